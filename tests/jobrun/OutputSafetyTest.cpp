@@ -6,8 +6,8 @@
 #include "steps/seismicfile/SbSegyImport.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/core/Files.h"
-#include "support/flow/DatasetFiles.h"
 #include "support/fieldfiles/FieldFileWriters.h"
+#include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
 #include "support/segylayout/LaidOutSegy.h"
 #include "voklib/segy/SegyIndex.h"
@@ -726,7 +726,8 @@ void PutShots(const QString& path, int format, int first, int shots, int samples
     if (format == 1)
         file.BinaryFormat = 1;
     for (int fieldFile = first; fieldFile < first + shots; ++fieldFile)
-        std::ranges::move(RisingTraces(3, samples, fieldFile, 100, fieldFile), std::back_inserter(file.Traces));
+        std::ranges::move(RisingTraces(3, samples, fieldFile, 100, fieldFile),
+                          std::back_inserter(file.Traces));
     QByteArray bytes = file.Bytes();
     // The samples are whole numbers, which both formats hold exactly.
     for (qint64 trace = 3600; format == 1 && trace < bytes.size(); trace += 240 + 4 * samples) {
@@ -761,17 +762,18 @@ TEST_F(OutputSafety, AnImportAppendsOntoItsOwnOutputAndOnlyAnotherShapeIsRefused
         Settings settings = ShotByShotImport(input);
         if (dimension)
             settings.push_back({"Dimension", *dimension});
-        job.NewFlow()
-            .Then<SbSegyImport>(settings)
-            .Then<SbSeismicFile>({{"FileName", output}, {"AppendOutput", appends}});
+        job.NewFlow().Then<SbSegyImport>(settings).Then<SbSeismicFile>(
+            {{"FileName", output}, {"AppendOutput", appends}});
         return job.Flow.Xml();
     };
     const auto importing = [&](const QString& input, std::optional<int> dimension, const QString& output,
                                bool appends) {
         return job.Project.Write("Flows/Jobs/import.xml", flow(input, dimension, output, appends));
     };
-    for (const auto& [format, dimension] : {std::pair{5, std::optional(2)}, {1, std::optional(2)},
-                                            {1, std::optional<int>()}, {5, std::optional<int>()}}) {
+    for (const auto& [format, dimension] : {std::pair{5, std::optional(2)},
+                                            {1, std::optional(2)},
+                                            {1, std::optional<int>()},
+                                            {5, std::optional<int>()}}) {
         SCOPED_TRACE(testing::Message() << "format " << format << ", dimension " << dimension.value_or(0));
         for (const QString& name : QDir(Seismic()).entryList({"*.sgy", "*.indx"}, QDir::Files))
             if (!name.startsWith("small") && !name.startsWith("large"))
@@ -803,13 +805,16 @@ TEST_F(OutputSafety, AnImportAppendsOntoItsOwnOutputAndOnlyAnotherShapeIsRefused
         // Another sample count, another dimension: refused before anything is written.
         const std::map<QString, Held> earlier{{"line.sgy", HeldBy("line.sgy")}};
         const QString line6 = Seismic("line.sgy");
-        ExpectRefusedAtTheStart(job.Project.Read("Flows/Jobs/" + QFileInfo(importing("longer.sgy", dimension, "line.sgy", true)).fileName()),
-                                "number of samples for new output does not match \nexisting dataset for "
-                                "appending to file: " +
-                                    line6.toStdString() + ": 50 against the dataset's 40",
-                                earlier);
         ExpectRefusedAtTheStart(
-            job.Project.Read("Flows/Jobs/" + QFileInfo(importing("day2.sgy", 3, "line.sgy", true)).fileName()),
+            job.Project.Read("Flows/Jobs/" +
+                             QFileInfo(importing("longer.sgy", dimension, "line.sgy", true)).fileName()),
+            "number of samples for new output does not match \nexisting dataset for "
+            "appending to file: " +
+                line6.toStdString() + ": 50 against the dataset's 40",
+            earlier);
+        ExpectRefusedAtTheStart(
+            job.Project.Read("Flows/Jobs/" +
+                             QFileInfo(importing("day2.sgy", 3, "line.sgy", true)).fileName()),
             "survey dimension for new output does not match \nexisting dataset for appending to file: " +
                 line6.toStdString() + ": 3 against the dataset's " + std::to_string(dimension.value_or(0)),
             earlier);

@@ -21,8 +21,9 @@ const StepInfo SbSegdImport::Info{
 void SbSegdImport::Describe(ParameterTable& table)
 {
     DescribeDirectory(table, "the folder of the field files");
-    table.Add("FileName", FileName, "a field file of the folder; only its suffix counts: every file of the folder with that suffix is read, "
-              "those named before it too");
+    table.Add("FileName", FileName,
+              "a field file of the folder; only its suffix counts: every file of the folder with that suffix "
+              "is read, those named before it too");
     table.Add("StripAux", StripAux, "leave out the traces of auxiliary channel sets");
     table
         .Add("DataFormat", DataFormat,

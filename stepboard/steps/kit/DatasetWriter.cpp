@@ -291,7 +291,7 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Append(VokConsole* console, const 
     }
     // Before the first appended byte.
     const std::optional<FileStamp> before = FileStamp::Of(place.Data.Target());
-    const FileResult journal = !before          ? FileResult::Failure("the file is gone")
+    const FileResult journal = !before           ? FileResult::Failure("the file is gone")
                                : file.IsRealTime ? FileResult()
                                                  : SegyIndex::WriteJournal(file.Path, *before);
     if (!journal) {

@@ -120,7 +120,8 @@ public:
     /// index is saved again. Only for a job that ends well.
     bool Commit(const std::function<void(DatasetDescription&)>& amend = {});
     /// A new file is removed, and the earlier one stays as it was. One that was appended to is cut back to
-    /// what its index describes. A real-time one, new or appended to, keeps the records written. After Commit, nothing happens.
+    /// what its index describes. A real-time one, new or appended to, keeps the records written. After
+    /// Commit, nothing happens.
     void Abandon();
     /// The output as it is named.
     const QString& OutputPath() const { return m_place.Data.Name(); }

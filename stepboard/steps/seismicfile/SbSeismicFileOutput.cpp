@@ -229,9 +229,12 @@ SbSeismicFile::OutputEnd SbSeismicFile::FinishWriting()
 // read only now that the writer's thread has been joined.
 void SbSeismicFile::ReportRealTimeRecords(const DatasetWriter& writer) const
 {
-    const auto records = [](int count) { return QString("%1 %2").arg(count).arg(count == 1 ? "record" : "records"); };
-    QString text = QString("%1 holds %2")
-                       .arg(Printable(QFileInfo(GetFileName()).fileName()), records(writer.Dataset().NumberOfRecords()));
+    const auto records = [](int count) {
+        return QString("%1 %2").arg(count).arg(count == 1 ? "record" : "records");
+    };
+    QString text =
+        QString("%1 holds %2")
+            .arg(Printable(QFileInfo(GetFileName()).fileName()), records(writer.Dataset().NumberOfRecords()));
     if (writer.IsAppending())
         text += QString("; the job appended %1 to it").arg(records(m_run->AppendedRecords.load()));
     Console()->Message(text + ".\n");

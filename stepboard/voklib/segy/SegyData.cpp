@@ -249,8 +249,9 @@ QString SegyData::AppendRefusal(const DatasetDescription& existing, const Datase
     };
     for (const auto& [given, held, what] : agreements) {
         if (given != held)
-            return QString("%1 for new output does not match \nexisting dataset for appending to file: %2: %3 "
-                           "against the dataset's %4")
+            return QString(
+                       "%1 for new output does not match \nexisting dataset for appending to file: %2: %3 "
+                       "against the dataset's %4")
                 .arg(what, file, number(given), number(held));
     }
     return {};
@@ -619,8 +620,7 @@ bool SegyData::ShapeAfter(const DatasetDescription& shape)
     m_keptTextHeader = KeptTextHeader(shape, m_format, m_textHeader);
 
     m_layout.AdditionalHeaderBytes = 0;
-    if (!SetTraceShape(WrittenSampleFormat(m_format), SamplesPerTrace) ||
-        !m_format.HasSoundSizes())
+    if (!SetTraceShape(WrittenSampleFormat(m_format), SamplesPerTrace) || !m_format.HasSoundSizes())
         return false;
     m_layout.DataStart = m_format.TextHeaderSize + m_format.BinaryHeaderSize;
     m_binaryHeader = {SamplesPerTrace, SampleInterval, SampleFormatCode};
