@@ -6,8 +6,10 @@
 #include "steps/seismicfile/SbSegyImport.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/core/Files.h"
+#include "support/fieldfiles/FieldFileWriters.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
+#include "support/segylayout/LaidOutSegy.h"
 #include "voklib/segy/SegyIndex.h"
 
 #include <QCoreApplication>
@@ -17,11 +19,13 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
+#include <QtEndian>
 
 #include <gmock/gmock.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 
+#include <bit>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -711,6 +715,125 @@ TEST_F(OutputSafety, AnAppendToATouchedDatasetOfItsKindGoesThrough)
     EXPECT_EQ(traces, 24) << printed;
     EXPECT_TRUE(job.Project.Read("Seismic/stack-out.sgy").startsWith(earlier));
     EXPECT_TRUE(IndexFits("stack-out.sgy"));
+}
+
+namespace {
+
+/// Shots of field files `first` on, of 3 channels, laid out from the standard in IEEE (5) or IBM (1) floats.
+void PutShots(const QString& path, int format, int first, int shots, int samples)
+{
+    LaidOutSegy file;
+    if (format == 1)
+        file.BinaryFormat = 1;
+    for (int fieldFile = first; fieldFile < first + shots; ++fieldFile)
+        std::ranges::move(RisingTraces(3, samples, fieldFile, 100, fieldFile),
+                          std::back_inserter(file.Traces));
+    QByteArray bytes = file.Bytes();
+    // The samples are whole numbers, which both formats hold exactly.
+    for (qint64 trace = 3600; format == 1 && trace < bytes.size(); trace += 240 + 4 * samples) {
+        for (qint64 at = trace + 240; at < trace + 240 + 4 * samples; at += 4) {
+            const auto ieee = qFromBigEndian<quint32>(bytes.constData() + at);
+            qToBigEndian<quint32>(IbmWord(std::bit_cast<float>(ieee)), bytes.data() + at);
+        }
+    }
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+std::vector<int> FieldFilesOf(const TestData& data)
+{
+    std::vector<int> numbers;
+    for (const SeismicRecord& record : data.Records)
+        for (const SeismicTrace& trace : record)
+            numbers.push_back(static_cast<int>(trace.Header.FieldFile));
+    return numbers;
+}
+
+} // namespace
+
+// The import of the README appends the shots of another file to its own output, as the output holds them:
+// in IEEE floats, of the dimension that the import gives. Only a dataset of another shape is refused, at the
+// job's start, naming both values.
+TEST_F(OutputSafety, AnImportAppendsOntoItsOwnOutputAndOnlyAnotherShapeIsRefusedAtTheStart)
+{
+    const auto flow = [&](const QString& input, std::optional<int> dimension, const QString& output,
+                          bool appends) {
+        Settings settings = ShotByShotImport(input);
+        if (dimension)
+            settings.push_back({"Dimension", *dimension});
+        job.NewFlow().Then<SbSegyImport>(settings).Then<SbSeismicFile>(
+            {{"FileName", output}, {"AppendOutput", appends}});
+        return job.Flow.Xml();
+    };
+    const auto importing = [&](const QString& input, std::optional<int> dimension, const QString& output,
+                               bool appends) {
+        return job.Project.Write("Flows/Jobs/import.xml", flow(input, dimension, output, appends));
+    };
+    for (const auto& [format, dimension] : {std::pair{5, std::optional(2)},
+                                            {1, std::optional(2)},
+                                            {1, std::optional<int>()},
+                                            {5, std::optional<int>()}}) {
+        SCOPED_TRACE(testing::Message() << "format " << format << ", dimension " << dimension.value_or(0));
+        for (const QString& name : QDir(Seismic()).entryList({"*.sgy", "*.indx"}, QDir::Files))
+            if (!name.startsWith("small") && !name.startsWith("large"))
+                QFile::remove(Seismic(name));
+        PutShots(Seismic("day1.sgy"), format, 1, 2, 40);
+        PutShots(Seismic("day2.sgy"), format, 3, 2, 40);
+        PutShots(Seismic("longer.sgy"), format, 5, 1, 50);
+        std::string printed;
+        ASSERT_EQ(Run(importing("day1.sgy", dimension, "line.sgy", true), &printed), 0) << printed;
+        ASSERT_EQ(Run(importing("day2.sgy", dimension, "line.sgy", true), &printed), 0) << printed;
+        TestData line = ReadDataset(job.Project, "line.sgy");
+        EXPECT_EQ(FieldFilesOf(line), (std::vector{1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4}));
+        EXPECT_EQ(line.Description.Dimension, dimension.value_or(0));
+        EXPECT_EQ(line.Description.SampleFormatCode, SampleFormat::IeeeFloat);
+        // Rising samples: channel x 100 + sample + field file, whatever the input's format.
+        EXPECT_EQ(line.Records[3][1].Samples()[7], 2 * 100 + 7 + 4);
+
+        // Imported again, the same file is appended again; a copy of the line is appended to a dataset
+        // that the import made, and the line is written anew by it.
+        ASSERT_EQ(Run(importing("day2.sgy", dimension, "line.sgy", true), &printed), 0) << printed;
+        EXPECT_EQ(FieldFilesOf(ReadDataset(job.Project, "line.sgy")).size(), 18U);
+        ASSERT_EQ(Run(importing("day1.sgy", dimension, "other.sgy", false), &printed), 0) << printed;
+        ASSERT_EQ(Run(Copying("line.sgy", "other.sgy", "copy.xml", {{"AppendOutput", true}}), &printed), 0)
+            << printed;
+        EXPECT_EQ(FieldFilesOf(ReadDataset(job.Project, "other.sgy")).size(), 24U);
+        ASSERT_EQ(Run(importing("day1.sgy", dimension, "line.sgy", false), &printed), 0) << printed;
+        EXPECT_EQ(FieldFilesOf(ReadDataset(job.Project, "line.sgy")), (std::vector{1, 1, 1, 2, 2, 2}));
+
+        // Another sample count, another dimension: refused before anything is written.
+        const std::map<QString, Held> earlier{{"line.sgy", HeldBy("line.sgy")}};
+        const QString line6 = Seismic("line.sgy");
+        ExpectRefusedAtTheStart(
+            job.Project.Read("Flows/Jobs/" +
+                             QFileInfo(importing("longer.sgy", dimension, "line.sgy", true)).fileName()),
+            "number of samples for new output does not match \nexisting dataset for "
+            "appending to file: " +
+                line6.toStdString() + ": 50 against the dataset's 40",
+            earlier);
+        ExpectRefusedAtTheStart(
+            job.Project.Read("Flows/Jobs/" +
+                             QFileInfo(importing("day2.sgy", 3, "line.sgy", true)).fileName()),
+            "survey dimension for new output does not match \nexisting dataset for appending to file: " +
+                line6.toStdString() + ": 3 against the dataset's " + std::to_string(dimension.value_or(0)),
+            earlier);
+    }
+}
+
+// An import writes the dimension that it is given, also where an earlier import of another left its index
+// beside the input.
+TEST_F(OutputSafety, AnImportWritesTheDimensionItIsGivenWhateverTheInputsIndexSays)
+{
+    PutShots(Seismic("field.sgy"), 1, 1, 2, 40);
+    for (const int dimension : {3, 2, 3}) {
+        Settings settings = ShotByShotImport("field.sgy");
+        settings.push_back({"Dimension", dimension});
+        job.NewFlow().Then<SbSegyImport>(settings).Then<SbSeismicFile>({{"FileName", "out.sgy"}});
+        std::string printed;
+        ASSERT_EQ(Run(job.SaveFlow("import.xml"), &printed), 0) << printed;
+        EXPECT_EQ(ReadDataset(job.Project, "out.sgy").Description.Dimension, dimension);
+    }
 }
 
 // What a killed writer left beside an output, however deep its temporary names, the next job that writes

@@ -685,6 +685,67 @@ TEST_F(Programs, ARealTimeJobThatIsKilledLeavesItsWholeRecordsUnderTheOutputsNam
     EXPECT_EQ(FieldFiles(ReadDataset(job.Project, "out.sgy")), (std::vector{1, 2, 3, 4}));
 }
 
+// A real-time job that appends to a dataset keeps each whole record as it comes, as one that writes a new
+// dataset does: a kill leaves the records, and the next reader indexes them. Given shots that the dataset
+// holds already, it says so, and it names what the dataset holds and what it added.
+TEST_F(Programs, ARealTimeAppendKeepsEveryWholeRecordItAcquiredAndNamesWhatTheDatasetHolds)
+{
+    const QString field = job.Project.Path("Seismic/Field");
+    const QString rt = job.Project.Path("Seismic/rt.sgy");
+    const qint64 oneShot = 4 * (240 + 25 * 4);
+    QDir().mkpath(field);
+    job.NewFlow()
+        .Then<SbRealTimeInput>({{"Directory", "$$PROJECT$$/Field"}, {"DataFormat", 7}})
+        .Then<SbSeismicFile>({{"FileName", "rt.sgy"}, {"AppendOutput", true}});
+    const QString appending = job.SaveFlow("append.xml");
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", "rt.sgy"}})
+        .Then<SbSeismicFile>({{"FileName", "copy.sgy"}});
+    const QString reading = job.SaveFlow("read.xml");
+    const auto acquire = [&](std::vector<int> shots, qint64 size, bool kill) {
+        for (const QString& name : QDir(field).entryList(QDir::Files))
+            QFile::remove(field + '/' + name);
+        for (const int shot : shots)
+            PutShot(field, shot);
+        Start("run_flow", "1", appending);
+        ASSERT_TRUE(process.waitForStarted(PatienceMs));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return QFileInfo(rt).size() == size || process.state() != QProcess::Running; }, PatienceMs))
+            << QFileInfo(rt).size();
+        ASSERT_EQ(process.state(), QProcess::Running);
+        if (kill)
+            process.kill();
+        else
+            process.terminate();
+        ASSERT_TRUE(process.waitForFinished(PatienceMs));
+        printed = process.readAllStandardOutput().toStdString();
+    };
+
+    // A new dataset of three shots, then a fourth appended to it, killed once it is in.
+    acquire({1, 2, 3}, 3600 + 3 * oneShot, false);
+    EXPECT_THAT(printed, HasSubstr("rt.sgy holds 3 records."));
+    acquire({4}, 3600 + 4 * oneShot, true);
+    EXPECT_EQ(QFileInfo(rt).size(), 3600 + 4 * oneShot);
+    ASSERT_EQ(RunToExit("run_flow", "1", reading), 0) << printed;
+    EXPECT_THAT(printed, Not(HasSubstr("did not finish")));
+    EXPECT_EQ(FieldFiles(ReadDataset(job.Project, "copy.sgy")), (std::vector{1, 2, 3, 4})) << printed;
+
+    // The folder still holds shot 4 beside shot 5: both are appended, and the one that the dataset held is
+    // named.
+    acquire({4, 5}, 3600 + 6 * oneShot, false);
+    EXPECT_EQ(process.exitCode(), 0) << printed;
+    EXPECT_THAT(printed, HasSubstr("rt.sgy already holds field file 4: the record of it is appended again."));
+    EXPECT_THAT(printed, Not(HasSubstr("already holds field file 5")));
+    EXPECT_THAT(printed, HasSubstr("rt.sgy holds 5 records; the job appended 2 records to it."));
+    EXPECT_THAT(printed, EndsWith("Processing complete\n"));
+    const TestData held = ReadDataset(job.Project, "rt.sgy");
+    EXPECT_EQ(FieldFiles(held), (std::vector{1, 2, 3, 4, 5}));
+    int traces = 0;
+    for (const SeismicRecord& record : held.Records)
+        traces += record.TraceCount();
+    EXPECT_EQ(traces, 6 * 4);
+}
+
 // A stop is the normal end of a job whose input is real time: it keeps every record that it announced, also
 // one that it announced just before the stop or that it had begun as its output appeared, ends well and
 // says what the output holds.

@@ -10,8 +10,10 @@ const StepInfo SbSegdImport::Info{
     .Title = "SEGD Import",
     .Help = "SeismicDataSteps.html#SEGDImport",
     .Summary =
-        "Reads the SEG-D field files of a folder in the order of their names, each as one record, in the "
-        "layout of one of seven recorder families.",
+        "Reads every SEG-D field file of a folder that has the suffix of the file named, from the first "
+        "name to the last, each as one record, in the layout of one of seven recorder families. It reads "
+        "the whole folder each time: to add the files of a growing folder to a dataset, import only those "
+        "that it does not hold yet.",
     .Dataset = true,
     .Links = RequiredLinks::Output,
 };
@@ -19,7 +21,9 @@ const StepInfo SbSegdImport::Info{
 void SbSegdImport::Describe(ParameterTable& table)
 {
     DescribeDirectory(table, "the folder of the field files");
-    table.Add("FileName", FileName, "a field file of the folder; its suffix chooses the files that are read");
+    table.Add("FileName", FileName,
+              "a field file of the folder; only its suffix counts: every file of the folder with that suffix "
+              "is read, those named before it too");
     table.Add("StripAux", StripAux, "leave out the traces of auxiliary channel sets");
     table
         .Add("DataFormat", DataFormat,

@@ -266,6 +266,13 @@ std::unique_ptr<DatasetWriter> DatasetWriter::CreateInPlace(VokConsole* console,
     return writer;
 }
 
+DatasetDescription DatasetWriter::Written(const OutputFile& file, const DatasetDescription& shape)
+{
+    DatasetDescription written = shape;
+    written.SampleFormatCode = SegyData::WrittenSampleFormat(file.Format);
+    return written;
+}
+
 std::unique_ptr<DatasetWriter> DatasetWriter::Append(VokConsole* console, const OutputFile& file,
                                                      const DatasetDescription& incoming,
                                                      const FilesInUse& inUse)
@@ -276,15 +283,17 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Append(VokConsole* console, const 
     std::unique_ptr<OutputLock> lock = Claim(console, place);
     if (!lock)
         return nullptr;
-    auto dataset = std::make_unique<SegyData>(console, file.Path, SegyData::Appending(), incoming);
+    auto dataset =
+        std::make_unique<SegyData>(console, file.Path, SegyData::Appending(), Written(file, incoming));
     if (!dataset->IsValid()) {
         console->Error("cannot append to file: " + Printable(file.Path));
         return nullptr;
     }
     // Before the first appended byte.
     const std::optional<FileStamp> before = FileStamp::Of(place.Data.Target());
-    const FileResult journal =
-        before ? SegyIndex::WriteJournal(file.Path, *before) : FileResult::Failure("the file is gone");
+    const FileResult journal = !before           ? FileResult::Failure("the file is gone")
+                               : file.IsRealTime ? FileResult()
+                                                 : SegyIndex::WriteJournal(file.Path, *before);
     if (!journal) {
         console->Fail(QString("cannot append to file: %1: %2").arg(file.Path, journal.Reason), true);
         return nullptr;
@@ -295,7 +304,8 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Append(VokConsole* console, const 
         new DatasetWriter(std::move(dataset), file, std::move(place), std::move(lock)));
     writer->m_inPlace = true;
     writer->m_sizeBeforeAppending = writer->Dataset().Layout().DataEnd();
-    writer->m_beforeAppending = before;
+    if (!file.IsRealTime)
+        writer->m_beforeAppending = before;
     return writer;
 }
 
@@ -492,14 +502,15 @@ void DatasetWriter::Abandon()
     m_behind.reset();
     if (m_dataset->Device()->IsOpen())
         Close();
-    if (IsAppending()) {
+    if (m_beforeAppending) {
         const std::optional<QString> reason = CutBackTo(OutputPath(), *m_beforeAppending);
         if (reason || !SegyIndex::RemoveJournal(OutputPath()))
             m_dataset->Console()->Error(
                 "cannot remove the appended traces from file: " + Printable(OutputPath()), true);
     } else if (IsInPlace()) {
         // The records that a real-time job acquired cannot be had again. Its index is that of the emptied
-        // file, or one half made, and a reader indexes them again.
+        // file, one half made, or that of the file before it was appended to, and a reader indexes them
+        // again.
     } else {
         RemoveTemporary(m_temporaryData);
         RemoveTemporary(m_temporaryIndex);

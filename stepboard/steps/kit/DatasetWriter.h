@@ -24,8 +24,10 @@
 //
 // An append writes in place. Before its first byte it leaves a journal of the file as it was; an append
 // that does not commit cuts the file back to that, and whoever next opens the dataset honours the journal
-// of one that was killed (SegyIndex::Settle). Every failure is reported to the console; failing the job is
-// the caller's part.
+// of one that was killed (SegyIndex::Settle). A real-time append keeps each record as it comes, as a new
+// real-time dataset does: it leaves no journal, and after a kill or a failure the earlier index, which was
+// not built from the grown file, makes the next reader index every whole record. Every failure is reported
+// to the console; failing the job is the caller's part.
 #pragma once
 
 #include "base/OutputLock.h"
@@ -65,7 +67,10 @@ public:
     static std::unique_ptr<DatasetWriter> Create(VokConsole* console, const OutputFile& file,
                                                  const DatasetDescription& shape, const FilesInUse& inUse,
                                                  const ReservedDataset& reserved);
-    /// Null unless the dataset is indexed, ends at its last indexed trace and agrees with `incoming`.
+    /// Records of the `shape` as `file` holds them once they are written.
+    static DatasetDescription Written(const OutputFile& file, const DatasetDescription& shape);
+    /// Null unless the dataset is indexed, ends at its last indexed trace and agrees with `incoming` as it
+    /// is written.
     static std::unique_ptr<DatasetWriter> Append(VokConsole* console, const OutputFile& file,
                                                  const DatasetDescription& incoming, const FilesInUse& inUse);
     /// Deletes a dataset's index and its backup, also those beside the file that `path` is a link to.
@@ -79,6 +84,8 @@ public:
     bool IsAppending() const { return m_sizeBeforeAppending.has_value(); }
     /// Written at the output's name from the start: a real-time dataset, or one appended to.
     bool IsInPlace() const { return m_inPlace; }
+    /// Real time: what was written stays, however the job ends.
+    bool KeepsWhatItWrote() const { return m_inPlace && !m_beforeAppending; }
     /// After Commit or Abandon: whether a write, by any worker, or the close has failed.
     bool WriteFailed() const { return m_writeFailed; }
     /// What was written, over every worker: samples written as 0 that no dataset could hold, traces, and
@@ -113,7 +120,8 @@ public:
     /// index is saved again. Only for a job that ends well.
     bool Commit(const std::function<void(DatasetDescription&)>& amend = {});
     /// A new file is removed, and the earlier one stays as it was. One that was appended to is cut back to
-    /// what its index describes. A real-time one keeps the records written. After Commit, nothing happens.
+    /// what its index describes. A real-time one, new or appended to, keeps the records written. After
+    /// Commit, nothing happens.
     void Abandon();
     /// The output as it is named.
     const QString& OutputPath() const { return m_place.Data.Name(); }
@@ -147,7 +155,7 @@ private:
     QString m_temporaryData, m_temporaryIndex;
     std::optional<qint64> m_sizeBeforeAppending;
     int m_expectedTraces = 0; ///< Of a new dataset, as its description gives them; 0 where unknown.
-    std::optional<FileStamp> m_beforeAppending;
+    std::optional<FileStamp> m_beforeAppending; ///< Of an append that is cut back unless it commits.
     bool m_inPlace = false;
     bool m_isReserved = false; ///< Put in place by the job's files.
     bool m_writeFailed = false;

@@ -55,6 +55,9 @@ bool SbSegyImport::OpenInput()
         return false;
     LogStage("SbSegyImport::InitPrimary after ReadFile(FullRead) ");
     Dataset()->Kind = DatasetKind::Seismic;
+    // The dimension that the flow gives holds, whatever an earlier import left in the index.
+    if (Dimension != 0)
+        Dataset()->Dimension = Dimension;
 
     LogStage("SbSegyImport::InitPrimary before InitOutputRecord ");
     if (!InitOutputRecord())
@@ -76,11 +79,16 @@ std::optional<DatasetDescription> SbSegyImport::ForeseenDataset() const
         if (!file.IsValid())
             return std::nullopt;
         data = file.Description();
+        if (const std::optional<SortKeyBlock>& recorded = file.BinaryHeader().SortBlock)
+            data->Dimension = recorded->Dimension;
         if (SeismicTrace first; file.TotalTraces > 0 && file.ReadTraceAt(first, 1, 1))
             data->StartValue = first.Header.StartTime;
     }
-    if (data)
+    if (data) {
         data->Kind = DatasetKind::Seismic;
+        if (Dimension != 0)
+            data->Dimension = Dimension;
+    }
     return data;
 }
 

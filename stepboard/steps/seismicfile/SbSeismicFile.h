@@ -12,6 +12,10 @@
 #include "steps/kit/FollowingFile.h"
 #include "steps/seismicfile/SortLevel.h"
 
+#include <atomic>
+#include <mutex>
+#include <set>
+
 class QWidget;
 
 class SbSeismicFile : public SbProcessingStep, public ReplaceableOutput
@@ -58,8 +62,10 @@ public:
     /// At the head of a segment: the description that the dataset's index holds, where the index was built
     /// from the data file as it stands, or from the same bytes.
     std::optional<DatasetDescription> ForeseenDataset() const override;
-    /// Records are appended only to a dataset of their kind and sampling.
+    /// Records are appended only to a dataset of their kind and sampling, as they would be written.
     QString InputObjection(const DatasetDescription& input) const override;
+    /// The records as the output file holds them: in the sample format that it writes.
+    std::optional<DatasetDescription> DescribeWritten(const DatasetDescription& received) const override;
     bool KeepsEarlierRecords() const override { return AppendOutput && SegyFileExists(); }
     bool ReplaceDataset(const DatasetDescription& description, std::span<SeismicRecord> records) override;
 
@@ -192,6 +198,12 @@ private:
         bool WritesBehind = false; ///< Workers leave their writes to the turn; see DatasetWriter.
         bool Replaced = false;     ///< By the step before this one.
         bool KeepsSourceHeaders = false;
+        /// Of a real-time append: the field files that the dataset held before the job, and those of its
+        /// records that were already there and have been warned of.
+        std::set<int> HeldFieldFiles;
+        std::set<int> WarnedFieldFiles;
+        std::mutex WarningLock;
+        std::atomic<int> AppendedRecords = 0; ///< Records with traces, of an append.
     };
 
     void Describe(ParameterTable& table) override;
@@ -213,6 +225,9 @@ private:
     /// The SEG-Y file that the segment reads, where the head of the segment reads one.
     SegyData* SegmentSource() const;
     bool WriteRecord();
+    /// Warns once of each field file of the record that a real-time append finds in the dataset already.
+    void WarnOfHeldFieldFiles();
+    void ReportRealTimeRecords(const DatasetWriter& writer) const;
     void DeleteEarlierOutput();
     void DeleteFailedOutput() const;
 

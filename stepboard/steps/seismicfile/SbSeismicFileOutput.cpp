@@ -63,11 +63,13 @@ QString SbSeismicFile::InputObjection(const DatasetDescription& input) const
     if (m_role != DatasetRole::Write || DoNotOutput || !KeepsEarlierRecords())
         return {};
     const std::optional<DatasetDescription> existing = IndexedDescription();
-    const QString mismatch = existing ? SegyData::AppendMismatch(*existing, input) : QString();
-    return mismatch.isEmpty()
-               ? QString()
-               : mismatch + " for new output does not match \nexisting dataset for appending to file: " +
-                     Printable(GetFileName());
+    return existing ? SegyData::AppendRefusal(*existing, *DescribeWritten(input), Printable(GetFileName()))
+                    : QString();
+}
+
+std::optional<DatasetDescription> SbSeismicFile::DescribeWritten(const DatasetDescription& received) const
+{
+    return DatasetWriter::Written(DescribeOutputFile(), received);
 }
 
 OutputFile SbSeismicFile::DescribeOutputFile() const
@@ -134,6 +136,8 @@ bool SbSeismicFile::AppendToOutput()
         CloseFile();
     }
     m_run->Writer = DatasetWriter::Append(Console(), file, InputData(), inUse);
+    if (m_run->Writer && file.IsRealTime)
+        m_run->HeldFieldFiles = m_run->Writer->Dataset().IndexedValues(TraceHeaderKey::FieldFile);
     return m_run->Writer != nullptr;
 }
 
@@ -160,8 +164,26 @@ bool SbSeismicFile::WriteRecord()
                                    [this](std::function<void()> work) { RunInTurn(std::move(work)); });
         return true;
     }
+    if (m_run->Writer->IsAppending() && m_incoming->TraceCount() > 0) {
+        ++m_run->AppendedRecords;
+        if (!m_run->HeldFieldFiles.empty())
+            WarnOfHeldFieldFiles();
+    }
     // A write that fails after a stop is a failure too.
     return m_run->Writer->Write(*m_incoming, m_encoded, [this] { return WaitForTurn(); }) || FailJob();
+}
+
+// A folder that still holds the shots of an earlier acquisition is read from its first file again.
+void SbSeismicFile::WarnOfHeldFieldFiles()
+{
+    const std::scoped_lock lock(m_run->WarningLock);
+    for (const SeismicTrace& trace : *m_incoming) {
+        const int fieldFile = static_cast<int>(trace.Header.FieldFile);
+        if (m_run->HeldFieldFiles.contains(fieldFile) && m_run->WarnedFieldFiles.insert(fieldFile).second)
+            Console()->Warning(QString("%1 already holds field file %2: the record of it is appended again.")
+                                   .arg(Printable(QFileInfo(GetFileName()).fileName()))
+                                   .arg(fieldFile));
+    }
 }
 
 // Once the records are through, each new output is made whole beside its place (on the disk, with its
@@ -185,7 +207,7 @@ SbSeismicFile::OutputEnd SbSeismicFile::FinishWriting()
         // Failed, or stopped: the earlier output stays as it was. A real-time job keeps what it acquired.
         writer.Abandon();
         end = writer.WriteFailed() && !writer.IsInPlace() ? OutputEnd::WriteFailed : OutputEnd::Abandoned;
-        if (writer.IsInPlace() && !writer.IsAppending())
+        if (writer.KeepsWhatItWrote())
             Console()->Message(QString("%1 holds the records that the job acquired; the next job that reads "
                                        "it indexes them.\n")
                                    .arg(QFileInfo(GetFileName()).fileName()));
@@ -194,19 +216,28 @@ SbSeismicFile::OutputEnd SbSeismicFile::FinishWriting()
         end = writer.WriteFailed() && !writer.IsInPlace() ? OutputEnd::WriteFailed : OutputEnd::Abandoned;
     } else {
         OutputPutInPlace(writer.OutputPath());
-        // A real-time job ends when the user says so, and what it acquired until then is its result. The
-        // count is read only now that the writer's thread has been joined.
-        const int records = writer.Dataset().NumberOfRecords();
         if (IsRealTime())
-            Console()->Message(QString("%1 holds %2 %3.\n")
-                                   .arg(Printable(QFileInfo(GetFileName()).fileName()))
-                                   .arg(records)
-                                   .arg(records == 1 ? "record" : "records"));
+            ReportRealTimeRecords(writer);
     }
     // A step that was given the dataset is yet to be finalised.
     if (!SelfWritingInput())
         m_run->Writer.reset();
     return end;
+}
+
+// A real-time job ends when the user says so, and what it acquired until then is its result. The count is
+// read only now that the writer's thread has been joined.
+void SbSeismicFile::ReportRealTimeRecords(const DatasetWriter& writer) const
+{
+    const auto records = [](int count) {
+        return QString("%1 %2").arg(count).arg(count == 1 ? "record" : "records");
+    };
+    QString text =
+        QString("%1 holds %2")
+            .arg(Printable(QFileInfo(GetFileName()).fileName()), records(writer.Dataset().NumberOfRecords()));
+    if (writer.IsAppending())
+        text += QString("; the job appended %1 to it").arg(records(m_run->AppendedRecords.load()));
+    Console()->Message(text + ".\n");
 }
 
 bool SbSeismicFile::ReplaceDataset(const DatasetDescription& description, std::span<SeismicRecord> records)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -234,29 +235,53 @@ bool SegyData::OpenThroughIndex(const QString& path, OpenMode openMode, IndexMod
     return true;
 }
 
-QString SegyData::AppendMismatch(const DatasetDescription& existing, const DatasetDescription& incoming)
+QString SegyData::AppendRefusal(const DatasetDescription& existing, const DatasetDescription& incoming,
+                                const QString& file)
 {
-    const std::pair<bool, const char*> agreements[] = {
-        {existing.SamplesPerTrace == incoming.SamplesPerTrace, "number of samples"},
-        {existing.SampleInterval == incoming.SampleInterval, "sample interval"},
-        {existing.Dimension == incoming.Dimension, "survey dimension"},
-        {existing.Kind == incoming.Kind, "dataset type"},
-        {existing.SampleFormatCode == incoming.SampleFormatCode, "sample format"},
+    const auto number = [](double value) { return QString::number(value); };
+    const std::tuple<double, double, const char*> agreements[] = {
+        {incoming.SamplesPerTrace, existing.SamplesPerTrace, "number of samples"},
+        {incoming.SampleInterval, existing.SampleInterval, "sample interval"},
+        {incoming.Dimension, existing.Dimension, "survey dimension"},
+        {static_cast<int>(incoming.Kind), static_cast<int>(existing.Kind), "dataset type"},
+        {static_cast<int>(incoming.SampleFormatCode), static_cast<int>(existing.SampleFormatCode),
+         "sample format"},
     };
-    for (const auto& [agrees, what] : agreements) {
-        if (!agrees)
-            return what;
+    for (const auto& [given, held, what] : agreements) {
+        if (given != held)
+            return QString(
+                       "%1 for new output does not match \nexisting dataset for appending to file: %2: %3 "
+                       "against the dataset's %4")
+                .arg(what, file, number(given), number(held));
     }
     return {};
 }
 
+std::set<int> SegyData::IndexedValues(TraceHeaderKey key) const
+{
+    std::set<int> values;
+    const std::optional<int> column = m_index ? m_index->Keys().ColumnOf(key) : std::nullopt;
+    if (!column)
+        return values;
+    const auto columns = static_cast<std::size_t>(m_index->Keys().ColumnCount());
+    const bool read = m_index->Rows().ForEachBlock([&](int, std::span<const double> cells) {
+        for (auto cell = static_cast<std::size_t>(*column); cell < cells.size(); cell += columns)
+            values.insert(static_cast<int>(cells[cell]));
+        return true;
+    });
+    return read ? values : std::set<int>();
+}
+
+SampleFormat SegyData::WrittenSampleFormat(const SegyFormat& format)
+{
+    const auto& word = format.SampleFormatWord;
+    return word.Override ? word.OverrideValue : SampleFormat::IeeeFloat;
+}
+
 bool SegyData::CheckAppendCompatibility(const DatasetDescription& incoming) const
 {
-    const QString mismatch = AppendMismatch(*this, incoming);
-    return mismatch.isEmpty() ||
-           FailForFile(DeviceStatus::BadRequest,
-                       mismatch +
-                           " for new output does not match \nexisting dataset for appending to file: ");
+    const QString refusal = AppendRefusal(*this, incoming, Printable(m_device->ShownPath()));
+    return refusal.isEmpty() || Fail(DeviceStatus::BadRequest, refusal);
 }
 
 bool SegyData::ListInputFiles(const QString& path)
@@ -594,10 +619,8 @@ bool SegyData::ShapeAfter(const DatasetDescription& shape)
     m_textHeader = m_format.TextHeaderText.isEmpty() ? shape.CurrentFileTextHeader : m_format.TextHeaderText;
     m_keptTextHeader = KeptTextHeader(shape, m_format, m_textHeader);
 
-    const auto& word = m_format.SampleFormatWord;
     m_layout.AdditionalHeaderBytes = 0;
-    if (!SetTraceShape(word.Override ? word.OverrideValue : SampleFormat::IeeeFloat, SamplesPerTrace) ||
-        !m_format.HasSoundSizes())
+    if (!SetTraceShape(WrittenSampleFormat(m_format), SamplesPerTrace) || !m_format.HasSoundSizes())
         return false;
     m_layout.DataStart = m_format.TextHeaderSize + m_format.BinaryHeaderSize;
     m_binaryHeader = {SamplesPerTrace, SampleInterval, SampleFormatCode};

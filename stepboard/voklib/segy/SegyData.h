@@ -26,6 +26,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 /// A record as its bytes in the file. Use one again and again: it keeps its buffer.
@@ -66,9 +67,13 @@ public:
 
     ~SegyData() override;
 
-    /// What of the `incoming` records' description does not match the `existing` dataset's, for them to be
-    /// appended to it, as "dataset type"; empty when they match.
-    static QString AppendMismatch(const DatasetDescription& existing, const DatasetDescription& incoming);
+    /// Why records of the `incoming` description cannot be appended to the `existing` dataset at `file`:
+    /// the first of their shape that differs, with both values; empty when they match. The incoming sample
+    /// format is the one in which they would be written.
+    static QString AppendRefusal(const DatasetDescription& existing, const DatasetDescription& incoming,
+                                 const QString& file);
+    /// The sample format of a file that is created with `format`.
+    static SampleFormat WrittenSampleFormat(const SegyFormat& format);
 
     /// Whether a file of this format can be created for such traces. Nothing is reported.
     static bool CanHold(const SegyFormat& format, const DatasetDescription& shape);
@@ -174,6 +179,9 @@ public:
     QString IndexedName() const { return m_indexedName.isEmpty() ? m_device->FileName() : m_indexedName; }
     /// Null without an index.
     const SegyIndex* Index() const { return m_index.get(); }
+    /// The values of a key over the indexed traces, as whole numbers, such as field file numbers; none
+    /// where the index does not hold the key or its rows cannot be read.
+    std::set<int> IndexedValues(TraceHeaderKey key) const;
     /// Scans the file for these keys, sorts by the dataset's sort keys and writes the index file. It
     /// works on a file that is being written, too. After a failed scan there is no index.
     bool RebuildIndex(TraceHeaderKeyMap keys);

@@ -249,9 +249,30 @@ TEST(SeismicFile, AppendingKeepsTheOldOrderAndKeys)
     RequireCompleted(job.Run(2));
     EXPECT_THAT(TraceCounts(job.Load("all.sgy")), ElementsAre(6, 6));
 
+    // Records are judged as the file holds them: in IEEE floats, whatever the input's sample format. A
+    // dataset of IBM floats takes none.
     more.Description.SampleFormatCode = SampleFormat::IbmFloat;
     job.Input(more).Then<SbSeismicFile>(appending);
-    EXPECT_THAT(job.Run().Console, HasSubstr("sample format for new output does not match"));
+    RequireCompleted(job.Run());
+    EXPECT_THAT(TraceCounts(job.Load("all.sgy")), ElementsAre(7, 7));
+    {
+        SegyFormat ibm;
+        ibm.SetDefaults(true);
+        ibm.SampleFormatWord.Override = true;
+        ibm.SampleFormatWord.OverrideValue = SampleFormat::IbmFloat;
+        RecordingConsole console;
+        SegyData file(&console, job.Path("ibm.sgy"), OpenMode::Write, ibm, old.Description);
+        for (SeismicRecord& record : old.Records)
+            ASSERT_TRUE(file.WriteRecord(record));
+        ASSERT_TRUE(file.Close() && file.RebuildIndex(file.HeaderKeys));
+    }
+    const QByteArray ibmBytes = job.Bytes("ibm.sgy");
+    job.Input(more).Then<SbSeismicFile>({{"FileName", "ibm.sgy"}, {"AppendOutput", true}});
+    EXPECT_THAT(job.Run().Console,
+                HasSubstr("sample format for new output does not match \nexisting dataset for appending to "
+                          "file: " +
+                          job.Path("ibm.sgy").toStdString() + ": 5 against the dataset's 1"));
+    EXPECT_EQ(job.Bytes("ibm.sgy"), ibmBytes);
 
     job.Flow.Set(1317, {{"FileName", "new.sgy"}});
     RequireCompleted(job.Run());

@@ -316,7 +316,7 @@ TEST_F(SegyFile, AppendingAddsToALikeDatasetOnly)
         console.Errors(),
         QStringList{
             "survey dimension for new output does not match \nexisting dataset for appending to file: " +
-            path});
+            path + ": 3 against the dataset's 2"});
     EXPECT_FALSE(SegyData(&console, folder.Path("none.sgy"), SegyData::Appending{}, incoming).IsValid());
     EXPECT_FALSE(QFile::exists(folder.Path("none.sgy")));
 }
