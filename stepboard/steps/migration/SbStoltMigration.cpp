@@ -30,9 +30,8 @@ const StepInfo SbStoltMigration::Info{
         "as a stack imported from SEG-Y, have none, and need <code>ItSpecifiesSpacing</code> with the "
         "distance in <code>TraceSpacing</code>.</p>\n" STEPBOARD_INTERVAL_CARD_HTML
         "<p>The velocities are <code>BackgroundVelocity</code>'s, or, with <code>UseAuxiliaryVelocity</code> "
-        "(the last row below, as flow files hold it), those of the linked velocity card; "
-        "<code>VelocityScalar</code> scales either. The velocity function is that of the card at the first "
-        "trace of the first record, and serves "
+        "(the last row below, as flow files hold it), those of the linked velocity card. The velocity "
+        "function is that of the card at the first trace of the first record, and serves "
         "the whole job. Where it varies with time the traces are stretched onto a time axis on which its "
         "smallest velocity stands for all of them, migrated there at that velocity, and stretched back.</p>\n"
         "<p><code>StretchFactor</code> is Stolt's stretch factor W, entered as 2 minus W: a value s other "

@@ -151,14 +151,14 @@ TEST(TimeDepth, TheSmoothModePutsAReflectorInsideALayerShallowAndTheBlockyModeAt
                                             {"NumberOutputSamples", 400},
                                             {"InterpolationType", 102}});
         job.Flow.Link<SbVelocityFunction>(
-            {{"FileName",
-              job.Project.Write("Auxiliary/v.txt", CardHead("13 KAJ 3.0 RMS (Stacking) Velocity File", "CMP") +
-                                                       NumberLines({{1},
-                                                                    {1, 1, 4, 0, 0},
-                                                                    {0, rms(0)},
-                                                                    {400, rms(400)},
-                                                                    {800, rms(800)},
-                                                                    {1200, rms(1200)}}))}});
+            {{"FileName", job.Project.Write("Auxiliary/v.txt",
+                                            CardHead("13 KAJ 3.0 RMS (Stacking) Velocity File", "CMP") +
+                                                NumberLines({{1},
+                                                             {1, 1, 4, 0, 0},
+                                                             {0, rms(0)},
+                                                             {400, rms(400)},
+                                                             {800, rms(800)},
+                                                             {1200, rms(1200)}}))}});
         const std::vector<double> depths = RequireCompleted(job.Run()).Samples();
         const std::span<const double> all(depths);
         EXPECT_NEAR(5 * PeakIndex(all.first(210)), c.Shallower, c.Within) << c.Blocky;
