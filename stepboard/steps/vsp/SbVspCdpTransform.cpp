@@ -31,9 +31,10 @@ const StepInfo SbVspCdpTransform::Info{
         "an offset reflection nearer the well and earlier than it lies. In four layers of 1800, 2400, 3000 "
         "and 3600 m/s, with boundaries at 400, 800 and 1200 m, receivers every 100 m from 100 to 1500 m, "
         "reflectors at 800, 1200 and 1600 m below them, and each level's average velocity exact: at 300 m of "
-        "offset the image lies 2 to 18 m nearer the well and 0.3 to 2.3 ms early; at 1200 m of offset, 8 to "
-        "210 m nearer and 7 to 101 ms early, the most for receivers just above the reflector. Where the "
-        "place of an image matters, keep to offsets that are small against the depth of the receivers.</p>",
+        "offset the image lies 2 to 18 m nearer the well and 0.3 to 2.2 ms early; at 1200 m of offset, 8 to "
+        "120 m nearer and 7 to 64 ms early where the receiver lies 200 m or more above the reflector, and up "
+        "to 210 m and 101 ms for a receiver 100 m above it. Where the place of an image matters, keep to "
+        "offsets that are small against the depth of the receivers.</p>",
 };
 
 namespace {
