@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <numbers>
 
 const StepInfo SbSeismicResample::Info{
@@ -33,8 +34,11 @@ void SbSeismicResample::Describe(ParameterTable& table)
         .Above(0)
         .CheckedIf(ItResamples)
         .Needs("a whole multiple of the input's interval where it is coarser");
-    table.Add("StartTime", StartTime, "start time of the output traces, ms on the trace's axis")
-        .Needs("a time at or before the trace's last sample");
+    table
+        .Add("StartTime", StartTime,
+             "start time of the output traces, ms on the trace's axis; before the trace's first sample the "
+             "output holds zeros, and 0 keeps the trace's own start")
+        .Needs("a time at or before the trace's last sample, with an output that reaches its first");
     table.Add("OutputRecordLength", OutputRecordLength, "length of the output traces, ms")
         .As(ParameterType::Integer);
 }
@@ -103,12 +107,20 @@ std::optional<SbSeismicResample::Sampling> SbSeismicResample::Plan(const TraceAx
         return refuse(QString("NyquistCutoff must be below the input's Nyquist frequency, %1 Hz, not %2")
                           .arg(NyquistFrequency(input.Interval))
                           .arg(NyquistCutoff));
-    // A window that begins after the last sample would give traces of nothing but zeros.
-    if (const Window window = WindowOn(input); ItChangesLength && window.Start > input.LastTime())
+    // A window that begins after the last sample, or ends before the first, would give traces of nothing
+    // but zeros.
+    const Window window = WindowOn(input);
+    if (ItChangesLength && window.Start > input.LastTime())
         return refuse(
             QString("StartTime %1 ms lies after the traces, %2, and the output would hold only zeros")
                 .arg(static_cast<double>(StartTime))
                 .arg(input.ReachText()));
+    if (ItChangesLength && window.Start + (plan.Samples - 1.0) * plan.Interval < input.Start)
+        return refuse(QString("the output from StartTime %1 ms, %2 ms long, ends before the traces, %3, and "
+                              "would hold only zeros")
+                          .arg(static_cast<double>(StartTime))
+                          .arg(static_cast<double>(OutputRecordLength))
+                          .arg(input.ReachText()));
     return plan;
 }
 
@@ -151,19 +163,19 @@ bool SbSeismicResample::InitializeJob(SeismicRecord*, SeismicRecord*)
 }
 
 // The window starts at the sample nearest StartTime on the trace's own axis, rounded down from 0.6 of an
-// input sample, or, where the output is sampled finer, at the finer sample nearest it; one that would begin
-// before the trace begins with its first sample. The output's delay is the time of the sample that it begins
-// with.
+// input sample, or, where the output is sampled finer, at the finer sample nearest it. A window that begins
+// before the trace's first sample holds zeros up to it, so that every event keeps its time. A StartTime of 0
+// keeps the trace's own start. The output's delay is the time of the sample that the window begins with.
 SbSeismicResample::Window SbSeismicResample::WindowOn(const TraceAxis& axis) const
 {
-    if (!ItChangesLength)
+    if (!ItChangesLength || StartTime == 0)
         return {.First = 0, .Start = axis.Start};
     if (ItResamples && OutputSampleInterval < axis.Interval) {
         const TraceAxis finer{.Start = axis.Start, .Interval = OutputSampleInterval};
-        const int first = std::max(numerics::round_to<int>(finer.Position(StartTime)), 0);
+        const int first = numerics::round_to<int>(finer.Position(StartTime));
         return {.First = first, .Start = finer.TimeOfSample(first)};
     }
-    const int first = std::max(numerics::truncate_to(axis.Position(StartTime) + 0.4), 0);
+    const int first = numerics::truncate_to(std::floor(axis.Position(StartTime) + 0.4));
     return {.First = first, .Start = axis.TimeOfSample(first)};
 }
 
@@ -194,10 +206,11 @@ void SbSeismicResample::Decimate(std::span<const float> input, int first, std::s
     int step = m_change == Change::Coarser ? numerics::truncate_to(double(m_ratio) + 0.4) : 1;
     step = std::max(step, 1);
     for (std::size_t sample = 0; sample < output.size(); ++sample) {
-        const std::size_t from = first + sample * step;
-        if (from >= input.size())
+        const std::int64_t from = first + static_cast<std::int64_t>(sample) * step;
+        if (from >= std::ssize(input))
             break;
-        output[sample] = input[from];
+        if (from >= 0)
+            output[sample] = input[static_cast<std::size_t>(from)];
     }
 }
 
@@ -240,9 +253,10 @@ void SbSeismicResample::Interpolate(std::span<const float> input, int first, std
     numerics::pfa_complex(-1, finer);
 
     for (std::size_t sample = 0; sample < output.size(); ++sample) {
-        const std::size_t from = first + sample;
-        if (from >= finer.size())
+        const std::int64_t from = first + static_cast<std::int64_t>(sample);
+        if (from >= std::ssize(finer))
             break;
-        output[sample] = finer[from].real();
+        if (from >= 0)
+            output[sample] = finer[static_cast<std::size_t>(from)].real();
     }
 }

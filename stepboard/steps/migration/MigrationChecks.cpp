@@ -75,13 +75,23 @@ bool OfOneDelay(SbProcessingStep& step, const SeismicRecord& record, std::option
             .arg(static_cast<double>(*delay)));
 }
 
+namespace {
+
+const char* const GeometryRemedy =
+    "run the data through a geometry step (Geometry Definition, Simple Marine Geometry or UKOOA P1/90 "
+    "Geometry Definition), which sets the dataset's CMP interval to half the group interval.";
+
+} // namespace
+
 QString SpacingRemedy()
 {
-    return "The input dataset has no CMP interval: set ItSpecifiesSpacing and give the distance between "
-           "adjacent traces in TraceSpacing, or run the data through a geometry step (Geometry Definition, "
-           "Simple Marine Geometry or UKOOA P1/90 Geometry Definition), which sets the dataset's CMP "
-           "interval to half the group interval.";
+    return QString(
+               "The input dataset has no CMP interval: set ItSpecifiesSpacing and give the distance between "
+               "adjacent traces in TraceSpacing, or ") +
+           GeometryRemedy;
 }
+
+QString CmpIntervalRemedy() { return QString("The input dataset has no CMP interval: ") + GeometryRemedy; }
 
 ParameterTable::Entry& DescribeDipLimit(ParameterTable& table, bool limited, float& dip)
 {

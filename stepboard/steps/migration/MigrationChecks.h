@@ -51,6 +51,8 @@ bool OfOneDelay(SbProcessingStep& step, const SeismicRecord& record, std::option
 /// What mends a stacked line without a distance between its traces, for a step with the rows
 /// ItSpecifiesSpacing and TraceSpacing.
 QString SpacingRemedy();
+/// The same for a step that takes the distance only from the dataset's CMP interval.
+QString CmpIntervalRemedy();
 
 /// A dip limit in degrees from the vertical, where `limited`.
 ParameterTable::Entry& DescribeDipLimit(ParameterTable& table, bool limited, float& dip);

@@ -70,7 +70,7 @@ bool SbFKDMO::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_nyquist = 500 / SampleInterval();
     m_spacing = InputData().CmpInterval;
     if (!(m_spacing > 0))
-        return Refuse("the trace spacing of the input must be above 0");
+        return Refuse("the trace spacing of the input must be above 0. " + CmpIntervalRemedy().chopped(1));
     const float delay = InputData().StartValue;
     if (!IsCopy() && delay != 0 && FirstTime != 0 && FirstTime != delay) {
         Console()->Warning(QString("%1: the traces start at %2 ms by their headers, and the moveout works on "
@@ -223,6 +223,30 @@ void SbFKDMO::ApplyDmo(float stretchFactor, std::span<const float> v, float offs
     numerics::pfa_2d_c2r(1, numerics::Along::Columns, spectra.span(), rows.view());
 }
 
+// Records that Offset Binning has made, one bin each, but whose traces kept their own offsets need only
+// that step's ResetToBinCenterOffset; other records need the binning itself.
+QString SbFKDMO::OffsetSpreadRemedy(std::span<const int> live, float smallest, float largest) const
+{
+    const SeismicRecord& input = Input();
+    const TraceHeaderKeyMap& keys = InputData().HeaderKeys;
+    const bool binned = keys.Contains(TraceHeaderKey::GatherIndex) ||
+                        std::ranges::count(keys.AddedKeys(), TraceHeaderKey::GatherIndex) > 0;
+    const int bin = input[live.front()].Header.GatherIndex;
+    const bool oneBin = std::ranges::all_of(live, [&](int i) { return input[i].Header.GatherIndex == bin; });
+    if (!binned || !oneBin)
+        return "Deviation in offsets is too large.\n  Precede process with Offset Binning and re-submit.\n";
+    return QString(
+               "Deviation in offsets is too large.\n  The traces of record %1 lie in one offset bin, %2 (their "
+               "gather index), but keep their own offsets, from %3 to %4, which spread over more than two CMP "
+               "intervals (%5). Set ResetToBinCenterOffset in Offset Binning, which sets each trace's offset "
+               "to its bin's centre, and re-submit.\n")
+        .arg(input.RecordNumber)
+        .arg(bin)
+        .arg(static_cast<double>(smallest))
+        .arg(static_cast<double>(largest))
+        .arg(static_cast<double>(2 * m_spacing));
+}
+
 bool SbFKDMO::ProcessRecord()
 {
     const SeismicRecord& input = Input();
@@ -247,9 +271,7 @@ bool SbFKDMO::ProcessRecord()
 
     const auto [smallest, largest] = std::ranges::minmax(offsets);
     if (largest - smallest > 2 * m_spacing) {
-        Console()->Warning("Deviation in offsets is too large.\n  Precede process with Offset Binning and "
-                           "re-submit.\n",
-                           true);
+        Console()->Warning(OffsetSpreadRemedy(live, smallest, largest), true);
         return FailJob();
     }
     const float offset = numerics::vec_median(offsets);

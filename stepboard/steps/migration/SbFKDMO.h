@@ -6,6 +6,7 @@
 #include "engine/SbProcessingStep.h"
 #include "numerics/WorkArray.h"
 
+#include <span>
 #include <vector>
 
 class SbFKDMO : public SbProcessingStep
@@ -38,6 +39,8 @@ private:
     /// Moves out the first `live` rows of `rows` (one trace each) in place.
     void ApplyDmo(float stretch, std::span<const float> v, float offset, int live,
                   numerics::WorkArray<float, 2>& rows) const;
+    /// The refusal of a record whose live traces `live` spread from offset `smallest` to `largest`.
+    QString OffsetSpreadRemedy(std::span<const int> live, float smallest, float largest) const;
 
     float m_interval = 0; ///< Seconds.
     /// Seconds: the moveout works on the grid from 0 ms.

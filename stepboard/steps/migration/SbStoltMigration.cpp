@@ -29,7 +29,9 @@ const StepInfo SbStoltMigration::Info{
         "UKOOA P1/90 Geometry Definition) sets to half the group interval; data that none has passed, such "
         "as a stack imported from SEG-Y, have none, and need <code>ItSpecifiesSpacing</code> with the "
         "distance in <code>TraceSpacing</code>.</p>\n" STEPBOARD_INTERVAL_CARD_HTML
-        "<p>The velocity function is that of the card at the first trace of the first record, and serves "
+        "<p>The velocities are <code>BackgroundVelocity</code>'s, or, with <code>UseAuxiliaryVelocity</code> "
+        "(the last row below, as flow files hold it), those of the linked velocity card. The velocity "
+        "function is that of the card at the first trace of the first record, and serves "
         "the whole job. Where it varies with time the traces are stretched onto a time axis on which its "
         "smallest velocity stands for all of them, migrated there at that velocity, and stretched back.</p>\n"
         "<p><code>StretchFactor</code> is Stolt's stretch factor W, entered as 2 minus W: a value s other "
@@ -77,7 +79,8 @@ void SbStoltMigration::Describe(ParameterTable& table)
 {
     table
         .Add("BackgroundVelocity", BackgroundVelocity,
-             "constant velocity without a card, offset units per second")
+             "constant velocity, offset units per second, where UseAuxiliaryVelocity (the last row) links "
+             "no card")
         .Above(0)
         .CheckedIf(!HasCard(VelocityPort));
     table
@@ -99,8 +102,8 @@ void SbStoltMigration::Describe(ParameterTable& table)
     table.Add("RemuteFirstSample", RemuteFirstSample, "stored only");
     table.Add("UseConstantVelocity", UseConstantVelocity, "the dialog's choice; stored only");
     table.Add("UseAuxiliaryVelocity", VelocityPort,
-              "interval velocities from the linked card, of whatever kind it holds: an RMS or "
-              "average card is converted by Dix's equation");
+              "the velocities of the linked card, in place of BackgroundVelocity: interval velocities, of "
+              "whatever kind the card holds, an RMS or average card converted by Dix's equation");
 }
 
 bool SbStoltMigration::CanConnect(const KajStep& other) const

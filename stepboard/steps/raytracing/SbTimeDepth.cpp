@@ -9,6 +9,24 @@ const StepInfo SbTimeDepth::Info{
     .Summary = "Resamples traces from two-way time to depth, or back, with a constant velocity or a velocity "
                "card.",
     .MultiThread = true,
+    .Details =
+        "<p>A card's velocities are taken in one of two ways. The smooth mode (<code>UseBlockyVelocities</code> "
+        "off) takes the card's average velocity at each of its knees and runs it in a straight line between "
+        "them; a sample's depth is its one-way time times that velocity. Inside a layer whose interval "
+        "velocity is higher than that above it, the true average velocity rises fastest near the top of the "
+        "layer and lies above the straight line, so that a reflector in the middle of the layer comes out "
+        "too shallow. In three layers of 2000, 3000 and 4000 m/s, 400 ms (two-way) each, with a knee at each "
+        "boundary, reflectors half-way through the second and third layers, at 700 and 1400 m, come out at "
+        "675 and 1375 m: 3.6 % and 1.8 % shallow. Depths at the knees themselves are right.</p>\n"
+        "<p>The blocky mode (<code>UseBlockyVelocities</code> on) takes the card's interval velocities at "
+        "every sample, smoothed over 10 samples, and sums them down, sample by sample, so that each sample "
+        "lies at the foot of its own layer, the first one sample's layer deep. In the same model the two "
+        "reflectors come out within 10 m of their depths, about one input sample.</p>\n"
+        "<p>Use the blocky mode where the card's knees are layer boundaries, as in a card of interval "
+        "velocities from a well or from a layered model, and wherever the depths of reflectors between "
+        "knees matter. The smooth mode suits a card whose knees lie close together on a velocity that "
+        "changes smoothly, where the straight line between knees is near the average velocity itself. "
+        "Without a card the constant velocity holds at every sample.</p>",
 };
 
 namespace {

@@ -21,7 +21,9 @@ const StepInfo SbVspGeometry::Info{
         "depth</i>, <i>VSP measured depth</i> and <i>VSP true depth</i>, which the later VSP steps "
         "read; <i>Offset</i>, <i>Azimuth</i>, the midpoint's <i>CMP line</i>, <i>CMP</i> and "
         "coordinates; and 0 into the statics and <i>VSP component</i>. A trace whose stations are "
-        "not all found is dropped.</p>",
+        "not all found is dropped, and the job ends by saying how many it dropped of how many, and what "
+        "they lacked: a relation record for their field file and channel, a source point or a receiver "
+        "point.</p>",
     .SurveyReads = "WellName WellNumber WellEasting WellNorthing",
     .SurveyWrites = "WellName WellNumber WellEasting WellNorthing",
 };
@@ -96,6 +98,7 @@ bool SbVspGeometry::InitializeJob(SeismicRecord*, SeismicRecord*)
         }
     }
 
+    m_counts = &Shared<TraceCounts>();
     SeismicData& output = DescribeOutput();
     output.GeometryAssigned = true;
     DescribeExtents(output);
@@ -141,10 +144,12 @@ void SbVspGeometry::RegisterOutputHeaders()
         Output().Dataset->HeaderKeys.DeclareAddedKey(key);
 }
 
-std::optional<SbVspGeometry::Stations> SbVspGeometry::FindStations(const SeismicTrace& trace) const
+std::optional<SbVspGeometry::Stations> SbVspGeometry::FindStations(const SeismicTrace& trace,
+                                                                   Lack& lack) const
 {
     const int channel = trace.Header.Channel;
     const VspRelationRecord* relation = m_observer->FindRecord(trace.Header.FieldFile, channel);
+    lack = Lack::Relation;
     if (!relation)
         return std::nullopt;
 
@@ -152,12 +157,14 @@ std::optional<SbVspGeometry::Stations> SbVspGeometry::FindStations(const Seismic
     const long long receiverLocation =
         relation->FromReceiver +
         (static_cast<long long>(channel) - relation->FromChannel) / channelStep * relation->ReceiverIncrement;
+    lack = Lack::ReceiverPoint;
     if (receiverLocation < INT_MIN || receiverLocation > INT_MAX)
         return std::nullopt;
 
     const VspPointRecord* source = SourcePoints().FindPoint(relation->SourceLine, relation->SourceLocation);
     const VspPointRecord* receiver =
         ReceiverPoints().FindPoint(relation->ReceiverLine, static_cast<int>(receiverLocation));
+    lack = source ? Lack::ReceiverPoint : Lack::SourcePoint;
     if (!source || !receiver)
         return std::nullopt;
     return Stations{relation, source, receiver, static_cast<int>(receiverLocation)};
@@ -218,11 +225,15 @@ bool SbVspGeometry::ProcessRecord()
     int lastFieldFile = 0;
     for (SeismicTrace& trace : Output()) {
         lastFieldFile = trace.Header.FieldFile;
-        if (const std::optional<Stations> stations = FindStations(trace))
+        Lack lack = Lack::Relation;
+        if (const std::optional<Stations> stations = FindStations(trace, lack)) {
             AssignGeometry(trace, *stations);
-        else
+        } else {
             trace.Header.TraceType = UndefinedTraceStatus;
+            ++m_counts->Dropped[static_cast<std::size_t>(lack)];
+        }
     }
+    m_counts->Traces += Output().TraceCount();
     Output().RemoveTracesIf(
         [](const SeismicTrace& trace) { return trace.Header.TraceType == UndefinedTraceStatus; });
 
@@ -238,6 +249,34 @@ bool SbVspGeometry::ProcessRecord()
                            Qt::red);
     }
     return true;
+}
+
+// How many traces the job dropped, and why, so that a wrong channel range or a missing point is seen.
+void SbVspGeometry::EndOfData()
+{
+    if (!m_counts)
+        return;
+    const long long traces = m_counts->Traces;
+    const auto count = [this](Lack lack) { return m_counts->Dropped[static_cast<std::size_t>(lack)].load(); };
+    const long long dropped = count(Lack::Relation) + count(Lack::SourcePoint) + count(Lack::ReceiverPoint);
+    if (dropped == 0)
+        return;
+    const std::pair<Lack, const char*> reasons[] = {
+        {Lack::Relation, "%1 whose field file and channel no relation record of the observer notes holds "
+                         "(see its channel ranges)"},
+        {Lack::SourcePoint, "%1 whose source point the point files lack"},
+        {Lack::ReceiverPoint, "%1 whose receiver point the point files lack"},
+    };
+    QStringList parts;
+    for (const auto& [lack, words] : reasons)
+        if (count(lack) > 0)
+            parts << QString(words).arg(count(lack));
+    Console()->Warning(QString("%1 dropped %2 of %3 traces as incomplete: %4.")
+                           .arg(Info.Title)
+                           .arg(dropped)
+                           .arg(traces)
+                           .arg(parts.join(", ")),
+                       false);
 }
 
 bool SbVspGeometry::DescribeGiven(DatasetDescription& data) const

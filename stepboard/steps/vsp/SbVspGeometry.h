@@ -9,6 +9,8 @@
 #include "voklib/geometry/VspObserverCard.h"
 #include "voklib/geometry/VspPointCard.h"
 
+#include <array>
+#include <atomic>
 #include <climits>
 #include <optional>
 
@@ -60,9 +62,20 @@ private:
         int ReceiverLocation;
     };
 
+    /// What a dropped trace lacked.
+    enum class Lack { Relation, SourcePoint, ReceiverPoint };
+    /// The traces of the job and those dropped, by what they lacked; for all copies of the step.
+    struct TraceCounts
+    {
+        std::atomic<long long> Traces = 0;
+        std::array<std::atomic<long long>, 3> Dropped{};
+    };
+
     void Describe(ParameterTable& table) override;
+    void EndOfData() override;
     void DescribeExtents(SeismicData& output) const;
-    std::optional<Stations> FindStations(const SeismicTrace& trace) const;
+    /// The trace's stations, or, where one is not found, none, with what it lacks.
+    std::optional<Stations> FindStations(const SeismicTrace& trace, Lack& lack) const;
     void AssignGeometry(SeismicTrace& trace, const Stations& stations) const;
     const VspPointCard& SourcePoints() const { return IsReverseVSP ? *m_downhole : *m_surface; }
     const VspPointCard& ReceiverPoints() const { return IsReverseVSP ? *m_surface : *m_downhole; }
@@ -70,4 +83,5 @@ private:
     LinkedCard<VspPointCard> m_surface;
     LinkedCard<VspPointCard> m_downhole;
     LinkedCard<VspObserverCard> m_observer;
+    TraceCounts* m_counts = nullptr;
 };

@@ -129,3 +129,71 @@ TEST(SeismicResample, AWindowStartsAtItsTimeOnTheTracesOwnAxisAndWritesThatDelay
                 << c.Delay << " " << c.StartTime << " " << c.Interval << " sample " << sample;
     }
 }
+
+// Traces that start at 200 ms (or 1700 ms, a deep-water line) hold two Ricker wavelets 100 and 400 ms
+// after their first sample. A window that begins before the first sample starts at its own StartTime and
+// holds zeros up to the traces; every wavelet stays at its time, whatever the output's interval.
+TEST(SeismicResample, AnEarlierStartHoldsZerosBeforeTheTracesAndKeepsEveryEventAtItsTime)
+{
+    struct Case
+    {
+        float Delay, StartTime, Interval;
+        float WrittenStart;
+    };
+    const Case cases[] = {
+        {200, 100, 4, 100},   {200, -100, 4, -100}, {1700, 1000, 4, 1000}, {200, 100, 8, 100},
+        {200, -100, 2, -100}, {200, 300, 4, 300},   {200, 0, 4, 200},      {1700, 0, 8, 1700},
+    };
+    for (const Case& c : cases) {
+        const auto events = [&](double time) {
+            return Ricker(time - c.Delay - 100) + Ricker(time - c.Delay - 400);
+        };
+        const TestData input = MakeDelayedGathers({.Traces = 2, .Samples = 500, .SampleInterval = 4}, c.Delay,
+                                                  [&](auto&, double time) { return events(time); });
+        const Settings settings{{"ItResamples", c.Interval != 4}, {"OutputSampleInterval", c.Interval},
+                                {"ApplyAntiAliasFilter", false},  {"ItChangesLength", true},
+                                {"StartTime", c.StartTime},       {"OutputRecordLength", 1200}};
+        const JobOutput output = RunStep<SbSeismicResample>(input, settings);
+        const SeismicTrace& trace = output.Trace();
+        const auto what = [&] {
+            return testing::Message()
+                   << c.Delay << " ms delay, StartTime " << c.StartTime << ", " << c.Interval << " ms";
+        };
+        EXPECT_EQ(trace.Header.StartTime, c.WrittenStart) << what();
+        EXPECT_EQ(output.Description.StartValue, c.WrittenStart) << what();
+        ASSERT_EQ(trace.Samples().size(), std::size_t(1200 / c.Interval)) << what();
+        for (std::size_t sample = 0; sample < trace.Samples().size(); ++sample) {
+            const double time = c.WrittenStart + c.Interval * sample;
+            if (time < c.Delay)
+                ASSERT_EQ(trace.Samples()[sample], 0) << what() << ", " << time << " ms";
+            else
+                ASSERT_NEAR(trace.Samples()[sample], events(time), c.Interval < 4 ? 0.01 : 1e-6)
+                    << what() << ", " << time << " ms";
+        }
+
+        // Later steps are judged against the new start.
+        SbSeismicResample step;
+        step.ItResamples = c.Interval != 4;
+        step.OutputSampleInterval = c.Interval;
+        step.ItChangesLength = true;
+        step.StartTime = c.StartTime;
+        step.OutputRecordLength = 1200;
+        DatasetDescription given = input.Description;
+        ASSERT_TRUE(step.DescribeGiven(given)) << what();
+        EXPECT_EQ(given.StartValue, c.WrittenStart) << what();
+        EXPECT_EQ(given.SampleInterval, c.Interval) << what();
+        EXPECT_EQ(given.SamplesPerTrace, 1200 / c.Interval) << what();
+    }
+
+    // A window that ends before the traces begin would hold nothing but zeros.
+    EXPECT_THAT(
+        TryStep<SbSeismicResample>(
+            MakeDelayedGathers({.Samples = 500, .SampleInterval = 4}, 1700, [](auto&, double) { return 1; }),
+            {{"ItResamples", false},
+             {"ItChangesLength", true},
+             {"StartTime", 100},
+             {"OutputRecordLength", 1200}})
+            .Console,
+        HasSubstr("the output from StartTime 100 ms, 1200 ms long, ends before the traces, from 1700 to "
+                  "3696 ms"));
+}

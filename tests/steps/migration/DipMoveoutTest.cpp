@@ -111,10 +111,47 @@ TEST(FKDipMoveout, RefusesMixedOffsetsAndBadValues)
     EXPECT_TRUE(output.Failed());
     EXPECT_THAT(output.Console, HasSubstr("Deviation in offsets is too large."));
 
+    EXPECT_THAT(output.Console, HasSubstr("Precede process with Offset Binning and re-submit."));
+
     EXPECT_THAT(Apply(mixed, {{"DMO_Velocity", 0}}).Console, HasSubstr("DMO_Velocity must be above 0"));
     TestData noSpacing = mixed;
     noSpacing.Description.CmpInterval = 0;
-    EXPECT_THAT(Apply(noSpacing).Console, HasSubstr("the trace spacing of the input must be above 0"));
+    EXPECT_THAT(
+        Apply(noSpacing).Console,
+        HasSubstr("the trace spacing of the input must be above 0. The input dataset has no CMP "
+                  "interval: run the data through a geometry step (Geometry Definition, Simple Marine "
+                  "Geometry or UKOOA P1/90 Geometry Definition), which sets the dataset's CMP interval "
+                  "to half the group interval"));
+}
+
+// Records of one offset bin whose offsets were not set to the bin's centre need that, not the binning.
+TEST(FKDipMoveout, AnOffsetBinWhoseOffsetsSpreadAsksForTheBinsCentre)
+{
+    TestData binned = CommonOffset(1000, [](int, double time) { return Ricker(time - 400); });
+    binned.Description.HeaderKeys.AddKey(TraceHeaderKey::GatherIndex);
+    binned.Change([](SeismicTrace& trace) {
+        trace.Header.GatherIndex = 10;
+        trace.Header.Offset = 990 + trace.Header.Channel % 40;
+    });
+    const JobOutput spread = Apply(binned);
+    EXPECT_TRUE(spread.Failed());
+    EXPECT_THAT(
+        spread.Console,
+        HasSubstr("Deviation in offsets is too large.\n  The traces of record 1 lie in one offset bin, "
+                  "10 (their gather index), but keep their own offsets, from 990 to 1029, which spread "
+                  "over more than two CMP intervals (25). Set ResetToBinCenterOffset in Offset Binning"));
+
+    // Two bins in one record, or traces that no binning has given a bin, need the binning.
+    TestData twoBins = binned;
+    twoBins.Trace(0, 7).Header.GatherIndex = 11;
+    EXPECT_THAT(Apply(twoBins).Console, HasSubstr("Precede process with Offset Binning and re-submit."));
+    TestData unbinned = binned;
+    unbinned.Description.HeaderKeys.RemoveKey(TraceHeaderKey::GatherIndex);
+    EXPECT_THAT(Apply(unbinned).Console, HasSubstr("Precede process with Offset Binning and re-submit."));
+
+    // Offsets set to the bin's centre are moved out.
+    binned.Change([](SeismicTrace& trace) { trace.Header.Offset = 1025; });
+    RequireCompleted(Apply(binned));
 }
 
 TEST(FKDipMoveout, SegyInputIsMovedOutAsADataset)
@@ -137,8 +174,9 @@ TEST(FKDipMoveout, SegyInputIsMovedOutAsADataset)
                              {"SecondarySortKey", TraceHeaderKey::Channel}})
         .Then<SbFKDMO>();
     const JobOutput output = job.Run();
-    // The import knows no CMP spacing, which the step needs.
-    EXPECT_THAT(output.Console, HasSubstr("the trace spacing of the input must be above 0"));
+    // The import knows no CMP spacing, which the step needs, and the refusal names the steps that set it.
+    EXPECT_THAT(output.Console, HasSubstr("the trace spacing of the input must be above 0. The input dataset "
+                                          "has no CMP interval: run the data through a geometry step"));
 }
 
 TEST(FKDipMoveout, DialogRefusesWhatTheStepCannotUse)

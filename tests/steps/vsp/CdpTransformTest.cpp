@@ -217,3 +217,115 @@ TEST(VspCdpTransform, TakesALevelsVelocityAtItsTwoWayTime)
     ASSERT_EQ(live.size(), 1u);
     EXPECT_NEAR(live[0], 300, 5); // A bin's edge, at or just below the point.
 }
+
+namespace {
+
+/// Flat layers of 1800, 2400, 3000 and 3600 m/s below 0, 400, 800 and 1200 m, and the rays through them.
+struct LayeredEarth
+{
+    struct Piece
+    {
+        double Thickness, Velocity;
+    };
+
+    /// The layers' pieces from one depth down to another.
+    static std::vector<Piece> Between(double top, double bottom)
+    {
+        constexpr double Tops[] = {0, 400, 800, 1200, 1e9};
+        constexpr double Velocities[] = {1800, 2400, 3000, 3600};
+        std::vector<Piece> pieces;
+        for (int layer = 0; layer < 4; ++layer) {
+            const double from = std::max(top, Tops[layer]), to = std::min(bottom, Tops[layer + 1]);
+            if (to > from)
+                pieces.push_back({to - from, Velocities[layer]});
+        }
+        return pieces;
+    }
+    static double Across(const std::vector<Piece>& pieces, double slowness)
+    {
+        double distance = 0;
+        for (const Piece& piece : pieces) {
+            const double sine = slowness * piece.Velocity;
+            distance += piece.Thickness * sine / std::sqrt(1 - sine * sine);
+        }
+        return distance;
+    }
+    /// The horizontal slowness, s/m, of the ray that crosses `distance` m over the pieces, by Snell's law.
+    static double Slowness(const std::vector<Piece>& pieces, double distance)
+    {
+        double low = 0, high = 1 / std::ranges::max(pieces, {}, &Piece::Velocity).Velocity;
+        for (int step = 0; step < 200; ++step)
+            (Across(pieces, (low + high) / 2) < distance ? low : high) = (low + high) / 2;
+        return (low + high) / 2;
+    }
+    /// Seconds along the ray of that slowness.
+    static double Time(const std::vector<Piece>& pieces, double slowness)
+    {
+        double time = 0;
+        for (const Piece& piece : pieces)
+            time +=
+                piece.Thickness / (piece.Velocity * std::sqrt(1 - std::pow(slowness * piece.Velocity, 2)));
+        return time;
+    }
+    static double VerticalTime(double depth) { return Time(Between(0, depth), 0); }
+};
+
+} // namespace
+
+// The help page's figures: a source `Offset` m from the well, a receiver `Depth` m down it, and a flat
+// reflector at `Reflector` m, in layers whose velocity grows with depth. Zero-offset levels every 100 m
+// give the average velocities, exact, at their vertical times. The straight rays at those velocities put
+// the image nearer the well than the bent ray's point of reflection, and earlier than the reflector's
+// vertical time, by `Nearer` m and `Earlier` ms.
+TEST(VspCdpTransform, PutsALayeredEarthsOffsetReflectionNearerTheWellAndEarlier)
+{
+    constexpr double Interval = 2, BinSize = 5;
+    struct Case
+    {
+        double Offset, Depth, Reflector, Nearer, Earlier;
+    };
+    for (const Case& c : {Case{300, 1100, 1600, 18.4, 1.8}, Case{1200, 700, 1200, 79, 28.3},
+                          Case{1200, 500, 800, 99.2, 56.4}}) {
+        const std::vector<LayeredEarth::Piece> direct = LayeredEarth::Between(0, c.Depth);
+        const double arrival = 1000 * LayeredEarth::Time(direct, LayeredEarth::Slowness(direct, c.Offset));
+        std::vector<LayeredEarth::Piece> reflected = LayeredEarth::Between(0, c.Reflector);
+        const std::vector<LayeredEarth::Piece> up = LayeredEarth::Between(c.Depth, c.Reflector);
+        reflected.insert(reflected.end(), up.begin(), up.end());
+        const double slowness = LayeredEarth::Slowness(reflected, c.Offset);
+        const double reflection = 1000 * LayeredEarth::Time(reflected, slowness);
+        const double point = LayeredEarth::Across(up, slowness);
+
+        // Levels every 100 m from 100 to 1500 m; the walkaway receiver is the one at its depth.
+        const int receiver = static_cast<int>(c.Depth / 100);
+        TestData input = VspRecords(1, 15, 100, 1000).Change([&](SeismicTrace& trace) {
+            TraceHeaderValues& header = trace.Header;
+            const bool walkaway = header.Channel == receiver;
+            const double depth = 100.0 * header.Channel;
+            header.Offset = walkaway ? static_cast<float>(c.Offset) : 0;
+            header.VspTrueDepth = header.VspMeasuredDepth = header.ReceiverDepth = static_cast<float>(depth);
+            header.VspOneWayTimeDatum = static_cast<float>(1000 * LayeredEarth::VerticalTime(depth));
+            header.VspAverageVelocity = static_cast<float>(depth / LayeredEarth::VerticalTime(depth));
+            for (int k = 0; double& sample : trace.Samples())
+                sample = walkaway ? Ricker(Interval * k++ - reflection) : 0;
+        });
+        input.UpdateDescription();
+        const JobOutput output =
+            RequireCompleted(Transform(input, {{receiver, arrival}}, {{"BinSize", BinSize}}));
+
+        const SeismicRecord& bins = output.Records.at(0);
+        int brightest = 0;
+        std::size_t peak = 0;
+        for (int bin = 0; bin < bins.TraceCount(); ++bin) {
+            const std::span<const double> samples = bins[bin].Samples();
+            for (std::size_t j = 0; j < samples.size(); ++j)
+                if (std::abs(samples[j]) > std::abs(bins[brightest].Samples()[peak])) {
+                    brightest = bin;
+                    peak = j;
+                }
+        }
+        const std::string what = std::to_string(c.Offset) + " m out, " + std::to_string(c.Depth) + " m down";
+        EXPECT_NEAR(bins[brightest].Header.Offset + BinSize / 2, point - c.Nearer, BinSize) << what;
+        EXPECT_NEAR(Interval * peak, 2000 * LayeredEarth::VerticalTime(c.Reflector) - c.Earlier, Interval)
+            << what;
+    }
+}

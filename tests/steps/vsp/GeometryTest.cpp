@@ -111,6 +111,28 @@ TEST(VspGeometry, ARecordWithoutGeometryGoesOnEmpty)
                 HasSubstr("Field File  12 -  All traces in record have been flagged as dead"));
 }
 
+// Counted over the records of every worker.
+TEST(VspGeometry, SaysHowManyTracesItDroppedAndWhatTheyLacked)
+{
+    // Field file 12 has relations for channels 1, 3 and 5; 13 for all six, of which receivers 5 and 6 are
+    // not in the well's file; 14 for none.
+    const TestData shots = MakeGathers({.Records = 3, .Traces = 6, .Samples = 50}, [](auto&, double) {
+                               return 1;
+                           }).Change([](SeismicTrace& trace) { trace.Header.FieldFile += 11; });
+    ASSERT_EQ(shots.Trace(2, 0).Header.FieldFile, 14);
+    const JobOutput output = RequireCompleted(RunGeometry(
+        shots, VspRelations({{12, 1, 101, 1, 5, 2, 7, 1, 3, 1}, {13, 1, 101, 1, 6, 1, 7, 1, 6, 1}})));
+    EXPECT_THAT(
+        output.Console,
+        HasSubstr("VSP Geometry Definition dropped 11 of 18 traces as incomplete: 9 whose field file "
+                  "and channel no relation record of the observer notes holds (see its channel ranges), "
+                  "2 whose receiver point the point files lack."));
+
+    const JobOutput whole =
+        RequireCompleted(RunGeometry(Shot(4), VspRelations({{12, 1, 101, 1, 4, 1, 7, 1, 4, 1}})));
+    EXPECT_THAT(whole.Console, testing::Not(HasSubstr("dropped")));
+}
+
 TEST(VspGeometry, EachCardMustBeLinked)
 {
     TestJob job;
