@@ -240,10 +240,11 @@ bool SbPhaseShftMig::ProcessRecord()
     const int count = m_grid.Samples();
     const int width = ExtendedLength(traces, m_reach, TransformParity::Even);
     if (width == 0) {
-        return Refuse(QString("a record of %1 traces and the %2 beyond them that its migration can reach are "
-                              "more than the transform takes")
+        return Refuse(QString("a record of %1 traces and the %2 beyond them that its migration can reach at "
+                              "the highest velocity, %3, are more than the transform takes")
                           .arg(traces)
-                          .arg(m_reach));
+                          .arg(m_reach)
+                          .arg(static_cast<double>(*std::ranges::max_element(m_velocity))));
     }
     const int wavenumbers = width / 2 + 1;
     const float step = 2 * std::numbers::pi_v<float> / (static_cast<float>(width) * m_traceSpacing);
