@@ -1,8 +1,8 @@
 #include "steps/migration/SbPhaseShftMig.h"
 
 #include "numerics/Pfa.h"
-#include "numerics/PfaLengths.h"
 #include "numerics/WorkArray.h"
+#include "steps/kit/PanelExtension.h"
 #include "steps/kit/PortWarnings.h"
 #include "steps/migration/MigrationChecks.h"
 #include "voklib/cards/VelocityFunction.h"
@@ -32,7 +32,11 @@ const StepInfo SbPhaseShftMig::Info{
         "<p>One velocity function of time serves the whole job: the mean of all the card's functions with "
         "<code>UseAverageVelocity</code>, or the one at <code>VelocityLineNumber</code> and "
         "<code>VelocityLocationNumber</code> with <code>SelectVelocityFunction</code>, each converted to "
-        "interval velocities first; without a card, <code>ConstantVelocity</code>.</p>\n" STEPBOARD_FROM_ZERO_TIMES_HTML,
+        "interval velocities first; without a card, <code>ConstantVelocity</code>.</p>\n"
+        "<p>Before its transforms a record is extended with zero traces by the distance that the migration "
+        "can move an event beyond its ends, half the highest velocity times the traces' time, and with zero "
+        "samples by its own length, so that what migrates beyond the line leaves it rather than coming back "
+        "at its other end or late. The output has the record's traces and samples.</p>\n" STEPBOARD_FROM_ZERO_TIMES_HTML,
 };
 
 void SbPhaseShftMig::Describe(ParameterTable& table)
@@ -111,8 +115,13 @@ bool SbPhaseShftMig::InitializeJob(SeismicRecord*, SeismicRecord*)
     for (float& v : m_velocity)
         v *= VelocityScalar;
 
-    const int length = numerics::pfa_valid_length(count);
-    if (length < count)
+    // A section is extended across by the traces that its migration can move an event beyond it, and in
+    // time by its own length: under the cut of steep dips, what the continuation carries past 0 ms reaches
+    // at most the section's time before it, and so goes round no further than the zeros.
+    m_reach =
+        MigrationReach(*std::ranges::max_element(m_velocity), count * double{m_interval}, m_traceSpacing);
+    const int length = ExtendedLength(count, count, TransformParity::Any);
+    if (length == 0)
         return Refuse("the traces are too long for the transform");
     m_frequencies.resize(static_cast<std::size_t>(length));
     const auto step = static_cast<float>(2 * std::numbers::pi / (length * double{m_interval}));
@@ -229,9 +238,14 @@ bool SbPhaseShftMig::ProcessRecord()
         return false;
     const int traces = input.TraceCount();
     const int count = m_grid.Samples();
-    const int width = numerics::pfa_valid_length_even(traces);
-    if (width < traces)
-        return Refuse(QString("a record of %1 traces is more than the transform takes").arg(traces));
+    const int width = ExtendedLength(traces, m_reach, TransformParity::Even);
+    if (width == 0) {
+        return Refuse(QString("a record of %1 traces and the %2 beyond them that its migration can reach at "
+                              "the highest velocity, %3, are more than the transform takes")
+                          .arg(traces)
+                          .arg(m_reach)
+                          .arg(static_cast<double>(*std::ranges::max_element(m_velocity))));
+    }
     const int wavenumbers = width / 2 + 1;
     const float step = 2 * std::numbers::pi_v<float> / (static_cast<float>(width) * m_traceSpacing);
 

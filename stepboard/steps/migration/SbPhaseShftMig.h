@@ -53,6 +53,8 @@ private:
     TimeZeroGrid m_grid{TraceAxis{}};
     float m_interval = 0; ///< Seconds.
     float m_traceSpacing = 0;
+    /// The traces by which a record is extended across before its transform.
+    int m_reach = 0;
     /// At each sample of the grid from 0 ms.
     std::vector<float> m_velocity;
     /// The angular frequencies of the kernel's transform, made once a job.

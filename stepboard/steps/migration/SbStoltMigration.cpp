@@ -5,6 +5,7 @@
 #include "numerics/WorkArray.h"
 #include "project/KajProject.h"
 #include "project/SurveyDescriptionXml.h"
+#include "steps/kit/PanelExtension.h"
 #include "steps/kit/PortWarnings.h"
 #include "steps/kit/SurveyBinGrid.h"
 #include "steps/migration/MigrationChecks.h"
@@ -217,8 +218,7 @@ bool SbStoltMigration::PrepareVelocity(const SeismicTrace& first)
 
 int SbStoltMigration::Padding(float spacing) const
 {
-    const double pad = double{m_vmax} * 0.5 * m_grid.Samples() * double{m_interval} / double{spacing};
-    return pad < LongestLateral ? static_cast<int>(pad) : LongestLateral;
+    return MigrationReach(m_vmax, m_grid.Samples() * double{m_interval}, spacing);
 }
 
 void SbStoltMigration::LoadTrace(int index, std::span<float> row) const
@@ -287,12 +287,12 @@ bool SbStoltMigration::Migrate2D()
     const int stretched = m_stretch.OutputCount;
     const int longest = std::max(stretched, count);
     const int pad = Padding(m_traceSpacing);
-    if (traces + pad > LongestLateral) {
+    const int width = ExtendedLength(traces, pad, TransformParity::Even);
+    if (width == 0) {
         return Refuse(QString("%1 traces and their extension of %2 are more than the transform takes")
                           .arg(traces)
                           .arg(pad));
     }
-    const int width = numerics::pfa_valid_length_even(traces + pad);
     const int wavenumbers = width / 2 + 1;
     const auto step = static_cast<float>(2 * std::numbers::pi / (static_cast<float>(width) * m_traceSpacing));
 
@@ -357,10 +357,10 @@ bool SbStoltMigration::Migrate3D()
         return Refuse("the dataset's CMP lines and locations form no grid");
     const int padLocations = Padding(m_traceSpacing);
     const int padLines = Padding(lineSpacing);
-    if (locations + padLocations > LongestLateral || lines + padLines > LongestLateral)
+    const int columns = ExtendedLength(locations, padLocations, TransformParity::Even);
+    const int rows = ExtendedLength(lines, padLines, TransformParity::Even);
+    if (columns == 0 || rows == 0)
         return Refuse("the grid and its extension are more than the transform takes");
-    const int columns = numerics::pfa_valid_length_even(locations + padLocations);
-    const int rows = numerics::pfa_valid_length_even(lines + padLines);
 
     const int traces = Input().TraceCount();
     const int count = m_grid.Samples();

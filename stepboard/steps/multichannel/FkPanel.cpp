@@ -3,6 +3,7 @@
 #include "numerics/CheckedConversion.h"
 #include "numerics/Pfa.h"
 #include "numerics/Smoothing.h"
+#include "steps/kit/PanelExtension.h"
 #include "voklib/seismic/SeismicRecord.h"
 
 #include <algorithm>
@@ -95,11 +96,15 @@ void BuildFrequencyMask(int first, int last, int taper, bool pass, std::span<flo
         std::ranges::transform(mask, mask.begin(), [](float value) { return 1 - value; });
 }
 
+int FkExtension(int count) { return (std::max(count, 0) + 3) / 4; }
+
 QString FkTimeAxis::Shape(int samples, float interval, bool agc, float agcLength, FkTimeAxis& axis)
 {
-    axis.Length = numerics::pfa_valid_length_even(samples);
-    if (axis.Length < samples)
+    const int own = numerics::pfa_valid_length_even(samples);
+    axis.Length = ExtendedLength(samples, FkExtension(samples), TransformParity::Even);
+    if (own < samples || axis.Length == 0)
         return "the traces are too long for the transform";
+    axis.RampScale = static_cast<double>(axis.Length) / own;
     axis.FrequencyStep = 1 / (static_cast<float>(axis.Length) * interval / 1000);
     const int agcSamples = numerics::truncate_to(agcLength / interval);
     if (agc && agcSamples < 2)
@@ -109,3 +114,5 @@ QString FkTimeAxis::Shape(int samples, float interval, bool agc, float agcLength
     axis.AgcSamples = agc ? agcSamples : 0;
     return {};
 }
+
+int FkTimeAxis::Ramp(int taperLength) const { return numerics::round_to<int>(taperLength * RampScale); }

@@ -1,6 +1,6 @@
 // The F-K spectrum of a record for the F-K filters: one row of time samples for each trace position,
-// padded, transformed along both axes, masked one wavenumber at a time and transformed back. An AGC
-// may be applied on the way in and removed on the way out.
+// extended with zeros, transformed along both axes, masked one wavenumber at a time and transformed
+// back. An AGC may be applied on the way in and removed on the way out.
 #pragma once
 
 #include "engine/ParameterTable.h"
@@ -13,15 +13,25 @@
 
 class SeismicRecord;
 
+/// The zeros by which the F-K filters extend each axis of a record before the transform: a quarter of its
+/// length. A mask spreads what it keeps a little beyond the record's sides; there it dies away in the zeros
+/// rather than coming round to the other side.
+int FkExtension(int count);
+
 /// The time axis of a job of the F-K filters, and its AGC.
 struct FkTimeAxis
 {
-    int Length = 0;          ///< Samples, with the padding of the transform.
+    int Length = 0;          ///< Samples, with the extension and the padding of the transform.
     float FrequencyStep = 0; ///< Hz
     int AgcSamples = 0;      ///< 0 without AGC.
+    /// The transform's length over that of the traces alone, whose frequency samples a ramp counts.
+    double RampScale = 1;
 
     /// The problem that refuses the job, or an empty text. The interval and the AGC's length in ms.
     static QString Shape(int samples, float interval, bool agc, float agcLength, FkTimeAxis& axis);
+    /// A ramp of `taperLength` frequency samples of the traces' own transform, in those of this axis: it
+    /// keeps its width in Hz however far the traces are extended.
+    int Ramp(int taperLength) const;
 };
 
 class FkPanel

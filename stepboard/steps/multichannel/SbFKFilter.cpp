@@ -1,7 +1,7 @@
 #include "steps/multichannel/SbFKFilter.h"
 
 #include "numerics/CheckedConversion.h"
-#include "numerics/Pfa.h"
+#include "steps/kit/PanelExtension.h"
 #include "steps/kit/TraceAxis.h"
 
 #include <algorithm>
@@ -12,6 +12,14 @@ const StepInfo SbFKFilter::Info{
     .Help = "FilteringSteps.html#ApplyFKFilter",
     .Summary = "Rejects or passes a zone of the F-K spectrum of a record, or one half of its wavenumbers.",
     .MultiThread = true,
+    .Details =
+        "<p>Before the transform the record is extended with zero samples by a quarter of its length, and, "
+        "for the zone of an FK mute card, with zero traces by a quarter of its traces, so that what the "
+        "filter spreads beyond the record's sides dies away there rather than coming round at the other "
+        "side. The ramps of the zone count the frequency samples of the traces' own length, and so keep "
+        "their width in Hz. Removing a half of the wavenumbers spreads what is kept over every trace, "
+        "which no few zero traces would hold; there the record is not extended across, and a flat event "
+        "that spans it passes whole.</p>",
 };
 
 SbFKFilter::SbFKFilter() : SbProcessingStep(Info) { FkMutePort.InUse = true; }
@@ -56,9 +64,14 @@ bool SbFKFilter::ProcessRecord()
     // The filter combines the traces' samples at the same index.
     if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
         return Refuse(objection);
-    const int traces = Input().TraceCount();
-    const int wavenumbers = numerics::pfa_valid_length_even(std::max(traces, TracesPerRecord()));
-    if (wavenumbers < traces)
+    // The zone of a card, a band of frequencies at each wavenumber, spreads what it keeps a few traces
+    // beyond the record's sides, into zero traces. A half of the wavenumbers, cut at wavenumber 0, spreads
+    // it over every trace, which no few zero traces hold; and with them a flat event that spans the record,
+    // all at wavenumber 0 without them, would have a share at the others and lose half of it.
+    const int traces = std::max(Input().TraceCount(), TracesPerRecord());
+    const bool polygon = !UsePositiveK && !UseNegativeK;
+    const int wavenumbers = ExtendedLength(traces, polygon ? FkExtension(traces) : 0, TransformParity::Even);
+    if (wavenumbers == 0)
         return Refuse("a record has too many traces for the transform");
 
     FkPanel panel(Input(), m_axis.Length, wavenumbers, m_axis.AgcSamples);
@@ -98,7 +111,7 @@ void SbFKFilter::ApplyFKMuteMask(FkPanel& panel) const
         const int last =
             std::min(numerics::truncate_to(window.Bottom / m_axis.FrequencyStep), panel.MaskLength() - 1);
         const int first = std::min(numerics::truncate_to(window.Top / m_axis.FrequencyStep), last);
-        BuildFrequencyMask(first, last, TaperLength, FilterType == Zone::Pass, mask);
+        BuildFrequencyMask(first, last, m_axis.Ramp(TaperLength), FilterType == Zone::Pass, mask);
         panel.ApplyMask(column, mask);
     }
 }

@@ -1,7 +1,7 @@
 #include "steps/multichannel/SbFKVelocityFilter.h"
 
 #include "numerics/CheckedConversion.h"
-#include "numerics/Pfa.h"
+#include "steps/kit/PanelExtension.h"
 #include "steps/kit/TraceAxis.h"
 
 #include <algorithm>
@@ -19,7 +19,11 @@ const StepInfo SbFKVelocityFilter::Info{
         "samples where it ends inside the spectrum; a fan that reaches 0 Hz or the last frequency has "
         "no ramp there. Events flatter than the transform's first wavenumber lie at wavenumber 0, "
         "which the fan reaches up to MaximumVelocity times half the wavenumber step. A fan from 0 to "
-        "a very large velocity thus passes, or rejects, the whole record.</p>",
+        "a very large velocity thus passes, or rejects, the whole record.</p>\n"
+        "<p>Before the transform the record is extended with zeros by a quarter of its traces (at least "
+        "five) and a quarter of its samples, so that what the filter spreads beyond the record's sides dies "
+        "away there rather than coming round at the other side. The ramps count the frequency samples of the "
+        "traces' own length, and so keep their width in Hz.</p>",
 };
 
 void SbFKVelocityFilter::Describe(ParameterTable& table)
@@ -56,12 +60,10 @@ bool SbFKVelocityFilter::ProcessRecord()
     // The filter combines the traces' samples at the same index.
     if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
         return Refuse(objection);
-    // At least five columns of padding.
+    // At least five columns of zeros.
     const int traces = std::max(Input().TraceCount(), TracesPerRecord());
-    int wavenumbers = numerics::pfa_valid_length_even(traces);
-    if (wavenumbers - traces < 5)
-        wavenumbers = numerics::pfa_valid_length_even(traces + 5);
-    if (wavenumbers < traces + 5)
+    const int wavenumbers = ExtendedLength(traces, std::max(5, FkExtension(traces)), TransformParity::Even);
+    if (wavenumbers == 0)
         return Refuse("a record has too many traces for the transform");
 
     FkPanel panel(Input(), m_axis.Length, wavenumbers, m_axis.AgcSamples);
@@ -102,6 +104,6 @@ void SbFKVelocityFilter::ApplyFan(FkPanel& panel, int column, int wavenumberInde
     const int first =
         std::min(last, numerics::truncate_to(wavenumber * MinimumVelocity / m_axis.FrequencyStep));
     std::vector<float> mask(panel.MaskLength());
-    BuildFrequencyMask(first, last, TaperLength, FilterType == Zone::Pass, mask);
+    BuildFrequencyMask(first, last, m_axis.Ramp(TaperLength), FilterType == Zone::Pass, mask);
     panel.ApplyMask(column, mask);
 }

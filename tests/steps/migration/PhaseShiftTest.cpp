@@ -95,6 +95,12 @@ TEST(PhaseShiftMigration, RefusesWhatCannotMigrate)
                 HasSubstr("the trace spacing must be above 0: TraceSpacing, the distance between adjacent "
                           "traces that ItSpecifiesSpacing takes, is -5"));
 
+    // The section is extended across by what its migration can reach, here far beyond any transform.
+    EXPECT_THAT(
+        Migrate(line, {{"ConstantVelocity", 1e9}}).Console,
+        HasSubstr("a record of 21 traces and the 720720 beyond them that its migration can reach at the "
+                  "highest velocity, 1e+09, are more than the transform takes"));
+
     TestJob empty(SurveyType::TwoD);
     empty.Input(line).Then<SbPhaseShftMig>({{"UseFileVelocity", true}});
     empty.Flow.Link<SbVelocityFunction>(

@@ -7,15 +7,21 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <numbers>
+
 namespace {
 
 const Settings Plain{{"DoAGC", false}, {"SpecifyTraceSpacing", 1}, {"TraceSpacing", 25}};
 
 // 20 Hz across 48 traces of 25 m, dipping `msPerTrace`; 6.25 ms is six whole cycles across the record.
-TestData PlaneWave(double msPerTrace)
+// With `taper`, the wave fades out over that many traces at each side, with a raised cosine.
+TestData PlaneWave(double msPerTrace, int taper = 0)
 {
     return MakeGathers({.Traces = 48, .Samples = 500, .SampleInterval = 2}, [=](auto& header, double time) {
-        return Sine(time - msPerTrace * header.Channel, 20);
+        const double side = std::min(header.Channel - 0.5, 48.5 - header.Channel);
+        const double weight = side < taper ? (1 - std::cos(std::numbers::pi * side / taper)) / 2 : 1.0;
+        return weight * Sine(time - msPerTrace * header.Channel, 20);
     });
 }
 
@@ -41,7 +47,19 @@ Settings With(Settings settings, const Setting& more)
 }
 
 // A box over all frequencies and wavenumbers of 2 to 30 cycles per km on one side.
-JobOutput RunPolygon(const TestData& data, double sign, int filterType, double low = 2, double high = 30)
+JobOutput RunPolygon(const TestData& data, double sign, int filterType, double low = 2, double high = 30);
+
+/// The largest magnitude over traces [firstTrace, endTrace).
+double Largest(const TestData& data, int firstTrace, int endTrace)
+{
+    double largest = 0;
+    for (int trace = firstTrace; trace < endTrace; ++trace)
+        for (const double sample : data.Samples(0, trace))
+            largest = std::max(largest, std::abs(sample));
+    return largest;
+}
+
+JobOutput RunPolygon(const TestData& data, double sign, int filterType, double low, double high)
 {
     TestJob job;
     const QString path = job.Project.Path("Auxiliary/fk.txt");
@@ -81,8 +99,10 @@ TEST(FkFilter, EachWavenumberModeRemovesOneDipAndKeepsTheOther)
 
 TEST(FkFilter, ThePolygonOfTheCardIsRejectedOrPassed)
 {
-    const TestData down = PlaneWave(6.25);
-    const TestData up = PlaneWave(-6.25);
+    // The record is extended with zero traces before the transform, so that a wave that fills it to its
+    // sides would spread beyond the wavenumbers of the box; these fade out before the sides.
+    const TestData down = PlaneWave(6.25, 12);
+    const TestData up = PlaneWave(-6.25, 12);
     const double downRejected = MiddleRms(RunPolygon(down, 1, 0));
     const double upRejected = MiddleRms(RunPolygon(up, 1, 0));
     const TestData& inside = downRejected < upRejected ? down : up;
@@ -106,4 +126,20 @@ TEST(FkFilter, TheAgcIsRemovedAgainAndACardIsRequired)
     const JobOutput noCard = TryStep<SbFKFilter>(flat);
     EXPECT_TRUE(noCard.Failed());
     EXPECT_THAT(noCard.Console, testing::HasSubstr("requires an FK mute file"));
+}
+
+// Before the records were extended with zero traces, 0.048 of an event on the first 31 traces of 64, which
+// a box of 14 to 19 cycles per km leaves alone, came round onto the last ones.
+TEST(FkFilter, NothingOfTheZoneComesRoundFromAnEventAtARecordsSide)
+{
+    const TestData line =
+        MakeGathers({.Traces = 64, .Samples = 500, .SampleInterval = 2}, [](auto& header, double time) {
+            const int trace = header.Channel - 1;
+            return trace < 31 ? Ricker(time - 300 - 6.25 * trace) : 0.0;
+        });
+    const JobOutput filtered = RunPolygon(line, 1, 0, 14, 19);
+    ASSERT_EQ(filtered.Records.at(0).TraceCount(), 64);
+    const double peak = Largest(filtered, 5, 25);
+    EXPECT_GT(peak, 0.9);
+    EXPECT_LT(Largest(filtered, 48, 64), 0.02 * peak);
 }

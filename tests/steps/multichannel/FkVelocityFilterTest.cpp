@@ -3,6 +3,9 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <optional>
+
 namespace {
 
 // 20 Hz across 48 traces of 25 m: 6.25 ms per trace is 4000 m/s, 12.5 ms per trace 2000 m/s.
@@ -22,6 +25,27 @@ double MiddleError(const TestData& result, const TestData* expected)
             error[i] -= wanted[i];
     }
     return Rms(std::span(error).subspan(100, 300));
+}
+
+/// 64 traces of 25 m and 1 s at 2 ms, a Ricker wavelet along `time` (ms) of each trace that has one.
+TestData LineOfEvent(const std::function<std::optional<double>(int trace)>& time)
+{
+    return MakeGathers({.Traces = 64, .Samples = 500, .SampleInterval = 2}, [=](auto& header, double t) {
+        const std::optional<double> at = time(header.Channel - 1);
+        return at ? Ricker(t - *at) : 0.0;
+    });
+}
+
+/// The largest magnitude over traces [firstTrace, endTrace) and samples [firstSample, endSample).
+double Largest(const TestData& data, int firstTrace, int endTrace, int firstSample, int endSample)
+{
+    double largest = 0;
+    for (int trace = firstTrace; trace < endTrace; ++trace) {
+        const std::vector<double> samples = data.Samples(0, trace);
+        for (int j = firstSample; j < endSample; ++j)
+            largest = std::max(largest, std::abs(samples[static_cast<std::size_t>(j)]));
+    }
+    return largest;
 }
 
 Settings Fan(int velocityType, int filterType)
@@ -63,4 +87,33 @@ TEST(FkVelocityFilter, ASingleSideTakesOneDirection)
     agc.push_back({"DoAGC", true});
     const TestData flat = PlaneWave(0);
     EXPECT_LT(MiddleError(RunStep<SbFKVelocityFilter>(flat, agc), &flat), 0.05);
+}
+
+// The filter passes 2000 to 20000 m/s. Before the records were extended with zeros, 0.039 of an event on
+// the first 31 traces came round onto the last ones, and 0.1 of one that runs off the traces' end came
+// back at their start.
+TEST(FkVelocityFilter, NothingComesRoundFromAnEventAtARecordsSide)
+{
+    const Settings fan{{"SpecifyTraceSpacing", 1},
+                       {"UserTraceSpacing", 25},
+                       {"MinimumVelocity", 2000},
+                       {"MaximumVelocity", 20000},
+                       {"FilterType", 1}};
+    // 4000 m/s from 300 ms on the first trace.
+    const JobOutput first = RunStep<SbFKVelocityFilter>(
+        LineOfEvent([](int trace) { return trace < 31 ? std::optional(300 + 6.25 * trace) : std::nullopt; }),
+        fan);
+    ASSERT_EQ(first.Records.at(0).TraceCount(), 64);
+    EXPECT_EQ(first.Samples(0, 63).size(), 500u);
+    EXPECT_EQ(first.Trace(0, 63).Header.Channel, 64);
+    const double peak = Largest(first, 5, 25, 0, 500);
+    EXPECT_GT(peak, 0.9);
+    EXPECT_LT(Largest(first, 48, 64, 0, 500), 0.02 * peak);
+
+    // 5000 m/s from 900 ms, past the traces' end at 1000 ms from the 21st trace on.
+    const JobOutput late = RunStep<SbFKVelocityFilter>(
+        LineOfEvent([](int trace) { return std::optional(900 + 5.0 * trace); }), fan);
+    const double latePeak = Largest(late, 5, 15, 0, 500);
+    EXPECT_GT(latePeak, 0.9);
+    EXPECT_LT(Largest(late, 0, 64, 0, 50), 0.005 * latePeak);
 }
