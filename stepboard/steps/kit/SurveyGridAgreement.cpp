@@ -25,7 +25,7 @@ struct GridAxis
     int Increment = 1;
     double CentreShift = 0; ///< Of the numbers, from a bin's number to its centre, in bins.
 
-    /// Metres from the grid's first bin centre, signed as the numbers grow.
+    /// Metres from corner 1, where the numbering starts, signed as the numbers grow.
     double FromOrigin(double number) const { return (number - First) / Increment * BinSize; }
     double CentreOf(double binNumber) const { return FromOrigin(binNumber) + CentreShift * BinSize; }
 };
@@ -51,7 +51,7 @@ struct SizeFit
     }
 };
 
-/// The traces of one bin: sums of their midpoints, in metres from the grid's first bin centre and on the map.
+/// The traces of one bin: sums of their midpoints, in metres from corner 1 and on the map.
 struct BinMidpoints
 {
     int Traces = 0;

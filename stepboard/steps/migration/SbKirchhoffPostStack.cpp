@@ -227,8 +227,7 @@ bool SbKirchhoffPostStack::SetTraceSpacing()
 
 bool SbKirchhoffPostStack::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    m_threeD = InputData().Dimension == 3 ||
-               (InputData().Dimension == 0 && Project()->SurveyDimension == SurveyType::ThreeD);
+    m_threeD = HoldsThreeDData(*this);
     m_interval = SampleInterval() / 1000.0;
     m_recordLength = static_cast<float>(SamplesPerTrace()) * static_cast<float>(m_interval);
     m_axis = TraceAxis::Of(InputData());
