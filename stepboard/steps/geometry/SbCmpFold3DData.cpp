@@ -179,6 +179,7 @@ bool SbCmpFold3DData::ProcessRecord()
         BinRecord Bin;
         const TraceHeaderValues* Header;
     };
+    m_gridAgreement.Check(*this);
     std::vector<Note> notes;
     for (const SeismicTrace& trace : Output()) {
         const TraceHeaderValues& header = trace.Header;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/SbProcessingStep.h"
+#include "steps/kit/SurveyGridAgreement.h"
 #include "voklib/containers/KAJmat.h"
 
 class SbCmpFold3DData : public SbProcessingStep
@@ -45,4 +46,5 @@ private:
     double m_lineShift = 0;
     double m_locationShift = 0;
     Shared* m_shared = nullptr;
+    SurveyGridAgreement m_gridAgreement;
 };

@@ -148,6 +148,13 @@ std::optional<BinGrid> SurveyBinGrid(const SurveyRecord& survey, SurveyType dime
                                 {survey.CornerThreeEasting, survey.CornerThreeNorthing}});
 }
 
+bool HoldsThreeDData(const SbProcessingStep& step)
+{
+    const DatasetDescription& data = step.InputData();
+    return data.Dimension == 3 ||
+           (data.Dimension == 0 && step.Project() && step.Project()->SurveyDimension == SurveyType::ThreeD);
+}
+
 std::shared_ptr<const LineDefinition> SurveyCrookedLine(SbProcessingStep& step)
 {
     struct Loaded

@@ -50,6 +50,10 @@ std::optional<BinGrid> SurveyBinGrid(const SurveyRecord& survey, SurveyType dime
 /// point of the grid.
 QString SurveyBinGridFault(const SurveyRecord& survey, SurveyType dimension);
 
+/// The step's input is 3-D data: its dataset says so or, where the dataset gives no dimension, the
+/// project's survey is 3-D.
+bool HoldsThreeDData(const SbProcessingStep& step);
+
 /// The line of a crooked-line survey: the card that the survey names, resampled from FirstCrossline every
 /// InlineDimension. It is loaded once a job and the step's copies share it. Null, with the job failed, when
 /// the survey names none or it does not load.

@@ -51,7 +51,7 @@ const StepInfo SbKirchhoffPostStack::Info{
         "out about 17 times the stack's along a line of 12.5 m CMPs, and about 170 times in a cube of "
         "12.5 by 25 m bins, where a point diffractor focuses to more than 1,000 times the stack's at its "
         "apex. Scale the output with a gain step where its level must compare with the stack's.</p>",
-    .SurveyReads = STEPBOARD_SURVEY_LINE_READS " InlineBinSize CrosslineBinSize",
+    .SurveyReads = STEPBOARD_SURVEY_LINE_READS " " STEPBOARD_SURVEY_GRID_AGREEMENT_READS,
 };
 
 /// A live input trace within the line and location limits, with the samples that it contributes.
@@ -227,8 +227,7 @@ bool SbKirchhoffPostStack::SetTraceSpacing()
 
 bool SbKirchhoffPostStack::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    m_threeD = InputData().Dimension == 3 ||
-               (InputData().Dimension == 0 && Project()->SurveyDimension == SurveyType::ThreeD);
+    m_threeD = HoldsThreeDData(*this);
     m_interval = SampleInterval() / 1000.0;
     m_recordLength = static_cast<float>(SamplesPerTrace()) * static_cast<float>(m_interval);
     m_axis = TraceAxis::Of(InputData());
@@ -418,6 +417,8 @@ bool SbKirchhoffPostStack::ProcessRecord()
     const int count = SamplesPerTrace();
     if (traces == 0)
         return true;
+    if (m_threeD)
+        m_gridAgreement.Check(*this);
     // The summation stands on the dataset's axis.
     if (!OfOneDelay(*this, input, m_axis.Start))
         return false;

@@ -8,6 +8,7 @@
 #include "numerics/WorkArray.h"
 #include "steps/kit/LinkedCard.h"
 #include "steps/kit/SampledFunction.h"
+#include "steps/kit/SurveyGridAgreement.h"
 #include "steps/kit/TraceAxis.h"
 #include "steps/migration/KirchhoffWaveletFilter.h"
 #include "voklib/kernels/KirchhoffSummation.h"
@@ -79,6 +80,7 @@ private:
     SampledFunction m_velocity;
     LinkedCard<KajCardData> m_polygon;
     bool m_threeD = false;
+    SurveyGridAgreement m_gridAgreement;
     double m_interval = 0; ///< Seconds.
     double m_recordLength = 0;
     TraceAxis m_axis; ///< The input dataset's.

@@ -43,7 +43,7 @@ const StepInfo SbStoltMigration::Info{
         "another: a diffractor at 800 ms in 2000 m/s, on traces 10 m apart, focuses to 9 times its input's "
         "height over 3 traces at 1, to 6.4 times at 0.8 or 1.2, and to 5 times over 5 traces at 0.6 or "
         "1.4.</p>\n" STEPBOARD_FROM_ZERO_TIMES_HTML,
-    .SurveyReads = STEPBOARD_SURVEY_GRID_READS,
+    .SurveyReads = STEPBOARD_SURVEY_GRID_AGREEMENT_READS,
 };
 
 namespace {
@@ -276,6 +276,8 @@ bool SbStoltMigration::ProcessRecord()
         return false;
     if (!m_prepared && !PrepareVelocity(Input()[0]))
         return false;
+    if (m_threeD)
+        m_gridAgreement.Check(*this);
     return m_threeD ? Migrate3D() : Migrate2D();
 }
 

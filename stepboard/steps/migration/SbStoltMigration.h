@@ -8,6 +8,7 @@
 #include "engine/SbProcessingStep.h"
 #include "steps/kit/LinkedCard.h"
 #include "steps/kit/SampledFunction.h"
+#include "steps/kit/SurveyGridAgreement.h"
 #include "steps/kit/UnheldSamples.h"
 #include "steps/migration/TimeZeroGrid.h"
 #include "voklib/cards/VelocityFunction.h"
@@ -60,6 +61,7 @@ private:
     TraceAxis m_axis; ///< The input dataset's.
     TimeZeroGrid m_grid{TraceAxis{}};
     bool m_threeD = false;
+    SurveyGridAgreement m_gridAgreement;
     float m_interval = 0; ///< Seconds.
     float m_traceSpacing = 0;
     float m_fmax = 0;

@@ -1,14 +1,11 @@
 #include "steps/stack/BinAcrossLines.h"
 
-#include "project/KajProject.h"
+#include "steps/kit/SurveyBinGrid.h"
 
 void WarnOfBinAcrossLines(SbProcessingStep& step)
 {
     const SeismicRecord& record = step.Input();
-    const DatasetDescription& data = step.InputData();
-    const bool threeD = data.Dimension == 3 || (data.Dimension == 0 && step.Project() &&
-                                                step.Project()->SurveyDimension == SurveyType::ThreeD);
-    if (!threeD || record.IsEmpty())
+    if (!HoldsThreeDData(step) || record.IsEmpty())
         return;
     const TraceHeaderValues& first = record[0].Header;
     for (const SeismicTrace& trace : record) {

@@ -1,6 +1,7 @@
 #include "steps/stack/SbStack.h"
 
 #include "numerics/VecArithmetic.h"
+#include "steps/kit/SurveyBinGrid.h"
 #include "steps/kit/TraceAxis.h"
 #include "steps/stack/BinAcrossLines.h"
 
@@ -22,6 +23,7 @@ bool SbStack::InitializeJob(SeismicRecord*, SeismicRecord*)
     SetOutputRule(OutputRule::Shaped);
     DescribeStack(DescribeOutput());
     m_offsets = Offsets.PrepareOffsetRange(*this);
+    m_threeD = HoldsThreeDData(*this);
     m_sum = numerics::WorkArray<float>(SamplesPerTrace());
     m_unheld.Start(
         *this,
@@ -50,7 +52,9 @@ bool SbStack::ProcessRecord()
     numerics::vec_scale(m_sum, FoldScale(m_stacked.Fold(), Options.NormalizationExponent), m_sum);
     m_unheld.Replace(m_sum.span());
     stack.SetSamples(m_sum);
-    stack.Header.Offset = stack.Header.CmpLocation * InputData().CmpInterval;
+    // Along a line, the distance from its start, which this package's steps may read; a cube's bins have no
+    // such place, and other programs take a 3-D stack for one of a single offset.
+    stack.Header.Offset = m_threeD ? 0 : stack.Header.CmpLocation * InputData().CmpInterval;
     stack.Header.Fold = m_stacked.Fold();
     SetOrderHeaders(stack.Header, m_stacked);
     return true;

@@ -38,6 +38,7 @@ private:
     void SumGather();
 
     OffsetRange m_offsets;
+    bool m_threeD = false;
     StackedTraces m_stacked;
     numerics::WorkArray<float> m_sum;
     UnheldSamples m_unheld;

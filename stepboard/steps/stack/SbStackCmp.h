@@ -1,5 +1,5 @@
-// Stacks each CMP gather into one trace, with the gather's mean position and its fold. The offset header
-// becomes the distance along the line.
+// Stacks each CMP gather into one trace, with the gather's mean position and its fold. Along a line the
+// offset header becomes the distance along it; in 3-D data it is 0.
 #pragma once
 
 #include "steps/stack/SbStack.h"

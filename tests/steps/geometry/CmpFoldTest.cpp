@@ -196,6 +196,49 @@ TEST(CmpFold, NamesTheSurveyParametersThatItLacksWhateverBinsBeforeIt)
                   "file Survey/Survey.xml."));
 }
 
+// Binned again at another bin size, the traces keep right numbers and midpoints of their own, which the
+// survey's grid places elsewhere: the step says so once, with the sizes that the midpoints fit.
+TEST(CmpFold, WarnsOnceOfTracesThatTheSurveysGridContradicts)
+{
+    // Four shots, each a line of 24 midpoints at the centres of bins 12.5 m north by 25 m east.
+    const TestData shots = MakeGathers({.Records = 4, .Traces = 24, .Samples = 8}, [](auto&, double) {
+                               return 1.0;
+                           }).Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.SourceEasting = header.ReceiverEasting = 1000 + 25 * (header.FieldFile - 0.5);
+        header.SourceNorthing = header.ReceiverNorthing = 1000 + 12.5 * (header.Channel - 0.5);
+    });
+    const auto warnings = [&](double binnedAlong, const Settings& flex) {
+        TestJob job(SurveyType::ThreeD, [](SurveyRecord& survey) {
+            NorthGrid(survey);
+            survey.InlineBinSize = 12.5;
+        });
+        Settings binning{{"X1", 1000},
+                         {"Y1", 1000},
+                         {"X2", 1000},
+                         {"Y2", 2000},
+                         {"X3", 2000},
+                         {"Y3", 1000},
+                         {"FirstInline", 1},
+                         {"FirstCrossline", 1},
+                         {"InlineDimension", binnedAlong},
+                         {"CrosslineDimension", 25}};
+        binning.insert(binning.end(), flex.begin(), flex.end());
+        job.Input(shots).Then<SbCmpBin>(binning).Then<SbCmpFold3DData>({{"FileName", "fold.bsf"}});
+        RequireCompleted(job.Run(3));
+        return job.Console.Warnings().filter("CMP Fold -3D Data: the traces' CMP coordinates do not lie");
+    };
+    const QStringList contradicted = warnings(25, {});
+    ASSERT_EQ(contradicted.size(), 1);
+    EXPECT_THAT(contradicted[0].toStdString(),
+                HasSubstr("whose bins are 12.5 m along the lines (InlineBinSize) and 25 m across them "
+                          "(CrosslineBinSize)"));
+    EXPECT_THAT(contradicted[0].toStdString(),
+                HasSubstr("the midpoints fit bins of 25 m along the lines and 25 m across them."));
+    EXPECT_TRUE(warnings(12.5, {}).isEmpty());
+    EXPECT_EQ(warnings(12.5, {{"FlexTraces", true}, {"CrosslineFlexPcent", 100}}), QStringList());
+}
+
 TEST(CmpFoldDialog, RefusesEmptyRangesAndBrowsesWithoutTouchingTheFile)
 {
     TestJob job(SurveyType::ThreeD);

@@ -275,6 +275,47 @@ TEST(KirchhoffPostStack, CubeTracesArePlacedByTheirLineAndLocation)
                 HasSubstr("the survey gives no crossline bin size"));
 }
 
+// A cube binned 10 m along its lines, whose survey says 5: the migration places its traces 5 m apart, and
+// says that their midpoints lie elsewhere.
+TEST(KirchhoffPostStack, WarnsOfACubeWhoseMidpointsTheSurveysGridContradicts)
+{
+    constexpr int Lines = 3, Locations = 12;
+    constexpr double LineBin = 20, LocationBin = 10, East = 500000, North = 6000000;
+    TestData cube = StackedLine(Lines * Locations, LocationBin, 100, 4,
+                                [](int, double time) { return Ricker(time - 200); });
+    cube.Change([&](SeismicTrace& trace) {
+        const int line = 1 + (trace.Header.Channel - 1) / Locations;
+        const int location = 1 + (trace.Header.Channel - 1) % Locations;
+        trace.Header.CmpLine = static_cast<float>(line);
+        trace.Header.Cmp = trace.Header.CmpLocation = static_cast<float>(location);
+        trace.Header.CmpEasting = East + LocationBin * location;
+        trace.Header.CmpNorthing = North + LineBin * line;
+    });
+    cube.Description.Dimension = 3;
+    const auto warnings = [&](double locationBin) {
+        // Bin 1/1 centred at the origin, locations growing east and lines north.
+        TestJob job(SurveyType::ThreeD, [locationBin](SurveyRecord& survey) {
+            survey.OriginEasting = survey.CornerThreeEasting = East + LocationBin;
+            survey.OriginNorthing = survey.CornerTwoNorthing = North + LineBin;
+            survey.CornerTwoEasting = East + LocationBin + 1000;
+            survey.CornerThreeNorthing = North + LineBin + 1000;
+            survey.InlineBinSize = locationBin;
+            survey.CrosslineBinSize = LineBin;
+            survey.FirstInline = survey.FirstCrossline = 1;
+            survey.BinDefinition = BinReference::Center;
+        });
+        job.Input(cube).Then<SbKirchhoffPostStack>({{"SpecifyTraceGeometry", true}});
+        RequireCompleted(job.Run(3));
+        return job.Console.Warnings().filter(
+            "Kirchhoff Post Stack-Time Migration: the traces' CMP coordinates");
+    };
+    const QStringList contradicted = warnings(5);
+    ASSERT_EQ(contradicted.size(), 1);
+    EXPECT_THAT(contradicted[0].toStdString(),
+                HasSubstr("the midpoints fit bins of 10 m along the lines and 20 m across them."));
+    EXPECT_TRUE(warnings(LocationBin).isEmpty());
+}
+
 TEST(KirchhoffPostStack, CardVelocitiesWinOverTheConstant)
 {
     TestJob job(SurveyType::TwoD, Spacing(10));

@@ -228,6 +228,31 @@ TEST(StoltMigration, VolumeDiffractionFocusesAtItsApexAndEvenly)
     twice.Input(two).Then<SbStoltMigration>({});
     EXPECT_THAT(twice.Run().Console,
                 HasSubstr("Input seismic is not correctly sorted. Only 1 record allowed"));
+
+    // Where the survey places its grid, lines 20 m apart, the volume's midpoints 10 m apart contradict it.
+    constexpr double East = 500000, North = 6000000;
+    volume.Change([&](SeismicTrace& trace) {
+        trace.Header.CmpEasting = East + 10 * trace.Header.CmpLocation;
+        trace.Header.CmpNorthing = North + 10 * trace.Header.CmpLine;
+    });
+    const auto warnings = [&](double lineSpacing) {
+        TestJob placed(SurveyType::ThreeD, [lineSpacing](SurveyRecord& record) {
+            record.OriginEasting = record.CornerThreeEasting = East + 10;
+            record.OriginNorthing = record.CornerTwoNorthing = North + 10;
+            record.CornerTwoEasting = East + 1010;
+            record.CornerThreeNorthing = North + 1010;
+            record.InlineBinSize = 10;
+            record.CrosslineBinSize = lineSpacing;
+            record.FirstInline = record.FirstCrossline = 1;
+            record.BinDefinition = BinReference::Center;
+        });
+        placed.Input(volume).Then<SbStoltMigration>({{"BackgroundVelocity", 2000}, {"StretchFactor", 1}});
+        RequireCompleted(placed.Run());
+        return placed.Console.Warnings().filter(
+            "the midpoints fit bins of 10 m along the lines and 10 m across");
+    };
+    EXPECT_EQ(warnings(20).size(), 1);
+    EXPECT_EQ(warnings(10), QStringList());
 }
 
 TEST(StoltMigration, DialogRoundsAndSwitchesThePort)

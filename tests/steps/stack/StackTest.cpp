@@ -1,3 +1,4 @@
+#include "steps/seismicfile/SbSegyExport.h"
 #include "steps/stack/SbHorizTraceSum.h"
 #include "steps/stack/SbStackCmp.h"
 #include "steps/stack/SbStackCmpRealTime.h"
@@ -5,7 +6,9 @@
 #include "steps/stack/SbStackReceiver.h"
 #include "steps/stack/SbStackShot.h"
 #include "steps/stack/SbTraceMixing.h"
+#include "support/core/Files.h"
 #include "support/flow/TestJob.h"
+#include "support/segyio/SegyioFile.h"
 
 #include <gmock/gmock.h>
 
@@ -24,7 +27,62 @@ TestData Bits(const std::vector<float>& offsets)
     return data.Change([&](SeismicTrace& trace) { trace.Header.Offset = offsets[trace.Header.Channel - 1]; });
 }
 
+/// A 32-bit word of a trace header, counted from byte 1 as the standard counts, and read as it lies.
+int TraceWord(const QByteArray& file, int trace, int firstByte)
+{
+    constexpr int FileHeaderBytes = 3600, TraceHeaderBytes = 240;
+    const auto word = [&](int offset, int width) {
+        int value = 0;
+        for (int byte = 0; byte < width; ++byte)
+            value = value * 256 + static_cast<unsigned char>(file.at(offset + byte));
+        return width == 2 ? static_cast<std::int16_t>(value) : value;
+    };
+    const int samples = word(3220, 2);
+    EXPECT_THAT(word(3224, 2), testing::AnyOf(1, 2, 5)) << "a format of four bytes a sample";
+    return word(FileHeaderBytes + trace * (TraceHeaderBytes + 4 * samples) + firstByte - 1, 4);
+}
+
 } // namespace
+
+// Another program reads an exported 3-D stack as a cube by its inline and crossline words, with one offset;
+// along a line the offset word keeps the CMP's distance along it.
+TEST(CmpStack, AnExported3DStackIsACubeOfOneOffsetAndALineKeepsItsDistances)
+{
+    constexpr int Lines = 3, Locations = 4, OffsetWord = 37, InlineWord = 189, CrosslineWord = 193;
+    for (const bool threeD : {true, false}) {
+        SCOPED_TRACE(threeD ? "3-D" : "2-D");
+        TestData gathers = MakeGathers({.Records = Lines * Locations, .Traces = 3, .Samples = 20},
+                                       [](auto&, double time) { return Ricker(time - 20); });
+        if (threeD) {
+            gathers.Change([](SeismicTrace& trace) {
+                const int bin = trace.Header.FieldFile - 1;
+                trace.Header.CmpLine = 1 + bin / Locations;
+                trace.Header.Cmp = trace.Header.CmpLocation = 1 + bin % Locations;
+            });
+            gathers.Description.Dimension = 3;
+            gathers.UpdateDescription();
+        }
+        TestJob job(threeD ? SurveyType::ThreeD : SurveyType::TwoD);
+        job.Input(gathers).Then<SbStackCmp>().Then<SbSegyExport>({{"FileName", "stack.sgy"}});
+        RequireCompleted(job.Run(3));
+
+        const QString path = job.Project.Path("Seismic/stack.sgy");
+        const QByteArray file = ReadFileBytes(path);
+        for (int trace = 0; trace < Lines * Locations; ++trace) {
+            const int line = threeD ? 1 + trace / Locations : 1;
+            const int location = threeD ? 1 + trace % Locations : trace + 1;
+            EXPECT_EQ(TraceWord(file, trace, InlineWord), line) << trace;
+            EXPECT_EQ(TraceWord(file, trace, CrosslineWord), location) << trace;
+            EXPECT_EQ(TraceWord(file, trace, OffsetWord), threeD ? 0 : 25 * location) << trace;
+        }
+        if (threeD) {
+            const SegyioCube cube = SegyioCube::Read(path);
+            EXPECT_EQ(cube.Sorting, SEGY_INLINE_SORTING);
+            EXPECT_EQ(cube.Offsets, 1);
+            EXPECT_EQ(std::pair(cube.Inlines, cube.Crosslines), std::pair(Lines, Locations));
+        }
+    }
+}
 
 TEST(CmpStack, SixteenTracesOfUnitNoiseLeaveAQuarter)
 {

@@ -335,31 +335,35 @@ bool CheckBinning(const SeismicRecord& binned)
                                      worstOffset, unknown));
 }
 
-// The stack has a trace for each bin that midpoints fall into and for no other, each with its fold.
+// The stack has a trace for each bin that midpoints fall into and for no other, each with its fold, and all
+// of one offset, 0, so that other programs read it as a cube.
 bool CheckBins(const SeismicRecord& stack)
 {
     std::map<Bin, int> found;
-    int wrongFold = 0;
+    int wrongFold = 0, offsets = 0;
     for (const SeismicTrace& trace : stack) {
         const Bin bin = BinOfTrace(trace);
         ++found[bin];
         const auto model = Fold().find(bin);
         wrongFold += model == Fold().end() || int(std::lround(trace.Header.Fold)) != model->second;
+        offsets += trace.Header.Offset != 0;
     }
     int missing = 0, twice = 0;
     for (const auto& [bin, fold] : Fold())
         missing += !found.contains(bin);
     for (const auto& [bin, count] : found)
         twice += count > 1;
-    return Verdict(missing == 0 && twice == 0 && wrongFold == 0 && found.size() == Fold().size(),
+    return Verdict(missing == 0 && twice == 0 && wrongFold == 0 && offsets == 0 &&
+                       found.size() == Fold().size(),
                    QString::asprintf("the stack has %zu bins on %d lines of %d locations (the model's %zu); "
                                      "%d of its bins are missing, %d come twice and %d have another fold "
-                                     "than the model's (at most %d)",
+                                     "than the model's (at most %d); %d have an offset other than 0",
                                      found.size(), Lines, Locations, Fold().size(), missing, twice, wrongFold,
-                                     LargestFold()));
+                                     LargestFold(), offsets));
 }
 
-// The binning's coverage file lists each bin that midpoints fall in once, at its centre, with its fold.
+// The binning's coverage file lists each bin that midpoints fall in once, at the first midpoint that fell in
+// it, with its fold; every midpoint of this survey sits on its bin's centre.
 bool CheckCoverage(const QString& path)
 {
     QFile file(path);

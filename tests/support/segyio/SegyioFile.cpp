@@ -111,6 +111,32 @@ SegyioFile SegyioFile::Read(const QString& path, bool littleEndian)
     return contents;
 }
 
+SegyioCube SegyioCube::Read(const QString& path)
+{
+    const Handle file = Open(path, "rb");
+    char binary[SEGY_BINARY_HEADER_SIZE];
+    Check(segy_binheader(file.get(), binary), "read binary header");
+    SetFormat(file, segy_format(binary), false);
+    const long start = segy_trace0(binary);
+    const int sampleBytes = segy_trsize(segy_format(binary), segy_samples(binary));
+    int traces = 0;
+    Check(segy_traces(file.get(), &traces, start, sampleBytes), "count traces");
+
+    SegyioCube cube;
+    Check(segy_sorting(file.get(), SEGY_TR_INLINE, SEGY_TR_CROSSLINE, SEGY_TR_OFFSET, &cube.Sorting, start,
+                       sampleBytes),
+          "find sorting");
+    if (cube.Sorting == SEGY_UNKNOWN_SORTING)
+        throw std::runtime_error("segyio: unable to find sorting");
+    Check(segy_offsets(file.get(), SEGY_TR_INLINE, SEGY_TR_CROSSLINE, traces, &cube.Offsets, start,
+                       sampleBytes),
+          "count offsets");
+    Check(segy_lines_count(file.get(), SEGY_TR_INLINE, SEGY_TR_CROSSLINE, cube.Sorting, cube.Offsets,
+                           &cube.Inlines, &cube.Crosslines, start, sampleBytes),
+          "count lines");
+    return cube;
+}
+
 void SegyioFile::Write(const QString& path) const
 {
     const Handle file = Open(path, "w+b");

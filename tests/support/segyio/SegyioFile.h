@@ -20,6 +20,18 @@ struct SegyioTrace
     int Word(int firstByte) const { return Words.contains(firstByte) ? Words.at(firstByte) : 0; }
 };
 
+/// How segyio reads a file as a cube, by the inline and crossline words of the standard's trace header.
+struct SegyioCube
+{
+    int Sorting = SEGY_UNKNOWN_SORTING; ///< SEGY_INLINE_SORTING or SEGY_CROSSLINE_SORTING.
+    int Offsets = 0;
+    int Inlines = 0;
+    int Crosslines = 0;
+
+    /// Throws where segyio finds no sorting, as its readers then refuse the file as a cube.
+    static SegyioCube Read(const QString& path);
+};
+
 struct SegyioFile
 {
     int Format = SEGY_IEEE_FLOAT_4_BYTE;
