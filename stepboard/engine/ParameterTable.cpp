@@ -341,9 +341,9 @@ QString ParameterTable::WhyUnused(const AuxiliaryPort& port) const
             if (chosen != &port || used)
                 continue;
             const QVariant value = entry.Values().value(0);
-            return QString("%1 is %2").arg(entry.Name(), value.userType() == QMetaType::Bool
-                                                             ? (value.toBool() ? "on" : "off")
-                                                             : ValueText(value));
+            return QString("%1 is %2")
+                .arg(entry.Name(), value.userType() == QMetaType::Bool ? (value.toBool() ? "on" : "off")
+                                                                       : ValueText(value));
         }
     }
     return {};

@@ -32,13 +32,15 @@ KajStep* FirstWithCode(const KajStep::StepList& steps, int code)
 
 // Ports of one kind and code share the steps linked with that code: each port in use takes one, the one
 // named as the port first. The step linked with the code of `port` that is left over, if any.
-const KajStep* LeftOver(const ParameterTable& table, const AuxiliaryPort& port, const KajStep::StepList& linked)
+const KajStep* LeftOver(const ParameterTable& table, const AuxiliaryPort& port,
+                        const KajStep::StepList& linked)
 {
     std::vector<const KajStep*> withCode;
     std::ranges::copy_if(linked, std::back_inserter(withCode),
                          [&port](const KajStep* step) { return step->GetTypeCode() == port.Code; });
     const auto takesOne = [&](const AuxiliaryPort* other) {
-        return other->Accepts == port.Accepts && other->Code == port.Code && table.WhyUnused(*other).isEmpty();
+        return other->Accepts == port.Accepts && other->Code == port.Code &&
+               table.WhyUnused(*other).isEmpty();
     };
     if (std::ssize(withCode) <= std::ranges::count_if(table.Ports(), takesOne))
         return nullptr;
@@ -358,8 +360,9 @@ QStringList SbProcessingStep::UnusedLinks() const
         const QString whyUnused = table.WhyUnused(*port);
         const bool isCard = port->Accepts == AuxiliaryPort::Kind::Card;
         const KajStep* const unused =
-            whyUnused.isEmpty() ? nullptr
-                                : LeftOver(table, *port, isCard ? GetAuxiliarySteps() : GetAuxiliaryBranchSteps());
+            whyUnused.isEmpty()
+                ? nullptr
+                : LeftOver(table, *port, isCard ? GetAuxiliarySteps() : GetAuxiliaryBranchSteps());
         if (!unused || !warnedOf.insert(unused).second)
             continue;
         const QString called = unused->FileName.isEmpty()

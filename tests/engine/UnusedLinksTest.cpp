@@ -132,7 +132,10 @@ TEST(UnusedLinks, AreThoseOfAPortThatItsFlagOrItsModeLeavesUnused)
         std::vector<const char*> Warned; ///< What the one warning holds; nothing for none.
     } cases[] = {
         {"flag off", unchanged, {{319, "Velocity Function", "v.txt"}}, {"UseVelocity is off"}},
-        {"flag on", [](PortedStep& step) { step.Velocity.InUse = true; }, {{319, "Velocity Function", "v.txt"}}, {}},
+        {"flag on",
+         [](PortedStep& step) { step.Velocity.InUse = true; },
+         {{319, "Velocity Function", "v.txt"}},
+         {}},
         {"flag off, nothing linked", unchanged, {}, {}},
         {"flag as the port's member", unchanged, {{203, "Early Mute", "mute.txt"}}, {"UseMute is off"}},
         {"mode that leaves it unused",
@@ -142,8 +145,14 @@ TEST(UnusedLinks, AreThoseOfAPortThatItsFlagOrItsModeLeavesUnused)
          },
          {{206, "Window", "w.txt"}},
          {"WindowMode is 0"}},
-        {"mode that uses it", [](PortedStep& step) { step.Window.InUse = true; }, {{206, "Window", "w.txt"}}, {}},
-        {"dataset", unchanged, {{1316, "Seismic File", "field.sgy"}}, {"the dataset 'Seismic File' (field.sgy)", "UseField is off"}},
+        {"mode that uses it",
+         [](PortedStep& step) { step.Window.InUse = true; },
+         {{206, "Window", "w.txt"}},
+         {}},
+        {"dataset",
+         unchanged,
+         {{1316, "Seismic File", "field.sgy"}},
+         {"the dataset 'Seismic File' (field.sgy)", "UseField is off"}},
         {"flag that records the link", unchanged, {{1317, "Seismic File", "pilot.sgy"}}, {}},
         {"port without a flag", unchanged, {{305, "Statics", "s.txt"}}, {}},
         {"display", unchanged, {{419, "Display", ""}}, {}},
@@ -197,8 +206,8 @@ TEST(UnusedLinks, AreWarnedOfOnceAtTheJobsStartAndTheJobGoesOn)
             .Then<PortedStep>({{"UseVelocity", inUse}})
             .Link<BareCard>({{"FileName", "v.txt"}});
         const QByteArray xml = job.Flow.Xml().replace(R"(FromIndex="1")", R"(FromIndex="HeadNode")");
-        SbExec executor({job.Project.Get(), &job.Console, &job.Flow.Registry,
-                         job.Project.Write("flow.xml", xml), 4});
+        SbExec executor(
+            {job.Project.Get(), &job.Console, &job.Flow.Registry, job.Project.Write("flow.xml", xml), 4});
         ASSERT_TRUE(executor.IsLoaded()) << job.Console.Text();
         executor.start();
         executor.wait();

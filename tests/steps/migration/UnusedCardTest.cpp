@@ -44,7 +44,10 @@ TEST(UnusedCard, IsWarnedOfForEitherMigrationWhoseFlagIsOffAndTheConstantVelocit
         const char* Flag;
         Settings Constant;
     } migrations[] = {
-        {"Stolt Migration", true, "UseAuxiliaryVelocity", {{"BackgroundVelocity", 2000}, {"StretchFactor", 1}}},
+        {"Stolt Migration",
+         true,
+         "UseAuxiliaryVelocity",
+         {{"BackgroundVelocity", 2000}, {"StretchFactor", 1}}},
         {"Phase Shift Migration", false, "UseFileVelocity", {{"ConstantVelocity", 2000}}},
     };
     for (const auto& [name, stolt, flag, constant] : migrations) {
@@ -63,13 +66,15 @@ TEST(UnusedCard, IsWarnedOfForEitherMigrationWhoseFlagIsOffAndTheConstantVelocit
                     continue;
                 }
                 ASSERT_EQ(unused.size(), 1) << image.Console;
-                EXPECT_THAT(unused[0].toStdString(),
-                            StartsWith(QString("%1: the card 'Velocity Function' (").arg(name).toStdString()));
-                EXPECT_THAT(unused[0].toStdString(),
-                            EndsWith(QString(") is linked to the Velocity Function input, but %1 is off.  The "
-                                             "card is not used.")
-                                         .arg(flag)
-                                         .toStdString()));
+                EXPECT_THAT(
+                    unused[0].toStdString(),
+                    StartsWith(QString("%1: the card 'Velocity Function' (").arg(name).toStdString()));
+                EXPECT_THAT(
+                    unused[0].toStdString(),
+                    EndsWith(QString(") is linked to the Velocity Function input, but %1 is off.  The "
+                                     "card is not used.")
+                                 .arg(flag)
+                                 .toStdString()));
                 // The card's 3000 m/s would leave the diffraction's 2000 m/s unfocused.
                 ExpectFocus(image, 50, 100, 3);
                 if (stolt) {

@@ -49,9 +49,10 @@ TEST(UnusedCards, ACardThatTheModeLeavesUnusedIsWarnedOfByTheMode)
     LinkVelocities(job, TwoFunctions(3000, 3000));
     const JobOutput output = RequireCompleted(job.Run());
     EXPECT_THAT(output.Samples(0, 0), Each(1500));
-    EXPECT_THAT(job.Console.WarningText(),
-                HasSubstr("is linked to the Velocity Function input, but UseCakelayeredModel is on.  The card "
-                          "is not used."));
+    EXPECT_THAT(
+        job.Console.WarningText(),
+        HasSubstr("is linked to the Velocity Function input, but UseCakelayeredModel is on.  The card "
+                  "is not used."));
 }
 
 // Its flag only records the link.
