@@ -177,6 +177,18 @@ Entry& Entry::Otherwise(const QString& problem)
     return *this;
 }
 
+Entry& Entry::RecordsLink()
+{
+    m_recordsLink = true;
+    return *this;
+}
+
+Entry& Entry::Chooses(const AuxiliaryPort& port, bool used)
+{
+    m_chooses.emplace_back(&port, used);
+    return *this;
+}
+
 namespace {
 
 QString Number(double value) { return QString::number(value, 'g', 10); }
@@ -316,6 +328,25 @@ Entry& ParameterTable::Add(const QString& name, AuxiliaryPort& port, const QStri
 {
     AddPort(port);
     return Add(name, port.InUse, meaning);
+}
+
+// The flag first, as the user switches it; then what chooses among the ports.
+QString ParameterTable::WhyUnused(const AuxiliaryPort& port) const
+{
+    const auto flag = std::ranges::find(m_entries, &port.InUse, &Entry::Member);
+    if (flag != m_entries.end() && !flag->m_recordsLink && !port.InUse)
+        return flag->Name() + " is off";
+    for (const Entry& entry : m_entries) {
+        for (const auto& [chosen, used] : entry.m_chooses) {
+            if (chosen != &port || used)
+                continue;
+            const QVariant value = entry.Values().value(0);
+            return QString("%1 is %2")
+                .arg(entry.Name(), value.userType() == QMetaType::Bool ? (value.toBool() ? "on" : "off")
+                                                                       : ValueText(value));
+        }
+    }
+    return {};
 }
 
 void ParameterTable::AddPort(AuxiliaryPort& port)

@@ -150,6 +150,16 @@ public:
         /// step checks it itself.
         Entry& Needs(const QString& words);
 
+        // Whether a port is used. A port's flag decides it, unless it says otherwise; a port without a flag
+        // is always in use. A job warns of a step linked to a port that its parameters leave unused.
+
+        /// For a port's flag: it only records whether something is linked, as the step takes what is linked
+        /// to the port whether the flag is on or off.
+        Entry& RecordsLink();
+        /// The value chooses whether `port` is used, as a mode does: `used` says whether it is, at the values
+        /// that the table was made with.
+        Entry& Chooses(const AuxiliaryPort& port, bool used);
+
         const QString& Name() const { return m_name; }
         const QString& Meaning() const { return m_meaning; }
         const QStringList& Aliases() const { return m_aliases; }
@@ -223,6 +233,8 @@ public:
         std::vector<Relation> m_relations;
         QString m_otherwise, m_needs;
         const void* m_member = nullptr;
+        bool m_recordsLink = false;
+        std::vector<std::pair<const AuxiliaryPort*, bool>> m_chooses;
     };
 
     /// The largest count, and number of samples, that a parameter may give: room for the sums of a few
@@ -356,6 +368,9 @@ public:
 
     const std::deque<Entry>& Entries() const { return m_entries; }
     const std::vector<AuxiliaryPort*>& Ports() const { return m_ports; }
+    /// Why the parameters leave `port` unused, as "UseCard is off" or "Mode is 2"; empty where they use
+    /// it.
+    QString WhyUnused(const AuxiliaryPort& port) const;
 
 private:
     struct CopiedMember

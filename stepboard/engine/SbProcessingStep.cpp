@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
+#include <set>
 
 // What a step and its copies have in common during one job.
 struct SbProcessingStep::JobState
@@ -26,6 +28,24 @@ KajStep* FirstWithCode(const KajStep::StepList& steps, int code)
 {
     const auto found = std::ranges::find(steps, code, &KajStep::GetTypeCode);
     return found == steps.end() ? nullptr : *found;
+}
+
+// Ports of one kind and code share the steps linked with that code: each port in use takes one, the one
+// named as the port first. The step linked with the code of `port` that is left over, if any.
+const KajStep* LeftOver(const ParameterTable& table, const AuxiliaryPort& port,
+                        const KajStep::StepList& linked)
+{
+    std::vector<const KajStep*> withCode;
+    std::ranges::copy_if(linked, std::back_inserter(withCode),
+                         [&port](const KajStep* step) { return step->GetTypeCode() == port.Code; });
+    const auto takesOne = [&](const AuxiliaryPort* other) {
+        return other->Accepts == port.Accepts && other->Code == port.Code &&
+               table.WhyUnused(*other).isEmpty();
+    };
+    if (std::ssize(withCode) <= std::ranges::count_if(table.Ports(), takesOne))
+        return nullptr;
+    const auto named = std::ranges::find(withCode, port.Label, &KajStep::GetName);
+    return named != withCode.end() ? *named : withCode.back();
 }
 
 } // namespace
@@ -326,6 +346,33 @@ SbAuxiliary* SbProcessingStep::LinkedCardStep(const AuxiliaryPort& port) const
 SbProcessingStep* SbProcessingStep::LinkedDatasetStep(const AuxiliaryPort& port) const
 {
     return static_cast<SbProcessingStep*>(FirstWithCode(GetAuxiliaryBranchSteps(), port.Code));
+}
+
+QStringList SbProcessingStep::UnusedLinks() const
+{
+    const ParameterTable table = Parameters();
+    QStringList warnings;
+    std::set<const KajStep*> warnedOf;
+    for (const AuxiliaryPort* port : table.Ports()) {
+        // Every display that is linked is shown, whatever the flag of its port.
+        if (port->Accepts == AuxiliaryPort::Kind::Display)
+            continue;
+        const QString whyUnused = table.WhyUnused(*port);
+        const bool isCard = port->Accepts == AuxiliaryPort::Kind::Card;
+        const KajStep* const unused =
+            whyUnused.isEmpty()
+                ? nullptr
+                : LeftOver(table, *port, isCard ? GetAuxiliarySteps() : GetAuxiliaryBranchSteps());
+        if (!unused || !warnedOf.insert(unused).second)
+            continue;
+        const QString called = unused->FileName.isEmpty()
+                                   ? QString("'%1'").arg(unused->GetName())
+                                   : QString("'%1' (%2)").arg(unused->GetName(), unused->FileName);
+        const QString kind = isCard ? "card" : "dataset";
+        warnings << QString("%1: the %2 %3 is linked to the %4 input, but %5.  The %2 is not used.")
+                        .arg(GetName(), kind, called, port->Label.isEmpty() ? kind : port->Label, whyUnused);
+    }
+    return warnings;
 }
 
 bool SbProcessingStep::IsTraceSelected(int index, int windowStart, int windowLength) const

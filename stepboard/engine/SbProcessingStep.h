@@ -243,6 +243,9 @@ public:
     /// Whether the port is on and a card step is linked to it, for WritesFiles.
     bool HasCard(const AuxiliaryPort& port) const { return port.InUse && LinkedCardStep(port); }
     SbProcessingStep* LinkedDatasetStep(const AuxiliaryPort& port) const;
+    /// A warning for each card or dataset linked to a port that the step's parameters leave unused, which
+    /// the job gives at its start.
+    QStringList UnusedLinks() const;
     /// The segment in which the step runs; null outside a job.
     SegmentRun* RunningSegment() const { return m_segment; }
 

@@ -120,6 +120,7 @@ bool VokExec::ClaimOutputs()
 // outputs of the earlier ones as they were. Each step is judged against the description of what it will
 // receive: for the head of a segment, the dataset that it reads, or what an earlier segment writes there;
 // for the others, what the steps before them give. Only what depends on the records waits for its segment.
+// A card or dataset that a step's parameters leave unused is warned of, and the job goes on.
 bool VokExec::JudgeSteps()
 {
     WrittenDatasets written;
@@ -131,6 +132,10 @@ bool VokExec::JudgeSteps()
         for (const SbProcessingStep* step : running) {
             if (const QString objection = step->JobStartObjection(running); !objection.isEmpty())
                 return Console()->Fail(SbProcessingStep::RefusalText(step->GetName(), objection), true);
+        }
+        for (const SbProcessingStep* step : running) {
+            for (const QString& warning : step->UnusedLinks())
+                Console()->Warning(warning);
         }
         // As the segment will run, in which a dataset step may play another role than in the segment before.
         for (SbProcessingStep* step : steps)

@@ -26,8 +26,8 @@ void SbSphDivCorr::Describe(ParameterTable& table)
               "is no longer positive, keep their values");
     table.Add("VelocityMultiplier", VelocityMultiplier, "has no effect");
     table.Add("VelocityExponent", VelocityExponent, "has no effect");
-    table.Add("UseVelocityFile", VelocityPort,
-              "offer a port for a velocity card, which is read but not used");
+    table.Add("UseVelocityFile", VelocityPort, "offer a port for a velocity card, which is read but not used")
+        .RecordsLink();
     table.Add("DoInverse", DoInverse, "use the reciprocal of the gain");
     table.Add("UseNormalization", UseNormalization, "scale the gain curve to an RMS of 1");
 }

@@ -31,13 +31,14 @@ void SbSignatureDeconvolution::Describe(ParameterTable& table)
                 .arg(SignatureLength)
                 .arg(FilterLength));
     table.Add("TimeShift", TimeShift, "delay of the output, ms").Samples();
-    table.Add("UseAuxiliarySignature", SignaturePort, "a dataset of signatures is linked");
+    table.Add("UseAuxiliarySignature", SignaturePort, "a dataset of signatures is linked").RecordsLink();
     table
         .Add("SignatureType", SignatureType,
              "from the linked dataset: 0 its first trace, 1 the first of the record with the same number, "
              "2 the same trace of that record; 3 a sweep trace of the record itself")
         .OneOf(
-            {Source::LinkedPerDataset, Source::LinkedPerRecord, Source::LinkedPerTrace, Source::SweepTrace});
+            {Source::LinkedPerDataset, Source::LinkedPerRecord, Source::LinkedPerTrace, Source::SweepTrace})
+        .Chooses(SignaturePort, SignatureType != Source::SweepTrace);
     table.Add("SignatureTrace", SignatureTrace, "number of the sweep trace in its record, from 1");
     table.Add("FirstKilledTrace", FirstKilledTrace, "lowers the declared traces per record; none is removed");
     table.Add("LastKilledTrace", LastKilledTrace, "likewise; 0 declares no change");

@@ -18,7 +18,8 @@ constexpr std::array MuteCardCodes{203, SurgicalMuteCode, 314};
 
 void SbApplyMute::Describe(ParameterTable& table)
 {
-    table.Add("UsesVelocity", UsesVelocity, "mute at a constant velocity; not for the surgical mute");
+    table.Add("UsesVelocity", UsesVelocity, "mute at a constant velocity; not for the surgical mute")
+        .Chooses(MutePort, !UsesVelocity || MutePort.Code == SurgicalMuteCode);
     table.Add("UseMuteFile", MutePort, "a mute card is linked");
     DescribeVelocityAndTaper(table);
 }

@@ -16,7 +16,8 @@ void FrequencyRecordEdit::DescribeShared(ParameterTable& table, const char* calc
     table
         .Add("SignalWindowType", SignalWindowType,
              "0 the window table, 1 the linked window definition card, 3 the whole trace")
-        .OneOf({WindowSource::Table, WindowSource::Card, WindowSource::WholeTrace});
+        .OneOf({WindowSource::Table, WindowSource::Card, WindowSource::WholeTrace})
+        .Chooses(SignalPort, SignalWindowType == WindowSource::Card);
     table
         .Add("ItsEditCriteria", ItsEditCriteria,
              "fails when 0 all windows, 1 any window fail; 2 analysis only")

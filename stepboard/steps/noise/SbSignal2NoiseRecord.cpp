@@ -32,9 +32,11 @@ void SbSignal2NoiseRecord::Describe(ParameterTable& table)
     table.Add("CalculationMethod", CalculationMethod, "0 over the record, 1 trace by trace and then averaged")
         .OneOf({Calculation::RecordBased, Calculation::TraceByTrace});
     table.Add("SignalWindowType", SignalWindowType, "0 the window table, 1 the linked window definition card")
-        .OneOf({WindowSource::Table, WindowSource::Card});
+        .OneOf({WindowSource::Table, WindowSource::Card})
+        .Chooses(SignalPort, SignalWindowType == WindowSource::Card);
     table.Add("NoiseWindowType", NoiseWindowType, "0 the window table, 1 the linked window definition card")
-        .OneOf({WindowSource::Table, WindowSource::Card});
+        .OneOf({WindowSource::Table, WindowSource::Card})
+        .Chooses(NoisePort, NoiseWindowType == WindowSource::Card);
     table
         .Add("ItsEditCriteria", ItsEditCriteria,
              "a record fails when 0 all windows, 1 any window fail; 2 analysis only")

@@ -155,7 +155,7 @@ void SbSignal2NoiseAttribute::Describe(ParameterTable& table)
              "0 over the whole record, 1 trace by trace, then averaged")
         .OneOf({Calculation::RecordBasis, Calculation::TraceByTrace});
     table.AddPath("ReportFileName", ReportFileName, ProjectFolder::Report, "the report");
-    table.Add("HasAuxiliarySeismic", NoisePort, "a noise dataset is linked");
+    table.Add("HasAuxiliarySeismic", NoisePort, "a noise dataset is linked").RecordsLink();
 }
 
 QString SbSignal2NoiseAttribute::GetFileName() const { return Reports::ReportPath(*this, ReportFileName); }

@@ -46,7 +46,7 @@ void SbSpectralCompare::Describe(ParameterTable& table)
             "line, 105 a range of channels, 106 the pilot trace of the record's header value")
         .OneOf({Pilot::DatasetTrace, Pilot::RecordChannel, Pilot::PriorTraces, Pilot::ReceiverLine,
                 Pilot::ChannelMean, Pilot::MatchingHeader});
-    table.Add("HasAuxiliarySeismic", PilotPort, "a pilot dataset is linked");
+    table.Add("HasAuxiliarySeismic", PilotPort, "a pilot dataset is linked").RecordsLink();
     table.Add("UseAuxiliaryPilot", UseAuxiliaryPilot, "kept in the flow");
     table.Add("AppendToReport", AppendToReport, "append to an existing log");
     table.Add("DisplayReportWindow", DisplayReportWindow, "signal a report window");

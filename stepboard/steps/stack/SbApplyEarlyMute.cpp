@@ -51,11 +51,20 @@ SbApplyEarlyMute::SbApplyEarlyMute() : SbApplyMute(Info, AuxiliaryPort::Card("Ea
 
 void SbApplyEarlyMute::Describe(ParameterTable& table)
 {
-    table.Add("UsesVelocity", UsesVelocity, "mute at a constant velocity; switch off for any other source");
-    table.Add("UseMuteFile", MutePort, "mute by the linked early mute card");
+    // The velocity goes before a card, and a card or the header before picks.
+    const bool hasCard = HasCard(MutePort);
+    table.Add("UsesVelocity", UsesVelocity, "mute at a constant velocity; switch off for any other source")
+        .Chooses(MutePort, !UsesVelocity)
+        .Chooses(FirstBreakPort, !UsesVelocity)
+        .Chooses(VspFirstBreakPort, !UsesVelocity);
+    table.Add("UseMuteFile", MutePort, "mute by the linked early mute card")
+        .Chooses(FirstBreakPort, !hasCard)
+        .Chooses(VspFirstBreakPort, !hasCard);
     table.Add("UseFirstBreaks", FirstBreakPort, "mute by the linked first-break picks");
     table.Add("UseVSPFirstBreaks", VspFirstBreakPort, "mute by the linked VSP first-arrival picks");
-    table.Add("UseHeader", UseHeader, "mute by a trace header");
+    table.Add("UseHeader", UseHeader, "mute by a trace header")
+        .Chooses(FirstBreakPort, !UseHeader)
+        .Chooses(VspFirstBreakPort, !UseHeader);
     table.Add("MuteHeader", MuteHeader, "key of the header that holds the mute time, ms on the trace's axis");
     table
         .Add("SampleShiftZeroOffset", SampleShiftZeroOffset,

@@ -7,8 +7,11 @@
 
 void FieldCardPorts::Describe(ParameterTable& table)
 {
-    table.Add("UseFileVelocity", Velocity, "velocity functions");
-    table.Add("UseFileEta", Eta, "eta functions, when the velocity port is off");
+    // The first port that is on is the one that is used.
+    table.Add("UseFileVelocity", Velocity, "velocity functions")
+        .Chooses(Eta, !Velocity.InUse)
+        .Chooses(Gamma, !Velocity.InUse);
+    table.Add("UseFileEta", Eta, "eta functions, when the velocity port is off").Chooses(Gamma, !Eta.InUse);
     table.Add("UseFileGamma", Gamma, "gamma functions, when the other two are off");
 }
 

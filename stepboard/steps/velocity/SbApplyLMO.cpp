@@ -16,8 +16,10 @@ const StepInfo SbApplyLMO::Info{
 
 void SbApplyLMO::Describe(ParameterTable& table)
 {
-    table.Add("UsingLinearVelocityCard", VelocityPort,
-              "take velocities from the linked card; a linked card is used even without this");
+    table
+        .Add("UsingLinearVelocityCard", VelocityPort,
+             "take velocities from the linked card; a linked card is used even without this")
+        .RecordsLink();
     table.Add("UsingConstantVelocity", UsingConstantVelocity, "the dialog's choice; no effect");
     table
         .Add("LinearMoveoutVelocity", LinearMoveoutVelocity,

@@ -31,8 +31,10 @@ void SbApplyNMO::Describe(ParameterTable& table)
               "apply the linked early-mute card, if the stretch mute is off");
     table.Add("UseCardVelocity", VelocityPort.InUse, "take RMS velocities from the linked card")
         .Alias("UseFileVelocity");
-    table.Add("UseSeismicVelocity", FieldPort.InUse,
-              "take RMS velocities from the linked field; a linked field is used even without this");
+    table
+        .Add("UseSeismicVelocity", FieldPort.InUse,
+             "take RMS velocities from the linked field; a linked field is used even without this")
+        .RecordsLink();
     table.Add("UseConstantVelocity", UseConstantVelocity,
               "the constant is the chosen source; cards are then read as in a 2-D survey");
     Moveout.DescribeValues(table);

@@ -28,8 +28,10 @@ SbCreateVelocityField::SbCreateVelocityField() : SbProcessingStep(Info) { Veloci
 
 void SbCreateVelocityField::Describe(ParameterTable& table)
 {
-    table.Add("UseCakelayeredModel", UseCakelayeredModel,
-              "values from the layer-cake model; else from the card");
+    table
+        .Add("UseCakelayeredModel", UseCakelayeredModel,
+             "values from the layer-cake model; else from the card")
+        .Chooses(VelocityPort, !UseCakelayeredModel);
     table.Add("UseVelocitypicks", VelocityPort, "interpolate the values from the linked velocity card");
     table.Add("UseAuxiliaryGeometry", GeometryPort, "take the CMPs from the linked dataset");
     table.Add("ExtraLocs", ExtraLocs, "locations, and lines, added beyond the farthest station")

@@ -20,7 +20,10 @@ STEP_CONTRACT(RegisterMulticomponentSteps, {.Code = 1009}, {.Code = 1005},
                        LinkGammas(job, 2);
                    }},
               {.Code = 1008,
-               .Parameters = {{"FirstLocation", 1}, {"LastLocation", 4}, {"LocationIncrement", 1}},
+               .Parameters = {{"FirstLocation", 1},
+                              {"LastLocation", 4},
+                              {"LocationIncrement", 1},
+                              {"UseFileVelocity", true}},
                .Complete = [](TestJob& job) { LinkVelocities(job, 2500); }},
               {.Code = 1010,
                .Complete =
