@@ -92,11 +92,12 @@ bool SbProcessingStep::StartJob(SegmentRun& segment, SeismicRecord* input)
 bool SbProcessingStep::ProcessRecordChecked(int number)
 {
     m_currentRecord = number;
+    m_recordGivenUp = false;
     if (!m_input) {
         m_output.Clear();
         m_output.RecordNumber = number;
         m_output.Status = RecordStatus::Live;
-        const bool processed = ProcessRecord();
+        const bool processed = ProcessRecord() && !m_recordGivenUp;
         NoteInputSignal();
         return processed;
     }
@@ -124,7 +125,7 @@ bool SbProcessingStep::ProcessRecordChecked(int number)
         m_output.Status = m_input->Status;
         m_output.Source = m_input->Source;
     }
-    return (isEmpty && !m_processesEmptyRecords) || ProcessRecord();
+    return (isEmpty && !m_processesEmptyRecords) || (ProcessRecord() && !m_recordGivenUp);
 }
 
 // A step that takes 2-D sections, given a record of a 3-D survey that spans CMP lines, would treat traces
@@ -393,22 +394,40 @@ int SbProcessingStep::WorkThreads() const
     return m_segment && m_segment->Team ? m_segment->Team->Size() : 1;
 }
 
-void SbProcessingStep::ShareWork(int count, const std::function<void(int first, int end)>& work,
+bool SbProcessingStep::ShareWork(int count, const std::function<void(int first, int end)>& work,
                                  int grain) const
 {
-    if (m_segment && m_segment->Team) {
-        m_segment->Team->Share(count, grain, work);
-        return;
+    if (!m_segment) {
+        if (grain <= 0)
+            grain = std::max(count, 1);
+        for (int first = 0; first < count; first += grain)
+            work(first, std::min(first + grain, count));
+        return true;
     }
-    if (grain <= 0)
-        grain = std::max(count, 1);
-    for (int first = 0; first < count; first += grain)
-        work(first, std::min(first + grain, count));
+    std::atomic<bool> givenUp = false;
+    const std::function<void(int, int)> piece = [&](int first, int end) {
+        if (givenUp || GivesUpRecord()) {
+            givenUp = true;
+            return;
+        }
+        work(first, end);
+    };
+    if (m_segment->Team) {
+        m_segment->Team->Share(count, grain, piece);
+    } else {
+        WorkTeam alone(1);
+        alone.Share(count, grain, piece);
+    }
+    if (givenUp)
+        m_recordGivenUp = true;
+    return !givenUp;
 }
 
 bool SbProcessingStep::IsRealTime() const { return m_segment && m_segment->RealTime; }
 
 bool SbProcessingStep::IsJobEnding() const { return m_segment && m_segment->Job.Ending(); }
+
+bool SbProcessingStep::GivesUpRecord() const { return m_segment && !m_segment->TakesRecords(); }
 
 bool SbProcessingStep::HasJobFailed() const { return m_segment && m_segment->Job.HasFailed(); }
 

@@ -9,6 +9,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -322,8 +323,12 @@ protected:
     /// when all have run; the first exception a piece throws is thrown here. What a piece computes must not
     /// depend on the thread or on the cut, so that the result is the same at any thread count; pieces write
     /// only what belongs to their indices, and say nothing to the console. `grain` is the most indices in
-    /// one piece; 0 chooses. Outside a job every piece runs here.
-    void ShareWork(int count, const std::function<void(int first, int end)>& work, int grain = 0) const;
+    /// one piece; 0 chooses, small enough that a stop is felt between pieces within a second or two.
+    /// Outside a job every piece runs here.
+    /// Before each piece it asks GivesUpRecord. Once that is true, the pieces not yet begun are passed
+    /// over and the result is false: the record is given up, whatever ProcessRecord then returns, and the
+    /// step may return false at once.
+    bool ShareWork(int count, const std::function<void(int first, int end)>& work, int grain = 0) const;
     /// How many threads ShareWork runs on: the job's thread count, also where the segment has one worker.
     int WorkThreads() const;
 
@@ -332,6 +337,12 @@ protected:
     int ThreadCount() const;
     /// Stopped or failed. Long waits look at it.
     bool IsJobEnding() const;
+    /// Whether the record in hand is to be given up: the job has failed, or it is being stopped and keeps
+    /// nothing of the records in hand, as it does for every input but real time, whose stop is its normal
+    /// end and finishes the record begun. A stop that comes once the outputs are being put in place is too
+    /// late, and gives up nothing. A long kernel that runs on its own asks it between its stages, as
+    /// ShareWork does between its pieces, and returns false on a yes: that is no failure.
+    bool GivesUpRecord() const;
     bool HasJobFailed() const;
     /// At the end: whether what the job wrote is to be kept, that is committed over the earlier outputs.
     /// Not after a failure, and not after a stop unless the input is real time, where a stop is the
@@ -363,6 +374,9 @@ private:
     bool m_inputIsOwn = false;
     bool m_inputEnded = false;
     int m_currentRecord = 0;
+    /// ShareWork passed over pieces of the record in hand. Set on the worker's thread, or on a team's thread
+    /// for work shared within a piece.
+    mutable std::atomic<bool> m_recordGivenUp = false;
     std::vector<float> m_floatSamples;
 };
 

@@ -86,9 +86,10 @@ void WorkTeam::Share(int count, int grain, const std::function<void(int first, i
 {
     if (count <= 0)
         return;
-    // About four pieces a thread evens out pieces of unequal cost.
+    // Some tens of pieces a thread even out pieces of unequal cost, and let the step that shares them look
+    // for a stop between them often, also on a team of 1.
     if (grain <= 0)
-        grain = std::max(1, count / (4 * m_size));
+        grain = std::max(1, count / (PiecesAThread * m_size));
     const int pieces = (count - 1) / grain + 1;
     if (m_size == 1 || pieces == 1) {
         for (int first = 0; first < count; first += grain)

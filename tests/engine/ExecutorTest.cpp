@@ -198,6 +198,85 @@ TEST_F(Executor, AStopFinishesTheRecordsInHandAndKeepsNoProduct)
     EXPECT_THAT(output.Console, EndsWith("\nProcessing stopped"));
 }
 
+// Where a stop keeps nothing of the records in hand, a step that shares the work of a long record looks for
+// it between the pieces and gives the record up: the job ends stopped soon after, and no later step sees the
+// record. A real-time input's stop is its normal end: the record begun is finished, and so is work shared
+// after the outputs have begun to be put in place.
+TEST_F(Executor, AStopInALongSharedRecordGivesItUpUnlessTheRecordIsKept)
+{
+    using namespace std::chrono_literals;
+    using Clock = std::chrono::steady_clock;
+    struct Case
+    {
+        bool RealTime;
+        int Threads;
+        int Pieces; ///< Of a millisecond each, for each record.
+        int Grain;  ///< 0: the team's own cut.
+        /// After the first 100 pieces; else in FinalizeJob, once the job ends well.
+        bool StopsInRecord = true;
+    };
+    for (const Case& c : {Case{false, 1, 20'000, 0}, Case{false, 4, 40'000, 1}, Case{true, 4, 800, 0},
+                          Case{false, 4, 20, 0, false}}) {
+        SCOPED_TRACE(testing::Message() << "real time " << c.RealTime << ", threads " << c.Threads);
+        Probe probe(Job);
+        probe.SourceRecords = 3;
+        probe.RealTime = c.RealTime;
+        std::atomic<int> ran = 0;
+        std::atomic<bool> stopped = false, sharedAll = false, finalSharedAll = false;
+        std::atomic<Clock::time_point> stoppedAt;
+        const auto share = [&](ProbeStep& step, int pieces) {
+            return step.ShareWork(
+                pieces,
+                [&](int first, int end) {
+                    std::this_thread::sleep_for(1ms * (end - first));
+                    if ((ran += end - first) >= 100 && c.StopsInRecord && !stopped.exchange(true)) {
+                        stoppedAt = Clock::now();
+                        step.RequestStop();
+                    }
+                },
+                c.Grain);
+        };
+        probe.React = [&](ProbeStep& step, const QString& event) {
+            if (event == "record" && step.Is("B"))
+                sharedAll = share(step, c.Pieces);
+            if (event == "final" && step.Is("B") && step.ThreadIndex() == 0 && step.JobEndsWell()) {
+                step.RequestStop();
+                finalSharedAll = share(step, 50);
+            }
+            return true;
+        };
+        Job.NewFlow()
+            .Then(Probe::Code)
+            .Named("A")
+            .Then(Probe::SharingCode)
+            .Named("B")
+            .Then(Probe::Code)
+            .Named("C");
+        const JobOutput output = Job.Run(c.Threads);
+        if (c.RealTime || !c.StopsInRecord) {
+            EXPECT_EQ(output.Result, JobResult::Completed) << output.Console;
+            EXPECT_TRUE(sharedAll);
+            const std::size_t records = c.RealTime ? 1 : 3;
+            EXPECT_EQ(output.Records.size(), records);
+            EXPECT_TRUE(finalSharedAll) << "a stop that kept the records gave up shared work";
+            EXPECT_EQ(ran, c.Pieces * static_cast<int>(records) + 50);
+            if (!c.RealTime) {
+                EXPECT_THAT(output.Console, HasSubstr("The stop came too late"));
+            }
+        } else {
+            EXPECT_EQ(output.Result, JobResult::Stopped) << output.Console;
+            EXPECT_FALSE(sharedAll);
+            EXPECT_LT(ran, c.Pieces);
+            EXPECT_THAT(probe.Events("record C"), IsEmpty());
+            EXPECT_THAT(Job.Console.Errors(), IsEmpty());
+            EXPECT_THAT(output.Console, HasSubstr("Its outputs were left as they were."));
+            EXPECT_THAT(output.Console, EndsWith("\nProcessing stopped"));
+            // The record alone takes 10 s or more, and the team cuts it finer than a second a piece.
+            EXPECT_LT(Clock::now() - stoppedAt.load(), 3s);
+        }
+    }
+}
+
 // A stop that comes once a step has begun to put its outputs in place is held: in the last segment the job
 // completes; before a later segment, it stops the job there, and the job names what the earlier one kept.
 TEST_F(Executor, AStopAfterTheFirstOutputIsPutInPlaceIsTooLateForItsSegment)

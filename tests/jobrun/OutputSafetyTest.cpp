@@ -2,6 +2,7 @@
 // and an earlier output survives every job that does not end well.
 #include "base/FileSync.h"
 #include "base/SavingFile.h"
+#include "steps/migration/SbPhaseShftMig.h"
 #include "steps/seismicfile/SbSegyExport.h"
 #include "steps/seismicfile/SbSegyImport.h"
 #include "steps/seismicfile/SbSeismicFile.h"
@@ -1285,4 +1286,47 @@ TEST_F(StopAcrossTheEnd, AJobStoppedInItsSecondSegmentNamesTheOutputsOfTheFirst)
     EXPECT_TRUE(job.Project.Read("Seismic/side.sgy") == job.Project.Read("Seismic/large.sgy"));
     EXPECT_TRUE(IndexFits("middle.sgy"));
     EXPECT_TRUE(HeldBy("out.sgy") == earlier);
+}
+
+// A stop inside a long record gives it up between the pieces of its work: a one-record migration that takes
+// far longer alone ends stopped within seconds of the signal, and leaves the earlier output as it was.
+TEST_F(StopAcrossTheEnd, AStopInsideALongRecordEndsTheJobWithinSecondsAndLeavesTheEarlierOutput)
+{
+    ASSERT_EQ(Run(earlierFlow), 0);
+    const Held earlier = HeldBy("out.sgy");
+    // One stacked line of 1,400 traces of 16 s, which the migration takes as one record.
+    SaveDataset(job.Project, "line.sgy",
+                MakeGathers({.Traces = 1400, .Samples = 4000, .SampleInterval = 4},
+                            [](const TraceHeaderValues& header, double time) {
+                                return Ricker(time - 2000 - header.Channel);
+                            }));
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", "line.sgy"}})
+        .Then<SbPhaseShftMig>(
+            {{"ConstantVelocity", 2000}, {"ItSpecifiesSpacing", true}, {"TraceSpacing", 12.5}})
+        .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
+    const QString flow = job.SaveFlow("migration.xml");
+
+    QElapsedTimer sinceSignal;
+    QElapsedTimer inRecord;
+    const Ending ending =
+        StopAt(flow, {"two seconds into the record", [&](const std::string& printed, qint64) {
+                          if (!inRecord.isValid() && Holds(printed, "Processing record 1 of 1"))
+                              inRecord.start();
+                          const bool reached = inRecord.isValid() && inRecord.elapsed() > 2000;
+                          if (reached)
+                              sinceSignal.start();
+                          return reached;
+                      }});
+    const qint64 stoppedAfter = sinceSignal.elapsed();
+    EXPECT_EQ(ending.Code, 1) << ending.Printed;
+    EXPECT_THAT(ending.Printed,
+                HasSubstr("Execution of segment 1 stopped.  Its outputs were left as they were."));
+    EXPECT_THAT(ending.Printed, EndsWith("Processing stopped\n"));
+    EXPECT_THAT(ending.Printed, Not(HasSubstr("Error")));
+    EXPECT_THAT(ending.Printed, Not(HasSubstr("complete.")));
+    // Alone, the record takes some fifteen seconds at one worker, far more under a sanitizer.
+    EXPECT_LT(stoppedAfter, 10'000) << ending.Printed;
+    EXPECT_TRUE(HeldBy("out.sgy") == earlier);
+    EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
 }

@@ -425,6 +425,8 @@ bool Sb2DPreStackPSPIMigration::Migrate(float frequency, float weight)
         const int levels = s < m_steps - 1 ? MigrationStep : m_outputCount - 1 - s * MigrationStep;
         if (levels < 1)
             break;
+        if (GivesUpRecord())
+            return false;
         const std::vector<float>& velocities =
             m_velocities->Rows.empty() ? constant : m_velocities->Rows[static_cast<std::size_t>(s)];
         const std::size_t first = static_cast<std::size_t>(s) * static_cast<std::size_t>(MigrationStep) + 1;

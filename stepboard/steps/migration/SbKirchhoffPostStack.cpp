@@ -430,6 +430,8 @@ bool SbKirchhoffPostStack::ProcessRecord()
     if (ApplyResidualMigration) {
         Console()->Message("\n 1st STEP: 2D FK migration \n");
         sources = StoltMigrateRecord(input, InitialMigrationVelocityValue);
+        if (GivesUpRecord())
+            return false;
         Console()->Message("\n 1st STEP: 2D Kirchhoff migration \n");
     } else {
         sources = numerics::WorkArray<float, 2>(count, traces);

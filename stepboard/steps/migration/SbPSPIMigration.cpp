@@ -290,6 +290,8 @@ bool SbPSPIMigration::Migrate(float frequency, float weight)
         const int levels = s < m_steps - 1 ? MigrationStep : m_outputCount - s * MigrationStep - 1;
         if (levels < 1)
             break;
+        if (GivesUpRecord())
+            return false;
         KAJmat<float> local;
         if (m_run->Velocity.empty()) {
             local = KAJmat<float>(1, 1, ConstantVelocityValue * VelocityScalar);

@@ -41,7 +41,8 @@ public:
 
     using SbProcessingStep::CurrentRecordNumber, SbProcessingStep::EndInput, SbProcessingStep::RequestStop,
         SbProcessingStep::SetOutputRule, SbProcessingStep::WaitForTurn, SbProcessingStep::WritesProducts,
-        SbProcessingStep::IsJobEnding, SbProcessingStep::JobEndsWell, SbProcessingStep::DescribeOutput;
+        SbProcessingStep::IsJobEnding, SbProcessingStep::JobEndsWell, SbProcessingStep::DescribeOutput,
+        SbProcessingStep::ShareWork;
 
     bool Is(const QString& name, int record = 0) const
     {
