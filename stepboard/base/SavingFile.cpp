@@ -3,6 +3,7 @@
 #include "base/FileSync.h"
 #include "base/FileWriting.h"
 
+#include <cerrno>
 #include <filesystem>
 
 namespace {
@@ -49,8 +50,11 @@ bool SavingFile::Finish()
         return true;
     if (!m_writeFailure.isEmpty())
         return Discard(m_writeFailure);
-    if (error() != NoError || !flush())
+    if (error() != NoError)
         return Discard(errorString());
+    errno = 0;
+    if (!flush())
+        return Discard(SystemReason());
     if (QFile::exists(m_place.Target()))
         setPermissions(QFile::permissions(m_place.Target()));
     if (const std::optional<QString> reason = SyncToDisk(handle()))
@@ -77,10 +81,19 @@ bool SavingFile::commit()
 
 qint64 SavingFile::writeData(const char* data, qint64 length)
 {
+    errno = 0;
     const qint64 written = QFile::writeData(data, length);
     if (written != length && m_writeFailure.isEmpty())
-        m_writeFailure = errorString().isEmpty() ? QString("a write stopped short") : errorString();
+        m_writeFailure = SystemReason();
     return written;
+}
+
+// Qt's own words lack the file-size limit, and a write that stops short has none.
+QString SavingFile::SystemReason() const
+{
+    if (errno != 0)
+        return WriteFailureText(errno);
+    return errorString().isEmpty() ? QString("a write stopped short") : errorString();
 }
 
 bool SavingFile::Discard(const QString& reason)
