@@ -50,11 +50,10 @@ bool SavingFile::Finish()
         return true;
     if (!m_writeFailure.isEmpty())
         return Discard(m_writeFailure);
+    if (!Flush())
+        return Discard(m_writeFailure);
     if (error() != NoError)
         return Discard(errorString());
-    errno = 0;
-    if (!flush())
-        return Discard(SystemReason());
     if (QFile::exists(m_place.Target()))
         setPermissions(QFile::permissions(m_place.Target()));
     if (const std::optional<QString> reason = SyncToDisk(handle()))
@@ -77,6 +76,19 @@ bool SavingFile::commit()
         return Discard(QString::fromStdString(failure.message()));
     m_pending = false;
     return true;
+}
+
+bool SavingFile::Flush()
+{
+    errno = 0;
+    if (flush())
+        return m_writeFailure.isEmpty();
+    // Where the system gave no reason, it gives one when the rest is tried.
+    if (errno == 0)
+        flush();
+    if (m_writeFailure.isEmpty())
+        m_writeFailure = SystemReason();
+    return false;
 }
 
 qint64 SavingFile::writeData(const char* data, qint64 length)

@@ -36,6 +36,9 @@ public:
     bool commit();
 
     const QString& Target() const { return m_place.Target(); }
+    /// Writes out what Qt buffers. False, with WriteFailure saying why, where that or an earlier write
+    /// failed.
+    bool Flush();
     /// The system's reason for the first write that failed, such as a full disk or the file-size limit;
     /// empty while none has.
     const QString& WriteFailure() const { return m_writeFailure; }

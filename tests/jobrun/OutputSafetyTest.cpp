@@ -1197,7 +1197,9 @@ TEST_F(OutputSafety, EveryDatasetWrittenThroughALinkedFolderGetsItsIndexAndIsRea
     const auto writtenAndAppended = [&](const QString& output, bool exports) {
         SCOPED_TRACE(output.toStdString());
         if (exports) {
-            job.NewFlow().Then<SbSeismicFile>({{"FileName", "small.sgy"}}).Then<SbSegyExport>({{"FileName", output}});
+            job.NewFlow()
+                .Then<SbSeismicFile>({{"FileName", "small.sgy"}})
+                .Then<SbSegyExport>({{"FileName", output}});
             ASSERT_EQ(runs(job.SaveFlow("export.xml")), 0) << printed;
         } else {
             ASSERT_EQ(runs(Copying("small.sgy", output, "write.xml")), 0) << printed;
@@ -1305,11 +1307,12 @@ TEST_F(OutputSafety, AnIndexRebuiltBeyondTheFileSizeLimitLeavesTheOldOneUntilAJo
         const std::string printed = process.readAllStandardOutput().toStdString();
         ASSERT_EQ(process.exitStatus(), QProcess::NormalExit) << printed;
         EXPECT_EQ(process.exitCode(), 1);
-        EXPECT_THAT(printed, HasSubstr(QString("error writing index file: %1 - File too large (the files that "
-                                               "this job writes are limited to %2 bytes)")
-                                           .arg(Seismic("large.indx"))
-                                           .arg(limit)
-                                           .toStdString()));
+        EXPECT_THAT(printed,
+                    HasSubstr(QString("error writing index file: %1 - File too large (the files that "
+                                      "this job writes are limited to %2 bytes)")
+                                  .arg(Seismic("large.indx"))
+                                  .arg(limit)
+                                  .toStdString()));
         EXPECT_THAT(printed, Not(HasSubstr("it was not indexed")));
         EXPECT_THAT(printed, EndsWith("Processing failed\n"));
         EXPECT_TRUE(job.Project.Read("Seismic/large.indx") == index);
@@ -1400,7 +1403,8 @@ TEST_F(OutputSafety, AnAppendOnAFullDiskOfAnySizeNamesItAndLeavesTheEarlierDatas
             EXPECT_EQ(room, 0);
         else if (Holds(printed, "Error occurred writing to file: out.sgy"))
             ++fullInData;
-        else if (Holds(printed, ("error writing index file: " + Seismic("disk/out.indx")).toUtf8().constData()))
+        else if (Holds(printed,
+                       ("error writing index file: " + Seismic("disk/out.indx")).toUtf8().constData()))
             ++fullInIndex;
         else
             ADD_FAILURE() << "neither the data file nor the index named:\n" << printed;

@@ -102,8 +102,10 @@ public:
     bool BuildIndexFile();
     /// Settles an unfinished append, and rebuilds an index of an older version, one that was not built
     /// from the data file as it is now or one that is damaged, saying so; see RebuildDamagedIndex. Of an
-    /// input without an index it only says so. False, after saying why, where the index must be rebuilt and
-    /// cannot be: another job is writing the dataset, or what the index held is lost.
+    /// input without an index it only says so. The new index replaces the old one only once whole. False,
+    /// after saying why, where the index must be rebuilt and cannot be: another job is writing the dataset,
+    /// what the index held is lost, or the new index cannot be written (a full disk); the old index then
+    /// stays as it was.
     bool RebuildOldIndex();
 
 protected:

@@ -2,7 +2,6 @@
 
 #include "base/FileSync.h"
 
-#include <cerrno>
 #include <vector>
 
 std::shared_ptr<IndexFileUnderway> IndexFileUnderway::Begin(const QString& target, qint64 headerSize,
@@ -29,30 +28,23 @@ bool IndexFileUnderway::Write(int first, std::span<const double> values)
 bool IndexFileUnderway::WriteAt(qint64 position, const char* bytes, qint64 size)
 {
     const std::lock_guard lock(m_lock);
-    if (m_failed)
-        return false;
-    // A seek writes out what Qt buffers.
-    errno = 0;
-    if (!m_file->seek(position)) {
-        m_failed = true;
-        m_failure = errno != 0 ? WriteFailureText(errno) : m_file->errorString();
-    } else if (m_file->write(bytes, size) != size) {
-        m_failed = true;
-        m_failure = m_file->WriteFailure().isEmpty() ? m_file->errorString() : m_file->WriteFailure();
-    }
+    // What Qt buffers goes out before the seek, so that a failure to write it is told as one.
+    if (Flush() && !(m_file->seek(position) && m_file->write(bytes, size) == size))
+        NoteFailure();
     return !m_failed;
 }
 
 bool IndexFileUnderway::Flush()
 {
-    if (m_failed)
-        return false;
-    errno = 0;
-    if (!m_file->flush()) {
-        m_failed = true;
-        m_failure = errno != 0 ? WriteFailureText(errno) : m_file->errorString();
-    }
+    if (!m_failed && !m_file->Flush())
+        NoteFailure();
     return !m_failed;
+}
+
+void IndexFileUnderway::NoteFailure()
+{
+    m_failed = true;
+    m_failure = m_file->WriteFailure().isEmpty() ? m_file->errorString() : m_file->WriteFailure();
 }
 
 QString IndexFileUnderway::Failure() const

@@ -47,8 +47,9 @@ private:
           m_columnCount(columnCount)
     {}
     bool WriteAt(qint64 position, const char* bytes, qint64 size);
-    /// Under the lock.
+    // Under the lock.
     bool Flush();
+    void NoteFailure();
 
     std::shared_ptr<SavingFile> m_file;
     const QString m_target;

@@ -306,9 +306,10 @@ bool SegyIndex::ScanRows(QString& writeFailure)
 {
     const int traceCount = m_dataset.Layout().TraceCount;
     if (std::shared_ptr<IndexFileUnderway> file = BeginFile()) {
-        const bool scanned = ScanSegyHeaders(m_dataset, Keys(), [&](int first, std::span<const double> values) {
-            return file->Write(first, values);
-        });
+        const bool scanned =
+            ScanSegyHeaders(m_dataset, Keys(), [&](int first, std::span<const double> values) {
+                return file->Write(first, values);
+            });
         std::optional<IndexRows> rows = scanned ? file->Rows(traceCount) : std::nullopt;
         writeFailure = file->Failure();
         if (!rows)
@@ -342,10 +343,10 @@ bool SegyIndex::SortAllRows()
 
 bool SegyIndex::FailToWrite(const QString& reason) const
 {
-    return m_dataset.Console()->Fail("error writing index file: " +
-                                         Printable(SegyIndex::IndexPath(m_dataset.ShownFileName())) + " - " +
-                                         reason,
-                                     true);
+    return m_dataset.Console()->Fail(
+        "error writing index file: " + Printable(SegyIndex::IndexPath(m_dataset.ShownFileName())) + " - " +
+            reason,
+        true);
 }
 
 bool SegyIndex::WarnOfUnreadableRows() const
