@@ -1295,12 +1295,14 @@ TEST_F(OutputSafety, AnIndexRebuiltBeyondTheFileSizeLimitLeavesTheOldOneUntilAJo
 {
     const QByteArray index = job.Project.Read("Seismic/large.indx");
     const qint64 limit = index.size() / 2;
-    const qint64 dataSize = QFileInfo(Seismic("large.sgy")).size();
+    const QByteArray backup = "the backup of the rows before";
+    WriteFileBytes(Seismic("large.indxbak"), backup);
     const QString read = Copying("large.sgy", "out.sgy", "read.xml");
     const QString append = Copying("small.sgy", "large.sgy", "append.xml", {{"AppendOutput", true}});
-    for (const QString& flow : {read, append}) {
+    // Fails naming the index and the limit, and leaves the dataset as it was.
+    const auto failsUnderTheLimit = [&](const QString& flow) {
         SCOPED_TRACE(flow.toStdString());
-        Touch(Seismic("large.sgy"));
+        const Held before{job.Project.Read("Seismic/large.sgy"), job.Project.Read("Seismic/large.indx")};
         SizeLimitedProcess process(static_cast<rlim_t>(limit));
         Start(process, flow);
         ASSERT_TRUE(process.waitForFinished(PatienceMs));
@@ -1315,18 +1317,31 @@ TEST_F(OutputSafety, AnIndexRebuiltBeyondTheFileSizeLimitLeavesTheOldOneUntilAJo
                                   .toStdString()));
         EXPECT_THAT(printed, Not(HasSubstr("it was not indexed")));
         EXPECT_THAT(printed, EndsWith("Processing failed\n"));
-        EXPECT_TRUE(job.Project.Read("Seismic/large.indx") == index);
-        EXPECT_EQ(QFileInfo(Seismic("large.sgy")).size(), dataSize);
+        EXPECT_TRUE(
+            (Held{job.Project.Read("Seismic/large.sgy"), job.Project.Read("Seismic/large.indx")} == before));
+        EXPECT_TRUE(job.Project.Read("Seismic/large.indxbak") == backup);
         EXPECT_FALSE(QFileInfo::exists(Seismic("out.sgy")));
         EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+    };
+    for (const QString& flow : {read, append}) {
+        Touch(Seismic("large.sgy"));
+        failsUnderTheLimit(flow);
     }
-
     std::string printed;
     ASSERT_EQ(Run(read, &printed), 0) << printed;
     EXPECT_THAT(printed, HasSubstr("was not built from the data file beside it"));
     EXPECT_TRUE(IndexFits("large.sgy"));
     EXPECT_EQ(ComparableIndex(job.Project.Read("Seismic/large.indx")), ComparableIndex(index));
     EXPECT_EQ(ReadDataset(job.Project, "out.sgy").Records.size(), 60U);
+
+    // A data file that has grown since is indexed anew, by its index's keys and order: alike.
+    const QByteArray data = job.Project.Read("Seismic/large.sgy");
+    WriteFileBytes(Seismic("large.sgy"), data + data.right(240 + 4 * 500));
+    QFile::remove(Seismic("out.sgy"));
+    failsUnderTheLimit(read);
+    ASSERT_EQ(Run(read, &printed), 0) << printed;
+    EXPECT_TRUE(IndexFits("large.sgy"));
+    EXPECT_EQ(TraceCount(ReadDataset(job.Project, "out.sgy")), 60 * 48 + 1);
 }
 
 TEST_F(OutputSafety, AnIndexRebuiltOnAFullDiskLeavesTheOldOneUntilAJobWithRoomReplacesIt)

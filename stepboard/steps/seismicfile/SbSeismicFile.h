@@ -98,7 +98,8 @@ public:
     /// OverrideSort is set, its sort keys. False, with the message given, when it does not open.
     bool ReadFile(IndexMode mode);
     void CloseFile() { m_dataset.reset(); }
-    /// Indexes the open dataset by the step's header keys and sort keys.
+    /// Indexes the open dataset by the step's header keys and sort keys. The new index replaces the old one
+    /// once it is whole, and the old one's backup goes; after a failure both stay as they were.
     bool BuildIndexFile();
     /// Settles an unfinished append, and rebuilds an index of an older version, one that was not built
     /// from the data file as it is now or one that is damaged, saying so; see RebuildDamagedIndex. Of an

@@ -292,6 +292,8 @@ bool SbSeismicFile::BuildIndexFileBy(DataSortKeys order)
     m_dataset->CopySortKeys(order);
     if (!m_dataset->RebuildIndex(IndexKeys))
         return false;
+    // The backup of the index that the new one replaced holds rows of that one's keys and order.
+    QFile::remove(SegyIndex::BackupPath(GetFileName()));
 
     IndexKeys = m_dataset->HeaderKeys;
     Console()->Message(QString("Index file complete: %1").arg(Printable(name)));

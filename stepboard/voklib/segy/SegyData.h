@@ -174,8 +174,9 @@ public:
     QString IndexedName() const { return m_indexedName.isEmpty() ? m_device->FileName() : m_indexedName; }
     /// Null without an index.
     const SegyIndex* Index() const { return m_index.get(); }
-    /// Scans the file for these keys, sorts by the dataset's sort keys and writes the index file. It
-    /// works on a file that is being written, too. After a failed scan there is no index.
+    /// Scans the file for these keys, sorts by the dataset's sort keys and writes the index file, which
+    /// replaces the earlier one once it is whole. It works on a file that is being written, too. After a
+    /// failure the dataset has no index, and the index file stays as it was.
     bool RebuildIndex(TraceHeaderKeyMap keys);
     /// For a dataset opened without its index, in the header layout of that index, whose rows are damaged
     /// and whose header is sound: the rows are read again from the file, and the index keeps all else that

@@ -284,7 +284,9 @@ TEST_F(SegyIndexTest, OlderVersionsAreReadAsFarAsTheyGo)
 TEST_F(SegyIndexTest, AFailedWriteLeavesTheOldIndex)
 {
     WriteIndexed(ShuffledShots(5, 5));
+    ASSERT_TRUE(OpenIndexed().BackupIndex());
     const QByteArray before = ReadFileBytes(indexPath);
+    const QByteArray backup = ReadFileBytes(indexPath + "bak");
     const QString failure = QString("error writing index file: %1 - File too large (the files that this job "
                                     "writes are limited to %2 bytes)")
                                 .arg(indexPath)
@@ -310,7 +312,11 @@ TEST_F(SegyIndexTest, AFailedWriteLeavesTheOldIndex)
     EXPECT_THAT(console.ErrorText(), testing::Not(HasSubstr("reading")));
     EXPECT_FALSE(plain.IsIndexed());
     EXPECT_TRUE(ReadFileBytes(indexPath) == before);
+    EXPECT_TRUE(ReadFileBytes(indexPath + "bak") == backup);
     EXPECT_EQ(QDir(folder.Path(".")).entryList({"*.part"}, QDir::Hidden | QDir::Files), QStringList());
+
+    ASSERT_TRUE(plain.RebuildIndex(shape.HeaderKeys));
+    EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
 }
 
 TEST_F(SegyIndexTest, ABackupUndoesChangesOfTheSameDatasetOnly)
