@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QString>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #ifdef __linux__
 #include <linux/magic.h>

@@ -301,6 +301,15 @@ TEST_F(SegyIndexTest, AFailedWriteLeavesTheOldIndex)
                                                    HasSubstr(failure.toStdString())));
         EXPECT_TRUE(ReadFileBytes(indexPath) == before);
     }
+    // Rows that change go through a new index file too.
+    {
+        console.Clear();
+        SegyData data = OpenIndexed();
+        const FullDisk full(before.size() - 1);
+        EXPECT_FALSE(data.ComputeCmpCoordinates());
+        EXPECT_THAT(console.ErrorText(), HasSubstr(failure.toStdString()));
+        EXPECT_TRUE(ReadFileBytes(indexPath) == before);
+    }
     // A rebuild writes its rows as the scan makes them, beside the old index, which stays as it was.
     console.Clear();
     SegyData plain = OpenPlain();
