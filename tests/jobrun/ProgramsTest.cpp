@@ -9,6 +9,7 @@
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
 #include "support/segyio/SegyioFile.h"
+#include "voklib/segy/SegyIndex.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -78,12 +79,12 @@ protected:
     }
 
     /// Waits for shot files that never come.
-    QString WatchingFlow()
+    QString WatchingFlow(const QString& output = "out.sgy")
     {
         QDir().mkpath(job.Project.Path("Seismic/Field"));
         job.NewFlow()
             .Then<SbRealTimeInput>({{"Directory", "$$PROJECT$$/Field"}, {"DataFormat", 7}})
-            .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
+            .Then<SbSeismicFile>({{"FileName", output}});
         return job.SaveFlow("watch.xml");
     }
 
@@ -826,6 +827,37 @@ TEST_F(Programs, ARealTimeOutputKilledBeforeItsFirstRecordIsIndexedByTheNextRead
     ASSERT_EQ(RunToExit("run_flow", "1", reading), 0) << printed;
     EXPECT_THAT(printed, Not(HasSubstr("has no index")));
     EXPECT_LE(ReadDataset(job.Project, "copy.sgy").Records.size(), 1U);
+}
+
+// An acquisition kept on another disk, behind a linked folder: the index stays beside the records while
+// they come, and the one of all of them is there when the job ends.
+TEST_F(Programs, ARealTimeOutputThroughALinkedFolderHasItsIndexBesideItThroughout)
+{
+    const QString disk = job.Project.Path("OtherDisk/lines");
+    QDir().mkpath(disk);
+    ASSERT_TRUE(QFile::link(disk, job.Project.Path("Seismic/lines")));
+    const QString flow = WatchingFlow("lines/out.sgy");
+    const qint64 oneShot = 4 * (240 + 25 * 4);
+    for (int shot = 1; shot <= 2; ++shot)
+        PutShot(job.Project.Path("Seismic/Field"), shot);
+
+    Start("run_flow", "1", flow);
+    ASSERT_TRUE(process.waitForStarted(PatienceMs));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return QFileInfo(disk + "/out.sgy").size() == 3600 + 2 * oneShot ||
+                   process.state() != QProcess::Running;
+        },
+        PatienceMs));
+    EXPECT_TRUE(QFileInfo::exists(disk + "/out.indx"));
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(PatienceMs));
+    printed = process.readAllStandardOutput().toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << printed;
+    EXPECT_THAT(printed, HasSubstr("out.sgy holds 2 records."));
+    EXPECT_THAT(printed, EndsWith("Processing complete\n"));
+    EXPECT_EQ(SegyIndex::Check(disk + "/out.sgy").State, IndexState::Current);
+    EXPECT_EQ(FieldFiles(ReadDataset(job.Project, "lines/out.sgy")), (std::vector{1, 2}));
 }
 
 // Each record's file of a real-time export is put in place as soon as it is whole.
