@@ -745,6 +745,15 @@ TEST_F(Programs, ARealTimeAppendKeepsEveryWholeRecordItAcquiredAndNamesWhatTheDa
     for (const SeismicRecord& record : held.Records)
         traces += record.TraceCount();
     EXPECT_EQ(traces, 6 * 4);
+
+    // Killed again, and the next day's acquisition appends to it at once, with no reader between: the
+    // shot that the killed job left is indexed, and kept.
+    acquire({6}, 3600 + 7 * oneShot, true);
+    acquire({7}, 3600 + 8 * oneShot, false);
+    EXPECT_EQ(process.exitCode(), 0) << printed;
+    EXPECT_THAT(printed, HasSubstr("it is rebuilt"));
+    EXPECT_THAT(printed, HasSubstr("rt.sgy holds 7 records; the job appended 1 record to it."));
+    EXPECT_EQ(FieldFiles(ReadDataset(job.Project, "rt.sgy")), (std::vector{1, 2, 3, 4, 5, 6, 7})) << printed;
 }
 
 // A stop is the normal end of a job whose input is real time: it keeps every record that it announced, also
