@@ -14,6 +14,14 @@ void StartWriteBack(int descriptor, qint64 offset, qint64 length);
 /// system's reason when it fails.
 std::optional<QString> SyncFolder(const QString& folder);
 
+/// The most bytes that the process may write into a file (the limit that batch systems set, ulimit -f),
+/// or -1 where there is none. A write beyond it fails with EFBIG: the program ignores the signal that
+/// would otherwise end it.
+qint64 FileSizeLimit();
+/// The system's reason for a write that failed with the error code `systemError`, such as a full disk;
+/// where the file-size limit is the cause, with the limit.
+QString WriteFailureText(int systemError);
+
 /// What tells one state of a file's contents from another: its size and its time of last change, to the
 /// nanosecond. Neither a rename nor a flush changes it.
 struct FileStamp

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -17,6 +18,22 @@ constexpr qint64 NsPerSecond = 1'000'000'000;
 QString SystemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 } // namespace
+
+qint64 FileSizeLimit()
+{
+    struct rlimit limit = {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return -1;
+    return static_cast<qint64>(limit.rlim_cur);
+}
+
+QString WriteFailureText(int systemError)
+{
+    QString text = QString::fromLocal8Bit(std::strerror(systemError));
+    if (const qint64 limit = FileSizeLimit(); systemError == EFBIG && limit >= 0)
+        text += QString(" (the files that this job writes are limited to %1 bytes)").arg(limit);
+    return text;
+}
 
 std::optional<QString> SyncToDisk(int descriptor)
 {

@@ -21,11 +21,11 @@ FileResult ReplaceFile(const QString& path, const std::function<bool(QIODevice&)
     SavingFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return FileResult::Failure(file.errorString());
-    const bool finished = write(file);
-    if (file.error() != QFile::NoError || !file.flush())
-        return FileResult::Failure(file.errorString());
-    if (!finished)
-        return FileResult::Failure("the contents could not be written");
+    // A write that failed, as on a full disk, is named in the system's words; Finish finds what the
+    // buffer still held, and the new file goes with the SavingFile.
+    if (!write(file))
+        return FileResult::Failure(file.Finish() ? QString("the contents could not be written")
+                                                 : file.errorString());
     return file.commit() ? FileResult{} : FileResult::Failure(file.errorString());
 }
 

@@ -3,6 +3,7 @@
 #include "base/FileSync.h"
 #include "base/FileWriting.h"
 
+#include <cerrno>
 #include <filesystem>
 
 namespace {
@@ -49,7 +50,9 @@ bool SavingFile::Finish()
         return true;
     if (!m_writeFailure.isEmpty())
         return Discard(m_writeFailure);
-    if (error() != NoError || !flush())
+    if (!Flush())
+        return Discard(m_writeFailure);
+    if (error() != NoError)
         return Discard(errorString());
     if (QFile::exists(m_place.Target()))
         setPermissions(QFile::permissions(m_place.Target()));
@@ -75,12 +78,34 @@ bool SavingFile::commit()
     return true;
 }
 
+bool SavingFile::Flush()
+{
+    errno = 0;
+    if (flush())
+        return m_writeFailure.isEmpty();
+    // Where the system gave no reason, it gives one when the rest is tried.
+    if (errno == 0)
+        flush();
+    if (m_writeFailure.isEmpty())
+        m_writeFailure = SystemReason();
+    return false;
+}
+
 qint64 SavingFile::writeData(const char* data, qint64 length)
 {
+    errno = 0;
     const qint64 written = QFile::writeData(data, length);
     if (written != length && m_writeFailure.isEmpty())
-        m_writeFailure = errorString().isEmpty() ? QString("a write stopped short") : errorString();
+        m_writeFailure = SystemReason();
     return written;
+}
+
+// Qt's own words lack the file-size limit, and a write that stops short has none.
+QString SavingFile::SystemReason() const
+{
+    if (errno != 0)
+        return WriteFailureText(errno);
+    return errorString().isEmpty() ? QString("a write stopped short") : errorString();
 }
 
 bool SavingFile::Discard(const QString& reason)

@@ -36,6 +36,12 @@ public:
     bool commit();
 
     const QString& Target() const { return m_place.Target(); }
+    /// Writes out what Qt buffers. False, with WriteFailure saying why, where that or an earlier write
+    /// failed.
+    bool Flush();
+    /// The system's reason for the first write that failed, such as a full disk or the file-size limit;
+    /// empty while none has.
+    const QString& WriteFailure() const { return m_writeFailure; }
 
     // OutputPlace's, for a caller that has a name rather than a place.
 
@@ -49,6 +55,8 @@ protected:
 
 private:
     bool Discard(const QString& reason);
+    /// Of a write or flush that just failed.
+    QString SystemReason() const;
 
     OutputPlace m_place;
     bool m_pending = false;

@@ -9,18 +9,29 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 TEST(ReplaceFile, AFailureLeavesTheOldFileAndNothingElse)
 {
     const ScratchFolder folder;
     const QString path = folder.Write("card.txt", "old");
 
-    // The small size fails only when the buffer is flushed, the large one at once.
-    for (const int size : {100, 1 << 20}) {
+    // The small size fails only when the buffer is flushed, the large one at once; a writer that gives up
+    // after its failed write is told why as well. The reason is the system's, with the limit that caused it.
+    const auto large = [](QIODevice& file) { return file.write(QByteArray(1 << 20, 'x')) == 1 << 20; };
+    for (const auto& write : std::vector<std::function<bool(QIODevice&)>>{
+             [](QIODevice& file) { return file.write(QByteArray(100, 'x')) == 100; }, large}) {
         const FullDisk full(10);
-        const FileResult result = ReplaceFile(path, QByteArray(size, 'x'));
+        const FileResult result = ReplaceFile(path, write);
         EXPECT_FALSE(result);
-        EXPECT_FALSE(result.Reason.isEmpty());
+        EXPECT_EQ(result.Reason, "File too large (the files that this job writes are limited to 10 bytes)");
+    }
+    {
+        const FailingDisk disk(folder.Path(), 1);
+        const FileResult result = ReplaceFile(path, large);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.Reason, "No space left on device");
     }
     EXPECT_FALSE(ReplaceFile(path, [](QIODevice& file) { return file.write("half") < 0; }));
     EXPECT_FALSE(ReplaceFile(folder.Path("missing/card.txt"), "new"));

@@ -14,6 +14,7 @@
 #include "voklib/segy/SegyIndex.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -25,6 +26,7 @@
 #include <gmock/gmock.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 
 #include <bit>
 #include <cerrno>
@@ -1329,4 +1331,271 @@ TEST_F(StopAcrossTheEnd, AStopInsideALongRecordEndsTheJobWithinSecondsAndLeavesT
     EXPECT_LT(stoppedAfter, 10'000) << ending.Printed;
     EXPECT_TRUE(HeldBy("out.sgy") == earlier);
     EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+}
+
+namespace {
+
+int TraceCount(const TestData& data)
+{
+    int traces = 0;
+    for (const SeismicRecord& record : data.Records)
+        traces += record.TraceCount();
+    return traces;
+}
+
+} // namespace
+
+// Processors keep their data on other disks, behind links: a folder in the project's Seismic folder, or that
+// folder itself. Every dataset written or indexed there gets its index beside it, and is read and appended
+// to as one written by its real path.
+TEST_F(OutputSafety, EveryDatasetWrittenThroughALinkedFolderGetsItsIndexAndIsReadAndAppendedTo)
+{
+    const QString disk = job.Project.Path("OtherDisk");
+    QDir().mkpath(disk + "/lines");
+    ASSERT_TRUE(QFile::link(disk + "/lines", Seismic("lines")));
+    const int smallTraces = 6 * 12;
+    std::string printed;
+    const auto runs = [&](const QString& flow) {
+        const int code = Run(flow, &printed);
+        EXPECT_THAT(printed, EndsWith("Processing complete\n"));
+        return code;
+    };
+    // Written, read back, appended to the next day, and read back again.
+    const auto writtenAndAppended = [&](const QString& output, bool exports) {
+        SCOPED_TRACE(output.toStdString());
+        if (exports) {
+            job.NewFlow()
+                .Then<SbSeismicFile>({{"FileName", "small.sgy"}})
+                .Then<SbSegyExport>({{"FileName", output}});
+            ASSERT_EQ(runs(job.SaveFlow("export.xml")), 0) << printed;
+        } else {
+            ASSERT_EQ(runs(Copying("small.sgy", output, "write.xml")), 0) << printed;
+        }
+        EXPECT_TRUE(IndexFits(output));
+        ASSERT_EQ(runs(Copying(output, "copy.sgy", "read.xml")), 0) << printed;
+        EXPECT_EQ(TraceCount(ReadDataset(job.Project, "copy.sgy")), smallTraces);
+        ASSERT_EQ(runs(Copying("small.sgy", output, "append.xml", {{"AppendOutput", true}})), 0) << printed;
+        EXPECT_TRUE(IndexFits(output));
+        ASSERT_EQ(runs(Copying(output, "copy.sgy", "read.xml")), 0) << printed;
+        EXPECT_EQ(TraceCount(ReadDataset(job.Project, "copy.sgy")), 2 * smallTraces);
+    };
+    writtenAndAppended("lines/out.sgy", false);
+    writtenAndAppended("lines/export.sgy", true);
+    EXPECT_TRUE(QFileInfo::exists(disk + "/lines/out.indx"));
+    EXPECT_THAT(JobFiles(disk + "/lines"), testing::IsEmpty());
+
+    // A file from outside is indexed where it lies by the import that first reads it.
+    WriteFileBytes(disk + "/lines/foreign.sgy", job.Project.Read("Seismic/small.sgy"));
+    job.NewFlow()
+        .Then<SbSegyImport>(ShotByShotImport("lines/foreign.sgy"))
+        .Then<SbSeismicFile>({{"FileName", "imported.sgy"}});
+    ASSERT_EQ(runs(job.SaveFlow("import.xml")), 0) << printed;
+    EXPECT_TRUE(IndexFits("lines/foreign.sgy"));
+    EXPECT_EQ(TraceCount(ReadDataset(job.Project, "imported.sgy")), smallTraces);
+
+    // The Seismic folder itself on the other disk.
+    ASSERT_TRUE(QDir().rename(Seismic(), disk + "/Seismic"));
+    ASSERT_TRUE(QFile::link(disk + "/Seismic", job.Project.Path("Seismic")));
+    writtenAndAppended("out.sgy", false);
+    EXPECT_TRUE(QFileInfo::exists(disk + "/Seismic/out.indx"));
+    EXPECT_THAT(JobFiles(disk + "/Seismic"), testing::IsEmpty());
+}
+
+namespace {
+
+/// A small file system of its own, mounted on a folder, with as much room left as a filler file leaves.
+/// Where the machine lets no test mount one, it is not mounted, and says why.
+class SmallDisk
+{
+public:
+    SmallDisk(const QString& folder, const char* size) : m_folder(folder)
+    {
+        QDir().mkpath(folder);
+        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, size) == 0)
+            m_mounted = true;
+        else
+            m_reason = std::strerror(errno);
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool IsMounted() const { return m_mounted; }
+    const char* Reason() const { return m_reason.c_str(); }
+
+    /// Fills the disk but for about `bytes` (in whole pages).
+    void LeaveRoom(qint64 bytes) const
+    {
+        const QString filler = m_folder + "/filler";
+        QFile::remove(filler);
+        struct statvfs room = {};
+        ASSERT_EQ(::statvfs(QFile::encodeName(m_folder).constData(), &room), 0);
+        const qint64 free = qint64(room.f_bavail) * qint64(room.f_frsize);
+        ASSERT_GE(free, bytes);
+        WriteFileBytes(filler, QByteArray(free - bytes, '\0'));
+    }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+    std::string m_reason;
+};
+
+/// Makes the data file newer than its index, as a copy of the project that keeps no file times does.
+void Touch(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime));
+}
+
+} // namespace
+
+// A dataset copied without its file times is re-indexed by the next reader or append. Where the new index
+// does not fit, under a file-size limit or on a full disk, the job fails naming the index file and why,
+// and the old index stays as it was, byte for byte, until a job with room replaces it.
+TEST_F(OutputSafety, AnIndexRebuiltBeyondTheFileSizeLimitLeavesTheOldOneUntilAJobWithRoomReplacesIt)
+{
+    const QByteArray index = job.Project.Read("Seismic/large.indx");
+    const qint64 limit = index.size() / 2;
+    const QByteArray backup = "the backup of the rows before";
+    WriteFileBytes(Seismic("large.indxbak"), backup);
+    const QString read = Copying("large.sgy", "out.sgy", "read.xml");
+    const QString append = Copying("small.sgy", "large.sgy", "append.xml", {{"AppendOutput", true}});
+    // Fails naming the index and the limit, and leaves the dataset as it was.
+    const auto failsUnderTheLimit = [&](const QString& flow) {
+        SCOPED_TRACE(flow.toStdString());
+        const Held before{job.Project.Read("Seismic/large.sgy"), job.Project.Read("Seismic/large.indx")};
+        SizeLimitedProcess process(static_cast<rlim_t>(limit));
+        Start(process, flow);
+        ASSERT_TRUE(process.waitForFinished(PatienceMs));
+        const std::string printed = process.readAllStandardOutput().toStdString();
+        ASSERT_EQ(process.exitStatus(), QProcess::NormalExit) << printed;
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_THAT(printed,
+                    HasSubstr(QString("error writing index file: %1 - File too large (the files that "
+                                      "this job writes are limited to %2 bytes)")
+                                  .arg(Seismic("large.indx"))
+                                  .arg(limit)
+                                  .toStdString()));
+        EXPECT_THAT(printed, Not(HasSubstr("it was not indexed")));
+        EXPECT_THAT(printed, EndsWith("Processing failed\n"));
+        EXPECT_TRUE(
+            (Held{job.Project.Read("Seismic/large.sgy"), job.Project.Read("Seismic/large.indx")} == before));
+        EXPECT_TRUE(job.Project.Read("Seismic/large.indxbak") == backup);
+        EXPECT_FALSE(QFileInfo::exists(Seismic("out.sgy")));
+        EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+    };
+    for (const QString& flow : {read, append}) {
+        Touch(Seismic("large.sgy"));
+        failsUnderTheLimit(flow);
+    }
+    std::string printed;
+    ASSERT_EQ(Run(read, &printed), 0) << printed;
+    EXPECT_THAT(printed, HasSubstr("was not built from the data file beside it"));
+    EXPECT_TRUE(IndexFits("large.sgy"));
+    EXPECT_EQ(ComparableIndex(job.Project.Read("Seismic/large.indx")), ComparableIndex(index));
+    EXPECT_EQ(ReadDataset(job.Project, "out.sgy").Records.size(), 60U);
+
+    // A data file that has grown since is indexed anew, by its index's keys and order: alike.
+    const QByteArray data = job.Project.Read("Seismic/large.sgy");
+    WriteFileBytes(Seismic("large.sgy"), data + data.right(240 + 4 * 500));
+    QFile::remove(Seismic("out.sgy"));
+    failsUnderTheLimit(read);
+    ASSERT_EQ(Run(read, &printed), 0) << printed;
+    EXPECT_TRUE(IndexFits("large.sgy"));
+    EXPECT_EQ(TraceCount(ReadDataset(job.Project, "out.sgy")), 60 * 48 + 1);
+}
+
+TEST_F(OutputSafety, AnIndexRebuiltOnAFullDiskLeavesTheOldOneUntilAJobWithRoomReplacesIt)
+{
+    const SmallDisk disk(job.Project.Path("SmallDisk"), "size=8m");
+    if (!disk.IsMounted())
+        GTEST_SKIP() << "no small tmpfs can be mounted here (" << disk.Reason()
+                     << "); the file-size limit stands in for a full disk in the test before";
+    ASSERT_TRUE(QFile::link(job.Project.Path("SmallDisk"), Seismic("disk")));
+    WriteFileBytes(Seismic("disk/large.sgy"), job.Project.Read("Seismic/large.sgy"));
+    const QByteArray index = job.Project.Read("Seismic/large.indx");
+    WriteFileBytes(Seismic("disk/large.indx"), index);
+    const QString read = Copying("disk/large.sgy", "out.sgy", "read.xml");
+
+    const qint64 indexSize = index.size();
+    for (const qint64 room : {qint64{0}, qint64{64} << 10, indexSize / 2, indexSize - 4096}) {
+        SCOPED_TRACE(testing::Message() << room << " bytes free");
+        Touch(Seismic("disk/large.sgy"));
+        disk.LeaveRoom(room);
+        std::string printed;
+        EXPECT_EQ(Run(read, &printed), 1);
+        EXPECT_THAT(printed, HasSubstr(QString("error writing index file: %1 - No space left on device")
+                                           .arg(Seismic("disk/large.indx"))
+                                           .toStdString()));
+        EXPECT_THAT(printed, EndsWith("Processing failed\n"));
+        EXPECT_TRUE(job.Project.Read("Seismic/disk/large.indx") == index);
+        EXPECT_THAT(JobFiles(Seismic("disk")), testing::IsEmpty());
+    }
+
+    QFile::remove(job.Project.Path("SmallDisk/filler"));
+    std::string printed;
+    ASSERT_EQ(Run(read, &printed), 0) << printed;
+    EXPECT_TRUE(IndexFits("disk/large.sgy"));
+    EXPECT_EQ(ComparableIndex(job.Project.Read("Seismic/disk/large.indx")), ComparableIndex(index));
+    EXPECT_EQ(ReadDataset(job.Project, "out.sgy").Records.size(), 60U);
+}
+
+// An append on a disk that fills up, wherever it fills: in the data or in the index, the job fails naming
+// the full disk and the file, and the earlier dataset reads as before.
+TEST_F(OutputSafety, AnAppendOnAFullDiskOfAnySizeNamesItAndLeavesTheEarlierDataset)
+{
+    const SmallDisk disk(job.Project.Path("SmallDisk"), "size=2m");
+    if (!disk.IsMounted())
+        GTEST_SKIP() << "no small tmpfs can be mounted here (" << disk.Reason()
+                     << "); the file-size limit stands in for a full disk in the tests before";
+    ASSERT_TRUE(QFile::link(job.Project.Path("SmallDisk"), Seismic("disk")));
+    ASSERT_EQ(Run(Copying("small.sgy", "disk/out.sgy", "earlier.xml")), 0);
+    const Held earlier = HeldBy("disk/out.sgy");
+    const QString append = Copying("small.sgy", "disk/out.sgy", "append.xml", {{"AppendOutput", true}});
+    const qint64 appended = earlier.Data.size() - 3600;
+
+    int fullInData = 0, fullInIndex = 0;
+    bool appendedWhole = false;
+    for (qint64 room = 0; !appendedWhole && room < 2 * appended; room += 8192) {
+        SCOPED_TRACE(testing::Message() << room << " bytes free");
+        disk.LeaveRoom(room);
+        std::string printed;
+        const int code = Run(append, &printed);
+        if (code == 0) {
+            appendedWhole = true;
+            EXPECT_TRUE(IndexFits("disk/out.sgy"));
+            EXPECT_EQ(TraceCount(ReadDataset(job.Project, "disk/out.sgy")), 2 * 6 * 12);
+            break;
+        }
+        EXPECT_EQ(code, 1);
+        EXPECT_THAT(printed, HasSubstr("No space left on device"));
+        EXPECT_THAT(printed, Not(HasSubstr("it was not indexed")));
+        EXPECT_THAT(printed, Not(HasSubstr("the contents could not be written")));
+        EXPECT_THAT(printed, EndsWith("Processing failed\n"));
+        // With no room at all, the journal of the earlier length is not written, and nothing is appended.
+        if (Holds(printed, ("cannot append to file: " + Seismic("disk/out.sgy") + ": No space left on device")
+                               .toUtf8()
+                               .constData()))
+            EXPECT_EQ(room, 0);
+        else if (Holds(printed, "Error occurred writing to file: out.sgy"))
+            ++fullInData;
+        else if (Holds(printed,
+                       ("error writing index file: " + Seismic("disk/out.indx")).toUtf8().constData()))
+            ++fullInIndex;
+        else
+            ADD_FAILURE() << "neither the data file nor the index named:\n" << printed;
+        EXPECT_TRUE(HeldBy("disk/out.sgy") == earlier);
+        EXPECT_THAT(JobFiles(Seismic("disk")), testing::IsEmpty());
+    }
+    EXPECT_TRUE(appendedWhole);
+    EXPECT_GT(fullInData, 0);
+    EXPECT_GT(fullInIndex, 0);
+    RecordProperty("full in the data", fullInData);
+    RecordProperty("full in the index", fullInIndex);
 }

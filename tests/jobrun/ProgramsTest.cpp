@@ -9,6 +9,7 @@
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
 #include "support/segyio/SegyioFile.h"
+#include "voklib/segy/SegyIndex.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -78,12 +79,12 @@ protected:
     }
 
     /// Waits for shot files that never come.
-    QString WatchingFlow()
+    QString WatchingFlow(const QString& output = "out.sgy")
     {
         QDir().mkpath(job.Project.Path("Seismic/Field"));
         job.NewFlow()
             .Then<SbRealTimeInput>({{"Directory", "$$PROJECT$$/Field"}, {"DataFormat", 7}})
-            .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
+            .Then<SbSeismicFile>({{"FileName", output}});
         return job.SaveFlow("watch.xml");
     }
 
@@ -761,6 +762,15 @@ TEST_F(Programs, ARealTimeAppendKeepsEveryWholeRecordItAcquiredAndNamesWhatTheDa
     for (const SeismicRecord& record : held.Records)
         traces += record.TraceCount();
     EXPECT_EQ(traces, 6 * 4);
+
+    // Killed again, and the next day's acquisition appends to it at once, with no reader between: the
+    // shot that the killed job left is indexed, and kept.
+    acquire({6}, 3600 + 7 * oneShot, true);
+    acquire({7}, 3600 + 8 * oneShot, false);
+    EXPECT_EQ(process.exitCode(), 0) << printed;
+    EXPECT_THAT(printed, HasSubstr("it is rebuilt"));
+    EXPECT_THAT(printed, HasSubstr("rt.sgy holds 7 records; the job appended 1 record to it."));
+    EXPECT_EQ(FieldFiles(ReadDataset(job.Project, "rt.sgy")), (std::vector{1, 2, 3, 4, 5, 6, 7})) << printed;
 }
 
 // A stop is the normal end of a job whose input is real time: it keeps every record that it announced, also
@@ -843,6 +853,37 @@ TEST_F(Programs, ARealTimeOutputKilledBeforeItsFirstRecordIsIndexedByTheNextRead
     ASSERT_EQ(RunToExit("run_flow", "1", reading), 0) << printed;
     EXPECT_THAT(printed, Not(HasSubstr("has no index")));
     EXPECT_LE(ReadDataset(job.Project, "copy.sgy").Records.size(), 1U);
+}
+
+// An acquisition kept on another disk, behind a linked folder: the index stays beside the records while
+// they come, and the one of all of them is there when the job ends.
+TEST_F(Programs, ARealTimeOutputThroughALinkedFolderHasItsIndexBesideItThroughout)
+{
+    const QString disk = job.Project.Path("OtherDisk/lines");
+    QDir().mkpath(disk);
+    ASSERT_TRUE(QFile::link(disk, job.Project.Path("Seismic/lines")));
+    const QString flow = WatchingFlow("lines/out.sgy");
+    const qint64 oneShot = 4 * (240 + 25 * 4);
+    for (int shot = 1; shot <= 2; ++shot)
+        PutShot(job.Project.Path("Seismic/Field"), shot);
+
+    Start("run_flow", "1", flow);
+    ASSERT_TRUE(process.waitForStarted(PatienceMs));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return QFileInfo(disk + "/out.sgy").size() == 3600 + 2 * oneShot ||
+                   process.state() != QProcess::Running;
+        },
+        PatienceMs));
+    EXPECT_TRUE(QFileInfo::exists(disk + "/out.indx"));
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(PatienceMs));
+    printed = process.readAllStandardOutput().toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << printed;
+    EXPECT_THAT(printed, HasSubstr("out.sgy holds 2 records."));
+    EXPECT_THAT(printed, EndsWith("Processing complete\n"));
+    EXPECT_EQ(SegyIndex::Check(disk + "/out.sgy").State, IndexState::Current);
+    EXPECT_EQ(FieldFiles(ReadDataset(job.Project, "lines/out.sgy")), (std::vector{1, 2}));
 }
 
 // Each record's file of a real-time export is put in place as soon as it is whole.

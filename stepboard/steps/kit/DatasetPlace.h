@@ -12,6 +12,11 @@ struct DatasetPlace
     OutputPlace Data;
     /// Beside the name, even where the name is a link.
     OutputPlace Index;
+
+    /// Whether the file that the name leads to has an index place of its own, apart from the name's: where
+    /// the name is a link to a file of another folder or name, not where only a folder on the way is one.
+    /// An index there would be taken for that file's.
+    bool TargetIndexIsApart() const;
 };
 
 /// A new dataset that a job's files have reserved (JobOutputFiles::Reserve): the place of the output that it

@@ -140,7 +140,7 @@ bool PlaceEmptyIndex(VokConsole* console, const OutputFile& file, const DatasetD
         return console->Fail("cannot write the index of output file: " + Printable(file.Path), true);
     QFile::remove(SegyIndex::BackupPath(place.Data.Name()));
     // Beside the file that a link leads to, an index would be taken for that file's.
-    if (SegyIndex::IndexPath(place.Data.Target()) != place.Index.Name())
+    if (place.TargetIndexIsApart())
         SegyIndex::RemoveFiles(place.Data.Target());
     return true;
 }
@@ -487,7 +487,7 @@ bool DatasetWriter::PutInPlace()
         QFile::remove(indexPath);
     }
     QFile::remove(SegyIndex::BackupPath(name));
-    if (SegyIndex::IndexPath(m_place.Data.Target()) != indexPath)
+    if (m_place.TargetIndexIsApart())
         SegyIndex::RemoveFiles(m_place.Data.Target());
     static_cast<void>(SegyIndex::RemoveJournal(name));
     return true;

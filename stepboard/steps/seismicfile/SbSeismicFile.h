@@ -104,12 +104,15 @@ public:
     /// OverrideSort is set, its sort keys. False, with the message given, when it does not open.
     bool ReadFile(IndexMode mode);
     void CloseFile() { m_dataset.reset(); }
-    /// Indexes the open dataset by the step's header keys and sort keys.
+    /// Indexes the open dataset by the step's header keys and sort keys. The new index replaces the old one
+    /// once it is whole, and the old one's backup goes; after a failure both stay as they were.
     bool BuildIndexFile();
     /// Settles an unfinished append, and rebuilds an index of an older version, one that was not built
     /// from the data file as it is now or one that is damaged, saying so; see RebuildDamagedIndex. Of an
-    /// input without an index it only says so. False, after saying why, where the index must be rebuilt and
-    /// cannot be: another job is writing the dataset, or what the index held is lost.
+    /// input without an index it only says so. The new index replaces the old one only once whole. False,
+    /// after saying why, where the index must be rebuilt and cannot be: another job is writing the dataset,
+    /// what the index held is lost, or the new index cannot be written (a full disk); the old index then
+    /// stays as it was.
     bool RebuildOldIndex();
 
 protected:

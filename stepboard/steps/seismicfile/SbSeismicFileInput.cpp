@@ -231,10 +231,8 @@ bool SbSeismicFile::RebuildOldIndex()
         break;
     case IndexState::Damaged: return RebuildDamagedIndex(check);
     }
-    DeleteIndexFile();
-    if (OpenWithoutIndex(layout))
-        BuildIndexFile();
-    return true;
+    // The new index replaces the old one once it is whole; a rebuild that fails leaves it as it was.
+    return OpenWithoutIndex(layout) && BuildIndexFile();
 }
 
 // The rows hold only what the trace headers hold, so they can be read again. What precedes them, the kind
@@ -262,10 +260,7 @@ bool SbSeismicFile::RebuildDamagedIndex(const IndexCheck& check)
         QString("The index of %1 is damaged (%2), and what it holds cannot be read: it is built "
                 "anew by this step's format, keys and sort keys.")
             .arg(path, check.Reason));
-    DeleteIndexFile();
-    if (OpenWithoutIndex())
-        BuildIndexFile();
-    return true;
+    return OpenWithoutIndex() && BuildIndexFile();
 }
 
 bool SbSeismicFile::BuildIndexFile() { return BuildIndexFileBy(SortKeys()); }
@@ -299,9 +294,10 @@ bool SbSeismicFile::BuildIndexFileBy(DataSortKeys order)
     if (SeismicTrace first; m_dataset->TotalTraces > 0 && m_dataset->ReadTraceAt(first, 1, 1))
         m_dataset->StartValue = first.Header.StartTime;
     m_dataset->CopySortKeys(order);
-    m_dataset->RemoveIndexFile();
     if (!m_dataset->RebuildIndex(IndexKeys))
         return false;
+    // The backup of the index that the new one replaced holds rows of that one's keys and order.
+    QFile::remove(SegyIndex::BackupPath(GetFileName()));
 
     IndexKeys = m_dataset->HeaderKeys;
     Console()->Message(QString("Index file complete: %1").arg(Printable(name)));

@@ -124,9 +124,11 @@ bool SbSeismicFile::AppendToOutput()
     const FilesInUse inUse(*this, FilesInUse::Purpose::Appending);
     if (IndexExists() && inUse.FindClash(file.Path).isEmpty()) {
         SegyIndex::Settle(Console(), file.Path);
-        // Records are never appended after bytes that the index does not know.
+        // Records are never appended after bytes that the index does not know. A real-time job that was
+        // killed while it appended left whole records behind its index, which the index is rebuilt to hold,
+        // as a reader would rebuild it.
         if (const IndexCheck check = SegyIndex::Check(file.Path);
-            check.State == IndexState::Stale && !check.SameSize)
+            check.State == IndexState::Stale && !check.SameSize && !file.IsRealTime)
             return Refuse(QString("cannot append to file: %1: its index was not built from the data file "
                                   "beside it (%2).  Read the file once, which rebuilds the index, or "
                                   "correct and resubmit.")

@@ -214,11 +214,9 @@ QString FileErrorText(const QFileDevice& file, int systemError)
 {
     QString text = QString(" - QFileDevice Error code %1").arg(static_cast<int>(file.error()));
     if (systemError != 0)
-        text += ": " + qt_error_string(systemError);
+        text += ": " + WriteFailureText(systemError);
     else if (file.error() != QFileDevice::NoError)
         text += ": " + file.errorString();
-    if (const qint64 limit = FileSizeLimit(); systemError == EFBIG && limit >= 0)
-        text += QString(" (the files that this job writes are limited to %1 bytes)").arg(limit);
     return text;
 }
 

@@ -28,11 +28,6 @@ bool IsOpenFile(const QString& path, int descriptor);
 
 void CloseFile(int descriptor);
 
-/// The most bytes that the process may write into a file (the limit that batch systems set, ulimit -f),
-/// or -1 where there is none. A write beyond it fails with EFBIG: the program ignores the signal that
-/// would otherwise end it.
-qint64 FileSizeLimit();
-
 /// The names, as the system holds them, of the files in `folder` (links followed) that Qt cannot name:
 /// their bytes do not come back from the text that Qt decodes them to, so a path made of that text leads
 /// elsewhere or nowhere.

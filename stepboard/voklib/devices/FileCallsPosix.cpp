@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QString>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #ifdef __linux__
 #include <linux/magic.h>
@@ -71,14 +70,6 @@ bool IsOpenFile(const QString& path, int descriptor)
 }
 
 void CloseFile(int descriptor) { ::close(descriptor); }
-
-qint64 FileSizeLimit()
-{
-    struct rlimit limit = {};
-    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return -1;
-    return static_cast<qint64>(limit.rlim_cur);
-}
 
 QList<QByteArray> FilesWithoutQtNames(const QString& folder)
 {

@@ -28,16 +28,36 @@ bool IndexFileUnderway::Write(int first, std::span<const double> values)
 bool IndexFileUnderway::WriteAt(qint64 position, const char* bytes, qint64 size)
 {
     const std::lock_guard lock(m_lock);
-    if (!m_failed)
-        m_failed = !m_file->seek(position) || m_file->write(bytes, size) != size;
+    // What Qt buffers goes out before the seek, so that a failure to write it is told as one.
+    if (Flush() && !(m_file->seek(position) && m_file->write(bytes, size) == size))
+        NoteFailure();
     return !m_failed;
+}
+
+bool IndexFileUnderway::Flush()
+{
+    if (!m_failed && !m_file->Flush())
+        NoteFailure();
+    return !m_failed;
+}
+
+void IndexFileUnderway::NoteFailure()
+{
+    m_failed = true;
+    m_failure = m_file->WriteFailure().isEmpty() ? m_file->errorString() : m_file->WriteFailure();
+}
+
+QString IndexFileUnderway::Failure() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_failure;
 }
 
 std::optional<IndexRows> IndexFileUnderway::Rows(int rowCount)
 {
     const std::lock_guard lock(m_lock);
     // What Qt still buffers must reach the file, which the rows read past it.
-    if (m_failed || rowCount < 0 || !m_file->flush() ||
+    if (rowCount < 0 || !Flush() ||
         (rowCount > 0 &&
          m_file->size() < m_headerSize + qint64{rowCount} * m_columnCount * index_cells::Size))
         return std::nullopt;
@@ -49,8 +69,8 @@ FileResult IndexFileUnderway::Commit(const QByteArray& header)
     const std::lock_guard lock(m_lock);
     if (header.size() != m_headerSize)
         return FileResult::Failure("the header does not fit the room left for it");
-    if (m_failed || !m_file->flush())
-        return FileResult::Failure(m_file->errorString());
+    if (!Flush())
+        return FileResult::Failure(m_failure);
     // The rows reach the disk before the header that makes the file an index, so that not even a power cut
     // leaves a header in front of rows that are not there.
     if (const std::optional<QString> reason = SyncToDisk(m_file->handle()))

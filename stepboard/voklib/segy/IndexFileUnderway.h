@@ -32,6 +32,9 @@ public:
     std::optional<IndexRows> Rows(int rowCount);
     /// Whether `rows` are read from this file.
     bool Holds(const IndexRows& rows) const { return rows.File() == m_file.get(); }
+    /// The system's reason why a write or the flush of the rows failed, such as a full disk; empty while
+    /// none has.
+    QString Failure() const;
 
     /// Puts the rows on the disk, then `header` in front of them, and the file in place of the target.
     /// `header` must have the size that was reserved for it. Rows taken from the file cannot be read
@@ -44,13 +47,17 @@ private:
           m_columnCount(columnCount)
     {}
     bool WriteAt(qint64 position, const char* bytes, qint64 size);
+    // Under the lock.
+    bool Flush();
+    void NoteFailure();
 
     std::shared_ptr<SavingFile> m_file;
     const QString m_target;
     const qint64 m_headerSize;
     const int m_columnCount;
-    std::mutex m_lock; ///< Over the file's position.
+    mutable std::mutex m_lock; ///< Over the file's position.
     bool m_failed = false;
+    QString m_failure;
 };
 
 /// The rows of an index that has been built, and the file that they were written into, if they were.

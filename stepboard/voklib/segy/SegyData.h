@@ -182,8 +182,9 @@ public:
     /// The values of a key over the indexed traces, as whole numbers, such as field file numbers; none
     /// where the index does not hold the key or its rows cannot be read.
     std::set<int> IndexedValues(TraceHeaderKey key) const;
-    /// Scans the file for these keys, sorts by the dataset's sort keys and writes the index file. It
-    /// works on a file that is being written, too. After a failed scan there is no index.
+    /// Scans the file for these keys, sorts by the dataset's sort keys and writes the index file, which
+    /// replaces the earlier one once it is whole. It works on a file that is being written, too. After a
+    /// failure the dataset has no index, and the index file stays as it was.
     bool RebuildIndex(TraceHeaderKeyMap keys);
     /// For a dataset opened without its index, in the header layout of that index, whose rows are damaged
     /// and whose header is sound: the rows are read again from the file, and the index keeps all else that

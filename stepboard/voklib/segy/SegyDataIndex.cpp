@@ -16,15 +16,16 @@ bool SegyData::NeedIndexRows() const
            FailForFile(DeviceStatus::BadIndex, "the index has not been built or read for file: ");
 }
 
-/// Fills the index from the file. After a failure there is no index, in memory or on disk, but for the
-/// index file of a dataset that was appended to: it fits again once the file is cut back.
+/// Fills the index from the file. After a failure the dataset has no index, and the index file stays as it
+/// was: the new one replaces it only once it is whole. Readers find that an earlier index was not built
+/// from the data as they are now, and the index of a dataset that was appended to fits again once the file
+/// is cut back.
 bool SegyData::BuildIndex()
 {
     m_selectedRecords.clear();
     if (!m_index->Build()) {
-        if (m_device->Mode() == OpenMode::Update && !m_appendedRecords.empty())
-            m_index.reset();
-        RemoveIndexFile();
+        m_index.reset();
+        m_headerOnly = false;
         m_status = DeviceStatus::ReadFailed;
         return false;
     }

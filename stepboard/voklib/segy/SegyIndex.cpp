@@ -270,10 +270,13 @@ bool SegyIndex::Build()
             m_dataset.TotalTraces = Rows().RowCount();
             return SortAllRows();
         }
-        if (!ScanRows())
-            return console->Fail("Error occurred reading from file: " + Printable(m_dataset.ShownFileName()) +
-                                     " - it was not indexed",
-                                 true);
+        QString writeFailure;
+        if (!ScanRows(writeFailure))
+            return writeFailure.isEmpty()
+                       ? console->Fail("Error occurred reading from file: " +
+                                           Printable(m_dataset.ShownFileName()) + " - it was not indexed",
+                                       true)
+                       : FailToWrite(writeFailure);
         m_dataset.TotalTraces = Rows().RowCount();
         return SortAllRows();
     });
@@ -298,16 +301,17 @@ bool SegyIndex::IsWritablePath(const QString& path) const
 }
 
 // The rows go into the index file as the scan makes them, where it can be written; otherwise they are
-// held in memory until it is.
-bool SegyIndex::ScanRows()
+// held in memory until it is. Where the file takes no more, as on a full disk, `writeFailure` says why.
+bool SegyIndex::ScanRows(QString& writeFailure)
 {
     const int traceCount = m_dataset.Layout().TraceCount;
     if (std::shared_ptr<IndexFileUnderway> file = BeginFile()) {
-        if (!ScanSegyHeaders(m_dataset, Keys(), [&](int first, std::span<const double> values) {
+        const bool scanned =
+            ScanSegyHeaders(m_dataset, Keys(), [&](int first, std::span<const double> values) {
                 return file->Write(first, values);
-            }))
-            return false;
-        std::optional<IndexRows> rows = file->Rows(traceCount);
+            });
+        std::optional<IndexRows> rows = scanned ? file->Rows(traceCount) : std::nullopt;
+        writeFailure = file->Failure();
         if (!rows)
             return false;
         m_file.Rows = std::move(*rows);
@@ -335,6 +339,14 @@ bool SegyIndex::SortAllRows()
     m_hasRows = true;
     SetSortKeys(m_dataset.SortKeys);
     return true;
+}
+
+bool SegyIndex::FailToWrite(const QString& reason) const
+{
+    return m_dataset.Console()->Fail(
+        "error writing index file: " + Printable(SegyIndex::IndexPath(m_dataset.ShownFileName())) + " - " +
+            reason,
+        true);
 }
 
 bool SegyIndex::WarnOfUnreadableRows() const
@@ -425,6 +437,8 @@ bool SegyIndex::ChangeRows(const RowChange& change)
         });
     });
     std::optional<IndexRows> rows = changed ? file->Rows(Rows().RowCount()) : std::nullopt;
+    if (const QString failure = file->Failure(); !failure.isEmpty())
+        return FailToWrite(failure);
     if (!rows)
         return WarnOfUnreadableRows();
     const TraceHeaderKeyMap& keys = Keys();
@@ -496,8 +510,7 @@ bool SegyIndex::Write()
         const QByteArray header = m_file.HeaderBytes();
         if (header.size() == underway->HeaderSize()) {
             if (const FileResult committed = underway->Commit(header); !committed)
-                return m_dataset.Console()->Fail(
-                    "error writing index file: " + Printable(shownPath) + " - " + committed.Reason, true);
+                return FailToWrite(committed.Reason);
             return m_file.LeaveRowsIn(path) || WarnOfUnreadableRows();
         }
     }

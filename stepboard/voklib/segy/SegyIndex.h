@@ -128,7 +128,9 @@ private:
     bool IsWritablePath(const QString& path) const;
     /// The index file, to be filled with rows as they come; null where it cannot be written.
     std::shared_ptr<IndexFileUnderway> BeginFile() const;
-    bool ScanRows();
+    bool ScanRows(QString& writeFailure);
+    /// Says that the index file cannot be written, and why.
+    bool FailToWrite(const QString& reason) const;
     bool SortAllRows();
     bool WarnOfUnreadableRows() const;
     void BuildRecords();

@@ -77,3 +77,55 @@ TEST(JobOutputFiles, AReservedDatasetIsWrittenAndPutInPlaceWhereItsNameLedWhenIt
     EXPECT_EQ(QFileInfo(target).size(), 3600 + 3 * (240 + 4 * 10));
     EXPECT_TRUE(QFile::exists(SegyIndex::IndexPath(name)));
 }
+
+// Through a linked folder the name and the file that it leads to share their index's place: each writer
+// leaves the new index there, a new dataset, one of a job's files and one written in place as records come.
+TEST(DatasetWriter, ADatasetWrittenThroughALinkedFolderHasItsIndexBesideIt)
+{
+    TestJob job;
+    Probe probes(job);
+    const QString disk = job.Project.Path("OtherDisk/lines");
+    QDir().mkpath(disk);
+    ASSERT_TRUE(QFile::link(disk, job.Project.Path("Seismic/lines")));
+    const QString name = job.Project.Path("Seismic/lines/out.sgy");
+    EXPECT_FALSE(DatasetPlace(name).TargetIndexIsApart());
+    // A link to the file itself leads to a file with an index place of its own.
+    ASSERT_TRUE(QFile::link(name, job.Project.Path("Seismic/link.sgy")));
+    EXPECT_TRUE(DatasetPlace(job.Project.Path("Seismic/link.sgy")).TargetIndexIsApart());
+
+    enum class Writer { New, Reserved, InPlace };
+    for (const Writer kind : {Writer::New, Writer::Reserved, Writer::InPlace}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        QFile::remove(name);
+        QFile::remove(SegyIndex::IndexPath(name));
+        bool wrote = false;
+        probes.React = [&](ProbeStep& step, const QString& event) {
+            if (event != "record")
+                return true;
+            SeismicRecord record = step.Input();
+            const OutputFile file{.Path = name, .IsRealTime = kind == Writer::InPlace};
+            if (kind != Writer::Reserved) {
+                const auto writer =
+                    DatasetWriter::Create(step.Console(), file, step.InputData(), FilesInUse(step));
+                wrote = writer && writer->Write(record) && writer->Commit();
+                return wrote;
+            }
+            JobOutputFiles files;
+            const std::optional<ReservedDataset> reserved =
+                files.Claim(step, name) ? files.ReserveDataset(step, name) : std::nullopt;
+            if (!reserved)
+                return false;
+            const auto writer =
+                DatasetWriter::Create(step.Console(), file, step.InputData(), FilesInUse(step), *reserved);
+            wrote = writer && writer->Write(record) && writer->Commit() && files.End(step, true);
+            return wrote;
+        };
+        job.Input(MakeGathers({.Records = 1, .Traces = 3, .Samples = 10}, [](auto&, double) { return 1.0; }))
+            .Then(Probe::SingleThreadCode);
+        RequireCompleted(job.Run());
+        ASSERT_TRUE(wrote);
+        EXPECT_EQ(SegyIndex::Check(name).State, IndexState::Current);
+        EXPECT_TRUE(QFile::exists(disk + "/out.indx"));
+        EXPECT_TRUE(Hidden(disk).isEmpty()) << Hidden(disk).join(' ').toStdString();
+    }
+}

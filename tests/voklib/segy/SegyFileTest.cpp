@@ -146,6 +146,7 @@ TEST_F(SegyFile, APartialLastTraceIsLeftOutAndNothingIsAppendedAfterIt)
 TEST_F(SegyFile, AFileThatShrinksWhileOpenFailsReadsAndScans)
 {
     WriteIndexed(ShuffledShots(1, 3));
+    const QByteArray index = ReadFileBytes(indexPath);
     SegyData data = OpenPlain();
     QFile::resize(path, DataStart + 2 * TraceLength + 1);
 
@@ -155,8 +156,11 @@ TEST_F(SegyFile, AFileThatShrinksWhileOpenFailsReadsAndScans)
     EXPECT_FALSE(data.ReadTraceAt(record.AddTrace(), 1, 3));
     EXPECT_FALSE(data.RebuildIndex({}));
     EXPECT_EQ(data.Status(), DeviceStatus::ReadFailed);
-    EXPECT_FALSE(data.IsIndexed() || QFile::exists(indexPath));
+    EXPECT_FALSE(data.IsIndexed());
     EXPECT_EQ(console.Errors().filter("line.sgy").size(), 3);
+    // The index that was there stays as it was, and no reader takes it for the file as it is now.
+    EXPECT_TRUE(ReadFileBytes(indexPath) == index);
+    EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Stale);
 }
 
 TEST_F(SegyFile, AFileOfNoSamplesOpensButIsNotIndexed)

@@ -284,15 +284,48 @@ TEST_F(SegyIndexTest, OlderVersionsAreReadAsFarAsTheyGo)
 TEST_F(SegyIndexTest, AFailedWriteLeavesTheOldIndex)
 {
     WriteIndexed(ShuffledShots(5, 5));
+    ASSERT_TRUE(OpenIndexed().BackupIndex());
     const QByteArray before = ReadFileBytes(indexPath);
-    SegyData data = OpenIndexed();
-    const FullDisk full(before.size() - 1);
-    EXPECT_FALSE(data.WriteIndex());
-    // With the system's own reason, which a code of 0 would not give.
-    EXPECT_THAT(console.Text(), testing::AllOf(HasSubstr("error writing index file trace sort list. - "
-                                                         "QFileDevice Error code"),
-                                               HasSubstr("File too large")));
+    const QByteArray backup = ReadFileBytes(indexPath + "bak");
+    const QString failure = QString("error writing index file: %1 - File too large (the files that this job "
+                                    "writes are limited to %2 bytes)")
+                                .arg(indexPath)
+                                .arg(before.size() - 1);
+    {
+        SegyData data = OpenIndexed();
+        const FullDisk full(before.size() - 1);
+        EXPECT_FALSE(data.WriteIndex());
+        // With the system's own reason, which a code of 0 would not give.
+        EXPECT_THAT(console.Text(), testing::AllOf(HasSubstr("error writing index file trace sort list. - "
+                                                             "QFileDevice Error code"),
+                                                   HasSubstr(failure.toStdString())));
+        EXPECT_TRUE(ReadFileBytes(indexPath) == before);
+    }
+    // Rows that change go through a new index file too.
+    {
+        console.Clear();
+        SegyData data = OpenIndexed();
+        const FullDisk full(before.size() - 1);
+        EXPECT_FALSE(data.ComputeCmpCoordinates());
+        EXPECT_THAT(console.ErrorText(), HasSubstr(failure.toStdString()));
+        EXPECT_TRUE(ReadFileBytes(indexPath) == before);
+    }
+    // A rebuild writes its rows as the scan makes them, beside the old index, which stays as it was.
+    console.Clear();
+    SegyData plain = OpenPlain();
+    {
+        const FullDisk full(before.size() - 1);
+        EXPECT_FALSE(plain.RebuildIndex(shape.HeaderKeys));
+    }
+    EXPECT_THAT(console.ErrorText(), HasSubstr(failure.toStdString()));
+    EXPECT_THAT(console.ErrorText(), testing::Not(HasSubstr("reading")));
+    EXPECT_FALSE(plain.IsIndexed());
     EXPECT_TRUE(ReadFileBytes(indexPath) == before);
+    EXPECT_TRUE(ReadFileBytes(indexPath + "bak") == backup);
+    EXPECT_EQ(QDir(folder.Path(".")).entryList({"*.part"}, QDir::Hidden | QDir::Files), QStringList());
+
+    ASSERT_TRUE(plain.RebuildIndex(shape.HeaderKeys));
+    EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
 }
 
 TEST_F(SegyIndexTest, ABackupUndoesChangesOfTheSameDatasetOnly)
