@@ -102,7 +102,11 @@ int KajStep::FindAuxiliaryPort(int code) const
 QString KajStep::AbsolutePath(ProjectFolder folder, const QString& path) const
 {
     const bool resolves = m_project && !path.isEmpty() && QFileInfo(path).isRelative();
-    return resolves ? m_project->MakeAbsolute(folder, path) : path;
+    const QString absolute = resolves ? m_project->MakeAbsolute(folder, path) : path;
+    // Cleaned as the file routines clean a name before they follow its links, so that the step opens and
+    // replaces the file that they find: the system itself would take a ".." after a link to the parent of
+    // the link's target.
+    return absolute.isEmpty() ? absolute : QDir::cleanPath(absolute);
 }
 
 void KajStep::LabelAfterFile()

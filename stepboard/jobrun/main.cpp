@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 int main(int argc, char** argv)
 {
@@ -25,7 +26,9 @@ int main(int argc, char** argv)
 
     DesktopPrompts prompts;
     const PromptsInForce inForce(prompts);
+    std::optional<DisplayFailureExit> failedDisplay(std::in_place);
     JobrunApp application(argc, argv, *startup, BuiltInSteps());
+    failedDisplay.reset();
     if (const int result = application.CreateMainWindow(); result < 1)
         return result;
     // The jobs finish the records in hand and write their products, as when the user stops them. The

@@ -1401,6 +1401,32 @@ TEST_F(OutputSafety, EveryDatasetWrittenThroughALinkedFolderGetsItsIndexAndIsRea
     EXPECT_THAT(JobFiles(disk + "/Seismic"), testing::IsEmpty());
 }
 
+// The system takes a ".." after a link to the parent of the link's target; a name that climbs out of a
+// linked folder and back names that folder all the same, for the data, their index and every later reader.
+TEST_F(OutputSafety, ANameThatClimbsOutOfALinkedFolderAndBackIsWrittenIndexedAndReadInThatFolder)
+{
+    const QString store = job.Project.Path("OtherDisk/store");
+    QDir().mkpath(store);
+    ASSERT_TRUE(QFile::link(store, Seismic("lines")));
+    const QString climbing = "lines/../lines/out.sgy";
+    const int smallTraces = 6 * 12, largeTraces = 60 * 48;
+    std::string printed;
+    ASSERT_EQ(Run(Copying("small.sgy", "lines/out.sgy", "earlier.xml"), &printed), 0) << printed;
+
+    EXPECT_EQ(Run(Copying("large.sgy", climbing, "overwrite.xml"), &printed), 0) << printed;
+    EXPECT_TRUE(IndexFits("lines/out.sgy"));
+    ASSERT_EQ(Run(Copying(climbing, "copy.sgy", "read.xml"), &printed), 0) << printed;
+    EXPECT_EQ(TraceCount(ReadDataset(job.Project, "copy.sgy")), largeTraces);
+
+    EXPECT_EQ(Run(Copying("small.sgy", climbing, "append.xml", {{"AppendOutput", true}}), &printed), 0)
+        << printed;
+    ASSERT_EQ(Run(Copying("lines/out.sgy", "copy.sgy", "read.xml"), &printed), 0) << printed;
+    EXPECT_EQ(TraceCount(ReadDataset(job.Project, "copy.sgy")), largeTraces + smallTraces);
+    EXPECT_THAT(QDir(store).entryList(QDir::Files | QDir::Hidden),
+                testing::UnorderedElementsAre("out.sgy", "out.indx"));
+    EXPECT_FALSE(QFileInfo::exists(job.Project.Path("OtherDisk/lines")));
+}
+
 namespace {
 
 /// A small file system of its own, mounted on a folder, with as much room left as a filler file leaves.

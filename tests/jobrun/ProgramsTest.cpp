@@ -237,6 +237,23 @@ TEST_F(Programs, JobrunWithoutADisplaySaysSoAndNamesWhatRunsWithoutOne)
     process.waitForFinished(PatienceMs);
 }
 
+// A batch queue or a closed remote session passes on a DISPLAY at which no server answers.
+TEST_F(Programs, JobrunOnADisplayThatDoesNotAnswerSaysSoAndFailsWithoutAborting)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY"})
+        environment.remove(name);
+    environment.insert("DISPLAY", ":7919");
+    process.setProcessEnvironment(environment);
+
+    EXPECT_EQ(RunToExit("jobrun", "1", CountingFlow({{"Records", 25}})), EXIT_FAILURE);
+    EXPECT_THAT(process.readAllStandardError().toStdString(),
+                testing::AllOf(HasSubstr("could not open its window on the display"),
+                               HasSubstr("run_flow ROOT PROJECT THREADS FLOW"),
+                               HasSubstr("QT_QPA_PLATFORM=offscreen")));
+    EXPECT_FALSE(QFileInfo::exists(job.Project.Path("Report/count.txt")));
+}
+
 TEST_F(Programs, RunFlowPrintsEveryLineAndNeedsNoDisplay)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
