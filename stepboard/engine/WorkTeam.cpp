@@ -86,8 +86,8 @@ void WorkTeam::Share(int count, int grain, const std::function<void(int first, i
 {
     if (count <= 0)
         return;
-    // Some tens of pieces a thread even out pieces of unequal cost, and let the step that shares them look
-    // for a stop between them often, also on a team of 1.
+    // Many pieces a thread even out pieces of unequal cost, and let the step that shares them look for a
+    // stop between them often, also on a team of 1.
     if (grain <= 0)
         grain = std::max(1, count / (PiecesAThread * m_size));
     const int pieces = (count - 1) / grain + 1;

@@ -26,8 +26,9 @@ public:
 
     int Size() const { return m_size; }
 
-    /// How many pieces a thread the team cuts a range into when it chooses.
-    static constexpr int PiecesAThread = 32;
+    /// How many pieces a thread the team cuts a range into when it chooses: enough that a piece of a record
+    /// that takes minutes on one thread takes well under a second, and a stop is felt between them.
+    static constexpr int PiecesAThread = 256;
 
     /// Runs `work(first, end)` over pieces that together cover [0, count) once, and returns when all have
     /// run. A piece holds at most `grain` indices; 0 lets the team choose. The first exception that a

@@ -444,8 +444,8 @@ bool SbKirchhoffPostStack::ProcessRecord()
     // others before the record ends. The worker that shares them says the progress, a line for each
     // hundred traces done, as its own pieces end, and the lines that are left once all have run.
     constexpr int ProgressStep = 100;
-    // Traces differ in cost (those near the ends of a line sum fewer traces): small pieces even it out.
-    constexpr int PiecesAThread = 32;
+    // Traces differ in cost (those near the ends of a line sum fewer traces): the team's small pieces even
+    // it out.
     std::atomic<int> done = 0;
     int said = 0;
     const auto sayProgress = [&](int finished) {
@@ -453,17 +453,14 @@ bool SbKirchhoffPostStack::ProcessRecord()
             Console()->Message(QString("Migrating trace %1 of %2").arg(said + ProgressStep).arg(traces));
     };
     const std::thread::id sharer = std::this_thread::get_id();
-    ShareWork(
-        traces,
-        [&](int begin, int stop) {
-            TraceWork work(count, m_fftLength);
-            for (int i = begin; i < stop; ++i)
-                MigrateTrace(i, contributors, sources, work);
-            const int finished = done += stop - begin;
-            if (std::this_thread::get_id() == sharer)
-                sayProgress(finished);
-        },
-        std::max(1, traces / (PiecesAThread * WorkThreads())));
+    ShareWork(traces, [&](int begin, int stop) {
+        TraceWork work(count, m_fftLength);
+        for (int i = begin; i < stop; ++i)
+            MigrateTrace(i, contributors, sources, work);
+        const int finished = done += stop - begin;
+        if (std::this_thread::get_id() == sharer)
+            sayProgress(finished);
+    });
     sayProgress(traces);
     return true;
 }
