@@ -19,7 +19,7 @@ constexpr float AreaTurn = 1.570796326795F;
 KirchhoffWaveletFilter::KirchhoffWaveletFilter(Shape shape, int samples, double interval)
     : m_shape(shape), m_samples(samples), m_interval(interval)
 {
-    const int wanted = shape == Shape::Full ? 2 * samples : samples;
+    const int wanted = 2 * samples;
     m_length = samples > 0 && wanted > 0 ? numerics::pfa_valid_length_even(wanted) : 0;
     if (m_length < wanted)
         m_length = 0;

@@ -19,8 +19,8 @@ public:
 
     KirchhoffWaveletFilter() = default;
     /// For traces of `samples` samples every `interval` seconds. The transform length is the smallest even
-    /// one that the prime-factor transform takes, at least `samples`, or twice that for the full filter,
-    /// whose tail would otherwise wrap round onto the start of the trace.
+    /// one that the prime-factor transform takes, at least twice `samples`: the tails of either filter, the
+    /// phase's too, would otherwise wrap round from one end of the trace onto the other.
     KirchhoffWaveletFilter(Shape shape, int samples, double interval);
 
     /// False where the traces are too long for the transform.

@@ -27,8 +27,11 @@ SbFKFilter::SbFKFilter() : SbProcessingStep(Info) { FkMutePort.InUse = true; }
 void SbFKFilter::Describe(ParameterTable& table)
 {
     table.Add("UseFKMute", FkMutePort, "reject or pass the polygon of the linked FK mute card");
-    table.Add("UsePositiveK", UsePositiveK, "remove the positive wavenumbers");
-    table.Add("UseNegativeK", UseNegativeK, "remove the negative wavenumbers");
+    // A half of the wavenumbers is removed whole, and the card's zone is not read.
+    table.Add("UsePositiveK", UsePositiveK, "remove the positive wavenumbers")
+        .Chooses(FkMutePort, !UsePositiveK);
+    table.Add("UseNegativeK", UseNegativeK, "remove the negative wavenumbers")
+        .Chooses(FkMutePort, !UseNegativeK);
     table.Add("TraceSpacing", TraceSpacing, "trace spacing, m or ft");
     table.Add("TaperLength", TaperLength, "length of each ramp of the mask, frequency samples")
         .AtLeast(0)

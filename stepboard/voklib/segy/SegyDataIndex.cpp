@@ -66,8 +66,19 @@ bool SegyData::RebuildIndexRows()
     kept.Properties.Description = Description();
     if (!kept.ReadHeader(Console(), IndexFileName()))
         return false;
+    // Ordinary traces say their sampling and start themselves, and a file rewritten to the same size may
+    // have changed them; what other kinds of data hold there, only the index says.
+    const int samples = SamplesPerTrace;
+    const float interval = SampleInterval;
     Description() = kept.Properties.Description;
-    SetSamplesPerTrace(SamplesPerTrace);
+    if (Kind == DatasetKind::Seismic) {
+        SampleInterval = interval;
+        SetSamplesPerTrace(samples);
+        if (SeismicTrace first; TotalTraces > 0 && ReadTraceAt(first, 1, 1))
+            StartValue = first.Header.StartTime;
+    } else {
+        SetSamplesPerTrace(SamplesPerTrace);
+    }
     const DatasetDescription before = Description();
     if (!RebuildIndex(kept.Keys))
         return false;

@@ -109,7 +109,7 @@ TEST(KirchhoffPostStack, StartTimePassesSamplesAndZerosStayZero)
     // Down to the record's end every sample passes, but for sample 0; the phase filter still turns them.
     const JobOutput passed =
         RequireCompleted(Migrate(line, {{"LimitInputTime", true}, {"ConstantStartTime", 400}}));
-    std::vector<float> turned(static_cast<std::size_t>(numerics::pfa_valid_length_even(100)));
+    std::vector<float> turned(static_cast<std::size_t>(numerics::pfa_valid_length_even(200)));
     const std::vector<double> own = line.Samples(0, 10);
     std::copy(own.begin() + 1, own.end(), turned.begin() + 1);
     kaj::phaseShiftTrace(turned, turned, 0.785398163397F);
@@ -413,6 +413,32 @@ TEST(KirchhoffPostStack, ImagesAtTheTracesOwnTimesWhateverTheirDelay)
         HasSubstr("Kirchhoff Post Stack-Time Migration: the traces of record 2 start at 100 ms, but the "
                   "migration holds to the delay of the input dataset's traces, 0 ms"));
     EXPECT_THAT(refused.Console, Not(HasSubstr("0 ms and at 100 ms")));
+}
+
+// The phase filter's tails die away in zeros beyond the trace: an image that the record's start cuts, as a
+// steep dip's on a delayed line, put 0.14 of its peak onto the traces' last samples, and 0.04 at 0 ms.
+TEST(KirchhoffPostStack, NothingOfTheStartComesBackAtTheTracesEnd)
+{
+    for (const float delay : {0.0F, 1700.0F}) {
+        SCOPED_TRACE(delay);
+        TestData line = StackedLine(41, 10, 250, 4, [&](int, double time) { return Ricker(time - 8); });
+        line.Change([&](SeismicTrace& trace) { trace.Header.StartTime = delay; });
+        line.Description.StartValue = delay;
+        const JobOutput image = RequireCompleted(Migrate(line, {{"ConstantVelocityValue", 2000}}));
+        // The first 200 ms against the last.
+        double peak = 0, end = 0;
+        for (int i = 10; i < 30; ++i) {
+            const std::vector<double> samples = image.Samples(0, i);
+            for (int j = 0; j < 250; ++j) {
+                if (j < 50)
+                    peak = std::max(peak, std::abs(samples[j]));
+                else if (j >= 200)
+                    end = std::max(end, std::abs(samples[j]));
+            }
+        }
+        EXPECT_GT(peak, 0);
+        EXPECT_LT(end, 0.005 * peak);
+    }
 }
 
 // A record of one CMP line of a cube is migrated as a 2-D section of it, and the job says so once; the

@@ -143,3 +143,35 @@ TEST(FkFilter, NothingOfTheZoneComesRoundFromAnEventAtARecordsSide)
     EXPECT_GT(peak, 0.9);
     EXPECT_LT(Largest(filtered, 48, 64), 0.02 * peak);
 }
+
+// A half of the wavenumbers is removed without the card's zone, so a card linked to it is warned of; the
+// zone's own mode reads the card and says nothing.
+TEST(FkFilter, ACardLinkedToAHalfOfTheWavenumbersIsWarnedOf)
+{
+    const TestData flat = PlaneWave(0);
+    for (const char* mode : {"UsePositiveK", "UseNegativeK", ""}) {
+        SCOPED_TRACE(mode);
+        TestJob job;
+        const QString path = job.Project.Write(
+            "Auxiliary/fk.txt", CardHead("9 KAJ 3.0 FK Mute File", "CMP") + NumberLines({{1}, {1, 1, 4}}) +
+                                    NumberLines({{0, 2}, {240, 2}, {240, 30}, {0, 30}}));
+        Settings settings = With(Plain, {"UseFKMute", true});
+        if (*mode != 0)
+            settings.push_back({mode, true});
+        job.Input(flat).Then<SbFKFilter>(settings);
+        job.Flow.Link<SbFKMute>({{"FileName", path}});
+        RequireCompleted(job.Run());
+        const QStringList unused = job.Console.Warnings().filter("is not used");
+        if (*mode == 0) {
+            EXPECT_THAT(unused, testing::IsEmpty());
+            continue;
+        }
+        ASSERT_EQ(unused.size(), 1);
+        EXPECT_THAT(
+            unused[0].toStdString(),
+            testing::HasSubstr(
+                QString("Apply F-K Filter: the card 'FK Mute' (%1) is linked").arg(path).toStdString()));
+        EXPECT_THAT(unused[0].toStdString(),
+                    testing::HasSubstr(QString(", but %1 is on.").arg(mode).toStdString()));
+    }
+}

@@ -539,3 +539,40 @@ TEST(ImportExport, TheKeysThatAFlowSortsByAreIndexedAndAnEarlierIndexGainsThem)
                                       {"OverrideSort", true}});
     ExpectCmpLines(RequireCompleted(job.Collect()), file);
 }
+
+// A file written again at the same size, with another delay and sample interval, keeps its index's kind and
+// order, but is read at the sampling and start that its traces now give.
+TEST(ImportExport, AFileRewrittenToTheSameSizeIsReadAtItsOwnSamplingAndStart)
+{
+    FileJob job;
+    const auto write = [&](int interval, int delay) {
+        SegyioFile shots = IbmShots();
+        shots.Format = SEGY_IEEE_FLOAT_4_BYTE;
+        shots.IntervalMicroseconds = interval;
+        for (SegyioTrace& trace : shots.Traces) {
+            trace.Words[SEGY_TR_DELAY_REC_TIME] = delay;
+            trace.Words[SEGY_TR_SAMPLE_INTER] = interval;
+        }
+        shots.Write(job.Path("shots.sgy"));
+        // Within the same second as the index, or copied with its time: only the bytes tell.
+        QFile data(job.Path("shots.sgy"));
+        ASSERT_TRUE(data.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            data.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    };
+    write(4000, 0);
+    job.NewFlow().Then<SbSegyImport>(ByShot);
+    const JobOutput first = RequireCompleted(job.Collect());
+    EXPECT_EQ(first.Description.SampleInterval, 4);
+    EXPECT_EQ(first.Description.StartValue, 0);
+
+    write(2000, 1700);
+    job.NewFlow().Then<SbSegyImport>(ByShot);
+    const JobOutput rewritten = RequireCompleted(job.Collect());
+    EXPECT_THAT(rewritten.Console, HasSubstr("was not built from the data file beside it"));
+    EXPECT_EQ(rewritten.Description.SampleInterval, 2);
+    EXPECT_EQ(rewritten.Description.StartValue, 1700);
+    EXPECT_EQ(rewritten.Description.SamplesPerTrace, 40);
+    EXPECT_EQ(rewritten.Trace(1, 2).Header.StartTime, 1700);
+    EXPECT_EQ(rewritten.Samples(1, 2).front(), first.Samples(1, 2).front());
+}
