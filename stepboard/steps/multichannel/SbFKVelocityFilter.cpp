@@ -20,8 +20,8 @@ const StepInfo SbFKVelocityFilter::Info{
         "no ramp there. Events flatter than the transform's first wavenumber lie at wavenumber 0, "
         "which the fan reaches up to MaximumVelocity times half the wavenumber step. A fan from 0 to "
         "a very large velocity thus passes, or rejects, the whole record.</p>\n"
-        "<p>Before the transform the record is extended with zeros by a quarter of its traces (at least "
-        "five) and a quarter of its samples, so that what the filter spreads beyond the record's sides dies "
+        "<p>Before the transform the record is extended with zeros by half its traces (at least five) "
+        "and a quarter of its samples, so that what the filter spreads beyond the record's sides dies "
         "away there rather than coming round at the other side. The ramps count the frequency samples of the "
         "traces' own length, and so keep their width in Hz.</p>",
 };
@@ -60,9 +60,11 @@ bool SbFKVelocityFilter::ProcessRecord()
     // The filter combines the traces' samples at the same index.
     if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
         return Refuse(objection);
-    // At least five columns of zeros.
+    // Half as many columns of zeros as traces, five at least: the fan spreads an event that ends inside the
+    // record far across the traces, and a quarter of them still brought back half of what reached the
+    // other side.
     const int traces = std::max(Input().TraceCount(), TracesPerRecord());
-    const int wavenumbers = ExtendedLength(traces, std::max(5, FkExtension(traces)), TransformParity::Even);
+    const int wavenumbers = ExtendedLength(traces, std::max(5, (traces + 1) / 2), TransformParity::Even);
     if (wavenumbers == 0)
         return Refuse("a record has too many traces for the transform");
 
