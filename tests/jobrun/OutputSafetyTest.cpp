@@ -878,16 +878,61 @@ TEST_F(OutputSafety, AnOutputThatIsASymlinkStaysOne)
     EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
 }
 
+namespace {
+
+/// A small file system of its own, mounted on a folder, with as much room left as a filler file leaves.
+/// Where the machine lets no test mount one, it is not mounted, and says why.
+class SmallDisk
+{
+public:
+    SmallDisk(const QString& folder, const char* size) : m_folder(folder)
+    {
+        QDir().mkpath(folder);
+        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, size) == 0)
+            m_mounted = true;
+        else
+            m_reason = std::strerror(errno);
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool IsMounted() const { return m_mounted; }
+    const char* Reason() const { return m_reason.c_str(); }
+
+    /// Fills the disk but for about `bytes` (in whole pages).
+    void LeaveRoom(qint64 bytes) const
+    {
+        const QString filler = m_folder + "/filler";
+        QFile::remove(filler);
+        struct statvfs room = {};
+        ASSERT_EQ(::statvfs(QFile::encodeName(m_folder).constData(), &room), 0);
+        const qint64 free = qint64(room.f_bavail) * qint64(room.f_frsize);
+        ASSERT_GE(free, bytes);
+        WriteFileBytes(filler, QByteArray(free - bytes, '\0'));
+    }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+    std::string m_reason;
+};
+
+} // namespace
+
 // A real small disk needs the right to mount one; without it, FailingDisk's tests fail every write of a
 // job in-process instead (tests/steps/catalogue/FailingDiskTest.cpp).
 TEST_F(OutputSafety, AFullDiskFailsTheJobAndLeavesTheEarlierOutputBehindItsSymlink)
 {
     const QString disk = job.Project.Path("SmallDisk");
-    QDir().mkpath(disk);
-    if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=2m") != 0)
-        GTEST_SKIP() << "no small tmpfs can be mounted here (" << std::strerror(errno)
+    const SmallDisk small(disk, "size=2m");
+    if (!small.IsMounted())
+        GTEST_SKIP() << "no small tmpfs can be mounted here (" << small.Reason()
                      << "); FailingDiskTest fails every write of a job instead";
-    const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(disk).constData(), MNT_DETACH); });
 
     WriteFileBytes(disk + "/out.sgy", {});
     ASSERT_TRUE(QFile::link(disk + "/out.sgy", Seismic("full.sgy")));
@@ -1428,48 +1473,6 @@ TEST_F(OutputSafety, ANameThatClimbsOutOfALinkedFolderAndBackIsWrittenIndexedAnd
 }
 
 namespace {
-
-/// A small file system of its own, mounted on a folder, with as much room left as a filler file leaves.
-/// Where the machine lets no test mount one, it is not mounted, and says why.
-class SmallDisk
-{
-public:
-    SmallDisk(const QString& folder, const char* size) : m_folder(folder)
-    {
-        QDir().mkpath(folder);
-        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, size) == 0)
-            m_mounted = true;
-        else
-            m_reason = std::strerror(errno);
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-    bool IsMounted() const { return m_mounted; }
-    const char* Reason() const { return m_reason.c_str(); }
-
-    /// Fills the disk but for about `bytes` (in whole pages).
-    void LeaveRoom(qint64 bytes) const
-    {
-        const QString filler = m_folder + "/filler";
-        QFile::remove(filler);
-        struct statvfs room = {};
-        ASSERT_EQ(::statvfs(QFile::encodeName(m_folder).constData(), &room), 0);
-        const qint64 free = qint64(room.f_bavail) * qint64(room.f_frsize);
-        ASSERT_GE(free, bytes);
-        WriteFileBytes(filler, QByteArray(free - bytes, '\0'));
-    }
-
-private:
-    QString m_folder;
-    bool m_mounted = false;
-    std::string m_reason;
-};
 
 /// Makes the data file newer than its index, as a copy of the project that keeps no file times does.
 void Touch(const QString& path)

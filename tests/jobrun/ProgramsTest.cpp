@@ -78,6 +78,15 @@ protected:
         return job.SaveFlow();
     }
 
+    /// Waits until the file at `path` is `size` bytes long, or the process has ended; false where neither
+    /// came in time.
+    bool GrowsTo(const QString& path, qint64 size)
+    {
+        return QTest::qWaitFor(
+            [&] { return QFileInfo(path).size() == size || process.state() != QProcess::Running; },
+            PatienceMs);
+    }
+
     /// Waits for shot files that never come.
     QString WatchingFlow(const QString& output = "out.sgy")
     {
@@ -628,6 +637,10 @@ TEST_F(Programs, AStopInTheFirstInstantsStopsTheJobBeforeItsFirstRecord)
 
 namespace {
 
+/// The bytes of a dataset of `shots` records of four traces of 25 float samples, as PutShot's shots and the
+/// test server's are.
+constexpr qint64 DatasetOfShots(int shots) { return 3600 + shots * 4 * (240 + 25 * 4); }
+
 /// A shot of four traces for the watched folder, each trace holding its channel number.
 void PutShot(const QString& folder, int fieldFile)
 {
@@ -657,21 +670,17 @@ TEST_F(Programs, ARealTimeJobThatIsKilledLeavesItsWholeRecordsUnderTheOutputsNam
 {
     const QString flow = WatchingFlow();
     const QString out = job.Project.Path("Seismic/out.sgy");
-    const qint64 oneShot = 4 * (240 + 25 * 4);
     for (int shot = 1; shot <= 3; ++shot)
         PutShot(job.Project.Path("Seismic/Field"), shot);
 
     Start("run_flow", "1", flow);
     ASSERT_TRUE(process.waitForStarted(PatienceMs));
     // Each record is in the file at its name by the time the next one comes, as an upload after it needs.
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return QFileInfo(out).size() == 3600 + 3 * oneShot || process.state() != QProcess::Running; },
-        PatienceMs))
-        << QFileInfo(out).size();
+    EXPECT_TRUE(GrowsTo(out, DatasetOfShots(3))) << QFileInfo(out).size();
     EXPECT_EQ(process.state(), QProcess::Running);
     process.kill();
     ASSERT_TRUE(process.waitForFinished(PatienceMs));
-    EXPECT_EQ(QFileInfo(out).size(), 3600 + 3 * oneShot);
+    EXPECT_EQ(QFileInfo(out).size(), DatasetOfShots(3));
     EXPECT_TRUE(OutputIsIndexed());
 
     // The next job that reads it indexes them all, and says so.
@@ -689,9 +698,7 @@ TEST_F(Programs, ARealTimeJobThatIsKilledLeavesItsWholeRecordsUnderTheOutputsNam
     printed.clear();
     Start("run_flow", "1", flow);
     ASSERT_TRUE(process.waitForStarted(PatienceMs));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return QFileInfo(out).size() == 3600 + 4 * oneShot || process.state() != QProcess::Running; },
-        PatienceMs));
+    EXPECT_TRUE(GrowsTo(out, DatasetOfShots(4)));
     process.terminate();
     ASSERT_TRUE(process.waitForFinished(PatienceMs));
     printed = process.readAllStandardOutput().toStdString();
@@ -710,7 +717,6 @@ TEST_F(Programs, ARealTimeAppendKeepsEveryWholeRecordItAcquiredAndNamesWhatTheDa
 {
     const QString field = job.Project.Path("Seismic/Field");
     const QString rt = job.Project.Path("Seismic/rt.sgy");
-    const qint64 oneShot = 4 * (240 + 25 * 4);
     QDir().mkpath(field);
     job.NewFlow()
         .Then<SbRealTimeInput>({{"Directory", "$$PROJECT$$/Field"}, {"DataFormat", 7}})
@@ -727,9 +733,7 @@ TEST_F(Programs, ARealTimeAppendKeepsEveryWholeRecordItAcquiredAndNamesWhatTheDa
             PutShot(field, shot);
         Start("run_flow", "1", appending);
         ASSERT_TRUE(process.waitForStarted(PatienceMs));
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return QFileInfo(rt).size() == size || process.state() != QProcess::Running; }, PatienceMs))
-            << QFileInfo(rt).size();
+        EXPECT_TRUE(GrowsTo(rt, size)) << QFileInfo(rt).size();
         ASSERT_EQ(process.state(), QProcess::Running);
         if (kill)
             process.kill();
@@ -740,17 +744,17 @@ TEST_F(Programs, ARealTimeAppendKeepsEveryWholeRecordItAcquiredAndNamesWhatTheDa
     };
 
     // A new dataset of three shots, then a fourth appended to it, killed once it is in.
-    acquire({1, 2, 3}, 3600 + 3 * oneShot, false);
+    acquire({1, 2, 3}, DatasetOfShots(3), false);
     EXPECT_THAT(printed, HasSubstr("rt.sgy holds 3 records."));
-    acquire({4}, 3600 + 4 * oneShot, true);
-    EXPECT_EQ(QFileInfo(rt).size(), 3600 + 4 * oneShot);
+    acquire({4}, DatasetOfShots(4), true);
+    EXPECT_EQ(QFileInfo(rt).size(), DatasetOfShots(4));
     ASSERT_EQ(RunToExit("run_flow", "1", reading), 0) << printed;
     EXPECT_THAT(printed, Not(HasSubstr("did not finish")));
     EXPECT_EQ(FieldFiles(ReadDataset(job.Project, "copy.sgy")), (std::vector{1, 2, 3, 4})) << printed;
 
     // The folder still holds shot 4 beside shot 5: both are appended, and the one that the dataset held is
     // named.
-    acquire({4, 5}, 3600 + 6 * oneShot, false);
+    acquire({4, 5}, DatasetOfShots(6), false);
     EXPECT_EQ(process.exitCode(), 0) << printed;
     EXPECT_THAT(printed, HasSubstr("rt.sgy already holds field file 4: the record of it is appended again."));
     EXPECT_THAT(printed, Not(HasSubstr("already holds field file 5")));
@@ -765,8 +769,8 @@ TEST_F(Programs, ARealTimeAppendKeepsEveryWholeRecordItAcquiredAndNamesWhatTheDa
 
     // Killed again, and the next day's acquisition appends to it at once, with no reader between: the
     // shot that the killed job left is indexed, and kept.
-    acquire({6}, 3600 + 7 * oneShot, true);
-    acquire({7}, 3600 + 8 * oneShot, false);
+    acquire({6}, DatasetOfShots(7), true);
+    acquire({7}, DatasetOfShots(8), false);
     EXPECT_EQ(process.exitCode(), 0) << printed;
     EXPECT_THAT(printed, HasSubstr("it is rebuilt"));
     EXPECT_THAT(printed, HasSubstr("rt.sgy holds 7 records; the job appended 1 record to it."));
@@ -863,18 +867,12 @@ TEST_F(Programs, ARealTimeOutputThroughALinkedFolderHasItsIndexBesideItThroughou
     QDir().mkpath(disk);
     ASSERT_TRUE(QFile::link(disk, job.Project.Path("Seismic/lines")));
     const QString flow = WatchingFlow("lines/out.sgy");
-    const qint64 oneShot = 4 * (240 + 25 * 4);
     for (int shot = 1; shot <= 2; ++shot)
         PutShot(job.Project.Path("Seismic/Field"), shot);
 
     Start("run_flow", "1", flow);
     ASSERT_TRUE(process.waitForStarted(PatienceMs));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return QFileInfo(disk + "/out.sgy").size() == 3600 + 2 * oneShot ||
-                   process.state() != QProcess::Running;
-        },
-        PatienceMs));
+    EXPECT_TRUE(GrowsTo(disk + "/out.sgy", DatasetOfShots(2)));
     EXPECT_TRUE(QFileInfo::exists(disk + "/out.indx"));
     process.terminate();
     ASSERT_TRUE(process.waitForFinished(PatienceMs));
@@ -1039,7 +1037,6 @@ TEST_F(Programs, ATcpipJobKeepsEveryShotItAcquiredWhenStoppedKilledOrFailed)
 {
     enum class End { Stop, Kill, Failure };
     const QString out = job.Project.Path("Seismic/out.sgy");
-    const qint64 oneShot = 4 * (240 + 25 * 4);
     job.NewFlow()
         .Then<SbSeismicFile>({{"FileName", "out.sgy"}})
         .Then<SbSeismicFile>({{"FileName", "copy.sgy"}});
@@ -1067,12 +1064,7 @@ TEST_F(Programs, ATcpipJobKeepsEveryShotItAcquiredWhenStoppedKilledOrFailed)
 
         Start("run_flow", "2", ServerFlow(address));
         ASSERT_TRUE(process.waitForStarted(PatienceMs));
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                return QFileInfo(out).size() == 3600 + 4 * oneShot || process.state() != QProcess::Running;
-            },
-            PatienceMs))
-            << QFileInfo(out).size();
+        EXPECT_TRUE(GrowsTo(out, DatasetOfShots(4))) << QFileInfo(out).size();
         if (end != End::Failure) {
             // The server still holds the line open: the job would go on.
             EXPECT_EQ(process.state(), QProcess::Running);
@@ -1093,7 +1085,7 @@ TEST_F(Programs, ATcpipJobKeepsEveryShotItAcquiredWhenStoppedKilledOrFailed)
             EXPECT_THAT(printed, HasSubstr("out.sgy holds the records that the job acquired"));
             EXPECT_THAT(printed, EndsWith("Processing failed\n"));
         }
-        EXPECT_EQ(QFileInfo(out).size(), 3600 + 4 * oneShot) << printed;
+        EXPECT_EQ(QFileInfo(out).size(), DatasetOfShots(4)) << printed;
         EXPECT_EQ(QDir(job.Project.Path("Seismic")).entryList(QDir::Files | QDir::Hidden).filter(".sbtmp-"),
                   QStringList())
             << printed;
@@ -1158,7 +1150,7 @@ TEST_F(Programs, AWatchedFileWhoseNameIsNotUtf8IsNamedAsItIsPassedOver)
         [&] {
             printed += process.readAllStandardOutput().toStdString();
             return (printed.find(shown) != std::string::npos &&
-                    QFileInfo(job.Project.Path("Seismic/out.sgy")).size() == 3600 + 4 * (240 + 25 * 4)) ||
+                    QFileInfo(job.Project.Path("Seismic/out.sgy")).size() == DatasetOfShots(1)) ||
                    process.state() != QProcess::Running;
         },
         PatienceMs));
