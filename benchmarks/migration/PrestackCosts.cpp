@@ -13,6 +13,7 @@
 #include "steps/migration/SbKirchhoffPreStack.h"
 #include "steps/migration/SbKirchhoffPreStackDepth.h"
 #include "support/cards/CardFiles.h"
+#include "support/flow/JobTiming.h"
 
 #include <QApplication>
 
@@ -22,35 +23,12 @@
 
 namespace {
 
-constexpr int Repeats = 3;
-
 void LinkCard(TestJob& job)
 {
     job.Flow.Link<SbVelocityFunction>(
         {{"FileName", job.Project.Write("Auxiliary/v.txt",
                                         CardHead("13 KAJ 3.0 RMS (Stacking) Velocity File", "CMP") +
                                             NumberLines({{1}, {1, 1, 2, 0, 0}, {0, 1800}, {4000, 2600}}))}});
-}
-
-/// The fastest of the runs of a job made afresh for each, at `threads`; the job's preparation (its tables
-/// and cards written) is not timed.
-double FastestSeconds(const std::function<void(TestJob&)>& make, int threads)
-{
-    double best = 1e300;
-    for (int repeat = 0; repeat < Repeats; ++repeat) {
-        TestJob job;
-        make(job);
-        const auto start = std::chrono::steady_clock::now();
-        const JobOutput output = job.Run(threads);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (!output.Completed()) {
-            std::printf("the job did not complete:\n%s\n", output.Console.c_str());
-            return 0;
-        }
-        best = std::min(best, seconds);
-    }
-    return best;
 }
 
 struct Measure
@@ -103,8 +81,8 @@ int main(int argc, char** argv)
     for (const Measure& measure : measures) {
         if (!codes.isEmpty() && !codes.contains(QString::number(measure.Code)))
             continue;
-        const double one = FastestSeconds(measure.Make, 1);
-        const double eight = FastestSeconds(measure.Make, 8);
+        const double one = FastestJobSeconds(measure.Make, 1);
+        const double eight = FastestJobSeconds(measure.Make, 8);
         std::printf("%-40s %14.1f %9.3fs %9.3fs %9.2f\n", measure.Title, one * 1e9 / measure.Contributions,
                     one, eight, eight > 0 ? one / eight : 0.0);
     }

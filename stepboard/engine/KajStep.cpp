@@ -69,6 +69,14 @@ ParameterTable KajStep::Parameters() const
     return table;
 }
 
+// A text that is no number of its type is a typing fault, and no step can say what was meant by it.
+QString KajStep::ParameterObjection(const ParameterTable::Trace* trace) const
+{
+    if (const auto first = Misreading().Refused.constBegin(); first != Misreading().Refused.constEnd())
+        return first.value();
+    return Parameters().Objection(trace, Misreading().Empty);
+}
+
 void KajStep::GetParameters(StepParameterList& parameters) const { Parameters().Write(parameters); }
 
 bool KajStep::SetParameters(const StepParameterList& parameters)

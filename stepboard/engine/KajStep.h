@@ -70,6 +70,9 @@ public:
 
     /// The table over this step's members.
     ParameterTable Parameters() const;
+    /// Why the job refuses the step's parameters, as far as they can be judged against `trace`, or
+    /// without the input where there is none; empty when they fit.
+    QString ParameterObjection(const ParameterTable::Trace* trace) const;
     QList<AuxiliaryPort> GetAuxiliaryPorts() const;
     /// The position of the first port that takes this type code; 0 also when there is none.
     int FindAuxiliaryPort(int code) const;

@@ -3,6 +3,7 @@
 #include "base/NumberText.h"
 #include "numerics/CheckedConversion.h"
 #include "project/KajProject.h"
+#include "voklib/seismic/TraceHeaderKey.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -165,10 +166,23 @@ Entry& Entry::InTrace()
     return *this;
 }
 
+Entry& Entry::Key()
+{
+    m_isKey = true;
+    return *this;
+}
+
 Entry& Entry::CheckedIf(bool condition)
 {
     m_checked = m_checked && condition;
     return *this;
+}
+
+Entry& Entry::CheckedIf(bool condition, const QString& when)
+{
+    if (!when.isEmpty())
+        m_checkedWhen = m_checkedWhen.isEmpty() ? when : m_checkedWhen + " and " + when;
+    return CheckedIf(condition);
 }
 
 Entry& Entry::Otherwise(const QString& problem)
@@ -219,11 +233,17 @@ QString ParameterTable::Trace::ReachText() const
         .arg(static_cast<float>(last), 0, 'g', 7);
 }
 
-QString Entry::Takes() const { return TakesParts(nullptr, 0, nullptr).join(", and "); }
+QString Entry::Takes() const
+{
+    const QString takes = TakesParts(nullptr, 0, nullptr).join(", and ");
+    return takes.isEmpty() || m_checkedWhen.isEmpty() ? takes : takes + ", " + m_checkedWhen;
+}
 
 QStringList Entry::TakesParts(const ParameterTable* table, int row, const Trace* trace) const
 {
     QStringList parts;
+    if (m_isKey)
+        parts << QString("the code of a header key, from 0 to %1").arg(TraceHeaderKeyCount - 1);
     if (!m_codes.empty()) {
         QStringList codes;
         for (const int code : m_codes)
@@ -598,7 +618,8 @@ QString ParameterTable::Objection(const Trace* trace, const QSet<QString>& empty
         for (int row = 0; row < std::ssize(values); ++row) {
             const double value = values[row].toDouble();
             const bool isCode =
-                entry.m_codes.empty() || std::ranges::count(entry.m_codes, values[row].toInt());
+                (entry.m_codes.empty() || std::ranges::count(entry.m_codes, values[row].toInt())) &&
+                (!entry.m_isKey || IsKnownKey(TraceHeaderKey{values[row].toInt()}));
             const bool inRange = (entry.m_aboveLeast ? value > entry.m_least : value >= entry.m_least) &&
                                  (entry.m_belowMost ? value < entry.m_most : value <= entry.m_most) &&
                                  (!entry.m_notZero || value != 0);

@@ -142,8 +142,13 @@ public:
                 m_codes.push_back(static_cast<int>(code));
             return *this;
         }
+        /// A whole number that holds a header key's code, which takes only the codes of keys as a member of
+        /// the key's own type does.
+        Entry& Key();
         /// What it takes is checked only where `condition` holds, as where the mode that reads it is chosen.
         Entry& CheckedIf(bool condition);
+        /// As above, and the help page says when it is read, as "with IsMarineVsp on" after what it takes.
+        Entry& CheckedIf(bool condition, const QString& when);
         /// The step's own words for a value that the entry does not take, in place of the common form.
         Entry& Otherwise(const QString& problem);
         /// What the value must be where only the input's data can tell, as the help page shows it. The
@@ -178,6 +183,8 @@ public:
         const QString& LeftOutRule() const { return m_leftOutRule; }
         /// Whether the member is an enum of the step's codes, which OneOf lists; a header key is none.
         bool IsChoice() const { return m_isChoice; }
+        /// Whether the member is a header key, which takes only the codes of the trace header's keys.
+        bool IsKey() const { return m_isKey; }
         const std::vector<int>& Codes() const { return m_codes; }
         /// What the value must be where only the input's data can tell; empty for nothing of the kind.
         const QString& DataCheck() const { return m_needs; }
@@ -226,12 +233,12 @@ public:
         QStringList TakesParts(const ParameterTable* table, int row, const Trace* trace) const;
 
         double m_least = -HUGE_VAL, m_most = HUGE_VAL;
-        bool m_aboveLeast = false, m_belowMost = false, m_checked = true, m_isChoice = false,
+        bool m_aboveLeast = false, m_belowMost = false, m_checked = true, m_isChoice = false, m_isKey = false,
              m_notZero = false;
         Fit m_fit = Fit::Any;
         std::vector<int> m_codes;
         std::vector<Relation> m_relations;
-        QString m_otherwise, m_needs;
+        QString m_otherwise, m_needs, m_checkedWhen;
         const void* m_member = nullptr;
         bool m_recordsLink = false;
         std::vector<std::pair<const AuxiliaryPort*, bool>> m_chooses;
@@ -249,6 +256,7 @@ public:
         Entry& entry = AddComputed<T>(
             name, [&member] { return member; }, [&member](T value) { member = value; }, meaning);
         entry.m_isChoice = IsStepChoice<T>;
+        entry.m_isKey = std::same_as<T, TraceHeaderKey>;
         entry.m_member = &member;
         return entry;
     }
@@ -284,6 +292,7 @@ public:
         Entry& entry = AddEntry(pattern, TypeOf<T>(), meaning, get, set);
         entry.m_isRows = true;
         entry.m_isChoice = IsStepChoice<T>;
+        entry.m_isKey = std::same_as<T, TraceHeaderKey>;
         entry.m_member = &rows;
         return entry;
     }

@@ -31,6 +31,8 @@ public:
     /// worker folds each record into, or none when this display cannot show `source`, the dataset that
     /// the step passes on. The engine only hands it over; the display steps make it.
     virtual std::shared_ptr<DisplayLink> MakeLink(const SeismicData* /*source*/) const { return nullptr; }
+    /// Whether the display is to save pictures of itself, which only the window of a host draws.
+    virtual bool CapturesImages() const { return false; }
 
     void EmitGetProjectInformation() { emit GetProjectInformation(); }
 

@@ -126,8 +126,19 @@ void SbExec::AnnounceRecord(const SegmentRun& segment, int number, RecordCounter
 void SbExec::OpenDisplays(SegmentRun& segment)
 {
     DisplayHandOver* const host = Setup().DisplayHost;
-    if (!host)
+    if (!host) {
+        // The pictures are drawn by a host's window, which a job without a host has none of.
+        for (const SbProcessingStep* step : segment.Steps) {
+            for (const KajStep* display : step->GetDisplaySteps()) {
+                const auto* shown = dynamic_cast<const SbDisplay*>(display);
+                if (shown && shown->CapturesImages())
+                    Console()->Warning(QString("%1: CaptureImages is on, but the job has no display host, "
+                                               "and without one no image is captured.")
+                                           .arg(display->GetName()));
+            }
+        }
         return;
+    }
     for (const SbProcessingStep* step : segment.Steps)
         segment.Displays.push_back(step->GetDisplaySteps().isEmpty() ? nullptr
                                                                      : host->OpenFeed(*step, Console()));

@@ -160,8 +160,10 @@ void SbProcessingStep::NoteInputSignal()
     const SeismicRecord* const record = GetOutputRecord();
     if (!record)
         return;
+    // The samples of a dead trace are no part of the data.
     const auto holdsSignal = [](const SeismicTrace& trace) {
-        return std::ranges::any_of(trace.Samples(), [](double sample) { return sample != 0; });
+        return !trace.IsDead() &&
+               std::ranges::any_of(trace.Samples(), [](double sample) { return sample != 0; });
     };
     if (std::ranges::any_of(*record, holdsSignal))
         m_segment->InputHeldSignal.store(true, std::memory_order_relaxed);
@@ -170,14 +172,6 @@ void SbProcessingStep::NoteInputSignal()
 bool SbProcessingStep::InputHeldSignal() const
 {
     return m_segment && m_segment->InputHeldSignal.load(std::memory_order_relaxed);
-}
-
-// A text that is no number of its type is a typing fault, and no step can say what was meant by it.
-QString SbProcessingStep::ParameterObjection(const ParameterTable::Trace* trace) const
-{
-    if (const auto first = Misreading().Refused.constBegin(); first != Misreading().Refused.constEnd())
-        return first.value();
-    return Parameters().Objection(trace, Misreading().Empty);
 }
 
 QString SbProcessingStep::ObjectionTo(const DatasetDescription& input) const

@@ -149,9 +149,6 @@ public:
     // For the workers.
 
     bool StartJob(SegmentRun& segment, SeismicRecord* input);
-    /// Why the job refuses the step's parameters, as far as they can be judged against `trace`, or
-    /// without the input where there is none; empty when they fit.
-    QString ParameterObjection(const ParameterTable::Trace* trace) const;
     /// Why the job refuses the step before its first segment runs, as far as that can be known without
     /// the input's data: its parameters, and what it does in `segment`, the steps of its segment that run.
     /// Empty when nothing stands in the way.

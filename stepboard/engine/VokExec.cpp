@@ -132,6 +132,11 @@ bool VokExec::JudgeSteps()
         for (const SbProcessingStep* step : running) {
             if (const QString objection = step->JobStartObjection(running); !objection.isEmpty())
                 return Console()->Fail(SbProcessingStep::RefusalText(step->GetName(), objection), true);
+            // A card's layout is judged with the step that reads the card.
+            for (const KajStep* card : step->GetAuxiliarySteps()) {
+                if (const QString objection = card->ParameterObjection(nullptr); !objection.isEmpty())
+                    return Console()->Fail(SbProcessingStep::RefusalText(card->GetName(), objection), true);
+            }
         }
         for (const SbProcessingStep* step : running) {
             for (const QString& warning : step->UnusedLinks())

@@ -1,7 +1,7 @@
 #include "helppages/HelpPages.h"
 
 #include "engine/XmlFlow.h"
-#include "helppages/VspFilePages.h"
+#include "helppages/SurveyFilePages.h"
 #include "project/SurveyDescriptionXml.h"
 #include "project/SurveyRecord.h"
 #include "voklib/segy/SegyFormatXml.h"
@@ -260,7 +260,7 @@ QString StepHtml(const StepEntry& entry, bool opensAnchor, const StepRegistry& s
     return QString("<h2>%1%2</h2>\n<p>%3</p>\n")
                .arg(anchor, Escaped(step.GetInfo().Title), Escaped(step.GetInfo().Summary)) +
            (details.isEmpty() ? QString() : details + "\n") + FactsHtml(step) + PortsHtml(table, steps) +
-           ParametersHtml(table) + VspFileHtml(step.GetInfo().Code);
+           ParametersHtml(table) + SurveyFileHtml(step.GetInfo().Code);
 }
 
 // The step's element as the flow writer makes it for a flow of this step alone, at its defaults.

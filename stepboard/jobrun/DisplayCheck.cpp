@@ -4,14 +4,44 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 namespace {
 
-constexpr const char* RunWithoutDisplay =
-    "Without a display, run the flow with run_flow ROOT PROJECT THREADS FLOW, which runs it as jobrun does "
-    "and prints its lines on standard output, or give jobrun Qt's offscreen platform:\n"
-    "    QT_QPA_PLATFORM=offscreen jobrun ROOT PROJECT THREADS FLOW\n";
+// run_flow is built beside jobrun, in the build's bin folder, and is not installed: beside an installed
+// jobrun the advice names where the build keeps it.
+QString RunFlowPath()
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const std::filesystem::path beside = self.parent_path() / "run_flow";
+        if (std::filesystem::is_regular_file(beside, error))
+            return QString::fromStdString(beside.string());
+    }
+    return {};
+}
+
+QString RunWithoutDisplay()
+{
+    const QString besideJobrun = RunFlowPath();
+    const QString runFlow = besideJobrun.isEmpty() ? QString("build/bin/run_flow") : besideJobrun;
+    return QString(
+               "Without a display, run the flow with\n"
+               "    %1 ROOT PROJECT THREADS FLOW\n"
+               "which runs it as jobrun does, prints its lines on standard output and exits when the job "
+               "ends.%2 Or give jobrun Qt's offscreen platform:\n"
+               "    QT_QPA_PLATFORM=offscreen jobrun ROOT PROJECT THREADS FLOW\n"
+               "under which jobrun runs the flow and then keeps its unseen window open until it is closed "
+               "(by SIGINT or SIGTERM): it does not exit when the job ends, so it is no tool for a batch "
+               "queue.\n")
+        .arg(runFlow,
+             besideJobrun.isEmpty()
+                 ? QString(" run_flow is not installed beside jobrun: it stays in the build's bin folder, "
+                           "build/bin/run_flow in the source tree that was built.")
+                 : QString());
+}
 
 QtMessageHandler g_qtHandler = nullptr;
 
@@ -27,7 +57,7 @@ void EndOnFailedPlatform(QtMsgType type, const QMessageLogContext& context, cons
         return;
     }
     std::fprintf(stderr, "%s\njobrun could not open its window on the display that it was given.\n%s",
-                 qPrintable(message), RunWithoutDisplay);
+                 qPrintable(message), qPrintable(RunWithoutDisplay()));
     std::fflush(stderr);
     std::_Exit(EXIT_FAILURE);
 }
@@ -56,7 +86,7 @@ QString NoDisplayReason(int argc, const char* const* argv)
         return {};
     return QString("jobrun found no display: neither DISPLAY nor WAYLAND_DISPLAY is set, so it cannot open "
                    "its window.\n") +
-           RunWithoutDisplay;
+           RunWithoutDisplay();
 #else
     Q_UNUSED(argc)
     Q_UNUSED(argv)

@@ -121,6 +121,14 @@ void KajProject::ChangeSurvey(const std::function<void(SurveyRecord&)>& change)
 FileResult KajProject::SaveSurvey() const
 {
     const std::scoped_lock lock(m_surveyMutex);
+    // A job on the default survey of a project without a survey file: the user makes the file.
+    if (m_survey.FilePath.isEmpty())
+        return FileResult::Failure(
+            QString(
+                "the project has no survey description file, %1. Make it, holding at least "
+                "<SurveyDescription><Parameter Name=\"SurveyDimension\" Value=\"%2\"/></SurveyDescription> "
+                "(Docs/surveyfile.html lists what else it may hold), and run the job again")
+                .arg(GetSurveyFile(), GetSurveyDimensionText()));
     return m_survey.Save();
 }
 

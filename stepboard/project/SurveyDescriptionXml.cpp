@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QLocale>
+#include <QSet>
 
 #include <algorithm>
 #include <any>
@@ -85,9 +86,9 @@ void General(auto& file, auto& survey)
 void LineEnds(auto& file, auto& survey)
 {
     file.Real("StartLineEasting", survey.StartLineEasting, 4, Length,
-              "easting of the line's start; also sets OriginEasting");
+              "easting of the line's start; also sets OriginEasting, where the file does not give it");
     file.Real("StartLineNorthing", survey.StartLineNorthing, 4, Length,
-              "northing of the line's start; also sets OriginNorthing");
+              "northing of the line's start; also sets OriginNorthing, where the file does not give it");
     file.Real("EndLineEasting", survey.EndLineEasting, 4, Length, "easting of the line's end");
     file.Real("EndLineNorthing", survey.EndLineNorthing, 4, Length, "northing of the line's end");
 }
@@ -103,12 +104,14 @@ void StraightLine(auto& file, auto& survey)
     LineEnds(file, survey);
     file.Integer("LineNumber", survey.FirstInline, "the line's number");
     file.Real("LineAzimuth", survey.LineAzimuth, 6, Degrees,
-              "the line's azimuth; also sets InlineSine to 1 and InlineCosine to 0");
+              "the line's azimuth; where the file does not give them, also sets InlineSine to 1 and "
+              "InlineCosine to 0");
     file.Integer("FirstMidpoint", survey.FirstCrossline, "the number of the first CMP (midpoint) bin");
     file.Integer("MidpointIncrement", survey.MidpointIncrement, "the increment of the CMP numbers");
     file.Real(
         "MidpointDimension", survey.MidpointDimension, 2, Length,
-        "the CMP bin size along the line; also sets InlineBinSize to the same and CrosslineBinSize to 0");
+        "the CMP bin size along the line; where the file does not give them, also sets InlineBinSize to the "
+        "same and CrosslineBinSize to 0");
     OffsetRange(file, survey);
     file.Real("InlineSine", survey.InlineSine, 6, NoUnit, "sine of the inline direction");
     file.Real("InlineCosine", survey.InlineCosine, 6, NoUnit, "cosine of the inline direction");
@@ -251,8 +254,10 @@ public:
                 continue;
             const QString& text = attributes[++index].Value;
             m_setters[key](text);
-            if (text != Unassigned)
+            if (text != Unassigned) {
+                m_given.insert(key);
                 SetImpliedMembers(key);
+            }
         }
     }
 
@@ -299,23 +304,28 @@ public:
     }
 
 private:
-    // A line is also a grid of one row.
+    // A line is also a grid of one row. What the file gives itself stands, wherever it stands in the file.
     void SetImpliedMembers(const QString& key)
     {
+        const auto imply = [this](const char* implied, double& member, double value) {
+            if (!m_given.contains(implied))
+                member = value;
+        };
         if (key == "StartLineEasting") {
-            m_survey.OriginEasting = m_survey.StartLineEasting;
+            imply("OriginEasting", m_survey.OriginEasting, m_survey.StartLineEasting);
         } else if (key == "StartLineNorthing") {
-            m_survey.OriginNorthing = m_survey.StartLineNorthing;
+            imply("OriginNorthing", m_survey.OriginNorthing, m_survey.StartLineNorthing);
         } else if (key == "LineAzimuth") {
-            m_survey.InlineSine = 1;
-            m_survey.InlineCosine = 0;
+            imply("InlineSine", m_survey.InlineSine, 1);
+            imply("InlineCosine", m_survey.InlineCosine, 0);
         } else if (key == "MidpointDimension") {
-            m_survey.InlineBinSize = m_survey.MidpointDimension;
-            m_survey.CrosslineBinSize = 0;
+            imply("InlineBinSize", m_survey.InlineBinSize, m_survey.MidpointDimension);
+            imply("CrosslineBinSize", m_survey.CrosslineBinSize, 0);
         }
     }
 
     SurveyRecord& m_survey;
+    QSet<QString> m_given;
     QHash<QString, std::function<void(const QString&)>> m_setters;
 };
 

@@ -111,7 +111,7 @@ public:
     {
         table.Add("Method", Method, "").OneOf({Mode::Fast, Mode::Exact});
         table.Add("UseVelocity", UseVelocity, "");
-        table.Add("Velocity", Velocity, "m/s").Above(0).CheckedIf(UseVelocity);
+        table.Add("Velocity", Velocity, "m/s").Above(0).CheckedIf(UseVelocity, "with UseVelocity on");
         table.Add("Start", Start, "ms").InTrace();
         table.Add("Length", Length, "ms").Samples().AtLeast(0);
         table.Add("Iterations", Iterations, "").Count().Between(1, 50).Otherwise("too many iterations");
@@ -148,6 +148,30 @@ public:
         table.AddRows("Start%1", Starts, "ms");
         table.AddRows("End%1", Ends, "ms").AtLeast("Start%1");
         table.Rising({"Cut", "Pass", "Stop", "High"});
+    }
+};
+
+// A step that reads header keys, one of them and a row of them.
+class KeyedStep : public SbProcessingStep
+{
+public:
+    static constexpr StepInfo Info{.Code = 6, .Title = "Keyed"};
+
+    KeyedStep() : SbProcessingStep(Info) {}
+
+    TraceHeaderKey Key = TraceHeaderKey::Offset;
+    std::vector<TraceHeaderKey> Keys{TraceHeaderKey::FieldFile, TraceHeaderKey::None};
+    int Code = 10;
+
+    bool InitializeJob(SeismicRecord*, SeismicRecord*) override { return true; }
+    bool ProcessRecord() override { return true; }
+    void EditParameters() override {}
+
+    void Describe(ParameterTable& table) override
+    {
+        table.Add("Key", Key, "header key");
+        table.AddRows("Key%1", Keys, "header keys");
+        table.Add("Code", Code, "header key's code").Key();
     }
 };
 
@@ -321,7 +345,8 @@ TEST(ParameterTable, TheHelpSaysWhatEachEntryTakes)
     for (const ParameterTable::Entry& entry : table.Entries())
         takes << entry.Takes();
     EXPECT_THAT(takes,
-                ElementsAre("one of 101, 102", "", "above 0", "a time before the end of the trace",
+                ElementsAre("one of 101, 102", "", "above 0, with UseVelocity on",
+                            "a time before the end of the trace",
                             "at least 0, and a time within the trace's reach", "from 1 to 50", "above 0"));
     EXPECT_TRUE(table.Entries()[0].IsChoice());
 }
@@ -370,6 +395,37 @@ TEST(ParameterTable, TheHelpNamesTheParameterThatAValueIsMeasuredAgainst)
                                    "at most High, and at most the input's Nyquist", "above MinFrequency",
                                    "at least Cut", "at least Pass", "at least Stop", "from 1 to 16777216", "",
                                    "at least StartN of the same row"));
+}
+
+// A key's code names a key of the trace header; any other is refused, naming the row and the code, where
+// it would be read as no key at all. None is a key's code.
+TEST(ParameterTable, AHeaderKeyTakesOnlyTheCodesOfKeys)
+{
+    const QString takes = "the code of a header key, from 0 to 74";
+    const std::pair<StepParameterList, QString> cases[] = {
+        {{{"Key", 0}}, ""},
+        {{{"Key", 74}}, ""},
+        {{{"Key", "3"}, {"Key1", 1}, {"Key2", 0}}, ""},
+        {{{"Key", 999}}, "Key must be " + takes + ", not 999"},
+        {{{"Key", "-1"}}, "Key must be " + takes + ", not -1"},
+        {{{"Key", 75}}, "Key must be " + takes + ", not 75"},
+        {{{"Key1", 6}, {"Key2", 1000}}, "Key2 must be " + takes + ", not 1000"},
+        {{{"Code", 74}}, ""},
+        {{{"Code", -1}}, "Code must be " + takes + ", not -1"},
+    };
+    for (const auto& [settings, problem] : cases) {
+        SCOPED_TRACE(problem.toStdString());
+        KeyedStep step;
+        step.SetParameters(settings);
+        EXPECT_EQ(step.ParameterObjection(nullptr), problem);
+    }
+    KeyedStep step;
+    const ParameterTable table = step.Parameters();
+    for (const ParameterTable::Entry& entry : table.Entries()) {
+        EXPECT_TRUE(entry.IsKey());
+        EXPECT_FALSE(entry.IsChoice());
+        EXPECT_EQ(entry.Takes(), takes);
+    }
 }
 
 TEST(ParameterTable, WritesTheProgramFolderAsAWordAndReadsItBack)

@@ -9,6 +9,7 @@
 #include "support/core/Pictures.h"
 #include "support/core/RecordingConsole.h"
 #include "voklib/cards/VspFirstArrivalTimes.h"
+#include "voklib/geometry/SpsFormat.h"
 #include "voklib/geometry/VspObserverCard.h"
 #include "voklib/geometry/VspPointCard.h"
 #include "voklib/segy/SegyFormatXml.h"
@@ -23,6 +24,7 @@
 
 #include <cmath>
 #include <optional>
+#include <tuple>
 
 using testing::HasSubstr;
 
@@ -784,5 +786,35 @@ TEST(HelpPages, StepsSayWhatTheirParametersDoNot)
     for (const auto& [page, title, says] : cases) {
         SCOPED_TRACE(title);
         EXPECT_THAT(EntryText(Page(docs, page), title).toStdString(), HasSubstr(says));
+    }
+}
+
+// Each SPS page's description of revision 2.1 is named for that page's own file, and read beside it gives
+// the columns of revision 2.1.
+TEST(HelpPages, TheSpsPagesDescribeRevisionTwoPointOneForTheirOwnFile)
+{
+    const ScratchFolder docs;
+    ASSERT_TRUE(WriteHelpPages(BuiltInSteps(), Written, docs.Path()));
+    const QString page = Page(docs, "spspointrecord.html");
+    for (const auto& [code, file, kind] : {std::tuple{309, "line.s", SurveyFileKind::Sources},
+                                           std::tuple{302, "line.r", SurveyFileKind::Receivers}}) {
+        SCOPED_TRACE(file);
+        const qsizetype start = page.indexOf(QString("<pre id=\"Sps21%1\">").arg(code));
+        ASSERT_GE(start, 0);
+        const QString before = page.mid(start - 200, 200);
+        EXPECT_THAT(before.toStdString(), HasSubstr(QString("<code>%1.fmt</code>").arg(file).toStdString()));
+        const qsizetype open = page.indexOf('>', start) + 1;
+        QString description = page.mid(open, page.indexOf("</pre>", open) - open);
+        description.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&amp;", "&");
+        EXPECT_THAT(description.toStdString(), HasSubstr(QString("Name=\"%1.fmt\"").arg(file).toStdString()));
+
+        const QString sps = docs.Write(file, "");
+        docs.Write(QString(file) + ".fmt", description.toUtf8());
+        SurveyColumnLayout layout = SurveyColumnLayout().SetSpsPointDefaults();
+        ASSERT_TRUE(SpsFormat(sps, kind).ReadPointFormat(layout));
+        const SurveyColumnLayout::Field& line = *layout.Find("Line name");
+        const SurveyColumnLayout::Field& point = *layout.Find("Point number");
+        EXPECT_EQ(std::pair(line.StartColumn, line.EndColumn), std::pair(2, 11));
+        EXPECT_EQ(std::pair(point.StartColumn, point.EndColumn), std::pair(12, 21));
     }
 }

@@ -2,10 +2,15 @@
 // and an earlier output survives every job that does not end well.
 #include "base/FileSync.h"
 #include "base/SavingFile.h"
+#include "steps/auxiliary/CardSteps.h"
+#include "steps/editing/SbFXTraceInterp.h"
 #include "steps/migration/SbPhaseShftMig.h"
+#include "steps/raytracing/Sb2DParaxialRayTracing.h"
 #include "steps/seismicfile/SbSegyExport.h"
 #include "steps/seismicfile/SbSegyImport.h"
 #include "steps/seismicfile/SbSeismicFile.h"
+#include "steps/stack/SbApplyEarlyMute.h"
+#include "steps/velocity/SbSemblance.h"
 #include "support/core/Files.h"
 #include "support/fieldfiles/FieldFileWriters.h"
 #include "support/flow/DatasetFiles.h"
@@ -106,6 +111,15 @@ protected:
     {
         return {job.Project.Read("Seismic/" + name),
                 ComparableIndex(job.Project.Read("Seismic/" + WithSuffix(name, ".indx")))};
+    }
+
+    /// A job reads the dataset where it lies, through the index as it stands.
+    void ExpectReadWithoutRebuilding(const QString& name)
+    {
+        std::string printed;
+        EXPECT_EQ(Run(Copying(name, "read-back.sgy", "read-back.xml"), &printed), 0) << printed;
+        EXPECT_THAT(printed, Not(HasSubstr("was not built from the data file beside it")));
+        EXPECT_TRUE(job.Project.Read("Seismic/read-back.sgy") == job.Project.Read("Seismic/" + name));
     }
 
     /// Writes each output by a job of its own, and gives what each then holds.
@@ -348,6 +362,16 @@ namespace {
 
 /// One segment of a flow: the dataset that it reads, the steps that records pass through, and the datasets
 /// that the last of them writes. A segment before another writes two, the first of which the next reads.
+const QByteArray EarlyMuteLines = "4 KAJ 3.0 Early Mute File\n"
+                                  "Primary data sort key:    Field file\n"
+                                  "Secondary data sort key:  Channel\n"
+                                  "Tertiary data sort key:   Undefined\n"
+                                  "Quaternary data sort key: Undefined\n"
+                                  "Record flag:              On Primary Sort Key\n"
+                                  "1\n"
+                                  "1         1\n"
+                                  "40.00     0.00\n";
+
 struct SegmentPlan
 {
     QString Reads;
@@ -355,6 +379,8 @@ struct SegmentPlan
     QStringList Writes;
     bool ExportsSecond = false; ///< The second output is a SEG-Y export.
     bool Appends = false;       ///< The first output appends to its dataset.
+    /// Links cards to the segment's last step.
+    std::function<void(FlowBuilder&)> Links = {};
 };
 
 /// The flow of the segments, each beginning at its reader as the help page on flow files shows: no link
@@ -375,6 +401,8 @@ QByteArray SegmentedFlow(TestJob& job, const std::vector<SegmentPlan>& segments)
             flow.Then(code, settings);
             last = next++;
         }
+        if (segment.Links)
+            segment.Links(flow);
         for (int output = 0; output < segment.Writes.size(); ++output) {
             flow.From(last);
             if (output == 1 && segment.ExportsSecond)
@@ -444,6 +472,25 @@ TEST_F(OutputSafety, AFaultInALaterSegmentIsRefusedBeforeAnySegmentRunsAndLeaves
     for (const auto& [fault, segments, refusal] : cases) {
         SCOPED_TRACE(fault);
         ExpectRefusedAtTheStart(SegmentedFlow(job, segments), refusal, earlier);
+    }
+    {
+        SCOPED_TRACE("a card's layout in segment 3");
+        const QString card = job.Project.Write("Auxiliary/mute.txt", EarlyMuteLines);
+        std::vector<SegmentPlan> segments =
+            threeSegments({{SbApplyEarlyMute::Info.Code, {{"UseMuteFile", true}}}}, "s3.sgy");
+        segments[2].Links = [&card](FlowBuilder& flow) {
+            flow.Link<SbEarlyMute>({{"FileName", card}, {"Time_Start_Column", 0}});
+        };
+        ExpectRefusedAtTheStart(SegmentedFlow(job, segments),
+                                "Time_Start_Column must be from 1 to 16777216, not 0.  Correct and resubmit.",
+                                earlier);
+        // The same layout where it means something reads the card.
+        segments[2].Links = [&card](FlowBuilder& flow) {
+            flow.Link<SbEarlyMute>({{"FileName", card}, {"Time_Start_Column", 1}});
+        };
+        std::string printed;
+        EXPECT_EQ(Run(job.Project.Write("Flows/Jobs/card.xml", SegmentedFlow(job, segments)), &printed), 0)
+            << printed;
     }
 
     // The same flows without their faults run every segment.
@@ -980,6 +1027,7 @@ TEST_F(OutputSafety, AJobUnderAFileSizeLimitFailsInTheMiddleOfAnAppendAndLeavesE
 {
     ASSERT_EQ(Run(earlierFlow), 0);
     const Held earlier = HeldBy("out.sgy");
+    const QByteArray earlierIndex = job.Project.Read("Seismic/out.indx");
     const qint64 earlierSize = earlier.Data.size();
     const QString flow = job.Project.Write("Flows/Jobs/limited.xml",
                                            SegmentedFlow(job, {{"small.sgy", {}, {"s1.sgy", "x1.sgy"}},
@@ -1001,6 +1049,8 @@ TEST_F(OutputSafety, AJobUnderAFileSizeLimitFailsInTheMiddleOfAnAppendAndLeavesE
     EXPECT_THAT(printed, HasSubstr("Segment 1 had put its outputs in place, and they stand"));
     EXPECT_THAT(printed, EndsWith("Processing failed\n"));
     EXPECT_TRUE(HeldBy("out.sgy") == earlier);
+    EXPECT_EQ(job.Project.Read("Seismic/out.indx"), earlierIndex) << "the index, its record of the data too";
+    ExpectReadWithoutRebuilding("out.sgy");
     for (const char* output : {"s1.sgy", "x1.sgy"}) {
         EXPECT_TRUE(job.Project.Read(QString("Seismic/") + output) == job.Project.Read("Seismic/small.sgy"))
             << output;
@@ -1169,6 +1219,24 @@ protected:
         EXPECT_TRUE(process.state() == QProcess::NotRunning || process.waitForFinished(PatienceMs));
         printed += process.readAllStandardOutput().toStdString();
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, printed};
+    }
+
+    /// Stops `flow` two seconds after its console says "Processing record 1 of", inside a record that takes
+    /// longer; gives how the job ended and the milliseconds from the signal to its end.
+    std::pair<Ending, qint64> StopTwoSecondsIntoTheFirstRecord(const QString& flow)
+    {
+        QElapsedTimer sinceSignal;
+        QElapsedTimer inRecord;
+        const Ending ending =
+            StopAt(flow, {"two seconds into the record", [&](const std::string& printed, qint64) {
+                              if (!inRecord.isValid() && Holds(printed, "Processing record 1 of"))
+                                  inRecord.start();
+                              const bool reached = inRecord.isValid() && inRecord.elapsed() > 2000;
+                              if (reached)
+                                  sinceSignal.start();
+                              return reached;
+                          }});
+        return {ending, sinceSignal.elapsed()};
     }
 
     /// From records still to come to the process's exit: `written` is what the file being written holds,
@@ -1354,18 +1422,7 @@ TEST_F(StopAcrossTheEnd, AStopInsideALongRecordEndsTheJobWithinSecondsAndLeavesT
         .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
     const QString flow = job.SaveFlow("migration.xml");
 
-    QElapsedTimer sinceSignal;
-    QElapsedTimer inRecord;
-    const Ending ending =
-        StopAt(flow, {"two seconds into the record", [&](const std::string& printed, qint64) {
-                          if (!inRecord.isValid() && Holds(printed, "Processing record 1 of 1"))
-                              inRecord.start();
-                          const bool reached = inRecord.isValid() && inRecord.elapsed() > 2000;
-                          if (reached)
-                              sinceSignal.start();
-                          return reached;
-                      }});
-    const qint64 stoppedAfter = sinceSignal.elapsed();
+    const auto [ending, stoppedAfter] = StopTwoSecondsIntoTheFirstRecord(flow);
     EXPECT_EQ(ending.Code, 1) << ending.Printed;
     EXPECT_THAT(ending.Printed,
                 HasSubstr("Execution of segment 1 stopped.  Its outputs were left as they were."));
@@ -1376,6 +1433,91 @@ TEST_F(StopAcrossTheEnd, AStopInsideALongRecordEndsTheJobWithinSecondsAndLeavesT
     EXPECT_LT(stoppedAfter, 10'000) << ending.Printed;
     EXPECT_TRUE(HeldBy("out.sgy") == earlier);
     EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+}
+
+// The same of other steps whose one record takes long on one thread: a semblance of a wide gather over
+// thousands of trial velocities, a fan of many rays and an F-X interpolation of a wide record. Each record
+// alone takes far longer than the bound, at one worker some half a minute or more.
+TEST_F(StopAcrossTheEnd, AStopInsideALongRecordOfAScanARayFanOrAnInterpolationEndsTheJobWithinSeconds)
+{
+    // One CMP gather of 2,400 traces, and 6,001 trial velocities.
+    SaveDataset(job.Project, "gather.sgy",
+                MakeGathers({.Traces = 2400, .Samples = 1000, .SampleInterval = 4, .OffsetInterval = 2},
+                            [](const TraceHeaderValues& header, double time) {
+                                return Ricker(time - 1000 - header.Offset / 4);
+                            }));
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", "gather.sgy"}})
+        .Then<SbSemblance>({{"FirstVelocity", 1500}, {"LastVelocity", 7500}, {"VelocityIncrement", 1}})
+        .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
+    const QString semblance = job.SaveFlow("semblance.xml");
+
+    // A velocity field of a kilometre, 5 m between traces and depths, and a fan of a million rays from one
+    // station.
+    TestData field = MakeGathers({.Traces = 201, .Samples = 201, .SampleInterval = 5},
+                                 [](const TraceHeaderValues&, double depth) { return 2000 + depth / 2; });
+    for (int k = 0; SeismicTrace & trace : field.Records[0]) {
+        trace.Header.CmpLocation = trace.Header.Cmp = static_cast<float>(k + 1);
+        trace.Header.CmpEasting = k++ * 5.0;
+    }
+    using enum TraceHeaderKey;
+    field.Description.SortKeys = {CmpLine, CmpLocation, Offset, None, RecordFlag::OnPrimary};
+    field.Description.Kind = DatasetKind::VelocityField;
+    field.Description.CmpInterval = 5;
+    field.UpdateDescription();
+    SaveDataset(job.Project, "field.sgy", field);
+    TestData station = MakeGathers({.Samples = 10}, [](auto&, double) { return 1.0; });
+    TraceHeaderValues& place = station.Records[0][0].Header;
+    place.SourceLine = place.ReceiverLine = 1;
+    place.SourceLocation = place.ReceiverLocation = 50;
+    place.SourceEasting = place.ReceiverEasting = 500;
+    for (const TraceHeaderKey key :
+         {SourceLine, SourceLocation, SourceEasting, SourceNorthing, SourceElevation, ReceiverLine,
+          ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation})
+        station.Description.HeaderKeys.AddKey(key);
+    station.Description.GroupInterval = 5;
+    station.UpdateDescription();
+    SaveDataset(job.Project, "station.sgy", station);
+    job.NewFlow().Then<Sb2DParaxialRayTracing>({{"NumberOfTimeSamples", 1000},
+                                                {"TimeSampleInterval", 0.001},
+                                                {"NbrOfRays", 1'000'000},
+                                                {"FirstTakeOffAngle", -89},
+                                                {"IncTakeOffAngle", 0.1},
+                                                {"RayTraceSources", false}});
+    job.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
+        .Link<SbSeismicFile>({{"FileName", "station.sgy"}})
+        .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
+    const QString rays = job.SaveFlow("rays.xml");
+
+    // One record of 1,200 traces of 12 s, interpolated in one window across.
+    SaveDataset(job.Project, "wide.sgy",
+                MakeGathers({.Traces = 1200, .Samples = 3000, .SampleInterval = 4},
+                            [](const TraceHeaderValues& header, double time) {
+                                return Ricker(time - 2000 - 2 * header.Channel);
+                            }));
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", "wide.sgy"}})
+        .Then<SbFXTraceInterp>({{"WindowLength", 12000}})
+        .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
+    const QString interpolation = job.SaveFlow("interpolation.xml");
+
+    for (const auto& [name, flow] : {std::pair{"semblance", semblance}, std::pair{"rays", rays},
+                                     std::pair{"interpolation", interpolation}}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(Run(earlierFlow), 0);
+        const Held earlier = HeldBy("out.sgy");
+        const auto [ending, stoppedAfter] = StopTwoSecondsIntoTheFirstRecord(flow);
+        RecordProperty(std::string(name) + " stopped after, ms", static_cast<int>(stoppedAfter));
+        EXPECT_EQ(ending.Code, 1) << ending.Printed;
+        EXPECT_THAT(ending.Printed,
+                    HasSubstr("Execution of segment 1 stopped.  Its outputs were left as they were."));
+        EXPECT_THAT(ending.Printed, EndsWith("Processing stopped\n"));
+        EXPECT_THAT(ending.Printed, Not(HasSubstr("Error")));
+        EXPECT_THAT(ending.Printed, Not(HasSubstr("complete.")));
+        EXPECT_LT(stoppedAfter, 10'000) << ending.Printed;
+        EXPECT_TRUE(HeldBy("out.sgy") == earlier);
+        EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+    }
 }
 
 namespace {
@@ -1586,6 +1728,7 @@ TEST_F(OutputSafety, AnAppendOnAFullDiskOfAnySizeNamesItAndLeavesTheEarlierDatas
     ASSERT_TRUE(QFile::link(job.Project.Path("SmallDisk"), Seismic("disk")));
     ASSERT_EQ(Run(Copying("small.sgy", "disk/out.sgy", "earlier.xml")), 0);
     const Held earlier = HeldBy("disk/out.sgy");
+    const QByteArray earlierIndex = job.Project.Read("Seismic/disk/out.indx");
     const QString append = Copying("small.sgy", "disk/out.sgy", "append.xml", {{"AppendOutput", true}});
     const qint64 appended = earlier.Data.size() - 3600;
 
@@ -1620,11 +1763,56 @@ TEST_F(OutputSafety, AnAppendOnAFullDiskOfAnySizeNamesItAndLeavesTheEarlierDatas
         else
             ADD_FAILURE() << "neither the data file nor the index named:\n" << printed;
         EXPECT_TRUE(HeldBy("disk/out.sgy") == earlier);
+        EXPECT_EQ(job.Project.Read("Seismic/disk/out.indx"), earlierIndex)
+            << "the index, its record of the data too";
         EXPECT_THAT(JobFiles(Seismic("disk")), testing::IsEmpty());
+        // On the disk that the append just filled: a stale index could not be rebuilt there.
+        ExpectReadWithoutRebuilding("disk/out.sgy");
     }
     EXPECT_TRUE(appendedWhole);
     EXPECT_GT(fullInData, 0);
     EXPECT_GT(fullInIndex, 0);
     RecordProperty("full in the data", fullInData);
     RecordProperty("full in the index", fullInIndex);
+}
+
+// A reader killed while it rebuilt an index leaves the new index, of its full size, under a temporary name,
+// and a lock file. The next job that reads the dataset, through its index as it stands or rebuilding it,
+// removes them, and reads the data as they are.
+TEST_F(OutputSafety, WhatAKilledRebuildOfAnIndexLeftGoesWithTheNextReader)
+{
+    ASSERT_EQ(Run(earlierFlow), 0);
+    const QByteArray data = job.Project.Read("Seismic/out.sgy");
+    const QByteArray index = job.Project.Read("Seismic/out.indx");
+    const auto leaveKilledRebuild = [&] {
+        // What a rebuild has written but its header, which is written last.
+        job.Project.Write("Seismic/.out.indx.sbtmp-k1lled.part", QByteArray(index.size(), '\0'));
+        job.Project.Write("Seismic/.out.sgy.lock", "12345\n");
+    };
+    for (const bool stale : {false, true}) {
+        SCOPED_TRACE(stale ? "the index must be rebuilt" : "the index is current");
+        if (stale)
+            Touch(Seismic("out.sgy"));
+        leaveKilledRebuild();
+        std::string printed;
+        ASSERT_EQ(Run(Copying("out.sgy", "copy.sgy", "copy.xml"), &printed), 0) << printed;
+        EXPECT_THAT(printed,
+                    HasSubstr("A job that was writing the index of " + Seismic("out.sgy").toStdString() +
+                              " ended before it was whole: what it left is removed ("));
+        EXPECT_THAT(printed, HasSubstr(stale ? "it is rebuilt" : "Processing complete"));
+        EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+        EXPECT_TRUE(job.Project.Read("Seismic/out.sgy") == data);
+        EXPECT_TRUE(job.Project.Read("Seismic/copy.sgy") == data);
+        EXPECT_TRUE(IndexFits("out.sgy"));
+        if (!stale) {
+            EXPECT_TRUE(job.Project.Read("Seismic/out.indx") == index) << "a current index stays as it was";
+        }
+    }
+    // Killed after the new index was in place: the lock file alone is left.
+    job.Project.Write("Seismic/.out.sgy.lock", "12345\n");
+    std::string printed;
+    ASSERT_EQ(Run(Copying("out.sgy", "copy.sgy", "copy.xml"), &printed), 0) << printed;
+    EXPECT_THAT(printed, Not(HasSubstr("it is rebuilt")));
+    EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+    EXPECT_TRUE(job.Project.Read("Seismic/copy.sgy") == data);
 }

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -228,10 +229,25 @@ TEST_F(Programs, JobrunWithoutADisplaySaysSoAndNamesWhatRunsWithoutOne)
     const QString flow = CountingFlow({{"Records", 25}});
 
     EXPECT_EQ(RunToExit("jobrun", "1", flow), EXIT_FAILURE);
+    // The run_flow beside it by its whole path, and what the offscreen platform does not do.
     EXPECT_THAT(process.readAllStandardError().toStdString(),
-                testing::AllOf(HasSubstr("found no display"), HasSubstr("run_flow ROOT PROJECT THREADS FLOW"),
-                               HasSubstr("QT_QPA_PLATFORM=offscreen")));
+                testing::AllOf(HasSubstr("found no display"),
+                               HasSubstr((Built("run_flow") + " ROOT PROJECT THREADS FLOW").toStdString()),
+                               HasSubstr("QT_QPA_PLATFORM=offscreen"),
+                               HasSubstr("keeps its unseen window open until it is closed"),
+                               Not(HasSubstr("not installed"))));
     EXPECT_FALSE(QFileInfo::exists(job.Project.Path("Report/count.txt")));
+
+    // As installed, without run_flow beside it: the advice names where the build keeps it.
+    const QTemporaryDir installed;
+    const QString copy = installed.filePath("jobrun");
+    ASSERT_TRUE(QFile::copy(Built("jobrun"), copy));
+    process.start(copy, {job.Project.Root(), TemporaryProject::Name, "1", flow});
+    ASSERT_TRUE(process.waitForFinished(PatienceMs));
+    EXPECT_EQ(process.exitCode(), EXIT_FAILURE);
+    EXPECT_THAT(process.readAllStandardError().toStdString(),
+                testing::AllOf(HasSubstr("    build/bin/run_flow ROOT PROJECT THREADS FLOW"),
+                               HasSubstr("run_flow is not installed beside jobrun")));
 
     const QFileInfo root(job.Project.Root());
     process.setWorkingDirectory(root.path());
@@ -593,9 +609,12 @@ bool Catches(qint64 process, int signal)
 } // namespace
 
 // A stop at any moment is a stop, also in the first instants of the program, before its job is made: the job
-// takes no record, and the program says that it was stopped.
+// takes no record, and the program says that it was stopped. A signal sent as soon as the program can catch
+// it may still come after its job has begun, on a loaded machine: what the program had printed when the
+// signal came tells, and such a stop is held to the bound of any stop.
 TEST_F(Programs, AStopInTheFirstInstantsStopsTheJobBeforeItsFirstRecord)
 {
+    constexpr qint64 StopBoundMs = 10'000;
     const QString flow = CountingFlow({{"Records", 5000}});
     const QFileInfo root(job.Project.Root());
     const QStringList arguments{root.fileName(), TemporaryProject::Name, "2", flow};
@@ -612,6 +631,11 @@ TEST_F(Programs, AStopInTheFirstInstantsStopsTheJobBeforeItsFirstRecord)
             stopped.setWorkingDirectory(root.path());
             stopped.start(Built("run_flow"), arguments);
             ASSERT_TRUE(stopped.waitForStarted(PatienceMs));
+            // A pending signal comes in the program's first line, long before its job.
+            bool beforeTheJob = true;
+            QElapsedTimer sinceSignal;
+            sinceSignal.start();
+            std::string text;
             if (!pending) {
                 // As soon as it can be caught, the program held where it is while the signal comes.
                 const qint64 id = stopped.processId();
@@ -621,16 +645,28 @@ TEST_F(Programs, AStopInTheFirstInstantsStopsTheJobBeforeItsFirstRecord)
                        clock.elapsed() < PatienceMs)
                     ;
                 ASSERT_EQ(::kill(pid_t(id), SIGSTOP), 0);
+                // What it printed before it was held: the job's segment is announced before its records.
+                while (stopped.waitForReadyRead(100))
+                    ;
+                text = stopped.readAllStandardOutput().toStdString();
+                beforeTheJob = text.find("Execution of segment") == std::string::npos;
+                sinceSignal.start();
                 ::kill(pid_t(id), signal);
                 ::kill(pid_t(id), SIGCONT);
             }
             ASSERT_TRUE(stopped.waitForFinished(PatienceMs));
-            const std::string text = stopped.readAllStandardOutput().toStdString();
+            const qint64 stoppedAfter = sinceSignal.elapsed();
+            text += stopped.readAllStandardOutput().toStdString();
             EXPECT_EQ(stopped.exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(stopped.exitCode(), 1) << text;
             EXPECT_THAT(text, EndsWith("Processing stopped\n"));
-            EXPECT_THAT(text, Not(HasSubstr(" Processing record ")));
             EXPECT_FALSE(QFileInfo::exists(job.Project.Path("Report/count.txt")));
+            if (beforeTheJob) {
+                EXPECT_THAT(text, Not(HasSubstr(" Processing record ")));
+            } else {
+                RecordProperty("the signal came once the job had begun", signal);
+                EXPECT_LT(stoppedAfter, StopBoundMs) << text;
+            }
         }
     }
 }
@@ -775,6 +811,29 @@ TEST_F(Programs, ARealTimeAppendKeepsEveryWholeRecordItAcquiredAndNamesWhatTheDa
     EXPECT_THAT(printed, HasSubstr("it is rebuilt"));
     EXPECT_THAT(printed, HasSubstr("rt.sgy holds 7 records; the job appended 1 record to it."));
     EXPECT_EQ(FieldFiles(ReadDataset(job.Project, "rt.sgy")), (std::vector{1, 2, 3, 4, 5, 6, 7})) << printed;
+
+    // A power cut tears the last record: the file ends two traces and 100 bytes into shot 8. The next
+    // acquisition cuts off the partial trace, says so, and appends after the whole traces, which all stay.
+    acquire({8}, DatasetOfShots(9), true);
+    const qint64 traceBytes = 240 + 25 * 4;
+    const qint64 torn = DatasetOfShots(8) + 2 * traceBytes + 100;
+    const QByteArray whole = job.Project.Read("Seismic/rt.sgy").left(torn - 100);
+    ASSERT_TRUE(QFile::resize(rt, torn));
+    acquire({9}, torn - 100 + 4 * traceBytes, false);
+    EXPECT_EQ(process.exitCode(), 0) << printed;
+    EXPECT_THAT(printed,
+                HasSubstr("rt.sgy ended inside a trace, as a write that was cut short leaves it: the "
+                          "100 bytes of that partial trace are cut off, and the records are appended "
+                          "after its 34 whole traces.  Field file 8 holds 2 traces, where field file "
+                          "7 holds 4: that record is incomplete."));
+    EXPECT_THAT(printed, EndsWith("Processing complete\n"));
+    EXPECT_TRUE(job.Project.Read("Seismic/rt.sgy").startsWith(whole));
+    const TestData mended = ReadDataset(job.Project, "rt.sgy");
+    EXPECT_EQ(FieldFiles(mended), (std::vector{1, 2, 3, 4, 5, 6, 7, 8, 9})) << printed;
+    traces = 0;
+    for (const SeismicRecord& record : mended.Records)
+        traces += record.TraceCount();
+    EXPECT_EQ(traces, 34 + 4);
 }
 
 // A stop is the normal end of a job whose input is real time: it keeps every record that it announced, also
@@ -1304,7 +1363,8 @@ TEST_F(Programs, RunFlowRefusesAValueThatAStepDoesNotTakeBeforeItsFirstRecord)
         {"Trim Statics", 1812, "WinStart", "1e30", "WinStart must be a time before the end of the trace"},
         {"Trim Statics", 1812, "WinLength", "1e30",
          "WinLength must be above 0, and a time within the trace's reach, "},
-        {"Trim Statics", 1812, "MaxStatic", "-1e30", "MaxStatic must be a time within the trace's reach, "},
+        {"Trim Statics", 1812, "MaxStatic", "-1e30",
+         "MaxStatic must be above 0, and a time within the trace's reach, "},
         {"Adaptive Radon Demultiple", 602, "OutputType", "0", "OutputType must be one of 101, 102, not 0"},
         {"Adaptive Radon Demultiple", 602, "OutputType", "-1", "OutputType must be one of 101, 102, not -1"},
         {"Amplitude Spectrum", 1204, "StartTime", "1e30",

@@ -116,6 +116,22 @@ TEST_F(SurveyFile, ALineAlsoDescribesAGrid)
     EXPECT_EQ(survey.FirstCrossline, 101);
 }
 
+// What the file gives itself stands, before or after the key that implies it.
+TEST_F(SurveyFile, ALinesOwnDirectionAndBinsStandWhereverTheyAre)
+{
+    for (const char* text :
+         {"InlineSine=-1 InlineCosine=0 LineAzimuth=90 InlineBinSize=6 MidpointDimension=12.5",
+          "LineAzimuth=90 MidpointDimension=12.5 InlineSine=-1 InlineCosine=0 InlineBinSize=6"}) {
+        SCOPED_TRACE(text);
+        const SurveyRecord survey = Loaded(QString("SurveyDimension=2D ") + text);
+        EXPECT_EQ(survey.InlineSine, -1);
+        EXPECT_EQ(survey.InlineCosine, 0);
+        EXPECT_EQ(survey.InlineBinSize, 6);
+        EXPECT_EQ(survey.CrosslineBinSize, 0);
+        EXPECT_EQ(survey.MidpointDimension, 12.5);
+    }
+}
+
 TEST_F(SurveyFile, OddTextsAndCodes)
 {
     SurveyRecord survey =

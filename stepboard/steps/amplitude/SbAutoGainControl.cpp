@@ -22,17 +22,36 @@ void SbAutoGainControl::Describe(ParameterTable& table)
     table.Add("EqualizeRMS", EqualizeRMS, "keep each trace's RMS amplitude");
     table.Add("OutputType", OutputType, "0 the gained traces, 1 the gain functions")
         .OneOf({Product::GainedTraces, Product::GainFunctions});
+    // A window that a flow leaves out follows the one before it, as the dialog adds it.
     table
         .AddRows("Window%1Start", WindowStarts,
                  "time from which the operator applies, ms on the trace's axis")
         .Matching({"Start"})
-        .LeftOut("NumberOfWindows", std::vector<float>{0})
+        .LeftOut(
+            "NumberOfWindows", [this](int row) { return LeftOutWindow(row).first; },
+            "0 for the first; for a later one, the end of the window before it, less WindowOverlap")
         .InTrace();
     table.AddRows("Window%1Length", WindowLengths, "length of the operator, ms")
         .Matching({"Length"})
-        .LeftOut("NumberOfWindows", std::vector<float>{500})
+        .LeftOut(
+            "NumberOfWindows", [this](int row) { return LeftOutWindow(row).second; },
+            "500 for the first; for a later one, that of the window before it")
         .Above(0)
         .Needs("at least one sample interval");
+}
+
+// The start and length of window `row` where the flow gives neither it nor those after the ones it gives.
+std::pair<float, float> SbAutoGainControl::LeftOutWindow(int row) const
+{
+    float start = 0, length = 500;
+    for (int window = 0; window <= row; ++window) {
+        const float followingStart = start + length - WindowOverlap;
+        start = window < std::ssize(WindowStarts) ? WindowStarts[window]
+                : window == 0                     ? 0.0F
+                                                  : followingStart;
+        length = window < std::ssize(WindowLengths) ? WindowLengths[window] : length;
+    }
+    return {start, length};
 }
 
 // An operator that averages over no sample at the input's interval would give every gain 0.

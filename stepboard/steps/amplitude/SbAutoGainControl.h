@@ -37,6 +37,7 @@ private:
     };
 
     void Describe(ParameterTable& table) override;
+    std::pair<float, float> LeftOutWindow(int row) const;
     int FadeSamples() const;
     void PlaceOperators(const TraceAxis& axis);
     void AddOperator(const TraceAxis& axis, float start, float length, int fadeSamples);

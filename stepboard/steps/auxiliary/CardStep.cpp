@@ -51,11 +51,47 @@ void CardStep::Describe(ParameterTable& table)
     if (m_kind.Columns == FlowColumns::NotKept)
         return;
 
+    // A field lies in a line's columns, counted from 1, and holds at least one of them; a negative width
+    // is the rest of the line. The columns are held to that where a job reads them; the format is read
+    // whether or not they are.
+    const bool columnsRead = m_kind.Columns == FlowColumns::Used;
     for (const auto& [key, number] : ColumnLayout.FlowNumbers()) {
         ParameterTable::Entry& entry = table.Add(key, *number, MeaningOf(key, GetFileFormats()));
         if (m_kind.CoordinateColumnsAreReals && (key.startsWith("Easting") || key.startsWith("Northing")))
             entry.As(ParameterType::Double);
+        if (key.endsWith("FormatType"))
+            entry.OneOf({0, 1, 2});
+        else if (key.endsWith("_Start_Column"))
+            entry.Count().AtLeast(1).CheckedIf(columnsRead);
+        else if (key.endsWith("_Column_Width"))
+            entry.Count().NotZero().CheckedIf(columnsRead);
+        else if (key == "NumberOfCommentLines" || key == "NumberOfSortKeyLines")
+            entry.Count().AtLeast(0).CheckedIf(columnsRead);
     }
+}
+
+bool CardStep::ReadsFlowColumns() const
+{
+    return m_kind.Columns == FlowColumns::Used || m_kind.Columns == FlowColumns::EditorOnly;
+}
+
+bool CardStep::TakesLayout() const
+{
+    if (const QString objection = Parameters().Objection(nullptr); !objection.isEmpty())
+        return Console()->Fail(
+            QString("%1: %2.  Correct and resubmit.")
+                .arg(GetName(), objection.endsWith('.') ? objection.chopped(1) : objection),
+            true);
+    QStringList toLineEnd;
+    CardColumnLayout held = ColumnLayout;
+    for (const auto& [key, number] : held.FlowNumbers()) {
+        if (key.endsWith("_Column_Width") && *number < 0)
+            toLineEnd << QString("%1 %2").arg(key).arg(*number);
+    }
+    if (m_kind.Columns == FlowColumns::Used && !toLineEnd.isEmpty() && m_widthWarning.First())
+        Console()->Warning(QString("%1: %2 %3 read as the rest of the line.")
+                               .arg(GetName(), toLineEnd.join(", "), toLineEnd.size() == 1 ? "is" : "are"));
+    return true;
 }
 
 QStringList CardStep::GetFileFormats() const
@@ -90,6 +126,8 @@ std::unique_ptr<KajCardData> CardStep::MakeCardWith(const CardColumnLayout& layo
 
 std::unique_ptr<KajCardData> CardStep::MakeCard() const
 {
+    if (!TakesLayout())
+        return nullptr;
     if (m_kind.Columns == FlowColumns::Used)
         return MakeCardWith(ColumnLayout);
     const CardColumnLayout defaults = DefaultLayout(ColumnLayout.FormatType);
@@ -136,8 +174,8 @@ bool CardStep::LoadCard()
     if (!OpenOrCreateFile())
         return false;
 
-    const bool flowColumns = m_kind.Columns == FlowColumns::Used || m_kind.Columns == FlowColumns::EditorOnly;
-    const CardColumnLayout layout = flowColumns ? ColumnLayout : DefaultLayout(ColumnLayout.FormatType);
+    const CardColumnLayout layout =
+        ReadsFlowColumns() ? ColumnLayout : DefaultLayout(ColumnLayout.FormatType);
     std::unique_ptr<KajCardData> card = MakeCardWith(layout);
     if (card && m_kind.Columns == FlowColumns::Replaced)
         ColumnLayout = layout;

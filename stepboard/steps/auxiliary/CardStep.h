@@ -66,6 +66,11 @@ protected:
 
 private:
     CardColumnLayout DefaultLayout(int formatType) const;
+    /// Whether a card of this kind is read with the columns that the flow holds, in a job or the editor.
+    bool ReadsFlowColumns() const;
+    /// False, with the console told, where the flow's format, or the columns that a job reads, give no
+    /// field; warns of a negative width, once.
+    bool TakesLayout() const;
     std::unique_ptr<KajCardData> MakeCardWith(const CardColumnLayout& layout) const;
     void WarnOfUnusedColumns(CardColumnLayout used) const;
     bool OpenOrCreateFile() const;
@@ -73,6 +78,7 @@ private:
     const CardStepKind& m_kind;
     std::unique_ptr<KajCardData> m_card;
     Once m_columnWarning;
+    Once m_widthWarning;
 };
 
 /// Gives a kind the type that a registry wants. `Base` is CardStep or a class derived from it.

@@ -26,7 +26,9 @@ void SbFlexLocations::Describe(ParameterTable& table)
     table.Add("AppendOutput", AppendOutput, "add to the records of the file, if its survey is the same");
     table.Add("MaximumFold", Fold.MaximumFold, "fold file: the most records counted in a bin; none below 1");
     table.Add("OneTracePerOffset", Fold.OneTracePerOffset, "fold file: count the offset intervals of a bin");
-    table.Add("OffsetInterval", Fold.OffsetInterval, "fold file: width of an offset interval");
+    table.Add("OffsetInterval", Fold.OffsetInterval, "fold file: width of an offset interval")
+        .Above(0)
+        .CheckedIf(Fold.OneTracePerOffset);
     table.Add("UseFlex", Fold.UseFlex, "fold file: count the flexed copies of traces too");
 }
 

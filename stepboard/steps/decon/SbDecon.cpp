@@ -27,9 +27,11 @@ void SbDecon::Describe(ParameterTable& table)
     // An operator's defaults, for every operator that a flow leaves out.
     table.AddRows("Prewhiten%1Percent", Prewhitening, "white noise, in percent of the zero lag")
         .Matching({"Prewhiten"})
+        .AtLeast(0)
         .LeftOut("NumberOfOps", 0.1F);
     table.AddRows("Operator%1Len", OperatorLengths, "operator length, ms")
         .Matching({"Operator", "Len"})
+        .Above(0)
         .LeftOut("NumberOfOps", 150.0F);
     table.AddRows("Apply%1LinearMoveout", ApplyMoveout, "move the design window along a hyperbola")
         .Matching({"LinearMoveout"})
@@ -51,10 +53,14 @@ void SbDecon::Describe(ParameterTable& table)
             "1000 for each row before it");
     table.AddRows("Window%1Length", WindowLengths, "length of the gate, ms")
         .Matching({"Length"})
+        .AtLeast(0)
         .LeftOut("NumberOfOps", 1000.0F);
     if (Is.Predictive)
-        table.AddRows("Prediction%1Len", PredictionLengths, "prediction distance, ms")
+        table
+            .AddRows("Prediction%1Len", PredictionLengths,
+                     "prediction distance, ms; below one sample, one sample, as spiking deconvolution")
             .Matching({"Prediction"})
+            .AtLeast(0)
             .LeftOut("NumberOfOps", 20.0F);
     if (Is.MultiChannel) {
         table.Add("DoRangeLimit", DoRangeLimit, "design only from traces with a header value in a range");
@@ -74,6 +80,9 @@ bool SbDecon::InitializeJob(SeismicRecord*, SeismicRecord*)
 
     const int samples = SamplesPerTrace();
     m_filter = SpectralFilter(2 * std::ptrdiff_t{samples});
+    if (WindowOverlap < 0)
+        WarnOnce(QString("WindowOverlap of %1 ms is read as 0: the gates meet without a cross-fade")
+                     .arg(WindowOverlap));
     m_overlapSamples = numerics::truncate_to(std::max(WindowOverlap, 0.0F) / SampleInterval() + 1.0);
 
     m_gates.clear();
@@ -95,6 +104,18 @@ bool SbDecon::AddGate(int row)
     };
     const int length = counted(OperatorLengths[row]);
     const int lag = Is.Predictive ? counted(PredictionLengths[row]) : 1;
+    const auto warnIfBelowASample = [&](const QString& name, float time, const QString& reading) {
+        if (SamplesIn(time, SampleInterval()) < 1)
+            WarnOnce(QString("%1 of %2 ms is less than a sample of %3 ms: it is read as one sample, %4")
+                         .arg(name.arg(row + 1))
+                         .arg(time)
+                         .arg(SampleInterval())
+                         .arg(reading));
+    };
+    warnIfBelowASample("Operator%1Len", OperatorLengths[row], "an operator that only scales the trace");
+    if (Is.Predictive)
+        warnIfBelowASample("Prediction%1Len", PredictionLengths[row], "as spiking deconvolution predicts");
+    WarnIfOutside(row, length);
     if (lag + length > samples)
         return Refuse(
             QString("operator %1 and its prediction distance are longer than the trace").arg(row + 1));
@@ -110,6 +131,25 @@ bool SbDecon::AddGate(int row)
         .Operator = {{lag, length, Prewhitening[row]}, reverse, m_filter},
     });
     return true;
+}
+
+// A gate that holds none of the input's traces designs its operator from the part of the trace where it
+// is moved to.
+void SbDecon::WarnIfOutside(int row, int operatorLength)
+{
+    const TraceAxis axis = TraceAxis::Of(InputData());
+    const float start = WindowStarts[row], stop = start + WindowLengths[row];
+    if (stop > axis.Start && start < axis.Start + axis.Interval * static_cast<float>(axis.Samples))
+        return;
+    const TimeWindow gate = GateWindow(row, operatorLength, axis);
+    WarnOnce(QString("the gate of operator %1, from %2 to %3 ms, holds none of the traces, %4; it is read as "
+                     "the gate from %5 to %6 ms")
+                 .arg(row + 1)
+                 .arg(start)
+                 .arg(stop)
+                 .arg(axis.ReachText())
+                 .arg(axis.TimeOfSample(gate.Start))
+                 .arg(axis.TimeOfSample(gate.Start + gate.Length)));
 }
 
 // A gate starts on the trace's axis, early enough to hold its operator.

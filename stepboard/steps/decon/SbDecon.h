@@ -63,6 +63,7 @@ private:
 
     void Describe(ParameterTable& table) override;
     bool AddGate(int row);
+    void WarnIfOutside(int row, int operatorLength);
     TimeWindow GateWindow(int row, int operatorLength, const TraceAxis& axis) const;
     void PlaceGates(const TraceAxis& axis);
 

@@ -1,13 +1,19 @@
 #include "steps/decon/SbFKKShaping.h"
 
-#include "numerics/CheckedConversion.h"
 #include "numerics/Complex.h"
-#include "numerics/PfaLengths.h"
 #include "project/KajProject.h"
 #include "steps/kit/FrequencySlices.h"
+#include "steps/kit/PanelExtension.h"
 #include "voklib/containers/Fft.h"
 
-using numerics::pfa_valid_length_even, numerics::round_to, numerics::truncate_to;
+namespace {
+
+// The plane is extended with zero locations, and in 3-D with zero lines, by a quarter of the slice's own,
+// so that what the shaping spreads beyond one side of the grid dies away rather than coming round at the
+// other.
+int ExtendedAcross(int count) { return ExtendedLength(count, (count + 3) / 4, TransformParity::Even); }
+
+} // namespace
 
 const StepInfo SbFKKShaping::Info{
     .Code = 2314,
@@ -15,6 +21,16 @@ const StepInfo SbFKKShaping::Info{
     .Help = "WaveletShapingSteps.html#FKKDomainSpectralShaping",
     .Summary = "Applies, removes or replaces an integrating filter on frequency slices.",
     .MultiThread = true,
+    .Details =
+        "<p>The filter is 1 up to StartFrequency and StartFrequency / f above it, at the slice's own "
+        "frequency or at the pre-migration one, whichever frequencies the slices hold: the same line "
+        "sliced over a longer window is shaped alike.</p>\n"
+        "<p>Across the grid each slice is extended with zeros by a quarter of its locations, and in 3-D of "
+        "its lines, so that what the shaping spreads beyond the grid's sides does not come back at the "
+        "other side. Along time the slices hold the window that Frequency Slices transformed, with the "
+        "zeros by which its TransformExpansion extended it: the filter's response to an event near the "
+        "window's ends runs into those zeros, and without them (TransformExpansion 1) comes back at the "
+        "window's other end.</p>",
     .SurveyReads = "MidpointDimension CrosslineDimension InlineDimension",
 };
 
@@ -26,8 +42,7 @@ void SbFKKShaping::Describe(ParameterTable& table)
     table.Add("RemoveMode", RemoveMode, "remove the filter at the slice's frequency");
     table.Add("StartFrequency", StartFrequency, "frequency below which the filter is flat, Hz")
         .Above(0)
-        .AtMost(10)
-        .Needs("at least half the frequency step of the slices");
+        .AtMost(10);
     table.Add("Velocity", Velocity, "migration velocity, distance units a second")
         .Above(0)
         .AtMost(10000)
@@ -84,13 +99,11 @@ bool SbFKKShaping::BuildFilterCurve()
     const float step = InputData().FrequencyIncrement;
     if (!IsPositive("the frequency step of the slices", step))
         return false;
-    m_highestFrequency = round_to(InputData().LastFrequency() / step);
-    m_flatUpTo = truncate_to(StartFrequency / step + 0.5);
-    return m_flatUpTo >= 1 ||
-           Refuse(
-               QString("StartFrequency must be at least half the frequency step of the slices, %1 Hz, not %2")
-                   .arg(step / 2)
-                   .arg(StartFrequency));
+    // The start frequency as it is, not on the slices' grid: rounded to the grid, the filter's level above
+    // it would follow the length of the window that was sliced.
+    m_highestFrequency = InputData().LastFrequency() / step;
+    m_flatUpTo = StartFrequency / step;
+    return true;
 }
 
 bool SbFKKShaping::SetUpLine(int locations)
@@ -103,7 +116,11 @@ bool SbFKKShaping::SetUpLine(int locations)
                                                                        "SpecifyTraceSpacing",
                                                                        {"MidpointDimension"}));
 
-    BuildWavenumberGrid({pfa_valid_length_even(locations), spacing}, {});
+    const int extended = ExtendedAcross(locations);
+    if (extended == 0)
+        return Refuse("the slices have too many CMP locations for the transform");
+    BuildWavenumberGrid({extended, spacing}, {});
+    m_lines = 1;
     return true;
 }
 
@@ -130,8 +147,11 @@ bool SbFKKShaping::SetUpGrid(int locations)
                         .arg(TracesPerRecord()));
     }
 
-    BuildWavenumberGrid({pfa_valid_length_even(locations), traceSpacing},
-                        {pfa_valid_length_even(lines), lineSpacing});
+    const int extendedLocations = ExtendedAcross(locations), extendedLines = ExtendedAcross(lines);
+    if (extendedLocations == 0 || extendedLines == 0)
+        return Refuse("the slices have too many CMP locations or lines for the transform");
+    BuildWavenumberGrid({extendedLocations, traceSpacing}, {extendedLines, lineSpacing});
+    m_lines = lines;
     return true;
 }
 
@@ -154,11 +174,11 @@ void SbFKKShaping::BuildWavenumberGrid(Axis locations, Axis lines)
 bool SbFKKShaping::ProcessRecord()
 {
     const int slice = Input()[0].Header.SliceNumber;
-    const int frequencyIndex =
-        round_to(slice - 1.0 + InputData().FirstFrequency() / InputData().FrequencyIncrement);
-    if (frequencyIndex < 0 || frequencyIndex > m_highestFrequency)
+    const double step = InputData().FrequencyIncrement;
+    const auto frequency = static_cast<float>(slice - 1.0 + InputData().FirstFrequency() / step);
+    if (frequency < -0.5F || frequency > m_highestFrequency + 0.5F)
         return Refuse(QString("slice %1 lies outside the frequencies of the dataset").arg(slice));
-    if (Input().TraceCount() > m_plane.rows)
+    if (Input().TraceCount() > m_lines)
         return Refuse(QString("slice %1 has more traces than the dataset has CMP lines").arg(slice));
 
     m_plane.fill({});
@@ -167,7 +187,7 @@ bool SbFKKShaping::ProcessRecord()
 
     const int dimension = m_plane.rows > 1 ? kaj::BothDimensions : kaj::AlongRows;
     kaj::fft2(m_plane, -1, dimension);
-    Shape(frequencyIndex);
+    Shape(frequency);
     kaj::fft2(m_plane, 1, dimension);
 
     for (int row = 0; SeismicTrace & trace : Output())
@@ -175,32 +195,31 @@ bool SbFKKShaping::ProcessRecord()
     return true;
 }
 
-void SbFKKShaping::Shape(int frequencyIndex)
+void SbFKKShaping::Shape(float frequency)
 {
     for (const float* squaredWavenumber = m_squaredWavenumbers.begin(); numerics::complex & value : m_plane) {
-        value *= Weight(frequencyIndex, *squaredWavenumber++);
+        value *= Weight(frequency, *squaredWavenumber++);
         if (PhaseShift)
             value = {-value.imag(), value.real()};
     }
 }
 
-float SbFKKShaping::Weight(int frequencyIndex, float squaredWavenumber) const
+float SbFKKShaping::Weight(float frequency, float squaredWavenumber) const
 {
     if (ApplyMode)
-        return FilterAt(frequencyIndex);
+        return FilterAt(frequency);
     if (RemoveMode)
-        return 1 / FilterAt(frequencyIndex);
+        return 1 / FilterAt(frequency);
 
-    const auto migrated = static_cast<float>(frequencyIndex);
-    const int preMigration = truncate_to(std::sqrt(squaredWavenumber + migrated * migrated) + 0.5F);
+    const float preMigration = std::sqrt(squaredWavenumber + frequency * frequency);
     if (ApplyPreMigMode)
         return FilterAt(preMigration);
-    return ReplaceMode ? FilterAt(preMigration) / FilterAt(frequencyIndex) : 0;
+    return ReplaceMode ? FilterAt(preMigration) / FilterAt(frequency) : 0;
 }
 
 // Above the dataset's frequencies it stays at its last value.
-float SbFKKShaping::FilterAt(int frequencyIndex) const
+float SbFKKShaping::FilterAt(float frequency) const
 {
-    const int index = std::min(frequencyIndex, m_highestFrequency);
-    return index <= m_flatUpTo ? 1 : static_cast<float>(m_flatUpTo) / static_cast<float>(index);
+    const float at = std::min(frequency, m_highestFrequency);
+    return at <= m_flatUpTo ? 1 : m_flatUpTo / at;
 }

@@ -49,13 +49,15 @@ private:
     bool SetUpGrid(int locations);
     void BuildWavenumberGrid(Axis locations, Axis lines);
 
-    float FilterAt(int frequencyIndex) const;
-    float Weight(int frequencyIndex, float squaredWavenumber) const;
-    void Shape(int frequencyIndex);
+    float FilterAt(float frequency) const;
+    float Weight(float frequency, float squaredWavenumber) const;
+    void Shape(float frequency);
 
-    // Frequencies are counted in steps from zero.
-    int m_flatUpTo = 0;
-    int m_highestFrequency = 0;
+    // Frequencies are counted in steps of the slices from zero, and need not be whole.
+    float m_flatUpTo = 0;
+    float m_highestFrequency = 0;
+    /// CMP lines of the dataset, the most traces that a slice holds: 1 in 2-D.
+    int m_lines = 1;
     /// For each point of the plane, the square of the frequency that its wavenumber has at the velocity.
     kaj::KAJmat<float> m_squaredWavenumbers;
     kaj::KAJmat<std::complex<float>> m_plane;

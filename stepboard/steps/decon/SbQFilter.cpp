@@ -26,8 +26,9 @@ const StepInfo SbQFilter::Info{
         "own time, so that where the gain limit does not bind it undoes forward Q: a spike comes back at "
         "its own time and height. The two are not exact inverses: where the gain that inverse Q applies "
         "stays below about 35 dB, side lobes of a few percent of a spike remain, and a ripple at the Nyquist "
-        "frequency grows towards the trace's end; where the gain nears 60 dB, the noise that follows a "
-        "spike grows to between a fifth and a half of it. The gain limit stops the "
+        "frequency grows towards the trace's end; where the gain nears 60 dB, the noise that follows an early "
+        "spike grows towards the trace's end to between a fifth and a half of it (at Q 200 and 2 ms, 40 dB "
+        "leaves less than a tenth). The gain limit stops the "
         "amplification of each frequency at the time at which it reaches the limit; from there on the "
         "frequency keeps its phase correction and the limit's gain. A spike later than that time comes back "
         "weaker and broader, as its frequencies above the limit's are restored only in part.</p>"
@@ -57,8 +58,12 @@ void SbQFilter::Describe(ParameterTable& table)
 bool SbQFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     // Room for what dispersion delays past the trace's end, so that it does not come round to its start.
+    // Inverse Q amplifies each output sample's frequencies by its own time, the tails of the trace's
+    // early samples among them; the transform's period puts the trace's start again just past its end,
+    // and that copy's tail, amplified as much as the trace's end is, reaches back into the trace: at 60 dB
+    // to twice the height of a spike near its start. Four lengths keep it three lengths away.
     const std::ptrdiff_t padding =
-        CompensationType == Compensation::PhaseOnly || OperatorType == Direction::Forward ? 2 : 1;
+        CompensationType == Compensation::PhaseOnly || OperatorType == Direction::Forward ? 2 : 4;
     m_transform = SpectralFilter(padding * SamplesPerTrace());
     m_warpedSpectrum = SpectralFilter::Spectrum(m_transform.BinCount());
     if (CompensationType == Compensation::PhaseOnly)

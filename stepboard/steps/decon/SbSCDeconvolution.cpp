@@ -21,8 +21,12 @@ void SbSCDeconvolution::Describe(ParameterTable& table)
 {
     table.Add("OperatorType", OperatorType, "101 spiking, 102 predictive")
         .OneOf({Operator::Spiking, Operator::Predictive});
-    table.Add("PredictionLength", PredictionLength, "prediction distance of a predictive operator, ms");
-    table.Add("WhiteNoise", WhiteNoise, "in percent of the zero lag");
+    table
+        .Add("PredictionLength", PredictionLength,
+             "prediction distance of a predictive operator, ms; below one sample, one sample, as spiking")
+        .AtLeast(0)
+        .CheckedIf(OperatorType == Operator::Predictive);
+    table.Add("WhiteNoise", WhiteNoise, "in percent of the zero lag").AtLeast(0);
     table.Add("FilterLength", FilterLength, "length of the prediction filter, ms")
         .Needs("at least one sample interval of the input");
     table.Add("OutputType", OutputType, "0 deconvolved traces, 1 the operators, 2 the minimum-phase wavelets")
@@ -48,8 +52,14 @@ bool SbSCDeconvolution::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_termTransform = SpectralFilter(2 * std::ssize(spectra.Mean()));
     m_spectrum = SpectralFilter::Spectrum(m_termTransform.BinCount());
     m_sequence = numerics::WorkArray<float>(m_termTransform.Length());
-    if (OutputType != Product::Wavelets)
+    if (OutputType != Product::Wavelets) {
+        if (OperatorType == Operator::Predictive && SamplesIn(PredictionLength, SampleInterval()) < 1)
+            WarnOnce(QString("PredictionLength of %1 ms is less than a sample of %2 ms: it is read as one "
+                             "sample, as spiking deconvolution predicts")
+                         .arg(PredictionLength)
+                         .arg(SampleInterval()));
         PrepareOperator();
+    }
 
     note("Init aux file done sb sc decon \n");
     return true;

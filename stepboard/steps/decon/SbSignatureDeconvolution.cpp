@@ -15,7 +15,8 @@ const StepInfo SbSignatureDeconvolution::Info{
 
 void SbSignatureDeconvolution::Describe(ParameterTable& table)
 {
-    table.Add("PrewhiteningPercent", PrewhiteningPercent, "white noise, in percent of the zero lag");
+    table.Add("PrewhiteningPercent", PrewhiteningPercent, "white noise, in percent of the zero lag")
+        .AtLeast(0);
     table
         .Add("SignatureStartTime", SignatureStartTime,
              "where the signature starts in its trace, ms on that trace's axis")

@@ -47,8 +47,9 @@ void SbSpecWhite::Describe(ParameterTable& table)
     table.Add("AGCLength", AGCLength, "window over which each band is balanced, ms")
         .Needs("at least two sample intervals of the input");
     table.Add("StartFrequency", StartFrequency, "where the dialog's layout of the bands starts, Hz")
-        .Between(1, 1000);
-    table.Add("EndFrequency", EndFrequency, "where it ends, Hz").Between(1, 1000);
+        .Between(1, 1000)
+        .Below("EndFrequency");
+    table.Add("EndFrequency", EndFrequency, "where it ends, Hz").AtMost(1000);
     // A band that a flow leaves out is the one that the default layout gives it.
     const auto layout = [this](double BandCorners::*corner) {
         return [this, corner](int row) {
@@ -73,11 +74,21 @@ void SbSpecWhite::Describe(ParameterTable& table)
         {"HighPass", HighPasses, "end of its flat pass, Hz", &BandCorners::HighPass},
         {"HighCut", HighCuts, "foot of its falling flank, Hz", &BandCorners::HighCut},
     };
+    // Each corner at least the one before it in the same band, and the band wider than nothing.
+    const char* before = nullptr;
     for (const auto& [name, rows, meaning, corner] : corners) {
-        table.AddRows(QString(name) + "%1", rows, meaning)
-            .Matching({name})
-            .LeftOut("NumberOfBands", layout(corner), rule);
+        ParameterTable::Entry& entry = table.AddRows(QString(name) + "%1", rows, meaning)
+                                           .Matching({name})
+                                           .LeftOut("NumberOfBands", layout(corner), rule);
+        if (before)
+            entry.AtLeast(QString(before) + "%1");
+        else
+            entry.AtLeast(0);
+        if (corner == &BandCorners::HighCut)
+            entry.Above("LowCut%1");
+        before = name;
     }
+
     table.AddRows("Weights%1", Weights, "its relative weight in the sum")
         .Matching({"Weights"})
         .LeftOut("NumberOfBands", 1.0F);

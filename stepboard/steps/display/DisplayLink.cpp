@@ -39,7 +39,27 @@ constexpr DisplayType DisplayTypes[] = {
     {426, Family::Map, 14, {}},
 };
 
-int AtLeastOne(int value) { return std::max(value, 1); }
+bool Stores(const SbDisplayStep& display, const char* name) { return display.Parameters().Knows(name); }
+
+// "Every n-th" below 1 is every record; the job hears of it where the display's flow holds the count.
+int AtLeastOne(const SbDisplayStep& display, VokConsole* console, const char* name, int value)
+{
+    if (value < 1 && console && Stores(display, name))
+        console->Warning(QString("%1: %2 %3 is taken as 1.").arg(display.GetName(), name).arg(value));
+    return std::max(value, 1);
+}
+
+// A code beyond the display's list: the display shows nothing for it, and the job hears of it.
+void WarnOfCode(const SbDisplayStep& display, VokConsole* console, const char* name, int value, int most,
+                const char* effect)
+{
+    if (console && (value < 0 || value > most) && Stores(display, name))
+        console->Warning(QString("%1: %2 %3 is none of 0 to %4: %5.")
+                             .arg(display.GetName(), name)
+                             .arg(value)
+                             .arg(most)
+                             .arg(effect));
+}
 
 // Codes outside the header read as key 0.
 int ValidKey(int key) { return key >= 0 && key < TraceHeaderKeyCount ? key : 0; }
@@ -68,6 +88,8 @@ void DisplayLink::CopySettings()
     AcceptanceType = display.ItsAcceptanceType;
     AcceptanceValue = display.ItsAcceptanceValue;
     AttributeStatistic = display.ItsAttributeType;
+    WarnOfCode(display, m_console, "ItsAcceptanceType", AcceptanceType, 5, "no receiver is accepted");
+    WarnOfCode(display, m_console, "ItsAttributeType", AttributeStatistic, 3, "no point is given a value");
     HorizontalKey = ValidKey(display.HorizontalAxisKey);
     VerticalKey = ValidKey(display.VerticalAxisKey);
     AttributeKey = ValidKey(display.AttributeHeader);
@@ -83,9 +105,9 @@ void DisplayLink::CopySettings()
     TracePolarity = display.TracePolarity;
     TraceOrientation = display.TraceOrientation;
     AmplitudeType = display.AmplitudeType;
-    DisplayIncrement = AtLeastOne(display.DisplayIncrement);
+    DisplayIncrement = AtLeastOne(display, m_console, "DisplayIncrement", display.DisplayIncrement);
     CaptureImages = display.CaptureImages;
-    CaptureIncrement = AtLeastOne(display.CaptureIncrement);
+    CaptureIncrement = AtLeastOne(display, m_console, "CaptureIncrement", display.CaptureIncrement);
     CaptureQuality = display.CaptureQuality;
     CaptureFormat = display.CaptureFormat;
     CaptureValue = display.CaptureValue;
@@ -98,7 +120,11 @@ void DisplayLink::CopySettings()
     VerticalPixels = display.VerticalPixels;
     HorizontalPixels = display.HorizontalPixels;
     NearOffsetChannel = display.NearOffsetChannel;
-    TracesWindow = AtLeastOne(display.NumberOfTracesWindow);
+    if (NearOffsetChannel < 1 && m_console && Stores(display, "NearOffsetChannel"))
+        m_console->Warning(QString("%1: NearOffsetChannel %2 names no channel: no trace is shown.")
+                               .arg(display.GetName())
+                               .arg(NearOffsetChannel));
+    TracesWindow = AtLeastOne(display, m_console, "NumberOfTracesWindow", display.NumberOfTracesWindow);
     MapDataOption = display.MapDataOption;
     HorizontalScale = display.HorizontalScale;
     VerticalScale = display.VerticalScale;
@@ -134,7 +160,7 @@ void DisplayLink::CopySettings()
     SaveToNImage = display.SetSaveToNImage;
     SetHorizontalLocations = display.SetNumberOfHorizontalLocations;
     SetVerticalLocations = display.SetNumberOfVerticalLocations;
-    SaveNImage = AtLeastOne(display.SaveNImage);
+    SaveNImage = AtLeastOne(display, m_console, "SaveNImage", display.SaveNImage);
     VerticalLocations = display.NumberOfVerticalLocations;
     HorizontalLocations = display.NumberOfHorizontalLocations;
     GroupInterval = SourceData ? SourceData->GroupInterval : 0;

@@ -98,7 +98,7 @@ const Setting Settings[] = {
     {"AlsoDisplayKilledRecords", &DisplaySettings::AlsoDisplayKilledRecords,
      "show the killed records as well as the others"},
     {"CaptureImages", &DisplaySettings::CaptureImages,
-     "save a picture of the display as an image file every CaptureIncrement-th record shown, in CaptureFormat at CaptureQuality"},
+     "save a picture of the display as an image file every CaptureIncrement-th record shown, in CaptureFormat at CaptureQuality; the picture is drawn by a display host's window, and a job without a host captures none"},
     {"SendImageViaFtp", &DisplaySettings::SendImageViaFtp, "send each captured picture by FTP"},
     {"CaptureColorBar", &DisplaySettings::CaptureColorBar, "include the colour bar in the captured pictures"},
     {"PlotSNWindows", &DisplaySettings::PlotSNWindows,

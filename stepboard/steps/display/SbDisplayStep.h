@@ -22,6 +22,7 @@ public:
     /// A link when this display can show what `source` describes; none otherwise. The link copies the
     /// settings now and never reads the step again.
     std::shared_ptr<DisplayLink> MakeLink(const SeismicData* source) const override;
+    bool CapturesImages() const override { return CaptureImages; }
 
 protected:
     explicit SbDisplayStep(const StepInfo& info);

@@ -121,8 +121,10 @@ bool SbFXTraceInterp::ProcessRecord()
     if (width - 2 * FilterOrder < 1)
         width = liveCount;
     if (liveCount > 1 && width > FilterOrder) {
-        for (const Window& window : SpatialWindows(liveCount, width))
-            FillWindow(window, width, live, gaps);
+        for (const Window& window : SpatialWindows(liveCount, width)) {
+            if (!FillWindow(window, width, live, gaps))
+                return false;
+        }
     }
 
     // Copies keep their numbers doubled and inserted traces take the odd number after their left
@@ -152,56 +154,70 @@ bool SbFXTraceInterp::ProcessRecord()
     return true;
 }
 
-// Time windows of the design length; the last, where it does not fit, reads the last full window.
-void SbFXTraceInterp::FillWindow(const Window& window, int width, const std::vector<std::vector<float>>& live,
+// Time windows of the design length; the last, where it does not fit, reads the last full window. False
+// where a stop gives the record up.
+bool SbFXTraceInterp::FillWindow(const Window& window, int width, const std::vector<std::vector<float>>& live,
                                  std::vector<std::vector<float>>& gaps) const
 {
     const int samples = SamplesPerTrace();
     for (int first = 0; first < samples; first += m_windowSamples) {
         const int end = std::min(first + m_windowSamples, samples);
         const int dataStart = end - first < m_windowSamples ? samples - m_windowSamples : first;
-        FillTimeWindow(window, width, live, dataStart, first, end, gaps);
+        if (!FillTimeWindow(window, width, live, dataStart, first, end, gaps))
+            return false;
     }
+    return true;
 }
 
-void SbFXTraceInterp::FillTimeWindow(const Window& window, int width,
+// The traces' transforms, the frequencies' filters and the gaps' inverse transforms are each independent,
+// and shared among the job's threads: a wide record takes minutes on one.
+bool SbFXTraceInterp::FillTimeWindow(const Window& window, int width,
                                      const std::vector<std::vector<float>>& live, int dataStart, int first,
                                      int end, std::vector<std::vector<float>>& gaps) const
 {
     const int bins = numerics::next_power_of_two(m_windowSamples);
     // The known traces at twice the length: bin 2f of theirs is at the frequency of bin f of the gaps.
     std::vector<std::vector<complex>> known(width, std::vector<complex>(2 * bins));
-    for (int trace = 0; trace < width; ++trace) {
-        const std::vector<float>& samples = live[window.Start + trace];
-        for (int index = 0; index < m_windowSamples; ++index)
-            known[trace][index] = samples[dataStart + index];
-        numerics::fft_radix2(known[trace], +1);
-    }
-
-    std::vector<std::vector<complex>> filled(width - 1, std::vector<complex>(bins));
-    std::vector<dcomplex> half(width), full(width);
-    for (int bin = 0; bin < bins / 2; ++bin) {
-        for (int trace = 0; trace < width; ++trace) {
-            half[trace] = known[trace][bin];
-            full[trace] = known[trace][2 * bin];
-        }
-        const std::vector<dcomplex> values =
-            fxprediction::FillBetween(full, fxprediction::DesignFilter(half, FilterOrder, FilterDamping));
-        for (int gap = 0; gap + 1 < width; ++gap) {
-            const auto value = complex(values[gap]);
-            if (bin == 0) {
-                filled[gap][0] = value.real();
-            } else {
-                filled[gap][bin] = value;
-                filled[gap][bins - bin] = std::conj(value);
+    if (!ShareWork(width, [&](int firstTrace, int endTrace) {
+            for (int trace = firstTrace; trace < endTrace; ++trace) {
+                const std::vector<float>& samples = live[window.Start + trace];
+                for (int index = 0; index < m_windowSamples; ++index)
+                    known[trace][index] = samples[dataStart + index];
+                numerics::fft_radix2(known[trace], +1);
             }
-        }
-    }
+        }))
+        return false;
 
-    for (int gap = window.FirstGap; gap < window.EndGap; ++gap) {
-        std::vector<complex>& spectrum = filled[gap - window.Start];
-        numerics::fft_radix2(spectrum, -1);
-        for (int index = first; index < end; ++index)
-            gaps[gap][index] = spectrum[index - dataStart].real() / float(bins);
-    }
+    // Each frequency writes only its own bins of the gaps' spectra.
+    std::vector<std::vector<complex>> filled(width - 1, std::vector<complex>(bins));
+    if (!ShareWork(bins / 2, [&](int firstBin, int endBin) {
+            std::vector<dcomplex> half(width), full(width);
+            for (int bin = firstBin; bin < endBin; ++bin) {
+                for (int trace = 0; trace < width; ++trace) {
+                    half[trace] = known[trace][bin];
+                    full[trace] = known[trace][2 * bin];
+                }
+                const std::vector<dcomplex> values = fxprediction::FillBetween(
+                    full, fxprediction::DesignFilter(half, FilterOrder, FilterDamping));
+                for (int gap = 0; gap + 1 < width; ++gap) {
+                    const auto value = complex(values[gap]);
+                    if (bin == 0) {
+                        filled[gap][0] = value.real();
+                    } else {
+                        filled[gap][bin] = value;
+                        filled[gap][bins - bin] = std::conj(value);
+                    }
+                }
+            }
+        }))
+        return false;
+
+    return ShareWork(window.EndGap - window.FirstGap, [&](int firstIndex, int endIndex) {
+        for (int gap = window.FirstGap + firstIndex; gap < window.FirstGap + endIndex; ++gap) {
+            std::vector<complex>& spectrum = filled[gap - window.Start];
+            numerics::fft_radix2(spectrum, -1);
+            for (int index = first; index < end; ++index)
+                gaps[gap][index] = spectrum[index - dataStart].real() / float(bins);
+        }
+    });
 }

@@ -37,9 +37,9 @@ private:
     /// The samples of the design window in traces of the input.
     int WindowSamples(const DatasetDescription& input) const;
     std::vector<Window> SpatialWindows(int liveCount, int width) const;
-    void FillWindow(const Window& window, int width, const std::vector<std::vector<float>>& live,
+    bool FillWindow(const Window& window, int width, const std::vector<std::vector<float>>& live,
                     std::vector<std::vector<float>>& gaps) const;
-    void FillTimeWindow(const Window& window, int width, const std::vector<std::vector<float>>& live,
+    bool FillTimeWindow(const Window& window, int width, const std::vector<std::vector<float>>& live,
                         int dataStart, int first, int end, std::vector<std::vector<float>>& gaps) const;
 
     int m_windowSamples = 0;

@@ -163,6 +163,14 @@ bool SbRealTimeInput::InitializeJob(SeismicRecord* input, SeismicRecord*)
     if (start.isEmpty() || !QFileInfo(folder).isDir())
         return Refuse(QString("the directory %1 does not exist").arg(folder));
 
+    // The watcher reads a negative delay as one corrected for the storage's clock, as Autocheck gives it.
+    if (UseDelay && DelayTime < 0)
+        WarnOnce(
+            QString("%1: DelayTime %2 s is read as a delay of %3 s corrected for the clock of the storage, "
+                    "as with Autocheck.")
+                .arg(GetName())
+                .arg(DelayTime)
+                .arg(-DelayTime));
     // The ARAM and DAQ III recorders' files are always taken by time.
     const bool nameOrder = OrderByFileName && DataFormat != 0 && DataFormat != 7;
     auto device = std::make_unique<RealTimeDevice>(

@@ -124,7 +124,9 @@ void SbTcpipFieldFiles::Describe(ParameterTable& table)
               "host of the acquisition server: lines on TCP port 50051, downloads on HTTP port 8000");
     table.Add("GeoresourceOverwiteParam", GeoresourceOverwiteParam,
               "take the dataset parameters below rather than the server's line header");
-    table.Add("GeoresourceSampleFormat", GeoresourceSampleFormat, "SEG-Y sample format code of the dataset");
+    table.Add("GeoresourceSampleFormat", GeoresourceSampleFormat, "SEG-Y sample format code of the dataset")
+        .Between(1, 5)
+        .CheckedIf(!IsSilixaInput && GeoresourceOverwiteParam);
     table.Add("GeoresourceSampleInterval", GeoresourceSampleInterval, "sample interval, ms")
         .Above(0)
         .CheckedIf(!IsSilixaInput && GeoresourceOverwiteParam);
@@ -168,22 +170,29 @@ void SbTcpipFieldFiles::Describe(ParameterTable& table)
         .Above(0)
         .CheckedIf(!IsSilixaInput && (GeoresourceUpperLimit != TraceHeaderKey::None ||
                                       GeoresourceLowerLimit != TraceHeaderKey::None));
-    table.Add("GeoresourceWindowSize", GeoresourceWindowSize, "first-arrival window; half of it is taken");
+    table.Add("GeoresourceWindowSize", GeoresourceWindowSize, "first-arrival window; half of it is taken")
+        .AtLeast(0)
+        .CheckedIf(!IsSilixaInput && (GeoresourceUpperLimit != TraceHeaderKey::None ||
+                                      GeoresourceLowerLimit != TraceHeaderKey::None));
     table.Add("IsSilixaInput", IsSilixaInput, "interrogator mode");
     table.Add("IsGeoresourceInput", IsGeoresourceInput, "server mode, for the dialog; IsSilixaInput decides");
-    table.Add("NumberOfRows", NumberOfRows, "rows of the spread table").Count();
+    table.Add("NumberOfRows", NumberOfRows, "rows of the spread table").Count().AtLeast(0);
     table.Add("FieldFileNumber", FieldFileNumber, "field file number of the next record");
     table.Add("SourceLine", SourceLine, "shot line number");
     table.Add("SourceLocation", SourceLocation, "shot location number");
     // A spread row that a flow leaves out is the shot window's new row.
     const auto spreadColumn = [&](const QString& pattern, std::vector<int>& column, int index,
-                                  const QString& meaning) {
+                                  const QString& meaning) -> ParameterTable::Entry& {
         ParameterTable::Entry& entry =
             table.AddRows(pattern, column, meaning).LeftOut("NumberOfRows", DefaultSpreadRow[index]);
         if (index > 0)
             entry.Interleaved();
+        return entry;
     };
-    spreadColumn("FromChannel%1", FromChannel, 0, "spread row: first channel");
+    // A row whose channels run backwards holds no channel: every trace that it should place is dropped.
+    spreadColumn("FromChannel%1", FromChannel, 0, "spread row: first channel")
+        .AtMost("ToChannel%1")
+        .CheckedIf(IsSilixaInput);
     spreadColumn("ToChannel%1", ToChannel, 1, "spread row: last channel");
     spreadColumn("ChannelIncrement%1", ChannelIncrement, 2, "spread row: channel step; below 1 counts as 1");
     spreadColumn("ReceiverLine%1", ReceiverLine, 3, "spread row: receiver line");
@@ -390,6 +399,22 @@ void SbTcpipFieldFiles::FinalizeJob()
 
 // ---- Acquisition server ------------------------------------------------------------------------------
 
+// The feed raises a short time-out to the least that a download needs; a wait or a count below 0 is none.
+void SbTcpipFieldFiles::WarnOfServerClamps()
+{
+    if (GeoresourceTimeout < ShortestTimeout)
+        WarnOnce(QString("%1: GeoresourceTimeout %2 ms is taken as %3 ms.")
+                     .arg(GetName())
+                     .arg(GeoresourceTimeout)
+                     .arg(ShortestTimeout));
+    if (GeoresourceDelay < 0)
+        WarnOnce(QString("%1: GeoresourceDelay %2 ms is taken as 0.").arg(GetName()).arg(GeoresourceDelay));
+    if (GeoresourceShotsToSkip < 0)
+        WarnOnce(QString("%1: GeoresourceShotsToSkip %2 is taken as 0; the first shot line is discarded.")
+                     .arg(GetName())
+                     .arg(GeoresourceShotsToSkip));
+}
+
 bool SbTcpipFieldFiles::InitializeServerFeed()
 {
     SetOutputRule(OutputRule::Shaped);
@@ -404,6 +429,7 @@ bool SbTcpipFieldFiles::InitializeServerFeed()
     if (TCPIP_Address.trimmed().isEmpty())
         return Refuse("TCPIP_Address names no server");
 
+    WarnOfServerClamps();
     job.Timeout = std::max(GeoresourceTimeout, ShortestTimeout);
     job.LineCounter = GeoresourceIncrementalIndex;
     job.Skipped = 0;
@@ -655,10 +681,10 @@ bool SbTcpipFieldFiles::ReadServerRecord()
         switch (Fetch(url, LongestShotReply(job.Header), reply, error)) {
         case DownloadState::Stopped: return false;
         case DownloadState::CutOff:
-            Console()->Error(QString("Download failed from: %1: %2").arg(url.toString(), error), true);
+            Console()->Warning(QString("Download failed from: %1: %2").arg(url.toString(), error), true);
             continue;
         case DownloadState::Failed:
-            Console()->Error("Download failed from: " + url.toString(), true);
+            Console()->Warning("Download failed from: " + url.toString(), true);
             continue;
         case DownloadState::NotFound:
             if (GeoresourceMoveOnifSkipped) {
@@ -752,6 +778,13 @@ bool SbTcpipFieldFiles::InitializeInterrogatorFeed(SeismicRecord* input)
     if (!ApplySurfaceGeometry() && !ApplyVSPGeometry())
         return Refuse("in interrogator mode ApplySurfaceGeometry or ApplyVSPGeometry must be set");
     SetOutputRule(OutputRule::Shaped);
+    for (std::size_t row = 0; row < ChannelIncrement.size(); ++row) {
+        if (ChannelIncrement[row] < 1)
+            WarnOnce(QString("%1: ChannelIncrement%2 %3 is taken as 1.")
+                         .arg(GetName())
+                         .arg(row + 1)
+                         .arg(ChannelIncrement[row]));
+    }
 
     InterrogatorJob& job = Shared<InterrogatorJob>();
     m_interrogator = &job;

@@ -127,6 +127,7 @@ private:
     std::vector<std::vector<int>*> SpreadColumns();
 
     bool InitializeServerFeed();
+    void WarnOfServerClamps();
     bool ConnectToServer(ServerFeedJob& job);
     bool AwaitLineStart(ServerFeedJob& job);
     bool OpenAsciiLog(ServerFeedJob& job);

@@ -97,7 +97,7 @@ void SbVTapeInput::OpenDeveloperLog()
     m_logFile.close();
     m_logFile.setFileName(FolderOf(TargetDir) + "/DeveloperLog.txt");
     if (!m_logFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        Console()->Error("could not open DeveloperLog.txt for debugging", true);
+        Console()->Warning("could not open DeveloperLog.txt for debugging", true);
         return;
     }
     m_log.setDevice(&m_logFile);
@@ -119,6 +119,11 @@ bool SbVTapeInput::InitializeJob(SeismicRecord* input, SeismicRecord*)
 {
     if (!BeginsSegment(input))
         return false;
+    if (UseDelay && DelayTime < 1)
+        WarnOnce(
+            QString("%1: DelayTime %2 s is below 1 s, and the tape is polled as often as without UseDelay.")
+                .arg(GetName())
+                .arg(DelayTime));
     return OpenTape();
 }
 

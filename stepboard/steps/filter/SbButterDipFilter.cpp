@@ -44,7 +44,8 @@ void SbButterDipFilter::Describe(ParameterTable& table)
     table
         .Add("AmplitudeType", AmplitudeType, "101 scale each trace to a peak of 1 first, 102 true amplitudes")
         .OneOf({Amplitudes::Relative, Amplitudes::True});
-    table.Add("maxFrequency", maxFrequency, "highest frequency passed, whole Hz");
+    // Read to the nearest whole hertz, of which at least 1.
+    table.Add("maxFrequency", maxFrequency, "highest frequency passed, to the nearest whole Hz").AtLeast(0.5);
     table.AfterReading([this] { maxFrequency = std::round(maxFrequency); });
 }
 

@@ -1,6 +1,7 @@
 #include "steps/filter/SbRickerFilter.h"
 
 #include "numerics/CheckedConversion.h"
+#include "steps/kit/Units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,20 @@ const StepInfo SbRickerFilter::Info{
 
 void SbRickerFilter::Describe(ParameterTable& table)
 {
-    table.Add("CenterFrequency", CenterFrequency, "peak frequency of the wavelet, Hz").Above(0);
+    table.Add("CenterFrequency", CenterFrequency, "peak frequency of the wavelet, Hz")
+        .Above(0)
+        .Needs("at most the input's Nyquist frequency");
+}
+
+// Above the Nyquist frequency the sampled wavelet is a spike, and the traces would pass unchanged.
+QString SbRickerFilter::InputObjection(const DatasetDescription& input) const
+{
+    const double nyquist = NyquistFrequency(input.SampleInterval);
+    if (CenterFrequency <= nyquist)
+        return {};
+    return QString("CenterFrequency must be at most %1 Hz, the input's Nyquist frequency, not %2")
+        .arg(nyquist)
+        .arg(CenterFrequency);
 }
 
 bool SbRickerFilter::InitializeJob(SeismicRecord*, SeismicRecord*)

@@ -14,6 +14,7 @@ public:
 
     SbRickerFilter() : SbProcessingStep(Info) {}
 
+    QString InputObjection(const DatasetDescription& input) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
     void EditParameters() override;

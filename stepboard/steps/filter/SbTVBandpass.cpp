@@ -31,13 +31,15 @@ bool SbTVBandpass::CheckFilters()
 void SbTVBandpass::BuildGainCurve(int filter, float binSpacing, std::span<float> gains) const
 {
     constexpr float leastStep = 0.1F; // Hz
-    const auto after = [](float before, float corner) {
-        return before > corner ? before + leastStep : corner;
+    // A corner below the one before it is read as just above that one.
+    const auto after = [&](const char* beforeName, float before, const char* name, float corner) {
+        return ReadAs(name, filter, corner, before > corner ? before + leastStep : corner,
+                      QString("below %1, at %2 Hz").arg(QString(beforeName).arg(filter + 1)).arg(before));
     };
     const float lowCut = LowCuts[filter] == 0 ? leastStep : LowCuts[filter];
-    const float lowPass = after(lowCut, LowPasses[filter]);
-    const float highPass = after(lowPass, HighPasses[filter]);
-    const float highCut = after(highPass, HighCuts[filter]);
+    const float lowPass = after("Lo%1Cut", lowCut, "Lo%1Pass", LowPasses[filter]);
+    const float highPass = after("Lo%1Pass", lowPass, "Hi%1Pass", HighPasses[filter]);
+    const float highCut = after("Hi%1Pass", highPass, "Hi%1Cut", HighCuts[filter]);
 
     const BandCorners corners{HeldToNyquist("Low cut", lowCut), HeldToNyquist("Low pass", lowPass),
                               HeldToNyquist("High pass", highPass), HeldToNyquist("High cut", highCut)};

@@ -5,11 +5,12 @@
 namespace {
 
 /// The exponent of frequency in the squared gain. The slope that results is twice the roll-off.
+constexpr float gentlestRolloff = 0.1F;
+
 float PowerExponent(float rolloff)
 {
-    constexpr float gentlestRolloff = 0.1F;
     constexpr float decibelsPerPower = 1.5F;
-    return (rolloff < 0 ? gentlestRolloff : rolloff) / decibelsPerPower;
+    return rolloff / decibelsPerPower;
 }
 
 } // namespace
@@ -47,11 +48,17 @@ void SbTVButterworth::BuildGainCurve(int filter, float binSpacing, std::span<flo
 {
     constexpr float leastStep = 1; // Hz
     const float lowPass = LowPasses[filter] == 0 ? leastStep : LowPasses[filter];
-    const float highPass = lowPass > HighPasses[filter] ? lowPass + leastStep : HighPasses[filter];
+    const float highPass = ReadAs("Hi%1Pass", filter, HighPasses[filter],
+                                  lowPass > HighPasses[filter] ? lowPass + leastStep : HighPasses[filter],
+                                  QString("below Lo%1Pass, at %2 Hz").arg(filter + 1).arg(lowPass));
     const double lowCorner = HeldToNyquist("Low pass", lowPass);
     const double highCorner = HeldToNyquist("High pass", highPass);
-    const double lowExponent = PowerExponent(LowRolloffs[filter]);
-    const double highExponent = PowerExponent(HighRolloffs[filter]);
+    const auto exponent = [&](const char* name, float rolloff) {
+        return PowerExponent(
+            ReadAs(name, filter, rolloff, rolloff < 0 ? gentlestRolloff : rolloff, "below 0 dB per octave"));
+    };
+    const double lowExponent = exponent("Lo%1Rolloff", LowRolloffs[filter]);
+    const double highExponent = exponent("Hi%1Rolloff", HighRolloffs[filter]);
 
     gains[0] = 0;
     for (size_t bin = 1; bin < gains.size(); ++bin) {

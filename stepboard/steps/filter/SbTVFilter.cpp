@@ -19,6 +19,7 @@ void SbTVFilter::Describe(ParameterTable& table)
     table
         .AddRows("Start%1Time", StartTimes,
                  "start of the filter's window, ms on the trace's axis; it ends where the next starts")
+        .Needs("at least the start of the filter before")
         .LeftOut(
             "Filters", [](int row) { return 1000.0F * static_cast<float>(row); },
             "1000 for each row before it");
@@ -68,7 +69,21 @@ void SbTVFilter::PlaceWindows(const TraceAxis& axis)
     }
 }
 
-bool SbTVFilter::CheckParameters() { return HasRows("Filters", Filters, StartTimes) && CheckFilters(); }
+// A window ends where the next one starts, so that a start before the one above leaves that window none.
+bool SbTVFilter::CheckParameters()
+{
+    if (!HasRows("Filters", Filters, StartTimes) || !CheckFilters())
+        return false;
+    for (int filter = 1; filter < Filters; ++filter) {
+        if (StartTimes[filter] < StartTimes[filter - 1])
+            return Refuse(QString("Start%1Time must be at least Start%2Time, at %3, not %4")
+                              .arg(filter + 1)
+                              .arg(filter)
+                              .arg(StartTimes[filter - 1])
+                              .arg(StartTimes[filter]));
+    }
+    return true;
+}
 
 bool SbTVFilter::HasCorners(const std::vector<float>& frequencies)
 {
@@ -79,10 +94,21 @@ double SbTVFilter::HeldToNyquist(const char* corner, double frequency) const
 {
     const double nyquist = NyquistFrequency(SampleInterval());
     if (frequency > nyquist && !IsCopy()) {
-        Console()->Error(QString("%1 frequency is beyond Nyquist: %2").arg(corner).arg(frequency));
-        Console()->Error(QString(" resetting to Nyquist: %1 Hz").arg(nyquist));
+        Console()->Warning(QString("%1 frequency is beyond Nyquist: %2").arg(corner).arg(frequency));
+        Console()->Warning(QString(" resetting to Nyquist: %1 Hz").arg(nyquist));
     }
     return std::min(frequency, nyquist);
+}
+
+float SbTVFilter::ReadAs(const char* pattern, int filter, float given, float readAs, const QString& why) const
+{
+    if (given != readAs && !IsCopy())
+        Console()->Warning(QString("%1 of %2 lies %3: it is read as %4")
+                               .arg(QString(pattern).arg(filter + 1))
+                               .arg(given)
+                               .arg(why)
+                               .arg(readAs));
+    return readAs;
 }
 
 // From 0 to 1 by a half cosine that is centred on the filter's start time.

@@ -34,8 +34,11 @@ protected:
 
     /// For CheckFilters: the list has a frequency for each filter, and none is negative.
     bool HasCorners(const std::vector<float>& frequencies);
-    /// Reports a frequency that had to be lowered. `corner` is its name, such as "Low cut".
+    /// Warns of a frequency that had to be lowered. `corner` is its name, such as "Low cut".
     double HeldToNyquist(const char* corner, double frequency) const;
+    /// The value that row `filter` of the parameter `pattern` is read as, where it is not `given`, with
+    /// `why`, as "below Lo1Cut, at 30 Hz"; warned of once a job.
+    float ReadAs(const char* pattern, int filter, float given, float readAs, const QString& why) const;
 
 private:
     struct Window

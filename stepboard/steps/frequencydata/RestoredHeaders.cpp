@@ -21,7 +21,8 @@ bool Open(SbProcessingStep& step, const AuxiliaryPort& port, const SeismicData& 
         step.Console()->Error(objection, true);
         return step.FailJob();
     };
-    if (!dataset.Open(step, port, {.Records = LinkedRecords::AsSelected, .Check = fits}))
+    if (!dataset.Open(step, port,
+                      {.Records = LinkedRecords::AsSelected, .Check = fits, .KeepsSourceHeaders = true}))
         return false;
     if (!dataset) {
         step.Console()->Error(

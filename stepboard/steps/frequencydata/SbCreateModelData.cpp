@@ -1,5 +1,6 @@
 #include "steps/frequencydata/SbCreateModelData.h"
 
+#include "base/RecordBudget.h"
 #include "engine/ParameterTable.h"
 #include "numerics/CheckedConversion.h"
 
@@ -76,13 +77,36 @@ bool SbCreateModelData::InitializeJob(SeismicRecord*, SeismicRecord*)
         m_samples = 2 * HalfKernel + 2;
         length = static_cast<float>(m_samples) * ModelSampleInterval;
     }
-    if (static_cast<double>(m_samples) * TracesPerModelRecord > 1 << 28)
-        return Refuse("a record of TracesPerModelRecord traces of ModelTraceLength is too large");
+    if (const QString beyond =
+            RecordBeyondBudget(TracesPerModelRecord, m_samples,
+                               QString("TracesPerModelRecord %1 and ModelTraceLength %2 ms at %3 ms")
+                                   .arg(TracesPerModelRecord)
+                                   .arg(length)
+                                   .arg(ModelSampleInterval));
+        !beyond.isEmpty())
+        return Refuse(beyond);
 
     m_lines.clear();
     for (int event = 0; event < EventsPerTrace; ++event) {
+        const float given[] = {StartTimes[event], StopTimes[event]};
+        if ((given[0] >= length && given[1] >= length) || (given[0] < 0 && given[1] < 0))
+            return Refuse(QString("event %1, from %2 ms at StartTime%1 to %3 ms at StopTime%1, lies wholly "
+                                  "outside the traces, which reach from 0 to %4 ms")
+                              .arg(event + 1)
+                              .arg(given[0])
+                              .arg(given[1])
+                              .arg(length));
         const float start = std::max(StartTimes[event], 0.0F);
         const float stop = std::min(StopTimes[event], length);
+        if (start != given[0])
+            WarnOnce(QString("StartTime%1 of %2 ms lies before the traces: it is read as 0")
+                         .arg(event + 1)
+                         .arg(given[0]));
+        if (stop != given[1])
+            WarnOnce(QString("StopTime%1 of %2 ms lies beyond the traces: it is read as %3 ms, their length")
+                         .arg(event + 1)
+                         .arg(given[1])
+                         .arg(length));
         Line line{.FirstChannel = StartChannels[event],
                   .LastChannel = StopChannels[event],
                   .Amplitude = EventAmplitudes[event]};

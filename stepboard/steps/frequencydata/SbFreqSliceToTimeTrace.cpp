@@ -80,8 +80,16 @@ QString SbFreqSliceToTimeTrace::InputObjection(const DatasetDescription& input) 
 bool SbFreqSliceToTimeTrace::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     if (QString message; !CheckInputSortKeys(InputData().SortKeys, message)) {
-        Console()->Error(message.isEmpty() ? QString("The input's sort keys do not suit the step.") : message,
-                         true);
+        // Where no single key is out of place, the whole order that the step reads is named.
+        Console()->Error(
+            message.isEmpty()
+                ? QString("The input's sort keys do not suit the step, which takes slices sorted by "
+                          "CMP Line and then Slice Number with a record at each change in CMP Line "
+                          "(Primary sort key), or, for several volumes, by a volume key, CMP Line "
+                          "and Slice Number with a record at each change in CMP Line (Secondary "
+                          "sort key).")
+                : message,
+            true);
         return FailJob();
     }
     const RecordFlag flag = InputData().SortKeys.Flag;

@@ -39,8 +39,14 @@ void SbTimeSlice::Describe(ParameterTable& table)
     table.Add("SliceIncrement", SliceIncrement, "time between slices, ms")
         .Needs("with SelectedData, at least one sample interval");
     table.Add("CreateAttributeSlices", CreateAttributeSlices, "RMS amplitude slices instead of amplitudes");
-    table.Add("SamplesAbove", SamplesAbove, "samples of the RMS window before the slice sample").Count();
-    table.Add("SamplesBelow", SamplesBelow, "samples of the RMS window after the slice sample").Count();
+    table.Add("SamplesAbove", SamplesAbove, "samples of the RMS window before the slice sample")
+        .Count()
+        .AtLeast(0)
+        .CheckedIf(CreateAttributeSlices, "with CreateAttributeSlices on");
+    table.Add("SamplesBelow", SamplesBelow, "samples of the RMS window after the slice sample")
+        .Count()
+        .AtLeast(0)
+        .CheckedIf(CreateAttributeSlices, "with CreateAttributeSlices on");
 }
 
 bool SbTimeSlice::CheckInputSortKeys(DataSortKeys keys, QString& message) const

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <climits>
 #include <cmath>
 #include <map>
 
@@ -37,13 +38,29 @@ const StepInfo SbCmpBin::Info{
         "<code>UseCMPXYs</code> the offset is left as it came in.</p>\n"
         "<p>Lines are numbered from corner 1 towards corner 3, <code>CrosslineDimension</code> apart; "
         "locations from corner 1 towards corner 2, <code>InlineDimension</code> apart. When a flow runs, "
-        "the step bins by its own parameters. The dialog also writes the grid into the survey description, "
-        "where the steps after it look for it: CMP Fold -3D Data needs the corners "
+        "the step bins by its own parameters and leaves the survey description as it is: the parameters "
+        "of the survey description that this page says it writes, the grid's bin sizes among them, are "
+        "written by its dialog alone, with the button of its Project updates group. A batch run of a flow "
+        "whose grid differs from the survey description's therefore leaves that description's grid in "
+        "place, and the steps after "
+        "it look for the grid there: CMP Fold -3D Data needs the corners "
         "(<code>OriginEasting</code>, <code>OriginNorthing</code>, <code>CornerTwoEasting</code>, "
         "<code>CornerTwoNorthing</code>, <code>CornerThreeEasting</code>, <code>CornerThreeNorthing</code>), "
         "the bin sizes (<code>InlineBinSize</code>, <code>CrosslineBinSize</code>), the first numbers and "
-        "increments, and the 3-D post-stack time migration the bin sizes. A flow made without the dialog "
-        "needs a survey description that holds them, as the example project Cube has.</p>",
+        "increments, and the 3-D post-stack time and Stolt migrations the bin sizes. A flow made without the "
+        "dialog "
+        "needs a survey description that holds them, as the example project Cube has.</p>\n"
+        "<p>Without flex binning the step can write two text files into the project's Survey folder, named "
+        "after the input dataset's file up to its first dot. <code>OutputAsciiBinningFile</code> writes "
+        "<code>NAME.Binning</code>, as the records pass: a line <code>KAJ Binning File - Created on :</code> "
+        "with the date and time, the line <code>FFID CHAN CMPLINE CMPLOC FOLD DEADTRACE</code>, and one line "
+        "a trace of its field file, channel, CMP line, CMP location and fold, whole numbers apart by one "
+        "blank (the sixth heading has no column). <code>OutputAsciiCoverageFile</code> writes "
+        "<code>NAME.Coverage</code> at the job's end: a line <code>KAJ Coverage File - Created on :</code> "
+        "with the date and time, the line <code>CMPLINE CMPLOC X Y FOLD</code>, and one line a bin, in order "
+        "of CMP line and then CMP location: the line and location, the easting and northing of the midpoint "
+        "of the bin's first trace with six decimals, and the number of its traces. A trace before the grid's "
+        "first line or location counts with the numbers that the grid gives it, in both files.</p>",
     .WritesFiles = true,
     .SurveyReads =
         "StartLineEasting StartLineNorthing EndLineEasting EndLineNorthing LineNumber LineAzimuth FirstMidpoint "
@@ -126,6 +143,42 @@ bool SbCmpBin::CheckGrid()
 {
     if (Grid.X1 == Grid.X2 && Grid.X2 == Grid.X3)
         return Fail("Survey Corners have not been set.  Provide survey corners and resubmit.");
+    if (const QString objection = Grid.CornersObjection(); !objection.isEmpty())
+        return Refuse(objection);
+    return true;
+}
+
+// The numbers of the far corners fit a header's word, and a negative increment is read by its magnitude.
+bool SbCmpBin::CheckNumbers(const BinPosition& corner2, const BinPosition& corner3)
+{
+    const bool isLine = Grid.ItsSurveyDimension == 2;
+    const auto fits = [](double number) { return std::abs(number) <= INT_MAX; };
+    if (!fits(corner2.Location))
+        return Refuse(QString("CrosslineIncrement %1 numbers the location of corner 2 %2, beyond the largest "
+                              "number that a header key holds, %3")
+                          .arg(Grid.CrosslineIncrement)
+                          .arg(corner2.Location, 0, 'g', 10)
+                          .arg(INT_MAX));
+    if (!isLine && !fits(corner3.Line))
+        return Refuse(QString("InlineIncrement %1 numbers the line of corner 3 %2, beyond the largest number "
+                              "that a header key holds, %3")
+                          .arg(Grid.InlineIncrement)
+                          .arg(corner3.Line, 0, 'g', 10)
+                          .arg(INT_MAX));
+    if (IsCopy())
+        return true;
+    if (Grid.CrosslineIncrement < 0)
+        Console()->Warning(
+            QString("CrosslineIncrement %1 is taken by its magnitude: location numbers grow from "
+                    "corner 1 towards corner 2 by %2")
+                .arg(Grid.CrosslineIncrement)
+                .arg(-static_cast<double>(Grid.CrosslineIncrement)));
+    if (!isLine && Grid.InlineIncrement < 0)
+        Console()->Warning(
+            QString("InlineIncrement %1 is taken by its magnitude: line numbers grow from corner "
+                    "1 towards corner 3 by %2")
+                .arg(Grid.InlineIncrement)
+                .arg(-static_cast<double>(Grid.InlineIncrement)));
     return true;
 }
 
@@ -142,6 +195,8 @@ bool SbCmpBin::InitializeJob(SeismicRecord*, SeismicRecord*)
     // The numbers of the last line and location, at corners 3 and 2.
     const BinPosition corner2 = ConvertToBinGrid(Grid.X2, Grid.Y2, m_grid);
     const BinPosition corner3 = ConvertToBinGrid(Grid.X3, Grid.Y3, m_grid);
+    if (!CheckNumbers(corner2, corner3))
+        return false;
     m_lastLine =
         isLine ? Grid.FirstInline : numerics::truncate_to(corner3.Line - 0.00001 * m_grid.LineIncrement);
     m_lastLocation = numerics::truncate_to(corner2.Location - 0.00001 * m_grid.LocationIncrement);

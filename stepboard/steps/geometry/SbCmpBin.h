@@ -77,6 +77,7 @@ private:
 
     void Describe(ParameterTable& table) override;
     bool CheckGrid();
+    bool CheckNumbers(const BinPosition& corner2, const BinPosition& corner3);
     bool OpenFlexFile();
     Midpoint MidpointOf(const SeismicTrace& trace) const;
     void PutMidpoint(SeismicTrace& trace, const Midpoint& midpoint) const;

@@ -33,7 +33,8 @@ void SbCmpBinLimit::Describe(ParameterTable& table)
     table.Add("OverrideOffsetInterval", OverrideOffsetInterval, "use OffsetInterval, not the group interval");
     table.Add("OffsetInterval", OffsetInterval, "width of an offset interval")
         .Above(0)
-        .CheckedIf(OneTracePerOffset && OverrideOffsetInterval);
+        .CheckedIf(OneTracePerOffset && OverrideOffsetInterval,
+                   "with OneTracePerOffset and OverrideOffsetInterval on");
     table.Add("RemoveNonFlex", RemoveNonFlex, "traces of a bin's own may be dropped to keep the fold");
     table.Add("GetUserBinHeaders", GetUserBinHeaders, "read the home bin from the two keys below");
     table.Add("UserLineHeader", UserLineHeader, "key code that holds the home line");

@@ -17,6 +17,23 @@ const StepInfo SbCmpFold3DData::Info{
         "Counts the live traces of each CMP bin within an offset and azimuth range, and writes the fold "
         "of coverage as a bin fold file.",
     .MultiThread = true,
+    .Details =
+        "<p>The bin fold file (<code>FileName</code>, conventionally <code>.bsf</code>, in the project's "
+        "Survey folder unless absolute) is a binary map file, big-endian: an integer takes 4 bytes, a real "
+        "8 (an IEEE double), and a text 4 bytes of its length in bytes and then its characters in UTF-16 "
+        "(FFFFFFFF for none). In order it holds nine integers: 1 (a map), 2 (the file's version), 4 (the fold "
+        "map), the data's dimension (2 or 3), 1, 1 (a map in eastings and northings), 0, 1280 and 960 (the "
+        "display's size in pixels); two texts: the project's name and the title, <i>Fold of coverage</i> "
+        "followed by the offset and azimuth ranges where they are selected and <i>(survey area)</i> or "
+        "<i>(data area)</i>; three integers 0; three integers 0, the number of bins and two integers 0; the "
+        "first and last CMP line and the first and last CMP location (four integers); then pairs of reals, "
+        "each a smallest and a largest value: the fold (0 and the largest fold), the map's eastings and "
+        "northings (the survey's corners widened by half its <code>MaximumOffset</code>, or 2000 without "
+        "one; with <code>UseDataExtent</code> the sources' and receivers' extent), the bin centres' eastings "
+        "and northings, and a pair that the fold map does not use. Then one record a bin, in order of CMP "
+        "line and then CMP location: the CMP line, the CMP location, the easting and the northing of the "
+        "bin's centre, the offset and the azimuth of its first trace (six reals), the fold and 0 (two "
+        "integers).</p>",
     .WritesFiles = true,
     .SurveyReads =
         "OriginEasting OriginNorthing CornerTwoEasting CornerTwoNorthing CornerThreeEasting "
@@ -75,15 +92,15 @@ void SbCmpFold3DData::Describe(ParameterTable& table)
     table.Add("UseOffsetRange", UseOffsetRange, "count only the offsets of the range, its ends included");
     table.Add("MinimumOffset", MinimumOffset, "smallest offset counted")
         .Below("MaximumOffset")
-        .CheckedIf(UseOffsetRange);
+        .CheckedIf(UseOffsetRange, "with UseOffsetRange on");
     table.Add("MaximumOffset", MaximumOffset, "largest offset counted");
     table.Add("UseAzimuthRange", UseAzimuthRange, "count only the azimuths of the range, in whole degrees");
     table.Add("MinimumAzimuth", MinimumAzimuth, "start of the azimuth range, degrees")
         .Between(-180, 360)
-        .CheckedIf(UseAzimuthRange);
+        .CheckedIf(UseAzimuthRange, "with UseAzimuthRange on");
     table.Add("MaximumAzimuth", MaximumAzimuth, "end of the azimuth range, clockwise, degrees")
         .Between(0, 360)
-        .CheckedIf(UseAzimuthRange);
+        .CheckedIf(UseAzimuthRange, "with UseAzimuthRange on");
 }
 
 bool SbCmpFold3DData::TakesAzimuth(float azimuth) const
@@ -109,6 +126,7 @@ QString SbCmpFold3DData::Title() const
 
 bool SbCmpFold3DData::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
+    m_gridAgreement.Begin(*this);
     if (FileName.isEmpty())
         return Fail("The input data file name must be specified.");
     if (!Project())
@@ -179,7 +197,8 @@ bool SbCmpFold3DData::ProcessRecord()
         BinRecord Bin;
         const TraceHeaderValues* Header;
     };
-    m_gridAgreement.Check(*this);
+    if (!m_gridAgreement.Check(*this, [this] { return WaitForTurn(); }))
+        return false;
     std::vector<Note> notes;
     for (const SeismicTrace& trace : Output()) {
         const TraceHeaderValues& header = trace.Header;

@@ -11,9 +11,17 @@ const StepInfo SbGeometry::Info{
     .Title = "Geometry Definition",
     .Help = "GeometrySteps.html#GeometryDefinition",
     .Summary =
-        "Gives every trace of a 2-D line its stations, coordinates, elevations, statics, CMP, offset and "
-        "azimuth from the SPS relation, source and receiver files.",
+        "Gives every trace of a 2-D line or a 3-D survey its stations, coordinates, elevations, statics, CMP, "
+        "offset and azimuth from the SPS relation, source and receiver files.",
     .MultiThread = true,
+    .Details =
+        "<p>Each trace finds its field file's relation record by its field file and channel, and its source "
+        "and receiver points by their lines and points, in a 2-D line as in a 3-D survey. Its CMP line is the "
+        "mean of the source and receiver lines, its CMP number the sum of their points, and its CMP "
+        "coordinates the midpoint of theirs. Of a 2-D line the step also writes the survey description: "
+        "the line's start, numbering, CMP interval and direction. A project whose survey is a 3-D grid, a "
+        "crooked line or a well keeps its description as it is; a 3-D survey's traces take their bins "
+        "from CMP Binning after this step.</p>",
     .WritesFiles = true,
     .SurveyWrites =
         "SurveyIsDefined SurveyDimension LineNumber FirstInline InlineIncrement FirstMidpoint FirstCrossline "

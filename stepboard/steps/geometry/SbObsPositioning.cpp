@@ -30,7 +30,10 @@ void SbObsPositioning::Describe(ParameterTable& table)
 {
     table.Add("CheckRange", CheckRange, "warn of a water velocity outside the range");
     table.Add("MinimumVelocity", MinimumVelocity, "lowest water velocity of the range, m/s");
-    table.Add("MaximumVelocity", MaximumVelocity, "highest water velocity of the range, m/s");
+    // A range in the wrong order would hold no velocity, and every receiver would be warned of.
+    table.Add("MaximumVelocity", MaximumVelocity, "highest water velocity of the range, m/s")
+        .AtLeast("MinimumVelocity")
+        .CheckedIf(CheckRange, "with CheckRange on");
     table.Add("CteSrcDepth", CteSrcDepth, "kept for the dialog: the sources are always taken at one depth");
     table
         .Add("FirstArrivalsHeaderValue", FirstArrivalsHeaderValue,

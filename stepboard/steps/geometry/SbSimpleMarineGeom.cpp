@@ -25,7 +25,16 @@ const StepInfo SbSimpleMarineGeom::Info{
         "that a shot every SourceInterval takes an increment of SourceInterval over the spacing: 4 for the "
         "defaults of 50 and 12.5, 2 for shots every 25 on groups of 12.5. Without SPS source points the job "
         "warns of an increment that differs, with which midpoints of different places share a CMP "
-        "number.</p>",
+        "number.</p>"
+        "<p>Where the sources and receivers lie: with SPS source points, each source at its point, and its "
+        "receivers behind it along the heading that the neighbouring shots give. With ShotFromInputHeaders, "
+        "each source where its input headers put it, and its receivers their nominal offset south of it and "
+        "SourceLateral west. Otherwise on a sail line due north along easting 0: the job's first record at "
+        "northing 0 and each later one SourceInterval farther north, whatever its field file, the source at "
+        "easting SourceLateral and each receiver at easting 0, its nominal offset south of the source.</p>"
+        "<p>The step writes the CMP interval into the survey description, Survey/Survey.xml, which must "
+        "exist: a project without one fails here, and the least that the file holds is "
+        "&lt;SurveyDescription&gt;&lt;Parameter Name=\"SurveyDimension\" Value=\"2D\"/&gt;&lt;/SurveyDescription&gt;.</p>",
     .WritesFiles = true,
     .SurveyWrites = "MidpointDimension InlineSine InlineCosine",
 };
@@ -54,7 +63,8 @@ void SbSimpleMarineGeom::Describe(ParameterTable& table)
         .Add("ChannelIncrement", ChannelIncrement,
              "change of channel from one group to the next one away from the source")
         .NotZero();
-    table.Add("NumberOfChannels", NumberOfChannels, "channels of the streamer").Count();
+    // Without a channel the streamer would reach back behind its near-offset channel.
+    table.Add("NumberOfChannels", NumberOfChannels, "channels of the streamer").Count().AtLeast(1);
     table.Add("SourceIncrement", SourceIncrement,
               "source station increment per record in the manual numbering, in stations of the smaller of "
               "SourceInterval and GroupInterval: SourceInterval over that for a shot every SourceInterval");

@@ -18,8 +18,9 @@ void CornerBinGrid::Describe(ParameterTable& table, std::initializer_list<int> l
     const bool isLine = std::ranges::count(lineCodes, ItsSurveyDimension) > 0;
     table.Add("X1", X1, "easting of corner 1, the origin");
     table.Add("Y1", Y1, "northing of corner 1");
-    table.Add("X2", X2, "easting of corner 2: corner 1 to corner 2 is the inline direction");
-    table.Add("Y2", Y2, "northing of corner 2");
+    table.Add("X2", X2, "easting of corner 2: corner 1 to corner 2 is the inline direction")
+        .Needs("with Y2, a corner apart from corner 1");
+    table.Add("Y2", Y2, "northing of corner 2").Needs("with X2, a corner apart from corner 1");
     table.Add("X3", X3, "easting of corner 3, towards which line numbers grow");
     table.Add("Y3", Y3, "northing of corner 3");
     if (afterCorners)
@@ -29,9 +30,17 @@ void CornerBinGrid::Describe(ParameterTable& table, std::initializer_list<int> l
         .NotZero()
         .CheckedIf(!isLine);
     table.Add("FirstInline", FirstInline, "line number of the bin at corner 1");
-    table.Add("InlineIncrement", InlineIncrement, "change of the line number from bin to bin");
+    // An increment of 0 would give every bin the first number.
+    table
+        .Add("InlineIncrement", InlineIncrement,
+             "change of the line number from bin to bin; numbers grow towards corner 3 either way")
+        .NotZero()
+        .CheckedIf(!isLine);
     table.Add("FirstCrossline", FirstCrossline, "location number of the bin at corner 1");
-    table.Add("CrosslineIncrement", CrosslineIncrement, "change of the location number from bin to bin");
+    table
+        .Add("CrosslineIncrement", CrosslineIncrement,
+             "change of the location number from bin to bin; numbers grow towards corner 2 either way")
+        .NotZero();
     const QString corners =
         "0 the corners are bin centres (numbers rounded), 1 bin corners (numbers truncated)";
     ParameterTable::Entry& definition =
@@ -46,6 +55,16 @@ void CornerBinGrid::Describe(ParameterTable& table, std::initializer_list<int> l
         dimension.OneOf({2, 3, 4});
     else
         dimension.OneOf({2, 3});
+}
+
+QString CornerBinGrid::CornersObjection() const
+{
+    if (X1 != X2 || Y1 != Y2)
+        return {};
+    return QString("corner 2 (X2 %1, Y2 %2) must lie apart from corner 1, from which it gives the inline "
+                   "direction")
+        .arg(X2, 0, 'f', 2)
+        .arg(Y2, 0, 'f', 2);
 }
 
 BinGrid CornerBinGrid::Derive(QPointF corner3) const

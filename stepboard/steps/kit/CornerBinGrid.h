@@ -5,6 +5,7 @@
 #include "voklib/seismic/BinGrid.h"
 
 #include <QPointF>
+#include <QString>
 
 #include <functional>
 #include <initializer_list>
@@ -40,6 +41,9 @@ struct CornerBinGrid
     void Describe(ParameterTable& table, std::initializer_list<int> lineCodes, const QString& otherCorners,
                   const std::function<void()>& afterCorners = {});
     bool IsLine(int dimension) const { return dimension != 3; }
+    /// Why the corners lay no grid: corner 2 at corner 1 gives no inline direction, and every trace would
+    /// fall into one bin. Empty when they do.
+    QString CornersObjection() const;
     /// Corner 1 is the bin (FirstInline, FirstCrossline); locations grow towards corner 2, lines towards
     /// the side of corner 3. A line is 1000 units wide.
     BinGrid Derive() const { return Derive({X3, Y3}); }

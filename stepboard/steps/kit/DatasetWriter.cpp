@@ -300,6 +300,7 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Append(VokConsole* console, const 
     }
     dataset->ApplyHeaderKeyChanges(file.IndexKeys);
     dataset->WriteBackEvery(WriteBackPart);
+    dataset->LeaveIndexStamp();
     std::unique_ptr<DatasetWriter> writer(
         new DatasetWriter(std::move(dataset), file, std::move(place), std::move(lock)));
     writer->m_inPlace = true;

@@ -36,6 +36,8 @@ bool LinkedDataset::Open(SbProcessingStep& step, const AuxiliaryPort& port, cons
         dataset = linked->OpenAsLinked(options.Records);
         if (!dataset || (options.Check && !options.Check(dynamic_cast<SegyData&>(*dataset))))
             return step.FailJob();
+        if (options.KeepsSourceHeaders)
+            dynamic_cast<SegyData&>(*dataset).KeepSourceHeaders();
     }
     m_record.Dataset = m_dataset = &dynamic_cast<SegyData&>(*dataset);
     return true;

@@ -31,6 +31,9 @@ public:
         std::function<bool(const SegyData&)> Check;
         /// Where several linked steps have the port's type code: which of them, from 0 in link order.
         int Place = 0;
+        /// The traces keep the bytes of the headers they were read from, for traces that take their whole
+        /// header.
+        bool KeepsSourceHeaders = false;
     };
 
     /// False, with the job failed, when the dataset is wanted but does not open. A port that is off or has

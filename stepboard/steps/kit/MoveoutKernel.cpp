@@ -12,7 +12,10 @@ void MoveoutParameters::DescribeSwitch(ParameterTable& table)
 
 void MoveoutParameters::DescribeValues(ParameterTable& table)
 {
-    table.Add("PercentStretch", PercentStretch, "stretch limit, percent");
+    // At 0 or below every stretched sample would be muted: all but the zero offset.
+    table.Add("PercentStretch", PercentStretch, "stretch limit, percent")
+        .Above(0)
+        .CheckedIf(ApplyStretchMute, "with ApplyStretchMute on");
     table.Add("TaperLength", TaperLength, "length of the mute's ramp, samples").Count();
     table.Add("InterpolationType", InterpolationType, "101 linear, 102 quadratic")
         .OneOf({numerics::MoveoutInterpolation::Linear, numerics::MoveoutInterpolation::Quadratic});

@@ -6,6 +6,7 @@
 
 #include "voklib/kernels/RayGrid.h"
 
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -41,5 +42,7 @@ struct FanSource
 };
 
 /// Milliseconds on every node, column by column. Only a position at the first or the last place of its
-/// window sends just the rays that go into it.
-std::vector<float> TraceFan(const FanField& field, const FanSettings& settings, const FanSource& source);
+/// window sends just the rays that go into it. `givesUp`, where given, is asked before each ray: a yes
+/// ends the fan, and the result is empty.
+std::vector<float> TraceFan(const FanField& field, const FanSettings& settings, const FanSource& source,
+                            const std::function<bool()>& givesUp = {});

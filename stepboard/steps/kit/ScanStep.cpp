@@ -69,7 +69,6 @@ bool ScanStep::InitializeScan(const Design& design, const AuxiliaryPort& mutePor
             WarnOfFractionalAttribute(*this, design.FullValueWord);
     }
     DescribePanels();
-    m_moved.resize(SamplesPerTrace());
     m_panelsMade = 0;
     return true;
 }
@@ -115,23 +114,37 @@ float ScanStep::LeadLocation() const
     return InputData().Is3D() ? LeadTrace().Header.CmpLocation : LeadTrace().Header.Cmp;
 }
 
-bool ScanStep::ScanGather(const TimeTable& timeTable)
+// Each trial is measured on its own, so the trials are shared among the job's threads in pieces of a
+// thousand moved traces or so, each with its own tables and scratch; the panel is the same at any count. A
+// gather of a few dozen traces goes in one piece or a few, as before.
+bool ScanStep::ScanGather(const TimeTables& timeTables)
 {
+    constexpr int MovedTracesAPiece = 1024;
     if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
         return Refuse(objection);
     const std::span<const MoveoutTrace> traces = LoadLiveTraces();
     AddPanelTraces(static_cast<int>(traces.size()));
-    for (SeismicTrace& panelTrace : Output()) {
-        for (const MoveoutTrace& trace : traces) {
-            const auto times = timeTable(trace.Offset, panelTrace.Header.Attribute);
-            const int muteSample = m_kernel.Apply(trace, times, m_moved);
-            if (m_design.Amplitudes == ScanAmplitudes::Relative)
-                ScaleToCommonPeak(m_moved);
-            m_measure.Add(m_moved, muteSample);
-        }
-        m_measure.Take(panelTrace.Samples());
-    }
-    return true;
+    const int liveTraces = std::max(static_cast<int>(traces.size()), 1);
+    SeismicRecord& panel = Output();
+    return ShareWork(
+        panel.TraceCount(),
+        [&](int first, int end) {
+            const TimeTable timeTable = timeTables();
+            GatherMeasure measure = m_measure;
+            std::vector<float> moved(static_cast<std::size_t>(SamplesPerTrace()));
+            for (int trial = first; trial < end; ++trial) {
+                SeismicTrace& panelTrace = panel[trial];
+                for (const MoveoutTrace& trace : traces) {
+                    const auto times = timeTable(trace.Offset, panelTrace.Header.Attribute);
+                    const int muteSample = m_kernel.Apply(trace, times, moved);
+                    if (m_design.Amplitudes == ScanAmplitudes::Relative)
+                        ScaleToCommonPeak(moved);
+                    measure.Add(moved, muteSample);
+                }
+                measure.Take(panelTrace.Samples());
+            }
+        },
+        std::max(1, MovedTracesAPiece / liveTraces));
 }
 
 std::span<const MoveoutTrace> ScanStep::LoadLiveTraces()

@@ -1,9 +1,13 @@
 // The frame of the steps that turn each CMP gather into a panel: one trace for each trial velocity, eta or
 // gamma, which holds the semblance or the stack of the gather moved out with that value. A step supplies the
-// time tables, on the axis of the lead trace:
+// time tables, on the axis of the lead trace. The trials are shared among the job's threads, so each piece
+// of them gets tables of its own:
 //
 //     m_times.restart(LeadTrace().Header.StartTime);
-//     return ScanGather([this](float offset, float velocity) { return m_times.hyperbolic(offset, velocity);
+//     return ScanGather([this] {
+//         return [times = m_times](float offset, float velocity) mutable {
+//             return times.hyperbolic(offset, velocity);
+//         };
 //     });
 #pragma once
 
@@ -42,6 +46,8 @@ protected:
     };
 
     using TimeTable = std::function<std::span<const float>(float offset, float trial)>;
+    /// Gives a table of its own to each piece of the trials, which may run beside the others.
+    using TimeTables = std::function<TimeTable()>;
 
     /// `name` is what the message about the input's order calls the step.
     ScanStep(const StepInfo& info, const char* name) : SbProcessingStep(info), m_name(name) {}
@@ -55,8 +61,9 @@ protected:
     /// By CMP location in a 3-D survey, else by CMP number.
     float LeadLocation() const;
     /// Fills the output with the panel of the input, whose live traces share the lead trace's delay and
-    /// interval; a gather of mixed ones fails the job.
-    [[nodiscard]] bool ScanGather(const TimeTable& timeTable);
+    /// interval; a gather of mixed ones fails the job. The trials are shared among the job's threads; false
+    /// also where a stop gives the gather up.
+    [[nodiscard]] bool ScanGather(const TimeTables& timeTables);
 
 private:
     bool ChooseMeasure();
@@ -69,6 +76,5 @@ private:
     MoveoutKernel m_kernel;
     GatherMeasure m_measure;
     std::vector<MoveoutTrace> m_traces;
-    std::vector<float> m_moved;
     qint64 m_panelsMade = 0;
 };

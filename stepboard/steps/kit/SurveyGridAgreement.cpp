@@ -17,6 +17,16 @@ constexpr double RoundingAllowance = 1;
 /// around their own.
 constexpr double FlexReach = 1;
 
+/// The steps of one bin along the lines and across them, in metres along and across the survey's axes.
+struct GridSteps
+{
+    double AlongAlong = 0, AlongAcross = 0;
+    double AcrossAlong = 0, AcrossAcross = 0;
+
+    double Along() const { return std::hypot(AlongAlong, AlongAcross); }
+    double Across() const { return std::hypot(AcrossAlong, AcrossAcross); }
+};
+
 /// One direction of the grid: along the lines (from location to location) or across them.
 struct GridAxis
 {
@@ -30,24 +40,44 @@ struct GridAxis
     double CentreOf(double binNumber) const { return FromOrigin(binNumber) + CentreShift * BinSize; }
 };
 
-/// The least-squares bin size through the survey's origin that places the midpoints at the centres of
-/// the bins that their numbers name.
-struct SizeFit
+/// The least-squares steps of the grid that binned the traces, from the survey's origin and first numbers:
+/// a bin's mean midpoint, in metres along and across the survey's axes from corner 1, is taken as u A + w B,
+/// with u and w the bin's centre in bins from the origin as the survey numbers them, and A and B the steps
+/// of one bin along and across the lines, whatever their direction.
+struct StepFit
 {
-    double Products = 0;
-    double Squares = 0;
+    double Uu = 0, Uw = 0, Ww = 0;
+    double UAlong = 0, UAcross = 0, WAlong = 0, WAcross = 0;
+    double Weight = 0, Squares = 0;
 
-    /// `midpoints` is the sum of `traces` midpoints in one bin.
-    void Add(double midpoints, double centreInBins, double traces)
+    /// `along` and `across` are the sums of `traces` midpoints in one bin.
+    void Add(double along, double across, double u, double w, double traces)
     {
-        Products += midpoints * centreInBins;
-        Squares += traces * centreInBins * centreInBins;
+        Uu += traces * u * u;
+        Uw += traces * u * w;
+        Ww += traces * w * w;
+        UAlong += u * along;
+        UAcross += u * across;
+        WAlong += w * along;
+        WAcross += w * across;
     }
-    std::optional<double> Size() const
+    /// After every bin is added, its mean and trace count again, for the misfit.
+    void AddMisfit(const GridSteps& steps, double along, double across, double u, double w, double traces)
     {
-        if (!(Squares > 0))
+        const double alongMiss = along - (u * steps.AlongAlong + w * steps.AcrossAlong);
+        const double acrossMiss = across - (u * steps.AlongAcross + w * steps.AcrossAcross);
+        Weight += traces;
+        Squares += traces * (alongMiss * alongMiss + acrossMiss * acrossMiss);
+    }
+    std::optional<GridSteps> Steps() const
+    {
+        const double determinant = Uu * Ww - Uw * Uw;
+        if (!(determinant > 1e-9 * (Uu * Uu + Ww * Ww)))
             return std::nullopt;
-        return std::abs(Products / Squares);
+        return GridSteps{.AlongAlong = (UAlong * Ww - WAlong * Uw) / determinant,
+                         .AlongAcross = (UAcross * Ww - WAcross * Uw) / determinant,
+                         .AcrossAlong = (WAlong * Uu - UAlong * Uw) / determinant,
+                         .AcrossAcross = (WAcross * Uu - UAcross * Uw) / determinant};
     }
 };
 
@@ -89,52 +119,102 @@ bool NumbersTheGrid(const SurveyRecord& survey)
 /// To a tenth; a negative zero is none.
 QString Metres(double value) { return QString::number(std::round(value * 10) / 10 + 0.0, 'g', 12); }
 
-QString FittingSizes(const SizeFit& along, const SizeFit& across)
+QString FittingSizes(const std::optional<MidpointBinSizes>& sizes)
 {
-    const std::optional<double> alongSize = along.Size(), acrossSize = across.Size();
-    QStringList sizes;
-    if (alongSize)
-        sizes << Metres(*alongSize) + " m along the lines";
-    if (acrossSize)
-        sizes << Metres(*acrossSize) + " m across them";
-    if (sizes.isEmpty())
+    if (!sizes)
         return {};
-    return " From the survey's origin and first numbers, the midpoints fit bins of " + sizes.join(" and ") +
-           ".";
+    return " From the survey's origin and first numbers, the midpoints fit bins of " + Metres(sizes->Along) +
+           " m along the lines and " + Metres(sizes->Across) + " m across them.";
 }
 
 } // namespace
 
-std::optional<QString> SurveyGridContradiction(const SurveyRecord& survey, const SeismicRecord& record)
+namespace {
+
+/// The survey's grid, and the record's traces in the bins that their numbers name there.
+struct JudgedBins
+{
+    GridAxis Lines, Locations;
+    std::map<std::pair<double, double>, BinMidpoints> Bins;
+};
+
+/// Nothing where the survey does not place and number its grid; no bins where the record holds no trace to
+/// judge.
+std::optional<JudgedBins> BinsOf(const SurveyRecord& survey, const SeismicRecord& record)
 {
     if (!SurveyBinGridFault(survey, SurveyType::ThreeD).isEmpty() || !NumbersTheGrid(survey))
-        return QString();
+        return std::nullopt;
     const BinGrid grid = *SurveyBinGrid(survey, SurveyType::ThreeD);
     // Bins named by their corners have their centres half a bin on.
     const double centreShift = survey.BinDefinition == BinReference::Corner ? 0.5 : 0;
-    const GridAxis lines{std::abs(grid.LineSpacing), survey.FirstInline, survey.InlineIncrement, centreShift};
-    const GridAxis locations{std::abs(grid.LocationSpacing), survey.FirstCrossline, survey.CrosslineIncrement,
-                             centreShift};
-
-    std::map<std::pair<double, double>, BinMidpoints> bins;
+    JudgedBins judged{
+        .Lines = {std::abs(grid.LineSpacing), survey.FirstInline, survey.InlineIncrement, centreShift},
+        .Locations = {std::abs(grid.LocationSpacing), survey.FirstCrossline, survey.CrosslineIncrement,
+                      centreShift}};
     for (const SeismicTrace& trace : record) {
         const TraceHeaderValues& header = trace.Header;
         if (trace.IsDead() || !HasMidpoint(header) || (header.CmpLine == 0 && header.CmpLocation == 0))
             continue;
         const BinPosition midpoint = ConvertToBinGrid(header.CmpEasting, header.CmpNorthing, grid);
-        BinMidpoints& bin = bins[{header.CmpLine, header.CmpLocation}];
+        BinMidpoints& bin = judged.Bins[{header.CmpLine, header.CmpLocation}];
         ++bin.Traces;
-        bin.Along += locations.FromOrigin(midpoint.Location);
-        bin.Across += lines.FromOrigin(midpoint.Line);
+        bin.Along += judged.Locations.FromOrigin(midpoint.Location);
+        bin.Across += judged.Lines.FromOrigin(midpoint.Line);
         bin.Easting += header.CmpEasting;
         bin.Northing += header.CmpNorthing;
     }
+    return judged;
+}
+
+std::optional<MidpointBinSizes> SizesOf(const JudgedBins& judged)
+{
+    StepFit fit;
+    const auto centres = [&](double line, double location) {
+        return std::pair{judged.Locations.CentreOf(location) / judged.Locations.BinSize,
+                         judged.Lines.CentreOf(line) / judged.Lines.BinSize};
+    };
+    for (const auto& [numbers, sums] : judged.Bins) {
+        const auto [u, w] = centres(numbers.first, numbers.second);
+        fit.Add(sums.Along, sums.Across, u, w, sums.Traces);
+    }
+    const std::optional<GridSteps> steps = fit.Steps();
+    if (!steps)
+        return std::nullopt;
+    for (const auto& [numbers, sums] : judged.Bins) {
+        const auto [u, w] = centres(numbers.first, numbers.second);
+        fit.AddMisfit(*steps, sums.Along / sums.Traces, sums.Across / sums.Traces, u, w, sums.Traces);
+    }
+    // Midpoints strewn evenly over their bins lie this far from the centres, as a root mean square; farther,
+    // they fit no grid of the survey's origin.
+    const MidpointBinSizes sizes{steps->Along(), steps->Across()};
+    const double spread = std::sqrt((sizes.Along * sizes.Along + sizes.Across * sizes.Across) / 12);
+    const double misfit = std::sqrt(fit.Squares / fit.Weight);
+    if (!(sizes.Along > 0 && sizes.Across > 0 && misfit <= spread))
+        return std::nullopt;
+    return sizes;
+}
+
+} // namespace
+
+std::optional<MidpointBinSizes> MidpointBinSizesOf(const SurveyRecord& survey, const SeismicRecord& record)
+{
+    const std::optional<JudgedBins> judged = BinsOf(survey, record);
+    if (!judged || judged->Bins.empty())
+        return std::nullopt;
+    return SizesOf(*judged);
+}
+
+std::optional<QString> SurveyGridContradiction(const SurveyRecord& survey, const SeismicRecord& record)
+{
+    const std::optional<JudgedBins> judged = BinsOf(survey, record);
+    if (!judged)
+        return QString();
+    const auto& [lines, locations, bins] = *judged;
     if (bins.empty())
         return std::nullopt;
 
     int beyond = 0;
     std::optional<Misplaced> farthest;
-    SizeFit alongFit, acrossFit;
     for (const auto& [numbers, sums] : bins) {
         const auto [line, location] = numbers;
         const double count = sums.Traces;
@@ -142,8 +222,6 @@ std::optional<QString> SurveyGridContradiction(const SurveyRecord& survey, const
                                 sums.Northing / count};
         const double along = mean.Along - locations.CentreOf(location);
         const double across = mean.Across - lines.CentreOf(line);
-        alongFit.Add(sums.Along, locations.CentreOf(location) / locations.BinSize, count);
-        acrossFit.Add(sums.Across, lines.CentreOf(line) / lines.BinSize, count);
         const double outside = std::max((std::abs(along) - RoundingAllowance) / locations.BinSize,
                                         (std::abs(across) - RoundingAllowance) / lines.BinSize) -
                                0.5 - FlexReach;
@@ -170,18 +248,27 @@ std::optional<QString> SurveyGridContradiction(const SurveyRecord& survey, const
         .arg(farthest->Line)
         .arg(farthest->Location)
         .arg(Metres(farthest->Mean.Easting), Metres(farthest->Mean.Northing), Metres(farthest->Along),
-             Metres(farthest->Across), FittingSizes(alongFit, acrossFit));
+             Metres(farthest->Across), FittingSizes(SizesOf(*judged)));
 }
 
-void SurveyGridAgreement::Check(SbProcessingStep& step)
+void SurveyGridAgreement::Begin(SbProcessingStep& step) { m_judgement = &step.Shared<Judgement>(); }
+
+bool SurveyGridAgreement::Check(SbProcessingStep& step, const std::function<bool()>& waitForTurn)
 {
-    if (m_judged)
-        return;
+    if (m_judgement->Made)
+        return true;
     const std::optional<QString> contradiction = SurveyGridContradiction(step.Survey(), step.Input());
     if (!contradiction)
-        return;
-    m_judged = true;
+        return true;
+    // The record judged is the first of the dataset's order to hold traces to judge: one that comes
+    // before it judges first, and then this one judges nothing.
+    if (!waitForTurn())
+        return false;
+    if (m_judgement->Made)
+        return true;
+    m_judgement->Made = true;
     if (!contradiction->isEmpty())
         step.WarnOnce("traces off the survey's grid",
                       QString("%1: %2").arg(step.GetInfo().Title, *contradiction));
+    return true;
 }

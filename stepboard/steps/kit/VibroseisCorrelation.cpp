@@ -30,7 +30,9 @@ void VibroseisCorrelationStep::DescribeCorrelation(ParameterTable& table, const 
                     "not 0")
                 .arg(outputLengthName))
         .Needs("with extended correlation, at least one sample interval");
-    table.Add("PercentWhitening", PercentWhitening, "pre-whitening of the minimum-phase operator, percent");
+    table.Add("PercentWhitening", PercentWhitening, "pre-whitening of the minimum-phase operator, percent")
+        .AtLeast(0)
+        .CheckedIf(MinPhaseComp);
     table.Add("UseAuxiliaryPilot", PilotPort, "take the pilot from the linked dataset");
     table
         .Add(

@@ -15,7 +15,7 @@ void ReportWrittenOutput(const SbProcessingStep& step, const WrittenSamples& wri
     if (written.Traces() == 0)
         warn(appends ? "was given no trace to append, though the job processed records."
                      : "holds no trace, though the job processed records.");
-    else if (!written.HeldSignal() && step.InputHeldSignal())
+    else if (written.LiveTraces() > 0 && !written.HeldSignal() && step.InputHeldSignal())
         warn(QString("%1 no sample that is not 0, though the job's input held samples that were not.")
                  .arg(appends ? "was given" : "holds"));
 }

@@ -1,7 +1,8 @@
 // What a job says at its end of an output that it wrote: the samples that no dataset could hold, which were
-// written as 0; an output that records reached but that holds no trace; and one whose every sample is 0
-// where the job's input held samples that were not. A mute, a kill or a window that zeros a part of the data
-// gives no word: only an output without a trace, or without a sample that is not 0, does.
+// written as 0; an output that records reached but that holds no trace; and one whose live traces hold no
+// sample that is not 0 where the job's live input traces held some. A mute, a kill or a window that zeros
+// a part of the data gives no word, nor do dead traces: only an output without a trace, or with live traces
+// and without a sample in them that is not 0, does.
 #pragma once
 
 #include "engine/SbProcessingStep.h"

@@ -69,12 +69,16 @@ struct PspiParameters
             .AtMost(1);
     }
     /// The rows of the velocities.
-    void DescribeVelocity(ParameterTable& table)
+    /// `hasCard`: a card is linked to the velocity port in use, which the constant then does not stand for.
+    void DescribeVelocity(ParameterTable& table, bool hasCard)
     {
         table.Add("UseAuxiliaryVelocityField", VelocityPort, "interval velocities from the linked card");
         table.Add("UseConstantVelocity", UseConstantVelocity, "the dialog's choice; a linked card wins");
-        table.Add("ConstantVelocityValue", ConstantVelocityValue,
-                  "velocity without a card, offset units per second");
-        table.Add("VelocityScalar", VelocityScalar, "factor on every velocity");
+        table
+            .Add("ConstantVelocityValue", ConstantVelocityValue,
+                 "velocity without a card, offset units per second")
+            .Above(0)
+            .CheckedIf(!hasCard);
+        table.Add("VelocityScalar", VelocityScalar, "factor on every velocity").Above(0);
     }
 };

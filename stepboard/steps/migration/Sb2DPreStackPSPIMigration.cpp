@@ -66,7 +66,7 @@ void Sb2DPreStackPSPIMigration::Describe(ParameterTable& table)
         .Needs("below the last frequency of the slices");
     DescribeBandEnd(table);
     table.Add("Padding", Padding, "CMPs added before the midpoint transform").AtLeast(0);
-    DescribeVelocity(table);
+    DescribeVelocity(table, HasCard(VelocityPort));
     table.Add("UseCMPVelocity", UseCMPVelocity, "image in depth at each CMP's velocity, not along the legs");
 }
 

@@ -32,7 +32,9 @@ void Sb3DKirchhoffPreStackDepth::Describe(ParameterTable& table)
 {
     DescribeTables(table);
     DescribeLimits(table);
-    table.Add("SpacialScale", SpacialScale, "factor on the group interval that the anti-alias cut-off takes");
+    table.Add("SpacialScale", SpacialScale, "factor on the group interval that the anti-alias cut-off takes")
+        .Above(0)
+        .CheckedIf(ApplyAntiAlias);
     DescribeDepths(table, [](ParameterTable::Entry& increment) {
         increment.Above(0).Needs("at most 16777216 depths from FirstDepth to LastDepth");
     });
@@ -308,6 +310,9 @@ bool Sb3DKirchhoffPreStackDepth::ProcessRecord()
                         continue;
                     PrepareColumn(trace, fixedTimes, depths, column);
                     for (int j = 0; j < input.TraceCount() && !fault; ++j) {
+                        // One output trace of a large record sums for long: a stop is felt within it.
+                        if (GivesUpRecord())
+                            return;
                         const SeismicTrace& other = input[j];
                         if (other.IsDead())
                             continue;
@@ -324,6 +329,8 @@ bool Sb3DKirchhoffPreStackDepth::ProcessRecord()
             }
         },
         1);
+    if (GivesUpRecord())
+        return false;
     for (const std::optional<QString>& fault : faults)
         if (fault)
             return Refuse(*fault);

@@ -58,9 +58,11 @@ void SbConstantVelocityPrestackMig::Describe(ParameterTable& table)
     table.Add("LimitDip", LimitDip, "skip contributions steeper than LimitDipValue");
     DescribeDipLimit(table, LimitDip, LimitDipValue);
     table.Add("MinOffset", MinOffset, "skip receivers nearer the image point than MinOffsetValue");
-    table.Add("MinOffsetValue", MinOffsetValue, "m");
+    table.Add("MinOffsetValue", MinOffsetValue, "m")
+        .Below("MaxOffsetValue")
+        .CheckedIf(MinOffset && MaxOffset);
     table.Add("MaxOffset", MaxOffset, "skip receivers farther from the image point than MaxOffsetValue");
-    table.Add("MaxOffsetValue", MaxOffsetValue, "m");
+    table.Add("MaxOffsetValue", MaxOffsetValue, "m").Above(0).CheckedIf(MaxOffset);
     table.Add("FlatTopography", FlatTopography, "the dialog's choice");
     table.Add("RuggedTopography", RuggedTopography,
               "traveltimes from the CMP, source and receiver elevations");
@@ -73,8 +75,9 @@ void SbConstantVelocityPrestackMig::Describe(ParameterTable& table)
         .Otherwise(StepWords("Velocity increment value should be greater then zero", "VelocityIncrement",
                              VelocityIncrement, "at least 1"));
     table.Add("NumberOfVelocities", NumberOfVelocities, "velocities of the series").Count().AtLeast(1);
-    table.Add("VelocityWindow", VelocityWindow,
-              "full width of the window around the card's RMS velocity, m/s");
+    table
+        .Add("VelocityWindow", VelocityWindow, "full width of the window around the card's RMS velocity, m/s")
+        .AtLeast(0);
 }
 
 bool SbConstantVelocityPrestackMig::CanConnect(const KajStep& other) const

@@ -5,6 +5,7 @@
 #include "numerics/Pfa.h"
 #include "numerics/PfaLengths.h"
 #include "numerics/SincInterpolation.h"
+#include "steps/kit/PanelExtension.h"
 #include "steps/migration/MigrationChecks.h"
 #include "steps/migration/TimeZeroGrid.h"
 
@@ -141,7 +142,7 @@ SbFKDMO::LogStretch SbFKDMO::MakeLogStretch(int first, float offset, std::span<c
     return stretch;
 }
 
-void SbFKDMO::ApplyDmo(float stretchFactor, std::span<const float> v, float offset, int live,
+bool SbFKDMO::ApplyDmo(float stretchFactor, std::span<const float> v, float offset, int live,
                        numerics::WorkArray<float, 2>& rows) const
 {
     const int count = static_cast<int>(v.size());
@@ -153,13 +154,19 @@ void SbFKDMO::ApplyDmo(float stretchFactor, std::span<const float> v, float offs
         first = std::min(first, static_cast<int>(found - row.begin()));
     }
     if (first >= count)
-        return;
+        return true;
 
     const LogStretch stretch = MakeLogStretch(first, offset, v);
     const int nu = static_cast<int>(stretch.InputTimes.size());
     const float du = stretch.Interval;
     const float s = StretchParameter * stretchFactor;
-    const int length = numerics::pfa_valid_length(nu + static_cast<int>(1.5F * s * stretch.Start / du));
+    // The stretched traces are extended by their own length at least: the moveout moves energy earlier,
+    // and the periodic transform would bring what it moves before the first stretched sample back at the
+    // last, which holds the record's end.
+    const int length = ExtendedLength(nu, std::max(nu, static_cast<int>(1.5F * s * stretch.Start / du)),
+                                      TransformParity::Any);
+    if (length == 0)
+        return false;
     const float dw = 2 * Pi / (static_cast<float>(length) * du);
 
     const int wavenumbers = width / 2 + 1;
@@ -195,7 +202,11 @@ void SbFKDMO::ApplyDmo(float stretchFactor, std::span<const float> v, float offs
                 std::clamp(static_cast<int>(std::abs(0.5F * v[0] * k) / dw), 1, std::max(1, halfLength));
             const float half = 0.5F * k * offset / stretch.Start;
             const float c = half * half / s;
-            series[0] = {};
+            // Zero frequency takes the limit of the phase and amplitude below: dropped, it would leave the
+            // negative of the stretched trace's mean on every sample, a shelf from an event near the start
+            // to the record's end.
+            const float limit = c > 0 ? (1 - s) * std::cos(std::sqrt(c) * s * stretch.Start) : 1.0F;
+            series[0] *= limit * scale;
             for (int iw = 1; iw < lowestW; ++iw)
                 series[static_cast<std::size_t>(iw)] = series[static_cast<std::size_t>(length - iw)] = {};
             // The phase of each frequency, and its conjugate for the negative one.
@@ -221,6 +232,7 @@ void SbFKDMO::ApplyDmo(float stretchFactor, std::span<const float> v, float offs
     for (int ik = highestK + 1; ik < wavenumbers; ++ik)
         std::ranges::fill(spectra[ik], numerics::complex());
     numerics::pfa_2d_c2r(1, numerics::Along::Columns, spectra.span(), rows.view());
+    return true;
 }
 
 // Records that Offset Binning has made, one bin each, but whose traces kept their own offsets need only
@@ -303,7 +315,11 @@ bool SbFKDMO::ProcessRecord()
     if (liveCount > 3 && gridCount > 1) {
         std::vector<float> v(static_cast<std::size_t>(gridCount), DMO_Velocity);
         v[0] = 0;
-        ApplyDmo(1, v, offset, liveCount, rows);
+        if (!ApplyDmo(1, v, offset, liveCount, rows))
+            return Refuse(
+                QString("traces of %1 samples, stretched and extended by their length, are more than "
+                        "the transform takes")
+                    .arg(count));
     }
     for (int row = 0; const int i : live) {
         own.resize(std::min(input[i].Samples().size(), static_cast<std::size_t>(count)));

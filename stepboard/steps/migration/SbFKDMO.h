@@ -36,8 +36,9 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
-    /// Moves out the first `live` rows of `rows` (one trace each) in place.
-    void ApplyDmo(float stretch, std::span<const float> v, float offset, int live,
+    /// Moves out the first `live` rows of `rows` (one trace each) in place; false where the stretched
+    /// traces and their extension are more than the transform takes.
+    bool ApplyDmo(float stretch, std::span<const float> v, float offset, int live,
                   numerics::WorkArray<float, 2>& rows) const;
     /// The refusal of a record whose live traces `live` spread from offset `smallest` to `largest`.
     QString OffsetSpreadRemedy(std::span<const int> live, float smallest, float largest) const;

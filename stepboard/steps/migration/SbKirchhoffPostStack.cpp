@@ -227,6 +227,7 @@ bool SbKirchhoffPostStack::SetTraceSpacing()
 
 bool SbKirchhoffPostStack::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
+    m_gridAgreement.Begin(*this);
     m_threeD = HoldsThreeDData(*this);
     m_interval = SampleInterval() / 1000.0;
     m_recordLength = static_cast<float>(SamplesPerTrace()) * static_cast<float>(m_interval);
@@ -417,8 +418,8 @@ bool SbKirchhoffPostStack::ProcessRecord()
     const int count = SamplesPerTrace();
     if (traces == 0)
         return true;
-    if (m_threeD)
-        m_gridAgreement.Check(*this);
+    if (m_threeD && !m_gridAgreement.Check(*this, [this] { return WaitForTurn(); }))
+        return false;
     // The summation stands on the dataset's axis.
     if (!OfOneDelay(*this, input, m_axis.Start))
         return false;

@@ -127,9 +127,11 @@ void SbKirchhoffPreStack::Describe(ParameterTable& table)
     table.Add("LimitDip", LimitDip, "skip contributions steeper than LimitDipValue");
     DescribeDipLimit(table, LimitDip, LimitDipValue);
     table.Add("MinOffset", MinOffset, "skip receivers nearer the image point than MinOffsetValue");
-    table.Add("MinOffsetValue", MinOffsetValue, "horizontal distance");
+    table.Add("MinOffsetValue", MinOffsetValue, "horizontal distance")
+        .Below("MaxOffsetValue")
+        .CheckedIf(MinOffset && MaxOffset);
     table.Add("MaxOffset", MaxOffset, "skip receivers farther from the image point than MaxOffsetValue");
-    table.Add("MaxOffsetValue", MaxOffsetValue, "horizontal distance");
+    table.Add("MaxOffsetValue", MaxOffsetValue, "horizontal distance").Above(0).CheckedIf(MaxOffset);
     table.Add("ApplyAntiAlias", ApplyAntiAlias,
               "band-limit each contribution to what the receiver spacing carries at the operator's slope");
     table.Add("TrueAmplitude", TrueAmplitude, "weight each contribution by the true-amplitude factor");

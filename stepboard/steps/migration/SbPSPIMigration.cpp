@@ -60,7 +60,7 @@ void SbPSPIMigration::Describe(ParameterTable& table)
     table.Add("HighCutFrequency", HighCutFrequency, "Hz; above it the slices carry the image out");
     DescribeBandEnd(table);
     table.Add("Padding", Padding, "CMP locations, and lines in 3-D, added before the transforms").AtLeast(0);
-    DescribeVelocity(table);
+    DescribeVelocity(table, HasCard(VelocityPort));
     table.Add("OutputVelocityField", OutputVelocityField, "give the sampled velocities instead of an image");
 }
 

@@ -9,9 +9,7 @@
 #include "voklib/containers/KAJmat.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <numbers>
 
 const StepInfo SbPhaseShftMig::Info{
@@ -33,11 +31,27 @@ const StepInfo SbPhaseShftMig::Info{
         "<code>UseAverageVelocity</code>, or the one at <code>VelocityLineNumber</code> and "
         "<code>VelocityLocationNumber</code> with <code>SelectVelocityFunction</code>, each converted to "
         "interval velocities first; without a card, <code>ConstantVelocity</code>.</p>\n"
+        "<p>Steep dips are cut more and more with time: at time t, with T the time of the record's last "
+        "sample, the frequencies of each wavenumber whose dip &theta; has a cos&sup2;&theta; below "
+        "(t/T)&sup2; leave the image. They fade out of it over a fifth of that measure, linearly while "
+        "(t/T)&sup2; passes from cos&sup2;&theta; to cos&sup2;&theta; + 0.2, and do not come back; so a "
+        "dip's image ends gently, and the cut writes no flat event at T cos &theta;. Frequencies too low "
+        "for their wavenumber to carry any dip are left out at once.</p>\n"
         "<p>Before its transforms a record is extended with zero traces by the distance that the migration "
         "can move an event beyond its ends, half the highest velocity times the traces' time, and with zero "
         "samples by its own length, so that what migrates beyond the line leaves it rather than coming back "
         "at its other end or late. The output has the record's traces and samples.</p>\n" STEPBOARD_FROM_ZERO_TIMES_HTML,
 };
+
+namespace {
+
+/// How far the cut passes a frequency's reach while the frequency fades out of the image. Dropped in one
+/// step, the frequencies of one dip would all leave the image at once, and write a flat event at the
+/// record's time times the dip's cosine; fading, they leave it over tens of steps. What a frequency holds
+/// beyond its cut has passed its image, so the fade adds nothing to an image.
+constexpr float CutBand = 0.2F;
+
+} // namespace
 
 void SbPhaseShftMig::Describe(ParameterTable& table)
 {
@@ -50,10 +64,15 @@ void SbPhaseShftMig::Describe(ParameterTable& table)
     table.Add("VelocityLineNumber", VelocityLineNumber, "first key of the selected function");
     table.Add("VelocityLocationNumber", VelocityLocationNumber, "second key of the selected function");
     table.Add("UseConstantVelocity", UseConstantVelocity, "the dialog's choice; a linked card wins");
-    table.Add("ConstantVelocity", ConstantVelocity, "velocity without a card, offset units per second");
-    table.Add("VelocityScalar", VelocityScalar, "factor on every velocity");
+    table.Add("ConstantVelocity", ConstantVelocity, "velocity without a card, offset units per second")
+        .Above(0)
+        .CheckedIf(!HasCard(VelocityPort));
+    table.Add("VelocityScalar", VelocityScalar, "factor on every velocity").Above(0);
     table.Add("ItSpecifiesSpacing", ItSpecifiesSpacing, "take TraceSpacing, not the dataset's CMP interval");
-    table.Add("TraceTaperLength", TraceTaperLength, "traces tapered at each edge of a record").Count();
+    table
+        .Add("TraceTaperLength", TraceTaperLength,
+             "traces tapered at each edge of a record; below 0 none, as 0")
+        .Count();
     table.Add("TraceSpacing", TraceSpacing, "distance between adjacent traces")
         .Above(0)
         .CheckedIf(ItSpecifiesSpacing)
@@ -114,9 +133,15 @@ bool SbPhaseShftMig::InitializeJob(SeismicRecord*, SeismicRecord*)
     }
     for (float& v : m_velocity)
         v *= VelocityScalar;
+    if (TraceTaperLength < 0 && !IsCopy()) {
+        Console()->Warning(QString("%1: TraceTaperLength is %2, and no trace is tapered, as with 0")
+                               .arg(GetName())
+                               .arg(TraceTaperLength),
+                           false);
+    }
 
     // A section is extended across by the traces that its migration can move an event beyond it, and in
-    // time by its own length: under the cut of steep dips, what the continuation carries past 0 ms reaches
+    // time by its own length: what the continuation carries past 0 ms reaches
     // at most the section's time before it, and so goes round no further than the zeros.
     m_reach =
         MigrationReach(*std::ranges::max_element(m_velocity), count * double{m_interval}, m_traceSpacing);
@@ -151,14 +176,18 @@ float SbPhaseShftMig::TraceWeight(int index, int traces) const
 struct SbPhaseShftMig::Continuation
 {
     explicit Continuation(int length)
-        : Spectrum(length), Real(length), Imaginary(length), Reach(length), ShiftReal(length),
+        : Spectrum(length), Real(length), Imaginary(length), Fade(length), Reach(length), ShiftReal(length),
           ShiftImaginary(length)
     {}
 
     numerics::WorkArray<numerics::complex> Spectrum;
     /// The spectrum in hand, in parts.
     numerics::WorkArray<float> Real, Imaginary;
-    /// 1 − (v·kx/2ω)²: where it is below the cut of a time, the frequency is dropped from there on.
+    /// The weight of each frequency in the image: 1 until the cut reaches it, then falling to 0 as the cut
+    /// passes it by CutBand.
+    numerics::WorkArray<float> Fade;
+    /// 1 − (v·kx/2ω)², the squared cosine of the frequency's dip: where the cut of a time passes it, the
+    /// frequency fades out of the image from there on.
     numerics::WorkArray<float> Reach;
     /// The phase shift of one time step, where the reach is 0 or above.
     numerics::WorkArray<float> ShiftReal, ShiftImaginary;
@@ -194,9 +223,11 @@ void SbPhaseShftMig::Continue(float kx, std::span<const numerics::complex> serie
     const float* __restrict reach = work.Reach.span().data();
     const float* __restrict shiftReal = work.ShiftReal.span().data();
     const float* __restrict shiftImaginary = work.ShiftImaginary.span().data();
+    float* __restrict fade = work.Fade.span().data();
     for (int k = 0; k < length; ++k) {
         real[k] = spectrum[k].real();
         imaginary[k] = spectrum[k].imag();
+        fade[k] = 1;
     }
 
     const float last = static_cast<float>(count - 1) * m_interval;
@@ -212,20 +243,24 @@ void SbPhaseShftMig::Continue(float kx, std::span<const numerics::complex> serie
             Tabulate(velocity * 0.5F * kx, work);
             tabulated = velocity;
         }
+        // The image sums the frequencies at their weights; then a frequency fades out as the cut passes its
+        // reach, and does not come back where the reach grows with the velocity, and an evanescent one is
+        // dropped at once. Selects that the compiler vectorises.
         float sumReal = 0, sumImaginary = 0;
         for (int k = 0; k < length; ++k) {
-            sumReal += real[k];
-            sumImaginary += imaginary[k];
+            const float weight = fade[k];
+            sumReal += real[k] * weight;
+            sumImaginary += imaginary[k] * weight;
+            float fading = 1 - (cut - reach[k]) * (1 / CutBand);
+            fading = fading > 1 ? 1.0F : fading;
+            fading = fading < weight ? fading : weight;
+            fade[k] = reach[k] < 0 || fading < 0 ? 0.0F : fading;
         }
         image[static_cast<std::size_t>(j)] = numerics::complex(sumReal * scale, sumImaginary * scale);
         for (int k = 0; k < length; ++k) {
             const float a = real[k], b = imaginary[k];
-            const float shiftedReal = a * shiftReal[k] - b * shiftImaginary[k];
-            const float shiftedImaginary = a * shiftImaginary[k] + b * shiftReal[k];
-            // All ones where the frequency is kept, else 0: a select that the compiler vectorises.
-            const auto kept = static_cast<std::uint32_t>(-static_cast<std::int32_t>(reach[k] >= cut));
-            real[k] = std::bit_cast<float>(std::bit_cast<std::uint32_t>(shiftedReal) & kept);
-            imaginary[k] = std::bit_cast<float>(std::bit_cast<std::uint32_t>(shiftedImaginary) & kept);
+            real[k] = a * shiftReal[k] - b * shiftImaginary[k];
+            imaginary[k] = a * shiftImaginary[k] + b * shiftReal[k];
         }
     }
 }

@@ -29,12 +29,19 @@ const StepInfo SbStoltMigration::Info{
         "dataset's CMP interval apart, which a geometry step (Geometry Definition, Simple Marine Geometry, "
         "UKOOA P1/90 Geometry Definition) sets to half the group interval; data that none has passed, such "
         "as a stack imported from SEG-Y, have none, and need <code>ItSpecifiesSpacing</code> with the "
-        "distance in <code>TraceSpacing</code>.</p>\n" STEPBOARD_INTERVAL_CARD_HTML
+        "distance in <code>TraceSpacing</code>. In a 3-D stack the locations stand the survey's "
+        "<code>InlineBinSize</code> apart along the lines, unless <code>ItSpecifiesSpacing</code> gives "
+        "<code>TraceSpacing</code>, and the lines its <code>CrosslineBinSize</code> apart; where the "
+        "traces' midpoints lie at other spacings, the job warns, naming both.</p>\n" STEPBOARD_INTERVAL_CARD_HTML
         "<p>The velocities are <code>BackgroundVelocity</code>'s, or, with <code>UseAuxiliaryVelocity</code> "
         "(the last row below, as flow files hold it), those of the linked velocity card. The velocity "
         "function is that of the card at the first trace of the first record, and serves "
         "the whole job. Where it varies with time the traces are stretched onto a time axis on which its "
         "smallest velocity stands for all of them, migrated there at that velocity, and stretched back.</p>\n"
+        "<p>Before its transforms a record is extended with zero traces by the distance that the migration "
+        "can move an event beyond its ends, and with zero samples by its own (stretched) length, so that "
+        "what migrates beyond the line or before 0 ms leaves it rather than coming back at its other end or "
+        "late. The output has the record's traces and samples.</p>\n"
         "<p><code>StretchFactor</code> is Stolt's stretch factor W, entered as 2 minus W: a value s other "
         "than 1 migrates with W = 2 - s. Gentle dips migrate at the velocity whatever the factor; the "
         "steepest migrate as at the velocity divided by the square root of W, so that below 1 steep dips "
@@ -89,10 +96,22 @@ void SbStoltMigration::Describe(ParameterTable& table)
              "Stolt's stretch factor W, entered as 2 minus W: 1, exact at a constant velocity, migrates "
              "every dip at the velocity; below 1 steep dips migrate slower, above 1 faster")
         .Needs("below 2");
-    table.Add("VelocityScalar", VelocityScalar, "factor on every velocity; 0 or below counts as 1");
-    table.Add("MaxMigFreq", MaxMigFreq, "highest frequency migrated, Hz; outside 0 to Nyquist the Nyquist");
-    table.Add("TraceTaperLength", TraceTaperLength, "traces tapered at each end of a record").Count();
-    table.Add("TimeTaperLength", TimeTaperLength, "samples tapered at the end of each trace").Count();
+    table.Add("VelocityScalar", VelocityScalar,
+              "factor on every velocity; 0 or below counts as 1, with a warning");
+    table
+        .Add(
+            "MaxMigFreq", MaxMigFreq,
+            "highest frequency migrated, Hz; outside 0 to Nyquist the Nyquist, with a warning; 0 would migrate "
+            "nothing")
+        .NotZero();
+    table
+        .Add("TraceTaperLength", TraceTaperLength,
+             "traces tapered at each end of a record; below 0 none, as 0")
+        .Count();
+    table
+        .Add("TimeTaperLength", TimeTaperLength,
+             "samples tapered at the end of each trace; below 0 none, as 0")
+        .Count();
     table.Add("ItSpecifiesSpacing", ItSpecifiesSpacing, "take TraceSpacing, not the dataset's CMP interval");
     table.Add("TraceSpacing", TraceSpacing, "distance between adjacent traces")
         .Above(0)
@@ -130,6 +149,7 @@ bool SbStoltMigration::CheckInputSortKeys(DataSortKeys keys, QString& message) c
 
 bool SbStoltMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
+    m_gridAgreement.Begin(*this);
     // A velocity so small or so large that the extrapolation overflows leaves samples without a value.
     m_unheld.Start(*this, "%1 migrated samples overflowed, and were written as 0.");
     m_threeD = InputData().Dimension == 3;
@@ -139,8 +159,15 @@ bool SbStoltMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_prepared = false;
     m_stretch = {};
 
+    // A volume's locations stand the survey's bins apart along its lines, as its lines do across them: the
+    // dataset's CMP interval may be that of an earlier binning.
+    const std::optional<BinGrid> surveyGrid =
+        m_threeD ? SurveyBinGrid(Survey(), SurveyType::ThreeD) : std::optional<BinGrid>();
+    const double surveyLocationSpacing = surveyGrid ? std::abs(surveyGrid->LocationSpacing) : 0;
     if (ItSpecifiesSpacing) {
         m_traceSpacing = TraceSpacing;
+    } else if (surveyLocationSpacing > 0) {
+        m_traceSpacing = static_cast<float>(surveyLocationSpacing);
     } else {
         if (!(InputData().CmpInterval > 0))
             return Fail(BadSpacing + SpacingRemedy());
@@ -150,12 +177,30 @@ bool SbStoltMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
     // every output sample would be infinite or not a number.
     if (StretchFactor >= 2)
         return Refuse(QString("StretchFactor must be below 2, not %1").arg(StretchFactor));
+    const double nyquist = 1000 / (2 * double{SampleInterval()});
+    // Values that the migration reads in a way of its own are named once a job, with how it reads them.
+    const auto readAs = [&](const QString& how) {
+        if (!IsCopy())
+            Console()->Warning(QString("%1: %2").arg(GetName(), how), false);
+    };
+    if (TraceTaperLength < 0)
+        readAs(QString("TraceTaperLength is %1, and no trace is tapered, as with 0").arg(TraceTaperLength));
+    if (TimeTaperLength < 0)
+        readAs(QString("TimeTaperLength is %1, and no sample is tapered, as with 0").arg(TimeTaperLength));
+    if (!(VelocityScalar > 0))
+        readAs(QString("VelocityScalar is %1, and the velocities are taken as they are, as with 1")
+                   .arg(static_cast<double>(VelocityScalar)));
+    if (!(MaxMigFreq >= 0 && MaxMigFreq <= nyquist)) {
+        readAs(QString("MaxMigFreq is %1 Hz, outside 0 to the Nyquist frequency, and the migration takes "
+                       "frequencies up to the Nyquist frequency, %2 Hz")
+                   .arg(static_cast<double>(MaxMigFreq))
+                   .arg(nyquist));
+    }
     TimeTaperLength = std::max(TimeTaperLength, 0);
     TraceTaperLength = std::max(TraceTaperLength, 0);
     if (!(VelocityScalar > 0))
         VelocityScalar = 1;
 
-    const double nyquist = 1000 / (2 * double{SampleInterval()});
     if (MaxMigFreq >= 0 && MaxMigFreq <= nyquist) {
         m_fmax = MaxMigFreq;
         Console()->Message(QString("\n User defined maximum frequency to migrate = %1\n").arg(MaxMigFreq));
@@ -221,6 +266,14 @@ int SbStoltMigration::Padding(float spacing) const
     return MigrationReach(m_vmax, m_grid.Samples() * double{m_interval}, spacing);
 }
 
+int SbStoltMigration::TimeLength() const
+{
+    const int stretched = m_stretch.OutputCount;
+    // A migration moves an event earlier by at most the traces' time: zeros of that length after them take
+    // what the periodic transform would bring back at their end from before 0 ms.
+    return ExtendedLength(stretched, stretched, TransformParity::Any);
+}
+
 void SbStoltMigration::LoadTrace(int index, std::span<float> row) const
 {
     const int count = m_grid.Samples();
@@ -276,8 +329,8 @@ bool SbStoltMigration::ProcessRecord()
         return false;
     if (!m_prepared && !PrepareVelocity(Input()[0]))
         return false;
-    if (m_threeD)
-        m_gridAgreement.Check(*this);
+    if (m_threeD && !m_gridAgreement.Check(*this, [this] { return WaitForTurn(); }))
+        return false;
     return m_threeD ? Migrate3D() : Migrate2D();
 }
 
@@ -286,7 +339,9 @@ bool SbStoltMigration::Migrate2D()
     Console()->Message("\n 2D F-k (Stolt) Migration \n");
     const int traces = Input().TraceCount();
     const int count = m_grid.Samples();
-    const int stretched = m_stretch.OutputCount;
+    const int stretched = TimeLength();
+    if (stretched == 0)
+        return Refuse("the traces and their extension in time are more than the transform takes");
     const int longest = std::max(stretched, count);
     const int pad = Padding(m_traceSpacing);
     const int width = ExtendedLength(traces, pad, TransformParity::Even);
@@ -332,6 +387,27 @@ bool SbStoltMigration::Migrate2D()
     return true;
 }
 
+// The spacings that the volume migrates at, against those of the grid that its midpoints fit.
+void SbStoltMigration::JudgeSpacing(float lineSpacing)
+{
+    const std::optional<MidpointBinSizes> fitted = MidpointBinSizesOf(Survey(), Input());
+    if (!fitted)
+        return;
+    const auto differs = [](double used, double fit) { return std::abs(used - fit) > 0.02 * fit; };
+    if (!differs(m_traceSpacing, fitted->Along) && !differs(lineSpacing, fitted->Across))
+        return;
+    WarnOnce(QString("%1: the volume is migrated with its traces %2 m apart along the lines (%3) and %4 m "
+                     "across them (the survey's CrosslineBinSize), but their midpoints lie %5 m apart along "
+                     "the lines and %6 m across them, and the image is placed and focused wrongly. Give the "
+                     "spacing that the midpoints hold.")
+                 .arg(GetInfo().Title)
+                 .arg(static_cast<double>(m_traceSpacing))
+                 .arg(ItSpecifiesSpacing ? "TraceSpacing" : "the survey's InlineBinSize")
+                 .arg(static_cast<double>(lineSpacing))
+                 .arg(std::round(fitted->Along * 10) / 10)
+                 .arg(std::round(fitted->Across * 10) / 10));
+}
+
 // The volume's traces go onto the grid of its CMP lines and locations, with zeros where the grid has no
 // trace, and each (kx, ky) column is mapped at the length of its wavenumber vector.
 bool SbStoltMigration::Migrate3D()
@@ -357,6 +433,7 @@ bool SbStoltMigration::Migrate3D()
     const int lines = lineAxis.Count, locations = locationAxis.Count;
     if (lines < 1 || locations < 1 || lines > LongestLateral || locations > LongestLateral)
         return Refuse("the dataset's CMP lines and locations form no grid");
+    JudgeSpacing(lineSpacing);
     const int padLocations = Padding(m_traceSpacing);
     const int padLines = Padding(lineSpacing);
     const int columns = ExtendedLength(locations, padLocations, TransformParity::Even);
@@ -366,7 +443,9 @@ bool SbStoltMigration::Migrate3D()
 
     const int traces = Input().TraceCount();
     const int count = m_grid.Samples();
-    const int stretched = m_stretch.OutputCount;
+    const int stretched = TimeLength();
+    if (stretched == 0)
+        return Refuse("the traces and their extension in time are more than the transform takes");
     const int longest = std::max(stretched, count);
 
     // One plane of the lines and locations for each stretched sample.

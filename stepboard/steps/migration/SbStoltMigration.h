@@ -48,6 +48,11 @@ private:
     bool PrepareVelocity(const SeismicTrace& first);
     /// The lateral extension, in traces, for a spacing.
     int Padding(float spacing) const;
+    /// The samples of the stretched traces with the zeros after them that take what the migration moves
+    /// before 0 ms, or 0 where the transforms take none so long.
+    int TimeLength() const;
+    /// Warns, once a job, where the spacings that a volume migrates at contradict its traces' midpoints.
+    void JudgeSpacing(float lineSpacing);
     /// Input trace `index` loaded onto the grid from 0 ms, tapered and stretched into the first samples of
     /// `row`, which is zeroed.
     void LoadTrace(int index, std::span<float> row) const;

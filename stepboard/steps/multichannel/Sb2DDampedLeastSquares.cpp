@@ -54,8 +54,27 @@ void Sb2DDampedLeastSquares::Describe(ParameterTable& table)
 bool Sb2DDampedLeastSquares::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_traces = std::max(1, TracesPerRecord());
-    if (OnWindow)
+    if (OnWindow) {
+        // LastTrace and LastDepth of 0, or beyond the record, end the window with it.
+        const auto end = [](int last, int size) { return last <= 0 || last >= size ? size : last; };
+        if (std::max(0, FirstTrace) >= end(LastTrace, m_traces))
+            return Refuse(QString("the window holds no trace: FirstTrace %1 must lie below LastTrace %2, or "
+                                  "below the %3 traces of a record where LastTrace is 0")
+                              .arg(FirstTrace)
+                              .arg(LastTrace)
+                              .arg(m_traces));
+        if (std::max(0, FirstDepth) >= end(LastDepth, SamplesPerTrace()))
+            return Refuse(QString("the window holds no sample: FirstDepth %1 must lie below LastDepth %2, or "
+                                  "below the %3 samples of a trace where LastDepth is 0")
+                              .arg(FirstDepth)
+                              .arg(LastDepth)
+                              .arg(SamplesPerTrace()));
+        for (const auto& [name, first] : {std::pair{"FirstTrace", FirstTrace}, {"FirstDepth", FirstDepth}}) {
+            if (first < 0)
+                WarnOnce(QString("%1: %2 %3 is taken as 0.").arg(GetName(), name).arg(first));
+        }
         BuildWindowWeights();
+    }
     return true;
 }
 

@@ -20,7 +20,15 @@ void Sb2DMedianFilter::Describe(ParameterTable& table)
         .NotZero();
 }
 
-bool Sb2DMedianFilter::InitializeJob(SeismicRecord*, SeismicRecord*) { return true; }
+bool Sb2DMedianFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    if (WindowSamples < 0)
+        WarnOnce(QString("%1: WindowSamples %2 is taken as %3.")
+                     .arg(GetName())
+                     .arg(WindowSamples)
+                     .arg(-WindowSamples));
+    return true;
+}
 
 bool Sb2DMedianFilter::ProcessRecord()
 {

@@ -34,8 +34,11 @@ void Sb3DDiffusionFilter::Describe(ParameterTable& table)
               "coherency, percent, at or below which a dip is rejected");
     table.Add("UseQuadratic", UseQuadratic, "refine the correlation peak and interpolate shifted samples");
     table.Add("Sigma", Sigma, "Tukey threshold, percent of the data's largest magnitude")
-        .As(ParameterType::Float);
-    table.Add("Lambda", Lambda, "diffusion step, percent").As(ParameterType::Float);
+        .As(ParameterType::Float)
+        .AtLeast(0);
+    table.Add("Lambda", Lambda, "share of the diffused energy added back at each iteration, percent")
+        .As(ParameterType::Float)
+        .Between(0, 100);
     table.Add("TukeyIterations", TukeyIterations, "number of diffusion iterations").Count().AtLeast(0);
     table.Add("OutputDipField", OutputDipField, "output a dip field instead of the filtered data");
     table.Add("OutputInlineDips", OutputInlineDips, "with OutputDipField: the in-line dips");

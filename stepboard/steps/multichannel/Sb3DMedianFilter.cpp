@@ -46,6 +46,12 @@ bool Sb3DMedianFilter::CheckInputSortKeys(DataSortKeys keys, QString& message) c
 bool Sb3DMedianFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_depth = std::max(1, WindowDepth);
+    for (const auto& [name, size] : {std::pair{"WindowWidth", WindowWidth},
+                                     {"WindowDepth", WindowDepth},
+                                     {"WindowHeight", WindowHeight}}) {
+        if (size < 1)
+            WarnOnce(QString("%1: %2 %3 is taken as 1.").arg(GetName(), name).arg(size));
+    }
     if (!DeriveGeometry())
         return false;
     m_volume = &Shared<HeldLines<Line>>();

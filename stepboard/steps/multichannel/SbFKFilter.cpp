@@ -17,9 +17,13 @@ const StepInfo SbFKFilter::Info{
         "for the zone of an FK mute card, with zero traces by a quarter of its traces, so that what the "
         "filter spreads beyond the record's sides dies away there rather than coming round at the other "
         "side. The ramps of the zone count the frequency samples of the traces' own length, and so keep "
-        "their width in Hz. Removing a half of the wavenumbers spreads what is kept over every trace, "
-        "which no few zero traces would hold; there the record is not extended across, and a flat event "
-        "that spans it passes whole.</p>",
+        "their width in Hz. Removing a half of the wavenumbers spreads what an event's ends hold far "
+        "across the traces; there the record is extended with as many zero traces as it holds.</p>\n"
+        "<p>A flat event lies about wavenumber 0, which the positive half holds: spread over the extended "
+        "record of K wavenumbers, an event flat across all N traces keeps about (1 - N/K)/2 of its "
+        "amplitude in the middle of the record with UsePositiveK, and (1 + N/K)/2 with UseNegativeK, "
+        "where K is at least 2N: about a quarter and three quarters. Towards the record's sides it keeps "
+        "more in both modes, as much as 0.8 and 1.1 on the outermost traces.</p>",
 };
 
 SbFKFilter::SbFKFilter() : SbProcessingStep(Info) { FkMutePort.InUse = true; }
@@ -32,7 +36,10 @@ void SbFKFilter::Describe(ParameterTable& table)
         .Chooses(FkMutePort, !UsePositiveK);
     table.Add("UseNegativeK", UseNegativeK, "remove the negative wavenumbers")
         .Chooses(FkMutePort, !UseNegativeK);
-    table.Add("TraceSpacing", TraceSpacing, "trace spacing, m or ft");
+    // Only the card's zone reads the spacing; a spacing of 0 is taken as 1, and a negative one is none.
+    table.Add("TraceSpacing", TraceSpacing, "trace spacing, m or ft; 0 is taken as 1")
+        .AtLeast(0)
+        .CheckedIf(SpecifyTraceSpacing != 0 && !UsePositiveK && !UseNegativeK);
     table.Add("TaperLength", TaperLength, "length of each ramp of the mask, frequency samples")
         .AtLeast(0)
         .Count();
@@ -56,8 +63,13 @@ bool SbFKFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
     }
 
     m_traceSpacing = SpecifyTraceSpacing != 0 ? TraceSpacing : InputData().GroupInterval;
-    if (m_traceSpacing == 0)
+    if (m_traceSpacing == 0) {
+        if (polygon)
+            WarnOnce(QString("%1: the trace spacing, 0 of %2, is taken as 1.")
+                         .arg(GetName())
+                         .arg(SpecifyTraceSpacing != 0 ? "TraceSpacing" : "the input's group interval"));
         m_traceSpacing = 1;
+    }
     const QString problem = FkTimeAxis::Shape(SamplesPerTrace(), SampleInterval(), DoAGC, AgcLength, m_axis);
     return problem.isEmpty() || Refuse(problem);
 }
@@ -69,11 +81,12 @@ bool SbFKFilter::ProcessRecord()
         return Refuse(objection);
     // The zone of a card, a band of frequencies at each wavenumber, spreads what it keeps a few traces
     // beyond the record's sides, into zero traces. A half of the wavenumbers, cut at wavenumber 0, spreads
-    // it over every trace, which no few zero traces hold; and with them a flat event that spans the record,
-    // all at wavenumber 0 without them, would have a share at the others and lose half of it.
+    // what an event's ends hold far across the traces, its share falling only as one over the distance: the
+    // record is extended there by its own width, or what left one side would come back at the other.
     const int traces = std::max(Input().TraceCount(), TracesPerRecord());
     const bool polygon = !UsePositiveK && !UseNegativeK;
-    const int wavenumbers = ExtendedLength(traces, polygon ? FkExtension(traces) : 0, TransformParity::Even);
+    const int wavenumbers =
+        ExtendedLength(traces, polygon ? FkExtension(traces) : traces, TransformParity::Even);
     if (wavenumbers == 0)
         return Refuse("a record has too many traces for the transform");
 

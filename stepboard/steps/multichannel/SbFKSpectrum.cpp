@@ -27,11 +27,16 @@ void SbFKSpectrum::Describe(ParameterTable& table)
              "0 amplitude, 1 decibel; decibels are written for both")
         .OneOf({OutputScale::Amplitude, OutputScale::Decibel});
     table.Add("SpecifyTraceSpacing", SpecifyTraceSpacing, "use UserTraceSpacing, not the group interval");
-    table.Add("UserTraceSpacing", UserTraceSpacing, "trace spacing, m or ft");
+    table.Add("UserTraceSpacing", UserTraceSpacing, "trace spacing, m or ft; 0 is taken as 1")
+        .AtLeast(0)
+        .CheckedIf(SpecifyTraceSpacing);
     table.Add("SetZeroDBValue", SetZeroDBValue,
               "take 0 dB from the two values below, not each record's mean");
     table.Add("ZeroDBValue", ZeroDBValue, "fraction of the 0 dB reference");
-    table.Add("ZeroDBExponential", ZeroDBExponential, "decimal exponent of the 0 dB reference");
+    // The reference is a single-precision number.
+    table.Add("ZeroDBExponential", ZeroDBExponential, "decimal exponent of the 0 dB reference")
+        .Between(-37, 38)
+        .CheckedIf(SetZeroDBValue);
 }
 
 QString SbFKSpectrum::InputObjection(const DatasetDescription& input) const
@@ -52,8 +57,17 @@ bool SbFKSpectrum::InitializeJob(SeismicRecord*, SeismicRecord*)
                         "Trace Spacing directly.")
                     .arg(spacing, 0, 'g', 6));
     }
-    if (spacing == 0)
+    if (spacing == 0) {
+        WarnOnce(QString("%1: the trace spacing, 0 of %2, is taken as 1.")
+                     .arg(GetName())
+                     .arg(SpecifyTraceSpacing ? "UserTraceSpacing" : "the input's group interval"));
         spacing = 1;
+    }
+    if (SetZeroDBValue && !(ZeroDBValue > 0))
+        WarnOnce(QString("%1: the 0 dB reference, %2e%3, is no amplitude, and 1 is taken.")
+                     .arg(GetName())
+                     .arg(ZeroDBValue)
+                     .arg(ZeroDBExponential));
 
     m_wavenumbers = numerics::pfa_valid_length_even(std::max(1, TracesPerRecord()));
     m_timeLength = numerics::pfa_valid_length_even(SamplesPerTrace());
@@ -134,7 +148,9 @@ bool SbFKSpectrum::ProcessRecord()
 
     for (int row = 0; row < m_wavenumbers; ++row) {
         SeismicTrace& trace = Output().AddTrace();
+        // The spectrum is the whole record's, and live though the record's first trace is dead.
         trace.Header = Input()[0].Header;
+        trace.Header.TraceType = LiveTraceType;
         trace.Header.SetValue(TraceHeaderKey::Channel, row);
         trace.Header.SetValue(TraceHeaderKey::Offset,
                               static_cast<float>(row - m_wavenumbers / 2) * m_wavenumberStep * 1000000.0F);

@@ -20,6 +20,10 @@ const StepInfo SbFKVelocityFilter::Info{
         "no ramp there. Events flatter than the transform's first wavenumber lie at wavenumber 0, "
         "which the fan reaches up to MaximumVelocity times half the wavenumber step. A fan from 0 to "
         "a very large velocity thus passes, or rejects, the whole record.</p>\n"
+        "<p>Wavenumber 0 lies between the two sides, and a single-sided fan takes half of it. An event "
+        "flat across the record, outside the fan, thus keeps about half its amplitude in the middle of the "
+        "record with the pass filter, and the whole of it with the reject filter, whatever the number of "
+        "traces.</p>\n"
         "<p>Before the transform the record is extended with zeros by half its traces (at least five) "
         "and a quarter of its samples, so that what the filter spreads beyond the record's sides dies "
         "away there rather than coming round at the other side. The ramps count the frequency samples of the "
@@ -28,9 +32,13 @@ const StepInfo SbFKVelocityFilter::Info{
 
 void SbFKVelocityFilter::Describe(ParameterTable& table)
 {
-    table.Add("UserTraceSpacing", UserTraceSpacing, "trace spacing, m or ft");
-    table.Add("MinimumVelocity", MinimumVelocity,
-              "velocity of the first edge of the fan, m/s or ft/s, as the spacing");
+    table.Add("UserTraceSpacing", UserTraceSpacing, "trace spacing, m or ft; 0 or below is taken as 1");
+    // The fan lies between the two velocities; reversed, or equal, it holds no velocity.
+    table
+        .Add("MinimumVelocity", MinimumVelocity,
+             "velocity of the first edge of the fan, m/s or ft/s, as the spacing")
+        .AtLeast(0)
+        .Below("MaximumVelocity");
     table.Add("MaximumVelocity", MaximumVelocity,
               "velocity of the second edge of the fan, m/s or ft/s, as the spacing");
     table.Add("TaperLength", TaperLength, "length of each ramp of the mask, frequency samples")
@@ -49,8 +57,13 @@ void SbFKVelocityFilter::Describe(ParameterTable& table)
 bool SbFKVelocityFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_traceSpacing = SpecifyTraceSpacing != 0 ? UserTraceSpacing : InputData().GroupInterval;
-    if (!(m_traceSpacing > 0))
+    if (!(m_traceSpacing > 0)) {
+        WarnOnce(QString("%1: the trace spacing, %2 of %3, is taken as 1.")
+                     .arg(GetName())
+                     .arg(m_traceSpacing)
+                     .arg(SpecifyTraceSpacing != 0 ? "UserTraceSpacing" : "the input's group interval"));
         m_traceSpacing = 1;
+    }
     const QString problem = FkTimeAxis::Shape(SamplesPerTrace(), SampleInterval(), DoAGC, AgcLength, m_axis);
     return problem.isEmpty() || Refuse(problem);
 }
@@ -89,6 +102,9 @@ void SbFKVelocityFilter::ApplyPositiveFan(FkPanel& panel) const
 
 void SbFKVelocityFilter::ApplyNegativeFan(FkPanel& panel) const
 {
+    // Wavenumber 0 is the positive fan's where both run; alone, this fan takes its half of it.
+    if (VelocityType == Sides::Negative)
+        ApplyFan(panel, 0, 0);
     for (int column = panel.Wavenumbers() / 2; column < panel.Wavenumbers(); ++column)
         ApplyFan(panel, column, column - panel.Wavenumbers());
 }
@@ -96,6 +112,10 @@ void SbFKVelocityFilter::ApplyNegativeFan(FkPanel& panel) const
 // At wavenumber k the fan lies between the frequencies |k| x MinimumVelocity and |k| x MaximumVelocity.
 // Wavenumber 0 stands for the half step about it, the events flatter than any other wavenumber holds: the
 // fan reaches them up to the frequency of MaximumVelocity at the half step.
+//
+// That half step lies on both sides. A fan of one side takes half of wavenumber 0 and leaves the other
+// half: were the column the positive side's alone, a flat event would keep, from the fan of either side,
+// what the number of traces in the transform makes of that column's share of it.
 void SbFKVelocityFilter::ApplyFan(FkPanel& panel, int column, int wavenumberIndex) const
 {
     const float step = 1 / (static_cast<float>(panel.Wavenumbers()) * m_traceSpacing);
@@ -107,5 +127,7 @@ void SbFKVelocityFilter::ApplyFan(FkPanel& panel, int column, int wavenumberInde
         std::min(last, numerics::truncate_to(wavenumber * MinimumVelocity / m_axis.FrequencyStep));
     std::vector<float> mask(panel.MaskLength());
     BuildFrequencyMask(first, last, m_axis.Ramp(TaperLength), FilterType == Zone::Pass, mask);
+    if (wavenumberIndex == 0 && VelocityType != Sides::Double)
+        std::ranges::transform(mask, mask.begin(), [](float value) { return (1 + value) / 2; });
     panel.ApplyMask(column, mask);
 }

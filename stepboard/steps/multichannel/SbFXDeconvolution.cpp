@@ -53,6 +53,22 @@ QString SbFXDeconvolution::InputObjection(const DatasetDescription& input) const
 bool SbFXDeconvolution::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     Layout layout = LayoutFor(SampleInterval(), SamplesPerTrace());
+    if (MinimumFrequency < 0)
+        WarnOnce(QString("%1: MinimumFrequency %2 Hz is taken as 0.").arg(GetName()).arg(MinimumFrequency));
+    if (SpecifyLength) {
+        const double traceMs = double{SampleInterval()} * SamplesPerTrace();
+        if (WindowLength > traceMs)
+            WarnOnce(QString("%1: WindowLength %2 ms, longer than the traces, is taken as their %3 ms.")
+                         .arg(GetName())
+                         .arg(WindowLength)
+                         .arg(numerics::truncate_to(traceMs)));
+        if (WindowTaperLength > numerics::truncate_to(std::min<double>(WindowLength, traceMs)) / 2)
+            WarnOnce(
+                QString("%1: WindowTaperLength %2 ms, more than half the time window, is taken as %3 ms.")
+                    .arg(GetName())
+                    .arg(WindowTaperLength)
+                    .arg(layout.TaperMs));
+    }
     m_taperMs = layout.TaperMs;
     m_taperSamples = layout.TaperSamples;
     m_transformLength = layout.TransformLength;

@@ -17,11 +17,16 @@ void SbFXMedianFilter::Describe(ParameterTable& table)
     table.Add("PanesHeight", PanesHeight, "height of the overlapping time panes, ms")
         .Needs("at least one sample interval, and shorter than the traces");
     table.Add("UseWindow", UseWindow, "filter only the aperture from WindowStart to WindowEnd");
-    table.Add("WindowStart", WindowStart,
-              "start of the aperture, the middle of its lead-in taper, ms on the trace's axis");
+    table
+        .Add("WindowStart", WindowStart,
+             "start of the aperture, the middle of its lead-in taper, ms on the trace's axis")
+        .Below("WindowEnd")
+        .CheckedIf(UseWindow);
     table.Add("WindowEnd", WindowEnd,
               "end of the aperture, the middle of its lead-out taper, ms on the trace's axis");
-    table.Add("TaperLength", TaperLength, "length of each taper of the aperture, ms");
+    table.Add("TaperLength", TaperLength, "length of each taper of the aperture, ms")
+        .AtLeast(0)
+        .CheckedIf(UseWindow);
 }
 
 QString SbFXMedianFilter::InputObjection(const DatasetDescription& input) const

@@ -25,7 +25,8 @@ void SbFXNoiseAttenuation::Describe(ParameterTable& table)
     table.Add("WindowWidth", WindowWidth, "traces of the design window; the design spans all live traces")
         .Count();
     table.Add("FilterOrder", FilterOrder, "complex prediction coefficients on each side").Count().AtLeast(1);
-    table.Add("FilterAdaptation", FilterAdaptation, "percentage of the estimated noise that is subtracted");
+    table.Add("FilterAdaptation", FilterAdaptation, "percentage of the estimated noise that is subtracted")
+        .Between(0, 100);
 }
 
 QString SbFXNoiseAttenuation::InputObjection(const DatasetDescription& input) const

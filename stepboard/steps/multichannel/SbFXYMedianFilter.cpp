@@ -17,15 +17,21 @@ const StepInfo SbFXYMedianFilter::Info{
 
 void SbFXYMedianFilter::Describe(ParameterTable& table)
 {
-    table.Add("FilterWidth", FilterWidth, "lines and trace positions of the median box").Count();
+    table.Add("FilterWidth", FilterWidth, "lines and trace positions of the median box; below 1 acts as 1")
+        .Count();
     table.Add("PanesHeight", PanesHeight, "height of the overlapping time panes, ms")
         .Needs("at least one sample interval, and shorter than the traces");
     table.Add("UseWindow", UseWindow, "filter only the aperture from WindowStart to WindowEnd");
-    table.Add("WindowStart", WindowStart,
-              "start of the aperture, the middle of its lead-in taper, ms on the trace's axis");
+    table
+        .Add("WindowStart", WindowStart,
+             "start of the aperture, the middle of its lead-in taper, ms on the trace's axis")
+        .Below("WindowEnd")
+        .CheckedIf(UseWindow);
     table.Add("WindowEnd", WindowEnd,
               "end of the aperture, the middle of its lead-out taper, ms on the trace's axis");
-    table.Add("TaperLength", TaperLength, "length of each taper of the aperture, ms");
+    table.Add("TaperLength", TaperLength, "length of each taper of the aperture, ms")
+        .AtLeast(0)
+        .CheckedIf(UseWindow);
 }
 
 QString SbFXYMedianFilter::InputObjection(const DatasetDescription& input) const
@@ -36,6 +42,10 @@ QString SbFXYMedianFilter::InputObjection(const DatasetDescription& input) const
 bool SbFXYMedianFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_depth = std::max(1, FilterWidth);
+    if (FilterWidth < 1)
+        WarnOnce(QString("%1: FilterWidth %2 is taken as 1, which leaves each amplitude as it is.")
+                     .arg(GetName())
+                     .arg(FilterWidth));
     if (!DeriveGeometry())
         return false;
     const int paneSamples = numerics::round_to(PanesHeight / SampleInterval());

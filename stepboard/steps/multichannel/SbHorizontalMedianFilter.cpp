@@ -20,7 +20,8 @@ void SbHorizontalMedianFilter::Describe(ParameterTable& table)
     table.Add("WindowSamples", WindowSamples, "window length in traces; an even length is one more")
         .Count()
         .AtLeast(0);
-    table.Add("QuantileValue", QuantileValue, "quantile method: percent of the window that sets the band");
+    table.Add("QuantileValue", QuantileValue,
+              "quantile method: percent of the window that sets the band; beyond 0 to 100, the nearer end");
     table.Add("UseQuantileMethod", UseQuantileMethod, "replace only the values outside the quantile band");
     table.Add("UseVSPUpgoingOnly", UseVSPUpgoingOnly, "use and output only the traces of VSP component 1");
 }
@@ -28,6 +29,11 @@ void SbHorizontalMedianFilter::Describe(ParameterTable& table)
 bool SbHorizontalMedianFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_halfWindow = (WindowSamples % 2 == 0 ? WindowSamples + 1 : WindowSamples) / 2;
+    if (UseQuantileMethod && (QuantileValue < 0 || QuantileValue > 100))
+        WarnOnce(QString("%1: QuantileValue %2 is taken as %3.")
+                     .arg(GetName())
+                     .arg(QuantileValue)
+                     .arg(QuantileValue < 0 ? 0 : 100));
     return true;
 }
 

@@ -57,6 +57,8 @@ bool Sb3CDynamicCCPBinning::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (m_gamma.IsConstant())
         return Refuse("it needs a linked gamma function");
 
+    if (const QString objection = Grid.CornersObjection(); !objection.isEmpty())
+        return Refuse(objection);
     m_grid = Grid.Derive();
     DescribeBins();
     m_bins.clear();

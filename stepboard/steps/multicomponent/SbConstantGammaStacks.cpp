@@ -5,6 +5,7 @@ const StepInfo SbConstantGammaStacks::Info{
     .Title = "Constant Gamma Stacks",
     .Help = "MulticomponentSteps.html#ConstantGammaStacks",
     .Summary = "Stacks the converted-wave CMP gathers of each analysis window once for every trial gamma.",
+    .SharesRecordWork = true,
     .Links = RequiredLinks::Output,
     .Details =
         "<p>Each panel trace carries its gamma in Attribute (key 37) and in User defined 1 (key 40), its "
@@ -89,9 +90,11 @@ bool SbConstantGammaStacks::ProcessRecord()
         m_velocity.ValuesFrom(LeadTrace(), 0, m_pVelocities);
         m_times.SetVelocities(m_pVelocities);
     }
-    if (!ScanGather([this](float offset, float gamma) {
-            m_times.SetGamma(gamma);
-            return m_times.Times(offset);
+    if (!ScanGather([this] {
+            return [times = m_times](float offset, float gamma) mutable {
+                times.SetGamma(gamma);
+                return times.Times(offset);
+            };
         }))
         return false;
 

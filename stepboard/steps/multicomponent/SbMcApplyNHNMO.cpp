@@ -14,10 +14,12 @@ void SbMcApplyNHNMO::Describe(ParameterTable& table)
         .Add("ConstantMoveoutVelocity", ConstantMoveoutVelocity,
              "RMS P velocity without a card, offset units per second")
         .Above(0)
-        .CheckedIf(!HasCard(VelocityPort));
+        .CheckedIf(!HasCard(VelocityPort), "without a linked velocity card");
     table.Add("VelocityScalar", VelocityScalar, "not applied");
     // Gamma is a ratio of velocities; at -1 the depth of conversion would divide by zero.
-    table.Add("ConstantGamma", ConstantGamma, "Vp/Vs without a card").Above(0).CheckedIf(!HasCard(GammaPort));
+    table.Add("ConstantGamma", ConstantGamma, "Vp/Vs without a card")
+        .Above(0)
+        .CheckedIf(!HasCard(GammaPort), "without a linked gamma card");
     table.Add("GammaScalar", GammaScalar, "not applied");
     Moveout.DescribeSwitch(table);
     table.Add("UseFileVelocity", VelocityPort, "take RMS P velocities from the linked card");

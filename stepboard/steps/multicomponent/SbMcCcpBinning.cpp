@@ -22,6 +22,8 @@ void SbMcCcpBinning::Describe(ParameterTable& table)
 
 bool SbMcCcpBinning::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
+    if (const QString objection = Grid.CornersObjection(); !objection.isEmpty())
+        return Refuse(objection);
     // Gamma is a ratio of velocities; at -1 the conversion point would divide by zero.
     m_grid = Grid.Derive();
     Grid.Stamp(DescribeOutput().Description(), m_grid);

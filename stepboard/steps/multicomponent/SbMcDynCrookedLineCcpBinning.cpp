@@ -39,13 +39,13 @@ void SbMcDynCrookedLineCcpBinning::Describe(ParameterTable& table)
     // gamma of -1 would divide by zero.
     table.Add("ConstantVelocity", ConstantVelocity, "P velocity without a card, m/s")
         .Above(0)
-        .CheckedIf(!HasCard(VelocityPort));
+        .CheckedIf(!HasCard(VelocityPort), "without a linked velocity card");
     table.Add("UseGammaFile", GammaPort, "gammas from the linked gamma function");
     table.Add("UseConstantGamma", UseConstantGamma,
               "kept for the dialog; the constant serves without a card");
     table.Add("ConstantGamma", ConstantGamma, "Vp/Vs without a card")
         .AtLeast(0)
-        .CheckedIf(!HasCard(GammaPort));
+        .CheckedIf(!HasCard(GammaPort), "without a linked gamma card");
     Line.DescribeChoices(table);
 }
 

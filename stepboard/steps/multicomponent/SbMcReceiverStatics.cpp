@@ -19,6 +19,13 @@ const StepInfo SbMcReceiverStatics::Info{
     .Help = "MulticomponentSteps.html#ConvertedWaveReceiverStatics",
     .Summary = "Estimates a static shift for every receiver from the correlation of neighbouring traces, "
                "and merges the shifts into the linked receiver statics card.",
+    .Details =
+        "<p>Each trace leaves at unit RMS amplitude, with the lag to its earlier neighbour and the "
+        "correlation's peak in User defined 1 and 2, and those to its later neighbour in User defined 3 "
+        "and 4 (the first trace, with one neighbour, fills 1 and 2 alone). These are bytes 121-136 of the "
+        "standard layout, where a SEG-Y trace header holds the instrument's gains and the sweep's "
+        "frequencies, length, type and taper: what an input held there is replaced (see <a "
+        "href=\"headerkeys.html\">Header keys</a>).</p>",
     .WritesFiles = true,
 };
 
@@ -28,10 +35,13 @@ void SbMcReceiverStatics::Describe(ParameterTable& table)
     table.Add("StartTime", StartTime, "start of the correlation window, ms on the trace's axis");
     table.Add("EndTime", EndTime, "end of the correlation window, ms on the trace's axis")
         .Needs("at least three samples after StartTime, within the trace");
+    // Fewer than two give no neighbour, and no equation: every static would be 0.
     table.Add("TracesInWindow", TracesInWindow, "a trace is compared with half as many traces to either side")
-        .Count();
+        .Count()
+        .AtLeast(2);
     table.Add("Sigma", Sigma, "added to the diagonal of the normal equations").Above(0);
-    table.Add("MaxStatic", MaxStatic, "a larger lag between two traces is dropped, ms");
+    // At 0 or below every lag would be dropped, and every static would be 0.
+    table.Add("MaxStatic", MaxStatic, "a larger lag between two traces is dropped, ms").Above(0);
 }
 
 void SbMcReceiverStatics::GetParameters(StepParameterList& parameters) const

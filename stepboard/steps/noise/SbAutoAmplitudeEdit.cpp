@@ -19,7 +19,8 @@ void SbAutoAmplitudeEdit::Describe(ParameterTable& table)
     table.Add("NumberOfTracesAverage", NumberOfTracesAverage, "number of traces in the running average")
         .Count()
         .AtLeast(1);
-    table.Add("PercentageAmpChange", PercentageAmpChange, "departure from the average that marks a trace, %");
+    table.Add("PercentageAmpChange", PercentageAmpChange, "departure from the average that marks a trace, %")
+        .AtLeast(0);
     table.Add("KillLowAmplitudeTraces", KillLowAmplitudeTraces, "mark the traces below the average");
     table.Add("KillHighAmplitudeTraces", KillHighAmplitudeTraces, "mark the traces above the average");
     table.Add("KillHighAndLowAmplitudeTraces", KillHighAndLowAmplitudeTraces, "mark both");

@@ -18,6 +18,11 @@ const StepInfo SbAutoTrace::Info{
     .Summary =
         "Marks dead the traces whose spectrum departs from the record's or whose power does not decay.",
     .MultiThread = true,
+    .Details =
+        "<p>Each trace's type, live or dead, is also written, as a number, into User defined 6, bytes 141-144 "
+        "of the standard layout, where a SEG-Y trace header holds the alias filter's frequency and "
+        "slope: what an input held there is replaced (see <a href=\"headerkeys.html\">Header "
+        "keys</a>).</p>",
 };
 
 namespace {
@@ -42,12 +47,14 @@ void SbAutoTrace::Describe(ParameterTable& table)
     table.Add("Bypass", Bypass, "leave the step out of the job");
     table.Add("UseTimeWindow", UseTimeWindow, "take the spectra in a time window");
     table.Add("WindowStartTime", WindowStartTime, "start of the spectral window, ms on the trace's axis");
-    table.Add("WindowEndTime", WindowEndTime, "end of the spectral window, ms on the trace's axis");
+    table.Add("WindowEndTime", WindowEndTime, "end of the spectral window, ms on the trace's axis")
+        .Above("WindowStartTime")
+        .CheckedIf(UseTimeWindow);
     table.Add("ApplyLowCut", ApplyLowCut, "low-cut filter the measured copy");
-    table.Add("LowCutFrequency", LowCutFrequency, "Hz");
+    table.Add("LowCutFrequency", LowCutFrequency, "Hz").Above(0).CheckedIf(ApplyLowCut);
     table.Add("LowCutRolloff", LowCutRolloff, "dB per octave");
     table.Add("ApplyHighCut", ApplyHighCut, "high-cut filter the measured copy");
-    table.Add("HighCutFrequency", HighCutFrequency, "Hz");
+    table.Add("HighCutFrequency", HighCutFrequency, "Hz").Above(0).CheckedIf(ApplyHighCut);
     table.Add("HighCutRolloff", HighCutRolloff, "dB per octave");
     table.Add("PhaseType", PhaseType, "0 one forward pass; otherwise forwards and backwards");
     table.Add("DefineTopPowerWindow", DefineTopPowerWindow,
@@ -55,13 +62,21 @@ void SbAutoTrace::Describe(ParameterTable& table)
     table.Add("DefineBottomPowerWindow", DefineBottomPowerWindow,
               "use the bottom window's times; else the second half");
     table.Add("StartTimeTop", StartTimeTop, "ms on the trace's axis");
-    table.Add("EndTimeTop", EndTimeTop, "ms on the trace's axis");
+    table.Add("EndTimeTop", EndTimeTop, "ms on the trace's axis")
+        .Above("StartTimeTop")
+        .CheckedIf(DefineTopPowerWindow);
     table.Add("UseMoveoutTop", UseMoveoutTop, "shift the top window by linear moveout");
-    table.Add("MoveVelocityTop", MoveVelocityTop, "of that moveout, offset units per second");
+    table.Add("MoveVelocityTop", MoveVelocityTop, "of that moveout, offset units per second")
+        .Above(0)
+        .CheckedIf(UseMoveoutTop);
     table.Add("StartTimeBottom", StartTimeBottom, "ms on the trace's axis");
-    table.Add("EndTimeBottom", EndTimeBottom, "ms on the trace's axis");
+    table.Add("EndTimeBottom", EndTimeBottom, "ms on the trace's axis")
+        .Above("StartTimeBottom")
+        .CheckedIf(DefineBottomPowerWindow);
     table.Add("UseMoveoutBottom", UseMoveoutBottom, "shift the bottom window by linear moveout");
-    table.Add("MoveVelocityBottom", MoveVelocityBottom, "of that moveout, offset units per second");
+    table.Add("MoveVelocityBottom", MoveVelocityBottom, "of that moveout, offset units per second")
+        .Above(0)
+        .CheckedIf(UseMoveoutBottom);
     table.Add("OutputTraceEdits", TraceKillsPort, "link a trace kills card");
 }
 

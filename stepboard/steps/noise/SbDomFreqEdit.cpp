@@ -36,6 +36,7 @@ void SbDomFreqEdit::Describe(ParameterTable& table)
     rows("MaxDomFrequency", MaxDomFrequency, "upper limit of the dominant frequency, Hz");
     table.AddRows("OutputHeader%1", OutputHeader, "header key that receives the window's dominant frequency")
         .Matching({"OutputHeader"})
+        .Key()
         .Required("NumberOfWindows");
     DescribeLinkedFiles(table);
 }

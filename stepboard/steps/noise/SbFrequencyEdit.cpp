@@ -33,8 +33,11 @@ void SbFrequencyEdit::Describe(ParameterTable& table)
     };
     rows("MinFrequency", MinFrequency, "lowest lower frequency that passes, Hz");
     rows("MaxFrequency", MaxFrequency, "highest upper frequency that passes, Hz");
-    rows("MinOutputHeader", MinOutputHeader, "header key that receives the lower frequency");
-    rows("MaxOutputHeader", MaxOutputHeader, "header key that receives the upper frequency");
+    const auto keyRows = [&](const char* name, std::vector<int>& keys, const char* meaning) {
+        table.AddRows(QString(name) + "%1", keys, meaning).Matching({name}).Key().Required("NumberOfWindows");
+    };
+    keyRows("MinOutputHeader", MinOutputHeader, "header key that receives the lower frequency");
+    keyRows("MaxOutputHeader", MaxOutputHeader, "header key that receives the upper frequency");
     DescribeLinkedFiles(table);
 }
 

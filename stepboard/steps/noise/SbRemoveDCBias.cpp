@@ -38,6 +38,15 @@ bool SbRemoveDCBias::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_startTime = std::max(MinTime, TraceAxis::Of(InputData()).Start);
     m_acrossChannels = UseRunningAverage && ChannelsToAverage >= 1;
     m_overGathers = UseGatherAverage && GathersToAverage >= 1;
+    const auto warnIfOff = [this](bool used, bool kept, const char* name, int count, const char* average) {
+        if (used && !kept)
+            WarnOnce(QString("%1 of %2 is read as 1: the estimates are not averaged %3")
+                         .arg(name)
+                         .arg(count)
+                         .arg(average));
+    };
+    warnIfOff(UseRunningAverage, m_acrossChannels, "ChannelsToAverage", ChannelsToAverage, "across channels");
+    warnIfOff(UseGatherAverage, m_overGathers, "GathersToAverage", GathersToAverage, "over prior records");
     m_histories = &Shared<ChannelLevelHistory>();
     m_window.assign(m_windowLength, 0);
     return true;

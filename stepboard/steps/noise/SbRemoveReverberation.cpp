@@ -25,9 +25,23 @@ constexpr int MostCorrection = 10;
 
 void SbRemoveReverberation::Describe(ParameterTable& table)
 {
-    table.Add("MinDelayTime", MinDelayTime, "shortest reverberation period searched, ms");
+    table.Add("MinDelayTime", MinDelayTime, "shortest reverberation period searched, ms")
+        .Above(0)
+        .Needs("below the length of the input's traces");
     table.Add("MinOffset", MinOffset, "smallest signed offset of the traces that estimate the period");
-    table.Add("MaxOffset", MaxOffset, "largest signed offset of the traces that estimate the period");
+    table.Add("MaxOffset", MaxOffset, "largest signed offset of the traces that estimate the period")
+        .AtLeast("MinOffset");
+}
+
+// A period as long as the trace leaves nothing to subtract.
+QString SbRemoveReverberation::InputObjection(const DatasetDescription& input) const
+{
+    const float traceLength = std::trunc(static_cast<float>(input.SamplesPerTrace) * input.SampleInterval);
+    if (MinDelayTime < traceLength)
+        return {};
+    return QString("MinDelayTime must be below %1 ms, the length of the input's traces, not %2")
+        .arg(traceLength)
+        .arg(MinDelayTime);
 }
 
 bool SbRemoveReverberation::InitializeJob(SeismicRecord*, SeismicRecord*)
@@ -60,9 +74,11 @@ int SbRemoveReverberation::EstimatePeriod()
     const int samples = SamplesPerTrace();
     const auto share = static_cast<float>(1.0 / Input().TraceCount());
     std::ranges::fill(m_stack, 0.0F);
+    bool estimated = false;
     for (const SeismicTrace& trace : Input()) {
         if (trace.Header.Offset < MinOffset || trace.Header.Offset > MaxOffset)
             continue;
+        estimated = true;
         std::ranges::fill(m_trace, 0.0F);
         const std::span<float> signal = std::span(m_trace).first(samples);
         trace.GetSamples(signal);
@@ -74,7 +90,16 @@ int SbRemoveReverberation::EstimatePeriod()
         for (int lag = 0; lag < 2 * samples; ++lag)
             m_stack[lag] += m_lags[lag] * share;
     }
-    if (m_lagCount == 0)
+    if (!estimated)
+        WarnOnce(
+            "no trace in the offset range",
+            QString("no trace of field file %1 has an offset from MinOffset, at %2, to MaxOffset, at %3: its "
+                    "period is taken as MinDelayTime, %4 ms, and so is that of every such record")
+                .arg(Input()[0].Header.FieldFile)
+                .arg(MinOffset)
+                .arg(MaxOffset)
+                .arg(MinDelayTime));
+    if (m_lagCount == 0 || !estimated)
         return m_firstLag;
     const auto searched = std::span(m_stack).subspan(samples + m_firstLag, m_lagCount);
     return m_firstLag + numerics::vec_argmax(searched);

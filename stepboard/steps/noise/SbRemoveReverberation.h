@@ -19,6 +19,7 @@ public:
 
     SbRemoveReverberation() : SbProcessingStep(Info) {}
 
+    QString InputObjection(const DatasetDescription& input) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
     void EditParameters() override;

@@ -64,6 +64,7 @@ void SbSignal2NoiseRecord::Describe(ParameterTable& table)
     rows("SNRatioMinimum", SNRatioMinimum, "least signal-to-noise ratio that passes");
     table.AddRows("OutputHeader%1", OutputHeader, "header key that receives the window's ratio")
         .Matching({"OutputHeader"})
+        .Key()
         .Required("NumberOfWindows");
 
     DescribeLinkedFile(table, "ExclusionZones", LinkedCardStep(ExclusionPort));

@@ -55,14 +55,18 @@ std::pair<double, double> PowerLawModel(std::span<const float> offsets, std::spa
 void SbStatisticalNoiseEdit::Describe(ParameterTable& table)
 {
     table.Add("BinDimension", BinDimension, "width of an offset bin");
-    table.Add("StandardDeviationCutoff", StandardDeviationCutoff,
-              "mean absolute deviations from the bin's median above which a trace is reported");
+    table
+        .Add("StandardDeviationCutoff", StandardDeviationCutoff,
+             "mean absolute deviations from the bin's median above which a trace is reported")
+        .AtLeast(0);
     table.Add("StartTime", StartTime, "start of the analysis window, ms on the trace's axis");
-    table.Add("WindowLength", WindowLength, "length of the analysis window, ms");
+    table.Add("WindowLength", WindowLength, "length of the analysis window, ms").Above(0);
     table.Add("ImportWindow", WindowPort,
               "link a window definition card; the window still comes from the times");
     table.Add("ApplyLMO", ApplyLMO, "delay the window by the linear moveout |offset| / Velocity");
-    table.Add("Velocity", Velocity, "linear moveout velocity, offset units per second");
+    table.Add("Velocity", Velocity, "linear moveout velocity, offset units per second")
+        .Above(0)
+        .CheckedIf(ApplyLMO);
 }
 
 bool SbStatisticalNoiseEdit::InitializeJob(SeismicRecord*, SeismicRecord*)

@@ -30,8 +30,11 @@ void SbAmpSpectrum::Describe(ParameterTable& table)
     table.Add("UseVelocity", UseVelocity, "delay the window by a linear moveout");
     table.Add("LmoVelocity", LmoVelocity, "moveout velocity, offset units per second")
         .Above(0)
-        .CheckedIf(UseVelocity);
-    table.Add("ZerodBAmp", ZerodBAmp, "the amplitude of 0 dB, when UsedBValue is set");
+        .CheckedIf(UseVelocity, "with UseVelocity on");
+    // Against a reference of 0 or below no amplitude has a level in decibels.
+    table.Add("ZerodBAmp", ZerodBAmp, "the amplitude of 0 dB, when UsedBValue is set")
+        .Above(0)
+        .CheckedIf(UsedBValue && ScaleType == Scale::DecibelsDown, "with UsedBValue on and ScaleType 0");
     table.Add("AverageTraces", AverageTraces, "kept for the dialog; each trace has its own spectrum");
     table.Add("UsedBValue", UsedBValue, "take ZerodBAmp as 0 dB, not each trace's largest amplitude");
     table.Add("FirstTrace", FirstTrace, "kept for the dialog");
@@ -68,6 +71,11 @@ QString SbAmpSpectrum::InputObjection(const DatasetDescription& input) const
 
 bool SbAmpSpectrum::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
+    if (const int scale = static_cast<int>(ScaleType); !IsCopy() && scale != 0 && scale != 1)
+        Console()->Warning(
+            QString("ScaleType %1 is neither 0 nor 1: the spectrum is given as absolute amplitude, "
+                    "as with 1")
+                .arg(scale));
     m_windowSamples = std::max(SamplesIn(WindowLength, SampleInterval()), 0);
     m_length = numerics::pfa_valid_length_even(m_windowSamples);
     DescribeOutput();

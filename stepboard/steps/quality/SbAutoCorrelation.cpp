@@ -29,7 +29,7 @@ void SbAutoCorrelation::Describe(ParameterTable& table)
         .Needs("at least one sample interval");
     table.Add("LmoVelocity", LmoVelocity, "moveout velocity, offset units per second")
         .Above(0)
-        .CheckedIf(UseVelocity);
+        .CheckedIf(UseVelocity, "with UseVelocity on");
 }
 
 QString SbAutoCorrelation::InputObjection(const DatasetDescription& input) const

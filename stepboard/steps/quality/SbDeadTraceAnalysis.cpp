@@ -22,22 +22,35 @@ void SbDeadTraceAnalysis::Describe(ParameterTable& table)
     table.Add("IfConstant", IfConstant, "the constant on the right");
     table.Add("KillRcvLineUsingAdjacentDead", KillRcvLineUsingAdjacentDead,
               "kill receiver lines with a longer run of adjacent dead traces than the limit");
-    table.Add("RcvAdjacentDeadTraceLimit", RcvAdjacentDeadTraceLimit, "adjacent dead traces on a line");
+    // A limit below what any line or record holds would kill every one of them, the sound ones too.
+    table.Add("RcvAdjacentDeadTraceLimit", RcvAdjacentDeadTraceLimit, "adjacent dead traces on a line")
+        .AtLeast(0)
+        .CheckedIf(KillRcvLineUsingAdjacentDead, "with KillRcvLineUsingAdjacentDead on");
     table.Add("KillRcvLineUsingPercentDead", KillRcvLineUsingPercentDead,
               "kill receiver lines with a larger share of dead traces than the limit");
-    table.Add("RcvPercentDeadTraceLimit", RcvPercentDeadTraceLimit, "dead traces of a line, %");
+    table.Add("RcvPercentDeadTraceLimit", RcvPercentDeadTraceLimit, "dead traces of a line, %")
+        .AtLeast(0)
+        .CheckedIf(KillRcvLineUsingPercentDead, "with KillRcvLineUsingPercentDead on");
     table.Add("KillRecordsRcvlineCount", KillRecordsRcvlineCount,
               "kill records with at least the limit of wholly dead receiver lines");
-    table.Add("RcvLineDeadCount", RcvLineDeadCount, "dead receiver lines of a record");
+    table.Add("RcvLineDeadCount", RcvLineDeadCount, "dead receiver lines of a record")
+        .AtLeast(1)
+        .CheckedIf(KillRecordsRcvlineCount, "with KillRecordsRcvlineCount on");
     table.Add("KillRecordsRcvlinePercent", KillRecordsRcvlinePercent,
               "kill records with at least the limit's share of dead receiver lines");
-    table.Add("RcvLineDeadPercent", RcvLineDeadPercent, "dead receiver lines of a record, %");
+    table.Add("RcvLineDeadPercent", RcvLineDeadPercent, "dead receiver lines of a record, %")
+        .Above(0)
+        .CheckedIf(KillRecordsRcvlinePercent, "with KillRecordsRcvlinePercent on");
     table.Add("KillBadRecordsUsingTraceCount", KillBadRecordsUsingTraceCount,
               "kill records with a run of at least the limit of adjacent dead traces");
-    table.Add("AdjacentDeadTraceLimit", AdjacentDeadTraceLimit, "adjacent dead traces of a record");
+    table.Add("AdjacentDeadTraceLimit", AdjacentDeadTraceLimit, "adjacent dead traces of a record")
+        .AtLeast(1)
+        .CheckedIf(KillBadRecordsUsingTraceCount, "with KillBadRecordsUsingTraceCount on");
     table.Add("KillBadRecordsUsingPercent", KillBadRecordsUsingPercent,
               "kill records with a larger share of dead traces than the limit");
-    table.Add("PercentDeadTraceLimit", PercentDeadTraceLimit, "dead traces of a record, %");
+    table.Add("PercentDeadTraceLimit", PercentDeadTraceLimit, "dead traces of a record, %")
+        .AtLeast(0)
+        .CheckedIf(KillBadRecordsUsingPercent, "with KillBadRecordsUsingPercent on");
 }
 
 void SbDeadTraceAnalysis::RegisterOutputHeaders()

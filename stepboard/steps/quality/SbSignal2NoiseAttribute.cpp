@@ -20,6 +20,15 @@ const StepInfo SbSignal2NoiseAttribute::Info{
     .Summary =
         "Writes the ratios of a signal window's energy, RMS and mean magnitude to a noise window's, or the "
         "overlap of their spectra, into headers and a report.",
+    .Details =
+        "<p>Besides the keys that it is given, the measures are written into six VSP keys: the signal's "
+        "energy, RMS and mean magnitude into VSP measured depth (key 56, bytes 171-174 of the standard "
+        "layout), VSP true depth (57, bytes 209-212) and VSP one way time (58, bytes 213-214), the "
+        "noise's into VSP one way time from ground level (59, bytes 61-64), from the seismic reference "
+        "datum (60, bytes 93-94, the word of the Sub-weathering velocity) and VSP two way time ground "
+        "level (61, bytes 105-108, the words of Lag A and Lag B). A VSP's own values in those keys, "
+        "and whatever those bytes held, are replaced (see <a href=\"headerkeys.html\">Header "
+        "keys</a>).</p>",
     .WritesFiles = true,
 };
 
@@ -50,18 +59,32 @@ void SbSignal2NoiseAttribute::Describe(ParameterTable& table)
     table.Add("UseAuxiliaryNoise", UseAuxiliaryNoise, "the noise from record 1 of the linked dataset");
     table.Add("UseSpectrum", UseSpectrum, "compare the mean amplitude spectra");
     table.Add("ChangeNoiseWindow", ChangeNoiseWindow, "take the noise window anew for each record");
+    // A signal window that ends where it starts, or before, holds no sample, and every value would be 0.
+    const bool windows = ChosenMode() == Mode::UserWindows, auxiliary = ChosenMode() == Mode::AuxiliaryNoise,
+               velocity = ChosenMode() == Mode::Velocity;
     table.Add("SignalStartTime", SignalStartTime, "signal window start, ms on the trace's axis");
-    table.Add("SignalEndTime", SignalEndTime, "signal window end, ms on the trace's axis");
+    table.Add("SignalEndTime", SignalEndTime, "signal window end, ms on the trace's axis")
+        .Above("SignalStartTime")
+        .CheckedIf(windows, "with SpecifyWindows on, UseSpectrum and SpecifyVelocity off");
     table.Add("NoiseStartTime", NoiseStartTime, "noise window start, ms on the trace's axis");
     table.Add("NoiseEndTime", NoiseEndTime, "noise window end, ms on the trace's axis");
     table.Add("AuxiliaryWindowStart", AuxiliaryWindowStart,
               "signal window start with a noise record, ms on the trace's axis");
-    table.Add("AuxiliaryWindowEnd", AuxiliaryWindowEnd,
-              "signal window end with a noise record, ms on the trace's axis");
-    table.Add("SignalMinChannel", SignalMinChannel, "lowest signal channel").As(ParameterType::Float).Count();
+    table
+        .Add("AuxiliaryWindowEnd", AuxiliaryWindowEnd,
+             "signal window end with a noise record, ms on the trace's axis")
+        .Above("AuxiliaryWindowStart")
+        .CheckedIf(auxiliary, "with UseAuxiliaryNoise on, and no other mode");
+    table.Add("SignalMinChannel", SignalMinChannel, "lowest signal channel")
+        .As(ParameterType::Float)
+        .Count()
+        .AtMost("SignalMaxChannel")
+        .CheckedIf(windows, "with SpecifyWindows on, UseSpectrum and SpecifyVelocity off");
     table.Add("SignalMaxChannel", SignalMaxChannel, "highest signal channel")
         .As(ParameterType::Float)
-        .Count();
+        .Count()
+        .AtLeast("SignalMinChannel")
+        .CheckedIf(windows, "with SpecifyWindows on, UseSpectrum and SpecifyVelocity off");
     table.Add("NoiseMinChannel", NoiseMinChannel, "lowest noise channel").As(ParameterType::Float).Count();
     table.Add("NoiseMaxChannel", NoiseMaxChannel, "highest noise channel").As(ParameterType::Float).Count();
     table.Add("AuxiliaryMinChannel", AuxiliaryMinChannel, "lowest signal channel with a noise record");
@@ -69,9 +92,11 @@ void SbSignal2NoiseAttribute::Describe(ParameterTable& table)
     table.Add("SpecifyVelocity", SpecifyVelocity, "windows below a linear moveout");
     table.Add("VelocitySignal", VelocitySignal, "velocity of that moveout, offset units per second")
         .Above(0)
-        .CheckedIf(ChosenMode() == Mode::Velocity);
+        .CheckedIf(velocity, "with SpecifyVelocity on and UseSpectrum off");
     table.Add("VelSignalStart", VelSignalStart, "signal window start below the moveout, ms");
-    table.Add("VelSignalLength", VelSignalLength, "signal window length, ms");
+    table.Add("VelSignalLength", VelSignalLength, "signal window length, ms")
+        .Above(0)
+        .CheckedIf(velocity, "with SpecifyVelocity on and UseSpectrum off");
     table.Add("VelNoiseStart", VelNoiseStart, "noise window start below the moveout, ms");
     table.Add("VelNoiseLength", VelNoiseLength, "noise window length, ms");
     table.Add("VelSignalWindowMinCh", VelSignalWindowMinCh, "lowest signal channel")
@@ -79,7 +104,9 @@ void SbSignal2NoiseAttribute::Describe(ParameterTable& table)
         .Count();
     table.Add("VelSignalWindowMaxCh", VelSignalWindowMaxCh, "highest signal channel")
         .As(ParameterType::Float)
-        .Count();
+        .Count()
+        .AtLeast("VelSignalWindowMinCh")
+        .CheckedIf(velocity, "with SpecifyVelocity on and UseSpectrum off");
     table.Add("VelNoiseWindowMinCh", VelNoiseWindowMinCh, "kept in the flow: the noise takes every trace")
         .As(ParameterType::Float)
         .Count();
@@ -96,17 +123,17 @@ void SbSignal2NoiseAttribute::Describe(ParameterTable& table)
              "least noise area that makes a record good, % of the signal's")
         .Above(0)
         .AtMost(100)
-        .CheckedIf(spectrum)
+        .CheckedIf(spectrum, "with UseSpectrum on")
         .Otherwise(
             QString("Incorrect percentage of overlapping area: %1; OverlappingArea must be above 0, and at "
                     "most 100")
                 .arg(OverlappingArea));
     table.Add("MinimumFrequency", MinimumFrequency, "lower edge of the compared band, Hz")
         .AtLeast(0)
-        .CheckedIf(spectrum);
+        .CheckedIf(spectrum, "with UseSpectrum on");
     table.Add("MaximumFrequency", MaximumFrequency, "upper edge of the compared band, Hz")
         .AtLeast("MinimumFrequency")
-        .CheckedIf(spectrum)
+        .CheckedIf(spectrum, "with UseSpectrum on")
         .Otherwise(
             QString("Incorrect frequency window to compute spectrum: MaximumFrequency must be at least "
                     "MinimumFrequency, %1, not %2")
@@ -116,14 +143,14 @@ void SbSignal2NoiseAttribute::Describe(ParameterTable& table)
               "spectral signal window start, ms on the trace's axis");
     table.Add("FreqSignalEndTime", FreqSignalEndTime, "spectral signal window end, ms on the trace's axis")
         .AtLeast("FreqSignalStartTime")
-        .CheckedIf(spectrum)
+        .CheckedIf(spectrum, "with UseSpectrum on")
         .Otherwise(
             windowOrder("FreqSignalEndTime", "FreqSignalStartTime", FreqSignalStartTime, FreqSignalEndTime));
     table.Add("FreqNoiseStartTime", FreqNoiseStartTime,
               "spectral noise window start, ms on the trace's axis");
     table.Add("FreqNoiseEndTime", FreqNoiseEndTime, "spectral noise window end, ms on the trace's axis")
         .AtLeast("FreqNoiseStartTime")
-        .CheckedIf(spectrum)
+        .CheckedIf(spectrum, "with UseSpectrum on")
         .Otherwise(
             windowOrder("FreqNoiseEndTime", "FreqNoiseStartTime", FreqNoiseStartTime, FreqNoiseEndTime));
     table.Add("FreqSignalMinChannel", FreqSignalMinChannel, "lowest spectral signal channel")
@@ -133,7 +160,7 @@ void SbSignal2NoiseAttribute::Describe(ParameterTable& table)
         .As(ParameterType::Float)
         .Count()
         .AtLeast("FreqSignalMinChannel")
-        .CheckedIf(spectrum)
+        .CheckedIf(spectrum, "with UseSpectrum on")
         .Otherwise(windowOrder("FreqSignalMaxChannel", "FreqSignalMinChannel", FreqSignalMinChannel,
                                FreqSignalMaxChannel));
     table.Add("FreqNoiseMinChannel", FreqNoiseMinChannel, "lowest spectral noise channel")
@@ -142,13 +169,15 @@ void SbSignal2NoiseAttribute::Describe(ParameterTable& table)
     table.Add("FreqNoiseMaxChannel", FreqNoiseMaxChannel, "highest spectral noise channel")
         .As(ParameterType::Float)
         .Count();
-    table.Add("HeaderSpacePower", HeaderSpacePower, "header key of the energy ratio");
-    table.Add("HeaderSpaceRMS", HeaderSpaceRMS, "header key of the RMS ratio");
-    table.Add("HeaderSpaceAbsolute", HeaderSpaceAbsolute, "header key of the mean-absolute ratio");
-    table.Add("HeaderSpaceAvgPowFlag", HeaderSpaceAvgPowFlag,
-              "header key of the energy flag, and the record flag");
-    table.Add("HeaderSpaceAvgRMSFlag", HeaderSpaceAvgRMSFlag, "header key of the RMS flag");
-    table.Add("HeaderSpaceAvgAbsFlag", HeaderSpaceAvgAbsFlag, "header key of the mean-absolute flag");
+    table.Add("HeaderSpacePower", HeaderSpacePower, "header key of the energy ratio").Key();
+    table.Add("HeaderSpaceRMS", HeaderSpaceRMS, "header key of the RMS ratio").Key();
+    table.Add("HeaderSpaceAbsolute", HeaderSpaceAbsolute, "header key of the mean-absolute ratio").Key();
+    table
+        .Add("HeaderSpaceAvgPowFlag", HeaderSpaceAvgPowFlag,
+             "header key of the energy flag, and the record flag")
+        .Key();
+    table.Add("HeaderSpaceAvgRMSFlag", HeaderSpaceAvgRMSFlag, "header key of the RMS flag").Key();
+    table.Add("HeaderSpaceAvgAbsFlag", HeaderSpaceAvgAbsFlag, "header key of the mean-absolute flag").Key();
     table.Add("AppendToReport", AppendToReport, "append to an existing report");
     table
         .Add("CalculationMethod", CalculationMethod,

@@ -19,7 +19,7 @@ const StepInfo SbSignalNoise::Info{
 
 void SbSignalNoise::Describe(ParameterTable& table)
 {
-    table.Add("HeaderSpace", HeaderSpace, "header key that receives the ratio");
+    table.Add("HeaderSpace", HeaderSpace, "header key that receives the ratio").Key();
     table
         .Add("StartTime", StartTime,
              "start of the window, ms on the trace's axis; before the trace it starts at the first "

@@ -28,7 +28,7 @@ const char* const ReportTitles =
 void SbSourceEnergyEstimation::Describe(ParameterTable& table)
 {
     table.AddPath("FileName", FileName, ProjectFolder::Report, "the report");
-    table.Add("HeaderSpace", HeaderSpace, "header key that receives the ratio");
+    table.Add("HeaderSpace", HeaderSpace, "header key that receives the ratio").Key();
     table
         .Add("NoiseStartTime", NoiseStartTime,
              "only traces muted above this time count, ms on the trace's axis")

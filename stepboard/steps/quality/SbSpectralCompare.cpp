@@ -52,10 +52,10 @@ void SbSpectralCompare::Describe(ParameterTable& table)
     table.Add("DisplayReportWindow", DisplayReportWindow, "signal a report window");
     table.Add("SignatureChannelNumber", SignatureChannelNumber, "the pilot channel, from 1")
         .AtLeast(1)
-        .CheckedIf(SignatureType == Pilot::RecordChannel);
+        .CheckedIf(SignatureType == Pilot::RecordChannel, "with a pilot of a record's channel");
     table.Add("MaxSignatureChannelNumber", MaxSignatureChannelNumber, "last channel of the mean pilot")
         .AtLeast("MinSignatureChannelNumber")
-        .CheckedIf(SignatureType == Pilot::ChannelMean)
+        .CheckedIf(SignatureType == Pilot::ChannelMean, "with a pilot of a channel's mean")
         .Otherwise(QString("Incorrect range of channel number: MaxSignatureChannelNumber must be at least "
                            "MinSignatureChannelNumber, %1, not %2")
                        .arg(MinSignatureChannelNumber)
@@ -64,14 +64,14 @@ void SbSpectralCompare::Describe(ParameterTable& table)
     table.Add("ScaleSpectraValue", ScaleSpectraValue, "the baseline, dB");
     table.Add("MinSignatureChannelNumber", MinSignatureChannelNumber, "first channel of the mean pilot")
         .AtLeast(1)
-        .CheckedIf(SignatureType == Pilot::ChannelMean)
+        .CheckedIf(SignatureType == Pilot::ChannelMean, "with a pilot of a channel's mean")
         .Otherwise(
             QString("Incorrect Minimum Channel number: MinSignatureChannelNumber must be at least 1, not %1")
                 .arg(MinSignatureChannelNumber));
     table.Add("ApplyLowCut", ApplyLowCut, "low-cut filter before the spectra");
     table.Add("LowCutFrequency", LowCutFrequency, "low-cut corner, Hz")
         .AtMost("HighCutFrequency")
-        .CheckedIf(ApplyLowCut && ApplyHighCut)
+        .CheckedIf(ApplyLowCut && ApplyHighCut, "with ApplyLowCut and ApplyHighCut on")
         .Otherwise(
             QString("Low-cut higher than high-cut: LowCutFrequency must be at most HighCutFrequency, %1, "
                     "not %2")
@@ -82,14 +82,14 @@ void SbSpectralCompare::Describe(ParameterTable& table)
     table.Add("ApplyHighCut", ApplyHighCut, "high-cut filter before the spectra");
     table.Add("HighCutFrequency", HighCutFrequency, "high-cut corner, Hz")
         .Above(0)
-        .CheckedIf(ApplyHighCut)
+        .CheckedIf(ApplyHighCut, "with ApplyHighCut on")
         .Needs("at most the input's Nyquist frequency");
     table.Add("HighCutRolloff", HighCutRolloff, "dB per octave");
     table.Add("SpectralSembCutoff", SpectralSembCutoff, "least semblance of a good trace, %");
     table.Add("NumberOfPriorTracesInWindow", NumberOfPriorTracesInWindow, "traces of the rolling window")
         .Count()
         .AtLeast(1)
-        .CheckedIf(SignatureType == Pilot::PriorTraces)
+        .CheckedIf(SignatureType == Pilot::PriorTraces, "with a pilot of the prior traces")
         .Otherwise(QString("Number of traces in moving window mus be greater than zero: "
                            "NumberOfPriorTracesInWindow must be at least 1, not %1")
                        .arg(NumberOfPriorTracesInWindow));
@@ -101,9 +101,10 @@ void SbSpectralCompare::Describe(ParameterTable& table)
     table.Add("StartTimeSignature", StartTimeSignature, "kept in the flow: pilots use the analysis window");
     table.Add("EndTimeSignature", EndTimeSignature, "kept in the flow");
     table.Add("PercentFailedTrace", PercentFailedTrace, "kept in the flow");
-    table.Add("HeaderLocSpecSemblance", HeaderLocSpecSemblance, "header key of the semblance");
-    table.Add("HeaderLocSignature", HeaderLocSignature, "header key that matches pilot traces to records");
-    table.Add("HeaderLocFlag", HeaderLocFlag, "header key of the flag, 1 for a bad trace");
+    table.Add("HeaderLocSpecSemblance", HeaderLocSpecSemblance, "header key of the semblance").Key();
+    table.Add("HeaderLocSignature", HeaderLocSignature, "header key that matches pilot traces to records")
+        .Key();
+    table.Add("HeaderLocFlag", HeaderLocFlag, "header key of the flag, 1 for a bad trace").Key();
     const SbProcessingStep* pilots = LinkedDatasetStep(PilotPort);
     table
         .AddComputed<QString>(

@@ -23,16 +23,30 @@ void SbWindowAnalysis::DescribeWindows(ParameterTable& table)
         AnalysisWindow& window = Windows[number];
         const bool used = UseWindow[number];
         const auto name = [number](const char* stem) { return QString("%1-%2").arg(stem).arg(number + 1); };
+        static const char* const switches[] = {"UseWindowOne", "UseWindowTwo", "UseWindowThree"};
+        const QString inUse = QString("with %1 on").arg(switches[number]);
         table.Add(name("OutputHeaderField"), window.OutputHeaderField, "header key that receives the result")
-            .WrittenIf(used);
+            .WrittenIf(used)
+            .Key()
+            .CheckedIf(used, inUse);
+        // A window that holds no sample of the trace measures nothing, and leaves every header as it was.
         table.Add(name("StartTime"), window.StartTime, "start of the window, ms on the trace's axis")
-            .WrittenIf(used);
-        table.Add(name("WindowLength"), window.WindowLength, "length of the window, ms").WrittenIf(used);
+            .WrittenIf(used)
+            .InTrace()
+            .CheckedIf(used, inUse)
+            .Needs("without ApplyLMO, a window that ends after the trace's first sample");
+        table.Add(name("WindowLength"), window.WindowLength, "length of the window, ms")
+            .WrittenIf(used)
+            .Above(0)
+            .Samples()
+            .CheckedIf(used, inUse)
+            .Needs("at least one sample interval");
         table.Add(name("ApplyLMO"), window.ApplyLMO, "delay the start by a linear moveout").WrittenIf(used);
         table.Add(name("Velocity"), window.Velocity, "moveout velocity, offset units per second")
             .WrittenIf(used)
             .Above(0)
-            .CheckedIf(used && window.ApplyLMO);
+            .CheckedIf(used && window.ApplyLMO,
+                       QString("with %1 and %2 on").arg(switches[number], name("ApplyLMO")));
         table.Add(name("LimitOffset"), window.LimitOffset, "measure only traces in the offset range")
             .WrittenIf(used);
         table.Add(name("MinOffset"), window.MinOffset, "least offset measured").WrittenIf(used);
@@ -48,6 +62,19 @@ bool SbWindowAnalysis::InitializeWindows()
     for (int number = 0; number < WindowCount; ++number) {
         if (!UseWindow[number])
             continue;
+        const AnalysisWindow& window = Windows[number];
+        const TraceAxis axis = TraceAxis::Of(InputData());
+        if (!HoldsSamples(QString("WindowLength-%1").arg(number + 1), window.WindowLength,
+                          numerics::truncate_to(window.WindowLength / axis.Interval)))
+            return false;
+        if (!window.ApplyLMO && window.StartTime + window.WindowLength <= axis.Start)
+            return Refuse(
+                QString("the window from StartTime-%1 %2 ms, of WindowLength-%1 %3 ms, ends before the "
+                        "trace, %4")
+                    .arg(number + 1)
+                    .arg(static_cast<double>(window.StartTime))
+                    .arg(static_cast<double>(window.WindowLength))
+                    .arg(axis.ReachText()));
         m_active.push_back(number);
     }
     return true;

@@ -2,11 +2,13 @@
 
 #include "numerics/CheckedConversion.h"
 #include "numerics/LinearSolvers.h"
-#include "numerics/Radix2Fft.h"
+#include "numerics/Pfa.h"
+#include "steps/kit/PanelExtension.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <stdexcept>
 
 using numerics::complex;
 using numerics::dcomplex;
@@ -38,7 +40,31 @@ const LagrangeTable& Lagrange()
     return table;
 }
 
+/// Samples before and after the record that the moveouts reach at the reference offset, each at most the
+/// record's length: a larger moveout moves an event off the record at every offset but the nearest.
+struct Extension
+{
+    int Lead = 0, Trail = 0;
+
+    explicit Extension(const RadonDesign& design)
+    {
+        const auto reach = [&](float moveout) {
+            const double samples = std::ceil(std::max(double(moveout), 0.0) / design.SampleInterval);
+            return static_cast<int>(std::min(samples, static_cast<double>(design.Samples)));
+        };
+        Lead = std::max(reach(design.MinMoveout), reach(design.MaxMoveout));
+        Trail = std::max(reach(-design.MinMoveout), reach(-design.MaxMoveout));
+    }
+    int Extended(int samples) const { return Lead + samples + Trail; }
+};
+
 } // namespace
+
+int ParabolicRadon::TransformLength(const RadonDesign& design)
+{
+    const int extended = Extension(design).Extended(design.Samples);
+    return ExtendedLength(extended, extended / 5, TransformParity::Even);
+}
 
 std::vector<float> ParabolicRadon::TrapezoidWeights(float f1, float f2, float f3, float f4, float df, int lo,
                                                     int hi)
@@ -68,8 +94,12 @@ std::vector<float> ParabolicRadon::TrapezoidWeights(float f1, float f2, float f3
 ParabolicRadon::ParabolicRadon(const RadonDesign& design) : m_design(design)
 {
     const float seconds = design.SampleInterval / 1000;
-    m_fftLength =
-        numerics::next_power_of_two(numerics::truncate_to(static_cast<float>(design.Samples) * 1.2F));
+    const Extension extension(design);
+    m_lead = extension.Lead;
+    m_extended = extension.Extended(design.Samples);
+    m_fftLength = TransformLength(design);
+    if (m_fftLength == 0)
+        throw std::length_error("a record too long for the Radon transform");
     const int half = m_fftLength / 2;
     constexpr float pi = 3.1415925F, twoPi = 6.283185F;
     m_binStep = pi / static_cast<float>(half);
@@ -95,14 +125,15 @@ float ParabolicRadon::OperatorOffset(OperatorOffsets& offsets, float offset) con
     return offsets.try_emplace(unit, offset * offset).first->second;
 }
 
-void ParabolicRadon::BuildOperator(float squaredOffset, numerics::MatrixView<complex> phases) const
+void ParabolicRadon::BuildOperator(float squaredOffset, numerics::MatrixView<complex> phases,
+                                   int firstMoveout) const
 {
     const double firstFrequency = static_cast<float>(m_firstBin) * m_binStep;
-    for (std::size_t p = 0; p < m_moveouts.size(); ++p) {
-        const double shift = m_moveouts[p] * squaredOffset;
+    for (int p = 0; p < phases.rows(); ++p) {
+        const double shift = m_moveouts[firstMoveout + p] * squaredOffset;
         dcomplex phase = std::polar(1.0, firstFrequency * shift);
         const dcomplex step = std::polar(1.0, double(m_binStep) * shift);
-        const std::span<complex> row = phases[static_cast<std::ptrdiff_t>(p)];
+        const std::span<complex> row = phases[p];
         for (int k = 0; k < m_bins; ++k) {
             row[k] = complex(phase);
             phase *= step;
@@ -110,10 +141,20 @@ void ParabolicRadon::BuildOperator(float squaredOffset, numerics::MatrixView<com
     }
 }
 
+std::vector<float> ParabolicRadon::SquaredOffsets(const RadonGather& gather) const
+{
+    OperatorOffsets offsets;
+    std::vector<float> squared(gather.Rows.rows(), 0.0F);
+    for (int i = 0; i < gather.Rows.rows(); ++i)
+        if (gather.Live[i])
+            squared[i] = OperatorOffset(offsets, gather.Offsets[i]);
+    return squared;
+}
+
 // sum(τ) = Σ_i d_i(τ + q x_i²), each tap of the stencil running along the trace.
 void ParabolicRadon::AdjointSum(const RadonGather& gather, int moveout, std::span<float> sum) const
 {
-    const int samples = m_design.Samples;
+    const int samples = m_extended;
     const LagrangeTable& table = Lagrange();
     std::fill(sum.begin(), sum.end(), 0.0F);
     for (int i = 0; i < gather.Rows.rows(); ++i) {
@@ -142,9 +183,9 @@ void ParabolicRadon::AdjointSum(const RadonGather& gather, int moveout, std::spa
 void ParabolicRadon::Spectrum(std::span<const float> row, std::span<complex> buffer) const
 {
     std::fill(buffer.begin(), buffer.end(), complex());
-    for (int t = 0; t < m_design.Samples; ++t)
+    for (int t = 0; t < m_extended; ++t)
         buffer[t] = row[t];
-    numerics::fft_radix2(buffer, 1);
+    numerics::pfa_complex(1, buffer);
 }
 
 void ParabolicRadon::BandToRow(std::span<const complex> band, std::span<complex> buffer,
@@ -152,77 +193,114 @@ void ParabolicRadon::BandToRow(std::span<const complex> band, std::span<complex>
 {
     std::fill(buffer.begin(), buffer.end(), complex());
     std::copy(band.begin(), band.end(), buffer.begin() + m_firstBin);
-    numerics::fft_radix2(buffer, -1);
+    numerics::pfa_complex(-1, buffer);
     const float scale = 1 / static_cast<float>(m_fftLength);
-    for (int t = 0; t < m_design.Samples; ++t)
+    for (int t = 0; t < m_extended; ++t)
         row[t] = buffer[t].real() * scale;
-    row[m_design.Samples] = 0;
+    row[m_extended] = 0;
 }
 
-void ParabolicRadon::Forward(const RadonGather& gather, numerics::MatrixView<float> model) const
+bool RunHere(int count, const std::function<void(int first, int end)>& work)
+{
+    work(0, count);
+    return true;
+}
+
+bool ParabolicRadon::Forward(const RadonGather& gather, numerics::MatrixView<float> model,
+                             const RadonSharing& share) const
 {
     const int moveouts = static_cast<int>(m_moveouts.size());
-    std::vector<complex> buffer(m_fftLength);
-    std::vector<float> sum(m_design.Samples);
     numerics::WorkArray<complex, 2> rightSides(m_bins, moveouts);
-    for (int p = 0; p < moveouts; ++p) {
-        AdjointSum(gather, p, sum);
-        Spectrum(sum, buffer);
-        for (int k = 0; k < m_bins; ++k)
-            rightSides[p][k] = buffer[m_firstBin + k] * m_weights[k];
-    }
+    if (!share(moveouts, [&](int first, int end) {
+            std::vector<complex> buffer(m_fftLength);
+            std::vector<float> sum(m_extended);
+            for (int p = first; p < end; ++p) {
+                AdjointSum(gather, p, sum);
+                Spectrum(sum, buffer);
+                for (int k = 0; k < m_bins; ++k)
+                    rightSides[p][k] = buffer[m_firstBin + k] * m_weights[k];
+            }
+        }))
+        return false;
 
-    // The first rows of LᴴL: Σ_i e^(iω(q_p - q_0)x_i²), from each trace's operator, made when needed.
+    // The first rows of LᴴL: Σ_i e^(iω(q_p - q_0)x_i²), from each trace's operator, in the traces' order.
     numerics::WorkArray<complex, 2> firstRows(m_bins, moveouts);
-    numerics::WorkArray<complex, 2> phases(m_bins, moveouts);
-    OperatorOffsets offsets;
-    for (int i = 0; i < gather.Rows.rows(); ++i) {
-        if (!gather.Live[i])
-            continue;
-        BuildOperator(OperatorOffset(offsets, gather.Offsets[i]), phases);
-        const std::span<const complex> zeroLag = phases[0];
-        for (int p = 0; p < moveouts; ++p) {
-            const std::span<const complex> phase = phases[p];
-            const std::span<complex> lag = firstRows[p];
-            for (int k = 0; k < m_bins; ++k)
-                lag[k] += numerics::product(phase[k], std::conj(zeroLag[k]));
-        }
-    }
+    const std::vector<float> squared = SquaredOffsets(gather);
+    if (!share(moveouts, [&](int first, int end) {
+            numerics::WorkArray<complex, 2> zeroLag(m_bins, 1);
+            numerics::WorkArray<complex, 2> phases(m_bins, end - first);
+            for (int i = 0; i < gather.Rows.rows(); ++i) {
+                if (!gather.Live[i])
+                    continue;
+                BuildOperator(squared[i], zeroLag, 0);
+                BuildOperator(squared[i], phases, first);
+                const std::span<const complex> zero = zeroLag[0];
+                for (int p = first; p < end; ++p) {
+                    const std::span<const complex> phase = phases[p - first];
+                    const std::span<complex> lag = firstRows[p];
+                    for (int k = 0; k < m_bins; ++k)
+                        lag[k] += numerics::product(phase[k], std::conj(zero[k]));
+                }
+            }
+        }))
+        return false;
     for (complex& zeroLag : firstRows[0])
         zeroLag *= 1 + m_design.PreWhitening;
 
+    // Each frequency's system on its own, over a block of them copied out.
     numerics::WorkArray<complex, 2> solution(m_bins, moveouts);
-    numerics::toeplitz_hermitian_columns(firstRows, rightSides, solution);
-    for (int p = 0; p < moveouts; ++p)
-        BandToRow(solution[p], buffer, model[p]);
+    if (!share(m_bins, [&](int first, int end) {
+            const int width = end - first;
+            numerics::WorkArray<complex, 2> rows(width, moveouts), sides(width, moveouts), x(width, moveouts);
+            for (int p = 0; p < moveouts; ++p) {
+                std::copy_n(firstRows[p].begin() + first, width, rows[p].begin());
+                std::copy_n(rightSides[p].begin() + first, width, sides[p].begin());
+            }
+            numerics::toeplitz_hermitian_columns(rows, sides, x);
+            for (int p = 0; p < moveouts; ++p)
+                std::copy_n(x[p].begin(), width, solution[p].begin() + first);
+        }))
+        return false;
+    return share(moveouts, [&](int first, int end) {
+        std::vector<complex> buffer(m_fftLength);
+        for (int p = first; p < end; ++p)
+            BandToRow(solution[p], buffer, model[p]);
+    });
 }
 
-void ParabolicRadon::Inverse(numerics::MatrixView<const float> model, const RadonGather& gather) const
+bool ParabolicRadon::Inverse(numerics::MatrixView<const float> model, const RadonGather& gather,
+                             const RadonSharing& share) const
 {
     const int moveouts = static_cast<int>(m_moveouts.size());
-    std::vector<complex> buffer(m_fftLength);
     numerics::WorkArray<complex, 2> spectra(m_bins, moveouts);
-    for (int p = 0; p < moveouts; ++p) {
-        Spectrum(model[p], buffer);
-        std::copy_n(buffer.begin() + m_firstBin, m_bins, spectra[p].begin());
-    }
-    numerics::WorkArray<complex, 2> phases(m_bins, moveouts);
-    std::vector<complex> modelled(m_bins);
-    OperatorOffsets offsets;
-    for (int i = 0; i < gather.Rows.rows(); ++i) {
-        const std::span<float> row = gather.Rows[i];
-        if (!gather.Live[i]) {
-            std::fill(row.begin(), row.end(), 0.0F);
-            continue;
+    if (!share(moveouts, [&](int first, int end) {
+            std::vector<complex> buffer(m_fftLength);
+            for (int p = first; p < end; ++p) {
+                Spectrum(model[p], buffer);
+                std::copy_n(buffer.begin() + m_firstBin, m_bins, spectra[p].begin());
+            }
+        }))
+        return false;
+    const std::vector<float> squared = SquaredOffsets(gather);
+    return share(gather.Rows.rows(), [&](int first, int end) {
+        std::vector<complex> buffer(m_fftLength);
+        numerics::WorkArray<complex, 2> phases(m_bins, moveouts);
+        std::vector<complex> modelled(m_bins);
+        for (int i = first; i < end; ++i) {
+            const std::span<float> row = gather.Rows[i];
+            if (!gather.Live[i]) {
+                std::fill(row.begin(), row.end(), 0.0F);
+                continue;
+            }
+            BuildOperator(squared[i], phases);
+            std::fill(modelled.begin(), modelled.end(), complex());
+            for (int p = 0; p < moveouts; ++p) {
+                const std::span<const complex> phase = phases[p];
+                const std::span<const complex> values = spectra[p];
+                for (int k = 0; k < m_bins; ++k)
+                    modelled[k] += numerics::product(phase[k], values[k]);
+            }
+            BandToRow(modelled, buffer, row);
         }
-        BuildOperator(OperatorOffset(offsets, gather.Offsets[i]), phases);
-        std::fill(modelled.begin(), modelled.end(), complex());
-        for (int p = 0; p < moveouts; ++p) {
-            const std::span<const complex> phase = phases[p];
-            const std::span<const complex> values = spectra[p];
-            for (int k = 0; k < m_bins; ++k)
-                modelled[k] += numerics::product(phase[k], values[k]);
-        }
-        BandToRow(modelled, buffer, row);
-    }
+    });
 }

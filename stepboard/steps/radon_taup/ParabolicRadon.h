@@ -4,11 +4,17 @@
 // frequency the damped normal equations, Hermitian Toeplitz on the uniform moveout grid. The inverse
 // models the offsets from the model. Only the band's positive frequencies take part, so both give half the
 // band-limited amplitude.
+//
+// The work runs on the record's time axis extended with zeros: before it by the largest moveout at the
+// reference offset, after it by the largest negative one, so that the model holds the whole stack of an
+// event near either end, as it would for the same event in a longer record; the transform length adds a
+// fifth again, so that what the model spreads beyond the extension does not come back into the record.
 #pragma once
 
 #include "numerics/Complex.h"
 #include "numerics/WorkArray.h"
 
+#include <functional>
 #include <map>
 #include <span>
 #include <vector>
@@ -27,13 +33,21 @@ struct RadonDesign
     bool operator==(const RadonDesign&) const = default;
 };
 
-/// The traces of a gather as the transforms take them: rows of `Samples` + 1 samples, the last 0.
+/// The traces of a gather as the transforms take them: rows of `RowLength` samples, the record's samples
+/// from `Lead` on and zeros about them.
 struct RadonGather
 {
     numerics::MatrixView<float> Rows;
     std::span<const float> Offsets;
     std::span<const char> Live;
 };
+
+/// Runs `work(first, end)` over pieces that cover [0, count), false where the work was given up before
+/// all had run. The result must not depend on the cut.
+using RadonSharing = std::function<bool(int count, const std::function<void(int first, int end)>& work)>;
+
+/// Runs every piece here, in one.
+bool RunHere(int count, const std::function<void(int first, int end)>& work);
 
 class ParabolicRadon
 {
@@ -42,12 +56,22 @@ public:
 
     const RadonDesign& Design() const { return m_design; }
     std::span<const float> Moveouts() const { return m_moveouts; }
-    int RowLength() const { return m_design.Samples + 1; }
+    /// The extended axis and one zero sample more.
+    int RowLength() const { return m_extended + 1; }
+    /// Where the record's first sample lies in a row.
+    int Lead() const { return m_lead; }
+    int FftLength() const { return m_fftLength; }
 
-    /// Data rows to model rows (`Moveouts` of them, `RowLength` long).
-    void Forward(const RadonGather& gather, numerics::MatrixView<float> model) const;
+    /// The transform length of a design, 0 where its record is too long for one.
+    static int TransformLength(const RadonDesign& design);
+
+    /// Data rows to model rows (`Moveouts` of them, `RowLength` long). The moveouts' and traces' work is
+    /// shared by `share`; false where it gave the work up.
+    bool Forward(const RadonGather& gather, numerics::MatrixView<float> model,
+                 const RadonSharing& share = RunHere) const;
     /// Model rows to the rows of the live traces; the others become 0.
-    void Inverse(numerics::MatrixView<const float> model, const RadonGather& gather) const;
+    bool Inverse(numerics::MatrixView<const float> model, const RadonGather& gather,
+                 const RadonSharing& share = RunHere) const;
 
     /// Weights of bins `binSpacing` Hz apart, from bin `first` on: 0 to the low cut, cosine flanks, 1
     /// between, 0 from the high cut.
@@ -59,14 +83,19 @@ private:
     using OperatorOffsets = std::map<long long, float>;
 
     float OperatorOffset(OperatorOffsets& offsets, float offset) const;
-    /// L(p, k) = e^(iω_k q_p x²), moveouts by band bins.
-    void BuildOperator(float squaredOffset, numerics::MatrixView<numerics::complex> phases) const;
+    /// The squared offset of each trace's operator, 0 for a dead one.
+    std::vector<float> SquaredOffsets(const RadonGather& gather) const;
+    /// L(p, k) = e^(iω_k q_p x²), moveouts by band bins, for the moveouts from `firstMoveout`.
+    void BuildOperator(float squaredOffset, numerics::MatrixView<numerics::complex> phases,
+                       int firstMoveout = 0) const;
     void AdjointSum(const RadonGather& gather, int moveout, std::span<float> sum) const;
     void Spectrum(std::span<const float> row, std::span<numerics::complex> buffer) const;
     void BandToRow(std::span<const numerics::complex> band, std::span<numerics::complex> buffer,
                    std::span<float> row) const;
 
     RadonDesign m_design;
+    int m_lead = 0;
+    int m_extended = 0; ///< The samples of the extended axis.
     int m_fftLength = 0;
     int m_firstBin = 0;
     int m_bins = 0;

@@ -2,6 +2,7 @@
 
 #include "numerics/CheckedConversion.h"
 #include "numerics/Smoothing.h"
+#include "steps/kit/PanelExtension.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,11 +45,22 @@ const ParabolicRadon& RadonForCount::For(RadonDesign design, int moveouts)
     return *m_radon;
 }
 
-void RadonRecordRows::Load(const SeismicRecord& record, int rowLength, int agcSamples)
+float LargestLiveOffset(const SeismicRecord& record)
+{
+    float largest = 0;
+    for (const SeismicTrace& trace : record)
+        if (!trace.IsDead())
+            largest =
+                std::max(largest, std::abs(static_cast<float>(trace.HeaderValue(TraceHeaderKey::Offset))));
+    return largest;
+}
+
+void RadonRecordRows::Load(const SeismicRecord& record, const ParabolicRadon& radon, int agcSamples)
 {
     const int traces = record.TraceCount();
-    const int samples = rowLength - 1;
-    Rows = numerics::WorkArray<float, 2>(rowLength, traces);
+    const int samples = radon.Design().Samples;
+    Lead = radon.Lead();
+    Rows = numerics::WorkArray<float, 2>(radon.RowLength(), traces);
     Gains = numerics::WorkArray<float, 2>(samples, agcSamples > 0 ? traces : 0);
     Offsets.assign(traces, 0.0F);
     Live.assign(traces, 0);
@@ -58,7 +70,7 @@ void RadonRecordRows::Load(const SeismicRecord& record, int rowLength, int agcSa
         const SeismicTrace& trace = record[i];
         if (trace.IsDead())
             continue;
-        const std::span<float> row = Rows[i].first(samples);
+        const std::span<float> row = Rows[i].subspan(Lead, samples);
         trace.GetSamples(row);
         if (agcSamples > 0) {
             numerics::running_abs_mean(row, agcSamples, agcSamples, Gains[i]);
@@ -109,9 +121,37 @@ bool PrepareRadonJob(SbProcessingStep& step, const RadonJobParameters& parameter
     if (!(reference > 0))
         return step.Refuse(
             "the reference offset is 0: the input has no offsets, and no MaxOffset is defined");
-    const RadonBand band = parameters.Band.Clamped(500 / interval);
+    // The transform works on the record extended by at most its own length before and after it.
+    const int samples = step.SamplesPerTrace();
+    if (ParabolicRadon::TransformLength({.SampleInterval = interval,
+                                         .Samples = samples,
+                                         .MinMoveout = -samples * interval,
+                                         .MaxMoveout = samples * interval}) == 0)
+        return step.Refuse(
+            QString("records of %1 samples are too long for the Radon transform").arg(samples));
+    const RadonBand given = parameters.Band, band = given.Clamped(500 / interval);
     if (!(band.LowCut >= 0 && band.LowCut < band.HighCut))
         return step.Refuse("the band-pass corners leave no band");
+    // What the transform holds of the band: the bins from the low cut's to the high cut's, at the
+    // coarsest spacing, that of the record without its extension.
+    const float binSpacing =
+        1000 / (static_cast<float>(ExtendedLength(samples, samples / 5, TransformParity::Even)) * interval);
+    const int firstBin = std::max(numerics::truncate_to(band.LowCut / binSpacing), 1);
+    if (firstBin > numerics::truncate_to(band.HighCut / binSpacing))
+        return step.Refuse(QString("FilterHighCut must be at least %1 Hz, the transform's first frequency "
+                                   "from the low cut on, not %2")
+                               .arg(static_cast<float>(firstBin) * binSpacing)
+                               .arg(given.HighCut));
+    const auto corners = [](const RadonBand& b) {
+        return QString("%1, %2, %3 and %4 Hz").arg(b.LowCut).arg(b.LowPass).arg(b.HighPass).arg(b.HighCut);
+    };
+    if (!(band.LowCut == given.LowCut && band.LowPass == given.LowPass && band.HighPass == given.HighPass &&
+          band.HighCut == given.HighCut))
+        step.WarnOnce(QString("%1: the band's corners %2 are read as %3: a high cut above the Nyquist "
+                              "frequency, %4 Hz, becomes half of it, and then each corner that does not lie "
+                              "below the next becomes three quarters of it.")
+                          .arg(step.GetInfo().Title, corners(given), corners(band))
+                          .arg(500 / interval));
     job.Design = {.SampleInterval = interval,
                   .Samples = step.SamplesPerTrace(),
                   .ReferenceOffset = reference,

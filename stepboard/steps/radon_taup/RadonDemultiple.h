@@ -65,12 +65,20 @@ struct RadonRecordRows
     int LiveCount = 0;
     float LargestOffset = 0; ///< Absolute, of the live traces.
 
-    /// `agcSamples` 0 applies no AGC. A sample that the gain makes no number becomes 0.
-    void Load(const SeismicRecord& record, int rowLength, int agcSamples);
+    int Lead = 0; ///< Where each row holds its trace's first sample.
+
+    /// Rows as `radon` takes them. `agcSamples` 0 applies no AGC. A sample that the gain makes no number
+    /// becomes 0.
+    void Load(const SeismicRecord& record, const ParabolicRadon& radon, int agcSamples);
+    /// Sample `sample` of trace `trace`'s row.
+    float Sample(int trace, int sample) const { return Rows[trace][Lead + sample]; }
     RadonGather Gather() { return {.Rows = Rows, .Offsets = Offsets, .Live = Live}; }
     /// Takes the gain out of a sample: 0 where the gain is 0.
     float WithoutGain(int trace, int sample, float value) const;
 };
+
+/// The largest absolute offset of the live traces.
+float LargestLiveOffset(const SeismicRecord& record);
 
 /// As a demultiple step gives out a dead trace: zero samples, trace type 2 and User defined 6 of 2.
 void MarkDead(SeismicTrace& trace);

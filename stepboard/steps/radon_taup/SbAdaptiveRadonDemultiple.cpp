@@ -40,7 +40,9 @@ void SbAdaptiveRadonDemultiple::Describe(ParameterTable& table)
     // Corners out of order are moved below the next one up, but none can make a band below 0 Hz.
     table.Add("FilterLowPass", FilterLowPass, "band edge, Hz: the weight reaches 1").AtLeast(0);
     table.Add("FilterHighPass", FilterHighPass, "band edge, Hz: the weight starts to fall").AtLeast(0);
-    table.Add("FilterHighCut", FilterHighCut, "band edge, Hz: the weight reaches 0").Above(0);
+    table.Add("FilterHighCut", FilterHighCut, "band edge, Hz: the weight reaches 0")
+        .Above(0)
+        .Needs("at least the transform's first frequency from the low cut on");
     table.Add("UseDifferentialMoveout", UseDifferentialMoveout,
               "the moveouts are given in ms; the opposite of UseVelocity, which decides");
     table.Add("MinMoveout", MinMoveout, "smallest moveout of the model, ms at the dataset's largest offset");
@@ -49,7 +51,9 @@ void SbAdaptiveRadonDemultiple::Describe(ParameterTable& table)
         .CheckedIf(!UseVelocity);
     table.Add("MinMultipleMoveout", MinMultipleMoveout,
               "model traces of this moveout or more, ms at MaxOffset, are multiples");
-    table.Add("ReferenceTime", ReferenceTime, "zero-offset time at which velocities become moveouts, s");
+    table.Add("ReferenceTime", ReferenceTime, "zero-offset time at which velocities become moveouts, s")
+        .Above(0)
+        .CheckedIf(UseVelocity);
     table.Add("UseVelocity", UseVelocity,
               "the three moveouts come from the velocities, at each record's largest offset");
     table
@@ -100,6 +104,19 @@ bool SbAdaptiveRadonDemultiple::InitializeJob(SeismicRecord*, SeismicRecord*)
                           .NumberOfRayParameters = NumberOfRayParameters},
                          job))
         return false;
+    if (UseVelocity) {
+        // The velocities' moveouts keep their order at every offset: that at the dataset's largest tells.
+        const auto largest =
+            static_cast<float>(InputData().Ranges[TraceHeaderKey::Offset].OrZero().Magnitudes().Maximum);
+        const Moveouts moveouts = RecordMoveouts(largest > 0 ? largest : job.Design.ReferenceOffset);
+        if (!(moveouts.Greatest > moveouts.Least))
+            return Refuse(
+                QString("MaxMoveoutVelocity must give a moveout above MinMoveoutVelocity's, %1 ms at "
+                        "offset %2, not %3 ms")
+                    .arg(moveouts.Least)
+                    .arg(largest > 0 ? largest : job.Design.ReferenceOffset)
+                    .arg(moveouts.Greatest));
+    }
     m_design = job.Design;
     m_multipleOffset = job.MultipleOffset;
     m_agcSamples = job.AgcSamples;
@@ -157,28 +174,32 @@ bool SbAdaptiveRadonDemultiple::ProcessRecord()
     SeismicRecord& output = Output();
     const int traces = output.TraceCount();
     const int samples = SamplesPerTrace();
-    RadonRecordRows& rows = m_rows;
-    rows.Load(output, samples + 1, DoAGC ? m_agcSamples : 0);
-
     // The moveouts of this record, converted before its grid is laid out.
-    const Moveouts moveouts = RecordMoveouts(rows.LargestOffset);
+    const Moveouts moveouts = RecordMoveouts(LargestLiveOffset(output));
     RadonDesign design = m_design;
     design.MinMoveout = moveouts.Least;
     design.MaxMoveout = moveouts.Greatest;
     const int count = SetNumberOfRayParameters
                           ? NumberOfRayParameters
                           : AutomaticMoveoutCount(moveouts.Least, moveouts.Greatest, design.HighCut, traces);
+    const ParabolicRadon& radon = m_radon.For(design, count);
+    RadonRecordRows& rows = m_rows;
+    rows.Load(output, radon, DoAGC ? m_agcSamples : 0);
     const bool transform = rows.LiveCount > 0 && rows.LiveCount >= MinLiveTraces;
     if (transform) {
-        const ParabolicRadon& radon = m_radon.For(design, count);
         numerics::WorkArray<float, 2> model(radon.RowLength(), count);
-        radon.Forward(rows.Gather(), model);
+        const RadonSharing share = [this](int count, const std::function<void(int, int)>& work) {
+            return ShareWork(count, work);
+        };
+        if (!radon.Forward(rows.Gather(), model, share))
+            return false;
         const float unit = m_multipleOffset * m_multipleOffset * SampleInterval();
         const float threshold = unit > 0 ? moveouts.LeastMultiple / unit : 0;
         for (int p = 0; p < count; ++p)
             if (radon.Moveouts()[p] >= threshold)
                 std::ranges::fill(model[p], 0.0F);
-        radon.Inverse(model, rows.Gather());
+        if (!radon.Inverse(model, rows.Gather(), share))
+            return false;
     }
 
     const float share = PercentAddBack / 100;
@@ -199,7 +220,7 @@ bool SbAdaptiveRadonDemultiple::ProcessRecord()
                 if (!std::isfinite(data))
                     data = 0;
             }
-            float estimate = share * (data - ModelledScale * rows.Rows[i][t]);
+            float estimate = share * (data - ModelledScale * rows.Sample(i, t));
             if (!m_timeWeights.empty())
                 estimate *= m_timeWeights[t];
             const float result = OutputType == Result::Primaries   ? data - estimate

@@ -20,7 +20,9 @@ const StepInfo SbRadonDemultiple::Info{
         "over moveouts on both sides of <code>MinMultipleMoveout</code>, and what lies beyond is taken away "
         "with the multiples, most at the nearest and the farthest traces. At the defaults a flat primary "
         "on 24 traces out to 2300 m keeps 0.83 of its amplitude at the nearest trace, about 1 in the middle "
-        "of the gather and 0.64 at the farthest. Less pre-whitening does not take this away.</p>",
+        "of the gather and 0.64 at the farthest. Less pre-whitening does not take this away.</p>"
+        "<p>The transform works on the record extended with zeros before and after it by the moveout range, "
+        "so an event in the record's first or last samples is treated as it would be in a longer record.</p>",
 };
 
 SbRadonDemultiple::SbRadonDemultiple() : SbProcessingStep(Info) {}
@@ -28,8 +30,10 @@ SbRadonDemultiple::SbRadonDemultiple() : SbProcessingStep(Info) {}
 void SbRadonDemultiple::Describe(ParameterTable& table)
 {
     table.Add("LimitTimes", LimitTimes, "limit the application time; kept, but not applied");
-    table.Add("StartTimeType", StartTimeType,
-              "201 a constant start time, 202 a horizon; kept, but not applied");
+    table
+        .Add("StartTimeType", StartTimeType,
+             "201 a constant start time, 202 a horizon; kept, but not applied")
+        .OneOf({StartTimes::Constant, StartTimes::Horizon});
     table.Add("StartTime", StartTime, "start time, ms; kept, but not applied");
     table.Add("UseFileHorizons", HorizonPort, "a linked horizon card; kept, but not applied");
     table.Add("HorizonTimeMultiplier", HorizonTimeMultiplier, "multiplier of the horizon times; not applied");
@@ -43,7 +47,9 @@ void SbRadonDemultiple::Describe(ParameterTable& table)
     // Corners out of order are moved below the next one up, but none can make a band below 0 Hz.
     table.Add("FilterLowPass", FilterLowPass, "band edge, Hz: the weight reaches 1").AtLeast(0);
     table.Add("FilterHighPass", FilterHighPass, "band edge, Hz: the weight starts to fall").AtLeast(0);
-    table.Add("FilterHighCut", FilterHighCut, "band edge, Hz: the weight reaches 0").Above(0);
+    table.Add("FilterHighCut", FilterHighCut, "band edge, Hz: the weight reaches 0")
+        .Above(0)
+        .Needs("at least the transform's first frequency from the low cut on");
     table.Add("MinMoveout", MinMoveout, "smallest moveout of the model, ms at the dataset's largest offset");
     table.Add("MaxMoveout", MaxMoveout, "largest moveout of the model, ms at the dataset's largest offset")
         .Above("MinMoveout");
@@ -103,18 +109,23 @@ bool SbRadonDemultiple::ProcessRecord()
                              : AutomaticMoveoutCount(MinMoveout, MaxMoveout, m_design.HighCut, traces);
     const ParabolicRadon& radon = m_radon.For(m_design, moveouts);
     RadonRecordRows& rows = m_rows;
-    rows.Load(output, radon.RowLength(), DoAGC ? m_agcSamples : 0);
+    rows.Load(output, radon, DoAGC ? m_agcSamples : 0);
 
     const bool transform = rows.LiveCount > 0 && rows.LiveCount >= MinLiveTraces;
     if (transform) {
         numerics::WorkArray<float, 2> model(radon.RowLength(), moveouts);
-        radon.Forward(rows.Gather(), model);
+        const RadonSharing share = [this](int count, const std::function<void(int, int)>& work) {
+            return ShareWork(count, work);
+        };
+        if (!radon.Forward(rows.Gather(), model, share))
+            return false;
         const float unit = m_multipleOffset * m_multipleOffset * SampleInterval();
         const float threshold = unit > 0 ? MinMultipleMoveout / unit : 0;
         for (int p = 0; p < moveouts; ++p)
             if (radon.Moveouts()[p] <= threshold)
                 std::ranges::fill(model[p], 0.0F);
-        radon.Inverse(model, rows.Gather());
+        if (!radon.Inverse(model, rows.Gather(), share))
+            return false;
     }
 
     std::vector<float> values(samples);
@@ -129,7 +140,7 @@ bool SbRadonDemultiple::ProcessRecord()
         trace.GetSamples(values);
         for (int t = 0; t < samples; ++t) {
             const float gain = DoAGC ? rows.Gains[i][t] : 1.0F;
-            const float multiple = ModelledScale * rows.Rows[i][t];
+            const float multiple = ModelledScale * rows.Sample(i, t);
             const float result = OutputType == Result::Primaries ? values[t] * gain - multiple : multiple;
             values[t] = rows.WithoutGain(i, t, result);
         }

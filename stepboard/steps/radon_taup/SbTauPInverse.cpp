@@ -24,10 +24,13 @@ const StepInfo SbTauPInverse::Info{
         "Transform made: the gather that comes back has the input's own amplitude, band-passed by the window "
         "of this step's four filter frequencies and by that of the forward step. Where both pass a frequency "
         "whole, the gather comes back as it went in, for events whose moveout lies in the forward step's "
-        "range and whose stack lay within its traces. Pre-whitening weakens the "
-        "least-squares fit a little.</p>"
-        "<p>At a regular offset axis its traces are sampled as the tau-p traces. With OriginalOffsets set, "
-        "the output takes the description of the linked dataset. The job learns it only as the step "
+        "range and whose stack lay within its traces: Tau-P Transform makes its traces longer than the "
+        "gather by what its range reaches, so an event in the gather's first or last samples comes back as "
+        "one in its middle does. Pre-whitening weakens the least-squares fit a little.</p>"
+        "<p>At a regular offset axis its traces are sampled as the tau-p traces, the times before and after "
+        "the gather included. With OriginalOffsets set, the output takes the description of the linked "
+        "dataset, and each trace the samples at the linked trace's own times, which must lie within the "
+        "tau-p traces' times. The job learns it only as the step "
         "begins, so the steps after it are judged against what they receive when its segment starts, not "
         "at the job's start.</p>",
 };
@@ -94,7 +97,24 @@ bool SbTauPInverse::OpenOffsets()
 {
     const auto agrees = [this](const SegyData& offsets) {
         const int levels = InputData().SortKeys.Tertiary != TraceHeaderKey::None ? 2 : 1;
-        const QString objection = LinkedDatasetObjection(offsets, InputData(), {.SortLevels = levels});
+        // The tau-p traces begin before the gather and end after it: the gather's times need only lie
+        // within theirs.
+        const TraceAxis gather = TraceAxis::Of(offsets), taup = TraceAxis::Of(InputData());
+        if (gather.Start < taup.Start - 0.5F * taup.Interval ||
+            gather.LastTime() > taup.LastTime() + 0.5F * taup.Interval) {
+            Console()->Error(QString("The linked dataset's traces, from %1 to %2 ms, reach beyond the tau-p "
+                                     "traces, from %3 to %4 ms.")
+                                 .arg(gather.Start)
+                                 .arg(gather.LastTime())
+                                 .arg(taup.Start)
+                                 .arg(taup.LastTime()),
+                             true);
+            return FailJob();
+        }
+        DatasetDescription judged = InputData();
+        judged.StartValue = offsets.StartValue;
+        const QString objection =
+            LinkedDatasetObjection(offsets, judged, {.SortLevels = levels, .RecordLength = false});
         if (objection.isEmpty())
             return true;
         Console()->Error(objection, true);
@@ -247,36 +267,52 @@ bool SbTauPInverse::ProcessRecord()
             trace.GetSamples(rows[row++]);
     const int count = static_cast<int>(offsets.size());
     numerics::WorkArray<float, 2> output(samples, count);
-    Invert(grid, rows, coordinates, output);
+    if (!Invert(grid, rows, coordinates, output))
+        return false;
 
+    // A linked trace takes the samples at its own times, which the tau-p traces, longer than the gather
+    // that they were made from, hold.
+    const float start = input.FirstTrace()->Header.StartTime;
+    std::vector<float> values;
     const qint64 before = qint64(CurrentRecordNumber() - 1) * Output().Dataset->TracesPerRecord;
     Output().Reset(count);
     for (int j = 0; j < count; ++j) {
         SeismicTrace& trace = Output()[j];
         if (auxiliary) {
-            trace.CopyHeader((*auxiliary)[j]);
+            const SeismicTrace& linked = (*auxiliary)[j];
+            trace.CopyHeader(linked, true);
+            const auto first =
+                static_cast<int>(std::lround((linked.Header.StartTime - start) / SampleInterval()));
+            values.assign(linked.SampleCount(), 0.0F);
+            for (int t = std::max(0, -first); t < std::min(linked.SampleCount(), samples - first); ++t)
+                values[t] = output[j][first + t];
         } else {
             trace.CopyHeader(*input.FirstTrace());
             trace.Header.Channel = j + 1;
             trace.Header.Offset = offsets[j];
+            values.assign(output[j].begin(), output[j].end());
         }
         trace.Header.TraceType = LiveTraceType;
         trace.Header.SetValue(TraceHeaderKey::TraceNumber, static_cast<double>(before + j + 1));
-        trace.SetSamples(output[j]);
+        trace.SetSamples(values);
     }
     return true;
 }
 
 // Per frequency: U on the regular grid, the first row G of LᴴL from the output coordinates, the model M
 // solving (LᴴL + pre-whitening) M = U, and D = L M at the output. L[x][p] = e^(+iωxp).
-void SbTauPInverse::Invert(const RayGrid& grid, numerics::MatrixView<const float> rows,
+bool SbTauPInverse::Invert(const RayGrid& grid, numerics::MatrixView<const float> rows,
                            const std::vector<float>& coordinates, numerics::MatrixView<float> output) const
 {
     const int bins = m_band.Length();
     const int live = rows.rows();
     numerics::WorkArray<complex, 2> spectra(bins, live);
-    BandSpectra(rows, m_fftLength, m_band.FirstBin, spectra);
-    ApplyWindow(m_band, spectra);
+    if (!ShareWork(live, [&](int first, int end) {
+            const numerics::MatrixView<complex> some = RowsOf<complex>(spectra, first, end);
+            BandSpectra(RowsOf<const float>(rows, first, end), m_fftLength, m_band.FirstBin, some);
+            ApplyWindow(m_band, some);
+        }))
+        return false;
     numerics::WorkArray<complex, 2> regular(bins, grid.Count);
     for (int i = 0; i < live; ++i)
         std::ranges::copy(spectra[i], regular[grid.Bins[i]].begin());
@@ -284,48 +320,68 @@ void SbTauPInverse::Invert(const RayGrid& grid, numerics::MatrixView<const float
     std::vector<double> frequencies(bins);
     for (int k = 0; k < bins; ++k)
         frequencies[k] = m_band.Frequency(k, m_radiansPerBin);
-    // Phases along the grid by recurrence: e^(iωX(first + k step)) = e^(iωX first) (e^(iωX step))^k.
-    std::vector<dcomplex> phase(bins), step(bins);
-    const auto startPhases = [&](double coordinate, double first) {
-        for (int k = 0; k < bins; ++k) {
-            phase[k] = std::polar(1.0, frequencies[k] * coordinate * first);
-            step[k] = std::polar(1.0, frequencies[k] * coordinate * grid.Step);
+    // Phases along the grid by recurrence, for the bins from `firstBin` to `endBin`:
+    // e^(iωX(first + k step)) = e^(iωX first) (e^(iωX step))^k.
+    struct Phases
+    {
+        std::vector<dcomplex> Phase, Step;
+    };
+    const auto startPhases = [&](Phases& phases, double coordinate, double first, int firstBin, int endBin) {
+        phases.Phase.resize(endBin - firstBin);
+        phases.Step.resize(endBin - firstBin);
+        for (int k = firstBin; k < endBin; ++k) {
+            phases.Phase[k - firstBin] = std::polar(1.0, frequencies[k] * coordinate * first);
+            phases.Step[k - firstBin] = std::polar(1.0, frequencies[k] * coordinate * grid.Step);
         }
     };
-    const auto advance = [&] {
-        for (int k = 0; k < bins; ++k)
-            phase[k] *= step[k];
+    const auto advance = [](Phases& phases) {
+        for (std::size_t k = 0; k < phases.Phase.size(); ++k)
+            phases.Phase[k] *= phases.Step[k];
     };
 
-    numerics::WorkArray<complex, 2> firstRows(bins, grid.Count);
-    for (const float coordinate : coordinates) {
-        startPhases(coordinate, 0);
-        for (int lag = 0; lag < grid.Count; ++lag) {
-            const std::span<complex> lagRow = firstRows[lag];
-            for (int k = 0; k < bins; ++k)
-                lagRow[k] += complex(phase[k]);
-            advance();
-        }
-    }
-    for (complex& zeroLag : firstRows[0])
-        zeroLag *= PercentPreWhiten * 0.01F + 1;
-
+    // Each frequency's row of LᴴL and its system on their own, over a block of them.
     numerics::WorkArray<complex, 2> model(bins, grid.Count);
-    numerics::toeplitz_hermitian_columns(firstRows, regular, model);
+    if (!ShareWork(bins, [&](int first, int end) {
+            const int width = end - first;
+            numerics::WorkArray<complex, 2> firstRows(width, grid.Count), sides(width, grid.Count),
+                solution(width, grid.Count);
+            Phases phases;
+            for (const float coordinate : coordinates) {
+                startPhases(phases, coordinate, 0, first, end);
+                for (int lag = 0; lag < grid.Count; ++lag) {
+                    const std::span<complex> lagRow = firstRows[lag];
+                    for (int k = 0; k < width; ++k)
+                        lagRow[k] += complex(phases.Phase[k]);
+                    advance(phases);
+                }
+            }
+            for (complex& zeroLag : firstRows[0])
+                zeroLag *= PercentPreWhiten * 0.01F + 1;
+            for (int p = 0; p < grid.Count; ++p)
+                std::copy_n(regular[p].begin() + first, width, sides[p].begin());
+            numerics::toeplitz_hermitian_columns(firstRows, sides, solution);
+            for (int p = 0; p < grid.Count; ++p)
+                std::copy_n(solution[p].begin(), width, model[p].begin() + first);
+        }))
+        return false;
 
     const int count = static_cast<int>(coordinates.size());
     numerics::WorkArray<complex, 2> modelled(bins, count);
-    for (int j = 0; j < count; ++j) {
-        const std::span<complex> trace = modelled[j];
-        startPhases(coordinates[j], grid.First);
-        for (int p = 0; p < grid.Count; ++p) {
-            const std::span<const complex> values = model[p];
-            for (int k = 0; k < bins; ++k)
-                trace[k] += complex(phase[k]) * values[k];
-            advance();
+    return ShareWork(count, [&](int first, int end) {
+        Phases phases;
+        for (int j = first; j < end; ++j) {
+            const std::span<complex> trace = modelled[j];
+            startPhases(phases, coordinates[j], grid.First, 0, bins);
+            for (int p = 0; p < grid.Count; ++p) {
+                const std::span<const complex> values = model[p];
+                for (int k = 0; k < bins; ++k)
+                    trace[k] += complex(phases.Phase[k]) * values[k];
+                advance(phases);
+            }
         }
-    }
-    RowsFromBand(modelled, m_fftLength, m_band.FirstBin, output);
+        RowsFromBand(RowsOf<complex>(modelled, first, end), m_fftLength, m_band.FirstBin,
+                     RowsOf<float>(output, first, end));
+    });
 }
 
 // Traces at the offsets of a regular axis, sampled as the input's. At the offsets of a linked dataset the

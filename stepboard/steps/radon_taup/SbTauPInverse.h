@@ -57,7 +57,8 @@ private:
     /// False when the record is not sorted; an empty grid when it has no spacing.
     bool LayOutGrid(const std::vector<float>& rays, RayGrid& grid);
     const SeismicRecord* AuxiliaryRecord();
-    void Invert(const RayGrid& grid, numerics::MatrixView<const float> rows,
+    /// False where a stop gave the record up.
+    bool Invert(const RayGrid& grid, numerics::MatrixView<const float> rows,
                 const std::vector<float>& coordinates, numerics::MatrixView<float> output) const;
 
     RecordCounts* m_counts = nullptr;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 using numerics::complex;
 using numerics::dcomplex;
@@ -21,10 +22,14 @@ const StepInfo SbTauPTransform::Info{
         "by the window of the four filter frequencies: an event that lies on the trace's ray parameter stacks "
         "to the number of live traces times its amplitude. The sum is not weighted; Tau-P Inverse Transform "
         "undoes its blurring by least squares and gives the gather back at its own amplitude.</p>"
-        "<p>A tau-p trace is as long as the input traces. Where, for some ray parameter of the range, an event "
-        "would stack at a time before 0 or after the end of the trace (an early event and a large ray "
-        "parameter, or a late one and a large negative one), that part of the stack is lost, and the inverse "
-        "gives the event back weaker at the offsets that it reaches farthest. Events whose moveout lies "
+        "<p>A tau-p trace begins before the input traces and ends after them, by the most that a ray "
+        "parameter of the range moves an event at the input's smallest or largest offset, and by as long again "
+        "as the band's flanks ring (the inverse of the narrower one's width), each at most the input's own "
+        "length: the "
+        "output dataset's traces are that much longer and start that much earlier. So the whole stack of an "
+        "event in the input's first or last samples is held, and Tau-P Inverse Transform gives it back as it "
+        "gives back one in the middle. Where the range reaches farther than the input's length, the stack "
+        "beyond is lost, and such an event does not come back as it went in. Events whose moveout lies "
         "outside the range, or in the gap that <code>SplitSpread</code> leaves around 0, are not held by the "
         "transform and do not come back.</p>",
 };
@@ -45,7 +50,7 @@ void SbTauPTransform::Describe(ParameterTable& table)
         .CheckedIf(UseVelocityRange);
     table.Add("ReferenceTime", ReferenceTime, "zero-offset time at which velocities become moveouts, s")
         .Above(0)
-        .CheckedIf(ParabolicTransform);
+        .CheckedIf(ParabolicTransform && UseVelocityRange);
     table.Add("MinTime", MinTime,
               "lower end of the slope range (linear, ms per 100 offset units) or of the moveout range "
               "(parabolic, ms at the reference offset)");
@@ -108,8 +113,10 @@ bool SbTauPTransform::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_maximumOffset = InputData().MaxHeaderValue(TraceHeaderKey::Offset);
     if (!SetRayParameterAxis())
         return false;
+    std::tie(m_lead, m_trail) = ExtensionFor(InputData());
+    const int extended = m_lead + SamplesPerTrace() + m_trail;
 
-    m_fftLength = TaupFftLength(SamplesPerTrace());
+    m_fftLength = TaupFftLength(extended);
     const float binSpacing = 1000 / (static_cast<float>(m_fftLength) * interval);
     m_band = MakeTaupBand(FilterLowCut, FilterLowPass, FilterHighPass, FilterHighCut, binSpacing);
     m_radiansPerBin = static_cast<float>(2 * std::numbers::pi / m_fftLength);
@@ -126,14 +133,18 @@ bool SbTauPTransform::InitializeJob(SeismicRecord*, SeismicRecord*)
     return true;
 }
 
-bool SbTauPTransform::SetRayParameterAxis()
+std::optional<SbTauPTransform::RayRange> SbTauPTransform::RaysFor(const DatasetDescription& data) const
 {
-    const double intervalSeconds = SampleInterval() / 1000.0;
+    const float interval = data.SampleInterval;
+    const float scale = ParabolicTransform ? 0.001F : 0.01F / interval;
+    const auto minimumOffset = static_cast<float>(data.MinHeaderValue(TraceHeaderKey::Offset));
+    const auto maximumOffset = static_cast<float>(data.MaxHeaderValue(TraceHeaderKey::Offset));
+    const double intervalSeconds = interval / 1000.0;
     if (ParabolicTransform) {
         const float reference =
-            MaxRefOffset != 0 ? MaxRefOffset : std::max(std::abs(m_minimumOffset), std::abs(m_maximumOffset));
+            MaxRefOffset != 0 ? MaxRefOffset : std::max(std::abs(minimumOffset), std::abs(maximumOffset));
         if (reference == 0)
-            return Refuse("the reference offset is 0: the input has no offsets, and MaxRefOffset is 0");
+            return std::nullopt;
         const double squared = double(reference) * reference;
         const double time = ReferenceTime;
         const auto moveout = [&](float velocity) {
@@ -141,16 +152,40 @@ bool SbTauPTransform::SetRayParameterAxis()
         };
         const double first = UseVelocityRange ? moveout(MaxVelocity) : MinTime / 1000.0;
         const double last = UseVelocityRange ? moveout(MinVelocity) : MaxTime / 1000.0;
-        const double unit = m_scale * intervalSeconds * squared;
-        m_rayMinimum = static_cast<float>(first / unit);
-        m_rayMaximum = static_cast<float>(last / unit);
-    } else if (UseVelocityRange) {
-        m_rayMinimum = static_cast<float>(1000.0 / (SampleInterval() * double(MaxVelocity) * m_scale));
-        m_rayMaximum = static_cast<float>(1000.0 / (SampleInterval() * double(MinVelocity) * m_scale));
-    } else {
-        m_rayMinimum = MinTime;
-        m_rayMaximum = MaxTime;
+        const double unit = scale * intervalSeconds * squared;
+        return RayRange{static_cast<float>(first / unit), static_cast<float>(last / unit)};
     }
+    if (UseVelocityRange)
+        return RayRange{static_cast<float>(1000.0 / (interval * double(MaxVelocity) * scale)),
+                        static_cast<float>(1000.0 / (interval * double(MinVelocity) * scale))};
+    return RayRange{MinTime, MaxTime};
+}
+
+bool SbTauPTransform::SetRayParameterAxis()
+{
+    const std::optional<RayRange> range = RaysFor(InputData());
+    if (!range)
+        return Refuse("the reference offset is 0: the input has no offsets, and MaxRefOffset is 0");
+    m_rayMinimum = range->Minimum;
+    m_rayMaximum = range->Maximum;
+
+    // With the split spread the range's upper end is the largest magnitude; without it a range of one
+    // value gives every trace the same ray parameter.
+    const QString upper = UseVelocityRange ? "MinVelocity" : "MaxTime";
+    const float upperValue = UseVelocityRange ? MinVelocity : MaxTime;
+    if (SplitSpread && !(m_rayMaximum > 0))
+        return Refuse(QString("with SplitSpread, %1 must give a ray parameter above 0, not %2")
+                          .arg(upper)
+                          .arg(upperValue));
+    if (!SplitSpread && !(m_rayMaximum > m_rayMinimum))
+        return Refuse(
+            UseVelocityRange
+                ? QString("without SplitSpread, MaxVelocity must be above MinVelocity, at %1, not %2")
+                      .arg(MinVelocity)
+                      .arg(MaxVelocity)
+                : QString("without SplitSpread, MaxTime must be above MinTime, at %1, not %2")
+                      .arg(MinTime)
+                      .arg(MaxTime));
 
     const int count = NumberOfRayParameters;
     m_rays.clear();
@@ -168,6 +203,48 @@ bool SbTauPTransform::SetRayParameterAxis()
     }
     if (m_rays.size() < 2)
         return Refuse("fewer than 2 ray parameters are left by the split-spread selection");
+    return true;
+}
+
+// Sample t of an input trace stacks at tau = t - x p s: the shifts at the corners of the offset and ray
+// ranges are the farthest that an event moves, each held to the input's own length.
+std::pair<int, int> SbTauPTransform::ExtensionFor(const DatasetDescription& data) const
+{
+    const std::optional<RayRange> range = RaysFor(data);
+    if (!range)
+        return {0, 0};
+    const float scale = ParabolicTransform ? 0.001F : 0.01F / data.SampleInterval;
+    const auto coordinate = [this](double offset) {
+        return ParabolicTransform ? offset * std::abs(offset) : offset;
+    };
+    const float lowest = SplitSpread ? -range->Maximum : range->Minimum;
+    double earliest = 0, latest = 0;
+    for (const double offset :
+         {data.MinHeaderValue(TraceHeaderKey::Offset), data.MaxHeaderValue(TraceHeaderKey::Offset)})
+        for (const float ray : {lowest, range->Maximum}) {
+            const double shift = coordinate(offset) * ray * scale;
+            earliest = std::max(earliest, shift);
+            latest = std::max(latest, -shift);
+        }
+    // Each flank of the band rings for about the inverse of its width, a sharp one for ever: so much more on
+    // each side keeps the band-passed stack's tails. A band from 0 Hz has no low flank.
+    const auto rings = [&data](double low, double high) {
+        return high > low ? 1000 / ((high - low) * data.SampleInterval) : HUGE_VAL;
+    };
+    const double ringing = std::max(FilterLowPass > 0 ? rings(FilterLowCut, FilterLowPass) : 0.0,
+                                    rings(FilterHighPass, FilterHighCut));
+    const auto samples = static_cast<double>(data.SamplesPerTrace);
+    if (!std::isfinite(earliest + latest))
+        return {data.SamplesPerTrace, data.SamplesPerTrace};
+    return {static_cast<int>(std::ceil(std::min(earliest + ringing, samples))),
+            static_cast<int>(std::ceil(std::min(latest + ringing, samples)))};
+}
+
+bool SbTauPTransform::DescribeGiven(DatasetDescription& data) const
+{
+    const auto [lead, trail] = ExtensionFor(data);
+    data.StartValue = static_cast<float>(data.StartValue - double{data.SampleInterval} * lead);
+    data.SamplesPerTrace += lead + trail;
     return true;
 }
 
@@ -203,20 +280,31 @@ bool SbTauPTransform::ProcessRecord()
         return true;
     }
 
-    numerics::WorkArray<float, 2> rows(samples, live);
+    const int extended = m_lead + samples + m_trail;
+    numerics::WorkArray<float, 2> rows(extended, live);
     int row = 0;
     for (const SeismicTrace& trace : input)
         if (!trace.IsDead())
-            trace.GetSamples(rows[row++]);
+            trace.GetSamples(rows[row++].subspan(m_lead, samples));
     const int bins = m_band.Length();
     const int rayCount = static_cast<int>(m_rays.size());
     numerics::WorkArray<complex, 2> spectra(bins, live);
     numerics::WorkArray<complex, 2> stacks(bins, rayCount);
-    BandSpectra(rows, m_fftLength, m_band.FirstBin, spectra);
-    ApplyWindow(m_band, spectra);
-    SlantStack(coordinates, spectra, stacks);
-    numerics::WorkArray<float, 2> taup(samples, rayCount);
-    RowsFromBand(stacks, m_fftLength, m_band.FirstBin, taup);
+    numerics::WorkArray<float, 2> taup(extended, rayCount);
+    // Each trace's spectrum, each ray parameter's stack and each tau-p trace on its own.
+    if (!ShareWork(live,
+                   [&](int first, int end) {
+                       const numerics::MatrixView<complex> some = RowsOf<complex>(spectra, first, end);
+                       BandSpectra(RowsOf<float>(rows, first, end), m_fftLength, m_band.FirstBin, some);
+                       ApplyWindow(m_band, some);
+                   }) ||
+        !ShareWork(rayCount,
+                   [&](int first, int end) { SlantStack(coordinates, spectra, stacks, first, end); }) ||
+        !ShareWork(rayCount, [&](int first, int end) {
+            RowsFromBand(RowsOf<complex>(stacks, first, end), m_fftLength, m_band.FirstBin,
+                         RowsOf<float>(taup, first, end));
+        }))
+        return false;
 
     const float offsetInterval = OffsetInterval(offsets);
     const SeismicTrace& lead = *input.FirstTrace();
@@ -225,7 +313,9 @@ bool SbTauPTransform::ProcessRecord()
     for (int i = 0; i < rayCount; ++i) {
         SeismicTrace& trace = Output()[i];
         trace.CopyHeader(lead);
+        trace.SetSampleCount(extended);
         TraceHeaderValues& header = trace.Header;
+        header.StartTime = static_cast<float>(lead.Header.StartTime - double{SampleInterval()} * m_lead);
         header.RayParameter = m_rays[i];
         header.UserDefined2 = i == 0 ? m_minimumOffset : m_maximumOffset;
         header.UserDefined1 = offsetInterval;
@@ -240,11 +330,11 @@ bool SbTauPTransform::ProcessRecord()
 // phases go along the band by recurrence, in double.
 void SbTauPTransform::SlantStack(const std::vector<float>& coordinates,
                                  numerics::MatrixView<const complex> spectra,
-                                 numerics::MatrixView<complex> stacks) const
+                                 numerics::MatrixView<complex> stacks, int firstRay, int endRay) const
 {
     const int bins = m_band.Length();
     const double firstFrequency = m_band.Frequency(0, m_radiansPerBin);
-    for (std::size_t i = 0; i < m_rays.size(); ++i) {
+    for (auto i = static_cast<std::size_t>(firstRay); i < static_cast<std::size_t>(endRay); ++i) {
         const std::span<complex> stack = stacks[static_cast<std::ptrdiff_t>(i)];
         std::fill(stack.begin(), stack.end(), complex());
         for (std::size_t j = 0; j < coordinates.size(); ++j) {

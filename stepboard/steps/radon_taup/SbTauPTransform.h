@@ -7,6 +7,9 @@
 #include "engine/SbProcessingStep.h"
 #include "steps/radon_taup/TaupTransform.h"
 
+#include <optional>
+#include <utility>
+
 class SbTauPTransform : public SbProcessingStep
 {
 public:
@@ -41,6 +44,7 @@ public:
     /// Puts the remembered range of the current type into (MinTime, MaxTime).
     void RecallRange();
 
+    bool DescribeGiven(DatasetDescription& data) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     QString InputObjection(const DatasetDescription& input) const override;
     bool ProcessRecord() override;
@@ -50,15 +54,26 @@ public:
 private:
     void Describe(ParameterTable& table) override;
     bool SetRayParameterAxis();
+    struct RayRange
+    {
+        float Minimum, Maximum;
+    };
+    /// The range of the ray-parameter axis for an input of this description; none without a reference offset.
+    std::optional<RayRange> RaysFor(const DatasetDescription& data) const;
+    /// The samples before and after the input's that the ray parameters reach at its extreme offsets, and
+    /// that the band's flanks ring beyond.
+    std::pair<int, int> ExtensionFor(const DatasetDescription& data) const;
     void SlantStack(const std::vector<float>& coordinates,
                     numerics::MatrixView<const numerics::complex> spectra,
-                    numerics::MatrixView<numerics::complex> stacks) const;
+                    numerics::MatrixView<numerics::complex> stacks, int firstRay, int endRay) const;
 
     float m_scale = 1;
     float m_rayMinimum = 0;
     float m_rayMaximum = 0;
     float m_minimumOffset = 0;
     float m_maximumOffset = 0;
+    int m_lead = 0;  ///< Samples of the tau-p traces before the input's first.
+    int m_trail = 0; ///< And after its last.
     int m_fftLength = 0;
     float m_radiansPerBin = 0;
     TaupBand m_band;

@@ -111,6 +111,21 @@ bool SbWaveEqDemultiple::InitializeJob(SeismicRecord*, SeismicRecord*)
                   .AngleAperture = MigAngleAperture > 0 ? MigAngleAperture : 60.0F,
                   .AntiAlias = UseAntiAliase,
                   .Direction = 1};
+    // A value not above 0 stands for the default, and a negative gradient for none.
+    const auto readAs = [this](const char* row, float given, float taken, bool read) {
+        if (read && taken != given)
+            WarnOnce(QString("%1: %2 %3 is read as %4, as every value %5 is.")
+                         .arg(Info.Title, row)
+                         .arg(given)
+                         .arg(taken)
+                         .arg(taken == 0 ? "below 0" : "not above 0"));
+    };
+    readAs("ConstantVelocity", ConstantVelocity, m_settings.SurfaceVelocity, !TablePort.InUse);
+    readAs("VelocityGradient", VelocityGradient, m_settings.Gradient, !TablePort.InUse);
+    readAs("MigrationFreqHighCut", MigrationFreqHighCut, m_settings.HighCut, true);
+    readAs("MigrationAbsOffset", MigrationAbsOffset, m_settings.MaxOffset, true);
+    readAs("MigrationLateralAperture", MigrationLateralAperture, m_settings.LateralAperture, true);
+    readAs("MigAngleAperture", MigAngleAperture, m_settings.AngleAperture, true);
     if (!TablePort.InUse && ExportTravelTimes && TravelTimeFileName.isEmpty())
         return Refuse("ExportTravelTimes asks for a TravelTimeFileName");
     if (!m_picks.Load(*this, PicksPort))

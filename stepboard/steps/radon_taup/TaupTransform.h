@@ -47,5 +47,12 @@ void BandSpectra(numerics::MatrixView<const float> rows, int fftLength, int firs
 /// rows.
 void RowsFromBand(numerics::MatrixView<const numerics::complex> spectra, int fftLength, int firstBin,
                   numerics::MatrixView<float> rows);
+/// Rows `first` to `end` of a matrix.
+template <class T>
+numerics::MatrixView<T> RowsOf(numerics::MatrixView<T> matrix, int first, int end)
+{
+    return numerics::matrix_view(matrix[first].data(), end - first, matrix.columns());
+}
+
 /// Every row times the window.
 void ApplyWindow(const TaupBand& band, numerics::MatrixView<numerics::complex> spectra);

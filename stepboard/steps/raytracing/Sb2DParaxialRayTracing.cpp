@@ -95,7 +95,7 @@ void Sb2DParaxialRayTracing::Describe(ParameterTable& table)
     table.Add("DepthIntervalInVel", DepthIntervalInVel, "not used");
     table.Add("CmpInterval", CmpInterval, "lateral interval of the velocity traces when SetCmpInterval is on")
         .Above(0)
-        .CheckedIf(SetCmpInterval);
+        .CheckedIf(SetCmpInterval, "with SetCmpInterval on");
     table.Add("SetCmpInterval", SetCmpInterval,
               "use CmpInterval, not the mean spacing of the velocity traces");
     table.Add("TimeTabGeom", TimeTabGeom, "give the tables the grid below, not the velocity field's");
@@ -104,14 +104,18 @@ void Sb2DParaxialRayTracing::Describe(ParameterTable& table)
     table.Add("LateralIntervalInTime", LateralIntervalInTime, "lateral node interval; 0 for the field's");
     table.Add("DepthIntervalInTime", DepthIntervalInTime, "depth node interval; 0 for the field's");
     table.Add("TimeSampleInterval", TimeSampleInterval, "time step of the rays, s; 0 or below for 0.008")
-        .As(ParameterType::Float);
+        .As(ParameterType::Float)
+        .Needs("a step that, at the velocity field's slowest velocity, stays within the field");
     table
         .Add("NumberOfTimeSamples", NumberOfTimeSamples, "time steps of a ray; below 4 for the depth samples")
         .Count();
     table.Add("NbrOfRays", NbrOfRays, "rays of each fan; 1 or below for 61").Count();
     table.Add("SetApertureX", SetApertureX, "trace within ApertureX of the position, not the whole field");
+    // A window of no width holds no velocity trace to trace through.
     table.Add("ApertureX", ApertureX, "lateral half-width of the ray tracing window")
-        .As(ParameterType::Float);
+        .As(ParameterType::Float)
+        .Above(0)
+        .CheckedIf(SetApertureX, "with SetApertureX on");
     table.Add("FirstTakeOffAngle", FirstTakeOffAngle, "of the first ray, degrees from the surface's normal")
         .As(ParameterType::Float);
     table.Add("IncTakeOffAngle", IncTakeOffAngle, "between neighbouring rays, degrees; below 0.1 for 1")
@@ -156,7 +160,7 @@ bool Sb2DParaxialRayTracing::BuildModel(Model& model)
         !PlacePositions(model))
         return false;
     FixRaySettings(model);
-    if (!CheckGeometry(model))
+    if (!CheckRaySettings(model) || !CheckGeometry(model))
         return false;
     PrepareSurface(model);
 
@@ -347,8 +351,66 @@ bool Sb2DParaxialRayTracing::PlacePositions(Model& model)
     return true;
 }
 
-void Sb2DParaxialRayTracing::FixRaySettings(Model& model) const
+// Emergence angles that leave no angle between them end every ray at once, and a ray that leaves the
+// velocity field in its first step, even at the field's slowest velocity, lays no time on the tables.
+bool Sb2DParaxialRayTracing::CheckRaySettings(const Model& model)
 {
+    if (!(model.MinEmergence < model.MaxEmergence))
+        return Refuse(
+            QString("MinEmergenceAngle %1 and MaxEmergenceAngle %2, read as %3 and %4 degrees, leave no "
+                    "angle at which a ray goes on")
+                .arg(MinEmergenceAngle)
+                .arg(MaxEmergenceAngle)
+                .arg(model.MinEmergence / RadiansPerDegree)
+                .arg(model.MaxEmergence / RadiansPerDegree));
+    if (model.Velocities.empty())
+        return true;
+    const kaj::RayGrid& field = model.VelocityGrid;
+    const double slowest = *std::ranges::min_element(model.Velocities);
+    const double extent = std::hypot(static_cast<double>(field.LastX() - field.ox),
+                                     static_cast<double>(field.LastZ() - field.oz));
+    const double step = slowest * model.TimeInterval;
+    if (step <= extent)
+        return true;
+    return Refuse(
+        QString("TimeSampleInterval %1 s carries a ray %2 in one step at the velocity field's slowest "
+                "velocity, %3, beyond the field's extent, %4: no ray would reach a node of the tables")
+            .arg(model.TimeInterval)
+            .arg(step)
+            .arg(slowest)
+            .arg(extent));
+}
+
+// Each setting that the step reads in its own way is said, with what it is taken as.
+void Sb2DParaxialRayTracing::FixRaySettings(Model& model)
+{
+    const auto said = [this](const QString& text) { Console()->Warning(text); };
+    if (NumberOfTimeSamples < 4)
+        said(
+            QString(
+                "NumberOfTimeSamples %1 is below 4: a ray takes as many time steps as the velocity field has "
+                "depth samples, %2")
+                .arg(NumberOfTimeSamples)
+                .arg(model.VelocityGrid.nz));
+    if (TimeSampleInterval <= 0)
+        said(QString("TimeSampleInterval %1 is not above 0: the rays step by 0.008 s")
+                 .arg(TimeSampleInterval));
+    if (FirstTakeOffAngle < -90 || FirstTakeOffAngle > 90)
+        said(QString("FirstTakeOffAngle %1 lies outside -90 to 90 degrees: the first ray leaves at -60")
+                 .arg(FirstTakeOffAngle));
+    if (IncTakeOffAngle < 0.1)
+        said(QString("IncTakeOffAngle %1 is below 0.1 degrees: the rays lie 1 degree apart")
+                 .arg(IncTakeOffAngle));
+    if (NbrOfRays <= 1)
+        said(QString("NbrOfRays %1 is 1 or below: each fan holds 61 rays").arg(NbrOfRays));
+    if (MinEmergenceAngle < 0)
+        said(QString("MinEmergenceAngle %1 is below 0: it is taken as 0").arg(MinEmergenceAngle));
+    if (MaxEmergenceAngle <= 0 || MaxEmergenceAngle >= 180)
+        said(QString("MaxEmergenceAngle %1 lies outside 0 to 180 degrees: it is taken as 90")
+                 .arg(MaxEmergenceAngle));
+    if (RadiusFactor <= 0)
+        said(QString("RadiusFactor %1 is not above 0: it is taken as 0.01").arg(RadiusFactor));
+
     const TableGrid& table = model.Table;
     const kaj::RayGrid& field = model.VelocityGrid;
     model.Aperture = SetApertureX ? ApertureX : static_cast<double>(field.LastX() - field.ox);
@@ -364,6 +426,11 @@ void Sb2DParaxialRayTracing::FixRaySettings(Model& model) const
     double minimum = MinEmergenceAngle < 0 ? 0 : MinEmergenceAngle;
     double maximum = MaxEmergenceAngle <= 0 || MaxEmergenceAngle >= 180 ? 90 : MaxEmergenceAngle;
     if (minimum > maximum) {
+        said(
+            QString(
+                "MinEmergenceAngle %1 lies above MaxEmergenceAngle %2: the rays end outside %2 to %1 degrees")
+                .arg(minimum)
+                .arg(maximum));
         const double oldMinimum = minimum;
         minimum = maximum;
         maximum = std::trunc(oldMinimum);
@@ -448,7 +515,11 @@ bool Sb2DParaxialRayTracing::ProcessRecord()
         TraceFan({model.VelocityGrid, model.Velocities, model.TableNodes, model.SlownessOnTable}, settings,
                  {.Lateral = lateral,
                   .Depth = model.PositionDepths[static_cast<std::size_t>(index)],
-                  .Dip = model.PositionDips[static_cast<std::size_t>(index)]});
+                  .Dip = model.PositionDips[static_cast<std::size_t>(index)]},
+                 [this] { return GivesUpRecord(); });
+    // A fan of many rays takes long: a stop gives it up between its rays.
+    if (times.empty() && GivesUpRecord())
+        return false;
     FillTraces(index, lateral, times);
     return true;
 }

@@ -73,7 +73,8 @@ private:
     bool FixTableGrid(Model& model);
     bool CollectPositions(Model& model);
     bool PlacePositions(Model& model);
-    void FixRaySettings(Model& model) const;
+    void FixRaySettings(Model& model);
+    bool CheckRaySettings(const Model& model);
     bool CheckGeometry(const Model& model);
     void PrepareSurface(Model& model) const;
     bool Banner(int stars, const QStringList& lines, bool result = false) const;

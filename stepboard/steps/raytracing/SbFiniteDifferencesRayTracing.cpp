@@ -121,7 +121,7 @@ void SbFiniteDifferencesRayTracing::Describe(ParameterTable& table)
               "compute on a regular grid of DefinedGridSpacing, resampled from the cube");
     table.Add("DefinedGridSpacing", DefinedGridSpacing, "the grid spacing, in the cube's length unit")
         .Above(0)
-        .CheckedIf(DefineGridSpacing);
+        .CheckedIf(DefineGridSpacing, "with DefineGridSpacing on");
     table.Add("RecordSurface", RecordSurface, "positions lie at the depth of an elevation header, not at 0");
     table.Add("SrcElevationHeaderValue", SrcElevationHeaderValue, "header key of the positions' depth");
     table.Add("Mute", Mute, "with RecordSurface: samples above the position's depth hold 1.0e9 ms");
@@ -338,8 +338,13 @@ bool SbFiniteDifferencesRayTracing::ProcessRecord()
     m_solver.Debug = nullptr;
     if (Console()->ShowsDebug())
         m_solver.Debug = [this](const std::string& line) { Console()->Debug(QString::fromStdString(line)); };
-    if (m_solver.ComputeTraveltimes(model.Slowness.span(), times.span(), nxg.count, nyg.count, nzg.count,
-                                    place[0], place[1], place[2], 0.001F) != 0)
+    // A large cube takes long: a stop gives the record up between the sides of the growing box.
+    m_solver.GivesUp = [this] { return GivesUpRecord(); };
+    const int status = m_solver.ComputeTraveltimes(model.Slowness.span(), times.span(), nxg.count, nyg.count,
+                                                   nzg.count, place[0], place[1], place[2], 0.001F);
+    if (status == kaj::FdTraveltimeSolver::GivenUp)
+        return false;
+    if (status != kaj::FdTraveltimeSolver::Success)
         return FailJob();
     for (float& time : times)
         time *= 1000.0F;

@@ -45,7 +45,7 @@ void SbTimeDepth::Describe(ParameterTable& table)
               "the card's interval velocities, smoothed over 10 samples; else its average velocities");
     table.Add("ConstantVelocity", ConstantVelocity, "without a card, distance units per second")
         .Above(0)
-        .CheckedIf(!HasCard(VelocityPort));
+        .CheckedIf(!HasCard(VelocityPort), "without a linked velocity card");
     table.Add("VelocityScalar", VelocityScalar, "percent; not applied");
     table.Add("DepthToTime", DepthToTime, "from depth to two-way time; else from time to depth");
     table.Add("Increment", Increment, "output sample interval: a depth step, or ms").Above(0);

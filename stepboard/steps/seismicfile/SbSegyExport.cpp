@@ -48,9 +48,15 @@ OutputFile SbSegyExport::DescribeOutputFile() const
 
 bool SbSegyExport::OpenOutput()
 {
-    Console()->Message(QString("Output SEGY format file:  %1").arg(FormatName));
-    if (const FileResult loaded = LoadFormat(); !loaded && !FormatName.isEmpty())
+    const FileResult loaded = LoadFormat();
+    if (!loaded && !FormatName.isEmpty())
         return Refuse(loaded.Reason);
+    // Without a format file of its own the export writes the standard layout, from the installation's
+    // file where that reads.
+    const QString written = !FormatName.isEmpty() ? FormatName
+                            : loaded              ? QString("%1, the standard layout").arg(FormatPath())
+                                                  : QString("none; the standard SEG-Y layout");
+    Console()->Message(QString("Output SEGY format file:  %1").arg(written));
     m_writesIndex = CreateIndexFile && !InputData().IsRealTime();
     LogStage("SbSegyExport::InitPrimary before new SegyData ");
     return CreateOutput();

@@ -37,7 +37,9 @@ bool SbSegyFieldFilesExport::OpenOutput()
 {
     if (FolderName.isEmpty())
         return Refuse("no Directory is given");
-    Console()->Message(QString("Output SEGY format file:  %1").arg(FormatName));
+    Console()->Message(
+        QString("Output SEGY format file:  %1")
+            .arg(FormatName.isEmpty() ? QString("none; the standard SEG-Y layout") : FormatName));
     m_filesInUse = FilesInUse(*this);
     m_writtenFiles.clear();
     m_files = {};

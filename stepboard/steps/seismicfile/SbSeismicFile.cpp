@@ -104,9 +104,17 @@ void SbSeismicFile::DescribeOrder(ParameterTable& table, const char* primaryKeyM
                                                   : "input: header key of this sort level; 0 for none");
         table.Add("Limit" + name, level.Limited, "input: read only the values within this level's range");
         table.Add("Min" + name, level.Minimum, "least value of the range");
-        table.Add("Max" + name, level.Maximum, "greatest value of the range");
-        table.Add(name + "Interval", level.Interval, "step between the values that are read");
-        table.Add(name + "GroupSize", level.GroupSize, "neighbouring values that are read with each of them");
+        table.Add("Max" + name, level.Maximum, "greatest value of the range")
+            .AtLeast("Min" + name)
+            .CheckedIf(level.Limited);
+        table.Add(name + "Interval", level.Interval, "step between the values that are read; 0 as 1")
+            .Count()
+            .AtLeast(0);
+        table
+            .Add(name + "GroupSize", level.GroupSize,
+                 "neighbouring values that are read with each of them; 0 as 1, each value alone")
+            .Count()
+            .AtLeast(0);
     }
     table
         .Add("RecordKey", RecordKey,

@@ -223,6 +223,7 @@ private:
     void ApplyTraceLimits();
 
     bool AppendToOutput();
+    bool CutTornTrace();
     /// The seismic file step at the head of the segment, where it is one and not this.
     const SbSeismicFile* SegmentHead() const;
     /// The SEG-Y file that the segment reads, where the head of the segment reads one.

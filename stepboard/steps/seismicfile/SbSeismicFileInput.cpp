@@ -50,6 +50,14 @@ bool SbSeismicFile::OpenInput()
     if (!OpenThroughIndex() || !IndexHolds(flowKeys))
         return false;
     LogStage("SbSeismicFile::InitPrimary after ReadFile(FullRead) ");
+    for (int index = 0; const SortLevel& level : Levels) {
+        const QString name = SortLevelNames[index++];
+        for (const auto& [what, value] :
+             {std::pair{"Interval", level.Interval}, {"GroupSize", level.GroupSize}}) {
+            if (level.Limited && value == 0)
+                Console()->Warning(QString("%1%2 of 0 is read as 1").arg(name, what));
+        }
+    }
     if (!InitOutputRecord())
         return false;
     LogStage("SbSeismicFile::InitPrimary after InitOutputRecord ");

@@ -1,7 +1,10 @@
 // The seismic file step after the head of a segment: creating or extending its dataset, and ending it.
+#include "base/FileSync.h"
+#include "base/OutputLock.h"
 #include "engine/SegmentRun.h"
 #include "steps/kit/WrittenOutput.h"
 #include "steps/seismicfile/SbSeismicFile.h"
+#include "voklib/segy/SegyIndexFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +15,39 @@ namespace {
 
 // A device is never deleted.
 bool RemoveDataFile(const QString& path) { return QFileInfo(path).isFile() && QFile::remove(path); }
+
+/// The traces at the file's end that share the field file of its last whole trace, counted backwards from
+/// `last`.
+int TracesOfFieldFile(SegyData& data, int last, int fieldFile)
+{
+    int count = 0;
+    for (SeismicTrace trace; last - count >= 1 && data.ReadTraceAt(trace, 1, last - count) &&
+                             trace.Header.FieldFile == fieldFile;)
+        ++count;
+    return count;
+}
+
+/// Where the record that the partial trace belonged to holds fewer traces than the one before it, says so.
+QString IncompleteLastRecord(SegyData& data)
+{
+    const int last = data.Layout().TraceCount;
+    SeismicTrace trace;
+    if (last < 1 || !data.ReadTraceAt(trace, 1, last))
+        return {};
+    const int fieldFile = trace.Header.FieldFile;
+    const int count = TracesOfFieldFile(data, last, fieldFile);
+    if (last - count < 1 || !data.ReadTraceAt(trace, 1, last - count))
+        return {};
+    const int before = TracesOfFieldFile(data, last - count, trace.Header.FieldFile);
+    if (count >= before)
+        return {};
+    return QString("  Field file %1 holds %2 traces, where field file %3 holds %4: that record is "
+                   "incomplete.")
+        .arg(fieldFile)
+        .arg(count)
+        .arg(trace.Header.FieldFile)
+        .arg(before);
+}
 
 } // namespace
 
@@ -123,6 +159,8 @@ bool SbSeismicFile::AppendToOutput()
     const OutputFile file = DescribeOutputFile();
     const FilesInUse inUse(*this, FilesInUse::Purpose::Appending);
     if (IndexExists() && inUse.FindClash(file.Path).isEmpty()) {
+        if (file.IsRealTime && !CutTornTrace())
+            return false;
         SegyIndex::Settle(Console(), file.Path);
         // Records are never appended after bytes that the index does not know. A real-time job that was
         // killed while it appended left whole records behind its index, which the index is rebuilt to hold,
@@ -141,6 +179,43 @@ bool SbSeismicFile::AppendToOutput()
     if (m_run->Writer && file.IsRealTime)
         m_run->HeldFieldFiles = m_run->Writer->Dataset().IndexedValues(TraceHeaderKey::FieldFile);
     return m_run->Writer != nullptr;
+}
+
+// A real-time dataset whose last write was cut short, by a crash or a power cut, ends inside a trace. Its
+// records cannot be had again, and acquisition must go on: the partial trace is cut off, the index is
+// rebuilt over the whole traces, and the records are appended after them.
+bool SbSeismicFile::CutTornTrace()
+{
+    const QString path = GetFileName();
+    SegyIndexFile index;
+    // Without a readable index, the checks that follow say what is wrong.
+    if (!index.ReadHeader(VokConsole::Silent(), SegyIndex::IndexPath(path)))
+        return true;
+    const std::unique_ptr<OutputLock> claim = ClaimForIndexing("must be cut back to its whole traces");
+    if (!claim)
+        return false;
+    SegyData data(VokConsole::Silent(), path, OpenMode::Read, index.Format);
+    const std::optional<FileStamp> stamp = FileStamp::Of(SegyIndex::DataPath(path));
+    if (!data.IsValid() || !data.Layout().EndsInPartialTrace || !stamp)
+        return true;
+    const qint64 wholeEnd = data.Layout().DataEnd();
+    const QString incomplete = IncompleteLastRecord(data);
+    data.Close();
+    if (const std::optional<QString> reason =
+            CutBackTo(SegyIndex::DataPath(path), {wholeEnd, stamp->ModifiedNs}))
+        return Console()->Fail(
+            QString("cannot cut the partial last trace off file: %1: %2").arg(Printable(path), *reason),
+            true);
+    Console()->Warning(
+        QString("%1 ended inside a trace, as a write that was cut short leaves it: the %2 bytes "
+                "of that partial trace are cut off, and the records are appended after its "
+                "%3 whole traces.%4")
+            .arg(path)
+            .arg(stamp->Size - wholeEnd)
+            .arg(data.Layout().TraceCount)
+            .arg(incomplete),
+        true);
+    return true;
 }
 
 const SbSeismicFile* SbSeismicFile::SegmentHead() const

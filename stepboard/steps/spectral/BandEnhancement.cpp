@@ -297,8 +297,11 @@ void SbBandwidthEnhancement::Describe(ParameterTable& table)
     table.Add("MotherWaveletFrequency", MotherWaveletFrequency, "centre frequency of the highest scale, Hz")
         .Above(0);
     DescribeScaleLadder(table, *this);
-    table.Add("NumberOfHarmonics", NumberOfHarmonics, "harmonics of orders 2 to this number + 1").AtLeast(0);
+    table.Add("NumberOfHarmonics", NumberOfHarmonics, "harmonics of orders 2 to this number + 1")
+        .Count()
+        .AtLeast(0);
     table.Add("NumberOfSubHarmonics", NumberOfSubHarmonics, "sub-harmonics of orders 2 to this number + 1")
+        .Count()
         .AtLeast(0);
     table.Add("HarmonicGenerationType", HarmonicGenerationType, "kept with the flow; 0 the only method");
 }

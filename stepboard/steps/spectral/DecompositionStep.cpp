@@ -60,7 +60,11 @@ bool DecompositionStep::ChooseWindow()
 
 bool DecompositionStep::ChooseFrequencies()
 {
-    FirstOutputFrequency = std::max(FirstOutputFrequency, 1);
+    if (FirstOutputFrequency < 1) {
+        WarnOnce(QString("FirstOutputFrequency is %1, and the output starts at 1 Hz.\n")
+                     .arg(FirstOutputFrequency));
+        FirstOutputFrequency = 1;
+    }
     const auto nyquist =
         static_cast<float>(1 / (static_cast<double>(SampleInterval() + SampleInterval()) / 1000));
     if (static_cast<float>(LastOutputFrequency) > nyquist) {

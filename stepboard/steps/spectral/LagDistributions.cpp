@@ -110,6 +110,10 @@ void SbWigner::Describe(ParameterTable& table)
 
 bool SbWigner::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
+    // Around a horizon, the window starts at it or above it.
+    if (HorizonPort.InUse && OutputStartTime < 0)
+        WarnOnce(QString("OutputStartTime is %1, and the output starts at the horizon, as with 0.\n")
+                     .arg(OutputStartTime));
     OutputStartTime = std::max(OutputStartTime, 0.0F);
     OutputEndTime = std::min(OutputEndTime, InputData().RecordLength());
     if (!ChooseWindowAndFrequencies() || !LoadHorizon())
@@ -306,9 +310,11 @@ void SbCohensClass::Describe(ParameterTable& table)
     DescribeWindow(table);
     DescribeFrequencies(table);
     table.Add("KernelHeight", KernelHeight, "extent of the kernel along the transformed frequency axis, ms")
-        .As(ParameterType::Integer);
+        .As(ParameterType::Integer)
+        .AtLeast(0);
     table.Add("KernelWidth", KernelWidth, "extent of the kernel along the transformed time axis, Hz")
-        .As(ParameterType::Integer);
+        .As(ParameterType::Integer)
+        .AtLeast(0);
 }
 
 bool SbCohensClass::InitializeJob(SeismicRecord*, SeismicRecord*)
@@ -321,8 +327,19 @@ bool SbCohensClass::InitializeJob(SeismicRecord*, SeismicRecord*)
         static_cast<float>(1 / (static_cast<double>(SampleInterval()) / 1000 * 2 * length));
     const float lagSpacing =
         static_cast<float>(double{SampleInterval()} * 2 * Window().Length) / static_cast<float>(length);
-    const int widthInRows = numerics::truncate_to(std::max(KernelWidth, 0.0F) / rowSpacing);
-    const int heightInLags = numerics::truncate_to(std::max(KernelHeight, 0.0F) / lagSpacing);
+    const int widthInRows = numerics::truncate_to(KernelWidth / rowSpacing);
+    const int heightInLags = numerics::truncate_to(KernelHeight / lagSpacing);
+    // A kernel narrower than a bin keeps only the mean along its axis.
+    if (widthInRows < 1)
+        WarnOnce(QString("KernelWidth is %1, below the plane's spacing of %2 Hz: the distribution is "
+                         "smoothed to its mean along time.\n")
+                     .arg(KernelWidth)
+                     .arg(rowSpacing));
+    if (heightInLags < 1)
+        WarnOnce(QString("KernelHeight is %1, below the plane's spacing of %2 ms: the distribution is "
+                         "smoothed to its mean along frequency.\n")
+                     .arg(KernelHeight)
+                     .arg(lagSpacing));
     m_timeTaper = CircularGaussian(length, widthInRows);
     m_frequencyTaper = CircularGaussian(length, heightInLags);
     DescribeDecomposedOutput(Window().Length);

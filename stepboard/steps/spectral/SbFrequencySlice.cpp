@@ -72,7 +72,9 @@ void SbFrequencySlice::Describe(ParameterTable& table)
     table.Add("HighCutFrequency", HighCutFrequency, "highest frequency in display mode, Hz")
         .AtLeast("LowCutFrequency")
         .CheckedIf(UseDisplayMode);
-    table.Add("FrequencyIncrement", FrequencyIncrement, "from one slice to the next in display mode, Hz");
+    table.Add("FrequencyIncrement", FrequencyIncrement,
+              "from one slice to the next in display mode, Hz; below the transform's frequency spacing, "
+              "every frequency");
     table
         .Add("TransformExpansion", TransformExpansion,
              "factor on the trace length that gives the transform length")
@@ -231,6 +233,12 @@ bool SbFrequencySlice::ChooseSlices()
             QString("The highest frequency lies above what the transform gives: the slices end at %1 Hz.\n")
                 .arg(static_cast<double>(m_firstBin + (m_layout.SliceCount - 1) * m_binStep) *
                      m_layout.BinSpacing));
+    if (UseDisplayMode && UseSelectedFrequencies && FrequencyIncrement < m_layout.BinSpacing)
+        WarnOnce(QString("FrequencyIncrement is %1, below the transform's frequency spacing of %2 Hz: the "
+                         "slices take every frequency from LowCutFrequency to HighCutFrequency, %2 Hz "
+                         "apart.\n")
+                     .arg(FrequencyIncrement)
+                     .arg(m_layout.BinSpacing));
     WarnOfFolding();
     if (static_cast<double>(m_layout.Grid.Count) * m_layout.SliceCount > MostSliceValues) {
         Console()->Error(QString("\tThe program encountered a problem while attempting to allocate memory "

@@ -85,7 +85,9 @@ void SbWaveletRecomposition::Describe(ParameterTable& table)
         .Above(0)
         .CheckedIf(LimitHiEndFrequency);
     DescribeScaleLadder(table, *this);
-    table.Add("NumberOfHarmonics", NumberOfHarmonics, "harmonics of orders 2 to this number + 1").AtLeast(0);
+    table.Add("NumberOfHarmonics", NumberOfHarmonics, "harmonics of orders 2 to this number + 1")
+        .Count()
+        .AtLeast(0);
     table
         .Add("OutputType", OutputType,
              "0 enhanced trace, 1 last harmonic, 2 gains by frequency; 3, the phase model, is not computed")

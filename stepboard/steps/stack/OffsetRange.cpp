@@ -27,6 +27,12 @@ OffsetRange ThirdOfOffsets(Kind type, const DatasetDescription& dataset)
 
 OffsetRange OffsetRange::PrepareOffsetRange(const SbProcessingStep& step) const
 {
+    if ((Type < Kind::All || Type > Kind::Unsigned) && !step.IsCopy())
+        step.Console()->Warning(QString("stackRangeType of %1 is no range type: it is read as 4, the signed "
+                                        "offsets from minimumOffset, at %2, to maximumOffset, at %3")
+                                    .arg(static_cast<int>(Type))
+                                    .arg(Minimum)
+                                    .arg(Maximum));
     if (IsThird(Type))
         return ThirdOfOffsets(Type, step.InputData());
 

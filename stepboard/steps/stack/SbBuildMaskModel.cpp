@@ -1,5 +1,6 @@
 #include "steps/stack/SbBuildMaskModel.h"
 
+#include "base/RecordBudget.h"
 #include "numerics/CheckedConversion.h"
 #include "steps/kit/TraceAxis.h"
 
@@ -91,6 +92,17 @@ bool SbBuildMaskModel::InitializeJob(SeismicRecord*, SeismicRecord*)
     auto output =
         std::make_shared<SeismicData>(m_geometry ? m_geometry->Description() : GridDescription(), Console());
     output->Kind = DatasetKind::MaskModel;
+    if (const QString beyond = RecordBeyondBudget(
+            output->TracesPerRecord, output->SamplesPerTrace,
+            m_geometry ? QString("the geometry's %1 traces a record and %2 samples")
+                             .arg(output->TracesPerRecord)
+                             .arg(output->SamplesPerTrace)
+                       : QString("NumberOfLines %1, NumberOfLocations %2 and NumberOfSamples %3")
+                             .arg(NumberOfLines)
+                             .arg(NumberOfLocations)
+                             .arg(NumberOfSamples));
+        !beyond.isEmpty())
+        return Refuse(beyond);
     if (m_mutes && !CheckCardWithin(output->Ranges))
         return false;
     PrepareSamples(*output);

@@ -7,7 +7,8 @@
 
 void SbStack::Describe(ParameterTable& table)
 {
-    table.Add("normalizationExponent", Options.NormalizationExponent, StackOptions::ExponentMeaning);
+    table.Add("normalizationExponent", Options.NormalizationExponent, StackOptions::ExponentMeaning)
+        .Between(-StackOptions::MostExponent, StackOptions::MostExponent);
     table.Add("stackRangeType", Offsets.Type, OffsetRange::TypeMeaning);
     table.Add("minimumOffset", Offsets.Minimum, "least offset, for range types 4 and 5");
     table.Add("maximumOffset", Offsets.Maximum, "greatest offset, for range types 4 and 5");
@@ -49,7 +50,13 @@ bool SbStack::ProcessRecord()
         return true;
 
     stack.Header.StartTime = m_stacked.Traces().front()->Header.StartTime;
-    numerics::vec_scale(m_sum, FoldScale(m_stacked.Fold(), Options.NormalizationExponent), m_sum);
+    const float scale = FoldScale(m_stacked.Fold(), Options.NormalizationExponent);
+    if (scale == 0)
+        WarnOnce(QString("normalizationExponent of %1 scales a stack of %2 traces by less than a sample can "
+                         "hold: it is written as 0, and so is every stack of its fold or more")
+                     .arg(Options.NormalizationExponent)
+                     .arg(m_stacked.Fold()));
+    numerics::vec_scale(m_sum, scale, m_sum);
     m_unheld.Replace(m_sum.span());
     stack.SetSamples(m_sum);
     // Along a line, the distance from its start, which this package's steps may read; a cube's bins have no

@@ -8,6 +8,12 @@ const StepInfo SbStackCmp::Info{
     .Help = "StackingSummingSteps.html#CMPStack",
     .Summary = "Stacks each CMP gather into one trace.",
     .MultiThread = true,
+    .Details =
+        "<p>The fold counts the live traces that enter the stack, not the live samples at each time: a "
+        "sample that a mute has set to 0 inside a stacked trace still counts, so that where some traces "
+        "of a gather are muted the stack is their sum divided by the fold of the whole gather (to the power "
+        "<code>normalizationExponent</code>), and comes out weaker than a mean of the unmuted samples. "
+        "A trace that holds no sample other than 0 is taken as dead and does not count.</p>",
 };
 
 namespace {

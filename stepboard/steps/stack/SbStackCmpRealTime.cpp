@@ -16,7 +16,8 @@ const StepInfo SbStackCmpRealTime::Info{
 
 void SbStackCmpRealTime::Describe(ParameterTable& table)
 {
-    table.Add("NormalizationExponent", Options.NormalizationExponent, StackOptions::ExponentMeaning);
+    table.Add("NormalizationExponent", Options.NormalizationExponent, StackOptions::ExponentMeaning)
+        .Between(-StackOptions::MostExponent, StackOptions::MostExponent);
     table.Add("AmplitudeType", Options.AmplitudeType, StackOptions::AmplitudesMeaning);
     table.Add("ReapplyEarlyMute", Options.ReapplyEarlyMute, "no effect");
     table.Add("HasRealTimeDisplay", DisplayPort, "offer the stack to a linked display");

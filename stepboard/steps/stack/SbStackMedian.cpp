@@ -18,8 +18,11 @@ const StepInfo SbStackMedian::Info{
 void SbStackMedian::Describe(ParameterTable& table)
 {
     table.Add("NormalizationExponent", Options.NormalizationExponent, "no effect");
-    table.Add("TracePercent", TracePercent, "share of the live traces' values that is summed, up to 100")
-        .AtMost(100);
+    table
+        .Add("TracePercent", TracePercent,
+             "share of the live traces' values that is summed, up to 100; the median alone where it is less "
+             "than one trace")
+        .Between(0, 100);
     table.Add("StackRangeType", Offsets.Type, "no effect: traces of all offsets are stacked");
     table.Add("MinimumOffset", Offsets.Minimum, "no effect");
     table.Add("MaximumOffset", Offsets.Maximum, "no effect");

@@ -34,6 +34,11 @@ bool SbTraceMixing::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     if (!HasRows("NumberOfTraces", NumberOfTraces, Weights))
         return false;
+    if (std::ssize(Weights) > NumberOfTraces)
+        WarnOnce(
+            QString("the flow gives %1 weights for NumberOfTraces %2: those after Weight%2 weigh no trace")
+                .arg(Weights.size())
+                .arg(NumberOfTraces));
     const float divisor = NormalizeWeights ? std::accumulate(Weights.begin(), Weights.end(), 0.0F) : 1;
     if (divisor == 0)
         return Refuse("weights whose sum is 0 cannot be normalized");

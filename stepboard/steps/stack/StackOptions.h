@@ -7,6 +7,8 @@ struct StackOptions
 
     static constexpr const char* ExponentMeaning =
         "the sum is divided by the fold to this power: 1 gives the mean, 0 the sum";
+    /// Beyond it the power of a fold of 2 is out of a sample's reach, and every stack is 0 or beyond.
+    static constexpr float MostExponent = 126;
     static constexpr const char* AmplitudesMeaning = "no effect; 101 relative, 102 true amplitudes";
 
     float NormalizationExponent = 1;

@@ -3,40 +3,88 @@
 #include "steps/statics/SbDatumStatics.h"
 #include "steps/statics/StationCards.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
-int SbDatumStatics::SmoothingReach() const
+std::int64_t SbDatumStatics::SmoothingReach() const
 {
+    // Beyond some billions of cells every bin reaches every other.
+    constexpr double mostCells = 4e9;
     const auto cellsIn = [this](double spacing) {
-        return static_cast<int>(RadiusOfSmoothing / std::abs(spacing)) + 1;
+        double cells = RadiusOfSmoothing / std::abs(spacing);
+        if (!(cells < mostCells))
+            cells = mostCells;
+        return static_cast<std::int64_t>(std::max(cells, -mostCells)) + 1;
     };
     if (m_dimension == SurveyType::ThreeD)
         return std::max(cellsIn(m_grid.LocationSpacing), cellsIn(m_grid.LineSpacing));
     return cellsIn(m_smoothingSpacing);
 }
 
-// Each bin becomes the mean of the bins in a window of 2h cells about it, one more below than above; in
-// an area the window is square, on a line it runs along the locations.
-void SbDatumStatics::SmoothBins()
+namespace {
+
+int ClampedCell(std::int64_t cell)
 {
-    const int reach = SmoothingReach();
-    const int lineReach = m_dimension == SurveyType::ThreeD ? reach : 0;
+    return static_cast<int>(
+        std::clamp<std::int64_t>(cell, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+// Each bin becomes the mean of the bins in a window of 2h cells about it, one more below than above; in
+// an area the window is square, on a line it runs along the locations. The bins within the window are
+// visited in the map's order, lines that hold none passed over, so that a wide window costs no more than
+// the bins it holds. False where a stop gives the job up meanwhile.
+bool SbDatumStatics::SmoothBins()
+{
+    const std::int64_t reach = SmoothingReach();
+    const std::int64_t lineReach = m_dimension == SurveyType::ThreeD ? reach : 0;
+    constexpr int lowest = std::numeric_limits<int>::min();
     for (auto& [cell, bin] : m_bins) {
+        if (GivesUpRecord())
+            return false;
+        const int lastLine = ClampedCell(cell.first + std::max<std::int64_t>(lineReach - 1, 0));
+        const int firstLocation = ClampedCell(cell.second - reach);
+        const std::int64_t endLocation = cell.second + reach;
         double sum = 0;
         int count = 0;
-        for (int line = cell.first - lineReach; line <= cell.first + std::max(lineReach - 1, 0); ++line) {
-            for (int location = cell.second - reach; location < cell.second + reach; ++location) {
-                const auto found = m_bins.find({line, location});
-                if (found != m_bins.end()) {
-                    sum += found->second.Static;
-                    ++count;
-                }
+        auto row = m_bins.lower_bound({ClampedCell(cell.first - lineReach), lowest});
+        while (row != m_bins.end() && row->first.first <= lastLine) {
+            const int line = row->first.first;
+            auto found = m_bins.lower_bound({line, firstLocation});
+            for (; found != m_bins.end() && found->first.first == line && found->first.second < endLocation;
+                 ++found) {
+                sum += found->second.Static;
+                ++count;
             }
+            row = line == std::numeric_limits<int>::max() ? m_bins.end()
+                                                          : m_bins.lower_bound({line + 1, lowest});
         }
         bin.SmoothingSum = sum / count;
     }
-    for (auto& [cell, bin] : m_bins)
-        bin.Static = bin.SmoothingSum;
+    return true;
+}
+
+// The mean of each bin's statics, smoothed where asked. A stop at the end of the data gives the smoothing
+// up, which a wide window can make long; it is then done at the end of the job, if that ends well.
+bool SbDatumStatics::SettleFloatingDatum()
+{
+    if (ItsReferenceDatum != Reference::Floating || m_binState == BinState::Settled)
+        return true;
+    if (m_binState == BinState::Summed) {
+        for (auto& [cell, bin] : m_bins)
+            bin.Static = bin.Count != 0 ? bin.Static / bin.Count : 0;
+        m_binState = BinState::Averaged;
+    }
+    if (ApplySpatialSmoothing) {
+        if (!SmoothBins())
+            return false;
+        for (auto& [cell, bin] : m_bins)
+            bin.Static = bin.SmoothingSum;
+    }
+    m_binState = BinState::Settled;
+    return true;
 }
 
 // On a line, the CMP nearest to the station; in an area, the bin that holds it, or else the bins near it.
@@ -81,10 +129,8 @@ void SbDatumStatics::FinalizeJob()
     } else {
         Console()->Message("Begin floating datum statics calculations.");
         Console()->Message("Calculating regional corrections.");
-        for (auto& [cell, bin] : m_bins)
-            bin.Static = bin.Count != 0 ? bin.Static / bin.Count : 0;
-        if (ApplySpatialSmoothing)
-            SmoothBins();
+        if (!SettleFloatingDatum())
+            return;
 
         std::vector<const StationStatic*> bins;
         for (const auto& [cell, bin] : m_bins)

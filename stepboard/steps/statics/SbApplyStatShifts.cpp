@@ -15,6 +15,11 @@ const StepInfo SbApplyStatShifts::Info{
     .Summary = "Shifts every trace by the sum of the statics of the linked cards, of its static headers and "
                "of a bulk shift.",
     .MultiThread = true,
+    .Details =
+        "<p>Besides the static headers, each trace's total static, in ms, is written into User defined 10, "
+        "bytes 157-160 of the standard layout, where a SEG-Y trace header holds the year and the day of "
+        "recording: what an input held there is replaced (see <a href=\"headerkeys.html\">Header "
+        "keys</a>).</p>",
 };
 
 void SbApplyStatShifts::Describe(ParameterTable& table)

@@ -18,6 +18,11 @@ const StepInfo SbDatumStatics::Info{
     .Help = "StaticsSteps.html#DatumStatics",
     .Summary = "Computes elevation statics to a flat or floating datum, records them in the headers and "
                "writes them to source, receiver and CMP static cards.",
+    .Details = "<p>Besides the datum elevations and the static headers, each trace's total static is "
+               "written, in microseconds (a thousand times its value in ms), into User defined 11, bytes "
+               "161-164 of the standard layout, where a SEG-Y trace header holds the hour and the minute of "
+               "recording: what an input held there is replaced (see <a href=\"headerkeys.html\">Header "
+               "keys</a>).</p>",
     .WritesFiles = true,
     .SurveyReads = STEPBOARD_SURVEY_GRID_READS " " STEPBOARD_SURVEY_CROOKED_LINE_READS " LineNumber",
 };
@@ -31,11 +36,18 @@ void SbDatumStatics::Describe(ParameterTable& table)
     table.Add("Multiplier", Multiplier, "of the offset weighting; not used");
     table.Add("Exponent", Exponent, "of the offset weighting; not used");
     table.Add("ApplySpatialSmoothing", ApplySpatialSmoothing, "smooth the floating datum over nearby bins");
-    table.Add("RadiusOfSmoothing", RadiusOfSmoothing, "of the smoothing, in the unit of the bin sizes");
+    // A negative radius leaves a bin no bin to average.
+    table.Add("RadiusOfSmoothing", RadiusOfSmoothing, "of the smoothing, in the unit of the bin sizes")
+        .AtLeast(0)
+        .CheckedIf(ItsReferenceDatum == Reference::Floating && ApplySpatialSmoothing,
+                   "with a floating datum and ApplySpatialSmoothing on");
+    // Faster than any rock, in metres or in feet a second, the statics would be too small for the cards'
+    // decimals.
     table
         .Add("PwaveReplacementVelocity", PwaveReplacementVelocity,
              "replacement velocity, elevation units a second")
-        .Above(0);
+        .Above(0)
+        .AtMost(100000);
     table.Add("SwaveReplacementVelocity", SwaveReplacementVelocity, "not used");
     table.Add("DoUpholes", DoUpholes, "the source static includes the uphole time");
     table.Add("OutputSourceStatic", SourcePort, "write the source statics to the linked card");
@@ -64,6 +76,7 @@ bool SbDatumStatics::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_bins.clear();
     m_largestOffset = 0;
     m_dropped = 0;
+    m_binState = BinState::Summed;
     return true;
 }
 
@@ -262,6 +275,7 @@ bool SbDatumStatics::ProcessCrookedLine()
 
 void SbDatumStatics::EndOfData()
 {
+    SettleFloatingDatum();
     if (m_dropped > 0)
         Console()->Warning(
             QString("%1: %2 traces were dead or lay off the line definition, and were left out.")

@@ -15,6 +15,7 @@
 #include "voklib/cards/StaticCard.h"
 #include "voklib/seismic/BinGrid.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -86,8 +87,9 @@ private:
     StationStatic CmpRow(const TraceHeaderValues& header, double total) const;
 
     // At the end of the job.
-    void SmoothBins();
-    int SmoothingReach() const;
+    bool SettleFloatingDatum();
+    bool SmoothBins();
+    std::int64_t SmoothingReach() const;
     void MakeFloating(Stations& stations, const NearbyBins& nearby) const;
     double FloatingDatumAt(const Station& station, const NearbyBins& nearby) const;
 
@@ -103,4 +105,7 @@ private:
     std::map<Cell, StationStatic> m_bins;
     double m_largestOffset = 0; ///< Absolute; the reach of the floating datum's interpolation.
     int m_dropped = 0;          ///< Dead or unplaced traces of a crooked line.
+    /// The bins hold their means, smoothed where asked. Settled at the end of the data, where a stop can
+    /// still give it up, or else at the end of the job.
+    enum class BinState { Summed, Averaged, Settled } m_binState = BinState::Summed;
 };

@@ -34,18 +34,18 @@ void SbFirstArrivals::Describe(ParameterTable& table)
     table.Add("ApplyHighCut", ApplyHighCut, "apply the high-cut Butterworth filter");
     table.Add("LowCutFrequency", LowCutFrequency, "low-cut corner, Hz")
         .Above(0)
-        .CheckedIf(ApplyLowCut)
-        .Needs("at most the input's Nyquist frequency");
+        .CheckedIf(ApplyLowCut, "with ApplyLowCut on")
+        .Needs("at most the input's Nyquist frequency, and with ApplyHighCut below HighCutFrequency");
     table.Add("LowCutRolloff", LowCutRolloff, "low-cut roll-off, dB an octave")
         .AtLeast(3)
-        .CheckedIf(ApplyLowCut);
+        .CheckedIf(ApplyLowCut, "with ApplyLowCut on");
     table.Add("HighCutFrequency", HighCutFrequency, "high-cut corner, Hz")
         .Above(0)
-        .CheckedIf(ApplyHighCut)
+        .CheckedIf(ApplyHighCut, "with ApplyHighCut on")
         .Needs("at most the input's Nyquist frequency");
     table.Add("HighCutRolloff", HighCutRolloff, "high-cut roll-off, dB an octave")
         .AtLeast(3)
-        .CheckedIf(ApplyHighCut);
+        .CheckedIf(ApplyHighCut, "with ApplyHighCut on");
     table.Add("PhaseType", PhaseType, "101 zero phase, 102 minimum phase")
         .OneOf({Phase::Zero, Phase::Minimum});
     table.Add("StartAtPick", StartAtPick, "the window starts at the time in the StartingPick header");
@@ -60,8 +60,16 @@ void SbFirstArrivals::Describe(ParameterTable& table)
         .Samples()
         .Needs("with STA/LTA, at least one sample interval");
     table.Add("SetTimeWindow", SetTimeWindow, "pick within a time window");
-    table.Add("StartingTime", StartingTime, "start of the window, ms on the trace's axis").Samples();
-    table.Add("EndingTime", EndingTime, "end of the window, ms on the trace's axis").Samples();
+    table
+        .Add(
+            "StartingTime", StartingTime,
+            "start of the window, ms on the trace's axis; one beyond the trace starts it at the trace's first sample")
+        .Samples();
+    table
+        .Add(
+            "EndingTime", EndingTime,
+            "end of the window, ms on the trace's axis; one at or before the first sample, or beyond the trace, ends it at the trace's end; one before StartingTime is put in order")
+        .Samples();
     table.Add("SetThresholdVal", SetThresholdVal, "for the dialog; Threshold is used in any case");
     table.Add("Threshold", Threshold, "of the pick search, per cent from 0 to 100");
     table.Add("SearchLength", SearchLength, "length of the trough search about the pick, ms").Samples();
@@ -117,6 +125,12 @@ QString SbFirstArrivals::InputObjection(const DatasetDescription& input) const
     if (ApplyHighCut && HighCutFrequency > nyquist)
         return aboveNyquist("High-cut frequency exceeds Nyquist frequency.", "HighCutFrequency",
                             HighCutFrequency);
+    // Crossed corners pass nothing but the filters' leakage, on which no arrival is picked.
+    if (ApplyLowCut && ApplyHighCut && LowCutFrequency >= HighCutFrequency)
+        return QString(
+                   "LowCutFrequency must be below HighCutFrequency, %1 Hz, where both filters apply, not %2")
+            .arg(HighCutFrequency)
+            .arg(LowCutFrequency);
     return {};
 }
 
@@ -138,12 +152,53 @@ bool SbFirstArrivals::InitializeJob(SeismicRecord*, SeismicRecord*)
     else
         m_fraction = Threshold / 100.0;
 
+    if (!IsCopy())
+        WarnOfWindowReading();
     if (!m_card.Open(*this, PicksPort, NoDirectory))
         return false;
     m_picks.clear();
     m_samples.resize(samples);
     m_function.resize(samples);
     return true;
+}
+
+// A window's time that lies beyond the trace, and ends in the wrong order, are read as the trace's own
+// ends and put in order, as WindowOf does; each is said once.
+void SbFirstArrivals::WarnOfWindowReading() const
+{
+    if (!SetTimeWindow)
+        return;
+    const TraceAxis axis = TraceAxis::Of(InputData());
+    const int samples = SamplesPerTrace();
+    int start = 0, end = samples;
+    if (!StartAtPick) {
+        start = axis.SampleAtOrBefore(StartingTime);
+        if (start < 0 || start > samples - 2) {
+            Console()->Warning(
+                QString("StartingTime %1 ms lies outside the trace, %2: the window starts at its "
+                        "first sample")
+                    .arg(static_cast<double>(StartingTime))
+                    .arg(axis.ReachText()));
+            start = 0;
+        }
+    }
+    if (!EndAtPick) {
+        end = axis.SampleAtOrBefore(EndingTime);
+        if (end <= 0 || end > samples - 1) {
+            Console()->Warning(
+                QString("EndingTime %1 ms lies at or before the trace's first sample, or beyond "
+                        "its last, %2: the window ends at the end of the trace")
+                    .arg(static_cast<double>(EndingTime))
+                    .arg(axis.ReachText()));
+            end = samples;
+        }
+    }
+    if (!StartAtPick && !EndAtPick && start > end)
+        Console()->Warning(
+            QString("EndingTime %1 ms is before StartingTime %2 ms: the window runs from %1 to "
+                    "%2 ms")
+                .arg(static_cast<double>(EndingTime))
+                .arg(static_cast<double>(StartingTime)));
 }
 
 void SbFirstArrivals::RegisterOutputHeaders() { Output().Dataset->HeaderKeys.DeclareAddedKey(HeaderField); }

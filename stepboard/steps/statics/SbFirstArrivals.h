@@ -70,6 +70,7 @@ private:
     void Describe(ParameterTable& table) override;
     void DesignFilters();
     std::pair<int, int> WindowOf(const SeismicTrace& trace) const;
+    void WarnOfWindowReading() const;
     void Prepare(std::span<float> samples, int start, int end) const;
 
     ArrivalWindows m_windows;

@@ -44,9 +44,12 @@ void SbFirstBreakAutopicker::Describe(ParameterTable& table)
     table.Add("StartTime", StartTime, "zero-offset time of the first break, ms on the trace's axis")
         .Samples()
         .Needs("with EndTime, a search window that holds at least two of the trace's samples");
-    table.Add("Velocity", Velocity, "with StartTime, the water velocity of marine data");
+    table.Add("Velocity", Velocity, "with StartTime, the water velocity of marine data; 0 for none");
     table.Add("SetEndTime", SetEndTime, "search up to EndTime");
-    table.Add("EndTime", EndTime, "latest first break, ms on the trace's axis").Samples();
+    table
+        .Add("EndTime", EndTime,
+             "latest first break, ms on the trace's axis; one not after the search's start sets no end")
+        .Samples();
     table.Add("CorrectBadPicks", CorrectBadPicks, "check the picks against local lines along the record");
     table.Add("StraightnessPcent", StraightnessPcent, "straightness of the first-break line, per cent")
         .Between(1, 100);
@@ -73,6 +76,8 @@ bool SbFirstBreakAutopicker::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_usesStart = UsesStart();
     m_usesEnd = UsesEnd();
     m_apexOffset = m_usesStart && Velocity > 0 ? StartTime * 0.001 * Velocity : 0;
+    if (!IsCopy())
+        WarnOfUnusedTimes();
 
     const double straightness = StraightnessPcent * 0.01;
     m_line = {.SampleInterval = interval,
@@ -86,6 +91,25 @@ bool SbFirstBreakAutopicker::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (!IsCopy())
         m_picks->Rows.clear();
     return true;
+}
+
+// A start of 0 or before, an end that is not after the start and a velocity of 0 or below are given up,
+// not refused: each says how the search then runs.
+void SbFirstBreakAutopicker::WarnOfUnusedTimes() const
+{
+    if (SetStartTime && StartTime < 0)
+        Console()->Warning(
+            QString("StartTime %1 ms is not above 0: the search starts at the trace's first sample")
+                .arg(static_cast<double>(StartTime)));
+    if (m_usesStart && Velocity < 0)
+        Console()->Warning(QString("Velocity %1 is not above 0: the offsets are taken as they stand, without "
+                                   "the direct arrival's apex")
+                               .arg(static_cast<double>(Velocity)));
+    if (SetEndTime && !m_usesEnd)
+        Console()->Warning(QString("EndTime %1 ms is not after the search's start, %2 ms: the search runs to "
+                                   "the end of the trace")
+                               .arg(static_cast<double>(EndTime))
+                               .arg(m_usesStart ? static_cast<double>(StartTime) : 0.0));
 }
 
 bool SbFirstBreakAutopicker::UsesStart() const { return SetStartTime && StartTime > 0; }

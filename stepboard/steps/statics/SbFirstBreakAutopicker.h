@@ -60,6 +60,7 @@ private:
 
     void Describe(ParameterTable& table) override;
     bool UsesStart() const;
+    void WarnOfUnusedTimes() const;
     bool UsesEnd() const;
     /// The attribute row of the trace, and its first pick, ms; 0 for none.
     /// The pick, in ms from the trace's first sample; 0 for none.

@@ -14,6 +14,11 @@ const StepInfo SbFlatDatumStatics::Info{
     .Help = "StaticsSteps.html#FlatDatumStatics",
     .Summary = "Shifts every trace from the surface to a flat datum by its elevation statics, and writes the "
                "source and receiver statics to the linked cards.",
+    .Details = "<p>Besides the datum elevations and the static headers, each trace's total static is "
+               "written, in microseconds (a thousand times its value in ms), into User defined 11, bytes "
+               "161-164 of the standard layout, where a SEG-Y trace header holds the hour and the minute of "
+               "recording: what an input held there is replaced (see <a href=\"headerkeys.html\">Header "
+               "keys</a>).</p>",
     .WritesFiles = true,
 };
 

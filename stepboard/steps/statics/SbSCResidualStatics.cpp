@@ -40,7 +40,11 @@ void SbSCResidualStatics::Describe(ParameterTable& table)
     table.Add("RefinePilot", RefinePilot, "1: the pilot sums the traces aligned with the first pilot");
     table.Add("OutputPilot", OutputPilot,
               "1: each gather leaves as its pilot; 0: the gathers pass unchanged");
-    table.Add("MaximumStatic", MaximumStatic, "largest lag searched and filed, ms").Samples();
+    // At 0 or below no lag but 0 would be searched, and every static would be 0.
+    table.Add("MaximumStatic", MaximumStatic, "largest lag searched and filed, ms")
+        .Above(0)
+        .Samples()
+        .Needs("at least half a sample interval");
     table.Add("RmsDifference", RmsDifference, "the solution ends when the RMS change falls by less, ms");
     table.Add("MinimumFold", MinimumFold, "fewest traces of a gather that is used, and of a structure term");
     table.Add("ComputeSource", ComputeSource, "1: solve the source terms");
@@ -51,11 +55,20 @@ void SbSCResidualStatics::Describe(ParameterTable& table)
     table.Add("SmoothReceiverTerm", SmoothReceiverTerm, "smooth the receiver terms after each sweep");
     table.Add("SmoothStructureTerm", SmoothStructureTerm, "smooth the structure terms after each sweep");
     table.Add("SmoothRNMOTerm", SmoothRNMOTerm, "smooth the residual moveout terms after each sweep");
-    table.Add("Source_RadiusOfSmoothing", Source_RadiusOfSmoothing,
-              "of the source terms, in the survey's unit");
-    table.Add("Receiver_RadiusOfSmoothing", Receiver_RadiusOfSmoothing, "of the receiver terms");
-    table.Add("Structure_RadiusOfSmoothing", Structure_RadiusOfSmoothing, "of the structure terms");
-    table.Add("RNMO_RadiusOfSmoothing", RNMO_RadiusOfSmoothing, "of the residual moveout terms, in offset");
+    table
+        .Add("Source_RadiusOfSmoothing", Source_RadiusOfSmoothing,
+             "of the source terms, in the survey's unit")
+        .AtLeast(0)
+        .CheckedIf(SmoothSourceTerm, "with SmoothSourceTerm on");
+    table.Add("Receiver_RadiusOfSmoothing", Receiver_RadiusOfSmoothing, "of the receiver terms")
+        .AtLeast(0)
+        .CheckedIf(SmoothReceiverTerm, "with SmoothReceiverTerm on");
+    table.Add("Structure_RadiusOfSmoothing", Structure_RadiusOfSmoothing, "of the structure terms")
+        .AtLeast(0)
+        .CheckedIf(SmoothStructureTerm, "with SmoothStructureTerm on");
+    table.Add("RNMO_RadiusOfSmoothing", RNMO_RadiusOfSmoothing, "of the residual moveout terms, in offset")
+        .AtLeast(0)
+        .CheckedIf(SmoothRNMOTerm, "with SmoothRNMOTerm on");
     table.Copy(UsesSeismicPilot);
 }
 
@@ -77,6 +90,8 @@ bool SbSCResidualStatics::SetUpWindow(const TraceAxis& axis)
 {
     const float interval = SampleInterval();
     m_reach = std::max(RoundedSamples(MaximumStatic, interval), 0);
+    if (!HoldsSamples("MaximumStatic", MaximumStatic, m_reach))
+        return false;
     const auto [first, end] = WindowOn(axis);
     const QString objection =
         CorrelationWindowObjection(WindowStart, WindowStop, end - first, axis.ReachText(),

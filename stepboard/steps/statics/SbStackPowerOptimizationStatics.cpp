@@ -41,10 +41,13 @@ void SbStackPowerOptimizationStatics::Describe(ParameterTable& table)
              "receiver, 5 midpoint and source, 6 midpoint and receiver, 7 all three")
         .OneOf({Stacks::None, Stacks::Midpoint, Stacks::Source, Stacks::Receiver, Stacks::SourceAndReceiver,
                 Stacks::MidpointAndSource, Stacks::MidpointAndReceiver, Stacks::All});
+    // At 0 or below no lag but 0 would be searched, and no static would change.
     table
         .Add("MaximumStatic", MaximumStatic,
              "largest update of a static, and the reach of the correlation, ms")
-        .Samples();
+        .Above(0)
+        .Samples()
+        .Needs("at least half a sample interval");
     table.Add("TerminationPercentage", TerminationPercentage,
               "the iterations end when the stack power grows less, %");
     table.Add("MaximumIterations", MaximumIterations, "most iterations").Count().AtLeast(1);
@@ -92,6 +95,8 @@ bool SbStackPowerOptimizationStatics::SetUpWindow(const TraceAxis& axis)
     m_first = first;
     m_length = last - first;
     m_reach = std::max(RoundedSamples(MaximumStatic, interval), 0);
+    if (!HoldsSamples("MaximumStatic", MaximumStatic, m_reach))
+        return false;
     m_windowAxis = axis;
     return true;
 }

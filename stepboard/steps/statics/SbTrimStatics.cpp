@@ -25,7 +25,11 @@ void SbTrimStatics::Describe(ParameterTable& table)
         .Above(0)
         .Samples()
         .Needs("at least one sample interval");
-    table.Add("MaxStatic", MaxStatic, "largest shift either way, ms").Samples();
+    // Below one sample interval no lag but 0 would be searched, and no trace would move.
+    table.Add("MaxStatic", MaxStatic, "largest shift either way, ms")
+        .Above(0)
+        .Samples()
+        .Needs("at least one sample interval");
 }
 
 bool SbTrimStatics::InitializeJob(SeismicRecord*, SeismicRecord*)
@@ -33,7 +37,8 @@ bool SbTrimStatics::InitializeJob(SeismicRecord*, SeismicRecord*)
     const double interval = SampleInterval();
     m_length = truncate_to(WinLength / interval);
     m_reach = std::max(truncate_to(MaxStatic / interval), 0);
-    if (!HoldsSamples("WinLength", WinLength, m_length) || !PlaceWindow(TraceAxis::Of(InputData())))
+    if (!HoldsSamples("WinLength", WinLength, m_length) || !HoldsSamples("MaxStatic", MaxStatic, m_reach) ||
+        !PlaceWindow(TraceAxis::Of(InputData())))
         return false;
 
     const auto fitsInput = [this](const SegyData& pilots) {
@@ -57,6 +62,8 @@ QString SbTrimStatics::InputObjection(const DatasetDescription& input) const
     const int reach = std::max(truncate_to(MaxStatic / axis.Interval), 0);
     if (length < 1)
         return QString("WinLength of %1 ms holds no samples").arg(static_cast<double>(WinLength));
+    if (reach < 1)
+        return QString("MaxStatic of %1 ms holds no samples").arg(static_cast<double>(MaxStatic));
     return WindowObjection(axis, length, reach);
 }
 

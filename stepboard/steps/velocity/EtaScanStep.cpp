@@ -30,7 +30,8 @@ void EtaScanStep::DescribeVelocity(ParameterTable& table, VelocityChecks checks)
         .Add("ConstantVelocityValue", ConstantVelocityValue,
              "velocity without a card, offset units per second")
         .Above(0)
-        .CheckedIf(checks == VelocityChecks::Positive && !VelocityPort.InUse)
+        .CheckedIf(checks == VelocityChecks::Positive && !VelocityPort.InUse,
+                   checks == VelocityChecks::Positive ? "with UseCardVelocity off" : "")
         .Otherwise(Refusal("Constant velocity value must be greater than zero", "ConstantVelocityValue",
                            ConstantVelocityValue));
     table.Add("VelocityScalarValue", VelocityScalarValue, "not applied")
@@ -46,11 +47,11 @@ void EtaScanStep::DescribeStretchMute(ParameterTable& table, const QString& perc
     table.Add("ApplyStretchMute", ApplyStretchMute, "mute where the stretch exceeds " + percentName);
     table.Add(percentName, PercentStretch, "stretch limit, whole percent")
         .Above(0)
-        .CheckedIf(ApplyStretchMute)
+        .CheckedIf(ApplyStretchMute, "with ApplyStretchMute on")
         .Otherwise(Refusal("Mute percentage must be greater than zero", percentName, PercentStretch));
     table.Add(taperName, TaperLength, "length of the mute's ramp, samples")
         .Above(0)
-        .CheckedIf(ApplyStretchMute)
+        .CheckedIf(ApplyStretchMute, "with ApplyStretchMute on")
         .Otherwise(Refusal("Taper length value must be greater than zero", taperName, TaperLength));
 }
 
@@ -84,5 +85,8 @@ bool EtaScanStep::ScanEtas()
     const bool restarted = m_times.restart(LeadTrace().Header.StartTime);
     if (m_velocity.MoveTo(LeadTrace()) || restarted)
         m_times.set_velocities(m_velocity.Values());
-    return ScanGather([this](float offset, float eta) { return m_times.nonhyperbolic(offset, eta); });
+    return ScanGather([this] {
+        return
+            [times = m_times](float offset, float eta) mutable { return times.nonhyperbolic(offset, eta); };
+    });
 }

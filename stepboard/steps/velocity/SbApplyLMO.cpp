@@ -25,7 +25,7 @@ void SbApplyLMO::Describe(ParameterTable& table)
         .Add("LinearMoveoutVelocity", LinearMoveoutVelocity,
              "velocity without a card, offset units per second")
         .NotZero()
-        .CheckedIf(!LinkedCardStep(VelocityPort));
+        .CheckedIf(!LinkedCardStep(VelocityPort), "without a linked velocity card");
     DescribeShift(table);
 }
 

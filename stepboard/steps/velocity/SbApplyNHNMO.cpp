@@ -18,7 +18,7 @@ void SbApplyNHNMO::Describe(ParameterTable& table)
              "velocity without a card, offset units per second")
         // At 0 the step moves nothing; below it the moveout would take the root of a negative.
         .AtLeast(0)
-        .CheckedIf(!HasCard(VelocityPort));
+        .CheckedIf(!HasCard(VelocityPort), "without a linked velocity card");
     table.Add("VelocityScalar", VelocityScalar, "not applied");
     table.Add("ConstantEta", ConstantEta, "eta without a card");
     table.Add("EtaScalar", EtaScalar, "not applied");

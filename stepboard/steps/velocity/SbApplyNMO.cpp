@@ -23,7 +23,8 @@ void SbApplyNMO::Describe(ParameterTable& table)
         .Add("ConstantMoveoutVelocity", ConstantMoveoutVelocity,
              "velocity without a field or a card, offset units per second")
         .Above(0)
-        .CheckedIf(!HasCard(VelocityPort) && !(FieldPort.InUse && LinkedDatasetStep(FieldPort)));
+        .CheckedIf(!HasCard(VelocityPort) && !(FieldPort.InUse && LinkedDatasetStep(FieldPort)),
+                   "without a linked velocity card or field");
     table.Add("VelocityScalar", VelocityScalar, "not applied");
     table.Add("DoNostretchNMO", DoNostretchNMO, "move wavelet coefficients instead of samples; very slow");
     Moveout.DescribeSwitch(table);

@@ -5,6 +5,7 @@ const StepInfo SbConstantEtaStacks::Info{
     .Title = "Constant eta stacks",
     .Help = "Velocityteps.html#ConstantEtaStacks",
     .Summary = "Stacks the CMP gathers of each analysis window once for every trial eta.",
+    .SharesRecordWork = true,
     .Links = RequiredLinks::Output,
     .Details =
         "<p>Each panel trace carries its eta in Attribute (key 37) and in User defined 1 (key 40), its "

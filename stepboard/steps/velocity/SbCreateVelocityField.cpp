@@ -37,29 +37,29 @@ void SbCreateVelocityField::Describe(ParameterTable& table)
     table.Add("ExtraLocs", ExtraLocs, "locations, and lines, added beyond the farthest station")
         .Count()
         .AtLeast(0)
-        .CheckedIf(ExtendVelocityField);
+        .CheckedIf(ExtendVelocityField, "with ExtendVelocityField on");
     table.Add("UseManualGeometry", UseManualGeometry, "lay out one line from the values below");
     table.Add("NbrOfLateralSamples", NbrOfLateralSamples, "traces of the manual line")
         .Count()
         .Above(0)
-        .CheckedIf(UseManualGeometry);
+        .CheckedIf(UseManualGeometry, "with UseManualGeometry on");
     table.Add("FirstLateralSample", FirstLateralSample,
               "number of the first position of the manual line: its CMP location, or with a layer cake "
               "by lines its CMP line");
     table.Add("LateralInterval", LateralInterval, "distance between positions of the manual line")
         .Above(0)
-        .CheckedIf(UseManualGeometry);
+        .CheckedIf(UseManualGeometry, "with UseManualGeometry on");
     table.Add("NbrOfDepthSamples", NbrOfDepthSamples, "samples of the manual line")
         .Count()
         .Above(0)
-        .CheckedIf(UseManualGeometry);
+        .CheckedIf(UseManualGeometry, "with UseManualGeometry on");
     table.Add("FirstDepthSample", FirstDepthSample, "first sample of the manual line that is output")
         .Count()
         .AtLeast(0)
-        .CheckedIf(UseManualGeometry);
+        .CheckedIf(UseManualGeometry, "with UseManualGeometry on");
     table.Add("DepthInterval", DepthInterval, "sample interval of the manual line, ms")
         .Above(0)
-        .CheckedIf(UseManualGeometry);
+        .CheckedIf(UseManualGeometry, "with UseManualGeometry on");
     table.Add("ExtendVelocityField", ExtendVelocityField,
               "extend the CMPs of the dataset to cover all its sources and receivers");
     // Beyond a weight of a million a sample's own value is lost in the sums: the line is as smooth as it can
@@ -68,7 +68,8 @@ void SbCreateVelocityField::Describe(ParameterTable& table)
         .Between(0, 1e6);
     table.Add("DepthSmoothingOperator", DepthSmoothingOperator, "weight of the smoothing down a trace")
         .Between(0, 1e6);
-    table.Add("ScaleVelocities", ScaleVelocities, "factor of every output value");
+    // A velocity of 0 or below means nothing to the steps that read the field.
+    table.Add("ScaleVelocities", ScaleVelocities, "factor of every output value").Above(0);
     table.Add("IntervalVel", IntervalVel, "output interval velocities");
     table.Add("RMSVel", RMSVel, "output RMS velocities, unless one of the others is chosen");
     table.Add("AverageVel", AverageVel, "output average velocities, unless interval velocities are chosen");
@@ -76,18 +77,20 @@ void SbCreateVelocityField::Describe(ParameterTable& table)
               "with the CMPs of a dataset, sample in depth below the highest station");
     table.Add("SimpleDepthInterval", SimpleDepthInterval, "depth sample interval, m")
         .Above(0)
-        .CheckedIf(!UseManualGeometry && OutputVelocityinDepth);
+        .CheckedIf(!UseManualGeometry && OutputVelocityinDepth,
+                   "with OutputVelocityinDepth on and UseManualGeometry off");
     table
         .Add("MaximumDepth", MaximumDepth,
              "depth below the highest station, m; at least one SimpleDepthInterval")
         .Above(0)
-        .CheckedIf(!UseManualGeometry && OutputVelocityinDepth);
+        .CheckedIf(!UseManualGeometry && OutputVelocityinDepth,
+                   "with OutputVelocityinDepth on and UseManualGeometry off");
     table.Add("UseCMPLine", UseCMPLine, "manual layer-cake line: number the traces as CMP lines");
     table.Add("UseCMPLoc", UseCMPLoc, "manual layer-cake line: number them as CMP locations instead");
     table.Add("NbrOfCakeLayers", NbrOfCakeLayers, "layers of the layer-cake model")
         .Count()
         .AtLeast(1)
-        .CheckedIf(UseCakelayeredModel);
+        .CheckedIf(UseCakelayeredModel, "with UseCakelayeredModel on");
     table.AddRows("CakeDepthSample%1", CakeDepthSamples, "first sample of each layer")
         .Matching({"CakeDepthSample"})
         .LeftOut("NbrOfCakeLayers", std::vector<int>{0});

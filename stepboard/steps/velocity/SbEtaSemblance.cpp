@@ -5,6 +5,7 @@ const StepInfo SbEtaSemblance::Info{
     .Title = "Eta Semblance",
     .Help = "velocitysemblance.html",
     .Summary = "Turns each CMP gather into a semblance panel, with the trial etas in Attribute.",
+    .SharesRecordWork = true,
     .Links = RequiredLinks::Output,
     .Details = "<p>The moveout counts each sample's time on the gather's own axis, which all its live traces "
                "must share. Samples before 0 ms have no moveout and stay at 0.</p>",

@@ -49,27 +49,27 @@ void SbExtractFunctions::Describe(ParameterTable& table)
     table.Add("FirstLine", FirstLine, "first CMP line to extract");
     table.Add("LastLine", LastLine, "last CMP line to extract")
         .AtLeast("FirstLine")
-        .CheckedIf(UseRegularLocations);
+        .CheckedIf(UseRegularLocations, "with regular locations");
     table.Add("LineIncrement", LineIncrement, "step between extracted lines")
         .Above(0)
-        .CheckedIf(UseRegularLocations);
+        .CheckedIf(UseRegularLocations, "with regular locations");
     table.Add("FirstLocation", FirstLocation, "first CMP location to extract");
     table.Add("LastLocation", LastLocation, "last CMP location to extract")
         .AtLeast("FirstLocation")
-        .CheckedIf(UseRegularLocations);
+        .CheckedIf(UseRegularLocations, "with regular locations");
     table.Add("LocationIncrement", LocationIncrement, "step between extracted locations")
         .Above(0)
-        .CheckedIf(UseRegularLocations);
+        .CheckedIf(UseRegularLocations, "with regular locations");
     table.Add("UseKneePoints", UseKneePoints, "pick the knee points; else pick at a regular interval");
     table
         .Add("AverageKneePoints", AverageKneePoints,
              "a function of no more samples keeps them all; otherwise no limit")
         .Between(1, 99)
-        .CheckedIf(UseKneePoints);
+        .CheckedIf(UseKneePoints, "with UseKneePoints on");
     table.Add("RegularInterval", RegularInterval, "interval of regular picks, whole ms")
         .As(ParameterType::Float)
         .Between(1, 1000)
-        .CheckedIf(!UseKneePoints);
+        .CheckedIf(!UseKneePoints, "with UseKneePoints off");
     table.Copy(UseRegularSampling);
     table.Copy(UseRegularLocations);
 }

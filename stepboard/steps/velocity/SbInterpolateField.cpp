@@ -22,10 +22,10 @@ void SbInterpolateField::Describe(ParameterTable& table)
     table.Add("SetSampling", SetSampling, "sample as the two values below; else as the input");
     table.Add("SpecifiedSampling", SpecifiedSampling, "output sample interval, ms")
         .Above(0)
-        .CheckedIf(SetSampling);
+        .CheckedIf(SetSampling, "with SetSampling on");
     table.Add("SpecifiedDepth", SpecifiedDepth, "last time of the output, ms")
         .AtLeast("SpecifiedSampling")
-        .CheckedIf(SetSampling);
+        .CheckedIf(SetSampling, "with SetSampling on");
     table.Add("LinearInterpolation", LinearInterpolation,
               "no effect: functions are sampled as the card says");
     table.Add("QuadraticInterpolation", QuadraticInterpolation, "no effect");
@@ -33,7 +33,8 @@ void SbInterpolateField::Describe(ParameterTable& table)
               "smooth interval velocities with a moving average before they are interpolated");
     table.Add("SmoothingLength", SmoothingLength, "length of the moving average, ms")
         .Above(0)
-        .CheckedIf(ApplyVerticalSmoothing && Cards.IsVelocityChosen());
+        .CheckedIf(ApplyVerticalSmoothing && Cards.IsVelocityChosen(),
+                   "with ApplyVerticalSmoothing on, for velocities");
 }
 
 void SbInterpolateField::GetParameters(StepParameterList& parameters) const

@@ -56,8 +56,9 @@ void SbMasw::Describe(ParameterTable& table)
         .AtLeast(0);
     table.Add("LastVelocity", LastVelocity,
               "highest phase velocity, offset units per second; that of every trace's first sample");
-    table.Add("VelocityIncrement", VelocityIncrement,
-              "step between phase velocities, offset units per second");
+    table
+        .Add("VelocityIncrement", VelocityIncrement, "step between phase velocities, offset units per second")
+        .Above(0);
     table.Add("Coherencyfactor", Coherencyfactor, "traces are padded to this multiple of their length")
         .Count()
         .AtLeast(1);
@@ -157,8 +158,11 @@ void SbMasw::AddImageTraces()
     const float receiverLocation = MeanOf(Input(), &TraceHeaderValues::ReceiverLocation);
     ++m_gatherIndex;
 
+    // Every sample of the image is written by the sums, so its traces are not cleared first.
+    Output().ResizeForOverwrite(m_binCount);
     for (int trace = 0; trace < m_binCount; ++trace) {
-        TraceHeaderValues& header = Output().AddTrace().Header;
+        Output()[trace].ResetHeader();
+        TraceHeaderValues& header = Output()[trace].Header;
         header.SourceLine = first.SourceLine;
         header.SourceLocation = first.SourceLocation;
         header.ReceiverLine = first.ReceiverLine;
@@ -194,15 +198,19 @@ float SbMasw::VelocityAt(int imageSample) const
 }
 
 // The phase that undoes a trace's traveltime grows by the same angle from each bin to the next.
+numerics::Phasor SbMasw::PhasorOf(double distance, float velocity) const
+{
+    const double turn = -distance / velocity * m_angularStep;
+    return {numerics::from_polar(1, turn * m_firstBin), turn};
+}
+
 std::vector<numerics::Phasor> SbMasw::PhasorsAt(int imageSample) const
 {
     const float velocity = VelocityAt(imageSample);
     std::vector<numerics::Phasor> phasors;
     phasors.reserve(m_distances.size());
-    for (const double distance : m_distances) {
-        const double turn = -distance / velocity * m_angularStep;
-        phasors.emplace_back(numerics::from_polar(1, turn * m_firstBin), turn);
-    }
+    for (const double distance : m_distances)
+        phasors.push_back(PhasorOf(distance, velocity));
     return phasors;
 }
 
@@ -221,30 +229,47 @@ void SbMasw::SumPlaneWaves(int imageSample)
 
 namespace {
 
-// Four doubles, held at any address of a double, so that the arrays of them need no allocator of their own.
-using Lanes = double __attribute__((vector_size(4 * sizeof(double)), aligned(alignof(double))));
-constexpr int LaneWidth = 4;
+// Four or eight doubles, held at any address of a double, so that the arrays of them need no allocator of
+// their own.
+using Lanes4 = double __attribute__((vector_size(4 * sizeof(double)), aligned(alignof(double))));
+using Lanes8 = double __attribute__((vector_size(8 * sizeof(double)), aligned(alignof(double))));
 
-/// The phasors of one trace for four velocities: their values and their turns.
-struct LanePhasors
+/// The phasors of one trace for several velocities: their values and their turns.
+struct LanePhasors4
 {
-    Lanes Real, Imag, TurnReal, TurnImag;
+    Lanes4 Real, Imag, TurnReal, TurnImag;
+};
+struct LanePhasors8
+{
+    Lanes8 Real, Imag, TurnReal, TurnImag;
 };
 
-/// The sums of one bin for four velocities.
-struct LaneSums
+/// The sums of one bin for several velocities.
+struct LaneSums4
 {
-    Lanes Real, Imag;
+    Lanes4 Real, Imag;
 };
+struct LaneSums8
+{
+    Lanes8 Real, Imag;
+};
+
+template <class Sums>
+constexpr int WidthOf = static_cast<int>(sizeof(Sums::Real) / sizeof(double));
 
 // The term of a trace's value at the present phasors, and the phasors turned once, with the operations of
 // numerics::product and numerics::Phasor::next in their order.
-[[gnu::always_inline]] inline void AddTerm(LaneSums& sum, numerics::complex value, LanePhasors& phasor)
+template <class Sums, class Phasors>
+[[gnu::always_inline]] inline void AddTerm(Sums& sum, numerics::complex value, Phasors& phasor)
 {
+    using Lanes = decltype(phasor.Real + phasor.Imag);
     const double real = value.real();
     const double imag = value.imag();
-    const Lanes valueReal = {real, real, real, real};
-    const Lanes valueImag = {imag, imag, imag, imag};
+    Lanes valueReal{}, valueImag{};
+    for (int slot = 0; slot < WidthOf<Sums>; ++slot) {
+        valueReal[slot] = real;
+        valueImag[slot] = imag;
+    }
     const Lanes phasorReal = phasor.Real, phasorImag = phasor.Imag;
     sum.Real += valueReal * phasorReal - valueImag * phasorImag;
     sum.Imag += valueImag * phasorReal + valueReal * phasorImag;
@@ -256,40 +281,48 @@ struct LaneSums
 // bin to bin: each lane takes the steps of SumPlaneWaves in their order, so that the image has its bits.
 // Two traces go together, so that a bin's sums are loaded once for both, and their phasors stay in
 // registers for all the bins.
-[[gnu::always_inline]] inline void AddTermsOfTracesIn(std::span<const LanePhasors> starts,
+template <class Phasors, class Sums>
+[[gnu::always_inline]] inline void AddTermsOfTracesIn(std::span<const Phasors> starts,
                                                       const numerics::WorkArray<numerics::complex, 2>& bins,
-                                                      std::span<LaneSums> sums)
+                                                      std::span<Sums> sums)
 {
     std::size_t trace = 0;
     for (; trace + 2 <= starts.size(); trace += 2) {
-        LanePhasors first = starts[trace], second = starts[trace + 1];
+        Phasors first = starts[trace], second = starts[trace + 1];
         const numerics::complex* firstValues = bins[trace].data();
         const numerics::complex* secondValues = bins[trace + 1].data();
         for (std::size_t bin = 0; bin < sums.size(); ++bin) {
-            LaneSums sum = sums[bin];
+            Sums sum = sums[bin];
             AddTerm(sum, firstValues[bin], first);
             AddTerm(sum, secondValues[bin], second);
             sums[bin] = sum;
         }
     }
     for (; trace < starts.size(); ++trace) {
-        LanePhasors phasor = starts[trace];
+        Phasors phasor = starts[trace];
         const numerics::complex* values = bins[trace].data();
         for (std::size_t bin = 0; bin < sums.size(); ++bin)
             AddTerm(sums[bin], values[bin], phasor);
     }
 }
 
-// The same, built for registers of four doubles; there are no fused products either way.
+// The same, built for registers of four or eight doubles; there are no fused products either way.
 __attribute__((target("avx2"))) void
-AddTermsOfTracesWide(std::span<const LanePhasors> starts,
-                     const numerics::WorkArray<numerics::complex, 2>& bins, std::span<LaneSums> sums)
+AddTermsOfTracesWide(std::span<const LanePhasors4> starts,
+                     const numerics::WorkArray<numerics::complex, 2>& bins, std::span<LaneSums4> sums)
 {
     AddTermsOfTracesIn(starts, bins, sums);
 }
 
-void AddTermsOfTraces(std::span<const LanePhasors> starts,
-                      const numerics::WorkArray<numerics::complex, 2>& bins, std::span<LaneSums> sums)
+__attribute__((target("avx512f"))) void
+AddTermsOfTracesWidest(std::span<const LanePhasors8> starts,
+                       const numerics::WorkArray<numerics::complex, 2>& bins, std::span<LaneSums8> sums)
+{
+    AddTermsOfTracesIn(starts, bins, sums);
+}
+
+void AddTermsOfTraces(std::span<const LanePhasors4> starts,
+                      const numerics::WorkArray<numerics::complex, 2>& bins, std::span<LaneSums4> sums)
 {
     static const bool wide = __builtin_cpu_supports("avx2");
     if (wide)
@@ -298,45 +331,72 @@ void AddTermsOfTraces(std::span<const LanePhasors> starts,
         AddTermsOfTracesIn(starts, bins, sums);
 }
 
+/// The modulus of each sum, as SumPlaneWaves takes it.
+double ModulusOf(double real, double imag) { return std::sqrt(real * real + imag * imag); }
+
 } // namespace
 
 struct SbMasw::GroupWork
 {
-    std::vector<LanePhasors> Starts;
-    std::vector<LaneSums> Sums;
+    std::vector<LanePhasors4> Starts;
+    std::vector<LanePhasors8> WidestStarts;
+    std::vector<LaneSums4> Sums, SecondSums;
+    std::vector<LaneSums8> WidestSums;
 };
 
-// Several velocities side by side, four to a register, with the traces outermost so that a trace's phasors
-// are loaded once for all the bins.
+// The phasors of velocity `slot` of the group into lane `lane` of each trace's starts.
+template <class Starts>
+void SbMasw::SetStarts(int imageSample, int slot, Starts& starts) const
+{
+    const float velocity = VelocityAt(imageSample);
+    starts.resize(m_distances.size());
+    for (std::size_t trace = 0; trace < m_distances.size(); ++trace) {
+        const numerics::Phasor phasor = PhasorOf(m_distances[trace], velocity);
+        auto& start = starts[trace];
+        start.Real[slot] = phasor.value().real();
+        start.Imag[slot] = phasor.value().imag();
+        start.TurnReal[slot] = phasor.turn().real();
+        start.TurnImag[slot] = phasor.turn().imag();
+    }
+}
+
+// Several velocities side by side in registers of eight doubles or four, with the traces outermost so that
+// a trace's phasors are loaded once for all the bins. Each bin's trace of the image then takes the group's
+// velocities in one write.
 void SbMasw::SumPlaneWavesTogether(int firstSample, GroupWork& work)
 {
-    static_assert(VelocitiesTogether % LaneWidth == 0);
-    std::vector<LanePhasors>& starts = work.Starts;
-    std::vector<LaneSums>& sums = work.Sums;
-    starts.resize(m_distances.size());
-    sums.resize(m_binCount);
-    for (int lane = 0; lane < VelocitiesTogether; lane += LaneWidth) {
-        for (int slot = 0; slot < LaneWidth; ++slot) {
-            const std::vector<numerics::Phasor> phasors = PhasorsAt(firstSample + lane + slot);
-            for (std::size_t trace = 0; trace < phasors.size(); ++trace) {
-                LanePhasors& start = starts[trace];
-                start.Real[slot] = phasors[trace].value().real();
-                start.Imag[slot] = phasors[trace].value().imag();
-                start.TurnReal[slot] = phasors[trace].turn().real();
-                start.TurnImag[slot] = phasors[trace].turn().imag();
-            }
-        }
-        std::ranges::fill(sums, LaneSums{});
-        AddTermsOfTraces(starts, m_bins, sums);
+    static_assert(VelocitiesTogether == 8);
+    static const bool widest = __builtin_cpu_supports("avx512f");
+    const auto write = [&](const auto& realOf, const auto& imagOf) {
         for (int bin = 0; bin < m_binCount; ++bin) {
-            double* const image = Output()[bin].Samples().data() + firstSample + lane;
-            for (int slot = 0; slot < LaneWidth; ++slot) {
-                const double real = sums[bin].Real[slot];
-                const double imag = sums[bin].Imag[slot];
-                image[slot] = std::sqrt(real * real + imag * imag);
-            }
+            double* const image = Output()[bin].Samples().data() + firstSample;
+            for (int slot = 0; slot < VelocitiesTogether; ++slot)
+                image[slot] = ModulusOf(realOf(bin, slot), imagOf(bin, slot));
         }
+    };
+    if (widest) {
+        for (int slot = 0; slot < VelocitiesTogether; ++slot)
+            SetStarts(firstSample + slot, slot, work.WidestStarts);
+        work.WidestSums.assign(static_cast<std::size_t>(m_binCount), LaneSums8{});
+        AddTermsOfTracesWidest(work.WidestStarts, m_bins, work.WidestSums);
+        const auto& sums = work.WidestSums;
+        write([&](int bin, int slot) { return sums[static_cast<std::size_t>(bin)].Real[slot]; },
+              [&](int bin, int slot) { return sums[static_cast<std::size_t>(bin)].Imag[slot]; });
+        return;
     }
+    constexpr int laneWidth = WidthOf<LaneSums4>;
+    for (auto* sums : {&work.Sums, &work.SecondSums}) {
+        const int lane = sums == &work.Sums ? 0 : laneWidth;
+        for (int slot = 0; slot < laneWidth; ++slot)
+            SetStarts(firstSample + lane + slot, slot, work.Starts);
+        sums->assign(static_cast<std::size_t>(m_binCount), LaneSums4{});
+        AddTermsOfTraces(work.Starts, m_bins, *sums);
+    }
+    const auto sumOf = [&](int bin, int slot) -> const LaneSums4& {
+        return (slot < laneWidth ? work.Sums : work.SecondSums)[static_cast<std::size_t>(bin)];
+    };
+    write([&](int bin, int slot) { return sumOf(bin, slot).Real[slot % laneWidth]; },
+          [&](int bin, int slot) { return sumOf(bin, slot).Imag[slot % laneWidth]; });
 }
 
 // The traces' spectra are summed with the phases of their offsets, so they share one axis.

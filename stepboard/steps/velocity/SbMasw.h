@@ -44,7 +44,11 @@ private:
     void AddImageTraces();
     void TransformLiveTraces();
     float VelocityAt(int imageSample) const;
+    numerics::Phasor PhasorOf(double distance, float velocity) const;
     std::vector<numerics::Phasor> PhasorsAt(int imageSample) const;
+    /// The phasors of one velocity into one lane of the traces' starts.
+    template <class Starts>
+    void SetStarts(int imageSample, int slot, Starts& starts) const;
     void SumPlaneWaves(int imageSample);
     /// What summing a group of velocities works in, kept for all the groups that a thread takes.
     struct GroupWork;

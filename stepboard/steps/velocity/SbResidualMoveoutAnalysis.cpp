@@ -47,13 +47,14 @@ void SbResidualMoveoutAnalysis::Describe(ParameterTable& table)
 {
     table.Add("MinRefOffset", MinRefOffset, "smallest trial reference offset of the long-offset law, m")
         .Above(0)
-        .CheckedIf(UseLongOffsets);
+        .CheckedIf(UseLongOffsets, "with UseLongOffsets on");
     table.Add("MaxRefOffset", MaxRefOffset, "largest trial reference offset, m")
         .AtLeast("MinRefOffset")
-        .CheckedIf(UseLongOffsets && NumRefOffsets != 1);
+        .CheckedIf(UseLongOffsets && NumRefOffsets != 1,
+                   "with UseLongOffsets on and more than one reference offset");
     table.Add("NumRefOffsets", NumRefOffsets, "number of trial reference offsets, 1 to 10")
         .Between(1, 10)
-        .CheckedIf(UseLongOffsets);
+        .CheckedIf(UseLongOffsets, "with UseLongOffsets on");
     table.Add("NumScans", NumScans, "number of trial coefficients in a scan, 1 to 101").Between(1, 101);
     // Neither has a default that could scan: a flow gives both.
     table
@@ -98,7 +99,7 @@ void SbResidualMoveoutAnalysis::Describe(ParameterTable& table)
             .Add("ReportOffset", ReportOffset,
                  "offset at which the report gives time corrections, m; above MaxRefOffset with long offsets")
             .AtMost("MaxOffset")
-            .CheckedIf(MakeReport);
+            .CheckedIf(MakeReport, "with MakeReport on");
     if (UseLongOffsets)
         reportOffset.Above("MaxRefOffset");
     else

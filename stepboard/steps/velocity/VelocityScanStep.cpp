@@ -3,9 +3,11 @@
 void VelocityScanStep::DescribeVelocities(ParameterTable& table)
 {
     table.Add("FirstVelocity", FirstVelocity, "first trial velocity, offset units per second").Above(0);
-    table.Add("LastVelocity", LastVelocity, "upper end of the trial velocities, offset units per second");
-    table.Add("VelocityIncrement", VelocityIncrement,
-              "step between trial velocities, offset units per second");
+    table.Add("LastVelocity", LastVelocity, "upper end of the trial velocities, offset units per second")
+        .AtLeast("FirstVelocity");
+    table
+        .Add("VelocityIncrement", VelocityIncrement, "step between trial velocities, offset units per second")
+        .Above(0);
 }
 
 void VelocityScanStep::DescribeMoveout(ParameterTable& table, const QString& cardMuteMeaning)
@@ -34,5 +36,9 @@ bool VelocityScanStep::InitializeVelocityScan(DatasetKind kind, TrialValues::Cou
 bool VelocityScanStep::ScanVelocities()
 {
     m_times.restart(LeadTrace().Header.StartTime);
-    return ScanGather([this](float offset, float velocity) { return m_times.hyperbolic(offset, velocity); });
+    return ScanGather([this] {
+        return [times = m_times](float offset, float velocity) mutable {
+            return times.hyperbolic(offset, velocity);
+        };
+    });
 }

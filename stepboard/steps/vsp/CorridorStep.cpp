@@ -5,8 +5,9 @@
 
 bool CorridorStep::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
+    // A corridor of no sample would take nothing from a trace but its full-length ones.
     m_corridorSamples = numerics::truncate_to<int>(CorridorLength / SampleInterval());
-    return true;
+    return HoldsSamples("CorridorLength", CorridorLength, m_corridorSamples);
 }
 
 CorridorStep::Window CorridorStep::CorridorOf(const SeismicTrace& trace, int index, int traces) const

@@ -55,7 +55,7 @@ void SbVspCalculateTraveltimes::Describe(ParameterTable& table)
     table.Add("WeatheringDepth", WeatheringDepth, "thickness of the weathering below the source elevation");
     table.Add("FluidVelocity", FluidVelocity, "velocity of the fluid of a marine VSP, depth units per second")
         .Above(0)
-        .CheckedIf(IsMarineVsp);
+        .CheckedIf(IsMarineVsp, "with IsMarineVsp on");
     table.Add("GroundElevation", GroundElevation, "elevation of the ground at the well");
     table.Add("KellyBushing", KellyBushing, "elevation of the kelly bushing, from which depths are measured");
     table.Add("SeismicReferenceDatum", SeismicReferenceDatum, "elevation of the seismic reference datum");

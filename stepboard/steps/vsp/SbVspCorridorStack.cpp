@@ -22,7 +22,10 @@ const StepInfo SbVspCorridorStack::Info{
 
 void SbVspCorridorStack::Describe(ParameterTable& table)
 {
-    table.Add("CorridorLength", CorridorLength, "corridor length, ms");
+    table.Add("CorridorLength", CorridorLength, "corridor length, ms")
+        .Above(0)
+        .Samples()
+        .Needs("at least one sample interval");
     table
         .Add("NumberOfDuplicateTraces", NumberOfDuplicateTraces,
              "copies of the stack written for each record")

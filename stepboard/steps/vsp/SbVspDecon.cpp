@@ -36,7 +36,8 @@ void SbVspDecon::Describe(ParameterTable& table)
     table.Add("DoPredictiveDecon", DoPredictiveDecon, "predictive deconvolution; DoSpikingDecon decides");
     table.Add("UseDowngoingAsInput", DowngoingPort,
               "design the filters on the linked dataset of the downgoing wavefield");
-    table.Add("PrewhitenPercent", PrewhitenPercent, "white noise added to the zero lag, percent");
+    // Below 0 the zero lag would be taken down, not whitened.
+    table.Add("PrewhitenPercent", PrewhitenPercent, "white noise added to the zero lag, percent").AtLeast(0);
     table.Add("OperatorLength", OperatorLength, "operator length, ms").Needs("at least one sample interval");
     table.Add("PredictionLength", PredictionLength, "prediction distance of predictive deconvolution, ms")
         .Needs("without spiking deconvolution, at least one sample interval");

@@ -17,7 +17,10 @@ const StepInfo SbVspExtractCorridor::Info{
 
 void SbVspExtractCorridor::Describe(ParameterTable& table)
 {
-    table.Add("CorridorLength", CorridorLength, "corridor length, ms");
+    table.Add("CorridorLength", CorridorLength, "corridor length, ms")
+        .Above(0)
+        .Samples()
+        .Needs("at least one sample interval");
     table.Add("NumberOfFullLengthTraces", NumberOfFullLengthTraces,
               "the last traces of a record, one fewer than this, keep everything below their two-way time");
     table.Add("LineNumber", LineNumber, "CMP line of the output traces");

@@ -58,7 +58,9 @@ void SbVspGeometry::Describe(ParameterTable& table)
         .Add("AzimuthDefinition", AzimuthDefinition,
              "0: azimuth 0 is east, 1: azimuth 0 is north; both counted clockwise")
         .OneOf({Azimuth::ZeroEast, Azimuth::ZeroNorth});
-    table.Add("NominalSpacing", NominalSpacing, "nominal receiver spacing, given to the following steps");
+    // The following steps divide by it, and take it as a distance.
+    table.Add("NominalSpacing", NominalSpacing, "nominal receiver spacing, given to the following steps")
+        .Above(0);
     table.Add("IsReverseVSP", IsReverseVSP,
               "the sources are the downhole points, the receivers the surface points");
     table.AddPort(SurfacePort);

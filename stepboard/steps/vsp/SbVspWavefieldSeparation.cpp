@@ -44,9 +44,11 @@ int PaddedTraceCount(int traces)
 
 void SbVspWavefieldSeparation::Describe(ParameterTable& table)
 {
+    // A filter of one trace estimates each trace by itself, and leaves no upgoing wave.
     table.Add("WindowSamples", WindowSamples, "filter length in traces; an even count is raised by one")
-        .AtLeast(0)
-        .Count();
+        .AtLeast(2)
+        .Count()
+        .CheckedIf(FilterMethod != Filter::FK, "without the f-k filter, FilterMethod 2");
     table.Add("QuantileValue", QuantileValue, "percentage that sets the limits of the quantile median");
     table.Add("UseQuantileMethod", UseQuantileMethod,
               "the median keeps a trace's own sample where it lies within the quantile limits");
@@ -55,16 +57,33 @@ void SbVspWavefieldSeparation::Describe(ParameterTable& table)
     table.Add("FilterMethod", FilterMethod, "0 moving average, 2 f-k velocity filter, any other the median");
     table.Add("Downgoing", Downgoing, "write the downgoing wavefield, the estimate");
     table.Add("Upgoing", Upgoing, "write the upgoing wavefield, the residual; Downgoing wins");
-    table.Add("MinVelocity", MinVelocity,
-              "least apparent velocity that the f-k filter passes, depth units per second");
-    table.Add("MaxVelocity", MaxVelocity,
-              "greatest apparent velocity that the f-k filter passes, depth units per second");
+    // A band of no width passes the flanks of its edges alone.
+    table
+        .Add("MinVelocity", MinVelocity,
+             "least apparent velocity that the f-k filter passes, depth units per second")
+        .AtLeast(0)
+        .CheckedIf(FilterMethod == Filter::FK, "with the f-k filter, FilterMethod 2");
+    table
+        .Add("MaxVelocity", MaxVelocity,
+             "greatest apparent velocity that the f-k filter passes, depth units per second")
+        .Above("MinVelocity")
+        .CheckedIf(FilterMethod == Filter::FK, "with the f-k filter, FilterMethod 2");
 }
 
 bool SbVspWavefieldSeparation::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     if (!Downgoing && !Upgoing)
         return Refuse("Downgoing or Upgoing must be chosen");
+    if (!IsCopy()) {
+        const int filter = static_cast<int>(FilterMethod), subtraction = static_cast<int>(SubtractionMethod);
+        if (filter < 0 || filter > 2)
+            Console()->Warning(
+                QString("FilterMethod %1 is no filter's code: the median, 1, is used").arg(filter));
+        if (subtraction < 0 || subtraction > 1)
+            Console()->Warning(
+                QString("SubtractionMethod %1 is no subtraction's code: the scaled subtraction, 1, is used")
+                    .arg(subtraction));
+    }
 
     SeismicData& output = DescribeOutput();
     output.SortKeys = {TraceHeaderKey::SourceLine, TraceHeaderKey::SourceLocation,

@@ -39,7 +39,7 @@ constexpr const char* NotThisKind =
 
 QString ColumnsText(ColumnField field)
 {
-    return QString("%1-%2").arg(field.Start).arg(field.Start + field.Width - 1);
+    return QString("%1-%2").arg(field.Start).arg(qint64{field.Start} + field.Width - 1);
 }
 
 CardKind VspKind()

@@ -9,6 +9,7 @@
 #include <concepts>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -94,11 +95,15 @@ private:
         std::vector<Record> records;
         Record record;
         QString misfit;
+        bool firstRecord = true;
         ReadRecordLines(reader, [&] {
             if (misfit.isEmpty() && StrictColumns())
                 misfit = ForeignLetterOf(reader);
             if (misfit.isEmpty() && StrictColumns())
                 misfit = MisfitOf(reader, columns);
+            // A file of another layout misfits from its first record on.
+            if (std::exchange(firstRecord, false) && !StrictColumns())
+                WarnOfLayoutMisfit(MisfitOf(reader, columns));
             for (std::size_t i = 0; i < m_fields.size(); ++i)
                 std::visit([&](auto member) { ReadValue(reader, columns[i], record.*member); },
                            m_fields[i].Member);
@@ -123,7 +128,7 @@ private:
                     .arg(reader.LineNumber())
                     .arg(QString(m_fields[i].Name).toLower())
                     .arg(columns[i].Start)
-                    .arg(columns[i].Start + columns[i].Width - 1);
+                    .arg(qint64{columns[i].Start} + columns[i].Width - 1);
         }
         for (std::size_t i = 0; i < m_fields.size(); ++i) {
             if (std::holds_alternative<QString Record::*>(m_fields[i].Member) || columns[i].Width <= 0 ||
@@ -133,7 +138,7 @@ private:
                 .arg(reader.LineNumber())
                 .arg(QString(m_fields[i].Name).toLower())
                 .arg(columns[i].Start)
-                .arg(columns[i].Start + columns[i].Width - 1)
+                .arg(qint64{columns[i].Start} + columns[i].Width - 1)
                 .arg(reader.Text(columns[i]).trimmed());
         }
         return {};

@@ -132,6 +132,32 @@ bool SurveyCard::RefuseMisfit(const QString& problem) const
         true);
 }
 
+void SurveyCard::WarnOfLayoutMisfit(const QString& problem) const
+{
+    if (problem.isEmpty() || m_family != Family::Sps)
+        return;
+    const QString file = Printable(FileName());
+    const QString description = file + ".fmt";
+    if (QFileInfo::exists(FileName() + ".fmt")) {
+        Console()->Warning(
+            QString("%1, %2.  The columns are those of its format description, %3.  Such fields "
+                    "are read as 0.")
+                .arg(file, problem, description));
+        return;
+    }
+    const bool relations = m_fileKind == SurveyFileKind::Relations;
+    Console()->Warning(
+        QString("%1, %2.  Without a format description beside it, %3, the file is read in the columns of SPS "
+                "revision 0 (%4); a file of SPS 2.1 (%5) needs one, which the SPS Analyzer writes and "
+                "Docs/%6 describes.  Such fields are read as 0.")
+            .arg(file, problem, description,
+                 relations ? "source line in columns 14-29, source point in 30-37"
+                           : "line in columns 2-17, point in 18-25",
+                 relations ? "source line in columns 18-27, source point in 28-37"
+                           : "line in columns 2-11, point in 12-21",
+                 relations ? "spsrelationrecord.html" : "spspointrecord.html"));
+}
+
 void SurveyCard::WriteSkippedLines(ColumnWriter& writer) const
 {
     for (const std::string& line : m_skippedLines)

@@ -51,6 +51,9 @@ protected:
     bool StrictColumns() const { return m_family == Family::Vsp && LoadedFor() == CardAccess::Read; }
     /// Fails with the problem, the file and the step that names such a file.
     bool RefuseMisfit(const QString& problem) const;
+    /// Of an SPS file whose first record does not fit its columns: says so, with the columns that were
+    /// read and where another layout is given. Nothing where `problem` is empty.
+    void WarnOfLayoutMisfit(const QString& problem) const;
     /// Where the line's letter is that of another kind of record, says so.
     QString ForeignLetterOf(const ColumnReader& reader) const;
     const std::vector<std::string>& SkippedLines() const { return m_skippedLines; }

@@ -191,7 +191,7 @@ int FdTraveltimeSolver::ComputeTraveltimes(std::span<const float> slowness, std:
     }
     m_ownSlowness = {};
     m_sideFlags = {};
-    if (status != Success && ReportError)
+    if (status != Success && status != GivenUp && ReportError)
         ReportError(status);
     return status;
 }
@@ -549,9 +549,12 @@ int FdTraveltimeSolver::InitializeRecursively()
     FdTraveltimeSolver fine;
     fine.Debug = Debug;
     fine.ReportError = ReportError;
+    fine.GivesUp = GivesUp;
     fine.m_level = m_level + 1;
     const int status = fine.ComputeTraveltimes(fineSlowness, fineTimes, fnx, fny, fnz, fineSource[X],
                                                fineSource[Y], fineSource[Z], m_tolerance);
+    if (status == GivenUp)
+        return GivenUp;
     if (status != Success)
         return RecursiveInitFailed;
     for (int m = parity[X]; m < fnx; m += 2)
@@ -585,6 +588,8 @@ int FdTraveltimeSolver::PropagateFromSource(int start)
                 int& bound = m_box[axis][end];
                 if (end == 0 ? bound <= 0 : bound >= m_last[axis])
                     continue;
+                if (GivesUp && GivesUp())
+                    return GivenUp;
                 const int dir = end == 0 ? -1 : 1;
                 bound += dir;
                 Log(Format(SideNames[axis], bound - dir, bound));

@@ -31,6 +31,7 @@ public:
         InfiniteSlowness = -6,
         NegativeSlowness = -7,
         DimensionTooSmall = -8,
+        GivenUp = -9, ///< GivesUp said yes; no failure, and not reported.
     };
 
     /// The text of a failure, empty for success.
@@ -40,6 +41,8 @@ public:
     std::function<void(const std::string&)> Debug;
     /// Each failure once, the failed fine-grid solve's own before the coarse grid's.
     std::function<void(int status)> ReportError;
+    /// Asked before each side of the growing box, where given: a yes leaves the times unfinished.
+    std::function<bool()> GivesUp;
 
     /// The source (fx, fy, fz) in meshes must lie within the grid. `tolerance` is the relative
     /// slowness difference under which neighbouring cells count as homogeneous, from 0 to 1.

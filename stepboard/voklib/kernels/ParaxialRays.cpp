@@ -165,16 +165,19 @@ void SpreadRay(const RayShot& shot, const RayGrid& table, const std::vector<RayP
 
 } // namespace
 
-void raytraceShot(const RayShot& shot, const RayGrid& velocityGrid, std::span<const float> velocities,
-                  const RayGrid& tableGrid, std::span<float> times)
+bool raytraceShot(const RayShot& shot, const RayGrid& velocityGrid, std::span<const float> velocities,
+                  const RayGrid& tableGrid, std::span<float> times, const std::function<bool()>& givesUp)
 {
     const GridCurvature curvature = gridSecondDerivatives(velocityGrid, velocities);
     std::ranges::fill(times, UnreachedTime);
     std::vector<float> paths(times.size(), UnreachedTime);
 
     float angle = shot.firstAngle;
-    for (int r = 0; r < shot.rayCount; ++r, angle += shot.angleStep)
+    for (int r = 0; r < shot.rayCount; ++r, angle += shot.angleStep) {
+        if (givesUp && givesUp())
+            return false;
         SpreadRay(shot, tableGrid, traceRay(velocityGrid, velocities, curvature, shot, angle), times, paths);
+    }
 
     for (std::size_t node = 0; node < times.size(); ++node)
         if (paths[node] < UnreachedTime)
@@ -197,6 +200,7 @@ void raytraceShot(const RayShot& shot, const RayGrid& velocityGrid, std::span<co
             }
         }
     }
+    return true;
 }
 
 void eikonalFillBelowRays(const RayGrid& tableGrid, std::span<float> times,

@@ -6,6 +6,7 @@
 
 #include "voklib/kernels/RayGrid.h"
 
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -48,9 +49,11 @@ struct TraveltimeHessian
 TraveltimeHessian traveltimeHessian(float P, float Q, float cosine, float sine, float vx, float vz, float v);
 
 /// Fills `times` (the table grid's size) with traveltimes in the unit of the time step; nodes that no
-/// ray reached hold UnreachedTime.
-void raytraceShot(const RayShot& shot, const RayGrid& velocityGrid, std::span<const float> velocities,
-                  const RayGrid& tableGrid, std::span<float> times);
+/// ray reached hold UnreachedTime. `givesUp`, where given, is asked before each ray: a yes leaves the
+/// times unfinished, and the result is false.
+bool raytraceShot(const RayShot& shot, const RayGrid& velocityGrid, std::span<const float> velocities,
+                  const RayGrid& tableGrid, std::span<float> times,
+                  const std::function<bool()>& givesUp = {});
 
 /// Continues the times downward below the reach of the rays, by the eikonal equation: a node above
 /// `timeLimit` whose upper neighbour is not gets that neighbour's time plus its share of the slowness.

@@ -159,6 +159,10 @@ public:
     /// For a file that is to be flushed to the disk when it is whole: the system writes it out while it is
     /// being appended to, a part of this many bytes at a time, so that the flush has little left to do.
     void WriteBackEvery(qint64 bytes) { m_writeBackPart = bytes; }
+    /// For a writer that only appends: the file is then indexed anew, or cut back to what the index
+    /// describes, so the index keeps its record of the data file as it stands, even where a write that
+    /// failed before the file grew has changed the file's time.
+    void LeaveIndexStamp() { m_indexedData.reset(); }
     /// For the thread that appends the records, between them: where the file lies in memory, gives it the
     /// pages of a part of what lies within `bytes` after its end and before `end`, so that writing them
     /// later costs only the copy. False once that is all taken, or where the file does not lie in memory.

@@ -341,7 +341,7 @@ void SegyData::Encode(std::span<SeismicTrace> traces, bool withDeadTraces, int f
         // What the file cannot hold is written as 0, here where every writer of samples passes, and stays
         // 0 in the record for the steps that follow.
         WrittenSamples::Clear(trace->Samples().first(std::clamp(SamplesPerTrace, 0, trace->SampleCount())),
-                              limit, tally);
+                              limit, tally, !trace->IsDead());
         const std::span<char> bytes = m_layout.TraceBytes(encoded.Bytes, place);
         const float largest = encoder.Encode(*trace, firstNumber + place, bytes);
         encoded.MaximumAbsoluteAmplitude = std::max(encoded.MaximumAbsoluteAmplitude, largest);

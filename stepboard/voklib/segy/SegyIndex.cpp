@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <algorithm>
 #include <filesystem>
 #include <new>
 
@@ -180,10 +181,42 @@ void SegyIndex::FinishPuttingInPlace(VokConsole* console, const QString& path, b
     }
 }
 
+// A rebuild that was killed leaves an index of the full size under its temporary name, which no later job
+// would ever take: on a nearly full disk each would hold a whole index's room.
+void SegyIndex::RemoveUnfinishedIndexes(VokConsole* console, const QString& path, bool holdsLock)
+{
+    const OutputPlace index(IndexPath(path));
+    const QString indexName = index.TargetName();
+    const QStringList names = QDir(index.Folder()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const bool indexLeft = std::any_of(names.begin(), names.end(), [&indexName](const QString& name) {
+        return OutputPlace::MayBeLeftover(name, indexName) && OutputPlace::IsLeftoverName(name, indexName);
+    });
+    // A rebuild killed after it put its index in place leaves the dataset's lock file alone; taking the
+    // lock of no live job and releasing it removes the file.
+    const bool lockLeft = !holdsLock && QFileInfo::exists(OutputPlace(DataPath(path)).LockPath());
+    if (!indexLeft && !lockLeft)
+        return;
+    std::optional<OutputLock> lock;
+    if (!holdsLock && !lock.emplace(DataPath(path)).IsHeld())
+        return;
+    if (!indexLeft)
+        return;
+    QStringList removed;
+    const FileResult cleared = index.RemoveLeftovers(&removed);
+    if (!removed.isEmpty())
+        console->Message(
+            QString("A job that was writing the index of %1 ended before it was whole: what it left "
+                    "is removed (%2).")
+                .arg(DataPath(path), removed.join(", ")));
+    if (!cleared)
+        console->Warning(cleared.Reason);
+}
+
 std::optional<FileStamp> SegyIndex::Settle(VokConsole* console, const QString& path, bool holdsLock)
 {
     const QString dataPath = DataPath(path);
     FinishPuttingInPlace(console, path, holdsLock);
+    RemoveUnfinishedIndexes(console, path, holdsLock);
     const std::optional<FileStamp> earlier = ReadJournal(dataPath);
     if (!earlier) {
         if (QFile::exists(JournalPath(dataPath)) && holdsLock)

@@ -74,6 +74,9 @@ public:
     /// Also in Settle: where a job ended after its new data were in place and before its new index was, the
     /// index that it left under a temporary name, built from those data, is put in place.
     static void FinishPuttingInPlace(VokConsole* console, const QString& path, bool holdsLock);
+    /// Also in Settle, after that: what a job that ended while it built or rebuilt the index left beside it
+    /// under temporary names is removed, under the dataset's OutputLock, so that no live job's file goes.
+    static void RemoveUnfinishedIndexes(VokConsole* console, const QString& path, bool holdsLock);
 
     /// An index without rows, for the dataset's header keys.
     explicit SegyIndex(SegyData& dataset);

@@ -89,12 +89,12 @@ void SegyTraceDecoder::Decode(std::span<const char> bytes, const TraceContext& c
     const std::span<const char> words = HeaderPart(bytes, twin);
 
     // The trace's buffer is used again, unless another trace shares it.
-    QByteArray sourceHeader = std::move(trace.SourceHeader);
+    QByteArray sourceBytes = std::move(trace.Header.SourceBytes);
     trace.ResetHeader();
     if (context.KeepsSourceHeader) {
-        sourceHeader.resize(static_cast<int>(words.size()));
-        std::ranges::copy(words, sourceHeader.data());
-        trace.SourceHeader = std::move(sourceHeader);
+        sourceBytes.resize(static_cast<int>(words.size()));
+        std::ranges::copy(words, sourceBytes.data());
+        trace.Header.SourceBytes = std::move(sourceBytes);
     }
     TraceHeaderValues& header = trace.Header;
     header.BytePosition = context.BytePosition;

@@ -342,7 +342,7 @@ void SegyTraceEncoder::EncodeHeader(const SeismicTrace& trace, std::span<char> b
 void SegyTraceEncoder::StartHeader(const SeismicTrace& trace, std::span<char> bytes) const
 {
     const std::span<const char> source =
-        m_format.ExportFullHeader ? std::span(trace.SourceHeader) : std::span<const char>();
+        m_format.ExportFullHeader ? std::span(trace.Header.SourceBytes) : std::span<const char>();
     const std::size_t taken = std::min(source.size(), bytes.size());
     std::ranges::copy(source.first(taken), bytes.begin());
     std::ranges::fill(bytes.subspan(taken), 0);

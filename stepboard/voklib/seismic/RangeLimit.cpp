@@ -17,14 +17,24 @@ bool RangeLimit::Contains(double value) const
     return Minimum <= value && value <= Maximum && IsMultiple(std::trunc(value - Minimum), Increment);
 }
 
+// Whether Contains accepts value + d for some whole d from size / 2 - size + 1 to size / 2: within the
+// range, value - Minimum + d is not negative, so that its whole part is floor(value - Minimum) + d, and
+// the least d in reach that puts it on the increment decides, whatever the size of the group.
 bool RangeLimit::ContainsInGroup(double value) const
 {
     const int size = std::max(GroupSize, 1);
-    for (int member = 0; member < size; ++member) {
-        if (Contains(value + (size / 2 - member)))
-            return true;
-    }
-    return false;
+    if (!std::isfinite(value))
+        return Contains(value);
+    const double lowest = std::max<double>(size / 2 - size + 1, std::ceil(Minimum - value));
+    const double highest = std::min<double>(size / 2, std::floor(Maximum - value));
+    if (lowest > highest)
+        return false;
+    const double step = std::abs(static_cast<double>(Increment));
+    if (step == 0)
+        return true;
+    const double whole = std::floor(value - Minimum) + lowest;
+    const double toNext = std::fmod(step - std::fmod(whole, step), step);
+    return lowest + (toNext < 0 ? toNext + step : toNext) <= highest;
 }
 
 // The window is that of ContainsInGroup: GroupSize / 2 values below the value on the increment and the

@@ -70,7 +70,6 @@ void SeismicTrace::ResetHeader()
 {
     Header = {.SampleInterval = Header.SampleInterval};
     MaximumAbsoluteSample = 0;
-    SourceHeader.clear();
 }
 
 void SeismicTrace::AssignTraceNumber() { Header.TraceNumber = NextUniqueId(); }
@@ -115,7 +114,6 @@ void SeismicTrace::CopyHeader(const SeismicTrace& other, bool withSampleCount)
     const qint64 bytePosition = Header.BytePosition;
     Header = other.Header;
     Header.BytePosition = bytePosition;
-    SourceHeader = other.SourceHeader;
     if (withSampleCount)
         SetSampleCount(other.SampleCount());
 }
@@ -129,10 +127,8 @@ void SeismicTrace::CopyWithSamples(const SeismicTrace& other, int first, int cou
 void SeismicTrace::CopyHeaderFrom(const TraceHeaderValues& values)
 {
     const qint64 bytePosition = Header.BytePosition;
-    const int sliceNumber = Header.SliceNumber;
     Header = values;
     Header.BytePosition = bytePosition;
-    Header.SliceNumber = sliceNumber;
 }
 
 void SeismicTrace::AverageHeaders(const SeismicTrace& first, const SeismicTrace& second)
@@ -149,6 +145,7 @@ void SeismicTrace::AverageHeaders(const SeismicTrace& first, const SeismicTrace&
     average(&TraceHeaderValues::SampleInterval, &TraceHeaderValues::StartTime,
             &TraceHeaderValues::CoordinateScalar, &TraceHeaderValues::ElevationScalar,
             &TraceHeaderValues::TimeScalar);
+    Header.SourceBytes = first.Header.SourceBytes;
     SetSampleCount(Mean(first.SampleCount(), second.SampleCount()));
 }
 

@@ -4,7 +4,6 @@
 
 #include "voklib/seismic/TraceHeaderValues.h"
 
-#include <QByteArray>
 #include <QVariant>
 
 #include <span>
@@ -18,9 +17,6 @@ public:
     TraceHeaderValues Header;
     /// Filled only by the readers of field formats and by the SEG-Y analyser's decoder.
     float MaximumAbsoluteSample = 0;
-    /// The header of the SEG-Y trace that this one was read from, with the standard's words in big-endian
-    /// order, where an output is to start its header from it. Empty for traces of any other origin.
-    QByteArray SourceHeader;
 
     SeismicTrace() = default;
     /// The samples are zero.
@@ -63,15 +59,15 @@ public:
     void SetSamples(std::span<const float> source);
     void SetSamplesDouble(std::span<const double> source);
 
-    /// The whole header but the byte position, the source header with it.
+    /// The whole header but the byte position.
     void CopyHeader(const SeismicTrace& other, bool withSampleCount = false);
     /// The header and sample count of `other`, and `count` of its samples from `first` on.
     void CopyWithSamples(const SeismicTrace& other, int first, int count);
     void CopyHeaderTo(TraceHeaderValues& values) const { values = Header; }
-    /// The trace keeps its byte position and its slice number.
+    /// The trace keeps its byte position.
     void CopyHeaderFrom(const TraceHeaderValues& values);
-    /// The mean of two headers and sample counts. The trace keeps its byte position, its trace number
-    /// and its slice number.
+    /// The mean of two headers and sample counts, with the first's bytes for the words that no value
+    /// carries. The trace keeps its byte position, its trace number and its slice number.
     void AverageHeaders(const SeismicTrace& first, const SeismicTrace& second);
 
     /// Multiplies the samples by the header's gain, which then becomes 1.

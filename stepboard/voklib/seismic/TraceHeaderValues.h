@@ -4,6 +4,8 @@
 
 #include "voklib/seismic/TraceHeaderKey.h"
 
+#include <QByteArray>
+
 inline constexpr int LiveTraceType = 1;
 inline constexpr int DeadTraceType = 2;
 /// Dead, and by the doing of a processing step.
@@ -109,6 +111,12 @@ struct TraceHeaderValues
     int TimeScalar = -1000;
     /// The unit of the coordinates, by the SEG-Y codes of bytes 89-90; 0 where nothing says it.
     int CoordinateUnits = 0;
+
+    /// The header of the SEG-Y trace that these values were read from, with the standard's words in
+    /// big-endian order, where an output is to start its header from it; empty for a header of any other
+    /// origin. The bytes go wherever the values go, so that a trace made from another keeps the words that
+    /// no value carries.
+    QByteArray SourceBytes;
 
     bool IsDead() const { return (TraceType & DeadTraceType) != 0; }
     /// The code also goes into a user word, since a file keeps only that the trace is dead.

@@ -72,10 +72,37 @@ TEST(AutoGainControl, AFadeNeverChangesTheLevelEvenNearTimeZero)
     }
 }
 
-TEST(AutoGainControl, RefusesWindowsThatAreMissingOrNegative)
+// A window that a flow leaves out follows the one before it as the dialog adds it, each later one starting
+// where the one before ends, less the overlap, with its length.
+TEST(AutoGainControl, WindowsThatAFlowLeavesOutFollowTheOneBefore)
 {
-    EXPECT_THAT(TryStep<SbAutoGainControl>(Chirp(), {{"NumberOfWindows", 2}}).Console,
-                HasSubstr("NumberOfWindows is 2"));
+    TestJob job;
+    job.Input(Chirp()).Then<SbAutoGainControl>({GainsOnly,
+                                                {"NumberOfWindows", 3},
+                                                {"WindowOverlap", 20},
+                                                {"Window1Start", 100},
+                                                {"Window1Length", 300}});
+    const JobOutput filled = RequireCompleted(job.Run());
+    const JobOutput given = RunStep<SbAutoGainControl>(Chirp(), {GainsOnly,
+                                                                 {"NumberOfWindows", 3},
+                                                                 {"WindowOverlap", 20},
+                                                                 {"Window1Start", 100},
+                                                                 {"Window1Length", 300},
+                                                                 {"Window2Start", 380},
+                                                                 {"Window2Length", 300},
+                                                                 {"Window3Start", 660},
+                                                                 {"Window3Length", 300}});
+    EXPECT_EQ(filled.Samples(), given.Samples());
+    EXPECT_NE(filled.Samples(), RunStep<SbAutoGainControl>(Chirp(), {GainsOnly}).Samples());
+
+    SbAutoGainControl step;
+    step.SetParameters({{"NumberOfWindows", 3}, {"Window1Start", 0}, {"Window1Length", 500}});
+    EXPECT_THAT(step.WindowStarts, ElementsAre(0, 450, 900));
+    EXPECT_THAT(step.WindowLengths, ElementsAre(500, 500, 500));
+}
+
+TEST(AutoGainControl, RefusesWindowsThatAreNegative)
+{
     EXPECT_THAT(TryStep<SbAutoGainControl>(Chirp(), {{"Window1Length", -5}}).Console,
                 HasSubstr("Window1Length must be above 0, and at least one sample interval, not -5"));
 }

@@ -111,8 +111,10 @@ TEST(TraceHeaderAmplitudeMath, CombinesSamplesAndHeaderAndGivesZeroWhereThatIsUn
         else
             EXPECT_THAT(output.Console, Not(HasSubstr("written as 0"))) << int(method);
     }
-    for (const int key : {0, 52, 71, 75})
+    for (const int key : {0, 52, 71})
         EXPECT_EQ(RunStep<SbTrHeadAmp>(input, {{"TraceHeader", key}}).Samples(), input.Samples()) << key;
+    EXPECT_THAT(TryStep<SbTrHeadAmp>(input, {{"TraceHeader", 75}}).Console,
+                HasSubstr("TraceHeader must be the code of a header key, from 0 to 74, not 75"));
 }
 
 TEST(RandomNoise, HasZeroMeanAndTheAskedRatioInEachMeasure)

@@ -238,7 +238,7 @@ TEST_F(CardSteps, GiveAJobTheFlowsColumnsOrWarnOnce)
     }
 
     EXPECT_FALSE(MakeStep(216, {{"FormatType", 7}}).MakeCard());
-    EXPECT_THAT(console.ErrorText(), HasSubstr("no format type 7"));
+    EXPECT_THAT(console.ErrorText(), HasSubstr("FormatType must be one of 0, 1, 2, not 7."));
 }
 
 TEST_F(CardSteps, ADescriptionServesOnlyItsOwnPickFileAndFollowsSaveAs)

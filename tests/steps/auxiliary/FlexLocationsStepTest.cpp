@@ -122,6 +122,33 @@ TEST_F(FlexLocationsStep, OkRefusesTextThatIsNoNumberAndStoresNothing)
     EXPECT_TRUE(Step().Fold.UseFlex);
 }
 
+// An offset interval of no width counts no offsets; it is refused only where the fold counts by offset.
+TEST_F(FlexLocationsStep, OkRefusesAnOffsetIntervalOfNoWidthWhereTheFoldCountsByOffset)
+{
+    for (const bool byOffset : {true, false}) {
+        SCOPED_TRACE(byOffset);
+        MakeStep({{"OneTracePerOffset", byOffset}, {"OffsetInterval", 7.5}});
+        bool open = false;
+        Edit([&](const Driver& dialog) {
+            if (byOffset)
+                dialog.Type("OffsetInterval", "0");
+            dialog.Click("Close");
+            open = dialog.Window().isVisible();
+            if (open)
+                dialog.Window().close();
+        });
+        EXPECT_EQ(open, byOffset);
+        if (byOffset) {
+            EXPECT_THAT(prompts.ShownText(), testing::HasSubstr("OffsetInterval must be above 0, not 0"));
+        }
+    }
+    MakeStep({{"OneTracePerOffset", true}, {"OffsetInterval", -2}});
+    EXPECT_THAT(Step().Parameters().Objection(nullptr).toStdString(),
+                testing::HasSubstr("OffsetInterval must be above 0, not -2"));
+    MakeStep({{"OneTracePerOffset", false}, {"OffsetInterval", -2}});
+    EXPECT_TRUE(Step().Parameters().Objection(nullptr).isEmpty());
+}
+
 TEST_F(FlexLocationsStep, WritesItsParametersWithTheirTypes)
 {
     StepParameterList parameters;

@@ -89,6 +89,35 @@ TEST(Catalogue, EveryChoiceListsItsCodesAndEveryDefaultIsTaken)
     EXPECT_THAT(unlisted, testing::IsSubsetOf(readingEveryCode));
 }
 
+// A row of a header key takes the codes of keys: a code that is none is refused naming the row and the
+// code, where a step would read it as no key, and the key that the row held before is still taken.
+TEST(Catalogue, EveryHeaderKeyRowRefusesACodeThatIsNoKey)
+{
+    int keyRows = 0;
+    for (const int code : BuiltInSteps().Codes()) {
+        SCOPED_TRACE(code);
+        const std::unique_ptr<KajStep> defaults = BuiltInSteps().Make(code);
+        const ParameterTable table = defaults->Parameters();
+        for (const ParameterTable::Entry& entry : table.Entries()) {
+            if (!entry.IsKey() || entry.IsRows() || !entry.IsChecked())
+                continue;
+            ++keyRows;
+            for (const int key : {999, -1}) {
+                const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
+                step->SetParameters({{entry.Name(), key}});
+                EXPECT_EQ(step->Parameters().Objection(nullptr),
+                          QString("%1 must be the code of a header key, from 0 to 74, not %2")
+                              .arg(entry.Name())
+                              .arg(key));
+            }
+            const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
+            step->SetParameters({{entry.Name(), entry.Values().value(0)}});
+            EXPECT_EQ(step->Parameters().Objection(nullptr), "") << entry.Name();
+        }
+    }
+    EXPECT_GT(keyRows, 40);
+}
+
 namespace {
 
 // The step's parameters as a flow that leaves out every row holds them.

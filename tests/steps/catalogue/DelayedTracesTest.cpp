@@ -305,10 +305,11 @@ TEST(StepsOnDelayedTraces, ARecordOfMixedDelaysIsAlignedOrRefusedByName)
         SCOPED_TRACE(code);
         TestJob job;
         job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
-        const Settings parameters = code == 645   ? Settings{{"StartTime", 520}}
-                                    : code == 642 ? Settings{{"UseWindow", true}, {"WindowStart", 800}}
-                                    : code == 602 || code == 2313 ? RowOf(code).Parameters
-                                                                  : Settings{};
+        const Settings parameters =
+            code == 645   ? Settings{{"StartTime", 520}}
+            : code == 642 ? Settings{{"UseWindow", true}, {"WindowStart", 800}, {"WindowEnd", 900}}
+            : code == 602 || code == 2313 ? RowOf(code).Parameters
+                                          : Settings{};
         job.Input(MixedDelays()).Then(code, parameters);
         const JobOutput output = job.Run();
         EXPECT_TRUE(output.Failed());

@@ -108,7 +108,7 @@ TEST(GivenBeforeTheJob, ALaterStepsTimeBeyondTheTracesThatAStepGivesIsRefusedBef
 
         const double winStart = std::round((reach.End() + inputEnd) / 2);
         const JobOutput refused =
-            RunFlow(code, parameters, input, {{"WinStart", winStart}, {"WinLength", 4}, {"MaxStatic", 0}});
+            RunFlow(code, parameters, input, {{"WinStart", winStart}, {"WinLength", 4}, {"MaxStatic", 4}});
         EXPECT_TRUE(refused.Failed());
         EXPECT_THAT(refused.Console, HasSubstr("WinStart must be a time before the end of the trace"));
         EXPECT_THAT(

@@ -38,25 +38,26 @@ inline double ShareAt(const Samples& samples, int sample)
     return std::pow(samples[sample] / Rms(samples), 2) / static_cast<double>(samples.size());
 }
 
-/// Slices 1 to 10, at 10 to 100 Hz, of 16 locations on each line. `value` gets both from 0.
+/// Slices 1 to 10, at 10 to 100 Hz, of `locations` locations on each line. `value` gets both from 0.
 inline TestData FrequencySlices(int lines,
-                                const std::function<std::complex<double>(int line, int location)>& value)
+                                const std::function<std::complex<double>(int line, int location)>& value,
+                                int locations = 16)
 {
-    TestData slices = MakeGathers({.Records = 10, .Traces = lines, .Samples = 32, .SampleInterval = 1},
-                                  [&](const TraceHeaderValues& header, double part) {
-                                      const auto whole =
-                                          value(header.Channel - 1, static_cast<int>(part) / 2);
-                                      return static_cast<int>(part) % 2 == 0 ? whole.real() : whole.imag();
-                                  });
+    TestData slices =
+        MakeGathers({.Records = 10, .Traces = lines, .Samples = 2 * locations, .SampleInterval = 1},
+                    [&](const TraceHeaderValues& header, double part) {
+                        const auto whole = value(header.Channel - 1, static_cast<int>(part) / 2);
+                        return static_cast<int>(part) % 2 == 0 ? whole.real() : whole.imag();
+                    });
     slices.Description.Kind = DatasetKind::FrequencySlices;
     slices.Description.FrequencyIncrement = 10;
     slices.Description.Grid = {.LineIncrement = 1, .LocationIncrement = 1};
-    return slices.Change([](SeismicTrace& trace) {
+    return slices.Change([locations](SeismicTrace& trace) {
         TraceHeaderValues& header = trace.Header;
         header.SliceNumber = header.FieldFile;
         header.Attribute = 10.0F * static_cast<float>(header.FieldFile);
         header.CmpLine = static_cast<float>(header.Channel);
-        header.CmpLocation = header.FieldFile == 1 ? 1 : 16;
+        header.CmpLocation = header.FieldFile == 1 ? 1 : locations;
     });
 }
 

@@ -5,7 +5,7 @@ using std::numbers::pi;
 
 namespace {
 
-// Of 1040 samples, which need no padding, so that a whole number of cycles falls into one bin.
+// Of 1040 samples, a whole number of cycles.
 TestData Cosine(
     double frequency, const std::function<double(double seconds)>& envelope = [](double) { return 1; })
 {
@@ -52,7 +52,9 @@ TEST(QFilter, InverseQAmplifiesUpToTheLimitAndHoldsItToTheEnd)
         {{"CompensationType", 1}, {"ReferenceFrequency", 25}, {"ConstantQ", 50}, {"GainLimit", 20}});
     const TestData expected =
         Cosine(25, [](double time) { return std::min(std::exp(pi * 25 * time / 50), 10.0); });
-    EXPECT_LT(LargestDifference(output.Samples(), expected.Samples()), 0.2);
+    // But for the last 80 ms: the cosine ends there, and inverse Q amplifies that step's tail too.
+    const Samples samples = output.Samples(), model = expected.Samples();
+    EXPECT_LT(LargestDifference(Part(samples, 0, 1000), Part(model, 0, 1000)), 0.2);
 }
 
 // With a gain limit of 0 dB the sample-by-sample recursion changes the phase alone, by another method.
@@ -98,6 +100,25 @@ double BandArrival(const Samples& trace, double frequency, double interval)
 
 } // namespace
 
+// A spike before 0 ms has not travelled and keeps its height; the tail that the gain brings after it stays
+// within what the help says, as for a spike after 0 ms.
+TEST(QFilter, TheTailAfterASpikeBeforeZeroStaysWithinHalfOfIt)
+{
+    const TestData input =
+        MakeDelayedGathers({.Samples = 1001, .SampleInterval = 2}, -100,
+                           [](auto&, double time) { return std::abs(time + 50) < 0.5 ? 1.0 : 0.0; });
+    const Samples output =
+        RunStep<SbQFilter>(
+            input, {{"OperatorType", 1}, {"CompensationType", 1}, {"ConstantQ", 200}, {"GainLimit", 60}})
+            .Samples();
+    EXPECT_NEAR(output[25], 1, 1e-6);
+    double tail = 0;
+    for (std::size_t t = 75; t < output.size(); ++t)
+        tail = std::max(tail, std::abs(output[t]));
+    EXPECT_GT(tail, 0.2);
+    EXPECT_LT(tail, 0.5);
+}
+
 // A constant-Q earth is faster at high frequencies: they arrive first, and the reference frequency on time.
 TEST(QFilter, ForwardQBringsHighFrequenciesEarlyAndInverseQTakesThatBack)
 {
@@ -140,4 +161,58 @@ TEST(QFilter, PhaseOnlyInverseUndoesTheForwardFilter)
     EXPECT_GT(LargestDifference(dispersed.Samples(), input.Samples()), 0.3);
     const Samples restored = RunStep<SbQFilter>(dispersed, settings(1)).Samples();
     EXPECT_LT(LargestDifference(restored, input.Samples()), 0.01);
+}
+
+// Inverse Q of a spike at T, summed over a fine grid of frequencies, so that nothing of the trace comes round
+// from its end: frequency f of the output at t is the spike's, amplified by e^(pi f t / Q) up to the gain
+// limit and taken back by the dispersion, t (f / fr)^(-1 / (pi Q)). The tail that follows the spike is
+// that of the amplified band's edge at the Nyquist frequency, and grows with the gain towards the trace's
+// end; the start of the trace, which a transform of the trace's own length brings round just past its
+// end, adds nothing to it.
+TEST(QFilter, InverseQOfASpikeFollowsTheModelToTheTracesEnd)
+{
+    constexpr double quality = 200, reference = 10, interval = 2;
+    constexpr int samples = 1001;
+    const double exponent = 1 / (pi * quality);
+    const double seconds = interval / 1000, nyquist = 0.5 / seconds;
+    constexpr int frequencies = 8000;
+    // At 60 dB the frequencies whose gain stops within a few samples of each other, which stop together,
+    // make a difference of their own: there the tail is held to what the help says of it.
+    for (const double limit : {40.0, 60.0}) {
+        for (const int spike : {25, 250}) {
+            SCOPED_TRACE(testing::Message() << limit << " dB, spike at sample " << spike);
+            const TestData input = MakeTraces({Spikes({{spike, 1}}, samples)}, interval);
+            const Samples output = RunStep<SbQFilter>(input, {{"OperatorType", 1},
+                                                              {"CompensationType", 1},
+                                                              {"ConstantQ", quality},
+                                                              {"ReferenceFrequency", reference},
+                                                              {"GainLimit", limit}})
+                                       .Samples();
+            const double step = nyquist / frequencies;
+            Samples model(samples, 0.0);
+            for (int k = 1; k < frequencies; ++k) {
+                const double frequency = k * step;
+                const double perSample = pi * frequency * seconds / quality;
+                const double stop = std::trunc(limit / (20 * std::log10(std::exp(perSample))));
+                const double warped = frequency * std::pow(frequency / reference, -exponent);
+                for (int t = 0; t < samples; ++t)
+                    model[t] += 2 * step * seconds * std::exp(perSample * std::min<double>(t, stop)) *
+                                std::cos(2 * pi * (frequency * spike - warped * t) * seconds);
+            }
+            EXPECT_NEAR(output[spike], model[spike], 0.01);
+            double tail = 0, modelTail = 0;
+            for (int t = spike + 50; t < samples; ++t) {
+                if (limit == 40) {
+                    EXPECT_NEAR(output[t], model[t], 0.05) << t;
+                }
+                tail = std::max(tail, std::abs(output[t]));
+                modelTail = std::max(modelTail, std::abs(model[t]));
+            }
+            if (limit == 60 && spike == 25) {
+                EXPECT_GT(modelTail, 0.3);
+                EXPECT_GT(tail, 0.2);
+                EXPECT_LT(tail, 0.5);
+            }
+        }
+    }
 }

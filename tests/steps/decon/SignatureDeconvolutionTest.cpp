@@ -56,6 +56,7 @@ TEST(SignatureDeconvolution, AMissingSignatureFailsTheJob)
         {{"SignatureType", 0}, "no seismic file of signatures is linked"},
         {{"SignatureTrace", 3}, "is to be trace 3"},
         {{"FilterLength", 500.5}, "Signature length (500) must be greater than or equal to inverse filter"},
+        {{"PrewhiteningPercent", -1}, "PrewhiteningPercent must be at least 0, not -1"},
     };
     for (const auto& [setting, says] : cases)
         ExpectRefusal(TryStep<SbSignatureDeconvolution>(Wavelets(), {setting}), says);

@@ -47,6 +47,32 @@ TEST(SpecWhite, RefusesBandsThatGiveNothing)
     ExpectRefusal(TryStep<SbSpecWhite>(Tones(), {{"AGCLength", 3}}), "AGCLength must be at least 4");
 }
 
+// A band's corners rise, and its high cut lies above its low cut; the default layout runs from its start
+// up to its end. A band whose corners meet in its flat pass still passes, as do bands that share a flank.
+TEST(SpecWhite, RefusesCrossedCornersAndAReversedLayout)
+{
+    const std::pair<Settings, const char*> refused[] = {
+        {{{"LowCut1", 50}, {"LowPass1", 40}, {"HighPass1", 30}, {"HighCut1", 20}},
+         "LowPass1 must be at least LowCut1, at 50, not 40"},
+        {{{"LowCut1", 4}, {"LowPass1", 5}, {"HighPass1", 30.5}, {"HighCut1", 30}},
+         "HighCut1 must be at least HighPass1, at 30.5, and above LowCut1, at 4, not 30"},
+        {{{"HighCut2", 40}, {"LowCut2", 40}, {"LowPass2", 40}, {"HighPass2", 40}},
+         "HighCut2 must be at least HighPass2, at 40, and above LowCut2, at 40, not 40"},
+        {{{"LowCut3", -1}}, "LowCut3 must be at least 0, not -1"},
+        {{{"StartFrequency", 80}, {"EndFrequency", 20}},
+         "StartFrequency must be from 1 to 1000, and below EndFrequency, at 20, not 80"},
+        {{{"StartFrequency", 20}, {"EndFrequency", 20}},
+         "StartFrequency must be from 1 to 1000, and below EndFrequency, at 20, not 20"},
+        {{{"EndFrequency", 1001}}, "EndFrequency must be at most 1000, not 1001"},
+    };
+    for (const auto& [settings, says] : refused)
+        ExpectRefusal(TryStep<SbSpecWhite>(Tones(), settings), says);
+    for (const Settings& sound :
+         {Settings{{"LowCut1", 4}, {"LowPass1", 10}, {"HighPass1", 10}, {"HighCut1", 30}},
+          Settings{{"StartFrequency", 20}, {"EndFrequency", 21}}})
+        RequireCompleted(TryStep<SbSpecWhite>(Tones(), sound));
+}
+
 TEST(SpecWhite, TheDialogLaysTheBandsOutAgain)
 {
     SbSpecWhite step;

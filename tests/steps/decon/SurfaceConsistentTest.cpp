@@ -156,7 +156,7 @@ TEST_F(SurfaceConsistent, TheDecompositionSaysWhyItCannotRun)
 TEST_F(SurfaceConsistent, TheDeconvolutionSpikesTheWaveletOfTheTerms)
 {
     RequireCompleted(Decompose(Shots(), {"Source", "Receiver"}));
-    const Settings spiking{{"PredictionLength", 0}, {"WhiteNoise", 0}, {"FilterLength", 10}};
+    const Settings spiking{{"OperatorType", 101}, {"WhiteNoise", 0}, {"FilterLength", 10}};
     EXPECT_LT(
         LargestDifference(RequireCompleted(Deconvolve(Shots(), spiking)).Samples(1, 2), Spikes({{10, 6}})),
         0.05);
@@ -169,6 +169,33 @@ TEST_F(SurfaceConsistent, TheDeconvolutionSpikesTheWaveletOfTheTerms)
     EXPECT_LT(LargestDifference(RequireCompleted(Deconvolve(Shots(), gapped)).Samples(),
                                 Spikes({{0, 1}, {3, -0.125}})),
               0.01);
+}
+
+// A predictive operator's distance below one sample is read as one sample, as a spiking one predicts, and
+// said so; a negative one is refused before the spectra are read, and a spiking one does not read it.
+TEST_F(SurfaceConsistent, APredictionBelowOneSampleIsReadAsSpikingAndANegativeOneIsRefused)
+{
+    RequireCompleted(Decompose(Shots(), {"Source", "Receiver"}));
+    const Settings spiking{{"OperatorType", 101}, {"WhiteNoise", 0}, {"FilterLength", 10}};
+    const Samples expected = RequireCompleted(Deconvolve(Shots(), spiking)).Samples();
+    for (const double below : {0.0, 1.5}) {
+        Settings predictive = spiking;
+        predictive.push_back({"OperatorType", 102});
+        predictive.push_back({"PredictionLength", below});
+        Job.Console.Clear();
+        EXPECT_EQ(RequireCompleted(Deconvolve(Shots(), predictive)).Samples(), expected) << below;
+        EXPECT_THAT(
+            Job.Console.Warnings(),
+            ElementsAre(QString("PredictionLength of %1 ms is less than a sample of 2 ms: it is read as "
+                                "one sample, as spiking deconvolution predicts")
+                            .arg(below)));
+    }
+    ExpectRefusal(Deconvolve(Shots(), {{"PredictionLength", -20}}),
+                  "PredictionLength must be at least 0, not -20");
+    ExpectRefusal(Deconvolve(Shots(), {{"WhiteNoise", -1}}), "WhiteNoise must be at least 0, not -1");
+    Settings spikingWithNegative = spiking;
+    spikingWithNegative.push_back({"PredictionLength", -20});
+    RequireCompleted(Deconvolve(Shots(), spikingWithNegative));
 }
 
 TEST_F(SurfaceConsistent, TheWaveletHasMinimumPhase)

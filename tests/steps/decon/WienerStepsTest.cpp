@@ -121,6 +121,63 @@ TEST(WienerSteps, RefuseWhatCannotBeDesigned)
         ExpectRefusal(TryStep<SbPredictiveDecon>(MakeTraces({Decaying(0.5)}), {setting}), says);
 }
 
+// Each refused value beside a neighbour that runs: no prewhitening, the shortest operator, a prediction of
+// no distance.
+TEST(WienerSteps, RefuseValuesThatMeanNothingAndRunTheirNeighbours)
+{
+    const TestData input = MakeTraces({Decaying(0.5, 30)});
+    const std::pair<Setting, const char*> refused[] = {
+        {{"Prewhiten1Percent", -50}, "Prewhiten1Percent must be at least 0, not -50"},
+        {{"Operator1Len", 0}, "Operator1Len must be above 0, not 0"},
+        {{"Operator1Len", -40}, "Operator1Len must be above 0, not -40"},
+        {{"Prediction1Len", -20}, "Prediction1Len must be at least 0, not -20"},
+        {{"Window1Length", -1}, "Window1Length must be at least 0, not -1"},
+    };
+    for (const auto& [setting, says] : refused)
+        ExpectRefusal(TryStep<SbPredictiveDecon>(input, {setting}), says);
+    for (const Setting& sound : {Setting{"Prewhiten1Percent", 0}, Setting{"Operator1Len", 2},
+                                 Setting{"Prediction1Len", 0}, Setting{"Window1Length", 0}})
+        RequireCompleted(TryStep<SbPredictiveDecon>(input, {sound}));
+    ExpectRefusal(TryStep<SbSpikingDecon>(input, {{"Operator1Len", 0}}),
+                  "Operator1Len must be above 0, not 0");
+}
+
+// The Wiener design reads a prediction or an operator shorter than a sample as one sample, a gate that holds
+// none of the traces as the gate at their edge, and a negative overlap as none; each runs with a warning
+// that says how it was read.
+TEST(WienerSteps, ValuesReadInAWayOfTheirOwnAreWarnedOf)
+{
+    const TestData input = MakeTraces({Decaying(0.5, 30)});
+    const auto warned = [&](const Settings& settings) {
+        TestJob job;
+        job.Input(input).Then<SbPredictiveDecon>(settings);
+        const JobOutput output = RequireCompleted(job.Run(2));
+        return std::pair{output.Samples(), job.Console.Warnings()};
+    };
+    const Samples spiking = RunStep<SbSpikingDecon>(input).Samples();
+    const auto [below, belowWarnings] = warned({{"Prediction1Len", 1.5}});
+    EXPECT_EQ(below, spiking);
+    EXPECT_THAT(belowWarnings,
+                ElementsAre("Prediction1Len of 1.5 ms is less than a sample of 2 ms: it is read "
+                            "as one sample, as spiking deconvolution predicts"));
+
+    const auto [outside, outsideWarnings] =
+        warned({{"Prediction1Len", 1}, {"Window1Start", -3000}, {"Window1Length", 1000}});
+    EXPECT_EQ(outside, warned({{"Prediction1Len", 1}, {"Window1Start", 0}, {"Window1Length", 1000}}).first);
+    EXPECT_THAT(outsideWarnings,
+                testing::Contains("the gate of operator 1, from -3000 to -2000 ms, holds none of the traces, "
+                                  "from 0 to 998 ms, the input's first and last samples; it is read as the "
+                                  "gate from 0 to 1000 ms"));
+
+    const auto [shortest, shortestWarnings] = warned({{"Operator1Len", 1}});
+    EXPECT_THAT(shortestWarnings,
+                ElementsAre("Operator1Len of 1 ms is less than a sample of 2 ms: it is read "
+                            "as one sample, an operator that only scales the trace"));
+    EXPECT_THAT(warned({{"WindowOverlap", -5}}).second,
+                ElementsAre("WindowOverlap of -5 ms is read as 0: the gates meet without a cross-fade"));
+    EXPECT_THAT(warned({}).second, testing::IsEmpty());
+}
+
 TEST(WienerSteps, TheDialogAddsGatesInSequenceAndChecksTheGhostAmplitude)
 {
     RecordingConsole console;

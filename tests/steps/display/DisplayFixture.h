@@ -66,3 +66,14 @@ struct RecordingDisplayHost : DisplayHost
 };
 
 inline void DeliverQueuedCalls() { QCoreApplication::processEvents(); }
+
+/// Which of records 1 to `records`, each of one trace of its own field file, the link takes as shown.
+inline std::vector<int> Shown(DisplayLink& link, int records)
+{
+    std::vector<int> shown;
+    for (int number = 1; number <= records; ++number) {
+        if (link.Update(RecordOf({{{TraceHeaderKey::FieldFile, number}}}, number)))
+            shown.push_back(number);
+    }
+    return shown;
+}

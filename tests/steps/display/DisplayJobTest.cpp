@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -175,6 +176,31 @@ TEST(DisplayJob, StackDisplayEndsWithTheStackOfEveryCmpInLineAndLocationOrder)
             EXPECT_FLOAT_EQ(written.Traces[index].Samples[10], expected[index]->Samples()[10]);
         }
     }
+}
+
+// Only a host's window draws the pictures that a display captures: without a host the job says that none is
+// captured, and runs as ever.
+TEST(DisplayJob, ACaptureWithoutADisplayHostIsWarnedOf)
+{
+    const TestData shots = SyntheticSurvey{.Shots = 2, .Channels = 3, .Samples = 40}.ShotGathers();
+    const char* const warning =
+        "CaptureImages is on, but the job has no display host, and without one no image "
+        "is captured.";
+    const auto run = [&](bool capture, FolderDisplayHost* host) {
+        TestJob job;
+        job.Input(shots)
+            .Then<SbBwFilter>()
+            .Link<SbRealTimeSeismic>({{"CaptureImages", capture}})
+            .Named("Shots");
+        const JobOutput output = job.Run(1, nullptr, host);
+        EXPECT_TRUE(output.Completed()) << output.Console;
+        EXPECT_EQ(output.Records.size(), 2U);
+        return output.Console;
+    };
+    EXPECT_THAT(run(true, nullptr), testing::HasSubstr(std::string("Shots: ") + warning));
+    EXPECT_THAT(run(false, nullptr), testing::Not(testing::HasSubstr(warning)));
+    Hosted hosted;
+    EXPECT_THAT(run(true, &hosted.Host), testing::Not(testing::HasSubstr(warning)));
 }
 
 TEST(DisplayJob, SeismicDisplayShowsRecordsOneFourAndSevenAtAnyThreadCount)

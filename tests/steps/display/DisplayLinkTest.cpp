@@ -33,16 +33,6 @@ SeismicData SourceWithKeys(std::initializer_list<TraceHeaderKey> keys)
     return SeismicData(description);
 }
 
-std::vector<int> Shown(DisplayLink& link, int records)
-{
-    std::vector<int> shown;
-    for (int number = 1; number <= records; ++number) {
-        if (link.Update(RecordOf({{{FieldFile, number}}}, number)))
-            shown.push_back(number);
-    }
-    return shown;
-}
-
 } // namespace
 
 TEST(DisplayLink, IsMadeOnlyForTheDisplaysThatItCanShow)

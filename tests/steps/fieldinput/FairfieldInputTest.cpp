@@ -188,3 +188,21 @@ TEST(FairfieldInput, RecordsOfAnotherSourcePassUncorrelated)
     EXPECT_EQ(output.Records[0][1].Header.Channel, 2);
     EXPECT_EQ(PeakIndex(output.Samples(1, 1)), Delay);
 }
+
+// Noise taken away from the pilot's spectrum is no pre-whitening: a negative share is refused where the
+// minimum-phase operator reads it, and 0 runs.
+TEST(FairfieldInput, ANegativePrewhiteningIsRefusedWhereTheMinimumPhaseOperatorReadsIt)
+{
+    const Settings own{{"PilotType", 3}, {"PilotLength", 4000}};
+    const auto with = [&](const Settings& more) {
+        Settings settings = own;
+        settings.insert(settings.end(), more.begin(), more.end());
+        return Correlate(Record(), settings);
+    };
+    const JobOutput refused = with({{"MinPhaseComp", true}, {"PercentWhitening", -50}});
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console, HasSubstr("PercentWhitening must be at least 0, not -50."));
+    EXPECT_TRUE(refused.Records.empty());
+    EXPECT_TRUE(with({{"MinPhaseComp", true}, {"PercentWhitening", 0}}).Completed());
+    EXPECT_TRUE(with({{"MinPhaseComp", false}, {"PercentWhitening", -50}}).Completed());
+}

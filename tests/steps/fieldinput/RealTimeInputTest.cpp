@@ -302,3 +302,37 @@ TEST(RealTimeInputDialog, ShowsTheStepAndChangesOnOk)
                               }));
     EXPECT_TRUE(step.OrderByFileName);
 }
+
+// A negative delay is the watcher's clock-corrected one: the files arrive as with its magnitude under
+// Autocheck, and the job says how it was read; a positive one says nothing.
+TEST(RealTimeInput, ANegativeDelayIsReadAsTheClockCorrectedOneWithAWarning)
+{
+    for (const int delay : {-1, 1}) {
+        SCOPED_TRACE(delay);
+        LiveJob job;
+        for (const int shot : {1, 2}) {
+            const QString name = QString("%1.dat").arg(QChar('a' + shot));
+            job.Write(name, Seg2Shot(shot).Bytes());
+            QFile file(job.Path(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60 + 10 * shot),
+                                         QFileDevice::FileModificationTime));
+        }
+        job.NewFlow().Then<SbRealTimeInput>({{"InputMode", 1},
+                                             {"FileName", "Field/b.dat"},
+                                             {"DataFormat", 5},
+                                             {"UseDelay", true},
+                                             {"Autocheck", false},
+                                             {"DelayTime", delay}});
+        const JobOutput output = job.Collect(JobStop::AfterRecord(2));
+        ASSERT_EQ(output.Records.size(), 2U) << output.Console;
+        EXPECT_EQ(output.Samples(1, 2)[0], 203);
+        const std::string warning = "DelayTime -1 s is read as a delay of 1 s corrected for the clock of the "
+                                    "storage, as with Autocheck.";
+        if (delay < 0) {
+            EXPECT_THAT(output.Console, HasSubstr(warning));
+        } else {
+            EXPECT_THAT(output.Console, testing::Not(HasSubstr("corrected for the clock")));
+        }
+    }
+}

@@ -417,3 +417,21 @@ TEST(TapeInputDialog, TheControllerSkipsByItsCount)
     EXPECT_THAT(job.Console.Messages(), testing::IsSupersetOf({QString("Forward skipped 2 blocks"),
                                                                QString("Rewind STEPBRD FILE TAPE")}));
 }
+
+// A delay below a second gives no longer pause once the tape holds no more records; the job says so, and
+// copies and reads the tape as with a delay of a second.
+TEST(TapeInput, ADelayBelowASecondIsWarnedOfAndRunsAsWithout)
+{
+    const std::vector<QByteArray> shots{Shot(1), Shot(2)};
+    for (const int delay : {0, -5, 1}) {
+        SCOPED_TRACE(delay);
+        TapeJob job(Way::Numbered, TapeFile(shots[0]) + TapeFile(shots[1]));
+        job.NewFlow().Then<SbVTapeInput>(job.Parameters({{"UseDelay", true}, {"DelayTime", delay}}));
+        const JobOutput output = job.Collect(JobStop::AfterRecord(2));
+        EXPECT_EQ(output.Result, JobResult::Completed) << output.Console;
+        ExpectSameRecords(Imported(shots), output);
+        const bool warned = output.Console.find("is below 1 s, and the tape is polled as often as without "
+                                                "UseDelay") != std::string::npos;
+        EXPECT_EQ(warned, delay < 1);
+    }
+}

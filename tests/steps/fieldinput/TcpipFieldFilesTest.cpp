@@ -433,7 +433,10 @@ TEST(TcpipFieldFiles, AFailedOrShortDownloadLeavesTheOtherShots)
     // Shot 102 is not answered within the time-out; 103 is one byte short; 104 has three stray bytes before
     // its traces, fewer than the traces.
     EXPECT_EQ(FieldFiles(output), (std::vector<int>{1, 3, 4}));
-    EXPECT_THAT(output.Console, HasSubstr("Download failed from: " + DownloadUrl(address, "lid=7&sid=102")));
+    // The job runs on past a failed shot, so that is no error.
+    EXPECT_THAT(output.Console,
+                HasSubstr("Warning: Download failed from: " + DownloadUrl(address, "lid=7&sid=102")));
+    EXPECT_THAT(output.Console, Not(HasSubstr("Error: ")));
     for (const char* sizes : {"(1119 bytes received, 1120 bytes of whole traces expected)",
                               "(1123 bytes received, 1120 bytes of whole traces expected)"})
         EXPECT_THAT(output.Console, HasSubstr(" The received data is not the same size as the excpected, "
@@ -462,9 +465,11 @@ TEST(TcpipFieldFiles, AnEndlessDownloadIsCutOffAndTheOtherShotsArriveWhole)
     ASSERT_EQ(output.Result, JobResult::Completed) << output.Console;
     EXPECT_EQ(FieldFiles(output), (std::vector<int>{1, 3}));
     // 4 traces of 240 + 40 bytes and a file header's 3,600 bytes.
-    EXPECT_THAT(output.Console, HasSubstr("Download failed from: " + DownloadUrl(address, "lid=7&sid=102") +
-                                          ": its body was cut off after"));
+    EXPECT_THAT(output.Console,
+                HasSubstr("Warning: Download failed from: " + DownloadUrl(address, "lid=7&sid=102") +
+                          ": its body was cut off after"));
     EXPECT_THAT(output.Console, HasSubstr("more than the 4720 bytes that it may hold"));
+    EXPECT_THAT(output.Console, Not(HasSubstr("Error: ")));
     EXPECT_THAT(output.Console,
                 HasSubstr("sid=104: its Content-Length of 1000000000000 bytes is more than the "
                           "4720 bytes that it may hold"));
@@ -941,4 +946,114 @@ TEST(TcpipFieldFilesDialog, TheShotWindowStoresTheSpreadOnlyWhenSaved)
     shots.findChild<QLineEdit*>("SourceLocation")->setText("1234");
     shots.on_SourceLocation_edited();
     EXPECT_EQ(step.SourceLocation, 1234);
+}
+
+// A sample format beyond the SEG-Y codes, or a reversed first-arrival window, is refused before the step
+// connects; the same rows at sound values run against the server.
+TEST(TcpipFieldFiles, ValuesThatMeanNothingAreRefusedBesideSoundOnes)
+{
+    const QString address = FreeServerAddress();
+    const Settings overwrite{{"GeoresourceOverwiteParam", true}, {"GeoresourceNumberOfTracess", 3},
+                             {"GeoresourceNumberOfAuxChan", 1},  {"GeoresourceNumberOfSamples", 10},
+                             {"GeoresourceSampleInterval", 1},   {"GeoresourceAsciiLog", false}};
+    const auto with = [&](Settings settings, const Settings& more) {
+        settings.insert(settings.end(), more.begin(), more.end());
+        return ServerSettings(address, settings);
+    };
+    const Settings window{{"GeoresourceUpperLimit", 40}, {"GeoresourceLowerLimit", 41}};
+    const struct
+    {
+        Settings Refused;
+        const char* Says;
+        Settings Sound;
+    } cases[] = {
+        {with(overwrite, {{"GeoresourceSampleFormat", 9}}),
+         "GeoresourceSampleFormat must be from 1 to 5, not 9.",
+         with(overwrite, {{"GeoresourceSampleFormat", 5}})},
+        {with(window, {{"GeoresourceWindowSize", -20}, {"GeoresourceAsciiLog", false}}),
+         "GeoresourceWindowSize must be at least 0, not -20.",
+         with(window, {{"GeoresourceWindowSize", 0}, {"GeoresourceAsciiLog", false}})},
+        {with({{"NumberOfRows", -1}}, {{"GeoresourceAsciiLog", false}}),
+         "NumberOfRows must be from 0 to 16777216, not -1.",
+         with({{"NumberOfRows", 0}}, {{"GeoresourceAsciiLog", false}})},
+    };
+    for (const auto& [refused, says, sound] : cases) {
+        SCOPED_TRACE(says);
+        FieldJob refusedJob;
+        refusedJob.NewFlow().Then<SbTcpipFieldFiles>(refused);
+        const JobOutput failed = refusedJob.Collect();
+        EXPECT_EQ(failed.Result, JobResult::Failed);
+        EXPECT_THAT(failed.Console, HasSubstr(says));
+        EXPECT_THAT(failed.Console, Not(HasSubstr("TCP Socket is connected")));
+
+        ScratchFolder downloads;
+        ServeLine(downloads, {101});
+        LineServer lines(address, ShotScript(1));
+        DownloadServer http(address, downloads);
+        ASSERT_TRUE(lines.IsListening() && http.IsListening());
+        FieldJob soundJob;
+        soundJob.NewFlow().Then<SbTcpipFieldFiles>(sound);
+        const JobOutput output = soundJob.Collect();
+        ASSERT_EQ(output.Result, JobResult::Completed) << output.Console;
+        EXPECT_EQ(FieldFiles(output), (std::vector<int>{1}));
+    }
+}
+
+// The feed's own readings of a short time-out, a negative delay and a negative count of shots to skip run,
+// and the job says how each was read.
+TEST(TcpipFieldFiles, ClampedWaitsAndCountsAreWarnedOf)
+{
+    const QString address = FreeServerAddress();
+    ScratchFolder downloads;
+    ServeLine(downloads, {101, 102});
+    LineServer lines(address, ShotScript(2));
+    DownloadServer http(address, downloads);
+    ASSERT_TRUE(lines.IsListening() && http.IsListening());
+    FieldJob job;
+    job.NewFlow().Then<SbTcpipFieldFiles>(ServerSettings(address, {{"GeoresourceTimeout", 100},
+                                                                   {"GeoresourceDelay", -5},
+                                                                   {"GeoresourceShotsToSkip", -1},
+                                                                   {"GeoresourceAsciiLog", false}}));
+    const JobOutput output = job.Collect();
+    ASSERT_EQ(output.Result, JobResult::Completed) << output.Console;
+    EXPECT_EQ(FieldFiles(output), (std::vector<int>{1, 2}));
+    EXPECT_THAT(output.Console, HasSubstr("GeoresourceTimeout 100 ms is taken as 3000 ms."));
+    EXPECT_THAT(output.Console, HasSubstr("GeoresourceDelay -5 ms is taken as 0."));
+    EXPECT_THAT(output.Console,
+                HasSubstr("GeoresourceShotsToSkip -1 is taken as 0; the first shot line is discarded."));
+    EXPECT_THAT(output.Console, Not(HasSubstr("Error: ")));
+}
+
+// A spread row whose channels run backwards holds no channel, and is refused before the interrogator is
+// started; a row of one channel places that channel.
+TEST(TcpipFieldFiles, ASpreadRowRunningBackwardsIsRefusedBesideASoundOne)
+{
+    const QString address = "127.0.0.1";
+    InterrogatorServer interrogator(address, "GEOMETRY 1000 1000 2 2000\n",
+                                    "STATE 9\nCODE 5\n" + DataBlock(4000) + DataBlock(10));
+    const InterrogatorSettings installation(address, interrogator.Port());
+    const auto run = [&](const Settings& row) {
+        FieldJob job;
+        job.Input(InterrogatorRecords(1)).Then<SbTcpipFieldFiles>(InterrogatorStep(row));
+        LinkPoints(job);
+        return job.Collect();
+    };
+    const JobOutput refused = run({{"FromChannel1", 3}, {"ToChannel1", 2}});
+    EXPECT_EQ(refused.Result, JobResult::Failed);
+    EXPECT_THAT(refused.Console, HasSubstr("FromChannel1 must be at most ToChannel1, at 2, not 3."));
+    EXPECT_EQ(interrogator.Connections(), 0);
+
+    const JobOutput sound = run({{"FromChannel1", 2}, {"ToChannel1", 2}});
+    ASSERT_EQ(sound.Result, JobResult::Completed) << sound.Console;
+    ASSERT_EQ(sound.Records.at(0).TraceCount(), 1);
+    EXPECT_EQ(sound.Records[0][0].Header.Channel, 2);
+    EXPECT_EQ(sound.Records[0][0].Header.ReceiverLocation, 1001);
+    EXPECT_THAT(sound.Console, Not(HasSubstr("is taken as 1")));
+
+    // A channel step below 1 is a step of 1, as the spread table says, and the job hears of it.
+    const JobOutput clamped = run({{"ChannelIncrement1", 0}});
+    ASSERT_EQ(clamped.Result, JobResult::Completed) << clamped.Console;
+    EXPECT_THAT(clamped.Console, HasSubstr("ChannelIncrement1 0 is taken as 1."));
+    ASSERT_EQ(clamped.Records.at(0).TraceCount(), 2);
+    EXPECT_EQ(clamped.Records[0][1].Header.ReceiverLocation, 1002);
 }

@@ -74,6 +74,15 @@ TEST(DipFilter, LimitsTheFrequencyAndRefusesWhatGivesNoFilter)
                 HasSubstr("LoCutPoles must be from 1 to 19"));
     EXPECT_THAT(RunStep<SbButterDipFilter>(input, {{"maxFrequency", 201}}).Console,
                 HasSubstr("Being reset."));
+    // Nothing passes below 1 Hz, the lowest whole frequency, which runs; the frequency is read to the nearest
+    // whole hertz.
+    EXPECT_THAT(TryStep<SbButterDipFilter>(input, {{"maxFrequency", 0}}).Console,
+                HasSubstr("maxFrequency must be at least 0.5, not 0"));
+    EXPECT_THAT(TryStep<SbButterDipFilter>(input, {{"maxFrequency", 0.4}}).Console,
+                HasSubstr("maxFrequency must be at least 0.5, not 0"));
+    RunStep<SbButterDipFilter>(input, {{"maxFrequency", 1}});
+    EXPECT_THAT(TryStep<SbButterDipFilter>(input, {{"lowMsTrDip", 8}, {"highMsTrDip", 4}}).Console,
+                HasSubstr("lowMsTrDip must be above 0, and at most highMsTrDip, at 4, not 8"));
 }
 
 TEST(SpectrumStack, GivesBackWhatWentToItsFileAndReportsAFullDisk)

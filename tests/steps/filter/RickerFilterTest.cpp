@@ -21,3 +21,16 @@ TEST(RickerFilter, RefusesAFrequencyOfZero)
     EXPECT_TRUE(output.Failed());
     EXPECT_THAT(output.Console, testing::HasSubstr("CenterFrequency"));
 }
+
+// Above the Nyquist frequency the sampled wavelet is a spike, which would leave the traces as they were.
+TEST(RickerFilter, RefusesAFrequencyAboveNyquist)
+{
+    const TestData input =
+        MakeGathers({.Samples = 1000}, [](auto&, double time) { return Ricker(time - 600); });
+    const JobOutput above = TryStep<SbRickerFilter>(input, {{"CenterFrequency", 1000}});
+    EXPECT_TRUE(above.Failed());
+    EXPECT_THAT(above.Console,
+                testing::HasSubstr("CenterFrequency must be at most 250 Hz, the input's Nyquist "
+                                   "frequency, not 1000"));
+    EXPECT_NE(RunStep<SbRickerFilter>(input, {{"CenterFrequency", 250}}).Samples(), input.Samples());
+}

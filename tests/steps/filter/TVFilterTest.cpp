@@ -34,6 +34,16 @@ TestData NoiseTrace()
     return MakeGathers({.Samples = 1000}, [](auto&, double time) { return Noise(1, 1, time); });
 }
 
+/// The output on noise, and the warnings of the job.
+template <class Step>
+std::pair<std::vector<double>, QStringList> Warned(const Settings& settings)
+{
+    TestJob job;
+    job.Input(NoiseTrace()).Then<Step>(settings);
+    const JobOutput output = RequireCompleted(job.Run());
+    return {output.Samples(), job.Console.Warnings()};
+}
+
 } // namespace
 
 TEST(TVBandpass, FollowsItsCornersAtHalfAmplitudeWithoutShift)
@@ -101,15 +111,46 @@ TEST(TVFilter, AnEarlyMuteIsRestored)
     EXPECT_EQ(output[100], plain[100]);
 }
 
-TEST(TVFilter, ACornerBeyondNyquistIsReportedOnceAndLowered)
+// The job goes on, so the words are a warning, not an error.
+TEST(TVFilter, ACornerBeyondNyquistIsWarnedOfOnceAndLowered)
 {
     TestJob job;
     job.Input(MakeGathers({.Records = 4}, [](auto&, double time) { return Noise(1, 1, time); }))
         .Then<SbTVBandpass>({{"Hi1Cut", 300}});
     const JobOutput output = RequireCompleted(job.Run(4));
-    EXPECT_THAT(job.Console.Errors(),
+    EXPECT_THAT(job.Console.Warnings(),
                 ElementsAre("High cut frequency is beyond Nyquist: 300", " resetting to Nyquist: 250 Hz"));
+    EXPECT_THAT(job.Console.Errors(), testing::IsEmpty());
     EXPECT_EQ(output.Samples(), RunStep<SbTVBandpass>(job.InputData, {{"Hi1Cut", 250}}).Samples());
+}
+
+// A corner below the one before it is read as 0.1 Hz above that one (1 Hz for the Butterworth's high pass),
+// and a negative roll-off as 0.1 dB per octave: each runs as the corners that it is read as, and says so.
+TEST(TVFilter, ACornerBelowTheOneBeforeItIsReadAsJustAboveItWithAWarning)
+{
+    const auto [crossed, crossedWarnings] = Warned<SbTVBandpass>(
+        {{"Filters", 1}, {"Lo1Cut", 50}, {"Lo1Pass", 40}, {"Hi1Pass", 30}, {"Hi1Cut", 20}});
+    EXPECT_THAT(crossedWarnings,
+                ElementsAre("Lo1Pass of 40 lies below Lo1Cut, at 50 Hz: it is read as 50.1",
+                            "Hi1Pass of 30 lies below Lo1Pass, at 50.1 Hz: it is read as 50.2",
+                            "Hi1Cut of 20 lies below Hi1Pass, at 50.2 Hz: it is read as 50.3"));
+    EXPECT_LT(
+        LargestDifference(
+            crossed,
+            Warned<SbTVBandpass>(
+                {{"Filters", 1}, {"Lo1Cut", 50}, {"Lo1Pass", 50.1}, {"Hi1Pass", 50.2}, {"Hi1Cut", 50.3}})
+                .first),
+        1e-4);
+    EXPECT_THAT(Warned<SbTVBandpass>({{"Filters", 1}}).second, testing::IsEmpty());
+
+    const auto [butterworth, butterworthWarnings] =
+        Warned<SbTVButterworth>({{"Filters", 1}, {"Lo1Pass", 40}, {"Hi1Pass", 30}, {"Hi1Rolloff", -3}});
+    EXPECT_THAT(butterworthWarnings,
+                ElementsAre("Hi1Pass of 30 lies below Lo1Pass, at 40 Hz: it is read as 41",
+                            "Hi1Rolloff of -3 lies below 0 dB per octave: it is read as 0.1"));
+    EXPECT_EQ(butterworth,
+              Warned<SbTVButterworth>({{"Filters", 1}, {"Lo1Pass", 40}, {"Hi1Pass", 41}, {"Hi1Rolloff", 0.1}})
+                  .first);
 }
 
 TEST(TVFilter, UnusableParametersAreRefused)
@@ -118,6 +159,9 @@ TEST(TVFilter, UnusableParametersAreRefused)
         {{"Filters", 11}, "Filters must be from 1 to 10"},
         {{"FilterTaperLength", -1}, "FilterTaperLength must be from 0 to 16777216,"},
         {{"Lo3Pass", -1}, "Lo3Pass must be at least 0, not -1"},
+        // Each window ends where the next starts: one that starts before the window above has none.
+        {{"Start2Time", -1}, "Start2Time must be at least Start1Time, at 0, not -1"},
+        {{"Start3Time", 999}, "Start3Time must be at least Start2Time, at 1000, not 999"},
     };
     for (const auto& [setting, says] : cases) {
         EXPECT_THAT(TryStep<SbTVBandpass>(NoiseTrace(), {setting}).Console, HasSubstr(says));

@@ -112,14 +112,43 @@ TEST(CreateModelData, ShortTracesGetTwentyEightSamplesAndTimesStayInTheTrace)
         RequireCompleted(Model(OneEvent(-100, 5000, {{"ModelTraceLength", 40}, {"StartChannel1", 1}})));
     EXPECT_EQ(output.Description.SamplesPerTrace, 28);
     EXPECT_NEAR(output.Samples(0, 0)[0], 1, 1e-6);
+    EXPECT_THAT(output.Console,
+                testing::HasSubstr("StartTime1 of -100 ms lies before the traces: it is read as 0"));
+    EXPECT_THAT(output.Console,
+                testing::HasSubstr("StopTime1 of 5000 ms lies beyond the traces: it is read as "
+                                   "56 ms, their length"));
+}
+
+// An event that lies wholly before or beyond the traces would draw nothing; one that crosses them, or lies
+// on their last sample, is drawn.
+TEST(CreateModelData, RefusesAnEventThatLiesWhollyOutsideTheTraces)
+{
+    for (const auto& [start, stop] : {std::pair{5000.0, 5000.0}, {1000.0, 3000.0}, {-10.0, -10.0}}) {
+        const JobOutput output = Model(OneEvent(start, stop));
+        EXPECT_TRUE(output.Failed()) << start;
+        EXPECT_THAT(
+            output.Console,
+            testing::HasSubstr(QString("event 1, from %1 ms at StartTime1 to %2 ms at StopTime1, lies "
+                                       "wholly outside the traces, which reach from 0 to 1000 ms")
+                                   .arg(start)
+                                   .arg(stop)
+                                   .toStdString()));
+    }
+    EXPECT_NEAR(RequireCompleted(Model(OneEvent(998))).Samples(0, 1)[499], 1, 1e-6);
+    const JobOutput crossing = RequireCompleted(Model(OneEvent(5000, 500)));
+    EXPECT_NEAR(crossing.Samples(0, 3)[250], 1, 1e-6);
 }
 
 TEST(CreateModelData, RefusesWhatMakesNoRecords)
 {
-    for (const auto& [settings, text] : std::vector<std::pair<Settings, std::string>>{
-             {OneEvent(500, -1, {{"NumberOfModelRecords", 0}}), "NumberOfModelRecords"},
-             {OneEvent(500, -1, {{"TracesPerModelRecord", 0}}), "TracesPerModelRecord"},
-             {OneEvent(500, -1, {{"ModelSampleInterval", 0}}), "ModelSampleInterval"}}) {
+    for (
+        const auto& [settings, text] : std::vector<std::pair<Settings, std::string>>{
+            {OneEvent(500, -1, {{"NumberOfModelRecords", 0}}), "NumberOfModelRecords"},
+            {OneEvent(500, -1, {{"TracesPerModelRecord", 0}}), "TracesPerModelRecord"},
+            {OneEvent(500, -1, {{"TracesPerModelRecord", 1000}, {"ModelTraceLength", 600000}}),
+             "TracesPerModelRecord 1000 and ModelTraceLength 600000 ms at 2 ms make a record of 1000 traces of "
+             "300000 samples, 2288.8 MiB, beyond the limit of 2048 MiB for one record"},
+            {OneEvent(500, -1, {{"ModelSampleInterval", 0}}), "ModelSampleInterval"}}) {
         const JobOutput output = Model(settings);
         EXPECT_TRUE(output.Failed()) << text;
         EXPECT_THAT(output.Console, testing::HasSubstr(text));

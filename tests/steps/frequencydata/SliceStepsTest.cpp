@@ -80,9 +80,12 @@ TEST(TimeSlices, SlicesOfEverySampleTurnBackIntoTheOriginalTraces)
     for (std::size_t record = 0; record < original.Records.size(); ++record) {
         ASSERT_EQ(output.Records[record].TraceCount(), 5);
         for (int trace = 0; trace < 5; ++trace) {
-            // Every header word, but for where the trace lay in its file.
+            // Every header word, but for where the trace lay in its file, and the bytes it was read from,
+            // which the rebuilt trace keeps for its writer.
             TraceHeaderValues header = output.Trace(record, trace).Header;
             header.BytePosition = original.Trace(record, trace).Header.BytePosition;
+            EXPECT_EQ(header.SourceBytes.size(), 240);
+            header.SourceBytes = original.Trace(record, trace).Header.SourceBytes;
             EXPECT_EQ(header, original.Trace(record, trace).Header);
             EXPECT_EQ(output.Samples(record, trace), original.Samples(record, trace))
                 << record << " " << trace;
@@ -135,8 +138,20 @@ TEST(TimeSlices, RefusesSlicesOutsideTheTraces)
              "LastSlice must be at least FirstSlice, at 100, not 40"},
             {with({{"FirstSlice", 0}, {"SliceIncrement", 2}}),
              "SliceIncrement must be at least one sample interval, 4 ms, not 2"},
-            {{{"CreateAttributeSlices", true}, {"SamplesAbove", 30}, {"SamplesBelow", 30}}, "RMS window"}})
+            {{{"CreateAttributeSlices", true}, {"SamplesAbove", 30}, {"SamplesBelow", 30}}, "RMS window"},
+            {{{"CreateAttributeSlices", true}, {"SamplesAbove", -1}},
+             "SamplesAbove must be from 0 to 16777216, not -1"},
+            {{{"CreateAttributeSlices", true}, {"SamplesBelow", -3}},
+             "SamplesBelow must be from 0 to 16777216, not -3"},
+            {{{"CreateAttributeSlices", true}, {"SamplesBelow", 1e9}}, "SamplesBelow must be from 0"}})
         ExpectRefusal(TryStep<SbTimeSlice>(Volume(), settings), text);
+    // Beside them, the windows that fit run, and without attribute slices the window is not read.
+    for (const Settings& settings :
+         std::vector<Settings>{{{"CreateAttributeSlices", true}, {"SamplesAbove", 0}, {"SamplesBelow", 0}},
+                               {{"CreateAttributeSlices", true}, {"SamplesAbove", 19}, {"SamplesBelow", 20}},
+                               {{"CreateAttributeSlices", false}, {"SamplesAbove", -1}, {"SamplesBelow", -1}},
+                               {with({{"FirstSlice", 0}, {"SliceIncrement", 1e9}})}})
+        EXPECT_TRUE(TryStep<SbTimeSlice>(Volume(), settings).Completed());
 
     TestData wrong = Volume();
     wrong.Description.SortKeys.Flag = RecordFlag::OnSecondary;
@@ -213,6 +228,13 @@ TEST(FrequencySlicesToTraces, RefusesSlicesThatAreNotDenseFromZeroOrTooShort)
                       resorted([](DatasetDescription& d) { d.SortKeys.Flag = RecordFlag::OnTertiary; }),
                       {{"MaxTime", 100}}),
                   "The Sort record flag must be on the Primary or Secondary keys only.");
+    // Records that end with each slice, where they must end with each line, are refused naming the order.
+    ExpectRefusal(
+        TryStep<SbFreqSliceToTimeTrace>(
+            resorted([](DatasetDescription& d) { d.SortKeys.Flag = RecordFlag::OnSecondary; }),
+            {{"MaxTime", 100}}),
+        "which takes slices sorted by CMP Line and then Slice Number with a record at each change in "
+        "CMP Line (Primary sort key)");
 }
 
 TEST(TimeSlices, OriginalsOnAnotherGridAreRefused)

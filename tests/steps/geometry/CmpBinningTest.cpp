@@ -128,6 +128,39 @@ TEST(CmpBinning, NegativeIncrementsStillNumberAwayFromCorner1)
     const JobOutput output = RunStep<SbCmpBin>(
         Midpoints({{60, 30}}), With(NorthGrid, {{"InlineIncrement", -2}, {"CrosslineIncrement", -1}}));
     EXPECT_EQ(BinOf(output.Trace()), std::pair(1004.0F, 2001.0F));
+    EXPECT_THAT(output.Console, HasSubstr("CrosslineIncrement -1 is taken by its magnitude: location numbers "
+                                          "grow from corner 1 towards corner 2 by 1"));
+    EXPECT_THAT(output.Console, HasSubstr("InlineIncrement -2 is taken by its magnitude"));
+}
+
+// A grid that would number every trace alike, or beyond what a header holds, is refused before a trace is
+// binned; the increments beside them number as they say.
+TEST(CmpBinning, RefusesAGridThatCannotNumberItsBins)
+{
+    const TestData input = Midpoints({{60, 30}, {60, 290}});
+    const std::pair<Settings, const char*> refused[] = {
+        {{{"X2", Origin}, {"Y2", Origin}},
+         "corner 2 (X2 500000.00, Y2 500000.00) must lie apart from corner 1, from which it gives the inline "
+         "direction"},
+        {{{"CrosslineIncrement", 0}}, "CrosslineIncrement must be other than 0, not 0."},
+        {{{"InlineIncrement", 0}}, "InlineIncrement must be other than 0, not 0."},
+        {{{"CrosslineIncrement", 1000000000}},
+         "CrosslineIncrement 1000000000 numbers the location of corner 2 4.0000012e+10, beyond the largest "
+         "number that a header key holds, 2147483647"},
+        {{{"InlineIncrement", 1000000000}}, "InlineIncrement 1000000000 numbers the line of corner 3"},
+    };
+    for (const auto& [settings, words] : refused) {
+        const JobOutput output = TryStep<SbCmpBin>(input, With(NorthGrid, settings));
+        EXPECT_TRUE(output.Failed()) << words;
+        EXPECT_THAT(output.Console, HasSubstr(words));
+    }
+    const JobOutput large = RunStep<SbCmpBin>(input, With(NorthGrid, {{"CrosslineIncrement", 1000}}));
+    EXPECT_EQ(BinOf(large.Trace(0, 0)), std::pair(1002.0F, 3200.0F));
+    EXPECT_EQ(BinOf(large.Trace(0, 1)), std::pair(1002.0F, 13600.0F));
+    // A line reads no line increment.
+    const JobOutput line =
+        RunStep<SbCmpBin>(input, With(NorthGrid, {{"ItsSurveyDimension", 2}, {"InlineIncrement", 0}}));
+    EXPECT_EQ(line.Trace(0, 1).Header.CmpLocation, 2011);
 }
 
 TEST(CmpBinning, WithCmpCoordinatesLeavesTheOffsetAndMidpointAlone)

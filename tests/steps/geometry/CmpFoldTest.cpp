@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <bit>
+
 using testing::HasSubstr;
 
 namespace {
@@ -51,6 +53,21 @@ void NorthGrid(SurveyRecord& survey)
     survey.FirstInline = survey.FirstCrossline = 1;
     survey.InlineIncrement = survey.CrosslineIncrement = 1;
     survey.BinDefinition = BinReference::Corner;
+}
+
+/// CMP Binning on the grid of NorthGrid, its locations `along` m apart.
+Settings NorthBinning(double along)
+{
+    return {{"X1", 1000},
+            {"Y1", 1000},
+            {"X2", 1000},
+            {"Y2", 2000},
+            {"X3", 2000},
+            {"Y3", 1000},
+            {"FirstInline", 1},
+            {"FirstCrossline", 1},
+            {"InlineDimension", along},
+            {"CrosslineDimension", 25}};
 }
 
 BinData FoldMap(TestJob& job, const TestData& input, const Settings& settings, int threads = 1)
@@ -213,16 +230,7 @@ TEST(CmpFold, WarnsOnceOfTracesThatTheSurveysGridContradicts)
             NorthGrid(survey);
             survey.InlineBinSize = 12.5;
         });
-        Settings binning{{"X1", 1000},
-                         {"Y1", 1000},
-                         {"X2", 1000},
-                         {"Y2", 2000},
-                         {"X3", 2000},
-                         {"Y3", 1000},
-                         {"FirstInline", 1},
-                         {"FirstCrossline", 1},
-                         {"InlineDimension", binnedAlong},
-                         {"CrosslineDimension", 25}};
+        Settings binning = NorthBinning(binnedAlong);
         binning.insert(binning.end(), flex.begin(), flex.end());
         job.Input(shots).Then<SbCmpBin>(binning).Then<SbCmpFold3DData>({{"FileName", "fold.bsf"}});
         RequireCompleted(job.Run(3));
@@ -237,6 +245,43 @@ TEST(CmpFold, WarnsOnceOfTracesThatTheSurveysGridContradicts)
                 HasSubstr("the midpoints fit bins of 25 m along the lines and 25 m across them."));
     EXPECT_TRUE(warnings(12.5, {}).isEmpty());
     EXPECT_EQ(warnings(12.5, {{"FlexTraces", true}, {"CrosslineFlexPcent", 100}}), QStringList());
+}
+
+// Each shot's bins lie elsewhere, so that each record would name another bin: the record judged is the
+// first in the dataset's order, whichever worker reaches the step first.
+TEST(CmpFold, NamesTheSameRecordOfTracesOffTheGridAtAnyThreadCount)
+{
+    TestData shots = MakeGathers({.Records = 16, .Traces = 24, .Samples = 8}, [](auto&, double) {
+                         return 1.0;
+                     }).Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.SourceEasting = header.ReceiverEasting = 1000 + 25 * (header.FieldFile - 0.5);
+        header.SourceNorthing = header.ReceiverNorthing = 1000 + 12.5 * (header.Channel - 0.5);
+    });
+    // The first record, its traces many times over, takes the longest to reach the step.
+    SeismicRecord& first = shots.Records[0];
+    for (int copy = 0; copy < 400; ++copy)
+        for (int trace = 0; trace < 24; ++trace)
+            first.AddTrace(first[trace]);
+    shots.UpdateDescription();
+    const auto run = [&](int threads) {
+        TestJob job(SurveyType::ThreeD, [](SurveyRecord& survey) {
+            NorthGrid(survey);
+            survey.InlineBinSize = 12.5;
+        });
+        job.Input(shots).Then<SbCmpBin>(NorthBinning(25)).Then<SbCmpFold3DData>({{"FileName", "fold.bsf"}});
+        RequireCompleted(job.Run(threads));
+        return std::pair{job.Console.Warnings().filter("CMP Fold -3D Data: the traces' CMP coordinates"),
+                         job.Project.Read("Survey/fold.bsf")};
+    };
+    const auto [single, fold] = run(1);
+    ASSERT_EQ(single.size(), 1);
+    EXPECT_THAT(single[0].toStdString(), HasSubstr("bins of record 1 centre"));
+    for (int repeat = 0; repeat < 4; ++repeat) {
+        const auto [warning, parallelFold] = run(8);
+        EXPECT_EQ(warning, single);
+        EXPECT_EQ(parallelFold, fold);
+    }
 }
 
 TEST(CmpFoldDialog, RefusesEmptyRangesAndBrowsesWithoutTouchingTheFile)
@@ -269,4 +314,81 @@ TEST(CmpFoldDialog, RefusesEmptyRangesAndBrowsesWithoutTouchingTheFile)
     EXPECT_EQ(step.GetFileName(), existing);
     EXPECT_EQ(std::pair(step.MinimumOffset, step.MaximumOffset), std::pair(500.0F, 900.0F));
     EXPECT_EQ(std::pair(step.MinimumAzimuth, step.MaximumAzimuth), std::pair(-30.0F, 30.0F));
+}
+
+namespace {
+
+/// The file read by the layout that the step's page gives, byte by byte.
+struct BigEndian
+{
+    QByteArray Bytes;
+    int At = 0;
+
+    qint32 Integer()
+    {
+        quint32 value = 0;
+        for (int byte = 0; byte < 4; ++byte)
+            value = value << 8 | static_cast<quint8>(Bytes.at(At++));
+        return static_cast<qint32>(value);
+    }
+    double Real()
+    {
+        quint64 value = 0;
+        for (int byte = 0; byte < 8; ++byte)
+            value = value << 8 | static_cast<quint8>(Bytes.at(At++));
+        return std::bit_cast<double>(value);
+    }
+    QString Text()
+    {
+        const auto bytes = static_cast<quint32>(Integer());
+        if (bytes == 0xFFFFFFFF)
+            return {};
+        QString text;
+        for (quint32 unit = 0; unit < bytes / 2; ++unit) {
+            const auto high = static_cast<quint8>(Bytes.at(At++));
+            const auto low = static_cast<quint8>(Bytes.at(At++));
+            text += QChar(static_cast<char16_t>(high << 8 | low));
+        }
+        return text;
+    }
+};
+
+} // namespace
+
+TEST(CmpFold, TheBinFoldFileHoldsWhatItsPageSays)
+{
+    TestJob job(SurveyType::ThreeD, NorthGrid);
+    (void)FoldMap(job, Traces({{10, 5, 700}, {10, 6}, {10, 5}}), {});
+    BigEndian file{job.Project.Read("Survey/fold.bsf")};
+    // The traces are of 2-D data.
+    const std::vector<int> header = {1, 2, 4, 2, 1, 1, 0, 1280, 960};
+    for (const int value : header)
+        EXPECT_EQ(file.Integer(), value);
+    EXPECT_EQ(file.Text(), job.Project->GetNameFromFile());
+    EXPECT_EQ(file.Text(), "Fold of coverage (survey area)");
+    for (int key = 0; key < 3; ++key)
+        EXPECT_EQ(file.Integer(), 0);
+    for (int value = 0; value < 3; ++value)
+        EXPECT_EQ(file.Integer(), 0);
+    EXPECT_EQ(file.Integer(), 2); // bins
+    for (int value = 0; value < 2; ++value)
+        EXPECT_EQ(file.Integer(), 0);
+    const std::vector<int> lines = {1, 41, 1, 41};
+    for (const int value : lines)
+        EXPECT_EQ(file.Integer(), value);
+    const std::vector<double> ranges = {0, 2, -1000, 4000, -1000, 4000, 1000, 2000, 1000, 2000};
+    for (const double value : ranges)
+        EXPECT_EQ(file.Real(), value);
+    (void)file.Real(); // the range that a fold map leaves empty
+    (void)file.Real();
+    EXPECT_EQ(file.Real(), 10); // line
+    EXPECT_EQ(file.Real(), 5);  // location
+    EXPECT_NEAR(file.Real(), 1000 + 9 * 25 + 12.5, 1e-6);
+    EXPECT_NEAR(file.Real(), 1000 + 4 * 25 + 12.5, 1e-6);
+    EXPECT_EQ(file.Real(), 700); // offset of the bin's first trace
+    EXPECT_EQ(file.Real(), 45);
+    EXPECT_EQ(file.Integer(), 2); // fold
+    EXPECT_EQ(file.Integer(), 0);
+    // The second bin, and nothing after it.
+    EXPECT_EQ(file.Bytes.size() - file.At, 6 * 8 + 2 * 4);
 }

@@ -9,8 +9,10 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <tuple>
 
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
@@ -286,4 +288,138 @@ TEST(GeometryDefinition, MatchesPointIndicesWhenAsked)
         .Channels = 1};
     EXPECT_EQ(RequireCompleted(survey.Run()).Trace().Header.ReceiverEasting, 1300);
     EXPECT_EQ(RequireCompleted(survey.Run({{"UseIndexNumbers", true}})).Trace().Header.ReceiverEasting, 1350);
+}
+
+namespace {
+
+// SPS 2.1, as crews deliver it: line and point of a point record in columns 2-11 and 12-21, the relation
+// record's field record in 8-15 and its lines and points ten columns wide, each typed here by its columns.
+QByteArray Sps21Points(char letter, const std::vector<SpsPointLine>& points)
+{
+    QByteArray file = "H00 SPS format version num.     SPS V2.1\n";
+    for (const SpsPointLine& point : points)
+        file += QString::asprintf("%c%10.2f%10.2f%2s%1d%2s%4d%4.1f%4d%2d%6.1f%9.1f%10.1f%6.1f%3d%6d\n",
+                                  letter, double(point.Line), double(point.Point), "", point.Index, "G1",
+                                  point.Static, point.Depth, point.Datum, point.Uphole, 0.0, point.Easting,
+                                  point.Northing, point.Elevation, 1, 120000)
+                    .toLatin1();
+    return file;
+}
+
+QByteArray Sps21Relations(const std::vector<SpsRelationLine>& relations)
+{
+    QByteArray file = "H00 SPS format version num.     SPS V2.1\n";
+    for (const SpsRelationLine& r : relations)
+        file += QString::asprintf("X%6d%8d%1d%1s%10.2f%10.2f%1d%5d%5d%1d%10.2f%10.2f%10.2f%1d\n", 101,
+                                  r.Record, 1, "1", double(r.SourceLine), double(r.SourceLocation), 1,
+                                  r.FromChannel, r.ToChannel, r.ChannelIncrement, double(r.ReceiverLine),
+                                  double(r.FromReceiver), double(r.ToReceiver), 1)
+                    .toLatin1();
+    return file;
+}
+
+QByteArray Description(const char* root, const char* record, const char* field,
+                       const std::vector<std::tuple<const char*, int, int>>& fields)
+{
+    QByteArray text = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<") + root +
+                      " Version=\"2.0.1\" Name=\"SPS 2.1\" Location=\"Survey\" Description=\"\">\n"
+                      "    <StartOfFile ReadPointId=\"true\" FirstLine=\"1\"/>\n    <" +
+                      record + ">\n";
+    for (const auto& [name, start, end] : fields)
+        text += QString("        <%1 Name=\"%2\" Load=\"true\" StartColumn=\"%3\" EndColumn=\"%4\"/>\n")
+                    .arg(field, name)
+                    .arg(start)
+                    .arg(end)
+                    .toLatin1();
+    return text + "    </" + record + ">\n</" + root + ">\n";
+}
+
+const std::vector<std::tuple<const char*, int, int>> Sps21PointFields = {{"Point ID", 1, 1},
+                                                                         {"Line name", 2, 11},
+                                                                         {"Point number", 12, 21},
+                                                                         {"Point index", 24, 24},
+                                                                         {"Point code", 25, 26},
+                                                                         {"Static time", 27, 30},
+                                                                         {"Point depth", 31, 34},
+                                                                         {"Seismic datum", 35, 38},
+                                                                         {"Uphole time", 39, 40},
+                                                                         {"Water depth", 41, 46},
+                                                                         {"Point easting", 47, 55},
+                                                                         {"Point northing", 56, 65},
+                                                                         {"Surface elevation", 66, 71},
+                                                                         {"Day of year", 72, 74},
+                                                                         {"Time of day", 75, 80}};
+
+const std::vector<std::tuple<const char*, int, int>> Sps21RelationFields = {{"Point ID", 1, 1},
+                                                                            {"Tape", 2, 7},
+                                                                            {"Record number", 8, 15},
+                                                                            {"Record increment", 16, 16},
+                                                                            {"Instrument code", 17, 17},
+                                                                            {"Source line", 18, 27},
+                                                                            {"Source location", 28, 37},
+                                                                            {"Source index", 38, 38},
+                                                                            {"From channel", 39, 43},
+                                                                            {"To channel", 44, 48},
+                                                                            {"Channel increment", 49, 49},
+                                                                            {"Receiver line", 50, 59},
+                                                                            {"From receiver", 60, 69},
+                                                                            {"To receiver", 70, 79},
+                                                                            {"Receiver index", 80, 80}};
+
+} // namespace
+
+// Read by SPS revision 0's columns, an SPS 2.1 file gives no line or point: the job names the file, the
+// columns that it read and where the file's own layout goes. Given that, in the format descriptions beside
+// the files, it gives the geometry of the same survey in SPS revision 0's columns.
+TEST(GeometryDefinition, ReadsSps21FilesByTheirFormatDescriptions)
+{
+    const SmallSurvey survey{.Receivers = {{7, 1, 1100, 2000, 61.5},
+                                           {7, 2, 1200, 2000, 62.5},
+                                           {7, 3, 1300, 2000, 63.5},
+                                           {7, 4, 1400, 2000, 64.5}},
+                             .Relations = {{12, 1, 101, 1, 4, 1, 7, 1, 4}}};
+    const JobOutput expected = RequireCompleted(survey.Run());
+
+    const auto run = [&](bool described) {
+        TestJob job;
+        job.Input(survey.Input()).Then<SbGeometry>();
+        if (described) {
+            job.Project.Write("Survey/line.s.fmt",
+                              Description("SpsPointFormat", "PointRecord", "PointField", Sps21PointFields));
+            job.Project.Write("Survey/line.r.fmt",
+                              Description("SpsPointFormat", "PointRecord", "PointField", Sps21PointFields));
+            job.Project.Write("Survey/line.x.fmt", Description("SpsRelationFormat", "RelationRecord",
+                                                               "RelationField", Sps21RelationFields));
+        }
+        LinkSps(job, Sps21Points('S', {{1, 101, 1000, 2000, 50}}), Sps21Points('R', survey.Receivers),
+                Sps21Relations(survey.Relations));
+        return job.Run();
+    };
+
+    const JobOutput undescribed = run(false);
+    EXPECT_THAT(undescribed.Console,
+                HasSubstr("line.s, line 2: the line name in columns 2-17 reads \"1.00    10\", "
+                          "which is no number.  Without a format description beside it, "))
+        << undescribed.Console;
+    EXPECT_THAT(
+        undescribed.Console,
+        HasSubstr("line.s.fmt, the file is read in the columns of SPS revision 0 (line in columns 2-17, "
+                  "point in 18-25); a file of SPS 2.1 (line in columns 2-11, point in 12-21) needs one"));
+    EXPECT_THAT(undescribed.Console, HasSubstr("line.r, line 2: the "));
+    EXPECT_THAT(undescribed.Console, HasSubstr("line.x, line 2: the "));
+
+    const JobOutput output = RequireCompleted(run(true));
+    EXPECT_THAT(output.Console, Not(HasSubstr("format description")));
+    EXPECT_THAT(output.Console, Not(HasSubstr("Warning")));
+    ASSERT_EQ(output.Records.size(), 1U);
+    ASSERT_EQ(output.Records[0].TraceCount(), 4);
+    for (int trace = 0; trace < 4; ++trace) {
+        const TraceHeaderValues& header = output.Records[0][trace].Header;
+        EXPECT_TRUE(header == expected.Records[0][trace].Header) << trace;
+        EXPECT_EQ(header.ReceiverEasting, 1100 + 100 * trace);
+        EXPECT_EQ(header.ReceiverElevation, 61.5 + trace);
+        EXPECT_EQ(header.SourceEasting, 1000);
+        EXPECT_EQ(header.SourceLocation, 101);
+        EXPECT_EQ(header.ReceiverLocation, trace + 1);
+    }
 }

@@ -123,9 +123,10 @@ TEST(ObsPositioning, PassesRecordsThatGiveNoPosition)
     EXPECT_EQ(output.Trace(0, 0).Header, few.Trace(0, 0).Header);
     EXPECT_THAT(output.Console, HasSubstr("passes unchanged"));
 
-    const JobOutput warned = RunStep<SbObsPositioning>(
-        Gather(FiveShots),
-        {{"FirstArrivalsHeaderValue", 41}, {"CheckRange", true}, {"MaximumVelocity", 1400}});
+    const JobOutput warned = RunStep<SbObsPositioning>(Gather(FiveShots), {{"FirstArrivalsHeaderValue", 41},
+                                                                           {"CheckRange", true},
+                                                                           {"MinimumVelocity", 1300},
+                                                                           {"MaximumVelocity", 1400}});
     EXPECT_THAT(warned.Console, HasSubstr("The computed velocity (1500"));
 
     EXPECT_TRUE(TryStep<SbObsPositioning>(few, {{"FirstArrivalsFromHeader", false}}).Failed());

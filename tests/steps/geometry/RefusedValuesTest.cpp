@@ -2,6 +2,8 @@
 #include "steps/geometry/SbCoordinateConversion.h"
 #include "steps/geometry/SbCrookedLineBinning.h"
 #include "steps/geometry/SbGeometry.h"
+#include "steps/geometry/SbObsPositioning.h"
+#include "steps/geometry/SbSimpleMarineGeom.h"
 #include "steps/geometry/SbSimpleMarineStreamer.h"
 #include "steps/geometry/SbUkooaGeometry.h"
 #include "support/flow/Refusals.h"
@@ -25,6 +27,12 @@ TEST(GeometrySteps, RefuseValuesOutsideTheirRanges)
         {Try<SbCmpBin>({{"ItsSurveyDimension", 4}}), "ItsSurveyDimension must be one of 2, 3, not 4."},
         {Try<SbCmpBin>({{"CoordinateDefinition", 2}}), "CoordinateDefinition must be one of 0, 1, not 2."},
         {Try<SbCmpBin>({{"CrosslineDimension", 0}}), "CrosslineDimension must be other than 0, not 0."},
+        {Try<SbSimpleMarineGeom>({{"NumberOfChannels", 0}}),
+         "NumberOfChannels must be from 1 to 16777216, not 0."},
+        {Try<SbSimpleMarineGeom>({{"NumberOfChannels", -1}}),
+         "NumberOfChannels must be from 1 to 16777216, not -1."},
+        {Try<SbObsPositioning>({{"CheckRange", true}, {"MinimumVelocity", 1500}, {"MaximumVelocity", 1400}}),
+         "MaximumVelocity must be at least MinimumVelocity, at 1500, not 1400."},
         {Try<SbCoordinateConversion>({{"OutputCoordinateDefinition", 2}}),
          "OutputCoordinateDefinition must be one of 0, 1, 3, not 2."},
     };

@@ -182,3 +182,40 @@ TEST(SimpleMarineGeometry, KillsTracesWithoutRelationAndRefusesWhatCannotRun)
     const JobOutput noCard = TryStep<SbSimpleMarineGeom>(Streamer(1, 2), {{"UseSourceNotes", true}});
     EXPECT_THAT(noCard.Console, HasSubstr("SPS Source Locations is switched on"));
 }
+
+// A project whose survey description is missing runs on a default survey, which is never saved: the step
+// that writes into it names the file that it wants and the least that the file holds.
+TEST(SimpleMarineGeometry, WithoutASurveyDescriptionNamesTheFileAndWhatItHolds)
+{
+    TestJob job;
+    const QString survey = job.Project->GetSurveyFile();
+    ASSERT_TRUE(QFile::remove(survey));
+    EXPECT_FALSE(job.Project->LoadSurvey());
+    job.Input(Streamer(2, 96)).Then<SbSimpleMarineGeom>();
+    const JobOutput output = job.Run(1);
+    EXPECT_TRUE(output.Failed());
+    EXPECT_THAT(output.Console,
+                HasSubstr(QString("the survey description is not saved: the project has no survey "
+                                  "description file, %1. Make it, holding at least <SurveyDescription>")
+                              .arg(survey)
+                              .toStdString()));
+    EXPECT_THAT(output.Console, HasSubstr("<Parameter Name=\"SurveyDimension\" Value=\""));
+
+    // Made so, the job runs.
+    job.Project.Write(
+        "Survey/Survey.xml",
+        R"(<SurveyDescription><Parameter Name="SurveyDimension" Value="2D"/></SurveyDescription>)");
+    ASSERT_TRUE(job.Project->LoadSurvey());
+    RequireCompleted(job.Run(1));
+}
+
+// A streamer of one channel keeps that channel alone; one of none is refused (see the refused values).
+TEST(SimpleMarineGeometry, AStreamerOfOneChannelKeepsItsNearChannel)
+{
+    TestJob job;
+    job.Input(Streamer(1, 4)).Then<SbSimpleMarineGeom>({{"NumberOfChannels", 1}});
+    const JobOutput output = RequireCompleted(job.Run());
+    ASSERT_EQ(output.Records.at(0).TraceCount(), 1);
+    EXPECT_EQ(output.Trace(0, 0).Header.Channel, 1);
+    EXPECT_EQ(output.Trace(0, 0).Header.Offset, 25);
+}

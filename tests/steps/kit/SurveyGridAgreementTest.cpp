@@ -11,6 +11,7 @@
 #include <numbers>
 
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
@@ -155,4 +156,76 @@ TEST(SurveyGridAgreement, JudgesNothingWithoutMidpointsOrAGridThatTheSurveyPlace
     noNumbers.FirstCrossline = UndefinedInt;
     for (const SurveyRecord& survey : {noCorners, noNumbers})
         EXPECT_EQ(SurveyGridContradiction(survey, Traces(wider)), QString());
+}
+
+namespace {
+
+/// Every bin of 4 lines and 20 locations, numbered as the survey numbers its own, on a grid of `along` by
+/// `across` m turned `degrees` from the survey's, its midpoints `scatter` bins about their centres.
+SeismicRecord OnOwnGrid(double along, double across, double degrees, double scatter = 0)
+{
+    const double turn = degrees * std::numbers::pi / 180;
+    const QPointF ownAlong = std::cos(turn) * Along + std::sin(turn) * Across;
+    const QPointF ownAcross = -std::sin(turn) * Along + std::cos(turn) * Across;
+    TestData data = MakeTraces(std::vector<std::vector<double>>(80, std::vector<double>(4, 1)));
+    for (int index = 0; index < 80; ++index) {
+        const int line = FirstLine + index / 20, location = FirstLocation + index % 20;
+        // A fixed spread of offsets within the bin, the same at every run.
+        const double u = scatter * std::sin(index * 2.3), w = scatter * std::cos(index * 1.7);
+        const QPointF midpoint = Origin + (location - FirstLocation + 0.5 + u) * along * ownAlong +
+                                 (line - FirstLine + 0.5 + w) * across * ownAcross;
+        TraceHeaderValues& header = data.Trace(0, index).Header;
+        header.CmpLine = line;
+        header.Cmp = header.CmpLocation = location;
+        header.CmpEasting = midpoint.x();
+        header.CmpNorthing = midpoint.y();
+    }
+    return data.Records.at(0);
+}
+
+} // namespace
+
+// The sizes that the warning suggests are those of the grid that binned the traces, along and across its
+// own axes. Before they were measured along the survey's axes, a grid turned 30 degrees gave 12.4 by 4.9
+// m, and one whose axes were swapped 75.5 by 2.3.
+TEST(SurveyGridAgreement, SuggestsTheSizesOfTheGridThatBinnedTheTraces)
+{
+    const SurveyRecord survey = TurnedSurvey();
+    struct Case
+    {
+        double Along, Across, Degrees, Scatter;
+        const char* Sizes;
+    };
+    for (const Case& test :
+         {Case{12.5, 25, 30, 0, "12.5 m along the lines and 25 m across them"}, Case{12.5, 25, 30, 0.3, ""},
+          Case{25, 12.5, 90, 0, "25 m along the lines and 12.5 m across them"},
+          Case{25, 50, 0, 0, "25 m along the lines and 50 m across them"}}) {
+        SCOPED_TRACE(testing::Message()
+                     << test.Along << " by " << test.Across << " m, turned " << test.Degrees);
+        const SeismicRecord record = OnOwnGrid(test.Along, test.Across, test.Degrees, test.Scatter);
+        const std::optional<QString> warned = SurveyGridContradiction(survey, record);
+        ASSERT_TRUE(warned.has_value());
+        // Midpoints spread through their bins give the sizes to the spread's accuracy.
+        EXPECT_THAT(warned->toStdString(), HasSubstr(std::string("the midpoints fit bins of ") + test.Sizes));
+        const std::optional<MidpointBinSizes> sizes = MidpointBinSizesOf(survey, record);
+        ASSERT_TRUE(sizes.has_value());
+        EXPECT_NEAR(sizes->Along, test.Along, 0.05 * test.Along);
+        EXPECT_NEAR(sizes->Across, test.Across, 0.05 * test.Across);
+    }
+    // Traces on the survey's own grid fit its sizes, and are not warned of.
+    const SeismicRecord own = OnOwnGrid(12.5, 25, 0, 0.3);
+    EXPECT_EQ(SurveyGridContradiction(survey, own), QString());
+    ASSERT_TRUE(MidpointBinSizesOf(survey, own).has_value());
+    EXPECT_NEAR(MidpointBinSizesOf(survey, own)->Along, 12.5, 0.3);
+
+    // Midpoints strewn at random over the area fit no grid, and the warning suggests none.
+    SeismicRecord strewn = OnOwnGrid(12.5, 25, 30);
+    for (int index = 0; SeismicTrace & trace : strewn) {
+        trace.Header.CmpEasting = Origin.x() + 40 * std::fmod(index * 7.31, 13.0);
+        trace.Header.CmpNorthing = Origin.y() + 35 * std::fmod(index++ * 3.77, 11.0);
+    }
+    const std::optional<QString> warned = SurveyGridContradiction(survey, strewn);
+    ASSERT_TRUE(warned.has_value());
+    EXPECT_THAT(warned->toStdString(), Not(HasSubstr("fit bins")));
+    EXPECT_EQ(MidpointBinSizesOf(survey, strewn), std::nullopt);
 }

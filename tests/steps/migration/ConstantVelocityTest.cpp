@@ -101,8 +101,12 @@ TEST(ConstantVelocityPrestackMig, RefusesWhatCannotMigrate)
          "not 91."},
         {{{"ConstantStartTime", true}, {"ConstantStartTimeValue", 3}},
          "Starting time is greater than recording length"},
+        // A reversed window around the card's velocity holds none.
+        {{{"VelocityWindow", -100}}, "VelocityWindow must be at least 0, not -100"},
+        {{{"MaxOffset", true}, {"MaxOffsetValue", -10}}, "MaxOffsetValue must be above 0, not -10"},
     };
     const TestData shot = ShotOverDiffractor(0, 5, 12.5, 20, 100, 2000, 50);
+    RequireCompleted(Panels(shot, {{"VelocityWindow", 0}}));
     for (const auto& [settings, message] : cases) {
         const JobOutput output = Panels(shot, settings);
         EXPECT_TRUE(output.Failed()) << message;

@@ -58,7 +58,11 @@ TEST(KirchhoffPreStackDepth3D, RefusesWhatCannotMigrate)
         {{{"LastDepth", 1000}, {"LimitDipValue", 91}},
          "The dip limit value sould be between 0 and 90 degrees: LimitDipValue must be from 0 to 90 degrees, not"},
         {{{"LastDepth", 1010}}, "cannot exceed the maximum depth in the travel time tables"},
+        {{{"LastDepth", 1000}, {"ApplyAntiAlias", true}, {"SpacialScale", 0}},
+         "SpacialScale must be above 0, not 0"},
     };
+    // Without the anti-alias cut-off the scale is not read.
+    RequireCompleted(Migrate(CubeShot(), {{"LastDepth", 1000}, {"SpacialScale", 0}}));
     for (const auto& [settings, message] : cases) {
         const JobOutput output = Migrate(CubeShot(), settings);
         EXPECT_TRUE(output.Failed()) << message;

@@ -194,3 +194,29 @@ TEST(FKDipMoveout, DialogRefusesWhatTheStepCannotUse)
     EXPECT_EQ(step.DMO_Velocity, 1800);
     EXPECT_EQ(step.FirstTime, 12);
 }
+// Dip moveout moves energy only earlier. Before the stretched traces were extended and kept their zero
+// frequency, an event from 12 ms left a shelf of up to 0.047 of its peak from 300 ms to the record's end,
+// 0.022 on the same record padded by 1 s of zeros.
+TEST(FKDipMoveout, AnEventNearTheStartLeavesNothingLate)
+{
+    // Dipping both ways from 12 ms under the middle trace, on the 97 traces about it.
+    const auto signal = [](int trace, double time) {
+        const double x = Spacing * (trace - 100);
+        return std::abs(x) < 600 ? Ricker(time - 12 - 0.2 * std::abs(x)) : 0.0;
+    };
+    const TestData line = CommonOffset(1000, signal);
+    TestData padded = StackedLine(201, Spacing, 550, 4, signal);
+    padded.Change([](SeismicTrace& trace) { trace.Header.Offset = 1000; });
+    const JobOutput moved = RequireCompleted(Apply(line, {{"DMO_Velocity", 2000}}));
+    const JobOutput reference = RequireCompleted(Apply(padded, {{"DMO_Velocity", 2000}}));
+    double peak = 0, late = 0, apart = 0;
+    for (int trace = 0; trace < 201; ++trace) {
+        const std::vector<double> out = moved.Samples(0, trace), own = reference.Samples(0, trace);
+        peak = std::max(peak, Peak(own));
+        late = std::max(late, Peak(std::span<const double>(out).subspan(75)));
+        apart = std::max(apart, LargestDifference(out, std::vector<double>(own.begin(), own.begin() + 300)));
+    }
+    EXPECT_GT(peak, 0.9);
+    EXPECT_LT(late, 0.01 * peak);
+    EXPECT_LT(apart, 0.03 * peak);
+}

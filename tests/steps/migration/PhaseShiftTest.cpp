@@ -101,6 +101,24 @@ TEST(PhaseShiftMigration, RefusesWhatCannotMigrate)
         HasSubstr("a record of 21 traces and the 720720 beyond them that its migration can reach at the "
                   "highest velocity, 1e+09, are more than the transform takes"));
 
+    // A velocity that is not above 0 is refused by its row, the constant only where no card is linked;
+    // the sound values beside them run.
+    for (const auto& [name, value] :
+         {std::pair{"ConstantVelocity", 0.0}, std::pair{"ConstantVelocity", -2000.0},
+          std::pair{"VelocityScalar", 0.0}, std::pair{"VelocityScalar", -1.0}}) {
+        const JobOutput refused = Migrate(line, {{name, value}});
+        EXPECT_TRUE(refused.Failed()) << name << " " << value;
+        EXPECT_THAT(refused.Console, HasSubstr(name));
+    }
+    RequireCompleted(Migrate(line, {{"ConstantVelocity", 2000}, {"VelocityScalar", 0.5}}));
+    TestJob carded(SurveyType::TwoD);
+    carded.Input(line).Then<SbPhaseShftMig>({{"UseFileVelocity", true}, {"ConstantVelocity", 0}});
+    carded.Flow.Link<SbVelocityFunction>({{"FileName", TwoFunctions(carded)}});
+    RequireCompleted(carded.Run());
+    // A negative taper length tapers nothing, as 0 does, and says so.
+    EXPECT_THAT(RequireCompleted(Migrate(line, {{"TraceTaperLength", -3}})).Console,
+                HasSubstr("TraceTaperLength is -3, and no trace is tapered, as with 0"));
+
     TestJob empty(SurveyType::TwoD);
     empty.Input(line).Then<SbPhaseShftMig>({{"UseFileVelocity", true}});
     empty.Flow.Link<SbVelocityFunction>(

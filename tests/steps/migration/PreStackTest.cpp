@@ -144,6 +144,10 @@ TEST(KirchhoffPreStack, RefusesWhatCannotMigrate)
         {{{"VelocityScalar", 0}},
          "Velocity Scalar value should be greater then zero: VelocityScalar must be above 0, not 0."},
         {{{"ConstantVelocity", -1}}, "ConstantVelocity"},
+        // Offset limits that leave no receiver to sum.
+        {{{"MaxOffset", true}, {"MaxOffsetValue", 0}}, "MaxOffsetValue must be above 0, not 0"},
+        {{{"MinOffset", true}, {"MaxOffset", true}, {"MinOffsetValue", 500}, {"MaxOffsetValue", 300}},
+         "MinOffsetValue must be below MaxOffsetValue"},
     };
     const TestData shot = ShotOverDiffractor(0, 5, 12.5, 20, 100, 2000, 50);
     for (const auto& [settings, message] : cases) {
@@ -151,6 +155,13 @@ TEST(KirchhoffPreStack, RefusesWhatCannotMigrate)
         EXPECT_TRUE(output.Failed()) << message;
         EXPECT_THAT(output.Console, HasSubstr(message));
     }
+    // Their sound neighbours run, and a limit that is off is not judged.
+    for (const Settings& sound :
+         {Settings{{"MaxOffset", true}, {"MaxOffsetValue", 300}},
+          Settings{
+              {"MinOffset", true}, {"MaxOffset", true}, {"MinOffsetValue", 100}, {"MaxOffsetValue", 300}},
+          Settings{{"MaxOffsetValue", -5}, {"MinOffset", true}, {"MinOffsetValue", 500}}})
+        RequireCompleted(Migrate(shot, sound));
 }
 
 TEST(KirchhoffPreStack, RuggedTopographyTakesTheReceiversDepths)

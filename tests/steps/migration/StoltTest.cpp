@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
@@ -150,9 +151,7 @@ TEST(StoltMigration, RefusesWhatCannotMigrate)
          "The input group interval is bad: TraceSpacing, the distance between adjacent traces that "
          "ItSpecifiesSpacing takes, must be above 0, not 0"},
         {{{"BackgroundVelocity", 0}}, "BackgroundVelocity must be above 0, not 0"},
-        {{{"UseAuxiliaryVelocity", true}, {"MaxMigFreq", 0}},
-         "needs a maximum frequency to migrate above 0",
-         Rising},
+        {{{"MaxMigFreq", 0}}, "MaxMigFreq"},
         {{{"UseAuxiliaryVelocity", true}}, "card holds no functions", {{0}}},
         {{{"StretchFactor", 2}}, "StretchFactor must be below 2, not 2"},
         {{{"StretchFactor", 1000}}, "StretchFactor must be below 2, not 1000"},
@@ -186,6 +185,38 @@ TEST(StoltMigration, RefusesWhatCannotMigrate)
     // A frequency above the Nyquist is replaced, and the line says so.
     EXPECT_THAT(RequireCompleted(Migrate(Diffraction(21, 10, 0.2, 100), {{"MaxMigFreq", 200}})).Console,
                 HasSubstr("Maximum frequency to migrate re-calculate to = 125"));
+}
+
+TEST(StoltMigration, ValuesReadInItsOwnWayAreWarnedOf)
+{
+    struct Case
+    {
+        Settings Parameters;
+        const char* Warning; ///< Empty for a sound value, which runs without one.
+    };
+    const Case cases[] = {
+        {{{"VelocityScalar", -1}},
+         "VelocityScalar is -1, and the velocities are taken as they are, as with 1"},
+        {{{"VelocityScalar", 0}}, "VelocityScalar is 0"},
+        {{{"VelocityScalar", 1}}, ""},
+        {{{"TraceTaperLength", -3}}, "TraceTaperLength is -3, and no trace is tapered, as with 0"},
+        {{{"TimeTaperLength", -2}}, "TimeTaperLength is -2, and no sample is tapered, as with 0"},
+        {{{"TraceTaperLength", 3}, {"TimeTaperLength", 2}}, ""},
+        {{{"MaxMigFreq", 200}},
+         "MaxMigFreq is 200 Hz, outside 0 to the Nyquist frequency, and the migration takes frequencies up "
+         "to the Nyquist frequency, 125 Hz"},
+        {{{"MaxMigFreq", -5}}, "MaxMigFreq is -5 Hz"},
+        {{{"MaxMigFreq", 125}}, ""},
+        {{{"MaxMigFreq", 0.5}}, ""},
+    };
+    for (const Case& test : cases) {
+        const JobOutput output = RequireCompleted(Migrate(Diffraction(21, 10, 0.2, 100), test.Parameters));
+        if (*test.Warning == 0) {
+            EXPECT_THAT(output.Console, Not(HasSubstr("Warning"))) << output.Console;
+        } else {
+            EXPECT_THAT(output.Console, HasSubstr(test.Warning));
+        }
+    }
 }
 
 TEST(StoltMigration, VolumeDiffractionFocusesAtItsApexAndEvenly)
@@ -235,7 +266,7 @@ TEST(StoltMigration, VolumeDiffractionFocusesAtItsApexAndEvenly)
         trace.Header.CmpEasting = East + 10 * trace.Header.CmpLocation;
         trace.Header.CmpNorthing = North + 10 * trace.Header.CmpLine;
     });
-    const auto warnings = [&](double lineSpacing) {
+    const auto warnings = [&](double lineSpacing, int threads = 1) {
         TestJob placed(SurveyType::ThreeD, [lineSpacing](SurveyRecord& record) {
             record.OriginEasting = record.CornerThreeEasting = East + 10;
             record.OriginNorthing = record.CornerTwoNorthing = North + 10;
@@ -247,12 +278,49 @@ TEST(StoltMigration, VolumeDiffractionFocusesAtItsApexAndEvenly)
             record.BinDefinition = BinReference::Center;
         });
         placed.Input(volume).Then<SbStoltMigration>({{"BackgroundVelocity", 2000}, {"StretchFactor", 1}});
-        RequireCompleted(placed.Run());
+        RequireCompleted(placed.Run(threads));
         return placed.Console.Warnings().filter(
             "the midpoints fit bins of 10 m along the lines and 10 m across");
     };
-    EXPECT_EQ(warnings(20).size(), 1);
+    const QStringList single = warnings(20);
+    EXPECT_EQ(single.size(), 1);
+    for (int repeat = 0; repeat < 3; ++repeat)
+        EXPECT_EQ(warnings(20, 8), single);
     EXPECT_EQ(warnings(10), QStringList());
+
+    // The locations stand the survey's bins apart, not the dataset's CMP interval from an earlier binning;
+    // a spacing given by hand that the midpoints contradict is warned of, naming both.
+    volume.Description.CmpInterval = 5;
+    const auto spaced = [&](const Settings& settings) {
+        TestJob placed(SurveyType::ThreeD, [](SurveyRecord& record) {
+            record.OriginEasting = record.CornerThreeEasting = East + 10;
+            record.OriginNorthing = record.CornerTwoNorthing = North + 10;
+            record.CornerTwoEasting = East + 1010;
+            record.CornerThreeNorthing = North + 1010;
+            record.InlineBinSize = record.CrosslineBinSize = 10;
+            record.FirstInline = record.FirstCrossline = 1;
+            record.BinDefinition = BinReference::Center;
+        });
+        Settings all = settings;
+        all.push_back({"BackgroundVelocity", 2000});
+        all.push_back({"StretchFactor", 1});
+        placed.Input(volume).Then<SbStoltMigration>(all);
+        return RequireCompleted(placed.Run());
+    };
+    const JobOutput bySurvey = spaced({});
+    EXPECT_THAT(bySurvey.Console, HasSubstr("Trace spacing = 10 "));
+    EXPECT_THAT(bySurvey.Console, Not(HasSubstr("Warning")));
+    const ImagePeak focus = EnvelopePeak(bySurvey);
+    EXPECT_EQ(focus.Trace, 15 * side + 15);
+    EXPECT_LT(Envelope(bySurvey.Samples(0, 15 * side + 18))[100], focus.Value / 2);
+    EXPECT_NEAR(focus.Value, peak.Value, 0.02 * peak.Value);
+    EXPECT_THAT(spaced({{"ItSpecifiesSpacing", true}, {"TraceSpacing", 10}}).Console,
+                Not(HasSubstr("Warning")));
+    EXPECT_THAT(
+        spaced({{"ItSpecifiesSpacing", true}, {"TraceSpacing", 5}}).Console,
+        HasSubstr("the volume is migrated with its traces 5 m apart along the lines (TraceSpacing) and "
+                  "10 m across them (the survey's CrosslineBinSize), but their midpoints lie 10 m apart "
+                  "along the lines and 10 m across them"));
 }
 
 TEST(StoltMigration, DialogRoundsAndSwitchesThePort)

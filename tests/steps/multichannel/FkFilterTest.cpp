@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace {
@@ -48,6 +49,17 @@ Settings With(Settings settings, const Setting& more)
 
 // A box over all frequencies and wavenumbers of 2 to 30 cycles per km on one side.
 JobOutput RunPolygon(const TestData& data, double sign, int filterType, double low = 2, double high = 30);
+
+/// `traces` traces of 25 m and 1 s at 2 ms with `pad` zero traces before and after them, each trace of
+/// the line filled by `signal` from its index in the line and the time.
+TestData Line(int traces, int pad, const std::function<double(int trace, double time)>& signal)
+{
+    return MakeGathers({.Traces = traces + 2 * pad, .Samples = 500, .SampleInterval = 2},
+                       [=](auto& header, double time) {
+                           const int trace = header.Channel - 1 - pad;
+                           return trace >= 0 && trace < traces ? signal(trace, time) : 0.0;
+                       });
+}
 
 /// The largest magnitude over traces [firstTrace, endTrace).
 double Largest(const TestData& data, int firstTrace, int endTrace)
@@ -119,9 +131,13 @@ TEST(FkFilter, ThePolygonOfTheCardIsRejectedOrPassed)
 
 TEST(FkFilter, TheAgcIsRemovedAgainAndACardIsRequired)
 {
+    const TestData down = PlaneWave(6.25);
+    const TestData up = PlaneWave(-6.25);
+    const Settings negative{{"UseNegativeK", true}, {"AgcLength", 100}};
+    const TestData& kept = MiddleRms(RunStep<SbFKFilter>(down, negative)) > 0.5 ? down : up;
+    EXPECT_LT(MiddleError(RunStep<SbFKFilter>(kept, negative), kept), 0.02);
+
     const TestData flat = PlaneWave(0);
-    const JobOutput output = RunStep<SbFKFilter>(flat, {{"UseNegativeK", true}, {"AgcLength", 100}});
-    EXPECT_LT(MiddleError(output, flat), 0.02);
 
     const JobOutput noCard = TryStep<SbFKFilter>(flat);
     EXPECT_TRUE(noCard.Failed());
@@ -173,5 +189,54 @@ TEST(FkFilter, ACardLinkedToAHalfOfTheWavenumbersIsWarnedOf)
                 QString("Apply F-K Filter: the card 'FK Mute' (%1) is linked").arg(path).toStdString()));
         EXPECT_THAT(unused[0].toStdString(),
                     testing::HasSubstr(QString(", but %1 is on.").arg(mode).toStdString()));
+    }
+}
+
+// A half of the wavenumbers spreads an event's ends far across the traces. Before the records were extended
+// across in these modes, 0.032 to 0.039 of an event on the first 40 traces of 96 came round onto the last
+// 20, against 0.009 on the same line padded by hand with 96 zero traces at each side.
+TEST(FkFilter, AHalfOfTheWavenumbersBringsNothingRoundFromARecordsSide)
+{
+    const int traces = 96;
+    for (const char* mode : {"UsePositiveK", "UseNegativeK"}) {
+        for (const double dip : {4.0, -4.0}) {
+            SCOPED_TRACE(testing::Message() << mode << ", " << dip << " ms per trace");
+            const auto edge = [=](int trace, double time) {
+                return trace < 40 ? Ricker(time - 400 - dip * trace) : 0.0;
+            };
+            const Settings settings = With(Plain, {mode, true});
+            const JobOutput line = RunStep<SbFKFilter>(Line(traces, 0, edge), settings);
+            const JobOutput padded = RunStep<SbFKFilter>(Line(traces, traces, edge), settings);
+            double largest = 0;
+            for (int trace = 0; trace < traces; ++trace)
+                largest = std::max(
+                    largest, LargestDifference(line.Samples(0, trace), padded.Samples(0, trace + traces)));
+            EXPECT_LT(largest, 0.01);
+            EXPECT_LT(Largest(line, traces - 20, traces), 0.015);
+        }
+    }
+}
+
+// An event flat across the record lies about wavenumber 0, which the positive mode removes with its half.
+// In the middle of the record the positive mode leaves (1 - N/K)/2 of it, the negative (1 + N/K)/2, for N
+// traces in K wavenumbers, K at least 2N; the two modes share the wavenumbers and together give it back.
+// Unextended across, the positive mode left 0.04 and the negative 0.96.
+TEST(FkFilter, AFlatEventKeepsTheShareOfItsHalf)
+{
+    const int traces = 96;
+    const TestData flat = Line(traces, 0, [](int, double time) { return Ricker(time - 400); });
+    const JobOutput positive = RunStep<SbFKFilter>(flat, With(Plain, {"UsePositiveK", true}));
+    const JobOutput negative = RunStep<SbFKFilter>(flat, With(Plain, {"UseNegativeK", true}));
+    const double low = Largest(positive, 47, 49);
+    const double high = Largest(negative, 47, 49);
+    EXPECT_GT(low, 0.2);
+    EXPECT_LT(low, 0.3);
+    EXPECT_NEAR(low + high, 1, 0.01);
+    for (const int trace : {0, 20, 48, 95}) {
+        std::vector<double> sum = positive.Samples(0, trace);
+        const std::vector<double> other = negative.Samples(0, trace);
+        for (std::size_t i = 0; i < sum.size(); ++i)
+            sum[i] += other[i];
+        EXPECT_LT(LargestDifference(sum, flat.Samples(0, trace)), 0.01) << trace;
     }
 }

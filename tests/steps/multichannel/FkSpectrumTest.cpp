@@ -75,3 +75,15 @@ TEST(FkSpectrum, AZeroRecordGivesFiniteValuesAndTheGroupIntervalIsChecked)
     EXPECT_TRUE(refused.Failed());
     EXPECT_THAT(refused.Console, testing::HasSubstr("Group Interval 1500 used for Trace Spacing"));
 }
+
+// The spectrum is the record's: its traces are live though the record's first trace is dead.
+TEST(FkSpectrum, IsLiveWhereTheRecordsFirstTraceIsDead)
+{
+    TestData input = PlaneWave(0);
+    input.Records.at(0)[0].Header.Kill();
+    const JobOutput output = RunStep<SbFKSpectrum>(input, Spacing);
+    ASSERT_EQ(output.Records.at(0).TraceCount(), 48);
+    for (const SeismicTrace& trace : output.Records.at(0))
+        EXPECT_FALSE(trace.IsDead()) << trace.Header.Channel;
+    EXPECT_EQ(Peak(output), std::make_pair(24, 227));
+}

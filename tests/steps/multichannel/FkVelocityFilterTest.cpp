@@ -117,3 +117,34 @@ TEST(FkVelocityFilter, NothingComesRoundFromAnEventAtARecordsSide)
     EXPECT_GT(latePeak, 0.9);
     EXPECT_LT(Largest(late, 0, 64, 0, 50), 0.005 * latePeak);
 }
+
+// A fan of 200 to 1500 m/s on one side, over traces of 12.5 m, leaves an event flat across the record: the
+// reject filter keeps the whole of it, the pass filter half of it in the middle of the record, whichever the
+// side and however many zero traces lie beside it. Where wavenumber 0 belonged to the positive side alone,
+// the pass filter kept 0.175 or 0.825 of it on 48 traces and 0.39 or 0.61 on the same padded by hand.
+TEST(FkVelocityFilter, ASingleSideTakesHalfOfAFlatEventAtAnyTraceCount)
+{
+    for (const int traces : {48, 90}) {
+        for (const int pad : {0, traces / 2}) {
+            const TestData flat =
+                MakeGathers({.Traces = traces + 2 * pad, .Samples = 500, .SampleInterval = 2},
+                            [=](auto& header, double t) {
+                                const int trace = header.Channel - 1 - pad;
+                                return trace >= 0 && trace < traces ? Ricker(t - 400) : 0.0;
+                            });
+            for (const int side : {1, 2}) {
+                for (const int filterType : {0, 1}) {
+                    SCOPED_TRACE(testing::Message() << traces << " traces, " << pad << " padded, side "
+                                                    << side << ", filter " << filterType);
+                    const JobOutput output = RunStep<SbFKVelocityFilter>(flat, {{"SpecifyTraceSpacing", 1},
+                                                                                {"UserTraceSpacing", 12.5},
+                                                                                {"VelocityType", side},
+                                                                                {"FilterType", filterType}});
+                    const int middle = pad + traces / 2;
+                    EXPECT_NEAR(Largest(output, middle, middle + 1, 0, 500), filterType == 1 ? 0.5 : 1.0,
+                                0.03);
+                }
+            }
+        }
+    }
+}

@@ -119,7 +119,8 @@ TEST(ReceiverStatics, RefusesAWindowOfFewerThanThreeSamplesAndNoDamping)
         const auto run = RunStatics(ShiftedEvents(), settings);
         EXPECT_TRUE(run->Output.Failed());
     }
-    // Swapped ends are put in order.
+    // Swapped ends are put in order, and a window of two traces gives each its neighbours.
+    EXPECT_TRUE(RunStatics(ShiftedEvents(), {{"TracesInWindow", 2}})->Output.Completed());
     EXPECT_TRUE(RunStatics(ShiftedEvents(), {{"StartTime", 600}, {"EndTime", 200}})->Output.Completed());
 }
 
@@ -132,10 +133,10 @@ TEST(ReceiverStaticsDialog, ShowsTheFieldsInTheirFormats)
                                   EXPECT_EQ(dialog.Text("EndTime"), "1000");
                                   EXPECT_EQ(dialog.Text("NumberOfTraces"), "7");
                                   EXPECT_EQ(dialog.Text("Sigma"), "1e-07");
-                                  dialog.Type("NumberOfTraces", "");
+                                  dialog.Type("NumberOfTraces", "3");
                                   dialog.Click("Ok");
                               }));
-    EXPECT_EQ(step.TracesInWindow, 0);
+    EXPECT_EQ(step.TracesInWindow, 3);
     EXPECT_EQ(step.Sigma, 0.0000001F);
 }
 
@@ -163,5 +164,25 @@ TEST(ReceiverStatics, TheWindowStandsOnEachTracesOwnAxis)
         }
         EXPECT_EQ(run->Job.Project.Read("Auxiliary/303.txt"),
                   reference->Job.Project.Read("Auxiliary/303.txt"));
+    }
+}
+
+// Without a lag to keep, or without a neighbour, every static would be 0: such a job is refused before it
+// starts, and the linked card keeps every byte.
+TEST(ReceiverStatics, ARefusedJobLeavesTheCardAsItWas)
+{
+    const QByteArray before = "2 KAJ 3.0 Receiver Statics File\n" +
+                              NumberLines({{2}, {1, 1}, {3, 99, 0, 0}, {9, 1}, {3, 7.25, 0, 0}});
+    const std::pair<Settings, const char*> cases[] = {
+        {{{"MaxStatic", 0}}, "MaxStatic must be above 0, not 0."},
+        {{{"MaxStatic", -128}}, "MaxStatic must be above 0, not -128."},
+        {{{"TracesInWindow", 0}}, "TracesInWindow must be from 2 to 16777216, not 0."},
+        {{{"TracesInWindow", 1}}, "TracesInWindow must be from 2 to 16777216, not 1."},
+    };
+    for (const auto& [settings, words] : cases) {
+        const auto run = RunStatics(ShiftedEvents(), settings);
+        EXPECT_TRUE(run->Output.Failed()) << words;
+        EXPECT_THAT(run->Output.Console, HasSubstr(words));
+        EXPECT_EQ(ReadFileBytes(run->CardFile), before) << words;
     }
 }

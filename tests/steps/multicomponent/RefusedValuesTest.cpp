@@ -1,5 +1,6 @@
 #include "steps/multicomponent/Sb3CDynamicCCPBinning.h"
 #include "steps/multicomponent/SbConstantGammaStacks.h"
+#include "steps/multicomponent/SbMcApplyNHNMO.h"
 #include "steps/multicomponent/SbMcCcpBinning.h"
 #include "steps/multicomponent/SbMcCrookedLineCcpBinning.h"
 #include "steps/multicomponent/SbMcDynCrookedLineCcpBinning.h"
@@ -16,6 +17,10 @@ TEST(MulticomponentSteps, RefuseValuesOutsideTheirRanges)
     const Refusal cases[] = {
         {Try<SbMcCcpBinning>({{"Gamma", 0}}), "Gamma must be above 0, not 0."},
         {Try<SbMcCcpBinning>({{"InlineDimension", 0}}), "InlineDimension must be other than 0, not 0."},
+        {Try<SbMcCcpBinning>({{"Y2", 100000}}),
+         "corner 2 (X2 100000.00, Y2 100000.00) must lie apart from corner 1, from which it gives the inline "
+         "direction"},
+        {Try<SbMcCcpBinning>({{"CrosslineIncrement", 0}}), "CrosslineIncrement must be other than 0, not 0."},
         {Try<Sb3CDynamicCCPBinning>({{"ItsSurveyDimension", 5}}),
          "ItsSurveyDimension must be one of 2, 3, 4, not 5."},
         {Try<Sb3CDynamicCCPBinning>({{"OffsetBinSize", 0}}), "OffsetBinSize must be above 0, not 0."},
@@ -24,6 +29,8 @@ TEST(MulticomponentSteps, RefuseValuesOutsideTheirRanges)
         {Try<SbMcDynCrookedLineCcpBinning>({{"ConstantVelocity", 0}}),
          "ConstantVelocity must be above 0, not 0."},
         {Try<SbMcReceiverStatics>({{"Sigma", 0}}), "Sigma must be above 0, not 0."},
+        {Try<SbMcApplyNHNMO>({{"ApplyStretchMute", true}, {"PercentStretch", -1}}),
+         "PercentStretch must be above 0, not -1."},
         {Try<SbConstantGammaStacks>({{"FirstGamma", 0}}), "FirstGamma must be above 0, not 0."},
         {Try<SbConstantGammaStacks>({{"LineIncrement", 0}}), "LineIncrement must be above 0, not 0."},
         {Try<SbConstantGammaStacks>({{"FirstLocation", 5}, {"LastLocation", 4}}),

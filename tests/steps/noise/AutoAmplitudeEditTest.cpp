@@ -80,3 +80,14 @@ TEST(AutoAmplitudeEdit, DeadTracesAndShortRecords)
     EXPECT_THAT(TryStep<SbAutoAmplitudeEdit>(input, {{"NumberOfTracesAverage", 0}}).Console,
                 HasSubstr("NumberOfTracesAverage"));
 }
+
+// A departure below 0 % would mark every trace, as much as the average or not; 0 % marks those below it.
+TEST(AutoAmplitudeEdit, RefusesANegativePercentage)
+{
+    const TestData input = Amplitudes({10, 10, 9, 10, 10});
+    const JobOutput refused = TryStep<SbAutoAmplitudeEdit>(input, {{"PercentageAmpChange", -100}});
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console, HasSubstr("PercentageAmpChange must be at least 0, not -100"));
+    EXPECT_THAT(Marked(RunStep<SbAutoAmplitudeEdit>(input, {{"PercentageAmpChange", 0}})),
+                ElementsAreArray({2}));
+}

@@ -113,6 +113,35 @@ TEST(AutoTrace, CornersAboveNyquistAreRefused)
         TryStep<SbAutoTrace>(Record(), {{"ApplyLowCut", true}, {"LowCutFrequency", 250}}).Completed());
 }
 
+// A corner at no frequency, a window that ends where it starts and a moveout of no velocity are refused
+// where their switches are on, and not read where they are off.
+TEST(AutoTrace, RefusesCornersWindowsAndMoveoutsThatMeanNothing)
+{
+    const std::pair<Settings, const char*> refused[] = {
+        {{{"ApplyLowCut", true}, {"LowCutFrequency", 0}}, "LowCutFrequency must be above 0, not 0"},
+        {{{"ApplyHighCut", true}, {"HighCutFrequency", -5}}, "HighCutFrequency must be above 0, not -5"},
+        {{{"UseTimeWindow", true}, {"WindowStartTime", 500}, {"WindowEndTime", 400}},
+         "WindowEndTime must be above WindowStartTime, at 500, not 400"},
+        {{{"DefineTopPowerWindow", true}, {"EndTimeTop", 0}},
+         "EndTimeTop must be above StartTimeTop, at 0, not 0"},
+        {{{"DefineBottomPowerWindow", true}, {"StartTimeBottom", 900}, {"EndTimeBottom", 800}},
+         "EndTimeBottom must be above StartTimeBottom, at 900, not 800"},
+        {{{"UseMoveoutTop", true}, {"MoveVelocityTop", 0}}, "MoveVelocityTop must be above 0, not 0"},
+        {{{"UseMoveoutBottom", true}, {"MoveVelocityBottom", -1500}},
+         "MoveVelocityBottom must be above 0, not -1500"},
+    };
+    for (const auto& [settings, says] : refused) {
+        const JobOutput output = TryStep<SbAutoTrace>(Record(), settings);
+        EXPECT_TRUE(output.Failed()) << says;
+        EXPECT_THAT(output.Console, HasSubstr(says));
+    }
+    RequireCompleted(TryStep<SbAutoTrace>(Record(), {{"LowCutFrequency", 0},
+                                                     {"WindowEndTime", -1},
+                                                     {"EndTimeTop", -1},
+                                                     {"MoveVelocityTop", 0},
+                                                     {"MoveVelocityBottom", 0}}));
+}
+
 TEST(AutoTrace, TheDialogFollowsTheMethod)
 {
     SbAutoTrace step;

@@ -125,7 +125,25 @@ TEST(RemoveDCBias, TheGatherAverageTakesTheLatestRecordsInTheirOrder)
         }
     }
 
-    // No gathers to average switches the average off.
-    const JobOutput off = RunStep<SbRemoveDCBias>(input, {{"UseGatherAverage", 1}, {"GathersToAverage", 0}});
-    EXPECT_THAT(off.Samples(5, 0), Each(0));
+    // No gathers to average switches the average off, and says so; so do no channels.
+    for (const int none : {0, -3}) {
+        const JobOutput off =
+            RunStep<SbRemoveDCBias>(input, {{"UseGatherAverage", 1}, {"GathersToAverage", none}});
+        EXPECT_THAT(off.Samples(5, 0), Each(0));
+        EXPECT_THAT(off.Console,
+                    testing::HasSubstr(QString("GathersToAverage of %1 is read as 1: the estimates are not "
+                                               "averaged over prior records")
+                                           .arg(none)
+                                           .toStdString()));
+        const JobOutput alone =
+            RunStep<SbRemoveDCBias>(input, {{"UseRunningAverage", 1}, {"ChannelsToAverage", none}});
+        EXPECT_EQ(alone.Samples(), RunStep<SbRemoveDCBias>(input).Samples());
+        EXPECT_THAT(alone.Console,
+                    testing::HasSubstr(QString("ChannelsToAverage of %1 is read as 1: the estimates are not "
+                                               "averaged across channels")
+                                           .arg(none)
+                                           .toStdString()));
+    }
+    EXPECT_THAT(RunStep<SbRemoveDCBias>(input, settings).Console,
+                testing::Not(testing::HasSubstr("read as 1")));
 }

@@ -174,3 +174,18 @@ TEST(DominantFrequency, TheDialogLocksTheWindowsThatItDoesNotUse)
     EXPECT_EQ(step.NumberOfWindows, 1);
     EXPECT_TRUE(step.SignalPort.InUse);
 }
+
+// The row of the header that receives a window's frequency takes the codes of keys.
+TEST(DominantFrequency, AnOutputHeaderThatIsNoKeyIsRefused)
+{
+    for (const int code : {999, -1}) {
+        TestJob job;
+        job.Input(Sines()).Then<Step>(Limits(10, 60, {{"OutputHeader1", code}}));
+        EXPECT_TRUE(job.Run().Failed()) << code;
+        EXPECT_THAT(job.Console.ErrorText(),
+                    HasSubstr(QString("OutputHeader1 must be the code of a header key, from 0 to 74, not %1")
+                                  .arg(code)
+                                  .toStdString()));
+    }
+    Edit(Sines(), Limits(10, 60, {{"OutputHeader1", UserDefinedKey(12)}}));
+}

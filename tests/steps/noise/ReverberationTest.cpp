@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
@@ -59,14 +60,34 @@ TEST(RemoveReverberation, WithoutTracesInRangeThePeriodIsTheShortest)
     const TestData input = Traces({100}, {-500});
     const JobOutput output = RunStep<SbRemoveReverberation>(input, {{"MinDelayTime", 150}});
     EXPECT_THAT(output.Console, HasSubstr("Reverberation time : 150"));
+    EXPECT_THAT(output.Console, HasSubstr("no trace of field file 1 has an offset from MinOffset, at 0, to "
+                                          "MaxOffset, at 1000: its period is taken as MinDelayTime, 150 ms"));
     // Nothing is subtracted before the delay.
     for (int sample = 0; sample < 75; ++sample)
         EXPECT_NEAR(output.Samples()[sample], input.Samples()[sample], 1e-6) << sample;
 
-    // A period of no samples, or one beyond the trace, leaves the traces as they were.
-    for (const float shortest : {-10.0F, 5000.0F}) {
-        const JobOutput unchanged =
-            RunStep<SbRemoveReverberation>(Traces({100}, {0}), {{"MinDelayTime", shortest}});
-        EXPECT_LT(LargestDifference(unchanged.Samples(), Traces({100}, {0}).Samples()), 1e-6) << shortest;
+    EXPECT_THAT(RunStep<SbRemoveReverberation>(Traces({100}, {0})).Console, Not(HasSubstr("no trace")));
+}
+
+// A period of no samples, or one as long as the trace, would leave the traces as they were; an offset
+// range that holds no offset would estimate no period. The neighbours within the trace run.
+TEST(RemoveReverberation, RefusesAPeriodOrAnOffsetRangeThatHoldsNothing)
+{
+    const std::pair<Settings, const char*> refused[] = {
+        {{{"MinDelayTime", 0}},
+         "MinDelayTime must be above 0, and below the length of the input's traces, not 0"},
+        {{{"MinDelayTime", -10}}, "MinDelayTime must be above 0"},
+        {{{"MinDelayTime", 1000}},
+         "MinDelayTime must be below 1000 ms, the length of the input's traces, not 1000"},
+        {{{"MinDelayTime", 5000}}, "MinDelayTime must be below 1000 ms"},
+        {{{"MinOffset", 100}, {"MaxOffset", 50}}, "MaxOffset must be at least MinOffset, at 100, not 50"},
+    };
+    for (const auto& [settings, says] : refused) {
+        const JobOutput output = TryStep<SbRemoveReverberation>(Traces({100}, {0}), settings);
+        EXPECT_TRUE(output.Failed()) << says;
+        EXPECT_THAT(output.Console, HasSubstr(says));
     }
+    for (const Settings& sound : {Settings{{"MinDelayTime", 2}}, Settings{{"MinDelayTime", 998}},
+                                  Settings{{"MinOffset", 0}, {"MaxOffset", 0}}})
+        RequireCompleted(TryStep<SbRemoveReverberation>(Traces({100}, {0}), sound));
 }

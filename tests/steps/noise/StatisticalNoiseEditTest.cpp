@@ -106,3 +106,21 @@ TEST(StatisticalNoiseEdit, TheModelAndTheMoveoutOfTheWindow)
     EXPECT_EQ(moved.Line(3)[1], 0);
     EXPECT_EQ(Analyse(late, {{"WindowLength", 20}, {"StartTime", 44}}).Line(1)[1], 10);
 }
+
+// A window of no length, a moveout of no velocity or a cutoff below no deviation would measure or report
+// every trace alike; the moveout's velocity is not read without the moveout.
+TEST(StatisticalNoiseEdit, RefusesAWindowAMoveoutAndACutoffThatMeanNothing)
+{
+    const TestData input = MakeGathers({.Traces = 3}, [](auto&, double time) { return Ricker(time - 300); });
+    const std::pair<Settings, const char*> refused[] = {
+        {{{"WindowLength", 0}}, "WindowLength must be above 0, not 0"},
+        {{{"ApplyLMO", true}, {"Velocity", 0}}, "Velocity must be above 0, not 0"},
+        {{{"StandardDeviationCutoff", -1}}, "StandardDeviationCutoff must be at least 0, not -1"},
+    };
+    for (const auto& [settings, says] : refused) {
+        const JobOutput output = TryStep<SbStatisticalNoiseEdit>(input, settings);
+        EXPECT_TRUE(output.Failed()) << says;
+        EXPECT_THAT(output.Console, HasSubstr(says));
+    }
+    Analyse(input, {{"ApplyLMO", false}, {"Velocity", 0}, {"StandardDeviationCutoff", 0}});
+}

@@ -1,5 +1,10 @@
+#include "steps/quality/SbAmpAnalysis.h"
+#include "steps/quality/SbAmpSpectrum.h"
+#include "steps/quality/SbDeadTraceAnalysis.h"
+#include "steps/quality/SbFreqAnalysis.h"
 #include "steps/quality/SbSignal2NoiseAttribute.h"
 #include "steps/quality/SbSignalNoise.h"
+#include "steps/quality/SbSourceEnergyEstimation.h"
 #include "steps/quality/SbSpectralCompare.h"
 #include "support/flow/Refusals.h"
 
@@ -24,6 +29,36 @@ TEST(QualitySteps, RefuseValuesOutsideTheirRanges)
              {{"UseSpectrum", true}, {"FreqNoiseStartTime", 500}, {"FreqNoiseEndTime", 100}}),
          "Incorrect window definition for spectral comparison: FreqNoiseEndTime must be at least "
          "FreqNoiseStartTime, 500, not 100."},
+        {Try<SbSignal2NoiseAttribute>(
+             {{"SpecifyWindows", true}, {"SignalStartTime", 400}, {"SignalEndTime", 200}}),
+         "SignalEndTime must be above SignalStartTime, at 400, not 200."},
+        {Try<SbSignal2NoiseAttribute>(
+             {{"SpecifyWindows", true}, {"SignalMinChannel", 3}, {"SignalMaxChannel", 2}}),
+         "SignalMinChannel must be from -16777216 to 16777216, and at most SignalMaxChannel, at 2, not 3."},
+        {Try<SbSignal2NoiseAttribute>({{"SpecifyVelocity", true}, {"VelSignalLength", -50}}),
+         "VelSignalLength must be above 0, not -50."},
+        {Try<SbSignal2NoiseAttribute>({{"SpecifyWindows", false},
+                                       {"UseAuxiliaryNoise", true},
+                                       {"AuxiliaryWindowStart", 300},
+                                       {"AuxiliaryWindowEnd", 300}}),
+         "AuxiliaryWindowEnd must be above AuxiliaryWindowStart, at 300, not 300."},
+        {Try<SbAmpAnalysis>({{"UseWindowOne", true}, {"WindowLength-1", 0}}),
+         "WindowLength-1 must be above 0, and a time within the trace's reach"},
+        {Try<SbAmpAnalysis>({{"UseWindowOne", true}, {"StartTime-1", 5000}}), "StartTime-1 must be"},
+        {Try<SbAmpAnalysis>({{"UseWindowOne", true}, {"StartTime-1", -3000}, {"WindowLength-1", 1000}}),
+         "the window from StartTime-1 -3000 ms, of WindowLength-1 1000 ms, ends before the trace"},
+        {Try<SbFreqAnalysis>({{"UseWindowOne", true}, {"WindowLength-1", 1}}),
+         "WindowLength-1 of 1 ms holds no samples"},
+        {Try<SbAmpSpectrum>({{"UsedBValue", true}, {"ScaleType", 0}, {"ZerodBAmp", 0}}),
+         "ZerodBAmp must be above 0, not 0."},
+        {Try<SbAmpSpectrum>({{"UsedBValue", true}, {"ScaleType", 0}, {"ZerodBAmp", -1}}),
+         "ZerodBAmp must be above 0, not -1."},
+        {Try<SbDeadTraceAnalysis>({{"KillBadRecordsUsingPercent", true}, {"PercentDeadTraceLimit", -5}}),
+         "PercentDeadTraceLimit must be at least 0, not -5."},
+        {Try<SbDeadTraceAnalysis>({{"KillRecordsRcvlineCount", true}, {"RcvLineDeadCount", 0}}),
+         "RcvLineDeadCount must be at least 1, not 0."},
+        {Try<SbDeadTraceAnalysis>({{"KillBadRecordsUsingTraceCount", true}, {"AdjacentDeadTraceLimit", 0}}),
+         "AdjacentDeadTraceLimit must be at least 1, not 0."},
         {Try<SbSpectralCompare>({{"SignatureType", 103}, {"NumberOfPriorTracesInWindow", 0}}),
          "Spectral Comparison: Number of traces in moving window mus be greater than zero: "
          "NumberOfPriorTracesInWindow must be at least 1, not 0."},
@@ -35,4 +70,109 @@ TEST(QualitySteps, RefuseValuesOutsideTheirRanges)
         EXPECT_THAT(output.Console, HasSubstr(words));
         EXPECT_THAT(output.Console, Not(HasSubstr("re-submit.")));
     }
+}
+
+// Beside the refused values: the sound neighbours run, a row that its mode does not read takes anything,
+// and a code out of the list says how it is read.
+TEST(QualitySteps, TakeTheValuesBesideTheRefusedOnes)
+{
+    const Taken cases[] = {
+        {Try<SbSignal2NoiseAttribute>({{"SpecifyWindows", true},
+                                       {"SignalStartTime", 200},
+                                       {"SignalEndTime", 400},
+                                       {"ReportFileName", "sn.txt"}}),
+         ""},
+        // The spectra read no time-domain window.
+        {Try<SbSignal2NoiseAttribute>({{"SpecifyWindows", false},
+                                       {"UseSpectrum", true},
+                                       {"SignalStartTime", 400},
+                                       {"SignalEndTime", 200},
+                                       {"ReportFileName", "sn.txt"}}),
+         ""},
+        {Try<SbAmpAnalysis>({{"UseWindowOne", true}, {"StartTime-1", -500}, {"WindowLength-1", 1000}}), ""},
+        {Try<SbAmpAnalysis>({{"UseWindowOne", false}, {"WindowLength-1", 0}}), ""},
+        {Try<SbAmpSpectrum>({{"UsedBValue", true}, {"ScaleType", 0}, {"ZerodBAmp", 0.001}}), ""},
+        {Try<SbAmpSpectrum>({{"UsedBValue", true}, {"ScaleType", 1}, {"ZerodBAmp", 0}}), ""},
+        {Try<SbDeadTraceAnalysis>({{"KillBadRecordsUsingPercent", true}, {"PercentDeadTraceLimit", 0}}), ""},
+        {Try<SbDeadTraceAnalysis>({{"KillBadRecordsUsingPercent", false}, {"PercentDeadTraceLimit", -5}}),
+         ""},
+        {Try<SbAmpSpectrum>({{"ScaleType", 5}}),
+         "ScaleType 5 is neither 0 nor 1: the spectrum is given as absolute amplitude, as with 1"},
+    };
+    ExpectTaken(cases);
+}
+
+// A row that names the header a step writes or reads takes the codes of keys alone, and names itself and the
+// code; a window that is not in use takes anything there, and a key's code runs.
+TEST(QualitySteps, TakeOnlyTheCodesOfKeysInTheirHeaderRows)
+{
+    using Run = std::function<JobOutput(const char*, int)>;
+    const auto window = [](int number, bool used) {
+        const char* const switches[] = {"UseWindowOne", "UseWindowTwo", "UseWindowThree"};
+        return Settings{{switches[number - 1], used}};
+    };
+    const std::pair<const char*, Run> rows[] = {
+        {"OutputHeaderField-1",
+         [&](const char* row, int code) {
+             Settings settings = window(1, true);
+             settings.push_back({row, code});
+             return Try<SbAmpAnalysis>(settings)();
+         }},
+        {"OutputHeaderField-3",
+         [&](const char* row, int code) {
+             Settings settings = window(3, true);
+             settings.push_back({row, code});
+             return Try<SbFreqAnalysis>(settings)();
+         }},
+        {"HeaderSpace",
+         [](const char* row, int code) {
+             return Try<SbSignalNoise>({{row, code}})();
+         }},
+        {"HeaderSpace",
+         [](const char* row, int code) {
+             return Try<SbSourceEnergyEstimation>({{"FileName", "energy.txt"}, {row, code}})();
+         }},
+        {"HeaderLocSpecSemblance",
+         [](const char* row, int code) {
+             return Try<SbSpectralCompare>({{row, code}})();
+         }},
+        {"HeaderLocSignature",
+         [](const char* row, int code) {
+             return Try<SbSpectralCompare>({{row, code}})();
+         }},
+        {"HeaderLocFlag",
+         [](const char* row, int code) {
+             return Try<SbSpectralCompare>({{row, code}})();
+         }},
+    };
+    for (const auto& [row, run] : rows) {
+        for (const int code : {999, -1}) {
+            const JobOutput output = run(row, code);
+            EXPECT_TRUE(output.Failed()) << row << " " << code;
+            EXPECT_THAT(output.Console,
+                        HasSubstr(QString("%1 must be the code of a header key, from 0 to 74, not %2")
+                                      .arg(row)
+                                      .arg(code)
+                                      .toStdString()));
+        }
+    }
+    for (const char* row : {"HeaderSpacePower", "HeaderSpaceRMS", "HeaderSpaceAbsolute",
+                            "HeaderSpaceAvgPowFlag", "HeaderSpaceAvgRMSFlag", "HeaderSpaceAvgAbsFlag"}) {
+        const JobOutput output = Try<SbSignal2NoiseAttribute>({{"ReportFileName", "sn.txt"}, {row, 999}})();
+        EXPECT_TRUE(output.Failed()) << row;
+        EXPECT_THAT(output.Console,
+                    HasSubstr(QString("%1 must be the code of a header key, from 0 to 74, not 999")
+                                  .arg(row)
+                                  .toStdString()));
+    }
+
+    const Taken taken[] = {
+        {Try<SbAmpAnalysis>({{"UseWindowOne", true}, {"OutputHeaderField-1", 45}}), ""},
+        {Try<SbAmpAnalysis>({{"UseWindowOne", true}, {"UseWindowTwo", false}, {"OutputHeaderField-2", 999}}),
+         ""},
+        {Try<SbFreqAnalysis>({{"UseWindowOne", true}, {"OutputHeaderField-1", 51}}), ""},
+        {Try<SbSignalNoise>({{"HeaderSpace", 45}}), ""},
+        {Try<SbSignal2NoiseAttribute>({{"ReportFileName", "sn.txt"}, {"HeaderSpaceAvgAbsFlag", 51}}), ""},
+    };
+    ExpectTaken(taken);
 }

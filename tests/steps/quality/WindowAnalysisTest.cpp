@@ -132,11 +132,9 @@ TEST(AmplitudeAnalysis, AWindowBeforeOrAfterTheTraceIsCutToIt)
                            input, {{"StartTime-1", -1000}, {"WindowLength-1", 1500}, {"AttributeType", 1}}),
                        0),
                 250 * 4 / 2.0, 1e-9);
-    // Past the end nothing is written.
-    TestData marked = input;
-    marked.Trace().SetHeaderValueDouble(User1, 5);
-    EXPECT_EQ(Header(RunStep<SbAmpAnalysis>(marked, {{"StartTime-1", 1200}}), 0), 5);
-    EXPECT_EQ(Header(RunStep<SbAmpAnalysis>(marked, {{"WindowLength-1", 1}}), 0), 5);
+    // A window past the end, or shorter than a sample, would measure nothing on any trace.
+    EXPECT_TRUE(TryStep<SbAmpAnalysis>(input, {{"StartTime-1", 1200}}).Failed());
+    EXPECT_TRUE(TryStep<SbAmpAnalysis>(input, {{"WindowLength-1", 1}}).Failed());
 }
 
 TEST(AmplitudeAnalysis, TheReportHasOneHeadAndTheTracesOfEachRecordInOrder)

@@ -1,6 +1,11 @@
+#include "PaddedGathers.h"
 #include "steps/radon_taup/ParabolicRadon.h"
 #include "steps/radon_taup/SbAdaptiveRadonDemultiple.h"
 #include "steps/radon_taup/SbRadonDemultiple.h"
+#include "steps/radon_taup/SbTauPInverse.h"
+#include "steps/radon_taup/SbTauPTransform.h"
+#include "steps/seismicfile/SbSeismicFile.h"
+#include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
 
 #include <gmock/gmock.h>
@@ -151,7 +156,7 @@ TEST(ParabolicRadon, ForwardAndInverseModelAParabolaAtOffsetsBeyondTheReference)
         offsets[i] = 200.0F * static_cast<float>(i + 1);
         const double reach = offsets[i] / 2000.0;
         for (int t = 0; t < 250; ++t)
-            rows[i][t] = static_cast<float>(Ricker(4.0 * t - (400 + 100 * reach * reach), 20));
+            rows[i][radon.Lead() + t] = static_cast<float>(Ricker(4.0 * t - (400 + 100 * reach * reach), 20));
     }
     const std::vector<float> original(rows.begin(), rows.end());
     numerics::WorkArray<float, 2> model(radon.RowLength(), 41);
@@ -365,13 +370,18 @@ TEST(RadonDemultiple, PrimariesAreThoseOfALeastSquaresRadon)
                         return Ricker(time - 600, 20) + 0.8 * Ricker(time - (1000 + 200 * reach * reach), 20);
                     });
     const SbRadonDemultiple defaults;
-    const RadonReference radon{.FftLength = 1024,
+    const int moveouts =
+        AutomaticMoveoutCount(defaults.MinMoveout, defaults.MaxMoveout, defaults.FilterHighCut, 24);
+    const RadonReference radon{.FftLength =
+                                   ParabolicRadon::TransformLength({.SampleInterval = 4,
+                                                                    .Samples = 500,
+                                                                    .MinMoveout = defaults.MinMoveout,
+                                                                    .MaxMoveout = defaults.MaxMoveout}),
                                .ReferenceOffset = 2300,
                                .MinMoveout = defaults.MinMoveout,
                                .MaxMoveout = defaults.MaxMoveout,
                                .MultipleMoveout = defaults.MinMultipleMoveout,
-                               .Moveouts = AutomaticMoveoutCount(defaults.MinMoveout, defaults.MaxMoveout,
-                                                                 defaults.FilterHighCut, 24),
+                               .Moveouts = moveouts,
                                .LowCut = defaults.FilterLowCut,
                                .LowPass = defaults.FilterLowPass,
                                .HighPass = defaults.FilterHighPass,
@@ -384,4 +394,98 @@ TEST(RadonDemultiple, PrimariesAreThoseOfALeastSquaresRadon)
     // What the page says the edges cost.
     EXPECT_NEAR(output.Samples(0, 0)[150], 0.83, 0.01);
     EXPECT_NEAR(output.Samples(0, 23)[150], 0.64, 0.01);
+}
+
+namespace {
+
+/// The largest difference of a 2 s record's output from that of the same record padded by 1 s of zeros
+/// before and after, over all samples and over those more than 60 ms from `times`.
+struct EndsAgainstPadded
+{
+    double Anywhere = 0, AwayFromEvents = 0;
+};
+
+template <class Step>
+EndsAgainstPadded RunAgainstPadded(const std::vector<double>& times, const Settings& settings = {})
+{
+    const JobOutput plain = RunStep<Step>(FlatEvents(times, 0), settings);
+    const JobOutput padded = RunStep<Step>(FlatEvents(times, 1000), settings);
+    EndsAgainstPadded result;
+    for (int i = 0; i < 24; ++i) {
+        const std::vector<double> own = plain.Samples(0, i), long_ = padded.Samples(0, i);
+        for (int t = 0; t < 500; ++t) {
+            const double difference = std::abs(own[t] - long_[t + 250]);
+            result.Anywhere = std::max(result.Anywhere, difference);
+            if (std::ranges::all_of(times, [t](double at) { return std::abs(4 * t - at) > 60; }))
+                result.AwayFromEvents = std::max(result.AwayFromEvents, difference);
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+// What the demultiples keep of an event in a record's first or last samples is what they keep of it in a
+// longer record: the transform sees the stack that its moveouts carry beyond the record's ends.
+TEST(RadonDemultiple, BothStepsTreatEventsAtTheRecordsEndsAsInALongerRecord)
+{
+    for (const std::vector<double>& times : {std::vector<double>{12, 1988}, {40}, {1960}}) {
+        SCOPED_TRACE(times.front());
+        const EndsAgainstPadded radon = RunAgainstPadded<SbRadonDemultiple>(times);
+        EXPECT_LT(radon.Anywhere, 0.03);
+        EXPECT_LT(radon.AwayFromEvents, 0.01);
+        const EndsAgainstPadded adaptive = RunAgainstPadded<SbAdaptiveRadonDemultiple>(times);
+        EXPECT_LT(adaptive.Anywhere, 0.03);
+        EXPECT_LT(adaptive.AwayFromEvents, 0.01);
+        const EndsAgainstPadded multiples =
+            RunAgainstPadded<SbRadonDemultiple>(times, {{"OutputType", 102}, {"MaxMoveout", 300}});
+        EXPECT_LT(multiples.Anywhere, 0.03);
+        EXPECT_LT(multiples.AwayFromEvents, 0.01);
+    }
+}
+
+// A stop inside one long record gives it up between the pieces of its work, at one worker and at four: the
+// job ends stopped soon after, where the record alone takes 10 s or more at one worker, and the earlier
+// output stands byte for byte.
+TEST(RadonDemultiple, AStopInsideOneLongRecordEndsTheJobWithinSeconds)
+{
+    using namespace std::chrono_literals;
+    const TestData record =
+        MakeGathers({.Traces = 800, .Samples = 2000, .SampleInterval = 4, .OffsetInterval = 5},
+                    [](const TraceHeaderValues& header, double time) {
+                        const double reach = header.Offset / 4000;
+                        return Ricker(time - 1000, 20) + Ricker(time - (2000 + 300 * reach * reach), 20);
+                    });
+    // `add` puts the step after the flow's input, which `begin` makes in the job.
+    const auto stopped = [](const auto& begin, const auto& add) {
+        for (const int threads : {1, 4}) {
+            SCOPED_TRACE(threads);
+            TestJob job;
+            SaveDataset(job.Project, "out.sgy", Gather({{500, 0}}));
+            const QByteArray earlier = job.Project.Read("Seismic/out.sgy");
+            ASSERT_FALSE(earlier.isEmpty());
+            FlowBuilder& flow = begin(job);
+            add(flow);
+            flow.Then<SbSeismicFile>({{"FileName", "out.sgy"}});
+            const JobOutput output = job.Run(JobStop::After(300ms), threads);
+            EXPECT_EQ(output.Result, JobResult::Stopped) << output.Console;
+            EXPECT_THAT(output.Console, testing::HasSubstr("Its outputs were left as they were."));
+            EXPECT_LT(output.EndedAfterStop.value_or(99s), 3s);
+            EXPECT_EQ(job.Project.Read("Seismic/out.sgy"), earlier);
+        }
+    };
+    const auto gather = [&record](TestJob& job) -> FlowBuilder& { return job.Input(record); };
+    stopped(gather, [](FlowBuilder& flow) { flow.Then<SbRadonDemultiple>(); });
+    stopped(gather, [](FlowBuilder& flow) {
+        flow.Then<SbAdaptiveRadonDemultiple>({{"NumberOfRayParameters", 1000}});
+    });
+    stopped(gather, [](FlowBuilder& flow) { flow.Then<SbTauPTransform>({{"NumberOfRayParameters", 2000}}); });
+    // The inverse of 1000 ray parameters at a regular offset axis takes 10 s or more at one worker. It reads
+    // the tau-p traces from a file, whose index holds the offset range that the forward step left.
+    const JobOutput taup = RunStep<SbTauPTransform>(record, {{"NumberOfRayParameters", 1000}}, 4);
+    const auto saved = [&taup](TestJob& job) -> FlowBuilder& {
+        SaveDataset(job.Project, "taup.sgy", taup);
+        return job.NewFlow().Then<SbSeismicFile>({{"FileName", "taup.sgy"}});
+    };
+    stopped(saved, [](FlowBuilder& flow) { flow.Then<SbTauPInverse>({{"OriginalOffsets", false}}); });
 }

@@ -28,7 +28,25 @@ TEST(RadonAndTauP, RefuseValuesOutsideTheirRanges)
          "Radon Demultiple: NumberOfRayParameters must be from 2 to 16777216, not 1."},
         {TryOnGather<SbRadonDemultiple>({{"MinMoveout", 100}, {"MaxMoveout", 100}}),
          "MaxMoveout must be above MinMoveout, at 100, not 100."},
-        {TryOnGather<SbRadonDemultiple>({{"FilterHighCut", 0}}), "FilterHighCut must be above 0, not 0."},
+        {TryOnGather<SbRadonDemultiple>({{"FilterHighCut", 0}}),
+         "FilterHighCut must be above 0, and at least the transform's first frequency from the low cut on, not "
+         "0."},
+        // 250 samples at 4 ms: the transform's frequencies lie 0.81 Hz apart.
+        {TryOnGather<SbRadonDemultiple>(
+             {{"FilterLowCut", 0}, {"FilterLowPass", 0.1}, {"FilterHighPass", 0.2}, {"FilterHighCut", 0.5}}),
+         "FilterHighCut must be at least 0.811688 Hz, the transform's first frequency from the low cut on, not "
+         "0.5."},
+        {TryOnGather<SbRadonDemultiple>({{"StartTimeType", 7}}),
+         "StartTimeType must be one of 201, 202, not 7."},
+        {TryOnGather<SbAdaptiveRadonDemultiple>(
+             {{"UseVelocity", true}, {"MinMoveoutVelocity", 1000}, {"MaxMoveoutVelocity", 2000}}),
+         "MaxMoveoutVelocity must give a moveout above MinMoveoutVelocity's"},
+        {TryOnGather<SbAdaptiveRadonDemultiple>({{"UseVelocity", true}, {"ReferenceTime", -1}}),
+         "ReferenceTime must be above 0, not -1."},
+        {TryOnGather<SbTauPTransform>({{"MinTime", -100}, {"MaxTime", 0}}),
+         "with SplitSpread, MaxTime must give a ray parameter above 0, not 0"},
+        {TryOnGather<SbTauPTransform>({{"SplitSpread", false}, {"MinTime", 100}, {"MaxTime", 100}}),
+         "without SplitSpread, MaxTime must be above MinTime, at 100, not 100"},
         {TryOnGather<SbRadonDemultiple>({{"DoAGC", true}, {"AgcLength", 4}}),
          "AgcLength must be at least two sample intervals, 8 ms, not 4."},
         {TryOnGather<SbAdaptiveRadonDemultiple>({{"UseVelocity", true}, {"MaxMoveoutVelocity", 0}}),
@@ -48,4 +66,41 @@ TEST(RadonAndTauP, RefuseValuesOutsideTheirRanges)
          "MaximumVelocity must be above MinimumVelocity, at 500, not 400."},
     };
     ExpectRefused(cases);
+}
+
+// Beside the refused values, their sound neighbours run; a value that the step reads in a way of its own
+// runs with a word of how it was read, and one that it reads as given runs without.
+TEST(RadonAndTauP, SoundNeighboursRunAndValuesReadTheirOwnWayAreSaid)
+{
+    const auto warnings = [](const std::function<JobOutput()>& run) {
+        const JobOutput output = run();
+        EXPECT_TRUE(output.Completed()) << output.Console;
+        return output.Console;
+    };
+    using testing::HasSubstr;
+    using testing::Not;
+    // Crossed corners are moved below the next one up, and the step says so.
+    EXPECT_THAT(
+        warnings(TryOnGather<SbRadonDemultiple>(
+            {{"FilterLowCut", 50}, {"FilterLowPass", 40}, {"FilterHighPass", 30}, {"FilterHighCut", 20}})),
+        HasSubstr("Radon Demultiple: the band's corners 50, 40, 30 and 20 Hz are read as 8.4375, 11.25, 15 "
+                  "and 20 Hz"));
+    EXPECT_THAT(warnings(TryOnGather<SbAdaptiveRadonDemultiple>({{"FilterHighCut", 200}})),
+                HasSubstr("the band's corners 2, 5, 45 and 200 Hz are read as 2, 5, 45 and 62.5 Hz"));
+    EXPECT_THAT(
+        warnings(TryOnGather<SbRadonDemultiple>(
+            {{"FilterLowCut", 0}, {"FilterLowPass", 0.1}, {"FilterHighPass", 0.2}, {"FilterHighCut", 0.9}})),
+        Not(HasSubstr("are read as")));
+    EXPECT_THAT(warnings(TryOnGather<SbRadonDemultiple>({{"StartTimeType", 202}})), Not(HasSubstr("Error")));
+    EXPECT_THAT(warnings(TryOnGather<SbAdaptiveRadonDemultiple>(
+                    {{"UseVelocity", true}, {"MinMoveoutVelocity", 2000}, {"MaxMoveoutVelocity", 1000}})),
+                Not(HasSubstr("Error")));
+    // ReferenceTime is read only with the velocities.
+    EXPECT_THAT(warnings(TryOnGather<SbAdaptiveRadonDemultiple>({{"ReferenceTime", -1}})),
+                Not(HasSubstr("Error")));
+    EXPECT_THAT(warnings(TryOnGather<SbTauPTransform>({{"MinTime", -100}, {"MaxTime", 0.01}})),
+                Not(HasSubstr("Error")));
+    EXPECT_THAT(warnings(TryOnGather<SbTauPTransform>(
+                    {{"SplitSpread", false}, {"MinTime", -100}, {"MaxTime", -50}, {"ReferenceTime", 0}})),
+                Not(HasSubstr("Error")));
 }

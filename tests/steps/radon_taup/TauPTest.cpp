@@ -1,3 +1,4 @@
+#include "PaddedGathers.h"
 #include "steps/radon_taup/SbTauPInverse.h"
 #include "steps/radon_taup/SbTauPTransform.h"
 #include "steps/radon_taup/TaupTransform.h"
@@ -108,7 +109,12 @@ TEST(TauPTransform, LinearEventStacksOnItsSlope)
             largest = peak, best = i;
     }
     EXPECT_EQ(output.Trace(0, best).Header.RayParameter, 20);
-    EXPECT_EQ(PeakIndex(output.Trace(0, best).Samples()), 250);
+    // At tau 500 ms, on a trace that begins 1200 ms (the input's length) before the input's, as the steepest
+    // slope reaches farther at the farthest offset, and ends 50 ms after it, as long as the high flank of
+    // 20 Hz rings: the slopes are all positive.
+    EXPECT_EQ(output.Trace(0, best).Header.StartTime, -1200);
+    EXPECT_EQ(output.Trace(0, best).SampleCount(), 1225);
+    EXPECT_EQ(PeakIndex(output.Trace(0, best).Samples()), 850);
     // The plain sum of the 41 traces along the line.
     EXPECT_NEAR(largest, 41, 0.02 * 41);
 
@@ -270,4 +276,51 @@ TEST(TauPInverse, AJobWhoseEveryRecordIsPassedOverFails)
     const JobOutput output = job.Run(2);
     EXPECT_TRUE(output.Failed());
     EXPECT_THAT(output.Console, testing::HasSubstr("every record"));
+}
+
+namespace {
+
+/// The round trip of a gather, the inverse linked to the gather for its offsets.
+JobOutput RoundTrip(const TestData& gather, bool splitSpread)
+{
+    TestJob job;
+    SaveDataset(job.Project, "gather.sgy", gather);
+    job.Input(gather)
+        .Then<SbTauPTransform>({{"MinTime", -100}, {"MaxTime", 400}, {"SplitSpread", splitSpread}})
+        .Then<SbTauPInverse>()
+        .Link<SbSeismicFile>({{"FileName", "gather.sgy"}});
+    return RequireCompleted(job.Run());
+}
+
+} // namespace
+
+// A round trip gives an event in the gather's first or last samples back as the same gather padded with 1 s
+// of zeros before and after does: the tau-p traces hold its whole stack, and the inverse takes the
+// gather's own times from them.
+TEST(TauPInverse, ARoundTripGivesEventsAtTheGathersEndsBackAsInAPaddedGather)
+{
+    for (const bool splitSpread : {true, false})
+        for (const std::vector<double>& times : {std::vector<double>{12, 1988}, {40, 1920}}) {
+            SCOPED_TRACE(testing::Message() << "split spread " << splitSpread << ", at " << times.front());
+            const JobOutput plain = RoundTrip(FlatEvents(times, 0), splitSpread);
+            const JobOutput padded = RoundTrip(FlatEvents(times, 1000), splitSpread);
+            ASSERT_EQ(plain.Records[0].TraceCount(), 24);
+            double anywhere = 0, away = 0, peak = 0;
+            for (int i = 0; i < 24; ++i) {
+                const SeismicTrace& trace = plain.Trace(0, i);
+                EXPECT_EQ(trace.Header.StartTime, 0);
+                ASSERT_EQ(trace.SampleCount(), 500);
+                const std::vector<double> own = plain.Samples(0, i), long_ = padded.Samples(0, i);
+                for (int t = 0; t < 500; ++t) {
+                    const double difference = std::abs(own[t] - long_[t + 250]);
+                    anywhere = std::max(anywhere, difference);
+                    peak = std::max(peak, std::abs(long_[t + 250]));
+                    if (std::ranges::all_of(times, [t](double at) { return std::abs(4 * t - at) > 60; }))
+                        away = std::max(away, difference);
+                }
+            }
+            EXPECT_GT(peak, 0.9);
+            EXPECT_LT(anywhere, 0.03);
+            EXPECT_LT(away, 0.01);
+        }
 }

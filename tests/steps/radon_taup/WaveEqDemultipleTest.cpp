@@ -278,3 +278,22 @@ TEST(WaveEqDemultiple, AJobRunnerThatTracesTablesLeavesAUsersTempSegyByteForByte
         traces += static_cast<std::size_t>(record.TraceCount());
     EXPECT_EQ(traces, 48U);
 }
+
+// A value not above 0 stands for the default: the step runs and says how it read each.
+TEST(WaveEqDemultiple, ValuesNotAbove0AreReadAsTheDefaultsWithAWord)
+{
+    TestJob job;
+    const JobOutput output = RequireCompleted(WaveEqJob(job, ShotGathers(),
+                                                        {{"ConstantVelocity", 0},
+                                                         {"VelocityGradient", -1},
+                                                         {"MigrationAbsOffset", -5},
+                                                         {"MigAngleAperture", 0}})
+                                                  .Run());
+    for (const char* words : {"ConstantVelocity 0 is read as 1500, as every value not above 0 is.",
+                              "VelocityGradient -1 is read as 0, as every value below 0 is.",
+                              "MigrationAbsOffset -5 is read as 10000", "MigAngleAperture 0 is read as 60"})
+        EXPECT_THAT(output.Console, HasSubstr(words));
+    TestJob given;
+    EXPECT_THAT(RequireCompleted(WaveEqJob(given, ShotGathers(), {{"VelocityGradient", 0}}).Run()).Console,
+                Not(HasSubstr("is read as")));
+}

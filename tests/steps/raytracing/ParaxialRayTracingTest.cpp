@@ -139,6 +139,21 @@ TEST(ParaxialRayTracing, RefusesWhatItCannotTrace)
          {{"TimeTabGeom", true}, {"FirstDepthSampleInTime", 990}, {"DepthIntervalInTime", 5}},
          "must be not less than 3"},
         {"a single position at the last trace", {{.Location = 1, .Easting = 1000}}, {}, "no spacing"},
+        {"a window of no width",
+         {{.Location = 1, .Easting = 200}},
+         {{"SetApertureX", true}, {"ApertureX", -100}},
+         "ApertureX must be above 0, not -100."},
+        // The slowest velocity, 2000 m/s at the surface, crosses the field's 1414 m in 0.7 s.
+        {"a time step that leaves the field",
+         {{.Location = 1, .Easting = 200}},
+         {{"TimeSampleInterval", 1e9}},
+         "TimeSampleInterval 1e+09 s carries a ray 2e+12 in one step at the velocity field's slowest velocity, "
+         "2000, beyond the field's extent, 1414.21: no ray would reach a node of the tables"},
+        {"emergence angles that leave no angle",
+         {{.Location = 1, .Easting = 200}},
+         {{"MinEmergenceAngle", 90}, {"MaxEmergenceAngle", 0}},
+         "MinEmergenceAngle 90 and MaxEmergenceAngle 0, read as 90 and 90 degrees, leave no angle at which a ray "
+         "goes on"},
     };
     for (const Case& test : cases) {
         TestJob job;
@@ -196,4 +211,30 @@ TEST(ParaxialRayTracing, SourcesLieOnTheRecordingSurface)
         EXPECT_LT(error, 1e-3) << record;
         EXPECT_GT(reached, Traces * Traces / 3) << record;
     }
+}
+
+// Settings that the step reads in its own way say how, and trace as they are read.
+TEST(ParaxialRayTracing, SaysHowItReadsSettingsOutOfTheirRange)
+{
+    const std::vector<Station> stations{{.Location = 1, .Easting = 200}};
+    TestJob job;
+    const JobOutput swapped = Trace(job, stations, {{"MinEmergenceAngle", 90}, {"MaxEmergenceAngle", 1}});
+    ASSERT_TRUE(swapped.Completed()) << swapped.Console;
+    EXPECT_THAT(swapped.Console,
+                HasSubstr("MinEmergenceAngle 90 lies above MaxEmergenceAngle 1: the rays end "
+                          "outside 1 to 90 degrees"));
+    TestJob reference;
+    const JobOutput ordered =
+        Trace(reference, stations, {{"MinEmergenceAngle", 1}, {"MaxEmergenceAngle", 90}});
+    ASSERT_TRUE(ordered.Completed()) << ordered.Console;
+    EXPECT_EQ(swapped.Samples(0, 5), ordered.Samples(0, 5));
+
+    TestJob rays;
+    const JobOutput defaults = Trace(rays, stations, {{"NbrOfRays", 0}, {"RadiusFactor", -1}});
+    ASSERT_TRUE(defaults.Completed()) << defaults.Console;
+    EXPECT_THAT(defaults.Console, HasSubstr("NbrOfRays 0 is 1 or below: each fan holds 61 rays"));
+    EXPECT_THAT(defaults.Console, HasSubstr("RadiusFactor -1 is not above 0: it is taken as 0.01"));
+    // A window that only the aperture's switch reads takes any width without it.
+    TestJob wide;
+    EXPECT_TRUE(Trace(wide, stations, {{"SetApertureX", false}, {"ApertureX", -100}}).Completed());
 }

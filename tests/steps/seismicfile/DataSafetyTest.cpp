@@ -97,7 +97,7 @@ TEST_F(DataSafety, AStepThatRefusesToStartTouchesNothing)
         {{"FileName", "old.sgy"}, {"UserConfirmOverwriteOutput", true}, {"DoNotOutput", true}});
     ExpectFailsAndChangesNothing("already exists. It will not be overwritten (deleted) ");
 
-    Read("in.sgy", {{"LimitPrimary", true}, {"MinPrimary", 50}, {"DoNotOutput", true}})
+    Read("in.sgy", {{"LimitPrimary", true}, {"MinPrimary", 50}, {"MaxPrimary", 60}, {"DoNotOutput", true}})
         .Then<SbSeismicFile>({{"FileName", "old.sgy"}});
     ExpectFailsAndChangesNothing("no records being input");
 

@@ -166,14 +166,14 @@ TEST(SeismicFileDialog, LimitsStartFromTheDataAndKeepWhatIsNotTouched)
         EXPECT_EQ(dialog.Text("SecondaryMaximum"), "3");
         dialog.Type("SecondaryInterval", "2");
         dialog.Type("PrimaryMinimum", "0");
-        dialog.Type("PrimaryGroup", "-2");
+        dialog.Type("PrimaryGroup", "5");
     });
     const SortLevel& secondary = edited.step.Levels[1];
     EXPECT_TRUE(secondary.Limited);
     EXPECT_EQ(secondary.Maximum, 3);
     EXPECT_EQ(secondary.Interval, 2);
     EXPECT_EQ(primary.Minimum, 0);
-    EXPECT_EQ(primary.GroupSize, -2);
+    EXPECT_EQ(primary.GroupSize, 5);
 }
 
 TEST(SeismicFileDialog, ACancelledChooserKeepsTheFileAndCancelRestoresIt)

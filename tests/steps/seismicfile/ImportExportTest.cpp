@@ -55,8 +55,15 @@ TEST(ImportExport, AnIbmFileComesOutAsItWentInAtAnyThreadCount)
         EXPECT_THAT(console, HasSubstr("shots.sgy has no index yet: it is indexed now.\n"));
         EXPECT_THAT(console, Not(HasSubstr("Error")));
         job.Read("line.sgy").Then<SbSegyExport>({{"FileName", "export.sgy"}});
-        EXPECT_THAT(RequireCompleted(job.Run(threads)).Console,
+        const std::string exportConsole = RequireCompleted(job.Run(threads)).Console;
+        EXPECT_THAT(exportConsole,
                     HasSubstr("SEGY export complete for: export.sgy\n\nIndex file complete: export.sgy\n"));
+        // Without a format file of its own, the standard one.
+        EXPECT_THAT(
+            exportConsole,
+            HasSubstr("Output SEGY format file:  " +
+                      job.Project->MakeSegyFormatPathAbsolute(SegyFormatXml::StandardFileName).toStdString() +
+                      ", the standard layout\n"));
         files[threads > 1] = job.Snapshot();
         // An index records when its data file last changed, which no two runs share.
         for (auto file = files[threads > 1].begin(); file != files[threads > 1].end(); ++file) {
@@ -132,7 +139,9 @@ TEST(ImportExport, AFormatFileGivesTheLayoutBothWays)
                              {"FormatName", "Client.xml"},
                              {"ItsTextHeader", "C 1 OURS"},
                              {"CreateIndexFile", false}});
-    EXPECT_THAT(RequireCompleted(job.Run()).Console, Not(HasSubstr("Index file complete")));
+    const std::string console = RequireCompleted(job.Run()).Console;
+    EXPECT_THAT(console, Not(HasSubstr("Index file complete")));
+    EXPECT_THAT(console, HasSubstr("Output SEGY format file:  Client.xml\n"));
     const SegyioFile exported = SegyioFile::Read(job.Path("shots.sgy"));
     EXPECT_EQ(exported.Format, SEGY_IBM_FLOAT_4_BYTE);
     EXPECT_TRUE(exported.Text.startsWith("C 1 OURS"));

@@ -53,6 +53,42 @@ QStringList NamesOf(const KajStep& step)
 
 } // namespace
 
+// A limit whose values no trace can hold, or a key that is none, is refused before anything is read; an
+// interval or a group of 0 is read as 1 and said so; their neighbours read as they always did.
+TEST(SeismicFile, RefusesLimitsAndKeysThatMeanNothing)
+{
+    FileJob job;
+    job.Save("grid.sgy", Grid());
+    const std::pair<Settings, const char*> refused[] = {
+        {Limit("Primary", 2, 8, 1, 1000000000),
+         "PrimaryGroupSize must be from 0 to 16777216, not 1000000000"},
+        {Limit("Primary", 2, 8, 1, -1), "PrimaryGroupSize must be from 0 to 16777216, not -1"},
+        {Limit("Secondary", 2, 8, -3), "SecondaryInterval must be from 0 to 16777216, not -3"},
+        {Limit("Primary", 8, 2), "MaxPrimary must be at least MinPrimary, at 8, not 2"},
+        {SortedBy(RecordFlag::OnPrimary, TraceHeaderKey{999}),
+         "PrimarySortKey must be the code of a header key, from 0 to 74, not 999"},
+        {SortedBy(RecordFlag::OnPrimary, CmpLine, TraceHeaderKey{-1}),
+         "SecondarySortKey must be the code of a header key, from 0 to 74, not -1"},
+    };
+    for (const auto& [settings, says] : refused) {
+        job.Read("grid.sgy", settings);
+        const JobOutput output = job.Collect();
+        EXPECT_TRUE(output.Failed()) << says;
+        EXPECT_THAT(output.Console, testing::HasSubstr(says));
+    }
+    // A reversed range that is not applied is no range.
+    job.Read("grid.sgy", Settings{{"MinPrimary", 8}, {"MaxPrimary", 2}});
+    EXPECT_EQ(TraceCounts(RequireCompleted(job.Collect())).size(), 81);
+
+    job.Read("grid.sgy", Limit("Primary", 2, 3, 0, 0));
+    const JobOutput zeros = RequireCompleted(job.Collect());
+    EXPECT_EQ(TraceCounts(zeros), std::vector(18, 2));
+    EXPECT_THAT(zeros.Console, testing::HasSubstr("PrimaryInterval of 0 is read as 1"));
+    EXPECT_THAT(zeros.Console, testing::HasSubstr("PrimaryGroupSize of 0 is read as 1"));
+    job.Read("grid.sgy", Limit("Primary", 2, 3));
+    EXPECT_THAT(RequireCompleted(job.Collect()).Console, testing::Not(testing::HasSubstr("is read as 1")));
+}
+
 TEST(SeismicFile, LimitsAndSupergathersOnAGrid)
 {
     const Settings joined = {{"CreateSupergathers", true}};

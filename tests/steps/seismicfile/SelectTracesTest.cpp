@@ -58,6 +58,21 @@ TEST(SelectTraces, KeepsTheTracesForWhichSomeRowHolds)
                 HasSubstr("the flow gives fewer"));
 }
 
+// A code that is no key would select by no key at all.
+TEST(SelectTraces, RefusesAKeyCodeThatIsNoKey)
+{
+    for (const int code : {999, -1}) {
+        const JobOutput output =
+            TryStep<SbSelectTraces>(FileJob::Gathers(1, 3), Rows({{{{TraceHeaderKey{code}, 1, 2}}}}));
+        EXPECT_TRUE(output.Failed());
+        EXPECT_THAT(output.Console,
+                    HasSubstr(QString("PrimaryHeader1 must be the code of a header key, from 0 to 74, not %1")
+                                  .arg(code)
+                                  .toStdString()));
+    }
+    EXPECT_THAT(LiveTraces(Rows({{{{FieldFile, 1, 3}}}})), testing::SizeIs(9));
+}
+
 // Header values beyond 2^24 are whole numbers apart, and so are the bounds that pick them.
 TEST(SelectTraces, ABoundBeyondTwoToTheTwentyFourthPicksItsOwnCmp)
 {

@@ -185,3 +185,47 @@ TEST(WrittenOutput, ZerosInAPartOfTheOutputOrFromAnInputOfZerosGiveNoWord)
     ASSERT_TRUE(output.Completed()) << output.Console;
     EXPECT_THAT(output.Console, Not(HasSubstr(AllZero)));
 }
+
+// The samples of dead traces are no part of the data: an output of dead traces alone, added to widen an
+// aperture, says nothing; live traces of zeros are named even where the dead traces beside them hold
+// samples; and an input whose only samples that are not 0 lie in dead traces held none.
+TEST(WrittenOutput, DeadTracesCountNeitherAsTheOutputsSamplesNorAsTheInputs)
+{
+    WrittenJob dead([](SeismicRecord& record) {
+        for (SeismicTrace& trace : record) {
+            trace.ZeroSamples();
+            trace.Header.Kill();
+        }
+    });
+    const JobOutput allDead = dead.Write({{"FileName", "out.sgy"}, {"DropDeadTraces", false}}, 4);
+    ASSERT_TRUE(allDead.Completed()) << allDead.Console;
+    EXPECT_THAT(allDead.Console, Not(HasSubstr(AllZero)));
+    EXPECT_THAT(allDead.Console, Not(HasSubstr(NoTrace)));
+    EXPECT_EQ(dead.Load("out.sgy").Records.size(), std::size_t{WrittenJob::Records});
+
+    WrittenJob deadSignal([](SeismicRecord& record) {
+        for (SeismicTrace& trace : record) {
+            if (trace.Header.Channel % 2 == 0)
+                trace.ZeroSamples();
+            else
+                trace.Header.Kill();
+        }
+    });
+    const JobOutput liveZeros = deadSignal.Write({{"FileName", "out.sgy"}, {"DropDeadTraces", false}}, 4);
+    ASSERT_TRUE(liveZeros.Completed()) << liveZeros.Console;
+    EXPECT_EQ(Occurrences(liveZeros.Console, AllZero), 1) << liveZeros.Console;
+
+    WrittenJob deadInput([](SeismicRecord& record) {
+        for (SeismicTrace& trace : record)
+            trace.ZeroSamples();
+    });
+    deadInput.Save("in.sgy", deadInput.Gathers(3, 2).Change([](SeismicTrace& trace) {
+        if (trace.Header.Channel == 1)
+            trace.Header.Kill();
+        else
+            trace.ZeroSamples();
+    }));
+    const JobOutput zeros = deadInput.Write({{"FileName", "out.sgy"}}, 2);
+    ASSERT_TRUE(zeros.Completed()) << zeros.Console;
+    EXPECT_THAT(zeros.Console, Not(HasSubstr(AllZero)));
+}

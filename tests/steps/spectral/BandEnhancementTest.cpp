@@ -1,5 +1,6 @@
 #include "steps/spectral/BandEnhancement.h"
 
+#include "steps/spectral/SbWaveletRecomposition.h"
 #include "support/flow/TestJob.h"
 
 #include <gmock/gmock.h>
@@ -150,6 +151,25 @@ TEST(BandAid, TheMotherWaveletIsHeldBelowNyquistAndTheOutputToTheWindow)
                 testing::HasSubstr("Mother Frequency has been reduced to less than Nyquist."));
     EXPECT_EQ(output.Trace().SampleCount(), 400);
     EXPECT_EQ(output.Description.SamplesPerTrace, 400);
+}
+
+// A harmonic count beyond any count is refused before a trace is decomposed, beside one that runs.
+TEST(BandwidthEnhancement, RefusesHarmonicCountsBeyondACount)
+{
+    for (const auto& [settings, text] : std::vector<std::pair<Settings, const char*>>{
+             {{{"NumberOfHarmonics", 1e9}}, "NumberOfHarmonics must be from 0 to 16777216, not 1000000000."},
+             {{{"NumberOfSubHarmonics", 1e9}}, "NumberOfSubHarmonics must be from 0 to 16777216"},
+             {{{"NumberOfHarmonics", -1}}, "NumberOfHarmonics must be from 0 to 16777216, not -1."}}) {
+        const JobOutput output = TryStep<SbBandwidthEnhancement>(Wavelet, settings);
+        EXPECT_TRUE(output.Failed()) << text;
+        EXPECT_THAT(output.Console, testing::HasSubstr(text));
+    }
+    const JobOutput recomposed = TryStep<SbWaveletRecomposition>(Wavelet, {{"NumberOfHarmonics", 1e9}});
+    EXPECT_TRUE(recomposed.Failed());
+    EXPECT_THAT(recomposed.Console, testing::HasSubstr("NumberOfHarmonics must be from 0 to 16777216"));
+    EXPECT_TRUE(
+        TryStep<SbBandwidthEnhancement>(Wavelet, {{"NumberOfHarmonics", 2}, {"NumberOfSubHarmonics", 1}})
+            .Completed());
 }
 
 TEST(BandwidthEnhancement, TheSumIsSharedAmongTheTraceAndItsHarmonics)

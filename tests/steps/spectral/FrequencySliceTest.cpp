@@ -123,6 +123,36 @@ TEST(FrequencySlice, DisplaySlicesTakeTheBinsOfTheirFrequencies)
     }
 }
 
+// An increment finer than the transform gives takes every frequency of the range, as without thinning,
+// and says so; an increment that thins, or one that is not read, runs without a word.
+TEST(FrequencySlice, AnIncrementBelowTheSpacingTakesEveryFrequencyAndSaysSo)
+{
+    const Settings range{{"UseDisplayMode", true},
+                         {"TransformExpansion", 1.0},
+                         {"LowCutFrequency", 20},
+                         {"HighCutFrequency", 60}};
+    const auto slice = [&](Settings more) {
+        more.insert(more.begin(), range.begin(), range.end());
+        return RequireCompleted(Slice(more));
+    };
+    const JobOutput every = slice({{"UseSelectedFrequencies", false}, {"FrequencyIncrement", -2}});
+    EXPECT_THAT(every.Console, testing::Not(testing::HasSubstr("FrequencyIncrement")));
+    for (const double increment : {0.0, -2.0, 1e-3}) {
+        const JobOutput output = slice({{"UseSelectedFrequencies", true}, {"FrequencyIncrement", increment}});
+        EXPECT_THAT(output.Console, testing::HasSubstr("below the transform's frequency spacing of"));
+        EXPECT_THAT(output.Console,
+                    testing::HasSubstr("the slices take every frequency from LowCutFrequency"));
+        EXPECT_EQ(output.Description.AxisCount, every.Description.AxisCount) << increment;
+        EXPECT_EQ(output.Samples(0, 3), every.Samples(0, 3)) << increment;
+    }
+    const JobOutput thinned = slice({{"UseSelectedFrequencies", true}, {"FrequencyIncrement", 8}});
+    EXPECT_THAT(thinned.Console, testing::Not(testing::HasSubstr("FrequencyIncrement")));
+    EXPECT_LT(thinned.Description.AxisCount, every.Description.AxisCount);
+    // So coarse that one frequency is left: a single slice, at LowCutFrequency's bin.
+    EXPECT_EQ(slice({{"UseSelectedFrequencies", true}, {"FrequencyIncrement", 1e9}}).Description.AxisCount,
+              1);
+}
+
 TEST(FrequencySlice, AHighCutAboveNyquistEndsTheSlicesAtTheLastBin)
 {
     const JobOutput output = RequireCompleted(

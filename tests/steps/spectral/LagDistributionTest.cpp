@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <numbers>
 
 namespace {
@@ -121,4 +122,81 @@ TEST(Wigner, TheOutputWindowFollowsTheHorizon)
         EXPECT_EQ(trace.Header.StartTime, startTime);
         EXPECT_EQ(PeakFrequencyAt(output, 40, record), 30);
     }
+}
+
+// Above the horizon a negative time is read as 0, as the step says: the output starts at the horizon.
+TEST(Wigner, ANegativeTimeAboveTheHorizonStartsAtItAndSaysSo)
+{
+    const TestData tones = MakeGathers({.Records = 1, .Samples = 500, .SampleInterval = 4},
+                                       [](auto&, double time) { return Sine(time, 30); });
+    const auto run = [&](double above) {
+        TestJob job;
+        job.Input(tones).Then<SbWigner>({{"UseHorizon", true},
+                                         {"OutputStartTime", above},
+                                         {"OutputEndTime", 200},
+                                         {"FirstOutputFrequency", 10},
+                                         {"LastOutputFrequency", 50}});
+        const QString path = job.Project.Write("Auxiliary/horizon.txt", HorizonFile({{1, 1, 1000}}));
+        job.Flow.Link<SbHorizonPicks>({{"FileName", path}});
+        return RequireCompleted(job.Run());
+    };
+    const JobOutput negative = run(-100);
+    EXPECT_THAT(
+        negative.Console,
+        testing::HasSubstr("OutputStartTime is -100, and the output starts at the horizon, as with 0"));
+    EXPECT_EQ(negative.Trace(0, 0).Header.StartTime, 1000);
+    EXPECT_EQ(negative.Description.SamplesPerTrace, 50);
+    EXPECT_THAT(run(0).Console, testing::Not(testing::HasSubstr("OutputStartTime")));
+}
+
+// An extent below 0 is none; one narrower than a bin of the plane keeps only the mean along its axis, which
+// the step says, and each frequency's trace is then flat in time.
+TEST(CohensClass, RefusesANegativeKernelAndSaysWhereOneKeepsTheMean)
+{
+    for (const auto& [settings, words] : std::vector<std::pair<Settings, std::string>>{
+             {{{"KernelWidth", -1}}, "KernelWidth must be at least 0, not -1"},
+             {{{"KernelHeight", -35}}, "KernelHeight must be at least 0, not -35"}}) {
+        const JobOutput refused = TryStep<SbCohensClass>(TwoTones, settings);
+        EXPECT_TRUE(refused.Failed()) << words;
+        EXPECT_THAT(refused.Console, testing::HasSubstr(words));
+    }
+    const JobOutput sound = RunTwoTones<SbCohensClass>({{"KernelWidth", 65}, {"KernelHeight", 35}});
+    EXPECT_THAT(sound.Console, testing::Not(testing::HasSubstr("Kernel")));
+
+    const JobOutput flat = RunTwoTones<SbCohensClass>({{"KernelWidth", 0}});
+    EXPECT_THAT(flat.Console, testing::HasSubstr("KernelWidth is 0, below the plane's spacing of"));
+    EXPECT_THAT(flat.Console, testing::HasSubstr("smoothed to its mean along time"));
+    double largest = 0;
+    for (const SeismicTrace& trace : flat.Records[0])
+        for (const float sample : trace.Samples())
+            largest = std::max(largest, std::abs(double{sample}));
+    for (const int frequency : {3, 8, 28}) {
+        const std::vector<double> samples = flat.Samples(0, frequency);
+        const auto [least, most] = std::minmax_element(samples.begin(), samples.end());
+        EXPECT_LT(*most - *least, 1e-4 * largest) << frequency;
+    }
+    EXPECT_GT(largest, 0);
+    // With its kernel of 1e9 Hz the plane is not smoothed along time: the tones keep their times.
+    const JobOutput wide = RunTwoTones<SbCohensClass>({{"KernelWidth", 1e9}});
+    EXPECT_EQ(PeakFrequencyAt(wide, 120), 20);
+    EXPECT_EQ(PeakFrequencyAt(wide, 380), 60);
+}
+
+// The first frequency is held to 1 Hz, and the step says so.
+TEST(LagDistributions, AFirstFrequencyBelowOneHertzStartsAtOneAndSaysSo)
+{
+    for (const int first : {0, -5}) {
+        const JobOutput output = RunStep<SbWigner>(
+            TwoTones,
+            {{"FirstOutputFrequency", first}, {"LastOutputFrequency", 9}, {"OutputFrequencyIncrement", 2}});
+        EXPECT_THAT(output.Console,
+                    testing::HasSubstr(QString("FirstOutputFrequency is %1, and the output starts at 1 Hz")
+                                           .arg(first)
+                                           .toStdString()));
+        ASSERT_EQ(output.Records[0].TraceCount(), 5);
+        EXPECT_EQ(output.Trace(0, 0).Header.Attribute, 1);
+    }
+    EXPECT_THAT(
+        RunStep<SbWigner>(TwoTones, {{"FirstOutputFrequency", 1}, {"LastOutputFrequency", 9}}).Console,
+        testing::Not(testing::HasSubstr("FirstOutputFrequency")));
 }

@@ -97,6 +97,10 @@ TEST(MaskModel, RefusesGeometriesAndGatesThatMakeNoSense)
          "The sampling interval must be greater than zero: SamplingInterval is 0."},
         {{{"NumberOfSamples", 0}}, "The number of samples must be greater than zero: NumberOfSamples is 0."},
         {{{"NumberOfLines", 100000}, {"NumberOfLocations", 100000}}, "too many traces"},
+        // Refused before the record is made: it would take 2.3 GiB.
+        {{{"NumberOfLines", 1024}, {"NumberOfLocations", 1024}, {"NumberOfSamples", 300}},
+         "NumberOfLines 1024, NumberOfLocations 1024 and NumberOfSamples 300 make a record of 1048576 traces "
+         "of 300 samples, 2400.0 MiB, beyond the limit of 2048 MiB for one record"},
         {{{"UpperBoundary", -4}}, "Time gate top limit must be greater than zero: UpperBoundary is -4."},
         {{{"LowerBoundary", 0}}, "Time gate bottom limit must be greater than zero: LowerBoundary is 0."},
         {{{"UpperBoundary", 2000}},

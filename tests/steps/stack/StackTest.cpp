@@ -121,6 +121,55 @@ TEST(CmpStack, AScaleBeyondASampleGivesZerosAndOneWarningWithTheirCount)
     EXPECT_THAT(RunStep<SbStackCmp>(ones, {{"normalizationExponent", -0.5}}).Samples(2), testing::Each(64));
 }
 
+// Beyond 126 even a fold of 2 scales a stack beyond a sample's reach; within it, a fold whose power no
+// sample holds gives zeros, and says so.
+TEST(OrderStacks, AnExponentBeyondASamplesReachIsRefusedAndAScaleOfZeroWarnedOf)
+{
+    const TestData ones =
+        MakeGathers({.Records = 1, .Traces = 16, .Samples = 10}, [](auto&, double) { return 1.0; });
+    for (const double exponent : {1e9, 127.0, -127.0}) {
+        const JobOutput refused = TryStep<SbStackShot>(ones, {{"normalizationExponent", exponent}});
+        EXPECT_TRUE(refused.Failed());
+        EXPECT_THAT(refused.Console,
+                    HasSubstr(QString("normalizationExponent must be from -126 to 126, not %1")
+                                  .arg(exponent)
+                                  .toStdString()));
+    }
+    TestJob job;
+    job.Input(ones).Then<SbStackCmp>({{"normalizationExponent", 126}});
+    EXPECT_THAT(RequireCompleted(job.Run()).Samples(), testing::Each(0));
+    EXPECT_THAT(job.Console.Warnings(),
+                ElementsAre("normalizationExponent of 126 scales a stack of 16 traces by less than a sample "
+                            "can hold: it is written as 0, and so is every stack of its fold or more"));
+    EXPECT_THAT(RunStep<SbStackCmp>(ones, {{"normalizationExponent", 2}}).Samples(),
+                testing::Each(DoubleNear(1.0 / 16, 1e-7)));
+}
+
+// A code that is no range type is read as signed offsets between the bounds, and said so.
+TEST(CmpStack, ARangeTypeOutOfTheListIsReadAsSignedOffsets)
+{
+    const Settings bounds{{"minimumOffset", -500}, {"maximumOffset", 2000}, {"normalizationExponent", 0}};
+    const auto stacked = [&](int type) {
+        Settings settings = bounds;
+        settings.push_back({"stackRangeType", type});
+        TestJob job;
+        job.Input(Bits({-3000, -500, 2000, 2500})).Then<SbStackCmp>(settings);
+        const JobOutput output = RequireCompleted(job.Run());
+        return std::pair{output.Samples(), job.Console.Warnings()};
+    };
+    for (const int type : {7, -1}) {
+        const auto [samples, warnings] = stacked(type);
+        EXPECT_THAT(samples, ElementsAre(0b0110)) << type;
+        EXPECT_THAT(warnings,
+                    ElementsAre(QString("stackRangeType of %1 is no range type: it is read as 4, the "
+                                        "signed offsets from minimumOffset, at -500, to "
+                                        "maximumOffset, at 2000")
+                                    .arg(type)));
+    }
+    EXPECT_THAT(stacked(4).second, testing::IsEmpty());
+    EXPECT_THAT(stacked(0).first, ElementsAre(0b1111));
+}
+
 TEST(OrderStacks, DeadAndZeroTracesStayOutOfTheSumAndTheHeaders)
 {
     TestData input = MakeTraces({{9, 9}, {0, 0}, {0, 2}, {6, 4}}).Change([](SeismicTrace& trace) {
@@ -219,8 +268,13 @@ TEST(MedianStack, RefusesAShareAbove100)
     const TestData input = MakeGathers({.Traces = 3}, [](auto&, double) { return 1.0; });
     const JobOutput output = TryStep<SbStackMedian>(input, {{"TracePercent", 101}});
     EXPECT_TRUE(output.Failed());
-    EXPECT_THAT(output.Console, HasSubstr("TracePercent must be at most 100, not 101."));
+    EXPECT_THAT(output.Console, HasSubstr("TracePercent must be from 0 to 100, not 101."));
     EXPECT_TRUE(TryStep<SbStackMedian>(input, {{"TracePercent", 100}}).Completed());
+    EXPECT_THAT(TryStep<SbStackMedian>(input, {{"TracePercent", -50}}).Console,
+                HasSubstr("TracePercent must be from 0 to 100, not -50."));
+    // Less than one trace's share sums the median alone.
+    EXPECT_THAT(RunStep<SbStackMedian>(MakeTraces({{16}, {2}, {8}}), {{"TracePercent", 0}}).Samples(),
+                ElementsAre(8));
 }
 
 TEST(MedianStack, SumsTheMiddleRanksOfTheLiveTraces)
@@ -228,7 +282,7 @@ TEST(MedianStack, SumsTheMiddleRanksOfTheLiveTraces)
     TestData input = MakeTraces({{16}, {2}, {8}, {1}, {4}});
     for (const auto& [percent, sum] : {std::pair{50, 6}, {10, 4}, {60, 14}, {100, 31}})
         EXPECT_THAT(RunStep<SbStackMedian>(input, {{"TracePercent", percent}}).Samples(), ElementsAre(sum));
-    EXPECT_THAT(TryStep<SbStackMedian>(input, {{"TracePercent", 101}}).Console, HasSubstr("at most 100"));
+    EXPECT_THAT(TryStep<SbStackMedian>(input, {{"TracePercent", 101}}).Console, HasSubstr("from 0 to 100"));
 
     input.Trace().Header.TraceType = DeadTraceType;
     const JobOutput output = RunStep<SbStackMedian>(input);

@@ -54,6 +54,15 @@ TEST(TraceMixing, WeightsThatAFlowLeavesOutAreOne)
     EXPECT_THAT(ValuesOf(RequireCompleted(job.Run())), ElementsAre(11, 111, 1112, 1120));
 }
 
+// The weights after the count weigh no trace; a flow that gives them hears of it.
+TEST(TraceMixing, WeightsBeyondTheCountAreWarnedOf)
+{
+    const JobOutput extra = RunStep<SbTraceMixing>(Values({1, 10}), {{"NumberOfTraces", 2}, {"Weight2", 2}});
+    EXPECT_THAT(extra.Console, HasSubstr("the flow gives 3 weights for NumberOfTraces 2: those after Weight2 "
+                                         "weigh no trace"));
+    EXPECT_THAT(RunStep<SbTraceMixing>(Values({1, 10})).Console, testing::Not(HasSubstr("weigh no trace")));
+}
+
 TEST(TraceMixing, RefusesWeightsThatCannotBeNormalized)
 {
     EXPECT_THAT(TryStep<SbTraceMixing>(Values({1}), {{"NumberOfTraces", 0}}).Console,

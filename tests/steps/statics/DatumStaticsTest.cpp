@@ -9,6 +9,9 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
+#include <set>
+
 using testing::HasSubstr;
 
 namespace {
@@ -140,6 +143,53 @@ TEST(DatumStatics, AFloatingDatumOverAPlaneLeavesTheStationsNothing)
         }
     }
     EXPECT_GT(checked, 70);
+}
+
+// Smoothed, each bin of the line holds the mean of the bins from `reach` below it to `reach` - 1 above, where
+// the reach is the radius in CMP intervals plus one: worked out here from the unsmoothed bins. A radius far
+// beyond the line reaches every bin at once, and takes no longer than the bins it holds.
+TEST(DatumStatics, ASmoothedFloatingDatumHoldsTheMeanOfTheBinsWithinItsReach)
+{
+    TestData line = RisingLine();
+    line.Description.CmpInterval = Spacing / 2;
+    std::set<int> cmps;
+    for (const SeismicRecord& record : line.Records)
+        for (const SeismicTrace& trace : record)
+            cmps.insert(static_cast<int>(trace.Header.CmpLocation));
+    const auto cmpCard = [&](const Settings& smoothing) {
+        TestJob job;
+        Settings settings = FloatingDatum();
+        settings.insert(settings.end(), smoothing.begin(), smoothing.end());
+        job.Input(line).Then<SbDatumStatics>(settings);
+        const Cards cards = LinkCards(job, true);
+        const JobOutput run = job.Run();
+        EXPECT_TRUE(run.Completed()) << run.Console;
+        RecordingConsole console;
+        CmpStaticCard card(&console, cards.Cmps);
+        EXPECT_TRUE(card.Load());
+        std::map<int, double> bins;
+        for (const int cmp : cmps)
+            bins[cmp] = card.StaticForKeys(1, cmp);
+        return bins;
+    };
+    const std::map<int, double> plain = cmpCard({});
+    for (const auto& [radius, reach] : {std::pair(0.0, 1), {30.0, 3}, {200.0, 17}, {1e9, 1'000'000'000}}) {
+        SCOPED_TRACE(radius);
+        const std::map<int, double> smoothed =
+            cmpCard({{"ApplySpatialSmoothing", true}, {"RadiusOfSmoothing", radius}});
+        for (const auto& [cmp, value] : smoothed) {
+            double sum = 0;
+            int count = 0;
+            for (const auto& [other, bin] : plain) {
+                const long long distance = static_cast<long long>(other) - cmp;
+                if (distance >= -reach && distance < reach) {
+                    sum += bin;
+                    ++count;
+                }
+            }
+            EXPECT_NEAR(value, sum / count, 1e-4) << cmp;
+        }
+    }
 }
 
 TEST(DatumStatics, ABinHoldsTheMeanAndAStationKeepsItsOffsetFromHalfOfIt)
@@ -300,4 +350,24 @@ TEST(DatumStatics, ACrookedLineLeavesOutDeadTracesAndThoseOffTheLine)
     SourceStaticCard sources(&console, cards.Sources);
     ASSERT_TRUE(sources.Load());
     EXPECT_NEAR(sources.StaticForKeys(1, 6), -(SurfaceAt(6 * Spacing) - 90) / 2, 1e-3);
+}
+
+// A radius beyond the survey smooths every bin over all of them, as one that spans the survey does, and
+// takes no longer.
+TEST(DatumStatics, ARadiusBeyondTheSurveySmoothsAsOneThatSpansIt)
+{
+    const auto cmpCard = [](double radius) {
+        TestJob job;
+        Settings settings = FloatingDatum();
+        settings.insert(settings.end(), {{"ApplySpatialSmoothing", true}, {"RadiusOfSmoothing", radius}});
+        job.Input(RisingLine()).Then<SbDatumStatics>(settings);
+        const Cards cards = LinkCards(job, true);
+        const JobOutput output = job.Run();
+        EXPECT_TRUE(output.Completed()) << output.Console;
+        return ReadFileBytes(cards.Cmps);
+    };
+    // The line's CMPs lie 12.5 m apart, over 700 m.
+    const QByteArray spanning = cmpCard(1000);
+    EXPECT_EQ(cmpCard(1e9), spanning);
+    EXPECT_NE(cmpCard(50), spanning);
 }

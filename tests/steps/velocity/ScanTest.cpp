@@ -102,11 +102,11 @@ TEST(Scans, TheCardMuteWinsInASemblanceAndGivesWayInAStack)
 TEST(Scans, RefuseEmptyAndEndlessRanges)
 {
     const std::tuple<int, Setting, const char*> cases[] = {
-        {2011, {"VelocityIncrement", 0}, "velocity increment must be above 0"},
+        {2011, {"VelocityIncrement", 0}, "VelocityIncrement must be above 0, not 0."},
         {2011, {"VelocityIncrement", 1e-6}, "more than 100000 values"},
-        {2011, {"LastVelocity", 1499}, "is empty"},
+        {2011, {"LastVelocity", 1499}, "LastVelocity must be at least FirstVelocity, at 1500, not 1499."},
         {2011, {"SemblanceLength", 0}, "SemblanceLength must be above 0"},
-        {2005, {"LineIncrement", 0}, "line increment must be above 0"},
+        {2005, {"LineIncrement", 0}, "LineIncrement must be above 0, not 0."},
         {2005, {"LastLocation", 999}, "last location must be at least"},
         {2005, {"LocationIncrement", 1e-6}, "too many analysis windows"},
         {2016,

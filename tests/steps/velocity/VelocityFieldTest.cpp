@@ -238,6 +238,9 @@ TEST(FieldCreation, RefusesWhatCannotMakeAField)
          "neither defined manually nor linked"},
         {{{"UseCakelayeredModel", true}, {"DepthInterval", 0}}, "DepthInterval must be above 0"},
         {{{"UseCakelayeredModel", true}, {"DepthSmoothingOperator", -1}}, "DepthSmoothingOperator"},
+        {{{"UseCakelayeredModel", true}, {"ScaleVelocities", -1}},
+         "ScaleVelocities must be above 0, not -1."},
+        {{{"UseCakelayeredModel", true}, {"ScaleVelocities", 0}}, "ScaleVelocities must be above 0, not 0."},
     };
     for (const auto& [settings, text] : cases) {
         TestJob job;

@@ -6,6 +6,8 @@
 
 using testing::Each;
 
+using testing::HasSubstr;
+
 namespace {
 
 /// Trace k (from 0) is k + 1 everywhere, its corridor from 20 ms (10 samples) times k on; 2 ms, 100 samples.
@@ -88,9 +90,11 @@ TEST(VspCorridor, ExtractionZeroesAllButTheCorridor)
         EXPECT_EQ(output.Trace(0, trace).Header.Channel, trace + 1);
     }
 
+    // A corridor shorter than a sample would hold nothing of a trace that is not full length.
     const JobOutput shorter =
-        RunStep<SbVspExtractCorridor>(Corridors(2), {{"CorridorLength", 1}, {"NumberOfFullLengthTraces", 0}});
-    EXPECT_THAT(shorter.Samples(0, 1), Each(0.0));
+        TryStep<SbVspExtractCorridor>(Corridors(2), {{"CorridorLength", 1}, {"NumberOfFullLengthTraces", 0}});
+    EXPECT_TRUE(shorter.Failed());
+    EXPECT_THAT(shorter.Console, HasSubstr("CorridorLength of 1 ms holds no samples"));
 }
 
 TEST(VspCorridor, StartsAtTheTwoWayTimeOnTheTracesOwnAxisAndAStackRefusesMixedDelays)

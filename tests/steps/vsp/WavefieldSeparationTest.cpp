@@ -91,16 +91,16 @@ TEST(VspWavefieldSeparation, AdaptiveSubtractionScalesTheEstimateToTheTrace)
     EXPECT_THAT(scaled.Samples(0, 4), Each(testing::DoubleNear(0, 1e-5)));
 }
 
-TEST(VspWavefieldSeparation, TheQuantileMedianAndAWindowOfOneKeepEveryTrace)
+// A window of one trace would estimate each trace by itself, as the quantile median of a smooth wave does:
+// the first is refused.
+TEST(VspWavefieldSeparation, TheQuantileMedianKeepsEveryTraceAndAWindowOfOneIsRefused)
 {
     const TestData input = Wavefields();
-    for (const Settings& settings : {Settings{{"UseQuantileMethod", true}}, Settings{{"WindowSamples", 0}},
-                                     Settings{{"WindowSamples", 1}}}) {
-        const JobOutput output = RunStep<SbVspWavefieldSeparation>(input, settings);
-        for (int level = 0; level < Levels; ++level)
-            EXPECT_LT(LargestDifference(output.Samples(0, level), input.Samples(0, level)), 1e-6);
-    }
-    EXPECT_TRUE(TryStep<SbVspWavefieldSeparation>(input, {{"WindowSamples", -1}}).Failed());
+    const JobOutput output = RunStep<SbVspWavefieldSeparation>(input, {{"UseQuantileMethod", true}});
+    for (int level = 0; level < Levels; ++level)
+        EXPECT_LT(LargestDifference(output.Samples(0, level), input.Samples(0, level)), 1e-6);
+    for (const int window : {-1, 0, 1})
+        EXPECT_TRUE(TryStep<SbVspWavefieldSeparation>(input, {{"WindowSamples", window}}).Failed()) << window;
     EXPECT_TRUE(TryStep<SbVspWavefieldSeparation>(input, {{"Downgoing", false}}).Failed());
 }
 

@@ -215,7 +215,8 @@ SegdFile FieldFile(int shot)
     return file;
 }
 
-// SPS 2.1 point and relation records, in the standard's columns.
+// Point and relation records in the columns of SPS revision 0, which are read without a format description;
+// the header line names revision 2.1, as many files do whose columns are the older ones.
 QByteArray SpsPoint(char letter, int line, int point, const Point& at)
 {
     return QString::asprintf("%c%16d%8d%1d%2s%4d%4.1f%4d%2d%4.1f%9.1f%10.1f%6.1f%3d%6d\n", letter, line,

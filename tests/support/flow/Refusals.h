@@ -32,3 +32,17 @@ inline void ExpectRefused(std::span<const Refusal> cases)
         EXPECT_THAT(output.Console, testing::HasSubstr(words));
     }
 }
+
+/// A job that is to run, with the words that its console must hold, if any: a value beside a refused
+/// one, or one that the step reads in a way of its own and says how.
+using Taken = std::pair<std::function<JobOutput()>, const char*>;
+
+/// Each job completes, and its console holds the case's words.
+inline void ExpectTaken(std::span<const Taken> cases)
+{
+    for (const auto& [run, words] : cases) {
+        const JobOutput output = run();
+        EXPECT_TRUE(output.Completed()) << words << "\n" << output.Console;
+        EXPECT_THAT(output.Console, testing::HasSubstr(words));
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -262,4 +263,30 @@ TEST(FdTraveltimes, RefusesWhatItCannotSolve)
         EXPECT_EQ(reported, std::vector<int>{test.status}) << test.name;
         EXPECT_THAT(FdTraveltimeSolver::StatusText(test.status), HasSubstr("Time3D")) << test.name;
     }
+}
+
+// A solve that is told to give up ends at the next side of its box, also within the fine grid near the
+// source, says so, and reports no failure; told nothing, the same solve times every node.
+TEST(FdTraveltimes, ASolveThatIsToldToGiveUpEndsAtTheNextSideWithoutAFailure)
+{
+    constexpr int n = 16;
+    Grid grid(n, n, n, [](int, int, int z) { return z >= 4 ? 0.02F : 0.01F; });
+    for (const int sidesBefore : {0, 3, 40}) {
+        SCOPED_TRACE(sidesBefore);
+        FdTraveltimeSolver solver;
+        int asked = 0;
+        std::vector<int> reported;
+        solver.GivesUp = [&] { return asked++ >= sidesBefore; };
+        solver.ReportError = [&](int status) { reported.push_back(status); };
+        EXPECT_EQ(grid.Solve(solver, 5, 6, 1), FdTraveltimeSolver::GivenUp);
+        EXPECT_EQ(asked, sidesBefore + 1);
+        EXPECT_TRUE(reported.empty());
+    }
+    FdTraveltimeSolver solver;
+    int asked = 0;
+    solver.GivesUp = [&] { return ++asked < 0; };
+    ASSERT_EQ(grid.Solve(solver, 5, 6, 1), FdTraveltimeSolver::Success);
+    EXPECT_GT(asked, 40);
+    EXPECT_TRUE(
+        std::ranges::all_of(grid.times, [](float time) { return time < FdTraveltimeSolver::Infinite; }));
 }

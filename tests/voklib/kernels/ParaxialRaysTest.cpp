@@ -96,6 +96,33 @@ TEST(ParaxialRays, AVerticalRayStaysVerticalAndStopsAtTheGridsEdge)
     EXPECT_TRUE(traceRay(grid, velocities, gridSecondDerivatives(grid, velocities), outside, 0).empty());
 }
 
+// A fan that is told to give up stops before its next ray; told nothing, it traces all of them and gives the
+// same times as a fan without the question.
+TEST(ParaxialRays, AFanThatIsToldToGiveUpStopsBeforeItsNextRay)
+{
+    const RayGrid grid = RayGrid::Make(5, 0, 10, 11, 0, 10);
+    const std::vector<float> velocities = Sampled(grid, [](double, double z) { return 1000 + 2 * z; });
+    const RayShot shot{.x = 20,
+                       .z = 0,
+                       .stepCount = 1000,
+                       .timeStep = 0.001F,
+                       .rayCount = 61,
+                       .firstAngle = -1.0F,
+                       .angleStep = 1.0F / 30,
+                       .minAngle = 0,
+                       .maxAngle = 1.5F,
+                       .beamFactor = 0.01F};
+    std::vector<float> plain(static_cast<std::size_t>(grid.Size())), asked(plain.size());
+    ASSERT_TRUE(raytraceShot(shot, grid, velocities, grid, plain));
+    int rays = 0;
+    EXPECT_TRUE(raytraceShot(shot, grid, velocities, grid, asked, [&] { return ++rays < 0; }));
+    EXPECT_EQ(rays, 61);
+    EXPECT_EQ(asked, plain);
+    rays = 0;
+    EXPECT_FALSE(raytraceShot(shot, grid, velocities, grid, asked, [&] { return ++rays > 10; }));
+    EXPECT_EQ(rays, 11);
+}
+
 TEST(ParaxialRays, TheEikonalFillContinuesAFlatFrontByTheSlowness)
 {
     const RayGrid table = RayGrid::Make(4, 0, 10, 4, 0, 5);

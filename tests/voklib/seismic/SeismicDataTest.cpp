@@ -140,6 +140,35 @@ TEST(RangeLimit, GroupsSurroundTheValuesOnTheIncrement)
     EXPECT_TRUE((RangeLimit{.Maximum = 9, .Increment = 0}.Contains(7)));
 }
 
+// A group is looked up at once, whatever its size: it takes the values that one of its members would.
+TEST(RangeLimit, AGroupTakesWhatOneOfItsMembersWould)
+{
+    const RangeLimit limits[] = {
+        {.Minimum = 100, .Maximum = 120, .Increment = 10, .GroupSize = 3},
+        {.Minimum = -7, .Maximum = 30, .Increment = 4, .GroupSize = 6},
+        {.Minimum = 2.5, .Maximum = 9.5, .Increment = -3, .GroupSize = 5},
+        {.Minimum = 0, .Maximum = 40, .Increment = 0, .GroupSize = 2},
+        {.Minimum = 10, .Maximum = 5, .Increment = 1, .GroupSize = 4},
+        {.Minimum = -20, .Maximum = -10, .Increment = 7, .GroupSize = 0},
+        {.Minimum = 1, .Maximum = 1000, .Increment = 97, .GroupSize = 40},
+    };
+    for (const RangeLimit& limit : limits) {
+        SCOPED_TRACE(testing::Message() << limit.Minimum << " to " << limit.Maximum << " by "
+                                        << limit.Increment << " in groups of " << limit.GroupSize);
+        const int size = std::max(limit.GroupSize, 1);
+        for (double value = -60; value <= 1100; value += 0.25) {
+            bool member = false;
+            for (int shift = size / 2 - size + 1; shift <= size / 2; ++shift)
+                member = member || limit.Contains(value + shift);
+            EXPECT_EQ(limit.ContainsInGroup(value), member) << value;
+        }
+    }
+    const RangeLimit huge{.Minimum = 1, .Maximum = 2, .Increment = 1, .GroupSize = 1 << 24};
+    EXPECT_TRUE(huge.ContainsInGroup(-8'000'000));
+    EXPECT_FALSE(huge.ContainsInGroup(-9'000'000));
+    EXPECT_FALSE(huge.ContainsInGroup(std::nan("")));
+}
+
 // A record is read with the neighbours that join its supergather, and no others.
 TEST(RangeLimit, EveryGroupSizeSelectsTheValuesThatItSnaps)
 {

@@ -61,23 +61,34 @@ TEST(SeismicTrace, CopiesLeaveWhatBelongsToTheTarget)
 {
     SeismicTrace source(4, 2);
     source.Header = {.BytePosition = 100, .TraceNumber = 8, .Fold = -3, .SliceNumber = 5};
+    source.Header.SourceBytes = QByteArray(240, '\x07');
     source.SetSamples(std::array{1.F, 2.F, 3.F, 4.F, 5.F});
 
     SeismicTrace target(2, 4);
     target.Header = {.BytePosition = 7, .TraceNumber = 1, .Fold = -4, .SliceNumber = 6};
     SeismicTrace mean = target;
     mean.AverageHeaders(source, target);
-    EXPECT_EQ(mean.Header,
-              (TraceHeaderValues{.BytePosition = 7, .TraceNumber = 1, .Fold = -3, .SliceNumber = 6}));
+    EXPECT_EQ(mean.Header, (TraceHeaderValues{.BytePosition = 7,
+                                              .TraceNumber = 1,
+                                              .Fold = -3,
+                                              .SliceNumber = 6,
+                                              .SourceBytes = source.Header.SourceBytes}));
     EXPECT_EQ(mean.SampleCount(), 3);
 
+    // A header put back whole keeps every word, the slice number and the bytes read with it too.
     target.CopyHeaderFrom(source.Header);
-    EXPECT_EQ(target.Header,
-              (TraceHeaderValues{.BytePosition = 7, .TraceNumber = 8, .Fold = -3, .SliceNumber = 6}));
+    EXPECT_EQ(target.Header, (TraceHeaderValues{.BytePosition = 7,
+                                                .TraceNumber = 8,
+                                                .Fold = -3,
+                                                .SliceNumber = 5,
+                                                .SourceBytes = source.Header.SourceBytes}));
+    target.ResetHeader();
+    EXPECT_TRUE(target.Header.SourceBytes.isEmpty());
     target.CopyHeader(source);
     EXPECT_EQ(target.SampleCount(), 2);
-    EXPECT_EQ(target.Header.BytePosition, 7);
+    EXPECT_EQ(target.Header.BytePosition, 0);
     EXPECT_EQ(target.Header.SliceNumber, 5);
+    EXPECT_EQ(target.Header.SourceBytes, source.Header.SourceBytes);
 
     target.CopyWithSamples(source, 2, 99);
     target.Header.Gain = -2;

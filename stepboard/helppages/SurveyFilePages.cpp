@@ -1,7 +1,10 @@
-#include "helppages/VspFilePages.h"
+#include "helppages/SurveyFilePages.h"
 
 #include "base/VokConsole.h"
 #include "voklib/cards/VspFirstArrivalTimes.h"
+#include "voklib/geometry/SpsFormat.h"
+#include "voklib/geometry/SpsObserverCard.h"
+#include "voklib/geometry/SpsPointCard.h"
 #include "voklib/geometry/VspObserverCard.h"
 #include "voklib/geometry/VspPointCard.h"
 #include "voklib/seismic/SeismicTrace.h"
@@ -17,6 +20,9 @@ constexpr int FirstArrivals = 2203;
 constexpr int Relations = 2205;
 constexpr int Downhole = 2206;
 constexpr int Surface = 2207;
+constexpr int SpsRelations = 210;
+constexpr int SpsReceivers = 302;
+constexpr int SpsSources = 309;
 
 QString Escaped(const QString& text) { return text.toHtmlEscaped(); }
 
@@ -293,15 +299,183 @@ QString RelationHtml()
            Refusal(false) + ExampleHtml(Relations, RelationExample());
 }
 
+const std::map<QString, Meaning> SpsPointMeanings{
+    {"Point ID", {"the record's letter: S for a source point, R for a receiver point"}},
+    {"Line name", {"line number, a whole number: the source or receiver line"}},
+    {"Point number", {"point number on the line, a whole number: the source or receiver location"}},
+    {"Point index", {"index of a point that was moved or shot again, 1 for the first; one digit"}},
+    {"Point code", {"the point's code, a text"}},
+    {"Static time", {"static correction of the point", "ms"}},
+    {"Point depth", {"of a source point, the shot's depth below the surface", "length"}},
+    {"Seismic datum", {"seismic datum of the point", "length"}},
+    {"Uphole time", {"uphole time of a source point", "ms"}},
+    {"Water depth", {"water depth at the point", "length"}},
+    {"Point easting", {"easting", "length"}},
+    {"Point northing", {"northing", "length"}},
+    {"Surface elevation", {"elevation of the ground at the point", "length"}},
+    {"Day of year", {"day of the year on which the point was shot or laid out"}},
+    {"Time of day", {"time of day, hhmmss"}},
+};
+
+const std::map<QString, Meaning> SpsRelationMeanings{
+    {"Point ID", {"the record's letter, X"}},
+    {"Tape", {"field tape number, a whole number"}},
+    {"Record number", {"the field file (field record) that the record describes"}},
+    {"Record increment", {"step of the field file numbers, one digit"}},
+    {"Instrument code", {"the recording instrument, one character"}},
+    {"Source line", {"line of the source point of the field record"}},
+    {"Source location", {"point number of its source point"}},
+    {"Source index", {"point index of its source point, one digit"}},
+    {"From channel", {"first channel of this run of channels"}},
+    {"To channel", {"last channel of the run"}},
+    {"Channel increment", {"step from one channel to the next, one digit"}},
+    {"Receiver line", {"line of the run's receiver points"}},
+    {"From receiver", {"receiver point of the first channel"}},
+    {"To receiver", {"receiver point of the last channel"}},
+    {"Receiver index", {"point index of the run's receiver points, one digit"}},
+};
+
+/// The columns of the current revision of the SPS standard, 2.1, where its lines and points are ten
+/// columns wide and the relation record's fields move.
+SurveyColumnLayout Sps21Layout(bool relations)
+{
+    SurveyColumnLayout layout;
+    if (relations) {
+        layout.SetSpsRelationDefaults();
+        const std::pair<const char*, std::pair<int, int>> columns[] = {
+            {"Record number", {8, 15}},  {"Record increment", {16, 16}}, {"Instrument code", {17, 17}},
+            {"Source line", {18, 27}},   {"Source location", {28, 37}},  {"Source index", {38, 38}},
+            {"From channel", {39, 43}},  {"To channel", {44, 48}},       {"Channel increment", {49, 49}},
+            {"Receiver line", {50, 59}}, {"From receiver", {60, 69}},    {"To receiver", {70, 79}},
+            {"Receiver index", {80, 80}}};
+        for (const auto& [name, span] : columns) {
+            SurveyColumnLayout::Field& field = *layout.Find(name);
+            field.StartColumn = span.first;
+            field.EndColumn = span.second;
+            field.Load = true;
+        }
+    } else {
+        layout.SetSpsPointDefaults();
+        const std::pair<const char*, std::pair<int, int>> columns[] = {
+            {"Line name", {2, 11}},      {"Point number", {12, 21}}, {"Point index", {24, 24}},
+            {"Point code", {25, 26}},    {"Static time", {27, 30}},  {"Point depth", {31, 34}},
+            {"Seismic datum", {35, 38}}, {"Uphole time", {39, 40}},  {"Water depth", {41, 46}}};
+        for (const auto& [name, span] : columns) {
+            SurveyColumnLayout::Field& field = *layout.Find(name);
+            field.StartColumn = span.first;
+            field.EndColumn = span.second;
+        }
+    }
+    return layout;
+}
+
+QString SpsPointExample(SurveyFileKind kind)
+{
+    const QTemporaryDir folder;
+    SpsPointCard card(VokConsole::Silent(), kind, folder.filePath("line.s"),
+                      SurveyColumnLayout().SetSpsPointDefaults());
+    std::vector<SpsPointRecord> records;
+    const bool sources = kind == SurveyFileKind::Sources;
+    for (int point = 1; point <= 3; ++point) {
+        if (sources)
+            records.push_back({"S", 20, point, 1, "E1", 4, 2.5F, 0, 12, 0, 500012.5 + 50 * point, 6000000,
+                               101.5, 152, 93000 + point});
+        else
+            records.push_back(
+                {"R", 10, point, 1, "G1", -2, 0, 0, 0, 0, 500000.0 + 25 * point, 6000000, 100.5, 152, 80000});
+    }
+    card.RecordModel()->SetRecords(std::move(records));
+    return FileText(card);
+}
+
+QString SpsRelationExample()
+{
+    const QTemporaryDir folder;
+    SpsObserverCard card(VokConsole::Silent(), folder.filePath("line.x"),
+                         SurveyColumnLayout().SetSpsRelationDefaults());
+    std::vector<SpsRelationRecord> records;
+    for (int shot = 1; shot <= 3; ++shot)
+        records.push_back({"X", 1, shot, 1, "1", 20, shot, 1, 1, 48, 1, 10, 2 * shot - 1, 2 * shot + 46, 1});
+    card.RecordModel()->SetRecords(std::move(records));
+    return FileText(card);
+}
+
+/// The description of SPS 2.1 beside `fileName`, a file of that kind.
+QString Sps21Description(const char* fileName, SurveyFileKind kind)
+{
+    const bool relations = kind == SurveyFileKind::Relations;
+    const QTemporaryDir folder;
+    SpsFormat format(folder.filePath(fileName), kind);
+    const SurveyColumnLayout layout = Sps21Layout(relations);
+    const bool written = relations ? format.WriteRelationFormat(layout) : format.WritePointFormat(layout);
+    QFile file(format.FileName());
+    if (!written || !file.open(QIODevice::ReadOnly))
+        return {};
+    // The writer names the file by its whole path, which is this page's scratch folder.
+    return QString::fromUtf8(file.readAll()).replace(folder.path() + '/', "");
+}
+
+QString SpsHtml(int code)
+{
+    const bool relations = code == SpsRelations;
+    const char* const records = relations ? "relation record (X), one run of channels of a field record"
+                                : code == SpsSources ? "source point record (S)"
+                                                     : "receiver point record (R)";
+    const SurveyColumnLayout revision0 = relations ? SurveyColumnLayout().SetSpsRelationDefaults()
+                                                   : SurveyColumnLayout().SetSpsPointDefaults();
+    const std::map<QString, Meaning>& meanings = relations ? SpsRelationMeanings : SpsPointMeanings;
+    const char* const fileName = relations ? "line.x" : code == SpsSources ? "line.s" : "line.r";
+    const SurveyFileKind kind = relations            ? SurveyFileKind::Relations
+                                : code == SpsSources ? SurveyFileKind::Sources
+                                                     : SurveyFileKind::Receivers;
+    return QString(
+               "<h3>The file</h3>\n<p>A text file of fixed columns, one %1 a line, counted from 1; a line "
+               "whose first column holds another letter, such as the <code>H</code> lines of the header, is "
+               "kept as it stands and not read. The format description beside the file, its name followed "
+               "by <code>.fmt</code> (<code>%3.fmt</code> for <code>%3</code>), gives the columns; "
+               "the SPS Analyzer writes it, and one in the user's documents folder, "
+               "<code>kaj/AuxiliaryFormat/%2 Default Format.fmt</code>, gives the columns that the file's "
+               "own leaves out. Without either, these are the columns, those of revision 0 of the SPS "
+               "standard:</p>\n")
+               .arg(records,
+                    relations            ? "XPS"
+                    : code == SpsSources ? "SPS"
+                                         : "RPS",
+                    relations            ? "line.x"
+                    : code == SpsSources ? "line.s"
+                                         : "line.r") +
+           SurveyLayoutHtml(code, revision0, meanings) +
+           QString(
+               "<p>Revision 2.1 of the standard, as crews deliver it today, puts them elsewhere; a file of it "
+               "is read by a format description beside it that gives these columns:</p>\n") +
+           SurveyLayoutHtml(code + 1000, Sps21Layout(relations), meanings) +
+           QString(
+               "<p>The description of SPS 2.1 %1, as a file <code>%2.fmt</code> beside the file:</p>\n"
+               "<pre id=\"Sps21%3\">%4</pre>\n"
+               "<p>Each <code>%5</code> gives a field's name, whether it is loaded, and its first and last "
+               "column; a field that the description leaves out keeps the columns above. A file read in "
+               "columns that do not fit it gives a warning at its first record that names the file, the "
+               "field, its columns and what they hold: such fields are read as 0.</p>\n")
+               .arg(relations ? "relation records" : "point records", fileName)
+               .arg(code)
+               .arg(Escaped(Sps21Description(fileName, kind)), relations ? "RelationField" : "PointField") +
+           ExampleHtml(code, relations ? SpsRelationExample()
+                                       : SpsPointExample(code == SpsSources ? SurveyFileKind::Sources
+                                                                            : SurveyFileKind::Receivers));
+}
+
 } // namespace
 
-QString VspFileHtml(int code)
+QString SurveyFileHtml(int code)
 {
     switch (code) {
     case FirstArrivals: return FirstArrivalHtml();
     case Relations: return RelationHtml();
     case Downhole:
     case Surface: return PointHtml(code);
+    case SpsRelations:
+    case SpsReceivers:
+    case SpsSources: return SpsHtml(code);
     default: return {};
     }
 }

@@ -1,0 +1,538 @@
+// Every step that gives one output trace for each input trace, in their order, keeps each word of the trace
+// header that it does not own, byte for byte. The input is laid out here by hand: every word of every
+// trace header holds a value of its own, the limits of the word's type among them, but for the geometry
+// that the steps compute with, which is plausible and differs from trace to trace. It goes through Segy
+// Import, the step and SEGY Export, and the output file's headers are read back as bytes, without the
+// system's reader, and compared with the input's. A row names the words that its step owns, and why.
+#include "steps/catalogue/Catalogue.h"
+#include "steps/frequencydata/SbFreqSliceToTimeTrace.h"
+#include "steps/frequencydata/SbTimeSlice.h"
+#include "steps/frequencydata/SbTimeSliceToTrace.h"
+#include "steps/noise/RecordEditSettings.h"
+#include "steps/seismicfile/SbSegyExport.h"
+#include "steps/seismicfile/SbSegyImport.h"
+#include "steps/seismicfile/SbSeismicFile.h"
+#include "steps/spectral/SbFrequencySlice.h"
+#include "support/core/Files.h"
+#include "support/flow/DatasetFiles.h"
+#include "support/flow/TestJob.h"
+#include "support/segylayout/LaidOutSegy.h"
+
+#include <gmock/gmock.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr int Shots = 2;
+constexpr int Channels = 6;
+constexpr int SampleCount = 250;
+constexpr int IntervalMicroseconds = 4000;
+constexpr int HeaderSize = 240;
+
+/// A word of the trace header: its first byte, counted from 1, and its width.
+struct Word
+{
+    int First;
+    int Width;
+};
+
+/// The trace header's words as the standard draws them, but bytes 121-168, which this system's layout
+/// gives twelve 4-byte floats, and bytes 205-208 and 217-220, which it reads as a 2-byte word with two
+/// single bytes and as a float.
+std::vector<Word> HeaderWords()
+{
+    std::vector<Word> words;
+    for (const LaidOutWord& word : StandardTraceWords()) {
+        if (word.FirstByte >= 121 && word.FirstByte < 169)
+            continue;
+        if (word.FirstByte == 205) {
+            words.push_back({205, 2});
+            words.push_back({207, 1});
+            words.push_back({208, 1});
+            continue;
+        }
+        if (word.FirstByte == 219 || word.FirstByte == 223) {
+            if (word.FirstByte == 219)
+                words.push_back({217, 4});
+            continue;
+        }
+        if (word.FirstByte == 217)
+            continue;
+        words.push_back({word.FirstByte, word.Width});
+    }
+    for (int first = 121; first < 169; first += 4)
+        words.push_back({first, 4});
+    std::ranges::sort(words, {}, &Word::First);
+    return words;
+}
+
+bool IsFloatWord(int first) { return (first >= 121 && first < 169) || first == 217; }
+
+std::int64_t FloatBits(float value) { return std::bit_cast<std::uint32_t>(value); }
+
+/// A value of the word's own for trace `trace` (from 0): the type's largest on the first trace, its
+/// smallest on the second, and others that differ from word to word and from trace to trace.
+std::int64_t FreeValue(const Word& word, int index, int trace)
+{
+    if (IsFloatWord(word.First)) {
+        constexpr float largest = std::numeric_limits<float>::max();
+        constexpr float smallest = std::numeric_limits<float>::min();
+        if (trace < 2)
+            return FloatBits((trace == 0 ? largest : -smallest) * (index % 2 == 0 ? 1.F : -1.F));
+        return FloatBits(static_cast<float>(index) + static_cast<float>(trace) / 8);
+    }
+    const int bits = 8 * word.Width;
+    const std::int64_t largest = (std::int64_t{1} << (bits - 1)) - 1;
+    if (trace < 2)
+        return trace == 0 ? largest : -largest - 1;
+    const std::int64_t value = word.Width == 1 ? 3 * index + trace : 100 * index + trace;
+    return trace % 2 == 0 ? value : -value;
+}
+
+/// The words that fix where a trace lies, what it is and how its values are scaled: plausible values.
+std::map<int, std::int64_t> Geometry(int fieldFile, int channel)
+{
+    const int cmp = 10 * fieldFile + channel;
+    const std::int64_t sourceX = 1000 * fieldFile;
+    const std::int64_t receiverX = sourceX + 50 * channel;
+    return {
+        {9, fieldFile},
+        {13, channel},
+        {17, 100 + fieldFile}, // source location
+        {21, cmp},
+        {29, 1},            // live
+        {37, 50 * channel}, // offset
+        {69, -10},          // elevation scalar
+        {71, -100},         // coordinate scalar
+        {73, 100 * sourceX},
+        {77, 100 * (20 + fieldFile)},
+        {81, 100 * receiverX},
+        {85, 100 * (30 + channel)},
+        {89, 1},  // coordinates in length
+        {109, 0}, // delay
+        {115, SampleCount},
+        {117, IntervalMicroseconds},
+        {181, 100 * (sourceX + receiverX) / 2},
+        {185, 100 * (25 + fieldFile)},
+        {189, fieldFile}, // inline
+        {193, channel},   // crossline
+        {197, 1},         // source line
+        {201, 0},         // with 203-204 the receiver line
+        {203, 1},
+        {215, -1000},         // time scalar
+        {233, 200 + channel}, // receiver location
+    };
+}
+
+/// Noise with a wavelet at a time of its own on each trace, so that every step has something to do.
+std::vector<double> SamplesOf(int trace)
+{
+    std::vector<double> samples(SampleCount);
+    std::uint32_t state = 12345U + static_cast<std::uint32_t>(trace) * 7919U;
+    for (int i = 0; i < SampleCount; ++i) {
+        state = state * 1664525U + 1013904223U;
+        const double noise = (static_cast<double>(state >> 8) / (1 << 24) - 0.5) * 0.2;
+        const double t = (i - 60 - 5 * trace) * 0.004 * 25;
+        samples[i] = noise + (1 - 2 * t * t) * std::exp(-t * t);
+    }
+    return samples;
+}
+
+LaidOutSegy InputFile()
+{
+    LaidOutSegy file{.Format = 5, .IntervalMicroseconds = IntervalMicroseconds};
+    const std::vector<Word> words = HeaderWords();
+    int trace = 0;
+    for (int fieldFile = 1; fieldFile <= Shots; ++fieldFile) {
+        for (int channel = 1; channel <= Channels; ++channel, ++trace) {
+            LaidOutTrace laidOut{.FieldFile = fieldFile,
+                                 .Channel = channel,
+                                 .Samples = SamplesOf(trace),
+                                 .CmpLine = fieldFile,
+                                 .CmpLocation = channel};
+            const std::map<int, std::int64_t> geometry = Geometry(fieldFile, channel);
+            for (std::size_t index = 0; index < words.size(); ++index) {
+                const Word& word = words[index];
+                if (word.First == 1)
+                    continue; // the sequence number, which the file writes
+                const auto fixed = geometry.find(word.First);
+                laidOut.Words.push_back({word.First, word.Width,
+                                         fixed != geometry.end()
+                                             ? fixed->second
+                                             : FreeValue(word, static_cast<int>(index), trace)});
+            }
+            file.Traces.push_back(std::move(laidOut));
+        }
+    }
+    return file;
+}
+
+std::uint32_t BigEndian(const QByteArray& bytes, qint64 at, int width)
+{
+    std::uint32_t value = 0;
+    for (int i = 0; i < width; ++i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[static_cast<int>(at + i)]);
+    return value;
+}
+
+/// The trace headers of a big-endian SEG-Y file, as bytes, by its binary header.
+std::vector<QByteArray> TraceHeaders(const QByteArray& file)
+{
+    constexpr qint64 binary = 3200;
+    if (file.size() < binary + 400)
+        return {};
+    const auto samples = static_cast<qint64>(BigEndian(file, binary + 20, 2));
+    const int sampleSize = LaidOutSegy::SampleSize(static_cast<int>(BigEndian(file, binary + 24, 2)));
+    const qint64 extended = BigEndian(file, binary + 304, 2);
+    const qint64 traceSize = HeaderSize + samples * sampleSize;
+    std::vector<QByteArray> headers;
+    for (qint64 at = binary + 400 + 3200 * extended; at + traceSize <= file.size(); at += traceSize)
+        headers.push_back(file.mid(at, HeaderSize));
+    return headers;
+}
+
+/// The words in which two headers differ, by their first bytes.
+std::set<int> DifferingWords(const QByteArray& expected, const QByteArray& actual)
+{
+    std::set<int> differing;
+    for (const Word& word : HeaderWords()) {
+        if (expected.mid(word.First - 1, word.Width) != actual.mid(word.First - 1, word.Width))
+            differing.insert(word.First);
+    }
+    return differing;
+}
+
+std::string Bytes(const QByteArray& header, int first)
+{
+    return header.mid(first - 1, 4).toHex(' ').toStdString();
+}
+
+struct Row
+{
+    int Code;
+    const char* Step;
+    Settings Parameters = {};
+    /// The words that the step sets, by their first bytes.
+    std::set<int> Owned = {};
+    const char* Reason = "";
+    /// Read by CMP line and location, as a step of a cube's lines takes them, where the file's traces stand
+    /// in the same order.
+    bool ByLine = false;
+    /// The step takes a second dataset, of as many records and traces, through a Seismic File link.
+    bool Linked = false;
+};
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.Code << ' ' << row.Step; }
+
+/// Every output writes the trace's number in the file, bytes 1-4.
+const std::set<int> WriterOwns{1};
+
+/// The headers of a run's input and output files, and the run.
+struct Passage
+{
+    std::vector<QByteArray> Input;
+    std::vector<QByteArray> Output;
+    JobOutput Job;
+};
+
+/// Runs the file through the step, where `code` is not 0, into SEGY Export or a Seismic File output.
+Passage RunThrough(int code, const Settings& parameters, bool throughSeismicFile = false, bool byLine = false,
+                   bool linked = false)
+{
+    TestJob job;
+    const LaidOutSegy input = InputFile();
+    input.Write(job.Project.Path("Seismic/input.sgy"));
+    FlowBuilder& flow =
+        job.NewFlow().Then<SbSegyImport>(byLine ? Settings{{"FileName", "input.sgy"},
+                                                           {"PrimarySortKey", TraceHeaderKey::CmpLine},
+                                                           {"SecondarySortKey", TraceHeaderKey::CmpLocation}}
+                                                : ShotByShotImport("input.sgy"));
+    if (code != 0) {
+        job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
+        flow.Then(code, parameters);
+    }
+    if (linked) {
+        TestData partner =
+            MakeGathers({.Records = Shots, .Traces = Channels, .Samples = SampleCount, .SampleInterval = 4},
+                        [](const TraceHeaderValues& header, double time) {
+                            return std::sin(time / 20 + header.Channel);
+                        });
+        // Sorted and described as the imported file.
+        partner.Description.Dimension = 0;
+        partner.Description.SortKeys = {TraceHeaderKey::FieldFile, TraceHeaderKey::Channel,
+                                        TraceHeaderKey::None, TraceHeaderKey::None, RecordFlag::OnPrimary};
+        SaveDataset(job.Project, "partner.sgy", partner);
+        flow.Link<SbSeismicFile>({{"FileName", "partner.sgy"}});
+    }
+    if (throughSeismicFile)
+        flow.Then<SbSeismicFile>({{"FileName", "output.sgy"}, {"ExportFullInputHeader", true}});
+    else
+        flow.Then<SbSegyExport>({{"FileName", "output.sgy"}});
+    Passage run{TraceHeaders(input.Bytes()), {}, job.Run(2)};
+    run.Output = TraceHeaders(ReadFileBytes(job.Project.Path("Seismic/output.sgy")));
+    return run;
+}
+
+void ExpectKept(const Passage& run, const std::set<int>& owned)
+{
+    ASSERT_TRUE(run.Job.Completed()) << run.Job.Console;
+    ASSERT_EQ(run.Output.size(), run.Input.size()) << run.Job.Console;
+    for (std::size_t trace = 0; trace < run.Input.size(); ++trace) {
+        for (const int first : DifferingWords(run.Input[trace], run.Output[trace])) {
+            if (!owned.contains(first) && !WriterOwns.contains(first))
+                ADD_FAILURE() << "trace " << trace << ": bytes from " << first << " were "
+                              << Bytes(run.Input[trace], first) << ", are "
+                              << Bytes(run.Output[trace], first);
+        }
+    }
+}
+
+const std::set<int> Statics{99, 101, 119, 215};
+const std::set<int> Datums{53, 57, 229, 231};
+/// The standard's 201-202 and 203-204 are one word of this system's layout, the receiver line.
+const std::set<int> MarineGeometry{17,  21,  37,  41,  45,  73,  77,  81, 85,
+                                   141, 181, 185, 189, 193, 201, 203, 233};
+const std::set<int> Axis{115, 117};
+
+std::set<int> Joined(std::set<int> first, const std::set<int>& second)
+{
+    first.insert(second.begin(), second.end());
+    return first;
+}
+
+const Row Rows[] = {
+    // Amplitude
+    {101, "Amplitude Equalization"},
+    {104, "Apply Gain"},
+    {105, "Apply Trace Balance"},
+    {106, "Automatic Gain Control"},
+    {107, "Clipping"},
+    {108, "Random Noise"},
+    {111, "Spherical Divergence Correction"},
+    {114, "Trace Header Amplitude Math"},
+    {115, "Windowed AGC"},
+    {116, "Windowed Trace"},
+    // Editing and noise
+    {502, "Automatic Trace Edit", {}, {141}, "its edit code goes into User defined 6"},
+    {503, "Automatic edit using amplitude"},
+    {504, "Dataset Math", {}, {}, "", false, true},
+    {509, "Despike"},
+    {512, "Kill Traces"},
+    {513, "Phase Rotation"},
+    {514, "Remove DC Bias"},
+    {515, "Reverse Traces"},
+    {516, "Trace Header Math"},
+    {517, "Trace Header Logic"},
+    {518, "Trace Header Resequencing"},
+    {519, "Trace Sample Math"},
+    {522, "Statistical Noise Edit"},
+    {523, "Trace Header Calculation"},
+    {524, "Remove Reverberation"},
+    {525,
+     "Dominant Frequency Edits",
+     DominantFrequency,
+     {125},
+     "the frequency goes into the word it is given"},
+    {526,
+     "Frequency Trace Edits",
+     FrequencyRange,
+     {125, 129},
+     "the frequencies go into the words it is given"},
+    {528, "Interpolate Dead Traces"},
+    {529, "Coherent Noise Attenuation"},
+    {530, "Revive dead traces"},
+    // Filters
+    {602, "Adaptive Radon Demultiple"},
+    {604, "Apply F-K Velocity Filter"},
+    {607, "Butterworth Filtering"},
+    {608, "Coherence Enhancement Filter"},
+    {609, "Derivative"},
+    {631, "Convolution", {}, {}, "", false, true},
+    {632, "Cross Correlation", {}, {}, "", false, true},
+    {613, "Diffusion Filter"},
+    {616, "FX Noise Attenuation"},
+    {617, "Horizontal Median Filter"},
+    {618, "Integration"},
+    {620, "Notch Filter"},
+    {621, "Butterworth Dip Filtering"},
+    {622, "Quadrature Filter"},
+    {623, "Radon Demultiple"},
+    {626, "Ricker Filter"},
+    {629, "Time Variant Bandpass"},
+    {630, "Time Variant Butterworth"},
+    {634, "Velocity-Guided Butterworth Filter"},
+    {635, "2D Median Filter"},
+    {636, "2D Damped Least Squares Filter"},
+    {637, "F-X Deconvolution"},
+    {640, "3D Median Filter"},
+    {641, "3D Anisotropic Diffusion", {}, {}, "", true},
+    {642, "F-X Median Filter"},
+    {643, "F-X-Y Median Filter"},
+    {645, "Radial Transform Filtering"},
+    {646, "Velocity-Guided Noise Rejection Filtering"},
+    // Geometry
+    {707, "Extract Geometry"},
+    {713,
+     "Simple Marine Geometry",
+     {},
+     MarineGeometry,
+     "it places sources and receivers, numbers the CMPs and keeps the trace type in User defined 6"},
+    {719, "Update Marine Streamer", {}, MarineGeometry, "as Simple Marine Geometry, but the source's place"},
+    {720, "OBS receiver Positioning"},
+    {721, "Offset Binning"},
+    {723, "Coordinate Conversion"},
+    {1005, "CCP Binning - Asymptotic", {}, {21, 189, 193}, "it numbers the conversion points"},
+    // Moveout, migration and velocity
+    {902, "Convert Time to Depth", {}, Axis, "its traces are sampled in depth"},
+    {907, "Kirchhoff Pre-Stack Time Migration"},
+    {1002, "Apply PS Nonhyperbolic Moveout"},
+    {1009, "Horizontal Component Rotations"},
+    {1011,
+     "Converted Wave Receiver Statics",
+     {},
+     {121, 125, 129, 133},
+     "its statics and their terms go into User defined 1 to 4"},
+    {1101, "Apply Early Mute"},
+    {1103, "Apply Tail Mute"},
+    {2001, "Apply Linear Moveout"},
+    {2002, "Apply Normal Moveout"},
+    {2003, "Apply PP Nonhyperbolic NMO"},
+    // Analysis
+    {1203, "Amplitude Analysis", {}, {121}, "the amplitude goes into User defined 1"},
+    {1204, "Amplitude Spectrum", {}, Axis, "its samples are frequencies"},
+    {1205, "Autocorrelation", {}, {109}, "its first sample is the most negative lag"},
+    {1207, "Detect Time Break"},
+    {1209, "Frequency Analysis", {}, {121}, "the frequency goes into User defined 1"},
+    {1212, "Signal to Noise", {}, {129}, "the ratio goes into User defined 3"},
+    {1216, "Kill Traces Analysis"},
+    {1218,
+     "S/N Attribute",
+     {{"ReportFileName", "report.txt"}},
+     {61, 93, 105, 107, 121, 125, 129, 133, 137, 141, 171, 173, 209, 211, 213},
+     "its ratios and flags go into User defined 1 to 6, and its measures into the words of keys 56 to 61"},
+    {1313, "Resample Seismic", {}, Axis, "it samples the traces anew"},
+    {1813, "First Arrival Picking", {}, {121}, "the pick goes into User defined 1"},
+    {1816, "First Break Autopicker", {}, {121}, "the pick goes into User defined 1"},
+    // Spectral and attributes
+    {1601, "Bandwidth Enhancement"},
+    {1609, "Band Aid"},
+    {1610, "Wavelet Recomposition"},
+    {1907, "Instantaneous Amplitude"},
+    {1908, "Instantaneous Frequency"},
+    {1909, "Instantaneous Phase"},
+    {1913, "Response Phase"},
+    // Stacks and statics
+    {1707, "Real Time CMP Stack", {}, {33}, "each trace counts the traces stacked so far"},
+    {1710, "Trace Mixing"},
+    {1802, "Apply Static Shifts", {}, {157}, "the static applied goes into User defined 10"},
+    {1806,
+     "Datum Statics",
+     {},
+     Joined(Joined(Statics, Datums), {161}),
+     "it sets the datums and the statics, with their scalar, and the static applied in User defined 11"},
+    {1808, "Flat Datum Statics", {}, Joined(Joined(Statics, Datums), {161}), "as Datum Statics"},
+    {1812, "Trim Statics"},
+    {1815, "Horizontal Shot Alignment"},
+    // VSP
+    {2201, "Apply VSP Traveltimes", {}, Statics, "the traveltimes go into the statics, with their scalar"},
+    {2208, "VSP Wavefield Separation", {}, {169}, "it labels the wavefield in the VSP component"},
+    {2211, "VSP Extract Corridor", {}, {21, 189, 193}, "the corridor's traces stand at its CMP"},
+    {2212, "VSP Deconvolution"},
+    // Deconvolution
+    {2303, "Predictive Multichannel Deconvolution"},
+    {2304, "Predictive Deconvolution"},
+    {2305, "Q Filter"},
+    {2306, "Spiking Multichannel Deconvolution"},
+    {2307, "Signature Deconvolution"},
+    {2308, "Spectral Whitening"},
+    {2309, "Spiking Deconvolution"},
+    {2313, "Deghosting"},
+    {2315, "Gabor Deconvolution"},
+};
+
+class EveryOneForOneStep : public testing::TestWithParam<Row>
+{};
+
+} // namespace
+
+TEST_P(EveryOneForOneStep, KeepsTheWordsThatItDoesNotOwn)
+{
+    const Row& row = GetParam();
+    ExpectKept(RunThrough(row.Code, row.Parameters, false, row.ByLine, row.Linked), row.Owned);
+}
+
+INSTANTIATE_TEST_SUITE_P(, EveryOneForOneStep, testing::ValuesIn(Rows));
+
+// The file's own reader and writer keep every word, and so does a Seismic File output that exports the
+// input's full header.
+TEST(KeptWords, ThroughAFileAndItsOutput)
+{
+    ExpectKept(RunThrough(0, {}), {});
+    ExpectKept(RunThrough(0, {}, true), {});
+    ExpectKept(RunThrough(106, {}, true), {});
+}
+
+// Traces rebuilt from slices, with the original traces linked, take each original's whole header.
+TEST(KeptWords, ThroughSlicesAndBackToTraces)
+{
+    using enum TraceHeaderKey;
+    for (const bool frequencies : {false, true}) {
+        SCOPED_TRACE(frequencies ? "frequency slices" : "time slices");
+        TestJob job;
+        const LaidOutSegy input = InputFile();
+        input.Write(job.Project.Path("Seismic/input.sgy"));
+        const Settings byLine{{"OverrideSort", true},
+                              {"PrimarySortKey", CmpLine},
+                              {"SecondarySortKey", CmpLocation},
+                              {"RecordKey", RecordFlag::OnPrimary}};
+        Settings original = byLine;
+        original.push_back({"FileName", "input.sgy"});
+        FlowBuilder& slicing = job.NewFlow().Then<SbSegyImport>(
+            {{"FileName", "input.sgy"}, {"PrimarySortKey", CmpLine}, {"SecondarySortKey", CmpLocation}});
+        if (frequencies)
+            slicing.Then<SbFrequencySlice>();
+        else
+            slicing.Then<SbTimeSlice>();
+        slicing.Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+        RequireCompleted(job.Run(2));
+
+        FlowBuilder& restoring = job.NewFlow().Then<SbSeismicFile>({{"FileName", "slices.sgy"},
+                                                                    {"OverrideSort", true},
+                                                                    {"PrimarySortKey", CmpLine},
+                                                                    {"SecondarySortKey", SliceNumber},
+                                                                    {"RecordKey", RecordFlag::OnPrimary}});
+        if (frequencies)
+            restoring.Then<SbFreqSliceToTimeTrace>({{"RestoreHeaders", true}});
+        else
+            restoring.Then<SbTimeSliceToTrace>({{"RestoreHeaders", true}});
+        restoring.Link<SbSeismicFile>(original).Then<SbSegyExport>({{"FileName", "output.sgy"}});
+        Passage run{TraceHeaders(input.Bytes()), {}, job.Run(2)};
+        run.Output = TraceHeaders(ReadFileBytes(job.Project.Path("Seismic/output.sgy")));
+        ExpectKept(run, {});
+    }
+}
+
+// A step that runs on the file at its defaults and gives as many traces as it was given is in the table,
+// unless the count only happens to match: a new step is held to its words too.
+TEST(OneForOneSteps, AreAllInTheTable)
+{
+    std::set<int> listed{
+        615, // F-K Spectrum: a trace for each wavenumber of the record
+    };
+    for (const Row& row : Rows)
+        listed.insert(row.Code);
+    for (const int code : BuiltInSteps().Codes()) {
+        if (listed.contains(code))
+            continue;
+        const Passage run = RunThrough(code, {});
+        EXPECT_FALSE(run.Job.Completed() && run.Output.size() == run.Input.size())
+            << code << ' ' << BuiltInSteps().Make(code)->GetInfo().Title << " gives a trace for each trace";
+    }
+}
