@@ -28,9 +28,9 @@ const StepInfo SbFKKShaping::Info{
         "<p>Across the grid each slice is extended with zeros by a quarter of its locations, and in 3-D of "
         "its lines, so that what the shaping spreads beyond the grid's sides does not come back at the "
         "other side. Along time the slices hold the window that Frequency Slices transformed, with the "
-        "zeros by which its TransformExpansion extended it: the filter's response to an event near the "
-        "window's ends runs into those zeros, and without them (TransformExpansion 1) comes back at the "
-        "window's other end.</p>",
+        "zeros by which it extended it, 250 ms at the least: the filter's response to an event near the "
+        "window's ends runs into those zeros. An event 20 ms from either end of the window leaves at most "
+        "half a hundredth of its peak at the other end, with any TransformExpansion.</p>",
     .SurveyReads = "MidpointDimension CrosslineDimension InlineDimension",
 };
 

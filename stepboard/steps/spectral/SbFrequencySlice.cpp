@@ -18,6 +18,9 @@ namespace {
 /// The most complex values that a record of slices may hold.
 constexpr double MostSliceValues = 1 << 28;
 
+/// Milliseconds of zeros that the transform holds after the traces at the least.
+constexpr float LeastTrailingZeros = 250;
+
 } // namespace
 
 const StepInfo SbFrequencySlice::Info{
@@ -77,7 +80,8 @@ void SbFrequencySlice::Describe(ParameterTable& table)
               "every frequency");
     table
         .Add("TransformExpansion", TransformExpansion,
-             "factor on the trace length that gives the transform length")
+             "factor on the trace length that gives the transform length; it holds 250 ms of zeros "
+             "after the traces at the least")
         .Between(1, 2)
         .Needs("a transform of at most 16777216 samples of the input's traces");
     table.Add("UseImpulseResponse", UseImpulseResponse, "put an impulse in place of the input data");
@@ -167,10 +171,15 @@ std::optional<SbFrequencySlice::Slicing> SbFrequencySlice::SlicingOf(const Datas
         slicing.End = static_cast<float>(axis.TimeOf(samples));
     }
     slicing.WindowSamples = std::min(truncate_to((slicing.End - slicing.Start) / interval) + 1, samples);
-    const double length = static_cast<double>(samples) * TransformExpansion;
+    // The transform is periodic over its length. At least a quarter of a second of zeros after the trace
+    // keeps what a later step spreads along time beyond one end, as a filter's or a phase shift's tail, from
+    // coming back at the other, whatever the expansion.
+    const double zeros = interval > 0 ? std::ceil(LeastTrailingZeros / interval) : 0;
+    const double length =
+        std::max(std::trunc(static_cast<double>(samples) * TransformExpansion), samples + zeros);
     if (length > 1 << 24)
         return refuse("TransformExpansion gives a transform longer than 16777216 samples");
-    slicing.TransformLength = numerics::pfa_valid_length_even(truncate_to(length));
+    slicing.TransformLength = numerics::pfa_valid_length_even(static_cast<int>(length));
 
     const auto nyquist = static_cast<float>(500.0 / interval);
     const int bins = slicing.TransformLength / 2 + 1;

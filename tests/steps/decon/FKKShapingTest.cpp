@@ -80,11 +80,11 @@ TestData Line(int locations, int samples, const std::function<double(int locatio
 
 /// The line sliced by Frequency Slices with its default transform expansion, shaped, and turned back into
 /// traces of its own length.
-JobOutput ShapeLine(const TestData& line, const Settings& shaping)
+JobOutput ShapeLine(const TestData& line, const Settings& shaping, const Settings& slicing = {})
 {
     TestJob job;
     job.Project->ChangeSurvey([](SurveyRecord& survey) { survey.MidpointDimension = 12.5; });
-    job.Input(line).Then<SbFrequencySlice>().Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+    job.Input(line).Then<SbFrequencySlice>(slicing).Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
     RequireCompleted(job.Run());
     job.NewFlow()
         .Then<SbSeismicFile>({{"FileName", "slices.sgy"},
@@ -238,5 +238,25 @@ TEST(FKKShaping, ALineIsShapedAlikeWhereverItsRecordsAndGridEnd)
         const double peak = Largest(side, 0, 1);
         EXPECT_GT(peak, 0.1);
         EXPECT_LT(Largest(side, 24, 32), 0.0015 * peak);
+    }
+}
+
+// Sliced with no expansion, the window's own length, the shaping's tail of an event near one end came back
+// at the other: 0.05 of its peak. The slices hold a quarter of a second of zeros after the traces at the
+// least.
+TEST(FKKShaping, AnEventNearAnEndDoesNotComeBackAtTheOtherWithoutExpansion)
+{
+    const Settings unexpanded{{"TransformExpansion", 1.0}};
+    for (const Settings& mode : Modes) {
+        SCOPED_TRACE(mode.empty() ? "Replace" : mode.back().Name.toStdString());
+        for (const double at : {20.0, 480.0}) {
+            const auto edge = [=](int, double time) { return Ricker(time - at); };
+            const auto padded = [=](int, double time) {
+                return time >= 1000 && time < 1500 ? Ricker(time - 1000 - at) : 0.0;
+            };
+            const JobOutput own = ShapeLine(Line(8, 125, edge), mode, unexpanded);
+            const JobOutput reference = ShapeLine(Line(8, 375, padded), mode, unexpanded);
+            EXPECT_LT(LineDifference(own, reference, 250), 0.006) << at;
+        }
     }
 }
