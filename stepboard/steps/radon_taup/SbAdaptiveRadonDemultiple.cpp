@@ -16,16 +16,17 @@ const StepInfo SbAdaptiveRadonDemultiple::Info{
     .MultiThread = true,
     .Details =
         "<p>The transform works on each record extended with zeros before and after it by what its "
-        "moveouts reach, so that an event is treated alike wherever it lies in the record.</p>\n"
-        "<p>The model has more moveouts than a gather has traces, and the least-squares model of a flat "
-        "primary spreads over all of them, the more the lower the frequency. The model traces from "
+        "moveouts reach, so that an event is treated alike wherever it lies in the record.</p>\n<p>The "
+        "model has more moveouts than a gather has traces, and the least-squares model of a flat primary "
+        "spreads over all of them, the more the lower the frequency. The model traces from "
         "MinMultipleMoveout on are taken as multiples, and what they hold of the primary goes with them: "
-        "at the defaults (moveouts from -200 to 1800 ms, 200 of them, multiples from 200 ms), a flat "
-        "primary on 24 traces out to 2300 m comes out at 0.75 of its amplitude at zero offset, 0.41 at "
-        "1200 m and 0.21 at 2300 m, and leaves 0.04 of its peak 60 to 100 ms above itself at middle "
-        "offsets, at whatever time it lies. A moveout range that fits the data keeps more: from -50 to "
-        "450 ms, the same primary comes out at 0.96 at zero offset and 0.65 at 2300 m. Check what a "
-        "primary keeps with OutputType 101 on a gather of a flat event before choosing the range.</p>",
+        "at the defaults (moveouts from -200 to 1800 ms, 200 of them, multiples from 200 ms), a flat 25 "
+        "Hz primary on 24 traces out to 2300 m comes out at 0.75 of its amplitude at zero offset, 0.41 "
+        "at 1200 m and 0.21 at 2300 m, and leaves up to 0.04 of its peak within 200 ms of itself at "
+        "middle and far offsets and 0.007 further off, at whatever time it lies. A moveout range that "
+        "fits the data keeps more: from -50 to 450 ms, the same primary comes out at 0.96 at zero offset "
+        "and 0.65 at 2300 m. Check what a primary keeps with OutputType 101 on a gather of a flat event "
+        "before choosing the range.</p>",
 };
 
 SbAdaptiveRadonDemultiple::SbAdaptiveRadonDemultiple() : SbProcessingStep(Info) {}
