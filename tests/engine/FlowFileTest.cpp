@@ -442,6 +442,32 @@ TEST(ParameterTable, WritesTheProgramFolderAsAWordAndReadsItBack)
     EXPECT_THAT(Written(step), ElementsAre("AlarmFileName String /elsewhere/warning.mp3"));
 }
 
+// A display's FromIndex is a number: a word, "HeadNode" among them, reads as 0 and links the display to the
+// first step, as the flow file page says.
+TEST(XmlFlow, ADisplayLinkReadsAWordInFromIndexAsTheFirstStep)
+{
+    for (const char* from : {"HeadNode", "TailNode", "0", "1"}) {
+        SCOPED_TRACE(from);
+        TestJob job;
+        job.Flow.Registry.Add<DisplayStep>();
+        job.Flow.Then<AwkwardStep>().Then<AwkwardStep>();
+        const QByteArray display = QString(R"(<DisplayType Name="View" ID="3"><DisplayNode X_Coordinate="1" )"
+                                           R"(Y_Coordinate="2"/><DisplayLink FromIndex="%1"/></DisplayType>)"
+                                           "</StepBoard>")
+                                       .arg(from)
+                                       .toUtf8();
+        job.Project.Write("Flows/linked.xml", job.Flow.Xml().replace("</StepBoard>", display));
+        XmlFlow flow(&job.Console, job.Flow.Registry, job.Project.Path("Flows/linked.xml"));
+        flow.ItsProject = job.Project.Get();
+        ASSERT_TRUE(flow.ReadFlow()) << job.Console.Text();
+        const KajStep::StepList steps = flow.GetSteps();
+        ASSERT_EQ(steps.size(), 3);
+        const int shown = QString(from) == "1" ? 1 : 0;
+        EXPECT_THAT(steps[shown]->GetDisplaySteps(), ElementsAre(steps[2]));
+        EXPECT_TRUE(steps[1 - shown]->GetDisplaySteps().isEmpty());
+    }
+}
+
 TEST(XmlFlow, RealsKeepTheirCustomaryTextUnlessItLosesDigits)
 {
     const auto text = [](QVariant value, ParameterType type) {

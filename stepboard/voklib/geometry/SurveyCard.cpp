@@ -138,21 +138,23 @@ void SurveyCard::WarnOfLayoutMisfit(const QString& problem) const
         return;
     const QString file = Printable(FileName());
     const QString description = file + ".fmt";
+    const bool relations = m_fileKind == SurveyFileKind::Relations;
+    const QString revisionZero = relations ? "source line in columns 14-29, source point in 30-37"
+                                           : "line in columns 2-17, point in 18-25";
+    // A description that does not read, or reads only in part, leaves the other fields in revision 0's
+    // columns.
     if (QFileInfo::exists(FileName() + ".fmt")) {
         Console()->Warning(
-            QString("%1, %2.  The columns are those of its format description, %3.  Such fields "
-                    "are read as 0.")
-                .arg(file, problem, description));
+            QString("%1, %2.  The columns are those that its format description, %3, gives, and those of "
+                    "SPS revision 0 (%4) where it gives none or cannot be read.  Such fields are read as 0.")
+                .arg(file, problem, description, revisionZero));
         return;
     }
-    const bool relations = m_fileKind == SurveyFileKind::Relations;
     Console()->Warning(
         QString("%1, %2.  Without a format description beside it, %3, the file is read in the columns of SPS "
                 "revision 0 (%4); a file of SPS 2.1 (%5) needs one, which the SPS Analyzer writes and "
                 "Docs/%6 describes.  Such fields are read as 0.")
-            .arg(file, problem, description,
-                 relations ? "source line in columns 14-29, source point in 30-37"
-                           : "line in columns 2-17, point in 18-25",
+            .arg(file, problem, description, revisionZero,
                  relations ? "source line in columns 18-27, source point in 28-37"
                            : "line in columns 2-11, point in 12-21",
                  relations ? "spsrelationrecord.html" : "spspointrecord.html"));

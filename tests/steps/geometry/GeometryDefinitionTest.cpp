@@ -408,6 +408,19 @@ TEST(GeometryDefinition, ReadsSps21FilesByTheirFormatDescriptions)
     EXPECT_THAT(undescribed.Console, HasSubstr("line.r, line 2: the "));
     EXPECT_THAT(undescribed.Console, HasSubstr("line.x, line 2: the "));
 
+    // A description that does not read leaves the file in revision 0's columns, and the warning says so.
+    TestJob broken;
+    broken.Input(survey.Input()).Then<SbGeometry>();
+    broken.Project.Write("Survey/line.s.fmt", "<SpsPointFormat");
+    LinkSps(broken, Sps21Points('S', {{1, 101, 1000, 2000, 50}}), Sps21Points('R', survey.Receivers),
+            Sps21Relations(survey.Relations));
+    const JobOutput unread = broken.Run();
+    EXPECT_THAT(unread.Console, HasSubstr("cannot use format file"));
+    EXPECT_THAT(unread.Console,
+                HasSubstr("line.s.fmt, gives, and those of SPS revision 0 (line in columns 2-17, point in "
+                          "18-25) where it gives none or cannot be read."))
+        << unread.Console;
+
     const JobOutput output = RequireCompleted(run(true));
     EXPECT_THAT(output.Console, Not(HasSubstr("format description")));
     EXPECT_THAT(output.Console, Not(HasSubstr("Warning")));
