@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 
 using numerics::complex;
@@ -177,16 +178,21 @@ void SbMasw::AddImageTraces()
 void SbMasw::TransformLiveTraces()
 {
     m_distances.clear();
-    m_bins = numerics::WorkArray<complex, 2>(m_binCount, Input().TraceCount());
+    m_bins = numerics::WorkArray<dcomplex, 2>(m_binCount, Input().TraceCount());
     for (const SeismicTrace& trace : Input()) {
         if (trace.IsDead())
             continue;
         trace.GetSamples(m_padded);
         numerics::pfa_r2c(1, m_padded, m_spectrum);
-        const std::span<complex> bins = m_bins[m_distances.size()];
+        const std::span<dcomplex> bins = m_bins[m_distances.size()];
         for (int bin = 0; bin < m_binCount; ++bin) {
             const complex value = m_spectrum[m_firstBin + bin];
-            bins[bin] = Normalize ? PhaseOf(value) : value;
+            // Widened from its parts as single-precision values: GCC 12 at -O2 drops the rounding of a
+            // complex value that is narrowed from double and widened again at once.
+            const complex term = Normalize ? PhaseOf(value) : value;
+            float parts[2];
+            std::memcpy(parts, &term, sizeof parts);
+            bins[bin] = {parts[0], parts[1]};
         }
         m_distances.push_back(std::abs(trace.Header.Offset));
     }
@@ -202,29 +208,6 @@ numerics::Phasor SbMasw::PhasorOf(double distance, float velocity) const
 {
     const double turn = -distance / velocity * m_angularStep;
     return {numerics::from_polar(1, turn * m_firstBin), turn};
-}
-
-std::vector<numerics::Phasor> SbMasw::PhasorsAt(int imageSample) const
-{
-    const float velocity = VelocityAt(imageSample);
-    std::vector<numerics::Phasor> phasors;
-    phasors.reserve(m_distances.size());
-    for (const double distance : m_distances)
-        phasors.push_back(PhasorOf(distance, velocity));
-    return phasors;
-}
-
-void SbMasw::SumPlaneWaves(int imageSample)
-{
-    std::vector<numerics::Phasor> phasors = PhasorsAt(imageSample);
-    std::vector<dcomplex> sums(m_binCount);
-    for (std::size_t trace = 0; trace < phasors.size(); ++trace) {
-        const std::span<const complex> values = m_bins[trace];
-        for (int bin = 0; bin < m_binCount; ++bin)
-            sums[bin] += numerics::product(dcomplex(values[bin]), phasors[trace].next());
-    }
-    for (int bin = 0; bin < m_binCount; ++bin)
-        Output()[bin].Samples()[imageSample] = std::sqrt(numerics::squared_magnitude(sums[bin]));
 }
 
 namespace {
@@ -260,7 +243,7 @@ constexpr int WidthOf = static_cast<int>(sizeof(Sums::Real) / sizeof(double));
 // The term of a trace's value at the present phasors, and the phasors turned once, with the operations of
 // numerics::product and numerics::Phasor::next in their order.
 template <class Sums, class Phasors>
-[[gnu::always_inline]] inline void AddTerm(Sums& sum, numerics::complex value, Phasors& phasor)
+[[gnu::always_inline]] inline void AddTerm(Sums& sum, const numerics::dcomplex& value, Phasors& phasor)
 {
     using Lanes = decltype(phasor.Real + phasor.Imag);
     const double real = value.real();
@@ -277,62 +260,170 @@ template <class Sums, class Phasors>
     phasor.Imag = phasorImag + (phasorImag * phasor.TurnReal + phasorReal * phasor.TurnImag);
 }
 
+/// Where a group's moduli go: its first velocity's sample in every bin's trace of the image, and how many of
+/// the lanes hold velocities of the image.
+struct ImageColumn
+{
+    double* const* Traces;
+    int FirstSample;
+    int Width;
+};
+
+// The modulus of each lane's sum, sqrt(re * re + im * im), into the bin's trace.
+template <class Sums>
+[[gnu::always_inline]] inline void WriteModuli(const Sums& sum, const ImageColumn& image, std::size_t bin)
+{
+    const auto squares = sum.Real * sum.Real + sum.Imag * sum.Imag;
+    double* const samples = image.Traces[bin] + image.FirstSample;
+    if (image.Width == WidthOf<Sums>) {
+        for (int slot = 0; slot < WidthOf<Sums>; ++slot)
+            samples[slot] = std::sqrt(squares[slot]);
+    } else {
+        for (int slot = 0; slot < image.Width; ++slot)
+            samples[slot] = std::sqrt(squares[slot]);
+    }
+}
+
+constexpr int TracesAPass = 4;
+
+// One pass over the bins with up to four traces, whose phasors stay in registers for all of them. The first
+// pass starts every bin's sums at 0, and the last writes their moduli into the image, so that the sums go
+// through memory only between passes.
+template <bool First, bool Last, int Traces, class Phasors, class Sums>
+[[gnu::always_inline]] inline void AddTermsOfPass(const Phasors* starts,
+                                                  const numerics::dcomplex* const* values,
+                                                  std::span<Sums> sums, const ImageColumn& image)
+{
+    static_assert(Traces >= 1 && Traces <= TracesAPass);
+    // Named one by one, so that they are registers and not an array in memory.
+    Phasors first = starts[0];
+    Phasors second = starts[Traces > 1 ? 1 : 0];
+    Phasors third = starts[Traces > 2 ? 2 : 0];
+    Phasors fourth = starts[Traces > 3 ? 3 : 0];
+    const numerics::dcomplex* const firstValues = values[0];
+    const numerics::dcomplex* const secondValues = values[Traces > 1 ? 1 : 0];
+    const numerics::dcomplex* const thirdValues = values[Traces > 2 ? 2 : 0];
+    const numerics::dcomplex* const fourthValues = values[Traces > 3 ? 3 : 0];
+    for (std::size_t bin = 0; bin < sums.size(); ++bin) {
+        Sums sum{};
+        if constexpr (!First)
+            sum = sums[bin];
+        AddTerm(sum, firstValues[bin], first);
+        if constexpr (Traces > 1)
+            AddTerm(sum, secondValues[bin], second);
+        if constexpr (Traces > 2)
+            AddTerm(sum, thirdValues[bin], third);
+        if constexpr (Traces > 3)
+            AddTerm(sum, fourthValues[bin], fourth);
+        if constexpr (Last)
+            WriteModuli(sum, image, bin);
+        else
+            sums[bin] = sum;
+    }
+}
+
+template <bool First, bool Last, class Phasors, class Sums>
+[[gnu::always_inline]] inline void AddTermsOfPassOf(int traces, const Phasors* starts,
+                                                    const numerics::dcomplex* const* values,
+                                                    std::span<Sums> sums, const ImageColumn& image)
+{
+    static_assert(TracesAPass == 4);
+    switch (traces) {
+    case 1: AddTermsOfPass<First, Last, 1>(starts, values, sums, image); break;
+    case 2: AddTermsOfPass<First, Last, 2>(starts, values, sums, image); break;
+    case 3: AddTermsOfPass<First, Last, 3>(starts, values, sums, image); break;
+    default: AddTermsOfPass<First, Last, 4>(starts, values, sums, image); break;
+    }
+}
+
 // Adds each trace's terms to the sums of every bin, the traces in their order, and turns its phasors from
-// bin to bin: each lane takes the steps of SumPlaneWaves in their order, so that the image has its bits.
-// Two traces go together, so that a bin's sums are loaded once for both, and their phasors stay in
-// registers for all the bins.
+// bin to bin: each lane takes the steps of its velocity summed alone, in their order, so that the image has
+// its bits. Four traces go together, so that a bin's sums are loaded once for all of them. The moduli of the
+// sums go to the image; `sums` is the scratch between passes.
 template <class Phasors, class Sums>
 [[gnu::always_inline]] inline void AddTermsOfTracesIn(std::span<const Phasors> starts,
-                                                      const numerics::WorkArray<numerics::complex, 2>& bins,
-                                                      std::span<Sums> sums)
+                                                      const numerics::WorkArray<numerics::dcomplex, 2>& bins,
+                                                      std::span<Sums> sums, const ImageColumn& image)
 {
-    std::size_t trace = 0;
-    for (; trace + 2 <= starts.size(); trace += 2) {
-        Phasors first = starts[trace], second = starts[trace + 1];
-        const numerics::complex* firstValues = bins[trace].data();
-        const numerics::complex* secondValues = bins[trace + 1].data();
-        for (std::size_t bin = 0; bin < sums.size(); ++bin) {
-            Sums sum = sums[bin];
-            AddTerm(sum, firstValues[bin], first);
-            AddTerm(sum, secondValues[bin], second);
-            sums[bin] = sum;
-        }
-    }
-    for (; trace < starts.size(); ++trace) {
-        Phasors phasor = starts[trace];
-        const numerics::complex* values = bins[trace].data();
+    const std::size_t traces = starts.size();
+    if (traces == 0) {
         for (std::size_t bin = 0; bin < sums.size(); ++bin)
-            AddTerm(sums[bin], values[bin], phasor);
+            WriteModuli(Sums{}, image, bin);
+        return;
+    }
+    for (std::size_t trace = 0; trace < traces;) {
+        // The traces left over from the fours go first, so that the last pass, which also takes the moduli,
+        // has the most arithmetic beside its square roots.
+        const std::size_t leftOver = traces % TracesAPass;
+        const int together = static_cast<int>(trace == 0 && leftOver != 0 ? leftOver : TracesAPass);
+        const numerics::dcomplex* values[TracesAPass];
+        for (int member = 0; member < together; ++member)
+            values[member] = bins[trace + static_cast<std::size_t>(member)].data();
+        const Phasors* const first = starts.data() + trace;
+        const bool isFirst = trace == 0, isLast = trace + together == traces;
+        if (isFirst && isLast)
+            AddTermsOfPassOf<true, true>(together, first, values, sums, image);
+        else if (isFirst)
+            AddTermsOfPassOf<true, false>(together, first, values, sums, image);
+        else if (isLast)
+            AddTermsOfPassOf<false, true>(together, first, values, sums, image);
+        else
+            AddTermsOfPassOf<false, false>(together, first, values, sums, image);
+        trace += static_cast<std::size_t>(together);
     }
 }
 
 // The same, built for registers of four or eight doubles; there are no fused products either way.
 __attribute__((target("avx2"))) void
 AddTermsOfTracesWide(std::span<const LanePhasors4> starts,
-                     const numerics::WorkArray<numerics::complex, 2>& bins, std::span<LaneSums4> sums)
+                     const numerics::WorkArray<numerics::dcomplex, 2>& bins, std::span<LaneSums4> sums,
+                     const ImageColumn& image)
 {
-    AddTermsOfTracesIn(starts, bins, sums);
+    AddTermsOfTracesIn(starts, bins, sums, image);
 }
 
 __attribute__((target("avx512f"))) void
 AddTermsOfTracesWidest(std::span<const LanePhasors8> starts,
-                       const numerics::WorkArray<numerics::complex, 2>& bins, std::span<LaneSums8> sums)
+                       const numerics::WorkArray<numerics::dcomplex, 2>& bins, std::span<LaneSums8> sums,
+                       const ImageColumn& image)
 {
-    AddTermsOfTracesIn(starts, bins, sums);
+    AddTermsOfTracesIn(starts, bins, sums, image);
 }
 
 void AddTermsOfTraces(std::span<const LanePhasors4> starts,
-                      const numerics::WorkArray<numerics::complex, 2>& bins, std::span<LaneSums4> sums)
+                      const numerics::WorkArray<numerics::dcomplex, 2>& bins, std::span<LaneSums4> sums,
+                      const ImageColumn& image)
 {
     static const bool wide = __builtin_cpu_supports("avx2");
     if (wide)
-        AddTermsOfTracesWide(starts, bins, sums);
+        AddTermsOfTracesWide(starts, bins, sums, image);
     else
-        AddTermsOfTracesIn(starts, bins, sums);
+        AddTermsOfTracesIn(starts, bins, sums, image);
 }
 
-/// The modulus of each sum, as SumPlaneWaves takes it.
-double ModulusOf(double real, double imag) { return std::sqrt(real * real + imag * imag); }
+} // namespace
+
+namespace {
+
+/// The sums of every bin between the passes over the traces. Each pass writes a bin's sums before the next
+/// reads them, so they are not cleared.
+template <class Sums>
+class BinSums
+{
+public:
+    std::span<Sums> Of(std::size_t bins)
+    {
+        if (m_count != bins) {
+            m_sums = std::make_unique_for_overwrite<Sums[]>(bins);
+            m_count = bins;
+        }
+        return {m_sums.get(), m_count};
+    }
+
+private:
+    std::unique_ptr<Sums[]> m_sums;
+    std::size_t m_count = 0;
+};
 
 } // namespace
 
@@ -340,8 +431,8 @@ struct SbMasw::GroupWork
 {
     std::vector<LanePhasors4> Starts;
     std::vector<LanePhasors8> WidestStarts;
-    std::vector<LaneSums4> Sums, SecondSums;
-    std::vector<LaneSums8> WidestSums;
+    BinSums<LaneSums4> Sums;
+    BinSums<LaneSums8> WidestSums;
 };
 
 // The phasors of velocity `slot` of the group into lane `lane` of each trace's starts.
@@ -361,42 +452,31 @@ void SbMasw::SetStarts(int imageSample, int slot, Starts& starts) const
 }
 
 // Several velocities side by side in registers of eight doubles or four, with the traces outermost so that
-// a trace's phasors are loaded once for all the bins. Each bin's trace of the image then takes the group's
-// velocities in one write.
-void SbMasw::SumPlaneWavesTogether(int firstSample, GroupWork& work)
+// a trace's phasors are loaded once for all the bins. The moduli go to the image as the last traces are
+// added. A group at the end of the image may hold fewer velocities than lanes; the lanes left over repeat its
+// last velocity and are not written.
+void SbMasw::SumPlaneWavesTogether(int firstSample, int width, GroupWork& work)
 {
     static_assert(VelocitiesTogether == 8);
     static const bool widest = __builtin_cpu_supports("avx512f");
-    const auto write = [&](const auto& realOf, const auto& imagOf) {
-        for (int bin = 0; bin < m_binCount; ++bin) {
-            double* const image = Output()[bin].Samples().data() + firstSample;
-            for (int slot = 0; slot < VelocitiesTogether; ++slot)
-                image[slot] = ModulusOf(realOf(bin, slot), imagOf(bin, slot));
-        }
+    const auto setStarts = [&](int firstSlot, int count, auto& starts) {
+        for (int slot = 0; slot < count; ++slot)
+            SetStarts(firstSample + std::min(firstSlot + slot, width - 1), slot, starts);
     };
+    const auto bins = static_cast<std::size_t>(m_binCount);
     if (widest) {
-        for (int slot = 0; slot < VelocitiesTogether; ++slot)
-            SetStarts(firstSample + slot, slot, work.WidestStarts);
-        work.WidestSums.assign(static_cast<std::size_t>(m_binCount), LaneSums8{});
-        AddTermsOfTracesWidest(work.WidestStarts, m_bins, work.WidestSums);
-        const auto& sums = work.WidestSums;
-        write([&](int bin, int slot) { return sums[static_cast<std::size_t>(bin)].Real[slot]; },
-              [&](int bin, int slot) { return sums[static_cast<std::size_t>(bin)].Imag[slot]; });
+        setStarts(0, VelocitiesTogether, work.WidestStarts);
+        AddTermsOfTracesWidest(work.WidestStarts, m_bins, work.WidestSums.Of(bins),
+                               {m_imageTraces.data(), firstSample, width});
         return;
     }
     constexpr int laneWidth = WidthOf<LaneSums4>;
-    for (auto* sums : {&work.Sums, &work.SecondSums}) {
-        const int lane = sums == &work.Sums ? 0 : laneWidth;
-        for (int slot = 0; slot < laneWidth; ++slot)
-            SetStarts(firstSample + lane + slot, slot, work.Starts);
-        sums->assign(static_cast<std::size_t>(m_binCount), LaneSums4{});
-        AddTermsOfTraces(work.Starts, m_bins, *sums);
+    const std::span<LaneSums4> sums = work.Sums.Of(bins);
+    for (int lane = 0; lane < width; lane += laneWidth) {
+        setStarts(lane, laneWidth, work.Starts);
+        AddTermsOfTraces(work.Starts, m_bins, sums,
+                         {m_imageTraces.data(), firstSample + lane, std::min(laneWidth, width - lane)});
     }
-    const auto sumOf = [&](int bin, int slot) -> const LaneSums4& {
-        return (slot < laneWidth ? work.Sums : work.SecondSums)[static_cast<std::size_t>(bin)];
-    };
-    write([&](int bin, int slot) { return sumOf(bin, slot).Real[slot % laneWidth]; },
-          [&](int bin, int slot) { return sumOf(bin, slot).Imag[slot % laneWidth]; });
 }
 
 // The traces' spectra are summed with the phases of their offsets, so they share one axis.
@@ -406,16 +486,19 @@ bool SbMasw::ProcessRecord()
         return Refuse(objection);
     AddImageTraces();
     TransformLiveTraces();
+    m_imageTraces.resize(static_cast<std::size_t>(m_binCount));
+    for (int bin = 0; bin < m_binCount; ++bin)
+        m_imageTraces[static_cast<std::size_t>(bin)] = Output()[bin].Samples().data();
     // Each group of velocities is summed the same way whichever thread takes it.
     const int samples = Output().SamplesPerTrace();
-    const int groups = samples / VelocitiesTogether;
-    ShareWork(groups, [this](int first, int end) {
+    const int groups = (samples + VelocitiesTogether - 1) / VelocitiesTogether;
+    ShareWork(groups, [this, samples](int first, int end) {
         GroupWork work;
-        for (int group = first; group < end; ++group)
-            SumPlaneWavesTogether(group * VelocitiesTogether, work);
+        for (int group = first; group < end; ++group) {
+            const int firstSample = group * VelocitiesTogether;
+            SumPlaneWavesTogether(firstSample, std::min(VelocitiesTogether, samples - firstSample), work);
+        }
     });
-    for (int sample = groups * VelocitiesTogether; sample < samples; ++sample)
-        SumPlaneWaves(sample);
     return true;
 }
 

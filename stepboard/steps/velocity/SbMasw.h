@@ -45,14 +45,12 @@ private:
     void TransformLiveTraces();
     float VelocityAt(int imageSample) const;
     numerics::Phasor PhasorOf(double distance, float velocity) const;
-    std::vector<numerics::Phasor> PhasorsAt(int imageSample) const;
     /// The phasors of one velocity into one lane of the traces' starts.
     template <class Starts>
     void SetStarts(int imageSample, int slot, Starts& starts) const;
-    void SumPlaneWaves(int imageSample);
     /// What summing a group of velocities works in, kept for all the groups that a thread takes.
     struct GroupWork;
-    void SumPlaneWavesTogether(int firstSample, GroupWork& work);
+    void SumPlaneWavesTogether(int firstSample, int width, GroupWork& work);
 
     int m_firstBin = 0;
     int m_binCount = 0;
@@ -63,5 +61,7 @@ private:
 
     // Of the live traces of the record in hand.
     std::vector<float> m_distances;
-    numerics::WorkArray<numerics::complex, 2> m_bins; ///< By input trace, then by image trace.
+    /// By input trace, then by image trace; widened once, so that the sums take them as they are.
+    numerics::WorkArray<numerics::dcomplex, 2> m_bins;
+    std::vector<double*> m_imageTraces; ///< The samples of each bin's trace of the image.
 };

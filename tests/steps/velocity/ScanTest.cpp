@@ -1,4 +1,7 @@
 #include "Gathers.h"
+#include "numerics/CheckedConversion.h"
+#include "numerics/Pfa.h"
+#include "numerics/Phasor.h"
 #include "steps/velocity/SbConstVelStk.h"
 #include "steps/velocity/SbConstantEtaStacks.h"
 #include "steps/velocity/SbEtaSemblance.h"
@@ -6,6 +9,11 @@
 #include "steps/velocity/SbSemblance.h"
 
 #include <gmock/gmock.h>
+
+#include <bit>
+#include <cstdint>
+#include <numbers>
+#include <vector>
 
 using namespace testing;
 using enum TraceHeaderKey;
@@ -275,24 +283,75 @@ TEST(Dispersion, APlaneWavePeaksAtItsVelocityAtEveryFrequency)
 
 // The velocities are summed eight at a time on wide registers, but each lane takes the steps of one velocity
 // summed alone, so every sample of the image has the bits of its velocity computed by itself.
+namespace {
+
+// The image summed directly, one velocity and one trace at a time: each trace's phases from its padded
+// spectrum, a phasor for each velocity turned from bin to bin, the terms added in the order of the traces.
+std::vector<std::vector<double>> DirectImage(const SeismicRecord& shot, int coherencyFactor, int lowest,
+                                             int highest, float lastVelocity, float increment, int velocities)
+{
+    const int length = numerics::pfa_valid_length_even(coherencyFactor * shot.SamplesPerTrace());
+    const auto angularStep =
+        static_cast<float>(2 * std::numbers::pi / length / (shot.SampleInterval() / 1000.0));
+    const auto binAt = [&](double hertz) {
+        return numerics::round_to(hertz * 2 * std::numbers::pi / angularStep);
+    };
+    const int firstBin = binAt(lowest), endBin = binAt(highest + 1.0);
+
+    std::vector<std::vector<numerics::complex>> phases;
+    for (const SeismicTrace& trace : shot) {
+        std::vector<float> padded(length);
+        trace.GetSamples(std::span(padded).first(shot.SamplesPerTrace()));
+        std::vector<numerics::complex> spectrum(length / 2 + 1);
+        numerics::pfa_r2c(1, padded, spectrum);
+        std::vector<numerics::complex>& phase = phases.emplace_back();
+        for (int bin = firstBin; bin < endBin; ++bin) {
+            const numerics::dcomplex value(spectrum[bin]);
+            phase.push_back(numerics::complex(value / std::abs(value)));
+        }
+    }
+    std::vector<std::vector<double>> image(endBin - firstBin, std::vector<double>(velocities));
+    for (int sample = 0; sample < velocities; ++sample) {
+        const float velocity = lastVelocity - static_cast<float>(sample) * increment;
+        std::vector<numerics::dcomplex> sums(endBin - firstBin);
+        for (int trace = 0; trace < shot.TraceCount(); ++trace) {
+            const double turn = -std::abs(shot[trace].Header.Offset) / velocity * angularStep;
+            numerics::Phasor phasor(numerics::from_polar(1, turn * firstBin), turn);
+            for (std::size_t bin = 0; bin < sums.size(); ++bin)
+                sums[bin] += numerics::product(numerics::dcomplex(phases[trace][bin]), phasor.next());
+        }
+        for (std::size_t bin = 0; bin < sums.size(); ++bin)
+            image[bin][sample] = std::sqrt(numerics::squared_magnitude(sums[bin]));
+    }
+    return image;
+}
+
+} // namespace
+
 TEST(Dispersion, EveryVelocityHasTheBitsOfItsOwnSum)
 {
-    const TestData shot = MakeGathers({.Traces = 12, .OffsetInterval = 7}, [](auto& header, double time) {
-        return Ricker(time - 80 + header.Offset / 0.3) + 0.1 * std::sin(time * header.Channel);
-    });
-    const Settings settings = {{"MinFrequency", 5},   {"MaxFrequency", 60},      {"FirstVelocity", 100},
-                               {"LastVelocity", 900}, {"VelocityIncrement", 20}, {"Coherencyfactor", 2}};
-    const JobOutput image = RunStep<SbMasw>(shot, settings);
-    ASSERT_EQ(image.Description.SamplesPerTrace, 41);
-    for (const int sample : {0, 3, 7, 8, 21, 39, 40}) {
-        Settings alone = settings;
-        alone.push_back({"FirstVelocity", 900 - 20 * sample});
-        alone.push_back({"LastVelocity", 900 - 20 * sample});
-        const JobOutput single = RunStep<SbMasw>(shot, alone);
-        ASSERT_EQ(single.Records[0].TraceCount(), image.Records[0].TraceCount());
-        for (int trace = 0; trace < image.Records[0].TraceCount(); ++trace)
-            ASSERT_EQ(single.Records[0][trace].Samples()[0], image.Records[0][trace].Samples()[sample])
-                << sample << " " << trace;
+    // Trace counts that leave none, two and three over from the fours that go together, and velocity counts
+    // that leave one and none over from the eights.
+    for (const auto& [traces, velocities] : {std::pair(1, 41), std::pair(6, 40), std::pair(11, 41)}) {
+        const TestData shot =
+            MakeGathers({.Traces = traces, .OffsetInterval = 7}, [](auto& header, double time) {
+                return Ricker(time - 80 + header.Offset / 0.3) + 0.1 * std::sin(time * header.Channel);
+            });
+        const int lastVelocity = 100 + 20 * (velocities - 1);
+        const Settings settings = {{"MinFrequency", 5},       {"MaxFrequency", 60},
+                                   {"FirstVelocity", 100},    {"LastVelocity", lastVelocity},
+                                   {"VelocityIncrement", 20}, {"Coherencyfactor", 2}};
+        const JobOutput image = RunStep<SbMasw>(shot, settings);
+        ASSERT_EQ(image.Description.SamplesPerTrace, velocities);
+        const std::vector<std::vector<double>> direct =
+            DirectImage(shot.Records[0], 2, 5, 60, static_cast<float>(lastVelocity), 20, velocities);
+        ASSERT_EQ(image.Records[0].TraceCount(), std::ssize(direct));
+        for (int trace = 0; trace < image.Records[0].TraceCount(); ++trace) {
+            for (int sample = 0; sample < velocities; ++sample)
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(image.Records[0][trace].Samples()[sample]),
+                          std::bit_cast<std::uint64_t>(direct[trace][sample]))
+                    << traces << " traces, bin " << trace << ", velocity " << sample;
+        }
     }
 }
 
