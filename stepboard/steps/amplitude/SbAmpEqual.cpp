@@ -32,7 +32,9 @@ void SbAmpEqual::Describe(ParameterTable& table)
     table.Add("Method", Method, "0 one factor for each trace, 1 one for each record")
         .OneOf({Scope::Trace, Scope::Record});
     table.Add("ApplyMoveout", ApplyMoveout, "delay the window by the signed offset over MoveoutVelocity");
-    table.Add("MoveoutVelocity", MoveoutVelocity, "offset units a second").Above(0).CheckedIf(ApplyMoveout);
+    table.Add("MoveoutVelocity", MoveoutVelocity, "offset units a second")
+        .Above(0)
+        .CheckedIf(ApplyMoveout, "with ApplyMoveout on");
 }
 
 QString SbAmpEqual::InputObjection(const DatasetDescription& input) const

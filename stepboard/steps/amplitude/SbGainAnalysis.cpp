@@ -16,7 +16,7 @@ void SbGainAnalysis::DescribeWindow(ParameterTable& table, bool isUsed)
               isUsed ? "delay the window by the signed offset over MoveoutVelocity" : unused);
     table.Add("MoveoutVelocity", MoveoutVelocity, isUsed ? "offset units a second" : unused)
         .Above(0)
-        .CheckedIf(isUsed && ApplyLMO);
+        .CheckedIf(isUsed && ApplyLMO, "with ApplyLMO on");
     table.Add("LimitOffset", LimitOffset, unused);
     table.Add("MinimumOffset", MinimumOffset, unused);
     table.Add("MaximumOffset", MaximumOffset, unused);

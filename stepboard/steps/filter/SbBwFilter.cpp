@@ -18,13 +18,13 @@ void SbBwFilter::Describe(ParameterTable& table)
     table.Add("ApplyLowCut", ApplyLowCut, "apply the low-cut filter");
     table.Add("LowCutFrequency", LowCutFrequency, "half-power frequency of one pass, Hz")
         .AtLeast(0)
-        .CheckedIf(ApplyLowCut)
+        .CheckedIf(ApplyLowCut, "with ApplyLowCut on")
         .Needs("at most the input's Nyquist frequency");
     table.Add("LowCutRolloff", LowCutRolloff, "dB per octave; 6 for each pole");
     table.Add("ApplyHighCut", ApplyHighCut, "apply the high-cut filter");
     table.Add("HighCutFrequency", HighCutFrequency, "half-power frequency of one pass, Hz")
         .AtLeast(0)
-        .CheckedIf(ApplyHighCut)
+        .CheckedIf(ApplyHighCut, "with ApplyHighCut on")
         .Needs("at most the input's Nyquist frequency");
     table.Add("HighCutRolloff", HighCutRolloff, "dB per octave; 6 for each pole");
     table.Add("PhaseType", PhaseType, "101 zero phase (two passes), 102 or any other code minimum phase");

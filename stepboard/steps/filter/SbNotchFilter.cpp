@@ -20,7 +20,7 @@ void SbNotchFilter::Describe(ParameterTable& table)
     table.Add("NotchFrequency", NotchFrequency, "whole Hz")
         .As(ParameterType::Integer)
         .Above(0)
-        .CheckedIf(!NotchComesFromHeader());
+        .CheckedIf(!NotchComesFromHeader(), "with UseHeaderNotch off");
     table.Add("NotchWidth", NotchWidth, "width of each side of a notch, whole Hz").As(ParameterType::Integer);
 }
 
