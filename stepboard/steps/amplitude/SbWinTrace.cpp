@@ -61,6 +61,10 @@ bool SbWinTrace::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     if (!HasRows("Windows", Windows, WindowStarts, WindowLengths, ReferenceLevels))
         return false;
+    if (ReferenceType != Measure::Rms && ReferenceType != Measure::MeanMagnitude && !IsCopy()) {
+        Console()->Warning(QString("ReferenceType %1 is no measure's code: the traces are left as they are")
+                               .arg(static_cast<int>(ReferenceType)));
+    }
 
     PlaceWindows(TraceAxis::Of(InputData()));
     m_gain = numerics::WorkArray<double>(SamplesPerTrace());

@@ -124,7 +124,10 @@ TEST(WindowedTraceBalance, EachCentreGetsItsWindowsGain)
     const TestData spike = MakeTraces({{4, 0, 0, 0}});
     EXPECT_EQ(RunStep<SbWinTrace>(spike).Samples()[0], 10000);
     EXPECT_EQ(RunStep<SbWinTrace>(spike, {{"ReferenceType", 1}, {"Window1Start", -50}}).Samples()[0], 20000);
-    EXPECT_EQ(RunStep<SbWinTrace>(spike, {{"ReferenceType", 2}}).Samples()[0], 4);
+    const JobOutput unlisted = RunStep<SbWinTrace>(spike, {{"ReferenceType", 2}});
+    EXPECT_EQ(unlisted.Samples()[0], 4);
+    EXPECT_THAT(unlisted.Console,
+                testing::HasSubstr("ReferenceType 2 is no measure's code: the traces are left as they are"));
 }
 
 TEST(WindowedTraceBalance, WindowsOfNoLengthAreLeftOut)
