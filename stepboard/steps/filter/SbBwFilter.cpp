@@ -80,6 +80,28 @@ void SbBwFilter::WarnOfOddSettings()
         WarnOnce(QString("%1: the low cut at %2 Hz, the Nyquist frequency, leaves nothing of any frequency.")
                      .arg(GetName())
                      .arg(LowCutFrequency));
+    // A roll-off is read as whole poles of 6 dB per octave, from none to the most that a filter has.
+    const auto warnOfRolloff = [this](bool applied, const char* name, float rolloff, const char* cut) {
+        const int poles = numerics::butterworth_pole_count(rolloff);
+        if (applied && poles < 1)
+            WarnOnce(name,
+                     QString("%1: %2 of %3 dB per octave is too gentle for one pole, 6 dB per octave: the "
+                             "%4 is not applied.")
+                         .arg(GetName(), name)
+                         .arg(rolloff)
+                         .arg(cut));
+        else if (applied && poles > numerics::MaxButterworthPoles)
+            WarnOnce(name,
+                     QString("%1: %2 of %3 dB per octave is read as %4 poles, %5 dB per octave, the most "
+                             "that the %6 has.")
+                         .arg(GetName(), name)
+                         .arg(rolloff)
+                         .arg(numerics::MaxButterworthPoles)
+                         .arg(6 * numerics::MaxButterworthPoles)
+                         .arg(cut));
+    };
+    warnOfRolloff(ApplyLowCut, "LowCutRolloff", LowCutRolloff, "low cut");
+    warnOfRolloff(ApplyHighCut, "HighCutRolloff", HighCutRolloff, "high cut");
     if (PhaseType != Phase::Zero && PhaseType != Phase::Minimum)
         WarnOnce(QString("%1: PhaseType %2 is neither 101 (zero phase) nor 102 (minimum phase); the filters "
                          "are applied with minimum phase.")
