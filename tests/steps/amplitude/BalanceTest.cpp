@@ -86,6 +86,24 @@ TEST(AmplitudeEqualization, TheWindowFollowsOffsetAndStartTimeAndStaysInTheTrace
     EXPECT_THAT(TryStep<SbAmpEqual>(Ones(), {{"MoveoutVelocity", 0}}).Console, HasSubstr("must be above 0"));
 }
 
+// Without moveout a window that holds none of the traces is measured at their nearer end, and the job says
+// where; a window that holds some of them says nothing.
+TEST(AmplitudeEqualization, AWindowBeyondTheTracesIsMeasuredAtTheirEndWithAWarning)
+{
+    const Settings beyond{
+        {"ApplyMoveout", false}, {"WindowStart", 5000}, {"WindowLength", 500}, {"RmsLevel", 8}};
+    const JobOutput output = RunStep<SbAmpEqual>(Staircase({1, 2, 4, 2}), beyond);
+    EXPECT_EQ(output.Samples()[0], 4);
+    EXPECT_THAT(output.Console,
+                HasSubstr("the window from WindowStart 5000 ms, of WindowLength 500 ms, holds "
+                          "none of the traces"));
+    EXPECT_THAT(output.Console, HasSubstr("it is measured from 1500 to 2000 ms"));
+
+    const JobOutput inside = RunStep<SbAmpEqual>(
+        Staircase({1, 2, 4, 2}), {{"ApplyMoveout", false}, {"WindowStart", 1800}, {"WindowLength", 500}});
+    EXPECT_THAT(inside.Console, Not(HasSubstr("holds none of the traces")));
+}
+
 // A text that is no number is a typing fault, refused before the job starts; an empty value, as flows of
 // other programs hold, is read as 0 with one warning.
 TEST(AmplitudeEqualization, AWindowStartThatIsNoNumberIsRefusedAndAnEmptyOneIsReadAsZeroWithOneWarning)
