@@ -11,6 +11,7 @@ using testing::DoubleNear;
 using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
@@ -151,8 +152,21 @@ TEST(WindowedTraceBalance, EachCentreGetsItsWindowsGain)
 TEST(WindowedTraceBalance, WindowsOfNoLengthAreLeftOut)
 {
     const TestData oneSecond = Ones({.Samples = 500, .SampleInterval = 2});
-    EXPECT_THAT(RunStep<SbWinTrace>(oneSecond).Samples(), Each(DoubleNear(5000, 1e-9)));
-    EXPECT_THAT(RunStep<SbWinTrace>(oneSecond, {{"Windows", 1}, {"Window1Length", 0}}).Samples(), Each(1));
+    // The third window of the defaults starts at the end of a trace of a second, and says so once.
+    const JobOutput defaults = RunStep<SbWinTrace>(oneSecond, {}, 4);
+    EXPECT_THAT(defaults.Samples(), Each(DoubleNear(5000, 1e-9)));
+    EXPECT_EQ(
+        QString::fromStdString(defaults.Console)
+            .count("window 3, from Window3Start 1000 ms, of Window3Length 500 ms, holds none of the trace"),
+        1)
+        << defaults.Console;
+    const JobOutput empty = RunStep<SbWinTrace>(oneSecond, {{"Windows", 1}, {"Window1Length", 0}});
+    EXPECT_THAT(empty.Samples(), Each(1));
+    EXPECT_THAT(empty.Console,
+                HasSubstr("window 1, from Window1Start 0 ms, of Window1Length 0 ms, holds none of "
+                          "the trace"));
+    EXPECT_THAT(RunStep<SbWinTrace>(Ones({.Samples = 1000, .SampleInterval = 2})).Console,
+                Not(HasSubstr("holds none of the trace")));
     EXPECT_THAT(TryStep<SbWinTrace>(oneSecond, {{"Windows", 4}}).Console, HasSubstr("Windows is 4"));
 }
 
