@@ -25,7 +25,10 @@ void CrookedLineParameters::DescribeSpacing(ParameterTable& table, WidthRule rul
         table.Add("LineWidth", LineWidth,
                   across ? "width of the line's bins: a midpoint is kept within half of it across the line"
                          : "largest distance of a conversion point from its nearest location");
-    across ? width.Above(0) : width.AtLeast(0);
+    if (across)
+        width.Above(0);
+    else
+        width.AtLeast(0);
 }
 
 void CrookedLineParameters::DescribeFirstMidpoint(ParameterTable& table)
