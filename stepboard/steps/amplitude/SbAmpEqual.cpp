@@ -4,6 +4,7 @@
 #include "numerics/VecMath.h"
 #include "steps/kit/Amplitudes.h"
 #include "steps/kit/TimeWindow.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/kit/Units.h"
 
 #include <algorithm>
@@ -32,7 +33,9 @@ void SbAmpEqual::Describe(ParameterTable& table)
     table.Add("Method", Method, "0 one factor for each trace, 1 one for each record")
         .OneOf({Scope::Trace, Scope::Record});
     table.Add("ApplyMoveout", ApplyMoveout, "delay the window by the signed offset over MoveoutVelocity");
-    table.Add("MoveoutVelocity", MoveoutVelocity, "offset units a second").Above(0).CheckedIf(ApplyMoveout);
+    table.Add("MoveoutVelocity", MoveoutVelocity, "offset units a second")
+        .Above(0)
+        .CheckedIf(ApplyMoveout, "with ApplyMoveout on");
 }
 
 QString SbAmpEqual::InputObjection(const DatasetDescription& input) const
@@ -47,7 +50,28 @@ bool SbAmpEqual::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_windowSamples = SamplesIn(WindowLength, SampleInterval());
     if (!HoldsSamples("WindowLength", WindowLength, m_windowSamples))
         return false;
+    WarnOfAWindowOutsideTheTraces();
     return true;
+}
+
+// A window is moved into the trace, which the moveout of a far trace may ask for; without moveout, a window
+// that holds none of the traces is read as the samples at their nearer end.
+void SbAmpEqual::WarnOfAWindowOutsideTheTraces()
+{
+    const TraceAxis axis = TraceAxis::Of(InputData());
+    if (IsCopy() || ApplyMoveout || axis.Samples < 1 ||
+        (WindowStart < axis.TimeOf(axis.Samples) && WindowStart + WindowLength > axis.Start))
+        return;
+    const int start = SamplesIn(WindowStart - static_cast<float>(axis.Start), SampleInterval());
+    const TimeWindow measured = TimeWindow::MovedIntoTrace(start, m_windowSamples, axis.Samples);
+    Console()->Warning(
+        QString("the window from WindowStart %1 ms, of WindowLength %2 ms, holds none of the traces, "
+                "%3; it is measured from %4 to %5 ms")
+            .arg(static_cast<double>(WindowStart))
+            .arg(static_cast<double>(WindowLength))
+            .arg(axis.ReachText())
+            .arg(axis.TimeOf(measured.Start))
+            .arg(axis.TimeOf(measured.End())));
 }
 
 bool SbAmpEqual::ProcessRecord()

@@ -29,6 +29,7 @@ public:
 private:
     void Describe(ParameterTable& table) override;
     double WindowPower(std::span<const float> samples, const TraceHeaderValues& header) const;
+    void WarnOfAWindowOutsideTheTraces();
     float RecordRms();
 
     int m_windowSamples = 0;

@@ -18,7 +18,7 @@ void SbAngleAnalysis::DescribeAngles(ParameterTable& table, bool usesRange)
     table.Add("UseConstantVelocity", UseConstantVelocity, "enables the constant in the dialog");
     table.Add("ConstantVelocity", ConstantVelocity, "used whenever there is no card; offset units a second")
         .Above(0)
-        .CheckedIf(!HasCard(VelocityPort));
+        .CheckedIf(!HasCard(VelocityPort), "without a linked velocity card");
     table.Add("VelocityScalar", VelocityScalar, unused);
 }
 

@@ -11,12 +11,17 @@ void SbGainAnalysis::DescribeWindow(ParameterTable& table, bool isUsed)
     table.Add("UseWindowDefinition", UseWindowDefinition, unused);
     table.Add("UseFixedWindow", UseFixedWindow, unused);
     table.Add("WindowStart", WindowStart, isUsed ? "start of the design window, ms" : unused);
-    table.Add("WindowStop", WindowStop, isUsed ? "end of the design window, ms" : unused);
+    ParameterTable::Entry& stop =
+        table.Add("WindowStop", WindowStop, isUsed ? "end of the design window, ms" : unused);
     table.Add("ApplyLMO", ApplyLMO,
               isUsed ? "delay the window by the signed offset over MoveoutVelocity" : unused);
-    table.Add("MoveoutVelocity", MoveoutVelocity, isUsed ? "offset units a second" : unused)
-        .Above(0)
-        .CheckedIf(isUsed && ApplyLMO);
+    ParameterTable::Entry& velocity =
+        table.Add("MoveoutVelocity", MoveoutVelocity, isUsed ? "offset units a second" : unused);
+    // A window that stops where it starts, or before, measures no trace, whatever the moveout.
+    if (isUsed) {
+        stop.Above("WindowStart");
+        velocity.Above(0).CheckedIf(ApplyLMO, "with ApplyLMO on");
+    }
     table.Add("LimitOffset", LimitOffset, unused);
     table.Add("MinimumOffset", MinimumOffset, unused);
     table.Add("MaximumOffset", MaximumOffset, unused);

@@ -81,6 +81,20 @@ bool SbSCGainCorrections::ProcessRecord()
     return true;
 }
 
+// Without moveout every trace is measured in the same window, which must hold some of it: otherwise the job
+// would pass every record and fail only at its end.
+QString SbSCGainCorrections::InputObjection(const DatasetDescription& input) const
+{
+    const TraceAxis axis = TraceAxis::Of(input);
+    if (ApplyLMO || axis.Samples < 1 || !axis.Between(WindowStart, WindowStop).IsEmpty())
+        return {};
+    return QString(
+               "the design window from WindowStart %1 ms to WindowStop %2 ms holds no sample of the traces, %3")
+        .arg(static_cast<double>(WindowStart))
+        .arg(static_cast<double>(WindowStop))
+        .arg(axis.ReachText());
+}
+
 // Nothing for a dead trace, and for a window that is empty, silent or not finite.
 std::optional<float> SbSCGainCorrections::MeasureAmplitude(const SeismicTrace& trace)
 {

@@ -35,6 +35,7 @@ public:
     SbSCGainCorrections() : SbGainAnalysis(Info) {}
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
+    QString InputObjection(const DatasetDescription& input) const override;
     bool ProcessRecord() override;
     void FinalizeJob() override;
     void EditParameters() override;

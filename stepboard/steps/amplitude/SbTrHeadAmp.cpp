@@ -25,6 +25,9 @@ void SbTrHeadAmp::Describe(ParameterTable& table)
 
 bool SbTrHeadAmp::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
+    if (const int code = static_cast<int>(Method); !IsCopy() && (code < 0 || code > 4))
+        Console()->Warning(
+            QString("Method %1 is no operation's code: the samples are left as they are").arg(code));
     const QString why = Method == Operation::Divide  ? "had no quotient that a sample can hold"
                         : Method == Operation::Power ? "had no power that a sample can hold"
                                                      : "had a value beyond what a sample can hold";

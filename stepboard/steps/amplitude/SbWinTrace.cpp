@@ -61,6 +61,10 @@ bool SbWinTrace::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     if (!HasRows("Windows", Windows, WindowStarts, WindowLengths, ReferenceLevels))
         return false;
+    if (ReferenceType != Measure::Rms && ReferenceType != Measure::MeanMagnitude && !IsCopy()) {
+        Console()->Warning(QString("ReferenceType %1 is no measure's code: the traces are left as they are")
+                               .arg(static_cast<int>(ReferenceType)));
+    }
 
     PlaceWindows(TraceAxis::Of(InputData()));
     m_gain = numerics::WorkArray<double>(SamplesPerTrace());
@@ -71,24 +75,35 @@ void SbWinTrace::PlaceWindows(const TraceAxis& axis)
 {
     m_windowAxis = axis;
     m_windows.clear();
-    for (int row = 0; row < Windows; ++row)
-        AddWindow(axis, WindowStarts[row], WindowLengths[row], ReferenceLevels[row]);
+    for (int row = 0; row < Windows; ++row) {
+        if (!AddWindow(axis, WindowStarts[row], WindowLengths[row], ReferenceLevels[row])) {
+            WarnOnce(
+                QString("Window%1").arg(row + 1),
+                QString("window %1, from Window%1Start %2 ms, of Window%1Length %3 ms, holds none of the "
+                        "trace, %4: it is left out")
+                    .arg(row + 1)
+                    .arg(static_cast<double>(WindowStarts[row]))
+                    .arg(static_cast<double>(WindowLengths[row]))
+                    .arg(axis.ReachText()));
+        }
+    }
 }
 
 // The window is cut off at the ends of the trace, and left out if that leaves nothing.
-void SbWinTrace::AddWindow(const TraceAxis& axis, float start, float length, float level)
+bool SbWinTrace::AddWindow(const TraceAxis& axis, float start, float length, float level)
 {
     start = std::max(start, axis.Start);
     length =
         std::min(length, std::trunc(static_cast<float>(axis.Samples) * axis.Interval) - (start - axis.Start));
     if (length <= 0)
-        return;
+        return false;
 
     const int first = std::min(axis.SampleAtOrBefore(start), axis.Samples - 1);
     const int end =
         std::min(numerics::truncate_to(length / axis.Interval + static_cast<float>(first)), axis.Samples);
     m_windows.push_back(
         {.Samples = {first, std::max(end - first, 1)}, .Centre = (first + end) / 2, .Level = level});
+    return true;
 }
 
 bool SbWinTrace::ProcessRecord()

@@ -35,7 +35,8 @@ private:
 
     void Describe(ParameterTable& table) override;
     void PlaceWindows(const TraceAxis& axis);
-    void AddWindow(const TraceAxis& axis, float start, float length, float level);
+    /// Whether the window holds some of the trace, and so is added.
+    bool AddWindow(const TraceAxis& axis, float start, float length, float level);
     double WindowGain(const Window& window, std::span<const double> samples) const;
     void ComputeGain(std::span<const double> samples);
 

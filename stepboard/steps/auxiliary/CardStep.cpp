@@ -55,6 +55,8 @@ void CardStep::Describe(ParameterTable& table)
     // is the rest of the line. The columns are held to that where a job reads them; the format is read
     // whether or not they are.
     const bool columnsRead = m_kind.Columns == FlowColumns::Used;
+    const QString unread =
+        columnsRead ? QString() : "but a job reads the card with its format's standard columns";
     for (const auto& [key, number] : ColumnLayout.FlowNumbers()) {
         ParameterTable::Entry& entry = table.Add(key, *number, MeaningOf(key, GetFileFormats()));
         if (m_kind.CoordinateColumnsAreReals && (key.startsWith("Easting") || key.startsWith("Northing")))
@@ -62,11 +64,11 @@ void CardStep::Describe(ParameterTable& table)
         if (key.endsWith("FormatType"))
             entry.OneOf({0, 1, 2});
         else if (key.endsWith("_Start_Column"))
-            entry.Count().AtLeast(1).CheckedIf(columnsRead);
+            entry.Count().AtLeast(1).CheckedIf(columnsRead, unread);
         else if (key.endsWith("_Column_Width"))
-            entry.Count().NotZero().CheckedIf(columnsRead);
+            entry.Count().NotZero().CheckedIf(columnsRead, unread);
         else if (key == "NumberOfCommentLines" || key == "NumberOfSortKeyLines")
-            entry.Count().AtLeast(0).CheckedIf(columnsRead);
+            entry.Count().AtLeast(0).CheckedIf(columnsRead, unread);
     }
 }
 

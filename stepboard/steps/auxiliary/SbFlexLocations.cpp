@@ -28,7 +28,7 @@ void SbFlexLocations::Describe(ParameterTable& table)
     table.Add("OneTracePerOffset", Fold.OneTracePerOffset, "fold file: count the offset intervals of a bin");
     table.Add("OffsetInterval", Fold.OffsetInterval, "fold file: width of an offset interval")
         .Above(0)
-        .CheckedIf(Fold.OneTracePerOffset);
+        .CheckedIf(Fold.OneTracePerOffset, "with OneTracePerOffset on");
     table.Add("UseFlex", Fold.UseFlex, "fold file: count the flexed copies of traces too");
 }
 

@@ -36,18 +36,18 @@ void SbDeghost::Describe(ParameterTable& table)
         .Needs("at least one sample interval of the input");
     table.Add("MoveoutVelocity", MoveoutVelocity, "of the design window, offset units a second")
         .Above(0)
-        .CheckedIf(ApplyMoveout);
+        .CheckedIf(ApplyMoveout, "with ApplyMoveout on");
     table.Add("WindowLength", WindowLength, "of the windows in which a delay is chosen, ms; 0 for the trace")
         .Needs("0 or less for the trace, or at least two sample intervals of the input");
     // A window of one trace has no neighbour to compare its choice with.
     table.Add("WindowWidth", WindowWidth, "of those windows, traces; 0 for the record")
         .Count()
         .AtLeast(2)
-        .CheckedIf(WindowWidth > 0);
+        .CheckedIf(WindowWidth > 0, "where it is above 0");
     table.Add("GhostAmplitude", GhostAmplitude, "factor of the time-reversed operator's output")
         .Above(0)
         .AtMost(1)
-        .CheckedIf(ApplyReverseOperator);
+        .CheckedIf(ApplyReverseOperator, "with ApplyReverseOperator on");
     table.Add("AllowUnfiltered", AllowUnfiltered, "the unfiltered trace competes too");
     table.Add("ApplyMoveout", ApplyMoveout, "move the design window along a hyperbola");
     table.Add("ApplyReverseOperator", ApplyReverseOperator, "subtract the time-reversed operator's output");

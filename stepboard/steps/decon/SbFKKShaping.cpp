@@ -46,17 +46,17 @@ void SbFKKShaping::Describe(ParameterTable& table)
     table.Add("Velocity", Velocity, "migration velocity, distance units a second")
         .Above(0)
         .AtMost(10000)
-        .CheckedIf(UsesVelocity());
+        .CheckedIf(UsesVelocity(), "with ReplaceMode or ApplyPreMigMode on and ApplyMode and RemoveMode off");
     table.Add("PhaseShift", PhaseShift, "turn the phase by 90 degrees");
     table.Add("SpecifyTraceSpacing", SpecifyTraceSpacing, "use TraceSpacing, not the survey's");
     table.Add("SpecifyLineSpacing", SpecifyLineSpacing, "use LineSpacing, not the survey's");
     table.Add("TraceSpacing", TraceSpacing, "distance between CMP locations")
         .Above(0)
-        .CheckedIf(SpecifyTraceSpacing)
+        .CheckedIf(SpecifyTraceSpacing, "with SpecifyTraceSpacing on")
         .Needs("above 0 where it stands in for a spacing that the input or the survey lacks");
     table.Add("LineSpacing", LineSpacing, "distance between CMP lines")
         .Above(0)
-        .CheckedIf(SpecifyLineSpacing);
+        .CheckedIf(SpecifyLineSpacing, "with SpecifyLineSpacing on");
 }
 
 bool SbFKKShaping::CheckInputSortKeys(DataSortKeys keys, QString& message) const

@@ -27,14 +27,16 @@ void SbSCDecomposition::Describe(ParameterTable& table)
     table.Add("WindowStop", WindowStop, "end of the design window, ms on the trace's axis")
         .Needs("after WindowStart, with a sample of the traces between them");
     table.Add("ApplyLMO", ApplyLMO, "delay the window by the absolute offset over MoveoutVelocity");
-    table.Add("MoveoutVelocity", MoveoutVelocity, "offset units a second").Above(0).CheckedIf(ApplyLMO);
+    table.Add("MoveoutVelocity", MoveoutVelocity, "offset units a second")
+        .Above(0)
+        .CheckedIf(ApplyLMO, "with ApplyLMO on");
     table.Add("SpecifyOffsetBin", SpecifyOffsetBin, "use OffsetBin, not twice the survey's bin size");
     // Its default of 0 is no size: with SpecifyOffsetBin on, a flow must give one.
     table
         .Add("OffsetBin", OffsetBin,
              "width of an offset class, offset units; must be given while SpecifyOffsetBin is on")
         .Above(0)
-        .CheckedIf(SpecifyOffsetBin)
+        .CheckedIf(SpecifyOffsetBin, "with SpecifyOffsetBin on")
         .Otherwise(
             QString("OffsetBin must be given, above 0, while SpecifyOffsetBin is on, not %1").arg(OffsetBin));
     table.Add("LimitOffset", LimitOffset, "has no effect");

@@ -25,7 +25,7 @@ void SbSCDeconvolution::Describe(ParameterTable& table)
         .Add("PredictionLength", PredictionLength,
              "prediction distance of a predictive operator, ms; below one sample, one sample, as spiking")
         .AtLeast(0)
-        .CheckedIf(OperatorType == Operator::Predictive);
+        .CheckedIf(OperatorType == Operator::Predictive, "with OperatorType 102");
     table.Add("WhiteNoise", WhiteNoise, "in percent of the zero lag").AtLeast(0);
     table.Add("FilterLength", FilterLength, "length of the prediction filter, ms")
         .Needs("at least one sample interval of the input");

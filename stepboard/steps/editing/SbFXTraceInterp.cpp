@@ -36,7 +36,7 @@ void SbFXTraceInterp::Describe(ParameterTable& table)
     table.Add("WindowWidth", WindowWidth, "design window width in live traces, with SpecifyWidth")
         .Count()
         .Above(0)
-        .CheckedIf(SpecifyWidth);
+        .CheckedIf(SpecifyWidth, "with SpecifyWidth on");
     table.Add("FilterOrder", FilterOrder, "number of complex prediction coefficients").Count().Above(0);
     table.Add("SpecifyLength", SpecifyLength, "cut a window longer than the trace to the trace");
     table.Add("SpecifyWidth", SpecifyWidth, "no wider than WindowWidth; else all live traces of the record");

@@ -27,12 +27,12 @@ void SbSeismicResample::Describe(ParameterTable& table)
     table.Add("ApplyAntiAliasFilter", ApplyAntiAliasFilter, "low-pass filter before resampling");
     table.Add("NyquistCutoff", NyquistCutoff, "cutoff frequency of the anti-alias filter, Hz")
         .Above(0)
-        .CheckedIf(ItResamples && ApplyAntiAliasFilter)
+        .CheckedIf(ItResamples && ApplyAntiAliasFilter, "with ItResamples and ApplyAntiAliasFilter on")
         .Needs("below the input's Nyquist frequency");
     table.Add("Rolloff", Rolloff, "roll-off of the anti-alias filter, dB per octave; 6 for each pole");
     table.Add("OutputSampleInterval", OutputSampleInterval, "new sample interval, ms")
         .Above(0)
-        .CheckedIf(ItResamples)
+        .CheckedIf(ItResamples, "with ItResamples on")
         .Needs("a whole multiple of the input's interval where it is coarser");
     table
         .Add("StartTime", StartTime,

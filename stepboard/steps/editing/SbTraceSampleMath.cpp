@@ -35,6 +35,9 @@ void SbTraceSampleMath::Describe(ParameterTable& table)
 // With a = 0 the logarithm and the exponential give every sample the same value, which must be one.
 bool SbTraceSampleMath::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
+    if (const int code = static_cast<int>(OperationType); !IsCopy() && (code < 0 || code > 10))
+        Console()->Warning(
+            QString("OperationType %1 is no operation's code: the samples are left as they are").arg(code));
     if (OperatorA == 0 && (OperationType == Formula::Logarithm || OperationType == Formula::Exponential)) {
         std::array<double, 1> sample{0};
         Apply(sample);

@@ -41,15 +41,15 @@ void SbSeg2Import::Describe(ParameterTable& table)
     table.Add("UserNumChan", UserNumChan, "channels per record with ORNumChan")
         .Count()
         .AtLeast(1)
-        .CheckedIf(ORNumChan)
+        .CheckedIf(ORNumChan, "with ORNumChan on")
         .Needs("at most the traces of the first file");
     table.Add("UserNumSamples", UserNumSamples, "samples per trace with ORNumSamples")
         .Count()
         .AtLeast(1)
-        .CheckedIf(ORNumSamples);
+        .CheckedIf(ORNumSamples, "with ORNumSamples on");
     table.Add("UserSampIntvl", UserSampIntvl, "sample interval with ORSampleIntvl, ms")
         .Above(0)
-        .CheckedIf(ORSampleIntvl);
+        .CheckedIf(ORSampleIntvl, "with ORSampleIntvl on");
 }
 
 std::span<const TraceHeaderKey> SbSeg2Import::DeclaredKeys() const

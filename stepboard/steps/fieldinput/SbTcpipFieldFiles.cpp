@@ -126,18 +126,22 @@ void SbTcpipFieldFiles::Describe(ParameterTable& table)
               "take the dataset parameters below rather than the server's line header");
     table.Add("GeoresourceSampleFormat", GeoresourceSampleFormat, "SEG-Y sample format code of the dataset")
         .Between(1, 5)
-        .CheckedIf(!IsSilixaInput && GeoresourceOverwiteParam);
+        .CheckedIf(!IsSilixaInput && GeoresourceOverwiteParam,
+                   "with GeoresourceOverwiteParam on and IsSilixaInput off");
     table.Add("GeoresourceSampleInterval", GeoresourceSampleInterval, "sample interval, ms")
         .Above(0)
-        .CheckedIf(!IsSilixaInput && GeoresourceOverwiteParam);
+        .CheckedIf(!IsSilixaInput && GeoresourceOverwiteParam,
+                   "with GeoresourceOverwiteParam on and IsSilixaInput off");
     table.Add("GeoresourceNumberOfSamples", GeoresourceNumberOfSamples, "samples per trace")
         .Count()
         .AtLeast(1)
-        .CheckedIf(!IsSilixaInput && GeoresourceOverwiteParam);
+        .CheckedIf(!IsSilixaInput && GeoresourceOverwiteParam,
+                   "with GeoresourceOverwiteParam on and IsSilixaInput off");
     table.Add("GeoresourceNumberOfTracess", GeoresourceNumberOfTracess, "data traces per shot")
         .Count()
         .AtLeast(1)
-        .CheckedIf(!IsSilixaInput && GeoresourceOverwiteParam);
+        .CheckedIf(!IsSilixaInput && GeoresourceOverwiteParam,
+                   "with GeoresourceOverwiteParam on and IsSilixaInput off");
     table.Add("GeoresourceDismissAuxChan", GeoresourceDismissAuxChan, "auxiliary traces are not passed on");
     table
         .Add("GeoresourceContinuous", GeoresourceContinuous,
@@ -148,7 +152,8 @@ void SbTcpipFieldFiles::Describe(ParameterTable& table)
     table.Add("GeoresourceNumberOfAuxChan", GeoresourceNumberOfAuxChan, "auxiliary traces per shot")
         .Count()
         .AtLeast(0)
-        .CheckedIf(!IsSilixaInput && GeoresourceOverwiteParam);
+        .CheckedIf(!IsSilixaInput && GeoresourceOverwiteParam,
+                   "with GeoresourceOverwiteParam on and IsSilixaInput off");
     table
         .Add("GeoresourceMoveOnifSkipped", GeoresourceMoveOnifSkipped,
              "a shot that the server does not have is skipped with a warning")
@@ -169,11 +174,13 @@ void SbTcpipFieldFiles::Describe(ParameterTable& table)
             "average water-layer velocity, offset units per second; the window is the offset over a tenth of it")
         .Above(0)
         .CheckedIf(!IsSilixaInput && (GeoresourceUpperLimit != TraceHeaderKey::None ||
-                                      GeoresourceLowerLimit != TraceHeaderKey::None));
+                                      GeoresourceLowerLimit != TraceHeaderKey::None),
+                   "with IsSilixaInput off and a GeoresourceUpperLimit or GeoresourceLowerLimit key");
     table.Add("GeoresourceWindowSize", GeoresourceWindowSize, "first-arrival window; half of it is taken")
         .AtLeast(0)
         .CheckedIf(!IsSilixaInput && (GeoresourceUpperLimit != TraceHeaderKey::None ||
-                                      GeoresourceLowerLimit != TraceHeaderKey::None));
+                                      GeoresourceLowerLimit != TraceHeaderKey::None),
+                   "with IsSilixaInput off and a GeoresourceUpperLimit or GeoresourceLowerLimit key");
     table.Add("IsSilixaInput", IsSilixaInput, "interrogator mode");
     table.Add("IsGeoresourceInput", IsGeoresourceInput, "server mode, for the dialog; IsSilixaInput decides");
     table.Add("NumberOfRows", NumberOfRows, "rows of the spread table").Count().AtLeast(0);
@@ -192,7 +199,7 @@ void SbTcpipFieldFiles::Describe(ParameterTable& table)
     // A row whose channels run backwards holds no channel: every trace that it should place is dropped.
     spreadColumn("FromChannel%1", FromChannel, 0, "spread row: first channel")
         .AtMost("ToChannel%1")
-        .CheckedIf(IsSilixaInput);
+        .CheckedIf(IsSilixaInput, "with IsSilixaInput on");
     spreadColumn("ToChannel%1", ToChannel, 1, "spread row: last channel");
     spreadColumn("ChannelIncrement%1", ChannelIncrement, 2, "spread row: channel step; below 1 counts as 1");
     spreadColumn("ReceiverLine%1", ReceiverLine, 3, "spread row: receiver line");

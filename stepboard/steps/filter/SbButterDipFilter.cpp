@@ -29,17 +29,17 @@ void SbButterDipFilter::Describe(ParameterTable& table)
     table.Add("lowMsTrDip", lowMsTrDip, "minimum dip, ms per trace")
         .Above(0)
         .AtMost("highMsTrDip")
-        .CheckedIf(DipType == DipUnit::MsPerTrace);
+        .CheckedIf(DipType == DipUnit::MsPerTrace, "with DipType 101");
     table.Add("highMsTrDip", highMsTrDip, "maximum dip, ms per trace; nothing passes where it is aliased");
     table.Add("lowVelocity", lowVelocity, "minimum apparent velocity, units of the group interval per second")
         .Above(0)
-        .CheckedIf(DipType == DipUnit::Velocity);
+        .CheckedIf(DipType == DipUnit::Velocity, "with DipType 102");
     table
         .Add("highVelocity", highVelocity,
              "maximum apparent velocity, units of the group interval per second")
         .Above(0)
         .AtLeast("lowVelocity")
-        .CheckedIf(DipType == DipUnit::Velocity);
+        .CheckedIf(DipType == DipUnit::Velocity, "with DipType 102");
     table.Add("LoCutPoles", LoCutPoles, "poles at each end of the range").Between(1, 19);
     table
         .Add("AmplitudeType", AmplitudeType, "101 scale each trace to a peak of 1 first, 102 true amplitudes")

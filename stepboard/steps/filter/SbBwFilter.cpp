@@ -18,13 +18,13 @@ void SbBwFilter::Describe(ParameterTable& table)
     table.Add("ApplyLowCut", ApplyLowCut, "apply the low-cut filter");
     table.Add("LowCutFrequency", LowCutFrequency, "half-power frequency of one pass, Hz")
         .AtLeast(0)
-        .CheckedIf(ApplyLowCut)
+        .CheckedIf(ApplyLowCut, "with ApplyLowCut on")
         .Needs("at most the input's Nyquist frequency");
     table.Add("LowCutRolloff", LowCutRolloff, "dB per octave; 6 for each pole");
     table.Add("ApplyHighCut", ApplyHighCut, "apply the high-cut filter");
     table.Add("HighCutFrequency", HighCutFrequency, "half-power frequency of one pass, Hz")
         .AtLeast(0)
-        .CheckedIf(ApplyHighCut)
+        .CheckedIf(ApplyHighCut, "with ApplyHighCut on")
         .Needs("at most the input's Nyquist frequency");
     table.Add("HighCutRolloff", HighCutRolloff, "dB per octave; 6 for each pole");
     table.Add("PhaseType", PhaseType, "101 zero phase (two passes), 102 or any other code minimum phase");
@@ -80,6 +80,28 @@ void SbBwFilter::WarnOfOddSettings()
         WarnOnce(QString("%1: the low cut at %2 Hz, the Nyquist frequency, leaves nothing of any frequency.")
                      .arg(GetName())
                      .arg(LowCutFrequency));
+    // A roll-off is read as whole poles of 6 dB per octave, from none to the most that a filter has.
+    const auto warnOfRolloff = [this](bool applied, const char* name, float rolloff, const char* cut) {
+        const int poles = numerics::butterworth_pole_count(rolloff);
+        if (applied && poles < 1)
+            WarnOnce(name,
+                     QString("%1: %2 of %3 dB per octave is too gentle for one pole, 6 dB per octave: the "
+                             "%4 is not applied.")
+                         .arg(GetName(), name)
+                         .arg(rolloff)
+                         .arg(cut));
+        else if (applied && poles > numerics::MaxButterworthPoles)
+            WarnOnce(name,
+                     QString("%1: %2 of %3 dB per octave is read as %4 poles, %5 dB per octave, the most "
+                             "that the %6 has.")
+                         .arg(GetName(), name)
+                         .arg(rolloff)
+                         .arg(numerics::MaxButterworthPoles)
+                         .arg(6 * numerics::MaxButterworthPoles)
+                         .arg(cut));
+    };
+    warnOfRolloff(ApplyLowCut, "LowCutRolloff", LowCutRolloff, "low cut");
+    warnOfRolloff(ApplyHighCut, "HighCutRolloff", HighCutRolloff, "high cut");
     if (PhaseType != Phase::Zero && PhaseType != Phase::Minimum)
         WarnOnce(QString("%1: PhaseType %2 is neither 101 (zero phase) nor 102 (minimum phase); the filters "
                          "are applied with minimum phase.")

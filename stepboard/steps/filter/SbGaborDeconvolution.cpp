@@ -54,13 +54,13 @@ void SbGaborDeconvolution::Describe(ParameterTable& table)
     table.Add("LenSmooth", LenSmooth, "hyperbolic smoothing length, cells; below 3 it is 20").Count();
     table.Add("TimeSmoothMs", TimeSmoothMs, "2-D smoothing in time, ms; each sample of it counts as a slice")
         .AtLeast(20)
-        .CheckedIf(!UseHyperbolic);
+        .CheckedIf(!UseHyperbolic, "with UseHyperbolic off");
     table.Add("FreqSmoothHz", FreqSmoothHz, "2-D smoothing in frequency, Hz")
         .AtLeast(5)
-        .CheckedIf(!UseHyperbolic);
+        .CheckedIf(!UseHyperbolic, "with UseHyperbolic off");
     table.Add("WavSmoothHz", WavSmoothHz, "smoothing of the average wavelet, Hz")
         .AtLeast(0)
-        .CheckedIf(UseWavelet);
+        .CheckedIf(UseWavelet, "with UseWavelet on");
 }
 
 // Windows further apart than about a third of their length overlap too little to rebuild the trace, and the

@@ -20,14 +20,22 @@ void SbNotchFilter::Describe(ParameterTable& table)
     table.Add("NotchFrequency", NotchFrequency, "whole Hz")
         .As(ParameterType::Integer)
         .Above(0)
-        .CheckedIf(!NotchComesFromHeader());
-    table.Add("NotchWidth", NotchWidth, "width of each side of a notch, whole Hz").As(ParameterType::Integer);
+        .CheckedIf(!NotchComesFromHeader(), "with UseHeaderNotch off");
+    // Below 0 the sides of neighbouring bands overlap, and their gains add up to twice the input.
+    table.Add("NotchWidth", NotchWidth, "width of each side of a notch, whole Hz")
+        .As(ParameterType::Integer)
+        .AtLeast(0);
 }
 
 bool SbNotchFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_filter = SpectralFilter(SamplesPerTrace());
     m_gains = numerics::WorkArray<float>(m_filter.BinCount());
+    // Each side of a notch falls over NotchWidth, and over no width nothing falls.
+    if (NotchWidth == 0 && !IsCopy())
+        Console()->Warning(QString("NotchWidth of %1 Hz gives the notches no width: no frequency is removed "
+                                   "but those below 1 Hz")
+                               .arg(static_cast<double>(NotchWidth)));
     return true;
 }
 

@@ -32,10 +32,10 @@ void SbTimeSlice::Describe(ParameterTable& table)
     table.Add("FirstSlice", FirstSlice, "time of the first slice, ms")
         .AtLeast(0)
         .InTrace()
-        .CheckedIf(SelectedData);
+        .CheckedIf(SelectedData, "with SelectedData on");
     table.Add("LastSlice", LastSlice, "time of the last slice, ms")
         .AtLeast("FirstSlice")
-        .CheckedIf(SelectedData);
+        .CheckedIf(SelectedData, "with SelectedData on");
     table.Add("SliceIncrement", SliceIncrement, "time between slices, ms")
         .Needs("with SelectedData, at least one sample interval");
     table.Add("CreateAttributeSlices", CreateAttributeSlices, "RMS amplitude slices instead of amplitudes");

@@ -36,7 +36,8 @@ void SbSimpleMarineStreamer::Describe(ParameterTable& table)
         .Add("ChannelIncrement", ChannelIncrement,
              "change of channel from one group to the next one away from the source")
         .NotZero();
-    table.Add("NumberOfChannels", NumberOfChannels, "channels of the streamer").Count();
+    // Without a channel the streamer would reach back behind its near-offset channel.
+    table.Add("NumberOfChannels", NumberOfChannels, "channels of the streamer").Count().AtLeast(1);
 }
 
 bool SbSimpleMarineStreamer::InitializeJob(SeismicRecord*, SeismicRecord*)

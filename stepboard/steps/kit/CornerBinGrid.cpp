@@ -28,14 +28,14 @@ void CornerBinGrid::Describe(ParameterTable& table, std::initializer_list<int> l
     table.Add("InlineDimension", InlineDimension, "bin size along the inline direction").NotZero();
     table.Add("CrosslineDimension", CrosslineDimension, "bin size across the inline direction; 3-D only")
         .NotZero()
-        .CheckedIf(!isLine);
+        .CheckedIf(!isLine, "in a grid, ItsSurveyDimension 3");
     table.Add("FirstInline", FirstInline, "line number of the bin at corner 1");
     // An increment of 0 would give every bin the first number.
     table
         .Add("InlineIncrement", InlineIncrement,
              "change of the line number from bin to bin; numbers grow towards corner 3 either way")
         .NotZero()
-        .CheckedIf(!isLine);
+        .CheckedIf(!isLine, "in a grid, ItsSurveyDimension 3");
     table.Add("FirstCrossline", FirstCrossline, "location number of the bin at corner 1");
     table
         .Add("CrosslineIncrement", CrosslineIncrement,

@@ -20,12 +20,15 @@ void CrookedLineParameters::DescribeSpacing(ParameterTable& table, WidthRule rul
              "bin interval along the line: the spacing of its numbered locations")
         .Above(0);
     const bool across = rule == WidthRule::AcrossTheLine;
-    table
-        .Add("LineWidth", LineWidth,
-             across ? "width of the line's bins: a midpoint is kept within half of it across the line"
-                    : "largest distance of a conversion point from its nearest location")
-        .Above(0)
-        .CheckedIf(across);
+    // A negative width keeps no trace either way.
+    ParameterTable::Entry& width =
+        table.Add("LineWidth", LineWidth,
+                  across ? "width of the line's bins: a midpoint is kept within half of it across the line"
+                         : "largest distance of a conversion point from its nearest location");
+    if (across)
+        width.Above(0);
+    else
+        width.AtLeast(0);
 }
 
 void CrookedLineParameters::DescribeFirstMidpoint(ParameterTable& table)

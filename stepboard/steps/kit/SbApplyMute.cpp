@@ -29,7 +29,8 @@ void SbApplyMute::DescribeVelocityAndTaper(ParameterTable& table)
     // The surgical mute has no velocity to mute at.
     table.Add("VelocityofMute", VelocityofMute, "the constant velocity, offset units per second")
         .Above(0)
-        .CheckedIf(UsesVelocity && MutePort.Code != SurgicalMuteCode);
+        .CheckedIf(UsesVelocity && MutePort.Code != SurgicalMuteCode,
+                   "with UsesVelocity on, but for the surgical mute");
     table.Add("TaperType", TaperType, "shape of the ramps: 0 Hanning, 1 Hamming, 2 Blackman, 3 no taper")
         .OneOf({numerics::WindowShape::Hanning, numerics::WindowShape::Hamming,
                 numerics::WindowShape::Blackman, numerics::WindowShape::Zero});

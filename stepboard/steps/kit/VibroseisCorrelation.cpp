@@ -24,7 +24,7 @@ void VibroseisCorrelationStep::DescribeCorrelation(ParameterTable& table, const 
               QString("output %1 of correlated data").arg(outputLengthName));
     table.Add(outputLengthName, OutputTraceLength, "output trace length with extended correlation, ms")
         .NotZero()
-        .CheckedIf(ExtendedCorrelation)
+        .CheckedIf(ExtendedCorrelation, "with ExtendedCorrelation on")
         .Otherwise(
             QString("invalid output trace length specified in user parameters: %1 must be other than 0, "
                     "not 0")
@@ -32,7 +32,7 @@ void VibroseisCorrelationStep::DescribeCorrelation(ParameterTable& table, const 
         .Needs("with extended correlation, at least one sample interval");
     table.Add("PercentWhitening", PercentWhitening, "pre-whitening of the minimum-phase operator, percent")
         .AtLeast(0)
-        .CheckedIf(MinPhaseComp);
+        .CheckedIf(MinPhaseComp, "with MinPhaseComp on");
     table.Add("UseAuxiliaryPilot", PilotPort, "take the pilot from the linked dataset");
     table
         .Add(
@@ -45,7 +45,7 @@ void VibroseisCorrelationStep::DescribeCorrelation(ParameterTable& table, const 
                        .arg(static_cast<int>(PilotType)));
     table.Add("SweepTrace", SweepTrace, "the pilot's trace in the record, from 1")
         .AtLeast(1)
-        .CheckedIf(PilotType == Pilot::FromRecord);
+        .CheckedIf(PilotType == Pilot::FromRecord, "with PilotType 3");
     table.Add("FirstKilledTrace", FirstKilledTrace, "first trace of a range to kill; kept, without effect");
     table.Add("LastKilledTrace", LastKilledTrace, "last trace of that range; kept, without effect");
     table.Add("Bypass", Bypass, "the step is passed over");

@@ -42,10 +42,12 @@ void KirchhoffDepthStep::DescribeLimits(ParameterTable& table)
               "skip traces whose other end lies nearer the image point than MinOffsetValue");
     table.Add("MinOffsetValue", MinOffsetValue, "horizontal distance, m")
         .Below("MaxOffsetValue")
-        .CheckedIf(MinOffset && MaxOffset);
+        .CheckedIf(MinOffset && MaxOffset, "with MinOffset and MaxOffset on");
     table.Add("MaxOffset", MaxOffset,
               "skip traces whose other end lies farther from the image point than MaxOffsetValue");
-    table.Add("MaxOffsetValue", MaxOffsetValue, "horizontal distance, m").Above(0).CheckedIf(MaxOffset);
+    table.Add("MaxOffsetValue", MaxOffsetValue, "horizontal distance, m")
+        .Above(0)
+        .CheckedIf(MaxOffset, "with MaxOffset on");
     table.Add("TrueAmplitude", TrueAmplitude, "add the true-amplitude term to each contribution");
     table.Add("ApplyAntiAlias", ApplyAntiAlias,
               "band-limit each contribution to what the group interval carries");

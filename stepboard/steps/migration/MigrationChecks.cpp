@@ -13,7 +13,7 @@ void DescribeTimeWindow(ParameterTable& table, const MigrationTimeWindow& window
     table.Add("ConstantEndTime", window.EndOn, "migrate down to ConstantEndTimeValue");
     table.Add("ConstantStartTimeValue", window.Start, "seconds on the trace's axis")
         .AtLeast(0)
-        .CheckedIf(window.StartOn)
+        .CheckedIf(window.StartOn, "with ConstantStartTime on")
         .Needs("within the traces where ConstantEndTime is off")
         .Otherwise(window.EndOn
                        ? StepWords("The constant start time value sould be between 0 and the end time "
@@ -23,7 +23,7 @@ void DescribeTimeWindow(ParameterTable& table, const MigrationTimeWindow& window
                                    "ConstantStartTimeValue", window.Start, "at least 0"));
     table.Add("ConstantEndTimeValue", window.End, endMeaning)
         .AtLeast("ConstantStartTimeValue")
-        .CheckedIf(window.StartOn && window.EndOn)
+        .CheckedIf(window.StartOn && window.EndOn, "with ConstantStartTime and ConstantEndTime on")
         .Otherwise(QString("The constant start time value sould be between 0 and the end time value: "
                            "ConstantEndTimeValue must be at least ConstantStartTimeValue, at %1, not %2")
                        .arg(window.Start)
@@ -97,7 +97,7 @@ ParameterTable::Entry& DescribeDipLimit(ParameterTable& table, bool limited, flo
 {
     return table.Add("LimitDipValue", dip, "degrees, 0 to 90")
         .Between(0, 90)
-        .CheckedIf(limited)
+        .CheckedIf(limited, "with LimitDip on")
         .Otherwise(StepWords("The dip limit value sould be between 0 and 90 degrees", "LimitDipValue", dip,
                              "from 0 to 90 degrees"));
 }

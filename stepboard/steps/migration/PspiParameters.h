@@ -33,7 +33,7 @@ struct PspiParameters
         table.Add("MaxTime", MaxTime, "ms, the last output time; must be given to migrate to time")
             .Above(0)
             .Samples()
-            .CheckedIf(!DepthMigration)
+            .CheckedIf(!DepthMigration, "with DepthMigration off")
             .Otherwise(MaxTime > 0
                            ? QString()
                            : QString("MaxTime must be given, as the last output time in ms, above 0, to "
@@ -43,7 +43,7 @@ struct PspiParameters
             .Needs("above MigrationStep times DzOut, to migrate to depth");
         table.Add("DzOut", DzOut, "output depth interval; must be given to migrate to depth")
             .Above(0)
-            .CheckedIf(DepthMigration)
+            .CheckedIf(DepthMigration, "with DepthMigration on")
             .Otherwise(
                 QString(
                     "DzOut must be given, as the output depth interval, above 0, to migrate to depth, not %1")
@@ -78,7 +78,7 @@ struct PspiParameters
             .Add("ConstantVelocityValue", ConstantVelocityValue,
                  "velocity without a card, offset units per second")
             .Above(0)
-            .CheckedIf(!hasCard);
+            .CheckedIf(!hasCard, "without a linked velocity card");
         table.Add("VelocityScalar", VelocityScalar, "factor on every velocity").Above(0);
     }
 };

@@ -34,7 +34,7 @@ void Sb3DKirchhoffPreStackDepth::Describe(ParameterTable& table)
     DescribeLimits(table);
     table.Add("SpacialScale", SpacialScale, "factor on the group interval that the anti-alias cut-off takes")
         .Above(0)
-        .CheckedIf(ApplyAntiAlias);
+        .CheckedIf(ApplyAntiAlias, "with ApplyAntiAlias on");
     DescribeDepths(table, [](ParameterTable::Entry& increment) {
         increment.Above(0).Needs("at most 16777216 depths from FirstDepth to LastDepth");
     });

@@ -60,9 +60,9 @@ void SbConstantVelocityPrestackMig::Describe(ParameterTable& table)
     table.Add("MinOffset", MinOffset, "skip receivers nearer the image point than MinOffsetValue");
     table.Add("MinOffsetValue", MinOffsetValue, "m")
         .Below("MaxOffsetValue")
-        .CheckedIf(MinOffset && MaxOffset);
+        .CheckedIf(MinOffset && MaxOffset, "with MinOffset and MaxOffset on");
     table.Add("MaxOffset", MaxOffset, "skip receivers farther from the image point than MaxOffsetValue");
-    table.Add("MaxOffsetValue", MaxOffsetValue, "m").Above(0).CheckedIf(MaxOffset);
+    table.Add("MaxOffsetValue", MaxOffsetValue, "m").Above(0).CheckedIf(MaxOffset, "with MaxOffset on");
     table.Add("FlatTopography", FlatTopography, "the dialog's choice");
     table.Add("RuggedTopography", RuggedTopography,
               "traveltimes from the CMP, source and receiver elevations");

@@ -95,7 +95,7 @@ void SbKirchhoffPostStack::Describe(ParameterTable& table)
     table.Add("UseConstantVelocity", UseConstantVelocity, "the dialog's choice; a linked card wins");
     table.Add("ConstantVelocityValue", ConstantVelocityValue, "without a card, offset units per second")
         .Above(0)
-        .CheckedIf(!HasCard(VelocityPort))
+        .CheckedIf(!HasCard(VelocityPort), "without a linked velocity card")
         .Otherwise(says("Constant velocity value is lower or equal to zero", "ConstantVelocityValue",
                         ConstantVelocityValue, "above 0 without a velocity card"));
     table.Add("VelocityScalar", VelocityScalar, "factor on every velocity")
@@ -118,22 +118,22 @@ void SbKirchhoffPostStack::Describe(ParameterTable& table)
     table.Add("MinimumLine", MinimumLine, "lowest CMP line summed")
         .AtLeast(0)
         .AtMost("MaximumLine")
-        .CheckedIf(LimitLines)
+        .CheckedIf(LimitLines, "with LimitLines on")
         .Otherwise(says("Minimum line value not acceptable", "MinimumLine", MinimumLine,
                         "at least 0 and at most MaximumLine"));
     table.Add("MaximumLine", MaximumLine, "highest CMP line summed")
         .AtLeast(0)
-        .CheckedIf(LimitLines)
+        .CheckedIf(LimitLines, "with LimitLines on")
         .Otherwise(says("Maximum line value not acceptable", "MaximumLine", MaximumLine, "at least 0"));
     table.Add("MinimumLocation", MinimumLocation, "lowest CMP location summed")
         .AtLeast(0)
         .AtMost("MaximumLocation")
-        .CheckedIf(LimitLocations)
+        .CheckedIf(LimitLocations, "with LimitLocations on")
         .Otherwise(says("Minimum location value not acceptable", "MinimumLocation", MinimumLocation,
                         "at least 0 and at most MaximumLocation"));
     table.Add("MaximumLocation", MaximumLocation, "highest CMP location summed")
         .AtLeast(0)
-        .CheckedIf(LimitLocations)
+        .CheckedIf(LimitLocations, "with LimitLocations on")
         .Otherwise(
             says("Maximum location value not acceptable", "MaximumLocation", MaximumLocation, "at least 0"));
     table.Add("MigrateZeros", MigrateZeros, "off: an input sample of exactly 0 stays 0");
@@ -147,7 +147,7 @@ void SbKirchhoffPostStack::Describe(ParameterTable& table)
         .Add("InitialMigrationVelocityValue", InitialMigrationVelocityValue,
              "velocity of the F-K stage, offset units per second")
         .Above(0)
-        .CheckedIf(ApplyResidualMigration)
+        .CheckedIf(ApplyResidualMigration, "with ApplyResidualMigration on")
         .Otherwise(says("Initial migration velocity value is lower or equal to zero",
                         "InitialMigrationVelocityValue", InitialMigrationVelocityValue, "above 0"));
     table.Copy(ApplyFrequencyBoost);

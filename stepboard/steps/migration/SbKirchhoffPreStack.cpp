@@ -129,9 +129,11 @@ void SbKirchhoffPreStack::Describe(ParameterTable& table)
     table.Add("MinOffset", MinOffset, "skip receivers nearer the image point than MinOffsetValue");
     table.Add("MinOffsetValue", MinOffsetValue, "horizontal distance")
         .Below("MaxOffsetValue")
-        .CheckedIf(MinOffset && MaxOffset);
+        .CheckedIf(MinOffset && MaxOffset, "with MinOffset and MaxOffset on");
     table.Add("MaxOffset", MaxOffset, "skip receivers farther from the image point than MaxOffsetValue");
-    table.Add("MaxOffsetValue", MaxOffsetValue, "horizontal distance").Above(0).CheckedIf(MaxOffset);
+    table.Add("MaxOffsetValue", MaxOffsetValue, "horizontal distance")
+        .Above(0)
+        .CheckedIf(MaxOffset, "with MaxOffset on");
     table.Add("ApplyAntiAlias", ApplyAntiAlias,
               "band-limit each contribution to what the receiver spacing carries at the operator's slope");
     table.Add("TrueAmplitude", TrueAmplitude, "weight each contribution by the true-amplitude factor");

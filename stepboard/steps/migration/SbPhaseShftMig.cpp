@@ -66,7 +66,7 @@ void SbPhaseShftMig::Describe(ParameterTable& table)
     table.Add("UseConstantVelocity", UseConstantVelocity, "the dialog's choice; a linked card wins");
     table.Add("ConstantVelocity", ConstantVelocity, "velocity without a card, offset units per second")
         .Above(0)
-        .CheckedIf(!HasCard(VelocityPort));
+        .CheckedIf(!HasCard(VelocityPort), "without a linked velocity card");
     table.Add("VelocityScalar", VelocityScalar, "factor on every velocity").Above(0);
     table.Add("ItSpecifiesSpacing", ItSpecifiesSpacing, "take TraceSpacing, not the dataset's CMP interval");
     table
@@ -75,7 +75,7 @@ void SbPhaseShftMig::Describe(ParameterTable& table)
         .Count();
     table.Add("TraceSpacing", TraceSpacing, "distance between adjacent traces")
         .Above(0)
-        .CheckedIf(ItSpecifiesSpacing)
+        .CheckedIf(ItSpecifiesSpacing, "with ItSpecifiesSpacing on")
         .Otherwise(QString("the trace spacing must be above 0: TraceSpacing, the distance between adjacent "
                            "traces that ItSpecifiesSpacing takes, is %1")
                        .arg(TraceSpacing));

@@ -90,7 +90,7 @@ void SbStoltMigration::Describe(ParameterTable& table)
              "constant velocity, offset units per second, where UseAuxiliaryVelocity (the last row) links "
              "no card")
         .Above(0)
-        .CheckedIf(!HasCard(VelocityPort));
+        .CheckedIf(!HasCard(VelocityPort), "without a linked velocity card");
     table
         .Add("StretchFactor", StretchFactor,
              "Stolt's stretch factor W, entered as 2 minus W: 1, exact at a constant velocity, migrates "
@@ -115,7 +115,7 @@ void SbStoltMigration::Describe(ParameterTable& table)
     table.Add("ItSpecifiesSpacing", ItSpecifiesSpacing, "take TraceSpacing, not the dataset's CMP interval");
     table.Add("TraceSpacing", TraceSpacing, "distance between adjacent traces")
         .Above(0)
-        .CheckedIf(ItSpecifiesSpacing)
+        .CheckedIf(ItSpecifiesSpacing, "with ItSpecifiesSpacing on")
         .Otherwise(QString("The input group interval is bad: TraceSpacing, the distance between adjacent "
                            "traces that ItSpecifiesSpacing takes, must be above 0, not %1")
                        .arg(TraceSpacing));

@@ -19,25 +19,27 @@ void SbDiffusionFilter::Describe(ParameterTable& table)
               "structure method: slow the smoothing across edges");
     table.Add("GradientScale", GradientScale, "structure method: Gaussian sigma before the gradient, samples")
         .Between(1, 99)
-        .CheckedIf(!UseTukey);
+        .CheckedIf(!UseTukey, "with UseTukey off");
     table
         .Add("StructureScale", StructureScale,
              "structure method: Gaussian sigma of the structure tensor, samples; an eighth is the time step")
         .Between(1, 99)
-        .CheckedIf(!UseTukey);
+        .CheckedIf(!UseTukey, "with UseTukey off");
     table.Add("NumberOfIterations", NumberOfIterations, "structure method: diffusion steps")
         .AtLeast(1)
         .Count()
-        .CheckedIf(!UseTukey);
+        .CheckedIf(!UseTukey, "with UseTukey off");
     table.Add("UseTukey", UseTukey, "true: Tukey diffusion; false: structure-gradient diffusion");
     table.Add("Sigma", Sigma, "Tukey method: threshold, percent of the panel's largest magnitude")
         .Between(1, 99)
-        .CheckedIf(UseTukey);
-    table.Add("Lambda", Lambda, "Tukey method: diffusion step, percent").Between(1, 99).CheckedIf(UseTukey);
+        .CheckedIf(UseTukey, "with UseTukey on");
+    table.Add("Lambda", Lambda, "Tukey method: diffusion step, percent")
+        .Between(1, 99)
+        .CheckedIf(UseTukey, "with UseTukey on");
     table.Add("TukeyIterations", TukeyIterations, "Tukey method: iterations")
         .AtLeast(1)
         .Count()
-        .CheckedIf(UseTukey);
+        .CheckedIf(UseTukey, "with UseTukey on");
 }
 
 // The table's ranges, which are the dialog's, are all that the job checks.

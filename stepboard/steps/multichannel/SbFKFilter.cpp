@@ -39,7 +39,8 @@ void SbFKFilter::Describe(ParameterTable& table)
     // Only the card's zone reads the spacing; a spacing of 0 is taken as 1, and a negative one is none.
     table.Add("TraceSpacing", TraceSpacing, "trace spacing, m or ft; 0 is taken as 1")
         .AtLeast(0)
-        .CheckedIf(SpecifyTraceSpacing != 0 && !UsePositiveK && !UseNegativeK);
+        .CheckedIf(SpecifyTraceSpacing != 0 && !UsePositiveK && !UseNegativeK,
+                   "with SpecifyTraceSpacing other than 0 and UsePositiveK and UseNegativeK off");
     table.Add("TaperLength", TaperLength, "length of each ramp of the mask, frequency samples")
         .AtLeast(0)
         .Count();

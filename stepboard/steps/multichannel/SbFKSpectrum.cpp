@@ -29,14 +29,14 @@ void SbFKSpectrum::Describe(ParameterTable& table)
     table.Add("SpecifyTraceSpacing", SpecifyTraceSpacing, "use UserTraceSpacing, not the group interval");
     table.Add("UserTraceSpacing", UserTraceSpacing, "trace spacing, m or ft; 0 is taken as 1")
         .AtLeast(0)
-        .CheckedIf(SpecifyTraceSpacing);
+        .CheckedIf(SpecifyTraceSpacing, "with SpecifyTraceSpacing on");
     table.Add("SetZeroDBValue", SetZeroDBValue,
               "take 0 dB from the two values below, not each record's mean");
     table.Add("ZeroDBValue", ZeroDBValue, "fraction of the 0 dB reference");
     // The reference is a single-precision number.
     table.Add("ZeroDBExponential", ZeroDBExponential, "decimal exponent of the 0 dB reference")
         .Between(-37, 38)
-        .CheckedIf(SetZeroDBValue);
+        .CheckedIf(SetZeroDBValue, "with SetZeroDBValue on");
 }
 
 QString SbFKSpectrum::InputObjection(const DatasetDescription& input) const

@@ -23,16 +23,16 @@ void SbFXDeconvolution::Describe(ParameterTable& table)
     table.Add("SpecifyWidth", SpecifyWidth, "true: spatial windows of WindowWidth; false: the whole record");
     table.Add("WindowLength", WindowLength, "time window length, ms; one longer than the trace is the trace")
         .AtLeast(1)
-        .CheckedIf(SpecifyLength);
+        .CheckedIf(SpecifyLength, "with SpecifyLength on");
     table
         .Add("WindowTaperLength", WindowTaperLength,
              "overlap in which two time windows are cross-faded, ms; more than half WindowLength is half")
         .AtLeast(0)
-        .CheckedIf(SpecifyLength);
+        .CheckedIf(SpecifyLength, "with SpecifyLength on");
     table.Add("WindowWidth", WindowWidth, "live traces of a spatial window")
         .Count()
         .AtLeast(1)
-        .CheckedIf(SpecifyWidth);
+        .CheckedIf(SpecifyWidth, "with SpecifyWidth on");
     table.Add("FilterWidth", FilterWidth, "prediction filter length, traces on each side").Count().AtLeast(1);
     table.Add("MinimumFrequency", MinimumFrequency, "lower edge of the processing band, Hz; below 0 it is 0");
     table.Add("MaximumFrequency", MaximumFrequency, "upper edge of the processing band, Hz")

@@ -21,12 +21,12 @@ void SbFXMedianFilter::Describe(ParameterTable& table)
         .Add("WindowStart", WindowStart,
              "start of the aperture, the middle of its lead-in taper, ms on the trace's axis")
         .Below("WindowEnd")
-        .CheckedIf(UseWindow);
+        .CheckedIf(UseWindow, "with UseWindow on");
     table.Add("WindowEnd", WindowEnd,
               "end of the aperture, the middle of its lead-out taper, ms on the trace's axis");
     table.Add("TaperLength", TaperLength, "length of each taper of the aperture, ms")
         .AtLeast(0)
-        .CheckedIf(UseWindow);
+        .CheckedIf(UseWindow, "with UseWindow on");
 }
 
 QString SbFXMedianFilter::InputObjection(const DatasetDescription& input) const

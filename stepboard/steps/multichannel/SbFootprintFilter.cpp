@@ -37,28 +37,28 @@ void SbFootprintFilter::Describe(ParameterTable& table)
              "radius up to which the taper is 1, percent of Nyquist")
         .Above(0)
         .Below("HighCutFrequencyPercent")
-        .CheckedIf(ApplyHighCut);
+        .CheckedIf(ApplyHighCut, "with ApplyHighCut on");
     table
         .Add("HighCutFrequencyPercent", HighCutFrequencyPercent,
              "radius from which the taper is 0, percent of Nyquist")
         .AtMost(100)
-        .CheckedIf(ApplyHighCut);
+        .CheckedIf(ApplyHighCut, "with ApplyHighCut on");
     table.Add("NoiseRemoval", NoiseRemoval, "remove isolated spikes of the amplitude spectrum");
     table.Add("NoiseThreshold", NoiseThreshold, "spike threshold, standard deviations")
         .AtLeast(1)
-        .CheckedIf(NoiseRemoval);
+        .CheckedIf(NoiseRemoval, "with NoiseRemoval on");
     table.Add("PatchWidth", PatchWidth, "side of the square patch, spectrum samples")
         .Count()
         .AtLeast(2)
-        .CheckedIf(NoiseRemoval);
+        .CheckedIf(NoiseRemoval, "with NoiseRemoval on");
     table.Add("Iterations", Iterations, "most passes of the patch test")
         .AtLeast(1)
         .Count()
-        .CheckedIf(NoiseRemoval);
+        .CheckedIf(NoiseRemoval, "with NoiseRemoval on");
     table.Add("ExclusionZonePercent", ExclusionZonePercent, "protected low wavenumbers, percent of Nyquist")
         .Above(0)
         .AtMost(100)
-        .CheckedIf(NoiseRemoval);
+        .CheckedIf(NoiseRemoval, "with NoiseRemoval on");
     table.Add("ReplaceNoise", ReplaceNoise, "true: spikes take the patch median; false: they become 0");
     table.Add("ApplyMask", ApplyMask, "zero again what was exactly 0 in the input");
 }

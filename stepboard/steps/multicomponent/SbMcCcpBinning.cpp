@@ -24,6 +24,11 @@ bool SbMcCcpBinning::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     if (const QString objection = Grid.CornersObjection(); !objection.isEmpty())
         return Refuse(objection);
+    if (const int code = static_cast<int>(Grid.CoordinateDefinition); !IsCopy() && code != 0 && code != 1) {
+        Console()->Warning(
+            QString("CoordinateDefinition %1 is no code of the corners: the bin numbers keep their fractions")
+                .arg(code));
+    }
     // Gamma is a ratio of velocities; at -1 the conversion point would divide by zero.
     m_grid = Grid.Derive();
     Grid.Stamp(DescribeOutput().Description(), m_grid);

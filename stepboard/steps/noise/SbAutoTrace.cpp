@@ -49,12 +49,16 @@ void SbAutoTrace::Describe(ParameterTable& table)
     table.Add("WindowStartTime", WindowStartTime, "start of the spectral window, ms on the trace's axis");
     table.Add("WindowEndTime", WindowEndTime, "end of the spectral window, ms on the trace's axis")
         .Above("WindowStartTime")
-        .CheckedIf(UseTimeWindow);
+        .CheckedIf(UseTimeWindow, "with UseTimeWindow on");
     table.Add("ApplyLowCut", ApplyLowCut, "low-cut filter the measured copy");
-    table.Add("LowCutFrequency", LowCutFrequency, "Hz").Above(0).CheckedIf(ApplyLowCut);
+    table.Add("LowCutFrequency", LowCutFrequency, "Hz")
+        .Above(0)
+        .CheckedIf(ApplyLowCut, "with ApplyLowCut on");
     table.Add("LowCutRolloff", LowCutRolloff, "dB per octave");
     table.Add("ApplyHighCut", ApplyHighCut, "high-cut filter the measured copy");
-    table.Add("HighCutFrequency", HighCutFrequency, "Hz").Above(0).CheckedIf(ApplyHighCut);
+    table.Add("HighCutFrequency", HighCutFrequency, "Hz")
+        .Above(0)
+        .CheckedIf(ApplyHighCut, "with ApplyHighCut on");
     table.Add("HighCutRolloff", HighCutRolloff, "dB per octave");
     table.Add("PhaseType", PhaseType, "0 one forward pass; otherwise forwards and backwards");
     table.Add("DefineTopPowerWindow", DefineTopPowerWindow,
@@ -64,19 +68,19 @@ void SbAutoTrace::Describe(ParameterTable& table)
     table.Add("StartTimeTop", StartTimeTop, "ms on the trace's axis");
     table.Add("EndTimeTop", EndTimeTop, "ms on the trace's axis")
         .Above("StartTimeTop")
-        .CheckedIf(DefineTopPowerWindow);
+        .CheckedIf(DefineTopPowerWindow, "with DefineTopPowerWindow on");
     table.Add("UseMoveoutTop", UseMoveoutTop, "shift the top window by linear moveout");
     table.Add("MoveVelocityTop", MoveVelocityTop, "of that moveout, offset units per second")
         .Above(0)
-        .CheckedIf(UseMoveoutTop);
+        .CheckedIf(UseMoveoutTop, "with UseMoveoutTop on");
     table.Add("StartTimeBottom", StartTimeBottom, "ms on the trace's axis");
     table.Add("EndTimeBottom", EndTimeBottom, "ms on the trace's axis")
         .Above("StartTimeBottom")
-        .CheckedIf(DefineBottomPowerWindow);
+        .CheckedIf(DefineBottomPowerWindow, "with DefineBottomPowerWindow on");
     table.Add("UseMoveoutBottom", UseMoveoutBottom, "shift the bottom window by linear moveout");
     table.Add("MoveVelocityBottom", MoveVelocityBottom, "of that moveout, offset units per second")
         .Above(0)
-        .CheckedIf(UseMoveoutBottom);
+        .CheckedIf(UseMoveoutBottom, "with UseMoveoutBottom on");
     table.Add("OutputTraceEdits", TraceKillsPort, "link a trace kills card");
 }
 

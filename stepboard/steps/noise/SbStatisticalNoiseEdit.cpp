@@ -66,7 +66,7 @@ void SbStatisticalNoiseEdit::Describe(ParameterTable& table)
     table.Add("ApplyLMO", ApplyLMO, "delay the window by the linear moveout |offset| / Velocity");
     table.Add("Velocity", Velocity, "linear moveout velocity, offset units per second")
         .Above(0)
-        .CheckedIf(ApplyLMO);
+        .CheckedIf(ApplyLMO, "with ApplyLMO on");
 }
 
 bool SbStatisticalNoiseEdit::InitializeJob(SeismicRecord*, SeismicRecord*)

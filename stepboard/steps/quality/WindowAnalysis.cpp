@@ -58,6 +58,10 @@ void SbWindowAnalysis::DescribeWindows(ParameterTable& table)
 
 bool SbWindowAnalysis::InitializeWindows()
 {
+    // Both analyses list six measures, and give 0 for any other code.
+    if (!IsCopy() && (AttributeType < 0 || AttributeType > 5))
+        Console()->Warning(
+            QString("AttributeType %1 is no measure's code: every value is 0").arg(AttributeType));
     m_active.clear();
     for (int number = 0; number < WindowCount; ++number) {
         if (!UseWindow[number])

@@ -37,7 +37,7 @@ void SbAdaptiveRadonDemultiple::Describe(ParameterTable& table)
     table
         .Add("StartTimeType", StartTimeType, "201 a constant start time; 202 a horizon, which limits nothing")
         .OneOf({StartTimes::Constant, StartTimes::Horizon})
-        .CheckedIf(LimitTimes);
+        .CheckedIf(LimitTimes, "with LimitTimes on");
     table.Add("StartTime", StartTime, "start time, ms on the trace's axis");
     table.Add("UseFileHorizons", HorizonPort, "a linked horizon card; kept, but not read");
     table.Add("HorizonTimeMultiplier", HorizonTimeMultiplier, "multiplier of the horizon times; not applied");
@@ -61,34 +61,34 @@ void SbAdaptiveRadonDemultiple::Describe(ParameterTable& table)
     table.Add("MinMoveout", MinMoveout, "smallest moveout of the model, ms at the dataset's largest offset");
     table.Add("MaxMoveout", MaxMoveout, "largest moveout of the model, ms at the dataset's largest offset")
         .Above("MinMoveout")
-        .CheckedIf(!UseVelocity);
+        .CheckedIf(!UseVelocity, "with UseVelocity off");
     table.Add("MinMultipleMoveout", MinMultipleMoveout,
               "model traces of this moveout or more, ms at MaxOffset, are multiples");
     table.Add("ReferenceTime", ReferenceTime, "zero-offset time at which velocities become moveouts, s")
         .Above(0)
-        .CheckedIf(UseVelocity);
+        .CheckedIf(UseVelocity, "with UseVelocity on");
     table.Add("UseVelocity", UseVelocity,
               "the three moveouts come from the velocities, at each record's largest offset");
     table
         .Add("MinMoveoutVelocity", MinMoveoutVelocity,
              "velocity of MinMoveout, offset units per second; a negative one gives a negative moveout")
         .NotZero()
-        .CheckedIf(UseVelocity);
+        .CheckedIf(UseVelocity, "with UseVelocity on");
     table.Add("MaxMoveoutVelocity", MaxMoveoutVelocity, "velocity of MaxMoveout, offset units per second")
         .NotZero()
-        .CheckedIf(UseVelocity);
+        .CheckedIf(UseVelocity, "with UseVelocity on");
     table
         .Add("MinMultipleMoveoutVelocity", MinMultipleMoveoutVelocity,
              "velocity of MinMultipleMoveout, offset units per second")
         .NotZero()
-        .CheckedIf(UseVelocity);
+        .CheckedIf(UseVelocity, "with UseVelocity on");
     table.Add("SetNumberOfRayParameters", SetNumberOfRayParameters,
               "NumberOfRayParameters is given; false: it follows the moveout range and the high cut");
     table.Add("NumberOfRayParameters", NumberOfRayParameters, "number of moveouts of the model")
         .Count()
         .As(ParameterType::Float)
         .AtLeast(2)
-        .CheckedIf(SetNumberOfRayParameters);
+        .CheckedIf(SetNumberOfRayParameters, "with SetNumberOfRayParameters on");
     table.Add("OutputType", OutputType, "101 the estimated primaries, 102 the multiple model")
         .OneOf({Result::Primaries, Result::Multiples});
     table.Add("PercentAddBack", PercentAddBack, "percent of the input less the primaries that is subtracted");

@@ -61,7 +61,7 @@ void SbRadonDemultiple::Describe(ParameterTable& table)
         .Count()
         .As(ParameterType::Float)
         .AtLeast(2)
-        .CheckedIf(SetNumberOfRayParameters);
+        .CheckedIf(SetNumberOfRayParameters, "with SetNumberOfRayParameters on");
     table.Add("OutputType", OutputType, "101 the estimated primaries, 102 the multiple model")
         .OneOf({Result::Primaries, Result::Multiples});
     table.Add("PercentPreWhiten", PercentPreWhiten, "pre-whitening, percent of the zero lag").AtLeast(0);

@@ -43,14 +43,14 @@ void SbTauPTransform::Describe(ParameterTable& table)
               "a ray-parameter axis symmetric about 0, without the values below the minimum magnitude");
     table.Add("MinVelocity", MinVelocity, "lowest velocity of the range, offset units per second")
         .NotZero()
-        .CheckedIf(UseVelocityRange);
+        .CheckedIf(UseVelocityRange, "with UseVelocityRange on");
     table.Add("MaxVelocity", MaxVelocity, "highest velocity of the range, offset units per second")
         .NotZero()
         .AtLeast("MinVelocity")
-        .CheckedIf(UseVelocityRange);
+        .CheckedIf(UseVelocityRange, "with UseVelocityRange on");
     table.Add("ReferenceTime", ReferenceTime, "zero-offset time at which velocities become moveouts, s")
         .Above(0)
-        .CheckedIf(ParabolicTransform && UseVelocityRange);
+        .CheckedIf(ParabolicTransform && UseVelocityRange, "with ParabolicTransform and UseVelocityRange on");
     table.Add("MinTime", MinTime,
               "lower end of the slope range (linear, ms per 100 offset units) or of the moveout range "
               "(parabolic, ms at the reference offset)");
@@ -63,7 +63,7 @@ void SbTauPTransform::Describe(ParameterTable& table)
         .Add("MaxRefOffset", MaxRefOffset,
              "offset at which parabolic moveouts are measured; 0: the input's largest absolute offset")
         .AtLeast(0)
-        .CheckedIf(ParabolicTransform);
+        .CheckedIf(ParabolicTransform, "with ParabolicTransform on");
     table.Add("MinLiveTraces", MinLiveTraces, "records with fewer live traces are passed over")
         .AtLeast(0)
         .Count();

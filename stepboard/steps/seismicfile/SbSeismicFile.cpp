@@ -106,7 +106,7 @@ void SbSeismicFile::DescribeOrder(ParameterTable& table, const char* primaryKeyM
         table.Add("Min" + name, level.Minimum, "least value of the range");
         table.Add("Max" + name, level.Maximum, "greatest value of the range")
             .AtLeast("Min" + name)
-            .CheckedIf(level.Limited);
+            .CheckedIf(level.Limited, "with Limit" + name + " on");
         table.Add(name + "Interval", level.Interval, "step between the values that are read; 0 as 1")
             .Count()
             .AtLeast(0);

@@ -173,7 +173,7 @@ void SbBandAid::Describe(ParameterTable& table)
     table.Add("LimitHiEndFrequency", LimitHiEndFrequency, "taper each harmonic off above HiEndFrequency");
     table.Add("HiEndFrequency", HiEndFrequency, "highest frequency of the harmonics, Hz")
         .Above(0)
-        .CheckedIf(LimitHiEndFrequency);
+        .CheckedIf(LimitHiEndFrequency, "with LimitHiEndFrequency on");
     DescribeScaleLadder(table, *this);
     table.Add("NumberOfHarmonics", NumberOfHarmonics, "harmonics of orders 2 to this number + 1")
         .Count()

@@ -59,22 +59,22 @@ void SbFrequencySlice::Describe(ParameterTable& table)
         .Add("BinningValueIncrement", BinningValueIncrement,
              "grid increment of the key across the traces when binning")
         .Above(0)
-        .CheckedIf(UseTraceBinning);
+        .CheckedIf(UseTraceBinning, "with UseTraceBinning on");
     table.Add("InitialTime", InitialTime, "start of the time window, ms")
         .AtLeast(0)
-        .CheckedIf(UseSelectedTimes);
+        .CheckedIf(UseSelectedTimes, "with UseSelectedTimes on");
     table.Add("FinalTime", FinalTime, "end of the time window, ms")
         .Above("InitialTime")
-        .CheckedIf(UseSelectedTimes);
+        .CheckedIf(UseSelectedTimes, "with UseSelectedTimes on");
     table.Add("UseSelectedFrequencies", UseSelectedFrequencies,
               "in display mode, thin the slices with FrequencyIncrement");
     table.Add("LowCutFrequency", LowCutFrequency, "lowest frequency in display mode, Hz")
         .AtLeast(0)
-        .CheckedIf(UseDisplayMode)
+        .CheckedIf(UseDisplayMode, "with UseDisplayMode on")
         .Needs("below the Nyquist frequency of the input");
     table.Add("HighCutFrequency", HighCutFrequency, "highest frequency in display mode, Hz")
         .AtLeast("LowCutFrequency")
-        .CheckedIf(UseDisplayMode);
+        .CheckedIf(UseDisplayMode, "with UseDisplayMode on");
     table.Add("FrequencyIncrement", FrequencyIncrement,
               "from one slice to the next in display mode, Hz; below the transform's frequency spacing, "
               "every frequency");
@@ -87,8 +87,10 @@ void SbFrequencySlice::Describe(ParameterTable& table)
     table.Add("UseImpulseResponse", UseImpulseResponse, "put an impulse in place of the input data");
     table.Add("RickerFrequency", RickerFrequency, "peak frequency of the Ricker impulse, Hz; 0 gives a spike")
         .AtLeast(0)
-        .CheckedIf(UseImpulseResponse);
-    table.Add("ImpulseTime", ImpulseTime, "time of the impulse, ms").Above(0).CheckedIf(UseImpulseResponse);
+        .CheckedIf(UseImpulseResponse, "with UseImpulseResponse on");
+    table.Add("ImpulseTime", ImpulseTime, "time of the impulse, ms")
+        .Above(0)
+        .CheckedIf(UseImpulseResponse, "with UseImpulseResponse on");
 }
 
 // Records must begin on the key just above the last one that is set.

@@ -83,7 +83,7 @@ void SbWaveletRecomposition::Describe(ParameterTable& table)
     table.Add("LimitHiEndFrequency", LimitHiEndFrequency, "raise no scale above HiEndFrequency");
     table.Add("HiEndFrequency", HiEndFrequency, "highest frequency that is raised, Hz")
         .Above(0)
-        .CheckedIf(LimitHiEndFrequency);
+        .CheckedIf(LimitHiEndFrequency, "with LimitHiEndFrequency on");
     DescribeScaleLadder(table, *this);
     table.Add("NumberOfHarmonics", NumberOfHarmonics, "harmonics of orders 2 to this number + 1")
         .Count()

@@ -31,23 +31,23 @@ void SbBuildMaskModel::Describe(ParameterTable& table)
     table.Add("NumberOfLines", NumberOfLines, "CMP lines of the manual geometry")
         .Count()
         .AtLeast(0)
-        .CheckedIf(DefineGeometryManually)
+        .CheckedIf(DefineGeometryManually, "with DefineGeometryManually on")
         .Otherwise(says("The number of Lines must be greater than zero", "NumberOfLines", NumberOfLines));
     table.Add("NumberOfLocations", NumberOfLocations, "CMP locations on each of them")
         .Count()
         .AtLeast(0)
-        .CheckedIf(DefineGeometryManually)
+        .CheckedIf(DefineGeometryManually, "with DefineGeometryManually on")
         .Otherwise(says("The number of Locations must be greater than zero", "NumberOfLocations",
                         NumberOfLocations));
     table.Add("SamplingInterval", SamplingInterval, "of the manual geometry, ms")
         .Above(0)
-        .CheckedIf(DefineGeometryManually)
+        .CheckedIf(DefineGeometryManually, "with DefineGeometryManually on")
         .Otherwise(
             says("The sampling interval must be greater than zero", "SamplingInterval", SamplingInterval));
     table.Add("NumberOfSamples", NumberOfSamples, "of the manual geometry")
         .Count()
         .Above(0)
-        .CheckedIf(DefineGeometryManually)
+        .CheckedIf(DefineGeometryManually, "with DefineGeometryManually on")
         .Otherwise(
             says("The number of samples must be greater than zero", "NumberOfSamples", NumberOfSamples));
     table.Add("DefineGeometryManually", DefineGeometryManually, "make one record from the four values above");
@@ -60,7 +60,7 @@ void SbBuildMaskModel::Describe(ParameterTable& table)
              "top of the time gate, whole ms on the trace's axis; at most LowerBoundary")
         .AtLeast(0)
         .AtMost("LowerBoundary")
-        .CheckedIf(UseConstantTimeGate)
+        .CheckedIf(UseConstantTimeGate, "with UseConstantTimeGate on")
         .Otherwise(UpperBoundary < 0
                        ? says("Time gate top limit must be greater than zero", "UpperBoundary", UpperBoundary)
                        : QString("Time gate top limit must be smaller than bottom limit: UpperBoundary is %1 "
@@ -69,7 +69,7 @@ void SbBuildMaskModel::Describe(ParameterTable& table)
                              .arg(LowerBoundary));
     table.Add("LowerBoundary", LowerBoundary, "bottom of the time gate, whole ms on the trace's axis")
         .Above(0)
-        .CheckedIf(UseConstantTimeGate)
+        .CheckedIf(UseConstantTimeGate, "with UseConstantTimeGate on")
         .Otherwise(says("Time gate bottom limit must be greater than zero", "LowerBoundary", LowerBoundary));
     table.Add("MaskInside", MaskInside, "zeros inside the time gate and ones outside; else the reverse");
     table.Add("MaskOutside", MaskOutside, "no effect");

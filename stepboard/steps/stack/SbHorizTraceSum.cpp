@@ -31,10 +31,10 @@ void SbHorizTraceSum::Describe(ParameterTable& table)
              "traces in a sequential group; those left over at a record's end are dropped")
         .Count()
         .AtLeast(1)
-        .CheckedIf(SumType == Grouping::Sequential);
+        .CheckedIf(SumType == Grouping::Sequential, "with SumType 101");
     table.Add("OffsetSize", OffsetSize, "width of an offset bin; bin 0 reaches that far to either side of 0")
         .Above(0)
-        .CheckedIf(SumType == Grouping::OffsetBin);
+        .CheckedIf(SumType == Grouping::OffsetBin, "with SumType 102");
     table.Add("HeaderWord", HeaderWord, "header key whose value, without its fraction, makes a group");
     table
         .Add("SumMethod", SumMethod,

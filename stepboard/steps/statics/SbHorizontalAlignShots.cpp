@@ -1,6 +1,7 @@
 #include "steps/statics/SbHorizontalAlignShots.h"
 
 #include "numerics/CheckedConversion.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <algorithm>
 
@@ -15,16 +16,30 @@ void SbHorizontalAlignShots::Describe(ParameterTable& table)
 {
     table.Add("WinMinOffset", WinMinOffset, "smallest offset of a trace that may start a new run");
     table.Add("WinMaxOffset", WinMaxOffset, "largest offset of a trace that may start a new run");
-    table.Add("MaxStatic", MaxStatic, "largest shift either way, ms");
+    // Below one sample interval no lag but 0 would be searched, and no trace would move.
+    table.Add("MaxStatic", MaxStatic, "largest shift either way, ms")
+        .Above(0)
+        .Samples()
+        .Needs("at least one sample interval");
 }
 
 bool SbHorizontalAlignShots::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_reach = std::max(numerics::truncate_to(MaxStatic / SampleInterval()), 0);
+    if (!HoldsSamples("MaxStatic", MaxStatic, m_reach))
+        return false;
     m_shifter.Prepare(SamplesPerTrace(), numerics::ShiftMode::Fractional, TraceShifter::Ends::AsTheyAre);
     m_reference.resize(SamplesPerTrace());
     m_samples.resize(SamplesPerTrace());
     return true;
+}
+
+// The largest static against the input's interval, which the description of the input already tells.
+QString SbHorizontalAlignShots::InputObjection(const DatasetDescription& input) const
+{
+    if (numerics::truncate_to(MaxStatic / TraceAxis::Of(input).Interval) < 1)
+        return QString("MaxStatic of %1 ms holds no samples").arg(static_cast<double>(MaxStatic));
+    return {};
 }
 
 // Locations are compared as they stand, so that fractional ones form runs too.

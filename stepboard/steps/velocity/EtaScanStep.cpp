@@ -30,15 +30,14 @@ void EtaScanStep::DescribeVelocity(ParameterTable& table, VelocityChecks checks)
         .Add("ConstantVelocityValue", ConstantVelocityValue,
              "velocity without a card, offset units per second")
         .Above(0)
-        .CheckedIf(checks == VelocityChecks::Positive && !VelocityPort.InUse,
-                   checks == VelocityChecks::Positive ? "with UseCardVelocity off" : "")
+        .CheckedIf(!VelocityPort.InUse, "with UseCardVelocity off")
         .Otherwise(Refusal("Constant velocity value must be greater than zero", "ConstantVelocityValue",
                            ConstantVelocityValue));
-    table.Add("VelocityScalarValue", VelocityScalarValue, "not applied")
-        .Above(0)
-        .CheckedIf(checks == VelocityChecks::Positive)
-        .Otherwise(Refusal("Velocity scalar value must be greater than zero", "VelocityScalarValue",
-                           VelocityScalarValue));
+    ParameterTable::Entry& scalar = table.Add("VelocityScalarValue", VelocityScalarValue, "not applied");
+    if (checks == VelocityChecks::Scalar) {
+        scalar.Above(0).Otherwise(Refusal("Velocity scalar value must be greater than zero",
+                                          "VelocityScalarValue", VelocityScalarValue));
+    }
 }
 
 void EtaScanStep::DescribeStretchMute(ParameterTable& table, const QString& percentName,

@@ -34,8 +34,9 @@ protected:
 
     void DescribePorts(ParameterTable& table);
     void DescribeEtaLimits(ParameterTable& table);
-    /// Positive: the constant velocity, where no card is used, and the scalar must be above 0.
-    enum class VelocityChecks { None, Positive };
+    /// The constant velocity, where no card is used, must be above 0 either way; with Scalar the scalar
+    /// must be too.
+    enum class VelocityChecks { Velocity, Scalar };
     void DescribeVelocity(ParameterTable& table, VelocityChecks checks);
     void DescribeStretchMute(ParameterTable& table, const QString& percentName, const QString& taperName);
     void DescribeInterpolation(ParameterTable& table);

@@ -32,7 +32,7 @@ void SbConstantEtaStacks::Describe(ParameterTable& table)
         .Otherwise(
             Refusal("Eta increment value must be greater than zero", "EtaIncrementValue", EtaIncrement));
     DescribeEtaLimits(table);
-    DescribeVelocity(table, VelocityChecks::Positive);
+    DescribeVelocity(table, VelocityChecks::Scalar);
     table.Add("FirstCMPLineValue", FirstCMPLineValue, "first CMP line analysed")
         .AtMost("LastCMPLineValue")
         .Otherwise(

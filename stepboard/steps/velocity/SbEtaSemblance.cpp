@@ -29,7 +29,7 @@ void SbEtaSemblance::Describe(ParameterTable& table)
         .Above(0)
         .Needs("at most a million samples at the input's interval")
         .Otherwise(Refusal("Semblance length must be greater than zero", "SemblanceLength", SemblanceLength));
-    DescribeVelocity(table, VelocityChecks::None);
+    DescribeVelocity(table, VelocityChecks::Velocity);
 }
 
 bool SbEtaSemblance::InitializeJob(SeismicRecord*, SeismicRecord*)

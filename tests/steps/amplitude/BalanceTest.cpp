@@ -11,6 +11,7 @@ using testing::DoubleNear;
 using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
@@ -86,6 +87,24 @@ TEST(AmplitudeEqualization, TheWindowFollowsOffsetAndStartTimeAndStaysInTheTrace
     EXPECT_THAT(TryStep<SbAmpEqual>(Ones(), {{"MoveoutVelocity", 0}}).Console, HasSubstr("must be above 0"));
 }
 
+// Without moveout a window that holds none of the traces is measured at their nearer end, and the job says
+// where; a window that holds some of them says nothing.
+TEST(AmplitudeEqualization, AWindowBeyondTheTracesIsMeasuredAtTheirEndWithAWarning)
+{
+    const Settings beyond{
+        {"ApplyMoveout", false}, {"WindowStart", 5000}, {"WindowLength", 500}, {"RmsLevel", 8}};
+    const JobOutput output = RunStep<SbAmpEqual>(Staircase({1, 2, 4, 2}), beyond);
+    EXPECT_EQ(output.Samples()[0], 4);
+    EXPECT_THAT(output.Console,
+                HasSubstr("the window from WindowStart 5000 ms, of WindowLength 500 ms, holds "
+                          "none of the traces"));
+    EXPECT_THAT(output.Console, HasSubstr("it is measured from 1500 to 2000 ms"));
+
+    const JobOutput inside = RunStep<SbAmpEqual>(
+        Staircase({1, 2, 4, 2}), {{"ApplyMoveout", false}, {"WindowStart", 1800}, {"WindowLength", 500}});
+    EXPECT_THAT(inside.Console, Not(HasSubstr("holds none of the traces")));
+}
+
 // A text that is no number is a typing fault, refused before the job starts; an empty value, as flows of
 // other programs hold, is read as 0 with one warning.
 TEST(AmplitudeEqualization, AWindowStartThatIsNoNumberIsRefusedAndAnEmptyOneIsReadAsZeroWithOneWarning)
@@ -124,14 +143,30 @@ TEST(WindowedTraceBalance, EachCentreGetsItsWindowsGain)
     const TestData spike = MakeTraces({{4, 0, 0, 0}});
     EXPECT_EQ(RunStep<SbWinTrace>(spike).Samples()[0], 10000);
     EXPECT_EQ(RunStep<SbWinTrace>(spike, {{"ReferenceType", 1}, {"Window1Start", -50}}).Samples()[0], 20000);
-    EXPECT_EQ(RunStep<SbWinTrace>(spike, {{"ReferenceType", 2}}).Samples()[0], 4);
+    const JobOutput unlisted = RunStep<SbWinTrace>(spike, {{"ReferenceType", 2}});
+    EXPECT_EQ(unlisted.Samples()[0], 4);
+    EXPECT_THAT(unlisted.Console,
+                testing::HasSubstr("ReferenceType 2 is no measure's code: the traces are left as they are"));
 }
 
 TEST(WindowedTraceBalance, WindowsOfNoLengthAreLeftOut)
 {
     const TestData oneSecond = Ones({.Samples = 500, .SampleInterval = 2});
-    EXPECT_THAT(RunStep<SbWinTrace>(oneSecond).Samples(), Each(DoubleNear(5000, 1e-9)));
-    EXPECT_THAT(RunStep<SbWinTrace>(oneSecond, {{"Windows", 1}, {"Window1Length", 0}}).Samples(), Each(1));
+    // The third window of the defaults starts at the end of a trace of a second, and says so once.
+    const JobOutput defaults = RunStep<SbWinTrace>(oneSecond, {}, 4);
+    EXPECT_THAT(defaults.Samples(), Each(DoubleNear(5000, 1e-9)));
+    EXPECT_EQ(
+        QString::fromStdString(defaults.Console)
+            .count("window 3, from Window3Start 1000 ms, of Window3Length 500 ms, holds none of the trace"),
+        1)
+        << defaults.Console;
+    const JobOutput empty = RunStep<SbWinTrace>(oneSecond, {{"Windows", 1}, {"Window1Length", 0}});
+    EXPECT_THAT(empty.Samples(), Each(1));
+    EXPECT_THAT(empty.Console,
+                HasSubstr("window 1, from Window1Start 0 ms, of Window1Length 0 ms, holds none of "
+                          "the trace"));
+    EXPECT_THAT(RunStep<SbWinTrace>(Ones({.Samples = 1000, .SampleInterval = 2})).Console,
+                Not(HasSubstr("holds none of the trace")));
     EXPECT_THAT(TryStep<SbWinTrace>(oneSecond, {{"Windows", 4}}).Console, HasSubstr("Windows is 4"));
 }
 

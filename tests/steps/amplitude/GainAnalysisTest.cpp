@@ -190,6 +190,29 @@ TEST(SurfaceConsistentGains, TheWindowMovesByOffsetOverVelocityInSeconds)
     EXPECT_THAT(job.SourceGains(), Near({2, 0.5}));
 }
 
+// Without moveout, a window that holds no sample of any trace is refused before a record is written; one that
+// holds some of them runs.
+TEST(SurfaceConsistentGains, RefusesAWindowThatNoTraceReachesBeforeTheJobStarts)
+{
+    const TestData input = Shots(2, 1, [](auto&) { return 1; });
+    const std::pair<Settings, const char*> refused[] = {
+        {{{"WindowStart", 1000}, {"WindowStop", 1000}},
+         "WindowStop must be above WindowStart, at 1000, not 1000."},
+        {{{"WindowStart", 0}, {"WindowStop", -1}}, "WindowStop must be above WindowStart, at 0, not -1."},
+        {{{"WindowStart", 5000}, {"WindowStop", 6000}},
+         "the design window from WindowStart 5000 ms to WindowStop 6000 ms holds no sample of the traces"},
+    };
+    for (const auto& [settings, words] : refused) {
+        GainJob job;
+        const JobOutput output = job.Analyse(input, SourcesAlone + settings);
+        EXPECT_TRUE(output.Failed()) << words;
+        EXPECT_TRUE(output.Records.empty()) << words;
+        EXPECT_THAT(output.Console, HasSubstr(words));
+    }
+    GainJob job;
+    RequireCompleted(job.Analyse(input, SourcesAlone + Settings{{"WindowStart", 900}, {"WindowStop", 6000}}));
+}
+
 // A line as the 2-D geometry leaves the survey: its start and its direction, but no end. Each receiver keeps
 // a term of its own along it.
 TEST(SurfaceConsistentGains, BinsALineWhoseSurveyHasNoEndAlongItsDirection)
@@ -226,15 +249,19 @@ TEST(SurfaceConsistentGains, BinsALineWhoseSurveyHasNoEndAlongItsDirection)
 
 TEST(SurfaceConsistentGains, NeedsTheSurveysBins)
 {
+    // A window within the traces of a second, so that only the survey stands in the way.
+    const Settings window{{"WindowStart", 0}, {"WindowStop", 500}};
     GainJob job;
     job.Project->ChangeSurvey([](SurveyRecord& survey) { survey.SurveyIsDefined = false; });
-    EXPECT_THAT(job.Analyse(Ones()).Console, HasSubstr("Survey bins have not been defined."));
-    EXPECT_THAT(GainJob(SurveyType::CrookedLine).Analyse(Ones()).Console, HasSubstr("must be 2D or 3D"));
+    EXPECT_THAT(job.Analyse(Ones(), window).Console, HasSubstr("Survey bins have not been defined."));
+    EXPECT_THAT(GainJob(SurveyType::CrookedLine).Analyse(Ones(), window).Console,
+                HasSubstr("must be 2D or 3D"));
     job.Project->ChangeSurvey([](SurveyRecord& survey) {
         survey.SurveyIsDefined = true;
         survey.EndLineEasting = survey.InlineSine = UndefinedDouble;
     });
-    EXPECT_THAT(job.Analyse(Ones()).Console, HasSubstr("EndLineEasting and EndLineNorthing are unassigned"));
+    EXPECT_THAT(job.Analyse(Ones(), window).Console,
+                HasSubstr("EndLineEasting and EndLineNorthing are unassigned"));
 }
 
 template <class Step>

@@ -110,6 +110,10 @@ TEST(TraceHeaderAmplitudeMath, CombinesSamplesAndHeaderAndGivesZeroWhereThatIsUn
             EXPECT_THAT(output.Console, HasSubstr(std::string("Trace Header Amplitude Math: ") + warning));
         else
             EXPECT_THAT(output.Console, Not(HasSubstr("written as 0"))) << int(method);
+        EXPECT_EQ(output.Console.find("Method 9 is no operation's code: the samples are left as they are") !=
+                      std::string::npos,
+                  int(method) == 9)
+            << int(method);
     }
     for (const int key : {0, 52, 71})
         EXPECT_EQ(RunStep<SbTrHeadAmp>(input, {{"TraceHeader", key}}).Samples(), input.Samples()) << key;

@@ -118,6 +118,29 @@ TEST(Catalogue, EveryHeaderKeyRowRefusesACodeThatIsNoKey)
     EXPECT_GT(keyRows, 40);
 }
 
+// A row that the defaults leave unread, such as one that only a mode or a flag reads, is held to its range
+// only where it is read, and its page says when that is.
+TEST(Catalogue, EveryRowThatTheDefaultsLeaveUnreadSaysWhenItsRangeHolds)
+{
+    int unread = 0;
+    for (const int code : BuiltInSteps().Codes()) {
+        SCOPED_TRACE(code);
+        const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
+        const ParameterTable table = step->Parameters();
+        for (const ParameterTable::Entry& entry : table.Entries()) {
+            const QString takes = entry.Takes();
+            if (entry.IsChecked() || takes.isEmpty())
+                continue;
+            ++unread;
+            const bool saysWhen = std::ranges::any_of(
+                std::initializer_list<const char*>{", with ", ", without ", ", where ", ", in a ", ", but "},
+                [&](const char* words) { return takes.contains(words); });
+            EXPECT_TRUE(saysWhen) << entry.Name() << ": " << takes;
+        }
+    }
+    EXPECT_GT(unread, 100);
+}
+
 namespace {
 
 // The step's parameters as a flow that leaves out every row holds them.

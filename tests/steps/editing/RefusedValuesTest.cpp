@@ -26,14 +26,22 @@ TEST(EditingSteps, RefuseValuesOutsideTheirRanges)
     ExpectRefused(cases);
 }
 
-// Codes that the formulas do not list leave the samples as they are.
+// Codes that the formulas do not list leave the samples as they are, and the job says so.
 TEST(TraceSampleMath, ACodeOutsideTheFormulasLeavesTheSamples)
 {
     const auto gather = [] {
         return MakeGathers({.Traces = 4}, [](auto&, double time) { return Ricker(time - 300); });
     };
-    for (const int code : {11, 55, -1})
-        EXPECT_EQ(RunStep<SbTraceSampleMath>(gather(), {{"OperationType", code}}).Samples(0, 2),
-                  gather().Samples(0, 2))
-            << code;
+    for (const int code : {11, 55, -1}) {
+        const JobOutput output = RunStep<SbTraceSampleMath>(gather(), {{"OperationType", code}});
+        EXPECT_EQ(output.Samples(0, 2), gather().Samples(0, 2)) << code;
+        EXPECT_THAT(
+            output.Console,
+            testing::HasSubstr(QString("OperationType %1 is no operation's code: the samples are left "
+                                       "as they are")
+                                   .arg(code)
+                                   .toStdString()));
+    }
+    EXPECT_THAT(RunStep<SbTraceSampleMath>(gather(), {{"OperationType", 10}}).Console,
+                testing::Not(testing::HasSubstr("no operation's code")));
 }

@@ -44,7 +44,25 @@ TEST(BwFilter, MinimumPhaseIsCausalWithHalfPowerAtTheCorner)
 TEST(BwFilter, ASideThatIsOffOrHasNoPoleIsLeftAlone)
 {
     const Settings neither{{"ApplyLowCut", false}, {"LowCutFrequency", -1}, {"HighCutRolloff", 2.9}};
-    EXPECT_EQ(RunStep<SbBwFilter>(LongSine(100), neither).Trace(), LongSine(100).Trace());
+    const JobOutput output = RunStep<SbBwFilter>(LongSine(100), neither, 4);
+    EXPECT_EQ(output.Trace(), LongSine(100).Trace());
+    // The side that is on but has no pole says so, once; the one that is off says nothing.
+    EXPECT_EQ(QString::fromStdString(output.Console)
+                  .count("HighCutRolloff of 2.9 dB per octave is too gentle for one pole, 6 dB per octave: "
+                         "the high cut is not applied."),
+              1)
+        << output.Console;
+    EXPECT_THAT(output.Console, Not(HasSubstr("LowCutRolloff")));
+}
+
+// Beyond the most poles that a filter has, a roll-off filters as those poles do.
+TEST(BwFilter, ASteeperRolloffThanTheMostPolesIsReadAsThem)
+{
+    const JobOutput steep = RunStep<SbBwFilter>(LongSine(30), {{"LowCutRolloff", 1e9}});
+    EXPECT_THAT(steep.Console, HasSubstr("LowCutRolloff of 1e+09 dB per octave is read as 30 poles, 180 dB "
+                                         "per octave, the most that the low cut has."));
+    EXPECT_EQ(steep.Trace(), RunStep<SbBwFilter>(LongSine(30), {{"LowCutRolloff", 180}}).Trace());
+    EXPECT_THAT(RunStep<SbBwFilter>(LongSine(30), {{"LowCutRolloff", 180}}).Console, Not(HasSubstr("poles")));
 }
 
 TEST(BwFilter, CornersMustLieBetweenZeroAndNyquist)

@@ -29,6 +29,20 @@ TEST(NotchFilter, RemovesItsFrequencyAndHarmonicsAndLeavesTheNeighbours)
     EXPECT_LT(LargestDifference(output.Samples(), Sines({45, 55, 125}).Samples()), 1e-4);
     EXPECT_THAT(TryStep<SbNotchFilter>(Sines({45}), {{"NotchFrequency", 0}}).Console,
                 HasSubstr("NotchFrequency must be above 0"));
+    EXPECT_THAT(output.Console, testing::Not(HasSubstr("NotchWidth")));
+}
+
+// Notches of no width remove nothing, and the job says so; a negative width, whose overlapping sides would
+// double the amplitude beside each notch, is refused.
+TEST(NotchFilter, ANotchOfNoWidthRemovesNothingWithAWarningAndANegativeOneIsRefused)
+{
+    const JobOutput output = RunStep<SbNotchFilter>(Sines({45, 50, 100}), {{"NotchWidth", 0}});
+    EXPECT_LT(LargestDifference(output.Samples(), Sines({45, 50, 100}).Samples()), 1e-4);
+    EXPECT_THAT(output.Console, HasSubstr("NotchWidth of 0 Hz gives the notches no width: no frequency is "
+                                          "removed but those below 1 Hz"));
+    const JobOutput refused = TryStep<SbNotchFilter>(Sines({45, 50, 100}), {{"NotchWidth", -3}});
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console, HasSubstr("NotchWidth must be at least 0, not -3."));
 }
 
 TEST(NotchFilter, HeadersChooseTheTracesAndTheirFrequencies)

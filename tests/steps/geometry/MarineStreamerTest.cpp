@@ -59,4 +59,9 @@ TEST(MarineStreamer, FollowsTheAzimuthAndTheChannelOrder)
     EXPECT_EQ(reversed.Trace(0, 89).Header.Offset, 12.5 + 6 * 6.25);
 
     EXPECT_TRUE(TryStep<SbSimpleMarineStreamer>(Shots(1, 1, 0), {{"ChannelIncrement", 0}}).Failed());
+
+    // A streamer of one channel keeps that channel and drops the others.
+    const JobOutput one = RunStep<SbSimpleMarineStreamer>(Shots(1, 4, 0), {{"NumberOfChannels", 1}});
+    ASSERT_EQ(one.Records[0].TraceCount(), 1);
+    EXPECT_EQ(one.Trace(0, 0).Header.Channel, 1);
 }

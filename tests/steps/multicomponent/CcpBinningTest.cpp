@@ -63,8 +63,10 @@ TEST(AsymptoticCcpBinning, GammaAndTheCornerDefinitionMoveTheBin)
     EXPECT_EQ(BinOf(RunStep<SbMcCcpBinning>(input, {{"Gamma", 1}}), 0), std::pair(1003.0F, 2001.0F));
     EXPECT_EQ(BinOf(RunStep<SbMcCcpBinning>(input, {{"Gamma", 1}, {"CoordinateDefinition", 0}}), 0),
               std::pair(1003.0F, 2002.0F));
-    EXPECT_EQ(BinOf(RunStep<SbMcCcpBinning>(input, {{"Gamma", 1}, {"CoordinateDefinition", 2}}), 0),
-              std::pair(1003.0F, 2001.5F));
+    const JobOutput fractions = RunStep<SbMcCcpBinning>(input, {{"Gamma", 1}, {"CoordinateDefinition", 2}});
+    EXPECT_EQ(BinOf(fractions, 0), std::pair(1003.0F, 2001.5F));
+    EXPECT_THAT(fractions.Console, testing::HasSubstr("CoordinateDefinition 2 is no code of the corners: the "
+                                                      "bin numbers keep their fractions"));
 }
 
 TEST(AsymptoticCcpBinning, FollowsARotatedGrid)

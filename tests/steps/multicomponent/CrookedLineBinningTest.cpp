@@ -118,6 +118,14 @@ TEST(CrookedLineCcpBinning, BinsUpToTheLineWidthAndNoFarther)
     const TestData input = Shots({{{{0, 60}, {150, 60}, 1}, {{0, 60.75}, {150, 60.75}, 2}}});
     EXPECT_THAT(Asymptotic(input, {{"LineWidth", 10}}), ElementsAre(Binned{1006, 100, 50, 1}));
     EXPECT_TRUE(Asymptotic(input, {{"LineWidth", 9.9}}).empty());
+
+    // No point lies nearer than a negative width.
+    TestJob job;
+    job.Input(input).Then<SbMcCrookedLineCcpBinning>({{"LineWidth", -10}});
+    LinkBentLine(job);
+    const JobOutput refused = job.Run();
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console, testing::HasSubstr("LineWidth must be at least 0, not -10."));
 }
 
 TEST(CrookedLineCcpBinning, NeedsALineDefinition)

@@ -98,6 +98,10 @@ TEST(QualitySteps, TakeTheValuesBesideTheRefusedOnes)
          ""},
         {Try<SbAmpSpectrum>({{"ScaleType", 5}}),
          "ScaleType 5 is neither 0 nor 1: the spectrum is given as absolute amplitude, as with 1"},
+        {Try<SbAmpAnalysis>({{"AttributeType", 6}}),
+         "AttributeType 6 is no measure's code: every value is 0"},
+        {Try<SbFreqAnalysis>({{"AttributeType", -1}}),
+         "AttributeType -1 is no measure's code: every value is 0"},
     };
     ExpectTaken(cases);
 }

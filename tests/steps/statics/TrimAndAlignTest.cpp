@@ -86,6 +86,27 @@ TEST(HorizontalAlignShots, MovesARunOntoItsMiddleTrace)
         EXPECT_NEAR(PeakTime(output.Samples(0, trace)), 84, 0.2 * Interval) << trace;
 }
 
+// Below one sample no lag but 0 is searched and nothing would move.
+TEST(HorizontalAlignShots, RefusesAStaticWithoutASampleAndAlignsWithOne)
+{
+    const std::pair<double, const char*> refused[] = {
+        {0, "MaxStatic must be above 0, and a time within the trace's reach, and at least one sample "
+            "interval, not 0."},
+        {-10, "MaxStatic must be above 0"},
+        {1, "MaxStatic of 1 ms holds no samples"},
+    };
+    for (const auto& [maxStatic, words] : refused) {
+        const JobOutput output =
+            TryStep<SbHorizontalAlignShots>(Delayed({0, 2, 0}, 80, 300), {{"MaxStatic", maxStatic}});
+        EXPECT_TRUE(output.Failed()) << words;
+        EXPECT_THAT(output.Console, testing::HasSubstr(words));
+    }
+    // The middle trace is the reference, and a lag of one sample lies within a reach of two.
+    const JobOutput output = RunStep<SbHorizontalAlignShots>(Delayed({0, 2, 0}, 80, 300), {{"MaxStatic", 4}});
+    EXPECT_NEAR(PeakTime(output.Samples(0, 0)), 82, 0.2 * Interval);
+    EXPECT_NEAR(PeakTime(output.Samples(0, 2)), 82, 0.2 * Interval);
+}
+
 TEST(HorizontalAlignShots, ARunStartsWhereAnOffsetInRangeChangesTheReceiver)
 {
     TestData input = Delayed(std::vector<double>(6, 0), 80, 300);

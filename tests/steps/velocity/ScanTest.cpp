@@ -127,6 +127,12 @@ TEST(Scans, RefuseEmptyAndEndlessRanges)
         {2016,
          {"EtaIncrement", -0.5},
          "Eta increment value must be greater than zero: EtaIncrement is -0.5."},
+        {2016,
+         {"ConstantVelocityValue", 0},
+         "Eta Semblance: Constant velocity value must be greater than zero: ConstantVelocityValue is 0."},
+        {2016,
+         {"ConstantVelocityValue", -1500},
+         "Eta Semblance: Constant velocity value must be greater than zero: ConstantVelocityValue is -1500."},
         {2008,
          {"LastCMPLocValue", 0},
          "Constant eta stacks: The first CMP Location must be smaller than the last CMP Location: "
@@ -149,6 +155,18 @@ TEST(Scans, RefuseEmptyAndEndlessRanges)
         EXPECT_TRUE(output.Failed());
         EXPECT_THAT(output.Console, HasSubstr(says));
     }
+}
+
+// The eta semblance applies no scalar, and with a card it reads no constant velocity.
+TEST(EtaScans, TheSemblanceTakesWhatItDoesNotRead)
+{
+    EXPECT_TRUE(TryStep<SbEtaSemblance>(Ones({}), {{"VelocityScalarValue", 0}}).Completed());
+
+    TestJob job;
+    job.Input(FasterAlongTheLine(FarOffsets, 0.2, 100));
+    job.Flow.Then<SbEtaSemblance>({{"UseCardVelocity", true}, {"ConstantVelocityValue", 0}});
+    LinkVelocities(job, TwoFunctions(2000, 2400));
+    EXPECT_TRUE(job.Run().Completed());
 }
 
 TEST(Scans, AskForCmpGathers)
