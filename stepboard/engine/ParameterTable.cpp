@@ -511,6 +511,7 @@ void ParameterTable::Read(const StepParameterList& parameters,
             if (misreading) {
                 misreading->Refused.remove(parameter.Name);
                 misreading->Empty.remove(parameter.Name);
+                misreading->Filled.remove(parameter.Name);
             }
             if (parameter.Value.userType() != QMetaType::QString) {
                 // A number that a program put in the list, rather than a text of the flow.
@@ -541,13 +542,13 @@ void ParameterTable::Read(const StepParameterList& parameters,
         if (entry.m_isRows || !values.isEmpty())
             entry.m_set(values);
     }
-    FillLeftOutRows();
+    FillLeftOutRows(misreading);
     for (const auto& action : m_afterReading)
         action();
 }
 
 // After the whole list, so that a row's default may depend on any parameter.
-void ParameterTable::FillLeftOutRows() const
+void ParameterTable::FillLeftOutRows(Misreading* misreading) const
 {
     for (const Entry& entry : m_entries) {
         if (!entry.m_read || !entry.m_fill)
@@ -560,8 +561,11 @@ void ParameterTable::FillLeftOutRows() const
         QVariantList rows = entry.m_get();
         if (rows.size() >= count)
             continue;
-        for (int row = static_cast<int>(rows.size()); row < count && entry.m_fill(row).isValid(); ++row)
+        for (int row = static_cast<int>(rows.size()); row < count && entry.m_fill(row).isValid(); ++row) {
             rows << entry.m_fill(row);
+            if (misreading)
+                misreading->Filled.insert(entry.m_name.arg(row + entry.m_firstNumber));
+        }
         entry.m_set(rows);
     }
 }
@@ -609,7 +613,8 @@ QString ParameterTable::RowName(const QString& name, int row) const
     return entry != m_entries.end() && entry->m_isRows ? name.arg(row + entry->m_firstNumber) : name;
 }
 
-QString ParameterTable::Objection(const Trace* trace, const QSet<QString>& empty) const
+QString ParameterTable::Objection(const Trace* trace, const QSet<QString>& empty,
+                                  const QSet<QString>& filled) const
 {
     for (const Entry& entry : m_entries) {
         if (!entry.m_read || !entry.m_checked)
@@ -646,9 +651,17 @@ QString ParameterTable::Objection(const Trace* trace, const QSet<QString>& empty
             if (!entry.m_otherwise.isEmpty())
                 return entry.m_otherwise;
             const QString name = entry.m_isRows ? entry.m_name.arg(row + entry.m_firstNumber) : entry.m_name;
-            return QString("%1 must be %2, not %3")
-                .arg(name, entry.TakesParts(this, row, trace).join(", and "),
-                     empty.contains(name) ? QString("an empty value") : ValueText(values[row]));
+            QString objection =
+                QString("%1 must be %2, not %3")
+                    .arg(name, entry.TakesParts(this, row, trace).join(", and "),
+                         empty.contains(name) ? QString("an empty value") : ValueText(values[row]));
+            // A row that the flow leaves out has the value its rule gives, which the flow does not show.
+            if (filled.contains(name))
+                objection += entry.m_leftOutRule.isEmpty()
+                                 ? QString(": the flow leaves %1 out, so it takes its default").arg(name)
+                                 : QString(": the flow leaves %1 out, so it takes %2 (%3)")
+                                       .arg(name, ValueText(values[row]), entry.m_leftOutRule);
+            return objection;
         }
     }
     return {};

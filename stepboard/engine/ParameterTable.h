@@ -338,6 +338,8 @@ public:
         QMap<QString, QString> Refused;
         /// The numbers that the list left empty, which are read as 0.
         QSet<QString> Empty;
+        /// The rows that the list left out, which take what their rule gives.
+        QSet<QString> Filled;
     };
     /// A number that is not one, lies beyond its type or is not whole for an Integer is read as 0, and
     /// `misreading` hears of it for the job to refuse. An empty number is read as 0, and a Boolean that is
@@ -367,8 +369,10 @@ public:
     bool CopyFrom(const ParameterTable& other) const;
     /// The first value that an entry does not take, as "<name> must be <what it takes>, not <value>" or in
     /// the entry's own words; empty when all fit. Samples and InTrace are checked only with a `trace`. A
-    /// value that the flow left `empty` is named as such.
-    QString Objection(const Trace* trace, const QSet<QString>& empty = {}) const;
+    /// value that the flow left `empty` is named as such, and a row that it left out, `filled` by its rule,
+    /// with the rule.
+    QString Objection(const Trace* trace, const QSet<QString>& empty = {},
+                      const QSet<QString>& filled = {}) const;
 
     /// The value of the parameter `name`, of row `row` where it is rows; invalid where there is none.
     QVariant ValueOf(const QString& name, int row = 0) const;
@@ -423,7 +427,7 @@ private:
     Entry& AddEntry(const QString& name, ParameterType type, const QString& meaning,
                     std::function<QVariantList()> get, std::function<void(const QVariantList&)> set);
     void WriteTogether(size_t first, size_t end, StepParameterList& parameters) const;
-    void FillLeftOutRows() const;
+    void FillLeftOutRows(Misreading* misreading) const;
 
     const KajProject* m_project;
     std::deque<Entry> m_entries;
