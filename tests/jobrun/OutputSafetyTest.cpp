@@ -1436,7 +1436,8 @@ TEST_F(StopAcrossTheEnd, AStopInsideALongRecordEndsTheJobWithinSecondsAndLeavesT
 }
 
 // The same of other steps whose one record takes long on one thread: a semblance of a wide gather over
-// thousands of trial velocities, a fan of many rays and an F-X interpolation of a wide record. Each record
+// thousands of trial velocities, a fan of many rays and an F-X interpolation of a wide record, and of one
+// whose frequencies each take long. Each record
 // alone takes far longer than the bound, at one worker some half a minute or more.
 TEST_F(StopAcrossTheEnd, AStopInsideALongRecordOfAScanARayFanOrAnInterpolationEndsTheJobWithinSeconds)
 {
@@ -1501,8 +1502,21 @@ TEST_F(StopAcrossTheEnd, AStopInsideALongRecordOfAScanARayFanOrAnInterpolationEn
         .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
     const QString interpolation = job.SaveFlow("interpolation.xml");
 
+    // A window of 4,096 frequencies, whose long filter takes a second or more at each of them.
+    SaveDataset(job.Project, "frequencies.sgy",
+                MakeGathers({.Traces = 1000, .Samples = 8192, .SampleInterval = 1},
+                            [](const TraceHeaderValues& header, double time) {
+                                return Ricker(time - 2000 - 2 * header.Channel);
+                            }));
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", "frequencies.sgy"}})
+        .Then<SbFXTraceInterp>({{"WindowLength", 8192}, {"FilterOrder", 800}})
+        .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
+    const QString frequencies = job.SaveFlow("frequencies.xml");
+
     for (const auto& [name, flow] : {std::pair{"semblance", semblance}, std::pair{"rays", rays},
-                                     std::pair{"interpolation", interpolation}}) {
+                                     std::pair{"interpolation", interpolation},
+                                     std::pair{"interpolation of many frequencies", frequencies}}) {
         SCOPED_TRACE(name);
         ASSERT_EQ(Run(earlierFlow), 0);
         const Held earlier = HeldBy("out.sgy");

@@ -610,12 +610,15 @@ bool Catches(qint64 process, int signal)
 
 // A stop at any moment is a stop, also in the first instants of the program, before its job is made: the job
 // takes no record, and the program says that it was stopped. A signal sent as soon as the program can catch
-// it may still come after its job has begun, on a loaded machine: what the program had printed when the
-// signal came tells, and such a stop is held to the bound of any stop.
+// it may still come after its job has begun, on a loaded machine, and such a stop is held to the bound of any
+// stop. The job's lines say nothing of when it began: the main thread prints them as its event loop gets to
+// them, while the job runs on. "SbExec started" is printed by the main thread itself, as the job is made and
+// before its signals are watched; a signal that comes before that line stops the job before it starts.
+// The job runs far longer than the bound, so that a stop that came late could not pass for one in time.
 TEST_F(Programs, AStopInTheFirstInstantsStopsTheJobBeforeItsFirstRecord)
 {
     constexpr qint64 StopBoundMs = 10'000;
-    const QString flow = CountingFlow({{"Records", 5000}});
+    const QString flow = CountingFlow({{"Records", 16'000'000}});
     const QFileInfo root(job.Project.Root());
     const QStringList arguments{root.fileName(), TemporaryProject::Name, "2", flow};
     for (const int signal : {SIGTERM, SIGINT}) {
@@ -645,11 +648,11 @@ TEST_F(Programs, AStopInTheFirstInstantsStopsTheJobBeforeItsFirstRecord)
                        clock.elapsed() < PatienceMs)
                     ;
                 ASSERT_EQ(::kill(pid_t(id), SIGSTOP), 0);
-                // What it printed before it was held: the job's segment is announced before its records.
+                // What it printed before it was held.
                 while (stopped.waitForReadyRead(100))
                     ;
                 text = stopped.readAllStandardOutput().toStdString();
-                beforeTheJob = text.find("Execution of segment") == std::string::npos;
+                beforeTheJob = text.find("SbExec started") == std::string::npos;
                 sinceSignal.start();
                 ::kill(pid_t(id), signal);
                 ::kill(pid_t(id), SIGCONT);

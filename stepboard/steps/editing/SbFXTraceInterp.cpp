@@ -188,28 +188,33 @@ bool SbFXTraceInterp::FillTimeWindow(const Window& window, int width,
         }))
         return false;
 
-    // Each frequency writes only its own bins of the gaps' spectra.
+    // Each frequency writes only its own bins of the gaps' spectra. One frequency's filter and fill grow
+    // faster than the width of the window, and take seconds in one of thousands of traces: each is a piece
+    // of its own, so that a stop is felt after one of them.
     std::vector<std::vector<complex>> filled(width - 1, std::vector<complex>(bins));
-    if (!ShareWork(bins / 2, [&](int firstBin, int endBin) {
-            std::vector<dcomplex> half(width), full(width);
-            for (int bin = firstBin; bin < endBin; ++bin) {
-                for (int trace = 0; trace < width; ++trace) {
-                    half[trace] = known[trace][bin];
-                    full[trace] = known[trace][2 * bin];
-                }
-                const std::vector<dcomplex> values = fxprediction::FillBetween(
-                    full, fxprediction::DesignFilter(half, FilterOrder, FilterDamping));
-                for (int gap = 0; gap + 1 < width; ++gap) {
-                    const auto value = complex(values[gap]);
-                    if (bin == 0) {
-                        filled[gap][0] = value.real();
-                    } else {
-                        filled[gap][bin] = value;
-                        filled[gap][bins - bin] = std::conj(value);
+    if (!ShareWork(
+            bins / 2,
+            [&](int firstBin, int endBin) {
+                std::vector<dcomplex> half(width), full(width);
+                for (int bin = firstBin; bin < endBin; ++bin) {
+                    for (int trace = 0; trace < width; ++trace) {
+                        half[trace] = known[trace][bin];
+                        full[trace] = known[trace][2 * bin];
+                    }
+                    const std::vector<dcomplex> values = fxprediction::FillBetween(
+                        full, fxprediction::DesignFilter(half, FilterOrder, FilterDamping));
+                    for (int gap = 0; gap + 1 < width; ++gap) {
+                        const auto value = complex(values[gap]);
+                        if (bin == 0) {
+                            filled[gap][0] = value.real();
+                        } else {
+                            filled[gap][bin] = value;
+                            filled[gap][bins - bin] = std::conj(value);
+                        }
                     }
                 }
-            }
-        }))
+            },
+            1))
         return false;
 
     return ShareWork(window.EndGap - window.FirstGap, [&](int firstIndex, int endIndex) {

@@ -29,8 +29,11 @@ public:
         return ++m_made != m_failAt;
     }
 
+    // A stopped job, which keeps nothing, leaves no report either.
     void EndOfData() override
     {
+        if (!WritesProducts())
+            return;
         if (!ReplaceFile(Project()->MakeReportPathAbsolute("count.txt"), QByteArray::number(m_made)))
             FailJob();
     }
