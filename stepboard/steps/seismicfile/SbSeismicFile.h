@@ -161,6 +161,10 @@ protected:
     static QString SortKeyNames(DataSortKeys order);
     /// ReadFile for a job: anything but a whole index is an error.
     bool OpenThroughIndex();
+    /// OpenThroughIndex, once an index that is out of date has been rebuilt by RebuildOldIndex; where it
+    /// cannot be, the job fails saying why and the index stays as it was. The flow's own input and a
+    /// dataset linked to a port both open this way.
+    bool OpenThroughCurrentIndex();
     /// Brings the open dataset into processing order and selects its records.
     bool InitOutputRecord();
     /// InitializeJob of an input.

@@ -43,11 +43,8 @@ bool SbSeismicFile::OpenInput()
     if (!SegyFileExists())
         return Console()->Fail(MissingFileMessage() + " \n");
     const TraceHeaderKeyMap flowKeys = IndexKeys;
-    if (IndexExists() && !RebuildOldIndex())
-        return false;
-
     LogStage("SbSeismicFile::InitPrimary before ReadFile(FullRead) ");
-    if (!OpenThroughIndex() || !IndexHolds(flowKeys))
+    if (!OpenThroughCurrentIndex() || !IndexHolds(flowKeys))
         return false;
     LogStage("SbSeismicFile::InitPrimary after ReadFile(FullRead) ");
     for (int index = 0; const SortLevel& level : Levels) {
@@ -83,7 +80,7 @@ std::optional<DatasetDescription> SbSeismicFile::IndexedDescription() const
 
 std::unique_ptr<SeismicData> SbSeismicFile::OpenAsLinked(LinkedRecords records)
 {
-    if (!(records == LinkedRecords::AsSelected ? OpenInput() : OpenThroughIndex()))
+    if (!(records == LinkedRecords::AsSelected ? OpenInput() : OpenThroughCurrentIndex()))
         CloseFile();
     return std::move(m_dataset);
 }
@@ -100,6 +97,15 @@ bool SbSeismicFile::OpenWithoutIndex(const SegyFormat& format)
     const std::optional<SortKeyBlock>& recorded = m_dataset->BinaryHeader().SortBlock;
     m_dataset->Dimension = Dimension == 0 && recorded ? recorded->Dimension : Dimension;
     return true;
+}
+
+// A project copied without its files' times, or a data file touched, has an index that no longer records
+// its data file; it is rebuilt, as any that is out of date, before the dataset is read through it.
+bool SbSeismicFile::OpenThroughCurrentIndex()
+{
+    if (IndexExists() && !RebuildOldIndex())
+        return false;
+    return OpenThroughIndex();
 }
 
 bool SbSeismicFile::OpenThroughIndex()

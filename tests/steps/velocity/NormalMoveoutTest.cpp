@@ -1,8 +1,15 @@
 #include "Gathers.h"
+#include "base/OutputLock.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/stack/SbStackCmp.h"
 #include "steps/velocity/SbApplyNHNMO.h"
 #include "steps/velocity/SbApplyNMO.h"
+#include "support/core/Files.h"
+#include "support/flow/ProbeStep.h"
+#include "voklib/segy/SegyIndex.h"
+
+#include <QDateTime>
+#include <QDir>
 
 #include <gmock/gmock.h>
 
@@ -250,6 +257,59 @@ TEST_F(VelocityField, OneThatDoesNotFitTheDataFailsTheJob)
     EXPECT_THAT(failure(), HasSubstr("sampled at 4 ms, but the data at 2 ms"));
     WriteField({{1, 1, 2000}}, {}, RecordFlag::OnSecondary);
     EXPECT_THAT(failure(), HasSubstr("has to be CmpLine;CmpLoc sorted."));
+}
+
+// A field copied without its time of change, as by a plain cp of the project, has an index that no longer
+// records its data file. The index is rebuilt, as that of the flow's own input is, and left as it was where
+// it cannot be: while another job writes the field, or where the new index does not fit on the disk.
+TEST_F(VelocityField, OneWhoseIndexNoLongerRecordsItsDataFileIsReindexedAndRead)
+{
+    WriteField({{1, 1, 2000}});
+    const QString data = job.Project.Path("Seismic/field.sgy");
+    {
+        QFile file(data);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    const QByteArray stale = job.Project.Read("Seismic/field.indx");
+    ASSERT_EQ(SegyIndex::Check(data).State, IndexState::Stale);
+    {
+        const OutputLock writer(data);
+        ASSERT_TRUE(writer.IsHeld());
+        const JobOutput refused = Correct(FasterAlongTheLine());
+        EXPECT_TRUE(refused.Failed());
+        EXPECT_THAT(refused.Console, HasSubstr("field.sgy must be rebuilt, but"));
+        EXPECT_THAT(refused.Console, HasSubstr("it is left as it is.  Wait for that job"));
+        EXPECT_TRUE(job.Project.Read("Seismic/field.indx") == stale);
+    }
+    {
+        // From the job's start, once its flow is saved.
+        std::optional<FullDisk> full;
+        Probe probes(job);
+        probes.React = [&](ProbeStep&, const QString& event) {
+            if (event == "init" && !full)
+                full.emplace(stale.size() - 1);
+            return true;
+        };
+        job.Input(FasterAlongTheLine())
+            .Then(Probe::Code)
+            .Then<SbApplyNMO>()
+            .Link<SbSeismicFile>({{"FileName", "field.sgy"}});
+        const JobOutput refused = job.Run();
+        full.reset();
+        EXPECT_TRUE(refused.Failed());
+        EXPECT_THAT(refused.Console, HasSubstr("field.indx - File too large"));
+        EXPECT_TRUE(job.Project.Read("Seismic/field.indx") == stale);
+    }
+    EXPECT_THAT(QDir(job.Project.Path("Seismic")).entryList(QDir::Hidden | QDir::Files),
+                ElementsAre("field.indx", "field.sgy"));
+
+    const JobOutput output = RequireCompleted(Correct(FasterAlongTheLine(), 3));
+    EXPECT_THAT(output.Console, HasSubstr("field.sgy was not built from the data file beside it"));
+    EXPECT_EQ(SegyIndex::Check(data).State, IndexState::Current);
+    // The first CMP's velocity is the field's.
+    EXPECT_THAT(Peaks(output.Records.at(0)), Each(OneSecond));
 }
 
 TEST(NonhyperbolicMoveout, FlattensWhatAHyperbolaCannot)
