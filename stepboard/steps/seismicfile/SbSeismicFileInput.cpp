@@ -222,12 +222,15 @@ bool SbSeismicFile::RebuildOldIndex()
             QString("The index of %1 was not built from the data file beside it (%2): it is rebuilt.")
                 .arg(path, check.Reason));
         // The same bytes are the same dataset: its rows are read again, and the rest stays as it was,
-        // unless the step indexes them by keys or in an order of its own.
+        // unless the step indexes them by keys or in an order of its own. With OverrideSort the step sorts
+        // the traces itself, by the index's columns, whatever order the index keeps.
         if (SegyIndexFile old;
             check.SameSize && old.ReadHeader(VokConsole::Silent(), SegyIndex::IndexPath(path))) {
             const DataSortKeys oldOrder = old.Properties.Description.SortKeys;
-            const bool ownOrder = Levels.front().Key != TraceHeaderKey::None && SortKeys() != oldOrder;
-            if (!ownOrder && KeysLacked(old.Keys, oldOrder, IndexKeys).empty())
+            const bool ownOrder =
+                !OverrideSort && Levels.front().Key != TraceHeaderKey::None && SortKeys() != oldOrder;
+            const DataSortKeys read = OverrideSort ? SortKeys() : oldOrder;
+            if (!ownOrder && KeysLacked(old.Keys, read, IndexKeys).empty())
                 return OpenWithoutIndex(old.Format) && m_dataset->RebuildIndexRows();
         }
         if (SegyIndexFile old; old.ReadHeader(VokConsole::Silent(), SegyIndex::IndexPath(path))) {

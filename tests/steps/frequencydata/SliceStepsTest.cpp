@@ -6,6 +6,8 @@
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
 
+#include <QDateTime>
+
 #include <gmock/gmock.h>
 
 #include <numbers>
@@ -344,6 +346,33 @@ TEST(TimeSlices, TracesRebuiltWithoutTheOriginalsStandAtTheirOwnPlaces)
                 << record << " " << trace;
         }
     }
+}
+
+// Slices copied without their time of change, as by a plain cp of the project, are still slices once their
+// index is rebuilt, and turn back into traces with the original's headers, whose index is rebuilt too.
+TEST(TimeSlicesToTraces, SlicesAndAnOriginalCopiedWithoutTheirTimesTurnBackIntoTraces)
+{
+    TestJob job;
+    SaveDataset(job.Project, "original.sgy", Volume());
+    job.Input(Volume()).Then<SbTimeSlice>().Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+    RequireCompleted(job.Run());
+    for (const QString name : {"slices.sgy", "original.sgy"}) {
+        QFile data(job.Project.Path("Seismic/" + name));
+        ASSERT_TRUE(data.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            data.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+
+    ReadSlicesByLine(job)
+        .Then<SbTimeSliceToTrace>({{"RestoreHeaders", true}})
+        .Link<SbSeismicFile>({{"FileName", "original.sgy"}});
+    const JobOutput output = RequireCompleted(job.Run(3));
+    EXPECT_THAT(output.Console, HasSubstr("slices.sgy was not built from the data file beside it"));
+    EXPECT_THAT(output.Console, HasSubstr("original.sgy was not built from the data file beside it"));
+    const TestData original = ReadDataset(job.Project, "original.sgy");
+    ASSERT_EQ(output.Records.size(), original.Records.size());
+    EXPECT_EQ(output.Trace(1, 2).Header.CmpEasting, original.Trace(1, 2).Header.CmpEasting);
+    EXPECT_EQ(output.Samples(1, 2), original.Samples(1, 2));
 }
 
 TEST(SliceSteps, RefuseDataOfAnotherKindNamingWhatTheyTakeAndWhoMakesIt)
