@@ -44,9 +44,10 @@ void SbButterDipFilter::Describe(ParameterTable& table)
     table
         .Add("AmplitudeType", AmplitudeType, "101 scale each trace to a peak of 1 first, 102 true amplitudes")
         .OneOf({Amplitudes::Relative, Amplitudes::True});
-    // Read to the nearest whole hertz, of which at least 1.
-    table.Add("maxFrequency", maxFrequency, "highest frequency passed, to the nearest whole Hz").AtLeast(0.5);
-    table.AfterReading([this] { maxFrequency = std::round(maxFrequency); });
+    // The taper stands at the nearest whole hertz, 1 at least. The value is kept as the flow gives it and
+    // rounded where the taper is designed, so that a refusal quotes what the flow holds.
+    table.Add("maxFrequency", maxFrequency, "highest frequency passed, Hz, read to the nearest whole hertz")
+        .AtLeast(1);
 }
 
 bool SbButterDipFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
@@ -80,13 +81,14 @@ float SbButterDipFilter::DipOf(float msPerTrace, float velocity) const
 void SbButterDipFilter::DesignFrequencyTaper()
 {
     const float nyquist = NyquistFrequency(SampleInterval());
-    if (maxFrequency > nyquist)
+    const float wholeHertz = std::round(maxFrequency);
+    if (wholeHertz > nyquist)
         WarnOnce("Maximum frequency exceeds Nyquist frequency. Being reset.\n");
 
     const int lastBin = m_transform.BinCount() - 1;
     const int halfWidth = lastBin / 32;
     const qint64 centre =
-        numerics::truncate_to(std::min(maxFrequency, nyquist) / m_transform.BinSpacing(SampleInterval()));
+        numerics::truncate_to(std::min(wholeHertz, nyquist) / m_transform.BinSpacing(SampleInterval()));
     const qint64 first = std::clamp<qint64>(centre - halfWidth, 0, lastBin);
     const qint64 end = std::clamp<qint64>(centre + halfWidth, 0, lastBin);
 

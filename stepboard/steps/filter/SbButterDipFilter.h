@@ -25,7 +25,7 @@ public:
     float highVelocity = 10000;
     int LoCutPoles = 1;
     Amplitudes AmplitudeType = Amplitudes::Relative;
-    float maxFrequency = 100;
+    float maxFrequency = 100; ///< Hz, read to the nearest whole hertz.
 
     SbButterDipFilter() : SbProcessingStep(Info) {}
 

@@ -1,8 +1,6 @@
 #include "steps/filter/SbButterDipFilter.h"
 #include "steps/kit/StepDialog.h"
 
-#include <cmath>
-
 namespace Ui {
 
 Form SbButterDipFilterUi(SbButterDipFilter& step)
@@ -22,10 +20,7 @@ Form SbButterDipFilterUi(SbButterDipFilter& step)
         RadioGroup{"Amplitude selection", step.AmplitudeType,
                    Row{Radio("RelativeAmplitudeFilter", "Relative amplitude", Step::Amplitudes::Relative),
                        Radio("TrueAmplitudeFilter", "True amplitude", Step::Amplitudes::True).Otherwise()}},
-        Group{"Frequency range", Number("maxFrequency", "Maximum frequency",
-                                        {[&step] { return step.maxFrequency; },
-                                         // In whole Hz, as a flow's value is read.
-                                         [&step](double hertz) { step.maxFrequency = std::round(hertz); }})},
+        Group{"Frequency range", Number("maxFrequency", "Maximum frequency", step.maxFrequency)},
         Group{"Poles", Number("LoCutPoles", "Number of poles", step.LoCutPoles)},
     };
 }

@@ -25,7 +25,9 @@ const StepInfo SbMcReceiverStatics::Info{
         "and 4 (the first trace, with one neighbour, fills 1 and 2 alone). These are bytes 121-136 of the "
         "standard layout, where a SEG-Y trace header holds the instrument's gains and the sweep's "
         "frequencies, length, type and taper: what an input held there is replaced (see <a "
-        "href=\"headerkeys.html\">Header keys</a>).</p>",
+        "href=\"headerkeys.html\">Header keys</a>).</p>"
+        "<p>A receiver whose traces keep no lag to a neighbour, as where every lag lies beyond MaxStatic, gets "
+        "no static: the card keeps what it held for it, and the job says how many receivers are left so.</p>",
     .WritesFiles = true,
 };
 
@@ -41,7 +43,9 @@ void SbMcReceiverStatics::Describe(ParameterTable& table)
         .AtLeast(2);
     table.Add("Sigma", Sigma, "added to the diagonal of the normal equations").Above(0);
     // At 0 or below every lag would be dropped, and every static would be 0.
-    table.Add("MaxStatic", MaxStatic, "a larger lag between two traces is dropped, ms").Above(0);
+    table.Add("MaxStatic", MaxStatic, "a larger lag between two traces is dropped, ms")
+        .Above(0)
+        .Needs("at least half a sample interval");
 }
 
 void SbMcReceiverStatics::GetParameters(StepParameterList& parameters) const
@@ -70,13 +74,21 @@ std::pair<float, int> SbMcReceiverStatics::CorrelationWindow(const DatasetDescri
 
 QString SbMcReceiverStatics::InputObjection(const DatasetDescription& input) const
 {
-    if (CorrelationWindow(input).second >= 3)
-        return {};
-    return QString("the correlation window from StartTime %1 to EndTime %2 ms, within the trace, is shorter "
-                   "than three samples of %3 ms")
-        .arg(StartTime)
-        .arg(EndTime)
-        .arg(input.SampleInterval);
+    if (CorrelationWindow(input).second < 3)
+        return QString("the correlation window from StartTime %1 to EndTime %2 ms, within the trace, is "
+                       "shorter than three samples of %3 ms")
+            .arg(StartTime)
+            .arg(EndTime)
+            .arg(input.SampleInterval);
+    // The correlation's peak moves a whole sample at a time. Below half of one, a lag would be kept only
+    // where two traces already match, and every other would be dropped.
+    if (MaxStatic < input.SampleInterval / 2)
+        return QString(
+                   "MaxStatic of %1 ms holds no samples: it is less than half the input's sample interval "
+                   "of %2 ms")
+            .arg(static_cast<double>(MaxStatic))
+            .arg(static_cast<double>(input.SampleInterval));
+    return {};
 }
 
 bool SbMcReceiverStatics::InitializeJob(SeismicRecord*, SeismicRecord*)
@@ -182,14 +194,21 @@ bool SbMcReceiverStatics::ProcessRecord()
         output.SetSamples(m_normalized[index]);
     }
 
-    // Each receiver keeps the shift of its trace in the last record that held it.
+    // Each receiver keeps the shift of its trace in the last record in which that trace kept a lag to a
+    // neighbour. Without one, the shift is 0 by the damping alone, and says nothing of the receiver.
     const std::vector<float> shifts = Solve(equations, count);
+    std::vector<bool> keptLag(count, false);
+    for (const Equation& equation : equations) {
+        if (equation.Weight != 0)
+            keptLag[equation.Late] = keptLag[equation.Early] = true;
+    }
     for (int index = 0; index < count; ++index) {
         const TraceHeaderValues& header = Input()[index].Header;
         const std::pair key(header.ReceiverLine, truncate_to(header.ReceiverLocation));
         const auto [found, isNew] = m_receivers.try_emplace(
             key, Receiver{header.ReceiverEasting, header.ReceiverNorthing, header.ReceiverElevation});
-        found->second.Static = -shifts[index];
+        if (keptLag[index])
+            found->second.Static = -shifts[index];
     }
     return true;
 }
@@ -249,13 +268,26 @@ void SbMcReceiverStatics::FinalizeJob()
     if (!WritesProducts() || !m_card)
         return;
     std::vector<StationStatic> rows;
-    for (const auto& [key, receiver] : m_receivers)
-        rows.push_back({.Line = key.first,
-                        .Location = key.second,
-                        .Easting = receiver.Easting,
-                        .Northing = receiver.Northing,
-                        .Elevation = receiver.Elevation,
-                        .Static = receiver.Static});
+    for (const auto& [key, receiver] : m_receivers) {
+        if (receiver.Static)
+            rows.push_back({.Line = key.first,
+                            .Location = key.second,
+                            .Easting = receiver.Easting,
+                            .Northing = receiver.Northing,
+                            .Elevation = receiver.Elevation,
+                            .Static = *receiver.Static});
+    }
+    if (const qsizetype unsolved = std::ssize(m_receivers) - std::ssize(rows); unsolved > 0)
+        Console()->Warning(QString("%1: no static for %2 of the %3 receivers, whose traces kept no lag to a "
+                                   "neighbour (one beyond MaxStatic, %4 ms, or without a clear peak in the "
+                                   "correlation window is dropped).  The card keeps what it held for them.")
+                               .arg(GetName())
+                               .arg(unsolved)
+                               .arg(m_receivers.size())
+                               .arg(static_cast<double>(MaxStatic)));
+    // Nothing to merge: the card stays as it was, byte for byte.
+    if (rows.empty())
+        return;
     m_card->AddStaticRecords(rows);
     m_card->BuildFunctionIndex();
     if (!m_card->Write())

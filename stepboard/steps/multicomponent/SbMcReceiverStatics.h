@@ -1,14 +1,16 @@
 // Estimates one static shift per receiver of converted-wave data. Within a time window each trace is
 // cross-correlated with its neighbours on either side; the correlation peaks give relative lags, and a
 // damped least-squares system weighted by the peaks gives one shift per trace. At the end of the job the
-// shifts, negated, are merged into the linked receiver statics card. The traces pass on at unit RMS
-// amplitude, with the lag and peak to their adjacent neighbours in user-defined headers.
+// shifts, negated, are merged into the linked receiver statics card; a receiver whose traces kept no lag
+// gets none, and its row stays as it was. The traces pass on at unit RMS amplitude, with the lag and peak
+// to their adjacent neighbours in user-defined headers.
 #pragma once
 
 #include "steps/kit/LinkedCard.h"
 #include "voklib/cards/StaticCard.h"
 
 #include <map>
+#include <optional>
 #include <utility>
 
 struct TraceAxis;
@@ -43,7 +45,8 @@ private:
     struct Receiver
     {
         double Easting = 0, Northing = 0, Elevation = 0;
-        double Static = 0; ///< Ms, as the card holds it.
+        /// Ms, as the card holds it; none where no trace of the receiver kept a lag to a neighbour.
+        std::optional<double> Static;
     };
 
     /// One relative lag: the later trace is late by `Lag` ms against the earlier.

@@ -56,7 +56,7 @@ TEST(DipFilter, RejectsInRelativeOrTrueAmplitudesAndZeroesDeadTraces)
 
 TEST(DipFilter, LimitsTheFrequencyAndRefusesWhatGivesNoFilter)
 {
-    const auto passed = [](int limit) {
+    const auto passed = [](double limit) {
         return MiddleAmplitude(RunStep<SbButterDipFilter>(PlaneWave(50, 3), {{"lowMsTrDip", 1},
                                                                              {"highMsTrDip", 6},
                                                                              {"LoCutPoles", 4},
@@ -65,6 +65,9 @@ TEST(DipFilter, LimitsTheFrequencyAndRefusesWhatGivesNoFilter)
     };
     EXPECT_NEAR(passed(60), 1, 0.01);
     EXPECT_LT(passed(40), 1e-4);
+    // The taper's middle is at the nearest whole hertz, and 50 Hz lies on its slope.
+    EXPECT_EQ(passed(49.6), passed(50));
+    EXPECT_NE(passed(49.4), passed(50));
 
     TestData input = PlaneWave(10, 0, 4);
     input.Description.GroupInterval = 0;
@@ -74,13 +77,17 @@ TEST(DipFilter, LimitsTheFrequencyAndRefusesWhatGivesNoFilter)
                 HasSubstr("LoCutPoles must be from 1 to 19"));
     EXPECT_THAT(RunStep<SbButterDipFilter>(input, {{"maxFrequency", 201}}).Console,
                 HasSubstr("Being reset."));
-    // Nothing passes below 1 Hz, the lowest whole frequency, which runs; the frequency is read to the nearest
-    // whole hertz.
-    EXPECT_THAT(TryStep<SbButterDipFilter>(input, {{"maxFrequency", 0}}).Console,
-                HasSubstr("maxFrequency must be at least 0.5, not 0"));
-    EXPECT_THAT(TryStep<SbButterDipFilter>(input, {{"maxFrequency", 0.4}}).Console,
-                HasSubstr("maxFrequency must be at least 0.5, not 0"));
+    // Nothing passes below 1 Hz, the lowest whole frequency, which runs; a refusal quotes the value as the
+    // flow gives it, and the page says what the row takes.
+    for (const char* given : {"0", "0.4", "0.6", "-3"})
+        EXPECT_THAT(TryStep<SbButterDipFilter>(input, {{"maxFrequency", given}}).Console,
+                    HasSubstr(QString("maxFrequency must be at least 1, not %1.").arg(given).toStdString()));
     RunStep<SbButterDipFilter>(input, {{"maxFrequency", 1}});
+    const ParameterTable table = SbButterDipFilter().Parameters();
+    const auto limit =
+        std::ranges::find(table.Entries(), QString("maxFrequency"), &ParameterTable::Entry::Name);
+    ASSERT_NE(limit, table.Entries().end());
+    EXPECT_EQ(limit->Takes(), "at least 1");
     EXPECT_THAT(TryStep<SbButterDipFilter>(input, {{"lowMsTrDip", 8}, {"highMsTrDip", 4}}).Console,
                 HasSubstr("lowMsTrDip must be above 0, and at most highMsTrDip, at 4, not 8"));
 }

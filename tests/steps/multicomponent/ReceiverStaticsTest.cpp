@@ -9,19 +9,20 @@
 #include <numeric>
 
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
 /// Ms, by receiver location 1 to 12.
 const std::vector<double> Statics{0, 4, -6, 2, 8, -4, 0, 6, -2, 4, -8, 2};
 
-/// One record of a flat event at 400 ms under each receiver of line 1, shifted by its static.
-TestData ShiftedEvents()
+/// Records of a flat event at 400 ms under each receiver of line 1, shifted by its static.
+TestData ShiftedEvents(int records = 1)
 {
-    TestData data =
-        MakeGathers({.Traces = 12, .Samples = 500}, [](const TraceHeaderValues& header, double time) {
-            return 3 * Ricker(time - 400 - Statics[header.Channel - 1], 20);
-        });
+    TestData data = MakeGathers({.Records = records, .Traces = 12, .Samples = 500},
+                                [](const TraceHeaderValues& header, double time) {
+                                    return 3 * Ricker(time - 400 - Statics[header.Channel - 1], 20);
+                                });
     data.Change([](SeismicTrace& trace) {
         trace.Header.ReceiverLine = 1;
         trace.Header.ReceiverLocation = static_cast<float>(trace.Header.Channel);
@@ -45,6 +46,10 @@ TestData DelayedShiftedEvents(float delay)
     return data;
 }
 
+/// The card that every job starts with.
+const QByteArray CardBefore =
+    "2 KAJ 3.0 Receiver Statics File\n" + NumberLines({{2}, {1, 1}, {3, 99, 0, 0}, {9, 1}, {3, 7.25, 0, 0}});
+
 struct StaticsRun
 {
     TestJob Job;
@@ -58,9 +63,7 @@ std::unique_ptr<StaticsRun> RunStatics(const TestData& input, const Settings& se
     TestJob& job = run->Job;
     job.Input(input).Then<SbMcReceiverStatics>(settings);
     // Line 1 location 3 is replaced; line 9 is no receiver of the job, and stays.
-    const QString card = job.Project.Write(
-        "Auxiliary/303.txt", "2 KAJ 3.0 Receiver Statics File\n" +
-                                 NumberLines({{2}, {1, 1}, {3, 99, 0, 0}, {9, 1}, {3, 7.25, 0, 0}}));
+    const QString card = job.Project.Write("Auxiliary/303.txt", CardBefore);
     job.Flow.Link<SbRcvStatic>({{"FileName", card}});
     run->Output = job.Run();
     run->CardFile = card;
@@ -82,6 +85,41 @@ TEST(ReceiverStatics, TheCardGetsTheNegatedShiftOfEachReceiver)
     for (int location = 1; location <= 12; ++location)
         EXPECT_NEAR(card.StaticForKeys(1, location), mean - Statics[location - 1], 0.4) << location;
     EXPECT_EQ(card.StaticForKeys(9, 3), 7.25F);
+    EXPECT_THAT(run->Output.Console, Not(HasSubstr("no static for")));
+}
+
+// Where a receiver's traces keep no lag to a neighbour, its shift is 0 by the damping alone: it gets no
+// static, its row in the card stays, and the job says how many are left so.
+TEST(ReceiverStatics, AReceiverWithoutALagKeepsItsRowAndIsCounted)
+{
+    // At 1 ms, half the sample interval, every lag between these traces is dropped; the card keeps its bytes.
+    const auto dropped = RunStatics(ShiftedEvents(), {{"MaxStatic", 1}});
+    ASSERT_TRUE(dropped->Output.Completed()) << dropped->Output.Console;
+    EXPECT_THAT(dropped->Output.Console, HasSubstr("no static for 12 of the 12 receivers"));
+    EXPECT_EQ(ReadFileBytes(dropped->CardFile), CardBefore);
+
+    // A trace of zeros at location 3: the other receivers are solved among themselves, and its 99 stays.
+    TestData silent = ShiftedEvents();
+    silent.Trace(0, 2).ZeroSamples();
+    const auto run = RunStatics(silent);
+    ASSERT_TRUE(run->Output.Completed()) << run->Output.Console;
+    EXPECT_THAT(run->Output.Console, HasSubstr("no static for 1 of the 12 receivers"));
+    RecordingConsole console;
+    ReceiverStaticCard card(&console, run->CardFile);
+    ASSERT_TRUE(card.Load());
+    EXPECT_EQ(card.StaticForKeys(1, 3), 99);
+    const double mean = (std::accumulate(Statics.begin(), Statics.end(), 0.0) - Statics[2]) / 11;
+    for (const int location : {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12})
+        EXPECT_NEAR(card.StaticForKeys(1, location), mean - Statics[location - 1], 0.4) << location;
+
+    // A later record in which no trace keeps a lag leaves each receiver the static of the first.
+    TestData twice = ShiftedEvents(2);
+    for (int trace = 0; trace < 12; ++trace)
+        twice.Trace(1, trace).ZeroSamples();
+    const auto again = RunStatics(twice);
+    ASSERT_TRUE(again->Output.Completed()) << again->Output.Console;
+    EXPECT_THAT(again->Output.Console, Not(HasSubstr("no static for")));
+    EXPECT_EQ(ReadFileBytes(again->CardFile), ReadFileBytes(RunStatics(ShiftedEvents())->CardFile));
 }
 
 TEST(ReceiverStatics, TracesLeaveAtUnitRmsWithTheLagsToTheirNeighbours)
@@ -168,14 +206,16 @@ TEST(ReceiverStatics, TheWindowStandsOnEachTracesOwnAxis)
 }
 
 // Without a lag to keep, or without a neighbour, every static would be 0: such a job is refused before it
-// starts, and the linked card keeps every byte.
+// starts, and the linked card keeps every byte. Below half a sample interval only a lag between traces that
+// already match could be kept.
 TEST(ReceiverStatics, ARefusedJobLeavesTheCardAsItWas)
 {
-    const QByteArray before = "2 KAJ 3.0 Receiver Statics File\n" +
-                              NumberLines({{2}, {1, 1}, {3, 99, 0, 0}, {9, 1}, {3, 7.25, 0, 0}});
     const std::pair<Settings, const char*> cases[] = {
-        {{{"MaxStatic", 0}}, "MaxStatic must be above 0, not 0."},
-        {{{"MaxStatic", -128}}, "MaxStatic must be above 0, not -128."},
+        {{{"MaxStatic", 0}}, "MaxStatic must be above 0, and at least half a sample interval, not 0."},
+        {{{"MaxStatic", -128}}, "MaxStatic must be above 0, and at least half a sample interval, not -128."},
+        {{{"MaxStatic", 0.5}},
+         "MaxStatic of 0.5 ms holds no samples: it is less than half the input's sample interval of 2 ms"},
+        {{{"MaxStatic", 0.999}}, "MaxStatic of 0.999 ms holds no samples"},
         {{{"TracesInWindow", 0}}, "TracesInWindow must be from 2 to 16777216, not 0."},
         {{{"TracesInWindow", 1}}, "TracesInWindow must be from 2 to 16777216, not 1."},
     };
@@ -183,6 +223,6 @@ TEST(ReceiverStatics, ARefusedJobLeavesTheCardAsItWas)
         const auto run = RunStatics(ShiftedEvents(), settings);
         EXPECT_TRUE(run->Output.Failed()) << words;
         EXPECT_THAT(run->Output.Console, HasSubstr(words));
-        EXPECT_EQ(ReadFileBytes(run->CardFile), before) << words;
+        EXPECT_EQ(ReadFileBytes(run->CardFile), CardBefore) << words;
     }
 }
