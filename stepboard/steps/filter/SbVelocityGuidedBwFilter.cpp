@@ -26,7 +26,22 @@ void SbVelocityGuidedBwFilter::Describe(ParameterTable& table)
 
 bool SbVelocityGuidedBwFilter::InitializeJob(SeismicRecord* input, SeismicRecord* output)
 {
-    return SbBwFilter::InitializeJob(input, output);
+    if (!SbBwFilter::InitializeJob(input, output))
+        return false;
+    // The cone of every offset starts at BulkShift or later; where that is beyond the trace, every cone is
+    // held to the trace's last sample.
+    const TraceAxis axis = TraceAxis::Of(InputData());
+    if (!IsCopy() && BulkShift > axis.LastTime())
+        WarnOnce(
+            QString("%1: BulkShift %2 ms lies beyond the traces' last sample, at %3 ms, so that the cone "
+                    "of every trace is held to its last sample: %4.")
+                .arg(Info.Title)
+                .arg(BulkShift)
+                .arg(axis.LastTime())
+                .arg(FilterType == Region::InsideCone
+                         ? "the step filters nothing but the traces' last samples"
+                         : "the step filters the whole of every trace"));
+    return true;
 }
 
 // Every trace is split first, so that the parts to be filtered go through the cuts side by side.

@@ -197,9 +197,13 @@ bool SbCmpBin::InitializeJob(SeismicRecord*, SeismicRecord*)
     const BinPosition corner3 = ConvertToBinGrid(Grid.X3, Grid.Y3, m_grid);
     if (!CheckNumbers(corner2, corner3))
         return false;
+    // Without the nudge towards the higher number that ConvertToBinGrid gives a point on a bin's edge.
+    const auto unnudged = [](double number, double increment) {
+        return number - 0.00001 * std::abs(increment);
+    };
     m_lastLine =
-        isLine ? Grid.FirstInline : numerics::truncate_to(corner3.Line - 0.00001 * m_grid.LineIncrement);
-    m_lastLocation = numerics::truncate_to(corner2.Location - 0.00001 * m_grid.LocationIncrement);
+        isLine ? Grid.FirstInline : numerics::truncate_to(unnudged(corner3.Line, m_grid.LineIncrement));
+    m_lastLocation = numerics::truncate_to(unnudged(corner2.Location, m_grid.LocationIncrement));
 
     const bool userKeys = FlexFile() && SetUserBinHeaders;
     m_lineKey = userKeys ? UserLineHeader : TraceHeaderKey::CmpLine;

@@ -82,6 +82,9 @@ public:
 
     /// For FinalizeJob, under WritesProducts. Keeps a backup; a failure fails the job.
     bool Save(SbProcessingStep& step) { return !m_card || m_card->SaveWithBackup() || step.FailJob(); }
+    /// For EndOfData, once the rows stand as Save will write them: a card that cannot be written fails the
+    /// job before any of its outputs is put in place. Touches no file.
+    bool CanSave(SbProcessingStep& step) { return !m_card || m_card->CanSaveWithBackup() || step.FailJob(); }
 
     Card* operator->() const { return static_cast<Card*>(m_card); }
     Card& operator*() const { return *static_cast<Card*>(m_card); }

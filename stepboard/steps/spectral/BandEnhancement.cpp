@@ -167,9 +167,15 @@ void SbBandAid::Describe(ParameterTable& table)
     table.Add("MotherWaveletFrequency", MotherWaveletFrequency, "centre frequency of the highest scale, Hz")
         .Above(0);
     table.Add("ApplyLoCutTaper", ApplyLoCutTaper, "taper each harmonic below its dominant scale");
-    table.Add("LoCutRolloff", LoCutRolloff, "dB at an octave below the dominant scale");
+    // A taper attenuates; a negative roll-off would raise each harmonic away from its dominant scale
+    // without bound.
+    table.Add("LoCutRolloff", LoCutRolloff, "dB at an octave below the dominant scale; 0 for no taper")
+        .AtLeast(0)
+        .CheckedIf(ApplyLoCutTaper, "with ApplyLoCutTaper on");
     table.Add("ApplyHiCutTaper", ApplyHiCutTaper, "taper each harmonic above its dominant scale");
-    table.Add("HiCutRolloff", HiCutRolloff, "dB at an octave above the dominant scale");
+    table.Add("HiCutRolloff", HiCutRolloff, "dB at an octave above the dominant scale; 0 for no taper")
+        .AtLeast(0)
+        .CheckedIf(ApplyHiCutTaper, "with ApplyHiCutTaper on");
     table.Add("LimitHiEndFrequency", LimitHiEndFrequency, "taper each harmonic off above HiEndFrequency");
     table.Add("HiEndFrequency", HiEndFrequency, "highest frequency of the harmonics, Hz")
         .Above(0)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 std::int64_t SbDatumStatics::SmoothingReach() const
 {
@@ -109,10 +110,10 @@ void SbDatumStatics::MakeFloating(Stations& stations, const NearbyBins& nearby) 
         station.Row.Static -= FloatingDatumAt(station, nearby) / 2;
 }
 
-void SbDatumStatics::FinalizeJob()
+// Once the records are through; a card that cannot be written fails the job before any output of it is put
+// in place.
+void SbDatumStatics::PrepareCards()
 {
-    if (!WritesProducts())
-        return;
     const auto rowsOf = [](const auto& list) {
         std::vector<StationStatic> rows;
         for (const auto& [key, entry] : list) {
@@ -141,9 +142,19 @@ void SbDatumStatics::FinalizeJob()
         Console()->Message("Calculating receiver corrections.");
         MakeFloating(m_receivers, nearby);
         Console()->Message("Outputting floating datum statics.");
-        if (!SaveStationStatics(*this, m_cmpCard, rowsOf(m_bins)))
+        if (!PrepareStationStatics(*this, m_cmpCard, rowsOf(m_bins)))
             return;
     }
-    if (SaveStationStatics(*this, m_sourceCard, rowsOf(m_sources)))
-        SaveStationStatics(*this, m_receiverCard, rowsOf(m_receivers));
+    m_cardsReady = PrepareStationStatics(*this, m_sourceCard, rowsOf(m_sources)) &&
+                   PrepareStationStatics(*this, m_receiverCard, rowsOf(m_receivers));
+}
+
+void SbDatumStatics::FinalizeJob()
+{
+    if (!std::exchange(m_cardsReady, false) || !WritesProducts())
+        return;
+    if (ItsReferenceDatum == Reference::Floating && !m_cmpCard.Save(*this))
+        return;
+    if (m_sourceCard.Save(*this))
+        m_receiverCard.Save(*this);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 using numerics::truncate_to;
 
@@ -128,7 +129,9 @@ bool SbSCResidualStatics::SolveIteration(int iteration, float& previousRms)
     return goesOn;
 }
 
-void SbSCResidualStatics::FinalizeJob()
+// The statics are solved once the records are through, and a card that cannot be written fails the job
+// here, before any output of it is put in place.
+void SbSCResidualStatics::EndOfData()
 {
     if (!WritesProducts())
         return;
@@ -137,8 +140,17 @@ void SbSCResidualStatics::FinalizeJob()
     for (int iteration = 1; SolveIteration(iteration, previousRms); ++iteration) {
     }
     Console()->Message("Writing source and receiver statics.");
-    if (SaveStationStatics(*this, m_sourceCard,
-                           TermStatics(m_stations[TermKind::Source], *m_model, TermKind::Source)))
-        SaveStationStatics(*this, m_receiverCard,
-                           TermStatics(m_stations[TermKind::Receiver], *m_model, TermKind::Receiver));
+    m_cardsReady =
+        PrepareStationStatics(*this, m_sourceCard,
+                              TermStatics(m_stations[TermKind::Source], *m_model, TermKind::Source)) &&
+        PrepareStationStatics(*this, m_receiverCard,
+                              TermStatics(m_stations[TermKind::Receiver], *m_model, TermKind::Receiver));
+}
+
+void SbSCResidualStatics::FinalizeJob()
+{
+    if (!std::exchange(m_cardsReady, false) || !WritesProducts())
+        return;
+    if (m_sourceCard.Save(*this))
+        m_receiverCard.Save(*this);
 }

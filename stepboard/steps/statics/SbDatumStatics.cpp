@@ -281,4 +281,6 @@ void SbDatumStatics::EndOfData()
             QString("%1: %2 traces were dead or lay off the line definition, and were left out.")
                 .arg(GetName())
                 .arg(m_dropped));
+    if (!IsJobEnding() && WritesProducts())
+        PrepareCards();
 }

@@ -88,6 +88,7 @@ private:
 
     // At the end of the job.
     bool SettleFloatingDatum();
+    void PrepareCards();
     bool SmoothBins();
     std::int64_t SmoothingReach() const;
     void MakeFloating(Stations& stations, const NearbyBins& nearby) const;
@@ -100,6 +101,7 @@ private:
     int m_firstLine = 0, m_firstLocation = 0;
     double m_smoothingSpacing = 0; ///< Of the bins along a line; 0 where it is not needed.
     OutputCard<StaticCard> m_sourceCard, m_receiverCard, m_cmpCard;
+    bool m_cardsReady = false; ///< The cards hold the statics, and can be written.
 
     Stations m_sources, m_receivers;
     std::map<Cell, StationStatic> m_bins;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <utility>
 
 const StepInfo SbFlatDatumStatics::Info{
     .Code = 1808,
@@ -96,20 +97,28 @@ bool SbFlatDatumStatics::ProcessRecord()
     return true;
 }
 
-bool SbFlatDatumStatics::Save(OutputCard<StaticCard>& card, const Stations& stations)
+bool SbFlatDatumStatics::Prepare(OutputCard<StaticCard>& card, const Stations& stations)
 {
     std::vector<StationStatic> rows;
     rows.reserve(stations.size());
     for (const auto& [key, station] : stations)
         rows.push_back(station);
-    return SaveStationStatics(*this, card, rows);
+    return PrepareStationStatics(*this, card, rows);
 }
 
-void SbFlatDatumStatics::FinalizeJob()
+// A card that cannot be written fails the job here, before any output of it is put in place.
+void SbFlatDatumStatics::EndOfData()
 {
     if (!WritesProducts())
         return;
     Console()->Message("Outputting flat datum statics.");
-    if (Save(m_sourceCard, m_sources))
-        Save(m_receiverCard, m_receivers);
+    m_cardsReady = Prepare(m_sourceCard, m_sources) && Prepare(m_receiverCard, m_receivers);
+}
+
+void SbFlatDatumStatics::FinalizeJob()
+{
+    if (!std::exchange(m_cardsReady, false) || !WritesProducts())
+        return;
+    if (m_sourceCard.Save(*this))
+        m_receiverCard.Save(*this);
 }

@@ -34,6 +34,7 @@ public:
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
     void RegisterOutputHeaders() override;
+    void EndOfData() override;
     void FinalizeJob() override;
     void EditParameters() override;
 
@@ -44,10 +45,11 @@ private:
     void Describe(ParameterTable& table) override;
     bool OpenCard(OutputCard<StaticCard>& card, const AuxiliaryPort& port);
     static void Note(Stations& stations, const StationStatic& station);
-    bool Save(OutputCard<StaticCard>& card, const Stations& stations);
+    bool Prepare(OutputCard<StaticCard>& card, const Stations& stations);
 
     DatumModel m_model;
     TraceShifter m_shifter;
     OutputCard<StaticCard> m_sourceCard, m_receiverCard;
+    bool m_cardsReady = false; ///< The cards hold the statics, and can be written.
     Stations m_sources, m_receivers;
 };

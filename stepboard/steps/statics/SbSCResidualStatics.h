@@ -62,6 +62,7 @@ public:
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
     void RegisterOutputHeaders() override;
+    void EndOfData() override;
     void FinalizeJob() override;
     void EditParameters() override;
 
@@ -88,6 +89,7 @@ private:
     double m_lineSpacing = 0, m_locationSpacing = 0;
     float m_classWidth = 0; ///< Of the offset classes.
     OutputCard<StaticCard> m_sourceCard, m_receiverCard;
+    bool m_cardsReady = false; ///< The cards hold the solution, and can be written.
 
     std::vector<float> m_samples, m_window, m_pilot, m_refined, m_shifted;
     numerics::CorrelationBuffers m_buffers;

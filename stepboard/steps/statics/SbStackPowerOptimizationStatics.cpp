@@ -127,6 +127,7 @@ bool SbStackPowerOptimizationStatics::SetUpGrid()
 bool SbStackPowerOptimizationStatics::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_windowAxis.reset();
+    m_cardsReady = false;
     if (!SetUpWindow(TraceAxis::Of(InputData())))
         return false;
     if (PilotStackType != Stacks::None && !m_stacks.Find(*this))

@@ -99,6 +99,7 @@ private:
     std::optional<TraceAxis> m_windowAxis;      ///< That of the traces on which the window was placed.
     StationPlaces m_places;
     OutputCard<StaticCard> m_sourceCard, m_receiverCard;
+    bool m_cardsReady = false; ///< The cards hold the solution, and can be written.
     FollowingFile m_stacks;
 
     std::vector<float> m_samples;

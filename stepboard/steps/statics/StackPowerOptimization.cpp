@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <utility>
 
 using numerics::truncate_to;
 
@@ -165,7 +166,14 @@ void SbStackPowerOptimizationStatics::EndOfData()
     }
     Console()->Message(ending);
     Console()->Message("Writing source and receiver statics.");
-    if (PilotStackType != Stacks::None)
+    // The cards are saved at the job's end; one that cannot be written fails the job here, before the
+    // stacks or any other output is put in place.
+    m_cardsReady =
+        PrepareStationStatics(*this, m_sourceCard,
+                              TermStatics(m_stations[TermKind::Source], *m_model, TermKind::Source)) &&
+        PrepareStationStatics(*this, m_receiverCard,
+                              TermStatics(m_stations[TermKind::Receiver], *m_model, TermKind::Receiver));
+    if (m_cardsReady && PilotStackType != Stacks::None)
         WriteStacks();
 }
 
@@ -222,10 +230,8 @@ bool SbStackPowerOptimizationStatics::WriteStacks()
 
 void SbStackPowerOptimizationStatics::FinalizeJob()
 {
-    if (IsCopy() || !WritesProducts())
+    if (IsCopy() || !WritesProducts() || !std::exchange(m_cardsReady, false))
         return;
-    if (SaveStationStatics(*this, m_sourceCard,
-                           TermStatics(m_stations[TermKind::Source], *m_model, TermKind::Source)))
-        SaveStationStatics(*this, m_receiverCard,
-                           TermStatics(m_stations[TermKind::Receiver], *m_model, TermKind::Receiver));
+    if (m_sourceCard.Save(*this))
+        m_receiverCard.Save(*this);
 }

@@ -1,14 +1,32 @@
 #include "steps/statics/StationCards.h"
 
+namespace {
+
+void HoldJust(StaticCard& card, std::span<const StationStatic> rows)
+{
+    card.ClearRows();
+    card.AddStaticRecords(rows);
+    card.BuildFunctionIndex();
+}
+
+} // namespace
+
 bool SaveStationStatics(SbProcessingStep& step, OutputCard<StaticCard>& card,
                         std::span<const StationStatic> rows)
 {
     if (!card)
         return true;
-    card->ClearRows();
-    card->AddStaticRecords(rows);
-    card->BuildFunctionIndex();
+    HoldJust(*card, rows);
     return card.Save(step);
+}
+
+bool PrepareStationStatics(SbProcessingStep& step, OutputCard<StaticCard>& card,
+                           std::span<const StationStatic> rows)
+{
+    if (!card)
+        return true;
+    HoldJust(*card, rows);
+    return card.CanSave(step);
 }
 
 std::vector<StationStatic> TermStatics(const StationMap& stations, const SurfaceConsistentModel& model,

@@ -54,6 +54,9 @@ std::string_view FormatFixed(NumberBuffer& buffer, double value, int decimals, b
         std::to_chars(buffer.data(), buffer.data() + buffer.size(), shown, std::chars_format::fixed, decimals)
             .ptr;
     std::string_view text(buffer.data(), end);
+    // A value that rounds to zero is written without a sign: "0.00", not "-0.00".
+    if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string_view::npos)
+        text.remove_prefix(1);
     if (!trailingZeros && decimals > 0) {
         text = text.substr(0, text.find_last_not_of('0') + 1);
         if (text.ends_with('.'))
@@ -69,13 +72,23 @@ bool ReadsBackAs(std::string_view text, double value)
     return read && static_cast<float>(*read) == static_cast<float>(value);
 }
 
+constexpr double CloseEnough = 1e-2;
+
 /// Within a part in a hundred: the first two significant digits stand, where a narrow field can hold no
 /// more of a very small value.
 bool ReadsBackClose(std::string_view text, double value)
 {
-    constexpr double closeEnough = 1e-2;
     const std::optional<double> read = ParseReal(text);
-    return read && (ReadsBackAs(text, value) || std::abs(*read - value) <= closeEnough * std::abs(value));
+    return read && (ReadsBackAs(text, value) || std::abs(*read - value) <= CloseEnough * std::abs(value));
+}
+
+/// Within a part in a hundred of the last of the table's decimals: a value so near 0 that the table's
+/// precision cannot tell it from 0, such as the rounding left in a solution of statics (1e-6 ms), where
+/// no width holds it to a part in a hundred of itself.
+bool ReadsBackWithinTheTable(std::string_view text, double value, int decimals)
+{
+    const std::optional<double> read = ParseReal(text);
+    return read && std::abs(*read - value) <= CloseEnough * std::pow(10.0, -decimals);
 }
 
 } // namespace
@@ -261,6 +274,7 @@ ColumnWriter& ColumnWriter::Number(ColumnField field, double value, int decimals
             return rule == Decimals::AsAsked ? blankWillDo || ReadsBackClose(written, value)
                                              : ReadsBackAs(written, value);
         };
+        const std::string asTheTableHasIt = text;
         for (int more = decimals + 1; more <= MostRealDecimals && !isEnough(text); ++more) {
             std::string longer = format(more);
             if (longer.size() > width)
@@ -268,8 +282,14 @@ ColumnWriter& ColumnWriter::Number(ColumnField field, double value, int decimals
             text = std::move(longer);
         }
         if (!blankWillDo && !ReadsBackClose(text, value)) {
-            Refuse("needs more decimals than the field holds", field, format(MostRealDecimals));
-            return *this;
+            // The decimals that a card adds are for a value that they hold; one too near 0 for any keeps
+            // its table's form, and another is refused, as it would be lost.
+            const std::string& nearZero = rule == Decimals::AsAsked ? asTheTableHasIt : text;
+            if (!ReadsBackWithinTheTable(nearZero, value, decimals)) {
+                Refuse("needs more decimals than the field holds", field, format(MostRealDecimals));
+                return *this;
+            }
+            text = nearZero;
         }
     } else {
         while (text.size() > width && decimals > 0 && ReadsBackClose(format(decimals - 1), value))

@@ -90,9 +90,11 @@ private:
 /// Builds a file in memory, every field padded in its own columns, at first left-aligned, in whatever order
 /// they are given. A real number is written in the fixed notation of its table, with the decimals that it
 /// asks for. It gets more only where those would take it further than a part in a hundred from its value,
-/// and fewer only where it is too wide for the field otherwise, as far as it stays that close. One that the
-/// field cannot hold so leaves an undefined value blank and fails the whole file for any other value, as do
-/// fields that collide.
+/// and fewer only where it is too wide for the field otherwise, as far as it stays that close. A value so
+/// near 0 that no width holds it that close, but that the table's decimals write within a part in a hundred
+/// of their last decimal, is written as they give it: a static of 1e-6 ms as 0.00. One that the field cannot
+/// hold so leaves an undefined value blank and fails the whole file for any other value, as do fields that
+/// collide.
 class ColumnWriter
 {
 public:

@@ -105,6 +105,9 @@ public:
     bool Write();
     /// Writes the card's own file, after copying it to its name followed by ".bak".
     bool SaveWithBackup();
+    /// Whether SaveWithBackup can write every field of the rows as they stand, reporting why not as it
+    /// would; touches no file. For a job that checks its products before it puts any output in place.
+    bool CanSaveWithBackup();
     /// FileName stays as it is.
     bool SaveAs(const QString& fileName);
 
@@ -289,6 +292,9 @@ private:
     enum class State { Constructed, Loaded, Failed };
 
     bool Save(bool withBackup);
+    /// The file's contents, or false, having reported why they cannot be written to SaveName.
+    bool Format(ColumnWriter& writer);
+    bool FailToWrite(const QString& reason) const;
     bool NamesThisKind(const QString& header) const;
 
     /// Nothing when the card has no index.

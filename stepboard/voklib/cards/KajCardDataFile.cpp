@@ -276,36 +276,50 @@ bool KajCardData::SaveWithBackup()
     return Save(true);
 }
 
+bool KajCardData::CanSaveWithBackup()
+{
+    m_saveName = m_fileName;
+    ColumnWriter writer;
+    return Format(writer);
+}
+
 bool KajCardData::SaveAs(const QString& fileName)
 {
     m_saveName = fileName;
     return Save(false);
 }
 
+bool KajCardData::FailToWrite(const QString& reason) const
+{
+    return m_console->Fail(QString("cannot write %1: %2").arg(Printable(m_saveName), reason), true);
+}
+
+bool KajCardData::Format(ColumnWriter& writer)
+{
+    if (!m_kind.Writable)
+        return FailToWrite("files of this kind can only be read");
+    if (m_state == State::Failed && IsSameFile(m_saveName, m_fileName) && HasData())
+        return FailToWrite("the file was not loaded, and its contents would be lost");
+
+    const QScopedValueRollback layout(m_layout, m_kind.WrittenLayout.value_or(m_layout));
+    WriteContents(writer);
+    const FileResult formatted = writer.Result();
+    return formatted || FailToWrite(formatted.Reason);
+}
+
 bool KajCardData::Save(bool withBackup)
 {
-    const auto fail = [&](const QString& reason) {
-        return m_console->Fail(QString("cannot write %1: %2").arg(Printable(m_saveName), reason), true);
-    };
-    if (!m_kind.Writable)
-        return fail("files of this kind can only be read");
-    if (m_state == State::Failed && IsSameFile(m_saveName, m_fileName) && HasData())
-        return fail("the file was not loaded, and its contents would be lost");
-
     // The old backup is kept until the new contents are known to be sound.
-    const QScopedValueRollback layout(m_layout, m_kind.WrittenLayout.value_or(m_layout));
     ColumnWriter writer;
-    WriteContents(writer);
-    if (const FileResult formatted = writer.Result(); !formatted)
-        return fail(formatted.Reason);
-
+    if (!Format(writer))
+        return false;
     if (withBackup && QFileInfo::exists(m_fileName)) {
         const QString backup = m_fileName + ".bak";
         if (const FileResult copied = ReplaceWithCopy(m_fileName, backup); !copied)
-            return fail(QString("no backup could be made in %1: %2").arg(backup, copied.Reason));
+            return FailToWrite(QString("no backup could be made in %1: %2").arg(backup, copied.Reason));
     }
     const FileResult saved = writer.Save(m_saveName);
-    return saved || fail(saved.Reason);
+    return saved || FailToWrite(saved.Reason);
 }
 
 void KajCardData::WriteContents(ColumnWriter& writer) const

@@ -24,13 +24,22 @@ double Bins(double distance, double spacing)
     return distance / spacing + nudge;
 }
 
+/// `bins` from the first number, `increment` apart. The nudge goes towards the higher number whatever the
+/// increment's sign: the grid's spacings are signed so that numbers grow away from its origin, and a
+/// negative increment must not turn the nudge into the bin before.
+double Number(double first, double increment, double bins)
+{
+    constexpr double nudge = 0.00001;
+    return first + increment * (bins + (increment < 0 ? -nudge : nudge));
+}
+
 } // namespace
 
 BinPosition ConvertToBinGrid(double easting, double northing, const BinGrid& grid)
 {
     const auto [east, north] = Rotate(easting, northing, grid);
-    return {.Line = grid.FirstLine + grid.LineIncrement * Bins(east, grid.LineSpacing),
-            .Location = grid.FirstLocation + grid.LocationIncrement * Bins(north, grid.LocationSpacing)};
+    return {.Line = Number(grid.FirstLine, grid.LineIncrement, east / grid.LineSpacing),
+            .Location = Number(grid.FirstLocation, grid.LocationIncrement, north / grid.LocationSpacing)};
 }
 
 RotatedPosition RotateToGrid(double easting, double northing, const BinGrid& grid, double firstLine,

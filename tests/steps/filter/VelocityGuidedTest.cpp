@@ -52,6 +52,25 @@ TEST(VelocityGuidedBwFilter, AConeAtTimeZeroTakesAllOrNothing)
     EXPECT_LT(Change(Whistle(), RunStep<ConeFilter>(Whistle(), {{"FilterType", 1}}), 0, 0, 1000), 1e-6);
 }
 
+// A cone that starts beyond the traces is held to their last sample, and the user is told so; one that
+// starts within them is not warned of.
+TEST(VelocityGuidedBwFilter, AConeBeyondTheTracesIsHeldToTheirEndWithAWarning)
+{
+    for (const auto& [type, filtered] :
+         {std::pair{0, "the step filters nothing but the traces' last samples"},
+          std::pair{1, "the step filters the whole of every trace"}}) {
+        const JobOutput beyond = RunStep<ConeFilter>(Whistle(), {{"FilterType", type}, {"BulkShift", 1e9}});
+        EXPECT_THAT(
+            beyond.Console,
+            HasSubstr(std::string("BulkShift 1e+09 ms lies beyond the traces' last sample, at 1998 ms, so "
+                                  "that the cone of every trace is held to its last sample: ") +
+                      filtered));
+        const JobOutput within = RunStep<ConeFilter>(Whistle(), {{"FilterType", type}, {"BulkShift", 1500}});
+        EXPECT_THAT(within.Console, testing::Not(HasSubstr("BulkShift")));
+    }
+    EXPECT_LT(Change(Whistle(), RunStep<ConeFilter>(Whistle(), {{"BulkShift", 1e9}}), 0, 0, 500), 1e-6);
+}
+
 TEST(VelocityGuidedBwFilter, TheTwoSidesAddUpToTheTrace)
 {
     for (const int type : {0, 1}) {

@@ -131,6 +131,27 @@ TEST(CmpBinning, NegativeIncrementsStillNumberAwayFromCorner1)
     EXPECT_THAT(output.Console, HasSubstr("CrosslineIncrement -1 is taken by its magnitude: location numbers "
                                           "grow from corner 1 towards corner 2 by 1"));
     EXPECT_THAT(output.Console, HasSubstr("InlineIncrement -2 is taken by its magnitude"));
+
+    // Midpoints on the edges of bins from their corners (whole bins from corner 1) and from their centres
+    // (half bins): each lies in the bin after its edge, whatever the increments' signs.
+    const TestData onEdges = Midpoints({{50, 25}, {12.5, 37.5}, {0, 0}});
+    const auto binsOf = [&](int definition, int increment) {
+        const JobOutput numbered =
+            RunStep<SbCmpBin>(onEdges, With(NorthGrid, {{"CoordinateDefinition", definition},
+                                                        {"InlineIncrement", increment},
+                                                        {"CrosslineIncrement", increment}}));
+        std::vector<std::pair<float, float>> bins;
+        for (const SeismicTrace& trace : numbered.Records.at(0))
+            bins.push_back(BinOf(trace));
+        return bins;
+    };
+    using Bins = std::vector<std::pair<float, float>>;
+    EXPECT_EQ(binsOf(1, 1), (Bins{{1002, 2001}, {1000, 2001}, {1000, 2000}}));
+    EXPECT_EQ(binsOf(0, 1), (Bins{{1002, 2001}, {1001, 2002}, {1000, 2000}}));
+    for (const int definition : {0, 1})
+        for (const int increment : {1, 2})
+            EXPECT_EQ(binsOf(definition, -increment), binsOf(definition, increment))
+                << "CoordinateDefinition " << definition << ", increments of " << increment;
 }
 
 // A grid that would number every trace alike, or beyond what a header holds, is refused before a trace is

@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 
 namespace {
@@ -135,11 +137,22 @@ TEST(BandAid, RefusesNoPassesAndAnEmptyWindow)
         {{{"GaussianFactor", 0}}, "GaussianFactor must be above 0, not 0."},
         {{{"NumberOfHarmonics", -1}}, "NumberOfHarmonics must be from 0 to 16777216, not -1."},
         {{{"LimitHiEndFrequency", true}, {"HiEndFrequency", 0}}, "HiEndFrequency must be above 0, not 0."},
+        {{{"HiCutRolloff", -18}}, "HiCutRolloff must be at least 0, not -18."},
+        {{{"LoCutRolloff", -36}}, "LoCutRolloff must be at least 0, not -36."},
     };
     for (const auto& [settings, text] : cases) {
         const JobOutput output = TryStep<SbBandAid>(Wavelet, settings);
         EXPECT_TRUE(output.Failed()) << text;
         EXPECT_THAT(output.Console, testing::HasSubstr(text));
+    }
+    // A roll-off of 0 is no taper, and one of a taper that is off is not read.
+    for (const Settings& sound : std::vector<Settings>{{{"HiCutRolloff", 0}, {"LoCutRolloff", 0}},
+                                                       {{"ApplyHiCutTaper", false}, {"HiCutRolloff", -18}},
+                                                       {{"ApplyLoCutTaper", false}, {"LoCutRolloff", -36}}}) {
+        const JobOutput output = TryStep<SbBandAid>(Wavelet, sound);
+        EXPECT_TRUE(output.Completed()) << output.Console;
+        const std::vector<double> samples = output.Samples();
+        EXPECT_LT(std::ranges::max(samples, {}, [](double value) { return std::abs(value); }), 1e3);
     }
 }
 

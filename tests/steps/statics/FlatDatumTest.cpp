@@ -141,6 +141,21 @@ TEST(FlatDatumStatics, ACardThatCannotBeWrittenFailsTheJobAndStaysWhole)
     EXPECT_EQ(ReadFileBytes(run->Sources), before);
 }
 
+// The receiver card is checked before the source card is saved: a location wider than its column leaves both
+// as they were.
+TEST(FlatDatumStatics, AReceiverCardThatCannotBeWrittenLeavesTheSourceCardAsItWas)
+{
+    TestData input = Elevations();
+    input.Trace(1, 2).Header.ReceiverLocation = 2000000000;
+    const auto run = WithCards(input);
+    const QByteArray sources = ReadFileBytes(run->Sources);
+    const JobOutput output = run->Job.Run();
+    EXPECT_TRUE(output.Failed());
+    EXPECT_THAT(output.Console, HasSubstr("\"2000000000\" is too wide"));
+    EXPECT_EQ(ReadFileBytes(run->Sources), sources);
+    EXPECT_EQ(ReadFileBytes(run->Receivers), "");
+}
+
 TEST(FlatDatumStatics, RefusesAMissingCardFileAndNoVelocity)
 {
     const auto run = WithCards(Elevations());

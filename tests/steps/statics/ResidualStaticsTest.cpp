@@ -1,10 +1,14 @@
 #include "StaticsSurvey.h"
 #include "steps/auxiliary/CardSteps.h"
+#include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/statics/SbSCResidualStatics.h"
+#include "support/core/Files.h"
 #include "support/flow/TestJob.h"
 #include "support/widgets/Driver.h"
 
 #include <gmock/gmock.h>
+
+#include <map>
 
 using testing::HasSubstr;
 
@@ -112,6 +116,36 @@ TEST(SCResidualStatics, OutputsThePilotOfEachGather)
         EXPECT_EQ(given.SamplesPerTrace, 100);
         EXPECT_EQ(given.TracesPerRecord, 1);
     }
+}
+
+// A card that cannot be written fails the job before any output is put in place: the gathers that the job
+// writes and the source card stay as the job before left them.
+TEST(SCResidualStatics, ACardThatCannotBeWrittenLeavesEveryOutputAsItWas)
+{
+    const StaticsLine line;
+    TestJob job{SurveyType::TwoD, &StaticsLine::Describe};
+    const auto run = [&](const TestData& input, double windowStart) {
+        job.Input(input).Then<SbSCResidualStatics>({{"WindowStart", windowStart}, {"WindowStop", 1200}});
+        LinkStationCards(job);
+        job.Flow.Then<SbSeismicFile>({{"FileName", "gathers.sgy"}});
+        return job.Run();
+    };
+    ASSERT_TRUE(run(line.CmpGathers(), 800).Completed());
+    const QStringList outputs{"Auxiliary/sources.txt", "Auxiliary/receivers.txt", "Seismic/gathers.sgy"};
+    std::map<QString, QByteArray> before;
+    for (const QString& output : outputs) {
+        before[output] = ReadFileBytes(job.Project.Path(output));
+        ASSERT_FALSE(before[output].isEmpty()) << output.toStdString();
+    }
+
+    // A receiver location of ten digits is wider than the card's column.
+    TestData input = line.CmpGathers();
+    input.Records.at(input.Records.size() / 2)[0].Header.ReceiverLocation = 2000000000;
+    const JobOutput failed = run(input, 700);
+    EXPECT_TRUE(failed.Failed());
+    EXPECT_THAT(failed.Console, HasSubstr("\"2000000000\" is too wide"));
+    for (const QString& output : outputs)
+        EXPECT_TRUE(ReadFileBytes(job.Project.Path(output)) == before[output]) << output.toStdString();
 }
 
 TEST(SCResidualStatics, RefusesWhatItCannotUse)

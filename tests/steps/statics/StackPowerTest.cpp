@@ -4,6 +4,7 @@
 #include "steps/geometry/SbGeometry.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/statics/SbStackPowerOptimizationStatics.h"
+#include "support/core/Files.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
 #include "support/segyio/SegyioFile.h"
@@ -14,6 +15,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdint>
+#include <map>
 
 using testing::HasSubstr;
 
@@ -152,6 +154,45 @@ TEST(StackPowerStatics, TheStacksReadBackAsARecordForEachKind)
             EXPECT_EQ(trace.Header.Channel, channel++);
         }
     }
+}
+
+// A card that cannot be written fails the job before any output is put in place: the source card, the stacks
+// and the receiver card stay as the job before left them.
+TEST(StackPowerStatics, ACardThatCannotBeWrittenLeavesEveryOutputAsItWas)
+{
+    const StaticsLine line;
+    TestJob job{SurveyType::TwoD, &StaticsLine::Describe};
+    const auto run = [&](const TestData& input, int iterations) {
+        job.Input(input).Then<SbStackPowerOptimizationStatics>({{"WindowStart", 800},
+                                                                {"WindowStop", 1200},
+                                                                {"MaximumIterations", iterations},
+                                                                {"PilotStackType", 2}});
+        LinkStationCards(job);
+        job.Flow.Then<SbSeismicFile>({{"FileName", "stacks.sgy"}});
+        return job.Run();
+    };
+    ASSERT_TRUE(run(line.CmpGathers(), 1).Completed());
+    const QStringList outputs{"Auxiliary/sources.txt", "Auxiliary/receivers.txt", "Seismic/stacks.sgy"};
+    std::map<QString, QByteArray> before;
+    for (const QString& output : outputs) {
+        before[output] = ReadFileBytes(job.Project.Path(output));
+        ASSERT_FALSE(before[output].isEmpty()) << output.toStdString();
+    }
+
+    // A receiver location of ten digits is wider than the card's column.
+    TestData input = line.CmpGathers();
+    input.Records.at(input.Records.size() / 2)[0].Header.ReceiverLocation = 2000000000;
+    const JobOutput failed = run(input, 6);
+    EXPECT_TRUE(failed.Failed());
+    EXPECT_THAT(failed.Console, HasSubstr("\"2000000000\" is too wide"));
+    EXPECT_THAT(failed.Console, testing::Not(HasSubstr("Outputting source stack.")));
+    for (const QString& output : outputs)
+        EXPECT_TRUE(ReadFileBytes(job.Project.Path(output)) == before[output]) << output.toStdString();
+
+    // The same job without the wide location puts everything in place.
+    ASSERT_TRUE(run(line.CmpGathers(), 6).Completed());
+    for (const QString& output : outputs)
+        EXPECT_FALSE(ReadFileBytes(job.Project.Path(output)) == before[output]) << output.toStdString();
 }
 
 TEST(StackPowerStatics, RefusesWhatCannotEnd)

@@ -98,6 +98,22 @@ TEST(ColumnWriter, ARealNumberGetsTheDecimalsOfItsTableOrThoseThatASmallValueNee
                                          QByteArray(precise).leftJustified(width).toStdString() + "\n");
     }
 
+    // A value too near 0 for any width to hold to a part in a hundred of itself, as the rounding left in a
+    // solution, but within a part in a hundred of the table's last decimal, keeps the table's form.
+    const std::tuple<double, int, const char*> nearZero[] = {
+        {-0.000000953674, 2, "0.00     "},
+        {0.000000953674, 2, "0.00     "},
+        {-0.0000004, 3, "0.000    "},
+        {0.00009, 2, "0.00009  "},
+    };
+    for (const auto& [value, decimals, written] : nearZero) {
+        SCOPED_TRACE(written);
+        ColumnWriter writer;
+        writer.Real({1, 9}, value, decimals).EndLine();
+        EXPECT_TRUE(writer.Result()) << writer.Result().Reason.toStdString();
+        EXPECT_EQ(writer.Contents(), std::string(written) + "\n");
+    }
+
     // A field without decimals is read as an integer, and rounds.
     ColumnWriter integers;
     integers.Real({1, 6}, 12.7, 0).EndLine();
@@ -123,6 +139,14 @@ TEST(ColumnWriter, AFieldThatCannotBeWrittenLeavesTheOldFile)
          "too wide"},
         {[](ColumnWriter& writer) {
              writer.Real({1, 4}, 0.004, 2);
+         },
+         "needs more decimals"},
+        {[](ColumnWriter& writer) {
+             writer.Real({1, 4}, 0.0002, 2);
+         },
+         "needs more decimals"},
+        {[](ColumnWriter& writer) {
+             writer.Real({1, 9}, -0.00000023, 6);
          },
          "needs more decimals"},
         {[](ColumnWriter& writer) {

@@ -50,6 +50,29 @@ TEST_F(Statics, AJobsRecordsAreWrittenOnceEachAndInTheDefaultColumns)
     EXPECT_EQ(card.YAxisLimits(), (ValueRange{-50, 0}));
 }
 
+// What a solution leaves of a static of 0, a float's rounding of about 1e-6 ms, is 0.00 to the card; a static
+// that its columns cannot hold is refused before the file is touched, and says so without writing.
+TEST_F(Statics, TheRoundingOfASolutionIsWrittenAsZeroAndWhatCannotBeWrittenIsRefusedAhead)
+{
+    const QString path = folder.Write("card", "old");
+    ReceiverStaticCard card(&console, path);
+    card.AddStaticRecords({{{.Line = 1, .Location = 4, .Static = -0.000000953674},
+                            {.Line = 1, .Location = 5, .Static = 0.000000953674}}});
+    ASSERT_TRUE(card.CanSaveWithBackup()) << console.ErrorText();
+    EXPECT_EQ(folder.Read("card"), "old");
+    ASSERT_TRUE(card.SaveWithBackup()) << console.ErrorText();
+    EXPECT_EQ(folder.Read("card"), "2 KAJ 3.0 Receiver Statics File\n1\n1         2        \n"
+                                   "4         0.00      0.00      0.00     \n"
+                                   "5         0.00      0.00      0.00     \n");
+
+    const QByteArray saved = folder.Read("card");
+    card.AddStaticRecord({.Line = 1, .Location = 6, .Easting = 5e9, .Static = 1});
+    EXPECT_FALSE(card.CanSaveWithBackup());
+    EXPECT_THAT(console.ErrorText(), testing::HasSubstr("\"5000000000\" is too wide"));
+    EXPECT_EQ(folder.Read("card"), saved);
+    EXPECT_EQ(folder.Read("card.bak"), "old");
+}
+
 TEST_F(Statics, AFieldFileIsSoughtOnAllLinesInOrder)
 {
     FieldFileStaticCard card(
