@@ -33,14 +33,22 @@ protected:
         return card.Open(*this, port, "Output directory for %1 does not exist.  Correct and resubmit.");
     }
 
-    /// Replaces the file of a card that is linked, without a backup. A failure fails the job.
+    /// For EndOfData: a card that is linked then holds just these corrections, and one that could not be
+    /// written fails the job, before any output is put in place. Touches no file.
     template <class Card>
-    bool WriteCard(OutputCard<Card>& card, std::span<const CorrectionRecord> corrections)
+    bool PrepareCard(OutputCard<Card>& card, std::span<const CorrectionRecord> corrections)
     {
         if (!card)
             return true;
         card->ClearRows();
         card->AddCorrections(corrections);
-        return card->Write() || FailJob();
+        return card.CanSave(*this);
+    }
+    /// For FinalizeJob, under WritesProducts: replaces the file of a card that is linked, without a backup.
+    /// A failure fails the job.
+    template <class Card>
+    bool WriteCard(OutputCard<Card>& card)
+    {
+        return !card || card->Write() || FailJob();
     }
 };

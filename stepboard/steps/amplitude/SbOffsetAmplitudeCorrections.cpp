@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 const StepInfo SbOffsetAmplitudeCorrections::Info{
     .Code = 117,
@@ -106,7 +107,9 @@ void SbOffsetAmplitudeCorrections::AddEnvelope(const SeismicTrace& trace, std::s
     numerics::vec_add(sum, m_envelope, sum);
 }
 
-// Here, and not in FinalizeJob, where the following step would have closed its file already.
+// Here, and not in FinalizeJob, where the following step would have closed its file already. The card is
+// filled here too, and one that cannot be written fails the job before any output is put in place;
+// FinalizeJob saves it.
 void SbOffsetAmplitudeCorrections::EndOfData()
 {
     const std::vector<CorrectionRecord> scalars = ComputeOffsetScalars();
@@ -115,7 +118,15 @@ void SbOffsetAmplitudeCorrections::EndOfData()
         if (!m_binFile.Replace(*this, *Output().Dataset, {&record, 1}))
             return;
     }
-    if (WriteOffsetGains(scalars))
+    Console()->Message("Writing gain corrections.");
+    m_cardReady = PrepareCard(m_card, scalars);
+}
+
+void SbOffsetAmplitudeCorrections::FinalizeJob()
+{
+    if (!std::exchange(m_cardReady, false) || !WritesProducts())
+        return;
+    if (WriteCard(m_card))
         Console()->Message("Output of gain corrections complete.");
 }
 
@@ -170,12 +181,6 @@ SeismicRecord SbOffsetAmplitudeCorrections::BuildBinRecord()
         record[bin].SetSamples(m_envelopeSums[bin]);
     }
     return record;
-}
-
-bool SbOffsetAmplitudeCorrections::WriteOffsetGains(std::span<const CorrectionRecord> scalars)
-{
-    Console()->Message("Writing gain corrections.");
-    return WriteCard(m_card, scalars);
 }
 
 bool SbOffsetAmplitudeCorrections::DescribeGiven(DatasetDescription& data) const

@@ -28,6 +28,7 @@ public:
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
     void EndOfData() override;
+    void FinalizeJob() override;
     void EditParameters() override;
 
 private:
@@ -39,9 +40,9 @@ private:
     int BinCount() const { return static_cast<int>(m_traceCounts.size()); }
     std::vector<CorrectionRecord> ComputeOffsetScalars() const;
     SeismicRecord BuildBinRecord();
-    bool WriteOffsetGains(std::span<const CorrectionRecord> scalars);
 
     OutputCard<OffsetGainCorrection> m_card;
+    bool m_cardReady = false; ///< The card holds the corrections, and can be written.
     FollowingFile m_binFile;
     numerics::WorkArray<float, 2> m_envelopeSums;
     numerics::WorkArray<int> m_traceCounts;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using numerics::truncate_to;
 
@@ -127,8 +128,10 @@ ByTermKind<TermKey> SbSCGainCorrections::TermKeys(const TraceHeaderValues& heade
     return keys;
 }
 
-// A station is placed by its first measured trace or, while it has none, by its first trace.
-void SbSCGainCorrections::FinalizeJob()
+// A station is placed by its first measured trace or, while it has none, by its first trace. The gains are
+// solved once the records are through, and a card that cannot be written fails the job here, before any
+// output is put in place.
+void SbSCGainCorrections::EndOfData()
 {
     if (!WritesProducts())
         return;
@@ -139,8 +142,16 @@ void SbSCGainCorrections::FinalizeJob()
 
     m_decomposition.SolveTerms(Compute, RmsToleranceLevel, *Console());
     Console()->Message("Writing gain corrections.");
-    if (WriteSourceGains() && WriteReceiverGains())
-        WriteOffsetGains();
+    m_cardsReady = PrepareCard(m_sourceCard, StationGains(TermKind::Source)) &&
+                   PrepareCard(m_receiverCard, StationGains(TermKind::Receiver)) && PrepareOffsetGains();
+}
+
+void SbSCGainCorrections::FinalizeJob()
+{
+    if (!std::exchange(m_cardsReady, false) || !WritesProducts())
+        return;
+    if (WriteCard(m_sourceCard) && WriteCard(m_receiverCard))
+        WriteCard(m_offsetCard);
 }
 
 double SbSCGainCorrections::GainOf(const SurfaceConsistentTerm& term) const
@@ -163,11 +174,11 @@ std::vector<CorrectionRecord> SbSCGainCorrections::StationGains(TermKind kind) c
     return corrections;
 }
 
-bool SbSCGainCorrections::WriteOffsetGains()
+bool SbSCGainCorrections::PrepareOffsetGains()
 {
     std::vector<CorrectionRecord> corrections;
     for (const auto& [key, term] : m_decomposition.Model().Terms(TermKind::Offset))
         corrections.push_back(
             {.Offset = static_cast<float>(key.Location) * m_offsetBinWidth, .Factor = GainOf(term)});
-    return WriteCard(m_offsetCard, corrections);
+    return PrepareCard(m_offsetCard, corrections);
 }

@@ -37,6 +37,7 @@ public:
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     QString InputObjection(const DatasetDescription& input) const override;
     bool ProcessRecord() override;
+    void EndOfData() override;
     void FinalizeJob() override;
     void EditParameters() override;
 
@@ -49,12 +50,11 @@ private:
 
     double GainOf(const SurfaceConsistentTerm& term) const;
     std::vector<CorrectionRecord> StationGains(TermKind kind) const;
-    bool WriteSourceGains() { return WriteCard(m_sourceCard, StationGains(TermKind::Source)); }
-    bool WriteReceiverGains() { return WriteCard(m_receiverCard, StationGains(TermKind::Receiver)); }
-    bool WriteOffsetGains();
+    bool PrepareOffsetGains();
 
     OutputCard<GainCorrection> m_sourceCard, m_receiverCard;
     OutputCard<OffsetGainCorrection> m_offsetCard;
+    bool m_cardsReady = false; ///< The cards hold the solution, and can be written.
     BinGrid m_grid;
     float m_offsetBinWidth = 0;
     numerics::WorkArray<float> m_samples;

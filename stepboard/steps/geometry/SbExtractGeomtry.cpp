@@ -7,6 +7,7 @@
 #include "project/KajProject.h"
 
 #include <cmath>
+#include <utility>
 
 const StepInfo SbExtractGeomtry::Info{
     .Code = 707,
@@ -209,29 +210,45 @@ std::optional<QByteArray> SbExtractGeomtry::NavigationText(const std::vector<Uko
 
 bool SbExtractGeomtry::SaveNavigation()
 {
-    const std::optional<QByteArray> text = NavigationText(m_positions);
-    if (!text)
-        return FailJob();
-    if (const FileResult saved = ReplaceFile(m_navigationFile, *text); !saved)
+    if (const FileResult saved = ReplaceFile(m_navigationFile, m_navigationText); !saved)
         return Fail(QString("%1: cannot write the UKOOA P1/90 file %2: %3")
                         .arg(GetName(), m_navigationFile, saved.Reason));
     return true;
 }
 
-void SbExtractGeomtry::FinalizeJob()
+// The cards and the navigation file are filled once the records are through, and one that cannot be written
+// fails the job here, before any output is put in place. FinalizeJob saves them.
+void SbExtractGeomtry::EndOfData()
 {
     if (!WritesProducts())
         return;
-    const auto save = [this](OutputCard<SpsPointCard>& card, std::vector<SpsPointRecord>& records) {
+    const auto prepare = [this](OutputCard<SpsPointCard>& card, std::vector<SpsPointRecord>& records) {
         if (!card)
             return true;
         SpsPointModel& model = *card->GetSpsPointModel();
         for (SpsPointRecord& record : records)
             model.AppendRecord(std::move(record));
         records.clear();
-        return card.Save(*this);
+        return card.CanSave(*this);
     };
-    if (!save(m_sources, m_newSources) || !save(m_receivers, m_newReceivers))
+    if (!prepare(m_sources, m_newSources) || !prepare(m_receivers, m_newReceivers))
+        return;
+    if (NavigationPort.InUse) {
+        std::optional<QByteArray> text = NavigationText(m_positions);
+        if (!text) {
+            FailJob();
+            return;
+        }
+        m_navigationText = std::move(*text);
+    }
+    m_productsReady = true;
+}
+
+void SbExtractGeomtry::FinalizeJob()
+{
+    if (!std::exchange(m_productsReady, false) || !WritesProducts())
+        return;
+    if (!m_sources.Save(*this) || !m_receivers.Save(*this))
         return;
     if (NavigationPort.InUse)
         SaveNavigation();

@@ -35,6 +35,7 @@ public:
     void GetParameters(StepParameterList& parameters) const override;
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
+    void EndOfData() override;
     void FinalizeJob() override;
     void EditParameters() override;
 
@@ -92,6 +93,9 @@ private:
     OutputCard<SpsPointCard> m_receivers;
     LinkedCard<SpsObserverCard> m_relations;
     QString m_navigationFile;
+    QByteArray m_navigationText; ///< What SaveNavigation writes.
+    bool m_productsReady =
+        false; ///< The cards and the navigation text hold the job's points, and can be written.
     std::vector<SpsPointRecord> m_newSources;
     std::vector<SpsPointRecord> m_newReceivers;
     std::vector<UkooaEntry> m_positions;

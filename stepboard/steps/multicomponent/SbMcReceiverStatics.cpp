@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 using numerics::truncate_to;
 
@@ -263,7 +264,9 @@ void SbMcReceiverStatics::RemoveMeans(std::span<const Equation> equations, std::
     }
 }
 
-void SbMcReceiverStatics::FinalizeJob()
+// The card is filled once the records are through, and one that cannot be written fails the job here, before
+// any output is put in place. FinalizeJob saves it.
+void SbMcReceiverStatics::EndOfData()
 {
     if (!WritesProducts() || !m_card)
         return;
@@ -290,6 +293,13 @@ void SbMcReceiverStatics::FinalizeJob()
         return;
     m_card->AddStaticRecords(rows);
     m_card->BuildFunctionIndex();
+    m_cardReady = m_card.CanSave(*this);
+}
+
+void SbMcReceiverStatics::FinalizeJob()
+{
+    if (!std::exchange(m_cardReady, false) || !WritesProducts())
+        return;
     if (!m_card->Write())
         FailJob();
 }

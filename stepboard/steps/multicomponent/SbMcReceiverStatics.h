@@ -38,6 +38,7 @@ public:
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
     void RegisterOutputHeaders() override;
+    void EndOfData() override;
     void FinalizeJob() override;
     void EditParameters() override;
 
@@ -72,7 +73,8 @@ private:
     static void RemoveMeans(std::span<const Equation> equations, std::span<float> shifts);
 
     OutputCard<ReceiverStaticCard> m_card;
-    float m_windowStart = 0; ///< ms on the traces' own axis
+    bool m_cardReady = false; ///< The card holds the solution, and can be written.
+    float m_windowStart = 0;  ///< ms on the traces' own axis
     int m_windowLength = 0;
     int m_reach = 0;
     std::vector<std::vector<float>> m_normalized; ///< Of the record's traces.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using numerics::truncate_to;
 
@@ -319,12 +320,21 @@ bool SbFirstArrivals::ProcessRecord()
     return true;
 }
 
-void SbFirstArrivals::FinalizeJob()
+// The card is filled once the records are through, and one that cannot be written fails the job here, before
+// any output is put in place. FinalizeJob saves it.
+void SbFirstArrivals::EndOfData()
 {
     if (!WritesProducts() || !m_card)
         return;
     m_card->SetSortKeys(InputData().SortKeys);
     m_card->CopyFrom(std::move(m_picks));
     m_card->BuildFunctionIndex();
+    m_cardReady = m_card.CanSave(*this);
+}
+
+void SbFirstArrivals::FinalizeJob()
+{
+    if (!std::exchange(m_cardReady, false) || !WritesProducts())
+        return;
     m_card.Save(*this);
 }

@@ -57,6 +57,7 @@ public:
     QString InputObjection(const DatasetDescription& input) const override;
     bool ProcessRecord() override;
     void RegisterOutputHeaders() override;
+    void EndOfData() override;
     void FinalizeJob() override;
     void EditParameters() override;
 
@@ -81,5 +82,6 @@ private:
     std::vector<std::vector<float>> m_rows; ///< Of the record, for the array methods.
     std::vector<float> m_samples, m_function;
     OutputCard<FirstBreakTimes> m_card;
+    bool m_cardReady = false; ///< The card holds the job's picks, and can be written.
     std::vector<SeismicPick> m_picks;
 };

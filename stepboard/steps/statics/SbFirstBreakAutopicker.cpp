@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using numerics::truncate_to;
 
@@ -261,12 +262,21 @@ void SbFirstBreakAutopicker::WriteTrace(SeismicTrace& trace, std::span<const flo
     trace.Header.TraceType = LiveTraceType;
 }
 
-void SbFirstBreakAutopicker::FinalizeJob()
+// The card is filled once the records are through, and one that cannot be written fails the job here, before
+// any output is put in place. FinalizeJob saves it.
+void SbFirstBreakAutopicker::EndOfData()
 {
-    if (IsCopy() || !WritesProducts() || !m_card)
+    if (!WritesProducts() || !m_card)
         return;
     m_card->SetSortKeys(InputData().SortKeys);
     m_card->CopyFrom(std::move(m_picks->Rows));
     m_card->BuildFunctionIndex();
+    m_cardReady = m_card.CanSave(*this);
+}
+
+void SbFirstBreakAutopicker::FinalizeJob()
+{
+    if (IsCopy() || !std::exchange(m_cardReady, false) || !WritesProducts())
+        return;
     m_card.Save(*this);
 }

@@ -48,6 +48,7 @@ public:
     QString InputObjection(const DatasetDescription& input) const override;
     bool ProcessRecord() override;
     void RegisterOutputHeaders() override;
+    void EndOfData() override;
     void FinalizeJob() override;
     void EditParameters() override;
 
@@ -75,6 +76,7 @@ private:
     BreakAttribute m_attribute;
     BreakLine m_correction;
     OutputCard<FirstBreakTimes> m_card;
+    bool m_cardReady = false; ///< The card holds the job's picks, and can be written.
     Picks* m_picks = nullptr;
     std::vector<std::vector<float>> m_samples, m_attributes; ///< Of the live traces of the record.
 };

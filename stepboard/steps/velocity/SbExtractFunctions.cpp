@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <utility>
 
 const StepInfo SbExtractFunctions::Info{
     .Code = 2009,
@@ -233,9 +234,11 @@ bool SbExtractFunctions::ProcessRecord()
     return true;
 }
 
-void SbExtractFunctions::FinalizeJob()
+// The card is filled once the records are through, and one that cannot be written fails the job here, before
+// any output is put in place. FinalizeJob saves it.
+void SbExtractFunctions::EndOfData()
 {
-    if (IsCopy() || !m_card || !WritesProducts())
+    if (!m_card || !WritesProducts())
         return;
     std::vector<SeismicPick> rows;
     for (auto& [record, picks] : m_picks->ByRecord)
@@ -245,5 +248,12 @@ void SbExtractFunctions::FinalizeJob()
     m_card->CopyFunctionsFrom(std::move(rows));
     if (Cards.IsVelocityChosen())
         m_card->ConvertFunctionsInPlace();
+    m_cardReady = m_card.CanSave(*this);
+}
+
+void SbExtractFunctions::FinalizeJob()
+{
+    if (IsCopy() || !std::exchange(m_cardReady, false) || !WritesProducts())
+        return;
     m_card.Save(*this);
 }

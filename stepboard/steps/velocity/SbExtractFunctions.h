@@ -38,6 +38,7 @@ public:
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     QString InputObjection(const DatasetDescription& input) const override;
     bool ProcessRecord() override;
+    void EndOfData() override;
     void FinalizeJob() override;
     void EditParameters() override;
 
@@ -55,6 +56,7 @@ private:
     float SharedTolerance();
 
     OutputCard<VelocityFunction> m_card;
+    bool m_cardReady = false; ///< The card holds the job's functions, and can be written.
     Picks* m_picks = nullptr;
     std::vector<int> m_lines;
     std::vector<float> m_locations;

@@ -17,6 +17,8 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
+
 using testing::DoubleNear;
 using testing::Each;
 using testing::ElementsAre;
@@ -188,6 +190,39 @@ TEST(SurfaceConsistentGains, TheWindowMovesByOffsetOverVelocityInSeconds)
     EXPECT_TRUE(beyondTheTrace.Failed());
     EXPECT_THAT(beyondTheTrace.Console, HasSubstr("no live trace has data in the design window"));
     EXPECT_THAT(job.SourceGains(), Near({2, 0.5}));
+}
+
+// A card that cannot be written fails the job before any output is put in place: the gathers that the job
+// writes and every card stay as the job before left them.
+TEST(SurfaceConsistentGains, ACardThatCannotBeWrittenLeavesEveryOutputAsItWas)
+{
+    GainJob job;
+    const auto run = [&](const TestData& input) {
+        job.Input(input).Then<SbSCGainCorrections>({{"OutputOffset", true}});
+        job.LinkCards();
+        job.Flow.Then<SbSeismicFile>({{"FileName", "gathers.sgy"}});
+        return job.Run();
+    };
+    const auto level = [](const TraceHeaderValues& header) {
+        return 1 + header.FieldFile % 3 + header.Channel;
+    };
+    ASSERT_TRUE(run(Shots(3, 3, level)).Completed());
+    const QStringList outputs{"Auxiliary/sources.txt", "Auxiliary/receivers.txt", "Auxiliary/offsets.txt",
+                              "Seismic/gathers.sgy"};
+    std::map<QString, QByteArray> before;
+    for (const QString& output : outputs) {
+        before[output] = job.Project.Read(output);
+        ASSERT_FALSE(before[output].isEmpty()) << output.toStdString();
+    }
+
+    // A receiver location of ten digits is wider than the card's column.
+    TestData input = Shots(3, 3, [](auto& header) { return 2 + header.FieldFile * header.Channel; });
+    input.Trace(1, 1).Header.ReceiverLocation = 2000000000;
+    const JobOutput failed = run(input);
+    EXPECT_TRUE(failed.Failed());
+    EXPECT_THAT(failed.Console, HasSubstr("\"2000000000\" is too wide"));
+    for (const QString& output : outputs)
+        EXPECT_TRUE(job.Project.Read(output) == before[output]) << output.toStdString();
 }
 
 // Without moveout, a window that holds no sample of any trace is refused before a record is written; one that

@@ -1,11 +1,13 @@
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/multicomponent/SbMcReceiverStatics.h"
+#include "steps/seismicfile/SbSeismicFile.h"
 #include "support/cards/CardFiles.h"
 #include "support/flow/TestJob.h"
 #include "support/widgets/Driver.h"
 
 #include <gmock/gmock.h>
 
+#include <map>
 #include <numeric>
 
 using testing::HasSubstr;
@@ -208,6 +210,37 @@ TEST(ReceiverStatics, TheWindowStandsOnEachTracesOwnAxis)
 // Without a lag to keep, or without a neighbour, every static would be 0: such a job is refused before it
 // starts, and the linked card keeps every byte. Below half a sample interval only a lag between traces that
 // already match could be kept.
+// A card that cannot be written fails the job before any output is put in place: the traces that the job
+// writes and the card stay as the job before left them.
+TEST(ReceiverStatics, ACardThatCannotBeWrittenLeavesEveryOutputAsItWas)
+{
+    TestJob job;
+    const QString card = job.Project.Write("Auxiliary/303.txt", CardBefore);
+    const auto run = [&](const TestData& input) {
+        job.Input(input).Then<SbMcReceiverStatics>();
+        job.Flow.Link<SbRcvStatic>({{"FileName", card}});
+        job.Flow.Then<SbSeismicFile>({{"FileName", "traces.sgy"}});
+        return job.Run();
+    };
+    ASSERT_TRUE(run(ShiftedEvents()).Completed());
+    const QStringList outputs{"Auxiliary/303.txt", "Seismic/traces.sgy"};
+    std::map<QString, QByteArray> before;
+    for (const QString& output : outputs) {
+        before[output] = job.Project.Read(output);
+        ASSERT_FALSE(before[output].isEmpty()) << output.toStdString();
+    }
+    ASSERT_NE(before["Auxiliary/303.txt"], CardBefore);
+
+    // A receiver location of ten digits is wider than the card's column.
+    TestData input = ShiftedEvents(2);
+    input.Trace(1, 5).Header.ReceiverLocation = 2000000000;
+    const JobOutput failed = run(input);
+    EXPECT_TRUE(failed.Failed());
+    EXPECT_THAT(failed.Console, HasSubstr("\"2000000000\" is too wide"));
+    for (const QString& output : outputs)
+        EXPECT_TRUE(job.Project.Read(output) == before[output]) << output.toStdString();
+}
+
 TEST(ReceiverStatics, ARefusedJobLeavesTheCardAsItWas)
 {
     const std::pair<Settings, const char*> cases[] = {

@@ -1,5 +1,7 @@
 #include "steps/auxiliary/CardSteps.h"
+#include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/statics/SbFirstArrivals.h"
+#include "steps/statics/SbFirstBreakAutopicker.h"
 #include "support/core/Files.h"
 #include "support/flow/TestJob.h"
 #include "voklib/cards/FirstBreakTimes.h"
@@ -9,6 +11,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <map>
 #include <numbers>
 
 namespace {
@@ -114,4 +117,48 @@ TEST(FirstBreakCard, ThePickerWritesEveryFieldInItsColumnsAndForm)
     EXPECT_EQ(card.GetPicks()[0].SourceEasting, 512345.7);
     EXPECT_EQ(card.GetPicks()[2].Offset, 1237.57);
     EXPECT_TRUE(card.GetPicks()[2].Valid);
+}
+
+template <class Picker>
+class PickCardOutput : public testing::Test
+{};
+using Pickers = testing::Types<SbFirstArrivals, SbFirstBreakAutopicker>;
+TYPED_TEST_SUITE(PickCardOutput, Pickers);
+
+// A card that cannot be written fails the job before any output is put in place: the traces that the job
+// writes and the card stay as the job before left them.
+TYPED_TEST(PickCardOutput, ACardThatCannotBeWrittenLeavesEveryOutputAsItWas)
+{
+    TestJob job;
+    const auto run = [&](const TestData& input) {
+        job.Input(input).template Then<TypeParam>();
+        job.Flow.template Link<SbFirstBreakTimes>({{"FileName", job.Project.Path("Auxiliary/picks.txt")}});
+        job.Flow.template Then<SbSeismicFile>({{"FileName", "picked.sgy"}});
+        return job.Run();
+    };
+    const auto arrivals = [](double delay) {
+        TestData data = MakeGathers({.Traces = 24, .Samples = 400, .OffsetInterval = 50},
+                                    [delay](const TraceHeaderValues& header, double time) {
+                                        return Arrival(time, delay + (header.Offset + 100) / 4);
+                                    });
+        data.Change([](SeismicTrace& trace) { trace.Header.Offset += 100; });
+        return data;
+    };
+    const JobOutput sound = run(arrivals(50));
+    ASSERT_TRUE(sound.Completed()) << sound.Console;
+    const QStringList outputs{"Auxiliary/picks.txt", "Seismic/picked.sgy"};
+    std::map<QString, QByteArray> before;
+    for (const QString& output : outputs) {
+        before[output] = job.Project.Read(output);
+        ASSERT_FALSE(before[output].isEmpty()) << output.toStdString();
+    }
+
+    // A receiver location of ten digits is wider than the card's column.
+    TestData input = arrivals(60);
+    input.Trace(0, 5).Header.ReceiverLocation = 2000000000;
+    const JobOutput failed = run(input);
+    EXPECT_TRUE(failed.Failed());
+    EXPECT_THAT(failed.Console, testing::HasSubstr("is too wide"));
+    for (const QString& output : outputs)
+        EXPECT_TRUE(job.Project.Read(output) == before[output]) << output.toStdString();
 }
