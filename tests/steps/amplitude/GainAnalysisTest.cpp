@@ -209,11 +209,8 @@ TEST(SurfaceConsistentGains, ACardThatCannotBeWrittenLeavesEveryOutputAsItWas)
     ASSERT_TRUE(run(Shots(3, 3, level)).Completed());
     const QStringList outputs{"Auxiliary/sources.txt", "Auxiliary/receivers.txt", "Auxiliary/offsets.txt",
                               "Seismic/gathers.sgy"};
-    std::map<QString, QByteArray> before;
-    for (const QString& output : outputs) {
-        before[output] = job.Project.Read(output);
-        ASSERT_FALSE(before[output].isEmpty()) << output.toStdString();
-    }
+    const std::map<QString, QByteArray> before = job.Project.ReadEach(outputs);
+    ASSERT_THAT(before, testing::Not(testing::Contains(testing::Pair(testing::_, QByteArray()))));
 
     // A receiver location of ten digits is wider than the card's column.
     TestData input = Shots(3, 3, [](auto& header) { return 2 + header.FieldFile * header.Channel; });
@@ -221,8 +218,7 @@ TEST(SurfaceConsistentGains, ACardThatCannotBeWrittenLeavesEveryOutputAsItWas)
     const JobOutput failed = run(input);
     EXPECT_TRUE(failed.Failed());
     EXPECT_THAT(failed.Console, HasSubstr("\"2000000000\" is too wide"));
-    for (const QString& output : outputs)
-        EXPECT_TRUE(job.Project.Read(output) == before[output]) << output.toStdString();
+    EXPECT_THAT(job.Project.Changed(before), testing::IsEmpty());
 }
 
 // Without moveout, a window that holds no sample of any trace is refused before a record is written; one that

@@ -224,12 +224,9 @@ TEST(ReceiverStatics, ACardThatCannotBeWrittenLeavesEveryOutputAsItWas)
     };
     ASSERT_TRUE(run(ShiftedEvents()).Completed());
     const QStringList outputs{"Auxiliary/303.txt", "Seismic/traces.sgy"};
-    std::map<QString, QByteArray> before;
-    for (const QString& output : outputs) {
-        before[output] = job.Project.Read(output);
-        ASSERT_FALSE(before[output].isEmpty()) << output.toStdString();
-    }
-    ASSERT_NE(before["Auxiliary/303.txt"], CardBefore);
+    const std::map<QString, QByteArray> before = job.Project.ReadEach(outputs);
+    ASSERT_THAT(before, testing::Not(testing::Contains(testing::Pair(testing::_, QByteArray()))));
+    ASSERT_NE(before.at("Auxiliary/303.txt"), CardBefore);
 
     // A receiver location of ten digits is wider than the card's column.
     TestData input = ShiftedEvents(2);
@@ -237,8 +234,7 @@ TEST(ReceiverStatics, ACardThatCannotBeWrittenLeavesEveryOutputAsItWas)
     const JobOutput failed = run(input);
     EXPECT_TRUE(failed.Failed());
     EXPECT_THAT(failed.Console, HasSubstr("\"2000000000\" is too wide"));
-    for (const QString& output : outputs)
-        EXPECT_TRUE(job.Project.Read(output) == before[output]) << output.toStdString();
+    EXPECT_THAT(job.Project.Changed(before), testing::IsEmpty());
 }
 
 TEST(ReceiverStatics, ARefusedJobLeavesTheCardAsItWas)

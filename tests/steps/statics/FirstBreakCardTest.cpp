@@ -147,11 +147,8 @@ TYPED_TEST(PickCardOutput, ACardThatCannotBeWrittenLeavesEveryOutputAsItWas)
     const JobOutput sound = run(arrivals(50));
     ASSERT_TRUE(sound.Completed()) << sound.Console;
     const QStringList outputs{"Auxiliary/picks.txt", "Seismic/picked.sgy"};
-    std::map<QString, QByteArray> before;
-    for (const QString& output : outputs) {
-        before[output] = job.Project.Read(output);
-        ASSERT_FALSE(before[output].isEmpty()) << output.toStdString();
-    }
+    const std::map<QString, QByteArray> before = job.Project.ReadEach(outputs);
+    ASSERT_THAT(before, testing::Not(testing::Contains(testing::Pair(testing::_, QByteArray()))));
 
     // A receiver location of ten digits is wider than the card's column.
     TestData input = arrivals(60);
@@ -159,6 +156,5 @@ TYPED_TEST(PickCardOutput, ACardThatCannotBeWrittenLeavesEveryOutputAsItWas)
     const JobOutput failed = run(input);
     EXPECT_TRUE(failed.Failed());
     EXPECT_THAT(failed.Console, testing::HasSubstr("is too wide"));
-    for (const QString& output : outputs)
-        EXPECT_TRUE(job.Project.Read(output) == before[output]) << output.toStdString();
+    EXPECT_THAT(job.Project.Changed(before), testing::IsEmpty());
 }

@@ -132,11 +132,8 @@ TEST(SCResidualStatics, ACardThatCannotBeWrittenLeavesEveryOutputAsItWas)
     };
     ASSERT_TRUE(run(line.CmpGathers(), 800).Completed());
     const QStringList outputs{"Auxiliary/sources.txt", "Auxiliary/receivers.txt", "Seismic/gathers.sgy"};
-    std::map<QString, QByteArray> before;
-    for (const QString& output : outputs) {
-        before[output] = ReadFileBytes(job.Project.Path(output));
-        ASSERT_FALSE(before[output].isEmpty()) << output.toStdString();
-    }
+    const std::map<QString, QByteArray> before = job.Project.ReadEach(outputs);
+    ASSERT_THAT(before, testing::Not(testing::Contains(testing::Pair(testing::_, QByteArray()))));
 
     // A receiver location of ten digits is wider than the card's column.
     TestData input = line.CmpGathers();
@@ -144,8 +141,7 @@ TEST(SCResidualStatics, ACardThatCannotBeWrittenLeavesEveryOutputAsItWas)
     const JobOutput failed = run(input, 700);
     EXPECT_TRUE(failed.Failed());
     EXPECT_THAT(failed.Console, HasSubstr("\"2000000000\" is too wide"));
-    for (const QString& output : outputs)
-        EXPECT_TRUE(ReadFileBytes(job.Project.Path(output)) == before[output]) << output.toStdString();
+    EXPECT_THAT(job.Project.Changed(before), testing::IsEmpty());
 }
 
 TEST(SCResidualStatics, RefusesWhatItCannotUse)

@@ -173,11 +173,8 @@ TEST(StackPowerStatics, ACardThatCannotBeWrittenLeavesEveryOutputAsItWas)
     };
     ASSERT_TRUE(run(line.CmpGathers(), 1).Completed());
     const QStringList outputs{"Auxiliary/sources.txt", "Auxiliary/receivers.txt", "Seismic/stacks.sgy"};
-    std::map<QString, QByteArray> before;
-    for (const QString& output : outputs) {
-        before[output] = ReadFileBytes(job.Project.Path(output));
-        ASSERT_FALSE(before[output].isEmpty()) << output.toStdString();
-    }
+    const std::map<QString, QByteArray> before = job.Project.ReadEach(outputs);
+    ASSERT_THAT(before, testing::Not(testing::Contains(testing::Pair(testing::_, QByteArray()))));
 
     // A receiver location of ten digits is wider than the card's column.
     TestData input = line.CmpGathers();
@@ -186,13 +183,11 @@ TEST(StackPowerStatics, ACardThatCannotBeWrittenLeavesEveryOutputAsItWas)
     EXPECT_TRUE(failed.Failed());
     EXPECT_THAT(failed.Console, HasSubstr("\"2000000000\" is too wide"));
     EXPECT_THAT(failed.Console, testing::Not(HasSubstr("Outputting source stack.")));
-    for (const QString& output : outputs)
-        EXPECT_TRUE(ReadFileBytes(job.Project.Path(output)) == before[output]) << output.toStdString();
+    EXPECT_THAT(job.Project.Changed(before), testing::IsEmpty());
 
     // The same job without the wide location puts everything in place.
     ASSERT_TRUE(run(line.CmpGathers(), 6).Completed());
-    for (const QString& output : outputs)
-        EXPECT_FALSE(ReadFileBytes(job.Project.Path(output)) == before[output]) << output.toStdString();
+    EXPECT_THAT(job.Project.Changed(before), testing::UnorderedElementsAreArray(outputs));
 }
 
 TEST(StackPowerStatics, RefusesWhatCannotEnd)

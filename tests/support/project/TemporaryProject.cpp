@@ -56,3 +56,21 @@ QString TemporaryProject::Write(const QString& name, const QByteArray& contents)
     WriteFileBytes(Path(name), contents);
     return Path(name);
 }
+
+std::map<QString, QByteArray> TemporaryProject::ReadEach(const QStringList& names) const
+{
+    std::map<QString, QByteArray> files;
+    for (const QString& name : names)
+        files[name] = Read(name);
+    return files;
+}
+
+QStringList TemporaryProject::Changed(const std::map<QString, QByteArray>& before) const
+{
+    QStringList changed;
+    for (const auto& [name, bytes] : before) {
+        if (Read(name) != bytes)
+            changed.append(name);
+    }
+    return changed;
+}

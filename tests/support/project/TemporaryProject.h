@@ -5,7 +5,10 @@
 #include "project/KajProject.h"
 #include "support/core/Files.h"
 
+#include <QStringList>
+
 #include <functional>
+#include <map>
 #include <memory>
 
 class TemporaryProject
@@ -30,6 +33,10 @@ public:
     /// Gives the path of the new file.
     QString Write(const QString& name, const QByteArray& contents) const;
     QByteArray Read(const QString& name) const { return ReadFileBytes(Path(name)); }
+    /// The bytes of each of these files, by name: what a job that fails later must leave as it is.
+    std::map<QString, QByteArray> ReadEach(const QStringList& names) const;
+    /// The names of the files of `before` that no longer hold those bytes.
+    QStringList Changed(const std::map<QString, QByteArray>& before) const;
 
 private:
     ScratchFolder m_folder;
