@@ -33,6 +33,7 @@ const StepInfo SbTauPInverse::Info{
         "tau-p traces' times. The job learns it only as the step "
         "begins, so the steps after it are judged against what they receive when its segment starts, not "
         "at the job's start.</p>",
+    .SpansPanel = true,
 };
 
 SbTauPInverse::SbTauPInverse() : SbProcessingStep(Info) {}

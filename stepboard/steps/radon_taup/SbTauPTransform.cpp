@@ -32,6 +32,7 @@ const StepInfo SbTauPTransform::Info{
         "beyond is lost, and such an event does not come back as it went in. Events whose moveout lies "
         "outside the range, or in the gap that <code>SplitSpread</code> leaves around 0, are not held by the "
         "transform and do not come back.</p>",
+    .SpansPanel = true,
 };
 
 SbTauPTransform::SbTauPTransform() : SbProcessingStep(Info) {}
