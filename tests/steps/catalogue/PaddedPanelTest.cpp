@@ -202,6 +202,7 @@ const Row Rows[] = {
     // A median across traces takes a window cut short at the line's ends, not one of zero traces; its panes
     // stand at fixed times from 0.
     {642, "F-X Median Filter", {}, {.Traces = 0, .Before = 0}},
+    {616, "FX Noise Attenuation"},
     {646, "Velocity-Guided Noise Rejection Filtering"},
     {.Code = 644,
      .Step = "Tau-P Transform, then Tau-P Inverse Transform",
