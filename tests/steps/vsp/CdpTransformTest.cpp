@@ -329,3 +329,52 @@ TEST(VspCdpTransform, PutsALayeredEarthsOffsetReflectionNearerTheWellAndEarlier)
             << what;
     }
 }
+
+// A VSP of one offset in one velocity: its levels' reflections from a reflector Z m down lie at the mirror
+// point x (Z - z) / (2Z - z) from the well, between the well and half the offset, and its bins run from the
+// well out, a trace each. Each level is a record of its own, so that its images stand alone.
+TEST(VspCdpTransform, SpreadsAnOffsetVspFromTheWellOverItsPointsOfReflection)
+{
+    constexpr double Velocity = 2000, Interval = 2, BinSize = 10, Offset = 500;
+    constexpr double Depths[] = {300, 600, 900}, Reflectors[] = {1200, 1600};
+    TestData input = VspRecords(3, 1, 100, 1000).Change([&](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        const double depth = Depths[header.FieldFile - 1];
+        header.Offset = static_cast<float>(Offset);
+        header.VspTrueDepth = header.VspMeasuredDepth = header.ReceiverDepth = static_cast<float>(depth);
+        header.VspOneWayTimeDatum = static_cast<float>(1000 * depth / Velocity);
+        header.VspAverageVelocity = static_cast<float>(Velocity);
+        for (int k = 0; double& sample : trace.Samples()) {
+            sample = 0;
+            for (const double reflector : Reflectors)
+                sample += Ricker(Interval * k - 1000 * std::hypot(Offset, 2 * reflector - depth) / Velocity);
+            ++k;
+        }
+    });
+    input.UpdateDescription();
+    TestJob job;
+    job.Input(input).Then<SbVspCdpTransform>({{"BinSize", BinSize}});
+    LinkFirstArrivals(job, [](const SeismicTrace& trace) -> std::optional<double> {
+        return 1000 * std::hypot(Offset, double{trace.Header.VspTrueDepth}) / Velocity;
+    });
+    const JobOutput output = RequireCompleted(job.Run());
+    ASSERT_EQ(output.Records.size(), 3u);
+
+    for (int level = 0; level < 3; ++level) {
+        const SeismicRecord& bins = output.Records[level];
+        ASSERT_EQ(bins.TraceCount(), 26);
+        for (int bin = 0; bin < bins.TraceCount(); ++bin)
+            EXPECT_EQ(bins[bin].Header.Offset, bin * BinSize);
+        for (const double reflector : Reflectors) {
+            const double depth = Depths[level];
+            const double point = Offset * (reflector - depth) / (2 * reflector - depth);
+            const auto atImage =
+                static_cast<std::size_t>(std::lround(2000 * reflector / Velocity / Interval));
+            int brightest = 0;
+            for (int bin = 0; bin < bins.TraceCount(); ++bin)
+                if (std::abs(bins[bin].Samples()[atImage]) > std::abs(bins[brightest].Samples()[atImage]))
+                    brightest = bin;
+            EXPECT_NEAR(brightest, std::floor(point / BinSize), 1) << depth << " m down, " << reflector;
+        }
+    }
+}
