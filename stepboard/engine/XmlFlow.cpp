@@ -308,15 +308,15 @@ bool XmlFlow::RefuseMisplacedStep() const
     QString error = QString("error occurred reading %1 step in flow file.\n"
                             "'%1' (type code %2) is a processing step, and an Auxiliary element holds only "
                             "a card step. A dataset that serves a step is linked as a ProcessingStep whose "
-                            "ProcessNode has ProcessState=\"Auxiliary\" and whose ProcessLink has ToIndex "
-                            "set to the ProcessIndex of the step that it serves")
-                        .arg(node.Name)
-                        .arg(node.ID);
+                            "ProcessNode has ProcessState=\"Auxiliary\", whose ProcessLink has ToIndex set "
+                            "to the ProcessIndex of the step that it serves, and whose parameters stand in "
+                            "StepParameter elements")
+                        .arg(node.Name, QString::number(node.ID));
     QStringList served;
     for (const int index : m_element.ServedIndices) {
         const auto named = std::ranges::find(m_primarySteps, index, &KajStep::GetProcessIndex);
         served << (named != m_primarySteps.end()
-                       ? QString("'%1' (ProcessIndex %2)").arg((*named)->GetName()).arg(index)
+                       ? QString("'%1' (ProcessIndex %2)").arg((*named)->GetName(), QString::number(index))
                        : QString("the step of ProcessIndex %1").arg(index));
     }
     if (!served.isEmpty())
