@@ -197,6 +197,8 @@ void SbTauPInverse::RegisterOutputHeaders()
     keys.DeclareRemovedKey(TraceHeaderKey::RayParameter);
     keys.DeclareRemovedKey(TraceHeaderKey::UserDefined1);
     keys.DeclareRemovedKey(TraceHeaderKey::UserDefined2);
+    keys.DeclareRemovedKey(TraceHeaderKey::UserDefined3);
+    keys.DeclareRemovedKey(TraceHeaderKey::UserDefined4);
 }
 
 bool SbTauPInverse::LayOutGrid(const std::vector<float>& rays, RayGrid& grid)
