@@ -89,6 +89,7 @@ bool SbSeismicFile::OpenWithoutIndex() { return OpenWithoutIndex(Format); }
 
 bool SbSeismicFile::OpenWithoutIndex(const SegyFormat& format)
 {
+    CloseFile();
     m_dataset = std::make_unique<SegyData>(Console(), GetFileName(), OpenMode::Read, format);
     if (!m_dataset->IsValid()) {
         CloseFile();
@@ -116,6 +117,9 @@ bool SbSeismicFile::OpenThroughIndex()
                     "makes.  Read the file with a Segy Import step first, or correct and resubmit.")
                 .arg(Printable(GetFileName()), Printable(SegyIndex::IndexPath(GetFileName()))),
             true);
+    // The dataset that rebuilt the index goes first, with its order of every trace, so that a job never
+    // holds two orders of the same dataset at once.
+    CloseFile();
     m_dataset = std::make_unique<SegyData>(Console(), GetFileName(), IndexMode::FullRead);
     if (!m_dataset->IsValid()) {
         CloseFile();
@@ -148,6 +152,7 @@ void SbSeismicFile::WarnOfReplacedSortKeys(DataSortKeys flowKeys) const
 
 bool SbSeismicFile::ReadFile(IndexMode mode)
 {
+    CloseFile();
     if (IndexExists())
         m_dataset = std::make_unique<SegyData>(Console(), GetFileName(), mode);
     else
