@@ -156,8 +156,9 @@ bool SbFiniteDifferencesRayTracing::ReadCube(Model& model)
     const SegyData& cube = *m_velocity;
     model.Cube = cube;
     const int nx = cube.TracesPerRecord, ny = cube.NumberOfRecords(), nz = cube.SamplesPerTrace;
-    model.CubeAxes[0] = {nx, std::abs(static_cast<float>(cube.Grid.LineSpacing))};
-    model.CubeAxes[1] = {ny, std::abs(static_cast<float>(cube.Grid.LocationSpacing))};
+    // A cube record is a line of CMPs: its traces lie a location apart, the records a line apart.
+    model.CubeAxes[0] = {nx, std::abs(static_cast<float>(cube.Grid.LocationSpacing))};
+    model.CubeAxes[1] = {ny, std::abs(static_cast<float>(cube.Grid.LineSpacing))};
     model.CubeAxes[2] = {nz, cube.SampleInterval};
     if (nx < 2 || ny < 2 || nz < 2)
         return Refuse(QString("the velocity cube %1 must have at least 2 traces, records and samples")
@@ -208,10 +209,19 @@ bool SbFiniteDifferencesRayTracing::MakeSlownessGrid(Model& model)
             model.GridAxes[axis] = {numerics::truncate_to<int>(std::ceil(extent)), model.Mesh};
         }
     } else {
-        if (cube[0].spacing != cube[1].spacing || cube[0].spacing != cube[2].spacing)
+        if (cube[0].spacing != cube[1].spacing || cube[0].spacing != cube[2].spacing) {
+            const float finest = std::min({cube[0].spacing, cube[1].spacing, cube[2].spacing});
             return Fail(
-                "The velocity cube is not regularly samples in Inline/Xline/Depth Dirrections, Please use "
-                "the Grid spacing option");
+                QString(
+                    "The velocity cube is not regularly samples in Inline/Xline/Depth Dirrections, Please "
+                    "use the Grid spacing option: its CMPs lie %1 apart along a line and its lines %2 "
+                    "apart, its depths %3 apart. Set DefineGridSpacing on and DefinedGridSpacing to the "
+                    "spacing of the computation, such as %4, the finest of the three.")
+                    .arg(cube[0].spacing)
+                    .arg(cube[1].spacing)
+                    .arg(cube[2].spacing)
+                    .arg(finest));
+        }
         model.Mesh = cube[0].spacing;
         std::ranges::copy(cube, model.GridAxes);
     }
