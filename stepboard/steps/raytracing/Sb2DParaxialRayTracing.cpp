@@ -524,13 +524,17 @@ bool Sb2DParaxialRayTracing::ProcessRecord()
                                .Aperture = model.Aperture,
                                .MaximumTime = model.MaximumTime,
                                .Eikonal = Eikonal};
-    const std::vector<float> times =
-        TraceFan({model.VelocityGrid, model.Velocities, model.TableNodes, model.SlownessOnTable}, settings,
-                 {.Lateral = lateral,
-                  .Depth = model.PositionDepths[static_cast<std::size_t>(index)],
-                  .Dip = model.PositionDips[static_cast<std::size_t>(index)]},
-                 [this] { return GivesUpRecord(); });
-    // A fan of many rays takes long: a stop gives it up between its rays.
+    const std::vector<float> times = TraceFan(
+        {model.VelocityGrid, model.Velocities, model.TableNodes, model.SlownessOnTable}, settings,
+        {.Lateral = lateral,
+         .Depth = model.PositionDepths[static_cast<std::size_t>(index)],
+         .Dip = model.PositionDips[static_cast<std::size_t>(index)]},
+        [this] { return GivesUpRecord(); },
+        [this](int count, int grain, const std::function<void(int, int)>& work) {
+            return ShareWork(count, work, grain);
+        });
+    // A fan of many rays takes long: its rays are shared among the job's threads, and a stop gives it up
+    // between them.
     if (times.empty() && GivesUpRecord())
         return false;
     FillTraces(index, lateral, times);

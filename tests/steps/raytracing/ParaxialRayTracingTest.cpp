@@ -235,6 +235,21 @@ TEST(ParaxialRayTracing, TracesAFieldMadeOnAManualLine)
     }
 }
 
+// The rays of one fan are shared among the job's threads: at any thread count the table is the same.
+TEST(ParaxialRayTracing, AFanSharedAmongThreadsGivesTheSameTable)
+{
+    const Settings fan{{"RayTraceSources", true}, {"NbrOfRays", 3000}, {"IncTakeOffAngle", 0.1}};
+    TestJob alone, shared;
+    const JobOutput one = RequireCompleted(Trace(alone, {{.Location = 1, .Easting = 500}}, fan, Gradient, 1));
+    const JobOutput four =
+        RequireCompleted(Trace(shared, {{.Location = 1, .Easting = 500}}, fan, Gradient, 4));
+    ASSERT_EQ(one.Records.size(), 1U);
+    ASSERT_EQ(four.Records.size(), 1U);
+    ASSERT_EQ(one.Records[0].TraceCount(), four.Records[0].TraceCount());
+    for (int t = 0; t < one.Records[0].TraceCount(); ++t)
+        ASSERT_EQ(one.Samples(0, t), four.Samples(0, t)) << t;
+}
+
 TEST(ParaxialRayTracing, SourcesLieOnTheRecordingSurface)
 {
     TestJob job;
