@@ -1,9 +1,10 @@
 // ray_costs
 //
 // Runs 2D Paraxial ray tracing with one fan of 30,000 rays from one source through a field of 201 x 201
-// nodes, and 3D Finite Difference travel-time computation with one table of a cube of 160 x 160 x 160 nodes,
-// at one worker and at four, and prints the fastest of three runs of each and the share of one worker's
-// time that four take: the four share the one record through the job's work team.
+// nodes, and 3D Finite Difference travel-time computation with one table of a cube of 40 x 40 x 40 nodes
+// 20 m apart, computed on a grid of 5 m, 160 x 160 x 160 nodes, at one worker and at four, and prints the
+// fastest of three runs of each and the share of one worker's time that four take. The fan's rays are
+// shared among the four through the job's work team; the table is computed on the worker of its record.
 #include "steps/raytracing/RayModels.h"
 #include "steps/raytracing/Sb2DParaxialRayTracing.h"
 #include "steps/raytracing/SbFiniteDifferencesRayTracing.h"
@@ -22,12 +23,12 @@ struct Measure
     std::function<void(TestJob&)> Make;
 };
 
-/// A cube of `count` nodes on each axis, 10 m apart, its velocity growing with depth; record iy is CMP line
+/// A cube of `count` nodes on each axis, 20 m apart, its velocity growing with depth; record iy is CMP line
 /// iy + 1.
 TestData Cube(int count)
 {
-    constexpr double Spacing = 10;
-    TestData cube = MakeGathers({.Records = count, .Traces = count, .Samples = count, .SampleInterval = 10},
+    constexpr double Spacing = 20;
+    TestData cube = MakeGathers({.Records = count, .Traces = count, .Samples = count, .SampleInterval = 20},
                                 [](const TraceHeaderValues&, double depth) { return 2000 + 0.5 * depth; });
     for (int iy = 0; iy < count; ++iy)
         for (int ix = 0; ix < count; ++ix) {
@@ -56,9 +57,9 @@ int main(int argc, char** argv)
 
     const TestData field = VelocityField({.SurfaceVelocity = 2000, .Gradient = 0.5}, 201, 10, 201, 10);
     const TestData source = Stations({{.Location = 1, .Easting = 1000}});
-    TestData cubeSource = Stations({{.Location = 1, .Easting = 800}});
-    cubeSource.Change([](SeismicTrace& trace) { trace.Header.SourceNorthing = 800; });
-    const TestData cube = Cube(160);
+    TestData cubeSource = Stations({{.Location = 1, .Easting = 400}});
+    cubeSource.Change([](SeismicTrace& trace) { trace.Header.SourceNorthing = 400; });
+    const TestData cube = Cube(40);
     const Measure measures[] = {
         {"2D Paraxial ray tracing, 30,000 rays",
          [&](TestJob& job) {
@@ -71,7 +72,8 @@ int main(int argc, char** argv)
          }},
         {"3D Finite Difference, 160 x 160 x 160",
          [&](TestJob& job) {
-             job.NewFlow().Then<SbFiniteDifferencesRayTracing>({{"RayTraceSources", true}});
+             job.NewFlow().Then<SbFiniteDifferencesRayTracing>(
+                 {{"RayTraceSources", true}, {"DefineGridSpacing", true}, {"DefinedGridSpacing", 5}});
              LinkModel(job, cube, cubeSource);
          }},
     };
