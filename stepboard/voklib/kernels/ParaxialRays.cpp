@@ -183,7 +183,7 @@ bool raytraceShot(const RayShot& shot, const RayGrid& velocityGrid, std::span<co
         each = angle;
         angle += shot.angleStep;
     }
-    std::vector<std::vector<RayPoint>> rays(static_cast<std::size_t>(std::min(Batch, shot.rayCount)));
+    std::vector<std::vector<RayPoint>> rays(static_cast<std::size_t>(std::clamp(shot.rayCount, 0, Batch)));
     std::atomic<bool> givenUp = false;
     for (int first = 0; first < shot.rayCount; first += Batch) {
         const int count = std::min(Batch, shot.rayCount - first);
