@@ -18,7 +18,11 @@ const StepInfo SbFiniteDifferencesRayTracing::Info{
         "<p>What it gives, traveltime tables and their depth sampling, follows from the linked velocity "
         "cube, its sampling and the extent of its traces. The job learns it only as the step begins, so "
         "the steps after it are judged against what they receive when its segment starts, not at the job's "
-        "start.</p>",
+        "start.</p>"
+        "<p>The cube's records are its CMP lines, a line's bin size apart, and their traces its locations, a "
+        "location's bin size apart. The times are computed on a grid of one spacing on every axis: the "
+        "cube's own where its locations, lines and depths lie equally far apart, else DefinedGridSpacing, "
+        "with DefineGridSpacing on; a cube of unequal spacings without it is refused.</p>",
 };
 
 namespace {
