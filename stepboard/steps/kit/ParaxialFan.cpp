@@ -41,7 +41,7 @@ kaj::RayShot FanOf(const FanSettings& settings, const FanSource& source, const k
 } // namespace
 
 std::vector<float> TraceFan(const FanField& field, const FanSettings& settings, const FanSource& source,
-                            const std::function<bool()>& givesUp)
+                            const std::function<bool()>& givesUp, const kaj::SharePieces& share)
 {
     // The window of velocity traces within the aperture of the position.
     const kaj::RayGrid& grid = field.Grid;
@@ -68,7 +68,8 @@ std::vector<float> TraceFan(const FanField& field, const FanSettings& settings, 
         static_cast<std::size_t>(firstColumn * grid.nz), static_cast<std::size_t>(window.Size()));
 
     std::vector<float> times(static_cast<std::size_t>(field.Nodes.Size()));
-    if (!kaj::raytraceShot(FanOf(settings, source, window), window, velocities, field.Nodes, times, givesUp))
+    if (!kaj::raytraceShot(FanOf(settings, source, window), window, velocities, field.Nodes, times, givesUp,
+                           share))
         return {};
     if (settings.Eikonal)
         kaj::eikonalFillBelowRays(field.Nodes, times, field.SlownessOnNodes, settings.MaximumTime);

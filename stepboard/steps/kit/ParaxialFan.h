@@ -5,6 +5,7 @@
 #pragma once
 
 #include "voklib/kernels/RayGrid.h"
+#include "voklib/kernels/SharePieces.h"
 
 #include <functional>
 #include <span>
@@ -43,6 +44,7 @@ struct FanSource
 
 /// Milliseconds on every node, column by column. Only a position at the first or the last place of its
 /// window sends just the rays that go into it. `givesUp`, where given, is asked before each ray: a yes
-/// ends the fan, and the result is empty.
+/// ends the fan, and the result is empty. `share`, where given, traces the rays on the pieces that it
+/// hands out, with the same times however it cuts them.
 std::vector<float> TraceFan(const FanField& field, const FanSettings& settings, const FanSource& source,
-                            const std::function<bool()>& givesUp = {});
+                            const std::function<bool()>& givesUp = {}, const kaj::SharePieces& share = {});

@@ -20,7 +20,12 @@ const StepInfo Sb2DParaxialRayTracing::Info{
         "<p>What it gives, traveltime tables and their depth sampling, follows from the linked velocity "
         "field, its sampling and the spacing of its traces. The job learns it only as the step begins, so "
         "the steps after it are judged against what they receive when its segment starts, not at the job's "
-        "start.</p>",
+        "start.</p>"
+        "<p>The velocity traces lie along the line at the distances between their CMP coordinates. A field "
+        "laid out on a manual line of Create Velocity Field has none: its traces are read at the distances "
+        "in their Offset, which that step writes, or, with SetCmpInterval, CmpInterval apart. The positions "
+        "lie at their distance from the first velocity trace's CMP coordinates, which on a manual line are "
+        "easting and northing 0.</p>",
 };
 
 namespace {
@@ -193,7 +198,7 @@ bool Sb2DParaxialRayTracing::ReadVelocityField(Model& model)
                            "than 3!"});
 
     model.Velocities.resize(static_cast<std::size_t>(laterals) * static_cast<std::size_t>(depths));
-    float spacingSum = 0;
+    float spacingSum = 0, offsetSum = 0;
     for (int trace = 0; trace < laterals; ++trace) {
         const SeismicTrace& velocityTrace = (*traces)[trace];
         model.VelocityHeaders.push_back(velocityTrace.Header);
@@ -205,14 +210,21 @@ bool Sb2DParaxialRayTracing::ReadVelocityField(Model& model)
             spacingSum += static_cast<float>(numerics::distance2d(before.CmpEasting, before.CmpNorthing,
                                                                   velocityTrace.Header.CmpEasting,
                                                                   velocityTrace.Header.CmpNorthing));
+            offsetSum += std::abs(velocityTrace.Header.Offset - before.Offset);
         }
     }
     if (!std::ranges::all_of(model.Velocities, [](float v) { return v > 0 && std::isfinite(v); }))
         return Refuse(QString("the velocity field %1 holds velocities of 0 or below")
                           .arg(Printable(field->DataFileName())));
 
-    // The surface keeps the mean spacing of the traces, whatever interval the grid is given.
-    const float meanSpacing = spacingSum / static_cast<float>(laterals - 1);
+    // The surface keeps the mean spacing of the traces, whatever interval the grid is given. A field laid
+    // out on a line of its own has no map coordinates: its traces hold their distance along the line in
+    // Offset, and with SetCmpInterval the line is the interval's.
+    float meanSpacing = spacingSum / static_cast<float>(laterals - 1);
+    if (!(meanSpacing > 0))
+        meanSpacing = offsetSum / static_cast<float>(laterals - 1);
+    if (!(meanSpacing > 0) && SetCmpInterval)
+        meanSpacing = CmpInterval;
     if (RecordSurface) {
         for (int trace = 0; trace < laterals; ++trace) {
             model.SurfaceX.push_back(static_cast<float>(trace) * meanSpacing);
@@ -238,7 +250,8 @@ bool Sb2DParaxialRayTracing::ReadVelocityField(Model& model)
             true);
     }
     if (!(lateralInterval > 0) || !(meanSpacing > 0))
-        return Refuse("the CMP coordinates of the velocity field's traces do not advance along the line");
+        return Refuse("the CMP coordinates of the velocity field's traces do not advance along the line, nor "
+                      "do their offsets: set SetCmpInterval and the traces' interval in CmpInterval");
 
     model.VelocityGrid = kaj::RayGrid::Make(laterals, 0, lateralInterval, depths, 0, depthInterval);
     return true;
@@ -511,13 +524,17 @@ bool Sb2DParaxialRayTracing::ProcessRecord()
                                .Aperture = model.Aperture,
                                .MaximumTime = model.MaximumTime,
                                .Eikonal = Eikonal};
-    const std::vector<float> times =
-        TraceFan({model.VelocityGrid, model.Velocities, model.TableNodes, model.SlownessOnTable}, settings,
-                 {.Lateral = lateral,
-                  .Depth = model.PositionDepths[static_cast<std::size_t>(index)],
-                  .Dip = model.PositionDips[static_cast<std::size_t>(index)]},
-                 [this] { return GivesUpRecord(); });
-    // A fan of many rays takes long: a stop gives it up between its rays.
+    const std::vector<float> times = TraceFan(
+        {model.VelocityGrid, model.Velocities, model.TableNodes, model.SlownessOnTable}, settings,
+        {.Lateral = lateral,
+         .Depth = model.PositionDepths[static_cast<std::size_t>(index)],
+         .Dip = model.PositionDips[static_cast<std::size_t>(index)]},
+        [this] { return GivesUpRecord(); },
+        [this](int count, int grain, const std::function<void(int, int)>& work) {
+            return ShareWork(count, work, grain);
+        });
+    // A fan of many rays takes long: its rays are shared among the job's threads, and a stop gives it up
+    // between them.
     if (times.empty() && GivesUpRecord())
         return false;
     FillTraces(index, lateral, times);

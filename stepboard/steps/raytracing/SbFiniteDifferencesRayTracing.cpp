@@ -18,7 +18,11 @@ const StepInfo SbFiniteDifferencesRayTracing::Info{
         "<p>What it gives, traveltime tables and their depth sampling, follows from the linked velocity "
         "cube, its sampling and the extent of its traces. The job learns it only as the step begins, so "
         "the steps after it are judged against what they receive when its segment starts, not at the job's "
-        "start.</p>",
+        "start.</p>"
+        "<p>The cube's records are its CMP lines, a line's bin size apart, and their traces its locations, a "
+        "location's bin size apart. The times are computed on a grid of one spacing on every axis: the "
+        "cube's own where its locations, lines and depths lie equally far apart, else DefinedGridSpacing, "
+        "with DefineGridSpacing on; a cube of unequal spacings without it is refused.</p>",
 };
 
 namespace {
@@ -156,8 +160,9 @@ bool SbFiniteDifferencesRayTracing::ReadCube(Model& model)
     const SegyData& cube = *m_velocity;
     model.Cube = cube;
     const int nx = cube.TracesPerRecord, ny = cube.NumberOfRecords(), nz = cube.SamplesPerTrace;
-    model.CubeAxes[0] = {nx, std::abs(static_cast<float>(cube.Grid.LineSpacing))};
-    model.CubeAxes[1] = {ny, std::abs(static_cast<float>(cube.Grid.LocationSpacing))};
+    // A cube record is a line of CMPs: its traces lie a location apart, the records a line apart.
+    model.CubeAxes[0] = {nx, std::abs(static_cast<float>(cube.Grid.LocationSpacing))};
+    model.CubeAxes[1] = {ny, std::abs(static_cast<float>(cube.Grid.LineSpacing))};
     model.CubeAxes[2] = {nz, cube.SampleInterval};
     if (nx < 2 || ny < 2 || nz < 2)
         return Refuse(QString("the velocity cube %1 must have at least 2 traces, records and samples")
@@ -208,10 +213,19 @@ bool SbFiniteDifferencesRayTracing::MakeSlownessGrid(Model& model)
             model.GridAxes[axis] = {numerics::truncate_to<int>(std::ceil(extent)), model.Mesh};
         }
     } else {
-        if (cube[0].spacing != cube[1].spacing || cube[0].spacing != cube[2].spacing)
+        if (cube[0].spacing != cube[1].spacing || cube[0].spacing != cube[2].spacing) {
+            const float finest = std::min({cube[0].spacing, cube[1].spacing, cube[2].spacing});
             return Fail(
-                "The velocity cube is not regularly samples in Inline/Xline/Depth Dirrections, Please use "
-                "the Grid spacing option");
+                QString(
+                    "The velocity cube is not regularly samples in Inline/Xline/Depth Dirrections, Please "
+                    "use the Grid spacing option: its CMPs lie %1 apart along a line and its lines %2 "
+                    "apart, its depths %3 apart. Set DefineGridSpacing on and DefinedGridSpacing to the "
+                    "spacing of the computation, such as %4, the finest of the three.")
+                    .arg(cube[0].spacing)
+                    .arg(cube[1].spacing)
+                    .arg(cube[2].spacing)
+                    .arg(finest));
+        }
         model.Mesh = cube[0].spacing;
         std::ranges::copy(cube, model.GridAxes);
     }

@@ -380,16 +380,17 @@ bool FieldGeometry::ExtendGrid(SbProcessingStep& step, const SurveyRecord& surve
     if (std::min({before, after, linesBefore, linesAfter}) < 0)
         return step.Fail("Wrong geometry");
 
+    // A line of bins is straight: each new CMP lies one mean step of the line beyond the last. The step of
+    // two neighbours alone would carry the rounding of coordinates held to the metre (13 m for bins of
+    // 12.5) into every CMP added, and place the far ones bins away from their numbers.
     for (std::vector<FieldCmp>& line : m_lines) {
-        const double startEast = line[1].Easting - line[0].Easting;
-        const double startNorth = line[1].Northing - line[0].Northing;
-        const double endEast = line.back().Easting - line[line.size() - 2].Easting;
-        const double endNorth = line.back().Northing - line[line.size() - 2].Northing;
+        const double steps = (line.back().Location - line.front().Location) / increment;
+        const double east = steps > 0 ? (line.back().Easting - line.front().Easting) / steps : 0;
+        const double north = steps > 0 ? (line.back().Northing - line.front().Northing) / steps : 0;
         for (int count = 0; count < before; ++count)
-            line.insert(line.begin(),
-                        Beside(line.front(), line.front().Line, -increment, -startEast, -startNorth));
+            line.insert(line.begin(), Beside(line.front(), line.front().Line, -increment, -east, -north));
         for (int count = 0; count < after; ++count)
-            line.push_back(Beside(line.back(), line.back().Line, increment, endEast, endNorth));
+            line.push_back(Beside(line.back(), line.back().Line, increment, east, north));
     }
 
     // A new line takes its positions from the step between the outer lines of the grid at each location.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 
 namespace kaj {
@@ -166,17 +167,42 @@ void SpreadRay(const RayShot& shot, const RayGrid& table, const std::vector<RayP
 } // namespace
 
 bool raytraceShot(const RayShot& shot, const RayGrid& velocityGrid, std::span<const float> velocities,
-                  const RayGrid& tableGrid, std::span<float> times, const std::function<bool()>& givesUp)
+                  const RayGrid& tableGrid, std::span<float> times, const std::function<bool()>& givesUp,
+                  const SharePieces& share)
 {
     const GridCurvature curvature = gridSecondDerivatives(velocityGrid, velocities);
     std::ranges::fill(times, UnreachedTime);
     std::vector<float> paths(times.size(), UnreachedTime);
 
+    // The rays of a batch are traced apart, each on its own, and then laid on the nodes in their order,
+    // where the first of equally short paths wins: the times do not depend on who traced which ray.
+    constexpr int Batch = 256, RaysAPiece = 4;
+    std::vector<float> angles(static_cast<std::size_t>(std::max(shot.rayCount, 0)));
     float angle = shot.firstAngle;
-    for (int r = 0; r < shot.rayCount; ++r, angle += shot.angleStep) {
-        if (givesUp && givesUp())
+    for (float& each : angles) {
+        each = angle;
+        angle += shot.angleStep;
+    }
+    std::vector<std::vector<RayPoint>> rays(static_cast<std::size_t>(std::clamp(shot.rayCount, 0, Batch)));
+    std::atomic<bool> givenUp = false;
+    for (int first = 0; first < shot.rayCount; first += Batch) {
+        const int count = std::min(Batch, shot.rayCount - first);
+        const auto trace = [&](int begin, int end) {
+            for (int r = begin; r < end; ++r) {
+                if (givesUp && givesUp()) {
+                    givenUp = true;
+                    return;
+                }
+                rays[static_cast<std::size_t>(r)] = traceRay(velocityGrid, velocities, curvature, shot,
+                                                             angles[static_cast<std::size_t>(first + r)]);
+            }
+        };
+        if (share ? !share(count, RaysAPiece, trace) : (trace(0, count), false))
             return false;
-        SpreadRay(shot, tableGrid, traceRay(velocityGrid, velocities, curvature, shot, angle), times, paths);
+        if (givenUp)
+            return false;
+        for (int r = 0; r < count; ++r)
+            SpreadRay(shot, tableGrid, rays[static_cast<std::size_t>(r)], times, paths);
     }
 
     for (std::size_t node = 0; node < times.size(); ++node)

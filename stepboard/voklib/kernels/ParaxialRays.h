@@ -5,6 +5,7 @@
 #pragma once
 
 #include "voklib/kernels/RayGrid.h"
+#include "voklib/kernels/SharePieces.h"
 
 #include <functional>
 #include <span>
@@ -50,10 +51,11 @@ TraveltimeHessian traveltimeHessian(float P, float Q, float cosine, float sine, 
 
 /// Fills `times` (the table grid's size) with traveltimes in the unit of the time step; nodes that no
 /// ray reached hold UnreachedTime. `givesUp`, where given, is asked before each ray: a yes leaves the
-/// times unfinished, and the result is false.
+/// times unfinished, and the result is false. `share`, where given, traces the rays of a batch on the
+/// pieces that it hands out; the times are the same bytes however it cuts them.
 bool raytraceShot(const RayShot& shot, const RayGrid& velocityGrid, std::span<const float> velocities,
-                  const RayGrid& tableGrid, std::span<float> times,
-                  const std::function<bool()>& givesUp = {});
+                  const RayGrid& tableGrid, std::span<float> times, const std::function<bool()>& givesUp = {},
+                  const SharePieces& share = {});
 
 /// Continues the times downward below the reach of the rays, by the eikonal equation: a node above
 /// `timeLimit` whose upper neighbour is not gets that neighbour's time plus its share of the slowness.

@@ -9,8 +9,9 @@ namespace {
 
 constexpr int CubeTraces = 6, CubeLines = 5, CubeDepths = 7;
 
-/// Record iy is CMP line iy + 1 at northing iy * spacing; trace ix is at easting ix * spacing.
-TestData Cube(float spacing, float depthInterval, double velocity)
+/// Record iy is CMP line iy + 1 at northing iy * across; trace ix is at easting ix * along, as a velocity
+/// field made on a survey's bins holds them.
+TestData Cube(float along, float across, float depthInterval, double velocity)
 {
     TestData cube = MakeGathers(
         {.Records = CubeLines, .Traces = CubeTraces, .Samples = CubeDepths, .SampleInterval = depthInterval},
@@ -20,18 +21,23 @@ TestData Cube(float spacing, float depthInterval, double velocity)
             TraceHeaderValues& header = cube.Trace(iy, ix).Header;
             header.CmpLine = static_cast<float>(iy + 1);
             header.CmpLocation = header.Cmp = static_cast<float>(ix + 1);
-            header.CmpEasting = ix * double{spacing};
-            header.CmpNorthing = iy * double{spacing};
+            header.CmpEasting = ix * double{along};
+            header.CmpNorthing = iy * double{across};
         }
     using enum TraceHeaderKey;
     cube.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
     cube.Description.Kind = DatasetKind::VelocityField;
     cube.Description.Dimension = 3;
-    cube.Description.Grid.LineSpacing = spacing;
-    cube.Description.Grid.LocationSpacing = -spacing;
+    cube.Description.Grid.LineSpacing = across;
+    cube.Description.Grid.LocationSpacing = -along;
     cube.Description.HeaderKeys.AddKey(CmpNorthing);
     cube.UpdateDescription();
     return cube;
+}
+
+TestData Cube(float spacing, float depthInterval, double velocity)
+{
+    return Cube(spacing, spacing, depthInterval, velocity);
 }
 
 struct Place
@@ -99,6 +105,38 @@ TEST(FiniteDifferencesRayTracing, TablesOfAConstantVelocityHoldStraightRayTimes)
                 EXPECT_NEAR(trace.Samples()[s], distance / 2, 1e-3) << record;
             }
         }
+}
+
+// Bins of 10 m along the lines and 20 m across them, as the bins of a survey often are: each axis is read at
+// its own bin size, so that every table holds the straight-ray times of a constant velocity.
+TEST(FiniteDifferencesRayTracing, TablesOnUnequalBinsHoldStraightRayTimes)
+{
+    TestJob job;
+    const std::vector<Place> places = {{1, 40, 60}, {2, 10, 80}, {3, 50, 20}};
+    const JobOutput tables = RequireCompleted(RunTables(
+        job, Cube(10, 20, 10, 2000), places, {{"DefineGridSpacing", true}, {"DefinedGridSpacing", 10}}));
+    ASSERT_EQ(tables.Records.size(), places.size());
+    EXPECT_EQ(tables.Trace(0, CubeTraces + 3).Header.Offset, 30);
+    double worst = 0;
+    for (std::size_t record = 0; record < places.size(); ++record)
+        for (const SeismicTrace& trace : tables.Records[record]) {
+            const Place& place = places[record];
+            for (int s = 0; s < CubeDepths; ++s) {
+                const double distance = std::hypot(trace.Header.CmpEasting - place.Easting,
+                                                   trace.Header.CmpNorthing - place.Northing, s * 10.0);
+                worst = std::max(worst, std::abs(trace.Samples()[s] - distance / 2));
+            }
+        }
+    EXPECT_LT(worst, 1e-3);
+
+    // Unequal bins without the grid spacing are refused with what to set.
+    TestJob irregular;
+    const JobOutput refused = RunTables(irregular, Cube(10, 20, 10, 2000), places);
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console, HasSubstr("not regularly samples in Inline/Xline/Depth Dirrections"));
+    EXPECT_THAT(refused.Console, HasSubstr("10 apart along a line and its lines 20 apart"));
+    EXPECT_THAT(refused.Console,
+                HasSubstr("DefinedGridSpacing to the spacing of the computation, such as 10"));
 }
 
 TEST(FiniteDifferencesRayTracing, AResampledGridAndAMutedSurface)

@@ -1,5 +1,6 @@
 #include "RayModels.h"
 #include "steps/raytracing/Sb2DParaxialRayTracing.h"
+#include "steps/velocity/SbCreateVelocityField.h"
 
 #include <gmock/gmock.h>
 
@@ -184,12 +185,69 @@ TEST(ParaxialRayTracing, RefusesAFieldWithoutVelocitiesOrCoordinates)
     EXPECT_THAT(output.Console, HasSubstr("velocities of 0 or below"));
 
     TestData field = VelocityField(Gradient, Traces, Interval, Traces, Interval);
-    field.Change([](SeismicTrace& trace) { trace.Header.CmpEasting = 0; });
+    field.Change([](SeismicTrace& trace) { trace.Header.CmpEasting = trace.Header.Offset = 0; });
     job.NewFlow().Then<Sb2DParaxialRayTracing>();
     LinkModel(job, field, Stations({{.Location = 1, .Easting = 500}, {.Location = 2, .Easting = 600}}));
     const JobOutput unplaced = job.Run();
     EXPECT_TRUE(unplaced.Failed());
     EXPECT_THAT(unplaced.Console, HasSubstr("do not advance along the line"));
+}
+
+// Create Velocity Field lays a line of its own out with no map coordinates: every CMP easting is 0, and
+// the distance along the line stands in Offset. The tables follow the line, with and without the interval
+// given.
+TEST(ParaxialRayTracing, TracesAFieldMadeOnAManualLine)
+{
+    const GradientMedium constant{.SurfaceVelocity = 2500};
+    for (const bool interval : {false, true}) {
+        SCOPED_TRACE(interval);
+        TestJob job;
+        job.NewFlow().Then<SbCreateVelocityField>({{"UseManualGeometry", true},
+                                                   {"UseCakelayeredModel", true},
+                                                   {"NbrOfLateralSamples", Traces},
+                                                   {"LateralInterval", Interval},
+                                                   {"NbrOfDepthSamples", Traces},
+                                                   {"DepthInterval", Interval},
+                                                   {"UseCMPLine", false},
+                                                   {"UseCMPLoc", true},
+                                                   {"NbrOfCakeLayers", 1},
+                                                   {"CakeVelocity1", constant.SurfaceVelocity}});
+        const JobOutput field = RequireCompleted(job.Run());
+        ASSERT_EQ(field.Trace(0, Traces - 1).Header.CmpEasting, 0);
+
+        job.NewFlow().Then<Sb2DParaxialRayTracing>({{"NumberOfTimeSamples", 1000},
+                                                    {"TimeSampleInterval", 0.002},
+                                                    {"RayTraceSources", true},
+                                                    {"Eikonal", false},
+                                                    {"SetCmpInterval", interval},
+                                                    {"CmpInterval", Interval}});
+        LinkModel(job, field, Stations({{.Location = 1, .Easting = 500}, {.Location = 2, .Easting = 750}}));
+        const JobOutput tables = RequireCompleted(job.Run());
+        ASSERT_EQ(tables.Records.size(), 2U);
+        EXPECT_EQ(tables.Description.TracesPerRecord, Traces);
+        for (int record = 0; record < 2; ++record) {
+            EXPECT_EQ(tables.Trace(record, 0).Header.UserDefined1, 500 + 250 * record);
+            EXPECT_EQ(tables.Trace(record, Traces - 1).Header.Offset, (Traces - 1) * Interval);
+            const auto [error, reached] = CompareWithMedium(tables, record, constant);
+            EXPECT_LT(error, 1e-5) << record;
+            EXPECT_GT(reached, Traces * Traces / 3) << record;
+        }
+    }
+}
+
+// The rays of one fan are shared among the job's threads: at any thread count the table is the same.
+TEST(ParaxialRayTracing, AFanSharedAmongThreadsGivesTheSameTable)
+{
+    const Settings fan{{"RayTraceSources", true}, {"NbrOfRays", 3000}, {"IncTakeOffAngle", 0.1}};
+    TestJob alone, shared;
+    const JobOutput one = RequireCompleted(Trace(alone, {{.Location = 1, .Easting = 500}}, fan, Gradient, 1));
+    const JobOutput four =
+        RequireCompleted(Trace(shared, {{.Location = 1, .Easting = 500}}, fan, Gradient, 4));
+    ASSERT_EQ(one.Records.size(), 1U);
+    ASSERT_EQ(four.Records.size(), 1U);
+    ASSERT_EQ(one.Records[0].TraceCount(), four.Records[0].TraceCount());
+    for (int t = 0; t < one.Records[0].TraceCount(); ++t)
+        ASSERT_EQ(one.Samples(0, t), four.Samples(0, t)) << t;
 }
 
 TEST(ParaxialRayTracing, SourcesLieOnTheRecordingSurface)

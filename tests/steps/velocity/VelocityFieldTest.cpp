@@ -281,18 +281,21 @@ void SaveGrid(TestJob& job, const std::vector<GridCmp>& cmps, double inlineBinSi
         trace.Header.CmpLocation = cmp.Location;
         trace.Header.CmpEasting = cmp.Easting;
         trace.Header.CmpNorthing = 30 * cmp.Line;
+        // Its shot and receiver stand at its CMP, for a field extended to cover them.
+        trace.Header.SourceEasting = trace.Header.ReceiverEasting = cmp.Easting;
+        trace.Header.SourceNorthing = trace.Header.ReceiverNorthing = 30 * cmp.Line;
     });
     SaveDataset(job.Project, "grid.sgy", data);
 }
 
-JobOutput CakeOnGrid(TestJob& job)
+JobOutput CakeOnGrid(TestJob& job, Settings more = {})
 {
-    job.NewFlow()
-        .Then<SbCreateVelocityField>({{"UseCakelayeredModel", true},
-                                      {"UseAuxiliaryGeometry", true},
-                                      {"UseManualGeometry", false},
-                                      {"OutputVelocityinDepth", false}})
-        .Link<SbSeismicFile>({{"FileName", "grid.sgy"}});
+    Settings settings{{"UseCakelayeredModel", true},
+                      {"UseAuxiliaryGeometry", true},
+                      {"UseManualGeometry", false},
+                      {"OutputVelocityinDepth", false}};
+    settings.insert(settings.end(), more.begin(), more.end());
+    job.NewFlow().Then<SbCreateVelocityField>(settings).Link<SbSeismicFile>({{"FileName", "grid.sgy"}});
     return job.Run();
 }
 
@@ -336,6 +339,40 @@ TEST(FieldCreation, GapsInALineAreFilledOrRenumbered)
         EXPECT_EQ(field.Trace(1, 2).Header.CmpEasting, 30);
         EXPECT_THAT(field.Samples(1, 4), Each(testing::DoubleNear(1500, 0.01)));
     }
+}
+
+// The seismic file holds coordinates to the metre: bins of 12.5 m lie 12 or 13 m apart in the headers, and
+// the CMPs added beyond a line keep to its bins only when they take the line's mean step.
+TEST(FieldCreation, ExtendingAGridKeepsTheNewCmpsOnTheirBins)
+{
+    constexpr double Bin = 12.5;
+    TestJob job(SurveyType::ThreeD, [](SurveyRecord& survey) {
+        Grid(1, Bin)(survey);
+        survey.FirstInline = survey.FirstCrossline = 1;
+        survey.OriginEasting = survey.OriginNorthing = 0;
+        survey.CornerTwoEasting = 100;
+        survey.CornerTwoNorthing = 0;
+        survey.CornerThreeEasting = 0;
+        survey.CornerThreeNorthing = 90;
+        survey.InlineSine = -1;
+        survey.InlineCosine = 0;
+    });
+    std::vector<GridCmp> cmps;
+    for (const float line : {1, 2})
+        for (int location = 1; location <= 20; ++location)
+            cmps.push_back({line, float(location), std::round(Bin * location)});
+    SaveGrid(job, cmps, Bin);
+    const JobOutput field =
+        RequireCompleted(CakeOnGrid(job, {{"ExtendVelocityField", true}, {"ExtraLocs", 4}}));
+    ASSERT_FALSE(field.Records.empty());
+    const SeismicRecord& first = field.Records.front();
+    ASSERT_GT(first.TraceCount(), 28);
+    EXPECT_LE(first[0].Header.CmpLocation, -3);
+    EXPECT_GE(first[first.TraceCount() - 1].Header.CmpLocation, 25);
+    double worst = 0;
+    for (const SeismicTrace& trace : first)
+        worst = std::max(worst, std::abs(trace.Header.CmpEasting - Bin * trace.Header.CmpLocation));
+    EXPECT_LT(worst, 1);
 }
 
 TEST(FieldCreation, AGridMustAgreeWithTheSurvey)

@@ -483,9 +483,28 @@ bool CheckAmplitudes(const SeismicRecord& stack)
     return holds;
 }
 
+// Where an image holds the diffractor: in time, or in depth below the surface, the image's samples
+// `Interval` apart from the surface down; how far its energy above half its peak may reach from its bin.
+struct DiffractorImage
+{
+    const char* Name = "migrated";
+    double Interval = SampleInterval;
+    double At = DiffractorMigratedTime;
+    int LineReach = 1;
+    int LocationReach = 2;
+};
+
+// The depths of the image migrated before stack run from the velocity cube's start at the stations'
+// elevation, 5 m apart; the shots of a narrow spread image the diffractor less sharply across the lines
+// than the stack does.
+constexpr double DepthIncrement = 5;
+constexpr DiffractorImage DepthImage{
+    .Name = "depth-migrated", .Interval = DepthIncrement, .At = DiffractorDepth, .LineReach = 2};
+
 // The diffractor of the migrated cube: the bins whose peak near its time passes half the largest lie
 // around its own, and their centre, weighted by the peaks, lies within half a bin of it each way.
-bool CheckDiffractor(const SeismicRecord& image, const SeismicRecord& stack)
+bool CheckDiffractor(const SeismicRecord& image, const SeismicRecord& stack,
+                     const DiffractorImage& where = {})
 {
     constexpr double Window = 20;
     std::map<Bin, double> peaks;
@@ -496,9 +515,7 @@ bool CheckDiffractor(const SeismicRecord& image, const SeismicRecord& stack)
         if (std::abs(bin.Line - DiffractorBin.Line) > 4 ||
             std::abs(bin.Location - DiffractorBin.Location) > 8)
             continue;
-        const double value =
-            PeakIn(trace, SampleInterval, DiffractorMigratedTime - Window, DiffractorMigratedTime + Window, 1)
-                .second;
+        const double value = PeakIn(trace, where.Interval, where.At - Window, where.At + Window, 1).second;
         peaks[bin] = value;
         if (value > largest)
             std::tie(largest, strongest) = std::tuple(value, bin);
@@ -525,13 +542,32 @@ bool CheckDiffractor(const SeismicRecord& image, const SeismicRecord& stack)
                          .second;
     return Verdict(
         strongest == DiffractorBin && std::abs(line - DiffractorBin.Line) <= 0.5 &&
-            std::abs(location - DiffractorBin.Location) <= 0.5 && lineReach <= 1 && locationReach <= 2,
-        QString::asprintf("the migrated diffractor peaks on line %d, location %d (its bin is line %d, "
+            std::abs(location - DiffractorBin.Location) <= 0.5 && lineReach <= where.LineReach &&
+            locationReach <= where.LocationReach,
+        QString::asprintf("the %s diffractor peaks on line %d, location %d (its bin is line %d, "
                           "location %d); its energy above half the peak centres on line %.2f, "
                           "location %.2f and reaches %d lines and %d locations from its bin (at most "
-                          "1 and 2); the peak is %.0f times the stack's there",
-                          strongest.Line, strongest.Location, DiffractorBin.Line, DiffractorBin.Location,
-                          line, location, lineReach, locationReach, before != 0 ? largest / before : 0.0));
+                          "%d and %d); the peak is %.0f times the stack's there",
+                          where.Name, strongest.Line, strongest.Location, DiffractorBin.Line,
+                          DiffractorBin.Location, line, location, lineReach, locationReach, where.LineReach,
+                          where.LocationReach, before != 0 ? largest / before : 0.0));
+}
+
+// The image migrated before stack in depth: the diffractor collapsed on its bin, at its depth below the
+// surface within a depth step.
+bool CheckDepthImage(const SeismicRecord& image, const SeismicRecord& stack)
+{
+    constexpr double Window = 20;
+    double depth = 0;
+    for (const SeismicTrace& trace : image)
+        if (BinOfTrace(trace) == DiffractorBin)
+            depth =
+                PeakIn(trace, DepthIncrement, DiffractorDepth - Window, DiffractorDepth + Window, 1).first;
+    const bool placed = Verdict(std::abs(depth - DiffractorDepth) <= DepthIncrement,
+                                QString::asprintf("the depth-migrated diffractor stands %.1f m below the "
+                                                  "surface on its bin (the model's %.0f, within %.0f)",
+                                                  depth, DiffractorDepth, DepthIncrement));
+    return CheckDiffractor(image, stack, DepthImage) && placed;
 }
 
 // Each line of the migrated cube is its own, the flat reflectors stay at their times and the dipping one
@@ -714,6 +750,7 @@ bool Check(const QString& root)
     const SeismicRecord image = ReadTraces(seismic + "migrated.sgy");
     holds &= CheckImage(image, stack);
     holds &= CheckDiffractor(image, stack);
+    holds &= CheckDepthImage(ReadTraces(seismic + "depth.sgy"), stack);
     holds &= CheckPspiImage(ReadTraces(seismic + "pspi.sgy"), stack);
     holds &= CheckFootprintFilter(ReadTraces(seismic + "filtered.sgy"), stack);
     return holds;

@@ -14,7 +14,8 @@ void Make(const QString& root);
 void Pictures(const QString& root);
 /// Whether the flows' products hold to the model: every binned trace's line, location, midpoint and
 /// offset, the coverage file, the stack's bins, their fold and their reflectors' times and amplitudes, the
-/// migrated diffractor at its point. Prints what it measured.
+/// migrated diffractor at its point, in time and in the depth image of the shots migrated before stack.
+/// Prints what it measured.
 bool Check(const QString& root);
 
 } // namespace cube

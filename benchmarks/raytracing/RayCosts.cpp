@@ -1,0 +1,87 @@
+// ray_costs
+//
+// Runs 2D Paraxial ray tracing with one fan of 30,000 rays from one source through a field of 201 x 201
+// nodes, and 3D Finite Difference travel-time computation with one table of a cube of 40 x 40 x 40 nodes
+// 20 m apart, computed on a grid of 5 m, 160 x 160 x 160 nodes, at one worker and at four, and prints the
+// fastest of three runs of each and the share of one worker's time that four take. The fan's rays are
+// shared among the four through the job's work team; the table is computed on the worker of its record.
+#include "steps/raytracing/RayModels.h"
+#include "steps/raytracing/Sb2DParaxialRayTracing.h"
+#include "steps/raytracing/SbFiniteDifferencesRayTracing.h"
+#include "support/flow/JobTiming.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+struct Measure
+{
+    const char* Title;
+    std::function<void(TestJob&)> Make;
+};
+
+/// A cube of `count` nodes on each axis, 20 m apart, its velocity growing with depth; record iy is CMP line
+/// iy + 1.
+TestData Cube(int count)
+{
+    constexpr double Spacing = 20;
+    TestData cube = MakeGathers({.Records = count, .Traces = count, .Samples = count, .SampleInterval = 20},
+                                [](const TraceHeaderValues&, double depth) { return 2000 + 0.5 * depth; });
+    for (int iy = 0; iy < count; ++iy)
+        for (int ix = 0; ix < count; ++ix) {
+            TraceHeaderValues& header = cube.Trace(iy, ix).Header;
+            header.CmpLine = static_cast<float>(iy + 1);
+            header.CmpLocation = header.Cmp = static_cast<float>(ix + 1);
+            header.CmpEasting = ix * Spacing;
+            header.CmpNorthing = iy * Spacing;
+        }
+    using enum TraceHeaderKey;
+    cube.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
+    cube.Description.Kind = DatasetKind::VelocityField;
+    cube.Description.Dimension = 3;
+    cube.Description.Grid.LineSpacing = cube.Description.Grid.LocationSpacing = Spacing;
+    cube.Description.HeaderKeys.AddKey(CmpNorthing);
+    cube.UpdateDescription();
+    return cube;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QApplication application(argc, argv);
+
+    const TestData field = VelocityField({.SurfaceVelocity = 2000, .Gradient = 0.5}, 201, 10, 201, 10);
+    const TestData source = Stations({{.Location = 1, .Easting = 1000}});
+    TestData cubeSource = Stations({{.Location = 1, .Easting = 400}});
+    cubeSource.Change([](SeismicTrace& trace) { trace.Header.SourceNorthing = 400; });
+    const TestData cube = Cube(40);
+    const Measure measures[] = {
+        {"2D Paraxial ray tracing, 30,000 rays",
+         [&](TestJob& job) {
+             job.NewFlow().Then<Sb2DParaxialRayTracing>({{"RayTraceSources", true},
+                                                         {"NbrOfRays", 30000},
+                                                         {"IncTakeOffAngle", 0.1},
+                                                         {"NumberOfTimeSamples", 1000},
+                                                         {"TimeSampleInterval", 0.001}});
+             LinkModel(job, field, source);
+         }},
+        {"3D Finite Difference, 160 x 160 x 160",
+         [&](TestJob& job) {
+             job.NewFlow().Then<SbFiniteDifferencesRayTracing>(
+                 {{"RayTraceSources", true}, {"DefineGridSpacing", true}, {"DefinedGridSpacing", 5}});
+             LinkModel(job, cube, cubeSource);
+         }},
+    };
+    std::printf("%-40s %10s %10s %11s\n", "one record", "1 worker", "4 workers", "4 against 1");
+    for (const Measure& measure : measures) {
+        const double one = FastestJobSeconds(measure.Make, 1);
+        const double four = FastestJobSeconds(measure.Make, 4);
+        std::printf("%-40s %9.3fs %9.3fs %11.2f\n", measure.Title, one, four, one > 0 ? four / one : 0.0);
+    }
+    return 0;
+}
