@@ -135,14 +135,12 @@ TEST(Diffusion3D, TheDipFieldShowsTheInlineDipsAndNoCrosslineDipsBeyondTheLastIn
 TEST(Diffusion3D, TheTracesEndsDiffuseAsOnTheCubePaddedByHand)
 {
     const CubeShape shape{.Lines = 6, .Locations = 20, .Samples = 120};
-    const TestData cube = MakeCube(shape);
     const CubePadding inTime{.SamplesBefore = 60, .SamplesAfter = 60};
     for (const Settings& settings : {Settings{}, Settings{{"TukeyIterations", 8}, {"CorrWindowLength", 60}},
                                      Settings{{"OutputDipField", true}}}) {
         SCOPED_TRACE(Described(settings));
-        const auto output = CubeTraces(RunStep<Sb3DDiffusionFilter>(cube, settings, 2), shape);
-        const auto padded =
-            CubeTraces(RunStep<Sb3DDiffusionFilter>(MakeCube(shape, inTime), settings), shape, inTime);
+        const auto output = FilteredCube<Sb3DDiffusionFilter>(shape, {}, settings, 2);
+        const auto padded = FilteredCube<Sb3DDiffusionFilter>(shape, inTime, settings);
         const CubeMisfit misfit = CompareCubes(output, padded);
         EXPECT_LT(misfit.Largest, 1e-4) << misfit;
     }

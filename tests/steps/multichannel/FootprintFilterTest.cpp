@@ -9,6 +9,20 @@
 
 namespace {
 
+/// Records of traces as time slices read back a record for each slice: record n is slice n, trace k is CMP
+/// line k.
+TestData AsSlices(TestData data)
+{
+    data.Description.Kind = DatasetKind::Slices;
+    data.Description.SortKeys = {TraceHeaderKey::SliceNumber, TraceHeaderKey::CmpLine, TraceHeaderKey::None,
+                                 TraceHeaderKey::None, RecordFlag::OnPrimary};
+    data.Change([](SeismicTrace& trace) {
+        trace.Header.SliceNumber = trace.Header.FieldFile;
+        trace.Header.CmpLine = static_cast<float>(trace.Header.Channel);
+    });
+    return data;
+}
+
 // A slice of 30 lines by 60 locations (samples of 1 ms), lengths that the transforms take as they are.
 TestData Slice(const std::function<double(int line, int location)>& value)
 {
@@ -16,13 +30,7 @@ TestData Slice(const std::function<double(int line, int location)>& value)
         MakeGathers({.Traces = 30, .Samples = 60, .SampleInterval = 1}, [=](auto& header, double time) {
             return value(header.Channel - 1, static_cast<int>(std::lround(time)));
         });
-    data.Description.Kind = DatasetKind::Slices;
-    data.Description.SortKeys = {TraceHeaderKey::SliceNumber, TraceHeaderKey::CmpLine, TraceHeaderKey::None,
-                                 TraceHeaderKey::None, RecordFlag::OnPrimary};
-    return data.Change([](SeismicTrace& trace) {
-        trace.Header.SliceNumber = trace.Header.FieldFile;
-        trace.Header.CmpLine = static_cast<float>(trace.Header.Channel);
-    });
+    return AsSlices(std::move(data));
 }
 
 double Wave(double cyclesPerLine, double cyclesPerLocation, int line, int location)
@@ -140,13 +148,7 @@ TestData SlicesOf(const TestData& cube, int lines, int locations, int samples)
         [&](auto& header, double location) {
             return values[header.FieldFile - 1][header.Channel - 1][static_cast<int>(std::lround(location))];
         });
-    data.Description.Kind = DatasetKind::Slices;
-    data.Description.SortKeys = {TraceHeaderKey::SliceNumber, TraceHeaderKey::CmpLine, TraceHeaderKey::None,
-                                 TraceHeaderKey::None, RecordFlag::OnPrimary};
-    return data.Change([](SeismicTrace& trace) {
-        trace.Header.SliceNumber = trace.Header.FieldFile;
-        trace.Header.CmpLine = static_cast<float>(trace.Header.Channel);
-    });
+    return AsSlices(std::move(data));
 }
 
 /// Slices back into the cube's traces by line and location, the padding's left out.

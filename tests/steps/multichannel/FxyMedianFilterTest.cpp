@@ -135,20 +135,17 @@ TEST(FxyMedianFilter, NothingComesRoundAPaneAndTheCubeComesOutAsPaddedByHand)
 {
     const CubeShape shape{
         .Lines = 7, .Locations = 20, .Samples = 150, .PlaneTime = 150, .LineDip = 2, .LocationDip = 3};
-    const TestData cube = MakeCube(shape);
     const CubePadding inTime{.SamplesBefore = 50, .SamplesAfter = 50};
     const CubePadding everywhere{.Lines = 3, .Locations = 3, .SamplesBefore = 50, .SamplesAfter = 50};
     for (const auto& [settings, width] : {std::tuple{Settings{{"PanesHeight", 200}}, 5},
                                           {Settings{{"PanesHeight", 148}, {"FilterWidth", 3}}, 3}}) {
         SCOPED_TRACE(Described(settings));
-        const auto output = CubeTraces(RunStep<SbFXYMedianFilter>(cube, settings, 2), shape);
-        const auto padded =
-            CubeTraces(RunStep<SbFXYMedianFilter>(MakeCube(shape, inTime), settings), shape, inTime);
+        const auto output = FilteredCube<SbFXYMedianFilter>(shape, {}, settings, 2);
+        const auto padded = FilteredCube<SbFXYMedianFilter>(shape, inTime, settings);
         const CubeMisfit misfit = CompareCubes(output, padded);
         EXPECT_LT(misfit.Largest, 1e-5) << misfit;
         EXPECT_LT(misfit.FalseEvent, 0.03) << misfit;
-        const auto all =
-            CubeTraces(RunStep<SbFXYMedianFilter>(MakeCube(shape, everywhere), settings), shape, everywhere);
+        const auto all = FilteredCube<SbFXYMedianFilter>(shape, everywhere, settings);
         const CubeMisfit interior = CompareCubes(InteriorColumns(output, shape, width / 2, width / 2),
                                                  InteriorColumns(all, shape, width / 2, width / 2));
         EXPECT_LT(interior.Largest, 1e-5) << interior;

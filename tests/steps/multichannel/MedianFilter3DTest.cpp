@@ -108,7 +108,6 @@ TEST(MedianFilter3D, ChecksTheSortKeysAndTheTraceCount)
 TEST(MedianFilter3D, TheTracesEndsTakeTheMedianOfTheZerosBeyondThemAsOnTheCubePaddedByHand)
 {
     const CubeShape shape;
-    const TestData cube = MakeCube(shape);
     const CubePadding inTime{.SamplesBefore = 6, .SamplesAfter = 6};
     const CubePadding everywhere{.Lines = 3, .Locations = 3, .SamplesBefore = 6, .SamplesAfter = 6};
     for (const auto& [settings, width, depth] : {std::tuple{Settings{}, 3, 3},
@@ -116,12 +115,10 @@ TEST(MedianFilter3D, TheTracesEndsTakeTheMedianOfTheZerosBeyondThemAsOnTheCubePa
                                                  {Settings{{"RemoveMedian", true}}, 3, 3},
                                                  {Settings{{"WindowHeight", 4}, {"WindowDepth", 1}}, 3, 1}}) {
         SCOPED_TRACE(Described(settings));
-        const auto output = CubeTraces(RunStep<Sb3DMedianFilter>(cube, settings, 2), shape);
-        const auto padded =
-            CubeTraces(RunStep<Sb3DMedianFilter>(MakeCube(shape, inTime), settings), shape, inTime);
+        const auto output = FilteredCube<Sb3DMedianFilter>(shape, {}, settings, 2);
+        const auto padded = FilteredCube<Sb3DMedianFilter>(shape, inTime, settings);
         EXPECT_LT(CompareCubes(output, padded).Largest, 1e-6) << CompareCubes(output, padded);
-        const auto all =
-            CubeTraces(RunStep<Sb3DMedianFilter>(MakeCube(shape, everywhere), settings), shape, everywhere);
+        const auto all = FilteredCube<Sb3DMedianFilter>(shape, everywhere, settings);
         const CubeMisfit misfit = CompareCubes(InteriorColumns(output, shape, depth / 2, width / 2),
                                                InteriorColumns(all, shape, depth / 2, width / 2));
         EXPECT_LT(misfit.Largest, 1e-6) << misfit;

@@ -84,6 +84,14 @@ CubeTraces(const TestData& output, const CubeShape& shape, const CubePadding& pa
     return traces;
 }
 
+/// The output of `Step` on the cube padded by `pad`, its own traces and samples.
+template <class Step>
+std::map<std::pair<int, int>, std::vector<double>>
+FilteredCube(const CubeShape& shape, const CubePadding& pad, const Settings& settings, int threads = 1)
+{
+    return CubeTraces(RunStep<Step>(MakeCube(shape, pad), settings, threads), shape, pad);
+}
+
 /// The traces at least `lines` lines and `locations` locations inside the cube's sides.
 inline std::map<std::pair<int, int>, std::vector<double>>
 InteriorColumns(std::map<std::pair<int, int>, std::vector<double>> traces, const CubeShape& shape, int lines,
