@@ -160,14 +160,13 @@ bool SbPhaseShftMig::InitializeJob(SeismicRecord*, SeismicRecord*)
     const double periodRatio = length / static_cast<double>(extended - 1);
     m_fadeRoom = static_cast<float>(periodRatio * periodRatio - 1);
     m_frequencies.resize(static_cast<std::size_t>(length));
-    const auto step = static_cast<float>(2 * std::numbers::pi / (length * double{m_interval}));
-    float omega = static_cast<float>(-std::numbers::pi / m_interval);
-    for (float& frequency : m_frequencies) {
-        // Zero frequency stands a little above 0, and the frequencies after it follow from there.
-        if (omega == 0)
-            omega = 1e-10F / m_interval;
-        frequency = omega;
-        omega += step;
+    // Each frequency from its index, so that a long transform's last ones carry no sum of roundings; zero
+    // frequency stands a little above 0.
+    const double step = 2 * std::numbers::pi / (length * double{m_interval});
+    const double first = -std::numbers::pi / double{m_interval};
+    for (int k = 0; k < length; ++k) {
+        m_frequencies[static_cast<std::size_t>(k)] =
+            2 * k == length ? 1e-10F / m_interval : static_cast<float>(first + k * step);
     }
     return true;
 }

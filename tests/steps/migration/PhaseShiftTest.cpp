@@ -223,3 +223,18 @@ TEST(PhaseShiftMigration, TheImageIsThatOfTheLinePaddedByHandAtAnyVelocityFuncti
             << largest / peak << " at trace " << where / 1000 << ", sample " << where % 1000;
     }
 }
+
+// The transform along time of a long record has many frequencies; each is taken from its index, where a
+// sum of steps in single precision drifted towards the last: a flat event at the end of 2 s of 1 ms
+// samples came out 0.011 low, and 0.11 once the transform took three times the record's extension.
+TEST(PhaseShiftMigration, AFlatEventLateInALongRecordKeepsItsPeak)
+{
+    const TestData line = StackedLine(8, 100, 2000, 1, [](int, double time) { return Ricker(time - 1990); });
+    const JobOutput image =
+        RequireCompleted(Migrate(line, {{"ConstantVelocity", 500}, {"TraceTaperLength", 0}}));
+    for (const int trace : {3, 4}) {
+        const std::vector<double> samples = image.Samples(0, trace);
+        EXPECT_NEAR(samples[1990], 1, 0.005) << trace;
+        EXPECT_LT(LargestDifference(samples, line.Samples(0, trace)), 0.01) << trace;
+    }
+}
