@@ -31,16 +31,19 @@ const StepInfo SbPhaseShftMig::Info{
         "<code>UseAverageVelocity</code>, or the one at <code>VelocityLineNumber</code> and "
         "<code>VelocityLocationNumber</code> with <code>SelectVelocityFunction</code>, each converted to "
         "interval velocities first; without a card, <code>ConstantVelocity</code>.</p>\n"
-        "<p>Steep dips are cut more and more with time: at time t, with T the time of the record's last "
-        "sample, the frequencies of each wavenumber whose dip &theta; has a cos&sup2;&theta; below "
-        "(t/T)&sup2; leave the image. They fade out of it over a fifth of that measure, linearly while "
-        "(t/T)&sup2; passes from cos&sup2;&theta; to cos&sup2;&theta; + 0.2, and do not come back; so a "
-        "dip's image ends gently, and the cut writes no flat event at T cos &theta;. Frequencies too low "
-        "for their wavenumber to carry any dip are left out at once.</p>\n"
         "<p>Before its transforms a record is extended with zero traces by the distance that the migration "
         "can move an event beyond its ends, half the highest velocity times the traces' time, and with zero "
-        "samples by its own length, so that what migrates beyond the line leaves it rather than coming back "
-        "at its other end or late. The output has the record's traces and samples.</p>\n" STEPBOARD_FROM_ZERO_TIMES_HTML,
+        "samples by its own length, and the transform along time takes three times the traces so "
+        "extended, so that what migrates beyond the line leaves it rather than coming back at its other end "
+        "or late. The output has the record's traces and samples.</p>\n"
+        "<p>Steep dips are cut more and more with time: at time t, with T the time of the last sample of "
+        "the traces so extended, twice the record's, the frequencies of each wavenumber whose dip &theta; "
+        "at that time's velocity has a cos&sup2;&theta; below (t/T)&sup2; leave the image. They fade out of "
+        "it over a fifth of that measure, linearly while (t/T)&sup2; passes from cos&sup2;&theta; to "
+        "cos&sup2;&theta; + 0.2, and do not come back; so a dip's image ends gently, and the cut writes no "
+        "flat event at T cos &theta;. What the cut removes would migrate from beyond the record's end, even "
+        "where the velocity rises with time; the record's own image is that of the record padded with zero "
+        "samples. Frequencies too low for their wavenumber to carry any dip are left out at once.</p>\n" STEPBOARD_FROM_ZERO_TIMES_HTML,
     .SpansPanel = true,
 };
 
@@ -142,22 +145,29 @@ bool SbPhaseShftMig::InitializeJob(SeismicRecord*, SeismicRecord*)
     }
 
     // A section is extended across by the traces that its migration can move an event beyond it, and in
-    // time by its own length: what the continuation carries past 0 ms reaches
-    // at most the section's time before it, and so goes round no further than the zeros.
+    // time by its own length: the dip cut measures each time against the end of the traces so extended,
+    // so that under a velocity that rises with time it removes nothing that migrates from the record's
+    // own times. The transform along time takes three times that length, so that a frequency fades out of
+    // the image before it could image what the periodic transform brings round from the record's start.
     m_reach =
         MigrationReach(*std::ranges::max_element(m_velocity), count * double{m_interval}, m_traceSpacing);
-    const int length = ExtendedLength(count, count, TransformParity::Any);
+    const int extended = 2 * count;
+    m_cutTime = static_cast<float>(extended - 1) * m_interval;
+    const int length = ExtendedLength(extended, 2 * extended, TransformParity::Any);
     if (length == 0)
         return Refuse("the traces are too long for the transform");
+    // A frequency that fades while the cut passes from cos²θ to cos²θ + b images the times up to the cut's
+    // time scaled by √(1 + b / cos²θ); before the transform's period, b stays below cos²θ times this.
+    const double periodRatio = length / static_cast<double>(extended - 1);
+    m_fadeRoom = static_cast<float>(periodRatio * periodRatio - 1);
     m_frequencies.resize(static_cast<std::size_t>(length));
-    const auto step = static_cast<float>(2 * std::numbers::pi / (length * double{m_interval}));
-    float omega = static_cast<float>(-std::numbers::pi / m_interval);
-    for (float& frequency : m_frequencies) {
-        // Zero frequency stands a little above 0, and the frequencies after it follow from there.
-        if (omega == 0)
-            omega = 1e-10F / m_interval;
-        frequency = omega;
-        omega += step;
+    // Each frequency from its index, so that a long transform's last ones carry no sum of roundings; zero
+    // frequency stands a little above 0.
+    const double step = 2 * std::numbers::pi / (length * double{m_interval});
+    const double first = -std::numbers::pi / double{m_interval};
+    for (int k = 0; k < length; ++k) {
+        m_frequencies[static_cast<std::size_t>(k)] =
+            2 * k == length ? 1e-10F / m_interval : static_cast<float>(first + k * step);
     }
     return true;
 }
@@ -177,8 +187,8 @@ float SbPhaseShftMig::TraceWeight(int index, int traces) const
 struct SbPhaseShftMig::Continuation
 {
     explicit Continuation(int length)
-        : Spectrum(length), Real(length), Imaginary(length), Fade(length), Reach(length), ShiftReal(length),
-          ShiftImaginary(length)
+        : Spectrum(length), Real(length), Imaginary(length), Fade(length), Reach(length), FadeRate(length),
+          ShiftReal(length), ShiftImaginary(length)
     {}
 
     numerics::WorkArray<numerics::complex> Spectrum;
@@ -190,6 +200,9 @@ struct SbPhaseShftMig::Continuation
     /// 1 − (v·kx/2ω)², the squared cosine of the frequency's dip: where the cut of a time passes it, the
     /// frequency fades out of the image from there on.
     numerics::WorkArray<float> Reach;
+    /// 1 over the width of the frequency's fade: CutBand, or less for a dip so steep that over CutBand
+    /// the frequency would image what the periodic transform brings round from the record's start.
+    numerics::WorkArray<float> FadeRate;
     /// The phase shift of one time step, where the reach is 0 or above.
     numerics::WorkArray<float> ShiftReal, ShiftImaginary;
 };
@@ -202,6 +215,7 @@ void SbPhaseShftMig::Tabulate(float half, Continuation& work) const
         const float term = half / omega;
         const float x = 1 - term * term;
         work.Reach[k] = x;
+        work.FadeRate[k] = 1 / std::max(std::min(CutBand, x * m_fadeRoom), 1e-6F);
         const float phase = x >= 0 ? -(std::sqrt(x) * (omega * m_interval)) : 0;
         work.ShiftReal[k] = std::cos(phase);
         work.ShiftImaginary[k] = std::sin(phase);
@@ -222,6 +236,7 @@ void SbPhaseShftMig::Continue(float kx, std::span<const numerics::complex> serie
     float* __restrict real = work.Real.span().data();
     float* __restrict imaginary = work.Imaginary.span().data();
     const float* __restrict reach = work.Reach.span().data();
+    const float* __restrict fadeRate = work.FadeRate.span().data();
     const float* __restrict shiftReal = work.ShiftReal.span().data();
     const float* __restrict shiftImaginary = work.ShiftImaginary.span().data();
     float* __restrict fade = work.Fade.span().data();
@@ -231,7 +246,7 @@ void SbPhaseShftMig::Continue(float kx, std::span<const numerics::complex> serie
         fade[k] = 1;
     }
 
-    const float last = static_cast<float>(count - 1) * m_interval;
+    const float last = m_cutTime;
     const float scale = 1 / static_cast<float>(length);
     float tau = 0;
     float tabulated = 0;
@@ -252,7 +267,7 @@ void SbPhaseShftMig::Continue(float kx, std::span<const numerics::complex> serie
             const float weight = fade[k];
             sumReal += real[k] * weight;
             sumImaginary += imaginary[k] * weight;
-            float fading = 1 - (cut - reach[k]) * (1 / CutBand);
+            float fading = 1 - (cut - reach[k]) * fadeRate[k];
             fading = fading > 1 ? 1.0F : fading;
             fading = fading < weight ? fading : weight;
             fade[k] = reach[k] < 0 || fading < 0 ? 0.0F : fading;

@@ -55,6 +55,10 @@ private:
     float m_traceSpacing = 0;
     /// The traces by which a record is extended across before its transform.
     int m_reach = 0;
+    /// Seconds from 0 ms to the end of the traces extended in time, against which the dip cut measures.
+    float m_cutTime = 0;
+    /// What a frequency's fade may span, over its cos²θ, so that it ends before the transform's period.
+    float m_fadeRoom = 0;
     /// At each sample of the grid from 0 ms.
     std::vector<float> m_velocity;
     /// The angular frequencies of the kernel's transform, made once a job.

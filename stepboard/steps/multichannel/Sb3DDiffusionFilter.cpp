@@ -95,7 +95,11 @@ bool Sb3DDiffusionFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_maximumLag = MaximumLag(interval);
     m_halfWindow = HalfWindow(interval);
     m_rejected = OutputDipField ? -10 / interval : 0.0F;
-    m_samples.resize(SamplesPerTrace());
+    // Zeros before and after the traces for as far as the work can carry a sample: each iteration draws
+    // on its neighbours as far as the dip shifts them, and a dip is measured over the correlation window
+    // and the lags round it. A trace's length of zeros on each side is the most that is taken.
+    const long long reach = (m_iterations + 1LL) * (m_maximumLag + 1LL) + m_halfWindow + 1LL;
+    m_timePad = static_cast<int>(std::min<long long>(reach, SamplesPerTrace()));
 
     m_volume = &Shared<Volume>();
     if (!IsCopy()) {
@@ -106,6 +110,8 @@ bool Sb3DDiffusionFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
     ProcessEmptyRecords();
     return true;
 }
+
+int Sb3DDiffusionFilter::PaddedSamples() const { return SamplesPerTrace() + 2 * m_timePad; }
 
 int Sb3DDiffusionFilter::CrosslinePosition(const TraceHeaderValues& header) const
 {
@@ -118,10 +124,11 @@ int Sb3DDiffusionFilter::CrosslinePosition(const TraceHeaderValues& header) cons
 std::shared_ptr<Sb3DDiffusionFilter::Inline> Sb3DDiffusionFilter::ReadInline(float& largest) const
 {
     auto held = std::make_shared<Inline>();
-    Panel panel(m_crosslines, SamplesPerTrace(), 0.0F);
+    Panel panel(m_crosslines, PaddedSamples(), 0.0F);
     for (const SeismicTrace& trace : Input()) {
         held->Headers.push_back(trace.Header);
-        trace.GetSamples(panel.rowSpan(CrosslinePosition(trace.Header)));
+        trace.GetSamples(
+            panel.rowSpan(CrosslinePosition(trace.Header)).subspan(m_timePad, SamplesPerTrace()));
     }
     largest = 0;
     for (float& sample : panel) {
@@ -190,7 +197,7 @@ void Sb3DDiffusionFilter::Raise(int number, int level, bool estimatesInlineDips,
     if (level == 0 && next && held.CrosslineDips.empty())
         held.CrosslineDips = DipScan(held.Levels.at(0), next->Levels.at(0));
     if (held.CrosslineDips.empty() && !next)
-        held.CrosslineDips = Panel(m_crosslines, SamplesPerTrace(), m_rejected);
+        held.CrosslineDips = Panel(m_crosslines, PaddedSamples(), m_rejected);
 
     Panel result;
     if (OutputDipField) {
@@ -224,7 +231,7 @@ void Sb3DDiffusionFilter::OutputInline(const Inline& held, const Panel& panel)
         SeismicTrace& trace = Output().AddTrace();
         trace.CopyHeaderFrom(header);
         trace.SetSampleCount(SamplesPerTrace());
-        trace.SetSamples(panel.rowSpan(CrosslinePosition(header)));
+        trace.SetSamples(panel.rowSpan(CrosslinePosition(header)).subspan(m_timePad, SamplesPerTrace()));
     }
 }
 

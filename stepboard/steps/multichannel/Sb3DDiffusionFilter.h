@@ -69,6 +69,7 @@ private:
     void OutputInline(const Inline& held, const Panel& panel);
     void DropUnneeded(int newest);
     int CrosslinePosition(const TraceHeaderValues& header) const;
+    int PaddedSamples() const;
 
     int m_lines = 0;      ///< Of a volume.
     int m_crosslines = 0; ///< Rows of a panel.
@@ -78,6 +79,6 @@ private:
     int m_maximumLag = 0;
     int m_halfWindow = 0;
     float m_rejected = 0;
+    int m_timePad = 0; ///< Zero samples before and after each trace of a panel.
     Volume* m_volume = nullptr;
-    std::vector<float> m_samples;
 };

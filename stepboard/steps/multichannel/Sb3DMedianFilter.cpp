@@ -54,6 +54,10 @@ bool Sb3DMedianFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
     }
     if (!DeriveGeometry())
         return false;
+    // The box reaches half its height before a sample and at most as far after it. A box of more than
+    // twice the trace holds more zeros than samples wherever it stands, as it does with the trace's own
+    // length of zeros on each side.
+    m_timePad = std::min(std::max(1, WindowHeight) / 2, SamplesPerTrace());
     m_volume = &Shared<HeldLines<Line>>();
     SetOutputRule(OutputRule::Shaped);
     ProcessEmptyRecords();
@@ -123,7 +127,7 @@ void Sb3DMedianFilter::ComputeMedians(const std::vector<int>& ready)
 {
     const int width = std::max(1, WindowWidth);
     const int height = std::max(1, WindowHeight);
-    if (kaj::medfiltgoesdown(m_positions, SamplesPerTrace(), width, height)) {
+    if (kaj::medfiltgoesdown(m_positions, PaddedSamples(), width, height)) {
         std::vector<kaj::KAJmat<float>> slices;
         for (const Line& line : m_volume->Lines)
             slices.push_back(line.Slice);
@@ -146,7 +150,11 @@ void Sb3DMedianFilter::ComputeMedians(const std::vector<int>& ready)
     kaj::medfilt3rows(slices, positions, m_medians, width, height);
 }
 
-// Dead traces and those outside the trace-key range are zeros in the slice.
+int Sb3DMedianFilter::PaddedSamples() const { return SamplesPerTrace() + 2 * m_timePad; }
+
+// Dead traces and those outside the trace-key range are zeros in the slice. The slice holds zeros before
+// and after the traces for as far as the box reaches, so that the first and last samples take the median
+// of the box round them, as on traces that went on with zeros.
 bool Sb3DMedianFilter::EnterLine()
 {
     if (Input().TraceCount() > m_positions)
@@ -154,13 +162,13 @@ bool Sb3DMedianFilter::EnterLine()
             "A record contains too many traces. A preceding process may be incompatible with 3D Median "
             "Filter step\n");
     const int samples = SamplesPerTrace();
-    Line line{.Slice = kaj::KAJmat<float>(m_positions, samples, 0.0F)};
+    Line line{.Slice = kaj::KAJmat<float>(m_positions, PaddedSamples(), 0.0F)};
     for (const SeismicTrace& trace : Input()) {
         const int position =
             numerics::round_to((trace.HeaderValue(m_traceKey) - m_traceMinimum) / m_traceInterval);
         const bool inside = position >= 0 && position < m_positions;
         if (inside && !trace.IsDead())
-            trace.GetSamples(std::span(line.Slice.m[position], samples));
+            trace.GetSamples(std::span(line.Slice.m[position] + m_timePad, samples));
         line.Headers.push_back(trace.Header);
         line.Positions.push_back(trace.IsDead() ? -1 : std::clamp(position, 0, m_positions - 1));
     }
@@ -180,8 +188,8 @@ void Sb3DMedianFilter::OutputLine(const Line& line, const kaj::KAJmat<float>& me
         if (position < 0)
             continue;
         for (int sample = 0; sample < samples; ++sample) {
-            const float median = medians.m[position][sample];
-            values[sample] = RemoveMedian ? line.Slice.m[position][sample] - median : median;
+            const float median = medians.m[position][sample + m_timePad];
+            values[sample] = RemoveMedian ? line.Slice.m[position][sample + m_timePad] - median : median;
         }
         trace.SetSamples(values);
     }

@@ -41,10 +41,12 @@ private:
     bool EnterLine();
     void ComputeMedians(const std::vector<int>& ready);
     void OutputLine(const Line& line, const kaj::KAJmat<float>& medians);
+    int PaddedSamples() const;
 
     int m_depth = 1;
     int m_lines = 1;
     int m_positions = 1;
+    int m_timePad = 0; ///< Zero samples before and after each trace of a slice.
     TraceHeaderKey m_traceKey = TraceHeaderKey::None;
     float m_traceMinimum = 0;
     float m_traceInterval = 1;

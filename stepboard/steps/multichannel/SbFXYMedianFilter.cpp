@@ -13,6 +13,17 @@ const StepInfo SbFXYMedianFilter::Info{
     .Summary = "Gives each trace of a volume the median f-x amplitude of a box of neighbouring lines and "
                "traces, keeping its own phase.",
     .MultiThread = true,
+    .Details =
+        "<p>Each pane is transformed with its own length of zeros after it, and the traces run a pane of "
+        "zeros beyond their first and last samples, so that a trace's ends are filtered as its middle "
+        "is and nothing comes round from one end of a pane to the other. A plane event keeps its "
+        "amplitudes from trace to trace only while the whole of it lies in one pane: where a dipping "
+        "event crosses a pane's end within the box, the traces of the box hold different parts of it, "
+        "and their median amplitudes under each trace's own phase write false events. On panes of "
+        "500 ms, a plane dipping a sample a trace along both lines and locations comes through within "
+        "0.01 of its peak, and one dipping two or three samples a trace leaves false events of 0.15 to "
+        "0.2 of its peak, more for steeper dips; shorter panes leave less (up to 0.03 on panes of 200 "
+        "ms).</p>",
 };
 
 void SbFXYMedianFilter::Describe(ParameterTable& table)
@@ -49,7 +60,9 @@ bool SbFXYMedianFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (!DeriveGeometry())
         return false;
     const int paneSamples = numerics::round_to(PanesHeight / SampleInterval());
-    m_transform = kaj::FxTransform(SamplesPerTrace(), paneSamples);
+    // The median of the amplitudes with each trace's own phase is a filter of each pane that can reach as
+    // far as the pane is long: each pane is transformed with its own length of zeros after it.
+    m_transform = kaj::FxTransform(SamplesPerTrace(), paneSamples, paneSamples);
     if (UseWindow) {
         m_weightAxis = TraceAxis::Of(InputData());
         m_weights = ApertureWeights(m_weightAxis, WindowStart, WindowEnd, TaperLength);
@@ -131,7 +144,9 @@ bool SbFXYMedianFilter::CheckLineAxis(const TraceAxis& axis)
 }
 
 // Only the positions that hold a trace are transformed: the spectra of the others are zero. The panes tile
-// the traces' axis from 0 ms, so that the same times fall in the same panes whatever the traces' delay.
+// the traces' axis from 0 ms, so that the same times fall in the same panes whatever the traces' delay,
+// and run a pane of zeros beyond the first and the last sample, so that the traces' ends are filtered in
+// overlapping panes as their middles are, and as on traces that went on with zeros.
 bool SbFXYMedianFilter::EnterLine()
 {
     const int samples = SamplesPerTrace();
@@ -144,7 +159,7 @@ bool SbFXYMedianFilter::EnterLine()
     line.Axis = TraceAxis::Of(live != Input().end() ? *live : Input()[0]);
     if (!CheckLineAxis(line.Axis))
         return false;
-    line.Lead = PaneLeadingSamples(line.Axis, m_transform.hop);
+    line.Lead = PaneLeadingSamples(line.Axis, m_transform.hop) + PaneMargin();
     for (const SeismicTrace& trace : Input()) {
         const float offset = (trace.HeaderValue(m_traceKey) - m_traceMinimum) / m_traceInterval;
         line.Headers.push_back(trace.Header);
@@ -154,7 +169,7 @@ bool SbFXYMedianFilter::EnterLine()
     std::ranges::sort(line.Occupied);
     line.Occupied.erase(std::unique(line.Occupied.begin(), line.Occupied.end()), line.Occupied.end());
 
-    m_slice.assign(static_cast<int>(line.Occupied.size()), line.Lead + samples, 0.0F);
+    m_slice.assign(static_cast<int>(line.Occupied.size()), line.Lead + samples + PaneMargin(), 0.0F);
     for (int index = 0; index < Input().TraceCount(); ++index)
         Input()[index].GetSamples(
             std::span(m_slice.m[RowOf(line, line.Positions[index])] + line.Lead, samples));
@@ -170,6 +185,8 @@ bool SbFXYMedianFilter::EnterLine()
     m_volume->Add(std::move(line), m_depth);
     return true;
 }
+
+int SbFXYMedianFilter::PaneMargin() const { return 2 * m_transform.hop; }
 
 int SbFXYMedianFilter::RowOf(const Line& line, int position)
 {
@@ -205,8 +222,8 @@ void SbFXYMedianFilter::OutputLine(const Line& line)
     }
     // Another copy may have entered the line, with its zeros before the first sample.
     const int samples = SamplesPerTrace();
-    if (m_transform.nt != line.Lead + samples)
-        m_transform.setup(line.Lead + samples, m_transform.wlen);
+    if (m_transform.nt != line.Lead + samples + PaneMargin())
+        m_transform.setup(line.Lead + samples + PaneMargin(), m_transform.wlen, m_transform.extension);
     m_transform.inverse(m_scaled, m_filtered);
     if (UseWindow) {
         if (line.Axis != m_weightAxis) {

@@ -40,7 +40,8 @@ public:
         std::vector<TraceHeaderValues> Headers;   ///< In input order.
         std::vector<int> Positions;
         TraceAxis Axis; ///< That of its traces.
-        int Lead = 0;   ///< The zeros before the first sample that tile the panes from 0 ms.
+        int Lead = 0;   ///< The zeros before the first sample: the pane margin, and those that tile the panes
+                        ///< from 0 ms.
 
         Line() = default;
         Line(const Line&) = delete;
@@ -57,6 +58,8 @@ private:
     void ComputeMedians(const std::vector<int>& ready);
     void OutputLine(const Line& line);
     static int RowOf(const Line& line, int position);
+    /// Whole hops of zeros, at least a pane, before the first sample and after the last.
+    int PaneMargin() const;
 
     int m_depth = 1;
     int m_positions = 0;

@@ -3,6 +3,7 @@
 #include "numerics/CheckedConversion.h"
 #include "numerics/PfaLengths.h"
 #include "steps/kit/FrequencySlices.h"
+#include "steps/kit/PanelExtension.h"
 #include "voklib/containers/Fft.h"
 
 #include <algorithm>
@@ -26,7 +27,14 @@ const StepInfo SbFootprintFilter::Info{
         "the cube. A footprint stands in a slice's spectrum as isolated spikes; so does a steep dipping "
         "event or a diffraction in a small cube, which the patch test takes for one at the default "
         "threshold: in slices of a few tens of lines raise NoiseThreshold and "
-        "ExclusionZonePercent.</p>\n" STEPBOARD_SLICE_ROADS_HTML,
+        "ExclusionZonePercent.</p>\n"
+        "<p>Each slice is transformed with as many zero lines and locations again, so that neither the high "
+        "cut nor a removed spike brings one side of the map onto the other: the high cut alone gives what "
+        "the cube padded by hand with zero lines and locations gives, to 0.01 of its peak. The patch test "
+        "judges the spectrum of the slice with its zeros, whose spikes depend on how many zeros there are, "
+        "so at its default threshold it can take other spikes for a footprint in the padded cube than in "
+        "the cube itself: on a cube of 15 lines by 72 locations the two came out up to 0.4 of the peak "
+        "apart, and at a threshold of 4 standard deviations beyond the inner 30 % within 0.001.</p>\n" STEPBOARD_SLICE_ROADS_HTML,
 };
 
 void SbFootprintFilter::Describe(ParameterTable& table)
@@ -109,10 +117,10 @@ bool SbFootprintFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
     const int increment = InputData().Grid.LineIncrement;
     const float step = increment > 0 && increment <= 20 ? static_cast<float>(increment) : 1.0F;
     const int lines = std::max(1, numerics::truncate_to((last - first) / step + 1));
-    m_lineLength = numerics::pfa_valid_length_even(std::max(lines, TracesPerRecord()));
-    m_locationLength = numerics::pfa_valid_length_even(SamplesPerTrace());
-    if (m_locationLength < SamplesPerTrace())
-        return Refuse("the traces are too long for the transform");
+    m_lineLength = SliceLength(std::max(lines, TracesPerRecord()));
+    m_locationLength = SliceLength(SamplesPerTrace());
+    if (m_locationLength == 0 || m_lineLength == 0)
+        return Refuse("the slices are too large for the transform");
     if (ApplyHighCut)
         BuildTaper(m_lineLength);
     return true;
@@ -122,6 +130,10 @@ void SbFootprintFilter::RegisterOutputHeaders()
 {
     Output().Dataset->HeaderKeys.DeclareAddedKey(TraceHeaderKey::SliceNumber);
 }
+
+// The slice is transformed with as many zeros again on each axis, so that what the taper or a removed spike
+// spreads beyond one side of the map falls in them rather than on the map's other side.
+int SbFootprintFilter::SliceLength(int count) { return ExtendedLength(count, count, TransformParity::Even); }
 
 // 1 within the high-pass radius, 0 beyond the high-cut radius, linear between; radii in fractions of
 // Nyquist on both axes.
@@ -152,7 +164,10 @@ bool SbFootprintFilter::ProcessRecord()
         Console()->Error("The Record key must be the Slice Number key.\n", true);
 
     // A record of more traces than the survey has lines gets a longer transform.
-    const int rows = std::max(m_lineLength, numerics::pfa_valid_length_even(traces));
+    const int rows = std::max(m_lineLength, SliceLength(traces));
+    if (rows == 0)
+        return Fail(
+            QString("%1: a slice of %2 lines is too large for the transform.").arg(GetName()).arg(traces));
     if (ApplyHighCut && m_taper.rows != rows)
         BuildTaper(rows);
 

@@ -36,6 +36,7 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
+    static int SliceLength(int count);
     void BuildTaper(int rows);
     void RemoveNoise(kaj::KAJmat<std::complex<float>>& spectrum) const;
     kaj::KAJmat<float> SpikeMask(const kaj::KAJmat<float>& amplitudes) const;

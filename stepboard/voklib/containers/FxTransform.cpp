@@ -8,18 +8,20 @@
 
 namespace kaj {
 
-void FxTransform::setup(int traceSamples, int windowLength)
+void FxTransform::setup(int traceSamples, int windowLength, int zerosAfter)
 {
     nt = traceSamples;
     wlen = windowLength;
+    extension = std::max(0, zerosAfter);
     if (wlen < 1 || wlen >= nt)
         return;
 
-    nfft = numerics::pfa_valid_length_even(wlen);
+    span = numerics::pfa_valid_length_even(wlen);
+    nfft = extension > 0 ? std::max(span, numerics::pfa_valid_length_even(span + extension)) : span;
     nf = nfft / 2 + 1;
     tlen = wlen / 2;
     hop = wlen - tlen;
-    nwin = (nt - nfft - 1) / hop + 2;
+    nwin = (nt - span - 1) / hop + 2;
     ncol = nwin * nf;
     start = ivec(nwin, 0);
     for (int window = 0; window < nwin; ++window)
@@ -57,7 +59,7 @@ const KAJvec<float>& FxTransform::taperOf(int window) const
 void FxTransform::forward(const KAJmat<float>& panel, KAJmat<std::complex<float>>& spec)
 {
     if (panel.cols != nt)
-        setup(panel.cols, wlen);
+        setup(panel.cols, wlen, extension);
     if (!valid() || panel.rows < 1) {
         spec = KAJmat<std::complex<float>>();
         return;
@@ -70,7 +72,7 @@ void FxTransform::forward(const KAJmat<float>& panel, KAJmat<std::complex<float>
 
     for (int window = 0; window < nwin; ++window) {
         const int first = start[window];
-        const int length = window == 0 && nwin > 1 ? wlen : nfft;
+        const int length = window == 0 && nwin > 1 ? wlen : span;
         const int last = std::min(first + length - 1, nt - 1);
         pad.fill(0.0F);
         for (int row = 0; row < ntr; ++row)

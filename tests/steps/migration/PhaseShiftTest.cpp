@@ -154,3 +154,87 @@ TEST(PhaseShiftMigration, DialogKeepsTheCardAndTheConstantApart)
     EXPECT_FALSE(step.UseAverageVelocity);
     EXPECT_EQ(step.VelocityLocationNumber, 7);
 }
+
+namespace {
+
+/// A plane dipping `degrees` at `velocity` m/s, the highest, in the time section of `traces` 10 m apart, 1 s
+/// at 4 ms, ending at `end` ms on the last trace; with `pad` zero traces on each side and `after` zero
+/// samples after, as padded by hand.
+TestData DippingLine(int traces, double degrees, double velocity, double end, int pad = 0, int after = 0)
+{
+    constexpr double spacing = 10;
+    const double slope = 2000 * std::sin(degrees * std::numbers::pi / 180) / velocity; // ms a metre
+    return StackedLine(traces + 2 * pad, spacing, 251 + after, 4, [=](int trace, double time) {
+        const int own = trace - pad;
+        if (own < 0 || own >= traces || time > 1000)
+            return 0.0;
+        return Ricker(time - (end - slope * spacing * (traces - 1 - own)));
+    });
+}
+
+/// An interval velocity card of one function, rising from 1500 m/s at 10 ms to 3500 m/s at 1 s, or of a
+/// constant.
+JobOutput MigrateWithCard(const TestData& line, double first, double last)
+{
+    TestJob job(SurveyType::TwoD);
+    job.Input(line).Then<SbPhaseShftMig>({{"UseFileVelocity", true}, {"TraceTaperLength", 0}});
+    job.Flow.Link<SbVelocityFunction>(
+        {{"FileName",
+          job.Project.Write("Auxiliary/v.txt",
+                            CardHead("13 KAJ 3.0 Interval Velocity File", "CMP") +
+                                NumberLines({{1}, {1, 1, 2, 0, 0}, {10, first}, {1000, last}}))}});
+    return RequireCompleted(job.Run());
+}
+
+} // namespace
+
+// The dip cut measures each time against the end of the traces extended in time, so that under a velocity
+// that rises with time it removes nothing that migrates from the record's own times: the image is that of
+// the line padded by hand with zero traces and samples. Measured against the record's own end, the cut
+// took up to 0.25 of the peak of a 40-degree dip's image under the rising velocity, and at a constant one
+// the image overshot just past the record's time times the dip's cosine.
+TEST(PhaseShiftMigration, TheImageIsThatOfTheLinePaddedByHandAtAnyVelocityFunction)
+{
+    constexpr int pad = 60, after = 250;
+    for (const auto& [traces, degrees, first, last] : {std::tuple{129, 40.0, 1500.0, 3500.0},
+                                                       {129, 25.0, 1500.0, 3500.0},
+                                                       {64, 40.0, 1500.0, 3500.0},
+                                                       {129, 55.0, 2000.0, 2000.0},
+                                                       {129, 40.0, 1500.0, 1500.0}}) {
+        SCOPED_TRACE(testing::Message() << traces << " traces, " << degrees << " degrees, " << first << " to "
+                                        << last << " m/s");
+        const JobOutput image = MigrateWithCard(DippingLine(traces, degrees, last, 970), first, last);
+        const JobOutput padded =
+            MigrateWithCard(DippingLine(traces, degrees, last, 970, pad, after), first, last);
+        double peak = 0;
+        double largest = 0;
+        int where = -1;
+        for (int trace = 0; trace < traces; ++trace) {
+            const std::vector<double> own = image.Samples(0, trace);
+            const std::vector<double> reference = padded.Samples(0, trace + pad);
+            for (std::size_t j = 0; j < own.size(); ++j) {
+                peak = std::max(peak, std::abs(reference[j]));
+                if (std::abs(own[j] - reference[j]) > largest)
+                    largest = std::abs(own[j] - reference[j]), where = trace * 1000 + static_cast<int>(j);
+            }
+        }
+        EXPECT_GT(peak, 0.05);
+        EXPECT_LT(largest, 0.03 * peak)
+            << largest / peak << " at trace " << where / 1000 << ", sample " << where % 1000;
+    }
+}
+
+// The transform along time of a long record has many frequencies; each is taken from its index, where a
+// sum of steps in single precision drifted towards the last: a flat event at the end of 2 s of 1 ms
+// samples came out 0.011 low, and 0.11 once the transform took three times the record's extension.
+TEST(PhaseShiftMigration, AFlatEventLateInALongRecordKeepsItsPeak)
+{
+    const TestData line = StackedLine(8, 100, 2000, 1, [](int, double time) { return Ricker(time - 1990); });
+    const JobOutput image =
+        RequireCompleted(Migrate(line, {{"ConstantVelocity", 500}, {"TraceTaperLength", 0}}));
+    for (const int trace : {3, 4}) {
+        const std::vector<double> samples = image.Samples(0, trace);
+        EXPECT_NEAR(samples[1990], 1, 0.005) << trace;
+        EXPECT_LT(LargestDifference(samples, line.Samples(0, trace)), 0.01) << trace;
+    }
+}

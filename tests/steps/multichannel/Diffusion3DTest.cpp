@@ -1,3 +1,4 @@
+#include "PaddedCube.h"
 #include "steps/multichannel/Sb3DDiffusionFilter.h"
 #include "support/flow/TestJob.h"
 
@@ -125,4 +126,22 @@ TEST(Diffusion3D, TheDipFieldShowsTheInlineDipsAndNoCrosslineDipsBeyondTheLastIn
     const JobOutput crossline = RequireCompleted(RunStep<Sb3DDiffusionFilter>(
         Volume(0), {{"OutputDipField", true}, {"OutputInlineDips", false}, {"OutputXlineDips", true}}));
     EXPECT_THAT(ByPosition(crossline).at({Lines - 1, 20}), testing::Each(testing::DoubleNear(-10, 1e-5)));
+}
+
+// Diffusion and the dip search reach beyond a trace's ends into the zeros there, as on the cube padded by
+// hand with zero samples: the output is that cube's, cut back. (Across lines and locations a missing
+// neighbour is a zero that stays one.) The last samples of interior traces moved by 0.1 of the peak from
+// it.
+TEST(Diffusion3D, TheTracesEndsDiffuseAsOnTheCubePaddedByHand)
+{
+    const CubeShape shape{.Lines = 6, .Locations = 20, .Samples = 120};
+    const CubePadding inTime{.SamplesBefore = 60, .SamplesAfter = 60};
+    for (const Settings& settings : {Settings{}, Settings{{"TukeyIterations", 8}, {"CorrWindowLength", 60}},
+                                     Settings{{"OutputDipField", true}}}) {
+        SCOPED_TRACE(Described(settings));
+        const auto output = FilteredCube<Sb3DDiffusionFilter>(shape, {}, settings, 2);
+        const auto padded = FilteredCube<Sb3DDiffusionFilter>(shape, inTime, settings);
+        const CubeMisfit misfit = CompareCubes(output, padded);
+        EXPECT_LT(misfit.Largest, 1e-4) << misfit;
+    }
 }

@@ -1,3 +1,4 @@
+#include "PaddedCube.h"
 #include "steps/multichannel/SbFootprintFilter.h"
 #include "support/flow/TestJob.h"
 
@@ -8,6 +9,20 @@
 
 namespace {
 
+/// Records of traces as time slices read back a record for each slice: record n is slice n, trace k is CMP
+/// line k.
+TestData AsSlices(TestData data)
+{
+    data.Description.Kind = DatasetKind::Slices;
+    data.Description.SortKeys = {TraceHeaderKey::SliceNumber, TraceHeaderKey::CmpLine, TraceHeaderKey::None,
+                                 TraceHeaderKey::None, RecordFlag::OnPrimary};
+    data.Change([](SeismicTrace& trace) {
+        trace.Header.SliceNumber = trace.Header.FieldFile;
+        trace.Header.CmpLine = static_cast<float>(trace.Header.Channel);
+    });
+    return data;
+}
+
 // A slice of 30 lines by 60 locations (samples of 1 ms), lengths that the transforms take as they are.
 TestData Slice(const std::function<double(int line, int location)>& value)
 {
@@ -15,13 +30,7 @@ TestData Slice(const std::function<double(int line, int location)>& value)
         MakeGathers({.Traces = 30, .Samples = 60, .SampleInterval = 1}, [=](auto& header, double time) {
             return value(header.Channel - 1, static_cast<int>(std::lround(time)));
         });
-    data.Description.Kind = DatasetKind::Slices;
-    data.Description.SortKeys = {TraceHeaderKey::SliceNumber, TraceHeaderKey::CmpLine, TraceHeaderKey::None,
-                                 TraceHeaderKey::None, RecordFlag::OnPrimary};
-    return data.Change([](SeismicTrace& trace) {
-        trace.Header.SliceNumber = trace.Header.FieldFile;
-        trace.Header.CmpLine = static_cast<float>(trace.Header.Channel);
-    });
+    return AsSlices(std::move(data));
 }
 
 double Wave(double cyclesPerLine, double cyclesPerLocation, int line, int location)
@@ -31,15 +40,21 @@ double Wave(double cyclesPerLine, double cyclesPerLocation, int line, int locati
 
 const Settings Nothing{{"ApplyHighCut", false}, {"NoiseRemoval", false}, {"ApplyMask", false}};
 
-double Projection(const TestData& data, double cyclesPerLine, double cyclesPerLocation)
+// The amplitude of a wave in the slice; with `inner`, only over the middle half of its lines and
+// locations, whose waves hold whole half periods, away from the zeros round the map.
+double Projection(const TestData& data, double cyclesPerLine, double cyclesPerLocation, bool inner = false)
 {
+    const int firstLine = inner ? 8 : 0;
+    const int lines = inner ? 15 : 30;
+    const int firstLocation = inner ? 15 : 0;
+    const int locations = inner ? 30 : 60;
     double sum = 0;
-    for (int line = 0; line < 30; ++line) {
+    for (int line = firstLine; line < firstLine + lines; ++line) {
         const std::vector<double> samples = data.Samples(0, line);
-        for (int location = 0; location < 60; ++location)
+        for (int location = firstLocation; location < firstLocation + locations; ++location)
             sum += samples[location] * Wave(cyclesPerLine, cyclesPerLocation, line, location);
     }
-    return sum / (30 * 60 / 2.0);
+    return sum / (lines * locations / 2.0);
 }
 
 } // namespace
@@ -57,8 +72,8 @@ TEST(FootprintFilter, TheHighCutKeepsLowWavenumbersAndRemovesHighOnes)
     Settings highCut = Nothing;
     highCut.push_back({"ApplyHighCut", true});
     const JobOutput cut = RunStep<SbFootprintFilter>(data, highCut);
-    EXPECT_NEAR(Projection(cut, 0, 4 / 60.0), 1, 1e-3);
-    EXPECT_NEAR(Projection(cut, 0, 26 / 60.0), 0, 1e-3);
+    EXPECT_NEAR(Projection(cut, 0, 4 / 60.0, true), 1, 1e-2);
+    EXPECT_NEAR(Projection(cut, 0, 26 / 60.0, true), 0, 1e-2);
 }
 
 TEST(FootprintFilter, ASpikeOfTheSpectrumIsBroughtDownAndTheMaskKeepsEmptyAreas)
@@ -72,8 +87,8 @@ TEST(FootprintFilter, ASpikeOfTheSpectrumIsBroughtDownAndTheMaskKeepsEmptyAreas)
         removal.push_back({"NoiseRemoval", true});
         removal.push_back({"ReplaceNoise", replace});
         const JobOutput output = RunStep<SbFootprintFilter>(data, removal);
-        EXPECT_NEAR(Projection(data, 8 / 30.0, 16 / 60.0), 3, 0.1);
-        EXPECT_LT(std::abs(Projection(output, 8 / 30.0, 16 / 60.0)), 0.3) << replace;
+        EXPECT_NEAR(Projection(data, 8 / 30.0, 16 / 60.0, true), 3, 0.1);
+        EXPECT_LT(std::abs(Projection(output, 8 / 30.0, 16 / 60.0, true)), 0.3) << replace;
     }
 
     // Within the exclusion zone the same pattern stays.
@@ -82,7 +97,7 @@ TEST(FootprintFilter, ASpikeOfTheSpectrumIsBroughtDownAndTheMaskKeepsEmptyAreas)
     });
     Settings removal = Nothing;
     removal.push_back({"NoiseRemoval", true});
-    EXPECT_NEAR(Projection(RunStep<SbFootprintFilter>(low, removal), 0, 1 / 60.0), 3, 0.1);
+    EXPECT_NEAR(Projection(RunStep<SbFootprintFilter>(low, removal), 0, 1 / 60.0, true), 3, 0.1);
 
     // Zeros of the input stay zeros.
     TestData holes = data;
@@ -113,4 +128,69 @@ TEST(FootprintFilter, RefusesWhatIsNotTimeSlicesARecordASlice)
     EXPECT_THAT(lines.Console,
                 testing::HasSubstr("Footprint Filter step requires the input data file \nTertiary "
                                    "sort key to be CMP Line"));
+}
+
+namespace {
+
+/// The time slices of a cube, as Time Slices gives them: a record for each time, a trace for each line,
+/// a sample for each location. Time Slices To Traces gives the cube back from them exactly.
+TestData SlicesOf(const TestData& cube, int lines, int locations, int samples)
+{
+    std::vector<std::vector<std::vector<double>>> values(samples,
+                                                         std::vector(lines, std::vector(locations, 0.0)));
+    for (const SeismicRecord& record : cube.Records)
+        for (const SeismicTrace& trace : record)
+            for (int sample = 0; sample < samples; ++sample)
+                values[sample][static_cast<int>(trace.Header.CmpLine) - 1]
+                      [static_cast<int>(trace.Header.CmpLocation) - 1] = trace.Samples()[sample];
+    TestData data = MakeGathers(
+        {.Records = samples, .Traces = lines, .Samples = locations, .SampleInterval = 1},
+        [&](auto& header, double location) {
+            return values[header.FieldFile - 1][header.Channel - 1][static_cast<int>(std::lround(location))];
+        });
+    return AsSlices(std::move(data));
+}
+
+/// Slices back into the cube's traces by line and location, the padding's left out.
+std::map<std::pair<int, int>, std::vector<double>>
+TracesOfSlices(const TestData& slices, const CubeShape& shape, const CubePadding& pad)
+{
+    std::map<std::pair<int, int>, std::vector<double>> traces;
+    for (int line = 0; line < shape.Lines; ++line)
+        for (int location = 0; location < shape.Locations; ++location)
+            traces[{line, location}].assign(shape.Samples, 0.0);
+    for (int sample = 0; sample < shape.Samples; ++sample) {
+        const SeismicRecord& record = slices.Records.at(sample + pad.SamplesBefore);
+        for (int line = 0; line < shape.Lines; ++line)
+            for (int location = 0; location < shape.Locations; ++location)
+                traces[{line, location}][sample] =
+                    record[line + pad.Lines].Samples()[location + pad.Locations];
+    }
+    return traces;
+}
+
+} // namespace
+
+// The slices are transformed with zeros round them, so that neither the high cut nor the removal of a
+// footprint's spikes brings one side of a map onto the other: the cube comes out as the same cube padded
+// by hand with zero lines and locations, on the 15 lines by 72 locations of a small survey. The high cut
+// alone wrote 0.35 of the peak off the padded cube at the maps' edges.
+TEST(FootprintFilter, TheSlicesOfACubeComeOutAsThoseOfTheCubePaddedByHand)
+{
+    const CubeShape shape{
+        .Lines = 15, .Locations = 72, .Samples = 60, .PlaneTime = 60, .LineDip = 4, .LocationDip = 2};
+    const CubePadding padding{.Lines = 30, .Locations = 30};
+    const TestData slices = SlicesOf(MakeCube(shape), shape.Lines, shape.Locations, shape.Samples);
+    const TestData padded = SlicesOf(MakeCube(shape, padding), shape.Lines + 2 * padding.Lines,
+                                     shape.Locations + 2 * padding.Locations, shape.Samples);
+    for (const Settings& settings :
+         {Settings{{"NoiseRemoval", false}},
+          Settings{{"ApplyHighCut", false}, {"NoiseThreshold", 4}, {"ExclusionZonePercent", 30}}}) {
+        SCOPED_TRACE(Described(settings));
+        const auto output = TracesOfSlices(RunStep<SbFootprintFilter>(slices, settings, 2), shape, {});
+        const auto reference = TracesOfSlices(RunStep<SbFootprintFilter>(padded, settings), shape, padding);
+        const CubeMisfit misfit = CompareCubes(output, reference);
+        EXPECT_LT(misfit.Largest, 0.03) << misfit;
+        EXPECT_LT(misfit.FalseEvent, 0.03) << misfit;
+    }
 }

@@ -1,3 +1,4 @@
+#include "PaddedCube.h"
 #include "steps/multichannel/SbFXYMedianFilter.h"
 #include "support/flow/TestJob.h"
 
@@ -124,4 +125,30 @@ TEST(FxyMedianFilter, ThePanesAndTheApertureStandOnTheTracesOwnAxis)
     EXPECT_THAT(refused.Console,
                 testing::HasSubstr("F-X-Y Median Filter: record 3 holds traces that start at "
                                    "500 ms, 4 ms apart, and the line before it at 0 ms"));
+}
+
+// Each pane is transformed with zeros after it, so that what the median moves beyond a pane's end does not
+// come back at its start: the cube comes out as the same cube padded by hand with zero samples, and on the
+// traces whose box lies within the cube, as the cube padded on every side. A plane near a pane's end came
+// round to its first samples.
+TEST(FxyMedianFilter, NothingComesRoundAPaneAndTheCubeComesOutAsPaddedByHand)
+{
+    const CubeShape shape{
+        .Lines = 7, .Locations = 20, .Samples = 150, .PlaneTime = 150, .LineDip = 2, .LocationDip = 3};
+    const CubePadding inTime{.SamplesBefore = 50, .SamplesAfter = 50};
+    const CubePadding everywhere{.Lines = 3, .Locations = 3, .SamplesBefore = 50, .SamplesAfter = 50};
+    for (const auto& [settings, width] : {std::tuple{Settings{{"PanesHeight", 200}}, 5},
+                                          {Settings{{"PanesHeight", 148}, {"FilterWidth", 3}}, 3}}) {
+        SCOPED_TRACE(Described(settings));
+        const auto output = FilteredCube<SbFXYMedianFilter>(shape, {}, settings, 2);
+        const auto padded = FilteredCube<SbFXYMedianFilter>(shape, inTime, settings);
+        const CubeMisfit misfit = CompareCubes(output, padded);
+        EXPECT_LT(misfit.Largest, 1e-5) << misfit;
+        EXPECT_LT(misfit.FalseEvent, 0.03) << misfit;
+        const auto all = FilteredCube<SbFXYMedianFilter>(shape, everywhere, settings);
+        const CubeMisfit interior = CompareCubes(InteriorColumns(output, shape, width / 2, width / 2),
+                                                 InteriorColumns(all, shape, width / 2, width / 2));
+        EXPECT_LT(interior.Largest, 1e-5) << interior;
+        EXPECT_LT(interior.FalseEvent, 0.03) << interior;
+    }
 }

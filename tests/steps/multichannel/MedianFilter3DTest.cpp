@@ -1,3 +1,4 @@
+#include "PaddedCube.h"
 #include "steps/multichannel/Sb3DMedianFilter.h"
 #include "support/flow/TestJob.h"
 
@@ -98,4 +99,28 @@ TEST(MedianFilter3D, ChecksTheSortKeysAndTheTraceCount)
     const JobOutput output = TryStep<Sb3DMedianFilter>(data);
     EXPECT_TRUE(output.Failed());
     EXPECT_THAT(output.Console, testing::HasSubstr("too many traces"));
+}
+
+// The box at the first and last samples of a trace holds the zeros beyond them, as on the cube padded by
+// hand with zero samples: the output is that cube's, cut back, and on the traces whose box lies within
+// the cube's lines and locations, that of the cube padded on every side. Its first and last samples came
+// out up to 0.66 off, each taking the median of a box shifted inside the trace.
+TEST(MedianFilter3D, TheTracesEndsTakeTheMedianOfTheZerosBeyondThemAsOnTheCubePaddedByHand)
+{
+    const CubeShape shape;
+    const CubePadding inTime{.SamplesBefore = 6, .SamplesAfter = 6};
+    const CubePadding everywhere{.Lines = 3, .Locations = 3, .SamplesBefore = 6, .SamplesAfter = 6};
+    for (const auto& [settings, width, depth] : {std::tuple{Settings{}, 3, 3},
+                                                 {Settings{{"WindowHeight", 7}, {"WindowWidth", 5}}, 5, 3},
+                                                 {Settings{{"RemoveMedian", true}}, 3, 3},
+                                                 {Settings{{"WindowHeight", 4}, {"WindowDepth", 1}}, 3, 1}}) {
+        SCOPED_TRACE(Described(settings));
+        const auto output = FilteredCube<Sb3DMedianFilter>(shape, {}, settings, 2);
+        const auto padded = FilteredCube<Sb3DMedianFilter>(shape, inTime, settings);
+        EXPECT_LT(CompareCubes(output, padded).Largest, 1e-6) << CompareCubes(output, padded);
+        const auto all = FilteredCube<Sb3DMedianFilter>(shape, everywhere, settings);
+        const CubeMisfit misfit = CompareCubes(InteriorColumns(output, shape, depth / 2, width / 2),
+                                               InteriorColumns(all, shape, depth / 2, width / 2));
+        EXPECT_LT(misfit.Largest, 1e-6) << misfit;
+    }
 }
