@@ -107,10 +107,11 @@ const Case Cases[] = {
      0x80d52f6b7f2c439a,
      true},
     {643, "F-X-Y Median Filter", {}, 0x445611ce6cc8c38b},
+    // Taken again once each pane took zeros after it, so that nothing comes round a pane from its end.
     {643,
      "F-X-Y Median Filter",
      {{"FilterWidth", 5}, {"UseWindow", true}, {"WindowEnd", 400}},
-     0x7788387c63979813},
+     0x743f04bb4bf9e761},
     {634, "Velocity-Guided Butterworth Filter", {}, 0x899c447a7b9b5b32},
     {634,
      "Velocity-Guided Butterworth Filter",
