@@ -187,6 +187,14 @@ Distance Compare(const JobOutput& own, const JobOutput& padded, const Padding& p
 
 const Settings Stacked{{"ItSpecifiesSpacing", true}, {"TraceSpacing", Spacing}, {"TraceTaperLength", 0}};
 
+Settings With(Settings settings, const Setting& more)
+{
+    settings.push_back(more);
+    return settings;
+}
+
+const Settings DipPass{{"FilterType", 1}, {"lowMsTrDip", 2}, {"highMsTrDip", 6}, {"AmplitudeType", 102}};
+
 /// A zone of every frequency and of 2 to 30 cycles per km on one side of the wavenumbers.
 const QByteArray OneSideOfTheWavenumbers = CardHead("9 KAJ 3.0 FK Mute File", "CMP") +
                                            NumberLines({{1}, {1, 1, 4}}) +
@@ -203,6 +211,8 @@ const Row Rows[] = {
     // stand at fixed times from 0.
     {642, "F-X Median Filter", {}, {.Traces = 0, .Before = 0}},
     {616, "FX Noise Attenuation"},
+    {621, "Butterworth Dip Filtering", DipPass},
+    {621, "Butterworth Dip Filtering, reject", With(DipPass, {"FilterType", 0})},
     {646, "Velocity-Guided Noise Rejection Filtering"},
     {.Code = 644,
      .Step = "Tau-P Transform, then Tau-P Inverse Transform",
