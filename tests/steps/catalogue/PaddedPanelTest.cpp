@@ -210,6 +210,7 @@ const Row Rows[] = {
     // A median across traces takes a window cut short at the line's ends, not one of zero traces; its panes
     // stand at fixed times from 0.
     {642, "F-X Median Filter", {}, {.Traces = 0, .Before = 0}},
+    {608, "Coherence Enhancement Filter", {{"CoherenceExponent", 1.2}}},
     {616, "FX Noise Attenuation"},
     {621, "Butterworth Dip Filtering", DipPass},
     {621, "Butterworth Dip Filtering, reject", With(DipPass, {"FilterType", 0})},

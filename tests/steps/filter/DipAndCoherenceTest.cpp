@@ -174,22 +174,49 @@ TEST(SpectrumStack, GivesBackWhatWentToItsFileAndReportsAFullDisk)
     EXPECT_EQ(scratch(), 0);
 }
 
-TEST(CoherenceEnhancement, RaisesAPlaneWavesOneAmplitudeToThePower)
+// A spike has an FK amplitude of its height at every frequency and wavenumber, and so comes back as its
+// height to the power, in its place, wherever the record ends.
+TEST(CoherenceEnhancement, RaisesASpikeToThePower)
 {
-    // 10 ms a trace at 10 Hz is one whole cycle across ten traces; each of its two FK values is 720 * 10 / 2.
-    const JobOutput output =
-        RunStep<SbCoherenceEnhancement>(PlaneWave(10, 10, 10), {{"CoherenceExponent", 1.5}});
-    const TestData expected = PlaneWave(10, 10, 10, std::sqrt(3600.0));
+    const auto spike = [](double height) {
+        return MakeGathers(
+            {.Traces = 10, .Samples = 720, .SampleInterval = 2.5},
+            [=](auto& header, double time) { return header.Channel == 5 && time == 250 ? height : 0.0; });
+    };
+    const JobOutput output = RunStep<SbCoherenceEnhancement>(spike(3), {{"CoherenceExponent", 1.5}});
+    const TestData expected = spike(std::pow(3, 1.5));
     for (int trace = 0; trace < 10; ++trace)
-        EXPECT_LT(LargestDifference(output.Samples(0, trace), expected.Samples(0, trace)), 1e-3);
+        EXPECT_LT(LargestDifference(output.Samples(0, trace), expected.Samples(0, trace)), 1e-4);
 
-    // 3600 to the 12th is 4.7e42, beyond a float: the transform back spreads it over every sample.
-    const JobOutput beyond =
-        RunStep<SbCoherenceEnhancement>(PlaneWave(10, 10, 10), {{"CoherenceExponent", 12}});
+    // 1e4 to the 12th is 1e48, beyond a float: the transform back spreads it over every sample.
+    const JobOutput beyond = RunStep<SbCoherenceEnhancement>(spike(1e4), {{"CoherenceExponent", 12}});
     EXPECT_THAT(beyond.Samples(0, 4), testing::Each(0));
     EXPECT_THAT(beyond.Console,
                 HasSubstr("Coherence Enhancement Filter: 7200 samples were beyond what a sample "
                           "can hold"));
+}
+
+// The transform was circular on both axes, with no more than the padding to its next length: of a dip of
+// 4 ms a trace across 96 traces, 0.130 of the peak came round onto the first trace at 616 ms. Now what
+// stands more than 40 ms from the dip is 0.014 of it at most, as on the line padded by hand with 48 zero
+// traces a side: what the power spreads from the dip's ends.
+TEST(CoherenceEnhancement, BringsNothingRoundFromTheOtherSide)
+{
+    const TestData dip =
+        MakeGathers({.Traces = 96, .Samples = 1000, .SampleInterval = 2}, [](auto& header, double time) {
+            return Ricker(time - 200 - 4.0 * (header.Channel - 1));
+        });
+    const JobOutput output = RunStep<SbCoherenceEnhancement>(dip, {{"CoherenceExponent", 1.2}});
+    double peak = 0, away = 0;
+    for (int trace = 0; trace < 96; ++trace) {
+        const std::vector<double> samples = output.Samples(0, trace);
+        for (int sample = 0; sample < 1000; ++sample) {
+            peak = std::max(peak, std::abs(samples[sample]));
+            if (std::abs(2.0 * sample - 200 - 4.0 * trace) > 40)
+                away = std::max(away, std::abs(samples[sample]));
+        }
+    }
+    EXPECT_LT(away, 0.02 * peak);
 }
 
 TEST(CoherenceEnhancement, AnExponentOfOneKeepsRecordsOfAnySize)
