@@ -47,9 +47,10 @@ double Event(int trace, double time)
     return sum + Ricker(time - 200 - 4.0 * trace) + Ricker(time - 1400 + 4.0 * trace);
 }
 
-/// The record, one line of stacked traces 25 m apart, with `padding` around it; each trace keeps its place
-/// on the line, and the padding's first sample stands before the record's by as many samples.
-TestData Fixture(const Padding& padding)
+/// The record, one line of stacked traces 25 m apart, or with `gather` one CMP's traces 25 m apart in
+/// offset, with `padding` around it; each trace keeps its place, and the padding's first sample stands
+/// before the record's by as many samples.
+TestData Fixture(const Padding& padding, bool gather)
 {
     using enum TraceHeaderKey;
     const int traces = Traces + 2 * padding.Traces;
@@ -61,13 +62,16 @@ TestData Fixture(const Padding& padding)
             const bool inside = trace >= 0 && trace < Traces && time >= 0 && time < Samples * Interval - 0.5;
             return inside ? Event(trace, time) : 0.0;
         });
-    data.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
+    if (!gather)
+        data.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
     data.Change([&](SeismicTrace& trace) {
         TraceHeaderValues& header = trace.Header;
         const int place = header.Channel - 1 - padding.Traces;
+        header.Offset = static_cast<float>(Spacing * place);
+        if (gather)
+            return;
         header.Cmp = header.CmpLocation = static_cast<float>(1000 + place);
         header.CmpEasting = Spacing * (1000 + place);
-        header.Offset = static_cast<float>(Spacing * place);
         header.SourceEasting = header.CmpEasting - header.Offset / 2;
         header.ReceiverEasting = header.CmpEasting + header.Offset / 2;
     });
@@ -83,6 +87,8 @@ struct Row
     Padding Padded = {};
     int Then = 0;
     Settings ThenParameters = {};
+    /// The record is one CMP's gather.
+    bool Gather = false;
     /// The record is linked to the step that follows as a dataset, as the inverse of a transform takes it.
     bool ThenTakesTheInput = false;
     /// An F-K mute card linked to the step, where it is not empty.
@@ -210,6 +216,17 @@ const Row Rows[] = {
     // A median across traces takes a window cut short at the line's ends, not one of zero traces; its panes
     // stand at fixed times from 0.
     {642, "F-X Median Filter", {}, {.Traces = 0, .Before = 0}},
+    // Their cones and fans stand at fixed times.
+    {.Code = 634,
+     .Step = "Velocity-Guided Butterworth Filter",
+     .Parameters = {{"LinearMoveoutVelocity", 2000}, {"LowCutFrequency", 9}, {"HighCutFrequency", 72}},
+     .Padded = {.Traces = 0, .Before = 0},
+     .Gather = true},
+    {.Code = 645,
+     .Step = "Radial Transform Filtering",
+     .Parameters = {{"MaximumVelocity", 1000}},
+     .Padded = {.Traces = 0, .Before = 0},
+     .Gather = true},
     {608, "Coherence Enhancement Filter", {{"CoherenceExponent", 1.2}}},
     {616, "FX Noise Attenuation"},
     {621, "Butterworth Dip Filtering", DipPass},
@@ -234,8 +251,8 @@ class EveryPanelStep : public testing::TestWithParam<Row>
 TEST_P(EveryPanelStep, GivesWhatTheRecordPaddedByHandGives)
 {
     const Row& row = GetParam();
-    const JobOutput own = RunRow(row, Fixture({0, 0, 0}));
-    const JobOutput padded = RunRow(row, Fixture(row.Padded));
+    const JobOutput own = RunRow(row, Fixture({0, 0, 0}, row.Gather));
+    const JobOutput padded = RunRow(row, Fixture(row.Padded, row.Gather));
     ASSERT_TRUE(own.Completed()) << own.Console;
     ASSERT_TRUE(padded.Completed()) << padded.Console;
     const Distance distance = Compare(own, padded, row.Padded);
