@@ -199,6 +199,8 @@ Settings With(Settings settings, const Setting& more)
     return settings;
 }
 
+const Settings FkFan{{"SpecifyTraceSpacing", 1}, {"UserTraceSpacing", Spacing}};
+
 const Settings DipPass{{"FilterType", 1}, {"lowMsTrDip", 2}, {"highMsTrDip", 6}, {"AmplitudeType", 102}};
 
 /// A zone of every frequency and of 2 to 30 cycles per km on one side of the wavenumbers.
@@ -229,6 +231,9 @@ const Row Rows[] = {
      .Gather = true},
     {608, "Coherence Enhancement Filter", {{"CoherenceExponent", 1.2}}},
     {616, "FX Noise Attenuation"},
+    {604, "Apply F-K Velocity Filter", FkFan},
+    {604, "Apply F-K Velocity Filter, a pass fan of one side",
+     With(With(FkFan, {"VelocityType", 1}), {"FilterType", 1})},
     {621, "Butterworth Dip Filtering", DipPass},
     {621, "Butterworth Dip Filtering, reject", With(DipPass, {"FilterType", 0})},
     {646, "Velocity-Guided Noise Rejection Filtering"},
