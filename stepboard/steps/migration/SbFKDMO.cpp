@@ -42,7 +42,11 @@ const StepInfo SbFKDMO::Info{
         "held zeros from 0 ms to their first sample; samples before 0 ms lie above the surface, are not "
         "moved out and come out 0. The output keeps the input's delay, interval and length. A "
         "<code>FirstTime</code> other than 0 on traces whose headers give another delay is not taken, and "
-        "the job says so when it starts.</p>",
+        "the job says so when it starts.</p>\n"
+        "<p>Before the transform across, each record is extended with as many zero traces as the offset "
+        "spans CMP intervals, twice over, so that what the moveout moves beyond one end of the line does "
+        "not come back at the other.</p>",
+    .SpansPanel = true,
 };
 
 namespace {
@@ -288,7 +292,9 @@ bool SbFKDMO::ProcessRecord()
     }
     const float offset = numerics::vec_median(offsets);
     const int liveCount = static_cast<int>(live.size());
-    const int least = liveCount + static_cast<int>(0.5F * std::abs(offset / m_spacing));
+    // Extended across by the offset on each side: the operator reaches half the offset either way, and
+    // what it spreads beyond a side dies away within as much again instead of coming round at the other.
+    const int least = liveCount + static_cast<int>(2 * std::abs(offset / m_spacing));
     const int width = numerics::pfa_valid_length_even(least);
     if (width < least)
         return Refuse(QString("a record of %1 traces is more than the transform takes").arg(liveCount));

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -50,7 +51,7 @@ double Event(int trace, double time)
 /// The record, one line of stacked traces 25 m apart, or with `gather` one CMP's traces 25 m apart in
 /// offset, with `padding` around it; each trace keeps its place, and the padding's first sample stands
 /// before the record's by as many samples.
-TestData Fixture(const Padding& padding, bool gather)
+TestData Fixture(const Padding& padding, bool gather, std::optional<float> offset)
 {
     using enum TraceHeaderKey;
     const int traces = Traces + 2 * padding.Traces;
@@ -67,7 +68,7 @@ TestData Fixture(const Padding& padding, bool gather)
     data.Change([&](SeismicTrace& trace) {
         TraceHeaderValues& header = trace.Header;
         const int place = header.Channel - 1 - padding.Traces;
-        header.Offset = static_cast<float>(Spacing * place);
+        header.Offset = offset.value_or(static_cast<float>(Spacing * place));
         if (gather)
             return;
         header.Cmp = header.CmpLocation = static_cast<float>(1000 + place);
@@ -87,6 +88,8 @@ struct Row
     Padding Padded = {};
     int Then = 0;
     Settings ThenParameters = {};
+    /// Every trace's offset, m, where it is not the trace's place.
+    std::optional<float> Offset = {};
     /// The record is one CMP's gather.
     bool Gather = false;
     /// The record is linked to the step that follows as a dataset, as the inverse of a transform takes it.
@@ -244,6 +247,13 @@ const Row Rows[] = {
      .ThenTakesTheInput = true},
     {623, "Radon Demultiple", {}, {.Traces = 0}},
     {602, "Adaptive Radon Demultiple", {{"DoAGC", false}}, {.Traces = 0}},
+    // Across the line alone: at the record's end in time it lies up to 0.047 off the record with zeros
+    // appended.
+    {.Code = 901,
+     .Step = "F-K DMO",
+     .Parameters = {{"DMO_Velocity", 2000}},
+     .Padded = {.Before = 0, .After = 0},
+     .Offset = 1000},
     {905, "Phase Shift Migration", Stacked, {.Traces = 96, .Before = 0, .After = 500}},
     {909, "Stolt Migration", Stacked, {.Traces = 96, .Before = 0, .After = 500}},
 };
@@ -256,8 +266,8 @@ class EveryPanelStep : public testing::TestWithParam<Row>
 TEST_P(EveryPanelStep, GivesWhatTheRecordPaddedByHandGives)
 {
     const Row& row = GetParam();
-    const JobOutput own = RunRow(row, Fixture({0, 0, 0}, row.Gather));
-    const JobOutput padded = RunRow(row, Fixture(row.Padded, row.Gather));
+    const JobOutput own = RunRow(row, Fixture({0, 0, 0}, row.Gather, row.Offset));
+    const JobOutput padded = RunRow(row, Fixture(row.Padded, row.Gather, row.Offset));
     ASSERT_TRUE(own.Completed()) << own.Console;
     ASSERT_TRUE(padded.Completed()) << padded.Console;
     const Distance distance = Compare(own, padded, row.Padded);
