@@ -49,12 +49,12 @@ bool SbVelocityGuidedBwFilter::InitializeJob(SeismicRecord* input, SeismicRecord
     return true;
 }
 
-// Every trace is split first, so that the parts to be filtered go through the cuts side by side. Each is
-// extended with zeros over which the pass forward dies away, and the pass back starts from there, as on a
-// trace with zeros appended: an event near the trace's end keeps what it rings into them.
+// Every trace is split first, so that the parts to be filtered go through the cuts side by side. With zero
+// phase each is extended with zeros over which the pass forward dies away, and the pass back starts from
+// there, as on a trace with zeros appended: an event near the trace's end keeps what it rings into them.
 bool SbVelocityGuidedBwFilter::ProcessRecord()
 {
-    const int tail = DecaySamples(4 * SamplesPerTrace());
+    const int tail = PhaseType == Phase::Zero ? DecaySamples(4 * SamplesPerTrace()) : 0;
     const auto traces = static_cast<std::size_t>(Output().TraceCount());
     m_filtered.resize(std::max(m_filtered.size(), traces));
     m_kept.resize(m_filtered.size());
