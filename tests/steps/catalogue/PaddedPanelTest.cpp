@@ -6,7 +6,9 @@
 // says which steps these are (`StepInfo::SpansPanel`), and each has a row here.
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/catalogue/Catalogue.h"
+#include "steps/frequencydata/SbFreqSliceToTimeTrace.h"
 #include "steps/seismicfile/SbSeismicFile.h"
+#include "steps/spectral/SbFrequencySlice.h"
 #include "support/cards/CardFiles.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
@@ -96,6 +98,8 @@ struct Row
     bool ThenTakesTheInput = false;
     /// An F-K mute card linked to the step, where it is not empty.
     QByteArray FkMuteCard = {};
+    /// Runs a step that needs a flow of its own, in place of the step alone.
+    JobOutput (*Runner)(const Row& row, TestData data) = nullptr;
     /// Where the step cannot meet the bounds, what its page says of it, and the bounds that it meets.
     const char* Reason = "";
     double Within = 0.03;
@@ -106,6 +110,8 @@ void PrintTo(const Row& row, std::ostream* out) { *out << row.Code << ' ' << row
 
 JobOutput RunRow(const Row& row, TestData data)
 {
+    if (row.Runner)
+        return row.Runner(row, std::move(data));
     TestJob job;
     if (row.ThenTakesTheInput)
         SaveDataset(job.Project, "input.sgy", data);
@@ -126,6 +132,38 @@ JobOutput RunRow(const Row& row, TestData data)
         if (code == row.Then && row.ThenTakesTheInput)
             flow.Link<SbSeismicFile>({{"FileName", "input.sgy"}});
     }
+    return job.Run();
+}
+
+/// The line sliced by Frequency Slices, its slices shaped by the step a frequency at a time, and the slices
+/// turned back into traces of the line's own length.
+JobOutput ThroughFrequencySlices(const Row& row, TestData data)
+{
+    using enum TraceHeaderKey;
+    const double lastTime = Interval * (data.Records.at(0)[0].SampleCount() - 1);
+    TestJob job;
+    job.Project->ChangeSurvey([](SurveyRecord& survey) { survey.MidpointDimension = Spacing; });
+    job.Input(std::move(data)).Then<SbFrequencySlice>().Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+    if (JobOutput sliced = job.Run(); !sliced.Completed())
+        return sliced;
+    job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", "slices.sgy"},
+                              {"OverrideSort", true},
+                              {"PrimarySortKey", SliceNumber},
+                              {"SecondarySortKey", CmpLine},
+                              {"RecordKey", RecordFlag::OnPrimary}})
+        .Then(row.Code, row.Parameters)
+        .Then<SbSeismicFile>({{"FileName", "shaped.sgy"}});
+    if (JobOutput shaped = job.Run(); !shaped.Completed())
+        return shaped;
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", "shaped.sgy"},
+                              {"OverrideSort", true},
+                              {"PrimarySortKey", CmpLine},
+                              {"SecondarySortKey", SliceNumber},
+                              {"RecordKey", RecordFlag::OnPrimary}})
+        .Then<SbFreqSliceToTimeTrace>({{"MaxTime", lastTime}});
     return job.Run();
 }
 
@@ -254,6 +292,8 @@ const Row Rows[] = {
      .Parameters = {{"DMO_Velocity", 2000}},
      .Padded = {.Before = 0, .After = 0},
      .Offset = 1000},
+    // Its slices come back as traces from 0 ms.
+    {.Code = 2314, .Step = "FKK Shaping", .Padded = {.Before = 0}, .Runner = ThroughFrequencySlices},
     {905, "Phase Shift Migration", Stacked, {.Traces = 96, .Before = 0, .After = 500}},
     {909, "Stolt Migration", Stacked, {.Traces = 96, .Before = 0, .After = 500}},
 };
