@@ -45,7 +45,8 @@ const StepInfo SbFKDMO::Info{
         "the job says so when it starts.</p>\n"
         "<p>Before the transform across, each record is extended with as many zero traces as the offset "
         "spans CMP intervals, twice over, so that what the moveout moves beyond one end of the line does "
-        "not come back at the other.</p>",
+        "not come back at the other, and its traces with eight zero samples, so that an event near their "
+        "end is stretched as in a longer record.</p>",
     .SpansPanel = true,
 };
 
@@ -307,7 +308,10 @@ bool SbFKDMO::ProcessRecord()
     if (!grid.Fits())
         return Refuse(grid.FitFault());
     const int gridCount = grid.Samples();
-    numerics::WorkArray<float, 2> rows(std::max(gridCount, 1), width);
+    // The grid runs on over zeros after the traces' last sample, so that the eight-point interpolations
+    // into the stretched times and back find samples beyond an event near the end, as in a longer record.
+    constexpr int zerosAfter = 8;
+    numerics::WorkArray<float, 2> rows(std::max(gridCount, 1) + zerosAfter, width);
     std::vector<float> own(static_cast<std::size_t>(count));
     for (int row = 0; const int i : live) {
         const std::span<const double> samples = input[i].Samples();
@@ -319,7 +323,7 @@ bool SbFKDMO::ProcessRecord()
         ++row;
     }
     if (liveCount > 3 && gridCount > 1) {
-        std::vector<float> v(static_cast<std::size_t>(gridCount), DMO_Velocity);
+        std::vector<float> v(static_cast<std::size_t>(gridCount + zerosAfter), DMO_Velocity);
         v[0] = 0;
         if (!ApplyDmo(1, v, offset, liveCount, rows))
             return Refuse(

@@ -285,12 +285,10 @@ const Row Rows[] = {
      .ThenTakesTheInput = true},
     {623, "Radon Demultiple", {}, {.Traces = 0}},
     {602, "Adaptive Radon Demultiple", {{"DoAGC", false}}, {.Traces = 0}},
-    // Across the line alone: at the record's end in time it lies up to 0.047 off the record with zeros
-    // appended.
     {.Code = 901,
      .Step = "F-K DMO",
      .Parameters = {{"DMO_Velocity", 2000}},
-     .Padded = {.Before = 0, .After = 0},
+     .Padded = {.Before = 0},
      .Offset = 1000},
     // Its slices come back as traces from 0 ms.
     {.Code = 2314, .Step = "FKK Shaping", .Padded = {.Before = 0}, .Runner = ThroughFrequencySlices},
