@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <numbers>
@@ -347,6 +349,20 @@ ButterworthDesign::ButterworthDesign(FilterPass pass, double cutoff, int poles)
         const double gain = (1 - passPoint * pole) / 2;
         m_sections.push_back({.A0 = gain, .A1 = passPoint * gain, .B1 = -pole});
     }
+}
+
+int ButterworthDesign::decay_samples(double fraction) const
+{
+    double radius = 0;
+    for (const Biquad& section : m_sections)
+        radius = std::max(radius, section.A2 != 0 || section.B2 != 0 ? std::sqrt(std::abs(section.B2))
+                                                                     : std::abs(section.B1));
+    if (radius == 0)
+        return 0;
+    if (!(radius < 1))
+        return INT_MAX;
+    const double samples = std::ceil(std::log(fraction) / std::log(radius));
+    return samples < INT_MAX ? static_cast<int>(samples) : INT_MAX;
 }
 
 void ButterworthDesign::apply(FloatsOut samples, bool zeroPhase) const

@@ -36,6 +36,10 @@ public:
     /// The pole count is limited to 1 ... 30, the cutoff to 0 ... pi.
     ButterworthDesign(FilterPass pass, double cutoff, int poles);
 
+    /// The samples over which the response of one pass to an impulse falls to `fraction` of its size, by
+    /// its most lightly damped pole; 0 for a filter that leaves traces as they are, and INT_MAX where a
+    /// pole lies on the unit circle.
+    int decay_samples(double fraction) const;
     /// One pass from rest. With `zeroPhase` a second one runs backwards, which squares the gain.
     void apply(FloatsOut samples, bool zeroPhase = false) const;
     void apply(DoublesOut samples, bool zeroPhase = false) const;

@@ -91,6 +91,34 @@ TEST(Butterworth, RingingEndsBeforeItTurnsSubnormal)
         std::ranges::none_of(trace, [](double value) { return std::fpclassify(value) == FP_SUBNORMAL; }));
 }
 
+// After its decay samples the response to an impulse stays about the fraction of its peak, by its slowest
+// pole, though the others ring with it; half as many would not do.
+TEST(Butterworth, DecaysOverTheSamplesItSays)
+{
+    using numerics::ButterworthDesign;
+    using numerics::FilterPass;
+    for (const auto& [pass, cutoff, poles] :
+         {std::tuple{FilterPass::High, 0.11, 3}, {FilterPass::High, 0.05, 6}, {FilterPass::Low, 0.9, 3}}) {
+        const ButterworthDesign design(pass, cutoff, poles);
+        const int decay = design.decay_samples(1e-3);
+        std::vector<double> response(2 * decay + 100, 0.0);
+        response[0] = 1;
+        design.apply(numerics::DoublesOut(response));
+        double peak = 0;
+        for (const double value : response)
+            peak = std::max(peak, std::abs(value));
+        const auto largestFrom = [&](int first) {
+            double largest = 0;
+            for (std::size_t k = first; k < response.size(); ++k)
+                largest = std::max(largest, std::abs(response[k]));
+            return largest;
+        };
+        EXPECT_LT(largestFrom(decay), 2e-3 * peak) << cutoff;
+        EXPECT_GT(largestFrom(decay / 2), 1e-3 * peak) << cutoff;
+    }
+    EXPECT_EQ(ButterworthDesign().decay_samples(1e-3), 0);
+}
+
 TEST(Biquad, RunsFromRestOrFromGivenOutputs)
 {
     const Biquad section{1, 2, 3, -0.5, 0.25};

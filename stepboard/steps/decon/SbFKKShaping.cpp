@@ -32,6 +32,7 @@ const StepInfo SbFKKShaping::Info{
         "window's ends runs into those zeros. An event 20 ms from either end of the window leaves at most "
         "half a hundredth of its peak at the other end, with any TransformExpansion.</p>",
     .SurveyReads = "MidpointDimension CrosslineDimension InlineDimension",
+    .SpansPanel = true,
 };
 
 void SbFKKShaping::Describe(ParameterTable& table)

@@ -18,6 +18,13 @@ const StepInfo SbButterDipFilter::Info{
     .Help = "FilteringSteps.html#ButterworthDipFitering",
     .Summary = "Passes or rejects the events whose dip or apparent velocity lies in a range.",
     .MultiThread = true,
+    .Details =
+        "<p>Each trace is extended with zero samples by a quarter of its length before its transform, and "
+        "the pass across the traces runs on over as many zero traces after the last as the record holds, "
+        "32 at least, before the pass back begins there, so that the record is filtered as if padded "
+        "with zeros: what the filter moves beyond its first samples, its last samples or its sides dies "
+        "away there, and its first and last traces are treated alike.</p>",
+    .SpansPanel = true,
 };
 
 void SbButterDipFilter::Describe(ParameterTable& table)
@@ -55,7 +62,9 @@ bool SbButterDipFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (DipType == DipUnit::Velocity && InputData().GroupInterval == 0)
         return Refuse("velocities need a group interval, and the input has none");
 
-    m_transform = SpectralFilter(SamplesPerTrace());
+    // Extended in time by a quarter, so that what the filter moves beyond a trace's ends is not brought
+    // round.
+    m_transform = SpectralFilter(SamplesPerTrace() + SamplesPerTrace() / 4);
     m_lowDipCut =
         DipCascade(FilterPass::High, DipOf(lowMsTrDip, highVelocity), LoCutPoles, m_transform.Length());
     m_highDipCut =
@@ -105,8 +114,12 @@ bool SbButterDipFilter::ProcessRecord()
     if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
         return Refuse(objection);
     const auto isLive = [](const SeismicTrace& trace) { return !trace.IsDead(); };
+    // The pass across runs on over zero traces after the last, as many as the record holds (over which its
+    // response dies away), and the pass back starts from there, as on the record padded with zero traces;
+    // the pass across starts from zeros as it is.
+    const int beyond = std::max(Input().TraceCount(), 32);
     SpectrumStack& forward = *m_forward;
-    if (!forward.Open(Input().TraceCount(), m_transform.BinCount()))
+    if (!forward.Open(Input().TraceCount() + beyond, m_transform.BinCount()))
         return false;
 
     BeginPass();
@@ -117,8 +130,19 @@ bool SbButterDipFilter::ProcessRecord()
         if (!forward.Push(m_spectrum))
             return false;
     }
+    for (int trace = 0; trace < beyond; ++trace) {
+        std::ranges::fill(m_spectrum, numerics::complex());
+        FilterSpectrum();
+        if (!forward.Push(m_spectrum))
+            return false;
+    }
 
     BeginPass();
+    for (int trace = 0; trace < beyond; ++trace) {
+        if (!forward.Pop(m_spectrum))
+            return false;
+        FilterSpectrum();
+    }
     for (SeismicTrace& trace : Output() | std::views::reverse) {
         if (trace.IsDead()) {
             trace.ZeroSamples();

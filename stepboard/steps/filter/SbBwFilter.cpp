@@ -117,6 +117,14 @@ ButterworthDesign SbBwFilter::Design(FilterPass pass, float frequency, float rol
                      : ButterworthDesign();
 }
 
+int SbBwFilter::DecaySamples(int longest) const
+{
+    int samples = 0;
+    for (const ButterworthDesign& cut : m_cuts)
+        samples = std::max(samples, std::min(cut.decay_samples(1e-3), longest));
+    return samples;
+}
+
 // A few traces at a time go through both cuts side by side while they are in the cache.
 bool SbBwFilter::ProcessRecord()
 {

@@ -40,6 +40,9 @@ protected:
         for (const numerics::ButterworthDesign& cut : m_cuts)
             cut.apply(samples, PhaseType == Phase::Zero);
     }
+    /// The zero samples after a trace over which what the cuts move beyond its end dies away to a
+    /// thousandth, at most `longest`.
+    int DecaySamples(int longest) const;
     /// Several traces side by side: each gets the bits of ApplyCuts alone.
     void ApplyCuts(std::span<const std::span<float>> traces) const
     {

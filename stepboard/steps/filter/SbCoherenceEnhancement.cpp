@@ -1,6 +1,7 @@
 #include "steps/filter/SbCoherenceEnhancement.h"
 
 #include "numerics/Pfa.h"
+#include "steps/kit/PanelExtension.h"
 #include "steps/kit/TraceAxis.h"
 
 #include <algorithm>
@@ -15,6 +16,12 @@ const StepInfo SbCoherenceEnhancement::Info{
     .Help = "FilteringSteps.html#CoherenceEnhancementFilter",
     .Summary = "Strengthens coherent events by raising a record's FK amplitudes to a power.",
     .MultiThread = true,
+    .Details =
+        "<p>Before the transform the record is extended with as many zero traces as it holds and its "
+        "traces with as many zero samples as they hold, so that what the power spreads beyond one side or "
+        "end of the record dies away there rather than coming round at the other. The output is not "
+        "scaled back: with an exponent other than 1 the level of the record changes.</p>",
+    .SpansPanel = true,
 };
 
 void SbCoherenceEnhancement::Describe(ParameterTable& table)
@@ -24,14 +31,16 @@ void SbCoherenceEnhancement::Describe(ParameterTable& table)
 
 QString SbCoherenceEnhancement::InputObjection(const DatasetDescription& input) const
 {
-    return numerics::pfa_valid_length_even(input.SamplesPerTrace) < input.SamplesPerTrace
+    return ExtendedLength(input.SamplesPerTrace, input.SamplesPerTrace, TransformParity::Even) == 0
                ? "the traces are too long for the transform"
                : QString();
 }
 
 bool SbCoherenceEnhancement::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    m_paddedSamples = numerics::pfa_valid_length_even(SamplesPerTrace());
+    // The record is extended by its own length and its own trace count, and the transform takes the next
+    // even length from there.
+    m_paddedSamples = ExtendedLength(SamplesPerTrace(), SamplesPerTrace(), TransformParity::Even);
     m_unheld.Start(*this, "%1 samples were beyond what a sample can hold, the amplitudes raised to "
                           "CoherenceExponent having grown too large, and were written as 0.");
     return true;
@@ -42,7 +51,8 @@ bool SbCoherenceEnhancement::ProcessRecord()
     // The filter combines the traces' samples at the same index.
     if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
         return Refuse(objection);
-    const int rows = numerics::pfa_valid_length_even(std::max(TracesPerRecord(), Input().TraceCount()));
+    const int traces = std::max(TracesPerRecord(), Input().TraceCount());
+    const int rows = ExtendedLength(traces, traces, TransformParity::Even);
     if (rows < Input().TraceCount())
         return Refuse("a record has too many traces for the transform");
 

@@ -12,6 +12,11 @@ const StepInfo SbVelocityGuidedBwFilter::Info{
     .Help = "FilteringSteps.html#VelocityGuidedButterworthFilter",
     .Summary = "Applies Butterworth low-cut and high-cut filters inside or outside a velocity cone.",
     .MultiThread = true,
+    .Details =
+        "<p>The part of each trace to be filtered is extended with zero samples over which the pass "
+        "forward of the filters dies away to a thousandth, and the zero-phase pass back starts from "
+        "there, so that an event near the trace's end is filtered as on the trace with zeros appended.</p>",
+    .SpansPanel = true,
 };
 
 void SbVelocityGuidedBwFilter::Describe(ParameterTable& table)
@@ -44,9 +49,12 @@ bool SbVelocityGuidedBwFilter::InitializeJob(SeismicRecord* input, SeismicRecord
     return true;
 }
 
-// Every trace is split first, so that the parts to be filtered go through the cuts side by side.
+// Every trace is split first, so that the parts to be filtered go through the cuts side by side. With zero
+// phase each is extended with zeros over which the pass forward dies away, and the pass back starts from
+// there, as on a trace with zeros appended: an event near the trace's end keeps what it rings into them.
 bool SbVelocityGuidedBwFilter::ProcessRecord()
 {
+    const int tail = PhaseType == Phase::Zero ? DecaySamples(4 * SamplesPerTrace()) : 0;
     const auto traces = static_cast<std::size_t>(Output().TraceCount());
     m_filtered.resize(std::max(m_filtered.size(), traces));
     m_kept.resize(m_filtered.size());
@@ -54,15 +62,17 @@ bool SbVelocityGuidedBwFilter::ProcessRecord()
     for (std::size_t index = 0; index < traces; ++index) {
         const SeismicTrace& trace = Output()[static_cast<int>(index)];
         std::vector<float>& samples = m_filtered[index];
-        samples.resize(trace.Samples().size());
-        trace.GetSamples(samples);
+        samples.assign(trace.Samples().size() + tail, 0.0F);
+        trace.GetSamples(std::span(samples).first(trace.Samples().size()));
         SplitTrace(samples, TraceAxis::Of(trace), trace.Header.Offset, m_kept[index]);
         m_traces.emplace_back(samples);
     }
     ApplyCuts(m_traces);
     for (std::size_t index = 0; index < traces; ++index) {
-        std::ranges::transform(m_traces[index], m_kept[index], m_traces[index].begin(), std::plus());
-        Output()[static_cast<int>(index)].SetSamples(m_traces[index]);
+        SeismicTrace& trace = Output()[static_cast<int>(index)];
+        const std::span<float> filtered = m_traces[index].first(trace.Samples().size());
+        std::ranges::transform(filtered, m_kept[index], filtered.begin(), std::plus());
+        trace.SetSamples(filtered);
     }
     return true;
 }
@@ -74,9 +84,10 @@ void SbVelocityGuidedBwFilter::SplitTrace(std::span<float> samples, const TraceA
     const int cone = axis.SampleInTrace(coneTime);
 
     kept.assign(samples.begin(), samples.end());
+    const std::span<float> trace = samples.first(SamplesPerTrace());
     if (FilterType == Region::InsideCone)
-        m_gate.Apply(samples, 0, cone);
+        m_gate.Apply(trace, 0, cone);
     else
-        m_gate.Apply(samples, cone, SamplesPerTrace());
+        m_gate.Apply(trace, cone, SamplesPerTrace());
     std::ranges::transform(kept, samples, kept.begin(), std::minus());
 }

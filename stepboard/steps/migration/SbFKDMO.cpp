@@ -42,7 +42,12 @@ const StepInfo SbFKDMO::Info{
         "held zeros from 0 ms to their first sample; samples before 0 ms lie above the surface, are not "
         "moved out and come out 0. The output keeps the input's delay, interval and length. A "
         "<code>FirstTime</code> other than 0 on traces whose headers give another delay is not taken, and "
-        "the job says so when it starts.</p>",
+        "the job says so when it starts.</p>\n"
+        "<p>Before the transform across, each record is extended with as many zero traces as the offset "
+        "spans CMP intervals, twice over, so that what the moveout moves beyond one end of the line does "
+        "not come back at the other, and its traces with eight zero samples, so that an event near their "
+        "end is stretched as in a longer record.</p>",
+    .SpansPanel = true,
 };
 
 namespace {
@@ -288,7 +293,9 @@ bool SbFKDMO::ProcessRecord()
     }
     const float offset = numerics::vec_median(offsets);
     const int liveCount = static_cast<int>(live.size());
-    const int least = liveCount + static_cast<int>(0.5F * std::abs(offset / m_spacing));
+    // Extended across by the offset on each side: the operator reaches half the offset either way, and
+    // what it spreads beyond a side dies away within as much again instead of coming round at the other.
+    const int least = liveCount + static_cast<int>(2 * std::abs(offset / m_spacing));
     const int width = numerics::pfa_valid_length_even(least);
     if (width < least)
         return Refuse(QString("a record of %1 traces is more than the transform takes").arg(liveCount));
@@ -301,7 +308,10 @@ bool SbFKDMO::ProcessRecord()
     if (!grid.Fits())
         return Refuse(grid.FitFault());
     const int gridCount = grid.Samples();
-    numerics::WorkArray<float, 2> rows(std::max(gridCount, 1), width);
+    // The grid runs on over zeros after the traces' last sample, so that the eight-point interpolations
+    // into the stretched times and back find samples beyond an event near the end, as in a longer record.
+    constexpr int zerosAfter = 8;
+    numerics::WorkArray<float, 2> rows(std::max(gridCount, 1) + zerosAfter, width);
     std::vector<float> own(static_cast<std::size_t>(count));
     for (int row = 0; const int i : live) {
         const std::span<const double> samples = input[i].Samples();
@@ -313,7 +323,7 @@ bool SbFKDMO::ProcessRecord()
         ++row;
     }
     if (liveCount > 3 && gridCount > 1) {
-        std::vector<float> v(static_cast<std::size_t>(gridCount), DMO_Velocity);
+        std::vector<float> v(static_cast<std::size_t>(gridCount + zerosAfter), DMO_Velocity);
         v[0] = 0;
         if (!ApplyDmo(1, v, offset, liveCount, rows))
             return Refuse(

@@ -7,6 +7,12 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+constexpr int MostZeroTraces = 4096;
+
+} // namespace
+
 const StepInfo SbFKVelocityFilter::Info{
     .Code = 604,
     .Title = "Apply F-K Velocity Filter",
@@ -23,11 +29,16 @@ const StepInfo SbFKVelocityFilter::Info{
         "<p>Wavenumber 0 lies between the two sides, and a single-sided fan takes half of it. An event "
         "flat across the record, outside the fan, thus keeps about half its amplitude in the middle of the "
         "record with the pass filter, and the whole of it with the reject filter, whatever the number of "
-        "traces.</p>\n"
-        "<p>Before the transform the record is extended with zeros by half its traces (at least five) "
-        "and a quarter of its samples, so that what the filter spreads beyond the record's sides dies "
-        "away there rather than coming round at the other side. The ramps count the frequency samples of the "
-        "traces' own length, and so keep their width in Hz.</p>",
+        "traces. Towards the record's sides it keeps more with the pass filter: on the outermost traces "
+        "of 12.5 m, 0.83 of it on 17 traces, 0.93 on 48 and all of it on 96; the reject filter keeps 0.87 "
+        "there.</p>\n"
+        "<p>Before the transform the record is extended with zero samples by a quarter of its length, and "
+        "with zero traces as far as MaximumVelocity reaches in the traces' time, at least half as many "
+        "traces as it holds (five at least) and with a single-sided fan four times as many, 4096 at most, "
+        "so that the record is filtered as if padded with zeros: what the filter spreads beyond its sides "
+        "dies away there rather than coming round at the other side. The ramps count the frequency samples "
+        "of the traces' own length, and so keep their width in Hz.</p>",
+    .SpansPanel = true,
 };
 
 void SbFKVelocityFilter::Describe(ParameterTable& table)
@@ -73,11 +84,17 @@ bool SbFKVelocityFilter::ProcessRecord()
     // The filter combines the traces' samples at the same index.
     if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
         return Refuse(objection);
-    // Half as many columns of zeros as traces, five at least: the fan spreads an event that ends inside the
-    // record far across the traces, and a quarter of them still brought back half of what reached the
-    // other side.
+    // The fan spreads an event that ends inside the record along its velocities, as far across the traces
+    // as its highest velocity reaches in the record's time: so many columns of zeros, and half as many as
+    // the traces, five at least, where that is more. A fan of one side divides the wavenumbers at 0, which
+    // spreads the ends of a flat event across the whole transform, falling off only as the distance: there
+    // four times as many as the traces. At most MostZeroTraces.
     const int traces = std::max(Input().TraceCount(), TracesPerRecord());
-    const int wavenumbers = ExtendedLength(traces, std::max(5, (traces + 1) / 2), TransformParity::Even);
+    const double recordTime = static_cast<double>(SamplesPerTrace()) * SampleInterval() / 1000;
+    const int reach = MigrationReach(2 * MaximumVelocity, recordTime, m_traceSpacing);
+    const int sides = VelocityType == Sides::Double ? (traces + 1) / 2 : 4 * traces;
+    const int zeroTraces = std::min(std::max({5, sides, reach}), MostZeroTraces);
+    const int wavenumbers = ExtendedLength(traces, zeroTraces, TransformParity::Even);
     if (wavenumbers == 0)
         return Refuse("a record has too many traces for the transform");
 

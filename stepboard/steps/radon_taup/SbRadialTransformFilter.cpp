@@ -17,6 +17,12 @@ const StepInfo SbRadialTransformFilter::Info{
     .Summary =
         "Removes coherent noise of an apparent-velocity range by filtering the gather's radial traces.",
     .MultiThread = true,
+    .Details =
+        "<p>A radial trace that reaches the end of the traces is filtered with zero samples after it, up "
+        "to where it would leave the gather's offsets: as many as the low cut's pass forward takes to die "
+        "away to a thousandth, or half the median's length. An event near the record's end is so filtered "
+        "as in the gather with zeros appended.</p>",
+    .SpansPanel = true,
 };
 
 SbRadialTransformFilter::SbRadialTransformFilter() : SbProcessingStep(Info) {}
@@ -215,7 +221,7 @@ bool SbRadialTransformFilter::ProcessRecord()
     if (FilterRegion)
         std::ranges::for_each(panel, [](float& value) { value = -value; });
     else if (ApplyFilter)
-        FilterRadialTraces(panel, liveEnds);
+        FilterRadialTraces(panel, liveEnds, ReachEnds(offsets));
     if (ApplyMute)
         Mute(panel, offsets.Split && MinimumVelocity > 0);
 
@@ -251,31 +257,71 @@ void SbRadialTransformFilter::SubtractRemoved(std::span<const float> unprocessed
                    gather.Rows.flat().begin(), std::minus<>());
 }
 
-void SbRadialTransformFilter::FilterRadialTraces(numerics::MatrixView<float> panel,
-                                                 const std::vector<int>& liveEnds) const
+int SbRadialTransformFilter::LowCutPoles() const
+{
+    return std::clamp(numerics::truncate_to((DBperOctave + 3) / 6), 1, 30);
+}
+
+double SbRadialTransformFilter::LowCutRadians() const
+{
+    return 2 * std::numbers::pi * LowCutFrequency * SampleInterval() * 0.001F;
+}
+
+int SbRadialTransformFilter::MedianLength() const
 {
     const double interval = SampleInterval() * 0.001F;
+    return std::max(static_cast<int>(std::ceil(1 / double(MedianLowHz * static_cast<float>(interval)))), 1);
+}
+
+// The zero samples after the window over which what the filter moves beyond its end dies away: the low
+// cut's pass forward to a thousandth, or half the median's length; at most four windows.
+int SbRadialTransformFilter::FilterTail() const
+{
+    const int longest = 4 * static_cast<int>(m_times.size());
+    if (LowCutFiltered)
+        return std::min(
+            numerics::ButterworthDesign(numerics::FilterPass::High, LowCutRadians(), LowCutPoles())
+                .decay_samples(1e-3),
+            longest);
+    return MedianFiltered ? std::min(MedianLength() / 2 + 1, longest) : 0;
+}
+
+// Where each radial trace would leave the gather's offsets if the window ran on over the filter's tail.
+std::vector<int> SbRadialTransformFilter::ReachEnds(const RadialOffsets& offsets) const
+{
+    std::vector<float> times = m_times;
+    const float interval = SampleInterval() * 0.001F;
+    for (int k = 0, tail = FilterTail(); k < tail; ++k)
+        times.push_back(times.back() + interval);
+    return LiveEnds(m_fan, offsets, times);
+}
+
+// A radial trace that reaches the window's end is filtered with zeros after it, up to where it would leave
+// the offsets, as on the gather with zero samples appended: an event near the end keeps what the filter
+// moves beyond it, and a zero-phase pass back starts where the pass forward has died away.
+void SbRadialTransformFilter::FilterRadialTraces(numerics::MatrixView<float> panel,
+                                                 const std::vector<int>& liveEnds,
+                                                 const std::vector<int>& reachEnds) const
+{
     const int window = panel.columns();
-    if (LowCutFiltered) {
-        const int poles = std::clamp(numerics::truncate_to((DBperOctave + 3) / 6), 1, 30);
-        const double cutoff = 2 * std::numbers::pi * LowCutFrequency * interval;
-        for (int j = 0; j < panel.rows(); ++j)
-            if (liveEnds[j] > 1)
-                numerics::butterworth_highpass(panel[j].first(std::min(liveEnds[j], window)), cutoff, poles,
-                                               true);
-    } else if (MedianFiltered) {
-        const int length =
-            static_cast<int>(std::ceil(1 / double(MedianLowHz * static_cast<float>(interval))));
-        for (int j = 0; j < panel.rows(); ++j) {
-            if (liveEnds[j] <= 1)
-                continue;
-            const std::span<float> part = panel[j].first(std::min(liveEnds[j], window));
-            const KAJvec<float> values{std::span<const float>(part)};
+    std::vector<float> extended;
+    for (int j = 0; j < panel.rows(); ++j) {
+        if (liveEnds[j] <= 1)
+            continue;
+        const bool runsOn = reachEnds[j] > liveEnds[j];
+        const std::span<float> part = panel[j].first(runsOn ? window : std::min(liveEnds[j], window));
+        extended.assign(part.begin(), part.end());
+        extended.resize(std::max(part.size(), static_cast<std::size_t>(reachEnds[j])), 0.0F);
+        if (LowCutFiltered) {
+            numerics::butterworth_highpass(extended, LowCutRadians(), LowCutPoles(), true);
+        } else if (MedianFiltered) {
+            const KAJvec<float> values{std::span<const float>(extended)};
             KAJvec<float> medians;
-            kaj::medfilt1(values, medians, std::max(length, 1));
-            for (std::size_t t = 0; t < part.size(); ++t)
-                part[t] -= medians[static_cast<int>(t)];
+            kaj::medfilt1(values, medians, MedianLength());
+            for (std::size_t t = 0; t < extended.size(); ++t)
+                extended[t] -= medians[static_cast<int>(t)];
         }
+        std::copy_n(extended.begin(), part.size(), part.begin());
     }
 }
 

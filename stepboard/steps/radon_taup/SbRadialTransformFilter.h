@@ -45,7 +45,13 @@ public:
 private:
     void Describe(ParameterTable& table) override;
     bool SetFan(const RadialOffsets& offsets, int liveTraces);
-    void FilterRadialTraces(numerics::MatrixView<float> panel, const std::vector<int>& liveEnds) const;
+    int LowCutPoles() const;
+    double LowCutRadians() const;
+    int MedianLength() const;
+    int FilterTail() const;
+    std::vector<int> ReachEnds(const RadialOffsets& offsets) const;
+    void FilterRadialTraces(numerics::MatrixView<float> panel, const std::vector<int>& liveEnds,
+                            const std::vector<int>& reachEnds) const;
     void SubtractRemoved(std::span<const float> unprocessed, numerics::MatrixView<float> panel,
                          const RadialGather& gather) const;
     void Mute(numerics::MatrixView<float> panel, bool split);

@@ -6,7 +6,9 @@
 // says which steps these are (`StepInfo::SpansPanel`), and each has a row here.
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/catalogue/Catalogue.h"
+#include "steps/frequencydata/SbFreqSliceToTimeTrace.h"
 #include "steps/seismicfile/SbSeismicFile.h"
+#include "steps/spectral/SbFrequencySlice.h"
 #include "support/cards/CardFiles.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -47,9 +50,10 @@ double Event(int trace, double time)
     return sum + Ricker(time - 200 - 4.0 * trace) + Ricker(time - 1400 + 4.0 * trace);
 }
 
-/// The record, one line of stacked traces 25 m apart, with `padding` around it; each trace keeps its place
-/// on the line, and the padding's first sample stands before the record's by as many samples.
-TestData Fixture(const Padding& padding)
+/// The record, one line of stacked traces 25 m apart, or with `gather` one CMP's traces 25 m apart in
+/// offset, with `padding` around it; each trace keeps its place, and the padding's first sample stands
+/// before the record's by as many samples.
+TestData Fixture(const Padding& padding, bool gather, std::optional<float> offset)
 {
     using enum TraceHeaderKey;
     const int traces = Traces + 2 * padding.Traces;
@@ -61,13 +65,16 @@ TestData Fixture(const Padding& padding)
             const bool inside = trace >= 0 && trace < Traces && time >= 0 && time < Samples * Interval - 0.5;
             return inside ? Event(trace, time) : 0.0;
         });
-    data.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
+    if (!gather)
+        data.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
     data.Change([&](SeismicTrace& trace) {
         TraceHeaderValues& header = trace.Header;
         const int place = header.Channel - 1 - padding.Traces;
+        header.Offset = offset.value_or(static_cast<float>(Spacing * place));
+        if (gather)
+            return;
         header.Cmp = header.CmpLocation = static_cast<float>(1000 + place);
         header.CmpEasting = Spacing * (1000 + place);
-        header.Offset = static_cast<float>(Spacing * place);
         header.SourceEasting = header.CmpEasting - header.Offset / 2;
         header.ReceiverEasting = header.CmpEasting + header.Offset / 2;
     });
@@ -83,10 +90,16 @@ struct Row
     Padding Padded = {};
     int Then = 0;
     Settings ThenParameters = {};
+    /// Every trace's offset, m, where it is not the trace's place.
+    std::optional<float> Offset = {};
+    /// The record is one CMP's gather.
+    bool Gather = false;
     /// The record is linked to the step that follows as a dataset, as the inverse of a transform takes it.
     bool ThenTakesTheInput = false;
     /// An F-K mute card linked to the step, where it is not empty.
     QByteArray FkMuteCard = {};
+    /// Runs a step that needs a flow of its own, in place of the step alone.
+    JobOutput (*Runner)(const Row& row, TestData data) = nullptr;
     /// Where the step cannot meet the bounds, what its page says of it, and the bounds that it meets.
     const char* Reason = "";
     double Within = 0.03;
@@ -97,6 +110,8 @@ void PrintTo(const Row& row, std::ostream* out) { *out << row.Code << ' ' << row
 
 JobOutput RunRow(const Row& row, TestData data)
 {
+    if (row.Runner)
+        return row.Runner(row, std::move(data));
     TestJob job;
     if (row.ThenTakesTheInput)
         SaveDataset(job.Project, "input.sgy", data);
@@ -117,6 +132,38 @@ JobOutput RunRow(const Row& row, TestData data)
         if (code == row.Then && row.ThenTakesTheInput)
             flow.Link<SbSeismicFile>({{"FileName", "input.sgy"}});
     }
+    return job.Run();
+}
+
+/// The line sliced by Frequency Slices, its slices shaped by the step a frequency at a time, and the slices
+/// turned back into traces of the line's own length.
+JobOutput ThroughFrequencySlices(const Row& row, TestData data)
+{
+    using enum TraceHeaderKey;
+    const double lastTime = Interval * (data.Records.at(0)[0].SampleCount() - 1);
+    TestJob job;
+    job.Project->ChangeSurvey([](SurveyRecord& survey) { survey.MidpointDimension = Spacing; });
+    job.Input(std::move(data)).Then<SbFrequencySlice>().Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+    if (JobOutput sliced = job.Run(); !sliced.Completed())
+        return sliced;
+    job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", "slices.sgy"},
+                              {"OverrideSort", true},
+                              {"PrimarySortKey", SliceNumber},
+                              {"SecondarySortKey", CmpLine},
+                              {"RecordKey", RecordFlag::OnPrimary}})
+        .Then(row.Code, row.Parameters)
+        .Then<SbSeismicFile>({{"FileName", "shaped.sgy"}});
+    if (JobOutput shaped = job.Run(); !shaped.Completed())
+        return shaped;
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", "shaped.sgy"},
+                              {"OverrideSort", true},
+                              {"PrimarySortKey", CmpLine},
+                              {"SecondarySortKey", SliceNumber},
+                              {"RecordKey", RecordFlag::OnPrimary}})
+        .Then<SbFreqSliceToTimeTrace>({{"MaxTime", lastTime}});
     return job.Run();
 }
 
@@ -187,6 +234,16 @@ Distance Compare(const JobOutput& own, const JobOutput& padded, const Padding& p
 
 const Settings Stacked{{"ItSpecifiesSpacing", true}, {"TraceSpacing", Spacing}, {"TraceTaperLength", 0}};
 
+Settings With(Settings settings, const Setting& more)
+{
+    settings.push_back(more);
+    return settings;
+}
+
+const Settings FkFan{{"SpecifyTraceSpacing", 1}, {"UserTraceSpacing", Spacing}};
+
+const Settings DipPass{{"FilterType", 1}, {"lowMsTrDip", 2}, {"highMsTrDip", 6}, {"AmplitudeType", 102}};
+
 /// A zone of every frequency and of 2 to 30 cycles per km on one side of the wavenumbers.
 const QByteArray OneSideOfTheWavenumbers = CardHead("9 KAJ 3.0 FK Mute File", "CMP") +
                                            NumberLines({{1}, {1, 1, 4}}) +
@@ -202,7 +259,24 @@ const Row Rows[] = {
     // A median across traces takes a window cut short at the line's ends, not one of zero traces; its panes
     // stand at fixed times from 0.
     {642, "F-X Median Filter", {}, {.Traces = 0, .Before = 0}},
+    // Their cones and fans stand at fixed times.
+    {.Code = 634,
+     .Step = "Velocity-Guided Butterworth Filter",
+     .Parameters = {{"LinearMoveoutVelocity", 2000}, {"LowCutFrequency", 9}, {"HighCutFrequency", 72}},
+     .Padded = {.Traces = 0, .Before = 0},
+     .Gather = true},
+    {.Code = 645,
+     .Step = "Radial Transform Filtering",
+     .Parameters = {{"MaximumVelocity", 1000}},
+     .Padded = {.Traces = 0, .Before = 0},
+     .Gather = true},
+    {608, "Coherence Enhancement Filter", {{"CoherenceExponent", 1.2}}},
     {616, "FX Noise Attenuation"},
+    {604, "Apply F-K Velocity Filter", FkFan},
+    {604, "Apply F-K Velocity Filter, a pass fan of one side",
+     With(With(FkFan, {"VelocityType", 1}), {"FilterType", 1})},
+    {621, "Butterworth Dip Filtering", DipPass},
+    {621, "Butterworth Dip Filtering, reject", With(DipPass, {"FilterType", 0})},
     {646, "Velocity-Guided Noise Rejection Filtering"},
     {.Code = 644,
      .Step = "Tau-P Transform, then Tau-P Inverse Transform",
@@ -211,6 +285,13 @@ const Row Rows[] = {
      .ThenTakesTheInput = true},
     {623, "Radon Demultiple", {}, {.Traces = 0}},
     {602, "Adaptive Radon Demultiple", {{"DoAGC", false}}, {.Traces = 0}},
+    {.Code = 901,
+     .Step = "F-K DMO",
+     .Parameters = {{"DMO_Velocity", 2000}},
+     .Padded = {.Before = 0},
+     .Offset = 1000},
+    // Its slices come back as traces from 0 ms.
+    {.Code = 2314, .Step = "FKK Shaping", .Padded = {.Before = 0}, .Runner = ThroughFrequencySlices},
     {905, "Phase Shift Migration", Stacked, {.Traces = 96, .Before = 0, .After = 500}},
     {909, "Stolt Migration", Stacked, {.Traces = 96, .Before = 0, .After = 500}},
 };
@@ -223,8 +304,8 @@ class EveryPanelStep : public testing::TestWithParam<Row>
 TEST_P(EveryPanelStep, GivesWhatTheRecordPaddedByHandGives)
 {
     const Row& row = GetParam();
-    const JobOutput own = RunRow(row, Fixture({0, 0, 0}));
-    const JobOutput padded = RunRow(row, Fixture(row.Padded));
+    const JobOutput own = RunRow(row, Fixture({0, 0, 0}, row.Gather, row.Offset));
+    const JobOutput padded = RunRow(row, Fixture(row.Padded, row.Gather, row.Offset));
     ASSERT_TRUE(own.Completed()) << own.Console;
     ASSERT_TRUE(padded.Completed()) << padded.Console;
     const Distance distance = Compare(own, padded, row.Padded);

@@ -112,7 +112,8 @@ const Case Cases[] = {
      "F-X-Y Median Filter",
      {{"FilterWidth", 5}, {"UseWindow", true}, {"WindowEnd", 400}},
      0x743f04bb4bf9e761},
-    {634, "Velocity-Guided Butterworth Filter", {}, 0x899c447a7b9b5b32},
+    // Taken again once the zero-phase filter ran on over zeros after each trace (0x899c447a7b9b5b32 before).
+    {634, "Velocity-Guided Butterworth Filter", {}, 0x371144af00e549a6},
     {634,
      "Velocity-Guided Butterworth Filter",
      {{"FilterType", 1}, {"PhaseType", 102}, {"LinearMoveoutVelocity", 3000}, {"HighCutRolloff", 30}},

@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <numbers>
+
 using testing::Each;
 using testing::HasSubstr;
 
@@ -20,7 +22,25 @@ TestData PlaneWave(double frequency, double msPerTrace, int traces = 200, double
                        });
 }
 
-double MiddleAmplitude(const TestData& data) { return Rms(data.Samples(0, 100)) * std::sqrt(2.0); }
+// The same, rising and falling over the first and last 400 ms. The dip filter extends the traces with
+// zeros, where a wave cut off at the ends would spread over every frequency.
+TestData RisingPlaneWave(double frequency, double msPerTrace, int traces = 200, double amplitude = 1)
+{
+    TestData wave = PlaneWave(frequency, msPerTrace, traces, amplitude);
+    return wave.Change([](SeismicTrace& trace) {
+        for (int sample = 0; sample < trace.SampleCount(); ++sample) {
+            const double side = std::min(sample, trace.SampleCount() - sample) * 2.5 / 400;
+            trace.Samples()[sample] *= side < 1 ? (1 - std::cos(std::numbers::pi * side)) / 2 : 1.0;
+        }
+    });
+}
+
+// Of the middle trace, where a rising wave is whole.
+double MiddleAmplitude(const TestData& data)
+{
+    const std::vector<double> samples = data.Samples(0, 100);
+    return Rms(std::span(samples).subspan(200, 320)) * std::sqrt(2.0);
+}
 
 } // namespace
 
@@ -31,17 +51,20 @@ TEST(DipFilter, HalvesTheCornerDipsAndPassesWhatLiesBetween)
         {"DipType", 102}, {"lowVelocity", 2500}, {"highVelocity", 12500}, {"LoCutPoles", 4}};
     for (const auto& [dip, gain] :
          {std::pair{0.0, 0.0}, {4.0, 0.5}, {10.0, 1.0}, {-10.0, 1.0}, {20.0, 0.5}, {40.0, 0.0}}) {
-        EXPECT_NEAR(MiddleAmplitude(RunStep<SbButterDipFilter>(PlaneWave(10, dip), dips)), gain, 0.02) << dip;
-        EXPECT_NEAR(MiddleAmplitude(RunStep<SbButterDipFilter>(PlaneWave(10, dip), velocities)), gain, 0.02)
+        EXPECT_NEAR(MiddleAmplitude(RunStep<SbButterDipFilter>(RisingPlaneWave(10, dip), dips)), gain, 0.02)
+            << dip;
+        EXPECT_NEAR(MiddleAmplitude(RunStep<SbButterDipFilter>(RisingPlaneWave(10, dip), velocities)), gain,
+                    0.02)
             << dip;
     }
-    // The maximum dip is aliased from 25 Hz on.
-    EXPECT_LT(MiddleAmplitude(RunStep<SbButterDipFilter>(PlaneWave(30, 10), dips)), 1e-4);
+    // The maximum dip is aliased from 25 Hz on. What is left comes from the band that the wave's rise and
+    // fall spread about 30 Hz.
+    EXPECT_LT(MiddleAmplitude(RunStep<SbButterDipFilter>(RisingPlaneWave(30, 10), dips)), 1e-3);
 }
 
 TEST(DipFilter, RejectsInRelativeOrTrueAmplitudesAndZeroesDeadTraces)
 {
-    TestData flat = PlaneWave(10, 0, 200, 7);
+    TestData flat = RisingPlaneWave(10, 0, 200, 7);
     flat.Trace(0, 3).Header.TraceType = DeadTraceType;
     const JobOutput relative = RunStep<SbButterDipFilter>(flat, {{"FilterType", 0}});
     EXPECT_NEAR(MiddleAmplitude(relative), 1, 0.01);
@@ -49,19 +72,20 @@ TEST(DipFilter, RejectsInRelativeOrTrueAmplitudesAndZeroesDeadTraces)
     EXPECT_NEAR(
         MiddleAmplitude(RunStep<SbButterDipFilter>(flat, {{"FilterType", 0}, {"AmplitudeType", 102}})), 7,
         0.05);
-    EXPECT_LT(MiddleAmplitude(
-                  RunStep<SbButterDipFilter>(PlaneWave(10, 15), {{"FilterType", 0}, {"LoCutPoles", 4}})),
-              0.01);
+    // Of a single frequency less than 0.01 was left; of the band about it, 0.02.
+    EXPECT_LT(MiddleAmplitude(RunStep<SbButterDipFilter>(RisingPlaneWave(10, 15),
+                                                         {{"FilterType", 0}, {"LoCutPoles", 4}})),
+              0.025);
 }
 
 TEST(DipFilter, LimitsTheFrequencyAndRefusesWhatGivesNoFilter)
 {
     const auto passed = [](double limit) {
-        return MiddleAmplitude(RunStep<SbButterDipFilter>(PlaneWave(50, 3), {{"lowMsTrDip", 1},
-                                                                             {"highMsTrDip", 6},
-                                                                             {"LoCutPoles", 4},
-                                                                             {"AmplitudeType", 102},
-                                                                             {"maxFrequency", limit}}));
+        return MiddleAmplitude(RunStep<SbButterDipFilter>(RisingPlaneWave(50, 3), {{"lowMsTrDip", 1},
+                                                                                   {"highMsTrDip", 6},
+                                                                                   {"LoCutPoles", 4},
+                                                                                   {"AmplitudeType", 102},
+                                                                                   {"maxFrequency", limit}}));
     };
     EXPECT_NEAR(passed(60), 1, 0.01);
     EXPECT_LT(passed(40), 1e-4);
@@ -69,7 +93,7 @@ TEST(DipFilter, LimitsTheFrequencyAndRefusesWhatGivesNoFilter)
     EXPECT_EQ(passed(49.6), passed(50));
     EXPECT_NE(passed(49.4), passed(50));
 
-    TestData input = PlaneWave(10, 0, 4);
+    TestData input = RisingPlaneWave(10, 0, 4);
     input.Description.GroupInterval = 0;
     EXPECT_THAT(TryStep<SbButterDipFilter>(input, {{"DipType", 102}}).Console,
                 HasSubstr("need a group interval"));
@@ -90,6 +114,32 @@ TEST(DipFilter, LimitsTheFrequencyAndRefusesWhatGivesNoFilter)
     EXPECT_EQ(limit->Takes(), "at least 1");
     EXPECT_THAT(TryStep<SbButterDipFilter>(input, {{"lowMsTrDip", 8}, {"highMsTrDip", 4}}).Console,
                 HasSubstr("lowMsTrDip must be above 0, and at most highMsTrDip, at 4, not 8"));
+}
+
+// The pass across the traces ran from zeros before the first trace, but the pass back began at the last
+// trace as it was: of flat events, which the band leaves out, 0.383 stayed on the first three traces and
+// 0.003 on the last three, and the reject filter kept 0.99 of them on the last. Now the record mirrored
+// across its traces gives the output mirrored.
+TEST(DipFilter, TreatsTheFirstAndTheLastTracesAlike)
+{
+    const auto record = [](bool mirrored) {
+        return MakeGathers({.Traces = 96, .Samples = 1000, .SampleInterval = 2},
+                           [=](auto& header, double time) {
+                               const int trace = mirrored ? 96 - header.Channel : header.Channel - 1;
+                               return Ricker(time - 8) + Ricker(time - 40) + Ricker(time - 1990) +
+                                      Ricker(time - 200 - 4.0 * trace);
+                           });
+    };
+    const Settings pass{{"FilterType", 1}, {"lowMsTrDip", 2}, {"highMsTrDip", 6}, {"AmplitudeType", 102}};
+    Settings reject = pass;
+    reject.front() = {"FilterType", 0};
+    for (const Settings& settings : {pass, reject}) {
+        const JobOutput output = RunStep<SbButterDipFilter>(record(false), settings);
+        const JobOutput mirrored = RunStep<SbButterDipFilter>(record(true), settings);
+        for (int trace = 0; trace < 96; ++trace)
+            EXPECT_LT(LargestDifference(output.Samples(0, trace), mirrored.Samples(0, 95 - trace)), 0.01)
+                << trace;
+    }
 }
 
 TEST(SpectrumStack, GivesBackWhatWentToItsFileAndReportsAFullDisk)
@@ -124,22 +174,49 @@ TEST(SpectrumStack, GivesBackWhatWentToItsFileAndReportsAFullDisk)
     EXPECT_EQ(scratch(), 0);
 }
 
-TEST(CoherenceEnhancement, RaisesAPlaneWavesOneAmplitudeToThePower)
+// A spike has an FK amplitude of its height at every frequency and wavenumber, and so comes back as its
+// height to the power, in its place, wherever the record ends.
+TEST(CoherenceEnhancement, RaisesASpikeToThePower)
 {
-    // 10 ms a trace at 10 Hz is one whole cycle across ten traces; each of its two FK values is 720 * 10 / 2.
-    const JobOutput output =
-        RunStep<SbCoherenceEnhancement>(PlaneWave(10, 10, 10), {{"CoherenceExponent", 1.5}});
-    const TestData expected = PlaneWave(10, 10, 10, std::sqrt(3600.0));
+    const auto spike = [](double height) {
+        return MakeGathers(
+            {.Traces = 10, .Samples = 720, .SampleInterval = 2.5},
+            [=](auto& header, double time) { return header.Channel == 5 && time == 250 ? height : 0.0; });
+    };
+    const JobOutput output = RunStep<SbCoherenceEnhancement>(spike(3), {{"CoherenceExponent", 1.5}});
+    const TestData expected = spike(std::pow(3, 1.5));
     for (int trace = 0; trace < 10; ++trace)
-        EXPECT_LT(LargestDifference(output.Samples(0, trace), expected.Samples(0, trace)), 1e-3);
+        EXPECT_LT(LargestDifference(output.Samples(0, trace), expected.Samples(0, trace)), 1e-4);
 
-    // 3600 to the 12th is 4.7e42, beyond a float: the transform back spreads it over every sample.
-    const JobOutput beyond =
-        RunStep<SbCoherenceEnhancement>(PlaneWave(10, 10, 10), {{"CoherenceExponent", 12}});
+    // 1e4 to the 12th is 1e48, beyond a float: the transform back spreads it over every sample.
+    const JobOutput beyond = RunStep<SbCoherenceEnhancement>(spike(1e4), {{"CoherenceExponent", 12}});
     EXPECT_THAT(beyond.Samples(0, 4), testing::Each(0));
     EXPECT_THAT(beyond.Console,
                 HasSubstr("Coherence Enhancement Filter: 7200 samples were beyond what a sample "
                           "can hold"));
+}
+
+// The transform was circular on both axes, with no more than the padding to its next length: of a dip of
+// 4 ms a trace across 96 traces, 0.130 of the peak came round onto the first trace at 616 ms. Now what
+// stands more than 40 ms from the dip is 0.014 of it at most, as on the line padded by hand with 48 zero
+// traces a side: what the power spreads from the dip's ends.
+TEST(CoherenceEnhancement, BringsNothingRoundFromTheOtherSide)
+{
+    const TestData dip =
+        MakeGathers({.Traces = 96, .Samples = 1000, .SampleInterval = 2}, [](auto& header, double time) {
+            return Ricker(time - 200 - 4.0 * (header.Channel - 1));
+        });
+    const JobOutput output = RunStep<SbCoherenceEnhancement>(dip, {{"CoherenceExponent", 1.2}});
+    double peak = 0, away = 0;
+    for (int trace = 0; trace < 96; ++trace) {
+        const std::vector<double> samples = output.Samples(0, trace);
+        for (int sample = 0; sample < 1000; ++sample) {
+            peak = std::max(peak, std::abs(samples[sample]));
+            if (std::abs(2.0 * sample - 200 - 4.0 * trace) > 40)
+                away = std::max(away, std::abs(samples[sample]));
+        }
+    }
+    EXPECT_LT(away, 0.02 * peak);
 }
 
 TEST(CoherenceEnhancement, AnExponentOfOneKeepsRecordsOfAnySize)

@@ -46,9 +46,13 @@ TEST(VelocityGuidedBwFilter, FiltersOneSideOfTheCone)
     }
 }
 
+// Inside, the cone filter gives what the Butterworth filter gives on the trace with zeros appended.
 TEST(VelocityGuidedBwFilter, AConeAtTimeZeroTakesAllOrNothing)
 {
-    EXPECT_LT(Change(RunStep<SbBwFilter>(Whistle()), RunStep<ConeFilter>(Whistle()), 0, 0, 1000), 1e-6);
+    const TestData appended =
+        MakeGathers({.Traces = 2, .Samples = 1500, .OffsetInterval = -1000},
+                    [](auto&, double time) { return time < 2000 ? Sine(time, 200) : 0.0; });
+    EXPECT_LT(Change(RunStep<SbBwFilter>(appended), RunStep<ConeFilter>(Whistle()), 0, 0, 1000), 1e-6);
     EXPECT_LT(Change(Whistle(), RunStep<ConeFilter>(Whistle(), {{"FilterType", 1}}), 0, 0, 1000), 1e-6);
 }
 

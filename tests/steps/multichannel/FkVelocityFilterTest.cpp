@@ -148,3 +148,49 @@ TEST(FkVelocityFilter, ASingleSideTakesHalfOfAFlatEventAtAnyTraceCount)
         }
     }
 }
+
+// A fan of 200 to 1500 m/s spreads what ends at a record's side along those velocities over the whole
+// record's time. On 17 traces of 12.5 m with events at 4000 m/s through the first and last traces, 800 m/s
+// on the outer twelve and flat ones at 20, 1000 and 1976 ms, the extension of half the traces left the
+// output 0.043 to 0.099 of the peak off the same line padded by hand with 40 zero traces a side; and on 48
+// traces a single-sided pass fan kept 0.10 of the peak more of a flat event on the edge traces than padded.
+// Now both lie within 0.005.
+TEST(FkVelocityFilter, AShortLineGivesWhatTheLinePaddedByHandGives)
+{
+    constexpr int pad = 40;
+    for (const int traces : {17, 48}) {
+        const auto line = [=](int padding) {
+            return MakeGathers({.Traces = traces + 2 * padding, .Samples = 1000, .SampleInterval = 2},
+                               [=](auto& header, double t) {
+                                   const int trace = header.Channel - 1 - padding;
+                                   if (trace < 0 || trace >= traces)
+                                       return 0.0;
+                                   const bool outer = trace < 6 || trace >= traces - 6;
+                                   return Ricker(t - 20) + Ricker(t - 1000) + Ricker(t - 1976) +
+                                          Ricker(t - 400 - 3.125 * trace) +
+                                          (outer ? Ricker(t - 1400 - 15.625 * trace) : 0.0);
+                               });
+        };
+        for (const int side : {1, 2}) {
+            for (const int filterType : {0, 1}) {
+                SCOPED_TRACE(testing::Message()
+                             << traces << " traces, side " << side << ", filter " << filterType);
+                const Settings fan{{"SpecifyTraceSpacing", 1}, {"UserTraceSpacing", 12.5},
+                                   {"MinimumVelocity", 200},   {"MaximumVelocity", 1500},
+                                   {"DoAGC", false},           {"VelocityType", side},
+                                   {"FilterType", filterType}};
+                const JobOutput own = RunStep<SbFKVelocityFilter>(line(0), fan);
+                const JobOutput padded = RunStep<SbFKVelocityFilter>(line(pad), fan);
+                double peak = 0, largest = 0;
+                for (int trace = 0; trace < traces; ++trace) {
+                    peak = std::max(peak, Largest(padded, trace + pad, trace + pad + 1, 0, 1000));
+                    largest = std::max(
+                        largest, LargestDifference(own.Samples(0, trace), padded.Samples(0, trace + pad)));
+                }
+                std::cout << "FKV " << traces << " " << side << " " << filterType << " " << largest / peak
+                          << "\n";
+                EXPECT_LT(largest, 0.03 * peak);
+            }
+        }
+    }
+}
