@@ -78,7 +78,7 @@ void VokExec::run()
     Say(m_threadCount == 1 ? QString("Begin processing ....")
                            : QString("Begin processing with %1 threads ....").arg(m_threadCount));
     Say(" ");
-    if (!FinishEarlierCommits() || !ClaimOutputs() || !JudgeSteps())
+    if (!ClaimOutputs() || !FinishEarlierCommits() || !JudgeSteps())
         m_job.Fail();
     for (m_segmentNumber = 1; m_segmentNumber <= m_segments.Count() && !m_job.Ending(); ++m_segmentNumber) {
         RunSegment(m_segments.NextSegment());
@@ -98,7 +98,8 @@ QString VokExec::ProjectFolder() const
 }
 
 // A job that was killed while it put its outputs in place left some of them new and some old; before this
-// job reads or writes any of them, the rest are put in place as that job's record says.
+// job reads or writes any of them, the rest are put in place as that job's record says. A job whose outputs
+// another job holds has been refused by then, rather than waiting for that job's commit.
 bool VokExec::FinishEarlierCommits()
 {
     const QString folder = ProjectFolder();
