@@ -12,6 +12,7 @@
 #include <sys/file.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <set>
@@ -319,6 +320,9 @@ std::optional<QString> PlaceFile(const QString& from, const QString& to)
     if (QFile::exists(to))
         QFile::setPermissions(from, QFile::permissions(to));
     if (JobCommit* const commit = JobCommit::Current(); commit && !IsTemporary(to)) {
+        // What the rename would refuse is refused now, naming the file, rather than in the commit.
+        if (QFileInfo(to).isDir() && !QFileInfo(to).isSymLink())
+            return QString::fromLocal8Bit(std::strerror(EISDIR));
         commit->AddRename(from, to);
         return std::nullopt;
     }

@@ -78,7 +78,12 @@ void VokExec::run()
     Say(m_threadCount == 1 ? QString("Begin processing ....")
                            : QString("Begin processing with %1 threads ....").arg(m_threadCount));
     Say(" ");
-    if (!ClaimOutputs() || !FinishEarlierCommits() || !JudgeSteps())
+    bool ready = ClaimOutputs();
+    if (ready) {
+        FinishEarlierCommits();
+        ready = JudgeSteps();
+    }
+    if (!ready)
         m_job.Fail();
     for (m_segmentNumber = 1; m_segmentNumber <= m_segments.Count() && !m_job.Ending(); ++m_segmentNumber) {
         RunSegment(m_segments.NextSegment());
@@ -100,11 +105,11 @@ QString VokExec::ProjectFolder() const
 // A job that was killed while it put its outputs in place left some of them new and some old; before this
 // job reads or writes any of them, the rest are put in place as that job's record says. A job whose outputs
 // another job holds has been refused by then, rather than waiting for that job's commit.
-bool VokExec::FinishEarlierCommits()
+void VokExec::FinishEarlierCommits()
 {
     const QString folder = ProjectFolder();
     if (folder.isEmpty())
-        return true;
+        return;
     QStringList finished;
     const FileResult result = JobCommit::RollForward(folder, &finished);
     if (!finished.isEmpty()) {
@@ -115,10 +120,13 @@ bool VokExec::FinishEarlierCommits()
                     "in place now: %1")
                 .arg(names.join(", ")));
     }
-    return result || Console()->Fail(QString("the outputs of an earlier job cannot all be put in place: %1.  "
-                                             "Correct and resubmit.")
-                                         .arg(result.Reason),
-                                     true);
+    // A rename that the system refuses would refuse every later job of the project as well: the job goes on,
+    // and a later one tries again.
+    if (!result)
+        Console()->Warning(
+            QString("the outputs of an earlier job cannot all be put in place: %1; the next job "
+                    "tries again")
+                .arg(result.Reason));
 }
 
 // Every output that a segment will write, before the first one runs, each in a folder that is made if it

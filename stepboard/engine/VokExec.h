@@ -95,7 +95,7 @@ private:
     bool LoadFlow();
     bool BuildSegments();
     QString ProjectFolder() const;
-    bool FinishEarlierCommits();
+    void FinishEarlierCommits();
     bool ClaimOutputs();
     bool JudgeSteps();
     /// By file, the description of what an earlier segment writes there; none where it cannot be known.
