@@ -16,6 +16,7 @@ JobClaims::~JobClaims() = default;
 QString JobClaims::Claim(const OutputPlace& place)
 {
     const QString lockPath = place.LockPath();
+    const std::scoped_lock lock(m_lock);
     if (m_held.contains(lockPath))
         return {};
     auto held = std::make_shared<Held>();
@@ -26,8 +27,16 @@ QString JobClaims::Claim(const OutputPlace& place)
     return {};
 }
 
+QString JobClaims::ClaimForThreadsJob(const OutputPlace& place)
+{
+    return ThreadsJob ? ThreadsJob->Claim(place) : QString();
+}
+
+bool JobClaims::InAJob() { return ThreadsJob != nullptr; }
+
 QStringList JobClaims::Outputs() const
 {
+    const std::scoped_lock lock(m_lock);
     QStringList outputs;
     for (const auto& [lockPath, held] : m_held)
         outputs << held->Lock->OutputPath();
@@ -38,6 +47,7 @@ std::shared_ptr<JobClaims::Held> JobClaims::Find(const QString& lockPath)
 {
     if (!ThreadsJob)
         return nullptr;
+    const std::scoped_lock lock(ThreadsJob->m_lock);
     const auto found = ThreadsJob->m_held.find(lockPath);
     return found == ThreadsJob->m_held.end() ? nullptr : found->second;
 }

@@ -6,7 +6,8 @@
 // job (within a JobClaims::Working), such a lock takes the job's claim over for as long as it lives, rather
 // than finding the output held, so that the job's own steps, and a later segment that reads back what an
 // earlier one wrote, are never refused by their own job. One step at a time holds a claim: a second lock
-// on it is refused, as between two jobs.
+// on it is refused, as between two jobs. What a job finds that it writes only once its steps run (a card, a
+// report, a geometry file) it claims then, for the rest of the job (ClaimForThreadsJob).
 #pragma once
 
 #include "base/OutputPlace.h"
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 
 class OutputLock;
 
@@ -29,6 +31,11 @@ public:
     /// Claims the output for the job; an output claimed already is held once. Empty when held, else why
     /// not, naming the output (OutputLock::Reason).
     QString Claim(const OutputPlace& place);
+    /// Claims the output for the job that the thread works for, from now until the job ends, as its start
+    /// claims the others. Empty when held (or when the thread works for no job), else why not.
+    static QString ClaimForThreadsJob(const OutputPlace& place);
+    /// Whether the thread works for a job.
+    static bool InAJob();
     /// Claims made, as their outputs were named.
     QStringList Outputs() const;
 
@@ -57,5 +64,6 @@ public:
     static std::shared_ptr<Held> Find(const QString& lockPath);
 
 private:
-    std::map<QString, std::shared_ptr<Held>> m_held; ///< By lock file. Fixed once the job's steps run.
+    mutable std::mutex m_lock;
+    std::map<QString, std::shared_ptr<Held>> m_held; ///< By lock file.
 };

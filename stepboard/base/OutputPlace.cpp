@@ -1,5 +1,7 @@
 #include "base/OutputPlace.h"
 
+#include "base/JobCommit.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -105,7 +107,8 @@ FileResult OutputPlace::RemoveLeftovers(QStringList* removed) const
     const QDir folder(Folder());
     const QString targetName = TargetName();
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!MayBeLeftover(name, targetName) || !IsLeftoverName(name, targetName))
+        if (!MayBeLeftover(name, targetName) || !IsLeftoverName(name, targetName) ||
+            IsHeldForCommit(folder.filePath(name)))
             continue;
         QFile file(folder.filePath(name));
         if (!file.remove())
@@ -134,11 +137,5 @@ FileResult OutputPlace::MakeFolder(const QString& mustExist) const
 
 std::optional<QString> OutputPlace::PutInPlace(const QString& newFile) const
 {
-    if (QFile::exists(m_target))
-        QFile::setPermissions(newFile, QFile::permissions(m_target));
-    std::error_code failure;
-    std::filesystem::rename(newFile.toStdU16String(), m_target.toStdU16String(), failure);
-    if (failure)
-        return QString::fromStdString(failure.message());
-    return std::nullopt;
+    return PlaceFile(newFile, m_target);
 }

@@ -2,15 +2,16 @@
 
 #include "base/FileSync.h"
 #include "base/FileWriting.h"
+#include "base/JobClaims.h"
+#include "base/JobCommit.h"
+
+#include <QDir>
 
 #include <cerrno>
-#include <filesystem>
 
 namespace {
 
 constexpr int MostNameAttempts = 100;
-
-std::filesystem::path NativePath(const QString& path) { return path.toStdU16String(); }
 
 } // namespace
 
@@ -70,12 +71,29 @@ bool SavingFile::commit()
     if (!Finish())
         return false;
 
-    std::error_code failure;
-    std::filesystem::rename(NativePath(fileName()), NativePath(m_place.Target()), failure);
-    if (failure)
-        return Discard(QString::fromStdString(failure.message()));
+    if (JobCommit::Current())
+        RemoveLeftoversOfKilledJobs();
+    if (const std::optional<QString> failure = PlaceFile(fileName(), m_place.Target()))
+        return Discard(*failure);
     m_pending = false;
     return true;
+}
+
+// Under the job's claim on the target, so that no live job's file goes: what a killed job left beside it,
+// but for this file and those that the job's commit is to put in place.
+void SavingFile::RemoveLeftoversOfKilledJobs() const
+{
+    const QString targetName = m_place.TargetName();
+    if (targetName.contains(".sbtmp-") || !JobClaims::InAJob() ||
+        !JobClaims::ClaimForThreadsJob(m_place).isEmpty())
+        return;
+    const QDir folder(m_place.Folder());
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString path = folder.filePath(name);
+        if (OutputPlace::MayBeLeftover(name, targetName) && OutputPlace::IsLeftoverName(name, targetName) &&
+            path != fileName() && !IsHeldForCommit(path))
+            QFile::remove(path);
+    }
 }
 
 bool SavingFile::Flush()

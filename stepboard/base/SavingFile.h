@@ -5,7 +5,8 @@
 //
 // The new file's name is hidden and marked (OutputPlace), so that what a killed job leaves can be told from
 // anything else and removed by the next job that writes the target (while it holds the target's
-// OutputLock).
+// OutputLock). While a job puts its outputs in place (JobCommit), the rename waits for the job's commit, and
+// what killed jobs left beside the target goes as the file is committed.
 #pragma once
 
 #include "base/FileWriting.h"
@@ -55,6 +56,7 @@ protected:
 
 private:
     bool Discard(const QString& reason);
+    void RemoveLeftoversOfKilledJobs() const;
     /// Of a write or flush that just failed.
     QString SystemReason() const;
 

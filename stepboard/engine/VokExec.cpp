@@ -1,5 +1,6 @@
 #include "engine/VokExec.h"
 
+#include "base/JobCommit.h"
 #include "engine/VokJobThread.h"
 #include "engine/WorkTeam.h"
 #include "project/KajProject.h"
@@ -77,7 +78,12 @@ void VokExec::run()
     Say(m_threadCount == 1 ? QString("Begin processing ....")
                            : QString("Begin processing with %1 threads ....").arg(m_threadCount));
     Say(" ");
-    if (!ClaimOutputs() || !JudgeSteps())
+    bool ready = ClaimOutputs();
+    if (ready) {
+        FinishEarlierCommits();
+        ready = JudgeSteps();
+    }
+    if (!ready)
         m_job.Fail();
     for (m_segmentNumber = 1; m_segmentNumber <= m_segments.Count() && !m_job.Ending(); ++m_segmentNumber) {
         RunSegment(m_segments.NextSegment());
@@ -89,6 +95,38 @@ void VokExec::run()
     }
     m_claims.reset();
     Conclude();
+}
+
+QString VokExec::ProjectFolder() const
+{
+    return m_setup.Project ? m_setup.Project->GetProjectDirectory() : QString();
+}
+
+// A job that was killed while it put its outputs in place left some of them new and some old; before this
+// job reads or writes any of them, the rest are put in place as that job's record says. A job whose outputs
+// another job holds has been refused by then, rather than waiting for that job's commit.
+void VokExec::FinishEarlierCommits()
+{
+    const QString folder = ProjectFolder();
+    if (folder.isEmpty())
+        return;
+    QStringList finished;
+    const FileResult result = JobCommit::RollForward(folder, &finished);
+    if (!finished.isEmpty()) {
+        QStringList names;
+        for (const QString& name : finished)
+            names << Printable(name);
+        Say(QString("A job that was putting its outputs in place ended before it had finished: they are put "
+                    "in place now: %1")
+                .arg(names.join(", ")));
+    }
+    // A rename that the system refuses would refuse every later job of the project as well: the job goes on,
+    // and a later one tries again.
+    if (!result)
+        Console()->Warning(
+            QString("the outputs of an earlier job cannot all be put in place: %1; the next job "
+                    "tries again")
+                .arg(result.Reason));
 }
 
 // Every output that a segment will write, before the first one runs, each in a folder that is made if it
@@ -289,6 +327,8 @@ void VokExec::RunWorkers(SegmentRun& segment)
     std::vector<std::unique_ptr<VokJobThread>> workers;
 
     bool initialized = true;
+    // The steps take their cards and datasets whole: no other job's commit falls between two of them.
+    std::optional<JobCommit::Reading> reading(std::in_place, QStringList{ProjectFolder()});
     for (int index = 0; index < m_threadCount && initialized && segment.TakesRecords(); ++index) {
         std::unique_ptr<VokJobThread> worker = MakeWorker(segment, index);
         if (!worker->CloneSteps(factory))
@@ -297,6 +337,7 @@ void VokExec::RunWorkers(SegmentRun& segment)
         workers.back()->WaitUntilInitialized();
         initialized = workers.back()->IsInitialized();
     }
+    reading.reset();
     if (workers.empty())
         return;
     if (initialized && segment.TakesRecords()) {
@@ -309,11 +350,27 @@ void VokExec::RunWorkers(SegmentRun& segment)
     for (const auto& worker : workers)
         worker->Join();
 
-    for (size_t index = 1; index < workers.size(); ++index)
-        workers[index]->FinalizeSteps();
-    if (!m_job.HasFailed() && segment.Records.Processed() > 0)
-        FinishSegment(segment, *workers.front());
-    workers.front()->FinalizeSteps();
+    // What the steps put in place as they end is one commit, made once every one of them has ended well.
+    JobCommit commit;
+    commit.SetRecordFolder(ProjectFolder());
+    {
+        const JobCommit::Placing placing(&commit);
+        for (size_t index = 1; index < workers.size(); ++index)
+            workers[index]->FinalizeSteps();
+        if (!m_job.HasFailed() && segment.Records.Processed() > 0)
+            FinishSegment(segment, *workers.front());
+        workers.front()->FinalizeSteps();
+    }
+    if (m_job.HasFailed())
+        commit.Abandon();
+    else if (const std::optional<QString> failure = commit.Apply()) {
+        m_job.Fail();
+        Console()->Fail(
+            QString("the outputs could not all be put in place: %1; the next job puts the rest in "
+                    "place")
+                .arg(*failure),
+            true);
+    }
 }
 
 std::unique_ptr<VokJobThread> VokExec::MakeWorker(SegmentRun& segment, int threadIndex)

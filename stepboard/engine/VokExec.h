@@ -94,6 +94,8 @@ private:
     void run();
     bool LoadFlow();
     bool BuildSegments();
+    QString ProjectFolder() const;
+    void FinishEarlierCommits();
     bool ClaimOutputs();
     bool JudgeSteps();
     /// By file, the description of what an earlier segment writes there; none where it cannot be known.

@@ -2,6 +2,7 @@
 
 #include "base/FileSync.h"
 #include "base/FileWriting.h"
+#include "base/JobCommit.h"
 #include "base/SavingFile.h"
 
 #include <QFile>
@@ -89,10 +90,8 @@ std::optional<QString> SyncFile(const QString& path)
 
 std::optional<QString> Rename(const QString& from, const QString& to)
 {
-    std::error_code failure;
-    std::filesystem::rename(from.toStdU16String(), to.toStdU16String(), failure);
-    if (failure)
-        return QString::fromStdString(failure.message());
+    if (const std::optional<QString> failure = PlaceFile(from, to))
+        return failure;
     return SyncFolder(QFileInfo(to).path());
 }
 
@@ -485,12 +484,14 @@ bool DatasetWriter::PutInPlace()
             return Fail(QString("cannot put the new index in place of %1: %2").arg(indexPath, *reason));
         m_temporaryIndex.clear();
     } else {
-        QFile::remove(indexPath);
+        RemoveFromPlace(indexPath);
     }
-    QFile::remove(SegyIndex::BackupPath(name));
-    if (m_place.TargetIndexIsApart())
-        SegyIndex::RemoveFiles(m_place.Data.Target());
-    static_cast<void>(SegyIndex::RemoveJournal(name));
+    RemoveFromPlace(SegyIndex::BackupPath(name));
+    if (m_place.TargetIndexIsApart()) {
+        RemoveFromPlace(SegyIndex::IndexPath(m_place.Data.Target()));
+        RemoveFromPlace(SegyIndex::BackupPath(m_place.Data.Target()));
+    }
+    RemoveFromPlace(SegyIndex::JournalPath(name));
     return true;
 }
 

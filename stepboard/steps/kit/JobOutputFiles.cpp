@@ -2,6 +2,7 @@
 
 #include "base/FileSync.h"
 #include "base/FileWriting.h"
+#include "base/JobCommit.h"
 #include "engine/SbProcessingStep.h"
 #include "voklib/segy/SegyIndex.h"
 
@@ -35,15 +36,18 @@ bool Sync(const QString& path, QString& reason)
 
 bool MoveInPlace(const QString& path, const QString& target, QString& reason)
 {
-    if (QFile::exists(target))
-        QFile::setPermissions(path, QFile::permissions(target));
-    std::error_code failure;
-    std::filesystem::rename(path.toStdU16String(), target.toStdU16String(), failure);
-    if (failure) {
-        reason = QString::fromStdString(failure.message());
+    if (const std::optional<QString> failure = PlaceFile(path, target)) {
+        reason = *failure;
         return false;
     }
     return true;
+}
+
+/// A dataset's index and its backup, at once or at the job's commit.
+bool RemoveIndexFiles(const QString& data)
+{
+    const bool indexIsGone = RemoveFromPlace(SegyIndex::IndexPath(data));
+    return RemoveFromPlace(SegyIndex::BackupPath(data)) && indexIsGone;
 }
 
 } // namespace
@@ -80,8 +84,7 @@ bool JobOutputFiles::NewFile::Commit(QString& reason)
         return false;
     }
     // Without an index for a while, never with one that belongs to other data.
-    if (IsDataset &&
-        (!SegyIndex::RemoveFiles(Place.Data.Name()) || !SegyIndex::RemoveFiles(Place.Data.Target()))) {
+    if (IsDataset && (!RemoveIndexFiles(Place.Data.Name()) || !RemoveIndexFiles(Place.Data.Target()))) {
         reason = "its earlier index cannot be deleted";
         return false;
     }
@@ -138,7 +141,8 @@ JobOutputFiles::NewFile& JobOutputFiles::Begin(const QString& target)
         listed = m_leftovers.emplace(folder, std::move(hidden)).first;
     }
     std::erase_if(listed->second, [&](const QString& name) {
-        if (!OutputPlace::MayBeLeftover(name, targetName) || !OutputPlace::IsLeftoverName(name, targetName))
+        if (!OutputPlace::MayBeLeftover(name, targetName) || !OutputPlace::IsLeftoverName(name, targetName) ||
+            IsHeldForCommit(QDir(folder).filePath(name)))
             return false;
         QFile::remove(QDir(folder).filePath(name));
         return true;

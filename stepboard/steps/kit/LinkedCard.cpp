@@ -1,5 +1,6 @@
 #include "steps/kit/LinkedCard.h"
 
+#include "base/JobClaims.h"
 #include "engine/SbAuxiliary.h"
 #include "project/KajProject.h"
 #include "steps/kit/CardSource.h"
@@ -24,6 +25,25 @@ bool IsUsable(const QString& path, CardAccess access)
     return !path.isEmpty() && !file.isDir() && file.dir().exists();
 }
 
+/// A card that the job writes is its own from the job's start on, with its backup, as its datasets are: a
+/// second job that would write it refuses at its start, naming the holder. What a killed writer left beside
+/// them goes.
+bool ClaimCard(SbProcessingStep& step, const QString& path)
+{
+    for (const QString& file : {path, path + ".bak"}) {
+        const OutputPlace place(file);
+        if (const QString reason = JobClaims::ClaimForThreadsJob(place); !reason.isEmpty())
+            return step.Refuse(
+                QString("output file %1 cannot be written: %2.  Wait for that job, or correct and resubmit.")
+                    .arg(Printable(file), reason));
+        if (!JobClaims::InAJob())
+            continue;
+        if (const FileResult removed = place.RemoveLeftovers(); !removed)
+            return step.Fail(removed.Reason);
+    }
+    return true;
+}
+
 } // namespace
 
 bool CardLink::Open(SbProcessingStep& step, const AuxiliaryPort& port, CardAccess access,
@@ -38,6 +58,8 @@ bool CardLink::Open(SbProcessingStep& step, const AuxiliaryPort& port, CardAcces
     if (!card) {
         if (!IsUsable(cardStep->GetFileName(), access))
             return step.Fail(noFile.arg(cardStep->GetName()));
+        if (access == CardAccess::Edit && !ClaimCard(step, cardStep->GetFileName()))
+            return false;
         card = dynamic_cast<const CardSource&>(*cardStep).MakeCard();
         if (!card || !card->Load(access) || !prepare(*card))
             return step.FailJob();

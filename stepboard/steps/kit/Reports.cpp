@@ -1,6 +1,8 @@
 #include "steps/kit/Reports.h"
 
 #include "base/FileWriting.h"
+#include "base/JobClaims.h"
+#include "base/OutputPlace.h"
 #include "engine/SbProcessingStep.h"
 #include "project/KajProject.h"
 
@@ -53,8 +55,17 @@ QString ReportObjection(const QString& path, const QString& parameter)
 
 bool TryReport(SbProcessingStep& step, const QString& path, const QString& parameter)
 {
-    const QString objection = ReportObjection(path, parameter);
-    return objection.isEmpty() || step.Fail("failed to open report file: " + objection);
+    if (const QString objection = ReportObjection(path, parameter); !objection.isEmpty())
+        return step.Fail("failed to open report file: " + objection);
+    // The report is the job's own from its start, as its datasets are, and what a killed writer left goes.
+    const OutputPlace place(path);
+    if (const QString reason = JobClaims::ClaimForThreadsJob(place); !reason.isEmpty())
+        return step.Refuse(
+            QString("output file %1 cannot be written: %2.  Wait for that job, or correct and resubmit.")
+                .arg(Printable(path), reason));
+    if (const FileResult removed = JobClaims::InAJob() ? place.RemoveLeftovers() : FileResult{}; !removed)
+        return step.Fail(removed.Reason);
+    return true;
 }
 
 bool WriteReport(SbProcessingStep& step, const QString& path, bool append, const QString& text,

@@ -207,6 +207,11 @@ bool SbSeismicFile::SegyFileExists() const
     return file.isFile() && file.size() >= FileHeadersSize;
 }
 
+bool SbSeismicFile::HoldsNoTrace() const
+{
+    return QFileInfo(GetFileName()).size() < FileHeadersSize + StandardTraceHeaderSize;
+}
+
 QString SbSeismicFile::MissingFileMessage(const QString& lead) const
 {
     const QFileInfo file(GetFileName());

@@ -66,7 +66,12 @@ public:
     QString InputObjection(const DatasetDescription& input) const override;
     /// The records as the output file holds them: in the sample format that it writes.
     std::optional<DatasetDescription> DescribeWritten(const DatasetDescription& received) const override;
-    bool KeepsEarlierRecords() const override { return AppendOutput && SegyFileExists(); }
+    /// A real-time dataset that holds no whole trace, as one killed after its file headers, takes an append
+    /// as a new one would.
+    bool KeepsEarlierRecords() const override
+    {
+        return AppendOutput && SegyFileExists() && !(IsRealTime() && HoldsNoTrace());
+    }
     bool ReplaceDataset(const DatasetDescription& description, std::span<SeismicRecord> records) override;
 
     bool CopyFrom(VokConsole* console, const KajStep& other, int threadIndex) override;
@@ -87,6 +92,8 @@ public:
     QString GetBrowseFolder() const;
     /// There is a file that is long enough for a text and a binary header.
     bool SegyFileExists() const;
+    /// The file ends before its first whole trace header.
+    bool HoldsNoTrace() const;
     /// "input seismic file %1 is missing" (`lead` in place of "input") with its cause on the next line: the
     /// file is empty, shorter than its file headers, or a folder.
     QString MissingFileMessage(const QString& lead = "input") const;
@@ -228,6 +235,7 @@ private:
 
     bool AppendToOutput();
     bool CutTornTrace();
+    bool IndexRealTimeDataset();
     /// The seismic file step at the head of the segment, where it is one and not this.
     const SbSeismicFile* SegmentHead() const;
     /// The SEG-Y file that the segment reads, where the head of the segment reads one.

@@ -104,6 +104,10 @@ bool SbSeismicFile::OpenWithoutIndex(const SegyFormat& format)
 // its data file; it is rebuilt, as any that is out of date, before the dataset is read through it.
 bool SbSeismicFile::OpenThroughCurrentIndex()
 {
+    // A job that was killed after it put a new dataset in place and before its index left that index whole
+    // beside it, which takes its place now.
+    if (!IndexExists() && SegyFileExists())
+        SegyIndex::Settle(Console(), GetFileName());
     if (IndexExists() && !RebuildOldIndex())
         return false;
     return OpenThroughIndex();

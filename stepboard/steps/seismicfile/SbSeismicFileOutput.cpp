@@ -158,6 +158,8 @@ bool SbSeismicFile::AppendToOutput()
 
     const OutputFile file = DescribeOutputFile();
     const FilesInUse inUse(*this, FilesInUse::Purpose::Appending);
+    if (file.IsRealTime && !IndexExists() && inUse.FindClash(file.Path).isEmpty() && !IndexRealTimeDataset())
+        return false;
     if (IndexExists() && inUse.FindClash(file.Path).isEmpty()) {
         if (file.IsRealTime && !CutTornTrace())
             return false;
@@ -179,6 +181,28 @@ bool SbSeismicFile::AppendToOutput()
     if (m_run->Writer && file.IsRealTime)
         m_run->HeldFieldFiles = m_run->Writer->Dataset().IndexedValues(TraceHeaderKey::FieldFile);
     return m_run->Writer != nullptr;
+}
+
+// The records of a real-time dataset whose index is gone cannot be had again: the index is made from the
+// data, as a reader rebuilds one that does not fit them, and the records are appended after them.
+bool SbSeismicFile::IndexRealTimeDataset()
+{
+    const QString path = GetFileName();
+    const std::unique_ptr<OutputLock> claim = ClaimForIndexing("must be made from its data");
+    if (!claim)
+        return false;
+    SegyData data(Console(), path, OpenMode::Read, Format);
+    // The dataset's records were acquired as those that come are: of their kind and survey.
+    const DatasetDescription written = *DescribeWritten(InputData());
+    data.SortKeys = written.SortKeys;
+    data.Kind = written.Kind;
+    data.Dimension = Dimension != 0 ? Dimension : written.Dimension;
+    data.SetIndexFileName(SegyIndex::IndexPath(path), QFileInfo(path).fileName());
+    if (!data.IsValid() || !data.RebuildIndex(IndexKeys))
+        return Console()->Fail("cannot write the index of output file: " + Printable(path), true);
+    Console()->Message(
+        QString("The real-time dataset %1 had no index: it is indexed from its data.").arg(path));
+    return true;
 }
 
 // A real-time dataset whose last write was cut short, by a crash or a power cut, ends inside a trace. Its

@@ -1,6 +1,7 @@
 #include "voklib/segy/IndexFileUnderway.h"
 
 #include "base/FileSync.h"
+#include "base/JobCommit.h"
 
 #include <vector>
 
@@ -75,6 +76,8 @@ FileResult IndexFileUnderway::Commit(const QByteArray& header)
     // leaves a header in front of rows that are not there.
     if (const std::optional<QString> reason = SyncToDisk(m_file->handle()))
         return FileResult::Failure(*reason);
+    // Its rows are read back from the file by its name.
+    const JobCommit::AtOnce atOnce;
     if (!m_file->seek(0) || m_file->write(header) != header.size() || !m_file->commit())
         return FileResult::Failure(m_file->errorString());
     return {};

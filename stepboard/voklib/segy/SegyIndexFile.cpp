@@ -1,6 +1,7 @@
 #include "voklib/segy/SegyIndexFile.h"
 
 #include "base/FileWriting.h"
+#include "base/JobCommit.h"
 #include "voklib/devices/DiskDevice.h"
 #include "voklib/segy/TraceProgress.h"
 
@@ -258,6 +259,8 @@ void SegyIndexFile::WriteTraceSortList(VokConsole* console, QDataStream& stream)
 
 bool SegyIndexFile::Write(VokConsole* console, const QString& path, const QString& shownPath) const
 {
+    // Its rows are read back from the file by its name.
+    const JobCommit::AtOnce atOnce;
     bool opened = false;
     const FileResult result = ReplaceFile(path, [&](QIODevice& file) {
         opened = true;
@@ -348,6 +351,7 @@ bool SegyIndexFile::ReadBackup(VokConsole* console, const QString& path)
 
 bool SegyIndexFile::WriteBackup(VokConsole* console, const QString& path) const
 {
+    const JobCommit::AtOnce atOnce;
     const FileResult result = ReplaceFile(path, [&](QIODevice& file) {
         QDataStream stream(&file);
         stream << BackupFileType << IndexProperties::CurrentVersion << path;

@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <gmock/gmock.h>
 
@@ -177,6 +178,13 @@ TEST(FailingDisk, AReportIsWrittenWholeOrNotAtAll)
         reports, [&] { output = job.Run(2); },
         [&](int k, const std::string& call) {
             SCOPED_TRACE(testing::Message() << "call " << k << ", " << call);
+            const auto restore =
+                qScopeGuard([&] { job.Project.Write("Report/edits.txt", "the report of an earlier job\n"); });
+            // The job claims the report as it claims a dataset: the lock file only says who holds it.
+            if (call.find(".edits.txt.lock") != std::string::npos) {
+                EXPECT_TRUE(output.Completed()) << output.Console;
+                return;
+            }
             EXPECT_TRUE(output.Failed());
             EXPECT_THAT(output.Console, HasSubstr("edits.txt"));
             EXPECT_THAT(output.Console, HasSubstr("No space left on device"));

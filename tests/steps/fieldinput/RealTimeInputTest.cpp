@@ -1,9 +1,12 @@
 #include "FieldJob.h"
 #include "steps/fieldinput/SbRealTimeInput.h"
+#include "steps/seismicfile/SbSeismicFile.h"
 #include "support/core/Pictures.h"
 #include "support/core/ScriptedPrompts.h"
+#include "support/flow/DatasetFiles.h"
 #include "support/segyio/SegyioFile.h"
 #include "support/widgets/Driver.h"
+#include "voklib/segy/SegyIndex.h"
 
 #include <QFile>
 
@@ -335,4 +338,47 @@ TEST(RealTimeInput, ANegativeDelayIsReadAsTheClockCorrectedOneWithAWarning)
             EXPECT_THAT(output.Console, testing::Not(HasSubstr("corrected for the clock")));
         }
     }
+}
+
+// A real-time dataset killed after its file headers holds no record: the next real-time append takes it as
+// a new dataset would, whatever its headers say. One whose index is gone is indexed from its data, and the
+// shots are appended after its records.
+TEST(RealTimeInput, AnAppendOntoADatasetOfNoRecordOrOfNoIndexKeepsEveryShot)
+{
+    LiveJob job;
+    const auto acquire = [&](int first, int last) {
+        job.NewFlow().Then<SbRealTimeInput>(Watched()).Then<SbSeismicFile>(
+            {{"FileName", "rt.sgy"}, {"AppendOutput", true}});
+        // The records that reach the probe beside the file tell the stop when to come.
+        job.Flow.From(0);
+        return job.Collect(JobStop::AfterRecord(last - first + 1).Alongside([&, first, last] {
+            for (int shot = first; shot <= last; ++shot) {
+                DaqShot(shot).Write(job.Path(QString("shot%1.sgy").arg(shot)));
+                std::this_thread::sleep_for(300ms);
+            }
+        }));
+    };
+    const auto fieldFiles = [&] {
+        std::vector<int> numbers;
+        for (const SeismicRecord& record : ReadDataset(job.Project, "rt.sgy").Records)
+            numbers.push_back(record.TraceCount() > 0 ? record[0].Header.FieldFile : 0);
+        return numbers;
+    };
+
+    // Headers of another sample count, and an index of a trace that the kill did not write.
+    const QString rt = SaveDataset(job.Project, "rt.sgy",
+                                   MakeGathers({.Records = 1, .Traces = 1, .Samples = 50},
+                                               [](const TraceHeaderValues&, double) { return 1.0; }));
+    ASSERT_TRUE(QFile::resize(rt, 3600));
+    const JobOutput first = acquire(1, 3);
+    ASSERT_TRUE(first.Completed()) << first.Console;
+    EXPECT_THAT(fieldFiles(), ElementsAre(1, 2, 3));
+
+    ASSERT_TRUE(QFile::remove(SegyIndex::IndexPath(rt)));
+    for (int shot = 1; shot <= 3; ++shot)
+        QFile::remove(job.Path(QString("shot%1.sgy").arg(shot)));
+    const JobOutput second = acquire(4, 5);
+    ASSERT_TRUE(second.Completed()) << second.Console;
+    EXPECT_THAT(second.Console, HasSubstr("it is indexed from its data"));
+    EXPECT_THAT(fieldFiles(), ElementsAre(1, 2, 3, 4, 5)) << second.Console;
 }

@@ -1,5 +1,6 @@
 // The ways in which a job could destroy data.
 #include "FileJob.h"
+#include "support/core/HaltingDisk.h"
 
 #include <filesystem>
 #include <future>
@@ -357,5 +358,44 @@ TEST_F(DataSafety, AnInputThatCannotHoldItsFileHeadersIsMissingAndSaysWhy)
             ExpectFailsAndChangesNothing(
                 (QString("input seismic file %1 is missing \n%2").arg(Path(name), cause)).toStdString());
         }
+    }
+}
+
+// A copy into a new dataset killed at any rename or removal leaves no dataset, or one that the next reader
+// reads whole: from the record of the killed job's commit, or, where there was none (a disk too full for
+// it), with the whole new index that the kill left beside the data.
+TEST_F(DataSafety, ANewDatasetKilledBetweenItsDataAndItsIndexIsReadByTheNextReader)
+{
+    const std::vector<double> copied = FirstSamples(Load("in.sgy"));
+    for (const bool recorded : {true, false}) {
+        int kills = 0;
+        for (int haltAt = 1;; ++haltAt) {
+            SCOPED_TRACE(testing::Message()
+                         << (recorded ? "" : "without the record, ") << "killed at call " << haltAt);
+            QFile::remove(Path("copy.sgy"));
+            QFile::remove(Path("copy.indx"));
+            Read("in.sgy").Then<SbSeismicFile>({{"FileName", "copy.sgy"}});
+            bool halted = false;
+            {
+                const HaltingDisk disk(Project.Path(""), haltAt);
+                static_cast<void>(RunJob());
+                halted = disk.Halted();
+            }
+            if (!halted)
+                break;
+            ++kills;
+            if (!recorded) {
+                for (const QString& name :
+                     QDir(Project.Path("")).entryList({".sbcommit-*.txt"}, QDir::Files | QDir::Hidden))
+                    QFile::remove(Project.Path(name));
+            }
+            if (!Exists("copy.sgy"))
+                continue;
+            Read("copy.sgy");
+            const JobOutput read = Collect();
+            ASSERT_TRUE(read.Completed()) << read.Console;
+            EXPECT_EQ(FirstSamples(read), copied);
+        }
+        EXPECT_GE(kills, 3);
     }
 }

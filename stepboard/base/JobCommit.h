@@ -1,0 +1,126 @@
+// A job's outputs put in place as one: all of them old, or, once the next job has run, all of them new,
+// however the job ends and wherever a kill falls.
+//
+// While a segment ends, the renames and removals that put its outputs in place are not made at once but
+// noted (PlaceFile, RemoveFromPlace), each new file whole on the disk beside its target. Once every step has
+// ended well the commit is applied: a record of what is to be put where is written beside the project (or
+// the first output), synced and renamed into place; then the renames are made, in order, their folders
+// synced, and the record removed. A job that does not end well abandons the commit: its new files go, and
+// every output stays as it was.
+//
+// A job killed while it applied leaves its record. The next job that starts beside it finishes the renames
+// that the record names (RollForward) before it reads or writes anything, and says so. A commit under way is
+// held under an exclusive lock on `.sbcommit.lock` in the record's folder; a job rolls forward under the same
+// lock, so that it waits for a live commit rather than finishing it, and it reads its inputs under a shared
+// one (Reading), so that no commit falls between two of its reads: a reader takes every output of a commit
+// old, or every one new.
+#pragma once
+
+#include "base/FileWriting.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class JobCommit
+{
+public:
+    JobCommit() = default;
+    /// A commit that was not applied is abandoned.
+    ~JobCommit();
+    JobCommit(const JobCommit&) = delete;
+    JobCommit& operator=(const JobCommit&) = delete;
+
+    /// For as long as it lives, what the thread puts in place goes into the commit.
+    class Placing
+    {
+    public:
+        explicit Placing(JobCommit* commit);
+        ~Placing();
+        Placing(const Placing&) = delete;
+        Placing& operator=(const Placing&) = delete;
+
+    private:
+        JobCommit* m_previous;
+    };
+    /// For as long as it lives, what the thread puts in place is put there at once, as a file that is read
+    /// back by its own name must be.
+    class AtOnce
+    {
+    public:
+        AtOnce();
+        ~AtOnce();
+        AtOnce(const AtOnce&) = delete;
+        AtOnce& operator=(const AtOnce&) = delete;
+
+    private:
+        JobCommit* m_previous;
+    };
+    /// The commit of the thread's job while its outputs are being put in place; null otherwise.
+    static JobCommit* Current();
+
+    /// Notes that the closed, synced file `from` is to replace `to`. The commit owns `from` from now on.
+    void AddRename(const QString& from, const QString& to);
+    /// Notes that `path` is to go, in its turn among the renames.
+    void AddRemoval(const QString& path);
+    bool IsEmpty() const;
+    /// Whether `path` is a new file that the commit is to put in place.
+    bool Holds(const QString& path) const;
+    /// The files that the commit puts in place, in order.
+    QStringList Targets() const;
+
+    /// Where the record lies: the project's folder. Without one, beside the first output.
+    void SetRecordFolder(const QString& folder) { m_recordFolder = folder; }
+    /// Puts every file in place, as the header says. The reason on failure, naming the file; the record
+    /// then stays, for the next job to finish.
+    std::optional<QString> Apply();
+    /// Removes the new files, leaving every output as it was.
+    void Abandon();
+
+    /// Finishes what killed jobs left undone in the folder, waiting for a commit under way. The targets of
+    /// the records finished, in `finished`; the reason when one cannot be finished.
+    static FileResult RollForward(const QString& folder, QStringList* finished);
+
+    /// For as long as it lives, no commit is applied in the folders given (a commit under way is waited
+    /// for first).
+    class Reading
+    {
+    public:
+        explicit Reading(const QStringList& folders);
+        ~Reading();
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+
+    private:
+        std::vector<int> m_locks;
+    };
+
+    /// The name of the folder's lock, and whether a file name is one of a commit's record.
+    static QString LockName();
+    static bool IsRecordName(const QString& fileName);
+
+    struct Step
+    {
+        QString From; ///< Empty for a removal.
+        QString To;
+    };
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<Step> m_steps;
+    QString m_recordFolder;
+    bool m_ended = false;
+};
+
+/// Renames the closed file `from` over `to`, with `to`'s permissions where it exists: at once, or, while the
+/// thread's job puts its outputs in place, at its commit. A temporary name is always taken at once. The
+/// system's reason on failure.
+std::optional<QString> PlaceFile(const QString& from, const QString& to);
+/// Whether `path` is a new file that the commit of the thread's job is to put in place, and so no leftover.
+bool IsHeldForCommit(const QString& path);
+/// Removes `path` if it is there: at once, or at the commit of the thread's job. False where it cannot.
+bool RemoveFromPlace(const QString& path);

@@ -1,0 +1,107 @@
+#include "base/JobCommit.h"
+
+#include "support/core/Files.h"
+#include "support/core/HaltingDisk.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+#include <utility>
+
+namespace {
+
+/// What the two outputs hold, as a reader takes them.
+using Pair = std::pair<QByteArray, QByteArray>;
+
+/// A commit of new contents for a.txt and b.txt, noted as a job's end notes them.
+void NoteNewContents(JobCommit& commit, const ScratchFolder& folder)
+{
+    const JobCommit::Placing placing(&commit);
+    for (const char* name : {"a.txt", "b.txt"})
+        ASSERT_TRUE(ReplaceFile(folder.Path(name), QByteArray("new ") + name));
+}
+
+} // namespace
+
+// A kill at any rename or removal of the commit leaves both outputs old, or leaves a record from which the
+// next job puts both new; the new files of a commit that was abandoned go.
+TEST(JobCommit, AKillAtAnyCallLeavesBothOldOrTheRecordFromWhichBothAreNew)
+{
+    const Pair old{"old a.txt", "old b.txt"}, renewed{"new a.txt", "new b.txt"};
+    int kills = 0;
+    for (int haltAt = 1;; ++haltAt) {
+        SCOPED_TRACE(testing::Message() << "killed at call " << haltAt);
+        const ScratchFolder folder;
+        folder.Write("a.txt", old.first);
+        folder.Write("b.txt", old.second);
+        JobCommit commit;
+        commit.SetRecordFolder(folder.Path());
+        NoteNewContents(commit, folder);
+        EXPECT_EQ(Pair(folder.Read("a.txt"), folder.Read("b.txt")), old) << "before the commit";
+        bool halted = false;
+        {
+            const HaltingDisk disk(folder.Path(), haltAt);
+            static_cast<void>(commit.Apply());
+            halted = disk.Halted();
+        }
+        if (!halted) {
+            EXPECT_EQ(Pair(folder.Read("a.txt"), folder.Read("b.txt")), renewed);
+            break;
+        }
+        ++kills;
+        const bool recorded =
+            !QDir(folder.Path()).entryList({".sbcommit-*.txt"}, QDir::Files | QDir::Hidden).isEmpty();
+        QStringList finished;
+        ASSERT_TRUE(JobCommit::RollForward(folder.Path(), &finished));
+        EXPECT_EQ(Pair(folder.Read("a.txt"), folder.Read("b.txt")), recorded ? renewed : old);
+        EXPECT_EQ(finished.size(), recorded ? 2 : 0);
+        EXPECT_TRUE(QDir(folder.Path()).entryList({".sbcommit-*"}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+    // The record's rename, the two renames and the record's removal.
+    EXPECT_EQ(kills, 4);
+
+    const ScratchFolder folder;
+    folder.Write("a.txt", old.first);
+    {
+        JobCommit commit;
+        NoteNewContents(commit, folder);
+    }
+    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.txt"});
+}
+
+// A reader that starts while a commit is under way waits for it, and takes both outputs new.
+TEST(JobCommit, AReaderDuringACommitTakesBothOutputsOldOrBothNew)
+{
+    const ScratchFolder folder;
+    folder.Write("a.txt", "old a.txt");
+    folder.Write("b.txt", "old b.txt");
+    JobCommit commit;
+    commit.SetRecordFolder(folder.Path());
+    NoteNewContents(commit, folder);
+
+    // Held between the two renames: a.txt is new on the disk, b.txt old.
+    std::promise<void> reached;
+    HaltingDisk::Hold(folder.Path(), 3, [&] { reached.set_value(); });
+    std::thread writer([&] { static_cast<void>(commit.Apply()); });
+    reached.get_future().wait();
+    ASSERT_EQ(folder.Read("a.txt"), "new a.txt");
+    ASSERT_EQ(folder.Read("b.txt"), "old b.txt");
+
+    std::atomic<bool> read = false;
+    auto reader = std::async(std::launch::async, [&] {
+        EXPECT_TRUE(JobCommit::RollForward(folder.Path(), nullptr));
+        const JobCommit::Reading reading({folder.Path()});
+        const Pair taken(folder.Read("a.txt"), folder.Read("b.txt"));
+        read = true;
+        return taken;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(read) << "the reader read during the commit";
+    HaltingDisk::Release();
+    writer.join();
+    EXPECT_EQ(reader.get(), Pair("new a.txt", "new b.txt"));
+}
