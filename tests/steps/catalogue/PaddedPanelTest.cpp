@@ -306,9 +306,11 @@ const Row Rows[] = {
      .Padded = {.Traces = 0, .Before = 60, .After = 60},
      .Reason = "a missing neighbour adds nothing",
      .On = Fixtures::Cube},
+    // Panes of 200 ms, so that the plane crosses a pane's end.
     {.Code = 643,
      .Step = "F-X-Y Median Filter",
-     .Padded = {.Traces = 0, .Before = 150, .After = 150},
+     .Parameters = {{"PanesHeight", 200}},
+     .Padded = {.Traces = 0, .Before = 50, .After = 50},
      .Reason = "the edges repeat the nearest median",
      .On = Fixtures::Cube},
     // At its default threshold the patch test takes other spikes for a footprint in the padded slices.
