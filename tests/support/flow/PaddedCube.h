@@ -1,7 +1,8 @@
 // A small stacked cube, records on CMP line and traces on CMP location, and the same cube padded by hand
 // with zero lines, locations and samples on every side, for the filters that work across a volume. The
 // cube holds a plane that dips across lines and locations and flat events near its first and last
-// samples, so that whatever a filter moves beyond one side of the cube shows.
+// samples, so that whatever a filter moves beyond one side of the cube shows. The filters of slices take
+// the cube's time slices, laid out as Time Slices lays them out.
 #pragma once
 
 #include "support/flow/TestJob.h"
