@@ -19,6 +19,14 @@ const StepInfo Sb3DDiffusionFilter::Info{
     .Summary = "Smooths a stacked volume along its dips by Tukey-weighted diffusion between inlines and "
                "crosslines.",
     .MultiThread = true,
+    .Details =
+        "<p>Each trace runs zeros beyond its first and last samples for as far as the dip search and the "
+        "iterations can carry a sample, as a volume padded by hand with zero samples would. Beyond the "
+        "volume's first and last lines a missing neighbour adds nothing to the diffusion, and beyond its "
+        "first and last locations it is a zero that stays one, where the zero lines and locations of a "
+        "volume padded by hand would diffuse in turn: near the sides the two differ (on 7 lines by 24 "
+        "locations, by up to 0.09 of the peak at a corner).</p>",
+    .SpansPanel = true,
 };
 
 void Sb3DDiffusionFilter::Describe(ParameterTable& table)

@@ -23,7 +23,11 @@ const StepInfo SbFXYMedianFilter::Info{
         "500 ms, a plane dipping a sample a trace along both lines and locations comes through within "
         "0.01 of its peak, and one dipping two or three samples a trace leaves false events of 0.15 to "
         "0.2 of its peak, more for steeper dips; shorter panes leave less (up to 0.03 on panes of 200 "
-        "ms).</p>",
+        "ms).</p>\n"
+        "<p>The box stays within the volume's first and last lines and traces, and there the edges repeat "
+        "the nearest median: an event near a side is kept where a volume padded by hand with zero lines and "
+        "traces would lose it to the zeros.</p>",
+    .SpansPanel = true,
 };
 
 void SbFXYMedianFilter::Describe(ParameterTable& table)

@@ -35,6 +35,7 @@ const StepInfo SbFootprintFilter::Info{
         "so at its default threshold it can take other spikes for a footprint in the padded cube than in "
         "the cube itself: on a cube of 15 lines by 72 locations the two came out up to 0.4 of the peak "
         "apart, and at a threshold of 4 standard deviations beyond the inner 30 % within 0.001.</p>\n" STEPBOARD_SLICE_ROADS_HTML,
+    .SpansPanel = true,
 };
 
 void SbFootprintFilter::Describe(ParameterTable& table)

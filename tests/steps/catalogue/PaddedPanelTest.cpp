@@ -2,8 +2,10 @@
 // traces or samples) gives on a record what the same record padded by hand gives: zero traces at each
 // side, zero samples before and after, and the output cut back to the record's own traces and samples.
 // The record holds events in its first and last samples and dips through its first and last traces, where
-// a transform that is not extended brings back at one side what it moves beyond the other. The catalogue
-// says which steps these are (`StepInfo::SpansPanel`), and each has a row here.
+// a transform that is not extended brings back at one side what it moves beyond the other. The steps that
+// work across a volume take a small stacked cube instead, or its time slices, padded with zero lines,
+// locations and samples on every side. The catalogue says which steps these are (`StepInfo::SpansPanel`),
+// and each has a row here.
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/catalogue/Catalogue.h"
 #include "steps/frequencydata/SbFreqSliceToTimeTrace.h"
@@ -11,6 +13,7 @@
 #include "steps/spectral/SbFrequencySlice.h"
 #include "support/cards/CardFiles.h"
 #include "support/flow/DatasetFiles.h"
+#include "support/flow/PaddedCube.h"
 #include "support/flow/TestJob.h"
 
 #include <QFile>
@@ -20,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -31,12 +35,14 @@ constexpr int Samples = 1000;
 constexpr float Interval = 2;  // ms
 constexpr double Spacing = 25; // m
 
-/// The zero traces at each side and the zero samples before and after the record in its padded copy.
+/// The zero traces at each side and the zero samples before and after the record in its padded copy; on
+/// the cube, the zero locations at each side, samples before and after, and lines before and after.
 struct Padding
 {
     int Traces = 48;
     int Before = 250;
     int After = 250;
+    int Lines = 0;
 };
 
 /// Ricker wavelets of 25 Hz: flat at 8, 40 and 1990 ms, one dipping 4 ms a trace down from 200 ms and one
@@ -81,6 +87,37 @@ TestData Fixture(const Padding& padding, bool gather, std::optional<float> offse
     return data;
 }
 
+/// The cube, read a record to a CMP line: a plane dipping across lines and locations through the first and
+/// last of each, and flat events in its first and last samples.
+const CubeShape Cube{.Lines = 7, .Locations = 24, .Samples = 150, .PlaneTime = 100};
+
+/// What a row's step takes.
+enum class Fixtures {
+    Record,
+    Cube,
+    Slices, ///< The cube's time slices, as Time Slices lays them out.
+};
+
+CubePadding OnTheCube(const Padding& padding)
+{
+    return {.Lines = padding.Lines,
+            .Locations = padding.Traces,
+            .SamplesBefore = padding.Before,
+            .SamplesAfter = padding.After};
+}
+
+TestData Fixture(Fixtures fixture, const Padding& padding, bool gather, std::optional<float> offset)
+{
+    if (fixture == Fixtures::Record)
+        return Fixture(padding, gather, offset);
+    const CubePadding pad = OnTheCube(padding);
+    TestData cube = MakeCube(Cube, pad);
+    if (fixture == Fixtures::Cube)
+        return cube;
+    return SlicesOf(cube, Cube.Lines + 2 * pad.Lines, Cube.Locations + 2 * pad.Locations,
+                    Cube.Samples + pad.SamplesBefore + pad.SamplesAfter);
+}
+
 /// A step, with the one that follows it where the two make a round trip.
 struct Row
 {
@@ -100,10 +137,12 @@ struct Row
     QByteArray FkMuteCard = {};
     /// Runs a step that needs a flow of its own, in place of the step alone.
     JobOutput (*Runner)(const Row& row, TestData data) = nullptr;
-    /// Where the step cannot meet the bounds, what its page says of it, and the bounds that it meets.
+    /// Where the step cannot meet the bounds on a fixture padded on every side, what its page says of it, and
+    /// the padding and bounds that it meets.
     const char* Reason = "";
     double Within = 0.03;
     double FalseAbove = 0.01;
+    Fixtures On = Fixtures::Record;
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.Code << ' ' << row.Step; }
@@ -167,65 +206,107 @@ JobOutput ThroughFrequencySlices(const Row& row, TestData data)
     return job.Run();
 }
 
-/// How far the record's output lies from the padded record's, cut back, in parts of the latter's peak.
-struct Distance
+/// The traces of the fixture's own output and of the padded fixture's, cut back to the fixture's traces
+/// and samples, by line and place on it (a record's traces lie on line 0).
+struct Outputs
 {
-    double Largest = 0;
-    std::string Where;
-    /// The largest magnitude where the padded output holds nothing within 20 ms and a trace.
-    double False = 0;
-    std::string FalseWhere;
+    std::map<std::pair<int, int>, std::vector<double>> Own;
+    std::map<std::pair<int, int>, std::vector<double>> Padded;
+    double Start = 0; ///< ms, of the first sample
+    double Interval = 1;
 };
 
-Distance Compare(const JobOutput& own, const JobOutput& padded, const Padding& padding)
+Outputs RecordTraces(const JobOutput& own, const JobOutput& padded, const Padding& padding)
 {
     const SeismicRecord& ownRecord = own.Records.at(0);
     const SeismicRecord& paddedRecord = padded.Records.at(0);
     EXPECT_EQ(ownRecord.TraceCount(), Traces);
     EXPECT_EQ(paddedRecord.TraceCount(), Traces + 2 * padding.Traces);
     if (ownRecord.TraceCount() != Traces || paddedRecord.TraceCount() != Traces + 2 * padding.Traces)
-        return {1e9};
-    const double interval = ownRecord.SampleInterval();
-    const auto lead =
-        std::lround((ownRecord[0].Header.StartTime - paddedRecord[0].Header.StartTime) / interval);
+        return {};
+    Outputs outputs{.Start = ownRecord[0].Header.StartTime, .Interval = ownRecord.SampleInterval()};
+    const auto lead = std::lround((outputs.Start - paddedRecord[0].Header.StartTime) / outputs.Interval);
     const std::size_t samples = ownRecord[0].Samples().size();
-    std::vector<std::vector<double>> cut(Traces);
-    double peak = 0;
     for (int trace = 0; trace < Traces; ++trace) {
         const auto& whole = paddedRecord[trace + padding.Traces].Samples();
         EXPECT_GE(static_cast<long>(whole.size()), lead + static_cast<long>(samples));
         if (lead < 0 || static_cast<long>(whole.size()) < lead + static_cast<long>(samples))
+            return {};
+        outputs.Padded[{0, trace}].assign(whole.begin() + lead,
+                                          whole.begin() + lead + static_cast<long>(samples));
+        const auto& kept = ownRecord[trace].Samples();
+        outputs.Own[{0, trace}].assign(kept.begin(), kept.end());
+    }
+    return outputs;
+}
+
+Outputs TracesOf(Fixtures fixture, const JobOutput& own, const JobOutput& padded, const Padding& padding)
+{
+    if (fixture == Fixtures::Record)
+        return RecordTraces(own, padded, padding);
+    const CubePadding pad = OnTheCube(padding);
+    if (fixture == Fixtures::Cube)
+        return {CubeTraces(own, Cube, {}), CubeTraces(padded, Cube, pad), 0, Cube.Interval};
+    return {TracesOfSlices(own, Cube, {}), TracesOfSlices(padded, Cube, pad), 0, Cube.Interval};
+}
+
+/// How far the fixture's output lies from the padded fixture's, cut back, in parts of the latter's peak.
+struct Distance
+{
+    double Largest = 0;
+    std::string Where;
+    /// The largest magnitude where the padded output holds nothing within 20 ms, a trace and a line.
+    double False = 0;
+    std::string FalseWhere;
+};
+
+Distance Compare(const Outputs& outputs)
+{
+    const auto& cut = outputs.Padded;
+    const bool onLines = !cut.empty() && cut.rbegin()->first.first > 0;
+    EXPECT_EQ(outputs.Own.size(), cut.size());
+    if (cut.empty() || outputs.Own.size() != cut.size())
+        return {1e9};
+    double peak = 0;
+    for (const auto& [place, samples] : cut) {
+        const auto own = outputs.Own.find(place);
+        EXPECT_TRUE(own != outputs.Own.end() && own->second.size() == samples.size()) << place.second;
+        if (own == outputs.Own.end() || own->second.size() != samples.size())
             return {1e9};
-        cut[trace].assign(whole.begin() + lead, whole.begin() + lead + static_cast<long>(samples));
-        for (const double sample : cut[trace])
+        for (const double sample : samples)
             peak = std::max(peak, std::abs(sample));
     }
     EXPECT_GT(peak, 0.1);
-    const auto at = [&](int trace, std::size_t sample) {
-        std::ostringstream place;
-        place << "trace " << trace << ", " << ownRecord[0].Header.StartTime + sample * interval << " ms";
-        return place.str();
+    const auto at = [&](std::pair<int, int> place, std::size_t sample) {
+        std::ostringstream text;
+        if (onLines)
+            text << "line " << place.first << ", location " << place.second;
+        else
+            text << "trace " << place.second;
+        text << ", " << outputs.Start + static_cast<double>(sample) * outputs.Interval << " ms";
+        return text.str();
     };
-    const long reach = std::lround(20 / interval);
+    const long reach = std::lround(20 / outputs.Interval);
     Distance distance;
-    for (int trace = 0; trace < Traces; ++trace) {
-        const auto& samplesOwn = ownRecord[trace].Samples();
-        for (std::size_t sample = 0; sample < samples; ++sample) {
-            const double off = std::abs(samplesOwn[sample] - cut[trace][sample]) / peak;
+    for (const auto& [place, samples] : cut) {
+        const std::vector<double>& own = outputs.Own.at(place);
+        for (std::size_t sample = 0; sample < samples.size(); ++sample) {
+            const double off = std::abs(own[sample] - samples[sample]) / peak;
             if (!(off <= distance.Largest)) {
                 distance.Largest = std::isnan(off) ? 1e9 : off;
-                distance.Where = at(trace, sample);
+                distance.Where = at(place, sample);
             }
             double near = 0;
-            for (int other = std::max(trace - 1, 0); other <= std::min(trace + 1, Traces - 1); ++other) {
-                const auto first = static_cast<std::size_t>(std::max(0L, static_cast<long>(sample) - reach));
-                const auto end = std::min(samples, sample + static_cast<std::size_t>(reach) + 1);
-                for (std::size_t i = first; i < end; ++i)
-                    near = std::max(near, std::abs(cut[other][i]));
-            }
-            if (near < 0.001 * peak && std::abs(samplesOwn[sample]) / peak > distance.False) {
-                distance.False = std::abs(samplesOwn[sample]) / peak;
-                distance.FalseWhere = at(trace, sample);
+            const auto first = static_cast<std::size_t>(std::max(0L, static_cast<long>(sample) - reach));
+            const auto end = std::min(samples.size(), sample + static_cast<std::size_t>(reach) + 1);
+            for (int line = place.first - 1; line <= place.first + 1; ++line)
+                for (int trace = place.second - 1; trace <= place.second + 1; ++trace)
+                    if (const auto other = cut.find({line, trace}); other != cut.end())
+                        for (std::size_t i = first; i < end; ++i)
+                            near = std::max(near, std::abs(other->second[i]));
+            if (near < 0.001 * peak && std::abs(own[sample]) / peak > distance.False) {
+                distance.False = std::abs(own[sample]) / peak;
+                distance.FalseWhere = at(place, sample);
             }
         }
     }
@@ -294,6 +375,32 @@ const Row Rows[] = {
     {.Code = 2314, .Step = "FKK Shaping", .Padded = {.Before = 0}, .Runner = ThroughFrequencySlices},
     {905, "Phase Shift Migration", Stacked, {.Traces = 96, .Before = 0, .After = 500}},
     {909, "Stolt Migration", Stacked, {.Traces = 96, .Before = 0, .After = 500}},
+    // Across lines and locations the 3-D median's box and diffusion do not take zero traces beyond the
+    // cube's sides: these are padded in time.
+    {.Code = 640,
+     .Step = "3D Median Filter",
+     .Padded = {.Traces = 0, .Before = 6, .After = 6},
+     .Reason = "the box stays within the volume",
+     .On = Fixtures::Cube},
+    {.Code = 641,
+     .Step = "3D Anisotropic Diffusion",
+     .Padded = {.Traces = 0, .Before = 60, .After = 60},
+     .Reason = "a missing neighbour adds nothing",
+     .On = Fixtures::Cube},
+    // Panes of 200 ms, so that the plane crosses a pane's end.
+    {.Code = 643,
+     .Step = "F-X-Y Median Filter",
+     .Parameters = {{"PanesHeight", 200}},
+     .Padded = {.Traces = 0, .Before = 50, .After = 50},
+     .Reason = "the edges repeat the nearest median",
+     .On = Fixtures::Cube},
+    // At its default threshold the patch test takes other spikes for a footprint in the padded slices.
+    {.Code = 639,
+     .Step = "Poststack Footprint Filtering",
+     .Parameters = {{"NoiseThreshold", 4}, {"ExclusionZonePercent", 30}},
+     .Padded = {.Traces = 24, .Before = 0, .After = 0, .Lines = 7},
+     .Reason = "judges the spectrum of the slice with its zeros",
+     .On = Fixtures::Slices},
 };
 
 class EveryPanelStep : public testing::TestWithParam<Row>
@@ -304,11 +411,11 @@ class EveryPanelStep : public testing::TestWithParam<Row>
 TEST_P(EveryPanelStep, GivesWhatTheRecordPaddedByHandGives)
 {
     const Row& row = GetParam();
-    const JobOutput own = RunRow(row, Fixture({0, 0, 0}, row.Gather, row.Offset));
-    const JobOutput padded = RunRow(row, Fixture(row.Padded, row.Gather, row.Offset));
+    const JobOutput own = RunRow(row, Fixture(row.On, {0, 0, 0}, row.Gather, row.Offset));
+    const JobOutput padded = RunRow(row, Fixture(row.On, row.Padded, row.Gather, row.Offset));
     ASSERT_TRUE(own.Completed()) << own.Console;
     ASSERT_TRUE(padded.Completed()) << padded.Console;
-    const Distance distance = Compare(own, padded, row.Padded);
+    const Distance distance = Compare(TracesOf(row.On, own, padded, row.Padded));
     EXPECT_LT(distance.Largest, row.Within) << distance.Where;
     EXPECT_LT(distance.False, row.FalseAbove) << distance.FalseWhere;
     if (*row.Reason != '\0') {

@@ -2,6 +2,7 @@
 #include "steps/multichannel/MultichannelSteps.h"
 #include "support/cards/CardFiles.h"
 #include "support/contract/StepContract.h"
+#include "support/flow/PaddedCube.h"
 
 #include <QFile>
 
@@ -29,22 +30,10 @@ void AsInlines(TestData& data)
     });
 }
 
-/// Each record as a time slice, a trace for each CMP line.
-void AsSlices(TestData& data)
-{
-    data.Description.Kind = DatasetKind::Slices;
-    data.Description.SortKeys = {TraceHeaderKey::SliceNumber, TraceHeaderKey::CmpLine, TraceHeaderKey::None,
-                                 TraceHeaderKey::None, RecordFlag::OnPrimary};
-    data.Change([](SeismicTrace& trace) {
-        trace.Header.SliceNumber = trace.Header.FieldFile;
-        trace.Header.CmpLine = static_cast<float>(trace.Header.Channel);
-    });
-}
-
 } // namespace
 
 STEP_CONTRACT(RegisterMultichannelSteps, {.Code = 603, .Complete = LinkFkMute},
               {.Code = 642, .DialogJoinsValues = "Ok refuses a window shorter than its taper"},
               {.Code = 643, .DialogJoinsValues = "Ok refuses a window shorter than its taper"},
-              {.Code = 639, .Input = AsSlices},
+              {.Code = 639, .Input = [](TestData& data) { data = AsSlices(std::move(data)); }},
               {.Code = 641, .Parameters = {{"CorrWindowLength", 40}}, .Input = AsInlines});

@@ -1,5 +1,5 @@
-#include "PaddedCube.h"
 #include "steps/multichannel/SbFootprintFilter.h"
+#include "support/flow/PaddedCube.h"
 #include "support/flow/TestJob.h"
 
 #include <gmock/gmock.h>
@@ -8,20 +8,6 @@
 #include <numbers>
 
 namespace {
-
-/// Records of traces as time slices read back a record for each slice: record n is slice n, trace k is CMP
-/// line k.
-TestData AsSlices(TestData data)
-{
-    data.Description.Kind = DatasetKind::Slices;
-    data.Description.SortKeys = {TraceHeaderKey::SliceNumber, TraceHeaderKey::CmpLine, TraceHeaderKey::None,
-                                 TraceHeaderKey::None, RecordFlag::OnPrimary};
-    data.Change([](SeismicTrace& trace) {
-        trace.Header.SliceNumber = trace.Header.FieldFile;
-        trace.Header.CmpLine = static_cast<float>(trace.Header.Channel);
-    });
-    return data;
-}
 
 // A slice of 30 lines by 60 locations (samples of 1 ms), lengths that the transforms take as they are.
 TestData Slice(const std::function<double(int line, int location)>& value)
@@ -129,47 +115,6 @@ TEST(FootprintFilter, RefusesWhatIsNotTimeSlicesARecordASlice)
                 testing::HasSubstr("Footprint Filter step requires the input data file \nTertiary "
                                    "sort key to be CMP Line"));
 }
-
-namespace {
-
-/// The time slices of a cube, as Time Slices gives them: a record for each time, a trace for each line,
-/// a sample for each location. Time Slices To Traces gives the cube back from them exactly.
-TestData SlicesOf(const TestData& cube, int lines, int locations, int samples)
-{
-    std::vector<std::vector<std::vector<double>>> values(samples,
-                                                         std::vector(lines, std::vector(locations, 0.0)));
-    for (const SeismicRecord& record : cube.Records)
-        for (const SeismicTrace& trace : record)
-            for (int sample = 0; sample < samples; ++sample)
-                values[sample][static_cast<int>(trace.Header.CmpLine) - 1]
-                      [static_cast<int>(trace.Header.CmpLocation) - 1] = trace.Samples()[sample];
-    TestData data = MakeGathers(
-        {.Records = samples, .Traces = lines, .Samples = locations, .SampleInterval = 1},
-        [&](auto& header, double location) {
-            return values[header.FieldFile - 1][header.Channel - 1][static_cast<int>(std::lround(location))];
-        });
-    return AsSlices(std::move(data));
-}
-
-/// Slices back into the cube's traces by line and location, the padding's left out.
-std::map<std::pair<int, int>, std::vector<double>>
-TracesOfSlices(const TestData& slices, const CubeShape& shape, const CubePadding& pad)
-{
-    std::map<std::pair<int, int>, std::vector<double>> traces;
-    for (int line = 0; line < shape.Lines; ++line)
-        for (int location = 0; location < shape.Locations; ++location)
-            traces[{line, location}].assign(shape.Samples, 0.0);
-    for (int sample = 0; sample < shape.Samples; ++sample) {
-        const SeismicRecord& record = slices.Records.at(sample + pad.SamplesBefore);
-        for (int line = 0; line < shape.Lines; ++line)
-            for (int location = 0; location < shape.Locations; ++location)
-                traces[{line, location}][sample] =
-                    record[line + pad.Lines].Samples()[location + pad.Locations];
-    }
-    return traces;
-}
-
-} // namespace
 
 // The slices are transformed with zeros round them, so that neither the high cut nor the removal of a
 // footprint's spikes brings one side of a map onto the other: the cube comes out as the same cube padded

@@ -1,5 +1,5 @@
-#include "PaddedCube.h"
 #include "steps/multichannel/SbFXYMedianFilter.h"
+#include "support/flow/PaddedCube.h"
 #include "support/flow/TestJob.h"
 
 #include <gmock/gmock.h>

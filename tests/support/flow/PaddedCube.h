@@ -1,7 +1,8 @@
 // A small stacked cube, records on CMP line and traces on CMP location, and the same cube padded by hand
 // with zero lines, locations and samples on every side, for the filters that work across a volume. The
 // cube holds a plane that dips across lines and locations and flat events near its first and last
-// samples, so that whatever a filter moves beyond one side of the cube shows.
+// samples, so that whatever a filter moves beyond one side of the cube shows. The filters of slices take
+// the cube's time slices, laid out as Time Slices lays them out.
 #pragma once
 
 #include "support/flow/TestJob.h"
@@ -90,6 +91,57 @@ std::map<std::pair<int, int>, std::vector<double>>
 FilteredCube(const CubeShape& shape, const CubePadding& pad, const Settings& settings, int threads = 1)
 {
     return CubeTraces(RunStep<Step>(MakeCube(shape, pad), settings, threads), shape, pad);
+}
+
+/// Records of traces as time slices read back a record for each slice: record n is slice n, trace k is CMP
+/// line k.
+inline TestData AsSlices(TestData data)
+{
+    data.Description.Kind = DatasetKind::Slices;
+    data.Description.SortKeys = {TraceHeaderKey::SliceNumber, TraceHeaderKey::CmpLine, TraceHeaderKey::None,
+                                 TraceHeaderKey::None, RecordFlag::OnPrimary};
+    data.Change([](SeismicTrace& trace) {
+        trace.Header.SliceNumber = trace.Header.FieldFile;
+        trace.Header.CmpLine = static_cast<float>(trace.Header.Channel);
+    });
+    return data;
+}
+
+/// The time slices of a cube, as Time Slices gives them: a record for each time, a trace for each line,
+/// a sample for each location. Time Slices To Traces gives the cube back from them exactly.
+inline TestData SlicesOf(const TestData& cube, int lines, int locations, int samples)
+{
+    std::vector<std::vector<std::vector<double>>> values(samples,
+                                                         std::vector(lines, std::vector(locations, 0.0)));
+    for (const SeismicRecord& record : cube.Records)
+        for (const SeismicTrace& trace : record)
+            for (int sample = 0; sample < samples; ++sample)
+                values[sample][static_cast<int>(trace.Header.CmpLine) - 1]
+                      [static_cast<int>(trace.Header.CmpLocation) - 1] = trace.Samples()[sample];
+    TestData data = MakeGathers(
+        {.Records = samples, .Traces = lines, .Samples = locations, .SampleInterval = 1},
+        [&](auto& header, double location) {
+            return values[header.FieldFile - 1][header.Channel - 1][static_cast<int>(std::lround(location))];
+        });
+    return AsSlices(std::move(data));
+}
+
+/// Slices back into the cube's traces by line and location, the padding's left out.
+inline std::map<std::pair<int, int>, std::vector<double>>
+TracesOfSlices(const TestData& slices, const CubeShape& shape, const CubePadding& pad)
+{
+    std::map<std::pair<int, int>, std::vector<double>> traces;
+    for (int line = 0; line < shape.Lines; ++line)
+        for (int location = 0; location < shape.Locations; ++location)
+            traces[{line, location}].assign(shape.Samples, 0.0);
+    for (int sample = 0; sample < shape.Samples; ++sample) {
+        const SeismicRecord& record = slices.Records.at(sample + pad.SamplesBefore);
+        for (int line = 0; line < shape.Lines; ++line)
+            for (int location = 0; location < shape.Locations; ++location)
+                traces[{line, location}][sample] =
+                    record[line + pad.Lines].Samples()[location + pad.Locations];
+    }
+    return traces;
 }
 
 /// The traces at least `lines` lines and `locations` locations inside the cube's sides.
