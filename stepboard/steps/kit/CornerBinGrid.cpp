@@ -2,13 +2,17 @@
 
 #include "engine/ParameterTable.h"
 #include "engine/SbProcessingStep.h"
+#include "numerics/CheckedConversion.h"
 #include "steps/kit/SurveyBinGrid.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr double WidthOfALine = 1000;
+/// Closer to the line through corners 1 and 2 than this, corner 3 gives no side.
+constexpr double SameLine = 0.001;
 
 } // namespace
 
@@ -21,8 +25,10 @@ void CornerBinGrid::Describe(ParameterTable& table, std::initializer_list<int> l
     table.Add("X2", X2, "easting of corner 2: corner 1 to corner 2 is the inline direction")
         .Needs("with Y2, a corner apart from corner 1");
     table.Add("Y2", Y2, "northing of corner 2").Needs("with X2, a corner apart from corner 1");
-    table.Add("X3", X3, "easting of corner 3, towards which line numbers grow");
-    table.Add("Y3", Y3, "northing of corner 3");
+    table.Add("X3", X3, "easting of corner 3, towards which line numbers grow")
+        .Needs("in a grid, with Y3, a corner off the line through corners 1 and 2");
+    table.Add("Y3", Y3, "northing of corner 3")
+        .Needs("in a grid, with X3, a corner off the line through corners 1 and 2");
     if (afterCorners)
         afterCorners();
     table.Add("InlineDimension", InlineDimension, "bin size along the inline direction").NotZero();
@@ -42,7 +48,7 @@ void CornerBinGrid::Describe(ParameterTable& table, std::initializer_list<int> l
              "change of the location number from bin to bin; numbers grow towards corner 2 either way")
         .NotZero();
     const QString corners =
-        "0 the corners are bin centres (numbers rounded), 1 bin corners (numbers truncated)";
+        "0 the corners are bin centres (numbers rounded), 1 bin corners (numbers rounded down)";
     ParameterTable::Entry& definition =
         table.Add("CoordinateDefinition", CoordinateDefinition,
                   otherCorners.isEmpty() ? corners : corners + "; " + otherCorners);
@@ -59,12 +65,23 @@ void CornerBinGrid::Describe(ParameterTable& table, std::initializer_list<int> l
 
 QString CornerBinGrid::CornersObjection() const
 {
-    if (X1 != X2 || Y1 != Y2)
+    if (X1 == X2 && Y1 == Y2)
+        return QString("corner 2 (X2 %1, Y2 %2) must lie apart from corner 1, from which it gives the inline "
+                       "direction")
+            .arg(X2, 0, 'f', 2)
+            .arg(Y2, 0, 'f', 2);
+    if (IsLine(ItsSurveyDimension))
         return {};
-    return QString("corner 2 (X2 %1, Y2 %2) must lie apart from corner 1, from which it gives the inline "
-                   "direction")
-        .arg(X2, 0, 'f', 2)
-        .arg(Y2, 0, 'f', 2);
+    // The distance of corner 3 from the line through corners 1 and 2.
+    const double alongX = X2 - X1, alongY = Y2 - Y1;
+    const double off = std::abs(alongX * (Y3 - Y1) - alongY * (X3 - X1)) / std::hypot(alongX, alongY);
+    if (off >= SameLine)
+        return {};
+    return QString("corner 3 (X3 %1, Y3 %2) must lie off the line through corners 1 and 2, towards the side "
+                   "on which lines are numbered: %3 it gives the grid no area")
+        .arg(X3, 0, 'f', 2)
+        .arg(Y3, 0, 'f', 2)
+        .arg(X3 == X1 && Y3 == Y1 ? "on corner 1" : "on that line");
 }
 
 BinGrid CornerBinGrid::Derive(QPointF corner3) const
@@ -84,8 +101,10 @@ void CornerBinGrid::Stamp(DatasetDescription& description, const BinGrid& grid) 
     description.Grid = grid;
 }
 
+int BinNumberOf(double coordinate) { return numerics::truncate_to(std::floor(coordinate)); }
+
 BinNumbers HeaderNumbers(const BinPosition& position, const CornerBinGrid& grid)
 {
-    return {.Line = position.Line >= grid.FirstInline ? static_cast<float>(position.Line) : 0,
-            .Location = position.Location >= grid.FirstCrossline ? static_cast<float>(position.Location) : 0};
+    return {.Line = position.Line >= grid.FirstInline ? position.Line : 0,
+            .Location = position.Location >= grid.FirstCrossline ? position.Location : 0};
 }

@@ -31,6 +31,12 @@ TEST(GeometrySteps, RefuseValuesOutsideTheirRanges)
         {Try<SbCmpBin>({{"ItsSurveyDimension", 4}}), "ItsSurveyDimension must be one of 2, 3, not 4."},
         {Try<SbCmpBin>({{"CoordinateDefinition", 2}}), "CoordinateDefinition must be one of 0, 1, not 2."},
         {Try<SbCmpBin>({{"CrosslineDimension", 0}}), "CrosslineDimension must be other than 0, not 0."},
+        {Try<SbCmpBin>({{"X1", 0}, {"Y1", 0}, {"X2", 100}, {"Y2", 0}, {"X3", -300}, {"Y3", 0}}),
+         "corner 3 (X3 -300.00, Y3 0.00) must lie off the line through corners 1 and 2, towards the side on "
+         "which lines are numbered: on that line it gives the grid no area"},
+        {Try<SbCmpBin>({{"X1", 0}, {"Y1", 0}, {"X2", 100}, {"Y2", 0}, {"X3", 0}, {"Y3", 0}}),
+         "corner 3 (X3 0.00, Y3 0.00) must lie off the line through corners 1 and 2, towards the side on "
+         "which lines are numbered: on corner 1 it gives the grid no area"},
         {Try<SbSimpleMarineGeom>({{"NumberOfChannels", 0}}),
          "NumberOfChannels must be from 1 to 16777216, not 0."},
         {Try<SbSimpleMarineGeom>({{"NumberOfChannels", -1}}),
