@@ -42,9 +42,9 @@ BinPosition SbMcCcpBinning::NumbersOf(const SeismicTrace& trace) const
     const QPointF point = ConversionPoint(trace, Gamma);
     BinPosition position = ConvertToBinGrid(point.x(), point.y(), m_grid);
     if (Grid.CoordinateDefinition == CcpGrid::Corners::BinCorners) {
-        position = {std::trunc(position.Line), std::trunc(position.Location)};
+        position = {std::floor(position.Line), std::floor(position.Location)};
     } else if (Grid.CoordinateDefinition == CcpGrid::Corners::BinCentres) {
-        position = {std::trunc(position.Line + 0.5), std::trunc(position.Location + 0.5)};
+        position = {std::floor(position.Line + 0.5), std::floor(position.Location + 0.5)};
     }
     return position;
 }
@@ -55,9 +55,13 @@ bool SbMcCcpBinning::ProcessRecord()
     for (SeismicTrace& trace : Output()) {
         if (trace.IsDead())
             continue;
-        const BinNumbers numbers = HeaderNumbers(NumbersOf(trace), Grid);
+        const BinPosition position = NumbersOf(trace);
+        const BinNumbers numbers = HeaderNumbers(position, Grid);
         trace.Header.CmpLine = numbers.Line;
         trace.Header.Cmp = trace.Header.CmpLocation = numbers.Location;
+        // A conversion point in no bin is dead, as in CMP binning, so that it stacks into no bin 0.
+        if (Grid.IsOutsideBins(position))
+            trace.Header.TraceType = DeadTraceType;
     }
     return true;
 }

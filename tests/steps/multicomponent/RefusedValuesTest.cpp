@@ -20,6 +20,12 @@ TEST(MulticomponentSteps, RefuseValuesOutsideTheirRanges)
         {Try<SbMcCcpBinning>({{"Y2", 100000}}),
          "corner 2 (X2 100000.00, Y2 100000.00) must lie apart from corner 1, from which it gives the inline "
          "direction"},
+        {Try<SbMcCcpBinning>({{"X3", 100000}}),
+         "corner 3 (X3 100000.00, Y3 100000.00) must lie off the line through corners 1 and 2, towards the "
+         "side on which lines are numbered: on corner 1 it gives the grid no area"},
+        {Try<Sb3CDynamicCCPBinning>({{"X3", 100000}, {"Y3", 300000}}),
+         "corner 3 (X3 100000.00, Y3 300000.00) must lie off the line through corners 1 and 2, towards the "
+         "side on which lines are numbered: on that line it gives the grid no area"},
         {Try<SbMcCcpBinning>({{"CrosslineIncrement", 0}}), "CrosslineIncrement must be other than 0, not 0."},
         {Try<Sb3CDynamicCCPBinning>({{"ItsSurveyDimension", 5}}),
          "ItsSurveyDimension must be one of 2, 3, 4, not 5."},
