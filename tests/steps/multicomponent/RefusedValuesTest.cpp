@@ -38,6 +38,8 @@ TEST(MulticomponentSteps, RefuseValuesOutsideTheirRanges)
         {Try<SbMcApplyNHNMO>({{"ApplyStretchMute", true}, {"PercentStretch", -1}}),
          "PercentStretch must be above 0, not -1."},
         {Try<SbConstantGammaStacks>({{"FirstGamma", 0}}), "FirstGamma must be above 0, not 0."},
+        {Try<SbConstantGammaStacks>({{"ConstantVelocity", 0}}), "ConstantVelocity must be above 0, not 0."},
+        {Try<SbConstantGammaStacks>({{"ConstantVelocity", -1}}), "ConstantVelocity must be above 0, not -1."},
         {Try<SbConstantGammaStacks>({{"LineIncrement", 0}}), "LineIncrement must be above 0, not 0."},
         {Try<SbConstantGammaStacks>({{"FirstLocation", 5}, {"LastLocation", 4}}),
          "LastLocation must be at least FirstLocation, at 5, not 4."},
