@@ -17,7 +17,8 @@ constexpr double SameLine = 0.001;
 } // namespace
 
 void CornerBinGrid::Describe(ParameterTable& table, std::initializer_list<int> lineCodes,
-                             const QString& otherCorners, const std::function<void()>& afterCorners)
+                             const QString& otherCorners, const std::function<void()>& afterCorners,
+                             bool lineTakesCorner3)
 {
     const bool isLine = std::ranges::count(lineCodes, ItsSurveyDimension) > 0;
     table.Add("X1", X1, "easting of corner 1, the origin");
@@ -25,9 +26,15 @@ void CornerBinGrid::Describe(ParameterTable& table, std::initializer_list<int> l
     table.Add("X2", X2, "easting of corner 2: corner 1 to corner 2 is the inline direction")
         .Needs("with Y2, a corner apart from corner 1");
     table.Add("Y2", Y2, "northing of corner 2").Needs("with X2, a corner apart from corner 1");
-    table.Add("X3", X3, "easting of corner 3, towards which line numbers grow")
-        .Needs("in a grid, with Y3, a corner off the line through corners 1 and 2");
-    table.Add("Y3", Y3, "northing of corner 3")
+    const QString corner3 =
+        lineTakesCorner3
+            ? "easting of corner 3: in a grid, line numbers grow towards it; along a line, points on "
+              "its side keep the line number, and those on the other side get CMP line 0 (from bin "
+              "centres, once half the line's width away)"
+            : "easting of corner 3, towards which line numbers grow; a grid only, as a line lies "
+              "along corners 1 and 2 alone";
+    table.Add("X3", X3, corner3).Needs("in a grid, with Y3, a corner off the line through corners 1 and 2");
+    table.Add("Y3", Y3, lineTakesCorner3 ? "northing of corner 3" : "northing of corner 3; a grid only")
         .Needs("in a grid, with X3, a corner off the line through corners 1 and 2");
     if (afterCorners)
         afterCorners();

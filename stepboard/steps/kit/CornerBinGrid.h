@@ -37,9 +37,10 @@ struct CornerBinGrid
     /// `lineCodes` are the dimension codes that count as a line; a step takes them and 3, for a grid, and
     /// no bin size of 0. `otherCorners` says what a CoordinateDefinition other than 0 and 1 does; where it
     /// is empty, such a code is refused. `afterCorners` adds what a step keeps between the corners and the
-    /// bin sizes.
+    /// bin sizes. `lineTakesCorner3` says whether a line reads corner 3, for the side whose points keep the
+    /// line's number; where it does not, a line lies along corners 1 and 2 alone.
     void Describe(ParameterTable& table, std::initializer_list<int> lineCodes, const QString& otherCorners,
-                  const std::function<void()>& afterCorners = {});
+                  const std::function<void()>& afterCorners = {}, bool lineTakesCorner3 = true);
     bool IsLine(int dimension) const { return dimension != 3; }
     /// Why the corners lay no grid: corner 2 at corner 1 gives no inline direction, and every trace would
     /// fall into one bin; in a grid, corner 3 on the line through corners 1 and 2 (or on corner 1) gives
