@@ -529,13 +529,20 @@ bool SbCmpBin::BinIntoFlexTraces()
         neighbourhoods.push_back(NeighbourhoodOf(midpoints.back()));
         copies += std::max<qint64>(neighbourhoods.back().Count(), 1);
     }
-    if (const QString beyond = RecordBeyondBudget(copies, SamplesPerTrace(),
-                                                  QString("%1, flexing record %2's %3 traces,")
-                                                      .arg(FlexRowsText())
-                                                      .arg(Input().RecordNumber)
-                                                      .arg(Input().TraceCount()));
-        !beyond.isEmpty())
-        return Fail(beyond);
+    // Each copy holds its header beside its samples: short traces are mostly header.
+    constexpr qint64 headerBytes = sizeof(SeismicTrace);
+    const qint64 traceBytes = qint64{SamplesPerTrace()} * RecordSampleBytes + headerBytes;
+    if (copies > RecordBudgetBytes / traceBytes)
+        return Fail(
+            QString("%1, flexing record %2's %3 traces, make a record of %4 traces of %5 samples with "
+                    "their headers, %6 MiB, beyond the limit of %7 MiB for one record")
+                .arg(FlexRowsText())
+                .arg(Input().RecordNumber)
+                .arg(Input().TraceCount())
+                .arg(copies)
+                .arg(SamplesPerTrace())
+                .arg(static_cast<double>(copies) * traceBytes / (1 << 20), 0, 'f', 1)
+                .arg(RecordBudgetBytes >> 20));
 
     for (int index = 0; const SeismicTrace& input : Input()) {
         // The copies of a wide flex take long: a stop is felt between the traces.

@@ -550,7 +550,7 @@ TEST(CmpBinning, RefusesFlexesBeyondTheirRangesAndRecordsBeyondTheBudget)
     EXPECT_THAT(beyond.Console,
                 HasSubstr("InlineFlexPcent 0, CrosslineFlexPcent 0, InlineOffsetPcentFlex 100 "
                           "and CrosslineOffsetPcentFlex 100, flexing record 1's 1 traces, make "
-                          "a record of 400040001 traces of 20 samples"));
+                          "a record of 400040001 traces of 20 samples with their headers"));
 
     // The widest flex of a bin copies a trace into 101 lines of 101 locations: by hand, 50 bins to each side.
     const JobOutput widest = RunStep<SbCmpBin>(
