@@ -552,6 +552,20 @@ TEST(CmpBinning, RefusesFlexesBeyondTheirRangesAndRecordsBeyondTheBudget)
                           "and CrosslineOffsetPcentFlex 100, flexing record 1's 1 traces, make "
                           "a record of 400040001 traces of 20 samples with their headers"));
 
+    // Into a flex file, 20001 x 20001 records of 40 bytes each.
+    TestJob job;
+    job.Input(far)
+        .Then<SbCmpBin>(
+            With(NorthGrid,
+                 {{"FlexFile", true}, {"InlineOffsetPcentFlex", 100}, {"CrosslineOffsetPcentFlex", 100}}))
+        .Link<SbFlexLocations>({{"FileName", "flex.dat"}});
+    const JobOutput file = job.Run();
+    EXPECT_TRUE(file.Failed());
+    EXPECT_THAT(file.Console,
+                HasSubstr("CrosslineOffsetPcentFlex 100 flex record 1's 1 traces into 400040001 "
+                          "bins, 15260.3 MiB of flex records, beyond the limit of 2048 MiB"));
+    EXPECT_FALSE(QFile::exists(job.Project.Path("Survey/flex.dat")));
+
     // The widest flex of a bin copies a trace into 101 lines of 101 locations: by hand, 50 bins to each side.
     const JobOutput widest = RunStep<SbCmpBin>(
         Midpoints({{1300, 1300}}), With(flex, {{"InlineFlexPcent", 10000}, {"CrosslineFlexPcent", 10000}}));
