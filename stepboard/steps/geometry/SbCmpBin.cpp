@@ -163,19 +163,8 @@ bool SbCmpBin::CheckGrid()
 bool SbCmpBin::CheckNumbers(const BinPosition& corner2, const BinPosition& corner3)
 {
     const bool isLine = Grid.ItsSurveyDimension == 2;
-    const auto fits = [](double number) { return std::abs(number) <= INT_MAX; };
-    if (!fits(corner2.Location))
-        return Refuse(QString("CrosslineIncrement %1 numbers the location of corner 2 %2, beyond the largest "
-                              "number that a header key holds, %3")
-                          .arg(Grid.CrosslineIncrement)
-                          .arg(corner2.Location, 0, 'g', 10)
-                          .arg(INT_MAX));
-    if (!isLine && !fits(corner3.Line))
-        return Refuse(QString("InlineIncrement %1 numbers the line of corner 3 %2, beyond the largest number "
-                              "that a header key holds, %3")
-                          .arg(Grid.InlineIncrement)
-                          .arg(corner3.Line, 0, 'g', 10)
-                          .arg(INT_MAX));
+    if (const QString objection = Grid.NumbersObjection(corner2, corner3); !objection.isEmpty())
+        return Refuse(objection);
     if (IsCopy())
         return true;
     if (Grid.CrosslineIncrement < 0)

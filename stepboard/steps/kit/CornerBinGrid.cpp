@@ -6,6 +6,7 @@
 #include "steps/kit/SurveyBinGrid.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -89,6 +90,35 @@ QString CornerBinGrid::CornersObjection() const
         .arg(X3, 0, 'f', 2)
         .arg(Y3, 0, 'f', 2)
         .arg(X3 == X1 && Y3 == Y1 ? "on corner 1" : "on that line");
+}
+
+QString CornerBinGrid::NumbersObjection(const BinPosition& corner2, const BinPosition& corner3) const
+{
+    // The number of the bin in which the corner lies.
+    const auto fits = [](double number) {
+        return std::floor(number) >= INT_MIN && std::floor(number) <= INT_MAX;
+    };
+    if (!fits(corner2.Location))
+        return QString(
+                   "FirstCrossline %1 and CrosslineIncrement %2 number the location of corner 2 %3, beyond "
+                   "the largest number that a header key holds, %4")
+            .arg(FirstCrossline)
+            .arg(CrosslineIncrement)
+            .arg(corner2.Location, 0, 'g', 10)
+            .arg(INT_MAX);
+    if (!IsLine(ItsSurveyDimension) && !fits(corner3.Line))
+        return QString("FirstInline %1 and InlineIncrement %2 number the line of corner 3 %3, beyond the "
+                       "largest number that a header key holds, %4")
+            .arg(FirstInline)
+            .arg(InlineIncrement)
+            .arg(corner3.Line, 0, 'g', 10)
+            .arg(INT_MAX);
+    return {};
+}
+
+QString CornerBinGrid::NumbersObjection(const BinGrid& grid) const
+{
+    return NumbersObjection(ConvertToBinGrid(X2, Y2, grid), ConvertToBinGrid(X3, Y3, grid));
 }
 
 BinGrid CornerBinGrid::Derive(QPointF corner3) const

@@ -46,6 +46,10 @@ struct CornerBinGrid
     /// fall into one bin; in a grid, corner 3 on the line through corners 1 and 2 (or on corner 1) gives
     /// no crossline direction, and the grid would have no area. Empty when they do.
     QString CornersObjection() const;
+    /// Why the grid numbers bins beyond what a header key holds: the location of corner 2 or, in a grid,
+    /// the line of corner 3, as the grid gives them. Empty when both fit.
+    QString NumbersObjection(const BinPosition& corner2, const BinPosition& corner3) const;
+    QString NumbersObjection(const BinGrid& grid) const;
     /// Corner 1 is the bin (FirstInline, FirstCrossline); locations grow towards corner 2, lines towards
     /// the side of corner 3. A line is 1000 units wide.
     BinGrid Derive() const { return Derive({X3, Y3}); }

@@ -53,6 +53,8 @@ bool Sb3CDynamicCCPBinning::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     if (const QString objection = Grid.CornersObjection(); !objection.isEmpty())
         return Refuse(objection);
+    if (const QString objection = Grid.NumbersObjection(Grid.Derive()); !objection.isEmpty())
+        return Refuse(objection);
     if (!m_velocities.Load(*this, SwitchedOn(VelocityPort)) ||
         !m_gamma.Initialize(*this, SwitchedOn(GammaPort), 0, InputData().Dimension))
         return false;

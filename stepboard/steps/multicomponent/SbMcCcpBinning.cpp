@@ -31,6 +31,8 @@ bool SbMcCcpBinning::InitializeJob(SeismicRecord*, SeismicRecord*)
     }
     // Gamma is a ratio of velocities; at -1 the conversion point would divide by zero.
     m_grid = Grid.Derive();
+    if (const QString objection = Grid.NumbersObjection(m_grid); !objection.isEmpty())
+        return Refuse(objection);
     Grid.Stamp(DescribeOutput().Description(), m_grid);
     return true;
 }

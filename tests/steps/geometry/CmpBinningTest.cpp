@@ -167,15 +167,21 @@ TEST(CmpBinning, RefusesAGridThatCannotNumberItsBins)
         {{{"CrosslineIncrement", 0}}, "CrosslineIncrement must be other than 0, not 0."},
         {{{"InlineIncrement", 0}}, "InlineIncrement must be other than 0, not 0."},
         {{{"CrosslineIncrement", 1000000000}},
-         "CrosslineIncrement 1000000000 numbers the location of corner 2 4.0000012e+10, beyond the largest "
-         "number that a header key holds, 2147483647"},
-        {{{"InlineIncrement", 1000000000}}, "InlineIncrement 1000000000 numbers the line of corner 3"},
+         "FirstCrossline 2000 and CrosslineIncrement 1000000000 number the location of corner 2 4.0000012e+10, "
+         "beyond the largest number that a header key holds, 2147483647"},
+        {{{"InlineIncrement", 1000000000}},
+         "FirstInline 1000 and InlineIncrement 1000000000 number the line of corner 3"},
+        {{{"FirstCrossline", 2147483637}},
+         "FirstCrossline 2147483637 and CrosslineIncrement 1 number the location of corner 2 2147483677"},
     };
     for (const auto& [settings, words] : refused) {
         const JobOutput output = TryStep<SbCmpBin>(input, With(NorthGrid, settings));
         EXPECT_TRUE(output.Failed()) << words;
         EXPECT_THAT(output.Console, HasSubstr(words));
     }
+    // Corner 2 lies 40 bins from corner 1: the last location that a header holds is 2147483647.
+    const JobOutput last = RunStep<SbCmpBin>(input, With(NorthGrid, {{"FirstCrossline", 2147483607}}));
+    EXPECT_EQ(last.Trace(0, 1).Header.CmpLocation, 2147483607.0 + 11);
     const JobOutput large = RunStep<SbCmpBin>(input, With(NorthGrid, {{"CrosslineIncrement", 1000}}));
     EXPECT_EQ(BinOf(large.Trace(0, 0)), std::pair(1002.0F, 3200.0F));
     EXPECT_EQ(BinOf(large.Trace(0, 1)), std::pair(1002.0F, 13600.0F));
