@@ -22,7 +22,11 @@ const StepInfo Sb3CDynamicCCPBinning::Info{
         "Binning - Asymptotic does the same with one gamma. No ray is traced. The asymptotic point is where "
         "a deep reflector converts; where the offset is large beside the reflector's depth, the wave "
         "converts farther toward the receiver, as Snell's law has it: at a gamma of 2, a trace of 1,500 m "
-        "of offset over a reflector at 500 m converts about 240 m from its asymptotic point.</p>",
+        "of offset over a reflector at 500 m converts about 240 m from its asymptotic point.</p>"
+        "<p>Samples whose conversion point lies before the grid's first location or, in a grid, before its "
+        "first line gather into bins with 0 in those numbers, marked dead, as CMP Binning kills a trace "
+        "there. A bin's number is that of the bin in which the point lies, below 0 as above it, so that a "
+        "grid whose numbers start below 0 keeps every bin its own.</p>",
     .SurveyReads =
         "StartLineEasting StartLineNorthing EndLineEasting EndLineNorthing MidpointDimension LineNumber FirstMidpoint " STEPBOARD_SURVEY_GRID_READS,
 };

@@ -10,6 +10,11 @@ const StepInfo SbMcCcpBinning::Info{
     .Help = "MulticomponentSteps.html#CCPBinningAsymptotic",
     .Summary = "Gives every live converted-wave trace the CMP line and location of the bin of its "
                "asymptotic conversion point for a constant gamma.",
+    .Details = "<p>A conversion point before the grid's first location or, in a grid, before its first line "
+               "gets 0 in that number and is marked dead, as CMP Binning kills a trace there, so that it "
+               "stacks into no bin 0. Along a line, a point on the far side from corner 3 keeps its "
+               "location and gets CMP line 0. A bin's number is that of the bin in which the point lies, "
+               "below 0 as above it.</p>",
     .SurveyReads =
         "StartLineEasting StartLineNorthing EndLineEasting EndLineNorthing MidpointDimension LineNumber FirstMidpoint " STEPBOARD_SURVEY_GRID_READS,
 };
