@@ -439,7 +439,7 @@ bool SbCmpBin::BinIntoFlexFile()
 {
     std::vector<Midpoint> midpoints;
     std::vector<Neighbourhood> neighbourhoods;
-    qint64 flexRecords = 0;
+    double flexRecords = 0;
     for (const SeismicTrace& trace : Output()) {
         midpoints.push_back(MidpointOf(trace));
         neighbourhoods.push_back(NeighbourhoodOf(midpoints.back()));
@@ -447,18 +447,18 @@ bool SbCmpBin::BinIntoFlexFile()
             flexRecords += neighbourhoods.back().Count();
     }
     constexpr qint64 recordBytes = sizeof(FlexRecord);
-    if (flexRecords > RecordBudgetBytes / recordBytes)
+    if (flexRecords > static_cast<double>(RecordBudgetBytes / recordBytes))
         return Fail(QString("%1 flex record %2's %3 traces into %4 bins, %5 MiB of flex records, beyond the "
                             "limit of %6 MiB for one record")
                         .arg(FlexRowsText())
                         .arg(Input().RecordNumber)
                         .arg(Output().TraceCount())
-                        .arg(flexRecords)
-                        .arg(static_cast<double>(flexRecords) * recordBytes / (1 << 20), 0, 'f', 1)
+                        .arg(flexRecords, 0, 'f', 0)
+                        .arg(flexRecords * recordBytes / (1 << 20), 0, 'f', 1)
                         .arg(RecordBudgetBytes >> 20));
 
     std::vector<FlexRecord> records;
-    records.reserve(flexRecords);
+    records.reserve(static_cast<std::size_t>(flexRecords));
     std::vector<int> recordsOfTrace;
     for (int index = 0; SeismicTrace & trace : Output()) {
         // The records of a wide flex take long: a stop is felt between the traces.
@@ -512,25 +512,25 @@ bool SbCmpBin::BinIntoFlexTraces()
 {
     std::vector<Midpoint> midpoints;
     std::vector<Neighbourhood> neighbourhoods;
-    qint64 copies = 0;
+    double copies = 0;
     for (const SeismicTrace& input : Input()) {
         midpoints.push_back(MidpointOf(input));
         neighbourhoods.push_back(NeighbourhoodOf(midpoints.back()));
-        copies += std::max<qint64>(neighbourhoods.back().Count(), 1);
+        copies += std::max(neighbourhoods.back().Count(), 1.0);
     }
     // Each copy holds its header beside its samples: short traces are mostly header.
     constexpr qint64 headerBytes = sizeof(SeismicTrace);
     const qint64 traceBytes = qint64{SamplesPerTrace()} * RecordSampleBytes + headerBytes;
-    if (copies > RecordBudgetBytes / traceBytes)
+    if (copies > static_cast<double>(RecordBudgetBytes / traceBytes))
         return Fail(
             QString("%1, flexing record %2's %3 traces, make a record of %4 traces of %5 samples with "
                     "their headers, %6 MiB, beyond the limit of %7 MiB for one record")
                 .arg(FlexRowsText())
                 .arg(Input().RecordNumber)
                 .arg(Input().TraceCount())
-                .arg(copies)
+                .arg(copies, 0, 'f', 0)
                 .arg(SamplesPerTrace())
-                .arg(static_cast<double>(copies) * traceBytes / (1 << 20), 0, 'f', 1)
+                .arg(copies * static_cast<double>(traceBytes) / (1 << 20), 0, 'f', 1)
                 .arg(RecordBudgetBytes >> 20));
 
     for (int index = 0; const SeismicTrace& input : Input()) {

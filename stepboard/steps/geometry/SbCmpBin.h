@@ -72,12 +72,12 @@ private:
         int FirstLocation = 0, LastLocation = 0;
 
         bool IsEmpty() const { return LastLine < FirstLine || LastLocation < FirstLocation; }
-        /// The bins of the neighbourhood; 0 when it is empty.
-        qint64 Count() const
+        /// The bins of the neighbourhood; 0 when it is empty. In double, as the widest overflows any integer.
+        double Count() const
         {
-            return IsEmpty()
-                       ? 0
-                       : (qint64{LastLine} - FirstLine + 1) * (qint64{LastLocation} - FirstLocation + 1);
+            return IsEmpty() ? 0
+                             : (static_cast<double>(LastLine) - FirstLine + 1) *
+                                   (static_cast<double>(LastLocation) - FirstLocation + 1);
         }
     };
     struct Shared;
