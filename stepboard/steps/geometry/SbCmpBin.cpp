@@ -1,6 +1,7 @@
 #include "steps/geometry/SbCmpBin.h"
 
 #include "base/FileWriting.h"
+#include "base/RecordBudget.h"
 #include "base/SavingFile.h"
 #include "engine/ParameterTable.h"
 #include "numerics/CheckedConversion.h"
@@ -84,6 +85,9 @@ struct CoverageBin
     int Fold = 0;
 };
 
+constexpr double MostBinFlex = 10000;
+constexpr double MostOffsetFlex = 100;
+
 QString DateLine(const char* heading)
 {
     return heading + QDateTime::currentDateTime().toString(Qt::TextDate) + '\n';
@@ -104,18 +108,25 @@ struct SbCmpBin::Shared
 
 void SbCmpBin::Describe(ParameterTable& table)
 {
-    Grid.Describe(table, {2}, {},
-                  [&] { table.Add("LineAzimuth", LineAzimuth, "azimuth of a 2-D line, degrees; kept"); });
+    Grid.Describe(
+        table, {2}, {},
+        [&] { table.Add("LineAzimuth", LineAzimuth, "azimuth of a 2-D line, degrees; kept"); }, false);
     table.Add("UseCMPXYs", UseCMPXYs, "take the midpoint and offset from the CMP coordinates and offset");
     table.Add("FlexTraces", FlexTraces, "copy every trace into each bin of its flex neighbourhood");
     table.Add("FlexFile", FlexPort, "write each trace's flex bins to the linked flex locations file");
     table.Add("OutputAsciiBinningFile", OutputAsciiBinningFile, "without flex: write the binning file");
     table.Add("OutputAsciiCoverageFile", OutputAsciiCoverageFile, "without flex: write the coverage file");
-    table.Add("InlineFlexPcent", InlineFlexPcent, "flex across lines, per cent of a bin");
-    table.Add("CrosslineFlexPcent", CrosslineFlexPcent, "flex across locations, per cent of a bin");
-    table.Add("InlineOffsetPcentFlex", InlineOffsetPcentFlex, "flex across lines, per cent of the offset");
-    table.Add("CrosslineOffsetPcentFlex", CrosslineOffsetPcentFlex,
-              "flex across locations, per cent of the offset");
+    // A flex of 10000 per cent reaches 50 bins to each side; one of the whole offset, half of it.
+    table.Add("InlineFlexPcent", InlineFlexPcent, "flex across lines, per cent of a bin")
+        .Between(0, MostBinFlex);
+    table.Add("CrosslineFlexPcent", CrosslineFlexPcent, "flex across locations, per cent of a bin")
+        .Between(0, MostBinFlex);
+    table.Add("InlineOffsetPcentFlex", InlineOffsetPcentFlex, "flex across lines, per cent of the offset")
+        .Between(0, MostOffsetFlex);
+    table
+        .Add("CrosslineOffsetPcentFlex", CrosslineOffsetPcentFlex,
+             "flex across locations, per cent of the offset")
+        .Between(0, MostOffsetFlex);
     table.Add("SetUserBinHeaders", SetUserBinHeaders,
               "flex file: write line and location into the two keys below instead");
     table.Add("UserLineHeader", UserLineHeader, "key code that receives the line");
@@ -152,19 +163,8 @@ bool SbCmpBin::CheckGrid()
 bool SbCmpBin::CheckNumbers(const BinPosition& corner2, const BinPosition& corner3)
 {
     const bool isLine = Grid.ItsSurveyDimension == 2;
-    const auto fits = [](double number) { return std::abs(number) <= INT_MAX; };
-    if (!fits(corner2.Location))
-        return Refuse(QString("CrosslineIncrement %1 numbers the location of corner 2 %2, beyond the largest "
-                              "number that a header key holds, %3")
-                          .arg(Grid.CrosslineIncrement)
-                          .arg(corner2.Location, 0, 'g', 10)
-                          .arg(INT_MAX));
-    if (!isLine && !fits(corner3.Line))
-        return Refuse(QString("InlineIncrement %1 numbers the line of corner 3 %2, beyond the largest number "
-                              "that a header key holds, %3")
-                          .arg(Grid.InlineIncrement)
-                          .arg(corner3.Line, 0, 'g', 10)
-                          .arg(INT_MAX));
+    if (const QString objection = Grid.NumbersObjection(corner2, corner3); !objection.isEmpty())
+        return Refuse(objection);
     if (IsCopy())
         return true;
     if (Grid.CrosslineIncrement < 0)
@@ -201,9 +201,8 @@ bool SbCmpBin::InitializeJob(SeismicRecord*, SeismicRecord*)
     const auto unnudged = [](double number, double increment) {
         return number - 0.00001 * std::abs(increment);
     };
-    m_lastLine =
-        isLine ? Grid.FirstInline : numerics::truncate_to(unnudged(corner3.Line, m_grid.LineIncrement));
-    m_lastLocation = numerics::truncate_to(unnudged(corner2.Location, m_grid.LocationIncrement));
+    m_lastLine = isLine ? Grid.FirstInline : BinNumberOf(unnudged(corner3.Line, m_grid.LineIncrement));
+    m_lastLocation = BinNumberOf(unnudged(corner2.Location, m_grid.LocationIncrement));
 
     const bool userKeys = FlexFile() && SetUserBinHeaders;
     m_lineKey = userKeys ? UserLineHeader : TraceHeaderKey::CmpLine;
@@ -330,9 +329,8 @@ bool SbCmpBin::BinRegularly()
         midpoints.push_back(midpoint);
         const BinPosition position = ConvertToBinGrid(midpoint.Easting, midpoint.Northing, m_grid);
         const double shift = centres ? 0.5 : 0;
-        const int line =
-            Grid.ItsSurveyDimension == 2 ? Grid.FirstInline : numerics::truncate_to(position.Line + shift);
-        const int location = numerics::truncate_to(position.Location + shift);
+        const int line = Grid.ItsSurveyDimension == 2 ? Grid.FirstInline : BinNumberOf(position.Line + shift);
+        const int location = BinNumberOf(position.Location + shift);
 
         TraceHeaderValues& header = trace.Header;
         if (m_shared->BinningFile)
@@ -386,15 +384,14 @@ SbCmpBin::Neighbourhood SbCmpBin::NeighbourhoodOf(const Midpoint& midpoint) cons
                                                          std::abs(m_grid.LocationSpacing));
     }
 
-    using numerics::truncate_to;
     Neighbourhood bins{.Coordinates = coordinates,
-                       .HomeLine = isLine ? Grid.FirstInline : truncate_to(coordinates.Line),
-                       .HomeLocation = truncate_to(coordinates.Location)};
+                       .HomeLine = isLine ? Grid.FirstInline : BinNumberOf(coordinates.Line),
+                       .HomeLocation = BinNumberOf(coordinates.Location)};
     bins.FirstLine =
-        isLine ? Grid.FirstInline : std::max(truncate_to(coordinates.Line - lineFlex), Grid.FirstInline);
-    bins.LastLine = isLine ? Grid.FirstInline : truncate_to(coordinates.Line + lineFlex);
-    bins.FirstLocation = std::max(truncate_to(coordinates.Location - locationFlex), Grid.FirstCrossline);
-    bins.LastLocation = truncate_to(coordinates.Location + locationFlex);
+        isLine ? Grid.FirstInline : std::max(BinNumberOf(coordinates.Line - lineFlex), Grid.FirstInline);
+    bins.LastLine = isLine ? Grid.FirstInline : BinNumberOf(coordinates.Line + lineFlex);
+    bins.FirstLocation = std::max(BinNumberOf(coordinates.Location - locationFlex), Grid.FirstCrossline);
+    bins.LastLocation = BinNumberOf(coordinates.Location + locationFlex);
     return bins;
 }
 
@@ -428,15 +425,47 @@ void SbCmpBin::AddFlexRecords(const Neighbourhood& bins, const Midpoint& midpoin
     }
 }
 
+QString SbCmpBin::FlexRowsText() const
+{
+    return QString("InlineFlexPcent %1, CrosslineFlexPcent %2, InlineOffsetPcentFlex %3 and "
+                   "CrosslineOffsetPcentFlex %4")
+        .arg(InlineFlexPcent)
+        .arg(CrosslineFlexPcent)
+        .arg(InlineOffsetPcentFlex)
+        .arg(CrosslineOffsetPcentFlex);
+}
+
 bool SbCmpBin::BinIntoFlexFile()
 {
     std::vector<Midpoint> midpoints;
+    std::vector<Neighbourhood> neighbourhoods;
+    double flexRecords = 0;
+    for (const SeismicTrace& trace : Output()) {
+        midpoints.push_back(MidpointOf(trace));
+        neighbourhoods.push_back(NeighbourhoodOf(midpoints.back()));
+        if (!trace.IsDead())
+            flexRecords += neighbourhoods.back().Count();
+    }
+    constexpr qint64 recordBytes = sizeof(FlexRecord);
+    if (flexRecords > static_cast<double>(RecordBudgetBytes / recordBytes))
+        return Fail(QString("%1 flex record %2's %3 traces into %4 bins, %5 MiB of flex records, beyond the "
+                            "limit of %6 MiB for one record")
+                        .arg(FlexRowsText())
+                        .arg(Input().RecordNumber)
+                        .arg(Output().TraceCount())
+                        .arg(flexRecords, 0, 'f', 0)
+                        .arg(flexRecords * recordBytes / (1 << 20), 0, 'f', 1)
+                        .arg(RecordBudgetBytes >> 20));
+
     std::vector<FlexRecord> records;
+    records.reserve(static_cast<std::size_t>(flexRecords));
     std::vector<int> recordsOfTrace;
-    for (SeismicTrace& trace : Output()) {
-        const Midpoint midpoint = MidpointOf(trace);
-        midpoints.push_back(midpoint);
-        const Neighbourhood bins = NeighbourhoodOf(midpoint);
+    for (int index = 0; SeismicTrace & trace : Output()) {
+        // The records of a wide flex take long: a stop is felt between the traces.
+        if (GivesUpRecord())
+            return false;
+        const Midpoint& midpoint = midpoints[index];
+        const Neighbourhood& bins = neighbourhoods[index++];
         TraceHeaderValues& header = trace.Header;
         if (bins.HomeLine < Grid.FirstInline || bins.HomeLine > m_lastLine) {
             header.SetValue(m_lineKey, 0);
@@ -482,10 +511,34 @@ bool SbCmpBin::BinIntoFlexFile()
 bool SbCmpBin::BinIntoFlexTraces()
 {
     std::vector<Midpoint> midpoints;
+    std::vector<Neighbourhood> neighbourhoods;
+    double copies = 0;
     for (const SeismicTrace& input : Input()) {
-        const Midpoint midpoint = MidpointOf(input);
-        midpoints.push_back(midpoint);
-        const Neighbourhood bins = NeighbourhoodOf(midpoint);
+        midpoints.push_back(MidpointOf(input));
+        neighbourhoods.push_back(NeighbourhoodOf(midpoints.back()));
+        copies += std::max(neighbourhoods.back().Count(), 1.0);
+    }
+    // Each copy holds its header beside its samples: short traces are mostly header.
+    constexpr qint64 headerBytes = sizeof(SeismicTrace);
+    const qint64 traceBytes = qint64{SamplesPerTrace()} * RecordSampleBytes + headerBytes;
+    if (copies > static_cast<double>(RecordBudgetBytes / traceBytes))
+        return Fail(
+            QString("%1, flexing record %2's %3 traces, make a record of %4 traces of %5 samples with "
+                    "their headers, %6 MiB, beyond the limit of %7 MiB for one record")
+                .arg(FlexRowsText())
+                .arg(Input().RecordNumber)
+                .arg(Input().TraceCount())
+                .arg(copies, 0, 'f', 0)
+                .arg(SamplesPerTrace())
+                .arg(copies * static_cast<double>(traceBytes) / (1 << 20), 0, 'f', 1)
+                .arg(RecordBudgetBytes >> 20));
+
+    for (int index = 0; const SeismicTrace& input : Input()) {
+        // The copies of a wide flex take long: a stop is felt between the traces.
+        if (GivesUpRecord())
+            return false;
+        const Midpoint& midpoint = midpoints[index];
+        const Neighbourhood& bins = neighbourhoods[index++];
         if (bins.IsEmpty()) {
             SeismicTrace& trace = Output().AddTrace(input);
             trace.Header.CmpLine = trace.Header.CmpLocation = trace.Header.Cmp = 0;

@@ -72,6 +72,13 @@ private:
         int FirstLocation = 0, LastLocation = 0;
 
         bool IsEmpty() const { return LastLine < FirstLine || LastLocation < FirstLocation; }
+        /// The bins of the neighbourhood; 0 when it is empty. In double, as the widest overflows any integer.
+        double Count() const
+        {
+            return IsEmpty() ? 0
+                             : (static_cast<double>(LastLine) - FirstLine + 1) *
+                                   (static_cast<double>(LastLocation) - FirstLocation + 1);
+        }
     };
     struct Shared;
 
@@ -87,6 +94,8 @@ private:
     /// In record order: false once the survey has given too many traces at the origin of the map.
     bool CountZeroMidpoints(const std::vector<Midpoint>& midpoints);
 
+    /// The flex rows as the flow gave them, for a refusal of what they make.
+    QString FlexRowsText() const;
     bool BinRegularly();
     bool BinIntoFlexFile();
     bool BinIntoFlexTraces();

@@ -4,6 +4,7 @@
 #include "numerics/CheckedConversion.h"
 #include "project/KajProject.h"
 
+#include <climits>
 #include <cmath>
 
 const StepInfo SbGeometry::Info{
@@ -80,7 +81,8 @@ void SbGeometry::Describe(ParameterTable& table)
     table
         .Add("GroupInterval", GroupInterval,
              "nominal receiver interval; the CMP interval is half of it, and offset classes are this wide")
-        .Above(0);
+        .Above(0)
+        .Needs("wide enough that the gather index holds the class of the largest offset between the points");
     table.AddPort(SourcePort);
     table.AddPort(ReceiverPort);
     table.AddPort(RelationPort);
@@ -117,7 +119,7 @@ bool SbGeometry::LoadCards()
 
 bool SbGeometry::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    if (!LoadCards())
+    if (!LoadCards() || !CheckOffsetClasses())
         return false;
 
     const int dimension =
@@ -136,6 +138,32 @@ bool SbGeometry::InitializeJob(SeismicRecord*, SeismicRecord*)
         WarnOnce(QString("%1: the project's survey is not a 2-D line, so its description is left as it is.")
                      .arg(GetName()));
     return IsCopy() || DescribeSurvey(dimension);
+}
+
+// The largest offset that the points can give is the diagonal between the farthest corners of the sources'
+// and the receivers' extents; its class must fit the gather index.
+bool SbGeometry::CheckOffsetClasses()
+{
+    double across[2] = {0, 0};
+    for (int axis = 0; const RangeField field : {RangeField::Easting, RangeField::Northing}) {
+        const ValueRange sources = m_sources->FieldRange(field);
+        const ValueRange receivers = m_receivers->FieldRange(field);
+        if (sources.Minimum <= sources.Maximum && receivers.Minimum <= receivers.Maximum)
+            across[axis] = std::max(std::abs(sources.Maximum - receivers.Minimum),
+                                    std::abs(receivers.Maximum - sources.Minimum));
+        ++axis;
+    }
+    const double largest = std::hypot(across[0], across[1]);
+    const double offsetClass = (largest + 0.01 * GroupInterval) / GroupInterval;
+    if (numerics::fits_integer(offsetClass))
+        return true;
+    return Refuse(
+        QString("a GroupInterval of %1 gives too many offset classes: an offset of up to %2 between "
+                "the points falls into class %3, beyond the %4 that the gather index holds")
+            .arg(GroupInterval)
+            .arg(largest, 0, 'f', 2)
+            .arg(offsetClass, 0, 'g', 6)
+            .arg(INT_MAX));
 }
 
 void SbGeometry::DescribeExtents(SeismicData& output) const

@@ -48,6 +48,7 @@ private:
     };
 
     void Describe(ParameterTable& table) override;
+    bool CheckOffsetClasses();
     bool LoadCards();
     void DescribeExtents(SeismicData& output) const;
     bool DescribeSurvey(int dimension);

@@ -18,7 +18,7 @@ public:
     SbOffsetBinning();
 
     bool ProcessRecord() override;
-    bool InitializeJob(SeismicRecord*, SeismicRecord*) override { return true; }
+    bool InitializeJob(SeismicRecord*, SeismicRecord*) override;
     void RegisterOutputHeaders() override;
     void EditParameters() override;
 
@@ -28,4 +28,5 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
+    bool FitsGatherIndex(double largest);
 };

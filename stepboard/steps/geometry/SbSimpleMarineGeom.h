@@ -7,6 +7,7 @@
 #include "engine/SbProcessingStep.h"
 #include "steps/geometry/CmpLineFit.h"
 #include "steps/geometry/SpsRelation.h"
+#include "steps/geometry/StreamerChannels.h"
 #include "steps/kit/LinkedCard.h"
 #include "voklib/geometry/SpsPointCard.h"
 
@@ -70,6 +71,5 @@ private:
     LinkedCard<SpsPointCard> m_sources;
     LinkedCard<SpsObserverCard> m_relations;
     CmpLineFit m_fit;
-    int m_lowestChannel = 0;
-    int m_highestChannel = 0;
+    StreamerChannels m_channels;
 };

@@ -42,12 +42,7 @@ void SbSimpleMarineStreamer::Describe(ParameterTable& table)
 
 bool SbSimpleMarineStreamer::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    const long long last =
-        NearOffsetChannel + (static_cast<long long>(NumberOfChannels) - 1) * ChannelIncrement;
-    m_lowestChannel = static_cast<int>(
-        std::clamp<long long>(std::min<long long>(NearOffsetChannel, last), INT_MIN, INT_MAX));
-    m_highestChannel = static_cast<int>(
-        std::clamp<long long>(std::max<long long>(NearOffsetChannel, last), INT_MIN, INT_MAX));
+    m_channels = {.Near = NearOffsetChannel, .Increment = ChannelIncrement, .Count = NumberOfChannels};
 
     SeismicData& output = DescribeOutput();
     output.GroupInterval = GroupInterval;
@@ -107,7 +102,7 @@ bool SbSimpleMarineStreamer::ProcessRecord()
     for (const SeismicTrace& trace : Input()) {
         lastFieldFile = trace.Header.FieldFile;
         const int channel = trace.Header.Channel;
-        if (channel < m_lowestChannel || channel > m_highestChannel) {
+        if (!m_channels.Has(channel)) {
             Console()->Message(QString("Channel %1 not defined by geometry.  Channel %2 has been removed")
                                    .arg(channel)
                                    .arg(channel),

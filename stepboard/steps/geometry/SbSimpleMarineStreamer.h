@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/SbProcessingStep.h"
+#include "steps/geometry/StreamerChannels.h"
 
 class SbSimpleMarineStreamer : public SbProcessingStep
 {
@@ -28,6 +29,5 @@ private:
     void Describe(ParameterTable& table) override;
     void PlaceTrace(TraceHeaderValues& header) const;
 
-    int m_lowestChannel = 0;
-    int m_highestChannel = 0;
+    StreamerChannels m_channels;
 };

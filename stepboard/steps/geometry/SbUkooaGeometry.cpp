@@ -207,9 +207,10 @@ void SbUkooaGeometry::PlaceTrace(TraceHeaderValues& header, const Shot& shot)
     header.CmpNorthing = cmp.y();
     header.CmpElevation = (header.SourceElevation + header.ReceiverElevation) * 0.5F;
     header.CmpLine = (source.Line + header.ReceiverLine) / 2;
-    header.Cmp = header.CmpLocation = static_cast<float>(
-        std::trunc(static_cast<float>(std::sqrt(east * east + north * north) / m_cmpInterval)) +
-        FirstCMPLocation);
+    // The count of intervals is taken in single precision; the number is kept whole, at any first number.
+    header.Cmp = header.CmpLocation =
+        double{std::trunc(static_cast<float>(std::sqrt(east * east + north * north) / m_cmpInterval))} +
+        FirstCMPLocation;
     float azimuth =
         static_cast<float>(90 - static_cast<float>(std::atan2(north, east) * 180.0F) / std::numbers::pi);
     if (azimuth > 180)

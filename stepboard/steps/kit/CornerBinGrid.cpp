@@ -2,18 +2,24 @@
 
 #include "engine/ParameterTable.h"
 #include "engine/SbProcessingStep.h"
+#include "numerics/CheckedConversion.h"
 #include "steps/kit/SurveyBinGrid.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 namespace {
 
 constexpr double WidthOfALine = 1000;
+/// Closer to the line through corners 1 and 2 than this, corner 3 gives no side.
+constexpr double SameLine = 0.001;
 
 } // namespace
 
 void CornerBinGrid::Describe(ParameterTable& table, std::initializer_list<int> lineCodes,
-                             const QString& otherCorners, const std::function<void()>& afterCorners)
+                             const QString& otherCorners, const std::function<void()>& afterCorners,
+                             bool lineTakesCorner3)
 {
     const bool isLine = std::ranges::count(lineCodes, ItsSurveyDimension) > 0;
     table.Add("X1", X1, "easting of corner 1, the origin");
@@ -21,8 +27,16 @@ void CornerBinGrid::Describe(ParameterTable& table, std::initializer_list<int> l
     table.Add("X2", X2, "easting of corner 2: corner 1 to corner 2 is the inline direction")
         .Needs("with Y2, a corner apart from corner 1");
     table.Add("Y2", Y2, "northing of corner 2").Needs("with X2, a corner apart from corner 1");
-    table.Add("X3", X3, "easting of corner 3, towards which line numbers grow");
-    table.Add("Y3", Y3, "northing of corner 3");
+    const QString corner3 =
+        lineTakesCorner3
+            ? "easting of corner 3: in a grid, line numbers grow towards it; along a line, points on "
+              "its side keep the line number, and those on the other side get CMP line 0 (from bin "
+              "centres, once half the line's width away)"
+            : "easting of corner 3, towards which line numbers grow; a grid only, as a line lies "
+              "along corners 1 and 2 alone";
+    table.Add("X3", X3, corner3).Needs("in a grid, with Y3, a corner off the line through corners 1 and 2");
+    table.Add("Y3", Y3, lineTakesCorner3 ? "northing of corner 3" : "northing of corner 3; a grid only")
+        .Needs("in a grid, with X3, a corner off the line through corners 1 and 2");
     if (afterCorners)
         afterCorners();
     table.Add("InlineDimension", InlineDimension, "bin size along the inline direction").NotZero();
@@ -42,7 +56,7 @@ void CornerBinGrid::Describe(ParameterTable& table, std::initializer_list<int> l
              "change of the location number from bin to bin; numbers grow towards corner 2 either way")
         .NotZero();
     const QString corners =
-        "0 the corners are bin centres (numbers rounded), 1 bin corners (numbers truncated)";
+        "0 the corners are bin centres (numbers rounded), 1 bin corners (numbers rounded down)";
     ParameterTable::Entry& definition =
         table.Add("CoordinateDefinition", CoordinateDefinition,
                   otherCorners.isEmpty() ? corners : corners + "; " + otherCorners);
@@ -59,12 +73,52 @@ void CornerBinGrid::Describe(ParameterTable& table, std::initializer_list<int> l
 
 QString CornerBinGrid::CornersObjection() const
 {
-    if (X1 != X2 || Y1 != Y2)
+    if (X1 == X2 && Y1 == Y2)
+        return QString("corner 2 (X2 %1, Y2 %2) must lie apart from corner 1, from which it gives the inline "
+                       "direction")
+            .arg(X2, 0, 'f', 2)
+            .arg(Y2, 0, 'f', 2);
+    if (IsLine(ItsSurveyDimension))
         return {};
-    return QString("corner 2 (X2 %1, Y2 %2) must lie apart from corner 1, from which it gives the inline "
-                   "direction")
-        .arg(X2, 0, 'f', 2)
-        .arg(Y2, 0, 'f', 2);
+    // The distance of corner 3 from the line through corners 1 and 2.
+    const double alongX = X2 - X1, alongY = Y2 - Y1;
+    const double off = std::abs(alongX * (Y3 - Y1) - alongY * (X3 - X1)) / std::hypot(alongX, alongY);
+    if (off >= SameLine)
+        return {};
+    return QString("corner 3 (X3 %1, Y3 %2) must lie off the line through corners 1 and 2, towards the side "
+                   "on which lines are numbered: %3 it gives the grid no area")
+        .arg(X3, 0, 'f', 2)
+        .arg(Y3, 0, 'f', 2)
+        .arg(X3 == X1 && Y3 == Y1 ? "on corner 1" : "on that line");
+}
+
+QString CornerBinGrid::NumbersObjection(const BinPosition& corner2, const BinPosition& corner3) const
+{
+    // The number of the bin in which the corner lies.
+    const auto fits = [](double number) {
+        return std::floor(number) >= INT_MIN && std::floor(number) <= INT_MAX;
+    };
+    if (!fits(corner2.Location))
+        return QString(
+                   "FirstCrossline %1 and CrosslineIncrement %2 number the location of corner 2 %3, beyond "
+                   "the largest number that a header key holds, %4")
+            .arg(FirstCrossline)
+            .arg(CrosslineIncrement)
+            .arg(corner2.Location, 0, 'g', 10)
+            .arg(INT_MAX);
+    if (!IsLine(ItsSurveyDimension) && !fits(corner3.Line))
+        return QString("FirstInline %1 and InlineIncrement %2 number the line of corner 3 %3, beyond the "
+                       "largest number that a header key holds, %4")
+            .arg(FirstInline)
+            .arg(InlineIncrement)
+            .arg(corner3.Line, 0, 'g', 10)
+            .arg(INT_MAX);
+    return {};
+}
+
+QString CornerBinGrid::NumbersObjection(const BinGrid& grid) const
+{
+    return NumbersObjection(ConvertToBinGrid(X2, Y2, grid), ConvertToBinGrid(X3, Y3, grid));
 }
 
 BinGrid CornerBinGrid::Derive(QPointF corner3) const
@@ -84,8 +138,10 @@ void CornerBinGrid::Stamp(DatasetDescription& description, const BinGrid& grid) 
     description.Grid = grid;
 }
 
+int BinNumberOf(double coordinate) { return numerics::truncate_to(std::floor(coordinate)); }
+
 BinNumbers HeaderNumbers(const BinPosition& position, const CornerBinGrid& grid)
 {
-    return {.Line = position.Line >= grid.FirstInline ? static_cast<float>(position.Line) : 0,
-            .Location = position.Location >= grid.FirstCrossline ? static_cast<float>(position.Location) : 0};
+    return {.Line = position.Line >= grid.FirstInline ? position.Line : 0,
+            .Location = position.Location >= grid.FirstCrossline ? position.Location : 0};
 }

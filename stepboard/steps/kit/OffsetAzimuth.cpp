@@ -29,10 +29,14 @@ std::pair<float, float> OffsetAndAzimuth(const OffsetSigning& signing, double so
         azimuth += 360;
 
     if (signing.DefineSurveyOrienation) {
-        float opposite = signing.SurveyOrientation + 180;
-        if (opposite > 360)
+        // Any number of turns either way: 370 is 10 and -440 is 280.
+        float orientation = std::fmod(signing.SurveyOrientation, 360.0F);
+        if (orientation < 0)
+            orientation += 360;
+        float opposite = orientation + 180;
+        if (opposite >= 360)
             opposite -= 360;
-        if (AngleBetween(azimuth, opposite) < AngleBetween(azimuth, signing.SurveyOrientation))
+        if (AngleBetween(azimuth, opposite) < AngleBetween(azimuth, orientation))
             offset = -offset;
     }
     if (signing.UseUnsignedOffsets)

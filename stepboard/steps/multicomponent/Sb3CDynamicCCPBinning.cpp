@@ -22,7 +22,11 @@ const StepInfo Sb3CDynamicCCPBinning::Info{
         "Binning - Asymptotic does the same with one gamma. No ray is traced. The asymptotic point is where "
         "a deep reflector converts; where the offset is large beside the reflector's depth, the wave "
         "converts farther toward the receiver, as Snell's law has it: at a gamma of 2, a trace of 1,500 m "
-        "of offset over a reflector at 500 m converts about 240 m from its asymptotic point.</p>",
+        "of offset over a reflector at 500 m converts about 240 m from its asymptotic point.</p>"
+        "<p>Samples whose conversion point lies before the grid's first location or, in a grid, before its "
+        "first line gather into bins with 0 in those numbers, marked dead, as CMP Binning kills a trace "
+        "there. A bin's number is that of the bin in which the point lies, below 0 as above it, so that a "
+        "grid whose numbers start below 0 keeps every bin its own.</p>",
     .SurveyReads =
         "StartLineEasting StartLineNorthing EndLineEasting EndLineNorthing MidpointDimension LineNumber FirstMidpoint " STEPBOARD_SURVEY_GRID_READS,
 };
@@ -51,14 +55,15 @@ void Sb3CDynamicCCPBinning::GetParameters(StepParameterList& parameters) const
 // depend on gamma alone.
 bool Sb3CDynamicCCPBinning::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
+    if (const QString objection = Grid.CornersObjection(); !objection.isEmpty())
+        return Refuse(objection);
+    if (const QString objection = Grid.NumbersObjection(Grid.Derive()); !objection.isEmpty())
+        return Refuse(objection);
     if (!m_velocities.Load(*this, SwitchedOn(VelocityPort)) ||
         !m_gamma.Initialize(*this, SwitchedOn(GammaPort), 0, InputData().Dimension))
         return false;
     if (m_gamma.IsConstant())
         return Refuse("it needs a linked gamma function");
-
-    if (const QString objection = Grid.CornersObjection(); !objection.isEmpty())
-        return Refuse(objection);
     m_grid = Grid.Derive();
     DescribeBins();
     m_bins.clear();
@@ -97,7 +102,8 @@ BinPosition Sb3CDynamicCCPBinning::PositionOf(const SeismicTrace& trace, int sam
 Sb3CDynamicCCPBinning::Run Sb3CDynamicCCPBinning::NextRun(const SeismicTrace& trace, int first) const
 {
     const auto bin = [](const BinPosition& position) {
-        return std::pair(truncate_to<qint64>(position.Line), truncate_to<qint64>(position.Location));
+        return std::pair(truncate_to<qint64>(std::floor(position.Line)),
+                         truncate_to<qint64>(std::floor(position.Location)));
     };
     Run run{.First = first, .Count = 1, .Position = PositionOf(trace, first)};
     const auto own = bin(run.Position);
@@ -129,7 +135,8 @@ bool Sb3CDynamicCCPBinning::AddRun(const SeismicTrace& trace, const Run& run)
 {
     const double offsetClass =
         (trace.Header.Offset - InputData().MinHeaderValue(TraceHeaderKey::Offset)) / double{OffsetBinSize};
-    const BinKey key{truncate_to<qint64>(run.Position.Line), truncate_to<qint64>(run.Position.Location),
+    const BinKey key{truncate_to<qint64>(std::floor(run.Position.Line)),
+                     truncate_to<qint64>(std::floor(run.Position.Location)),
                      truncate_to<qint64>(offsetClass)};
     const auto [found, isNew] = m_bins.try_emplace(key);
     Bin& bin = found->second;
@@ -140,9 +147,12 @@ bool Sb3CDynamicCCPBinning::AddRun(const SeismicTrace& trace, const Run& run)
         Output()[0].CopyHeader(trace, true);
         Output()[0].Header.StartTime = m_binAxis.Start;
         const BinNumbers numbers = HeaderNumbers(run.Position, Grid);
-        Output()[0].Header.CmpLine = numbers.Line != 0 ? static_cast<float>(std::get<0>(key)) : 0;
-        Output()[0].Header.Cmp = Output()[0].Header.CmpLocation =
-            numbers.Location != 0 ? static_cast<float>(std::get<1>(key)) : 0;
+        TraceHeaderValues& header = Output()[0].Header;
+        header.CmpLine = numbers.Line != 0 ? static_cast<double>(std::get<0>(key)) : 0;
+        header.Cmp = header.CmpLocation = numbers.Location != 0 ? static_cast<double>(std::get<1>(key)) : 0;
+        // Samples in no bin of the grid are gathered dead, as CMP binning kills their traces.
+        if (Grid.IsOutsideBins(run.Position))
+            header.TraceType = DeadTraceType;
     } else if (!store.ReadRecordAt(Output(), bin.Number)) {
         return false;
     }

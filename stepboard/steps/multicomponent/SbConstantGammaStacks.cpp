@@ -24,7 +24,10 @@ void SbConstantGammaStacks::Describe(ParameterTable& table)
     table.Add("UseFileVelocity", VelocityPort, "take RMS P velocities from the linked card");
     table.Add("UseSeismicVelocity", UseSeismicVelocity, "the dialog's choice; no effect");
     table.Add("UseConstantVelocity", UseConstantVelocity, "the dialog's choice; no effect");
-    table.Add("ConstantVelocity", ConstantVelocity, "RMS P velocity without a card, offset units per second");
+    // A velocity of 0 or below gives no moveout time, and the stacks would be zeros.
+    table.Add("ConstantVelocity", ConstantVelocity, "RMS P velocity without a card, offset units per second")
+        .Above(0)
+        .CheckedIf(!HasCard(VelocityPort), "without a linked velocity card");
     table.Add("VelocityScalar", VelocityScalar, "not applied");
     table.Add("FirstLine", FirstLine, "first CMP line analysed");
     table.Add("LastLine", LastLine, "last CMP line analysed").AtLeast("FirstLine");

@@ -10,6 +10,11 @@ const StepInfo SbMcCcpBinning::Info{
     .Help = "MulticomponentSteps.html#CCPBinningAsymptotic",
     .Summary = "Gives every live converted-wave trace the CMP line and location of the bin of its "
                "asymptotic conversion point for a constant gamma.",
+    .Details = "<p>A conversion point before the grid's first location or, in a grid, before its first line "
+               "gets 0 in that number and is marked dead, as CMP Binning kills a trace there, so that it "
+               "stacks into no bin 0. Along a line, a point on the far side from corner 3 keeps its "
+               "location and gets CMP line 0. A bin's number is that of the bin in which the point lies, "
+               "below 0 as above it.</p>",
     .SurveyReads =
         "StartLineEasting StartLineNorthing EndLineEasting EndLineNorthing MidpointDimension LineNumber FirstMidpoint " STEPBOARD_SURVEY_GRID_READS,
 };
@@ -31,6 +36,8 @@ bool SbMcCcpBinning::InitializeJob(SeismicRecord*, SeismicRecord*)
     }
     // Gamma is a ratio of velocities; at -1 the conversion point would divide by zero.
     m_grid = Grid.Derive();
+    if (const QString objection = Grid.NumbersObjection(m_grid); !objection.isEmpty())
+        return Refuse(objection);
     Grid.Stamp(DescribeOutput().Description(), m_grid);
     return true;
 }
@@ -42,9 +49,9 @@ BinPosition SbMcCcpBinning::NumbersOf(const SeismicTrace& trace) const
     const QPointF point = ConversionPoint(trace, Gamma);
     BinPosition position = ConvertToBinGrid(point.x(), point.y(), m_grid);
     if (Grid.CoordinateDefinition == CcpGrid::Corners::BinCorners) {
-        position = {std::trunc(position.Line), std::trunc(position.Location)};
+        position = {std::floor(position.Line), std::floor(position.Location)};
     } else if (Grid.CoordinateDefinition == CcpGrid::Corners::BinCentres) {
-        position = {std::trunc(position.Line + 0.5), std::trunc(position.Location + 0.5)};
+        position = {std::floor(position.Line + 0.5), std::floor(position.Location + 0.5)};
     }
     return position;
 }
@@ -55,9 +62,13 @@ bool SbMcCcpBinning::ProcessRecord()
     for (SeismicTrace& trace : Output()) {
         if (trace.IsDead())
             continue;
-        const BinNumbers numbers = HeaderNumbers(NumbersOf(trace), Grid);
+        const BinPosition position = NumbersOf(trace);
+        const BinNumbers numbers = HeaderNumbers(position, Grid);
         trace.Header.CmpLine = numbers.Line;
         trace.Header.Cmp = trace.Header.CmpLocation = numbers.Location;
+        // A conversion point in no bin is dead, as in CMP binning, so that it stacks into no bin 0.
+        if (Grid.IsOutsideBins(position))
+            trace.Header.TraceType = DeadTraceType;
     }
     return true;
 }

@@ -35,8 +35,13 @@ const StepInfo SbMcReceiverStatics::Info{
 void SbMcReceiverStatics::Describe(ParameterTable& table)
 {
     table.AddPort(StaticsPort);
-    table.Add("StartTime", StartTime, "start of the correlation window, ms on the trace's axis");
-    table.Add("EndTime", EndTime, "end of the correlation window, ms on the trace's axis")
+    table.Add("StartTime", StartTime, "start of the correlation window, ms on the trace's axis").InTrace();
+    // A window from its end back to its start would be read as another.
+    table
+        .Add("EndTime", EndTime,
+             "end of the correlation window, ms on the trace's axis; beyond the trace, the trace's end")
+        .Above("StartTime")
+        .Samples()
         .Needs("at least three samples after StartTime, within the trace");
     // Fewer than two give no neighbour, and no equation: every static would be 0.
     table.Add("TracesInWindow", TracesInWindow, "a trace is compared with half as many traces to either side")
@@ -59,18 +64,20 @@ void SbMcReceiverStatics::GetParameters(StepParameterList& parameters) const
     }
 }
 
-// The window is put in order and held to the traces' axis, from the first sample to a trace's length after
-// it, both ends, without changing the parameters. Its times are times on each trace's own axis.
-// The window is held to the trace, in either order.
+// The window, which its rows keep in order, is held to the traces' axis, from the first sample to a trace's
+// length after it, without changing the parameters. Its times are times on each trace's own axis.
 std::pair<float, int> SbMcReceiverStatics::CorrelationWindow(const DatasetDescription& input) const
 {
     const TraceAxis axis = TraceAxis::Of(input);
-    const float traceEnd = axis.Start + static_cast<float>(input.SamplesPerTrace) * input.SampleInterval;
-    float start = std::clamp(StartTime, axis.Start, traceEnd),
-          end = std::clamp(EndTime, axis.Start, traceEnd);
-    if (start > end)
-        std::swap(start, end);
+    const float traceEnd = TraceEnd(input);
+    const float start = std::clamp(StartTime, axis.Start, traceEnd);
+    const float end = std::clamp(EndTime, start, traceEnd);
     return {start, axis.SampleTowardFirst(end) - axis.SampleTowardFirst(start)};
+}
+
+float SbMcReceiverStatics::TraceEnd(const DatasetDescription& input)
+{
+    return TraceAxis::Of(input).Start + static_cast<float>(input.SamplesPerTrace) * input.SampleInterval;
 }
 
 QString SbMcReceiverStatics::InputObjection(const DatasetDescription& input) const
@@ -95,6 +102,12 @@ QString SbMcReceiverStatics::InputObjection(const DatasetDescription& input) con
 bool SbMcReceiverStatics::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     std::tie(m_windowStart, m_windowLength) = CorrelationWindow(InputData());
+    if (const float traceEnd = TraceEnd(InputData()); EndTime > traceEnd)
+        WarnOnce(
+            QString("%1: EndTime %2 ms lies beyond the traces, which end at %3 ms: the window ends there")
+                .arg(GetName())
+                .arg(static_cast<double>(EndTime))
+                .arg(static_cast<double>(traceEnd)));
     // Without damping the shifts are known only up to a constant.
     m_reach = std::max(TracesInWindow / 2, 0);
 

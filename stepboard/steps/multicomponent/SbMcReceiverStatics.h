@@ -65,6 +65,7 @@ private:
 
     void Describe(ParameterTable& table) override;
     /// The correlation window's start, ms, and its length in samples, in traces of the input.
+    static float TraceEnd(const DatasetDescription& input);
     std::pair<float, int> CorrelationWindow(const DatasetDescription& input) const;
     void Normalize(std::span<float> samples, const SeismicTrace& trace, bool reports);
     void CutNormalizedWindow(int index, const TraceAxis& axis);

@@ -388,7 +388,12 @@ const Row Rows[] = {
     {720, "OBS receiver Positioning"},
     {721, "Offset Binning"},
     {723, "Coordinate Conversion"},
-    {1005, "CCP Binning - Asymptotic", {}, {21, 189, 193}, "it numbers the conversion points"},
+    // A grid about the file's points, as one before the grid is killed.
+    {1005,
+     "CCP Binning - Asymptotic",
+     {{"X1", -1e6}, {"Y1", -1e6}, {"X2", -1e6}, {"Y2", 1e6}, {"X3", 1e6}, {"Y3", -1e6}},
+     {21, 189, 193},
+     "it numbers the conversion points"},
     // Moveout, migration and velocity
     {902, "Convert Time to Depth", {}, Axis, "its traces are sampled in depth"},
     {907, "Kirchhoff Pre-Stack Time Migration"},

@@ -6,6 +6,7 @@
 #include "support/core/RecordingConsole.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/ProbeStep.h"
+#include "support/flow/Refusals.h"
 #include "support/flow/TestJob.h"
 #include "support/widgets/Driver.h"
 
@@ -166,15 +167,21 @@ TEST(CmpBinning, RefusesAGridThatCannotNumberItsBins)
         {{{"CrosslineIncrement", 0}}, "CrosslineIncrement must be other than 0, not 0."},
         {{{"InlineIncrement", 0}}, "InlineIncrement must be other than 0, not 0."},
         {{{"CrosslineIncrement", 1000000000}},
-         "CrosslineIncrement 1000000000 numbers the location of corner 2 4.0000012e+10, beyond the largest "
-         "number that a header key holds, 2147483647"},
-        {{{"InlineIncrement", 1000000000}}, "InlineIncrement 1000000000 numbers the line of corner 3"},
+         "FirstCrossline 2000 and CrosslineIncrement 1000000000 number the location of corner 2 4.0000012e+10, "
+         "beyond the largest number that a header key holds, 2147483647"},
+        {{{"InlineIncrement", 1000000000}},
+         "FirstInline 1000 and InlineIncrement 1000000000 number the line of corner 3"},
+        {{{"FirstCrossline", 2147483637}},
+         "FirstCrossline 2147483637 and CrosslineIncrement 1 number the location of corner 2 2147483677"},
     };
     for (const auto& [settings, words] : refused) {
         const JobOutput output = TryStep<SbCmpBin>(input, With(NorthGrid, settings));
         EXPECT_TRUE(output.Failed()) << words;
         EXPECT_THAT(output.Console, HasSubstr(words));
     }
+    // Corner 2 lies 40 bins from corner 1: the last location that a header holds is 2147483647.
+    const JobOutput last = RunStep<SbCmpBin>(input, With(NorthGrid, {{"FirstCrossline", 2147483607}}));
+    EXPECT_EQ(last.Trace(0, 1).Header.CmpLocation, 2147483607.0 + 11);
     const JobOutput large = RunStep<SbCmpBin>(input, With(NorthGrid, {{"CrosslineIncrement", 1000}}));
     EXPECT_EQ(BinOf(large.Trace(0, 0)), std::pair(1002.0F, 3200.0F));
     EXPECT_EQ(BinOf(large.Trace(0, 1)), std::pair(1002.0F, 13600.0F));
@@ -497,4 +504,78 @@ TEST(CmpBinningDialog, UpdatesTheProjectWithTheGridsCornersAndAzimuths)
                       dialog.Click("Ok");
                   });
     EXPECT_EQ(step.Grid.FirstInline, 77);
+}
+
+// A grid numbered from below 0 keeps every bin its own: bin k spans [k, k + 1) on either side of 0.
+TEST(CmpBinning, NumbersBinsDownwardsBelowZero)
+{
+    struct Case
+    {
+        QPointF Midpoint; ///< East and north of corner 1, 25 m bins.
+        int Definition;
+        std::pair<float, float> Bin; ///< By hand: first + floor(distance / 25 (+ 0.5 from centres)).
+    };
+    const std::vector<Case> cases{
+        {{10, 10}, 1, {-1, -1}}, {{30, 10}, 1, {0, -1}}, {{10, 30}, 1, {-1, 0}},
+        {{60, 60}, 1, {1, 1}},   {{5, 20}, 0, {-1, 0}},  {{20, 5}, 0, {0, -1}},
+    };
+    for (const Case& test : cases) {
+        const JobOutput output = RunStep<SbCmpBin>(
+            Midpoints({test.Midpoint}),
+            With(NorthGrid,
+                 {{"FirstInline", -1}, {"FirstCrossline", -1}, {"CoordinateDefinition", test.Definition}}));
+        EXPECT_EQ(BinOf(output.Trace()), test.Bin) << test.Midpoint.x() << " " << test.Midpoint.y();
+        EXPECT_FALSE(output.Trace().IsDead());
+    }
+}
+
+TEST(CmpBinning, RefusesFlexesBeyondTheirRangesAndRecordsBeyondTheBudget)
+{
+    const TestData input = Midpoints({{10, 10}});
+    const Settings flex = With(NorthGrid, {{"FlexTraces", true}});
+    const Refusal refused[] = {
+        {Try<SbCmpBin>(With(flex, {{"InlineFlexPcent", 1e9}})),
+         "InlineFlexPcent must be from 0 to 10000, not 1e+09."},
+        {Try<SbCmpBin>(With(flex, {{"CrosslineFlexPcent", -1}})),
+         "CrosslineFlexPcent must be from 0 to 10000, not -1."},
+        {Try<SbCmpBin>(With(flex, {{"InlineOffsetPcentFlex", 101}})),
+         "InlineOffsetPcentFlex must be from 0 to 100, not 101."},
+        {Try<SbCmpBin>(With(flex, {{"CrosslineOffsetPcentFlex", -1}})),
+         "CrosslineOffsetPcentFlex must be from 0 to 100, not -1."},
+    };
+    ExpectRefused(refused);
+
+    // 100 % of a 1000 km offset reaches 20000 bins of 25 m to each side, and the grid begins at the
+    // midpoint's bin: 20001 lines of 20001 locations.
+    TestData far = Midpoints({{10, 10}});
+    far.Trace().Header.SourceEasting -= 500000;
+    far.Trace().Header.ReceiverEasting += 500000;
+    const JobOutput beyond = TryStep<SbCmpBin>(
+        far, With(flex, {{"InlineOffsetPcentFlex", 100}, {"CrosslineOffsetPcentFlex", 100}}));
+    EXPECT_TRUE(beyond.Failed());
+    EXPECT_THAT(beyond.Console,
+                HasSubstr("InlineFlexPcent 0, CrosslineFlexPcent 0, InlineOffsetPcentFlex 100 "
+                          "and CrosslineOffsetPcentFlex 100, flexing record 1's 1 traces, make "
+                          "a record of 400040001 traces of 20 samples with their headers"));
+
+    // Into a flex file, 20001 x 20001 records of 40 bytes each.
+    TestJob job;
+    job.Input(far)
+        .Then<SbCmpBin>(
+            With(NorthGrid,
+                 {{"FlexFile", true}, {"InlineOffsetPcentFlex", 100}, {"CrosslineOffsetPcentFlex", 100}}))
+        .Link<SbFlexLocations>({{"FileName", "flex.dat"}});
+    const JobOutput file = job.Run();
+    EXPECT_TRUE(file.Failed());
+    EXPECT_THAT(file.Console,
+                HasSubstr("CrosslineOffsetPcentFlex 100 flex record 1's 1 traces into 400040001 "
+                          "bins, 15260.3 MiB of flex records, beyond the limit of 2048 MiB"));
+    EXPECT_FALSE(QFile::exists(job.Project.Path("Survey/flex.dat")));
+
+    // The widest flex of a bin copies a trace into 101 lines of 101 locations: by hand, 50 bins to each side.
+    const JobOutput widest = RunStep<SbCmpBin>(
+        Midpoints({{1300, 1300}}), With(flex, {{"InlineFlexPcent", 10000}, {"CrosslineFlexPcent", 10000}}));
+    ASSERT_EQ(widest.Records[0].TraceCount(), 101 * 101);
+    EXPECT_EQ(BinOf(widest.Trace(0, 0)), std::pair(1002.0F, 2002.0F));
+    EXPECT_EQ(BinOf(widest.Trace(0, 101 * 101 - 1)), std::pair(1102.0F, 2102.0F));
 }

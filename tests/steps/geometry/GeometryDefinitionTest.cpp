@@ -216,6 +216,26 @@ TEST(GeometryDefinition, SignsOffsetsAndNumbersOffsetClasses)
     EXPECT_THAT(Field(unsignedOffsets, &TraceHeaderValues::Offset), testing::ElementsAre(100, 165, 220, 109));
 }
 
+// The orientation is a direction whatever the turns that it is written with; by hand, a receiver is
+// negative where its azimuth lies nearer the orientation's opposite.
+TEST(GeometryDefinition, TakesTheSurveyOrientationInAnyNumberOfTurns)
+{
+    // Receivers at azimuths 90, 90, 270 and 0.
+    const SmallSurvey survey{
+        .Receivers = {{7, 1, 1100, 2000}, {7, 2, 1165, 2000}, {7, 3, 780, 2000}, {7, 4, 1000, 2109}},
+        .Relations = {{12, 1, 101, 1, 4, 1, 7, 1, 4}}};
+    const std::pair<double, std::vector<double>> cases[] = {
+        {10, {100, 165, -220, 109}},   {370, {100, 165, -220, 109}},  {730, {100, 165, -220, 109}},
+        {-350, {100, 165, -220, 109}}, {280, {-100, -165, 220, 109}}, {-440, {-100, -165, 220, 109}},
+        {1e9, {-100, -165, 220, 109}}, // 2777777 turns and 280 degrees
+    };
+    for (const auto& [orientation, offsets] : cases) {
+        const JobOutput output = RequireCompleted(
+            survey.Run({{"DefineSurveyOrienation", true}, {"SurveyOrientation", orientation}}));
+        EXPECT_EQ(Field(output, &TraceHeaderValues::Offset), offsets) << orientation;
+    }
+}
+
 TEST(GeometryDefinition, LeavesTheSurveyOfAGridAsItIs)
 {
     for (const SurveyType dimension : {SurveyType::ThreeD, SurveyType::CrookedLine, SurveyType::Vsp}) {
@@ -249,6 +269,20 @@ TEST(GeometryDefinition, RefusesWhatCannotRun)
     const JobOutput badInterval = RunGeometry(job, SpsLine{}, {{"GroupInterval", 0}});
     EXPECT_TRUE(badInterval.Failed());
     EXPECT_THAT(badInterval.Console, HasSubstr("GroupInterval"));
+
+    // The receivers lie up to 220 m from the shot; the extents of the points reach 220 m east and 109 m
+    // north of it, 245.52 m apart at most.
+    const SmallSurvey survey{
+        .Receivers = {{7, 1, 1100, 2000}, {7, 2, 1165, 2000}, {7, 3, 780, 2000}, {7, 4, 1000, 2109}},
+        .Relations = {{12, 1, 101, 1, 4, 1, 7, 1, 4}}};
+    const JobOutput tiny = survey.Run({{"GroupInterval", 1e-30}});
+    EXPECT_TRUE(tiny.Failed());
+    EXPECT_THAT(tiny.Console,
+                HasSubstr("Geometry Definition: a GroupInterval of 1e-30 gives too many offset "
+                          "classes: an offset of up to 245.52 between the points falls into "
+                          "class 2.45522e+32, beyond the 2147483647 that the gather index holds"));
+    const JobOutput fine = RequireCompleted(survey.Run({{"GroupInterval", 0.5}}));
+    EXPECT_EQ(Field(fine, &TraceHeaderValues::GatherIndex), (std::vector<int>{200, 330, 440, 218}));
 
     TestJob withoutRelations;
     withoutRelations.Input(SpsLine{}.Records()).Then<SbGeometry>();

@@ -60,6 +60,25 @@ TEST(MarineStreamer, FollowsTheAzimuthAndTheChannelOrder)
 
     EXPECT_TRUE(TryStep<SbSimpleMarineStreamer>(Shots(1, 1, 0), {{"ChannelIncrement", 0}}).Failed());
 
+    // Only its near channel and every increment from it: channels 1 and 3 of a streamer of two, channel 1
+    // at an increment of 1e9, channel 3 (at the near offset) and 1 counting down.
+    const std::pair<Settings, std::vector<int>> kept[] = {
+        {{{"ChannelIncrement", 2}, {"NumberOfChannels", 2}}, {1, 3}},
+        {{{"ChannelIncrement", 1000000000}}, {1}},
+        {{{"NearOffsetChannel", 3}, {"ChannelIncrement", -2}, {"NumberOfChannels", 2}}, {1, 3}},
+    };
+    for (const auto& [settings, channels] : kept) {
+        const JobOutput output = RunStep<SbSimpleMarineStreamer>(Shots(1, 4, 0), settings);
+        std::vector<int> found;
+        for (const SeismicTrace& trace : output.Records[0])
+            found.push_back(trace.Header.Channel);
+        EXPECT_EQ(found, channels);
+    }
+    const JobOutput down = RunStep<SbSimpleMarineStreamer>(
+        Shots(1, 4, 0), {{"NearOffsetChannel", 3}, {"ChannelIncrement", -2}, {"NumberOfChannels", 2}});
+    EXPECT_EQ(down.Trace(0, 0).Header.Offset, 12.5 + 6.25);
+    EXPECT_EQ(down.Trace(0, 1).Header.Offset, 12.5);
+
     // A streamer of one channel keeps that channel and drops the others.
     const JobOutput one = RunStep<SbSimpleMarineStreamer>(Shots(1, 4, 0), {{"NumberOfChannels", 1}});
     ASSERT_EQ(one.Records[0].TraceCount(), 1);

@@ -82,3 +82,21 @@ TEST(OffsetBinning, WritesGatherIndicesAndBinOffsets)
     EXPECT_THAT(Field(unbinned, &TraceHeaderValues::GatherIndex), ElementsAre(77, 77, 77));
     EXPECT_THAT(Field(unbinned, &TraceHeaderValues::Offset), ElementsAre(26, -10, 60));
 }
+
+// A bin too small for the gather index to number the input's largest offset is refused, as the step would
+// write the largest number into every trace; a small one that it can number runs.
+TEST(OffsetBinning, RefusesBinsThatTheGatherIndexCannotNumber)
+{
+    TestData input = Offsets({0, 12.5F, -3000});
+    input.UpdateDescription();
+    const JobOutput tiny = TryStep<SbOffsetBinning>(input, {{"offsetsBinSize", 1e-30}});
+    EXPECT_TRUE(tiny.Failed());
+    EXPECT_THAT(tiny.Console,
+                testing::HasSubstr("Offset Binning: an offsetsBinSize of 1e-30 gives too many offset "
+                                   "bins: the offset 3000 falls into bin 3e+33, beyond the "
+                                   "2147483647 that the gather index holds"));
+    const JobOutput fine =
+        RunStep<SbOffsetBinning>(input, {{"offsetsBinSize", 0.001}, {"useSignedOffsetBins", true}});
+    // By hand: 12.5 / 0.001 + 0.01 is 12500.01, and (-3000 - 0.001) / 0.001 - 0.01 is -3000001.01.
+    EXPECT_THAT(Field(fine, &TraceHeaderValues::GatherIndex), ElementsAre(0, 12500, -3000001));
+}

@@ -127,10 +127,31 @@ TEST(SimpleMarineGeometry, NumbersChannelsFromTheNearOffsetGroup)
     EXPECT_EQ(ChannelOf(reversed, 0, 96)->Offset, 25);
     EXPECT_EQ(ChannelOf(reversed, 0, 1)->Offset, 25 + 95 * 12.5);
 
-    const JobOutput pairs = RunStep<SbSimpleMarineGeom>(Streamer(1, 4), {{"ChannelIncrement", 2}});
-    EXPECT_EQ(ChannelOf(pairs, 0, 1)->Offset, 25);
-    EXPECT_EQ(ChannelOf(pairs, 0, 2)->Offset, 25);
-    EXPECT_EQ(ChannelOf(pairs, 0, 3)->Offset, 37.5);
+    // The streamer has its near channel and every increment from it: the channels between, or beyond
+    // its last group, are removed. By hand, a group k increments from the near channel lies at 25 + 12.5 k.
+    struct Case
+    {
+        int Near, Increment, Channels;
+        std::map<int, double> Offsets; ///< Of the channels kept, of channels 1 to 5.
+    };
+    const Case cases[] = {
+        {1, 2, 2, {{1, 25}, {3, 37.5}}},
+        {1, 1000000000, 96, {{1, 25}}},
+        {5, -2, 3, {{5, 25}, {3, 37.5}, {1, 50}}},
+        {2, 1, 2, {{2, 25}, {3, 37.5}}},
+    };
+    for (const Case& test : cases) {
+        const JobOutput output =
+            RunStep<SbSimpleMarineGeom>(Streamer(1, 5), {{"NearOffsetChannel", test.Near},
+                                                         {"ChannelIncrement", test.Increment},
+                                                         {"NumberOfChannels", test.Channels}});
+        std::map<int, double> offsets;
+        for (const SeismicTrace& trace : output.Records[0])
+            offsets[trace.Header.Channel] = trace.Header.Offset;
+        EXPECT_EQ(offsets, test.Offsets) << test.Increment;
+        EXPECT_THAT(output.Console,
+                    HasSubstr("Channel 4 not defined by geometry.  Channel 4 has been removed"));
+    }
 
     const JobOutput manual = RunStep<SbSimpleMarineGeom>(
         Streamer(3, 2),

@@ -161,3 +161,18 @@ TEST(UkooaGeometry, ReadsBackWhatTheMarineGeometryExtracted)
         }
     }
 }
+
+// The CMPs lie 50, 100 and 150 m south of the first shot, 8 intervals of 6.25 m apart: by hand, the first
+// number and 16, 8 and 0, exactly at any first number.
+TEST(UkooaGeometry, KeepsCmpNumbersWholeAtAnyFirstNumber)
+{
+    for (const int first : {-5, 1000000000}) {
+        TestJob job;
+        const QString path = job.Project.Write("Survey/line.p190", TwoShotsNavigation);
+        job.Input(TwoShots()).Then<SbUkooaGeometry>({{"FirstCMPLocation", first}});
+        job.Flow.Link<SbUkooaP190>({{"FileName", path}, {"InputAFile", true}, {"InputADirectory", false}});
+        const JobOutput output = RequireCompleted(job.Run());
+        EXPECT_THAT(Field(output, 0, &TraceHeaderValues::Cmp),
+                    ElementsAre(first + 16.0, first + 8.0, first + 0.0));
+    }
+}

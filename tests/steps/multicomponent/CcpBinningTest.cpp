@@ -160,3 +160,50 @@ TEST(CcpBinningDialog, TakesTheGridOfTheProjectsSurvey)
               std::tuple(12.5F, 7, 101));
     EXPECT_EQ(step.Grid.ItsSurveyDimension, 2);
 }
+
+// Bin numbers are whole numbers below 0 as above it, and as large as a header's word holds; by hand, with
+// gamma 1 the midpoint, each is the first number and floor(distance / 25).
+TEST(AsymptoticCcpBinning, NumbersEveryBinExactlyWhereverTheGridStarts)
+{
+    struct Case
+    {
+        int FirstInline, FirstCrossline;
+        Ray Path;
+        std::pair<double, double> Bin;
+    };
+    const Case cases[] = {
+        {-1, -1, {0, 0, 20, 20}, {-1, -1}},                   // 10 east, 10 north
+        {-1, -1, {0, 0, 60, 20}, {0, -1}},                    // 30 east
+        {-1, -1, {0, 0, 20, 60}, {-1, 0}},                    // 30 north
+        {1000000000, 1000000000, {0, 0, 20, 20}, {1e9, 1e9}}, // the first bins of a grid numbered from 1e9
+        {1000000000, 1000000000, {0, 0, 170, 270}, {1e9 + 3, 1e9 + 5}},
+    };
+    for (const Case& test : cases) {
+        const JobOutput output = RunStep<SbMcCcpBinning>(
+            Traces({test.Path}),
+            {{"Gamma", 1}, {"FirstInline", test.FirstInline}, {"FirstCrossline", test.FirstCrossline}});
+        const TraceHeaderValues& header = output.Trace().Header;
+        EXPECT_EQ(std::pair(header.CmpLine, header.CmpLocation), test.Bin) << test.FirstInline;
+        EXPECT_FALSE(output.Trace().IsDead());
+    }
+}
+
+// A conversion point in no bin of the grid is killed, as CMP binning kills a midpoint there; along a line
+// one beside it on the far side from corner 3 keeps its location.
+TEST(AsymptoticCcpBinning, KillsTracesBeforeTheGrid)
+{
+    const TestData input = Traces({{0, 0, 150, 75}, {0, 0, 150, -75}, {-300, 30, 0, 0}});
+    const JobOutput grid = RunStep<SbMcCcpBinning>(input);
+    EXPECT_FALSE(grid.Trace(0, 0).IsDead());
+    EXPECT_TRUE(grid.Trace(0, 1).IsDead()); // before corner 1
+    EXPECT_TRUE(grid.Trace(0, 2).IsDead()); // beyond the line through corners 1 and 2
+    // Corner 2 south of corner 1: every trace north of it lies before the first location.
+    const JobOutput south = RunStep<SbMcCcpBinning>(input, {{"Y2", -1}});
+    EXPECT_TRUE(south.Trace(0, 0).IsDead());
+    EXPECT_EQ(BinOf(south, 0), std::pair(1004.0F, 0.0F));
+    EXPECT_FALSE(south.Trace(0, 1).IsDead());
+    EXPECT_EQ(BinOf(south, 1), std::pair(1004.0F, 2002.0F)); // 50 south
+    const JobOutput line = RunStep<SbMcCcpBinning>(input, {{"ItsSurveyDimension", 2}});
+    EXPECT_FALSE(line.Trace(0, 2).IsDead());
+    EXPECT_TRUE(line.Trace(0, 1).IsDead());
+}

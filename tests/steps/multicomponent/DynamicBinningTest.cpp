@@ -127,3 +127,19 @@ TEST(DynamicCcpBinning, EachSampleAddsIntoTheBinAtItsOwnTime)
     for (int sample = 0; sample < Samples; ++sample)
         ASSERT_EQ(samples[sample], sample < 100 ? 2 : 4) << sample;
 }
+
+// By hand, with gamma 3 the conversion point 150 north of corner 1 lies 6 bins from it, 10 east in the first
+// line: numbers from below 0 and from 1e9 stay whole and exact.
+TEST(DynamicCcpBinning, NumbersEveryBinExactlyWhereverTheGridStarts)
+{
+    const std::pair<int, std::pair<double, double>> cases[] = {{-7, {-7, -1}}, {1000000000, {1e9, 1e9 + 6}}};
+    for (const auto& [first, bin] : cases) {
+        TestJob job;
+        job.Input(Traces({1}, {200}, {0}));
+        const TestData bins =
+            Bins(job, LevelFunction(3), {{"FirstInline", first}, {"FirstCrossline", first}});
+        const TraceHeaderValues& header = bins.Trace().Header;
+        EXPECT_EQ(std::pair(header.CmpLine, header.CmpLocation), bin) << first;
+        EXPECT_FALSE(bins.Trace().IsDead());
+    }
+}

@@ -159,9 +159,14 @@ TEST(ReceiverStatics, RefusesAWindowOfFewerThanThreeSamplesAndNoDamping)
         const auto run = RunStatics(ShiftedEvents(), settings);
         EXPECT_TRUE(run->Output.Failed());
     }
-    // Swapped ends are put in order, and a window of two traces gives each its neighbours.
+    // A window of two traces gives each its neighbours.
     EXPECT_TRUE(RunStatics(ShiftedEvents(), {{"TracesInWindow", 2}})->Output.Completed());
-    EXPECT_TRUE(RunStatics(ShiftedEvents(), {{"StartTime", 600}, {"EndTime", 200}})->Output.Completed());
+    // A window that reaches beyond the traces of 1000 ms is held to them, and the job says so.
+    const auto beyond = RunStatics(ShiftedEvents(), {{"StartTime", -100}, {"EndTime", 5000}});
+    EXPECT_TRUE(beyond->Output.Completed());
+    EXPECT_THAT(beyond->Output.Console,
+                HasSubstr("EndTime 5000 ms lies beyond the traces, which end at 1000 ms: "
+                          "the window ends there"));
 }
 
 TEST(ReceiverStaticsDialog, ShowsTheFieldsInTheirFormats)
@@ -247,6 +252,16 @@ TEST(ReceiverStatics, ARefusedJobLeavesTheCardAsItWas)
         {{{"MaxStatic", 0.999}}, "MaxStatic of 0.999 ms holds no samples"},
         {{{"TracesInWindow", 0}}, "TracesInWindow must be from 2 to 16777216, not 0."},
         {{{"TracesInWindow", 1}}, "TracesInWindow must be from 2 to 16777216, not 1."},
+        {{{"StartTime", 1000}, {"EndTime", 0}},
+         "EndTime must be above StartTime, at 1000, and a time within the trace's reach, and at least three "
+         "samples after StartTime, within the trace, not 0."},
+        {{{"StartTime", 600}, {"EndTime", 200}}, "EndTime must be above StartTime, at 600, and a time"},
+        {{{"StartTime", 1e9}, {"EndTime", 2e9}},
+         "StartTime must be a time before the end of the trace, at 1000 ms, of traces from 0 to 998 ms, the "
+         "input's first and last samples, not 1e+09."},
+        {{{"EndTime", 1e9}},
+         "EndTime must be above StartTime, at 0, and a time within the trace's reach, 33554432 ms either way, "
+         "and at least three samples after StartTime, within the trace, not 1e+09."},
     };
     for (const auto& [settings, words] : cases) {
         const auto run = RunStatics(ShiftedEvents(), settings);
