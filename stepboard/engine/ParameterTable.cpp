@@ -505,9 +505,19 @@ void ParameterTable::Read(const StepParameterList& parameters,
         const bool isReal = type == ParameterType::Double;
         const bool isSingle = entry.m_type == ParameterType::Float;
         QVariantList values;
+        // Reading replaces all rows, and what was known of earlier ones.
+        if (misreading && entry.m_isRows)
+            for (auto row = misreading->ReadFrom.begin(); row != misreading->ReadFrom.end();)
+                row = FitsRowPattern(row.key(), entry.m_name) ? misreading->ReadFrom.erase(row)
+                                                              : std::next(row);
         for (const StepParameter& parameter : parameters) {
             if (!entry.Reads(parameter.Name))
                 continue;
+            if (misreading && entry.m_isRows) {
+                if (const QString own = entry.m_name.arg(values.size() + entry.m_firstNumber);
+                    own != parameter.Name)
+                    misreading->ReadFrom.insert(own, parameter.Name);
+            }
             if (misreading) {
                 misreading->Refused.remove(parameter.Name);
                 misreading->Empty.remove(parameter.Name);
@@ -613,8 +623,8 @@ QString ParameterTable::RowName(const QString& name, int row) const
     return entry != m_entries.end() && entry->m_isRows ? name.arg(row + entry->m_firstNumber) : name;
 }
 
-QString ParameterTable::Objection(const Trace* trace, const QSet<QString>& empty,
-                                  const QSet<QString>& filled) const
+QString ParameterTable::Objection(const Trace* trace, const QSet<QString>& empty, const QSet<QString>& filled,
+                                  const QMap<QString, QString>& readFrom) const
 {
     for (const Entry& entry : m_entries) {
         if (!entry.m_read || !entry.m_checked)
@@ -651,10 +661,15 @@ QString ParameterTable::Objection(const Trace* trace, const QSet<QString>& empty
             if (!entry.m_otherwise.isEmpty())
                 return entry.m_otherwise;
             const QString name = entry.m_isRows ? entry.m_name.arg(row + entry.m_firstNumber) : entry.m_name;
+            const QString given = readFrom.value(name, name);
             QString objection =
                 QString("%1 must be %2, not %3")
-                    .arg(name, entry.TakesParts(this, row, trace).join(", and "),
-                         empty.contains(name) ? QString("an empty value") : ValueText(values[row]));
+                    .arg(given, entry.TakesParts(this, row, trace).join(", and "),
+                         empty.contains(given) ? QString("an empty value") : ValueText(values[row]));
+            // Rows are taken in their order: the flow's name may hold another number.
+            if (given != name)
+                objection += QString(": the flow's %1 is read as %2, its rows being taken in their order")
+                                 .arg(given, name);
             // A row that the flow leaves out has the value its rule gives, which the flow does not show.
             if (filled.contains(name))
                 objection += entry.m_leftOutRule.isEmpty()

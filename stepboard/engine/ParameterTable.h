@@ -340,6 +340,9 @@ public:
         QSet<QString> Empty;
         /// The rows that the list left out, which take what their rule gives.
         QSet<QString> Filled;
+        /// By a row's own name, the name in the list that its value was read from, where the two differ:
+        /// rows are taken in their order, whatever their numbers.
+        QMap<QString, QString> ReadFrom;
     };
     /// A number that is not one, lies beyond its type or is not whole for an Integer is read as 0, and
     /// `misreading` hears of it for the job to refuse. An empty number is read as 0, and a Boolean that is
@@ -370,9 +373,9 @@ public:
     /// The first value that an entry does not take, as "<name> must be <what it takes>, not <value>" or in
     /// the entry's own words; empty when all fit. Samples and InTrace are checked only with a `trace`. A
     /// value that the flow left `empty` is named as such, and a row that it left out, `filled` by its rule,
-    /// with the rule.
-    QString Objection(const Trace* trace, const QSet<QString>& empty = {},
-                      const QSet<QString>& filled = {}) const;
+    /// with the rule; a row that it gave under another name, `readFrom`, by that name.
+    QString Objection(const Trace* trace, const QSet<QString>& empty = {}, const QSet<QString>& filled = {},
+                      const QMap<QString, QString>& readFrom = {}) const;
 
     /// The value of the parameter `name`, of row `row` where it is rows; invalid where there is none.
     QVariant ValueOf(const QString& name, int row = 0) const;

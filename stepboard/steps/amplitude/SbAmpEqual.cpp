@@ -90,12 +90,26 @@ bool SbAmpEqual::ProcessRecord()
     });
 }
 
-// The mean square. A window that reaches beyond the trace is moved into it.
-double SbAmpEqual::WindowPower(std::span<const float> samples, const TraceHeaderValues& header) const
+// The mean square. A window that reaches beyond the trace is moved into it; where moveout takes all of it
+// out of the trace, the job hears of it once.
+double SbAmpEqual::WindowPower(std::span<const float> samples, const TraceHeaderValues& header)
 {
     const float delay = ApplyMoveout ? LinearMoveoutTime(header.Offset, MoveoutVelocity) : 0;
     const int start = SamplesIn(WindowStart + delay - header.StartTime, SampleInterval());
-    return MeanSquare(TimeWindow::MovedIntoTrace(start, m_windowSamples, SamplesPerTrace()).Of(samples));
+    const TimeWindow measured = TimeWindow::MovedIntoTrace(start, m_windowSamples, SamplesPerTrace());
+    if (ApplyMoveout && (start >= SamplesPerTrace() || start + m_windowSamples <= 0)) {
+        const auto timeOf = [&](int sample) { return header.StartTime + sample * SampleInterval(); };
+        WarnOnce("moved window",
+                 QString("the window from WindowStart %1 ms, of WindowLength %2 ms, moved by the moveout of "
+                         "offset %3 to %4 ms, holds none of the trace; it is measured from %5 to %6 ms")
+                     .arg(static_cast<double>(WindowStart))
+                     .arg(static_cast<double>(WindowLength))
+                     .arg(static_cast<double>(header.Offset))
+                     .arg(static_cast<double>(WindowStart + delay))
+                     .arg(timeOf(measured.Start))
+                     .arg(timeOf(measured.End())));
+    }
+    return MeanSquare(measured.Of(samples));
 }
 
 // Over the windows of the live traces. If all are silent, their powers count as summing to 1.

@@ -28,7 +28,7 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
-    double WindowPower(std::span<const float> samples, const TraceHeaderValues& header) const;
+    double WindowPower(std::span<const float> samples, const TraceHeaderValues& header);
     void WarnOfAWindowOutsideTheTraces();
     float RecordRms();
 

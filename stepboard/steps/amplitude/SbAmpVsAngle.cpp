@@ -42,9 +42,10 @@ bool SbAmpVsAngle::InitializeJob(SeismicRecord*, SeismicRecord*)
     // Incidence angles are not below 0: a range that ends there, or has no width, holds at most one angle,
     // through which no line can be fitted, and every sample would be 0.
     if (!(m_largestAngle > std::max(m_smallestAngle, 0.0F)))
-        return Refuse(QString("the angles from %1 to %2 degrees hold no range to fit a gradient over")
-                          .arg(std::min(MinAngle, MaxAngle))
-                          .arg(std::max(MinAngle, MaxAngle)));
+        return Refuse(QString("the angles from MinAngle %1 to MaxAngle %2 degrees hold no range above 0 to "
+                              "fit a gradient over")
+                          .arg(MinAngle)
+                          .arg(MaxAngle));
     m_sums = numerics::WorkArray<FitSums>(SamplesPerTrace());
 
     DataSortKeys order = SectionKeys();

@@ -11,8 +11,12 @@ void SbAngleAnalysis::DescribeAngles(ParameterTable& table, bool usesRange)
     constexpr const char* unused = "has no effect";
     table.Add("RayMethod", RayMethod, "0 straight, 1 curved, 2 perturbed; has no effect");
     table.Add("FitType", FitType, "0 polynomial, 1 spline; has no effect");
-    table.Add("MinAngle", MinAngle, usesRange ? "smallest angle that enters the fit, degrees" : unused);
-    table.Add("MaxAngle", MaxAngle, usesRange ? "largest angle that enters the fit, degrees" : unused);
+    // The two may come in either order; the fit needs a range between them that reaches above 0.
+    constexpr const char* angleRange = "with the other end, a range of angles that reaches above 0";
+    table.Add("MinAngle", MinAngle, usesRange ? "smallest angle that enters the fit, degrees" : unused)
+        .Needs(usesRange ? angleRange : "");
+    table.Add("MaxAngle", MaxAngle, usesRange ? "largest angle that enters the fit, degrees" : unused)
+        .Needs(usesRange ? angleRange : "");
     table.Add("UseFileVelocity", VelocityPort, "take the velocities from the linked card");
     table.Add("UseSeismicVelocity", UseSeismicVelocity, unused);
     table.Add("UseConstantVelocity", UseConstantVelocity, "enables the constant in the dialog");

@@ -13,7 +13,8 @@ const StepInfo SbClipping::Info{
 void SbClipping::Describe(ParameterTable& table)
 {
     table.Add("LowerValue", LowerValue, "replaces the samples below it; tested first");
-    table.Add("UpperValue", UpperValue, "replaces the samples above it");
+    // Below the lower value, every sample would become one of the two.
+    table.Add("UpperValue", UpperValue, "replaces the samples above it").AtLeast("LowerValue");
 }
 
 bool SbClipping::InitializeJob(SeismicRecord*, SeismicRecord*) { return true; }

@@ -105,7 +105,9 @@ bool SbSpecWhite::InitializeJob(SeismicRecord*, SeismicRecord*)
         return false;
     const float weightSum = numerics::vec_sum(std::span(Weights).first(NumberOfBands));
     if (weightSum == 0)
-        return Refuse("the weights of the bands sum to 0");
+        return Refuse(
+            QString("the weights of the bands sum to 0: Weights1 to Weights%1 must have a sum other than 0")
+                .arg(NumberOfBands));
 
     m_agcSamples = SamplesIn(AGCLength, SampleInterval());
     m_filter = SpectralFilter(SamplesPerTrace());

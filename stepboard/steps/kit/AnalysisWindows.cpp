@@ -10,11 +10,18 @@ using numerics::truncate_to;
 
 bool AnalysisWindows::Initialize(SbProcessingStep& step, const AnalysisGrid& grid)
 {
-    if (!step.IsPositive("the line increment", grid.LineIncrement) ||
-        !step.IsAtLeast("the last line", grid.LastLine, grid.FirstLine) ||
-        !step.IsPositive("the location increment", grid.LocationIncrement) ||
-        !step.IsAtLeast("the last location", grid.LastLocation, grid.FirstLocation) ||
-        !step.IsAtLeast("the number of locations per analysis", grid.LocationsPerAnalysis, 0))
+    const auto atLeast = [&](const char* name, double value, const char* leastName, double least) {
+        return value >= least || step.Refuse(QString("%1 must be at least %2, at %3, not %4")
+                                                 .arg(name, leastName)
+                                                 .arg(least)
+                                                 .arg(value));
+    };
+    const AnalysisGridRows& rows = grid.Rows;
+    if (!step.IsPositive(rows.LineIncrement, grid.LineIncrement) ||
+        !atLeast(rows.LastLine, grid.LastLine, rows.FirstLine, grid.FirstLine) ||
+        !step.IsPositive(rows.LocationIncrement, grid.LocationIncrement) ||
+        !atLeast(rows.LastLocation, grid.LastLocation, rows.FirstLocation, grid.FirstLocation) ||
+        !step.IsAtLeast(rows.LocationsPerAnalysis, grid.LocationsPerAnalysis, 0))
         return false;
 
     constexpr qint64 mostOnALine = 1'000'000;
@@ -28,7 +35,20 @@ bool AnalysisWindows::Initialize(SbProcessingStep& step, const AnalysisGrid& gri
     for (float centre = grid.FirstLocation; centre <= grid.LastLocation; centre += grid.LocationIncrement) {
         const int number = static_cast<int>(m_firstLine.size()) + 1;
         if (number > most)
-            return step.Refuse("the ranges of lines and locations give too many analysis windows");
+            return step.Refuse(QString("the ranges of lines and locations give too many analysis windows: "
+                                       "%1 %2 to %3 %4 in steps of %5 %6, on the lines from %7 %8 to %9 %10, "
+                                       "give more than %11")
+                                   .arg(rows.FirstLocation)
+                                   .arg(grid.FirstLocation)
+                                   .arg(rows.LastLocation)
+                                   .arg(grid.LastLocation)
+                                   .arg(rows.LocationIncrement)
+                                   .arg(grid.LocationIncrement)
+                                   .arg(rows.FirstLine)
+                                   .arg(grid.FirstLine)
+                                   .arg(rows.LastLine)
+                                   .arg(grid.LastLine)
+                                   .arg(most));
         m_firstLine.push_back({number, truncate_to(centre - static_cast<float>(reach)),
                                truncate_to(centre + static_cast<float>(reach))});
     }

@@ -8,6 +8,18 @@
 
 class SbProcessingStep;
 
+/// The rows of the flow that give a grid, for refusals.
+struct AnalysisGridRows
+{
+    const char* FirstLine = "FirstLine";
+    const char* LastLine = "LastLine";
+    const char* LineIncrement = "LineIncrement";
+    const char* FirstLocation = "FirstLocation";
+    const char* LastLocation = "LastLocation";
+    const char* LocationIncrement = "LocationIncrement";
+    const char* LocationsPerAnalysis = "LocationsPerAnalysis";
+};
+
 struct AnalysisGrid
 {
     int FirstLine = 1;
@@ -18,6 +30,7 @@ struct AnalysisGrid
     float LastLocation = 0;
     float LocationIncrement = 0;
     int LocationsPerAnalysis = 0; ///< A window reaches half as many, rounded down, to either side.
+    AnalysisGridRows Rows;
 };
 
 struct AnalysisLocation
@@ -35,6 +48,10 @@ struct AnalysisLocation
 class AnalysisWindows
 {
 public:
+    /// What the rows of the windows' centres take beside their own ranges, as the help page shows it.
+    static constexpr const char* MostWindowsNeeds =
+        "with the other two, no more than 1000000 analysis windows on a line";
+
     /// Refuses a grid that is empty or endless.
     bool Initialize(SbProcessingStep& step, const AnalysisGrid& grid);
 

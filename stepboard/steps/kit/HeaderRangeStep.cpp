@@ -14,7 +14,8 @@ void HeaderRangeStep::DescribeTable(ParameterTable& table)
     table.Add("NumberOfRows", NumberOfRows, "number of rows").Count().AtLeast(0);
 
     bool isFirst = true;
-    const auto addColumn = [&](const QString& name, auto& rows, const QString& meaning) {
+    const auto addColumn = [&](const QString& name, auto& rows,
+                               const QString& meaning) -> ParameterTable::Entry& {
         ParameterTable::Entry& entry =
             table.AddRows(name + "%1", rows, meaning).FirstRows(NumberOfRows).Required("NumberOfRows");
         // A value goes to the next row of its column, whatever number its name has.
@@ -24,12 +25,16 @@ void HeaderRangeStep::DescribeTable(ParameterTable& table)
         });
         if (!std::exchange(isFirst, false))
             entry.Interleaved();
+        return entry;
     };
     for (int index = 0; KeyRanges & level : Levels) {
         const QString name = LevelNames[index++];
         addColumn(name + "Header", level.Keys, "header key; 0 for none, and a row needs a primary one");
         addColumn(name + "RangeStart", level.Starts, "least value in range");
-        addColumn(name + "RangeStop", level.Stops, "greatest value in range");
+        // A crossed range would match nothing. Only a level with a key is read, so the step checks it.
+        addColumn(name + "RangeStop", level.Stops, "greatest value in range")
+            .AtLeast(name + "RangeStart%1")
+            .CheckedIf(false, "where the row's key at its level is not None");
     }
 }
 
@@ -50,9 +55,30 @@ void HeaderRangeStep::GetParameters(StepParameterList& parameters) const
 
 bool HeaderRangeStep::HasWholeTable()
 {
-    return std::ranges::all_of(Levels, [this](const KeyRanges& level) {
-        return HasRows("NumberOfRows", NumberOfRows, level.Keys, level.Starts, level.Stops);
-    });
+    return std::ranges::all_of(Levels,
+                               [this](const KeyRanges& level) {
+                                   return HasRows("NumberOfRows", NumberOfRows, level.Keys, level.Starts,
+                                                  level.Stops);
+                               }) &&
+           HasNoCrossedRange();
+}
+
+bool HeaderRangeStep::HasNoCrossedRange()
+{
+    for (int row = 0; row < NumberOfRows; ++row) {
+        for (int index = 0; const KeyRanges& level : Levels) {
+            const QString name = LevelNames[index++];
+            if (level.Keys[row] == TraceHeaderKey::None || level.Starts[row] <= level.Stops[row])
+                continue;
+            return Refuse(QString("%1RangeStop%2 must be at least %1RangeStart%2, at %3, not %4: the range "
+                                  "holds no value")
+                              .arg(name)
+                              .arg(row + 1)
+                              .arg(level.Starts[row], 0, 'g', 10)
+                              .arg(level.Stops[row], 0, 'g', 10));
+        }
+    }
+    return true;
 }
 
 bool HeaderRangeStep::Matches(const SeismicTrace& trace) const

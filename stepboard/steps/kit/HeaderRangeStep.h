@@ -40,6 +40,8 @@ protected:
     bool HasWholeTable();
 
 private:
+    /// Refuses a row whose range at a level with a key holds no value.
+    bool HasNoCrossedRange();
     bool RowHolds(int row, const SeismicTrace& trace) const;
 };
 

@@ -103,12 +103,25 @@ TraceAxis::Span TraceAxis::Hold(float startTime, float stopTime) const
 {
     const float start = std::max(startTime, Start);
     const float stop = std::min(stopTime, Start + static_cast<float>(Samples) * Interval);
-    return {.Start = start, .Stop = stop, .Samples = Between(start, stop)};
+    return {.Start = start,
+            .Stop = stop,
+            .Samples = Between(start, stop),
+            .GivenStart = startTime,
+            .GivenStop = stopTime};
 }
 
 QString TraceAxis::ProcessingWindowText(const Span& span)
 {
-    return QString("the processing window from %1 to %2 ms").arg(span.Start).arg(span.Stop);
+    QString text = QString("the processing window from ProcessingStartTime %1 ms to ProcessingEndTime %2 ms")
+                       .arg(span.GivenStart)
+                       .arg(span.GivenStop);
+    if (span.Start >= span.Stop && span.GivenStart < span.GivenStop)
+        text += span.GivenStart >= span.Stop
+                    ? QString(", after the traces' end at %1 ms,").arg(span.Stop)
+                    : QString(", before the traces' start at %1 ms,").arg(span.Start);
+    else if (span.Start != span.GivenStart || span.Stop != span.GivenStop)
+        text += QString(", held to the traces from %1 to %2 ms,").arg(span.Start).arg(span.Stop);
+    return text;
 }
 
 QString TraceAxis::EmptyWindowObjection(const Span& span)

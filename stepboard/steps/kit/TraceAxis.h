@@ -71,15 +71,19 @@ struct TraceAxis
         float Start = 0;
         float Stop = 0;
         TimeWindow Samples;
+        /// The times as the step gave them, before they were held to the trace.
+        float GivenStart = 0;
+        float GivenStop = 0;
     };
     /// The span from `startTime` to `stopTime` as the trace holds it: where a step cuts a processing window
     /// out of the trace.
     Span Hold(float startTime, float stopTime) const;
-    /// What a step says of a processing window that holds no samples: "the processing window from 60 to
-    /// 20 ms".
+    /// What a step says of a processing window that holds no samples, with the rows that give it: "the
+    /// processing window from ProcessingStartTime 3000 ms to ProcessingEndTime 4000 ms, after the traces' end
+    /// at 2000 ms,".
     static QString ProcessingWindowText(const Span& span);
-    /// A refusal of a processing window that holds no samples, "the processing window from 60 to 20 ms
-    /// holds no samples"; empty where it holds some.
+    /// A refusal of a processing window that holds no samples, as ProcessingWindowText names it and "holds
+    /// no samples"; empty where it holds some.
     static QString EmptyWindowObjection(const Span& span);
     /// The same of the window from `startTime` to `stopTime` on the traces that `input` describes.
     static QString EmptyWindowObjection(const DatasetDescription& input, float startTime, float stopTime);

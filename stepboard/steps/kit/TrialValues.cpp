@@ -21,10 +21,22 @@ bool TrialValues::IsSound() const
 bool TrialValues::Check(SbProcessingStep& step, const QString& what) const
 {
     constexpr int mostTrials = MostTrials;
-    if (!step.IsPositive(QString("the %1 increment").arg(what), Increment))
+    const auto [firstRow, lastRow, incrementRow] = Rows;
+    if (!step.IsPositive(incrementRow, Increment))
         return false;
     if (Last < First || Count() < 1)
-        return step.Refuse(QString("the %1 range from %2 to %3 is empty").arg(what).arg(First).arg(Last));
+        return step.Refuse(QString("%1 must be at least %2, at %3, not %4: the %5 range is empty")
+                               .arg(lastRow, firstRow)
+                               .arg(First)
+                               .arg(Last)
+                               .arg(what));
     return Count() <= mostTrials ||
-           step.Refuse(QString("the %1 range has more than %2 values").arg(what).arg(mostTrials));
+           step.Refuse(QString("the %1 range from %2 %3 to %4 %5 in steps of %6 %7 has more than %8 values")
+                           .arg(what, firstRow)
+                           .arg(First)
+                           .arg(lastRow)
+                           .arg(Last)
+                           .arg(incrementRow)
+                           .arg(Increment)
+                           .arg(mostTrials));
 }

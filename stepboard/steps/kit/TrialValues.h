@@ -1,6 +1,8 @@
 // The velocities, etas or gammas that a scan tries: from the first in equal steps, not past the last.
 #pragma once
 
+#include <array>
+
 class SbProcessingStep;
 class QString;
 
@@ -13,9 +15,15 @@ struct TrialValues
     float Last = 0;
     float Increment = 0;
     Counting Rule = Counting::TruncatedThenOneMore;
+    /// The rows of the flow that give the first, the last and the increment, for refusals.
+    std::array<const char*, 3> Rows{"First", "Last", "Increment"};
 
     int Count() const;
     float operator[](int trial) const { return static_cast<float>(trial) * Increment + First; }
+
+    /// What the rows of the first, the last and the increment take beside their own ranges, as the help
+    /// page shows it.
+    static constexpr const char* MostTrialsNeeds = "with the other two, no more than 100000 trial values";
 
     /// Whether Check would take the range.
     bool IsSound() const;

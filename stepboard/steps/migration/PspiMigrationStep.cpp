@@ -69,7 +69,10 @@ bool PspiMigrationStep::CountOutput()
         return false;
     m_outputCount = *outputCount;
     if (m_outputCount < 2)
-        return Refuse("the output holds fewer than 2 samples");
+        return Refuse(QString("the output holds fewer than 2 samples: %1 gives %2")
+                          .arg(m_depth ? QString("MaxDepth %1 over DzOut %2").arg(MaxDepth).arg(DzOut)
+                                       : QString("MaxTime %1 ms").arg(MaxTime))
+                          .arg(m_outputCount));
     m_steps = (m_outputCount - 2) / MigrationStep + 1;
     return true;
 }
@@ -82,7 +85,12 @@ bool PspiMigrationStep::LoadVelocity()
     if (m_card && m_card->FunctionCount() == 0)
         return Refuse(QString("the %1 card holds no functions").arg(VelocityPort.Label));
     if (!m_card && !(ConstantVelocityValue * VelocityScalar > 0))
-        return Refuse("the constant velocity must be above 0");
+        return Refuse(
+            QString("the constant velocity must be above 0: ConstantVelocityValue %1 times VelocityScalar "
+                    "%2 is %3")
+                .arg(ConstantVelocityValue)
+                .arg(VelocityScalar)
+                .arg(ConstantVelocityValue * VelocityScalar));
     return true;
 }
 

@@ -33,6 +33,7 @@ struct PspiParameters
         table.Add("MaxTime", MaxTime, "ms, the last output time; must be given to migrate to time")
             .Above(0)
             .Samples()
+            .Needs("at least a sample interval, so that the output holds 2 samples")
             .CheckedIf(!DepthMigration, "with DepthMigration off")
             .Otherwise(MaxTime > 0
                            ? QString()

@@ -115,7 +115,13 @@ bool SbConstantVelocityPrestackMig::InitializeJob(SeismicRecord*, SeismicRecord*
     m_start = window.Start;
     m_end = window.End;
     if (m_end < m_start)
-        return Refuse("the end time lies above the start time");
+        return Refuse(
+            QString("the end time lies above the start time: the window from %1 to %2, held to the "
+                    "traces, holds no time")
+                .arg(ConstantStartTime ? QString("ConstantStartTimeValue %1 s").arg(ConstantStartTimeValue)
+                                       : QString("the traces' start"))
+                .arg(ConstantEndTime ? QString("ConstantEndTimeValue %1 s").arg(ConstantEndTimeValue)
+                                     : QString("the traces' end")));
 
     if (!m_card.Initialize(*this, SwitchedOn(VelocityPort), 0, threeD ? 3 : 2,
                            "%1 file name is unassigned or invalid.\nCorrect and resubmit."))

@@ -115,10 +115,12 @@ void SbKirchhoffPostStack::Describe(ParameterTable& table)
         "UsePolygonDefinition", [this] { return PolygonChoice; },
         [this](bool on) { PolygonChoice = PolygonPort.InUse = on; },
         "the dialog's polygon choice; stored only");
+    // A maximum below 0 is refused as itself, not as the minimum above it.
     table.Add("MinimumLine", MinimumLine, "lowest CMP line summed")
         .AtLeast(0)
         .AtMost("MaximumLine")
         .CheckedIf(LimitLines, "with LimitLines on")
+        .CheckedIf(MaximumLine >= 0)
         .Otherwise(says("Minimum line value not acceptable", "MinimumLine", MinimumLine,
                         "at least 0 and at most MaximumLine"));
     table.Add("MaximumLine", MaximumLine, "highest CMP line summed")
@@ -129,6 +131,7 @@ void SbKirchhoffPostStack::Describe(ParameterTable& table)
         .AtLeast(0)
         .AtMost("MaximumLocation")
         .CheckedIf(LimitLocations, "with LimitLocations on")
+        .CheckedIf(MaximumLocation >= 0)
         .Otherwise(says("Minimum location value not acceptable", "MinimumLocation", MinimumLocation,
                         "at least 0 and at most MaximumLocation"));
     table.Add("MaximumLocation", MaximumLocation, "highest CMP location summed")

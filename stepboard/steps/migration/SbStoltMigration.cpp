@@ -247,10 +247,22 @@ bool SbStoltMigration::PrepareVelocity(const SeismicTrace& first)
     m_vmin = lowest;
     m_vmax = highest;
     if (!(m_vmin > 0))
-        return Refuse("the migration velocity must be above 0");
+        return Refuse(
+            m_card ? QString("the migration velocity must be above 0: the velocities of the linked card "
+                             "at the first trace, times VelocityScalar %1, reach %2")
+                         .arg(VelocityScalar)
+                         .arg(m_vmin)
+                   : QString("the migration velocity must be above 0: BackgroundVelocity times "
+                             "VelocityScalar %1 is %2")
+                         .arg(VelocityScalar)
+                         .arg(m_vmin));
     const bool varies = m_vmax != m_vmin;
     if (varies && !(m_fmax > 0))
-        return Refuse("a velocity that varies with time needs a maximum frequency to migrate above 0");
+        return Refuse(
+            QString("a velocity that varies with time needs a maximum frequency to migrate above 0: "
+                    "MaxMigFreq %1 gives %2 Hz")
+                .arg(MaxMigFreq)
+                .arg(m_fmax));
 
     m_stretch = kaj::stoltStretch(m_vmin, m_fmax, v, m_interval);
     if (m_stretch.OutputCount > LongestStretched) {

@@ -19,8 +19,12 @@ void SbConstantGammaStacks::Describe(ParameterTable& table)
 {
     // Gamma is a ratio of velocities; at -1 the depth of conversion would divide by zero.
     table.Add("FirstGamma", FirstGamma, "gamma of the first panel").Above(0);
-    table.Add("LastGamma", LastGamma, "upper end of the trial gammas").AtLeast("FirstGamma");
-    table.Add("GammaIncrement", GammaIncrement, "step between trial gammas").Above(0);
+    table.Add("LastGamma", LastGamma, "upper end of the trial gammas")
+        .AtLeast("FirstGamma")
+        .Needs(TrialValues::MostTrialsNeeds);
+    table.Add("GammaIncrement", GammaIncrement, "step between trial gammas")
+        .Above(0)
+        .Needs(TrialValues::MostTrialsNeeds);
     table.Add("UseFileVelocity", VelocityPort, "take RMS P velocities from the linked card");
     table.Add("UseSeismicVelocity", UseSeismicVelocity, "the dialog's choice; no effect");
     table.Add("UseConstantVelocity", UseConstantVelocity, "the dialog's choice; no effect");
@@ -32,10 +36,16 @@ void SbConstantGammaStacks::Describe(ParameterTable& table)
     table.Add("FirstLine", FirstLine, "first CMP line analysed");
     table.Add("LastLine", LastLine, "last CMP line analysed").AtLeast("FirstLine");
     table.Add("LineIncrement", LineIncrement, "step between analysed lines").Above(0);
-    table.Add("FirstLocation", FirstLocation,
-              "centre of the first window on a line: a CMP location in 3-D data, else a CMP number");
-    table.Add("LastLocation", LastLocation, "upper end of the windows' centres").AtLeast("FirstLocation");
-    table.Add("LocationIncrement", LocationIncrement, "step between the windows' centres").Above(0);
+    table
+        .Add("FirstLocation", FirstLocation,
+             "centre of the first window on a line: a CMP location in 3-D data, else a CMP number")
+        .Needs(AnalysisWindows::MostWindowsNeeds);
+    table.Add("LastLocation", LastLocation, "upper end of the windows' centres")
+        .AtLeast("FirstLocation")
+        .Needs(AnalysisWindows::MostWindowsNeeds);
+    table.Add("LocationIncrement", LocationIncrement, "step between the windows' centres")
+        .Above(0)
+        .Needs(AnalysisWindows::MostWindowsNeeds);
     table
         .Add("LocationsPerAnalysis", LocationsPerAnalysis,
              "a window reaches half as many locations, rounded down, to either side")
@@ -62,7 +72,11 @@ bool SbConstantGammaStacks::InitializeJob(SeismicRecord*, SeismicRecord*)
                             .LocationIncrement = LocationIncrement,
                             .LocationsPerAnalysis = LocationsPerAnalysis};
     const Design design{.Kind = DatasetKind::ConstantGammaStacks,
-                        .Trials = {FirstGamma, LastGamma, GammaIncrement},
+                        .Trials = {FirstGamma,
+                                   LastGamma,
+                                   GammaIncrement,
+                                   TrialValues::Counting::TruncatedThenOneMore,
+                                   {"FirstGamma", "LastGamma", "GammaIncrement"}},
                         .TrialName = "gamma",
                         .Amplitudes = AmplitudeType,
                         .Moveout = Moveout,

@@ -34,8 +34,11 @@ constexpr int PowerMeanLength = 41;
 
 void SbAutoTrace::Describe(ParameterTable& table)
 {
+    // A semblance is a share from 0 to 100 %: above, every trace would fail.
     table.Add("SpectralSemblanceCutoff", SpectralSemblanceCutoff, "least spectral semblance, %")
-        .As(ParameterType::Integer);
+        .As(ParameterType::Integer)
+        .Between(0, 100)
+        .CheckedIf(TraceMethod != Method::PowerRatio, "with TraceMethod other than 1");
     table.Add("PowerRatioCutoff", PowerRatioCutoff, "least power decay from the top to the bottom window, dB")
         .As(ParameterType::Integer);
     table
@@ -89,11 +92,8 @@ bool SbAutoTrace::InitializeJob(SeismicRecord*, SeismicRecord*)
     const int samples = SamplesPerTrace();
     m_length = numerics::pfa_valid_length_even(samples);
     PlaceWindows(TraceAxis::Of(InputData()));
-    if (!Corner(ApplyLowCut, LowCutFrequency, LowCutRolloff,
-                "Lo-cut frequency exceeds Nyquist frequency.\n  Correct and re-submit.\n", m_lowCut,
-                m_lowCutPoles) ||
-        !Corner(ApplyHighCut, HighCutFrequency, HighCutRolloff,
-                "High-cut frequency exceeds Nyquist frequency.\n  Correct and re-submit.\n", m_highCut,
+    if (!Corner(ApplyLowCut, "LowCutFrequency", LowCutFrequency, LowCutRolloff, m_lowCut, m_lowCutPoles) ||
+        !Corner(ApplyHighCut, "HighCutFrequency", HighCutFrequency, HighCutRolloff, m_highCut,
                 m_highCutPoles))
         return false;
 
@@ -107,16 +107,17 @@ bool SbAutoTrace::InitializeJob(SeismicRecord*, SeismicRecord*)
 }
 
 // A roll-off below 3 dB per octave gives no pole, and the filter is left out.
-bool SbAutoTrace::Corner(bool apply, float frequency, float rolloff, const char* aboveNyquist, double& cutoff,
+bool SbAutoTrace::Corner(bool apply, const QString& name, float frequency, float rolloff, double& cutoff,
                          int& poles)
 {
     poles = 0;
     if (!apply)
         return true;
-    if (frequency > NyquistFrequency(SampleInterval())) {
-        Console()->Warning(aboveNyquist, true);
-        return false;
-    }
+    if (const double nyquist = NyquistFrequency(SampleInterval()); frequency > nyquist)
+        return Refuse(QString("%1 must be at most the input's Nyquist frequency, %2 Hz, not %3")
+                          .arg(name)
+                          .arg(nyquist, 0, 'g', 10)
+                          .arg(static_cast<double>(frequency), 0, 'g', 7));
     cutoff = RadiansPerSample(frequency, SampleInterval());
     poles = std::max(numerics::butterworth_pole_count(rolloff), 0);
     return true;

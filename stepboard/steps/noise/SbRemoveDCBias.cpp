@@ -70,7 +70,9 @@ QString SbRemoveDCBias::InputObjection(const DatasetDescription& input) const
 {
     if (EstimationWindow(input).Length >= 1)
         return {};
-    return QString("the DC calculation window from %1 to %2 ms holds no samples").arg(MinTime).arg(MaxTime);
+    return QString("the DC calculation window from MinTime %1 ms to MaxTime %2 ms holds no samples")
+        .arg(MinTime)
+        .arg(MaxTime);
 }
 
 bool SbRemoveDCBias::ProcessRecord()

@@ -141,7 +141,9 @@ QString SbSpectralCompare::InputObjection(const DatasetDescription& input) const
 {
     const TraceAxis axis = TraceAxis::Of(input);
     if (const auto [start, end] = AnalysisWindow(axis, axis.Samples); end - start < 1)
-        return QString("the analysis window from %1 to %2 ms holds no samples").arg(StartTime).arg(EndTime);
+        return QString("the analysis window from StartTime %1 ms to EndTime %2 ms holds no samples")
+            .arg(StartTime)
+            .arg(EndTime);
     const float nyquist = NyquistFrequency(axis.Interval);
     const auto aboveNyquist = [nyquist](const char* words, const char* name, float frequency) {
         return QString("%1 %2 must be at most %3 Hz, the input's Nyquist frequency, not %4")
@@ -156,7 +158,9 @@ QString SbSpectralCompare::InputObjection(const DatasetDescription& input) const
         return aboveNyquist("High-cut frequency exceeds Nyquist frequency.", "HighCutFrequency",
                             HighCutFrequency);
     if (UseRemoveDCBias && DCCalcDCWindow && DcWindow(axis).Length < 1)
-        return QString("the DC window from %1 to %2 ms holds no samples").arg(DCMinTime).arg(DCMaxTime);
+        return QString("the DC window from DCMinTime %1 ms to DCMaxTime %2 ms holds no samples")
+            .arg(DCMinTime)
+            .arg(DCMaxTime);
     return {};
 }
 

@@ -48,7 +48,11 @@ void SbTraceAnalysisReport::Describe(ParameterTable& table)
     table.Add("ReportProcessKills", ReportProcessKills, "list the traces that processes killed");
     table.Add("ReportAdjacentKills", ReportAdjacentKills, "judge records by their runs of dead traces");
     table.Add("ReportPercentKills", ReportPercentKills, "judge records by their share of dead traces");
-    table.Add("PercentDeadLimit", PercentDeadLimit, "share of dead traces that makes a record bad, %");
+    // At 0 every record would be bad, and above 100 none.
+    table.Add("PercentDeadLimit", PercentDeadLimit, "share of dead traces that makes a record bad, %")
+        .Above(0)
+        .AtMost(100)
+        .CheckedIf(ReportPercentKills, "with ReportPercentKills on");
     table.Add("AdjacentTraceLimit", AdjacentTraceLimit, "run of dead traces that makes a record bad");
     table.Add("ReportPriorDeadRecords", ReportPriorDeadRecords, "report records whose traces are all dead");
     table.Add("AppendToReport", AppendToReport, "append to an existing report");

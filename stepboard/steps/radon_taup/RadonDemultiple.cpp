@@ -131,7 +131,13 @@ bool PrepareRadonJob(SbProcessingStep& step, const RadonJobParameters& parameter
             QString("records of %1 samples are too long for the Radon transform").arg(samples));
     const RadonBand given = parameters.Band, band = given.Clamped(500 / interval);
     if (!(band.LowCut >= 0 && band.LowCut < band.HighCut))
-        return step.Refuse("the band-pass corners leave no band");
+        return step.Refuse(
+            QString("the band-pass corners leave no band: FilterLowCut %1 Hz and FilterHighCut "
+                    "%2 Hz are read as %3 and %4 Hz")
+                .arg(given.LowCut)
+                .arg(given.HighCut)
+                .arg(band.LowCut)
+                .arg(band.HighCut));
     // What the transform holds of the band: the bins from the low cut's to the high cut's, at the
     // coarsest spacing, that of the record without its extension.
     const float binSpacing =

@@ -92,8 +92,12 @@ void SbAdaptiveRadonDemultiple::Describe(ParameterTable& table)
         .CheckedIf(SetNumberOfRayParameters, "with SetNumberOfRayParameters on");
     table.Add("OutputType", OutputType, "101 the estimated primaries, 102 the multiple model")
         .OneOf({Result::Primaries, Result::Multiples});
-    table.Add("PercentAddBack", PercentAddBack, "percent of the input less the primaries that is subtracted");
-    table.Add("PercentPreWhiten", PercentPreWhiten, "pre-whitening, percent of the zero lag").AtLeast(0);
+    table.Add("PercentAddBack", PercentAddBack, "percent of the input less the primaries that is subtracted")
+        .Between(0, 100);
+    // Without pre-whitening the normal equations are unstable; beyond 100 % the model is damped away.
+    table.Add("PercentPreWhiten", PercentPreWhiten, "pre-whitening, percent of the zero lag")
+        .Above(0)
+        .AtMost(100);
     table.Add("MinLiveTraces", MinLiveTraces, "fewest live traces for which a record is processed").Count();
 }
 

@@ -209,7 +209,10 @@ bool SbFiniteDifferencesRayTracing::MakeSlownessGrid(Model& model)
         for (int axis = 0; axis < 3; ++axis) {
             const float extent = static_cast<float>(cube[axis].count) * cube[axis].spacing / model.Mesh;
             if (!numerics::fits_integer<int>(std::ceil(extent)))
-                return Refuse("the grid spacing gives a grid of too many nodes");
+                return Refuse(
+                    QString("the grid spacing gives a grid of too many nodes: DefinedGridSpacing %1 is "
+                            "too fine for the velocity cube")
+                        .arg(DefinedGridSpacing));
             model.GridAxes[axis] = {numerics::truncate_to<int>(std::ceil(extent)), model.Mesh};
         }
     } else {
@@ -232,7 +235,14 @@ bool SbFiniteDifferencesRayTracing::MakeSlownessGrid(Model& model)
     const double nodes = double(model.GridAxes[0].count) * model.GridAxes[1].count * model.GridAxes[2].count;
     if (!numerics::fits_integer<int>(nodes) || model.GridAxes[0].count < 2 || model.GridAxes[1].count < 2 ||
         model.GridAxes[2].count < 2)
-        return Refuse("the grid spacing gives a grid of too many nodes, or fewer than 2 on an axis");
+        return Refuse(
+            QString("the grid spacing gives a grid of too many nodes, or fewer than 2 on an axis: %1 "
+                    "gives %2 by %3 by %4 nodes")
+                .arg(DefineGridSpacing ? QString("DefinedGridSpacing %1").arg(DefinedGridSpacing)
+                                       : QString("the velocity cube's spacing, %1,").arg(model.Mesh))
+                .arg(model.GridAxes[0].count)
+                .arg(model.GridAxes[1].count)
+                .arg(model.GridAxes[2].count));
 
     const auto [nxg, nyg, nzg] = model.GridAxes;
     numerics::WorkArray<float, 3> resampled;

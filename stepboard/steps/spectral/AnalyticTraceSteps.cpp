@@ -55,7 +55,8 @@ void AnalyticTraceStep::DescribeWindow(ParameterTable& table)
               "start of the processing window, ms on the trace's axis; the attribute keeps the window's "
               "times, and is 0 outside it");
     table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms on the trace's axis")
-        .Needs("after ProcessingStartTime, with a sample of the traces between them");
+        .Above("ProcessingStartTime")
+        .Needs("with a sample of the traces between them");
 }
 
 QString AnalyticTraceStep::InputObjection(const DatasetDescription& input) const

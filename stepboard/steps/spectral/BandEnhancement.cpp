@@ -160,12 +160,15 @@ void SbBandAid::Describe(ParameterTable& table)
               "start of the processing window and of the output, ms on the trace's axis; the output "
               "starts at the window's time");
     table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms on the trace's axis")
-        .Needs("after ProcessingStartTime, with a sample of the traces between them");
-    table.Add("HarmonicGainFactor", HarmonicGainFactor, "gain of the added harmonics, dB");
+        .Above("ProcessingStartTime")
+        .Needs("with a sample of the traces between them");
+    // 200 dB is a factor of 1e10; far beyond it the gain overflows what a sample can hold.
+    table.Add("HarmonicGainFactor", HarmonicGainFactor, "gain of the added harmonics, dB").AtMost(200);
     table.Add("SubHarmonicGainFactor", SubHarmonicGainFactor,
               "kept with the flow; no sub-harmonics are added");
     table.Add("MotherWaveletFrequency", MotherWaveletFrequency, "centre frequency of the highest scale, Hz")
-        .Above(0);
+        .Above(0)
+        .Needs(MotherBelowNyquistNeeds);
     table.Add("ApplyLoCutTaper", ApplyLoCutTaper, "taper each harmonic below its dominant scale");
     // A taper attenuates; a negative roll-off would raise each harmonic away from its dominant scale
     // without bound.
@@ -297,11 +300,13 @@ void SbBandwidthEnhancement::Describe(ParameterTable& table)
               "start of the processing window and of the output, ms on the trace's axis; the output "
               "starts at the window's time");
     table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms on the trace's axis")
-        .Needs("after ProcessingStartTime, with a sample of the traces between them");
+        .Above("ProcessingStartTime")
+        .Needs("with a sample of the traces between them");
     table.Add("HarmonicDecayFactor", HarmonicDecayFactor, "decay of the harmonics, dB an order");
     table.Add("SubHarmonicDecayFactor", SubHarmonicDecayFactor, "decay of the sub-harmonics, dB an order");
     table.Add("MotherWaveletFrequency", MotherWaveletFrequency, "centre frequency of the highest scale, Hz")
-        .Above(0);
+        .Above(0)
+        .Needs(MotherBelowNyquistNeeds);
     DescribeScaleLadder(table, *this);
     table.Add("NumberOfHarmonics", NumberOfHarmonics, "harmonics of orders 2 to this number + 1")
         .Count()
@@ -388,11 +393,13 @@ QString WaveletEnhancementStep::InputObjection(const DatasetDescription& input) 
         return objection;
     const Ladder ladder = BelowNyquist(input.SampleInterval);
     if (MotherWaveletFrequency > MotherLimit(input.SampleInterval) && ladder.Octaves < 1)
-        return "NumberOfOctaves leaves no scale below Nyquist";
+        return NoScaleBelowNyquist(MotherWaveletFrequency, NumberOfOctaves,
+                                   MotherLimit(input.SampleInterval));
     if (static_cast<double>(ladder.Octaves) * NumberOfTones + 1 > 100000)
         return "NumberOfOctaves and NumberOfTones give too many scales";
     if (!TransformHolding(span.Samples.Length, input.SampleInterval, ladder))
-        return "the lowest wavelet frequency is too low for a transform";
+        return LowestScaleTooLow(ladder.MotherFrequency / std::exp2(ladder.Octaves), ladder.MotherFrequency,
+                                 ladder.Octaves);
     return {};
 }
 

@@ -28,7 +28,8 @@ void DecompositionStep::DescribeWindow(ParameterTable& table)
               "start of the processing window and of the output, ms on the trace's axis; the output "
               "starts at the window's time");
     table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms on the trace's axis")
-        .Needs("after ProcessingStartTime, with a sample of the traces between them");
+        .Above("ProcessingStartTime")
+        .Needs("with a sample of the traces between them");
 }
 
 void DecompositionStep::DescribeFrequencies(ParameterTable& table)
@@ -68,10 +69,15 @@ bool DecompositionStep::ChooseFrequencies()
     const auto nyquist =
         static_cast<float>(1 / (static_cast<double>(SampleInterval() + SampleInterval()) / 1000));
     if (static_cast<float>(LastOutputFrequency) > nyquist) {
+        const int given = LastOutputFrequency;
         LastOutputFrequency = numerics::truncate_to(nyquist - 1);
-        WarnOnce("Last output frequency exceeds Nyquist frequency.\n  The last output frequency will be set "
-                 "equal to " +
-                 QString::number(LastOutputFrequency) + " Hz.\n");
+        WarnOnce(
+            QString("LastOutputFrequency is %1, above the input's Nyquist frequency of %2 Hz: Last output "
+                    "frequency exceeds Nyquist frequency.\n  The last output frequency will be set equal "
+                    "to %3 Hz.\n")
+                .arg(given)
+                .arg(nyquist)
+                .arg(LastOutputFrequency));
     }
     return CountFrequencies();
 }

@@ -72,11 +72,13 @@ void SbWaveletRecomposition::Describe(ParameterTable& table)
     table.Add("ProcessingStartTime", ProcessingStartTime,
               "start of the processing window and of the output, ms on the trace's axis");
     table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms on the trace's axis")
-        .Needs("after ProcessingStartTime, with a sample of the traces between them");
+        .Above("ProcessingStartTime")
+        .Needs("with a sample of the traces between them");
     table.Add("ApplyGainLimit", ApplyGainLimit, "hold every scale's gain to DecibelGainLimit");
     table.Add("DecibelGainLimit", DecibelGainLimit, "largest gain of a scale, dB");
     table.Add("MotherWaveletFrequency", MotherWaveletFrequency, "centre frequency of the highest scale, Hz")
-        .Above(0);
+        .Above(0)
+        .Needs(MotherBelowNyquistNeeds);
     table.Add("LowestWaveletFrequency", LowestWaveletFrequency, "lowest frequency of the model traces, Hz");
     table.Add("ApplyLoCutTaper", ApplyLoCutTaper,
               "taper each harmonic below the harmonic of the dominant scale");

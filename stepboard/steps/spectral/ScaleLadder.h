@@ -4,6 +4,35 @@
 
 #include "engine/ParameterTable.h"
 
+#include <cmath>
+
+/// What the mother wavelet's row takes beside a frequency above 0.
+inline constexpr const char* MotherBelowNyquistNeeds =
+    "at most the input's Nyquist frequency raised by NumberOfOctaves less one octave, so that a scale lies "
+    "below the Nyquist frequency";
+
+/// The refusal of a mother wavelet so high that each of NumberOfOctaves octaves below it lies above the
+/// Nyquist frequency, `nyquist` Hz.
+inline QString NoScaleBelowNyquist(double mother, int octaves, double nyquist)
+{
+    return QString("MotherWaveletFrequency must be at most %1 Hz, the input's Nyquist frequency of %2 Hz "
+                   "raised by NumberOfOctaves %3 less one octave, so that a scale lies below it, not %4")
+        .arg(nyquist * std::exp2(octaves - 1), 0, 'g', 7)
+        .arg(nyquist, 0, 'g', 7)
+        .arg(octaves)
+        .arg(mother, 0, 'g', 7);
+}
+
+/// The refusal of a ladder whose lowest scale, `lowest` Hz, has a period longer than a transform takes.
+inline QString LowestScaleTooLow(double lowest, double mother, int octaves)
+{
+    return QString("the lowest wavelet frequency is too low for a transform: %1 Hz, NumberOfOctaves %2 below "
+                   "MotherWaveletFrequency %3 Hz")
+        .arg(lowest, 0, 'g', 7)
+        .arg(octaves)
+        .arg(mother, 0, 'g', 7);
+}
+
 /// The ladder's three rows, in their order in the flow.
 template <class Step>
 void DescribeScaleLadder(ParameterTable& table, Step& step)

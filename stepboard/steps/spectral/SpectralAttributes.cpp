@@ -144,7 +144,8 @@ void SpectralAttributeStep::Describe(ParameterTable& table)
     table.Add("ProcessingStartTime", ProcessingStartTime,
               "start of the window, ms on the frequency traces' axis");
     table.Add("ProcessingEndTime", ProcessingEndTime, "end of the window, ms on the frequency traces' axis")
-        .Needs("after ProcessingStartTime, with a sample of the traces between them");
+        .Above("ProcessingStartTime")
+        .Needs("with a sample of the traces between them");
     table.Add("StartFrequency", StartFrequency, "lowest frequency of the analysis band, Hz")
         .As(ParameterType::Integer);
     table.Add("EndFrequency", EndFrequency, "highest frequency of the analysis band, Hz")

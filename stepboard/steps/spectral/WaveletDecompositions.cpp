@@ -35,7 +35,8 @@ const StepInfo SbMatchingPursuit::Info{
 void WaveletDecompositionStep::DescribeWavelets(ParameterTable& table)
 {
     table.Add("MotherWaveletFrequency", MotherWaveletFrequency, "centre frequency of the highest scale, Hz")
-        .Above(0);
+        .Above(0)
+        .Needs(MotherBelowNyquistNeeds);
     DescribeScaleLadder(table, *this);
     table.Add("WaveletType", WaveletType,
               "0 complex Morlet, the only wavelet; no value changes the computation");
@@ -56,13 +57,15 @@ bool WaveletDecompositionStep::HoldMotherBelowNyquist()
         static_cast<float>(1 / (static_cast<double>(SampleInterval() + SampleInterval()) / 1000));
     if (MotherWaveletFrequency <= nyquist)
         return true;
+    const float given = MotherWaveletFrequency;
+    const int octaves = NumberOfOctaves;
     // Halving the top and dropping an octave keep the lowest scale where it was.
     while (MotherWaveletFrequency > nyquist && NumberOfOctaves > 0) {
         MotherWaveletFrequency /= 2;
         --NumberOfOctaves;
     }
     if (NumberOfOctaves < 1)
-        return Refuse("NumberOfOctaves leaves no scale below Nyquist");
+        return Refuse(NoScaleBelowNyquist(given, octaves, nyquist));
     WarnOnce("Mother Frequency cannot be greater than Nyquist.\nMother Frequency has been reduced to " +
              QString::number(MotherWaveletFrequency) + " Hz.\n\n");
     return true;
@@ -73,16 +76,19 @@ bool WaveletDecompositionStep::HoldOutputFrequenciesToScales()
     const auto lowest = static_cast<float>(MotherWaveletFrequency / std::exp2(double{1} * NumberOfOctaves));
     const int wholeLowest = std::max(numerics::truncate_to(lowest), 1);
     if (FirstOutputFrequency < wholeLowest) {
+        WarnOnce(QString("FirstOutputFrequency is %1: First output frequency cannot be lower than the lowest "
+                         "wavelet frequency.\nFirst output frequency will be set equal to %2 Hz\n\n.")
+                     .arg(FirstOutputFrequency)
+                     .arg(lowest));
         FirstOutputFrequency = wholeLowest;
-        WarnOnce("First output frequency cannot be lower than the lowest wavelet frequency.\nFirst output "
-                 "frequency will be set equal to " +
-                 QString::number(lowest) + " Hz\n\n.");
     }
     if (static_cast<float>(LastOutputFrequency) > MotherWaveletFrequency) {
+        WarnOnce(
+            QString("LastOutputFrequency is %1: Last output frequency cannot be greater than the frequency "
+                    "of the mother wavelet.\nLast output frequency has been set equal to %2 Hz\n\n.")
+                .arg(LastOutputFrequency)
+                .arg(MotherWaveletFrequency));
         LastOutputFrequency = numerics::truncate_to(MotherWaveletFrequency);
-        WarnOnce("Last output frequency cannot be greater than the frequency of the mother wavelet.\nLast "
-                 "output frequency has been set equal to " +
-                 QString::number(MotherWaveletFrequency) + " Hz\n\n.");
     }
 
     // The transform spans at least one period of the lowest scale.
@@ -90,7 +96,7 @@ bool WaveletDecompositionStep::HoldOutputFrequenciesToScales()
     m_transformLength = numerics::pfa_valid_length_even(SamplesPerTrace());
     while (period > static_cast<double>(static_cast<float>(m_transformLength) * SampleInterval())) {
         if (m_transformLength >= numerics::LongestPfaLength)
-            return Refuse("the lowest wavelet frequency is too low for a transform");
+            return Refuse(LowestScaleTooLow(lowest, MotherWaveletFrequency, NumberOfOctaves));
         m_transformLength = numerics::pfa_valid_length_even(m_transformLength + 1);
     }
     return true;

@@ -41,7 +41,10 @@ bool SbTraceMixing::InitializeJob(SeismicRecord*, SeismicRecord*)
                 .arg(NumberOfTraces));
     const float divisor = NormalizeWeights ? std::accumulate(Weights.begin(), Weights.end(), 0.0F) : 1;
     if (divisor == 0)
-        return Refuse("weights whose sum is 0 cannot be normalized");
+        return Refuse(
+            QString("weights whose sum is 0 cannot be normalized: with NormalizeWeights on, Weight1 to "
+                    "Weight%1 must have a sum other than 0")
+                .arg(Weights.size()));
 
     m_weights = Weights;
     for (float& weight : m_weights)

@@ -137,8 +137,10 @@ QString SbFirstBreakAutopicker::InputObjection(const DatasetDescription& input) 
     if (const int held = std::max(last - first + 1, 0); held < 2)
         return QString("the search window from %1 to %2 ms holds %3 of the traces' samples, which lie %4; a "
                        "first break is picked where the energy rises, which takes at least two")
-            .arg(static_cast<double>(from))
-            .arg(static_cast<double>(to))
+            .arg(UsesStart() ? QString("StartTime %1").arg(static_cast<double>(from))
+                             : QString::number(static_cast<double>(from)))
+            .arg(UsesEnd() ? QString("EndTime %1").arg(static_cast<double>(to))
+                           : QString::number(static_cast<double>(to)))
             .arg(held == 1 ? QString("only one") : QString("none"))
             .arg(axis.ReachText());
     return {};

@@ -14,11 +14,13 @@ void EtaScanStep::DescribeEtaLimits(ParameterTable& table)
 {
     table.Add("FirstEtaValue", FirstEtaValue, "first trial eta")
         .Below("LastEtaValue")
+        .Needs(TrialValues::MostTrialsNeeds)
         .Otherwise(QString("The first eta must be smaller than the last eta value: FirstEtaValue is %1 and "
                            "LastEtaValue %2")
                        .arg(FirstEtaValue)
                        .arg(LastEtaValue));
-    table.Add("LastEtaValue", LastEtaValue, "upper end of the trial etas");
+    table.Add("LastEtaValue", LastEtaValue, "upper end of the trial etas")
+        .Needs(TrialValues::MostTrialsNeeds);
 }
 
 void EtaScanStep::DescribeVelocity(ParameterTable& table, VelocityChecks checks)
@@ -68,7 +70,11 @@ QString EtaScanStep::Refusal(const char* words, const QString& name, double valu
 bool EtaScanStep::InitializeEtaScan(Design design)
 {
     using enum numerics::MoveoutInterpolation;
-    design.Trials = {FirstEtaValue, LastEtaValue, EtaIncrement};
+    design.Trials = {FirstEtaValue,
+                     LastEtaValue,
+                     EtaIncrement,
+                     TrialValues::Counting::TruncatedThenOneMore,
+                     {"FirstEtaValue", "LastEtaValue", "EtaIncrement"}};
     design.TrialName = "eta";
     design.Amplitudes = UseRelativeAmplitude ? ScanAmplitudes::Relative : ScanAmplitudes::True;
     design.Moveout = {ApplyStretchMute, numerics::truncate_to(PercentStretch), TaperLength,

@@ -24,7 +24,7 @@ void SbApplyLMO::Describe(ParameterTable& table)
     table
         .Add("LinearMoveoutVelocity", LinearMoveoutVelocity,
              "velocity without a card, offset units per second")
-        .NotZero()
+        .Above(0)
         .CheckedIf(!LinkedCardStep(VelocityPort), "without a linked velocity card");
     DescribeShift(table);
 }

@@ -31,14 +31,22 @@ void SbConstVelStk::Describe(ParameterTable& table)
 {
     DescribeVelocities(table);
     table.Add("FirstLine", Grid.FirstLine, "first CMP line analysed");
-    table.Add("LastLine", Grid.LastLine, "last CMP line analysed");
+    table.Add("LastLine", Grid.LastLine, "last CMP line analysed").AtLeast("FirstLine");
     table.Add("LineIncrement", Grid.LineIncrement, "step between analysed lines").Above(0);
-    table.Add("FirstLocation", Grid.FirstLocation,
-              "centre of the first window on a line: a CMP location in 3-D data, else a CMP number");
-    table.Add("LastLocation", Grid.LastLocation, "upper end of the windows' centres");
-    table.Add("LocationIncrement", Grid.LocationIncrement, "step between the windows' centres").Above(0);
-    table.Add("LocationsPerAnalysis", Grid.LocationsPerAnalysis,
-              "a window reaches half as many locations, rounded down, to either side");
+    table
+        .Add("FirstLocation", Grid.FirstLocation,
+             "centre of the first window on a line: a CMP location in 3-D data, else a CMP number")
+        .Needs(AnalysisWindows::MostWindowsNeeds);
+    table.Add("LastLocation", Grid.LastLocation, "upper end of the windows' centres")
+        .AtLeast("FirstLocation")
+        .Needs(AnalysisWindows::MostWindowsNeeds);
+    table.Add("LocationIncrement", Grid.LocationIncrement, "step between the windows' centres")
+        .Above(0)
+        .Needs(AnalysisWindows::MostWindowsNeeds);
+    table
+        .Add("LocationsPerAnalysis", Grid.LocationsPerAnalysis,
+             "a window reaches half as many locations, rounded down, to either side")
+        .AtLeast(0);
     DescribeMoveout(table, "apply the linked early-mute card, if the stretch mute is off");
     table.Add("NormalizationExponent", NormalizationExponent,
               "not applied: stacks are divided by the number of velocities");

@@ -86,7 +86,14 @@ bool SbConstantEtaStacks::InitializeJob(SeismicRecord*, SeismicRecord*)
                             .FirstLocation = static_cast<float>(FirstCMPLocValue),
                             .LastLocation = static_cast<float>(LastCMPLocValue),
                             .LocationIncrement = static_cast<float>(CMPLocIncrementValue),
-                            .LocationsPerAnalysis = LocationsPerAnalysisValue};
+                            .LocationsPerAnalysis = LocationsPerAnalysisValue,
+                            .Rows = {.FirstLine = "FirstCMPLineValue",
+                                     .LastLine = "LastCMPLineValue",
+                                     .LineIncrement = "CMPLineIncrementValue",
+                                     .FirstLocation = "FirstCMPLocValue",
+                                     .LastLocation = "LastCMPLocValue",
+                                     .LocationIncrement = "CMPLocIncrementValue",
+                                     .LocationsPerAnalysis = "LocationsPerAnalysisValue"}};
     return m_windows.Initialize(*this, grid) &&
            InitializeEtaScan(
                {.Kind = DatasetKind::ConstantEtaStacks, .FullValueWord = TraceHeaderKey::UserDefined1});

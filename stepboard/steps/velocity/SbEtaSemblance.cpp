@@ -17,6 +17,7 @@ void SbEtaSemblance::Describe(ParameterTable& table)
     DescribeEtaLimits(table);
     table.Add("EtaIncrement", EtaIncrement, "step between trial etas")
         .Above(0)
+        .Needs(TrialValues::MostTrialsNeeds)
         .Otherwise(Refusal("Eta increment value must be greater than zero", "EtaIncrement", EtaIncrement));
     table.Add("ApplyMuteFromFile", MutePort.InUse,
               "apply the linked early-mute card instead of the stretch mute");

@@ -54,12 +54,15 @@ void SbExtractFunctions::Describe(ParameterTable& table)
     table.Add("LineIncrement", LineIncrement, "step between extracted lines")
         .Above(0)
         .CheckedIf(UseRegularLocations, "with regular locations");
-    table.Add("FirstLocation", FirstLocation, "first CMP location to extract");
+    constexpr const char* mostLocations = "with the other two, no more than 10000000 locations";
+    table.Add("FirstLocation", FirstLocation, "first CMP location to extract").Needs(mostLocations);
     table.Add("LastLocation", LastLocation, "last CMP location to extract")
         .AtLeast("FirstLocation")
+        .Needs(mostLocations)
         .CheckedIf(UseRegularLocations, "with regular locations");
     table.Add("LocationIncrement", LocationIncrement, "step between extracted locations")
         .Above(0)
+        .Needs(mostLocations)
         .CheckedIf(UseRegularLocations, "with regular locations");
     table.Add("UseKneePoints", UseKneePoints, "pick the knee points; else pick at a regular interval");
     table
@@ -142,7 +145,12 @@ bool SbExtractFunctions::SelectLocations()
         m_lines.push_back(line);
     const double count = std::trunc((LastLocation - FirstLocation) / LocationIncrement + 1.0);
     if (count > 1e7)
-        return Refuse("the location range holds too many locations");
+        return Refuse(
+            QString("the location range holds too many locations: FirstLocation %1 to LastLocation %2 "
+                    "in steps of LocationIncrement %3 give more than 10000000")
+                .arg(FirstLocation)
+                .arg(LastLocation)
+                .arg(LocationIncrement));
     for (int index = 0; index < count; ++index)
         m_locations.push_back(FirstLocation + static_cast<float>(index) * LocationIncrement);
     return true;

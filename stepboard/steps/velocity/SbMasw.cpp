@@ -55,11 +55,16 @@ void SbMasw::Describe(ParameterTable& table)
               "only noted in the output's description; the spacing is that of the padded spectrum");
     table.Add("FirstVelocity", FirstVelocity, "lowest phase velocity, offset units per second; 0 counts as 1")
         .AtLeast(0);
-    table.Add("LastVelocity", LastVelocity,
-              "highest phase velocity, offset units per second; that of every trace's first sample");
+    // FirstVelocity 0 counts as 1, so the last is at least 1 too.
+    table
+        .Add("LastVelocity", LastVelocity,
+             "highest phase velocity, offset units per second; that of every trace's first sample")
+        .AtLeast(1)
+        .AtLeast("FirstVelocity");
     table
         .Add("VelocityIncrement", VelocityIncrement, "step between phase velocities, offset units per second")
-        .Above(0);
+        .Above(0)
+        .Needs(TrialValues::MostTrialsNeeds);
     table.Add("Coherencyfactor", Coherencyfactor, "traces are padded to this multiple of their length")
         .Count()
         .AtLeast(1);
@@ -90,8 +95,11 @@ bool SbMasw::InitializeJob(SeismicRecord*, SeismicRecord*)
 
 TrialValues SbMasw::Velocities() const
 {
-    return {static_cast<float>(FirstVelocity == 0 ? 1 : FirstVelocity), static_cast<float>(LastVelocity),
-            VelocityIncrement, TrialValues::Counting::OneMoreThenTruncated};
+    return {static_cast<float>(FirstVelocity == 0 ? 1 : FirstVelocity),
+            static_cast<float>(LastVelocity),
+            VelocityIncrement,
+            TrialValues::Counting::OneMoreThenTruncated,
+            {"FirstVelocity", "LastVelocity", "VelocityIncrement"}};
 }
 
 bool SbMasw::ChooseVelocities(SeismicData& image)

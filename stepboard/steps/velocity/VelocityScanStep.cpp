@@ -4,10 +4,12 @@ void VelocityScanStep::DescribeVelocities(ParameterTable& table)
 {
     table.Add("FirstVelocity", FirstVelocity, "first trial velocity, offset units per second").Above(0);
     table.Add("LastVelocity", LastVelocity, "upper end of the trial velocities, offset units per second")
-        .AtLeast("FirstVelocity");
+        .AtLeast("FirstVelocity")
+        .Needs(TrialValues::MostTrialsNeeds);
     table
         .Add("VelocityIncrement", VelocityIncrement, "step between trial velocities, offset units per second")
-        .Above(0);
+        .Above(0)
+        .Needs(TrialValues::MostTrialsNeeds);
 }
 
 void VelocityScanStep::DescribeMoveout(ParameterTable& table, const QString& cardMuteMeaning)
@@ -24,7 +26,11 @@ bool VelocityScanStep::InitializeVelocityScan(DatasetKind kind, TrialValues::Cou
 {
     m_times = numerics::MoveoutTimes(SamplesPerTrace(), SampleInterval());
     return InitializeScan({.Kind = kind,
-                           .Trials = {FirstVelocity, LastVelocity, VelocityIncrement, counting},
+                           .Trials = {FirstVelocity,
+                                      LastVelocity,
+                                      VelocityIncrement,
+                                      counting,
+                                      {"FirstVelocity", "LastVelocity", "VelocityIncrement"}},
                            .TrialName = "velocity",
                            .SemblanceLength = semblanceLength,
                            .Amplitudes = AmplitudeType,

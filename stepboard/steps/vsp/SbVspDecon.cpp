@@ -145,7 +145,8 @@ QString SbVspDecon::WindowObjection(const TraceAxis& axis) const
     const auto [start, length] = DesignWindow(axis);
     if (start >= 0 && length >= 1)
         return {};
-    return QString("the design window from %1 ms, of %2 ms, lies outside the trace, %3")
+    return QString(
+               "the design window from WindowStart %1 ms, of WindowLength %2 ms, lies outside the trace, %3")
         .arg(WindowStart)
         .arg(WindowLength)
         .arg(axis.ReachText());

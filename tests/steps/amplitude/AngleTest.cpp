@@ -169,10 +169,11 @@ TEST(AmplitudeVersusAngle, RefusesARangeThatHoldsNoTwoAngles)
         const JobOutput output =
             TryStep<SbAmpVsAngle>(Reflections(), {Constant, {"MinAngle", smallest}, {"MaxAngle", largest}});
         EXPECT_TRUE(output.Failed());
-        EXPECT_THAT(output.Console, HasSubstr(QString("the angles from %1 to %2 degrees hold no range")
-                                                  .arg(smallest)
-                                                  .arg(largest)
-                                                  .toStdString()));
+        EXPECT_THAT(output.Console,
+                    HasSubstr(QString("the angles from MinAngle %1 to MaxAngle %2 degrees hold no range")
+                                  .arg(smallest)
+                                  .arg(largest)
+                                  .toStdString()));
     }
 }
 

@@ -105,6 +105,26 @@ TEST(AmplitudeEqualization, AWindowBeyondTheTracesIsMeasuredAtTheirEndWithAWarni
     EXPECT_THAT(inside.Console, Not(HasSubstr("holds none of the traces")));
 }
 
+// With moveout, a window that the moveout takes out of a trace is measured at its nearer end, and the job
+// says so once; one that the moveout leaves in the traces says nothing.
+TEST(AmplitudeEqualization, AWindowThatTheMoveoutTakesOutOfTheTracesIsMeasuredAtTheirEndWithAWarning)
+{
+    const JobOutput beyond =
+        RunStep<SbAmpEqual>(Staircase({1, 2, 4, 2}), {{"WindowStart", 2000}, {"WindowLength", 100}});
+    EXPECT_THAT(beyond.Console,
+                HasSubstr("the window from WindowStart 2000 ms, of WindowLength 100 ms, moved "
+                          "by the moveout of offset"));
+    EXPECT_THAT(beyond.Console, HasSubstr("holds none of the trace; it is measured from 1900 to 2000 ms"));
+    const std::string console = beyond.Console;
+    EXPECT_EQ(console.find("moved by the moveout"), console.rfind("moved by the moveout"));
+
+    for (const double start : {0.0, 1500.0}) {
+        const JobOutput inside =
+            RunStep<SbAmpEqual>(Staircase({1, 2, 4, 2}), {{"WindowStart", start}, {"WindowLength", 100}});
+        EXPECT_THAT(inside.Console, Not(HasSubstr("holds none of the trace"))) << start;
+    }
+}
+
 // A text that is no number is a typing fault, refused before the job starts; an empty value, as flows of
 // other programs hold, is read as 0 with one warning.
 TEST(AmplitudeEqualization, AWindowStartThatIsNoNumberIsRefusedAndAnEmptyOneIsReadAsZeroWithOneWarning)

@@ -6,6 +6,7 @@
 #include "steps/amplitude/SbSphDivCorr.h"
 #include "steps/amplitude/SbTrHeadAmp.h"
 #include "steps/auxiliary/CardSteps.h"
+#include "support/flow/Refusals.h"
 
 #include <gmock/gmock.h>
 
@@ -40,8 +41,27 @@ TEST(Clipping, LimitsLiveTracesAndTestsTheLowerValueFirst)
     const JobOutput output = RunStep<SbClipping>(input);
     EXPECT_THAT(output.Samples(), ElementsAre(32767, -32767, 100.5));
     EXPECT_EQ(output.Trace(0, 1), input.Trace(0, 1));
-    EXPECT_THAT(RunStep<SbClipping>(input, {{"LowerValue", 10}, {"UpperValue", 5}}).Samples(),
-                ElementsAre(5, 10, 5));
+    EXPECT_THAT(RunStep<SbClipping>(input, {{"LowerValue", 10}, {"UpperValue", 10}}).Samples(),
+                ElementsAre(10, 10, 10));
+}
+
+// Limits that cross would set every sample to one of the two.
+TEST(Clipping, RefusesLimitsThatCross)
+{
+    const Refusal refused[] = {
+        {Try<SbClipping>({{"LowerValue", 1}, {"UpperValue", -1}}),
+         "Clipping: UpperValue must be at least LowerValue, at 1, not -1."},
+        {Try<SbClipping>({{"LowerValue", 1e9}}),
+         "UpperValue must be at least LowerValue, at 1e+09, not 32767."},
+        {Try<SbClipping>({{"UpperValue", -1e9}}),
+         "UpperValue must be at least LowerValue, at -32767, not -1e+09."},
+    };
+    ExpectRefused(refused);
+    const Taken taken[] = {
+        {Try<SbClipping>({{"LowerValue", -1}, {"UpperValue", 1}}), ""},
+        {Try<SbClipping>({{"LowerValue", -1e9}, {"UpperValue", 1e9}}), ""},
+    };
+    ExpectTaken(taken);
 }
 
 TEST(ApplyTraceBalance, TheNextStepGetsTheInput)

@@ -5,6 +5,7 @@
 #include "steps/editing/SbRevive.h"
 #include "support/core/Pictures.h"
 #include "support/core/ScriptedPrompts.h"
+#include "support/flow/Refusals.h"
 #include "support/flow/TestJob.h"
 #include "support/widgets/Driver.h"
 #include "voklib/cards/EditCard.h"
@@ -95,11 +96,44 @@ TEST(KillTraces, KillsWhereSomeRowHolds)
     EXPECT_THAT(killed(Rows({})), ElementsAre());
     EXPECT_THAT(killed(Rows({{{{FieldFile, 101, 101}, {Channel, 5, 5}}}})), ElementsAre(5));
     EXPECT_THAT(killed(Rows({{{{None}, {Channel, 1, 8}}}})), ElementsAre());
-    EXPECT_THAT(killed(Rows({{{{Channel, 5, 2}}}})), ElementsAre());
+    EXPECT_THAT(killed(Rows({{{{Channel, 5, 5}}}})), ElementsAre(5));
     EXPECT_THAT(killed(Rows({{{{Channel, 2, 3}}}, {{{Channel, 3, 4}, {None, 9, 9}, {FieldFile, 100, 101}}}})),
                 ElementsAre(2, 3, 4));
     EXPECT_THAT(TryStep<SbKillTraces>(Channels(), {{"NumberOfRows", 1}}).Console,
                 HasSubstr("the flow gives fewer"));
+}
+
+// A crossed range at a level with a key would kill nothing; one at a level of no key is not read.
+TEST(KillTraces, RefusesACrossedRangeOfAKey)
+{
+    const Refusal refused[] = {
+        {[] {
+             return TryStep<SbKillTraces>(Channels(), Rows({{{{Channel, 20, 10}}}}));
+         },
+         "Kill Traces: PrimaryRangeStop1 must be at least PrimaryRangeStart1, at 20, not 10: the range holds "
+         "no value."},
+        {[] {
+             return TryStep<SbKillTraces>(
+                 Channels(), Rows({{{{Channel, 1, 2}}}, {{{Channel, 1, 8}, {FieldFile, 102, 101}}}}));
+         },
+         "SecondaryRangeStop2 must be at least SecondaryRangeStart2, at 102, not 101"},
+    };
+    ExpectRefused(refused);
+    const Taken taken[] = {
+        {[] {
+             return TryStep<SbKillTraces>(Channels(), Rows({{{{Channel, 10, 10}}}}));
+         },
+         ""},
+        {[] {
+             return TryStep<SbKillTraces>(Channels(), Rows({{{{Channel, 1, 8}, {None, 102, 101}}}}));
+         },
+         ""},
+        {[] {
+             return TryStep<SbKillTraces>(Channels(), Rows({{{{None, 20, 10}}}}));
+         },
+         ""},
+    };
+    ExpectTaken(taken);
 }
 
 TEST(KillTraces, MarksTheTraceAndZeroesItOnRequest)

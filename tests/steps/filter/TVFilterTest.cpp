@@ -169,6 +169,23 @@ TEST(TVFilter, UnusableParametersAreRefused)
     }
 }
 
+// Rows are taken in their order: a flow that gives Lo2Cut alone gives the first filter's low cut, and a
+// refusal names the row as the flow gave it, and what it was read as.
+TEST(TVFilter, ARowGivenUnderAnotherNumberIsRefusedByTheFlowsName)
+{
+    const auto objection = [](const StepParameterList& parameters) {
+        SbTVBandpass step;
+        step.SetParameters(parameters);
+        return step.ParameterObjection(nullptr).toStdString();
+    };
+    EXPECT_EQ(objection({{"Lo2Cut", "-1"}}),
+              "Lo2Cut must be at least 0, not -1: the flow's Lo2Cut is read as "
+              "Lo1Cut, its rows being taken in their order");
+    EXPECT_EQ(objection({{"Lo1Cut", "3"}, {"Lo1Pass", "-1"}}), "Lo1Pass must be at least 0, not -1");
+    EXPECT_EQ(objection({{"Lo2Cut", "3"}}), "");
+    EXPECT_EQ(objection({{"Lo1Cut", "0"}}), "");
+}
+
 TEST(TVFilter, FiltersThatAFlowLeavesOutTakeTheDefaultsAndStartOnTheirOwnSecond)
 {
     const TestData noise = MakeGathers({.Samples = 1008, .SampleInterval = 4000.0F / 1008},

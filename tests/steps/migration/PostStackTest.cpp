@@ -158,6 +158,11 @@ TEST(KirchhoffPostStack, RefusesWhatCannotMigrate)
         {{{"LimitLocations", true}, {"MinimumLocation", -1}},
          "Minimum location value not acceptable: MinimumLocation must be at least 0 and at most "
          "MaximumLocation, not -1."},
+        // A maximum below 0 is refused as itself, not as the minimum that lies above it.
+        {{{"LimitLocations", true}, {"MaximumLocation", -1}},
+         "Maximum location value not acceptable: MaximumLocation must be at least 0, not -1."},
+        {{{"LimitLines", true}, {"MaximumLine", -1}},
+         "Maximum line value not acceptable: MaximumLine must be at least 0, not -1."},
         {{{"ConstantVelocityValue", 0}},
          "Constant velocity value is lower or equal to zero: ConstantVelocityValue must be above 0 without a "
          "velocity card, not 0."},
@@ -186,6 +191,8 @@ TEST(KirchhoffPostStack, RefusesWhatCannotMigrate)
     }
     // With the spacing given, the survey's is not needed.
     EXPECT_TRUE(Migrate(line, {{"SpecifyTraceGeometry", true}, {"TraceSpacingValue", 10}}, 0).Completed());
+    EXPECT_TRUE(Migrate(line, {{"LimitLocations", true}, {"MinimumLocation", 0}, {"MaximumLocation", 0}})
+                    .Completed());
 }
 
 TEST(KirchhoffPostStack, AreaDataTakeTheLargerBinSizeAndNoResidualMode)

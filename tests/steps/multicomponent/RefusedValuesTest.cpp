@@ -48,7 +48,7 @@ TEST(MulticomponentSteps, RefuseValuesOutsideTheirRanges)
         {Try<SbConstantGammaStacks>({{"ConstantVelocity", -1}}), "ConstantVelocity must be above 0, not -1."},
         {Try<SbConstantGammaStacks>({{"LineIncrement", 0}}), "LineIncrement must be above 0, not 0."},
         {Try<SbConstantGammaStacks>({{"FirstLocation", 5}, {"LastLocation", 4}}),
-         "LastLocation must be at least FirstLocation, at 5, not 4."},
+         "LastLocation must be at least FirstLocation, at 5, and with the other two, no more than 1000000 analysis windows on a line, not 4."},
     };
     ExpectRefused(cases);
 }

@@ -7,6 +7,7 @@
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::HasSubstr;
+using testing::Not;
 using Method = SbAutoTrace::Method;
 
 namespace {
@@ -98,12 +99,22 @@ TEST(AutoTrace, TheLinearMoveoutMovesThePowerWindows)
                 ElementsAre(290, 290, 290, 290, 290, 1, DeadTraceType));
 }
 
+// Refused as a value of the row, not as a warning before a failed start.
 TEST(AutoTrace, CornersAboveNyquistAreRefused)
 {
-    EXPECT_THAT(TryStep<SbAutoTrace>(Record(), {{"ApplyLowCut", true}, {"LowCutFrequency", 251}}).Console,
-                HasSubstr("Lo-cut frequency exceeds Nyquist frequency."));
-    EXPECT_THAT(TryStep<SbAutoTrace>(Record(), {{"ApplyHighCut", true}, {"HighCutFrequency", 300}}).Console,
-                HasSubstr("High-cut frequency exceeds Nyquist frequency."));
+    for (const auto& [settings, says] : std::initializer_list<std::pair<Settings, const char*>>{
+             {{{"ApplyLowCut", true}, {"LowCutFrequency", 251}},
+              "Automatic Trace Edit: LowCutFrequency must be at most the input's Nyquist frequency, 250 Hz, "
+              "not 251.  Correct and resubmit."},
+             {{{"ApplyLowCut", true}, {"LowCutFrequency", 1e9}},
+              "LowCutFrequency must be at most the input's Nyquist frequency, 250 Hz, not 1e+09."},
+             {{{"ApplyHighCut", true}, {"HighCutFrequency", 300}},
+              "HighCutFrequency must be at most the input's Nyquist frequency, 250 Hz, not 300."}}) {
+        const JobOutput output = TryStep<SbAutoTrace>(Record(), settings);
+        EXPECT_TRUE(output.Failed()) << says;
+        EXPECT_THAT(output.Console, HasSubstr(says));
+        EXPECT_THAT(output.Console, Not(HasSubstr("Warning")));
+    }
     // A high cut at 40 Hz takes most of the sine out of the measured copy, which then passes;
     // a corner at Nyquist is accepted.
     const JobOutput filtered = RunStep<SbAutoTrace>(
@@ -129,6 +140,10 @@ TEST(AutoTrace, RefusesCornersWindowsAndMoveoutsThatMeanNothing)
         {{{"UseMoveoutTop", true}, {"MoveVelocityTop", 0}}, "MoveVelocityTop must be above 0, not 0"},
         {{{"UseMoveoutBottom", true}, {"MoveVelocityBottom", -1500}},
          "MoveVelocityBottom must be above 0, not -1500"},
+        {{{"SpectralSemblanceCutoff", 1000000000}},
+         "SpectralSemblanceCutoff must be from 0 to 100, not 1e+09"},
+        {{{"TraceMethod", Method::Either}, {"SpectralSemblanceCutoff", -1}},
+         "SpectralSemblanceCutoff must be from 0 to 100, not -1"},
     };
     for (const auto& [settings, says] : refused) {
         const JobOutput output = TryStep<SbAutoTrace>(Record(), settings);
@@ -140,6 +155,11 @@ TEST(AutoTrace, RefusesCornersWindowsAndMoveoutsThatMeanNothing)
                                                      {"EndTimeTop", -1},
                                                      {"MoveVelocityTop", 0},
                                                      {"MoveVelocityBottom", 0}}));
+    // Its ends, and any value where only the power ratio is measured.
+    RequireCompleted(TryStep<SbAutoTrace>(Record(), {{"SpectralSemblanceCutoff", 0}}));
+    RequireCompleted(TryStep<SbAutoTrace>(Record(), {{"SpectralSemblanceCutoff", 100}}));
+    RequireCompleted(TryStep<SbAutoTrace>(
+        Record(), {{"TraceMethod", Method::PowerRatio}, {"SpectralSemblanceCutoff", 1000000000}}));
 }
 
 TEST(AutoTrace, TheDialogFollowsTheMethod)

@@ -72,7 +72,7 @@ TEST(RemoveDCBias, AWindowChoosesTheSamplesButTheWholeTraceIsShifted)
 
     EXPECT_THAT(
         TryStep<SbRemoveDCBias>(input, {{"CalcDCWindow", 1}, {"MinTime", 60}, {"MaxTime", 20}}).Console,
-        HasSubstr("the DC calculation window from 60 to 20 ms holds no sample"));
+        HasSubstr("the DC calculation window from MinTime 60 ms to MaxTime 20 ms holds no sample"));
     EXPECT_THAT(
         TryStep<SbRemoveDCBias>(input, {{"CalcDCWindow", 1}, {"MinTime", 500}, {"MaxTime", 900}}).Console,
         HasSubstr("holds no sample"));

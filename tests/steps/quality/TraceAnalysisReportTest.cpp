@@ -151,3 +151,27 @@ TEST(TraceAnalysisReport, AppendsAfterALineOfDashesAndFailsWithoutAReport)
     Analyse(unnamed, Records({{1}}), {{"FileName", ""}});
     EXPECT_THAT(unnamed.Output.Console, HasSubstr("the report file name is empty"));
 }
+
+// A limit of 0 or below would make every record bad, and one above 100 none; where the share is not judged,
+// the limit is not read. The ends run.
+TEST(TraceAnalysisReport, APercentLimitOutsideAShareIsRefused)
+{
+    const TestData input = Records({{4, 5}});
+    for (const auto& [limit, says] : std::initializer_list<std::pair<double, const char*>>{
+             {0, "PercentDeadLimit must be above 0, and at most 100, not 0."},
+             {-1, "PercentDeadLimit must be above 0, and at most 100, not -1."},
+             {1e9, "PercentDeadLimit must be above 0, and at most 100, not 1e+09."}}) {
+        Reported reported;
+        Analyse(reported, input, {{"PercentDeadLimit", limit}});
+        EXPECT_TRUE(reported.Output.Failed()) << says;
+        EXPECT_THAT(reported.Output.Console, HasSubstr(says));
+    }
+    for (const auto& settings :
+         std::initializer_list<Settings>{{{"PercentDeadLimit", 100}},
+                                         {{"PercentDeadLimit", 0.5}},
+                                         {{"ReportPercentKills", false}, {"PercentDeadLimit", 0}}}) {
+        Reported reported;
+        Analyse(reported, input, settings);
+        EXPECT_TRUE(reported.Output.Completed()) << reported.Output.Console;
+    }
+}

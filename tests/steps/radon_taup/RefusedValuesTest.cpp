@@ -52,7 +52,7 @@ TEST(RadonAndTauP, RefuseValuesOutsideTheirRanges)
         {TryOnGather<SbAdaptiveRadonDemultiple>({{"UseVelocity", true}, {"MaxMoveoutVelocity", 0}}),
          "MaxMoveoutVelocity must be other than 0, not 0."},
         {TryOnGather<SbAdaptiveRadonDemultiple>({{"PercentPreWhiten", -1}}),
-         "PercentPreWhiten must be at least 0, not -1."},
+         "PercentPreWhiten must be above 0, and at most 100, not -1."},
         {TryOnGather<SbTauPTransform>({{"NumberOfRayParameters", 1}}),
          "NumberOfRayParameters must be from 2 to 16777216, not 1."},
         {TryOnGather<SbTauPTransform>({{"UseVelocityRange", true}, {"MinVelocity", 0}}),
@@ -64,8 +64,24 @@ TEST(RadonAndTauP, RefuseValuesOutsideTheirRanges)
         {TryOnGather<SbTauPInverse>({{"FilterLowCut", -1}}), "FilterLowCut must be at least 0, not -1."},
         {TryOnGather<SbRadialTransformFilter>({{"MinimumVelocity", 500}, {"MaximumVelocity", 400}}),
          "MaximumVelocity must be above MinimumVelocity, at 500, not 400."},
+        {TryOnGather<SbRadonDemultiple>({{"PercentPreWhiten", 0}}),
+         "Radon Demultiple: PercentPreWhiten must be above 0, and at most 100, not 0."},
+        {TryOnGather<SbAdaptiveRadonDemultiple>({{"PercentPreWhiten", 0}}),
+         "Adaptive Radon Demultiple: PercentPreWhiten must be above 0, and at most 100, not 0."},
+        {TryOnGather<SbAdaptiveRadonDemultiple>({{"PercentPreWhiten", 1e9}}),
+         "PercentPreWhiten must be above 0, and at most 100, not 1e+09."},
+        {TryOnGather<SbAdaptiveRadonDemultiple>({{"PercentAddBack", 1e9}}),
+         "PercentAddBack must be from 0 to 100, not 1e+09."},
+        {TryOnGather<SbAdaptiveRadonDemultiple>({{"PercentAddBack", -1}}),
+         "PercentAddBack must be from 0 to 100, not -1."},
     };
     ExpectRefused(cases);
+    const Taken ends[] = {
+        {TryOnGather<SbRadonDemultiple>({{"PercentPreWhiten", 0.1}}), ""},
+        {TryOnGather<SbAdaptiveRadonDemultiple>({{"PercentPreWhiten", 100}, {"PercentAddBack", 0}}), ""},
+        {TryOnGather<SbAdaptiveRadonDemultiple>({{"PercentAddBack", 100}}), ""},
+    };
+    ExpectTaken(ends);
 }
 
 // Beside the refused values, their sound neighbours run; a value that the step reads in a way of its own

@@ -2,6 +2,7 @@
 #include "steps/seismicfile/SbSelectTraces.h"
 #include "support/core/Pictures.h"
 #include "support/core/ScriptedPrompts.h"
+#include "support/flow/Refusals.h"
 #include "support/widgets/Driver.h"
 #include "voklib/cards/EditCard.h"
 
@@ -49,13 +50,42 @@ std::vector<double> LiveTraces(const Settings& rows)
 TEST(SelectTraces, KeepsTheTracesForWhichSomeRowHolds)
 {
     EXPECT_THAT(LiveTraces(Rows({})), ElementsAre());
-    EXPECT_THAT(LiveTraces(Rows({{{{}, {Channel, 1, 3}}}, {{{FieldFile, 3, 1}}}})), ElementsAre());
+    EXPECT_THAT(LiveTraces(Rows({{{{}, {Channel, 1, 3}}}, {{{FieldFile, 9, 9}}}})), ElementsAre());
     EXPECT_THAT(LiveTraces(Rows({{{{FieldFile, 1.5, 2}}}})), ElementsAre(201, 202, 203));
     EXPECT_THAT(LiveTraces(Rows(
                     {{{{FieldFile, 1, 2}, {}, {Offset, 100, 100}}}, {{{Channel, 3, 3}, {FieldFile, 3, 9}}}})),
                 ElementsAre(102, 202, 303));
     EXPECT_THAT(TryStep<SbSelectTraces>(FileJob::Gathers(1, 1), {{"NumberOfRows", 1}}).Console,
                 HasSubstr("the flow gives fewer"));
+}
+
+// A crossed range at a level with a key would keep nothing; at a level of no key it is not read.
+TEST(SelectTraces, RefusesACrossedRangeOfAKey)
+{
+    const Refusal refused[] = {
+        {[] {
+             return TryStep<SbSelectTraces>(FileJob::Gathers(1, 3), Rows({{{{FieldFile, 20, 10}}}}));
+         },
+         "Select List of Traces: PrimaryRangeStop1 must be at least PrimaryRangeStart1, at 20, not 10"},
+        {[] {
+             return TryStep<SbSelectTraces>(FileJob::Gathers(1, 3),
+                                            Rows({{{{FieldFile, 1, 1}, {}, {Channel, 3, 1}}}}));
+         },
+         "TertiaryRangeStop1 must be at least TertiaryRangeStart1, at 3, not 1"},
+    };
+    ExpectRefused(refused);
+    const Taken taken[] = {
+        {[] {
+             return TryStep<SbSelectTraces>(FileJob::Gathers(1, 3), Rows({{{{FieldFile, 1, 1}}}}));
+         },
+         ""},
+        {[] {
+             return TryStep<SbSelectTraces>(FileJob::Gathers(1, 3),
+                                            Rows({{{{FieldFile, 1, 1}, {None, 3, 1}}}}));
+         },
+         ""},
+    };
+    ExpectTaken(taken);
 }
 
 // A code that is no key would select by no key at all.

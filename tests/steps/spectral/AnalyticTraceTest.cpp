@@ -83,7 +83,12 @@ TEST(AnalyticTrace, RefusesAnEmptyWindowAndNoSmoothing)
 {
     const JobOutput window = TryStep<SbInstPhase>(Cosine, {{"ProcessingStartTime", 2000}});
     EXPECT_TRUE(window.Failed());
-    EXPECT_THAT(window.Console, testing::HasSubstr("holds no samples"));
+    EXPECT_THAT(window.Console,
+                testing::HasSubstr("ProcessingEndTime must be above ProcessingStartTime, at 2000"));
+    const JobOutput beyond =
+        TryStep<SbInstPhase>(Cosine, {{"ProcessingStartTime", 2000}, {"ProcessingEndTime", 3000}});
+    EXPECT_TRUE(beyond.Failed());
+    EXPECT_THAT(beyond.Console, testing::HasSubstr("holds no samples"));
 
     const JobOutput smoothing = TryStep<SbInstFrequency>(Cosine, {{"NumberOfSmoothingSamples", 0}});
     EXPECT_TRUE(smoothing.Failed());

@@ -82,8 +82,7 @@ TEST(BandEnhancement, HarmonicsAddEnergyAboveTheBand)
               EnergyAbove(RunStep<SbBandwidthEnhancement>(Wavelet).Samples(), 60));
 }
 
-// A gain of 1000 dB is 1e50, beyond a float; so is a decay of -1000 dB an order. Every sample of the two
-// traces is lost.
+// A decay of -1000 dB an order is a gain of 1e50, beyond a float. Every sample of the two traces is lost.
 TEST(BandEnhancement, AGainBeyondASampleGivesZerosAndAWarningWithTheirCount)
 {
     const auto expectZeros = [&](const JobOutput& output, const char* title) {
@@ -94,7 +93,6 @@ TEST(BandEnhancement, AGainBeyondASampleGivesZerosAndAWarningWithTheirCount)
                                            .arg(2 * output.Samples().size())
                                            .toStdString()));
     };
-    expectZeros(RunStep<SbBandAid>(Wavelet, {{"HarmonicGainFactor", 1000}}), SbBandAid::Info.Title);
     expectZeros(RunStep<SbBandwidthEnhancement>(Wavelet, {{"HarmonicDecayFactor", -1000}}),
                 SbBandwidthEnhancement::Info.Title);
 }
@@ -128,17 +126,20 @@ TEST(BandAid, RefusesNoPassesAndAnEmptyWindow)
 {
     const std::vector<std::pair<Settings, const char*>> cases{
         {{{"NumberOfIterations", 0}}, "Band Aid: NumberOfIterations must be from 1 to 16777216, not 0."},
-        {{{"ProcessingStartTime", 800}, {"ProcessingEndTime", 700}}, "holds no samples"},
+        {{{"ProcessingStartTime", 800}, {"ProcessingEndTime", 700}},
+         "ProcessingEndTime must be above ProcessingStartTime, at 800,"},
         {{{"NumberOfTones", 0}}, "NumberOfTones must be above 0, not 0."},
         {{{"NumberOfOctaves", -1}},
          "NumberOfOctaves must be above 0, and one that leaves a scale below the Nyquist frequency of the input, "
          "not -1."},
-        {{{"MotherWaveletFrequency", 0}}, "MotherWaveletFrequency must be above 0, not 0."},
+        {{{"MotherWaveletFrequency", 0}}, "MotherWaveletFrequency must be above 0, and at most the input's"},
         {{{"GaussianFactor", 0}}, "GaussianFactor must be above 0, not 0."},
         {{{"NumberOfHarmonics", -1}}, "NumberOfHarmonics must be from 0 to 16777216, not -1."},
         {{{"LimitHiEndFrequency", true}, {"HiEndFrequency", 0}}, "HiEndFrequency must be above 0, not 0."},
         {{{"HiCutRolloff", -18}}, "HiCutRolloff must be at least 0, not -18."},
         {{{"LoCutRolloff", -36}}, "LoCutRolloff must be at least 0, not -36."},
+        {{{"HarmonicGainFactor", 1000}}, "HarmonicGainFactor must be at most 200, not 1000."},
+        {{{"HarmonicGainFactor", 1e9}}, "HarmonicGainFactor must be at most 200, not 1e+09."},
     };
     for (const auto& [settings, text] : cases) {
         const JobOutput output = TryStep<SbBandAid>(Wavelet, settings);
@@ -146,7 +147,9 @@ TEST(BandAid, RefusesNoPassesAndAnEmptyWindow)
         EXPECT_THAT(output.Console, testing::HasSubstr(text));
     }
     // A roll-off of 0 is no taper, and one of a taper that is off is not read.
+    // Nor does a harmonic of no gain.
     for (const Settings& sound : std::vector<Settings>{{{"HiCutRolloff", 0}, {"LoCutRolloff", 0}},
+                                                       {{"HarmonicGainFactor", -1e9}},
                                                        {{"ApplyHiCutTaper", false}, {"HiCutRolloff", -18}},
                                                        {{"ApplyLoCutTaper", false}, {"LoCutRolloff", -36}}}) {
         const JobOutput output = TryStep<SbBandAid>(Wavelet, sound);

@@ -135,7 +135,8 @@ TEST(DecompositionLayout, RefusesWhatGivesNoFrequenciesOrNoSamples)
          "Stockwell Transform: OutputFrequencyIncrement must be above 0, not 0."},
         {{{"FirstOutputFrequency", 50}, {"LastOutputFrequency", 40}},
          "the last output frequency lies below the first: LastOutputFrequency is 40 Hz, FirstOutputFrequency 50 Hz"},
-        {{{"ProcessingStartTime", 300}, {"ProcessingEndTime", 200}}, "holds no samples"},
+        {{{"ProcessingStartTime", 300}, {"ProcessingEndTime", 200}},
+         "ProcessingEndTime must be above ProcessingStartTime, at 300,"},
         // Phase and magnitude, which the dialog offers, is computed by no decomposition of the kind.
         {{{"OutputType", 2}}, "OutputType must be one of 0, 1, not 2."},
         {{{"KValue", 0}}, "KValue must be above 0, not 0."},

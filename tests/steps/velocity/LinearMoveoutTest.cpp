@@ -61,7 +61,7 @@ TEST(LinearMoveout, ALinkedCardGivesTheVelocityExceptIn3D)
 {
     TestJob job;
     job.Input(DirectWave()).Then<SbApplyLMO>({{"LinearMoveoutVelocity", 0}});
-    EXPECT_THAT(job.Run().Console, HasSubstr("LinearMoveoutVelocity must be other than 0, not 0"));
+    EXPECT_THAT(job.Run().Console, HasSubstr("LinearMoveoutVelocity must be above 0, not 0"));
     LinkLinearVelocity(job, 1500);
     EXPECT_THAT(Peaks(RequireCompleted(job.Run()).Records[0]), Each(100));
     LinkLinearVelocity(job, 0);

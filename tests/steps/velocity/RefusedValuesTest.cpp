@@ -1,3 +1,4 @@
+#include "steps/velocity/SbApplyLMO.h"
 #include "steps/velocity/SbConstVelStk.h"
 #include "steps/velocity/SbMasw.h"
 #include "steps/velocity/SbSemblance.h"
@@ -15,8 +16,12 @@ TEST(VelocitySteps, RefuseValuesOutsideTheirRanges)
          "PercentStretch must be above 0, not -1."},
         {Try<SbSemblance>({{"ApplyStretchMute", true}, {"PercentStretch", 0}}),
          "PercentStretch must be above 0, not 0."},
-        {Try<SbMasw>({{"VelocityIncrement", -10}}), "VelocityIncrement must be above 0, not -10."},
-        {Try<SbConstVelStk>({{"LocationIncrement", 0}}), "LocationIncrement must be above 0, not 0."},
+        {Try<SbMasw>({{"VelocityIncrement", -10}}),
+         "VelocityIncrement must be above 0, and with the other two, no more than 100000 trial values, not -10."},
+        {Try<SbConstVelStk>({{"LocationIncrement", 0}}),
+         "LocationIncrement must be above 0, and with the other two, no more than 1000000 analysis windows on a line, not 0."},
+        {Try<SbApplyLMO>({{"LinearMoveoutVelocity", -1}}),
+         "Apply Linear Moveout: LinearMoveoutVelocity must be above 0, not -1."},
     };
     ExpectRefused(cases);
 }
@@ -27,6 +32,7 @@ TEST(VelocitySteps, TakeTheValuesBesideTheRefusedOnes)
     const Taken cases[] = {
         {Try<SbSemblance>({{"ApplyStretchMute", true}, {"PercentStretch", 1}}), ""},
         {Try<SbSemblance>({{"ApplyStretchMute", false}, {"PercentStretch", -1}}), ""},
+        {Try<SbApplyLMO>({{"LinearMoveoutVelocity", 1e9}}), ""},
     };
     ExpectTaken(cases);
 }

@@ -110,13 +110,22 @@ TEST(Scans, TheCardMuteWinsInASemblanceAndGivesWayInAStack)
 TEST(Scans, RefuseEmptyAndEndlessRanges)
 {
     const std::tuple<int, Setting, const char*> cases[] = {
-        {2011, {"VelocityIncrement", 0}, "VelocityIncrement must be above 0, not 0."},
-        {2011, {"VelocityIncrement", 1e-6}, "more than 100000 values"},
-        {2011, {"LastVelocity", 1499}, "LastVelocity must be at least FirstVelocity, at 1500, not 1499."},
+        {2011,
+         {"VelocityIncrement", 0},
+         "VelocityIncrement must be above 0, and with the other two, no more than 100000 trial values, not 0."},
+        {2011,
+         {"VelocityIncrement", 1e-6},
+         "the velocity range from FirstVelocity 1500 to LastVelocity 4500 in steps of VelocityIncrement 1e-06 "
+         "has more than 100000 values"},
+        {2011,
+         {"LastVelocity", 1499},
+         "LastVelocity must be at least FirstVelocity, at 1500, and with the other two, no more than 100000 trial values, not 1499."},
         {2011, {"SemblanceLength", 0}, "SemblanceLength must be above 0"},
         {2005, {"LineIncrement", 0}, "LineIncrement must be above 0, not 0."},
-        {2005, {"LastLocation", 999}, "last location must be at least"},
-        {2005, {"LocationIncrement", 1e-6}, "too many analysis windows"},
+        {2005,
+         {"LastLocation", 999},
+         "LastLocation must be at least FirstLocation, at 1000, and with the other two, no more than 1000000 analysis windows on a line, not 999."},
+        {2005, {"LocationIncrement", 1e-6}, "too many analysis windows: FirstLocation 1000 to LastLocation"},
         {2016,
          {"FirstEtaValue", 1},
          "Eta Semblance: The first eta must be smaller than the last eta value: FirstEtaValue is 1 and "
@@ -146,6 +155,17 @@ TEST(Scans, RefuseEmptyAndEndlessRanges)
         {2014, {"MinFrequency", 200}, "MaxFrequency must be at least MinFrequency, at 200"},
         {2014, {"Coherencyfactor", 2'000'000'000}, "Coherencyfactor must be from 1 to 16777216"},
         {2014, {"Coherencyfactor", 200'000}, "Coherencyfactor pads"},
+        // FirstVelocity 0 counts as 1.
+        {2014,
+         {"LastVelocity", 0},
+         "LastVelocity must be at least 1, and at least FirstVelocity, at 0, not 0."},
+        {2014,
+         {"LastVelocity", -1},
+         "LastVelocity must be at least 1, and at least FirstVelocity, at 0, not -1."},
+        {2014,
+         {"VelocityIncrement", 1e-6},
+         "the velocity range from FirstVelocity 1 to LastVelocity 1500 in steps of VelocityIncrement 1e-06 has "
+         "more than 100000 values"},
     };
     for (const auto& [code, setting, says] : cases) {
         TestJob job;

@@ -117,9 +117,11 @@ TEST(VspDecon, TheDesignWindowStartsOnTheTracesOwnAxis)
 
     const JobOutput before = TryStep<SbVspDecon>(input, {{"WindowStart", -110}});
     EXPECT_TRUE(before.Failed());
-    EXPECT_THAT(before.Console,
-                HasSubstr("the design window from -110 ms, of 1000 ms, lies outside the trace, "
-                          "from -100 to 898 ms, the input's first and last samples"));
+    EXPECT_THAT(
+        before.Console,
+        HasSubstr(
+            "the design window from WindowStart -110 ms, of WindowLength 1000 ms, lies outside the trace, "
+            "from -100 to 898 ms, the input's first and last samples"));
 }
 
 TEST(VspDecon, RefusesOperatorsAndWindowsThatDoNotFit)
@@ -129,7 +131,7 @@ TEST(VspDecon, RefusesOperatorsAndWindowsThatDoNotFit)
         {{"OperatorLength", 1}, "OperatorLength must be at least one sample interval, 2 ms, not 1"},
         {{"OperatorLength", 1000}, "longer than the trace"},
         {{"WindowStart", 1000}, "WindowStart must be a time before the end of the trace, at 1000 ms"},
-        {{"WindowStart", -10}, "the design window from -10 ms, of"},
+        {{"WindowStart", -10}, "the design window from WindowStart -10 ms, of"},
         {{"UseDowngoingAsInput", true}, "no seismic file of the downgoing wavefield"},
     };
     for (const auto& [setting, says] : cases) {

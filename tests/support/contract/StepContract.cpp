@@ -581,9 +581,11 @@ TEST_P(StepContract, ANumberTypedIntoTheDialogIsReadAsTheFlowReadsIt)
             }
             const auto read = MakeStep(GetParam(), job);
             read->SetParameters(written);
+            // A disturbed default may lie beyond its row's range, which a typed value then mends.
+            const QString readObjection = read->Parameters().Objection(nullptr);
             const bool jobRefuses =
                 !read->Misreading().Refused.isEmpty() ||
-                read->Parameters().Objection(nullptr) != model->Parameters().Objection(nullptr);
+                (!readObjection.isEmpty() && readObjection != model->Parameters().Objection(nullptr));
             const auto valueOf = [&](const KajStep& of) {
                 const StepParameterList list = ParametersOf(of);
                 const auto found = std::ranges::find(list, field, &StepParameter::Name);
