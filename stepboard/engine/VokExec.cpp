@@ -170,11 +170,16 @@ bool VokExec::JudgeSteps()
         for (const SbProcessingStep* step : running) {
             if (const QString objection = step->JobStartObjection(running); !objection.isEmpty())
                 return Console()->Fail(SbProcessingStep::RefusalText(step->GetName(), objection), true);
-            // A card's layout is judged with the step that reads the card.
-            for (const KajStep* card : step->GetAuxiliarySteps()) {
-                if (const QString objection = card->ParameterObjection(nullptr); !objection.isEmpty())
-                    return Console()->Fail(SbProcessingStep::RefusalText(card->GetName(), objection), true);
-            }
+            // A card's layout is judged with the step that reads the card, and so are the settings of the
+            // displays that show the step, where the job has a host to show them.
+            const auto judged = [this](const KajStep* linked) {
+                const QString objection = linked->ParameterObjection(nullptr);
+                return objection.isEmpty() ||
+                       Console()->Fail(SbProcessingStep::RefusalText(linked->GetName(), objection), true);
+            };
+            if (!std::ranges::all_of(step->GetAuxiliarySteps(), judged) ||
+                (Setup().DisplayHost && !std::ranges::all_of(step->GetDisplaySteps(), judged)))
+                return false;
         }
         for (const SbProcessingStep* step : running) {
             for (const QString& warning : step->UnusedLinks())

@@ -13,13 +13,15 @@ DisplayLinkPtr StepDisplay::MakeLink(const SbProcessingStep& step, VokConsole* c
         source = output ? output->Dataset : nullptr;
     }
     DisplayLinkPtr link;
+    const KajStep* shown = nullptr;
     for (const KajStep* display : step.GetDisplaySteps()) {
         if (link) {
-            console->Warning(QString("%1: the display %2 is not shown, as %3 shows this step.")
-                                 .arg(step.GetName(), display->GetName(), link->Title));
+            console->Warning(QString("%1: the display %2 is not shown, as the display %3 shows this step.")
+                                 .arg(step.GetName(), display->GetName(), shown->GetName()));
             continue;
         }
         link = static_cast<const SbDisplay*>(display)->MakeLink(source);
+        shown = display;
     }
     return link;
 }

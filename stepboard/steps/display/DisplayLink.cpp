@@ -150,6 +150,7 @@ void DisplayLink::CopySettings()
     }
     Title = display.Title;
     AttributeLabel = display.AttributeLabel;
+    StepName = display.GetName();
     SpsFiles = QStringList(display.SpsFileNames.begin(), display.SpsFileNames.end());
     HorizontalMinimum = display.HorizontalMinimum;
     HorizontalMaximum = display.HorizontalMaximum;

@@ -99,6 +99,7 @@ public:
     QRectF ImagePixels, ImageArea;
     QString MapFileName, ImageFileName, ColorScaleName, ColorScaleDirectory, SurveyDirectory;
     QString DisplayTitle, Title, AttributeLabel, UniqueId;
+    QString StepName; ///< of the display step, which the job's warnings name
     QString HorizontalLabel, VerticalLabel, AttributeKeyLabel, LineLabel, LocationLabel, EastingLabel,
         NorthingLabel;
     QStringList SpsFiles;
@@ -168,6 +169,7 @@ private:
     // taken a copy since the last rebuild.
     SeismicData* m_stackSource = nullptr;
     bool m_stackStale = false, m_warnedUnreadStack = false;
+    std::atomic<bool> m_warnedChannelBeyond = false;
     mutable std::atomic<bool> m_stackWanted = false;
     mutable std::mutex m_lock; ///< over the product
     std::unique_ptr<Product> m_product;

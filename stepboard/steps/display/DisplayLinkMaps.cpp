@@ -410,8 +410,7 @@ void DisplayLink::BuildSpreadReceivers()
 {
     auto& map = static_cast<SpreadData&>(*m_product->MapObject);
     if (!BuildStationsFromSps())
-        m_console->Warning(DisplayTitle +
-                           ": the receiver spread has no SPS receivers, so no trace is shown.");
+        m_console->Warning(StepName + ": the receiver spread has no SPS receivers, so no trace is shown.");
     for (const MapStationRecord& station : m_product->SpreadStations)
         map.Receivers.push_back({.Line = station.PointValue2,
                                  .Location = station.PointValue3,

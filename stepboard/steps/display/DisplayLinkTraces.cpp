@@ -130,6 +130,14 @@ void DisplayLink::AppendNearTrace(const SeismicRecord& record)
     if (NearOffsetChannel >= 1 && NearOffsetChannel <= record.TraceCount()) {
         product.Record.AddTrace(record[NearOffsetChannel - 1]);
         product.Dataset->TotalTraces = product.Record.TraceCount();
+    } else if (NearOffsetChannel >= 1 && m_console && !m_warnedChannelBeyond.exchange(true)) {
+        m_console->Warning(
+            QString("%1: NearOffsetChannel %2 names no channel of record %3, which has %4 traces: "
+                    "no trace of it is shown.")
+                .arg(StepName)
+                .arg(NearOffsetChannel)
+                .arg(record.RecordNumber)
+                .arg(record.TraceCount()));
     }
 }
 

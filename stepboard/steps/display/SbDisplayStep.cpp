@@ -67,11 +67,23 @@ bool IsImageValue(const QString& name)
 using Member = std::variant<QString DisplaySettings::*, bool DisplaySettings::*, int DisplaySettings::*,
                             float DisplaySettings::*>;
 
+/// What a setting takes, on its row, where not every value of its type means something.
+using TakesRule = void (*)(ParameterTable::Entry&);
+
+void HeaderKey(ParameterTable::Entry& entry) { entry.Key(); }
+void TwoCodes(ParameterTable::Entry& entry) { entry.OneOf({0, 1}); }
+void ThreeCodes(ParameterTable::Entry& entry) { entry.OneOf({0, 1, 2}); }
+void FourCodes(ParameterTable::Entry& entry) { entry.OneOf({0, 1, 2, 3}); }
+void SixCodes(ParameterTable::Entry& entry) { entry.OneOf({0, 1, 2, 3, 4, 5}); }
+// The sizes that the dialogs offer for a map, but for 0, which would make a map of no pixels.
+void MapPixels(ParameterTable::Entry& entry) { entry.Between(1, 32000); }
+
 struct Setting
 {
     const char* Name;
     Member Field;
     const char* Meaning;
+    TakesRule Takes = nullptr;
 };
 
 // Every stored setting but the SPS rows and the image rectangles.
@@ -127,11 +139,11 @@ const Setting Settings[] = {
      "the horizontal range runs from the input's smallest value over NumberOfHorizontalLocations locations"},
     {"SetNumberOfVerticalLocations", &DisplaySettings::SetNumberOfVerticalLocations,
      "the vertical range runs from the input's smallest value over NumberOfVerticalLocations locations"},
-    {"TraceType", &DisplaySettings::TraceType, "0 variable-area wiggles, 1 variable density"},
+    {"TraceType", &DisplaySettings::TraceType, "0 variable-area wiggles, 1 variable density", TwoCodes},
     {"AmplitudeType", &DisplaySettings::AmplitudeType,
-     "0 true amplitudes, 1 relative, 2 automatic gain control over WindowLength"},
-    {"TracePolarity", &DisplaySettings::TracePolarity, "0 normal, 1 reversed"},
-    {"TraceOrientation", &DisplaySettings::TraceOrientation, "0 right to left, 1 left to right"},
+     "0 true amplitudes, 1 relative, 2 automatic gain control over WindowLength", ThreeCodes},
+    {"TracePolarity", &DisplaySettings::TracePolarity, "0 normal, 1 reversed", TwoCodes},
+    {"TraceOrientation", &DisplaySettings::TraceOrientation, "0 right to left, 1 left to right", TwoCodes},
     {"PrimaryAnnotationIncr", &DisplaySettings::PrimaryAnnotationIncr,
      "annotation increment; kept in the flow, used by no display"},
     {"SecondaryAnnotationIncr", &DisplaySettings::SecondaryAnnotationIncr,
@@ -143,34 +155,43 @@ const Setting Settings[] = {
     {"CaptureIncrement", &DisplaySettings::CaptureIncrement,
      "capture every n-th record shown, where CaptureImages is on"},
     {"CaptureQuality", &DisplaySettings::CaptureQuality,
-     "quality of the captured pictures: 0 high, 1 medium, 2 low"},
-    {"CaptureFormat", &DisplaySettings::CaptureFormat,
-     "format of the captured pictures: 0 BMP, 1 JPG, 2 PNG"},
+     "quality of the captured pictures: 0 high, 1 medium, 2 low", ThreeCodes},
+    {"CaptureFormat", &DisplaySettings::CaptureFormat, "format of the captured pictures: 0 BMP, 1 JPG, 2 PNG",
+     ThreeCodes},
     {"AttributeHeader", &DisplaySettings::AttributeHeader,
-     "header key of the attribute shown; of the receiver spread, the status header that it watches"},
-    {"HorizontalAxisKey", &DisplaySettings::HorizontalAxisKey, "header key along the horizontal axis"},
-    {"VerticalAxisKey", &DisplaySettings::VerticalAxisKey, "header key along the vertical axis"},
-    {"LineKey", &DisplaySettings::LineKey, "header key of the mapped points' line"},
-    {"LocationKey", &DisplaySettings::LocationKey, "header key of the mapped points' location"},
-    {"EastingKey", &DisplaySettings::EastingKey, "header key of the mapped points' easting"},
-    {"NorthingKey", &DisplaySettings::NorthingKey, "header key of the mapped points' northing"},
-    {"ElevationKey", &DisplaySettings::ElevationKey, "header key of the mapped points' elevation"},
+     "header key of the attribute shown; of the receiver spread, the status header that it watches",
+     HeaderKey},
+    {"HorizontalAxisKey", &DisplaySettings::HorizontalAxisKey, "header key along the horizontal axis",
+     HeaderKey},
+    {"VerticalAxisKey", &DisplaySettings::VerticalAxisKey, "header key along the vertical axis", HeaderKey},
+    {"LineKey", &DisplaySettings::LineKey, "header key of the mapped points' line", HeaderKey},
+    {"LocationKey", &DisplaySettings::LocationKey, "header key of the mapped points' location", HeaderKey},
+    {"EastingKey", &DisplaySettings::EastingKey, "header key of the mapped points' easting", HeaderKey},
+    {"NorthingKey", &DisplaySettings::NorthingKey, "header key of the mapped points' northing", HeaderKey},
+    {"ElevationKey", &DisplaySettings::ElevationKey, "header key of the mapped points' elevation", HeaderKey},
     {"ItsReferenceSystem", &DisplaySettings::ItsReferenceSystem,
-     "0 acquisition axes (line and location), 1 geographic axes (easting and northing)"},
+     "0 acquisition axes (line and location), 1 geographic axes (easting and northing)", TwoCodes},
     {"ItsScaleType", &DisplaySettings::ItsScaleType,
-     "0 fit the view, 1 fit HorizontalPixels by VerticalPixels, 2 fit the vertical, 3 fit the horizontal"},
+     "0 fit the view, 1 fit HorizontalPixels by VerticalPixels, 2 fit the vertical, 3 fit the horizontal",
+     FourCodes},
     {"IsExpanding", &DisplaySettings::IsExpanding,
      "the map grows along the axis that its scale type does not fit: on for scale types 2 and 3"},
-    {"VerticalPixels", &DisplaySettings::VerticalPixels, "height of the map in pixels, for scale type 1"},
-    {"HorizontalPixels", &DisplaySettings::HorizontalPixels, "width of the map in pixels, for scale type 1"},
+    {"VerticalPixels", &DisplaySettings::VerticalPixels, "height of the map in pixels, for scale type 1",
+     MapPixels},
+    {"HorizontalPixels", &DisplaySettings::HorizontalPixels, "width of the map in pixels, for scale type 1",
+     MapPixels},
     {"ItsAttributeType", &DisplaySettings::ItsAttributeType,
-     "statistic of each point's traces: 0 RMS amplitude, 1 average magnitude, 2 median magnitude, 3 largest magnitude"},
+     "statistic of each point's traces: 0 RMS amplitude, 1 average magnitude, 2 median magnitude, 3 largest magnitude",
+     FourCodes},
     {"ItsAcceptanceType", &DisplaySettings::ItsAcceptanceType,
-     "how a receiver's status header is compared with ItsAcceptanceValue: 0 >, 1 >=, 2 <, 3 <=, 4 =, 5 !="},
-    {"SNAvgPowHeader", &DisplaySettings::SNAvgPowHeader, "header key of the signal-to-noise average power"},
-    {"SNAvgRMSHeader", &DisplaySettings::SNAvgRMSHeader, "header key of the signal-to-noise RMS value"},
+     "how a receiver's status header is compared with ItsAcceptanceValue: 0 >, 1 >=, 2 <, 3 <=, 4 =, 5 !=",
+     SixCodes},
+    {"SNAvgPowHeader", &DisplaySettings::SNAvgPowHeader, "header key of the signal-to-noise average power",
+     HeaderKey},
+    {"SNAvgRMSHeader", &DisplaySettings::SNAvgRMSHeader, "header key of the signal-to-noise RMS value",
+     HeaderKey},
     {"SNAvgAbsHeader", &DisplaySettings::SNAvgAbsHeader,
-     "header key of the signal-to-noise average absolute value"},
+     "header key of the signal-to-noise average absolute value", HeaderKey},
     {"NumberOfTracesWindow", &DisplaySettings::NumberOfTracesWindow,
      "records in the moving window of the line plot"},
     {"SaveNImage", &DisplaySettings::SaveNImage, "n of SetSaveToNImage: a figure every n-th field file"},
@@ -206,6 +227,8 @@ void AddSetting(ParameterTable& table, DisplaySettings& settings, const QString&
             ParameterTable::Entry& entry = table.Add(name, settings.*field, found->Meaning);
             if (name.startsWith("NumberOf") && name.endsWith("Locations"))
                 entry.As(ParameterType::Float);
+            if (found->Takes)
+                found->Takes(entry);
         },
         found->Field);
 }

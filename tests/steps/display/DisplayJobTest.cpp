@@ -88,6 +88,9 @@ TEST(DisplayJob, StepGetsOneLinkFromItsFirstDisplayThatSetsUpAndNamesTheOthers)
     ASSERT_NE(link, nullptr);
     EXPECT_TRUE(link->IsSeismicLink());
     EXPECT_EQ(console.Warnings().filter("Second stack display").size(), 1);
+    EXPECT_THAT(console.WarningText(),
+                testing::HasSubstr("the display Second stack display is not shown, as the "
+                                   "display First stack display shows this step."));
 }
 
 namespace {
