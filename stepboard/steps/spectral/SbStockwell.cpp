@@ -17,6 +17,7 @@ const StepInfo SbStockwell::Info{
     .Help = "stockwelltransform.html",
     .Summary = "Decomposes each post-stack trace into frequency traces by the S transform.",
     .MultiThread = true,
+    .Details = DecompositionStep::OneTraceARecord,
 };
 
 void SbStockwell::Describe(ParameterTable& table)
@@ -48,6 +49,8 @@ bool SbStockwell::InitializeJob(SeismicRecord*, SeismicRecord*)
 
 bool SbStockwell::ProcessRecord()
 {
+    if (!HoldsOneTrace())
+        return false;
     if (!HasTraceToDecompose())
         return true;
 
