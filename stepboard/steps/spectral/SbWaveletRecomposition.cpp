@@ -174,14 +174,15 @@ bool SbWaveletRecomposition::ProcessRecord()
 
 void SbWaveletRecomposition::Recompose(const SeismicTrace& trace)
 {
-    std::vector<float> window(Window().Length);
-    const float startTime = CutWindow(trace, WindowStartTime(), std::span(window));
-    Decompose(window, m_trace);
+    std::vector<float> extended(ExtendedLength());
+    const std::span<float> window = std::span(extended).first(Window().Length);
+    const float startTime = CutWindow(trace, WindowStartTime(), window);
+    Decompose(extended, m_trace);
     Peaks peaks = MeasureFundamental();
 
-    std::vector<float> harmonic(window.size());
+    std::vector<float> harmonic(extended.size());
     for (int order = 2; order <= NumberOfHarmonics + 1; ++order) {
-        Harmonic(window, order, harmonic);
+        Harmonic(extended, order, harmonic);
         Decompose(harmonic, m_harmonic);
         peaks.Harmonic = MergeHarmonic(order);
     }
@@ -209,7 +210,7 @@ void SbWaveletRecomposition::Recompose(const SeismicTrace& trace)
         AddModelTraces(trace, gains);
         return;
     }
-    WaveletEnhancementStep::Recompose(m_trace, window);
+    WaveletEnhancementStep::Recompose(m_trace, extended);
     SeismicTrace& rebuilt = Output().AddTrace();
     rebuilt.CopyHeader(trace);
     rebuilt.Header.StartTime = startTime;
