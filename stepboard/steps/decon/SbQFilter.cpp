@@ -229,22 +229,18 @@ void SbQFilter::TravelTo(double travel)
 // A record ends where the earth's response of its last reflections goes on: forward Q sends the tail of an
 // event near the end past it, and inverse Q, which amplifies each output sample's frequencies by its own
 // time, would take the missing tail's edge for an event and spread it, at 60 dB, over the whole trace.
-// The trace is therefore continued, for as long again, by the earth's response of what the compensation
-// finds within it, and compensated again: the output is the reflectivity within the record whose response
-// the record holds. The continuation settles within a few rounds.
+// The trace is therefore continued, for as long again, by the earth's response of what a first compensation
+// finds within it, and compensated again: the output is then close to the reflectivity within the record
+// whose response the record holds. Further rounds move it by less than a hundredth of an event's height.
 void SbQFilter::Compensate(std::span<float> samples)
 {
-    constexpr int rounds = 3;
     const std::ptrdiff_t count = std::ssize(samples);
     std::vector<float> continued(2 * count), response(2 * count);
     std::ranges::copy(samples, continued.begin());
-    for (int round = 0;; ++round) {
-        CompensateOnce(continued, samples);
-        if (round == rounds)
-            return;
-        SendThroughEarth(samples, response, m_earthSteps);
-        std::copy(response.begin() + count, response.end(), continued.begin() + count);
-    }
+    CompensateOnce(continued, samples);
+    SendThroughEarth(samples, response, m_earthSteps);
+    std::copy(response.begin() + count, response.end(), continued.begin() + count);
+    CompensateOnce(continued, samples);
 }
 
 // The spectrum travels back one sample at a time, and each output sample is what it then has at time zero.
