@@ -33,4 +33,9 @@ struct StepInfo
     const char* SurveyReads = "";
     /// Those that it changes in the project's survey, in a job or from its dialog.
     const char* SurveyWrites = "";
+    /// The step's work on one sample reaches other samples of its trace or other traces of its record,
+    /// through a transform or a window over the panel: it gives what the same record padded with zero
+    /// traces at each side and zero samples before and after would give, cut back, but where its page
+    /// says otherwise.
+    bool SpansPanel = false;
 };

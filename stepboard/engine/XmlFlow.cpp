@@ -140,8 +140,8 @@ bool XmlFlow::ReadRootElement()
         m_xml.readNext();
         if (m_xml.isStartElement() && !ReadStartElement())
             return false;
-        if (m_xml.isEndElement() && std::ranges::any_of(Elements, namesStep))
-            EndStepElement();
+        if (m_xml.isEndElement() && std::ranges::any_of(Elements, namesStep) && !EndStepElement())
+            return false;
     }
     WarnOfUnknownNames();
     return true;
@@ -191,6 +191,10 @@ bool XmlFlow::ReadNode(StepKind kind)
     }
 
     std::unique_ptr<KajStep> step = m_factory->CreateFromNode(m_element.Node);
+    if (step && !m_element.Step && kind == StepKind::Auxiliary && step->GetKind() == StepKind::Processing) {
+        m_element.Misplaced = true;
+        return true;
+    }
     if (!step || step->GetKind() != kind || m_element.Step) {
         QString error = QString("error occurred reading %1 step in flow file.").arg(name);
         if (m_element.Node.DllName.isEmpty() && !m_factory->MakesBuiltin(m_element.Node.ID))
@@ -227,6 +231,8 @@ bool XmlFlow::CheckVersions(const KajStep& step) const
 
 void XmlFlow::ReadLink(StepKind kind)
 {
+    if (m_element.Misplaced && Text("ToIndex") != "TailNode" && m_xml.attributes().hasAttribute("ToIndex"))
+        m_element.ServedIndices << Integer("ToIndex");
     KajStep* const step = m_element.Step;
     if (!step)
         return;
@@ -277,8 +283,10 @@ void XmlFlow::ReadParameter()
     m_element.Parameters.push_back({name, value, type});
 }
 
-void XmlFlow::EndStepElement()
+bool XmlFlow::EndStepElement()
 {
+    if (m_element.Misplaced)
+        return RefuseMisplacedStep();
     if (KajStep* const step = m_element.Step) {
         step->SetProject(ItsProject);
         step->SetParameters(m_element.Parameters);
@@ -290,6 +298,30 @@ void XmlFlow::EndStepElement()
                                    .arg(step->GetName()));
     }
     m_element = {};
+    return true;
+}
+
+// A dataset that serves a port is a processing step of its own in the chart, not a card.
+bool XmlFlow::RefuseMisplacedStep() const
+{
+    const FlowNode& node = m_element.Node;
+    QString error = QString("error occurred reading %1 step in flow file.\n"
+                            "'%1' (type code %2) is a processing step, and an Auxiliary element holds only "
+                            "a card step. A dataset that serves a step is linked as a ProcessingStep whose "
+                            "ProcessNode has ProcessState=\"Auxiliary\", whose ProcessLink has ToIndex set "
+                            "to the ProcessIndex of the step that it serves, and whose parameters stand in "
+                            "StepParameter elements")
+                        .arg(node.Name, QString::number(node.ID));
+    QStringList served;
+    for (const int index : m_element.ServedIndices) {
+        const auto named = std::ranges::find(m_primarySteps, index, &KajStep::GetProcessIndex);
+        served << (named != m_primarySteps.end()
+                       ? QString("'%1' (ProcessIndex %2)").arg((*named)->GetName(), QString::number(index))
+                       : QString("the step of ProcessIndex %1").arg(index));
+    }
+    if (!served.isEmpty())
+        error += QString(": here %1").arg(served.join(" and "));
+    return m_console->Fail(error + ".", true);
 }
 
 // Once the links are made, since a step also writes names of its own beside its table, such as the file of a

@@ -54,6 +54,10 @@ private:
         bool Primary = false;
         bool Connected = false;
         StepParameterList Parameters;
+        /// A processing step written as a card step: refused at the element's end, once its links name
+        /// the steps that it was to serve.
+        bool Misplaced = false;
+        QList<int> ServedIndices;
     };
 
     std::optional<QString> FindFile() const;
@@ -66,7 +70,8 @@ private:
     void ReadLink(StepKind kind);
     void ConnectServingStep();
     void ReadParameter();
-    void EndStepElement();
+    bool EndStepElement();
+    bool RefuseMisplacedStep() const;
     void WarnOfUnknownNames() const;
     QString Text(const char* attribute) const { return m_xml.attributes().value(attribute).toString(); }
     int Integer(const char* attribute) const { return Text(attribute).toInt(); }

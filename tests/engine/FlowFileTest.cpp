@@ -672,3 +672,30 @@ TEST(XmlFlow, AnUnknownTypeCodeIsNamedAsNoStepOfTheProgram)
     EXPECT_EQ(job.Console.Errors(), QStringList{"error occurred reading Gain 9999 step in flow file.\n"
                                                 "type code 9999 is not a step of this program."});
 }
+
+// A dataset linked as cards are linked is refused with the way to link it, naming the step that it serves.
+TEST(XmlFlow, AProcessingStepWrittenAsACardIsRefusedWithTheWayToLinkIt)
+{
+    TestJob job;
+    job.Flow.Registry.Add<AwkwardStep>();
+    XmlFlow flow(&job.Console, job.Flow.Registry, job.Project.Write("Flows/Jobs/hand.xml", R"(<StepBoard>
+<ProcessingStep Name="Deconvolution" ID="1" UniqueID="1">
+<ProcessNode X_Coordinate="100" Y_Coordinate="50" ProcessState="Primary" ProcessIndex="4"/>
+</ProcessingStep>
+<Auxiliary Name="Seismic File" ID="1" UniqueID="2">
+<AuxiliaryNode X_Coordinate="250" Y_Coordinate="50"/>
+<AuxiliaryLink ToIndex="4"/>
+<FormatParameter Name="FileName" Type="String" Value="downgoing.sgy"/>
+</Auxiliary>
+</StepBoard>
+)"));
+    EXPECT_FALSE(flow.ReadFlow());
+    ASSERT_EQ(job.Console.Errors().size(), 1);
+    const QString error = job.Console.Errors()[0];
+    EXPECT_THAT(error.toStdString(),
+                testing::StartsWith("error occurred reading Seismic File step in flow file.\n"
+                                    "'Seismic File' (type code 1) is a processing step"));
+    EXPECT_THAT(error.toStdString(),
+                HasSubstr(R"(a ProcessingStep whose ProcessNode has ProcessState="Auxiliary")"));
+    EXPECT_THAT(error.toStdString(), HasSubstr("here 'Deconvolution' (ProcessIndex 4)."));
+}

@@ -769,7 +769,11 @@ TEST(HelpPages, StepsSayWhatTheirParametersDoNot)
         {"VSPSteps.html", "Calculate VSP Traveltimes", "With a zero-phase wavelet, pick the peaks"},
         {"VSPSteps.html", "VSP Corridor Stack", "Pick the peaks of a zero-phase wavelet"},
         {"VSPSteps.html", "VSP CMP Transform",
-         "a VSP of one offset, whose offsets span nothing, gives a single bin"},
+         "A VSP of one offset so gives a trace a bin from the well out"},
+        {"StaticsSteps.html", "First Break Autopicker",
+         "16 to 17 ms before the peak of a 30 Hz Ricker wavelet on 1 ms samples"},
+        {"VSPSteps.html", "Calculate VSP Traveltimes",
+         "A pick is made vertical along the straight ray from the source to the receiver"},
         {"MigrationSteps.html", "FK Dip Moveout",
          "a geometry step (Geometry Definition, the marine and UKOOA geometry steps) sets to half the group "
          "interval"},
@@ -787,6 +791,8 @@ TEST(HelpPages, StepsSayWhatTheirParametersDoNot)
         SCOPED_TRACE(title);
         EXPECT_THAT(EntryText(Page(docs, page), title).toStdString(), HasSubstr(says));
     }
+    // A page of its own.
+    EXPECT_THAT(Page(docs, "vspdeconvolution.html").toStdString(), HasSubstr("best 6 ms early"));
 }
 
 // Each SPS page's description of revision 2.1 is named for that page's own file, and read beside it gives

@@ -15,6 +15,7 @@ const StepInfo SbVelocityGuidedRejectFilter::Info{
     .Help = "FilteringSteps.html#VelocityGuidedNoiseRejectionFilter",
     .Summary = "Removes linear events of one apparent velocity from each gather.",
     .MultiThread = true,
+    .SpansPanel = true,
 };
 
 void SbVelocityGuidedRejectFilter::Describe(ParameterTable& table)

@@ -41,6 +41,7 @@ const StepInfo SbPhaseShftMig::Info{
         "can move an event beyond its ends, half the highest velocity times the traces' time, and with zero "
         "samples by its own length, so that what migrates beyond the line leaves it rather than coming back "
         "at its other end or late. The output has the record's traces and samples.</p>\n" STEPBOARD_FROM_ZERO_TIMES_HTML,
+    .SpansPanel = true,
 };
 
 namespace {

@@ -51,6 +51,7 @@ const StepInfo SbStoltMigration::Info{
         "height over 3 traces at 1, to 6.4 times at 0.8 or 1.2, and to 5 times over 5 traces at 0.6 or "
         "1.4.</p>\n" STEPBOARD_FROM_ZERO_TIMES_HTML,
     .SurveyReads = STEPBOARD_SURVEY_GRID_AGREEMENT_READS,
+    .SpansPanel = true,
 };
 
 namespace {

@@ -24,6 +24,7 @@ const StepInfo SbFKFilter::Info{
         "amplitude in the middle of the record with UsePositiveK, and (1 + N/K)/2 with UseNegativeK, "
         "where K is at least 2N: about a quarter and three quarters. Towards the record's sides it keeps "
         "more in both modes, as much as 0.8 and 1.1 on the outermost traces.</p>",
+    .SpansPanel = true,
 };
 
 SbFKFilter::SbFKFilter() : SbProcessingStep(Info) { FkMutePort.InUse = true; }

@@ -9,6 +9,7 @@ const StepInfo SbFXMedianFilter::Info{
     .Help = "FilteringSteps.html#FXMedianFilter",
     .Summary = "Gives each trace the median f-x amplitude of its neighbours, keeping its own phase.",
     .MultiThread = true,
+    .SpansPanel = true,
 };
 
 void SbFXMedianFilter::Describe(ParameterTable& table)

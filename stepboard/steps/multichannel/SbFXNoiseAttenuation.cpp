@@ -16,6 +16,15 @@ const StepInfo SbFXNoiseAttenuation::Info{
     .Help = "FilteringSteps.html#FXNoiseAttenuation",
     .Summary = "Subtracts the part of each trace that its neighbours do not predict in the f-x domain.",
     .MultiThread = true,
+    .Details =
+        "<p>The filter is designed and applied as on the record padded with zero traces at each side: the "
+        "equations that reach beyond the record take zero traces there, which weigh the filter a little "
+        "towards zero, and a trace near a side is predicted from the neighbours that it has. The first and "
+        "last traces have neighbours on one side only, and their prediction, the mean of a forward and a "
+        "backward one, is halved: an event that the filter predicts keeps about half of its amplitude "
+        "there (0.52 of a flat event at the default adaptation of 95 %), and all of it from the second "
+        "trace in.</p>",
+    .SpansPanel = true,
 };
 
 void SbFXNoiseAttenuation::Describe(ParameterTable& table)
@@ -62,10 +71,13 @@ bool SbFXNoiseAttenuation::ProcessRecord()
         return true;
     }
 
+    // The live traces stand between FilterOrder zero traces on each side, so that the filter is designed
+    // and applied as on the record padded with any number of zero traces: no equation reaches further.
     const int samples = SamplesPerTrace();
-    numerics::WorkArray<float, 2> live(samples, liveCount);
-    numerics::WorkArray<float, 2> filtered(samples, liveCount);
-    for (int row = 0; const SeismicTrace& trace : Output().Traces())
+    const int rows = liveCount + 2 * FilterOrder;
+    numerics::WorkArray<float, 2> live(samples, rows);
+    numerics::WorkArray<float, 2> filtered(samples, rows);
+    for (int row = FilterOrder; const SeismicTrace& trace : Output().Traces())
         trace.GetSamples(live[row++]);
 
     const int windowCount = (samples + m_windowSamples - 1) / m_windowSamples;
@@ -76,7 +88,7 @@ bool SbFXNoiseAttenuation::ProcessRecord()
         PredictWindow(live, readStart, writeStart, writeEnd, filtered);
     }
 
-    for (int row = 0; SeismicTrace & trace : Output().Traces()) {
+    for (int row = FilterOrder; SeismicTrace & trace : Output().Traces()) {
         std::span<float> output = live[row];
         std::ranges::transform(
             output, filtered[row++], output.begin(),

@@ -27,6 +27,7 @@ const StepInfo SbAdaptiveRadonDemultiple::Info{
         "fits the data keeps more: from -50 to 450 ms, the same primary comes out at 0.96 at zero offset "
         "and 0.65 at 2300 m. Check what a primary keeps with OutputType 101 on a gather of a flat event "
         "before choosing the range.</p>",
+    .SpansPanel = true,
 };
 
 SbAdaptiveRadonDemultiple::SbAdaptiveRadonDemultiple() : SbProcessingStep(Info) {}

@@ -23,6 +23,7 @@ const StepInfo SbRadonDemultiple::Info{
         "of the gather and 0.64 at the farthest. Less pre-whitening does not take this away.</p>"
         "<p>The transform works on the record extended with zeros before and after it by the moveout range, "
         "so an event in the record's first or last samples is treated as it would be in a longer record.</p>",
+    .SpansPanel = true,
 };
 
 SbRadonDemultiple::SbRadonDemultiple() : SbProcessingStep(Info) {}

@@ -27,12 +27,16 @@ const StepInfo SbTauPInverse::Info{
         "range and whose stack lay within its traces: Tau-P Transform makes its traces longer than the "
         "gather by what its range reaches, so an event in the gather's first or last samples comes back as "
         "one in its middle does. Pre-whitening weakens the least-squares fit a little.</p>"
-        "<p>At a regular offset axis its traces are sampled as the tau-p traces, the times before and after "
-        "the gather included. With OriginalOffsets set, the output takes the description of the linked "
+        "<p>At a regular offset axis its traces take the gather's own times back, the first time and the "
+        "count of samples that Tau-P Transform keeps in <i>User defined 3</i> and <i>4</i>, where every "
+        "tau-p trace gives the same; a dataset of tau-p traces without them, or of gathers of different "
+        "times, comes back sampled as the tau-p traces, the times before and after the gather "
+        "included. With OriginalOffsets set, the output takes the description of the linked "
         "dataset, and each trace the samples at the linked trace's own times, which must lie within the "
         "tau-p traces' times. The job learns it only as the step "
         "begins, so the steps after it are judged against what they receive when its segment starts, not "
         "at the job's start.</p>",
+    .SpansPanel = true,
 };
 
 SbTauPInverse::SbTauPInverse() : SbProcessingStep(Info) {}
@@ -73,6 +77,9 @@ bool SbTauPInverse::InitializeJob(SeismicRecord*, SeismicRecord*)
         output.HeaderKeys = keys;
     } else if (!SetRegularOffsets()) {
         return false;
+    } else if ((m_gather = GatherAxis(InputData()))) {
+        output.StartValue = m_gather->Start;
+        output.SamplesPerTrace = m_gather->Samples;
     }
 
     const RecordFlag flag = output.SortKeys.Flag;
@@ -151,6 +158,24 @@ bool SbTauPInverse::SetRegularOffsets()
     return true;
 }
 
+// The gather's axis, as every tau-p trace records it, where it lies within the tau-p traces' own.
+std::optional<TraceAxis> SbTauPInverse::GatherAxis(const DatasetDescription& taup)
+{
+    const HeaderRange start = taup.Ranges[TraceHeaderKey::UserDefined3];
+    const HeaderRange samples = taup.Ranges[TraceHeaderKey::UserDefined4];
+    if (!(start.Minimum == start.Maximum && samples.Minimum == samples.Maximum && samples.Minimum >= 1 &&
+          samples.Minimum <= taup.SamplesPerTrace && samples.Minimum == std::trunc(samples.Minimum)))
+        return std::nullopt;
+    const TraceAxis gather{.Start = static_cast<float>(start.Minimum),
+                           .Interval = taup.SampleInterval,
+                           .Samples = static_cast<int>(samples.Minimum)};
+    const TraceAxis traces = TraceAxis::Of(taup);
+    const double first = traces.Position(gather.Start);
+    if (!(first > -0.5 && first + gather.Samples < traces.Samples + 0.5))
+        return std::nullopt;
+    return gather;
+}
+
 // A job that gave back nothing is no success: most often the ray parameters were lost on the way, in a
 // file whose header layout has no word for them.
 void SbTauPInverse::EndOfData()
@@ -173,6 +198,8 @@ void SbTauPInverse::RegisterOutputHeaders()
     keys.DeclareRemovedKey(TraceHeaderKey::RayParameter);
     keys.DeclareRemovedKey(TraceHeaderKey::UserDefined1);
     keys.DeclareRemovedKey(TraceHeaderKey::UserDefined2);
+    keys.DeclareRemovedKey(TraceHeaderKey::UserDefined3);
+    keys.DeclareRemovedKey(TraceHeaderKey::UserDefined4);
 }
 
 bool SbTauPInverse::LayOutGrid(const std::vector<float>& rays, RayGrid& grid)
@@ -290,7 +317,22 @@ bool SbTauPInverse::ProcessRecord()
             trace.CopyHeader(*input.FirstTrace());
             trace.Header.Channel = j + 1;
             trace.Header.Offset = offsets[j];
-            values.assign(output[j].begin(), output[j].end());
+            if (m_gather) {
+                const auto first =
+                    static_cast<std::ptrdiff_t>(std::lround((m_gather->Start - start) / SampleInterval()));
+                if (first < 0 || first + m_gather->Samples > samples)
+                    return Refuse(
+                        QString("the tau-p traces of record %1, from %2 ms, do not hold the times of "
+                                "the gather that they record, from %3 ms")
+                            .arg(Input().RecordNumber)
+                            .arg(start)
+                            .arg(m_gather->Start));
+                values.assign(output[j].begin() + first, output[j].begin() + first + m_gather->Samples);
+                trace.Header.StartTime = m_gather->Start;
+                trace.SetSampleCount(m_gather->Samples);
+            } else {
+                values.assign(output[j].begin(), output[j].end());
+            }
         }
         trace.Header.TraceType = LiveTraceType;
         trace.Header.SetValue(TraceHeaderKey::TraceNumber, static_cast<double>(before + j + 1));
@@ -386,4 +428,13 @@ bool SbTauPInverse::Invert(const RayGrid& grid, numerics::MatrixView<const float
 
 // Traces at the offsets of a regular axis, sampled as the input's. At the offsets of a linked dataset the
 // description is that dataset's, which the job opens only at its start.
-bool SbTauPInverse::DescribeGiven(DatasetDescription&) const { return !SeismicPort.InUse; }
+bool SbTauPInverse::DescribeGiven(DatasetDescription& data) const
+{
+    if (SeismicPort.InUse)
+        return false;
+    if (const std::optional<TraceAxis> gather = GatherAxis(data)) {
+        data.StartValue = gather->Start;
+        data.SamplesPerTrace = gather->Samples;
+    }
+    return true;
+}

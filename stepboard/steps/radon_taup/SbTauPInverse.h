@@ -6,9 +6,11 @@
 
 #include "engine/SbProcessingStep.h"
 #include "steps/kit/LinkedDataset.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/radon_taup/TaupTransform.h"
 
 #include <atomic>
+#include <optional>
 
 class SbTauPInverse : public SbProcessingStep
 {
@@ -54,6 +56,7 @@ private:
     void Describe(ParameterTable& table) override;
     bool OpenOffsets();
     bool SetRegularOffsets();
+    static std::optional<TraceAxis> GatherAxis(const DatasetDescription& taup);
     /// False when the record is not sorted; an empty grid when it has no spacing.
     bool LayOutGrid(const std::vector<float>& rays, RayGrid& grid);
     const SeismicRecord* AuxiliaryRecord();
@@ -65,6 +68,8 @@ private:
     LinkedDataset m_offsets;
     TraceHeaderKey m_recordKey = TraceHeaderKey::None;
     std::vector<float> m_regularOffsets;
+    /// At a regular offset axis, the gather that the tau-p traces were made from, where they record it.
+    std::optional<TraceAxis> m_gather;
     float m_scale = 1;
     int m_fftLength = 0;
     float m_radiansPerBin = 0;

@@ -31,7 +31,13 @@ const StepInfo SbTauPTransform::Info{
         "gives back one in the middle. Where the range reaches farther than the input's length, the stack "
         "beyond is lost, and such an event does not come back as it went in. Events whose moveout lies "
         "outside the range, or in the gap that <code>SplitSpread</code> leaves around 0, are not held by the "
-        "transform and do not come back.</p>",
+        "transform and do not come back.</p>"
+        "<p>Each tau-p trace keeps the gather's own time axis in <i>User defined 3</i>, the time of its "
+        "first sample in ms, and <i>User defined 4</i>, its count of samples, beside the offset range in "
+        "<i>User defined 2</i> and the offset interval in <i>User defined 1</i>: Tau-P Inverse Transform at "
+        "a regular offset axis, with no gather linked, cuts its traces back to them, in this job or after "
+        "a file.</p>",
+    .SpansPanel = true,
 };
 
 SbTauPTransform::SbTauPTransform() : SbProcessingStep(Info) {}
@@ -243,9 +249,18 @@ std::pair<int, int> SbTauPTransform::ExtensionFor(const DatasetDescription& data
 bool SbTauPTransform::DescribeGiven(DatasetDescription& data) const
 {
     const auto [lead, trail] = ExtensionFor(data);
+    RecordGatherAxis(data);
     data.StartValue = static_cast<float>(data.StartValue - double{data.SampleInterval} * lead);
     data.SamplesPerTrace += lead + trail;
     return true;
+}
+
+// What every trace's User defined 3 and 4 will hold, as a file of them records it.
+void SbTauPTransform::RecordGatherAxis(DatasetDescription& data)
+{
+    data.Ranges[TraceHeaderKey::UserDefined3] = {data.StartValue, data.StartValue};
+    const auto samples = static_cast<double>(data.SamplesPerTrace);
+    data.Ranges[TraceHeaderKey::UserDefined4] = {samples, samples};
 }
 
 void SbTauPTransform::RegisterOutputHeaders()
@@ -254,6 +269,8 @@ void SbTauPTransform::RegisterOutputHeaders()
     keys.DeclareAddedKey(TraceHeaderKey::RayParameter);
     keys.DeclareAddedKey(TraceHeaderKey::UserDefined1);
     keys.DeclareAddedKey(TraceHeaderKey::UserDefined2);
+    keys.DeclareAddedKey(TraceHeaderKey::UserDefined3);
+    keys.DeclareAddedKey(TraceHeaderKey::UserDefined4);
     keys.DeclareRemovedKey(TraceHeaderKey::Offset);
 }
 
@@ -319,6 +336,8 @@ bool SbTauPTransform::ProcessRecord()
         header.RayParameter = m_rays[i];
         header.UserDefined2 = i == 0 ? m_minimumOffset : m_maximumOffset;
         header.UserDefined1 = offsetInterval;
+        header.UserDefined3 = lead.Header.StartTime;
+        header.UserDefined4 = static_cast<float>(samples);
         header.TraceType = std::abs(m_rays[i]) < m_rayMinimum ? DeadTraceType : LiveTraceType;
         header.SetValue(TraceHeaderKey::TraceNumber, static_cast<double>(before + i + 1));
         trace.SetSamples(taup[i]);

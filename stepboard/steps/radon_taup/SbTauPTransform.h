@@ -63,6 +63,8 @@ private:
     /// The samples before and after the input's that the ray parameters reach at its extreme offsets, and
     /// that the band's flanks ring beyond.
     std::pair<int, int> ExtensionFor(const DatasetDescription& data) const;
+    /// The gather's first time and sample count, which the traces' User defined 3 and 4 keep.
+    static void RecordGatherAxis(DatasetDescription& data);
     void SlantStack(const std::vector<float>& coordinates,
                     numerics::MatrixView<const numerics::complex> spectra,
                     numerics::MatrixView<numerics::complex> stacks, int firstRay, int endRay) const;

@@ -10,11 +10,13 @@ const StepInfo SbVspApplyTraveltimeCorrections::Info{
         "<p>It reads <i>VSP one-way time</i>, the pick that Calculate VSP Traveltimes writes, the time that "
         "<code>CorrectionType</code> names (<i>VSP one-way time - Ground Level</i> or <i>- Seismic "
         "Reference Datum</i>, <i>VSP two-way time - Ground Level</i> or <i>- Seismic Reference "
-        "Datum</i>), and <i>Static time</i>, the shift in ms that an earlier run of the step applied. "
-        "It writes the shift that it applies into <i>Static time</i>, so that a later run moves the "
-        "first arrival from where the trace had it first: type 0 flattens the "
-        "downgoing wave at <code>BulkShift</code> ms, and type 5 after it brings the upgoing wave to its two-way time, "
-        "which the corridor steps need.</p>"
+        "Datum</i>), and <i>Static time</i>, the trace's shift in ms from its recorded times that earlier "
+        "runs of the step applied. It adds the shift that it applies to <i>Static time</i>, which so keeps "
+        "the net shift from the recorded times, and a later run moves the first arrival from where the "
+        "trace had it first: a chain of corrections in any order lands where its last one says. Type 0 "
+        "flattens the downgoing wave at <code>BulkShift</code> ms; type 1 with a <code>BulkShift</code> "
+        "of 0 brings the trace back to its recorded times, and writes a <i>Static time</i> of 0; type 5, "
+        "after either, brings the upgoing wave to its two-way time, which the corridor steps need.</p>"
         "<p>The standard SEG-Y layout holds the VSP times in whole milliseconds: shifts from a dataset "
         "that was written after Calculate VSP Traveltimes are whole milliseconds too.</p>",
 };
@@ -79,7 +81,8 @@ bool SbVspApplyTraveltimeCorrections::ProcessRecord()
         if (!m_shifter.Shift(trace, shift))
             Console()->Message(TraceShifter::IllegalStatic);
 
-        trace.Header.StaticTime = StaticTimeOf(interval * shift / 1000);
+        // The net shift from the recorded times, which the next run undoes.
+        trace.Header.StaticTime = StaticTimeOf(StaticSeconds(trace.Header) + interval * shift / 1000);
     }
     return true;
 }

@@ -1,6 +1,6 @@
 // Shifts every trace of a VSP record so that its first arrival moves to a reference time: a constant, the
-// pick itself, or a vertical one-way or two-way time from ground level or the datum. The shift applied is
-// recorded as the trace's static time.
+// pick itself, or a vertical one-way or two-way time from ground level or the datum. The trace's static time
+// keeps its net shift from the recorded times, the earlier shifts with this one.
 #pragma once
 
 #include "engine/SbProcessingStep.h"

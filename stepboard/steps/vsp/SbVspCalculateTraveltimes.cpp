@@ -22,10 +22,21 @@ const StepInfo SbVspCalculateTraveltimes::Info{
         "<p>The pick of each trace is the time of its first arrival that the VSP steps take as the "
         "traveltime, and must be the point of the wavelet at which the data's time stands: the peak of a "
         "zero-phase wavelet, the onset of a minimum-phase one. The First Break Autopicker picks the "
-        "onset, which lies about half the wavelet's length before the peak of a zero-phase wavelet (some "
-        "20 ms at 30 Hz); with such picks every time of the road, and the corridor stack's reflectors, "
+        "onset, before the peak of a zero-phase wavelet: at its defaults 16 to 17 ms before the peak of "
+        "a 30 Hz Ricker wavelet on 1 ms samples, 14 to 16.5 ms on 2 ms samples, less than half the "
+        "wavelet's length; with such picks every time of the road, and the corridor stack's reflectors, "
         "come that much early. With a zero-phase wavelet, pick the peaks in the card's editor, or add the "
-        "onset-to-peak time to every pick there with its Cell Math Calculator.</p>",
+        "onset-to-peak time to every pick there with its Cell Math Calculator.</p>"
+        "<p>A pick is made vertical along the straight ray from the source to the receiver: the vertical "
+        "time from ground level is the pick times the cosine of the ray's angle, the depth below ground "
+        "level over the distance from the source, Dg / sqrt(Dg<sup>2</sup> + Offset<sup>2</sup>) (with "
+        "the fluid's time of a marine VSP added). It is exact in one velocity. Where the velocity grows "
+        "with depth the true ray bends, reaches the receiver sooner than the straight one would, and the "
+        "vertical time comes out early: in four layers of 1800, 2400, 3000 and 3600 m/s below 0, 400, 800 "
+        "and 1200 m, with receivers every 100 m from 100 to 1500 m, it is exact in the first layer and "
+        "below it up to 0.8 ms early at 300 m of offset, 1.5 to 2.1 ms at 500 m and 8 to 14 ms at 1200 "
+        "m. Where the times matter, keep to offsets that are small against the depth of the "
+        "receivers.</p>",
     .SurveyReads = "KellyBushing GroundElevation SeismicReferenceDatum MeanSeaLevel",
     .SurveyWrites = "KellyBushing GroundElevation SeismicReferenceDatum MeanSeaLevel",
 };

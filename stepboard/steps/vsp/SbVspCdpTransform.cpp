@@ -22,10 +22,13 @@ const StepInfo SbVspCdpTransform::Info{
         "bin, with the headers of the last trace that reached it, its distance from the well in "
         "<i>Offset</i>, <code>LineNumber</code> in <i>CMP line</i>, its number in <i>CMP</i> and <i>CMP location</i>, "
         "and the output sample interval.</p>"
-        "<p>The bins lie along the line from half the dataset's smallest offset to half its largest, "
-        "<code>BinSize</code> apart: a VSP of one offset, whose offsets span nothing, gives a single bin, "
-        "and so one output trace a record, whatever <code>BinSize</code>. The offsets of a walkaway VSP "
-        "spread its traces over the line.</p>"
+        "<p>The points of reflection of a level lie between the well, for a reflector just below the "
+        "receiver, and half its offset, for a deep one. The bins run, <code>BinSize</code> apart, from "
+        "the well to the bin that holds half the dataset's largest offset, on a grid that passes through "
+        "half its smallest one; the nearest bin also takes the points between the well and its edge. A "
+        "VSP of one offset so gives a trace a bin from the well out: at 500 m of offset and a "
+        "<code>BinSize</code> of 10, 26 bins from 0 to 250 m. A walkaway VSP keeps the bins of its "
+        "offsets, with those nearer the well.</p>"
         "<p>The straight ray at one average velocity is exact at zero offset and where the velocity is the "
         "same at every depth. Where it grows with depth the true rays bend at each layer, and the step puts "
         "an offset reflection nearer the well and earlier than it lies. In four layers of 1800, 2400, 3000 "
@@ -82,8 +85,10 @@ bool SbVspCdpTransform::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_outputSamples = OutputSamples(InputData());
     const float offsetA = InputData().MinHeaderValue(TraceHeaderKey::Offset);
     const float offsetB = InputData().MaxHeaderValue(TraceHeaderKey::Offset);
-    m_farthest = 0.5F * std::max(offsetA, offsetB);
-    m_nearest = 0.5F * std::min(offsetA, offsetB);
+    // From the well to the farthest points, on the grid that starts at half the least offset.
+    const float nearestOffset = 0.5F * std::min(offsetA, offsetB);
+    m_nearest = nearestOffset > 0 ? std::fmod(nearestOffset, BinSize) : nearestOffset;
+    m_farthest = std::max(0.5F * std::max(offsetA, offsetB), 0.0F);
     const double bins = std::trunc((m_farthest - m_nearest) / BinSize + 1.0);
     if (!(bins <= 100000))
         return Refuse(QString("the offsets would give %1 bins of %2").arg(bins).arg(BinSize));

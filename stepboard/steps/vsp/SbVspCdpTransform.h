@@ -53,7 +53,7 @@ private:
     static float InterpolatedSample(std::span<const float> samples, const TraceAxis& axis, double seconds);
 
     LinkedCard<VspFirstArrivalTimes> m_picks;
-    float m_nearest = 0; ///< Of the bins, from the well; half the least and the greatest offset.
+    float m_nearest = 0; ///< The edges of the bins, from the well; the well and half the greatest offset.
     float m_farthest = 0;
     int m_bins = 0;
     int m_outputSamples = 0;

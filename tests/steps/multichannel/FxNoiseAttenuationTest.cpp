@@ -64,8 +64,10 @@ TEST(FxNoiseAttenuation, InnerTracesOfAPredictableEventStay)
     const TestData clean = CleanPlaneWave();
     const JobOutput output = RunStep<SbFXNoiseAttenuation>(
         clean, {{"WindowLength", 1000}, {"FilterOrder", 2}, {"FilterAdaptation", 100}});
+    // The equations that reach the zero traces beyond the sides weigh the filter a little towards zero, here
+    // by 4 %, as on the record padded with zero traces.
     for (int trace = 2; trace < 22; ++trace)
-        EXPECT_LT(ErrorRms(output, clean, trace), 0.02) << trace;
+        EXPECT_LT(ErrorRms(output, clean, trace), 0.035) << trace;
     // The edge traces have one side only, and are still halved.
     EXPECT_NEAR(Rms(output.Samples(0, 0)), Rms(clean.Samples(0, 0)) / 2, 0.05);
 }
@@ -99,4 +101,39 @@ TEST(FxNoiseAttenuation, WindowWidthChangesNothingAndOrderMustFitTheRecord)
 
     for (const double length : {1.0, 1200.0})
         EXPECT_TRUE(TryStep<SbFXNoiseAttenuation>(noisy, {{"WindowLength", length}}).Failed()) << length;
+}
+
+// The record of 96 traces 25 m apart with flat events at 8, 40 and 1990 ms and, with `dip`, an event of 4 ms
+// a trace from 200 ms through the first and the last trace.
+TestData EdgeEvents(bool dip)
+{
+    return MakeGathers({.Traces = 96, .Samples = 1000, .SampleInterval = 2}, [=](auto& header, double time) {
+        const double flat = Ricker(time - 8) + Ricker(time - 40) + Ricker(time - 1990);
+        return flat + (dip ? Ricker(time - 200 - 4.0 * (header.Channel - 1)) : 0.0);
+    });
+}
+
+double Peak(const JobOutput& output, int trace)
+{
+    double peak = 0;
+    for (const double sample : output.Samples(0, trace))
+        peak = std::max(peak, std::abs(sample));
+    return peak;
+}
+
+// The filter is designed as on the record padded with zero traces. Before, the edge traces of a dip came out
+// at up to 9.1 times the input's peak; now the largest is 1.06. A flat event, which the filter predicts,
+// keeps about half on the first and the last trace, where one side's prediction is missing, and all of it
+// from the second trace in, as the page says.
+TEST(FxNoiseAttenuation, NoTraceGrowsAndOnlyTheEdgeTracesLoseHalfOfAPredictedEvent)
+{
+    const JobOutput dipping = RunStep<SbFXNoiseAttenuation>(EdgeEvents(true));
+    for (int trace = 0; trace < 96; ++trace)
+        EXPECT_LT(Peak(dipping, trace), 1.1) << trace;
+
+    const JobOutput flat = RunStep<SbFXNoiseAttenuation>(EdgeEvents(false));
+    for (const int edge : {0, 95})
+        EXPECT_NEAR(Peak(flat, edge), 0.52, 0.01) << edge;
+    for (int trace = 1; trace < 95; ++trace)
+        EXPECT_NEAR(Peak(flat, trace), 0.99, 0.01) << trace;
 }

@@ -264,6 +264,40 @@ TEST(TauPInverse, GathersWrittenToAFileInOneJobComeBackInTheNext)
     }
 }
 
+// Without the gather linked, the inverse at a regular offset axis finds the gather's first time and length in
+// the tau-p traces' headers, through the file as in the same job, and cuts its traces back to them.
+TEST(TauPInverse, ARoundTripThroughAFileWithoutTheGatherComesBackOnTheGathersOwnTimes)
+{
+    // 2 x 39 traces from 150 to 3000 m, 75 m apart, from 0 to 1196 ms.
+    const TestData input = ReflectionGathers(2, 39, 300, 75, 300, 600, 200);
+    TestJob job;
+    job.Input(input)
+        .Then<SbTauPTransform>(RoundTripForward(400, 81))
+        .Then<SbSeismicFile>({{"FileName", "taup.sgy"}});
+    RequireCompleted(job.Run());
+    const TestData taup = ReadDataset(job.Project, "taup.sgy");
+    ASSERT_GT(taup.Description.SamplesPerTrace, 300);
+    ASSERT_LT(taup.Description.StartValue, 0);
+
+    Settings inverse = RoundTripBand;
+    inverse.push_back({"OriginalOffsets", false});
+    job.NewFlow().Then<SbSeismicFile>({{"FileName", "taup.sgy"}}).Then<SbTauPInverse>(inverse);
+    const JobOutput output = RequireCompleted(job.Run(2));
+    EXPECT_EQ(output.Description.SamplesPerTrace, 300);
+    EXPECT_EQ(output.Description.StartValue, 0);
+    ASSERT_EQ(output.Records.size(), 2u);
+    for (int record = 0; record < 2; ++record) {
+        ASSERT_EQ(output.Records[record].TraceCount(), 39) << record;
+        for (const SeismicTrace& trace : output.Records[record]) {
+            EXPECT_EQ(trace.SampleCount(), 300);
+            EXPECT_EQ(trace.Header.StartTime, 0);
+        }
+        std::vector<double> expected, actual;
+        JoinRecord(input, output, record, expected, actual);
+        EXPECT_GT(Correlation(expected, actual), 0.98) << record;
+    }
+}
+
 TEST(TauPInverse, AJobWhoseEveryRecordIsPassedOverFails)
 {
     // Ray parameters that did not survive: all zero.

@@ -232,3 +232,24 @@ TEST(FirstBreakAutopicker, WritesThePicksOfDelayedDataOnTheTracesAxisAndRefusesM
     EXPECT_THAT(job.Console.ErrorText(),
                 HasSubstr("record 1 holds traces that start at different times, from 0 to 20 ms"));
 }
+
+// The help pages give the pick's lead on a zero-phase wavelet's peak at the defaults: 30 Hz Ricker wavelets
+// along a straight line of arrivals, on 1 and 2 ms samples.
+TEST(FirstBreakAutopicker, PicksAZeroPhaseWaveletsOnsetFourteenToSeventeenMillisecondsBeforeItsPeak)
+{
+    for (const float interval : {1.0F, 2.0F}) {
+        const auto peak = [](const TraceHeaderValues& header) { return 80.0 + 7.3 * header.Channel; };
+        const TestData data = MakeGathers(
+            {.Traces = 24, .Samples = static_cast<int>(500 / interval), .SampleInterval = interval},
+            [&](const TraceHeaderValues& header, double time) { return Ricker(time - peak(header), 30); });
+        const JobOutput output = RunStep<SbFirstBreakAutopicker>(data, {{"OutputPicksFile", false}});
+        double least = 1e9, most = -1e9;
+        for (const SeismicTrace& trace : output.Records.at(0)) {
+            const double lead = peak(trace.Header) - trace.Header.UserDefined1;
+            least = std::min(least, lead);
+            most = std::max(most, lead);
+        }
+        EXPECT_GE(least, interval == 1 ? 16 : 14) << interval;
+        EXPECT_LE(most, interval == 1 ? 17 : 16.5) << interval;
+    }
+}

@@ -218,60 +218,6 @@ TEST(VspCdpTransform, TakesALevelsVelocityAtItsTwoWayTime)
     EXPECT_NEAR(live[0], 300, 5); // A bin's edge, at or just below the point.
 }
 
-namespace {
-
-/// Flat layers of 1800, 2400, 3000 and 3600 m/s below 0, 400, 800 and 1200 m, and the rays through them.
-struct LayeredEarth
-{
-    struct Piece
-    {
-        double Thickness, Velocity;
-    };
-
-    /// The layers' pieces from one depth down to another.
-    static std::vector<Piece> Between(double top, double bottom)
-    {
-        constexpr double Tops[] = {0, 400, 800, 1200, 1e9};
-        constexpr double Velocities[] = {1800, 2400, 3000, 3600};
-        std::vector<Piece> pieces;
-        for (int layer = 0; layer < 4; ++layer) {
-            const double from = std::max(top, Tops[layer]), to = std::min(bottom, Tops[layer + 1]);
-            if (to > from)
-                pieces.push_back({to - from, Velocities[layer]});
-        }
-        return pieces;
-    }
-    static double Across(const std::vector<Piece>& pieces, double slowness)
-    {
-        double distance = 0;
-        for (const Piece& piece : pieces) {
-            const double sine = slowness * piece.Velocity;
-            distance += piece.Thickness * sine / std::sqrt(1 - sine * sine);
-        }
-        return distance;
-    }
-    /// The horizontal slowness, s/m, of the ray that crosses `distance` m over the pieces, by Snell's law.
-    static double Slowness(const std::vector<Piece>& pieces, double distance)
-    {
-        double low = 0, high = 1 / std::ranges::max(pieces, {}, &Piece::Velocity).Velocity;
-        for (int step = 0; step < 200; ++step)
-            (Across(pieces, (low + high) / 2) < distance ? low : high) = (low + high) / 2;
-        return (low + high) / 2;
-    }
-    /// Seconds along the ray of that slowness.
-    static double Time(const std::vector<Piece>& pieces, double slowness)
-    {
-        double time = 0;
-        for (const Piece& piece : pieces)
-            time +=
-                piece.Thickness / (piece.Velocity * std::sqrt(1 - std::pow(slowness * piece.Velocity, 2)));
-        return time;
-    }
-    static double VerticalTime(double depth) { return Time(Between(0, depth), 0); }
-};
-
-} // namespace
-
 // The help page's figures: a source `Offset` m from the well, a receiver `Depth` m down it, and a flat
 // reflector at `Reflector` m, in layers whose velocity grows with depth. Zero-offset levels every 100 m
 // give the average velocities, exact, at their vertical times. The straight rays at those velocities put
@@ -327,5 +273,54 @@ TEST(VspCdpTransform, PutsALayeredEarthsOffsetReflectionNearerTheWellAndEarlier)
         EXPECT_NEAR(bins[brightest].Header.Offset + BinSize / 2, point - c.Nearer, BinSize) << what;
         EXPECT_NEAR(Interval * peak, 2000 * LayeredEarth::VerticalTime(c.Reflector) - c.Earlier, Interval)
             << what;
+    }
+}
+
+// A VSP of one offset in one velocity: its levels' reflections from a reflector Z m down lie at the mirror
+// point x (Z - z) / (2Z - z) from the well, between the well and half the offset, and its bins run from the
+// well out, a trace each. Each level is a record of its own, so that its images stand alone.
+TEST(VspCdpTransform, SpreadsAnOffsetVspFromTheWellOverItsPointsOfReflection)
+{
+    constexpr double Velocity = 2000, Interval = 2, BinSize = 10, Offset = 500;
+    constexpr double Depths[] = {300, 600, 900}, Reflectors[] = {1200, 1600};
+    TestData input = VspRecords(3, 1, 100, 1000).Change([&](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        const double depth = Depths[header.FieldFile - 1];
+        header.Offset = static_cast<float>(Offset);
+        header.VspTrueDepth = header.VspMeasuredDepth = header.ReceiverDepth = static_cast<float>(depth);
+        header.VspOneWayTimeDatum = static_cast<float>(1000 * depth / Velocity);
+        header.VspAverageVelocity = static_cast<float>(Velocity);
+        for (int k = 0; double& sample : trace.Samples()) {
+            sample = 0;
+            for (const double reflector : Reflectors)
+                sample += Ricker(Interval * k - 1000 * std::hypot(Offset, 2 * reflector - depth) / Velocity);
+            ++k;
+        }
+    });
+    input.UpdateDescription();
+    TestJob job;
+    job.Input(input).Then<SbVspCdpTransform>({{"BinSize", BinSize}});
+    LinkFirstArrivals(job, [](const SeismicTrace& trace) -> std::optional<double> {
+        return 1000 * std::hypot(Offset, double{trace.Header.VspTrueDepth}) / Velocity;
+    });
+    const JobOutput output = RequireCompleted(job.Run());
+    ASSERT_EQ(output.Records.size(), 3u);
+
+    for (int level = 0; level < 3; ++level) {
+        const SeismicRecord& bins = output.Records[level];
+        ASSERT_EQ(bins.TraceCount(), 26);
+        for (int bin = 0; bin < bins.TraceCount(); ++bin)
+            EXPECT_EQ(bins[bin].Header.Offset, bin * BinSize);
+        for (const double reflector : Reflectors) {
+            const double depth = Depths[level];
+            const double point = Offset * (reflector - depth) / (2 * reflector - depth);
+            const auto atImage =
+                static_cast<std::size_t>(std::lround(2000 * reflector / Velocity / Interval));
+            int brightest = 0;
+            for (int bin = 0; bin < bins.TraceCount(); ++bin)
+                if (std::abs(bins[bin].Samples()[atImage]) > std::abs(bins[brightest].Samples()[atImage]))
+                    brightest = bin;
+            EXPECT_NEAR(brightest, std::floor(point / BinSize), 1) << depth << " m down, " << reflector;
+        }
     }
 }

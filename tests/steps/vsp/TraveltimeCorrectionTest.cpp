@@ -93,7 +93,71 @@ TEST(VspTraveltimeCorrection, AnInputStaticCountsAgainstTheShift)
     TestData input = Arrivals().Change([](SeismicTrace& trace) { trace.Header.StaticTime = 20; });
     const JobOutput output = Correct(input, {{"CorrectionType", 1}, {"CoarseOrFineGrained", 102}});
     EXPECT_EQ(PeakIndex(output.Samples()), 90);
-    EXPECT_NEAR(output.Trace().Header.StaticTime, 80, 1e-4);
+    // The net shift from the recorded times: the input's 20 ms and this run's 80.
+    EXPECT_NEAR(output.Trace().Header.StaticTime, 100, 1e-4);
+}
+
+namespace {
+
+constexpr double Velocity = 2000; ///< m/s, everywhere below the source at the well.
+constexpr double Reflector = 800; ///< m
+
+/// Levels 100 m apart from 100 to 600 m down the well: the direct wave at each level's one-way time and the
+/// reflection from 800 m, at half its amplitude, on 2 ms samples.
+TestData ZeroOffsetVsp()
+{
+    return VspRecords(1, 6, 100, 600).Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        const double oneWay = 1000 * header.VspTrueDepth / Velocity;
+        header.VspOneWayTime = header.VspOneWayTimeGround = header.VspOneWayTimeDatum =
+            static_cast<float>(oneWay);
+        header.VspTwoWayTimeGround = header.VspTwoWayTimeDatum = static_cast<float>(2 * oneWay);
+        const double upgoing = 1000 * (2 * Reflector - header.VspTrueDepth) / Velocity;
+        for (int k = 0; double& sample : trace.Samples()) {
+            sample = Ricker(2.0 * k - oneWay, 30) + 0.5 * Ricker(2.0 * k - upgoing, 30);
+            ++k;
+        }
+    });
+}
+
+} // namespace
+
+// Each run reads the net shift that the earlier ones left in the static time, so that the last correction of
+// a chain decides where the trace lies: after type 5 the direct wave stands at the level's two-way time and
+// the reflection at the reflector's, whatever came before.
+TEST(VspTraveltimeCorrection, AChainOfCorrectionsLandsWhereItsLastOneSays)
+{
+    const Settings flatten{{"CorrectionType", 0}, {"BulkShift", 100}};
+    const Settings back{{"CorrectionType", 1}, {"BulkShift", 0}};
+    const Settings twoWay{{"CorrectionType", 5}, {"BulkShift", 0}};
+    const struct
+    {
+        const char* Name;
+        std::vector<Settings> Runs;
+    } chains[] = {
+        {"flattened, back and to two-way time", {flatten, back, twoWay}},
+        {"flattened and to two-way time", {flatten, twoWay}},
+        {"to two-way time twice", {twoWay, twoWay}},
+        {"to two-way time, flattened, back and to two-way time", {twoWay, flatten, back, twoWay}},
+    };
+    for (const auto& chain : chains) {
+        SCOPED_TRACE(chain.Name);
+        TestJob job;
+        job.Input(ZeroOffsetVsp());
+        for (const Settings& run : chain.Runs)
+            job.Flow.Then<SbVspApplyTraveltimeCorrections>(run);
+        const JobOutput output = RequireCompleted(job.Run());
+        for (const SeismicTrace& trace : output.Records.at(0)) {
+            const double depth = trace.Header.VspTrueDepth;
+            const auto at = [&](double ms) {
+                return trace.Samples()[static_cast<std::size_t>(std::lround(ms / 2))];
+            };
+            // The model's two-way times, on the samples' own grid.
+            EXPECT_NEAR(at(2000 * depth / Velocity), Ricker(0, 30), 0.02) << depth;
+            EXPECT_NEAR(at(2000 * Reflector / Velocity), 0.5 * Ricker(0, 30), 0.02) << depth;
+            EXPECT_NEAR(trace.Header.StaticTime, 1000 * depth / Velocity, 1e-3) << depth;
+        }
+    }
 }
 
 // Under the time scalar that the VSP geometry gives, as any reader of the file takes it.

@@ -145,3 +145,40 @@ TEST(VspTraveltimes, SaysHowManyTracesHadNoPick)
                   " under its sort keys (Source line, Source location, VSP measured depth), and were left "
                   "out."));
 }
+
+// The help page's figures: a pick made vertical along the straight ray is exact in one velocity, and early
+// where the velocity grows with depth and the true ray bends. Levels every 100 m from 100 to 1500 m in the
+// layered earth, each picked at the bent ray's time from a source at each offset.
+TEST(VspTraveltimes, AnOffsetPickMadeVerticalAlongTheStraightRayIsEarlyBelowTheFirstLayer)
+{
+    struct Case
+    {
+        double Offset, LeastEarly, MostEarly; // ms, below the first layer
+    } const cases[] = {{300, 0.5, 0.8}, {500, 1.5, 2.1}, {1200, 8, 14}};
+    for (const Case& c : cases) {
+        const TestData input = VspRecords(1, 15, 100).Change([&](SeismicTrace& trace) {
+            trace.Header.Offset = static_cast<float>(c.Offset);
+        });
+        TestJob job;
+        job.Input(input).Then<SbVspCalculateTraveltimes>();
+        LinkFirstArrivals(job, [&](const SeismicTrace& trace) -> std::optional<double> {
+            const auto direct = LayeredEarth::Between(0, trace.Header.VspMeasuredDepth);
+            return 1000 * LayeredEarth::Time(direct, LayeredEarth::Slowness(direct, c.Offset));
+        });
+        const JobOutput output = RequireCompleted(job.Run());
+        double least = 1e9, most = 0;
+        for (const SeismicTrace& trace : output.Records.at(0)) {
+            const double depth = trace.Header.VspTrueDepth;
+            const double early = 1000 * LayeredEarth::VerticalTime(depth) - trace.Header.VspOneWayTimeGround;
+            if (depth <= 400) {
+                EXPECT_NEAR(early, 0, 0.01) << c.Offset << " m out, " << depth << " m down";
+                continue;
+            }
+            least = std::min(least, early);
+            most = std::max(most, early);
+        }
+        EXPECT_GE(least, c.LeastEarly - 0.05) << c.Offset;
+        EXPECT_LE(most, c.MostEarly + 0.05) << c.Offset;
+        EXPECT_GT(most, c.MostEarly - 0.1) << c.Offset;
+    }
+}

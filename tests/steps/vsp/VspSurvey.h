@@ -6,8 +6,11 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
+#include <vector>
 
 /// A surface ("S") or downhole ("R") point.
 struct VspPointLine
@@ -52,3 +55,53 @@ TestData VspRecords(int records, int traces, float depthStep = 100, int samples 
 /// Writes a first-arrival card with a pick at each trace of the job's input that `time` gives one for, in
 /// milliseconds, and links it to the last step.
 void LinkFirstArrivals(TestJob& job, const std::function<std::optional<double>(const SeismicTrace&)>& time);
+
+/// Flat layers of 1800, 2400, 3000 and 3600 m/s below 0, 400, 800 and 1200 m, and the rays through them.
+struct LayeredEarth
+{
+    struct Piece
+    {
+        double Thickness, Velocity;
+    };
+
+    /// The layers' pieces from one depth down to another.
+    static std::vector<Piece> Between(double top, double bottom)
+    {
+        constexpr double Tops[] = {0, 400, 800, 1200, 1e9};
+        constexpr double Velocities[] = {1800, 2400, 3000, 3600};
+        std::vector<Piece> pieces;
+        for (int layer = 0; layer < 4; ++layer) {
+            const double from = std::max(top, Tops[layer]), to = std::min(bottom, Tops[layer + 1]);
+            if (to > from)
+                pieces.push_back({to - from, Velocities[layer]});
+        }
+        return pieces;
+    }
+    static double Across(const std::vector<Piece>& pieces, double slowness)
+    {
+        double distance = 0;
+        for (const Piece& piece : pieces) {
+            const double sine = slowness * piece.Velocity;
+            distance += piece.Thickness * sine / std::sqrt(1 - sine * sine);
+        }
+        return distance;
+    }
+    /// The horizontal slowness, s/m, of the ray that crosses `distance` m over the pieces, by Snell's law.
+    static double Slowness(const std::vector<Piece>& pieces, double distance)
+    {
+        double low = 0, high = 1 / std::ranges::max(pieces, {}, &Piece::Velocity).Velocity;
+        for (int step = 0; step < 200; ++step)
+            (Across(pieces, (low + high) / 2) < distance ? low : high) = (low + high) / 2;
+        return (low + high) / 2;
+    }
+    /// Seconds along the ray of that slowness.
+    static double Time(const std::vector<Piece>& pieces, double slowness)
+    {
+        double time = 0;
+        for (const Piece& piece : pieces)
+            time +=
+                piece.Thickness / (piece.Velocity * std::sqrt(1 - std::pow(slowness * piece.Velocity, 2)));
+        return time;
+    }
+    static double VerticalTime(double depth) { return Time(Between(0, depth), 0); }
+};

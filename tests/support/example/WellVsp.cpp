@@ -221,6 +221,48 @@ bool CheckReflectors(const SeismicTrace& trace, double interval, const QString& 
                        .arg(worst, 0, 'f', 2));
 }
 
+/// The mirror rule: the reflector's point of reflection for the level, from the well.
+double ReflectionPoint(const Reflector& reflector, double depth)
+{
+    return SourceOffset * (reflector.Depth - depth) / (2 * reflector.Depth - depth);
+}
+
+// The bins run from the well out; each reflector is brightest in a bin among its levels' points of
+// reflection, and at its two-way time there.
+bool CheckCmpBins(const SeismicRecord& record)
+{
+    std::vector<const SeismicTrace*> bins;
+    for (const SeismicTrace& trace : record)
+        bins.push_back(&trace);
+    std::ranges::sort(bins, {}, [](const SeismicTrace* bin) { return bin->Header.Offset; });
+    const double binSize = bins.size() > 1 ? bins[1]->Header.Offset - bins[0]->Header.Offset : 0;
+    bool placed = bins.size() > 1 && bins[0]->Header.Offset == 0;
+    double worst = 0;
+    for (const Reflector& reflector : Reflectors) {
+        const double interval = record[0].Header.SampleInterval;
+        const auto atImage = static_cast<std::size_t>(std::lround(reflector.TwoWayTime() / interval));
+        const SeismicTrace* brightest = bins.front();
+        for (const SeismicTrace* bin : bins)
+            if (std::abs(bin->Samples()[atImage]) > std::abs(brightest->Samples()[atImage]))
+                brightest = bin;
+        const double nearest = ReflectionPoint(reflector, DepthOf(Levels));
+        const double farthest = ReflectionPoint(reflector, DepthOf(1));
+        const double edge = brightest->Header.Offset;
+        placed &= edge + binSize >= nearest - binSize && edge <= farthest + binSize;
+        const double time = reflector.TwoWayTime();
+        const auto [peak, value] =
+            PeakIn(*brightest, interval, time - 20, time + 20, reflector.Coefficient < 0 ? -1 : 1);
+        worst = std::max(worst, std::abs(peak - time));
+    }
+    return Verdict(placed && worst <= 2,
+                   QString("the VSP CMP transform: %1 bins of %2 m from the well, each reflector brightest "
+                           "within a bin of its points of reflection and the worst %3 ms from its two-way "
+                           "time")
+                       .arg(bins.size())
+                       .arg(binSize)
+                       .arg(worst, 0, 'f', 2));
+}
+
 } // namespace
 
 void Make(const QString& root)
@@ -318,7 +360,7 @@ bool Check(const QString& root)
     const SeismicRecord corridor = ReadTraces(seismic + "corridor.sgy");
     holds &= CheckReflectors(corridor[0], SampleInterval, "the corridor stack", 1);
     const SeismicRecord cmp = ReadTraces(seismic + "cmp.sgy");
-    holds &= CheckReflectors(cmp[0], cmp[0].Header.SampleInterval, "the VSP CMP transform", 2);
+    holds &= CheckCmpBins(cmp);
     holds &= CheckSampleCounts(seismic, {"downgoing.sgy", "upgoing.sgy", "corridor.sgy", "cmp.sgy"});
     return holds;
 }

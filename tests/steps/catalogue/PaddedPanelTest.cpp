@@ -1,0 +1,254 @@
+// Every step whose work spans a panel (a transform across traces or along time, a window over several
+// traces or samples) gives on a record what the same record padded by hand gives: zero traces at each
+// side, zero samples before and after, and the output cut back to the record's own traces and samples.
+// The record holds events in its first and last samples and dips through its first and last traces, where
+// a transform that is not extended brings back at one side what it moves beyond the other. The catalogue
+// says which steps these are (`StepInfo::SpansPanel`), and each has a row here.
+#include "steps/auxiliary/CardSteps.h"
+#include "steps/catalogue/Catalogue.h"
+#include "steps/seismicfile/SbSeismicFile.h"
+#include "support/cards/CardFiles.h"
+#include "support/flow/DatasetFiles.h"
+#include "support/flow/TestJob.h"
+
+#include <QFile>
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <set>
+#include <sstream>
+
+namespace {
+
+constexpr int Traces = 96;
+constexpr int Samples = 1000;
+constexpr float Interval = 2;  // ms
+constexpr double Spacing = 25; // m
+
+/// The zero traces at each side and the zero samples before and after the record in its padded copy.
+struct Padding
+{
+    int Traces = 48;
+    int Before = 250;
+    int After = 250;
+};
+
+/// Ricker wavelets of 25 Hz: flat at 8, 40 and 1990 ms, one dipping 4 ms a trace down from 200 ms and one
+/// rising 4 ms a trace from 1400 ms, both through the first and the last trace. `trace` counts from the
+/// record's first.
+double Event(int trace, double time)
+{
+    double sum = 0;
+    for (const double at : {8.0, 40.0, 1990.0})
+        sum += Ricker(time - at);
+    return sum + Ricker(time - 200 - 4.0 * trace) + Ricker(time - 1400 + 4.0 * trace);
+}
+
+/// The record, one line of stacked traces 25 m apart, with `padding` around it; each trace keeps its place
+/// on the line, and the padding's first sample stands before the record's by as many samples.
+TestData Fixture(const Padding& padding)
+{
+    using enum TraceHeaderKey;
+    const int traces = Traces + 2 * padding.Traces;
+    const float delay = -Interval * static_cast<float>(padding.Before);
+    TestData data = MakeDelayedGathers(
+        {.Traces = traces, .Samples = Samples + padding.Before + padding.After, .SampleInterval = Interval},
+        delay, [&](const TraceHeaderValues& header, double time) {
+            const int trace = header.Channel - 1 - padding.Traces;
+            const bool inside = trace >= 0 && trace < Traces && time >= 0 && time < Samples * Interval - 0.5;
+            return inside ? Event(trace, time) : 0.0;
+        });
+    data.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
+    data.Change([&](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        const int place = header.Channel - 1 - padding.Traces;
+        header.Cmp = header.CmpLocation = static_cast<float>(1000 + place);
+        header.CmpEasting = Spacing * (1000 + place);
+        header.Offset = static_cast<float>(Spacing * place);
+        header.SourceEasting = header.CmpEasting - header.Offset / 2;
+        header.ReceiverEasting = header.CmpEasting + header.Offset / 2;
+    });
+    return data;
+}
+
+/// A step, with the one that follows it where the two make a round trip.
+struct Row
+{
+    int Code;
+    const char* Step;
+    Settings Parameters = {};
+    Padding Padded = {};
+    int Then = 0;
+    Settings ThenParameters = {};
+    /// The record is linked to the step that follows as a dataset, as the inverse of a transform takes it.
+    bool ThenTakesTheInput = false;
+    /// An F-K mute card linked to the step, where it is not empty.
+    QByteArray FkMuteCard = {};
+    /// Where the step cannot meet the bounds, what its page says of it, and the bounds that it meets.
+    const char* Reason = "";
+    double Within = 0.03;
+    double FalseAbove = 0.01;
+};
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.Code << ' ' << row.Step; }
+
+JobOutput RunRow(const Row& row, TestData data)
+{
+    TestJob job;
+    if (row.ThenTakesTheInput)
+        SaveDataset(job.Project, "input.sgy", data);
+    FlowBuilder& flow = job.Input(std::move(data));
+    for (const int code : {row.Code, row.Then}) {
+        if (code == 0)
+            continue;
+        job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
+        flow.Then(code, code == row.Code ? row.Parameters : row.ThenParameters);
+        if (code == row.Code && !row.FkMuteCard.isEmpty()) {
+            const QString path = job.Project.Path("Auxiliary/fk.txt");
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly) &&
+                        file.write(row.FkMuteCard) == row.FkMuteCard.size());
+            file.close();
+            flow.Link<SbFKMute>({{"FileName", path}});
+        }
+        if (code == row.Then && row.ThenTakesTheInput)
+            flow.Link<SbSeismicFile>({{"FileName", "input.sgy"}});
+    }
+    return job.Run();
+}
+
+/// How far the record's output lies from the padded record's, cut back, in parts of the latter's peak.
+struct Distance
+{
+    double Largest = 0;
+    std::string Where;
+    /// The largest magnitude where the padded output holds nothing within 20 ms and a trace.
+    double False = 0;
+    std::string FalseWhere;
+};
+
+Distance Compare(const JobOutput& own, const JobOutput& padded, const Padding& padding)
+{
+    const SeismicRecord& ownRecord = own.Records.at(0);
+    const SeismicRecord& paddedRecord = padded.Records.at(0);
+    EXPECT_EQ(ownRecord.TraceCount(), Traces);
+    EXPECT_EQ(paddedRecord.TraceCount(), Traces + 2 * padding.Traces);
+    if (ownRecord.TraceCount() != Traces || paddedRecord.TraceCount() != Traces + 2 * padding.Traces)
+        return {1e9};
+    const double interval = ownRecord.SampleInterval();
+    const auto lead =
+        std::lround((ownRecord[0].Header.StartTime - paddedRecord[0].Header.StartTime) / interval);
+    const std::size_t samples = ownRecord[0].Samples().size();
+    std::vector<std::vector<double>> cut(Traces);
+    double peak = 0;
+    for (int trace = 0; trace < Traces; ++trace) {
+        const auto& whole = paddedRecord[trace + padding.Traces].Samples();
+        EXPECT_GE(static_cast<long>(whole.size()), lead + static_cast<long>(samples));
+        if (lead < 0 || static_cast<long>(whole.size()) < lead + static_cast<long>(samples))
+            return {1e9};
+        cut[trace].assign(whole.begin() + lead, whole.begin() + lead + static_cast<long>(samples));
+        for (const double sample : cut[trace])
+            peak = std::max(peak, std::abs(sample));
+    }
+    EXPECT_GT(peak, 0.1);
+    const auto at = [&](int trace, std::size_t sample) {
+        std::ostringstream place;
+        place << "trace " << trace << ", " << ownRecord[0].Header.StartTime + sample * interval << " ms";
+        return place.str();
+    };
+    const long reach = std::lround(20 / interval);
+    Distance distance;
+    for (int trace = 0; trace < Traces; ++trace) {
+        const auto& samplesOwn = ownRecord[trace].Samples();
+        for (std::size_t sample = 0; sample < samples; ++sample) {
+            const double off = std::abs(samplesOwn[sample] - cut[trace][sample]) / peak;
+            if (!(off <= distance.Largest)) {
+                distance.Largest = std::isnan(off) ? 1e9 : off;
+                distance.Where = at(trace, sample);
+            }
+            double near = 0;
+            for (int other = std::max(trace - 1, 0); other <= std::min(trace + 1, Traces - 1); ++other) {
+                const auto first = static_cast<std::size_t>(std::max(0L, static_cast<long>(sample) - reach));
+                const auto end = std::min(samples, sample + static_cast<std::size_t>(reach) + 1);
+                for (std::size_t i = first; i < end; ++i)
+                    near = std::max(near, std::abs(cut[other][i]));
+            }
+            if (near < 0.001 * peak && std::abs(samplesOwn[sample]) / peak > distance.False) {
+                distance.False = std::abs(samplesOwn[sample]) / peak;
+                distance.FalseWhere = at(trace, sample);
+            }
+        }
+    }
+    return distance;
+}
+
+const Settings Stacked{{"ItSpecifiesSpacing", true}, {"TraceSpacing", Spacing}, {"TraceTaperLength", 0}};
+
+/// A zone of every frequency and of 2 to 30 cycles per km on one side of the wavenumbers.
+const QByteArray OneSideOfTheWavenumbers = CardHead("9 KAJ 3.0 FK Mute File", "CMP") +
+                                           NumberLines({{1}, {1, 1, 4}}) +
+                                           NumberLines({{0, 2}, {240, 2}, {240, 30}, {0, 30}});
+
+// A gather's transforms over offset take zero traces for traces of the gather, and a migration depends on the
+// time: those are padded in time, or after the record alone.
+const Row Rows[] = {
+    {.Code = 603,
+     .Step = "Apply F-K Filter",
+     .Parameters = {{"DoAGC", false}, {"SpecifyTraceSpacing", 1}, {"TraceSpacing", Spacing}},
+     .FkMuteCard = OneSideOfTheWavenumbers},
+    // A median across traces takes a window cut short at the line's ends, not one of zero traces; its panes
+    // stand at fixed times from 0.
+    {642, "F-X Median Filter", {}, {.Traces = 0, .Before = 0}},
+    {616, "FX Noise Attenuation"},
+    {646, "Velocity-Guided Noise Rejection Filtering"},
+    {.Code = 644,
+     .Step = "Tau-P Transform, then Tau-P Inverse Transform",
+     .Padded = {.Traces = 0},
+     .Then = 647,
+     .ThenTakesTheInput = true},
+    {623, "Radon Demultiple", {}, {.Traces = 0}},
+    {602, "Adaptive Radon Demultiple", {{"DoAGC", false}}, {.Traces = 0}},
+    {905, "Phase Shift Migration", Stacked, {.Traces = 96, .Before = 0, .After = 500}},
+    {909, "Stolt Migration", Stacked, {.Traces = 96, .Before = 0, .After = 500}},
+};
+
+class EveryPanelStep : public testing::TestWithParam<Row>
+{};
+
+} // namespace
+
+TEST_P(EveryPanelStep, GivesWhatTheRecordPaddedByHandGives)
+{
+    const Row& row = GetParam();
+    const JobOutput own = RunRow(row, Fixture({0, 0, 0}));
+    const JobOutput padded = RunRow(row, Fixture(row.Padded));
+    ASSERT_TRUE(own.Completed()) << own.Console;
+    ASSERT_TRUE(padded.Completed()) << padded.Console;
+    const Distance distance = Compare(own, padded, row.Padded);
+    EXPECT_LT(distance.Largest, row.Within) << distance.Where;
+    EXPECT_LT(distance.False, row.FalseAbove) << distance.FalseWhere;
+    if (*row.Reason != '\0') {
+        EXPECT_THAT(BuiltInSteps().Make(row.Code)->GetInfo().Details, testing::HasSubstr(row.Reason));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, EveryPanelStep, testing::ValuesIn(Rows));
+
+// A step that says its work spans a panel has a row, and a row's step says so.
+TEST(PanelSteps, AreAllInTheTable)
+{
+    std::set<int> listed;
+    for (const Row& row : Rows) {
+        listed.insert(row.Code);
+        if (row.Then != 0)
+            listed.insert(row.Then);
+    }
+    std::set<int> flagged;
+    for (const int code : BuiltInSteps().Codes())
+        if (BuiltInSteps().Make(code)->GetInfo().SpansPanel)
+            flagged.insert(code);
+    EXPECT_EQ(flagged, listed);
+}
