@@ -41,6 +41,7 @@ const StepInfo SbQFilter::Info{
         "dispersed times, and inverse Q uses the exact inverse of that change, so that forward and then "
         "inverse give a trace back, but for what dispersion moved past the trace's end. The amplitudes "
         "are left as they are. Its cost grows with the square of the trace's length.</p>",
+    .SpansPanel = true,
 };
 
 void SbQFilter::Describe(ParameterTable& table)

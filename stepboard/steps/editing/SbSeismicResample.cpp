@@ -18,6 +18,7 @@ const StepInfo SbSeismicResample::Info{
     .Help = "EditingSteps.html#ResampleSeismic",
     .Summary = "Changes the sample interval, the start time and the length of every trace.",
     .MultiThread = true,
+    .SpansPanel = true,
 };
 
 void SbSeismicResample::Describe(ParameterTable& table)

@@ -8,6 +8,7 @@ const StepInfo SbNotchFilter::Info{
     .Help = "FilteringSteps.html#NotchFilter",
     .Summary = "Removes a narrow band around one frequency and around each of its harmonics.",
     .MultiThread = true,
+    .SpansPanel = true,
 };
 
 void SbNotchFilter::Describe(ParameterTable& table)

@@ -11,6 +11,7 @@ const StepInfo SbQuadratureFilter::Info{
     .Summary = "Cuts a time window out of every trace and advances its phase by 90 degrees; the window's "
                "first sample keeps its time, which becomes the trace's start time.",
     .MultiThread = true,
+    .SpansPanel = true,
 };
 
 void SbQuadratureFilter::Describe(ParameterTable& table)

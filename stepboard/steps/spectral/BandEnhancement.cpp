@@ -20,6 +20,7 @@ const StepInfo SbBandAid::Info{
     .Summary = "Widens the band of every trace by adding its harmonics in the wavelet domain, each tapered "
                "around its own dominant frequency.",
     .MultiThread = true,
+    .SpansPanel = true,
 };
 
 const StepInfo SbBandwidthEnhancement::Info{
@@ -30,6 +31,7 @@ const StepInfo SbBandwidthEnhancement::Info{
         "Widens the band of every trace by adding, in the wavelet domain, an octave below each harmonic "
         "and sub-harmonic of its RMS frequency at every time.",
     .MultiThread = true,
+    .SpansPanel = true,
 };
 
 // ---- The frame ------------------------------------------------------------------------------------------

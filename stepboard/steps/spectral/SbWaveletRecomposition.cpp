@@ -19,6 +19,7 @@ const StepInfo SbWaveletRecomposition::Info{
     .Summary = "Rebuilds every trace from its wavelet transform with each scale's amplitude raised to the "
                "largest among the trace and its harmonics.",
     .MultiThread = true,
+    .SpansPanel = true,
 };
 
 namespace {
