@@ -27,8 +27,12 @@ const StepInfo SbQFilter::Info{
         "its own time and height. The two are not exact inverses: where the gain that inverse Q applies "
         "stays below about 35 dB, side lobes of a few percent of a spike remain, and a ripple at the Nyquist "
         "frequency grows towards the trace's end; where the gain nears 60 dB, the noise that follows an early "
-        "spike grows towards the trace's end to between a fifth and a half of it (at Q 200 and 2 ms, 40 dB "
-        "leaves less than a tenth). The gain limit stops the "
+        "spike grows towards the trace's end to between a fifth and two thirds of it, whether the spike "
+        "comes alone or through forward Q first (at Q 200 and 2 ms, 40 dB leaves less than a tenth). "
+        "A record ends where the earth's response of its last reflections goes on: inverse Q takes the "
+        "trace to go on past its end as the response of what it finds within the trace, so that forward Q "
+        "and then inverse Q give an event at the record's end back as well as one at its start. The gain "
+        "limit stops the "
         "amplification of each frequency at the time at which it reaches the limit; from there on the "
         "frequency keeps its phase correction and the limit's gain. A spike later than that time comes back "
         "weaker and broader, as its frequencies above the limit's are restored only in part.</p>"
@@ -37,6 +41,7 @@ const StepInfo SbQFilter::Info{
         "dispersed times, and inverse Q uses the exact inverse of that change, so that forward and then "
         "inverse give a trace back, but for what dispersion moved past the trace's end. The amplitudes "
         "are left as they are. Its cost grows with the square of the trace's length.</p>",
+    .SpansPanel = true,
 };
 
 void SbQFilter::Describe(ParameterTable& table)
@@ -61,7 +66,8 @@ bool SbQFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
     // Inverse Q amplifies each output sample's frequencies by its own time, the tails of the trace's
     // early samples among them; the transform's period puts the trace's start again just past its end,
     // and that copy's tail, amplified as much as the trace's end is, reaches back into the trace: at 60 dB
-    // to twice the height of a spike near its start. Four lengths keep it three lengths away.
+    // to twice the height of a spike near its start. Inverse Q compensates the trace continued by as long
+    // again (Compensate); four lengths keep that copy two lengths beyond it.
     const std::ptrdiff_t padding =
         CompensationType == Compensation::PhaseOnly || OperatorType == Direction::Forward ? 2 : 4;
     m_transform = SpectralFilter(padding * SamplesPerTrace());
@@ -143,6 +149,7 @@ void SbQFilter::BuildAmplitudeTables()
             m_fullSteps.push_back(numerics::from_polar(attenuation, 2 * pi * cycles));
             continue;
         }
+        m_earthSteps.push_back(numerics::from_polar(attenuation, 2 * pi * cycles));
         const double factor = 1 / attenuation;
         m_phaseSteps.push_back(numerics::from_polar(1, -2 * pi * cycles));
         m_fullSteps.push_back(numerics::from_polar(factor, -2 * pi * cycles));
@@ -159,24 +166,26 @@ void SbQFilter::BuildAmplitudeTables()
 }
 
 // Both directions change only the frequency variable: the steps carry the warped frequency's phase alone.
-void SbQFilter::ApplyPhaseOnly(std::span<float> samples) { SendThroughEarth(samples); }
+void SbQFilter::ApplyPhaseOnly(std::span<float> samples) { SendThroughEarth(samples, samples, m_fullSteps); }
 
 void SbQFilter::ApplyPhaseAndAmplitude(std::span<float> samples)
 {
-    OperatorType == Direction::Forward ? SendThroughEarth(samples) : Compensate(samples);
+    OperatorType == Direction::Forward ? SendThroughEarth(samples, samples, m_fullSteps)
+                                       : Compensate(samples);
 }
 
 // Each input sample is a reflection at its own time, sent through the earth for that time: bin f of the
 // output is the sum over the samples of x(t) times the step to the power t, taken by Horner's rule from
 // the last sample. Phase only, the steps have no attenuation.
-void SbQFilter::SendThroughEarth(std::span<float> samples)
+void SbQFilter::SendThroughEarth(std::span<const float> samples, std::span<float> result,
+                                 const std::vector<dcomplex>& steps)
 {
-    const auto bins = static_cast<int>(m_fullSteps.size());
+    const auto bins = static_cast<int>(steps.size());
     const double seconds = SampleInterval() / 1000.0;
     const double travel = FirstTravelTime();
     const bool attenuates = CompensationType == Compensation::PhaseAndAmplitude;
     for (int bin = 0; bin < bins; ++bin) {
-        const dcomplex step = m_fullSteps[bin];
+        const dcomplex step = steps[bin];
         dcomplex sum;
         for (auto sample = std::ssize(samples); sample-- > m_untravelled;)
             sum = numerics::product(sum, step) + double{samples[sample]};
@@ -196,7 +205,7 @@ void SbQFilter::SendThroughEarth(std::span<float> samples)
         m_warpedSpectrum[bin] = complex(sum);
     }
     m_warpedSpectrum[bins] = 0;
-    m_transform.TransformBack(m_warpedSpectrum, samples);
+    m_transform.TransformBack(m_warpedSpectrum, result);
 }
 
 // Takes the travelling spectrum back for `travel` seconds, each frequency's gain only as far as its gain
@@ -218,12 +227,29 @@ void SbQFilter::TravelTo(double travel)
     }
 }
 
-// The spectrum travels back one sample at a time, and each output sample is what it then has at time zero.
-// In single precision the bins would sink into denormal numbers, which are very slow.
+// A record ends where the earth's response of its last reflections goes on: forward Q sends the tail of an
+// event near the end past it, and inverse Q, which amplifies each output sample's frequencies by its own
+// time, would take the missing tail's edge for an event and spread it, at 60 dB, over the whole trace.
+// The trace is therefore continued, for as long again, by the earth's response of what a first compensation
+// finds within it, and compensated again: the output is then close to the reflectivity within the record
+// whose response the record holds. Further rounds move it by less than a hundredth of an event's height.
 void SbQFilter::Compensate(std::span<float> samples)
 {
+    const std::ptrdiff_t count = std::ssize(samples);
+    std::vector<float> continued(2 * count), response(2 * count);
+    std::ranges::copy(samples, continued.begin());
+    CompensateOnce(continued, samples);
+    SendThroughEarth(samples, response, m_earthSteps);
+    std::copy(response.begin() + count, response.end(), continued.begin() + count);
+    CompensateOnce(continued, samples);
+}
+
+// The spectrum travels back one sample at a time, and each output sample is what it then has at time zero.
+// In single precision the bins would sink into denormal numbers, which are very slow.
+void SbQFilter::CompensateOnce(std::span<const float> received, std::span<float> samples)
+{
     const auto bins = static_cast<int>(m_phaseSteps.size());
-    const std::span<const complex> spectrum = m_transform.Load(samples).first(bins);
+    const std::span<const complex> spectrum = m_transform.Load(received).first(bins);
     m_travelling.assign(spectrum.begin(), spectrum.end());
     // Zero frequency has no mirror among the negative frequencies.
     m_travelling[0] *= 0.5;

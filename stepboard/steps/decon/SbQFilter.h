@@ -46,8 +46,10 @@ private:
     void BuildAmplitudeTables();
     void ApplyPhaseOnly(std::span<float> samples);
     void ApplyPhaseAndAmplitude(std::span<float> samples);
-    void SendThroughEarth(std::span<float> samples);
+    void SendThroughEarth(std::span<const float> samples, std::span<float> result,
+                          const std::vector<numerics::dcomplex>& steps);
     void Compensate(std::span<float> samples);
+    void CompensateOnce(std::span<const float> received, std::span<float> samples);
     int UntravelledSamples() const;
     double FirstTravelTime() const;
     void TravelTo(double travel);
@@ -59,7 +61,7 @@ private:
     double m_warpExponent = 0;
 
     // What one sample of travel does to each bin below Nyquist.
-    std::vector<numerics::dcomplex> m_phaseSteps, m_fullSteps;
+    std::vector<numerics::dcomplex> m_phaseSteps, m_fullSteps, m_earthSteps;
     std::vector<GainStop> m_gainStops; ///< In the order of their samples.
     std::vector<numerics::dcomplex> m_travelling;
     // Of the trace being filtered.

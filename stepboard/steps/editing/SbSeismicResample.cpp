@@ -18,6 +18,7 @@ const StepInfo SbSeismicResample::Info{
     .Help = "EditingSteps.html#ResampleSeismic",
     .Summary = "Changes the sample interval, the start time and the length of every trace.",
     .MultiThread = true,
+    .SpansPanel = true,
 };
 
 void SbSeismicResample::Describe(ParameterTable& table)
@@ -100,6 +101,8 @@ std::optional<SbSeismicResample::Sampling> SbSeismicResample::Plan(const TraceAx
                     "one, not %2")
                 .arg(input.Interval)
                 .arg(OutputSampleInterval));
+    if (plan.Kind != Change::None && ApplyAntiAliasFilter && NyquistCutoff > 0)
+        plan.Reach = FilterReach(input.Interval, input.Samples);
     if (plan.Kind == Change::Finer && !ChooseFinerLengths(input, plan))
         return refuse(
             QString("no transform lengths resample %1 ms to %2 ms").arg(input.Interval).arg(plan.Interval));
@@ -138,6 +141,7 @@ bool SbSeismicResample::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_ratio = plan->Ratio;
     m_coarseLength = plan->CoarseLength;
     m_fineLength = plan->FineLength;
+    m_reach = plan->Reach;
 
     if (ItResamples && OutputSampleInterval == inputInterval && !IsCopy())
         Console()->Warning(
@@ -179,17 +183,22 @@ SbSeismicResample::Window SbSeismicResample::WindowOn(const TraceAxis& axis) con
     return {.First = first, .Start = axis.TimeOfSample(first)};
 }
 
+// The zero-phase filter runs forward and then back: the forward pass runs on past the trace's last sample
+// into zeros, so that the backward pass brings what it leaves there back into the trace, as it would on a
+// trace recorded for longer.
 bool SbSeismicResample::ProcessRecord()
 {
-    std::vector<float> input(SamplesPerTrace()), output(m_outputSamples);
+    std::vector<float> extended(SamplesPerTrace() + m_reach), output(m_outputSamples);
+    const std::span<float> input = std::span(extended).first(SamplesPerTrace());
     for (SeismicTrace& trace : Output()) {
         const Window window = WindowOn(TraceAxis::Of(trace));
         std::ranges::fill(output, 0.0F);
+        std::ranges::fill(extended, 0.0F);
         trace.GetSamples(input);
         if (m_change != Change::None && ApplyAntiAliasFilter)
-            m_antiAlias.apply(input, true);
+            m_antiAlias.apply(extended, true);
         if (m_change == Change::Finer)
-            Interpolate(input, window.First, output);
+            Interpolate(extended, window.First, output);
         else
             Decimate(input, window.First, output);
         trace.SetSampleCount(m_outputSamples);
@@ -198,6 +207,16 @@ bool SbSeismicResample::ProcessRecord()
         trace.Header.StartTime = window.Start;
     }
     return true;
+}
+
+// A Butterworth filter of n poles at w radians a sample dies away as exp(-w sin(pi / 2n) t): sixteen of
+// those time constants leave less than a millionth. At most four lengths of the trace.
+int SbSeismicResample::FilterReach(float interval, int samples) const
+{
+    const double cutoff = 2 * std::numbers::pi * NyquistCutoff * interval / 1000;
+    const int poles = std::clamp((Rolloff + 3) / 6, 1, 30);
+    const double reach = 16 / (cutoff * std::sin(std::numbers::pi / (2 * poles)));
+    return static_cast<int>(std::min(std::ceil(reach), 4.0 * samples));
 }
 
 // Every k-th sample from the window's start, k the ratio of the intervals.
@@ -215,14 +234,16 @@ void SbSeismicResample::Decimate(std::span<const float> input, int first, std::s
 }
 
 // The padded spectrum gives samples at the finer interval only when the two lengths have the ratio of the
-// intervals: the shortest such pair of valid lengths.
+// intervals: the shortest such pair of valid lengths. The interpolation is circular over the coarser length,
+// which therefore holds the trace, what the filter runs on into after it, and as long again of zeros, so
+// that nothing of the trace's end comes round to its start.
 bool SbSeismicResample::ChooseFinerLengths(const TraceAxis& input, Sampling& plan)
 {
     const double ratio = double(input.Interval) / plan.Interval;
     for (const numerics::PfaLength& candidate : numerics::pfa_length_table) {
         const int coarse = candidate.Length;
         const double fine = coarse * ratio;
-        if (coarse % 2 != 0 || coarse < input.Samples || fine > numerics::LongestPfaLength)
+        if (coarse % 2 != 0 || coarse < 2 * input.Samples + plan.Reach || fine > numerics::LongestPfaLength)
             continue;
         const int whole = numerics::round_to<int>(fine);
         if (std::abs(fine - whole) < 1e-6 * fine && whole % 2 == 0 &&

@@ -43,6 +43,8 @@ private:
         Change Kind = Change::None;
         float Ratio = 1;
         int CoarseLength = 0, FineLength = 0;
+        /// The zeros after each trace that the anti-alias filter runs on into.
+        int Reach = 0;
     };
 
     void Describe(ParameterTable& table) override;
@@ -50,6 +52,8 @@ private:
     /// do not fit it.
     std::optional<Sampling> Plan(const TraceAxis& input, QString* objection) const;
     static bool ChooseFinerLengths(const TraceAxis& input, Sampling& plan);
+    /// The samples over which the anti-alias filter's response dies away, at the input's interval.
+    int FilterReach(float interval, int samples) const;
     /// Where the output of a trace on `axis` begins: the first sample of its window, of the input or of the
     /// finer series, and the time at which that stands.
     struct Window
@@ -67,5 +71,6 @@ private:
     int m_outputSamples = 0;
     /// Transform lengths of the finer sampling, whose ratio is that of the intervals.
     int m_coarseLength = 0, m_fineLength = 0;
+    int m_reach = 0;
     numerics::ButterworthDesign m_antiAlias;
 };

@@ -8,6 +8,7 @@ const StepInfo SbNotchFilter::Info{
     .Help = "FilteringSteps.html#NotchFilter",
     .Summary = "Removes a narrow band around one frequency and around each of its harmonics.",
     .MultiThread = true,
+    .SpansPanel = true,
 };
 
 void SbNotchFilter::Describe(ParameterTable& table)
@@ -29,7 +30,9 @@ void SbNotchFilter::Describe(ParameterTable& table)
 
 bool SbNotchFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    m_filter = SpectralFilter(SamplesPerTrace());
+    // The notches' narrow bands ring for as long as the inverse of their width: over twice the trace, what
+    // rings past its end dies away before it comes round to its start.
+    m_filter = SpectralFilter(2 * std::ptrdiff_t{SamplesPerTrace()});
     m_gains = numerics::WorkArray<float>(m_filter.BinCount());
     // Each side of a notch falls over NotchWidth, and over no width nothing falls.
     if (NotchWidth == 0 && !IsCopy())

@@ -11,6 +11,7 @@ const StepInfo SbQuadratureFilter::Info{
     .Summary = "Cuts a time window out of every trace and advances its phase by 90 degrees; the window's "
                "first sample keeps its time, which becomes the trace's start time.",
     .MultiThread = true,
+    .SpansPanel = true,
 };
 
 void SbQuadratureFilter::Describe(ParameterTable& table)
@@ -52,7 +53,9 @@ bool SbQuadratureFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_window = ProcessingWindow(InputData());
     m_startTime = ProcessingSpan(InputData()).Start;
     m_samples.resize(m_window.Length);
-    m_filter = SpectralFilter(m_window.Length);
+    // The quadrature of an event reaches far beyond it, falling as the inverse of the time: over twice the
+    // window, what reaches past one end is a window's length from the other when it comes round.
+    m_filter = SpectralFilter(2 * std::ptrdiff_t{m_window.Length});
     // Zero frequency and Nyquist have no phase to turn.
     m_response.assign(m_filter.BinCount(), {0, -1});
     m_response.front() = m_response.back() = 0;

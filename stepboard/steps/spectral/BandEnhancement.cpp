@@ -20,6 +20,7 @@ const StepInfo SbBandAid::Info{
     .Summary = "Widens the band of every trace by adding its harmonics in the wavelet domain, each tapered "
                "around its own dominant frequency.",
     .MultiThread = true,
+    .SpansPanel = true,
 };
 
 const StepInfo SbBandwidthEnhancement::Info{
@@ -30,6 +31,7 @@ const StepInfo SbBandwidthEnhancement::Info{
         "Widens the band of every trace by adding, in the wavelet domain, an octave below each harmonic "
         "and sub-harmonic of its RMS frequency at every time.",
     .MultiThread = true,
+    .SpansPanel = true,
 };
 
 // ---- The frame ------------------------------------------------------------------------------------------
@@ -74,6 +76,17 @@ std::optional<int> WaveletEnhancementStep::TransformHolding(int windowSamples, f
     return length;
 }
 
+// The wavelet of frequency f is a Gaussian in frequency, exp(-g pi^2 (f' - f)^2 / (f^2 ln 2)) for the
+// Gaussian factor g, and so in time one whose standard deviation is sqrt(g / (2 ln 2)) / f. At 4.3 of those
+// it has fallen below 1e-4; a coefficient reaches that far, and its wavelet on the way back as far again.
+int WaveletEnhancementStep::Extension(int windowSamples, float sampleInterval, Ladder ladder) const
+{
+    const double lowest = ladder.MotherFrequency / std::exp2(double{1} * ladder.Octaves);
+    const double deviation = std::sqrt(GaussianFactor / (2 * std::numbers::ln2)) / lowest;
+    const double samples = 2 * 4.3 * deviation * 1000 / sampleInterval;
+    return static_cast<int>(std::min(std::ceil(samples), 4.0 * windowSamples));
+}
+
 bool WaveletEnhancementStep::InitializeEnhancement()
 {
     m_unheld.Start(*this,
@@ -95,7 +108,13 @@ bool WaveletEnhancementStep::InitializeEnhancement()
     for (int scale = 0; scale < ScaleCount(); ++scale)
         m_frequencies[scale] = static_cast<float>(std::exp2(-static_cast<double>(scale) / NumberOfTones)) *
                                MotherWaveletFrequency;
-    m_transformLength = TransformHolding(m_window.Length, SampleInterval(), ladder).value_or(0);
+    // The harmonics come from the analytic trace, whose reach before the window's start comes round to the
+    // transform's end: the extended window is the whole transform, so that it keeps that.
+    m_transformLength =
+        TransformHolding(m_window.Length + Extension(m_window.Length, SampleInterval(), ladder),
+                         SampleInterval(), ladder)
+            .value_or(0);
+    m_extendedLength = m_transformLength;
     m_scaleFactor = RoundTripGain();
 
     SetOutputRule(OutputRule::Shaped);
@@ -103,20 +122,24 @@ bool WaveletEnhancementStep::InitializeEnhancement()
     return true;
 }
 
-// The scales, each of unit energy and weighted by its scale on the way back, sum to a flat gain over the
-// band. It is measured on a cosine at the band's middle that is periodic over the transform.
+// The scales, each of unit energy and weighted by its scale on the way back, sum to a nearly flat gain over
+// the band. It is taken at the band's middle frequency itself, from the spectrum of a spike taken there and
+// back, so that it does not depend on where the transform's bins fall, and so on the window's length.
 float WaveletEnhancementStep::RoundTripGain() const
 {
     const double middle = MotherWaveletFrequency / std::exp2(NumberOfOctaves / 2.0);
-    const int bin = std::max(numerics::round_to(middle * SampleInterval() / 1000 * m_transformLength), 1);
-    numerics::WorkArray<complex> trace(m_transformLength);
-    for (int sample = 0; sample < m_transformLength; ++sample)
-        trace[sample] = static_cast<float>(std::cos(2 * std::numbers::pi * bin * sample / m_transformLength));
+    numerics::WorkArray<complex> spike(m_transformLength);
+    spike[0] = 1;
     Coefficients coefficients(m_transformLength, ScaleCount());
-    kaj::waveletTransform(trace.span(), coefficients, Scales());
-    std::vector<float> rebuilt(m_transformLength);
-    kaj::waveletInverse(coefficients, rebuilt, Scales());
-    return rebuilt[0] > 0 ? rebuilt[0] : 1;
+    kaj::waveletTransform(spike.span(), coefficients, Scales());
+    std::vector<float> response(m_transformLength);
+    kaj::waveletInverse(coefficients, response, Scales());
+    double gain = 0;
+    for (int sample = 0; sample < m_transformLength; ++sample) {
+        const int lag = sample <= m_transformLength / 2 ? sample : sample - m_transformLength;
+        gain += response[sample] * std::cos(2 * std::numbers::pi * middle * lag * SampleInterval() / 1000);
+    }
+    return gain > 0 ? static_cast<float>(gain) : 1;
 }
 
 void WaveletEnhancementStep::Decompose(std::span<const float> window, Coefficients& coefficients) const
@@ -234,11 +257,13 @@ std::vector<float> WaveletEnhancementStep::HighEndTaper(float highEnd) const
 
 bool SbBandAid::ProcessRecord()
 {
-    std::vector<float> window(Window().Length);
+    std::vector<float> extended(ExtendedLength());
+    const std::span<float> window = std::span(extended).first(Window().Length);
     for (const SeismicTrace& trace : Input()) {
-        const float startTime = CutWindow(trace, WindowStartTime(), std::span(window));
+        std::ranges::fill(extended, 0.0F);
+        const float startTime = CutWindow(trace, WindowStartTime(), window);
         for (int pass = 0; pass < NumberOfIterations; ++pass)
-            EnhanceOnce(window);
+            EnhanceOnce(extended);
         ReplaceUnheld(window);
         SeismicTrace& enhanced = Output().AddTrace();
         enhanced.CopyHeader(trace);
@@ -329,10 +354,12 @@ bool SbBandwidthEnhancement::InitializeJob(SeismicRecord*, SeismicRecord*)
 
 bool SbBandwidthEnhancement::ProcessRecord()
 {
-    std::vector<float> window(Window().Length);
+    std::vector<float> extended(ExtendedLength());
+    const std::span<float> window = std::span(extended).first(Window().Length);
     for (const SeismicTrace& trace : Input()) {
-        const float startTime = CutWindow(trace, WindowStartTime(), std::span(window));
-        Enhance(window);
+        std::ranges::fill(extended, 0.0F);
+        const float startTime = CutWindow(trace, WindowStartTime(), window);
+        Enhance(extended);
         ReplaceUnheld(window);
         SeismicTrace& enhanced = Output().AddTrace();
         enhanced.CopyHeader(trace);
@@ -397,7 +424,8 @@ QString WaveletEnhancementStep::InputObjection(const DatasetDescription& input) 
                                    MotherLimit(input.SampleInterval));
     if (static_cast<double>(ladder.Octaves) * NumberOfTones + 1 > 100000)
         return "NumberOfOctaves and NumberOfTones give too many scales";
-    if (!TransformHolding(span.Samples.Length, input.SampleInterval, ladder))
+    if (!TransformHolding(span.Samples.Length + Extension(span.Samples.Length, input.SampleInterval, ladder),
+                          input.SampleInterval, ladder))
         return LowestScaleTooLow(ladder.MotherFrequency / std::exp2(ladder.Octaves), ladder.MotherFrequency,
                                  ladder.Octaves);
     return {};

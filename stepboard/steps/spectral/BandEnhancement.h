@@ -45,11 +45,18 @@ protected:
     Ladder BelowNyquist(float sampleInterval) const;
     /// The transform that holds the window and a period of the lowest scale; none where none is long enough.
     static std::optional<int> TransformHolding(int windowSamples, float sampleInterval, Ladder ladder);
+    /// The zeros after a window of `windowSamples` over which the lowest scale's wavelet, there and back,
+    /// dies away: at most four windows.
+    int Extension(int windowSamples, float sampleInterval, Ladder ladder) const;
 
     int ScaleCount() const { return NumberOfOctaves * NumberOfTones + 1; }
     float ScaleFrequency(int scale) const { return m_frequencies[scale]; }
     const std::vector<float>& ScaleFrequencies() const { return m_frequencies; }
     const TimeWindow& Window() const { return m_window; }
+    /// The window and the zeros after it, over which a trace is enhanced: what a scale's wavelet spreads
+    /// beyond the window's end, or before its start, stays there, and comes back as it would from the same
+    /// trace recorded with zeros beyond it.
+    int ExtendedLength() const { return m_extendedLength; }
     /// Where the window starts on each trace's own axis.
     float WindowStartTime() const { return m_startTime; }
     int TransformLength() const { return m_transformLength; }
@@ -78,6 +85,7 @@ private:
 
     TimeWindow m_window; ///< On the input dataset's axis.
     float m_startTime = 0;
+    int m_extendedLength = 0;
     int m_transformLength = 0;
     float m_scaleFactor = 1;
     std::vector<float> m_frequencies;

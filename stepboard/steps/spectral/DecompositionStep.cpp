@@ -127,17 +127,33 @@ bool DecompositionStep::CheckInputSortKeys(DataSortKeys keys, QString& message) 
     if (IsCopy() || (keys.Primary == CmpLine && (keys.Secondary == Cmp || keys.Secondary == CmpLocation) &&
                      keys.Flag == RecordFlag::OnSecondary))
         return true;
-    message = QString(GetInfo().Title) +
-              " step requires that the\nsort keys of the input (post-stack) data file must be set to:\n\n"
-              "  Primary sort key - CMPLine\n  Secondary sort key - CMP (2D) or CMP Location (3D)\n"
-              "  Create record at - Change in Secondary";
+    message = OrderToRead();
     return false;
+}
+
+QString DecompositionStep::OrderToRead() const
+{
+    return QString(GetInfo().Title) +
+           " step requires that the\nsort keys of the input (post-stack) data file must be set to:\n\n"
+           "  Primary sort key - CMPLine\n  Secondary sort key - CMP (2D) or CMP Location (3D)\n"
+           "  Create record at - Change in Secondary";
 }
 
 // The window stands at the same times on a trace of any delay.
 int DecompositionStep::FirstSampleOf(const SeismicTrace& trace) const
 {
     return TraceAxis::Of(trace).SampleAtOrBefore(m_startTime);
+}
+
+bool DecompositionStep::HoldsOneTrace()
+{
+    if (Input().TraceCount() <= 1)
+        return true;
+    return Fail(QString("%1 decomposes one trace a record, and record %2 holds %3 traces.\n")
+                    .arg(GetInfo().Title)
+                    .arg(CurrentRecordNumber())
+                    .arg(Input().TraceCount()) +
+                OrderToRead());
 }
 
 bool DecompositionStep::HasTraceToDecompose() const

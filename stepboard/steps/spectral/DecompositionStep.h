@@ -1,7 +1,9 @@
 // What the time-frequency decompositions share: the processing window, the output frequencies and the
-// output they write. Each input record gives a record of frequency traces, one for each output frequency
-// in rising order, made from the record's first trace; the Attribute and Offset headers of each hold its
-// frequency in Hz. A record whose first trace is dead, or zero throughout the window, gives none.
+// output they write. Each input record, of one trace of post-stack data, gives a record of frequency
+// traces, one for each output frequency in rising order; the Attribute and Offset headers of each hold
+// its frequency in Hz. A record whose trace is dead, or zero throughout the window, gives none. A record
+// of more traces fails the job, naming the order in which to read the data: its frequency traces would
+// stand in one record, where the readers of the decomposition take a record for one trace's.
 #pragma once
 
 #include "engine/SbProcessingStep.h"
@@ -13,6 +15,13 @@
 class DecompositionStep : public SbProcessingStep
 {
 public:
+    /// For the help page of each decomposition.
+    static constexpr const char* OneTraceARecord =
+        "<p>Each record of the input gives a record of frequency traces, so that each record must hold one "
+        "trace: read a stack by CMP line, then by CMP (2D) or CMP location (3D), with a record at each "
+        "change in the secondary key. A record of more traces, as a whole line read as one record, fails "
+        "the job at that record, naming that order, rather than leaving all but one of its traces out.</p>";
+
     bool DescribeGiven(DatasetDescription& data) const override;
     QString InputObjection(const DatasetDescription& input) const override;
     enum class Quantity { Magnitude = 0, Phase = 1, PhaseAndMagnitude = 2 };
@@ -54,7 +63,9 @@ protected:
     /// The samples of the processing window on the axis of `input`.
     TimeWindow WindowIn(const DatasetDescription& input) const;
 
-    /// Whether the record's first trace is to be decomposed.
+    /// Fails the job on a record of more than one trace, which has no record of frequency traces of its own.
+    bool HoldsOneTrace();
+    /// Whether the record's trace is to be decomposed.
     bool HasTraceToDecompose() const;
     /// The first trace's samples within the window.
     void ReadWindow(std::span<float> samples) const;
@@ -74,6 +85,8 @@ protected:
     }
 
 private:
+    QString OrderToRead() const;
+
     TimeWindow m_window;   ///< On the input dataset's axis.
     float m_startTime = 0; ///< Of the window, on the traces' axis.
     int m_frequencyCount = 0;

@@ -17,6 +17,7 @@ const StepInfo SbWigner::Info{
     .Help = "wignervilledistribution.html",
     .Summary = "Decomposes each post-stack trace into frequency traces by the Wigner-Ville distribution of "
                "its analytic trace, over the processing window or around a horizon.",
+    .Details = DecompositionStep::OneTraceARecord,
 };
 
 const StepInfo SbWindowedWigner::Info{
@@ -25,6 +26,7 @@ const StepInfo SbWindowedWigner::Info{
     .Help = "windowedwignervilledistribution.html",
     .Summary = "Decomposes each post-stack trace into frequency traces by the Wigner-Ville distribution with "
                "a Gaussian lag window.",
+    .Details = DecompositionStep::OneTraceARecord,
 };
 
 const StepInfo SbCohensClass::Info{
@@ -34,6 +36,7 @@ const StepInfo SbCohensClass::Info{
     .Summary = "Decomposes each post-stack trace into frequency traces by a Wigner-Ville distribution "
                "smoothed with a Gaussian kernel.",
     .MultiThread = true,
+    .Details = DecompositionStep::OneTraceARecord,
 };
 
 void AddLagProducts(std::span<const complex> analytic, int t, int last, std::span<const float> weights,
@@ -185,6 +188,8 @@ std::optional<int> SbWigner::FirstOutputSample() const
 
 bool SbWigner::ProcessRecord()
 {
+    if (!HoldsOneTrace())
+        return false;
     if (!HasTraceToDecompose())
         return true;
     // A CMP that the horizon does not reach gives no output.
@@ -265,6 +270,8 @@ QString SbWindowedWigner::InputObjection(const DatasetDescription& input) const
 
 bool SbWindowedWigner::ProcessRecord()
 {
+    if (!HoldsOneTrace())
+        return false;
     if (!HasTraceToDecompose())
         return true;
 
@@ -348,6 +355,8 @@ bool SbCohensClass::InitializeJob(SeismicRecord*, SeismicRecord*)
 
 bool SbCohensClass::ProcessRecord()
 {
+    if (!HoldsOneTrace())
+        return false;
     if (!HasTraceToDecompose())
         return true;
 

@@ -17,6 +17,7 @@ const StepInfo SbShortTimeFourier::Info{
     .Summary = "Decomposes each post-stack trace into frequency traces by Fourier transforms of a sliding "
                "tapered window.",
     .MultiThread = true,
+    .Details = DecompositionStep::OneTraceARecord,
 };
 
 void SbShortTimeFourier::Describe(ParameterTable& table)
@@ -100,6 +101,8 @@ bool SbShortTimeFourier::InitializeJob(SeismicRecord*, SeismicRecord*)
 
 bool SbShortTimeFourier::ProcessRecord()
 {
+    if (!HoldsOneTrace())
+        return false;
     if (!HasTraceToDecompose())
         return true;
 

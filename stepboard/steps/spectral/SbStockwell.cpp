@@ -17,6 +17,7 @@ const StepInfo SbStockwell::Info{
     .Help = "stockwelltransform.html",
     .Summary = "Decomposes each post-stack trace into frequency traces by the S transform.",
     .MultiThread = true,
+    .Details = DecompositionStep::OneTraceARecord,
 };
 
 void SbStockwell::Describe(ParameterTable& table)
@@ -40,7 +41,12 @@ bool SbStockwell::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     if (!ChooseWindowAndFrequencies())
         return false;
-    m_transformLength = numerics::next_power_of_two(Window().Length);
+    // The voice of frequency f sees the trace through a Gaussian whose standard deviation in time is K / f
+    // seconds, and which has fallen below 1e-4 at 4.3 of those: zeros that long after the window keep a
+    // voice from seeing across it.
+    const double reach = 4.3 * KValue / FirstOutputFrequency * 1000 / SampleInterval();
+    const auto extension = static_cast<int>(std::min(std::ceil(reach), 4.0 * Window().Length));
+    m_transformLength = numerics::next_power_of_two(Window().Length + extension);
     m_binSpacing = static_cast<float>(1 / (static_cast<double>(SampleInterval()) / 1000 * m_transformLength));
     DescribeDecomposedOutput(Window().Length);
     return true;
@@ -48,6 +54,8 @@ bool SbStockwell::InitializeJob(SeismicRecord*, SeismicRecord*)
 
 bool SbStockwell::ProcessRecord()
 {
+    if (!HoldsOneTrace())
+        return false;
     if (!HasTraceToDecompose())
         return true;
 

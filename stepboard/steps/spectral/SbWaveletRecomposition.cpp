@@ -19,6 +19,7 @@ const StepInfo SbWaveletRecomposition::Info{
     .Summary = "Rebuilds every trace from its wavelet transform with each scale's amplitude raised to the "
                "largest among the trace and its harmonics.",
     .MultiThread = true,
+    .SpansPanel = true,
 };
 
 namespace {
@@ -176,14 +177,15 @@ bool SbWaveletRecomposition::ProcessRecord()
 
 void SbWaveletRecomposition::Recompose(const SeismicTrace& trace)
 {
-    std::vector<float> window(Window().Length);
-    const float startTime = CutWindow(trace, WindowStartTime(), std::span(window));
-    Decompose(window, m_trace);
+    std::vector<float> extended(ExtendedLength());
+    const std::span<float> window = std::span(extended).first(Window().Length);
+    const float startTime = CutWindow(trace, WindowStartTime(), window);
+    Decompose(extended, m_trace);
     Peaks peaks = MeasureFundamental();
 
-    std::vector<float> harmonic(window.size());
+    std::vector<float> harmonic(extended.size());
     for (int order = 2; order <= NumberOfHarmonics + 1; ++order) {
-        Harmonic(window, order, harmonic);
+        Harmonic(extended, order, harmonic);
         Decompose(harmonic, m_harmonic);
         peaks.Harmonic = MergeHarmonic(order);
     }
@@ -211,7 +213,7 @@ void SbWaveletRecomposition::Recompose(const SeismicTrace& trace)
         AddModelTraces(trace, gains);
         return;
     }
-    WaveletEnhancementStep::Recompose(m_trace, window);
+    WaveletEnhancementStep::Recompose(m_trace, extended);
     SeismicTrace& rebuilt = Output().AddTrace();
     rebuilt.CopyHeader(trace);
     rebuilt.Header.StartTime = startTime;

@@ -20,6 +20,7 @@ const StepInfo SbWaveletTransform::Info{
     .Summary =
         "Decomposes each post-stack trace into frequency traces by a continuous wavelet transform with "
         "a complex Morlet wavelet.",
+    .Details = DecompositionStep::OneTraceARecord,
 };
 
 const StepInfo SbMatchingPursuit::Info{
@@ -134,6 +135,8 @@ void SbWaveletTransform::RegisterOutputHeaders()
 
 bool SbWaveletTransform::ProcessRecord()
 {
+    if (!HoldsOneTrace())
+        return false;
     if (!HasTraceToDecompose())
         return true;
 

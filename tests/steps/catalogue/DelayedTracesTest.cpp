@@ -184,7 +184,11 @@ const Row Rows[] = {
     // The travel time of each sample is its time on the trace's axis. Phase only is left out: its
     // interpolation of the spectrum is the truer the nearer an event lies to the trace's first sample.
     {2305, "Q Filter", {{"OperatorType", 0}, {"CompensationType", 1}, {"ConstantQ", 80}}, DeconSpan},
-    {2305, "Q Filter", {{"OperatorType", 1}, {"CompensationType", 1}, {"ConstantQ", 80}}, DeconSpan},
+    // Inverse Q continues each trace past its end, which lies elsewhere at each delay.
+    {2305,
+     "Q Filter",
+     {{"OperatorType", 1}, {"CompensationType", 1}, {"ConstantQ", 80}},
+     {.From = 500, .To = 1750, .Tolerance = 1e-3}},
     // Its candidates compete over the whole trace, whose ends lie elsewhere at each delay.
     {2313,
      "Deghosting",

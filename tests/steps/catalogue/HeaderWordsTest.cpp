@@ -42,7 +42,7 @@ Expected StartTime(double value) { return {Word::StartTime, None, value}; }
 Expected SampleCount(double value) { return {Word::SampleCount, None, value}; }
 Expected PeakTime(double value, double tolerance) { return {Word::PeakTime, None, value, 0, 0, tolerance}; }
 
-enum class Input { Gathers, Streamer, Utm, None };
+enum class Input { Gathers, Stack, Streamer, Utm, None };
 
 struct Case
 {
@@ -88,6 +88,16 @@ TestData Gathers()
     return data;
 }
 
+/// The gathers' first traces, a trace a CMP.
+TestData Stack()
+{
+    TestData data = Gathers();
+    for (SeismicRecord& record : data.Records)
+        record.Resize(1);
+    data.UpdateDescription();
+    return data;
+}
+
 /// Two shots of a streamer of 24 channels, field files 1001 and 1002.
 TestData Streamer()
 {
@@ -130,7 +140,8 @@ const Case Cases[] = {
     {1604,
      "Short-Time Fourier Transform",
      {{"ProcessingStartTime", 201}, {"ProcessingEndTime", 401}, {"WindowLength", 40}},
-     {StartTime(Delay + 100), SampleCount(100), PeakTime(300, 10)}},
+     {StartTime(Delay + 100), SampleCount(100), PeakTime(300, 10)},
+     Input::Stack},
     // Frequency steps of 2.5 Hz from 0 Hz; the wavelet's spectrum peaks at 30 Hz.
     {1204, "Amplitude Spectrum", {{"WindowLength", 400}}, {StartTime(0), PeakTime(30, 2.5)}},
     // 200 samples from the first at 100 ms: zero lag at sample 100, so the first is the lag of -200 ms.
@@ -301,6 +312,7 @@ TEST_P(HeaderWords, HoldWhatTheyStandFor)
     job.Flow.Registry.Add(1317, [] { return BuiltInSteps().Make(1317); });
     switch (test.From) {
     case Input::Gathers: job.Input(Gathers()).Then(test.Code, test.Parameters); break;
+    case Input::Stack: job.Input(Stack()).Then(test.Code, test.Parameters); break;
     case Input::Streamer: job.Input(Streamer()).Then(test.Code, test.Parameters); break;
     case Input::Utm: job.Input(Utm()).Then(test.Code, test.Parameters); break;
     case Input::None: job.NewFlow().Then(test.Code, test.Parameters); break;

@@ -330,6 +330,19 @@ const QByteArray OneSideOfTheWavenumbers = CardHead("9 KAJ 3.0 FK Mute File", "C
                                            NumberLines({{1}, {1, 1, 4}}) +
                                            NumberLines({{0, 2}, {240, 2}, {240, 30}, {0, 30}});
 
+/// Modelling or compensation of a constant Q with amplitude, at a gain limit of 60 dB.
+Settings QFilter(int direction)
+{
+    return {{"OperatorType", direction},
+            {"CompensationType", 1},
+            {"ConstantQ", 100},
+            {"ReferenceFrequency", 10},
+            {"GainLimit", 60}};
+}
+
+/// A processing window over the padded record, which the record's own traces hold to them.
+const Settings WholeWindow{{"ProcessingStartTime", -500}, {"ProcessingEndTime", 2500}};
+
 // A gather's transforms over offset take zero traces for traces of the gather, and a migration depends on the
 // time: those are padded in time, or after the record alone.
 const Row Rows[] = {
@@ -401,6 +414,22 @@ const Row Rows[] = {
      .Padded = {.Traces = 24, .Before = 0, .After = 0, .Lines = 7},
      .Reason = "judges the spectrum of the slice with its zeros",
      .On = Fixtures::Slices},
+    // Filters along time: a trace at a time, padded in time alone; those of a window take one that holds the
+    // padded record and is held to the record's own traces.
+    {.Code = 2305,
+     .Step = "Q Filter forward, then inverse",
+     .Parameters = QFilter(0),
+     .Padded = {.Traces = 0, .Before = 0},
+     .Then = 2305,
+     .ThenParameters = QFilter(1),
+     .Reason = "a ripple at the Nyquist frequency grows towards the trace's end",
+     .Within = 0.05},
+    {1313, "Resample Seismic", {{"OutputSampleInterval", 4}, {"NyquistCutoff", 100}}, {.Traces = 0}},
+    {622, "Quadrature Filter", WholeWindow, {.Traces = 0}},
+    {620, "Notch Filter", {}, {.Traces = 0}},
+    {1601, "Bandwidth Enhancement", WholeWindow, {.Traces = 0}},
+    {1609, "Band Aid", WholeWindow, {.Traces = 0}},
+    {1610, "Wavelet Recomposition", WholeWindow, {.Traces = 0}},
 };
 
 class EveryPanelStep : public testing::TestWithParam<Row>

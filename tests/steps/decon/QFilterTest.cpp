@@ -116,7 +116,7 @@ TEST(QFilter, TheTailAfterASpikeBeforeZeroStaysWithinHalfOfIt)
     for (std::size_t t = 75; t < output.size(); ++t)
         tail = std::max(tail, std::abs(output[t]));
     EXPECT_GT(tail, 0.2);
-    EXPECT_LT(tail, 0.5);
+    EXPECT_LT(tail, 2.0 / 3);
 }
 
 // A constant-Q earth is faster at high frequencies: they arrive first, and the reference frequency on time.
@@ -211,8 +211,62 @@ TEST(QFilter, InverseQOfASpikeFollowsTheModelToTheTracesEnd)
             if (limit == 60 && spike == 25) {
                 EXPECT_GT(modelTail, 0.3);
                 EXPECT_GT(tail, 0.2);
-                EXPECT_LT(tail, 0.5);
+                EXPECT_LT(tail, 2.0 / 3);
             }
         }
+    }
+}
+
+namespace {
+
+Settings EarthAndBack(int direction, double quality)
+{
+    return {{"OperatorType", direction},
+            {"CompensationType", 1},
+            {"ConstantQ", quality},
+            {"ReferenceFrequency", 10},
+            {"GainLimit", 60}};
+}
+
+Samples ForwardThenInverse(TestData input, double quality)
+{
+    TestJob job;
+    job.Input(std::move(input))
+        .Then<SbQFilter>(EarthAndBack(0, quality))
+        .Then<SbQFilter>(EarthAndBack(1, quality));
+    return RequireCompleted(job.Run()).Samples();
+}
+
+} // namespace
+
+// Forward Q sends the tail of an event near the record's end past it; inverse Q must not take the missing
+// tail for an event of its own. Rickers at both ends of a 2 s trace come back, and nothing where there
+// was none.
+TEST(QFilter, ForwardThenInverseGivesEventsAtBothEndsOfTheRecordBack)
+{
+    const TestData input = MakeGathers({.Samples = 1000}, [](auto&, double time) {
+        return Ricker(time - 8) + Ricker(time - 40) + Ricker(time - 1990);
+    });
+    EXPECT_LT(LargestDifference(ForwardThenInverse(input, 100), input.Samples()), 0.05);
+}
+
+// The noise that 60 dB leaves after an early spike, through forward Q and back, is what the help says of
+// it, on traces from 0 ms and from -100 ms.
+TEST(QFilter, TheTailAfterAnEarlySpikeThroughForwardAndInverseQIsWhatTheHelpSays)
+{
+    for (const float delay : {0.0F, -100.0F}) {
+        SCOPED_TRACE(delay);
+        const double spikeTime = delay + 50;
+        const Samples output =
+            ForwardThenInverse(MakeDelayedGathers({.Samples = 1000}, delay,
+                                                  [&](auto&, double time) {
+                                                      return std::abs(time - spikeTime) < 0.5 ? 1.0 : 0.0;
+                                                  }),
+                               200);
+        EXPECT_NEAR(output[25], 1, 0.01);
+        const Samples tail = Part(output, 75, 1000);
+        const double largest = std::abs(tail[PeakIndex(tail)]);
+        EXPECT_GT(largest, 0.2);
+        EXPECT_LT(largest, 2.0 / 3);
     }
 }

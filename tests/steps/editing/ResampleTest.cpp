@@ -197,3 +197,22 @@ TEST(SeismicResample, AnEarlierStartHoldsZerosBeforeTheTracesAndKeepsEveryEventA
         HasSubstr("the output from StartTime 100 ms, 1200 ms long, ends before the traces, from 1700 to "
                   "3696 ms"));
 }
+
+// Rickers at 8, 40 and 1990 ms on a 2 s trace of 2 ms, resampled coarser and finer: as the same trace
+// padded by hand with 500 ms of zeros before and after gives them, cut back to the trace's times.
+TEST(SeismicResample, EventsAtTheTracesEndsComeOutAsFromTheTracePaddedByHand)
+{
+    const auto events = [](auto&, double time) {
+        return time < 0 || time > 1998 ? 0.0 : Ricker(time - 8) + Ricker(time - 40) + Ricker(time - 1990);
+    };
+    const TestData record = MakeGathers({.Samples = 1000}, events);
+    const TestData padded = MakeDelayedGathers({.Samples = 1500}, -500, events);
+    for (const float interval : {4.0F, 1.0F}) {
+        SCOPED_TRACE(interval);
+        const Settings settings{{"OutputSampleInterval", interval}, {"NyquistCutoff", 100}};
+        const std::vector<double> output = RunStep<SbSeismicResample>(record, settings).Samples();
+        const std::vector<double> reference = RunStep<SbSeismicResample>(padded, settings).Samples();
+        const auto before = static_cast<int>(500 / interval);
+        EXPECT_LT(LargestDifference(output, Slice(reference, before, std::ssize(output))), 0.03);
+    }
+}

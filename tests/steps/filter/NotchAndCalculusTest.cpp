@@ -4,30 +4,47 @@
 
 #include <gmock/gmock.h>
 
+#include <numbers>
+
 using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
 namespace {
 
-// 720 samples at 2.5 ms need no padding, and every multiple of 5 Hz lies on a bin.
-TestData Sines(const std::vector<double>& frequencies, int traces = 1)
+constexpr int Samples = 2880;
+constexpr double Interval = 2.5;
+
+/// Unit spikes mid-trace, 2880 samples of 2.5 ms.
+TestData Spikes(int traces = 1)
 {
-    return MakeGathers({.Traces = traces, .Samples = 720, .SampleInterval = 2.5}, [&](auto&, double time) {
-        double sum = 0;
-        for (const double frequency : frequencies)
-            sum += Sine(time, frequency);
-        return sum;
-    });
+    return MakeGathers({.Traces = traces, .Samples = Samples, .SampleInterval = Interval},
+                       [](auto&, double time) { return time == Samples / 2 * Interval ? 1.0 : 0.0; });
+}
+
+/// The filter's gain at `frequency`: the spectrum of its output of a spike, summed directly, about the
+/// spike's time. What of the notches' response reaches beyond the trace's ends moves it by less than 0.005.
+double GainAt(const std::vector<double>& output, double frequency)
+{
+    double sum = 0;
+    for (int sample = 0; sample < Samples; ++sample)
+        sum += output[sample] *
+               std::cos(2 * std::numbers::pi * frequency * (sample - Samples / 2) * Interval / 1000);
+    return sum;
 }
 
 } // namespace
 
+// The defaults, 50 Hz and 4 Hz: nothing at each multiple of 50 Hz and at 0 Hz, everything between the notches
+// farther than 4 Hz from them.
 TEST(NotchFilter, RemovesItsFrequencyAndHarmonicsAndLeavesTheNeighbours)
 {
-    const JobOutput output = RunStep<SbNotchFilter>(Sines({45, 50, 55, 100, 125, 150}));
-    EXPECT_LT(LargestDifference(output.Samples(), Sines({45, 55, 125}).Samples()), 1e-4);
-    EXPECT_THAT(TryStep<SbNotchFilter>(Sines({45}), {{"NotchFrequency", 0}}).Console,
+    const JobOutput output = RunStep<SbNotchFilter>(Spikes());
+    for (const double frequency : {50.0, 100.0, 150.0})
+        EXPECT_NEAR(GainAt(output.Samples(), frequency), 0, 5e-3) << frequency;
+    for (const double frequency : {25.0, 45.0, 55.0, 75.0, 125.0})
+        EXPECT_NEAR(GainAt(output.Samples(), frequency), 1, 5e-3) << frequency;
+    EXPECT_THAT(TryStep<SbNotchFilter>(Spikes(), {{"NotchFrequency", 0}}).Console,
                 HasSubstr("NotchFrequency must be above 0"));
     EXPECT_THAT(output.Console, testing::Not(HasSubstr("NotchWidth")));
 }
@@ -36,18 +53,19 @@ TEST(NotchFilter, RemovesItsFrequencyAndHarmonicsAndLeavesTheNeighbours)
 // double the amplitude beside each notch, is refused.
 TEST(NotchFilter, ANotchOfNoWidthRemovesNothingWithAWarningAndANegativeOneIsRefused)
 {
-    const JobOutput output = RunStep<SbNotchFilter>(Sines({45, 50, 100}), {{"NotchWidth", 0}});
-    EXPECT_LT(LargestDifference(output.Samples(), Sines({45, 50, 100}).Samples()), 1e-4);
+    const JobOutput output = RunStep<SbNotchFilter>(Spikes(), {{"NotchWidth", 0}});
+    for (const double frequency : {45.0, 50.0, 100.0})
+        EXPECT_NEAR(GainAt(output.Samples(), frequency), 1, 5e-3) << frequency;
     EXPECT_THAT(output.Console, HasSubstr("NotchWidth of 0 Hz gives the notches no width: no frequency is "
                                           "removed but those below 1 Hz"));
-    const JobOutput refused = TryStep<SbNotchFilter>(Sines({45, 50, 100}), {{"NotchWidth", -3}});
+    const JobOutput refused = TryStep<SbNotchFilter>(Spikes(), {{"NotchWidth", -3}});
     EXPECT_TRUE(refused.Failed());
     EXPECT_THAT(refused.Console, HasSubstr("NotchWidth must be at least 0, not -3."));
 }
 
 TEST(NotchFilter, HeadersChooseTheTracesAndTheirFrequencies)
 {
-    TestData input = Sines({50, 60}, 5).Change([](SeismicTrace& trace) {
+    TestData input = Spikes(5).Change([](SeismicTrace& trace) {
         trace.Header.UserDefined1 = std::array{50.0F, 60.0F, 0.0F, -5.0F, 50.0F}[trace.Header.Channel - 1];
         trace.Header.Fold = trace.Header.Channel == 5 ? 0 : 1;
     });
@@ -58,10 +76,27 @@ TEST(NotchFilter, HeadersChooseTheTracesAndTheirFrequencies)
                                           {"FlagHeader", TraceHeaderKey::Fold}});
     const JobOutput output = RequireCompleted(job.Run());
 
-    const std::vector<double> left[] = {{60}, {50}, {50, 60}, {50, 60}, {50, 60}};
-    for (int trace = 0; trace < 5; ++trace)
-        EXPECT_LT(LargestDifference(output.Samples(0, trace), Sines(left[trace]).Samples()), 1e-4) << trace;
+    // The gains at 50 and 60 Hz of each trace.
+    const std::pair<double, double> gains[] = {{0, 1}, {1, 0}, {1, 1}, {1, 1}, {1, 1}};
+    for (int trace = 0; trace < 5; ++trace) {
+        EXPECT_NEAR(GainAt(output.Samples(0, trace), 50), gains[trace].first, 5e-3) << trace;
+        EXPECT_NEAR(GainAt(output.Samples(0, trace), 60), gains[trace].second, 5e-3) << trace;
+    }
     EXPECT_EQ(job.Console.Warnings().size(), 1);
+}
+
+// Rickers at 8, 40 and 1990 ms on a 2 s trace of 2 ms: as the same trace padded by hand with 500 ms of zeros
+// either side gives them, cut back.
+TEST(NotchFilter, EventsAtTheTracesEndsComeOutAsFromTheTracePaddedByHand)
+{
+    const auto events = [](auto&, double time) {
+        return time < 0 || time > 1998 ? 0.0 : Ricker(time - 8) + Ricker(time - 40) + Ricker(time - 1990);
+    };
+    const std::vector<double> output =
+        RunStep<SbNotchFilter>(MakeGathers({.Samples = 1000}, events)).Samples();
+    const std::vector<double> padded =
+        RunStep<SbNotchFilter>(MakeDelayedGathers({.Samples = 1500}, -500, events)).Samples();
+    EXPECT_LT(LargestDifference(output, {padded.begin() + 250, padded.begin() + 1250}), 0.03);
 }
 
 TEST(Calculus, TheDerivativeIsPerMillisecondAndTheSumOmitsTheFirstSample)

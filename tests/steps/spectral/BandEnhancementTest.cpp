@@ -199,3 +199,54 @@ TEST(BandwidthEnhancement, TheSumIsSharedAmongTheTraceAndItsHarmonics)
     for (int sample = 0; sample < 500; sample += 7)
         EXPECT_NEAR(third[sample], whole[sample] / 3, 1e-5) << sample;
 }
+
+namespace {
+
+/// Rickers at 8, 40 and 1990 ms on a 2 s trace of 2 ms, and nothing outside it.
+double EventsAtTheEnds(double time)
+{
+    return time < 0 || time > 1998 ? 0.0 : Ricker(time - 8) + Ricker(time - 40) + Ricker(time - 1990);
+}
+
+template <class Step>
+double OffThePaddedTrace(const Settings& settings)
+{
+    const TestData record =
+        MakeGathers({.Samples = 1000}, [](auto&, double time) { return EventsAtTheEnds(time); });
+    const TestData padded =
+        MakeDelayedGathers({.Samples = 1500}, -500, [](auto&, double time) { return EventsAtTheEnds(time); });
+    Settings window = settings;
+    window.insert(window.end(), {{"ProcessingStartTime", -500}, {"ProcessingEndTime", 2500}});
+    const std::vector<double> output = RunStep<Step>(record, settings).Samples();
+    const std::vector<double> reference = RunStep<Step>(padded, window).Samples();
+    return LargestDifference(output, {reference.begin() + 250, reference.begin() + 1250});
+}
+
+} // namespace
+
+// Each scale's wavelet spreads an event near one end of the window beyond it; that must not come back at
+// the other end, and the gain must not depend on the window's length: the output is that of the trace
+// padded by hand with 500 ms of zeros either side, cut back.
+TEST(BandEnhancement, EventsAtTheWindowsEndsComeOutAsFromTheTracePaddedByHand)
+{
+    EXPECT_LT(OffThePaddedTrace<SbBandwidthEnhancement>({}), 0.03);
+    EXPECT_LT(OffThePaddedTrace<SbBandwidthEnhancement>({{"NumberOfSubHarmonics", 1}}), 0.03);
+    EXPECT_LT(OffThePaddedTrace<SbBandAid>({}), 0.03);
+    EXPECT_LT(OffThePaddedTrace<SbWaveletRecomposition>({}), 0.03);
+}
+
+// Without harmonics the decomposition and its inverse give back events that the window holds whole, at
+// their own height, whatever the window's length.
+TEST(BandEnhancement, WithoutHarmonicsEventsNearTheWindowsEndsComeBackAtAnyLength)
+{
+    for (const int samples : {1000, 1250}) {
+        SCOPED_TRACE(samples);
+        const double last = 2.0 * samples - 60;
+        const TestData record = MakeGathers({.Samples = samples}, [last](auto&, double time) {
+            return Ricker(time - 60) + Ricker(time - last);
+        });
+        const JobOutput output = RunStep<SbBandwidthEnhancement>(
+            record, {{"NumberOfHarmonics", 0}, {"ProcessingEndTime", 2.0 * samples}});
+        EXPECT_LT(LargestDifference(output.Samples(), record.Samples()), 0.03);
+    }
+}

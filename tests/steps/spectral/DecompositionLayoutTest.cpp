@@ -1,4 +1,7 @@
+#include "steps/spectral/LagDistributions.h"
+#include "steps/spectral/SbShortTimeFourier.h"
 #include "steps/spectral/SbStockwell.h"
+#include "steps/spectral/WaveletDecompositions.h"
 #include "support/flow/TestJob.h"
 #include "voklib/seismic/SeismicData.h"
 
@@ -62,14 +65,14 @@ TEST(DecompositionLayout, OutputFrequenciesRiseFromTheFirstAndStopBelowNyquist)
     }
 }
 
-TEST(DecompositionLayout, EachRecordGivesFrequencyTracesOfItsFirstTraceOverTheWindow)
+TEST(DecompositionLayout, EachRecordGivesFrequencyTracesOfItsTraceOverTheWindow)
 {
-    const JobOutput output = RunStep<SbStockwell>(Tones({.Records = 2, .Traces = 3, .Samples = 300}),
-                                                  {{"ProcessingStartTime", 101},
-                                                   {"ProcessingEndTime", 401},
-                                                   {"FirstOutputFrequency", 20},
-                                                   {"LastOutputFrequency", 40},
-                                                   {"OutputFrequencyIncrement", 10}});
+    const JobOutput output =
+        RunStep<SbStockwell>(Tones({.Records = 2, .Samples = 300}), {{"ProcessingStartTime", 101},
+                                                                     {"ProcessingEndTime", 401},
+                                                                     {"FirstOutputFrequency", 20},
+                                                                     {"LastOutputFrequency", 40},
+                                                                     {"OutputFrequencyIncrement", 10}});
     ASSERT_EQ(output.Records.size(), 2U);
     for (const SeismicRecord& record : output.Records) {
         ASSERT_EQ(record.TraceCount(), 3);
@@ -114,9 +117,9 @@ TEST(DecompositionLayout, SortKeysAndDeclaredKeysFollowTheSurveyDimension)
     }
 }
 
-TEST(DecompositionLayout, ADeadOrSilentFirstTraceGivesAnEmptyRecord)
+TEST(DecompositionLayout, ADeadOrSilentTraceGivesAnEmptyRecord)
 {
-    TestData input = Tones({.Records = 3, .Traces = 2, .Samples = 200});
+    TestData input = Tones({.Records = 3, .Samples = 200});
     input.Trace(0, 0).Header.TraceType = DeadTraceType;
     for (int sample = 50; sample < 100; ++sample)
         input.Trace(1, 0).Samples()[sample] = 0;
@@ -160,4 +163,38 @@ TEST(DecompositionLayout, TheSortKeyCheckAsksForOneCmpARecord)
     EXPECT_FALSE(step.CheckInputSortKeys({CmpLine, Cmp, None, None, RecordFlag::OnPrimary}, message));
     EXPECT_FALSE(step.CheckInputSortKeys({Cmp, Offset, None, None, RecordFlag::OnSecondary}, message));
     EXPECT_TRUE(message.startsWith("Stockwell Transform step requires that the\nsort keys"));
+}
+
+namespace {
+
+template <class Step>
+JobOutput DecomposeRecordsOfSixTraces()
+{
+    return TryStep<Step>(Tones({.Records = 2, .Traces = 6, .Samples = 200}), {{"LastOutputFrequency", 30}});
+}
+
+} // namespace
+
+// A record of several traces would give one record of every trace's frequency traces, which the readers
+// of a decomposition take for one trace's: the job fails at the first, and says how to read the data.
+TEST(DecompositionLayout, ARecordOfSeveralTracesFailsTheJobNamingTheOrderToRead)
+{
+    using Run = JobOutput (*)();
+    for (const auto& [title, run] : std::vector<std::pair<std::string, Run>>{
+             {"Stockwell Transform", DecomposeRecordsOfSixTraces<SbStockwell>},
+             {"Short-Time Fourier Transform", DecomposeRecordsOfSixTraces<SbShortTimeFourier>},
+             {SbWigner::Info.Title, DecomposeRecordsOfSixTraces<SbWigner>},
+             {SbWindowedWigner::Info.Title, DecomposeRecordsOfSixTraces<SbWindowedWigner>},
+             {SbCohensClass::Info.Title, DecomposeRecordsOfSixTraces<SbCohensClass>},
+             {SbWaveletTransform::Info.Title, DecomposeRecordsOfSixTraces<SbWaveletTransform>}}) {
+        SCOPED_TRACE(title);
+        const JobOutput output = run();
+        EXPECT_TRUE(output.Failed());
+        EXPECT_TRUE(output.Records.empty());
+        EXPECT_THAT(output.Console, testing::HasSubstr(title + " decomposes one trace a record, and record 1 "
+                                                               "holds 6 traces."));
+        EXPECT_THAT(output.Console, testing::HasSubstr("Primary sort key - CMPLine\n  Secondary sort key - "
+                                                       "CMP (2D) or CMP Location (3D)\n  Create record at - "
+                                                       "Change in Secondary"));
+    }
 }

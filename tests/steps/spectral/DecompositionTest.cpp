@@ -93,9 +93,11 @@ TEST(ShortTimeFourier, RefusesATaperThatIsTooShortOrOfNoShape)
 
 TEST(Stockwell, ATuneOnABinHasAVoiceOfItsAmplitudeAndPhase)
 {
-    // 512 samples of 2 ms: bins 0.9765625 Hz apart, and bin 41 is the one nearest 40 Hz. A voice is
+    // 512 samples of 2 ms, transformed over 1024 with the zeros that keep the voices from seeing across
+    // the window's ends: bins 0.48828125 Hz apart, and bin 82 is the one nearest 40 Hz. A voice is
     // demodulated, so a tone's voice keeps the phase that the tone has at time 0: x - iH[x] of
-    // cos(wt + p) is exp(-i(wt + p)), and its voice at w is exp(-ip).
+    // cos(wt + p) is exp(-i(wt + p)), and its voice at w is exp(-ip). So it is, away from the window's ends,
+    // where the voices see the tone begin and end.
     constexpr double frequency = 41 * 1000.0 / 1024;
     const Settings band{
         {"FirstOutputFrequency", 20}, {"LastOutputFrequency", 40}, {"OutputFrequencyIncrement", 20}};
@@ -106,13 +108,16 @@ TEST(Stockwell, ATuneOnABinHasAVoiceOfItsAmplitudeAndPhase)
         const TestData tone = MakeGathers({.Samples = 512}, [=](auto&, double time) {
             return 2 * std::cos(2 * std::numbers::pi * frequency * time / 1000 + shift);
         });
+        const auto inside = [](const SeismicTrace& trace) {
+            return std::vector<double>(trace.Samples().begin() + 128, trace.Samples().end() - 128);
+        };
         const JobOutput magnitudes = RunStep<SbStockwell>(tone, band);
-        for (const double sample : TraceAt(magnitudes, 40).Samples())
+        for (const double sample : inside(TraceAt(magnitudes, 40)))
             EXPECT_NEAR(sample, 2, 1e-4);
-        for (const double sample : TraceAt(magnitudes, 20).Samples())
+        for (const double sample : inside(TraceAt(magnitudes, 20)))
             EXPECT_NEAR(sample, 0, 1e-4);
         const JobOutput phases = RunStep<SbStockwell>(tone, phaseBand);
-        for (const double sample : TraceAt(phases, 40).Samples())
+        for (const double sample : inside(TraceAt(phases, 40)))
             EXPECT_NEAR(sample, -shift, 1e-4);
     }
 }
@@ -133,4 +138,26 @@ TEST(Stockwell, RefusesAKValueOfZero)
     const JobOutput output = TryStep<SbStockwell>(TwoTones, {{"KValue", 0}});
     EXPECT_TRUE(output.Failed());
     EXPECT_THAT(output.Console, testing::HasSubstr("KValue"));
+}
+
+// A voice sees the trace through a Gaussian that reaches beyond the window's ends: Rickers at 8, 40 and
+// 1990 ms on a 2 s trace give the voices of the same trace padded by hand with 500 ms of zeros either side.
+TEST(Stockwell, EventsAtTheWindowsEndsGiveTheVoicesOfTheTracePaddedByHand)
+{
+    const auto events = [](auto&, double time) {
+        return time < 0 || time > 1998 ? 0.0 : Ricker(time - 8) + Ricker(time - 40) + Ricker(time - 1990);
+    };
+    const Settings band{{"LastOutputFrequency", 60}, {"OutputFrequencyIncrement", 5}};
+    Settings padded = band;
+    padded.insert(padded.end(), {{"ProcessingStartTime", -500}, {"ProcessingEndTime", 2500}});
+    const JobOutput output = RunStep<SbStockwell>(MakeGathers({.Samples = 1000}, events), band);
+    const JobOutput reference =
+        RunStep<SbStockwell>(MakeDelayedGathers({.Samples = 1500}, -500, events), padded);
+    ASSERT_EQ(output.Records.at(0).TraceCount(), reference.Records.at(0).TraceCount());
+    for (int trace = 0; trace < output.Records[0].TraceCount(); ++trace) {
+        const std::vector<double> voice = reference.Samples(0, trace);
+        EXPECT_LT(LargestDifference(output.Samples(0, trace), {voice.begin() + 250, voice.begin() + 1250}),
+                  0.01)
+            << trace;
+    }
 }
