@@ -34,7 +34,7 @@ int AutomaticMoveoutCount(float minMoveout, float maxMoveout, float highCut, int
     // In double, whose whole numbers are exact this far, so that moveouts and cuts of any size give a count.
     const double range = std::trunc(maxMoveout - minMoveout), cut = std::trunc(highCut);
     const double count = std::trunc(range * cut * 2 / 1000) + 1;
-    return std::clamp(numerics::truncate_to(std::max(count, static_cast<double>(traces))), 2, 100000);
+    return std::clamp(numerics::truncate_to(std::max(count, static_cast<double>(traces))), 2, MostMoveouts);
 }
 
 QString MoveoutRangeObjection(float minMoveout, float maxMoveout, float highCut, const QString& rows)
