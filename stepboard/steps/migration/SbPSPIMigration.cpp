@@ -185,9 +185,9 @@ bool SbPSPIMigration::BuildRun(Run& run)
     // the migration runs, so this is a warning, not an error.
     if (10 * qint64{spareAbove(band.HighCut)} < m_outputCount) {
         band.HighCut = static_cast<float>(m_lastFrequency - double{m_frequencyStep} * (m_outputCount / 10));
-        WarnOnce(QString("HighCutFrequency %1 Hz leaves insufficient unused high frequencies below the "
-                         "slices' last, %2 Hz, for migrated data output: the maximum migration frequency "
-                         "is reduced to %3 Hertz.")
+        WarnOnce(QString("There are insufficient unused high frequencies for migrated data output above "
+                         "HighCutFrequency %1 Hz, below the slices' last, %2 Hz. The maximum migration "
+                         "frequency will be reduced to %3 Hertz.")
                      .arg(double{HighCutFrequency}, 0, 'g', 6)
                      .arg(double{m_lastFrequency}, 0, 'g', 6)
                      .arg(double{band.HighCut}, 0, 'g', 6));

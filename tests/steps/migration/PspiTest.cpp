@@ -112,8 +112,9 @@ TEST(PspiMigration, TooFewSparedSlicesNarrowTheBandForThisRunOnly)
     const JobOutput output = RequireCompleted(job.Run(3));
     // A warning that names the row, not an error in a job that completes.
     EXPECT_THAT(output.Console,
-                HasSubstr("HighCutFrequency 120 Hz leaves insufficient unused high frequencies"));
-    EXPECT_THAT(output.Console, HasSubstr("the maximum migration frequency is reduced to 94 Hertz."));
+                HasSubstr("Warning: There are insufficient unused high frequencies for migrated "
+                          "data output above HighCutFrequency 120 Hz"));
+    EXPECT_THAT(output.Console, HasSubstr("The maximum migration frequency will be reduced to 94 Hertz."));
     EXPECT_THAT(output.Console, Not(HasSubstr("Error")));
     const std::vector<std::vector<double>> section = Section(output, 201, 151);
     EXPECT_EQ(Focus(section), std::make_pair(100, 80));
