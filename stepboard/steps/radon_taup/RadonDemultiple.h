@@ -54,7 +54,7 @@ bool PrepareRadonJob(SbProcessingStep& step, const RadonJobParameters& parameter
 
 /// The most moveouts that a model may have: each frequency's system is of their order, and its solve
 /// takes their square.
-inline constexpr int MostMoveouts = 10000;
+inline constexpr int MostMoveouts = 2000;
 
 /// The moveouts of a record: as given, or from the moveout range and the high cut, at least the traces.
 int AutomaticMoveoutCount(float minMoveout, float maxMoveout, float highCut, int traces);

@@ -16,22 +16,22 @@ using testing::HasSubstr;
 using testing::Not;
 
 // The real job runner, stopped inside the one record of a moveout range as wide as the model takes, whose
-// solves of its frequencies take a minute: the stop reaches the step's work wherever it stands, and the job
-// ends stopped, with nothing written. A wider range, which once ran on for many minutes with the signal
-// pending, is refused.
+// solves of its many frequencies take some seconds: the stop reaches the step's work wherever it stands, and
+// the job ends stopped, with nothing written. A wider range, which once ran on for many minutes with the
+// signal pending, is refused.
 TEST(RadonDemultiple, AStopInsideARecordOfAWideMoveoutRangeEndsTheJob)
 {
     TestJob job;
     SaveDataset(job.Project, "gather.sgy",
-                MakeGathers({.Traces = 6, .Samples = 1000, .SampleInterval = 4, .OffsetInterval = 50},
+                MakeGathers({.Traces = 6, .Samples = 6000, .SampleInterval = 4, .OffsetInterval = 50},
                             [](const TraceHeaderValues& header, double time) {
                                 return Ricker(time - 200 - header.Offset / 20);
                             }));
-    // 100,000 ms of moveout at a high cut of 50 Hz: 10,000 moveouts, the most that the range takes.
+    // 20,000 ms of moveout at a high cut of 50 Hz: 2,000 moveouts, the most that the range takes.
     job.NewFlow()
         .Then<SbSeismicFile>({{"FileName", "gather.sgy"}})
         .Then<SbRadonDemultiple>({{"MinMoveout", 0},
-                                  {"MaxMoveout", 99'990},
+                                  {"MaxMoveout", 19'990},
                                   {"FilterLowCut", 5},
                                   {"FilterLowPass", 10},
                                   {"FilterHighPass", 40},

@@ -25,11 +25,11 @@ TEST(RadonAndTauP, RefuseValuesOutsideTheirRanges)
 {
     const Refusal cases[] = {
         {TryOnGather<SbRadonDemultiple>({{"SetNumberOfRayParameters", true}, {"NumberOfRayParameters", 1}}),
-         "Radon Demultiple: NumberOfRayParameters must be from 2 to 10000, not 1."},
+         "Radon Demultiple: NumberOfRayParameters must be from 2 to 2000, not 1."},
         // A moveout range whose model would have more moveouts than a solve can take in a job's time.
         {TryOnGather<SbRadonDemultiple>({{"MaxMoveout", 1e9}}),
          "MinMoveout -32 and MaxMoveout 1e+09 ms give 1.3e+08 moveouts at the high cut of 65 Hz, more than "
-         "the 10000 that the model takes"},
+         "the 2000 that the model takes"},
         {TryOnGather<SbAdaptiveRadonDemultiple>({{"SetNumberOfRayParameters", false}, {"MaxMoveout", 1e9}}),
          "MaxMoveout 1e+09 ms give"},
         {TryOnGather<SbRadonDemultiple>({{"MinMoveout", 100}, {"MaxMoveout", 100}}),
