@@ -56,6 +56,11 @@ bool PrepareRadonJob(SbProcessingStep& step, const RadonJobParameters& parameter
 /// takes their square.
 inline constexpr int MostMoveouts = 2000;
 
+/// What the rows of the moveout range need beside their order, as their help shows it.
+inline constexpr const char* MoveoutRangeNeeds =
+    "without SetNumberOfRayParameters, a range of at most 2000 moveouts at the high cut as the data's "
+    "Nyquist frequency holds it: the range in ms times twice the high cut in kHz";
+
 /// The moveouts of a record: as given, or from the moveout range and the high cut, at least the traces.
 int AutomaticMoveoutCount(float minMoveout, float maxMoveout, float highCut, int traces);
 /// Empty where the moveout range and the high cut give no more than MostMoveouts; else the refusal, which

@@ -58,10 +58,12 @@ void SbAdaptiveRadonDemultiple::Describe(ParameterTable& table)
         .Needs("at least the transform's first frequency from the low cut on");
     table.Add("UseDifferentialMoveout", UseDifferentialMoveout,
               "the moveouts are given in ms; the opposite of UseVelocity, which decides");
-    table.Add("MinMoveout", MinMoveout, "smallest moveout of the model, ms at the dataset's largest offset");
+    table.Add("MinMoveout", MinMoveout, "smallest moveout of the model, ms at the dataset's largest offset")
+        .Needs(MoveoutRangeNeeds);
     table.Add("MaxMoveout", MaxMoveout, "largest moveout of the model, ms at the dataset's largest offset")
         .Above("MinMoveout")
-        .CheckedIf(!UseVelocity, "with UseVelocity off");
+        .CheckedIf(!UseVelocity, "with UseVelocity off")
+        .Needs(MoveoutRangeNeeds);
     table.Add("MinMultipleMoveout", MinMultipleMoveout,
               "model traces of this moveout or more, ms at MaxOffset, are multiples");
     table.Add("ReferenceTime", ReferenceTime, "zero-offset time at which velocities become moveouts, s")

@@ -50,9 +50,11 @@ void SbRadonDemultiple::Describe(ParameterTable& table)
     table.Add("FilterHighCut", FilterHighCut, "band edge, Hz: the weight reaches 0")
         .Above(0)
         .Needs("at least the transform's first frequency from the low cut on");
-    table.Add("MinMoveout", MinMoveout, "smallest moveout of the model, ms at the dataset's largest offset");
+    table.Add("MinMoveout", MinMoveout, "smallest moveout of the model, ms at the dataset's largest offset")
+        .Needs(MoveoutRangeNeeds);
     table.Add("MaxMoveout", MaxMoveout, "largest moveout of the model, ms at the dataset's largest offset")
-        .Above("MinMoveout");
+        .Above("MinMoveout")
+        .Needs(MoveoutRangeNeeds);
     table.Add("MinMultipleMoveout", MinMultipleMoveout,
               "model traces of this moveout or less, ms at MaxOffset, are no multiples");
     table.Add("SetNumberOfRayParameters", SetNumberOfRayParameters,

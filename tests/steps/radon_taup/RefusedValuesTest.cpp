@@ -33,7 +33,8 @@ TEST(RadonAndTauP, RefuseValuesOutsideTheirRanges)
         {TryOnGather<SbAdaptiveRadonDemultiple>({{"SetNumberOfRayParameters", false}, {"MaxMoveout", 1e9}}),
          "MaxMoveout 1e+09 ms give"},
         {TryOnGather<SbRadonDemultiple>({{"MinMoveout", 100}, {"MaxMoveout", 100}}),
-         "MaxMoveout must be above MinMoveout, at 100, not 100."},
+         "MaxMoveout must be above MinMoveout, at 100, and without SetNumberOfRayParameters, a range of at most "
+         "2000 moveouts"},
         {TryOnGather<SbRadonDemultiple>({{"FilterHighCut", 0}}),
          "FilterHighCut must be above 0, and at least the transform's first frequency from the low cut on, not "
          "0."},
