@@ -291,9 +291,9 @@ TEST(Toeplitz, HermitianColumnsGiveUpWhenAskedBetweenTheirSteps)
     Complexes firstRows(order, complex()), rightSides(order, complex(1, 0)), solutions(order);
     firstRows[0] = {2, 0};
     int asked = 0;
-    EXPECT_FALSE(toeplitz_hermitian_columns(matrix_view(firstRows.data(), order, 1),
-                                            matrix_view(rightSides.data(), order, 1),
-                                            matrix_view(solutions.data(), order, 1), [&] { return ++asked > 0; }));
+    EXPECT_FALSE(toeplitz_hermitian_columns(
+        matrix_view(firstRows.data(), order, 1), matrix_view(rightSides.data(), order, 1),
+        matrix_view(solutions.data(), order, 1), [&] { return ++asked > 0; }));
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(toeplitz_hermitian_columns(matrix_view(firstRows.data(), order, 1),
                                            matrix_view(rightSides.data(), order, 1),
