@@ -598,6 +598,14 @@ bool ParameterTable::CopyFrom(const ParameterTable& other) const
     return true;
 }
 
+std::vector<ParameterTable::Entry::Bound> ParameterTable::Entry::Bounds() const
+{
+    std::vector<Bound> bounds;
+    for (const Relation& relation : m_relations)
+        bounds.push_back({relation.Other, relation.Kind == Order::Below || relation.Kind == Order::AtMost});
+    return bounds;
+}
+
 void ParameterTable::Rising(const QStringList& names)
 {
     for (int index = 1; index < names.size(); ++index) {

@@ -197,6 +197,14 @@ public:
         bool TakesLeast() const { return !m_aboveLeast; }
         /// Whether the job checks what the entry takes, at the values that the table was made with.
         bool IsChecked() const { return m_checked; }
+        /// A parameter of the same table that bounds this one, and whether from above (Below, AtMost) or
+        /// from below (Above, AtLeast, Rising).
+        struct Bound
+        {
+            QString Other;
+            bool FromAbove = false;
+        };
+        std::vector<Bound> Bounds() const;
         /// The step's member that the entry reads and writes; none for a computed entry.
         const void* Member() const { return m_member; }
 
@@ -247,6 +255,9 @@ public:
     /// The largest count, and number of samples, that a parameter may give: room for the sums of a few
     /// of them in an int, and more than any trace or record holds.
     static constexpr int MostCount = 1 << 24;
+    /// The longest sample interval, ms, that a row may give the traces that a step makes: a SEG-Y file
+    /// holds the interval in signed 16-bit words of microseconds.
+    static constexpr double MostSampleInterval = 32.767;
 
     explicit ParameterTable(const KajProject* project) : m_project(project) {}
 

@@ -253,15 +253,15 @@ void toeplitz_symmetric_d(std::span<const double> firstRow, std::span<const doub
     symmetric_levinson(firstRow, rightSide, solution, errorFilter);
 }
 
-void toeplitz_hermitian_columns(MatrixView<const complex> firstRows, MatrixView<const complex> rightSides,
-                                MatrixView<complex> solutions)
+bool toeplitz_hermitian_columns(MatrixView<const complex> firstRows, MatrixView<const complex> rightSides,
+                                MatrixView<complex> solutions, const std::function<bool()>& givesUp)
 {
     const int order = firstRows.rows();
     const int columns = firstRows.columns();
     require_size(std::min(rightSides.rows(), solutions.rows()), order);
     require_size(static_cast<std::size_t>(std::min(rightSides.columns(), solutions.columns())), columns);
     if (order < 1)
-        return;
+        return true;
 
     // The rows divided by the zero lag, the prediction filter, and per column its error and the sums.
     WorkArray<complex, 2> lags(columns, order);
@@ -297,6 +297,10 @@ void toeplitz_hermitian_columns(MatrixView<const complex> firstRows, MatrixView<
         }
     };
     for (int m = 1; m < order; ++m) {
+        // Each step costs the order times the columns: asked every 64, a stop is felt within a fraction of
+        // a second even where the order runs to many thousands.
+        if (givesUp && m % 64 == 0 && givesUp())
+            return false;
         correlate(filter, m);
         for (int f = 0; f < columns; ++f) {
             stopped[f] = stopped[f] || !(error[f].real() > singular);
@@ -329,6 +333,7 @@ void toeplitz_hermitian_columns(MatrixView<const complex> firstRows, MatrixView<
                 solution[f] -= product(reflection[f], std::conj(predictor[f]));
         }
     }
+    return true;
 }
 
 void tridiagonal_solve(std::span<float> diagonal, std::span<float> offDiagonal, std::span<float> values)

@@ -4,6 +4,7 @@
 #include "numerics/ArrayView.h"
 #include "numerics/Complex.h"
 
+#include <functional>
 #include <span>
 #include <string>
 
@@ -45,9 +46,10 @@ void toeplitz_symmetric_d(std::span<const double> firstRow, std::span<const doub
 /// the conjugate of element (j, i). The recursion runs over the order, and each of its steps over all the
 /// columns. Each system is first divided by the real part of its zero lag; where that is 0 the solution
 /// is 0. Quotients are taken by Smith's method. A system that turns singular at some order, its prediction
-/// error falling to a millionth of the zero lag, keeps the solution of the order below.
-void toeplitz_hermitian_columns(MatrixView<const complex> firstRows, MatrixView<const complex> rightSides,
-                                MatrixView<complex> solutions);
+/// error falling to a millionth of the zero lag, keeps the solution of the order below. `givesUp` is asked
+/// between the recursion's steps, and a yes ends it with false, the solutions unfinished.
+bool toeplitz_hermitian_columns(MatrixView<const complex> firstRows, MatrixView<const complex> rightSides,
+                                MatrixView<complex> solutions, const std::function<bool()>& givesUp = {});
 
 /// A symmetric system, without pivoting. The matrix is replaced by its factors, `values` by the solution.
 void tridiagonal_solve(std::span<float> diagonal, std::span<float> offDiagonal, std::span<float> values);

@@ -282,3 +282,21 @@ TEST(Toeplitz, HermitianColumnsOfADiagonalSystemDivideByTheZeroLag)
     EXPECT_THAT(solutions, ElementsAre(complex(2, 1), complex(), complex(-0.5, 1.5), complex(),
                                        complex(0, 0.25), complex()));
 }
+
+// A stop is asked between the steps of the recursion: a system of many orders ends at the first yes, the
+// solve reports it, and an order too low to ask solves whole.
+TEST(Toeplitz, HermitianColumnsGiveUpWhenAskedBetweenTheirSteps)
+{
+    const int order = 200;
+    Complexes firstRows(order, complex()), rightSides(order, complex(1, 0)), solutions(order);
+    firstRows[0] = {2, 0};
+    int asked = 0;
+    EXPECT_FALSE(toeplitz_hermitian_columns(
+        matrix_view(firstRows.data(), order, 1), matrix_view(rightSides.data(), order, 1),
+        matrix_view(solutions.data(), order, 1), [&] { return ++asked > 0; }));
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(toeplitz_hermitian_columns(matrix_view(firstRows.data(), order, 1),
+                                           matrix_view(rightSides.data(), order, 1),
+                                           matrix_view(solutions.data(), order, 1), [] { return false; }));
+    EXPECT_EQ(solutions[order - 1], complex(0.5, 0));
+}

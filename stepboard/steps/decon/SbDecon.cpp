@@ -26,18 +26,14 @@ void SbDecon::Describe(ParameterTable& table)
         .AtMost(1);
     // An operator's defaults, for every operator that a flow leaves out.
     table.AddRows("Prewhiten%1Percent", Prewhitening, "white noise, in percent of the zero lag")
-        .Matching({"Prewhiten"})
         .AtLeast(0)
         .LeftOut("NumberOfOps", 0.1F);
     table.AddRows("Operator%1Len", OperatorLengths, "operator length, ms")
-        .Matching({"Operator", "Len"})
         .Above(0)
         .LeftOut("NumberOfOps", 150.0F);
     table.AddRows("Apply%1LinearMoveout", ApplyMoveout, "move the design window along a hyperbola")
-        .Matching({"LinearMoveout"})
         .LeftOut("NumberOfOps", true);
     table.AddRows("Moveout%1Velocity", MoveoutVelocities, "velocity of that hyperbola, offset units a second")
-        .Matching({"Velocity"})
         .Needs("above 0 in a gate whose moveout is applied")
         .LeftOut(
             "NumberOfOps", [](int row) { return 2000.0F + 500.0F * static_cast<float>(row); },
@@ -47,19 +43,16 @@ void SbDecon::Describe(ParameterTable& table)
             "Window%1Start", WindowStarts,
             "start of the gate, ms on the trace's axis; with moveout, its time at zero offset, and a gate "
             "before 0 ms is not moved")
-        .Matching({"Start"})
         .LeftOut(
             "NumberOfOps", [](int row) { return 1000.0F * static_cast<float>(row); },
             "1000 for each row before it");
     table.AddRows("Window%1Length", WindowLengths, "length of the gate, ms")
-        .Matching({"Length"})
         .AtLeast(0)
         .LeftOut("NumberOfOps", 1000.0F);
     if (Is.Predictive)
         table
             .AddRows("Prediction%1Len", PredictionLengths,
                      "prediction distance, ms; below one sample, one sample, as spiking deconvolution")
-            .Matching({"Prediction"})
             .AtLeast(0)
             .LeftOut("NumberOfOps", 20.0F);
     if (Is.MultiChannel) {

@@ -77,9 +77,8 @@ void SbSpecWhite::Describe(ParameterTable& table)
     // Each corner at least the one before it in the same band, and the band wider than nothing.
     const char* before = nullptr;
     for (const auto& [name, rows, meaning, corner] : corners) {
-        ParameterTable::Entry& entry = table.AddRows(QString(name) + "%1", rows, meaning)
-                                           .Matching({name})
-                                           .LeftOut("NumberOfBands", layout(corner), rule);
+        ParameterTable::Entry& entry =
+            table.AddRows(QString(name) + "%1", rows, meaning).LeftOut("NumberOfBands", layout(corner), rule);
         if (before)
             entry.AtLeast(QString(before) + "%1");
         else
@@ -89,9 +88,7 @@ void SbSpecWhite::Describe(ParameterTable& table)
         before = name;
     }
 
-    table.AddRows("Weights%1", Weights, "its relative weight in the sum")
-        .Matching({"Weights"})
-        .LeftOut("NumberOfBands", 1.0F);
+    table.AddRows("Weights%1", Weights, "its relative weight in the sum").LeftOut("NumberOfBands", 1.0F);
 }
 
 QString SbSpecWhite::InputObjection(const DatasetDescription& input) const

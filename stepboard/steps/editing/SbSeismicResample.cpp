@@ -33,6 +33,7 @@ void SbSeismicResample::Describe(ParameterTable& table)
     table.Add("Rolloff", Rolloff, "roll-off of the anti-alias filter, dB per octave; 6 for each pole");
     table.Add("OutputSampleInterval", OutputSampleInterval, "new sample interval, ms")
         .Above(0)
+        .AtMost(ParameterTable::MostSampleInterval)
         .CheckedIf(ItResamples, "with ItResamples on")
         .Needs("a whole multiple of the input's interval where it is coarser");
     table

@@ -130,6 +130,7 @@ void SbTcpipFieldFiles::Describe(ParameterTable& table)
                    "with GeoresourceOverwiteParam on and IsSilixaInput off");
     table.Add("GeoresourceSampleInterval", GeoresourceSampleInterval, "sample interval, ms")
         .Above(0)
+        .AtMost(ParameterTable::MostSampleInterval)
         .CheckedIf(!IsSilixaInput && GeoresourceOverwiteParam,
                    "with GeoresourceOverwiteParam on and IsSilixaInput off");
     table.Add("GeoresourceNumberOfSamples", GeoresourceNumberOfSamples, "samples per trace")

@@ -32,7 +32,9 @@ void SbCreateModelData::Describe(ParameterTable& table)
               "from one record's field file to the next");
     table.Add("FirstChannelNumber", FirstChannelNumber, "channel of each record's first trace");
     table.Add("ChannelNumberIncrement", ChannelNumberIncrement, "from one trace's channel to the next");
-    table.Add("ModelSampleInterval", ModelSampleInterval, "sample interval, ms").Above(0);
+    table.Add("ModelSampleInterval", ModelSampleInterval, "sample interval, ms")
+        .Above(0)
+        .AtMost(ParameterTable::MostSampleInterval);
     table.Add("ModelTraceLength", ModelTraceLength, "trace length, ms; at least 28 samples are made")
         .Needs(
             "short enough that a record of TracesPerModelRecord such traces holds at most 268435456 samples");

@@ -1,5 +1,6 @@
 #include "steps/kit/VibroseisCorrelation.h"
 
+#include "base/RecordBudget.h"
 #include "numerics/CheckedConversion.h"
 #include "numerics/Pfa.h"
 
@@ -15,6 +16,7 @@ const QString PilotProblem =
 
 void VibroseisCorrelationStep::DescribeCorrelation(ParameterTable& table, const QString& outputLengthName)
 {
+    m_outputLengthName = outputLengthName;
     // The default is a sweep of 10 s, for field records that hold it and the listening time after it.
     table.Add("PilotLength", PilotLength, "length of the sweep, ms")
         .Needs("at least one sample interval, and, without extended correlation, shorter than the input's "
@@ -64,6 +66,9 @@ void VibroseisCorrelationStep::DescribeCorrelation(ParameterTable& table, const 
 bool VibroseisCorrelationStep::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const float interval = SampleInterval();
+    if (const QString beyond = BeyondTheRecord(interval, SamplesPerTrace(), TracesPerRecord());
+        !beyond.isEmpty())
+        return Refuse(beyond);
     m_sweepSamples = numerics::truncate_to(PilotLength / interval);
     m_pilotNumber = 0;
     if (m_sweepSamples < 1)
@@ -113,8 +118,42 @@ QString VibroseisCorrelationStep::OutputLengthObjection(float interval, int inpu
     return "invalid correlation - number of samples output is less than 0, check user parameters: " + cause;
 }
 
+// The pilot, the traces and the extended output are transformed together, each trace in a buffer of their
+// length, and the output record holds the correlated traces: both are held to what a record may take,
+// naming the row that makes them long.
+QString VibroseisCorrelationStep::BeyondTheRecord(float interval, int inputSamples, int traces) const
+{
+    if (!(interval > 0))
+        return {};
+    const double sweep = PilotLength / static_cast<double>(interval);
+    const double extended = ExtendedCorrelation ? OutputTraceLength / static_cast<double>(interval) : 0;
+    const double length = std::max(sweep, 0.0) + inputSamples + std::max(extended, 0.0);
+    if (length <= ParameterTable::MostCount &&
+        extended * std::max(traces, 1) * RecordSampleBytes <= static_cast<double>(RecordBudgetBytes))
+        return {};
+    const QString rows = ExtendedCorrelation ? QString("PilotLength %1 ms and %2 %3 ms")
+                                                   .arg(PilotLength)
+                                                   .arg(m_outputLengthName)
+                                                   .arg(OutputTraceLength)
+                                             : QString("PilotLength %1 ms").arg(PilotLength);
+    return QString("%1 make traces of %2 samples at the input's interval of %3 ms, with the input's %4, "
+                   "which with %5 traces a record are more than one record may take (%6 samples a trace, "
+                   "%7 MiB a record)")
+        .arg(rows)
+        .arg(std::max(extended, length), 0, 'f', 0)
+        .arg(interval)
+        .arg(inputSamples)
+        .arg(std::max(traces, 1))
+        .arg(ParameterTable::MostCount)
+        .arg(RecordBudgetBytes >> 20);
+}
+
 QString VibroseisCorrelationStep::InputObjection(const DatasetDescription& input) const
 {
+    if (const QString beyond =
+            BeyondTheRecord(input.SampleInterval, input.SamplesPerTrace, input.TracesPerRecord);
+        !beyond.isEmpty())
+        return beyond;
     DatasetDescription given = input;
     return DescribeGiven(given) && given.SamplesPerTrace < 1
                ? OutputLengthObjection(input.SampleInterval, input.SamplesPerTrace)

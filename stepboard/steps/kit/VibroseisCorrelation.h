@@ -47,6 +47,8 @@ private:
     using Spectrum = std::vector<std::complex<double>>;
 
     QString OutputLengthObjection(float interval, int inputSamples) const;
+    /// Empty where the transform's length and the output record fit one record; else the refusal.
+    QString BeyondTheRecord(float interval, int inputSamples, int traces) const;
 
     /// Null, with the job failed, without a pilot.
     const SeismicTrace* FetchPilot();
@@ -56,6 +58,7 @@ private:
     void Correlate(std::span<const double> trace, const Spectrum& pilot, const Spectrum* phase, int length,
                    std::span<double> output) const;
 
+    QString m_outputLengthName;
     int m_sweepSamples = 0;
     int m_pilotSamples = 0;
     int m_outputSamples = 0;

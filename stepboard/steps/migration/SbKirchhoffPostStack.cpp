@@ -1,9 +1,11 @@
 #include "steps/migration/SbKirchhoffPostStack.h"
 
+#include "base/RecordBudget.h"
 #include "base/Undefined.h"
 #include "numerics/Pfa.h"
 #include "project/KajProject.h"
 #include "project/SurveyDescriptionXml.h"
+#include "steps/kit/PanelExtension.h"
 #include "steps/kit/SurveyBinGrid.h"
 #include "steps/migration/MigrationChecks.h"
 #include "steps/migration/TimeZeroGrid.h"
@@ -432,8 +434,30 @@ bool SbKirchhoffPostStack::ProcessRecord()
     // migrated rows.
     numerics::WorkArray<float, 2> sources;
     if (ApplyResidualMigration) {
+        // The F-K stage extends the record by the traces that its velocity can reach: held to what the
+        // transform takes and to the budget of one record before anything is allocated.
+        const int reach = ResidualReach();
+        const int width = ExtendedLength(traces, reach, TransformParity::Even);
+        const int rows = std::max(TimeZeroGrid(m_axis).Samples(), 1);
+        if (const QString beyond = RecordBeyondBudget(
+                width, rows,
+                QString("a record of %1 traces and the %2 beyond them that its F-K stage can reach at "
+                        "InitialMigrationVelocityValue %3")
+                    .arg(traces)
+                    .arg(reach)
+                    .arg(static_cast<double>(InitialMigrationVelocityValue)));
+            width == 0 || !beyond.isEmpty()) {
+            return Refuse(width == 0
+                              ? QString("a record of %1 traces and the %2 beyond them that its F-K stage "
+                                        "can reach at InitialMigrationVelocityValue %3 are more than "
+                                        "the transform takes")
+                                    .arg(traces)
+                                    .arg(reach)
+                                    .arg(static_cast<double>(InitialMigrationVelocityValue))
+                              : beyond);
+        }
         Console()->Message("\n 1st STEP: 2D FK migration \n");
-        sources = StoltMigrateRecord(input, InitialMigrationVelocityValue);
+        sources = StoltMigrateRecord(input, InitialMigrationVelocityValue, width);
         if (GivesUpRecord())
             return false;
         Console()->Message("\n 1st STEP: 2D Kirchhoff migration \n");
@@ -469,8 +493,18 @@ bool SbKirchhoffPostStack::ProcessRecord()
     return true;
 }
 
+int SbKirchhoffPostStack::ResidualReach() const
+{
+    const int count = std::max(TimeZeroGrid(m_axis).Samples(), 1);
+    const double reach =
+        0.5 * static_cast<double>(InitialMigrationVelocityValue) * count * m_interval / m_traceSpacing;
+    if (!(reach > 0))
+        return 0;
+    return reach < numerics::LongestPfaLength ? static_cast<int>(reach) : numerics::LongestPfaLength;
+}
+
 numerics::WorkArray<float, 2> SbKirchhoffPostStack::StoltMigrateRecord(const SeismicRecord& record,
-                                                                       float velocity) const
+                                                                       float velocity, int width) const
 {
     // The F-K stage images times from 0 ms: it works on the grid from 0 ms, and gives the rows back on the
     // traces' axis.
@@ -478,9 +512,6 @@ numerics::WorkArray<float, 2> SbKirchhoffPostStack::StoltMigrateRecord(const Sei
     const int samples = SamplesPerTrace();
     const TimeZeroGrid grid(m_axis);
     const int count = std::max(grid.Samples(), 1);
-    const auto padding =
-        static_cast<int>(0.5 * static_cast<double>(velocity) * count * m_interval / m_traceSpacing);
-    const int width = numerics::pfa_valid_length_even(padding + traces);
     const int wavenumbers = width / 2 + 1;
     const float step = 2 * std::numbers::pi_v<float> / (static_cast<float>(width) * m_traceSpacing);
 

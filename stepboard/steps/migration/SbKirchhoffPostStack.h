@@ -60,7 +60,12 @@ public:
     void EditParameters() override;
 
     /// The record Stolt-migrated at `velocity`, one row of samples for each trace and then the padding.
-    numerics::WorkArray<float, 2> StoltMigrateRecord(const SeismicRecord& record, float velocity) const;
+    /// The traces beyond a record that the F-K stage can reach at InitialMigrationVelocityValue, at most the
+    /// longest transform.
+    int ResidualReach() const;
+    /// The record F-K migrated at `velocity` over `width` traces, the record's and their extension.
+    numerics::WorkArray<float, 2> StoltMigrateRecord(const SeismicRecord& record, float velocity,
+                                                     int width) const;
 
 private:
     void WarnOfLines(const SeismicRecord& record);

@@ -57,7 +57,9 @@ void SbPSPIMigration::Describe(ParameterTable& table)
         .Needs("above 0 where it stands in for a spacing that the input or the survey lacks");
     table.Add("LineSpacing", LineSpacing, "distance between CMP lines");
     DescribeBand(table);
-    table.Add("HighCutFrequency", HighCutFrequency, "Hz; above it the slices carry the image out");
+    table.Add("HighCutFrequency", HighCutFrequency, "Hz; above it the slices carry the image out")
+        .Needs("below the slices' last frequency by a tenth of the output's samples in slices, or it is "
+               "lowered to that, with a warning");
     DescribeBandEnd(table);
     table.Add("Padding", Padding, "CMP locations, and lines in 3-D, added before the transforms").AtLeast(0);
     DescribeVelocity(table, HasCard(VelocityPort));
@@ -179,12 +181,16 @@ bool SbPSPIMigration::BuildRun(Run& run)
     const auto spareAbove = [&](float cut) {
         return numerics::truncate_to(double{m_lastFrequency - cut} / m_frequencyStep + 1e-4);
     };
+    // A cut that leaves too few slices above it to carry the image out is lowered, and the job says so:
+    // the migration runs, so this is a warning, not an error.
     if (10 * qint64{spareAbove(band.HighCut)} < m_outputCount) {
-        Console()->Error("There are insufficient unused high frequencies for migrated data output. \n", true);
         band.HighCut = static_cast<float>(m_lastFrequency - double{m_frequencyStep} * (m_outputCount / 10));
-        Console()->Error(QString("The maximum migration frequency will be reduced to %1 Hertz. \n")
-                             .arg(double{band.HighCut}, 0, 'g', 6),
-                         true);
+        WarnOnce(QString("There are insufficient unused high frequencies for migrated data output above "
+                         "HighCutFrequency %1 Hz, below the slices' last, %2 Hz. The maximum migration "
+                         "frequency will be reduced to %3 Hertz.")
+                     .arg(double{HighCutFrequency}, 0, 'g', 6)
+                     .arg(double{m_lastFrequency}, 0, 'g', 6)
+                     .arg(double{band.HighCut}, 0, 'g', 6));
     }
     if (band.HighPass >= band.HighCut)
         band.HighPass = band.HighCut - 5;

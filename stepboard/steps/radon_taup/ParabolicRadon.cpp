@@ -207,7 +207,7 @@ bool RunHere(int count, const std::function<void(int first, int end)>& work)
 }
 
 bool ParabolicRadon::Forward(const RadonGather& gather, numerics::MatrixView<float> model,
-                             const RadonSharing& share) const
+                             const RadonSharing& share, const std::function<bool()>& givesUp) const
 {
     const int moveouts = static_cast<int>(m_moveouts.size());
     numerics::WorkArray<complex, 2> rightSides(m_bins, moveouts);
@@ -256,10 +256,13 @@ bool ParabolicRadon::Forward(const RadonGather& gather, numerics::MatrixView<flo
                 std::copy_n(firstRows[p].begin() + first, width, rows[p].begin());
                 std::copy_n(rightSides[p].begin() + first, width, sides[p].begin());
             }
-            numerics::toeplitz_hermitian_columns(rows, sides, x);
+            if (!numerics::toeplitz_hermitian_columns(rows, sides, x, givesUp))
+                return;
             for (int p = 0; p < moveouts; ++p)
                 std::copy_n(x[p].begin(), width, solution[p].begin() + first);
         }))
+        return false;
+    if (givesUp && givesUp())
         return false;
     return share(moveouts, [&](int first, int end) {
         std::vector<complex> buffer(m_fftLength);

@@ -66,9 +66,10 @@ public:
     static int TransformLength(const RadonDesign& design);
 
     /// Data rows to model rows (`Moveouts` of them, `RowLength` long). The moveouts' and traces' work is
-    /// shared by `share`; false where it gave the work up.
+    /// shared by `share`; false where it gave the work up, or where `givesUp`, asked within the solve of
+    /// each frequency's system, said yes.
     bool Forward(const RadonGather& gather, numerics::MatrixView<float> model,
-                 const RadonSharing& share = RunHere) const;
+                 const RadonSharing& share = RunHere, const std::function<bool()>& givesUp = {}) const;
     /// Model rows to the rows of the live traces; the others become 0.
     bool Inverse(numerics::MatrixView<const float> model, const RadonGather& gather,
                  const RadonSharing& share = RunHere) const;

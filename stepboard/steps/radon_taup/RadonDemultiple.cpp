@@ -34,7 +34,21 @@ int AutomaticMoveoutCount(float minMoveout, float maxMoveout, float highCut, int
     // In double, whose whole numbers are exact this far, so that moveouts and cuts of any size give a count.
     const double range = std::trunc(maxMoveout - minMoveout), cut = std::trunc(highCut);
     const double count = std::trunc(range * cut * 2 / 1000) + 1;
-    return std::clamp(numerics::truncate_to(std::max(count, static_cast<double>(traces))), 2, 100000);
+    return std::clamp(numerics::truncate_to(std::max(count, static_cast<double>(traces))), 2, MostMoveouts);
+}
+
+QString MoveoutRangeObjection(float minMoveout, float maxMoveout, float highCut, const QString& rows)
+{
+    const double range = std::trunc(maxMoveout - minMoveout), cut = std::trunc(highCut);
+    const double count = std::trunc(range * cut * 2 / 1000) + 1;
+    if (count <= MostMoveouts)
+        return {};
+    return QString("%1 give %2 moveouts at the high cut of %3 Hz, more than the %4 that the model takes; "
+                   "narrow the range, or set NumberOfRayParameters")
+        .arg(rows)
+        .arg(count, 0, 'g', 6)
+        .arg(double{highCut})
+        .arg(MostMoveouts);
 }
 
 const ParabolicRadon& RadonForCount::For(RadonDesign design, int moveouts)

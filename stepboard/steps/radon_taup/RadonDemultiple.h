@@ -52,8 +52,20 @@ struct RadonJob
 /// False, with the job refused, for parameters that would divide by zero or leave no band.
 bool PrepareRadonJob(SbProcessingStep& step, const RadonJobParameters& parameters, RadonJob& job);
 
+/// The most moveouts that a model may have: each frequency's system is of their order, and its solve
+/// takes their square.
+inline constexpr int MostMoveouts = 2000;
+
+/// What the rows of the moveout range need beside their order, as their help shows it.
+inline constexpr const char* MoveoutRangeNeeds =
+    "without SetNumberOfRayParameters, a range of at most 2000 moveouts at the high cut as the data's "
+    "Nyquist frequency holds it: the range in ms times twice the high cut in kHz";
+
 /// The moveouts of a record: as given, or from the moveout range and the high cut, at least the traces.
 int AutomaticMoveoutCount(float minMoveout, float maxMoveout, float highCut, int traces);
+/// Empty where the moveout range and the high cut give no more than MostMoveouts; else the refusal, which
+/// names `rows`, the rows that give the range, as "MinMoveout -20 and MaxMoveout 1e+09 ms".
+QString MoveoutRangeObjection(float minMoveout, float maxMoveout, float highCut, const QString& rows);
 
 /// The traces of a record as the transform takes them, each live one times its AGC gain when there is one.
 struct RadonRecordRows

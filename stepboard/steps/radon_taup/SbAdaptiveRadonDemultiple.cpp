@@ -59,10 +59,12 @@ void SbAdaptiveRadonDemultiple::Describe(ParameterTable& table)
         .Needs("at least the transform's first frequency from the low cut on");
     table.Add("UseDifferentialMoveout", UseDifferentialMoveout,
               "the moveouts are given in ms; the opposite of UseVelocity, which decides");
-    table.Add("MinMoveout", MinMoveout, "smallest moveout of the model, ms at the dataset's largest offset");
+    table.Add("MinMoveout", MinMoveout, "smallest moveout of the model, ms at the dataset's largest offset")
+        .Needs(MoveoutRangeNeeds);
     table.Add("MaxMoveout", MaxMoveout, "largest moveout of the model, ms at the dataset's largest offset")
         .Above("MinMoveout")
-        .CheckedIf(!UseVelocity, "with UseVelocity off");
+        .CheckedIf(!UseVelocity, "with UseVelocity off")
+        .Needs(MoveoutRangeNeeds);
     table.Add("MinMultipleMoveout", MinMultipleMoveout,
               "model traces of this moveout or more, ms at MaxOffset, are multiples");
     table.Add("ReferenceTime", ReferenceTime, "zero-offset time at which velocities become moveouts, s")
@@ -88,7 +90,7 @@ void SbAdaptiveRadonDemultiple::Describe(ParameterTable& table)
     table.Add("NumberOfRayParameters", NumberOfRayParameters, "number of moveouts of the model")
         .Count()
         .As(ParameterType::Float)
-        .AtLeast(2)
+        .Between(2, MostMoveouts)
         .CheckedIf(SetNumberOfRayParameters, "with SetNumberOfRayParameters on");
     table.Add("OutputType", OutputType, "101 the estimated primaries, 102 the multiple model")
         .OneOf({Result::Primaries, Result::Multiples});
@@ -197,6 +199,20 @@ bool SbAdaptiveRadonDemultiple::ProcessRecord()
     RadonDesign design = m_design;
     design.MinMoveout = moveouts.Least;
     design.MaxMoveout = moveouts.Greatest;
+    if (const QString objection = MoveoutRangeObjection(
+            moveouts.Least, moveouts.Greatest, design.HighCut,
+            UseVelocity
+                ? QString("MinMoveoutVelocity %1 and MaxMoveoutVelocity %2, moveouts of %3 and %4 ms at the "
+                          "record's largest offset,")
+                      .arg(double{MinMoveoutVelocity})
+                      .arg(double{MaxMoveoutVelocity})
+                      .arg(double{moveouts.Least})
+                      .arg(double{moveouts.Greatest})
+                : QString("MinMoveout %1 and MaxMoveout %2 ms")
+                      .arg(double{MinMoveout})
+                      .arg(double{MaxMoveout}));
+        !SetNumberOfRayParameters && !objection.isEmpty())
+        return Refuse(objection);
     const int count = SetNumberOfRayParameters
                           ? NumberOfRayParameters
                           : AutomaticMoveoutCount(moveouts.Least, moveouts.Greatest, design.HighCut, traces);
@@ -209,7 +225,7 @@ bool SbAdaptiveRadonDemultiple::ProcessRecord()
         const RadonSharing share = [this](int count, const std::function<void(int, int)>& work) {
             return ShareWork(count, work);
         };
-        if (!radon.Forward(rows.Gather(), model, share))
+        if (!radon.Forward(rows.Gather(), model, share, [this] { return GivesUpRecord(); }))
             return false;
         const float unit = m_multipleOffset * m_multipleOffset * SampleInterval();
         const float threshold = unit > 0 ? moveouts.LeastMultiple / unit : 0;

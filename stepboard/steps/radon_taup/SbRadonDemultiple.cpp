@@ -51,9 +51,11 @@ void SbRadonDemultiple::Describe(ParameterTable& table)
     table.Add("FilterHighCut", FilterHighCut, "band edge, Hz: the weight reaches 0")
         .Above(0)
         .Needs("at least the transform's first frequency from the low cut on");
-    table.Add("MinMoveout", MinMoveout, "smallest moveout of the model, ms at the dataset's largest offset");
+    table.Add("MinMoveout", MinMoveout, "smallest moveout of the model, ms at the dataset's largest offset")
+        .Needs(MoveoutRangeNeeds);
     table.Add("MaxMoveout", MaxMoveout, "largest moveout of the model, ms at the dataset's largest offset")
-        .Above("MinMoveout");
+        .Above("MinMoveout")
+        .Needs(MoveoutRangeNeeds);
     table.Add("MinMultipleMoveout", MinMultipleMoveout,
               "model traces of this moveout or less, ms at MaxOffset, are no multiples");
     table.Add("SetNumberOfRayParameters", SetNumberOfRayParameters,
@@ -61,7 +63,7 @@ void SbRadonDemultiple::Describe(ParameterTable& table)
     table.Add("NumberOfRayParameters", NumberOfRayParameters, "number of moveouts of the model")
         .Count()
         .As(ParameterType::Float)
-        .AtLeast(2)
+        .Between(2, MostMoveouts)
         .CheckedIf(SetNumberOfRayParameters, "with SetNumberOfRayParameters on");
     table.Add("OutputType", OutputType, "101 the estimated primaries, 102 the multiple model")
         .OneOf({Result::Primaries, Result::Multiples});
@@ -93,6 +95,11 @@ bool SbRadonDemultiple::InitializeJob(SeismicRecord*, SeismicRecord*)
                          job))
         return false;
     m_design = job.Design;
+    if (const QString objection = MoveoutRangeObjection(
+            MinMoveout, MaxMoveout, m_design.HighCut,
+            QString("MinMoveout %1 and MaxMoveout %2 ms").arg(double{MinMoveout}).arg(double{MaxMoveout}));
+        !SetNumberOfRayParameters && !objection.isEmpty())
+        return Refuse(objection);
     m_design.MinMoveout = MinMoveout;
     m_design.MaxMoveout = MaxMoveout;
     m_multipleOffset = job.MultipleOffset;
@@ -121,7 +128,7 @@ bool SbRadonDemultiple::ProcessRecord()
         const RadonSharing share = [this](int count, const std::function<void(int, int)>& work) {
             return ShareWork(count, work);
         };
-        if (!radon.Forward(rows.Gather(), model, share))
+        if (!radon.Forward(rows.Gather(), model, share, [this] { return GivesUpRecord(); }))
             return false;
         const float unit = m_multipleOffset * m_multipleOffset * SampleInterval();
         const float threshold = unit > 0 ? MinMultipleMoveout / unit : 0;

@@ -195,16 +195,13 @@ bool SbWaveEqDemultiple::ComputeTables()
             69, {"\tThe number of lateral and depth samples of the Velocity Field must be not less than 3!"});
 
     const float increment = m_velocity->CmpInterval;
+    // The job runs on at an interval of 1, so each is a warning that says so, not an error.
     if (increment < 0)
-        Console()->Error(
-            "The trace interval (CmpIncrement field) in the input data is not set! the program will run "
-            "using an interval of 1",
-            true);
+        WarnOnce("The trace interval (CmpIncrement field) in the input data is not set! the program will run "
+                 "using an interval of 1");
     else if (increment > 100000)
-        Console()->Error(
-            "The trace interval (CmpIncrement field) in the input data is larger than 1000! it was "
-            "probably not set correctely! the program will run using an interval of 1",
-            true);
+        WarnOnce("The trace interval (CmpIncrement field) in the input data is larger than 1000! it was "
+                 "probably not set correctely! the program will run using an interval of 1");
     else if (!(increment > 0 && increment < 1000))
         WarnOnce(QString("%1: the velocity field's CMP interval of %2 is taken as 1")
                      .arg(GetName())

@@ -41,9 +41,12 @@ void SbBuildMaskModel::Describe(ParameterTable& table)
                         NumberOfLocations));
     table.Add("SamplingInterval", SamplingInterval, "of the manual geometry, ms")
         .Above(0)
+        .AtMost(ParameterTable::MostSampleInterval)
         .CheckedIf(DefineGeometryManually, "with DefineGeometryManually on")
-        .Otherwise(
-            says("The sampling interval must be greater than zero", "SamplingInterval", SamplingInterval));
+        .Otherwise(says(SamplingInterval > 0 ? "The sampling interval must be at most 32.767 ms, the longest "
+                                               "that a SEG-Y file holds"
+                                             : "The sampling interval must be greater than zero",
+                        "SamplingInterval", SamplingInterval));
     table.Add("NumberOfSamples", NumberOfSamples, "of the manual geometry")
         .Count()
         .Above(0)

@@ -3,8 +3,6 @@
 #include "steps/kit/TraceAxis.h"
 #include "steps/stack/TraceSums.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <numeric>
 
@@ -24,9 +22,9 @@ void SbTraceMixing::Describe(ParameterTable& table)
         .Count()
         .AtLeast(1);
     table.Add("NormalizeWeights", NormalizeWeights, "divide the weights by their sum");
+    // Only names of the row's own form, "Weight" and a number, are weights, in their order in the flow: a
+    // name that merely holds the word, as "Weight1, Weight2 and so on", is no row, and the job warns of it.
     table.AddRows("Weight%1", Weights, "weight of each trace in the sum, from the first on")
-        .Matching(
-            [](const QString& name) { return name.split(QRegularExpression("\\d")).contains("Weight"); })
         .LeftOut("NumberOfTraces", 1.0F);
 }
 

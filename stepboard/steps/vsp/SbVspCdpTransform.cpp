@@ -59,7 +59,9 @@ void SbVspCdpTransform::Describe(ParameterTable& table)
     table.Add("FirstCMP", FirstCMP, "first CMP location number");
     table.Add("CMPIncrement", CMPIncrement, "CMP location increment");
     table.Add("BinSize", BinSize, "width of a CMP bin, in the unit of the offsets").Above(0);
-    table.Add("OutputSampleInterval", OutputSampleInterval, "sample interval of the output, ms").Above(0);
+    table.Add("OutputSampleInterval", OutputSampleInterval, "sample interval of the output, ms")
+        .Above(0)
+        .AtMost(ParameterTable::MostSampleInterval);
     table.AddPort(FirstArrivalPort);
 }
 

@@ -552,6 +552,19 @@ bool SegyData::TakeSampleInterval()
     const SegySampleInterval chosen = TraceSampleInterval(binaryInterval, traceInterval, binaryBytes);
     if (!chosen.Warning.isEmpty())
         Console()->Warning(chosen.Warning + ", in file: " + m_device->ShownPath());
+    // The standard reads the word as a signed 16-bit number: one with its top bit set is a negative
+    // interval, which no trace can have, where taken unsigned it would read the traces at a wrong one.
+    if (constexpr int largest = 0x7FFF; chosen.Microseconds > largest) {
+        const bool binary = chosen.Microseconds == binaryInterval;
+        return FailForFile(DeviceStatus::ReadFailed,
+                           QString("the %1 sample interval word (bytes %2) holds %3, a negative interval of "
+                                   "%4 microseconds as the standard reads the word, which no trace can have, "
+                                   "in file: ")
+                               .arg(binary ? "binary header's" : "first trace header's")
+                               .arg(binary ? binaryBytes : QString("117-118"))
+                               .arg(chosen.Microseconds)
+                               .arg(static_cast<qint16>(chosen.Microseconds)));
+    }
     if (chosen.Microseconds > 0) {
         if (chosen.Microseconds != binaryInterval)
             SampleInterval = static_cast<float>(chosen.Microseconds) / 1000;

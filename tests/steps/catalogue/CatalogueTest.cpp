@@ -261,3 +261,52 @@ TEST(Catalogue, EveryStepThatWritesAFileOfItsOwnSaysSo)
     for (const auto& [code, writes] : writers)
         EXPECT_EQ(std::ranges::count(BuiltInSteps().Codes(), code), 1) << code;
 }
+
+namespace {
+
+// Numeric rows that declare nothing that they take, and whose every value means something to the step.
+const std::set<std::pair<int, QString>> TakingEveryNumber{
+#include "RowsTakingEveryNumber.inc"
+};
+
+// Numeric rows that declared nothing when every row came to be held to a declaration, and have yet to be
+// given their range or to be found to take every value. The list only shrinks.
+const std::set<std::pair<int, QString>> NotYetDeclared{
+#include "RowsNotYetDeclared.inc"
+};
+
+} // namespace
+
+// Every numeric row says what it takes, by a range, a relation, a count or what only the data can tell, so
+// that the job refuses a value that means nothing before it runs; an empty "Takes" only where every value
+// means something.
+TEST(Catalogue, EveryNumericRowDeclaresWhatItTakes)
+{
+    std::set<std::pair<int, QString>> undeclared;
+    for (const int code : BuiltInSteps().Codes()) {
+        const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
+        const ParameterTable table = step->Parameters();
+        for (const ParameterTable::Entry& entry : table.Entries()) {
+            const ParameterType type = entry.Type();
+            const bool numeric = type == ParameterType::Integer || type == ParameterType::Float ||
+                                 type == ParameterType::Double;
+            if (!numeric || entry.IsChoice() || entry.IsKey() || !entry.Codes().empty() || !entry.Member())
+                continue;
+            const bool saysSo = entry.Meaning().contains("no effect") ||
+                                entry.Meaning().contains("not applied") ||
+                                entry.Meaning().contains("without effect");
+            if (entry.Takes().isEmpty() && entry.DataCheck().isEmpty() && !saysSo &&
+                !TakingEveryNumber.contains({code, entry.Name()}))
+                undeclared.insert({code, entry.Name()});
+        }
+    }
+    std::set<std::pair<int, QString>> newly;
+    std::ranges::set_difference(undeclared, NotYetDeclared, std::inserter(newly, newly.end()));
+    for (const auto& [code, name] : newly)
+        ADD_FAILURE() << "{" << code << ", \"" << name.toStdString() << "\"},";
+    std::set<std::pair<int, QString>> declared;
+    std::ranges::set_difference(NotYetDeclared, undeclared, std::inserter(declared, declared.end()));
+    for (const auto& [code, name] : declared)
+        ADD_FAILURE() << code << " " << name.toStdString()
+                      << " declares what it takes now: take it off the list";
+}

@@ -19,7 +19,10 @@ TEST(EditingSteps, RefuseValuesOutsideTheirRanges)
          "the design window must hold at least one sample and no more than the trace: WindowLength must be from "
          "2 to 1000 ms, not 4000."},
         {Try<SbSeismicResample>({{"ItResamples", true}, {"OutputSampleInterval", 0}}),
-         "Resample Seismic: OutputSampleInterval must be above 0, and a whole multiple"},
+         "Resample Seismic: OutputSampleInterval must be above 0, and at most 32.767, and a whole multiple"},
+        {Try<SbSeismicResample>({{"ItResamples", true}, {"OutputSampleInterval", 100}}),
+         "OutputSampleInterval must be above 0, and at most 32.767, and a whole multiple of the input's interval "
+         "where it is coarser, not 100."},
         {Try<SbSeismicResample>({{"OutputSampleInterval", 4}, {"NyquistCutoff", 300}}),
          "NyquistCutoff must be below the input's Nyquist frequency, 250 Hz, not 300."},
     };

@@ -139,3 +139,23 @@ TEST(VibroseisCorrelation, RefusesLengthsThatLeaveNoOutput)
     EXPECT_THAT(TryStep<SbVibroseisCorr>(Record(), {{"PilotLength", 1000}, {"SweepTrace", 3}}).Console,
                 HasSubstr("Record 1 does not contain a pilot trace."));
 }
+
+// A length whose traces no record can hold is refused naming its rows before any record is correlated,
+// where it once ran out of memory in the first.
+TEST(VibroseisCorrelation, RefusesLengthsBeyondARecordBeforeAnyWork)
+{
+    for (const Settings& settings :
+         {Settings{{"PilotLength", 1000}, {"ExtendedCorrelation", true}, {"OuputTraceLength", 1e9}},
+          Settings{{"PilotLength", 1e9}, {"ExtendedCorrelation", true}, {"OuputTraceLength", 600}}}) {
+        const JobOutput output = TryStep<SbVibroseisCorr>(Record(), settings);
+        EXPECT_TRUE(output.Failed());
+        EXPECT_THAT(output.Console,
+                    testing::AllOf(HasSubstr("PilotLength"), HasSubstr("more than one record"),
+                                   testing::Not(HasSubstr("Processing record"))));
+    }
+    EXPECT_THAT(
+        TryStep<SbVibroseisCorr>(
+            Record(), {{"PilotLength", 1000}, {"ExtendedCorrelation", true}, {"OuputTraceLength", 1e9}})
+            .Console,
+        HasSubstr("OuputTraceLength 1000000000 ms"));
+}

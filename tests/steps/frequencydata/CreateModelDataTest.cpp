@@ -148,7 +148,10 @@ TEST(CreateModelData, RefusesWhatMakesNoRecords)
             {OneEvent(500, -1, {{"TracesPerModelRecord", 1000}, {"ModelTraceLength", 600000}}),
              "TracesPerModelRecord 1000 and ModelTraceLength 600000 ms at 2 ms make a record of 1000 traces of "
              "300000 samples, 2288.8 MiB, beyond the limit of 2048 MiB for one record"},
-            {OneEvent(500, -1, {{"ModelSampleInterval", 0}}), "ModelSampleInterval"}}) {
+            {OneEvent(500, -1, {{"ModelSampleInterval", 0}}), "ModelSampleInterval"},
+            // Beyond what a SEG-Y word holds, which would be written wrapped.
+            {OneEvent(500, -1, {{"ModelSampleInterval", 100}}),
+             "ModelSampleInterval must be above 0, and at most 32.767, not 100."}}) {
         const JobOutput output = Model(settings);
         EXPECT_TRUE(output.Failed()) << text;
         EXPECT_THAT(output.Console, testing::HasSubstr(text));

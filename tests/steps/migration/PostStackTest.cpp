@@ -174,6 +174,11 @@ TEST(KirchhoffPostStack, RefusesWhatCannotMigrate)
         {{{"ApplyResidualMigration", true}, {"InitialMigrationVelocityValue", 0}},
          "Initial migration velocity value is lower or equal to zero: InitialMigrationVelocityValue must be "
          "above 0, not 0."},
+        // The F-K stage's extension, held to the transform before it is allocated, where it once took
+        // gigabytes without a word.
+        {{{"ApplyResidualMigration", true}, {"InitialMigrationVelocityValue", 1e9}},
+         "a record of 5 traces and the 720720 beyond them that its F-K stage can reach at "
+         "InitialMigrationVelocityValue 1e+09 are more than the transform takes"},
         {{},
          "Specify group interval manually \n Survey parameter MidpointDimension is unassigned or not positive. "
          "Give it in the project's survey file Survey/Survey.xml, or set the step's parameter TraceSpacingValue, "

@@ -12,6 +12,7 @@
 #include <complex>
 
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
@@ -109,8 +110,12 @@ TEST(PspiMigration, TooFewSparedSlicesNarrowTheBandForThisRunOnly)
     TestJob job(SurveyType::TwoD, [](SurveyRecord& survey) { survey.MidpointDimension = 10; });
     job.Input(ExplodingDiffractor(201, 1000, 800)).Then<SbPSPIMigration>(settings);
     const JobOutput output = RequireCompleted(job.Run(3));
-    EXPECT_THAT(output.Console, HasSubstr("There are insufficient unused high frequencies"));
+    // A warning that names the row, not an error in a job that completes.
+    EXPECT_THAT(output.Console,
+                HasSubstr("Warning: There are insufficient unused high frequencies for migrated "
+                          "data output above HighCutFrequency 120 Hz"));
     EXPECT_THAT(output.Console, HasSubstr("The maximum migration frequency will be reduced to 94 Hertz."));
+    EXPECT_THAT(output.Console, Not(HasSubstr("Error")));
     const std::vector<std::vector<double>> section = Section(output, 201, 151);
     EXPECT_EQ(Focus(section), std::make_pair(100, 80));
     int traces = 0;

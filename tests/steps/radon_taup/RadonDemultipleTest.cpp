@@ -241,8 +241,9 @@ TEST(RadonDemultiple, TheAutomaticMoveoutCountHoldsForMoveoutsOfAnySize)
 {
     EXPECT_EQ(AutomaticMoveoutCount(-200, 1800, 65, 10), 261);
     EXPECT_EQ(AutomaticMoveoutCount(-200, 1800, 65, 300), 300);
-    EXPECT_EQ(AutomaticMoveoutCount(0, 1e30F, 65, 10), 100000);
-    EXPECT_EQ(AutomaticMoveoutCount(-1e30F, 1e30F, 1e30F, 10), 100000);
+    EXPECT_EQ(AutomaticMoveoutCount(-200, 1800, 65, 5000), MostMoveouts);
+    EXPECT_EQ(AutomaticMoveoutCount(0, 1e30F, 65, 10), MostMoveouts);
+    EXPECT_EQ(AutomaticMoveoutCount(-1e30F, 1e30F, 1e30F, 10), MostMoveouts);
     EXPECT_EQ(AutomaticMoveoutCount(1e30F, 0, 65, 10), 10);
 }
 

@@ -25,9 +25,16 @@ TEST(RadonAndTauP, RefuseValuesOutsideTheirRanges)
 {
     const Refusal cases[] = {
         {TryOnGather<SbRadonDemultiple>({{"SetNumberOfRayParameters", true}, {"NumberOfRayParameters", 1}}),
-         "Radon Demultiple: NumberOfRayParameters must be from 2 to 16777216, not 1."},
+         "Radon Demultiple: NumberOfRayParameters must be from 2 to 2000, not 1."},
+        // A moveout range whose model would have more moveouts than a solve can take in a job's time.
+        {TryOnGather<SbRadonDemultiple>({{"MaxMoveout", 1e9}}),
+         "MinMoveout -32 and MaxMoveout 1e+09 ms give 1.3e+08 moveouts at the high cut of 65 Hz, more than "
+         "the 2000 that the model takes"},
+        {TryOnGather<SbAdaptiveRadonDemultiple>({{"SetNumberOfRayParameters", false}, {"MaxMoveout", 1e9}}),
+         "MaxMoveout 1e+09 ms give"},
         {TryOnGather<SbRadonDemultiple>({{"MinMoveout", 100}, {"MaxMoveout", 100}}),
-         "MaxMoveout must be above MinMoveout, at 100, not 100."},
+         "MaxMoveout must be above MinMoveout, at 100, and without SetNumberOfRayParameters, a range of at most "
+         "2000 moveouts"},
         {TryOnGather<SbRadonDemultiple>({{"FilterHighCut", 0}}),
          "FilterHighCut must be above 0, and at least the transform's first frequency from the low cut on, not "
          "0."},

@@ -136,6 +136,21 @@ TEST(WaveEqDemultiple, RefusesMissingPicksAndTablesOfAnotherKind)
     const JobOutput beyond = unspaced.Run();
     EXPECT_THAT(beyond.Console, HasSubstr("CMP interval of 0 is taken as 1"));
     EXPECT_THAT(beyond.Console, HasSubstr("does not fit the travel time table file"));
+
+    // One that is negative, or too large to be one, is read as 1 the same way: a warning, not an error.
+    for (const float interval : {-1.0F, 200000.0F}) {
+        TestJob unset;
+        unset.Input(ShotGathers()).Then<SbWaveEqDemultiple>();
+        TestData field = WaterField();
+        field.Description.CmpInterval = interval;
+        LinkField(unset, field);
+        LinkSeaBottom(unset);
+        const JobOutput output = unset.Run();
+        EXPECT_THAT(output.Console,
+                    HasSubstr("Warning: The trace interval (CmpIncrement field) in the input data"));
+        EXPECT_THAT(output.Console, HasSubstr("the program will run using an interval of 1"));
+        EXPECT_THAT(output.Console, testing::Not(HasSubstr("Error: The trace interval")));
+    }
 }
 
 TEST(WaveEqDemultiple, ReadsTheTablesItExportedAsALinkedDataset)

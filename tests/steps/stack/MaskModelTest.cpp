@@ -95,6 +95,10 @@ TEST(MaskModel, RefusesGeometriesAndGatesThatMakeNoSense)
          "and resubmit."},
         {{{"SamplingInterval", 0}},
          "The sampling interval must be greater than zero: SamplingInterval is 0."},
+        // Beyond what a SEG-Y word holds, which would be written wrapped.
+        {{{"SamplingInterval", 100}},
+         "The sampling interval must be at most 32.767 ms, the longest that a SEG-Y file holds: "
+         "SamplingInterval is 100."},
         {{{"NumberOfSamples", 0}}, "The number of samples must be greater than zero: NumberOfSamples is 0."},
         {{{"NumberOfLines", 100000}, {"NumberOfLocations", 100000}}, "too many traces"},
         // Refused before the record is made: it would take 2.3 GiB.

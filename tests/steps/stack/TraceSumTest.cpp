@@ -54,6 +54,15 @@ TEST(TraceMixing, WeightsThatAFlowLeavesOutAreOne)
     EXPECT_THAT(ValuesOf(RequireCompleted(job.Run())), ElementsAre(11, 111, 1112, 1120));
 }
 
+// Only a name of the row's own form is a weight: one that merely holds the word is none, and the weights
+// stay at their defaults of 1.
+TEST(TraceMixing, ANameThatIsNoWeightsRowIsNotReadAsOne)
+{
+    const JobOutput output = RunStep<SbTraceMixing>(
+        Values({1, 10, 100, 1000}), {{"Weight1, Weight2 and so on", 1e9}, {"1Weight", 7}, {"Weight2x", 5}});
+    EXPECT_THAT(ValuesOf(RequireCompleted(output)), ElementsAre(11, 111, 1110, 1100));
+}
+
 // The weights after the count weigh no trace; a flow that gives them hears of it.
 TEST(TraceMixing, WeightsBeyondTheCountAreWarnedOf)
 {

@@ -23,7 +23,7 @@ TEST(VspSteps, RefuseValuesOutsideTheirRanges)
          "FluidVelocity must be above 0, not -1."},
         {Try<SbVspCdpTransform>({{"BinSize", 0}}), "BinSize must be above 0, not 0."},
         {Try<SbVspCdpTransform>({{"OutputSampleInterval", -2}}),
-         "OutputSampleInterval must be above 0, not -2."},
+         "OutputSampleInterval must be above 0, and at most 32.767, not -2."},
         {Try<SbVspCorridorStack>({{"NumberOfDuplicateTraces", -1}}),
          "NumberOfDuplicateTraces must be from 0 to 16777216, not -1."},
         {Try<SbVspWavefieldSeparation>({{"WindowSamples", -1}}),

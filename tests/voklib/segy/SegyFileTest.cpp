@@ -50,13 +50,24 @@ TEST_F(SegyFile, AnUnknownSampleFormatIsReadAsIeee)
     }
 }
 
-TEST_F(SegyFile, CountsAndIntervalsAreUnsignedAndTheIndexKnowsALargerInterval)
+// The count is unsigned; the interval signed, as the standard reads it, so that a word of 50,000
+// microseconds is a negative interval and the file is refused, naming the word, where the index, which
+// holds the interval itself, knows a larger one.
+TEST_F(SegyFile, CountsAreUnsignedIntervalsSignedAndTheIndexKnowsALargerInterval)
 {
     shape.SamplesPerTrace = 40000;
-    shape.SampleInterval = 50;
+    shape.SampleInterval = 32.767F;
     Write({{}});
     EXPECT_EQ(OpenPlain().SamplesPerTrace, 40000);
-    EXPECT_EQ(OpenPlain().SampleInterval, 50);
+    EXPECT_FLOAT_EQ(OpenPlain().SampleInterval, 32.767F);
+
+    shape.SampleInterval = 50;
+    Write({{}});
+    console.Clear();
+    EXPECT_FALSE(OpenPlain().IsValid());
+    EXPECT_THAT(console.ErrorText(), testing::AllOf(HasSubstr("bytes 3217-3218"), HasSubstr("50000"),
+                                                    HasSubstr("-15536"), HasSubstr("negative")));
+    console.Clear();
 
     shape.SampleInterval = 500;
     WriteIndexed({{}});

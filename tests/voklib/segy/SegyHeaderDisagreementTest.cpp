@@ -42,6 +42,9 @@ TEST_F(SegyHeaderDisagreement, BytesOfNoKindAreRefusedUnlessTheFormatStatesTheSa
     format.SampleFormatWord.OverrideValue = SampleFormat::IbmFloat;
     format.SamplesPerTraceWord.Override = true;
     format.SamplesPerTraceWord.OverrideValue = 1000;
+    // The interval words hold noise too.
+    format.SampleIntervalWord.Override = true;
+    format.SampleIntervalWord.OverrideValue = 4;
     const SegyData stated = OpenPlain();
     EXPECT_TRUE(stated.IsValid()) << console.Text();
     EXPECT_EQ(stated.SampleFormatCode, SampleFormat::IbmFloat);
@@ -364,7 +367,7 @@ TEST_F(SegyHeaderDisagreement, AnIntervalThatTheHeadersDisagreeOnIsTakenByOneRul
         int BinaryInterval;
         int TraceInterval;
         std::optional<float> Stated;      ///< The Override of the format, in milliseconds.
-        float Interval;                   ///< 0 where the file is refused.
+        float Interval;                   ///< 0 where the file is refused, -1 as a negative interval.
         std::vector<const char*> Warning; ///< Empty where there is none.
     } cases[] = {
         {"in the trace headers alone",
@@ -391,7 +394,17 @@ TEST_F(SegyHeaderDisagreement, AnIntervalThatTheHeadersDisagreeOnIsTakenByOneRul
          {},
          4,
          {"bytes 117-118: 32768 microseconds", "top bit", "binary header's 4000 microseconds"}},
-        {"a larger interval that both give", 50000, 50000, {}, 50, {}},
+        {"a larger interval that both give", 32767, 32767, {}, 32.767F, {}},
+        // A word with its top bit set is negative as the standard reads it, so that 65.536 ms written
+        // wrapped is not read as 34.464 ms, nor 50 ms written by another program as 50.
+        {"a negative interval that both give", 34464, 34464, {}, -1, {"3217-3218", "34464", "-31072"}},
+        {"a negative interval in the binary header alone", 50000, 0, {}, -1, {"3217-3218", "-15536"}},
+        {"a negative interval in the trace headers alone",
+         0,
+         0xFFFF,
+         {},
+         -1,
+         {"117-118", "65535", "-1 micro"}},
         {"in neither", 0, 0, {}, 0, {}},
         {"in neither, but stated", 0, 0, 2.5F, 2.5F, {}},
         {"stated as negative", 2000, 2000, -2, 0, {}},
@@ -409,6 +422,14 @@ TEST_F(SegyHeaderDisagreement, AnIntervalThatTheHeadersDisagreeOnIsTakenByOneRul
             format.SampleIntervalWord.OverrideValue = stated.value_or(2);
             console.Clear();
             SegyData data = OpenPlain();
+            if (interval < 0) {
+                EXPECT_FALSE(data.IsValid());
+                EXPECT_THAT(console.ErrorText(),
+                            testing::AllOf(HasSubstr("negative interval"), HasSubstr("line.sgy")));
+                for (const char* words : warning)
+                    EXPECT_THAT(console.ErrorText(), HasSubstr(words));
+                continue;
+            }
             if (interval == 0) {
                 EXPECT_FALSE(data.IsValid());
                 EXPECT_THAT(console.ErrorText(),
