@@ -222,6 +222,10 @@ TEST_F(SegyAnalysisTest, SurvivesEveryWrongByteOrderAndSampleFormat)
 {
     // With so many traces the file also holds some of the 62,465 samples that the wrong order gives.
     path = WriteShot("long.sgy", 240);
+    // An interval of 1024 us, which the other byte order reads as 4 us: 2000 us would read as 53255, a
+    // negative interval as the standard reads the word, and the file would not open in that order at all.
+    Patch(3217, "0400");
+    Patch(3600 + 117, "0400");
     const Driver user = Open();
     const QImage right = Picture();
     user.Click("IsLittleEndian");
