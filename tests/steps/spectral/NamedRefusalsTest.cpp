@@ -13,12 +13,13 @@ using testing::Not;
 
 namespace {
 
-/// A 30 Hz Ricker wavelet at 400 ms in a second of 2 ms samples: a Nyquist frequency of 250 Hz.
+/// A 30 Hz Ricker wavelet at 400 ms in a second of 2 ms samples, one trace a record as the decompositions
+/// take it: a Nyquist frequency of 250 Hz.
 template <class Step>
 std::function<JobOutput()> OnWavelet(const Settings& settings)
 {
     return [settings] {
-        return TryStep<Step>(MakeGathers({.Traces = 2, .Samples = 500},
+        return TryStep<Step>(MakeGathers({.Traces = 1, .Samples = 500},
                                          [](auto&, double time) { return Ricker(time - 400, 30); }),
                              settings);
     };
