@@ -292,6 +292,7 @@ const Row Rows[] = {
      .Offset = 1000},
     // Its slices come back as traces from 0 ms.
     {.Code = 2314, .Step = "FKK Shaping", .Padded = {.Before = 0}, .Runner = ThroughFrequencySlices},
+    {607, "Butterworth Filtering", {}, {.Traces = 0, .Before = 0}},
     {905, "Phase Shift Migration", Stacked, {.Traces = 96, .Before = 0, .After = 500}},
     {909, "Stolt Migration", Stacked, {.Traces = 96, .Before = 0, .After = 500}},
 };
