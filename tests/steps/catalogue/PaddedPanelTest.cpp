@@ -104,6 +104,9 @@ struct Row
     const char* Reason = "";
     double Within = 0.03;
     double FalseAbove = 0.01;
+    /// With a reason, the traces at each side and the samples at the start and the end where the step's
+    /// method reaches its edges; inside them the output is held to the usual bounds.
+    Padding Edge = {0, 0, 0};
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.Code << ' ' << row.Step; }
@@ -177,7 +180,8 @@ struct Distance
     std::string FalseWhere;
 };
 
-Distance Compare(const JobOutput& own, const JobOutput& padded, const Padding& padding)
+Distance Compare(const JobOutput& own, const JobOutput& padded, const Padding& padding,
+                 const Padding& edge = {0, 0, 0})
 {
     const SeismicRecord& ownRecord = own.Records.at(0);
     const SeismicRecord& paddedRecord = padded.Records.at(0);
@@ -208,9 +212,10 @@ Distance Compare(const JobOutput& own, const JobOutput& padded, const Padding& p
     };
     const long reach = std::lround(20 / interval);
     Distance distance;
-    for (int trace = 0; trace < Traces; ++trace) {
+    for (int trace = edge.Traces; trace < Traces - edge.Traces; ++trace) {
         const auto& samplesOwn = ownRecord[trace].Samples();
-        for (std::size_t sample = 0; sample < samples; ++sample) {
+        for (std::size_t sample = static_cast<std::size_t>(edge.Before);
+             sample + static_cast<std::size_t>(edge.After) < samples; ++sample) {
             const double off = std::abs(samplesOwn[sample] - cut[trace][sample]) / peak;
             if (!(off <= distance.Largest)) {
                 distance.Largest = std::isnan(off) ? 1e9 : off;
@@ -293,6 +298,46 @@ const Row Rows[] = {
     // Its slices come back as traces from 0 ms.
     {.Code = 2314, .Step = "FKK Shaping", .Padded = {.Before = 0}, .Runner = ThroughFrequencySlices},
     {607, "Butterworth Filtering", {}, {.Traces = 0, .Before = 0}},
+    // Their windows and smoothing end with the record, which their pages say; inside the edges that they
+    // name they give what the padded record gives.
+    {.Code = 613,
+     .Step = "Diffusion Filter",
+     .Reason = "The diffusion does not reach beyond the record",
+     .Within = 0.16,
+     .Edge = {4, 4, 4}},
+    {.Code = 613,
+     .Step = "Diffusion Filter, Tukey",
+     .Parameters = {{"UseTukey", true}},
+     .Reason = "The diffusion does not reach beyond the record",
+     .Within = 0.12,
+     .Edge = {4, 4, 4}},
+    {.Code = 617,
+     .Step = "Horizontal Median Filter",
+     .Reason = "the window holds only the traces that there are",
+     .Within = 0.6,
+     .Edge = {2, 0, 0}},
+    {.Code = 635,
+     .Step = "2D Median Filter",
+     .Reason = "repeat the nearest median",
+     .Within = 0.79,
+     .Edge = {2, 2, 2}},
+    {.Code = 636,
+     .Step = "2D Damped Least Squares Filter",
+     .Reason = "The smoothing ends with the record",
+     .Within = 0.81,
+     .Edge = {15, 15, 15}},
+    {.Code = 637,
+     .Step = "F-X Deconvolution",
+     .Reason = "takes copies of the first or last trace",
+     .Within = 0.47,
+     .Edge = {10, 0, 0}},
+    {529, "Coherent Noise Attenuation"},
+    // Its diffractions end short of the record's end, which its page says: it is padded across alone.
+    {.Code = 906,
+     .Step = "Kirchhoff Post Stack-Time Migration",
+     .Parameters = {{"SpecifyTraceGeometry", true}, {"TraceSpacingValue", Spacing}},
+     .Padded = {.Before = 0, .After = 0},
+     .Reason = "Diffraction times beyond 0.97 of the record length contribute nothing"},
     {905, "Phase Shift Migration", Stacked, {.Traces = 96, .Before = 0, .After = 500}},
     {909, "Stolt Migration", Stacked, {.Traces = 96, .Before = 0, .After = 500}},
 };
@@ -314,6 +359,9 @@ TEST_P(EveryPanelStep, GivesWhatTheRecordPaddedByHandGives)
     EXPECT_LT(distance.False, row.FalseAbove) << distance.FalseWhere;
     if (*row.Reason != '\0') {
         EXPECT_THAT(BuiltInSteps().Make(row.Code)->GetInfo().Details, testing::HasSubstr(row.Reason));
+        const Distance inside = Compare(own, padded, row.Padded, row.Edge);
+        EXPECT_LT(inside.Largest, 0.03) << inside.Where;
+        EXPECT_LT(inside.False, 0.01) << inside.FalseWhere;
     }
 }
 
