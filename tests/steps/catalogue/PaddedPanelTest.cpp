@@ -7,6 +7,7 @@
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/catalogue/Catalogue.h"
 #include "steps/frequencydata/SbFreqSliceToTimeTrace.h"
+#include "steps/frequencydata/SbTimeSliceToTrace.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/spectral/SbFrequencySlice.h"
 #include "support/cards/CardFiles.h"
@@ -105,8 +106,10 @@ struct Row
     double Within = 0.03;
     double FalseAbove = 0.01;
     /// With a reason, the traces at each side and the samples at the start and the end where the step's
-    /// method reaches its edges; inside them the output is held to the usual bounds.
+    /// method reaches its edges; inside them the output is held to the usual bounds, or to `InsideWithin`
+    /// where the padded record holds what the method keeps from its edges (a migration's end diffractions).
     Padding Edge = {0, 0, 0};
+    double InsideWithin = 0.03;
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.Code << ' ' << row.Step; }
@@ -139,8 +142,9 @@ JobOutput RunRow(const Row& row, TestData data)
 }
 
 /// The line sliced by Frequency Slices, its slices shaped by the step a frequency at a time, and the slices
-/// turned back into traces of the line's own length.
-JobOutput ThroughFrequencySlices(const Row& row, TestData data)
+/// turned back into traces of the line's own length; or with `migrates` the time slices that the step
+/// gives turned into traces.
+JobOutput ThroughSlices(const Row& row, TestData data, bool migrates)
 {
     using enum TraceHeaderKey;
     const double lastTime = Interval * (data.Records.at(0)[0].SampleCount() - 1);
@@ -160,15 +164,24 @@ JobOutput ThroughFrequencySlices(const Row& row, TestData data)
         .Then<SbSeismicFile>({{"FileName", "shaped.sgy"}});
     if (JobOutput shaped = job.Run(); !shaped.Completed())
         return shaped;
-    job.NewFlow()
-        .Then<SbSeismicFile>({{"FileName", "shaped.sgy"},
-                              {"OverrideSort", true},
-                              {"PrimarySortKey", CmpLine},
-                              {"SecondarySortKey", SliceNumber},
-                              {"RecordKey", RecordFlag::OnPrimary}})
-        .Then<SbFreqSliceToTimeTrace>({{"MaxTime", lastTime}});
+    FlowBuilder& back = job.NewFlow().Then<SbSeismicFile>({{"FileName", "shaped.sgy"},
+                                                           {"OverrideSort", true},
+                                                           {"PrimarySortKey", CmpLine},
+                                                           {"SecondarySortKey", SliceNumber},
+                                                           {"RecordKey", RecordFlag::OnPrimary}});
+    if (migrates)
+        back.Then<SbTimeSliceToTrace>();
+    else
+        back.Then<SbFreqSliceToTimeTrace>({{"MaxTime", lastTime}});
     return job.Run();
 }
+
+JobOutput ThroughFrequencySlices(const Row& row, TestData data)
+{
+    return ThroughSlices(row, std::move(data), false);
+}
+
+JobOutput ThroughPspi(const Row& row, TestData data) { return ThroughSlices(row, std::move(data), true); }
 
 /// How far the record's output lies from the padded record's, cut back, in parts of the latter's peak.
 struct Distance
@@ -338,6 +351,21 @@ const Row Rows[] = {
      .Parameters = {{"SpecifyTraceGeometry", true}, {"TraceSpacingValue", Spacing}},
      .Padded = {.Before = 0, .After = 0},
      .Reason = "Diffraction times beyond 0.97 of the record length contribute nothing"},
+    // Its taper at the line's ends, which its page says, stands on the record's traces; it is padded across
+    // alone, and runs from the line through its frequency slices to its image's traces.
+    {.Code = 913,
+     .Step = "PSPI Post Stack Migration",
+     .Parameters = {{"TimeMigration", true},
+                    {"MaxTime", 1998},
+                    {"UseConstantVelocity", true},
+                    {"ConstantVelocityValue", 2000},
+                    {"UseAuxiliaryVelocityField", false}},
+     .Padded = {.Before = 0, .After = 0},
+     .Runner = ThroughPspi,
+     .Reason = "The taper stands on the line's own CMPs",
+     .Within = 0.97,
+     .Edge = {40, 0, 0},
+     .InsideWithin = 0.04},
     {905, "Phase Shift Migration", Stacked, {.Traces = 96, .Before = 0, .After = 500}},
     {909, "Stolt Migration", Stacked, {.Traces = 96, .Before = 0, .After = 500}},
 };
@@ -360,7 +388,7 @@ TEST_P(EveryPanelStep, GivesWhatTheRecordPaddedByHandGives)
     if (*row.Reason != '\0') {
         EXPECT_THAT(BuiltInSteps().Make(row.Code)->GetInfo().Details, testing::HasSubstr(row.Reason));
         const Distance inside = Compare(own, padded, row.Padded, row.Edge);
-        EXPECT_LT(inside.Largest, 0.03) << inside.Where;
+        EXPECT_LT(inside.Largest, row.InsideWithin) << inside.Where;
         EXPECT_LT(inside.False, 0.01) << inside.FalseWhere;
     }
 }
