@@ -2,6 +2,8 @@
 
 #include "steps/kit/Units.h"
 
+#include <algorithm>
+
 using numerics::ButterworthDesign;
 using numerics::FilterPass;
 
@@ -11,6 +13,10 @@ const StepInfo SbBwFilter::Info{
     .Help = "FilteringSteps.html#ButterworthFiltering",
     .Summary = "Band-limits every trace with recursive low-cut and high-cut filters.",
     .MultiThread = true,
+    .Details = "<p>With zero phase each trace is extended with zero samples over which the pass forward of "
+               "the filters dies away to a thousandth, and the pass back starts from there, so that an event "
+               "near the trace's end is filtered as on the trace with zeros appended.</p>",
+    .SpansPanel = true,
 };
 
 void SbBwFilter::Describe(ParameterTable& table)
@@ -125,15 +131,35 @@ int SbBwFilter::DecaySamples(int longest) const
     return samples;
 }
 
-// A few traces at a time go through both cuts side by side while they are in the cache.
+// A few traces at a time go through both cuts side by side while they are in the cache. With zero phase
+// each is extended with zeros over which the pass forward dies away, and the pass back starts from there, as
+// on a trace with zeros appended: an event near the trace's end keeps what it rings into them.
 bool SbBwFilter::ProcessRecord()
 {
     const auto together = static_cast<std::size_t>(numerics::butterworth_lanes());
+    const auto tail =
+        static_cast<std::size_t>(PhaseType == Phase::Zero ? DecaySamples(4 * SamplesPerTrace()) : 0);
+    const auto traces = static_cast<std::size_t>(Output().TraceCount());
+    m_extended.resize(std::max(m_extended.size(), tail > 0 ? traces : 0));
     m_traces.clear();
-    for (SeismicTrace& trace : Output())
-        m_traces.push_back(trace.Samples());
+    for (std::size_t index = 0; index < traces; ++index) {
+        const std::span<double> samples = Output()[static_cast<int>(index)].Samples();
+        if (tail == 0) {
+            m_traces.push_back(samples);
+            continue;
+        }
+        std::vector<double>& extended = m_extended[index];
+        extended.assign(samples.size() + tail, 0.0);
+        std::ranges::copy(samples, extended.begin());
+        m_traces.emplace_back(extended);
+    }
     for (std::size_t first = 0; first < m_traces.size(); first += together)
         ApplyCuts(std::span<const std::span<double>>(m_traces).subspan(
             first, std::min(together, m_traces.size() - first)));
+    if (tail > 0)
+        for (std::size_t index = 0; index < traces; ++index) {
+            const std::span<double> samples = Output()[static_cast<int>(index)].Samples();
+            std::ranges::copy(m_traces[index].first(samples.size()), samples.begin());
+        }
     return true;
 }

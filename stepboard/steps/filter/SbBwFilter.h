@@ -60,4 +60,6 @@ private:
     /// The low cut, then the high cut.
     std::array<numerics::ButterworthDesign, 2> m_cuts;
     std::vector<std::span<double>> m_traces;
+    /// Each trace with the zeros after it over which the zero-phase filter's pass forward dies away.
+    std::vector<std::vector<double>> m_extended;
 };

@@ -52,8 +52,14 @@ const StepInfo SbKirchhoffPostStack::Info{
         "and the velocity, and fall with the trace spacing. A flat reflector at 400 ms in 2000 m/s comes "
         "out about 17 times the stack's along a line of 12.5 m CMPs, and about 170 times in a cube of "
         "12.5 by 25 m bins, where a point diffractor focuses to more than 1,000 times the stack's at its "
-        "apex. Scale the output with a gain step where its level must compare with the stack's.</p>",
+        "apex. Scale the output with a gain step where its level must compare with the stack's.</p>\n"
+        "<p>Diffraction times beyond 0.97 of the record length contribute nothing, so that an event in "
+        "the record's last samples is not imaged, nor is its part of the smiles that rise from it: a flat "
+        "event 10 ms before the end of a 2 s record is lost, where the record with zeros appended gives "
+        "0.89 of the image's peak there, and the smiles of its ends reach 0.06 of it 400 ms higher. "
+        "Append zero samples to the traces to image their last samples.</p>",
     .SurveyReads = STEPBOARD_SURVEY_LINE_READS " " STEPBOARD_SURVEY_GRID_AGREEMENT_READS,
+    .SpansPanel = true,
 };
 
 /// A live input trace within the line and location limits, with the samples that it contributes.

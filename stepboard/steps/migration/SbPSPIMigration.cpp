@@ -37,9 +37,15 @@ const StepInfo SbPSPIMigration::Info{
         "dipping reflector is imaged updip of the data that hold it, so that near the downdip end its "
         "image comes from tapered data and weakens over the taper's length and the lateral shift of its "
         "migration: on a line of 41 CMPs 25 m apart, a plane dipping 20 degrees at 320 to 600 ms comes out "
-        "at about half its level 12 CMPs from the downdip end and at 0.9 six CMPs farther in. Migrate an area wider than the one to be interpreted.</p>\n" STEPBOARD_PSPI_TIMES_HTML
+        "at about half its level 12 CMPs from the downdip end and at 0.9 six CMPs farther in. Migrate an area wider than the one to be interpreted.</p>\n"
+        "<p>The taper stands on the line's own CMPs, not on zero CMPs beyond it, so that the image near "
+        "its ends is not that of the line padded with zero CMPs: on 96 CMPs 25 m apart, the first and "
+        "last 24 are tapered, and an event that crosses the second CMP comes out 0.96 of the peak off the "
+        "padded line. From 40 CMPs in the two differ by the end diffractions of the padded "
+        "line alone, up to 0.04 of the peak beneath a flat event that reaches the line's ends.</p>\n" STEPBOARD_PSPI_TIMES_HTML
             STEPBOARD_SLICE_ROADS_HTML,
     .SurveyReads = "MidpointDimension InlineDimension CrosslineDimension",
+    .SpansPanel = true,
 };
 
 /// The image that every copy adds to, each in its record's turn: one plane of lines by locations for each

@@ -12,6 +12,12 @@ const StepInfo Sb2DDampedLeastSquares::Info{
     .Help = "FilteringSteps.html#TwoDimensionalDampedLeastSquaresFilter",
     .Summary = "Smooths each record across its traces and along them by damped least squares.",
     .MultiThread = true,
+    .Details = "<p>The smoothing ends with the record: its first and last traces and samples are smoothed "
+               "towards their neighbours inside it, not towards zero traces and samples beyond it, and the "
+               "first sample of a trace stays as it is. An event that crosses an edge keeps more there than "
+               "on the record padded with zeros (0.80 of the peak at the last trace and sample, at the "
+               "default dampings of 20); from 15 traces and samples in, the two agree to 0.03.</p>",
+    .SpansPanel = true,
 };
 
 void DampedSmooth(std::span<double> values, std::span<const double> edges, double damping, double before,

@@ -15,6 +15,12 @@ const StepInfo SbFXDeconvolution::Info{
     .Help = "FilteringSteps.html#FXDeconvolution",
     .Summary = "Replaces each trace in a band of frequencies by its f-x prediction from its neighbours.",
     .MultiThread = true,
+    .Details = "<p>The prediction of a trace near a side of the record takes copies of the first or last "
+               "trace for the traces beyond it, not zero traces, so that an event that dips through the "
+               "first or last trace is predicted as if it were flat there (0.46 of the peak off the record "
+               "padded with zero traces at the last trace, with the default filter of 9 traces); from 10 "
+               "traces in, the two agree to 0.03.</p>",
+    .SpansPanel = true,
 };
 
 void SbFXDeconvolution::Describe(ParameterTable& table)

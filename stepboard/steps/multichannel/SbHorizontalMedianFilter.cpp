@@ -13,6 +13,12 @@ const StepInfo SbHorizontalMedianFilter::Info{
     .Help = "FilteringSteps.html#HorizontalMedianFilter",
     .Summary = "Gives each sample the median of the same sample on a window of neighbouring traces.",
     .MultiThread = true,
+    .Details = "<p>Near the ends of the record the window holds only the traces that there are, not zero "
+               "traces beyond them, so that the first and last traces of an event that dips through them "
+               "keep what zero traces would take (0.59 of the peak at the first trace, with the default "
+               "window of 5 traces); from the third trace in, a window of zero traces beyond the record "
+               "would give the same.</p>",
+    .SpansPanel = true,
 };
 
 void SbHorizontalMedianFilter::Describe(ParameterTable& table)

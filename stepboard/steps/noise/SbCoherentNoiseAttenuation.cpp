@@ -13,6 +13,7 @@ const StepInfo SbCoherentNoiseAttenuation::Info{
     .Summary = "Replaces the samples of a trace whose running RMS amplitude stands out from that of its "
                "neighbours.",
     .MultiThread = true,
+    .SpansPanel = true,
 };
 
 void SbCoherentNoiseAttenuation::Describe(ParameterTable& table)

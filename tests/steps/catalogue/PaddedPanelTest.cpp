@@ -9,6 +9,7 @@
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/catalogue/Catalogue.h"
 #include "steps/frequencydata/SbFreqSliceToTimeTrace.h"
+#include "steps/frequencydata/SbTimeSliceToTrace.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/spectral/SbFrequencySlice.h"
 #include "support/cards/CardFiles.h"
@@ -143,6 +144,11 @@ struct Row
     double Within = 0.03;
     double FalseAbove = 0.01;
     Fixtures On = Fixtures::Record;
+    /// With a reason, the traces at each side and the samples at the start and the end where the step's
+    /// method reaches its edges; inside them the output is held to the usual bounds, or to `InsideWithin`
+    /// where the padded record holds what the method keeps from its edges (a migration's end diffractions).
+    Padding Edge = {0, 0, 0};
+    double InsideWithin = 0.03;
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.Code << ' ' << row.Step; }
@@ -175,8 +181,9 @@ JobOutput RunRow(const Row& row, TestData data)
 }
 
 /// The line sliced by Frequency Slices, its slices shaped by the step a frequency at a time, and the slices
-/// turned back into traces of the line's own length.
-JobOutput ThroughFrequencySlices(const Row& row, TestData data)
+/// turned back into traces of the line's own length; or with `migrates` the time slices that the step
+/// gives turned into traces.
+JobOutput ThroughSlices(const Row& row, TestData data, bool migrates)
 {
     using enum TraceHeaderKey;
     const double lastTime = Interval * (data.Records.at(0)[0].SampleCount() - 1);
@@ -196,15 +203,24 @@ JobOutput ThroughFrequencySlices(const Row& row, TestData data)
         .Then<SbSeismicFile>({{"FileName", "shaped.sgy"}});
     if (JobOutput shaped = job.Run(); !shaped.Completed())
         return shaped;
-    job.NewFlow()
-        .Then<SbSeismicFile>({{"FileName", "shaped.sgy"},
-                              {"OverrideSort", true},
-                              {"PrimarySortKey", CmpLine},
-                              {"SecondarySortKey", SliceNumber},
-                              {"RecordKey", RecordFlag::OnPrimary}})
-        .Then<SbFreqSliceToTimeTrace>({{"MaxTime", lastTime}});
+    FlowBuilder& back = job.NewFlow().Then<SbSeismicFile>({{"FileName", "shaped.sgy"},
+                                                           {"OverrideSort", true},
+                                                           {"PrimarySortKey", CmpLine},
+                                                           {"SecondarySortKey", SliceNumber},
+                                                           {"RecordKey", RecordFlag::OnPrimary}});
+    if (migrates)
+        back.Then<SbTimeSliceToTrace>();
+    else
+        back.Then<SbFreqSliceToTimeTrace>({{"MaxTime", lastTime}});
     return job.Run();
 }
+
+JobOutput ThroughFrequencySlices(const Row& row, TestData data)
+{
+    return ThroughSlices(row, std::move(data), false);
+}
+
+JobOutput ThroughPspi(const Row& row, TestData data) { return ThroughSlices(row, std::move(data), true); }
 
 /// The traces of the fixture's own output and of the padded fixture's, cut back to the fixture's traces
 /// and samples, by line and place on it (a record's traces lie on line 0).
@@ -260,7 +276,7 @@ struct Distance
     std::string FalseWhere;
 };
 
-Distance Compare(const Outputs& outputs)
+Distance Compare(const Outputs& outputs, const Padding& edge = {0, 0, 0})
 {
     const auto& cut = outputs.Padded;
     const bool onLines = !cut.empty() && cut.rbegin()->first.first > 0;
@@ -289,8 +305,11 @@ Distance Compare(const Outputs& outputs)
     const long reach = std::lround(20 / outputs.Interval);
     Distance distance;
     for (const auto& [place, samples] : cut) {
+        if (place.second < edge.Traces || place.second >= Traces - edge.Traces)
+            continue;
         const std::vector<double>& own = outputs.Own.at(place);
-        for (std::size_t sample = 0; sample < samples.size(); ++sample) {
+        for (std::size_t sample = static_cast<std::size_t>(edge.Before);
+             sample + static_cast<std::size_t>(edge.After) < samples.size(); ++sample) {
             const double off = std::abs(own[sample] - samples[sample]) / peak;
             if (!(off <= distance.Largest)) {
                 distance.Largest = std::isnan(off) ? 1e9 : off;
@@ -386,6 +405,62 @@ const Row Rows[] = {
      .Offset = 1000},
     // Its slices come back as traces from 0 ms.
     {.Code = 2314, .Step = "FKK Shaping", .Padded = {.Before = 0}, .Runner = ThroughFrequencySlices},
+    {607, "Butterworth Filtering", {}, {.Traces = 0, .Before = 0}},
+    // Their windows and smoothing end with the record, which their pages say; inside the edges that they
+    // name they give what the padded record gives.
+    {.Code = 613,
+     .Step = "Diffusion Filter",
+     .Reason = "The diffusion does not reach beyond the record",
+     .Within = 0.16,
+     .Edge = {4, 4, 4}},
+    {.Code = 613,
+     .Step = "Diffusion Filter, Tukey",
+     .Parameters = {{"UseTukey", true}},
+     .Reason = "The diffusion does not reach beyond the record",
+     .Within = 0.12,
+     .Edge = {4, 4, 4}},
+    {.Code = 617,
+     .Step = "Horizontal Median Filter",
+     .Reason = "the window holds only the traces that there are",
+     .Within = 0.6,
+     .Edge = {2, 0, 0}},
+    {.Code = 635,
+     .Step = "2D Median Filter",
+     .Reason = "repeat the nearest median",
+     .Within = 0.79,
+     .Edge = {2, 2, 2}},
+    {.Code = 636,
+     .Step = "2D Damped Least Squares Filter",
+     .Reason = "The smoothing ends with the record",
+     .Within = 0.81,
+     .Edge = {15, 15, 15}},
+    {.Code = 637,
+     .Step = "F-X Deconvolution",
+     .Reason = "takes copies of the first or last trace",
+     .Within = 0.47,
+     .Edge = {10, 0, 0}},
+    {529, "Coherent Noise Attenuation"},
+    // Its diffractions end short of the record's end, which its page says: it is padded across alone.
+    {.Code = 906,
+     .Step = "Kirchhoff Post Stack-Time Migration",
+     .Parameters = {{"SpecifyTraceGeometry", true}, {"TraceSpacingValue", Spacing}},
+     .Padded = {.Before = 0, .After = 0},
+     .Reason = "Diffraction times beyond 0.97 of the record length contribute nothing"},
+    // Its taper at the line's ends, which its page says, stands on the record's traces; it is padded across
+    // alone, and runs from the line through its frequency slices to its image's traces.
+    {.Code = 913,
+     .Step = "PSPI Post Stack Migration",
+     .Parameters = {{"TimeMigration", true},
+                    {"MaxTime", 1998},
+                    {"UseConstantVelocity", true},
+                    {"ConstantVelocityValue", 2000},
+                    {"UseAuxiliaryVelocityField", false}},
+     .Padded = {.Before = 0, .After = 0},
+     .Runner = ThroughPspi,
+     .Reason = "The taper stands on the line's own CMPs",
+     .Within = 0.97,
+     .Edge = {40, 0, 0},
+     .InsideWithin = 0.04},
     {905, "Phase Shift Migration", Stacked, {.Traces = 96, .Before = 0, .After = 500}},
     {909, "Stolt Migration", Stacked, {.Traces = 96, .Before = 0, .After = 500}},
     // Across lines and locations the 3-D median's box and diffusion do not take zero traces beyond the
@@ -423,7 +498,8 @@ const Row Rows[] = {
      .Then = 2305,
      .ThenParameters = QFilter(1),
      .Reason = "a ripple at the Nyquist frequency grows towards the trace's end",
-     .Within = 0.05},
+     .Within = 0.05,
+     .Edge = {0, 0, 25}},
     {1313, "Resample Seismic", {{"OutputSampleInterval", 4}, {"NyquistCutoff", 100}}, {.Traces = 0}},
     {622, "Quadrature Filter", WholeWindow, {.Traces = 0}},
     {620, "Notch Filter", {}, {.Traces = 0}},
@@ -449,6 +525,9 @@ TEST_P(EveryPanelStep, GivesWhatTheRecordPaddedByHandGives)
     EXPECT_LT(distance.False, row.FalseAbove) << distance.FalseWhere;
     if (*row.Reason != '\0') {
         EXPECT_THAT(BuiltInSteps().Make(row.Code)->GetInfo().Details, testing::HasSubstr(row.Reason));
+        const Distance inside = Compare(TracesOf(row.On, own, padded, row.Padded), row.Edge);
+        EXPECT_LT(inside.Largest, row.InsideWithin) << inside.Where;
+        EXPECT_LT(inside.False, 0.01) << inside.FalseWhere;
     }
 }
 

@@ -90,7 +90,8 @@ JobOutput RunCase(const Case& test, int threads)
 
 const Case Cases[] = {
     {106, "Automatic Gain Control", {}, 0x4c6cca47447db98},
-    {607, "Butterworth Filtering", {}, 0xcfb48017a4e332ed},
+    // Taken again once the zero-phase filter ran on over zeros after each trace (0xcfb48017a4e332ed before).
+    {607, "Butterworth Filtering", {}, 0xea74c2a096df53d6},
     {607,
      "Butterworth Filtering",
      {{"PhaseType", 102}, {"LowCutRolloff", 30}, {"HighCutRolloff", 42}},
@@ -251,7 +252,9 @@ TEST(SameResults, FilterJobWritesTheSameFileAtOneAndEightWorkersAsBeforeTheChang
     const FilterJobFiles eight = FilterJob(8);
     EXPECT_EQ(eight.Output, one.Output);
     EXPECT_EQ(eight.OutputIndex, one.OutputIndex);
-    EXPECT_EQ(one.Output, 0xe0595067b404c971U);
+    // Taken again once the zero-phase Butterworth filter ran on over zeros after each trace
+    // (0xe0595067b404c971 before).
+    EXPECT_EQ(one.Output, 0x73774ad8322b8fc8U);
     EXPECT_EQ(one.OutputIndex, 0x55634a33f61153f8U);
 }
 
@@ -271,7 +274,9 @@ TEST(SameResults, IndexesAreTheSameWithDeadTracesAsBeforeTheChange)
         PrintChecksum(what, value);
     EXPECT_EQ(eight.Output, one.Output);
     EXPECT_EQ(eight.OutputIndex, one.OutputIndex);
-    EXPECT_EQ(one.Output, 0xcbcadc1da302d081U);
+    // Taken again once the zero-phase Butterworth filter ran on over zeros after each trace
+    // (0xcbcadc1da302d081 before).
+    EXPECT_EQ(one.Output, 0xe3dbb285b7508569U);
     EXPECT_EQ(one.OutputIndex, 0xa052385fc4acb11eU);
     EXPECT_EQ(one.InputIndex, 0x3e58d8543ef55b67U);
     EXPECT_EQ(one.ForeignIndex, 0xcd9d0f6bba75938aU);

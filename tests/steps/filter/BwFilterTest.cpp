@@ -30,6 +30,25 @@ TEST(BwFilter, ZeroPhaseHalvesTheCornersAndShiftsNothing)
     }
 }
 
+// The zero-phase filter's pass back starts from where its pass forward has died away after the trace, so
+// that an event near the trace's end comes out as on the trace with zeros appended; with minimum phase
+// nothing after the end comes back.
+TEST(BwFilter, AnEventAtTheTracesEndIsFilteredAsWithZerosAppended)
+{
+    const auto late = [](int samples) {
+        return MakeGathers({.Traces = 2, .Samples = samples},
+                           [](auto&, double time) { return time < 2000 ? Ricker(time - 1990) : 0.0; });
+    };
+    for (const auto phase : {SbBwFilter::Phase::Zero, SbBwFilter::Phase::Minimum}) {
+        const Settings settings{{"PhaseType", phase}};
+        const JobOutput own = RunStep<SbBwFilter>(late(1000), settings);
+        const JobOutput appended = RunStep<SbBwFilter>(late(3000), settings);
+        EXPECT_LT(LargestDifference(own.Trace(0, 1).Samples(), appended.Trace(0, 1).Samples().first(1000)),
+                  1e-4)
+            << static_cast<int>(phase);
+    }
+}
+
 TEST(BwFilter, MinimumPhaseIsCausalWithHalfPowerAtTheCorner)
 {
     const Settings lowPass{{"PhaseType", SbBwFilter::Phase::Minimum}, {"ApplyLowCut", false}};
