@@ -402,12 +402,14 @@ const Settings Voices =
          {"OutputFrequencyIncrement", 10});
 
 /// A decomposition's row: voices of the record's traces, a trace a record, padded in time.
-Row Decomposition(int code, const char* step)
+Row Decomposition(int code, const char* step, const char* reason = "", double within = 0.03)
 {
     return {.Code = code,
             .Step = step,
             .Parameters = Voices,
             .Padded = {.Traces = 0},
+            .Reason = reason,
+            .Within = within,
             .On = Fixtures::Decomposed};
 }
 
@@ -502,6 +504,9 @@ const Row Rows[] = {
     Decomposition(1604, "Short-Time Fourier Transform"),
     Decomposition(1605, "Stockwell Transform"),
     Decomposition(1606, "Wavelet Transform"),
+    Decomposition(1607, "Wigner-Ville Decomposition", "depends on the length of the processing window", 0.5),
+    Decomposition(1608, "Windowed Wigner-Ville Decomposition"),
+    Decomposition(1602, "Cohen's Class"),
 };
 
 class EveryPanelStep : public testing::TestWithParam<Row>
