@@ -500,6 +500,10 @@ const Row Rows[] = {
     {1601, "Bandwidth Enhancement", WholeWindow, {.Traces = 0}},
     {1609, "Band Aid", WholeWindow, {.Traces = 0}},
     {1610, "Wavelet Recomposition", WholeWindow, {.Traces = 0}},
+    {626, "Ricker Filter", {}, {.Traces = 0}},
+    // Their windows stand at fixed times.
+    {629, "Time Variant Bandpass", {}, {.Traces = 0, .Before = 0}},
+    {630, "Time Variant Butterworth", {}, {.Traces = 0, .Before = 0}},
     // The decompositions take a trace a record, padded in time.
     Decomposition(1604, "Short-Time Fourier Transform"),
     Decomposition(1605, "Stockwell Transform"),
