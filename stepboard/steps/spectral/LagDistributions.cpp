@@ -7,7 +7,9 @@
 #include "numerics/RowResampling.h"
 #include "voklib/seismic/SeismicData.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 using numerics::complex;
@@ -320,13 +322,13 @@ bool SbWindowedWigner::ProcessRecord()
 namespace {
 
 /// 1 at 0, a Gaussian of `deviation` samples on either side, circular over the length, 0 at half of it.
-std::vector<float> CircularGaussian(int length, int deviation)
+std::vector<float> CircularGaussian(int length, double deviation)
 {
     std::vector<float> taper(length, 0);
     taper[0] = 1;
     if (deviation < 1)
         return taper;
-    const auto variance = static_cast<float>(deviation) * static_cast<float>(deviation);
+    const auto variance = static_cast<float>(deviation * deviation);
     for (int j = 1; j < length / 2; ++j)
         taper[j] = taper[length - j] =
             std::exp(-static_cast<float>(j) * static_cast<float>(j) / (2 * variance));
@@ -370,7 +372,17 @@ bool SbCohensClass::InitializeJob(SeismicRecord*, SeismicRecord*)
                          "smoothed to its mean along frequency.\n")
                      .arg(KernelHeight)
                      .arg(lagSpacing));
-    m_timeTaper = CircularGaussian(length, widthInRows);
+    // The kernel of widthInRows rows smooths along time with a Gaussian of length / (2 pi widthInRows)
+    // samples, which has fallen below 1e-4 at 4.3 of those: the plane runs on in time over as many zero
+    // rows after the window, so that the window's end is not smoothed into its start. The taper is as wide
+    // in rows of that length.
+    m_timeRows = length;
+    if (widthInRows >= 1) {
+        const double deviation = length / (2 * std::numbers::pi * widthInRows);
+        const auto reach = static_cast<int>(std::min(std::ceil(4.3 * deviation), 4.0 * length));
+        m_timeRows = std::max(length, numerics::pfa_valid_length_even(Window().Length + 1 + reach));
+    }
+    m_timeTaper = CircularGaussian(m_timeRows, double{1} * widthInRows * m_timeRows / length);
     m_frequencyTaper = CircularGaussian(length, heightInLags);
     DescribeDecomposedOutput(Window().Length);
     return true;
@@ -389,10 +401,10 @@ bool SbCohensClass::ProcessRecord()
     ReadAnalyticWindow(analytic);
 
     // The plane of the Wigner-Ville distribution: a row for each time, with the lags summed both ways.
-    numerics::WorkArray<complex, 2> plane(length, length);
+    numerics::WorkArray<complex, 2> plane(length, m_timeRows);
     numerics::WorkArray<complex> lags(length / 2 + 1);
     numerics::WorkArray<float> symmetric(length);
-    for (int t = 0; t <= windowLength && t < length; ++t) {
+    for (int t = 0; t <= windowLength && t < m_timeRows; ++t) {
         lags.fill(0);
         AddLagProducts(analytic.span(), Margin() + t, LastAnalyticSample(), {}, lags.span());
         numerics::pfa_c2r(1, lags.span(), symmetric.span(), false);

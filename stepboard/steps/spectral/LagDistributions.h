@@ -128,4 +128,5 @@ private:
     void Smooth(numerics::WorkArray<numerics::complex, 2>& plane) const;
 
     std::vector<float> m_timeTaper, m_frequencyTaper;
+    int m_timeRows = 0; ///< Of the plane: the window's samples and the zeros that its smoothing reaches.
 };
