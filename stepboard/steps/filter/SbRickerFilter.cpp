@@ -13,6 +13,11 @@ const StepInfo SbRickerFilter::Info{
     .Help = "FilteringSteps.html#RickerFilter",
     .Summary = "Filters every trace, without a phase shift, with the spectrum of a Ricker wavelet.",
     .MultiThread = true,
+    .Details =
+        "<p>The trace is filtered over its own length with zeros after it for half the wavelet's length "
+        "of six periods, so that an event near either end of the trace is filtered as if zeros lay "
+        "beyond it, and not brought round to the other end.</p>",
+    .SpansPanel = true,
 };
 
 void SbRickerFilter::Describe(ParameterTable& table)
@@ -22,12 +27,21 @@ void SbRickerFilter::Describe(ParameterTable& table)
         .Needs("at most the input's Nyquist frequency");
 }
 
+std::int64_t SbRickerFilter::HalfLength(float sampleInterval) const
+{
+    const double samples = std::ceil(3 / double{CenterFrequency} / (double{sampleInterval} / 1000));
+    return static_cast<std::int64_t>(std::clamp(samples, 0.0, 1e12));
+}
+
 // Above the Nyquist frequency the sampled wavelet is a spike, and the traces would pass unchanged.
 QString SbRickerFilter::InputObjection(const DatasetDescription& input) const
 {
     const double nyquist = NyquistFrequency(input.SampleInterval);
     if (CenterFrequency <= nyquist)
-        return {};
+        return SpectralFilter::PaddedLength(input.SamplesPerTrace + HalfLength(input.SampleInterval))
+                   ? QString()
+                   : QString("CenterFrequency %1 gives a wavelet too long for a transform")
+                         .arg(CenterFrequency);
     return QString("CenterFrequency must be at most %1 Hz, the input's Nyquist frequency, not %2")
         .arg(nyquist)
         .arg(CenterFrequency);
@@ -35,7 +49,9 @@ QString SbRickerFilter::InputObjection(const DatasetDescription& input) const
 
 bool SbRickerFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    m_filter = SpectralFilter(SamplesPerTrace());
+    // The wavelet's half length, three periods: the zero-phase wavelet has died away long before it, and as
+    // many zeros after the trace keep each end from seeing the other round the transform.
+    m_filter = SpectralFilter(SamplesPerTrace() + HalfLength(SampleInterval()));
     BuildRickerSpectrum();
     return true;
 }

@@ -5,6 +5,8 @@
 #include "engine/SbProcessingStep.h"
 #include "steps/kit/SpectralFilter.h"
 
+#include <cstdint>
+
 class SbRickerFilter : public SbProcessingStep
 {
 public:
@@ -22,6 +24,8 @@ public:
 private:
     void Describe(ParameterTable& table) override;
     void BuildRickerSpectrum();
+    /// Half the wavelet's six periods, in samples.
+    std::int64_t HalfLength(float sampleInterval) const;
 
     SpectralFilter m_filter;
     std::vector<float> m_gains;

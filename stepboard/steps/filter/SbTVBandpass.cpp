@@ -9,6 +9,8 @@ const StepInfo SbTVBandpass::Info{
     .Summary =
         "Filters up to ten time windows, each with its own pass band; what the band passes comes out at half its input amplitude.",
     .MultiThread = true,
+    .Details = SbTVFilter::TransformDetails,
+    .SpansPanel = true,
 };
 
 void SbTVBandpass::DescribeFilters(ParameterTable& table)

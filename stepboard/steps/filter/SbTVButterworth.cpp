@@ -22,6 +22,8 @@ const StepInfo SbTVButterworth::Info{
     .Summary =
         "Filters up to ten time windows, each with its own Butterworth response; what the band passes comes out at half its input amplitude.",
     .MultiThread = true,
+    .Details = SbTVFilter::TransformDetails,
+    .SpansPanel = true,
 };
 
 void SbTVButterworth::DescribeFilters(ParameterTable& table)

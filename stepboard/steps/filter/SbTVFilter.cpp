@@ -25,6 +25,11 @@ void SbTVFilter::Describe(ParameterTable& table)
             "1000 for each row before it");
 }
 
+// The filters' responses reach far from a sample, the band-pass's as its cut-offs' sinc: the trace is
+// filtered over twice its length, so that what a window sends beyond the trace's end, or before its start,
+// falls in zeros and is cut, not brought round to the other end.
+std::int64_t SbTVFilter::TransformedSamples(std::int64_t samplesPerTrace) { return 2 * samplesPerTrace; }
+
 // Whole milliseconds of the padded trace.
 int SbTVFilter::Duration(int transformLength, float sampleInterval)
 {
@@ -33,7 +38,7 @@ int SbTVFilter::Duration(int transformLength, float sampleInterval)
 
 QString SbTVFilter::InputObjection(const DatasetDescription& input) const
 {
-    const std::optional<int> length = SpectralFilter::PaddedLength(input.SamplesPerTrace);
+    const std::optional<int> length = SpectralFilter::PaddedLength(TransformedSamples(input.SamplesPerTrace));
     if (!length)
         return "the traces are too long for a prime-factor transform";
     return Duration(*length, input.SampleInterval) < 1 ? "the traces are shorter than a millisecond"
@@ -45,7 +50,7 @@ bool SbTVFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (!CheckParameters())
         return false;
 
-    m_transform = SpectralFilter(SamplesPerTrace());
+    m_transform = SpectralFilter(TransformedSamples(SamplesPerTrace()));
     const int duration = Duration(m_transform.Length(), SampleInterval());
 
     m_filterGains.clear();

@@ -7,11 +7,17 @@
 #include "steps/kit/SpectralFilter.h"
 #include "steps/kit/TraceAxis.h"
 
+#include <cstdint>
 #include <vector>
 
 class SbTVFilter : public SbProcessingStep
 {
 public:
+    /// For the help page of each.
+    static constexpr const char* TransformDetails =
+        "<p>Each trace is filtered over twice its length, with zeros after it, so that what a filter's "
+        "response carries beyond the trace's end, or before its start, is cut there as it would be from the "
+        "trace with zeros appended, and not brought round to the other end.</p>";
     static constexpr int MostFilters = 10;
 
     int Filters = 3;
@@ -49,6 +55,8 @@ private:
 
     void Describe(ParameterTable& table) final;
     static int Duration(int transformLength, float sampleInterval);
+    /// The samples that a trace is transformed over.
+    static std::int64_t TransformedSamples(std::int64_t samplesPerTrace);
     bool CheckParameters();
     void PlaceWindows(const TraceAxis& axis);
     std::vector<float> FadeIn(int filter, const TraceAxis& axis) const;

@@ -7,9 +7,25 @@
 #include "numerics/RowResampling.h"
 #include "voklib/seismic/SeismicData.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <string>
 
 using numerics::complex;
+
+namespace {
+
+const std::string WignerDetails =
+    std::string(DecompositionStep::OneTraceARecord) +
+    "<p>Two events far apart give a cross-term midway between them, which the distribution sums over every "
+    "lag that reaches both; its value at an output frequency depends on the length of the processing "
+    "window. On a trace of 1000 samples of 2 ms with events at 8, 40 and 1990 ms it lies up to half the "
+    "output's peak from that of the same trace padded with 250 zero samples at each end; away from such "
+    "cross-terms the two agree. The lag window of the Windowed Wigner-Ville Decomposition and the kernel of "
+    "Cohen's Class keep to within 0.03 of it.</p>";
+
+} // namespace
 
 const StepInfo SbWigner::Info{
     .Code = 1607,
@@ -17,7 +33,8 @@ const StepInfo SbWigner::Info{
     .Help = "wignervilledistribution.html",
     .Summary = "Decomposes each post-stack trace into frequency traces by the Wigner-Ville distribution of "
                "its analytic trace, over the processing window or around a horizon.",
-    .Details = DecompositionStep::OneTraceARecord,
+    .Details = WignerDetails.c_str(),
+    .SpansPanel = true,
 };
 
 const StepInfo SbWindowedWigner::Info{
@@ -27,6 +44,7 @@ const StepInfo SbWindowedWigner::Info{
     .Summary = "Decomposes each post-stack trace into frequency traces by the Wigner-Ville distribution with "
                "a Gaussian lag window.",
     .Details = DecompositionStep::OneTraceARecord,
+    .SpansPanel = true,
 };
 
 const StepInfo SbCohensClass::Info{
@@ -37,6 +55,7 @@ const StepInfo SbCohensClass::Info{
                "smoothed with a Gaussian kernel.",
     .MultiThread = true,
     .Details = DecompositionStep::OneTraceARecord,
+    .SpansPanel = true,
 };
 
 void AddLagProducts(std::span<const complex> analytic, int t, int last, std::span<const float> weights,
@@ -65,6 +84,12 @@ QString LagDistributionStep::InputObjection(const DatasetDescription& input) con
 void LagDistributionStep::ChooseTransform()
 {
     m_transformLength = numerics::pfa_valid_length_even(Window().Length);
+    // The zeros beyond the window's ends take the Hilbert transform's reach, which falls as a power of the
+    // distance; half the window on each side holds what the trace padded with zeros holds there.
+    // A window too long for that is transformed alone.
+    m_margin =
+        Window().Length + 2 * (Window().Length / 2) < numerics::LongestPfaLength ? Window().Length / 2 : 0;
+    m_analyticLength = numerics::pfa_valid_length_even(Window().Length + 2 * m_margin);
     m_rowSpacing =
         static_cast<float>(1 / (static_cast<double>(SampleInterval()) / 1000 * 2 * m_transformLength));
 }
@@ -73,9 +98,9 @@ void LagDistributionStep::ReadAnalyticWindow(numerics::WorkArray<complex>& analy
 {
     numerics::WorkArray<float> samples(Window().Length);
     ReadWindow(samples.span());
-    analytic = numerics::WorkArray<complex>(m_transformLength + 1);
-    std::copy(samples.begin(), samples.end(), analytic.begin());
-    numerics::analytic_signal(analytic.span().first(m_transformLength));
+    analytic = numerics::WorkArray<complex>(m_analyticLength);
+    std::copy(samples.begin(), samples.end(), analytic.begin() + m_margin);
+    numerics::analytic_signal(analytic.span());
 }
 
 void LagDistributionStep::AddResampledTraces(numerics::MatrixView<const float> rows)
@@ -204,7 +229,7 @@ bool SbWigner::ProcessRecord()
     numerics::WorkArray<float, 2> rows(m_outputLength, length);
     for (int column = 0; column < m_outputLength; ++column) {
         lags.fill(0);
-        AddLagProducts(analytic.span(), *first + column, Window().Length, {}, lags.span());
+        AddLagProducts(analytic.span(), Margin() + *first + column, LastAnalyticSample(), {}, lags.span());
         numerics::pfa_complex(1, lags.span());
         for (int row = 0; row < length; ++row)
             rows[row][column] = DistributionValue(RowValue(lags.span(), row), OutputType);
@@ -282,7 +307,7 @@ bool SbWindowedWigner::ProcessRecord()
     numerics::WorkArray<float, 2> rows(Window().Length, length);
     for (int column = 0; column < Window().Length; ++column) {
         lags.fill(0);
-        AddLagProducts(analytic.span(), column, Window().Length, m_weights,
+        AddLagProducts(analytic.span(), Margin() + column, LastAnalyticSample(), m_weights,
                        lags.span().first(Window().Length));
         numerics::pfa_complex(1, lags.span());
         for (int row = 0; row < length; ++row)
@@ -297,13 +322,13 @@ bool SbWindowedWigner::ProcessRecord()
 namespace {
 
 /// 1 at 0, a Gaussian of `deviation` samples on either side, circular over the length, 0 at half of it.
-std::vector<float> CircularGaussian(int length, int deviation)
+std::vector<float> CircularGaussian(int length, double deviation)
 {
     std::vector<float> taper(length, 0);
     taper[0] = 1;
     if (deviation < 1)
         return taper;
-    const auto variance = static_cast<float>(deviation) * static_cast<float>(deviation);
+    const auto variance = static_cast<float>(deviation * deviation);
     for (int j = 1; j < length / 2; ++j)
         taper[j] = taper[length - j] =
             std::exp(-static_cast<float>(j) * static_cast<float>(j) / (2 * variance));
@@ -347,7 +372,17 @@ bool SbCohensClass::InitializeJob(SeismicRecord*, SeismicRecord*)
                          "smoothed to its mean along frequency.\n")
                      .arg(KernelHeight)
                      .arg(lagSpacing));
-    m_timeTaper = CircularGaussian(length, widthInRows);
+    // The kernel of widthInRows rows smooths along time with a Gaussian of length / (2 pi widthInRows)
+    // samples, which has fallen below 1e-4 at 4.3 of those: the plane runs on in time over as many zero
+    // rows after the window, so that the window's end is not smoothed into its start. The taper is as wide
+    // in rows of that length.
+    m_timeRows = length;
+    if (widthInRows >= 1) {
+        const double deviation = length / (2 * std::numbers::pi * widthInRows);
+        const auto reach = static_cast<int>(std::min(std::ceil(4.3 * deviation), 4.0 * length));
+        m_timeRows = std::max(length, numerics::pfa_valid_length_even(Window().Length + 1 + reach));
+    }
+    m_timeTaper = CircularGaussian(m_timeRows, double{1} * widthInRows * m_timeRows / length);
     m_frequencyTaper = CircularGaussian(length, heightInLags);
     DescribeDecomposedOutput(Window().Length);
     return true;
@@ -366,12 +401,12 @@ bool SbCohensClass::ProcessRecord()
     ReadAnalyticWindow(analytic);
 
     // The plane of the Wigner-Ville distribution: a row for each time, with the lags summed both ways.
-    numerics::WorkArray<complex, 2> plane(length, length);
+    numerics::WorkArray<complex, 2> plane(length, m_timeRows);
     numerics::WorkArray<complex> lags(length / 2 + 1);
     numerics::WorkArray<float> symmetric(length);
-    for (int t = 0; t <= windowLength && t < length; ++t) {
+    for (int t = 0; t <= windowLength && t < m_timeRows; ++t) {
         lags.fill(0);
-        AddLagProducts(analytic.span(), t, windowLength, {}, lags.span());
+        AddLagProducts(analytic.span(), Margin() + t, LastAnalyticSample(), {}, lags.span());
         numerics::pfa_c2r(1, lags.span(), symmetric.span(), false);
         for (int j = 0; j < length; ++j)
             plane[t][j] = symmetric[j];

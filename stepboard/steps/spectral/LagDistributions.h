@@ -26,8 +26,13 @@ protected:
 
     /// The transform length and the spacing of its rows.
     void ChooseTransform();
-    /// The analytic trace of the window, followed by a zero.
+    /// The analytic trace of the window with `Margin()` zero samples before and after it, over a transform
+    /// of its own, so that neither end of the window sees the other through the Hilbert transform; the
+    /// window's sample t stands at `Margin() + t`.
     void ReadAnalyticWindow(numerics::WorkArray<numerics::complex>& analytic) const;
+    int Margin() const { return m_margin; }
+    /// The last sample of the analytic trace.
+    int LastAnalyticSample() const { return m_analyticLength - 1; }
     /// Row r of the distribution at one output sample, from the transformed lag sums.
     static numerics::complex RowValue(std::span<const numerics::complex> transformed, int row)
     {
@@ -42,6 +47,8 @@ protected:
 private:
     int m_transformLength = 0;
     float m_rowSpacing = 0; ///< Hz
+    int m_margin = 0;
+    int m_analyticLength = 0;
 };
 
 /// The Wigner-Ville distribution, over the processing window or around a horizon.
@@ -121,4 +128,5 @@ private:
     void Smooth(numerics::WorkArray<numerics::complex, 2>& plane) const;
 
     std::vector<float> m_timeTaper, m_frequencyTaper;
+    int m_timeRows = 0; ///< Of the plane: the window's samples and the zeros that its smoothing reaches.
 };

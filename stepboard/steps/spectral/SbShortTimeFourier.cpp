@@ -18,6 +18,7 @@ const StepInfo SbShortTimeFourier::Info{
                "tapered window.",
     .MultiThread = true,
     .Details = DecompositionStep::OneTraceARecord,
+    .SpansPanel = true,
 };
 
 void SbShortTimeFourier::Describe(ParameterTable& table)

@@ -18,6 +18,7 @@ const StepInfo SbStockwell::Info{
     .Summary = "Decomposes each post-stack trace into frequency traces by the S transform.",
     .MultiThread = true,
     .Details = DecompositionStep::OneTraceARecord,
+    .SpansPanel = true,
 };
 
 void SbStockwell::Describe(ParameterTable& table)

@@ -9,9 +9,23 @@
 #include "voklib/kernels/Wavelets.h"
 #include "voklib/seismic/SeismicData.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <string>
 
 using numerics::complex;
+
+namespace {
+
+const std::string WaveletTransformDetails =
+    std::string(DecompositionStep::OneTraceARecord) +
+    "<p>Each daughter wavelet has unit energy over its samples, and a coefficient is the trace's correlation "
+    "with it, so that its level does not depend on the length of the window or of the transform. The "
+    "window is transformed with as many zeros after it as the lowest scale's wavelet reaches, so that a "
+    "coefficient near one end of the window sees the trace as if zeros lay beyond it, not the other end.</p>";
+
+} // namespace
 
 const StepInfo SbWaveletTransform::Info{
     .Code = 1606,
@@ -20,7 +34,8 @@ const StepInfo SbWaveletTransform::Info{
     .Summary =
         "Decomposes each post-stack trace into frequency traces by a continuous wavelet transform with "
         "a complex Morlet wavelet.",
-    .Details = DecompositionStep::OneTraceARecord,
+    .Details = WaveletTransformDetails.c_str(),
+    .SpansPanel = true,
 };
 
 const StepInfo SbMatchingPursuit::Info{
@@ -118,6 +133,18 @@ bool SbWaveletTransform::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     if (!ChooseWaveletScales())
         return false;
+    // The wavelet of frequency f is a Gaussian in frequency, exp(-g pi^2 (f' - f)^2 / (f^2 ln 2)) for the
+    // Gaussian factor g, and so in time one whose standard deviation is sqrt(g / (2 ln 2)) / f; at 4.3 of
+    // those it has fallen below 1e-4. Zeros that long after the window keep a coefficient near one end
+    // from seeing the other round the transform.
+    const double lowest = MotherWaveletFrequency / std::exp2(double{1} * NumberOfOctaves);
+    const double deviation = std::sqrt(GaussianFactor / (2 * std::numbers::ln2)) / lowest;
+    const double reach =
+        std::min(std::ceil(4.3 * deviation * 1000 / SampleInterval()), 4.0 * Window().Length);
+    m_extendedLength = std::max(TransformLength(),
+                                numerics::pfa_valid_length_even(Window().Length + static_cast<int>(reach)));
+    if (m_extendedLength >= numerics::LongestPfaLength)
+        return Refuse(LowestScaleTooLow(static_cast<float>(lowest), MotherWaveletFrequency, NumberOfOctaves));
     DescribeDecomposedOutput(Window().Length);
     return true;
 }
@@ -153,9 +180,12 @@ bool SbWaveletTransform::ProcessRecord()
     return true;
 }
 
+// Each wavelet has unit energy over the transform's bins, and so its daughter in time unit energy over its
+// samples once the transform back is divided by the square root of its length: a coefficient is the trace's
+// correlation with that daughter, whatever the transform's length.
 void SbWaveletTransform::FillScaleRows(numerics::MatrixView<float> rows)
 {
-    const int length = TransformLength();
+    const int length = m_extendedLength;
     numerics::WorkArray<float> samples(Window().Length);
     ReadWindow(samples.span());
     numerics::WorkArray<complex> trace(length);
@@ -164,10 +194,11 @@ void SbWaveletTransform::FillScaleRows(numerics::MatrixView<float> rows)
     kaj::waveletTransform(trace.span(), coefficients,
                           {NumberOfTones, MotherWaveletFrequency, GaussianFactor, SampleInterval()});
 
+    const auto gain = static_cast<float>(1 / std::sqrt(double{1} * length));
     // The coefficients run backwards in time.
     for (int scale = 0; scale < ScaleCount(); ++scale) {
         for (int sample = 0; sample < Window().Length; ++sample) {
-            const complex value = coefficients[scale][(length - sample) % length];
+            const complex value = coefficients[scale][(length - sample) % length] * gain;
             rows[scale][sample] =
                 OutputType == RealPart ? value.real() : QuantityOf(value.real(), value.imag());
         }
@@ -177,6 +208,7 @@ void SbWaveletTransform::FillScaleRows(numerics::MatrixView<float> rows)
 void SbWaveletTransform::FillWaveletRows(numerics::MatrixView<float> rows) const
 {
     const int length = TransformLength();
+    const auto gain = static_cast<float>(1 / std::sqrt(double{1} * length));
     numerics::WorkArray<complex> wavelet(length);
     for (int scale = 0; scale < ScaleCount(); ++scale) {
         const auto frequency = static_cast<float>(
@@ -186,7 +218,7 @@ void SbWaveletTransform::FillWaveletRows(numerics::MatrixView<float> rows) const
         numerics::pfa_complex(-1, wavelet.span());
         // Centred on the middle of the transform.
         for (int sample = 0; sample < Window().Length; ++sample)
-            rows[scale][sample] = wavelet[(2 * length - sample + length / 2) % length].real();
+            rows[scale][sample] = wavelet[(2 * length - sample + length / 2) % length].real() * gain;
     }
 }
 

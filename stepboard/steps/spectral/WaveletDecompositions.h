@@ -54,6 +54,9 @@ private:
     /// Row j gets scale j at the window's samples.
     void FillScaleRows(numerics::MatrixView<float> rows);
     void FillWaveletRows(numerics::MatrixView<float> rows) const;
+
+    /// The transform of the trace: its window and the zeros that the lowest scale reaches beyond it.
+    int m_extendedLength = 0;
 };
 
 /// Holds the parameters of a matching pursuit decomposition, which this system does not compute.

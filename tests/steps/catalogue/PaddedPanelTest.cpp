@@ -97,7 +97,26 @@ enum class Fixtures {
     Record,
     Cube,
     Slices, ///< The cube's time slices, as Time Slices lays them out.
+    /// The record's first, middle and last traces, a record each, as a decomposition takes a stack.
+    Decomposed,
 };
+
+/// The record's traces that the decompositions take.
+constexpr int DecomposedTraces[] = {0, Traces / 2, Traces - 1};
+
+/// A record for each of those traces, on CMPs 1 to 3, padded in time as the record is.
+TestData DecompositionFixture(const Padding& padding)
+{
+    const float delay = -Interval * static_cast<float>(padding.Before);
+    return MakeDelayedGathers({.Records = std::ssize(DecomposedTraces),
+                               .Samples = Samples + padding.Before + padding.After,
+                               .SampleInterval = Interval},
+                              delay, [](const TraceHeaderValues& header, double time) {
+                                  const int trace = DecomposedTraces[static_cast<int>(header.Cmp) - 1];
+                                  const bool inside = time >= 0 && time < Samples * Interval - 0.5;
+                                  return inside ? Event(trace, time) : 0.0;
+                              });
+}
 
 CubePadding OnTheCube(const Padding& padding)
 {
@@ -111,6 +130,8 @@ TestData Fixture(Fixtures fixture, const Padding& padding, bool gather, std::opt
 {
     if (fixture == Fixtures::Record)
         return Fixture(padding, gather, offset);
+    if (fixture == Fixtures::Decomposed)
+        return DecompositionFixture(padding);
     const CubePadding pad = OnTheCube(padding);
     TestData cube = MakeCube(Cube, pad);
     if (fixture == Fixtures::Cube)
@@ -256,10 +277,42 @@ Outputs RecordTraces(const JobOutput& own, const JobOutput& padded, const Paddin
     return outputs;
 }
 
+/// The frequency traces of each record, by record as a line and frequency as a place on it.
+Outputs FrequencyTraces(const JobOutput& own, const JobOutput& padded)
+{
+    EXPECT_EQ(own.Records.size(), std::size(DecomposedTraces));
+    EXPECT_EQ(padded.Records.size(), own.Records.size());
+    if (own.Records.size() != std::size(DecomposedTraces) || padded.Records.size() != own.Records.size())
+        return {};
+    Outputs outputs{.Start = own.Records[0][0].Header.StartTime, .Interval = own.Records[0].SampleInterval()};
+    const auto lead = std::lround((outputs.Start - padded.Records[0][0].Header.StartTime) / outputs.Interval);
+    for (std::size_t record = 0; record < own.Records.size(); ++record) {
+        const SeismicRecord& ownRecord = own.Records[record];
+        const SeismicRecord& paddedRecord = padded.Records[record];
+        EXPECT_EQ(ownRecord.TraceCount(), paddedRecord.TraceCount());
+        if (ownRecord.TraceCount() != paddedRecord.TraceCount())
+            return {};
+        for (int trace = 0; trace < ownRecord.TraceCount(); ++trace) {
+            const auto& kept = ownRecord[trace].Samples();
+            const auto& whole = paddedRecord[trace].Samples();
+            const auto samples = static_cast<long>(kept.size());
+            EXPECT_GE(static_cast<long>(whole.size()), lead + samples);
+            if (lead < 0 || static_cast<long>(whole.size()) < lead + samples)
+                return {};
+            const std::pair place{static_cast<int>(record) + 1, trace};
+            outputs.Own[place].assign(kept.begin(), kept.end());
+            outputs.Padded[place].assign(whole.begin() + lead, whole.begin() + lead + samples);
+        }
+    }
+    return outputs;
+}
+
 Outputs TracesOf(Fixtures fixture, const JobOutput& own, const JobOutput& padded, const Padding& padding)
 {
     if (fixture == Fixtures::Record)
         return RecordTraces(own, padded, padding);
+    if (fixture == Fixtures::Decomposed)
+        return FrequencyTraces(own, padded);
     const CubePadding pad = OnTheCube(padding);
     if (fixture == Fixtures::Cube)
         return {CubeTraces(own, Cube, {}), CubeTraces(padded, Cube, pad), 0, Cube.Interval};
@@ -361,6 +414,23 @@ Settings QFilter(int direction)
 
 /// A processing window over the padded record, which the record's own traces hold to them.
 const Settings WholeWindow{{"ProcessingStartTime", -500}, {"ProcessingEndTime", 2500}};
+
+/// The whole window, and voices from 10 to 60 Hz every 10 Hz.
+const Settings Voices =
+    With(With(With(WholeWindow, {"FirstOutputFrequency", 10}), {"LastOutputFrequency", 60}),
+         {"OutputFrequencyIncrement", 10});
+
+/// A decomposition's row: voices of the record's traces, a trace a record, padded in time.
+Row Decomposition(int code, const char* step, const char* reason = "", double within = 0.03)
+{
+    return {.Code = code,
+            .Step = step,
+            .Parameters = Voices,
+            .Padded = {.Traces = 0},
+            .Reason = reason,
+            .Within = within,
+            .On = Fixtures::Decomposed};
+}
 
 // A gather's transforms over offset take zero traces for traces of the gather, and a migration depends on the
 // time: those are padded in time, or after the record alone.
@@ -506,6 +576,17 @@ const Row Rows[] = {
     {1601, "Bandwidth Enhancement", WholeWindow, {.Traces = 0}},
     {1609, "Band Aid", WholeWindow, {.Traces = 0}},
     {1610, "Wavelet Recomposition", WholeWindow, {.Traces = 0}},
+    {626, "Ricker Filter", {}, {.Traces = 0}},
+    // Their windows stand at fixed times.
+    {629, "Time Variant Bandpass", {}, {.Traces = 0, .Before = 0}},
+    {630, "Time Variant Butterworth", {}, {.Traces = 0, .Before = 0}},
+    // The decompositions take a trace a record, padded in time.
+    Decomposition(1604, "Short-Time Fourier Transform"),
+    Decomposition(1605, "Stockwell Transform"),
+    Decomposition(1606, "Wavelet Transform"),
+    Decomposition(1607, "Wigner-Ville Decomposition", "depends on the length of the processing window", 0.5),
+    Decomposition(1608, "Windowed Wigner-Ville Decomposition"),
+    Decomposition(1602, "Cohen's Class"),
 };
 
 class EveryPanelStep : public testing::TestWithParam<Row>

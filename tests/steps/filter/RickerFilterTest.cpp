@@ -34,3 +34,22 @@ TEST(RickerFilter, RefusesAFrequencyAboveNyquist)
                                    "frequency, not 1000"));
     EXPECT_NE(RunStep<SbRickerFilter>(input, {{"CenterFrequency", 250}}).Samples(), input.Samples());
 }
+
+// Events at 8, 40 and 1990 ms of a 2 s trace come out as from the same trace padded by hand with 500 ms of
+// zeros before and after: neither end is brought round to the other.
+TEST(RickerFilter, EventsAtTheTracesEndsComeOutAsFromTheTracePaddedByHand)
+{
+    const auto events = [](auto&, double time) {
+        return time < 0 || time > 1998 ? 0.0 : Ricker(time - 8) + Ricker(time - 40) + Ricker(time - 1990);
+    };
+    for (const double frequency : {10.0, 30.0}) {
+        const Settings settings{{"CenterFrequency", frequency}};
+        const std::vector<double> output =
+            RunStep<SbRickerFilter>(MakeGathers({.Samples = 1000}, events), settings).Samples();
+        const std::vector<double> padded =
+            RunStep<SbRickerFilter>(MakeDelayedGathers({.Samples = 1500}, -500, events), settings).Samples();
+        const double peak = std::abs(padded[PeakIndex(padded)]);
+        EXPECT_LT(LargestDifference(output, {padded.begin() + 250, padded.begin() + 1250}), 0.001 * peak)
+            << frequency << " Hz";
+    }
+}

@@ -13,17 +13,19 @@ using testing::HasSubstr;
 
 namespace {
 
-// Four seconds that need no padding, so that every multiple of 0.25 Hz is one bin of the transform.
-TestData Tone(double frequency, double amplitude = 1)
+// Seconds in fours, so that every multiple of 0.25 Hz is one bin of the transform.
+TestData Tone(double frequency, double amplitude = 1, int seconds = 4)
 {
-    return MakeGathers({.Samples = 1008, .SampleInterval = 4000.0F / 1008},
+    return MakeGathers({.Samples = 252 * seconds, .SampleInterval = 4000.0F / 1008},
                        [=](auto&, double time) { return amplitude * Sine(time, frequency); });
 }
 
+// The trace is filtered as if zeros lay beyond it: on a tone of 12 s, the middle 4 s are the steady tone's.
 template <class Step>
 void ExpectGain(double frequency, double gain, const Settings& settings = {})
 {
-    EXPECT_LT(LargestDifference(RunStep<Step>(Tone(frequency), settings).Samples(),
+    const std::vector<double> output = RunStep<Step>(Tone(frequency, 1, 12), settings).Samples();
+    EXPECT_LT(LargestDifference({output.begin() + 1008, output.begin() + 2016},
                                 Tone(frequency, gain / 2).Samples()),
               2e-3)
         << frequency << " Hz";
@@ -217,4 +219,25 @@ TEST(TVFilterDialog, AddedFiltersStartOnTheirOwnSecond)
     EXPECT_THAT(step.StartTimes, ElementsAre(0, 1000, 1500, 3000, 4000));
     EXPECT_THAT(step.HighPasses, ElementsAre(72, 72, 72, 90, 90));
     EXPECT_THAT(step.LowRolloffs, ElementsAre(18, 18, 18, 24, 18));
+}
+
+// Events at 8, 40 and 1990 ms of a 2 s trace come out as from the same trace with 500 ms of zeros appended
+// by hand: what a filter carries beyond either end is cut, not brought round to the other. In parts of the
+// peak.
+template <class Step>
+double OffTheTraceWithZerosAppended()
+{
+    const auto events = [](auto&, double time) {
+        return time > 1998 ? 0.0 : Ricker(time - 8) + Ricker(time - 40) + Ricker(time - 1990);
+    };
+    const std::vector<double> output = RunStep<Step>(MakeGathers({.Samples = 1000}, events)).Samples();
+    const std::vector<double> padded = RunStep<Step>(MakeGathers({.Samples = 1250}, events)).Samples();
+    return LargestDifference(output, {padded.begin(), padded.begin() + 1000}) /
+           std::abs(padded[PeakIndex(padded)]);
+}
+
+TEST(TVFilter, EventsAtTheTracesEndsComeOutAsFromTheTraceWithZerosAppended)
+{
+    EXPECT_LT(OffTheTraceWithZerosAppended<SbTVBandpass>(), 0.01);
+    EXPECT_LT(OffTheTraceWithZerosAppended<SbTVButterworth>(), 0.01);
 }

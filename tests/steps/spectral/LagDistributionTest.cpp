@@ -200,3 +200,43 @@ TEST(LagDistributions, AFirstFrequencyBelowOneHertzStartsAtOneAndSaysSo)
         RunStep<SbWigner>(TwoTones, {{"FirstOutputFrequency", 1}, {"LastOutputFrequency", 9}}).Console,
         testing::Not(testing::HasSubstr("FirstOutputFrequency")));
 }
+
+// The analytic trace is formed with zeros beyond the window's ends, so that neither end sees the other
+// through the Hilbert transform, and Cohen's plane runs on in time as far as its smoothing reaches: Rickers
+// at 8, 40 and 1990 ms on a 2 s trace give, within 0.03 of the peak, the distribution of the same trace
+// padded by hand with 500 ms of zeros either side.
+template <class Step>
+double OffThePaddedTrace(const Settings& more = {})
+{
+    const auto events = [](auto&, double time) {
+        return time < 0 || time > 1998 ? 0.0 : Ricker(time - 8) + Ricker(time - 40) + Ricker(time - 1990);
+    };
+    const Settings band{
+        {"FirstOutputFrequency", 10}, {"LastOutputFrequency", 60}, {"OutputFrequencyIncrement", 10}};
+    Settings own = band;
+    own.insert(own.end(), more.begin(), more.end());
+    Settings padded = own;
+    padded.insert(padded.end(), {{"ProcessingStartTime", -500}, {"ProcessingEndTime", 2500}});
+    const JobOutput output = RunStep<Step>(MakeGathers({.Samples = 1000}, events), own);
+    const JobOutput reference = RunStep<Step>(MakeDelayedGathers({.Samples = 1500}, -500, events), padded);
+    EXPECT_EQ(output.Records.at(0).TraceCount(), reference.Records.at(0).TraceCount());
+    double peak = 0;
+    double largest = 0;
+    for (int trace = 0; trace < output.Records[0].TraceCount(); ++trace) {
+        const std::vector<double> voice = reference.Samples(0, trace);
+        for (const double sample : voice)
+            peak = std::max(peak, std::abs(sample));
+        largest = std::max(largest, LargestDifference(output.Samples(0, trace),
+                                                      {voice.begin() + 250, voice.begin() + 1250}));
+    }
+    EXPECT_GT(peak, 0.1);
+    return largest / peak;
+}
+
+TEST(LagDistributions, EventsAtTheWindowsEndsGiveTheDistributionOfTheTracePaddedByHand)
+{
+    EXPECT_LT(OffThePaddedTrace<SbWindowedWigner>(), 0.03);
+    EXPECT_LT(OffThePaddedTrace<SbCohensClass>(), 0.03);
+    // A narrow kernel along the transformed time axis smooths far along time.
+    EXPECT_LT(OffThePaddedTrace<SbCohensClass>({{"KernelWidth", 2}}), 0.03);
+}

@@ -132,3 +132,36 @@ TEST(MatchingPursuit, RefusesTheJobRatherThanGiveBlankTraces)
     EXPECT_TRUE(output.Failed());
     EXPECT_THAT(output.Console, testing::HasSubstr("matching pursuit decomposition is not computed"));
 }
+
+// A coefficient sees the trace through its daughter wavelet, which reaches beyond the window's ends, at a
+// level that does not depend on the transform's length: Rickers at 8, 40 and 1990 ms on a 2 s trace give
+// the coefficients of the same trace padded by hand with 500 ms of zeros either side.
+TEST(WaveletTransform, EventsAtTheWindowsEndsGiveTheCoefficientsOfTheTracePaddedByHand)
+{
+    const auto events = [](auto&, double time) {
+        return time < 0 || time > 1998 ? 0.0 : Ricker(time - 8) + Ricker(time - 40) + Ricker(time - 1990);
+    };
+    const Settings band{
+        {"FirstOutputFrequency", 10}, {"LastOutputFrequency", 60}, {"OutputFrequencyIncrement", 10}};
+    for (const int type : {0, 2}) {
+        const Settings own = With(band, {"OutputType", type});
+        Settings padded = own;
+        padded.insert(padded.end(), {{"ProcessingStartTime", -500}, {"ProcessingEndTime", 2500}});
+        const JobOutput output = RunStep<SbWaveletTransform>(MakeGathers({.Samples = 1000}, events), own);
+        const JobOutput reference =
+            RunStep<SbWaveletTransform>(MakeDelayedGathers({.Samples = 1500}, -500, events), padded);
+        ASSERT_EQ(output.Records.at(0).TraceCount(), reference.Records.at(0).TraceCount());
+        double peak = 0;
+        for (int trace = 0; trace < reference.Records[0].TraceCount(); ++trace)
+            for (const double sample : reference.Samples(0, trace))
+                peak = std::max(peak, std::abs(sample));
+        ASSERT_GT(peak, 0.1);
+        for (int trace = 0; trace < output.Records[0].TraceCount(); ++trace) {
+            const std::vector<double> voice = reference.Samples(0, trace);
+            EXPECT_LT(
+                LargestDifference(output.Samples(0, trace), {voice.begin() + 250, voice.begin() + 1250}),
+                0.01 * peak)
+                << type << ", trace " << trace;
+        }
+    }
+}
