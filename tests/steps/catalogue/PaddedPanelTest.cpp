@@ -420,7 +420,8 @@ const Settings Voices =
     With(With(With(WholeWindow, {"FirstOutputFrequency", 10}), {"LastOutputFrequency", 60}),
          {"OutputFrequencyIncrement", 10});
 
-/// A decomposition's row: voices of the record's traces, a trace a record, padded in time.
+/// A decomposition's row: voices of the record's traces, a trace a record, padded in time. What its reason
+/// names lies anywhere in the trace, not at its edges: the same bound holds inside them.
 Row Decomposition(int code, const char* step, const char* reason = "", double within = 0.03)
 {
     return {.Code = code,
@@ -429,7 +430,8 @@ Row Decomposition(int code, const char* step, const char* reason = "", double wi
             .Padded = {.Traces = 0},
             .Reason = reason,
             .Within = within,
-            .On = Fixtures::Decomposed};
+            .On = Fixtures::Decomposed,
+            .InsideWithin = within};
 }
 
 // A gather's transforms over offset take zero traces for traces of the gather, and a migration depends on the
