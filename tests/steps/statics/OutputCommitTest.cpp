@@ -34,12 +34,20 @@ struct ResidualProject
     TestJob Job{SurveyType::TwoD, &StaticsLine::Describe};
 
     /// The cards and the gathers, of the window that starts there.
-    JobOutput Write(double windowStart)
+    JobOutput Write(double windowStart, bool appends = false)
     {
         Job.Input(Line.CmpGathers())
             .Then<SbSCResidualStatics>({{"WindowStart", windowStart}, {"WindowStop", 1200}});
         LinkStationCards(Job);
-        Job.Flow.Then<SbSeismicFile>({{"FileName", "gathers.sgy"}});
+        Job.Flow.Then<SbSeismicFile>({{"FileName", "gathers.sgy"}, {"AppendOutput", appends}});
+        return Job.Run();
+    }
+    /// A job that reads the gathers and writes none of the outputs.
+    JobOutput ReadGathers()
+    {
+        Job.NewFlow()
+            .Then<SbSeismicFile>({{"FileName", "gathers.sgy"}})
+            .Then<SbSeismicFile>({{"FileName", "other.sgy"}});
         return Job.Run();
     }
     /// A job that writes none of them.
@@ -126,6 +134,46 @@ TEST(OutputCommit, AKillAtAnyRenameLeavesEveryOutputOldOrTheNextJobPutsEveryOneN
         ASSERT_TRUE(again.Completed()) << again.Console;
         EXPECT_EQ(project->Outputs().at("Auxiliary/sources.txt"), renewed.at("Auxiliary/sources.txt"));
         EXPECT_THAT(project->Leftovers(), testing::IsEmpty());
+    }
+    EXPECT_GE(kills, 6);
+}
+
+// An append is made in place, but it is put in place with the job's cards: a kill anywhere leaves the cards
+// old and the gathers cut back to their earlier records by the next reader, or every output new.
+TEST(OutputCommit, AKillAnywhereLeavesAnAppendAndTheCardsOfItsJobBothOldOrBothNew)
+{
+    const auto prepared = [] {
+        auto project = std::make_unique<ResidualProject>();
+        EXPECT_TRUE(project->Write(800).Completed());
+        return project;
+    };
+    std::map<QString, QByteArray> old, renewed;
+    {
+        const auto project = prepared();
+        old = project->Outputs();
+        ASSERT_TRUE(project->Write(NewStart, true).Completed());
+        renewed = project->Outputs();
+        ASSERT_NE(old.at("Seismic/gathers.sgy"), renewed.at("Seismic/gathers.sgy"));
+    }
+
+    int kills = 0;
+    for (int haltAt = 1;; ++haltAt) {
+        SCOPED_TRACE(testing::Message() << "killed at call " << haltAt);
+        const auto project = prepared();
+        bool halted = false;
+        {
+            const HaltingDisk disk(project->Job.Project.Path(""), haltAt);
+            static_cast<void>(project->Write(NewStart, true));
+            halted = disk.Halted();
+        }
+        if (!halted)
+            break;
+        ++kills;
+        const JobOutput next = project->ReadGathers();
+        ASSERT_TRUE(next.Completed()) << next.Console;
+        const std::map<QString, QByteArray> after = project->Outputs();
+        EXPECT_TRUE(after == old || after == renewed)
+            << "changed: " << project->Job.Project.Changed(old).join(", ").toStdString();
     }
     EXPECT_GE(kills, 6);
 }
