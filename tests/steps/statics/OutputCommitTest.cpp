@@ -14,6 +14,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <unistd.h>
 
 using testing::HasSubstr;
@@ -77,6 +78,25 @@ struct ResidualProject
     }
 };
 
+/// For each rename and removal of the residual job (appending to the gathers, or writing over them) a fresh
+/// project from `prepared`, on which the job is killed there; `check` looks at what the kill left. The
+/// number of kills.
+int KillAtEachCall(const std::function<std::unique_ptr<ResidualProject>()>& prepared, bool appends,
+                   const std::function<void(ResidualProject&)>& check)
+{
+    for (int haltAt = 1;; ++haltAt) {
+        SCOPED_TRACE(testing::Message() << "killed at call " << haltAt);
+        const auto project = prepared();
+        {
+            const HaltingDisk disk(project->Job.Project.Path(""), haltAt);
+            static_cast<void>(project->Write(NewStart, appends));
+            if (!disk.Halted())
+                return haltAt - 1;
+        }
+        check(*project);
+    }
+}
+
 } // namespace
 
 TEST(OutputCommit, AKillAtAnyRenameLeavesEveryOutputOldOrTheNextJobPutsEveryOneNew)
@@ -100,27 +120,15 @@ TEST(OutputCommit, AKillAtAnyRenameLeavesEveryOutputOldOrTheNextJobPutsEveryOneN
             ASSERT_NE(old.at(name), renewed.at(name)) << name.toStdString();
     }
 
-    int kills = 0;
-    for (int haltAt = 1;; ++haltAt) {
-        SCOPED_TRACE(testing::Message() << "killed at call " << haltAt);
-        const auto project = prepared();
-        bool halted = false;
-        {
-            const HaltingDisk disk(project->Job.Project.Path(""), haltAt);
-            static_cast<void>(project->Write(NewStart));
-            halted = disk.Halted();
-        }
-        if (!halted)
-            break;
-        ++kills;
-        const std::map<QString, QByteArray> killed = project->Outputs();
-        const JobOutput next = project->Other();
+    const int kills = KillAtEachCall(prepared, false, [&](ResidualProject& project) {
+        const std::map<QString, QByteArray> killed = project.Outputs();
+        const JobOutput next = project.Other();
         ASSERT_TRUE(next.Completed()) << next.Console;
-        const std::map<QString, QByteArray> after = project->Outputs();
+        const std::map<QString, QByteArray> after = project.Outputs();
         EXPECT_TRUE(after == old || after == renewed)
-            << "changed: " << project->Job.Project.Changed(old).join(", ").toStdString();
+            << "changed: " << project.Job.Project.Changed(old).join(", ").toStdString();
         // Once a card is new, so is every output.
-        EXPECT_EQ(SegyIndex::Check(project->Job.Project.Path("Seismic/gathers.sgy")).State,
+        EXPECT_EQ(SegyIndex::Check(project.Job.Project.Path("Seismic/gathers.sgy")).State,
                   IndexState::Current);
         if (killed != old) {
             EXPECT_EQ(after, renewed);
@@ -130,11 +138,11 @@ TEST(OutputCommit, AKillAtAnyRenameLeavesEveryOutputOldOrTheNextJobPutsEveryOneN
         }
 
         // The next writer removes what the killed job left.
-        const JobOutput again = project->Write(NewStart);
+        const JobOutput again = project.Write(NewStart);
         ASSERT_TRUE(again.Completed()) << again.Console;
-        EXPECT_EQ(project->Outputs().at("Auxiliary/sources.txt"), renewed.at("Auxiliary/sources.txt"));
-        EXPECT_THAT(project->Leftovers(), testing::IsEmpty());
-    }
+        EXPECT_EQ(project.Outputs().at("Auxiliary/sources.txt"), renewed.at("Auxiliary/sources.txt"));
+        EXPECT_THAT(project.Leftovers(), testing::IsEmpty());
+    });
     EXPECT_GE(kills, 6);
 }
 
@@ -156,25 +164,13 @@ TEST(OutputCommit, AKillAnywhereLeavesAnAppendAndTheCardsOfItsJobBothOldOrBothNe
         ASSERT_NE(old.at("Seismic/gathers.sgy"), renewed.at("Seismic/gathers.sgy"));
     }
 
-    int kills = 0;
-    for (int haltAt = 1;; ++haltAt) {
-        SCOPED_TRACE(testing::Message() << "killed at call " << haltAt);
-        const auto project = prepared();
-        bool halted = false;
-        {
-            const HaltingDisk disk(project->Job.Project.Path(""), haltAt);
-            static_cast<void>(project->Write(NewStart, true));
-            halted = disk.Halted();
-        }
-        if (!halted)
-            break;
-        ++kills;
-        const JobOutput next = project->ReadGathers();
+    const int kills = KillAtEachCall(prepared, true, [&](ResidualProject& project) {
+        const JobOutput next = project.ReadGathers();
         ASSERT_TRUE(next.Completed()) << next.Console;
-        const std::map<QString, QByteArray> after = project->Outputs();
+        const std::map<QString, QByteArray> after = project.Outputs();
         EXPECT_TRUE(after == old || after == renewed)
-            << "changed: " << project->Job.Project.Changed(old).join(", ").toStdString();
-    }
+            << "changed: " << project.Job.Project.Changed(old).join(", ").toStdString();
+    });
     EXPECT_GE(kills, 6);
 }
 
