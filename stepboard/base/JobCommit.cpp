@@ -291,6 +291,24 @@ FileResult JobCommit::RollForward(const QString& folder, QStringList* finished)
     return result;
 }
 
+bool JobCommit::IsNamedByARecord(const QString& path)
+{
+    const QString target = QFileInfo(path).absoluteFilePath();
+    for (QDir dir = QFileInfo(target).absoluteDir();;) {
+        const QStringList names = dir.entryList({QString(RecordStart) + '*' + RecordSuffix},
+                                                QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& name : names) {
+            const std::optional<std::vector<Step>> steps = ReadRecord(dir.filePath(name));
+            if (steps && std::any_of(steps->begin(), steps->end(), [&](const Step& step) {
+                    return QFileInfo(step.To).absoluteFilePath() == target;
+                }))
+                return true;
+        }
+        if (!dir.cdUp())
+            return false;
+    }
+}
+
 JobCommit::Reading::Reading(const QStringList& folders)
 {
     QStringList sorted = folders;

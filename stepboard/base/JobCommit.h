@@ -84,6 +84,10 @@ public:
     /// Finishes what killed jobs left undone in the folder, waiting for a commit under way. The targets of
     /// the records finished, in `finished`; the reason when one cannot be finished.
     static FileResult RollForward(const QString& folder, QStringList* finished);
+    /// Whether the record of a commit that has yet to be finished, in the folder of `path` or one above it,
+    /// names `path` among what it puts in place or removes: that commit has been made, and the next job
+    /// finishes it.
+    static bool IsNamedByARecord(const QString& path);
 
     /// For as long as it lives, no commit is applied in the folders given (a commit under way is waited
     /// for first).

@@ -28,6 +28,14 @@ constexpr Integer truncate_to(double value)
     return value > 0 ? Limits::max() : value < 0 ? Limits::min() : Integer{0};
 }
 
+/// Rounds down, toward minus infinity, and clips to the integer's range. NaN gives 0. The number of the bin
+/// [k, k + 1) in which a coordinate lies, below 0 as above it.
+template <std::integral Integer = int>
+Integer floor_to(double value)
+{
+    return truncate_to<Integer>(std::floor(value));
+}
+
 /// Rounds to nearest, halves away from zero, and clips to the integer's range. NaN gives 0.
 template <std::integral Integer = int>
 Integer round_to(double value)

@@ -122,7 +122,9 @@ ByTermKind<TermKey> SbSCGainCorrections::TermKeys(const TraceHeaderValues& heade
         const BinPosition bin =
             ConvertToBinGrid(header.Value(place.Easting), header.Value(place.Northing), m_grid);
         const double line = InputData().Is3D() ? bin.Line : header.Value(place.Line);
-        keys[kind] = {truncate_to(line - m_grid.FirstLine), truncate_to(bin.Location - m_grid.FirstLocation)};
+        // Rounded down: a station before the first bin has a term of its own, not the first bin's.
+        keys[kind] = {numerics::floor_to(line - m_grid.FirstLine),
+                      numerics::floor_to(bin.Location - m_grid.FirstLocation)};
     }
     keys[Offset].Location = truncate_to(std::abs(header.Offset) / m_offsetBinWidth);
     return keys;

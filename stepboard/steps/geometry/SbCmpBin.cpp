@@ -8,6 +8,7 @@
 #include "project/KajProject.h"
 #include "steps/auxiliary/SbFlexLocations.h"
 #include "steps/kit/LinkedCard.h"
+#include "steps/kit/Reports.h"
 #include "steps/kit/SurveyBinGrid.h"
 
 #include <QDateTime>
@@ -216,7 +217,11 @@ bool SbCmpBin::InitializeJob(SeismicRecord*, SeismicRecord*)
         return true;
     if (FlexFile())
         return OpenFlexFile();
+    if (OutputAsciiCoverageFile && !FlexTraces && !Reports::ClaimFile(*this, ReportPath(".Coverage")))
+        return false;
     if (OutputAsciiBinningFile && !FlexTraces) {
+        if (!Reports::ClaimFile(*this, ReportPath(".Binning")))
+            return false;
         auto file = std::make_unique<SavingFile>(ReportPath(".Binning"));
         if (!file->open(QIODevice::WriteOnly | QIODevice::Text))
             return Fail("The binning file could not be opened!");

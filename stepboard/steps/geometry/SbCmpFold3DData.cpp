@@ -3,6 +3,7 @@
 #include "engine/ParameterTable.h"
 #include "project/KajProject.h"
 #include "project/SurveyDescriptionXml.h"
+#include "steps/kit/Reports.h"
 #include "voklib/maps/BinData.h"
 #include "voklib/maps/UtmToLineLocation.h"
 
@@ -190,7 +191,7 @@ bool SbCmpFold3DData::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_shared->FirstLocation = survey.FirstCrossline;
     m_shared->LastLocation = lastLocation;
     m_shared->MaximumOffset = survey.MaximumOffset;
-    return true;
+    return Reports::ClaimFile(*this, GetFileName());
 }
 
 bool SbCmpFold3DData::ProcessRecord()

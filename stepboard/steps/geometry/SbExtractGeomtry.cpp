@@ -5,6 +5,7 @@
 #include "engine/SbAuxiliary.h"
 #include "numerics/CheckedConversion.h"
 #include "project/KajProject.h"
+#include "steps/kit/Reports.h"
 
 #include <cmath>
 #include <utility>
@@ -66,6 +67,8 @@ bool SbExtractGeomtry::InitializeJob(SeismicRecord*, SeismicRecord*)
         m_navigationFile = LinkedCardStep(NavigationPort)->GetFileName();
         if (m_navigationFile.isEmpty() || QFileInfo(m_navigationFile).isDir())
             return Fail(QString(CardLink::NoFile).arg(LinkedCardStep(NavigationPort)->GetName()));
+        if (!IsCopy() && !Reports::ClaimFile(*this, m_navigationFile))
+            return false;
     }
     m_newSources.clear();
     m_newReceivers.clear();

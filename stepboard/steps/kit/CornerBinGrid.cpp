@@ -138,7 +138,7 @@ void CornerBinGrid::Stamp(DatasetDescription& description, const BinGrid& grid) 
     description.Grid = grid;
 }
 
-int BinNumberOf(double coordinate) { return numerics::truncate_to(std::floor(coordinate)); }
+int BinNumberOf(double coordinate) { return numerics::floor_to(coordinate); }
 
 BinNumbers HeaderNumbers(const BinPosition& position, const CornerBinGrid& grid)
 {

@@ -457,9 +457,13 @@ bool DatasetWriter::PutInPlace()
 {
     const QString& name = m_place.Data.Name();
     if (IsAppending()) {
-        // The backup holds the rows of the traces that were there before.
-        QFile::remove(SegyIndex::BackupPath(name));
-        if (const FileResult removed = SegyIndex::RemoveJournal(name); !removed)
+        // The backup holds the rows of the traces that were there before. The journal goes in the job's
+        // commit: until then a kill leaves the append to be cut back, as the job's other outputs stay old.
+        RemoveFromPlace(SegyIndex::BackupPath(name));
+        if (JobCommit::Current()) {
+            RemoveFromPlace(SegyIndex::EarlierIndexPath(name));
+            RemoveFromPlace(SegyIndex::JournalPath(name));
+        } else if (const FileResult removed = SegyIndex::RemoveJournal(name); !removed)
             m_dataset->Console()->Warning(removed.Reason);
         return true;
     }
@@ -506,6 +510,8 @@ void DatasetWriter::Abandon()
         Close();
     if (m_beforeAppending) {
         const std::optional<QString> reason = CutBackTo(OutputPath(), *m_beforeAppending);
+        if (!reason)
+            SegyIndex::TakeBackEarlierIndex(OutputPath());
         if (reason || !SegyIndex::RemoveJournal(OutputPath()))
             m_dataset->Console()->Error(
                 "cannot remove the appended traces from file: " + Printable(OutputPath()), true);

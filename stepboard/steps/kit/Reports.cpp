@@ -57,7 +57,12 @@ bool TryReport(SbProcessingStep& step, const QString& path, const QString& param
 {
     if (const QString objection = ReportObjection(path, parameter); !objection.isEmpty())
         return step.Fail("failed to open report file: " + objection);
-    // The report is the job's own from its start, as its datasets are, and what a killed writer left goes.
+    return ClaimFile(step, path);
+}
+
+bool ClaimFile(SbProcessingStep& step, const QString& path)
+{
+    // The file is the job's own from its start, as its datasets are, and what a killed writer left goes.
     const OutputPlace place(path);
     if (const QString reason = JobClaims::ClaimForThreadsJob(place); !reason.isEmpty())
         return step.Refuse(

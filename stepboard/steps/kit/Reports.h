@@ -83,6 +83,10 @@ bool CanWriteReport(const QString& path);
 QString ReportObjection(const QString& path, const QString& parameter);
 /// CanWriteReport, or fails the job with "failed to open report file: " and the objection.
 bool TryReport(SbProcessingStep& step, const QString& path, const QString& parameter);
+/// Claims the file that the step writes at the end of the job for the job, from its start: a second job that
+/// would write it is refused, naming the holder. What a killed writer of it left goes. False has refused or
+/// failed the job.
+bool ClaimFile(SbProcessingStep& step, const QString& path);
 /// After `separator` when appending to a report that exists. A failure fails the job, naming the file.
 bool WriteReport(SbProcessingStep& step, const QString& path, bool append, const QString& text,
                  const QByteArray& separator = DashedSeparator);

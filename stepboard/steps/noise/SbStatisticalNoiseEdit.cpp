@@ -3,6 +3,7 @@
 #include "base/FileWriting.h"
 #include "numerics/Reductions.h"
 #include "project/KajProject.h"
+#include "steps/kit/Reports.h"
 #include "steps/kit/TraceAxis.h"
 #include "steps/kit/Units.h"
 
@@ -77,7 +78,7 @@ bool SbStatisticalNoiseEdit::InitializeJob(SeismicRecord*, SeismicRecord*)
             QString("the report %1 cannot be written in the project's Report folder").arg(ReportName));
     m_reportPath = folder + "/" + ReportName;
     m_report.clear();
-    return true;
+    return IsCopy() || Reports::ClaimFile(*this, m_reportPath);
 }
 
 bool SbStatisticalNoiseEdit::ProcessRecord()

@@ -214,6 +214,8 @@ bool SbSpectralCompare::OpenLog()
                               QString::number(QRandomGenerator::global()->generate()));
     if (!Reports::CanWriteReport(m_job->LogPath))
         return Fail(QString("\tUnable to open output trace analysis report file   %1").arg(m_job->LogPath));
+    if (!Reports::ClaimFile(*this, m_job->LogPath))
+        return false;
     m_job->Head = LogHead();
     return true;
 }

@@ -200,7 +200,7 @@ bool SbResidualMoveoutAnalysis::OpenReport()
 {
     // Tried without being made: a job that does not end well leaves no empty report behind.
     if (Reports::CanWriteReport(GetFileName()))
-        return true;
+        return Reports::ClaimFile(*this, GetFileName());
 
     const QString stars(69, '*');
     Console()->Message("\n" + stars, Red);

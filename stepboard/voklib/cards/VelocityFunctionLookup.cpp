@@ -166,8 +166,9 @@ bool VelocityFunction::SetGridVertices(const KajProject& project, trigrid& grid)
         const SeismicPick& row = FunctionRows(function).front();
         const BinPosition bin = numbered ? BinPosition{row.Key1, row.Key2}
                                          : ConvertToBinGrid(row.CmpEasting, row.CmpNorthing, *bins);
-        locations[function] = static_cast<float>(numerics::truncate_to(bin.Location + rounding));
-        lines[function] = static_cast<float>(numerics::truncate_to(bin.Line + rounding));
+        // Rounded down, so that a grid whose numbers start below 0 keeps every function at its own bin.
+        locations[function] = static_cast<float>(numerics::floor_to(bin.Location + rounding));
+        lines[function] = static_cast<float>(numerics::floor_to(bin.Line + rounding));
     }
 
     if (isLine)

@@ -1,6 +1,7 @@
 #include "voklib/segy/SegyIndex.h"
 
 #include "base/FileWriting.h"
+#include "base/JobCommit.h"
 #include "base/OutputLock.h"
 #include "base/SavingFile.h"
 #include "voklib/segy/IndexGeometry.h"
@@ -128,9 +129,29 @@ std::optional<FileStamp> SegyIndex::ReadJournal(const QString& path)
     return sizeRead && timeRead && stamp.Size >= 0 ? std::optional(stamp) : std::nullopt;
 }
 
+QString SegyIndex::EarlierIndexPath(const QString& path) { return JournalPath(path) + ".indx"; }
+
+void SegyIndex::TakeBackEarlierIndex(const QString& path)
+{
+    const QString earlier = EarlierIndexPath(path);
+    if (!QFile::exists(earlier))
+        return;
+    std::error_code failure;
+    std::filesystem::rename(earlier.toStdU16String(), IndexPath(path).toStdU16String(), failure);
+}
+
 FileResult SegyIndex::WriteJournal(const QString& path, const FileStamp& earlier)
 {
     const QString journal = JournalPath(path);
+    // The index is replaced, never written over, so a link keeps it as it is.
+    const QString index = IndexPath(path), kept = EarlierIndexPath(path);
+    QFile::remove(kept);
+    if (QFile::exists(index)) {
+        std::error_code failure;
+        std::filesystem::create_hard_link(index.toStdU16String(), kept.toStdU16String(), failure);
+        if (failure && !QFile::copy(index, kept))
+            return FileResult::Failure("cannot keep the index as it is before the append in " + kept);
+    }
     const FileResult written = ReplaceFile(journal, QByteArray::number(earlier.Size) + ' ' +
                                                         QByteArray::number(earlier.ModifiedNs) + '\n');
     if (!written)
@@ -144,6 +165,7 @@ FileResult SegyIndex::RemoveJournal(const QString& path)
     const QString journal = JournalPath(path);
     if (QFile::exists(journal) && !QFile::remove(journal))
         return FileResult::Failure("cannot remove " + journal);
+    QFile::remove(EarlierIndexPath(path));
     const std::optional<QString> reason = SyncFolder(QFileInfo(journal).path());
     return reason ? FileResult::Failure(*reason) : FileResult{};
 }
@@ -229,17 +251,21 @@ std::optional<FileStamp> SegyIndex::Settle(VokConsole* console, const QString& p
         if (!lock->IsHeld())
             return earlier;
     }
-    // Checked without the journal: did the job commit its index before it ended?
+    // Checked without the journal: did the job index what it appended, and then commit? The journal goes
+    // in the job's commit, with its other outputs: one that is still there, and that no record of a commit
+    // to be finished names, is of a job that ended before its commit, whose cards and reports stay old.
     SegyIndexFile file;
     const std::optional<FileStamp> data = FileStamp::Of(dataPath);
     const bool committed = data && QFile::exists(IndexPath(path)) &&
-                           file.ReadHeader(VokConsole::Silent(), IndexPath(path)) && file.Describes(*data);
+                           file.ReadHeader(VokConsole::Silent(), IndexPath(path)) && file.Describes(*data) &&
+                           JobCommit::IsNamedByARecord(JournalPath(dataPath));
     if (!committed && data && data->Size >= earlier->Size) {
         if (const std::optional<QString> reason = CutBackTo(dataPath, *earlier)) {
             console->Warning(QString("cannot remove the records that an unfinished append left in %1: %2")
                                  .arg(dataPath, *reason));
             return earlier;
         }
+        TakeBackEarlierIndex(path);
         console->Message(
             QString("A job that appended to %1 did not finish: the file is cut back to its %2 bytes "
                     "from before, and ends at its earlier last record.")

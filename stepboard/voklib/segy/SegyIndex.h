@@ -66,6 +66,11 @@ public:
     static std::optional<FileStamp> ReadJournal(const QString& path);
     static FileResult WriteJournal(const QString& path, const FileStamp& earlier);
     static FileResult RemoveJournal(const QString& path);
+    /// The index as it was before the append, which the journal keeps beside itself (a link to it, or a
+    /// copy) until the append has been committed or cut back; put back in place of the index when the file
+    /// is cut back, so that the file and its index are both as they were.
+    static QString EarlierIndexPath(const QString& path);
+    static void TakeBackEarlierIndex(const QString& path);
     /// Honours the journal of an append that did not finish, where the job that wrote it has ended: if the
     /// index does not describe the whole file, the file is cut back to what it was before, and the journal
     /// is removed. `holdsLock` tells that the caller holds the dataset's OutputLock; otherwise this takes

@@ -174,6 +174,17 @@ TEST(SurfaceConsistentGains, EveryStationGetsARowAndOnlyTracesWithDataCount)
     EXPECT_THAT(job.SourceGains(), Near({std::cbrt(4), std::cbrt(4), 0.5, 1, 1}));
 }
 
+TEST(SurfaceConsistentGains, AStationBeforeTheFirstBinHasATermOfItsOwn)
+{
+    // Shot 1 stands 10 m before the line's first bin, shot 2 10 m into it.
+    TestData input = Shots(2, 3, [](auto& header) { return header.FieldFile == 1 ? 1 : 9; });
+    input.Change(
+        [](SeismicTrace& trace) { trace.Header.SourceEasting = trace.Header.FieldFile == 1 ? -10 : 10; });
+    GainJob job;
+    RequireCompleted(job.Analyse(input, SourcesAlone));
+    EXPECT_THAT(job.SourceGains(), Near({std::pow(3, 0.75), std::pow(3, -0.75)}));
+}
+
 TEST(SurfaceConsistentGains, TheWindowMovesByOffsetOverVelocityInSeconds)
 {
     // The second shot is louder, but only from 1 s on.

@@ -14,6 +14,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <unistd.h>
 
 using testing::HasSubstr;
@@ -34,12 +35,20 @@ struct ResidualProject
     TestJob Job{SurveyType::TwoD, &StaticsLine::Describe};
 
     /// The cards and the gathers, of the window that starts there.
-    JobOutput Write(double windowStart)
+    JobOutput Write(double windowStart, bool appends = false)
     {
         Job.Input(Line.CmpGathers())
             .Then<SbSCResidualStatics>({{"WindowStart", windowStart}, {"WindowStop", 1200}});
         LinkStationCards(Job);
-        Job.Flow.Then<SbSeismicFile>({{"FileName", "gathers.sgy"}});
+        Job.Flow.Then<SbSeismicFile>({{"FileName", "gathers.sgy"}, {"AppendOutput", appends}});
+        return Job.Run();
+    }
+    /// A job that reads the gathers and writes none of the outputs.
+    JobOutput ReadGathers()
+    {
+        Job.NewFlow()
+            .Then<SbSeismicFile>({{"FileName", "gathers.sgy"}})
+            .Then<SbSeismicFile>({{"FileName", "other.sgy"}});
         return Job.Run();
     }
     /// A job that writes none of them.
@@ -69,6 +78,25 @@ struct ResidualProject
     }
 };
 
+/// For each rename and removal of the residual job (appending to the gathers, or writing over them) a fresh
+/// project from `prepared`, on which the job is killed there; `check` looks at what the kill left. The
+/// number of kills.
+int KillAtEachCall(const std::function<std::unique_ptr<ResidualProject>()>& prepared, bool appends,
+                   const std::function<void(ResidualProject&)>& check)
+{
+    for (int haltAt = 1;; ++haltAt) {
+        SCOPED_TRACE(testing::Message() << "killed at call " << haltAt);
+        const auto project = prepared();
+        {
+            const HaltingDisk disk(project->Job.Project.Path(""), haltAt);
+            static_cast<void>(project->Write(NewStart, appends));
+            if (!disk.Halted())
+                return haltAt - 1;
+        }
+        check(*project);
+    }
+}
+
 } // namespace
 
 TEST(OutputCommit, AKillAtAnyRenameLeavesEveryOutputOldOrTheNextJobPutsEveryOneNew)
@@ -92,27 +120,15 @@ TEST(OutputCommit, AKillAtAnyRenameLeavesEveryOutputOldOrTheNextJobPutsEveryOneN
             ASSERT_NE(old.at(name), renewed.at(name)) << name.toStdString();
     }
 
-    int kills = 0;
-    for (int haltAt = 1;; ++haltAt) {
-        SCOPED_TRACE(testing::Message() << "killed at call " << haltAt);
-        const auto project = prepared();
-        bool halted = false;
-        {
-            const HaltingDisk disk(project->Job.Project.Path(""), haltAt);
-            static_cast<void>(project->Write(NewStart));
-            halted = disk.Halted();
-        }
-        if (!halted)
-            break;
-        ++kills;
-        const std::map<QString, QByteArray> killed = project->Outputs();
-        const JobOutput next = project->Other();
+    const int kills = KillAtEachCall(prepared, false, [&](ResidualProject& project) {
+        const std::map<QString, QByteArray> killed = project.Outputs();
+        const JobOutput next = project.Other();
         ASSERT_TRUE(next.Completed()) << next.Console;
-        const std::map<QString, QByteArray> after = project->Outputs();
+        const std::map<QString, QByteArray> after = project.Outputs();
         EXPECT_TRUE(after == old || after == renewed)
-            << "changed: " << project->Job.Project.Changed(old).join(", ").toStdString();
+            << "changed: " << project.Job.Project.Changed(old).join(", ").toStdString();
         // Once a card is new, so is every output.
-        EXPECT_EQ(SegyIndex::Check(project->Job.Project.Path("Seismic/gathers.sgy")).State,
+        EXPECT_EQ(SegyIndex::Check(project.Job.Project.Path("Seismic/gathers.sgy")).State,
                   IndexState::Current);
         if (killed != old) {
             EXPECT_EQ(after, renewed);
@@ -122,11 +138,39 @@ TEST(OutputCommit, AKillAtAnyRenameLeavesEveryOutputOldOrTheNextJobPutsEveryOneN
         }
 
         // The next writer removes what the killed job left.
-        const JobOutput again = project->Write(NewStart);
+        const JobOutput again = project.Write(NewStart);
         ASSERT_TRUE(again.Completed()) << again.Console;
-        EXPECT_EQ(project->Outputs().at("Auxiliary/sources.txt"), renewed.at("Auxiliary/sources.txt"));
-        EXPECT_THAT(project->Leftovers(), testing::IsEmpty());
+        EXPECT_EQ(project.Outputs().at("Auxiliary/sources.txt"), renewed.at("Auxiliary/sources.txt"));
+        EXPECT_THAT(project.Leftovers(), testing::IsEmpty());
+    });
+    EXPECT_GE(kills, 6);
+}
+
+// An append is made in place, but it is put in place with the job's cards: a kill anywhere leaves the cards
+// old and the gathers cut back to their earlier records by the next reader, or every output new.
+TEST(OutputCommit, AKillAnywhereLeavesAnAppendAndTheCardsOfItsJobBothOldOrBothNew)
+{
+    const auto prepared = [] {
+        auto project = std::make_unique<ResidualProject>();
+        EXPECT_TRUE(project->Write(800).Completed());
+        return project;
+    };
+    std::map<QString, QByteArray> old, renewed;
+    {
+        const auto project = prepared();
+        old = project->Outputs();
+        ASSERT_TRUE(project->Write(NewStart, true).Completed());
+        renewed = project->Outputs();
+        ASSERT_NE(old.at("Seismic/gathers.sgy"), renewed.at("Seismic/gathers.sgy"));
     }
+
+    const int kills = KillAtEachCall(prepared, true, [&](ResidualProject& project) {
+        const JobOutput next = project.ReadGathers();
+        ASSERT_TRUE(next.Completed()) << next.Console;
+        const std::map<QString, QByteArray> after = project.Outputs();
+        EXPECT_TRUE(after == old || after == renewed)
+            << "changed: " << project.Job.Project.Changed(old).join(", ").toStdString();
+    });
     EXPECT_GE(kills, 6);
 }
 

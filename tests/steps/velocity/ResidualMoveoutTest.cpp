@@ -1,5 +1,6 @@
 #include "Gathers.h"
 #include "ResidualFunctions.h"
+#include "base/OutputLock.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/velocity/ResidualMoveoutReport.h"
 #include "steps/velocity/ResidualMoveoutScan.h"
@@ -14,6 +15,8 @@
 #include <QFile>
 
 #include <gmock/gmock.h>
+
+#include <unistd.h>
 
 using namespace testing;
 using enum TraceHeaderKey;
@@ -328,6 +331,39 @@ TEST(ResidualMoveout, ReportsAreAppendedOrReplaced)
 
     // But for the date, the same at any thread count.
     EXPECT_EQ(reportAfterJob(false, 8).section('\n', 1), replaced.section('\n', 1));
+}
+
+TEST(ResidualMoveout, ASecondWriterOfTheReportIsRefusedAtItsStartNamingTheHolder)
+{
+    TestJob job;
+    const auto write = [&job] {
+        job.Input(ResidualGathers())
+            .Then<SbResidualMoveoutAnalysis>({{"MaxOffset", 1100},
+                                              {"MaxShift", 30},
+                                              {"MakeReport", true},
+                                              {"FileName", "rmo.txt"},
+                                              {"ReportOffset", 1100}});
+        return job.Run(2);
+    };
+    RequireCompleted(write());
+    const QString path = job.Project.Path("Report/rmo.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    // As another job holds it while it writes.
+    const OutputLock holder(path);
+    ASSERT_TRUE(holder.IsHeld());
+    const JobOutput refused = write();
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console, HasSubstr(QString("another job (process %1) is writing output %2")
+                                               .arg(::getpid())
+                                               .arg(path)
+                                               .toStdString()));
+    EXPECT_THAT(refused.Console, Not(HasSubstr("Processing record")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
 
 TEST(ResidualMoveout, TheAnalysisDialogKeepsOneLawAndChecksItsLimits)

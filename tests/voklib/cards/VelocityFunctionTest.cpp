@@ -232,6 +232,20 @@ TEST_F(Velocity, OtherFunctionsArePlacedByTheSurvey)
     project.ChangeSurvey([](SurveyRecord& survey) { survey.BinDefinition = BinReference::Center; });
     EXPECT_THAT(Vertices().value(), ElementsAre(Pair(131, 4), Pair(147, 2)));
 
+    // On a grid whose numbers start below 0, a function before a whole number is in the bin below it.
+    project.ChangeSurvey([](SurveyRecord& survey) {
+        survey.BinDefinition = BinReference::Corner;
+        survey.FirstInline = -5;
+        survey.FirstCrossline = -50;
+    });
+    EXPECT_THAT(Vertices().value(), ElementsAre(Pair(-20, -2), Pair(-5, -5)));
+    project.ChangeSurvey([](SurveyRecord& survey) { survey.BinDefinition = BinReference::Center; });
+    EXPECT_THAT(Vertices().value(), ElementsAre(Pair(-20, -2), Pair(-4, -4)));
+    project.ChangeSurvey([](SurveyRecord& survey) {
+        survey.FirstInline = 1;
+        survey.FirstCrossline = 101;
+    });
+
     // The line runs south-east, and the functions lie 500 m and 110 m along it.
     project.SurveyDimension = SurveyType::TwoD;
     EXPECT_THAT(Vertices().value(), ElementsAre(Pair(126, 0), Pair(107, 0)));
