@@ -59,7 +59,11 @@ void SbDecon::Describe(ParameterTable& table)
         table.Add("DoRangeLimit", DoRangeLimit, "design only from traces with a header value in a range");
         table.Add("TraceHeaderToUse", TraceHeaderToUse, "key code of that header");
         table.Add("MinValue", MinValue, "lower bound, inclusive");
-        table.Add("MaxValue", MaxValue, "upper bound, inclusive");
+        // A crossed range holds no value, and no trace would shape the operator. Magnitudes are compared
+        // as they are, so the step takes any bounds of UseAbsoluteValues.
+        table.Add("MaxValue", MaxValue, "upper bound, inclusive")
+            .AtLeast("MinValue")
+            .CheckedIf(DoRangeLimit && !UseAbsoluteValues, "with DoRangeLimit on and UseAbsoluteValues off");
         table.Add("UseAbsoluteValues", UseAbsoluteValues, "take the magnitudes of the value and both bounds");
     }
 }

@@ -40,7 +40,10 @@ void SbSignatureDeconvolution::Describe(ParameterTable& table)
         .OneOf(
             {Source::LinkedPerDataset, Source::LinkedPerRecord, Source::LinkedPerTrace, Source::SweepTrace})
         .Chooses(SignaturePort, SignatureType != Source::SweepTrace);
-    table.Add("SignatureTrace", SignatureTrace, "number of the sweep trace in its record, from 1");
+    table.Add("SignatureTrace", SignatureTrace, "number of the sweep trace in its record, from 1")
+        .AtLeast(1)
+        .CheckedIf(SignatureType == Source::SweepTrace, "with SignatureType 3")
+        .Needs("at most the traces of a record");
     table.Add("FirstKilledTrace", FirstKilledTrace, "lowers the declared traces per record; none is removed");
     table.Add("LastKilledTrace", LastKilledTrace, "likewise; 0 declares no change");
 }

@@ -30,7 +30,8 @@ void SbSeismicResample::Describe(ParameterTable& table)
         .Above(0)
         .CheckedIf(ItResamples && ApplyAntiAliasFilter, "with ItResamples and ApplyAntiAliasFilter on")
         .Needs("below the input's Nyquist frequency");
-    table.Add("Rolloff", Rolloff, "roll-off of the anti-alias filter, dB per octave; 6 for each pole");
+    table.Add("Rolloff", Rolloff,
+              "roll-off of the anti-alias filter, dB per octave; 6 for each pole, held to 1 to 30 poles");
     table.Add("OutputSampleInterval", OutputSampleInterval, "new sample interval, ms")
         .Above(0)
         .AtMost(ParameterTable::MostSampleInterval)
@@ -42,7 +43,8 @@ void SbSeismicResample::Describe(ParameterTable& table)
              "output holds zeros, and 0 keeps the trace's own start")
         .Needs("a time at or before the trace's last sample, with an output that reaches its first");
     table.Add("OutputRecordLength", OutputRecordLength, "length of the output traces, ms")
-        .As(ParameterType::Integer);
+        .As(ParameterType::Integer)
+        .Needs("with ItChangesLength on, at least one output sample interval");
 }
 
 // The traces' start, interval and length; a length that gives no count of samples cannot be foreseen.

@@ -54,6 +54,7 @@ void SbCreateModelData::Describe(ParameterTable& table)
         .Matching({"StartChannel"})
         .LeftOut("EventsPerTrace", 1);
     table.AddRows("StopChannel%1", StopChannels, "channel at which the event stops")
+        .AtLeast("StartChannel%1")
         .Matching({"StopChannel"})
         .LeftOut("EventsPerTrace", 48);
     table.AddRows("StartTime%1", StartTimes, "time of the event at its start channel, ms")

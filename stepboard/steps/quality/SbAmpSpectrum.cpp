@@ -37,9 +37,10 @@ void SbAmpSpectrum::Describe(ParameterTable& table)
         .CheckedIf(UsedBValue && ScaleType == Scale::DecibelsDown, "with UsedBValue on and ScaleType 0");
     table.Add("AverageTraces", AverageTraces, "kept for the dialog; each trace has its own spectrum");
     table.Add("UsedBValue", UsedBValue, "take ZerodBAmp as 0 dB, not each trace's largest amplitude");
-    table.Add("FirstTrace", FirstTrace, "kept for the dialog");
-    table.Add("NumberOfTraces", NumberOfTraces, "kept for the dialog");
-    table.Add("EPlus", EPlus, "kept for the dialog: the power of ten of the 0 dB value");
+    table.Add("FirstTrace", FirstTrace, "kept for the dialog, without effect on the spectra");
+    table.Add("NumberOfTraces", NumberOfTraces, "kept for the dialog, without effect on the spectra");
+    table.Add("EPlus", EPlus,
+              "kept for the dialog, without effect on the spectra: the power of ten of the 0 dB value");
     table.Add("ScaleType", ScaleType, "0 dB down, else absolute amplitude");
 }
 

@@ -21,7 +21,8 @@ const StepInfo SbAutoCorrelation::Info{
 void SbAutoCorrelation::Describe(ParameterTable& table)
 {
     table.Add("UseVelocity", UseVelocity, "delay the window by a linear moveout");
-    table.Add("ZeroLagTime", ZeroLagTime, "kept in the flow; zero lag is always in the middle");
+    table.Add("ZeroLagTime", ZeroLagTime,
+              "kept in the flow, without effect: zero lag is always in the middle");
     table.Add("StartTime", StartTime, "start of the window, ms on the trace's axis").InTrace();
     table.Add("WindowLength", WindowLength, "length of the window and of the output, ms")
         .Above(0)

@@ -12,13 +12,13 @@ const StepInfo SbDetectTimeBreaks::Info{
 
 void SbDetectTimeBreaks::Describe(ParameterTable& table)
 {
-    table.Add("WindowStart", WindowStart, "kept in the flow");
-    table.Add("WindowLength", WindowLength, "kept in the flow");
-    table.Add("RmsLevel", RmsLevel, "kept in the flow");
-    table.Add("Clipping", Clipping, "kept in the flow");
-    table.Add("Method", Method, "kept in the flow");
-    table.Add("ApplyMoveout", ApplyMoveout, "kept in the flow");
-    table.Add("MoveoutVelocity", MoveoutVelocity, "kept in the flow");
+    table.Add("WindowStart", WindowStart, "kept in the flow, without effect");
+    table.Add("WindowLength", WindowLength, "kept in the flow, without effect");
+    table.Add("RmsLevel", RmsLevel, "kept in the flow, without effect");
+    table.Add("Clipping", Clipping, "kept in the flow, without effect");
+    table.Add("Method", Method, "kept in the flow, without effect");
+    table.Add("ApplyMoveout", ApplyMoveout, "kept in the flow, without effect");
+    table.Add("MoveoutVelocity", MoveoutVelocity, "kept in the flow, without effect");
 }
 
 bool SbDetectTimeBreaks::InitializeJob(SeismicRecord*, SeismicRecord*)

@@ -67,7 +67,8 @@ void SbSignal2NoiseAttribute::Describe(ParameterTable& table)
         .Above("SignalStartTime")
         .CheckedIf(windows, "with SpecifyWindows on, UseSpectrum and SpecifyVelocity off");
     table.Add("NoiseStartTime", NoiseStartTime, "noise window start, ms on the trace's axis");
-    table.Add("NoiseEndTime", NoiseEndTime, "noise window end, ms on the trace's axis");
+    table.Add("NoiseEndTime", NoiseEndTime,
+              "noise window end, ms on the trace's axis; one before NoiseStartTime turns the window round");
     table.Add("AuxiliaryWindowStart", AuxiliaryWindowStart,
               "signal window start with a noise record, ms on the trace's axis");
     table
@@ -87,8 +88,12 @@ void SbSignal2NoiseAttribute::Describe(ParameterTable& table)
         .CheckedIf(windows, "with SpecifyWindows on, UseSpectrum and SpecifyVelocity off");
     table.Add("NoiseMinChannel", NoiseMinChannel, "lowest noise channel").As(ParameterType::Float).Count();
     table.Add("NoiseMaxChannel", NoiseMaxChannel, "highest noise channel").As(ParameterType::Float).Count();
-    table.Add("AuxiliaryMinChannel", AuxiliaryMinChannel, "lowest signal channel with a noise record");
-    table.Add("AuxiliaryMaxChannel", AuxiliaryMaxChannel, "highest signal channel with a noise record");
+    table.Add("AuxiliaryMinChannel", AuxiliaryMinChannel, "lowest signal channel with a noise record")
+        .AtMost("AuxiliaryMaxChannel")
+        .CheckedIf(auxiliary, "with UseAuxiliaryNoise on, and no other mode");
+    table.Add("AuxiliaryMaxChannel", AuxiliaryMaxChannel, "highest signal channel with a noise record")
+        .AtLeast("AuxiliaryMinChannel")
+        .CheckedIf(auxiliary, "with UseAuxiliaryNoise on, and no other mode");
     table.Add("SpecifyVelocity", SpecifyVelocity, "windows below a linear moveout");
     table.Add("VelocitySignal", VelocitySignal, "velocity of that moveout, offset units per second")
         .Above(0)
@@ -98,7 +103,9 @@ void SbSignal2NoiseAttribute::Describe(ParameterTable& table)
         .Above(0)
         .CheckedIf(velocity, "with SpecifyVelocity on and UseSpectrum off");
     table.Add("VelNoiseStart", VelNoiseStart, "noise window start below the moveout, ms");
-    table.Add("VelNoiseLength", VelNoiseLength, "noise window length, ms");
+    table.Add("VelNoiseLength", VelNoiseLength, "noise window length, ms")
+        .Above(0)
+        .CheckedIf(velocity, "with SpecifyVelocity on and UseSpectrum off");
     table.Add("VelSignalWindowMinCh", VelSignalWindowMinCh, "lowest signal channel")
         .As(ParameterType::Float)
         .Count();

@@ -38,7 +38,7 @@ void SbSourceEnergyEstimation::Describe(ParameterTable& table)
     table.Add("SignalStartTime", SignalStartTime, "start of the data window below the mute, ms").Samples();
     table.Add("SignalLengthInSamples", SignalLengthInSamples, "length of the data window, samples").Count();
     table.Add("StartOffset", StartOffset, "least offset that counts");
-    table.Add("EndOffset", EndOffset, "largest offset that counts");
+    table.Add("EndOffset", EndOffset, "largest offset that counts").AtLeast("StartOffset");
     table.Add("DisplayReportWindow", DisplayReportWindow, "signal a report window");
     table.AddPort(MutePort);
 }

@@ -78,14 +78,20 @@ void SbSpectralCompare::Describe(ParameterTable& table)
                 .arg(HighCutFrequency)
                 .arg(LowCutFrequency))
         .Needs("at most the input's Nyquist frequency");
-    table.Add("LowCutRolloff", LowCutRolloff, "dB per octave");
+    // A roll-off below 3 dB an octave gives the filter no pole, and a negative one no more.
+    table.Add("LowCutRolloff", LowCutRolloff, "dB per octave, 6 for each pole; below 3 no filter")
+        .AtLeast(0)
+        .CheckedIf(ApplyLowCut, "with ApplyLowCut on");
     table.Add("ApplyHighCut", ApplyHighCut, "high-cut filter before the spectra");
     table.Add("HighCutFrequency", HighCutFrequency, "high-cut corner, Hz")
         .Above(0)
         .CheckedIf(ApplyHighCut, "with ApplyHighCut on")
         .Needs("at most the input's Nyquist frequency");
-    table.Add("HighCutRolloff", HighCutRolloff, "dB per octave");
-    table.Add("SpectralSembCutoff", SpectralSembCutoff, "least semblance of a good trace, %");
+    table.Add("HighCutRolloff", HighCutRolloff, "dB per octave, 6 for each pole; below 3 no filter")
+        .AtLeast(0)
+        .CheckedIf(ApplyHighCut, "with ApplyHighCut on");
+    // A semblance is a share from 0 to 100 %: above, every trace would fail.
+    table.Add("SpectralSembCutoff", SpectralSembCutoff, "least semblance of a good trace, %").Between(0, 100);
     table.Add("NumberOfPriorTracesInWindow", NumberOfPriorTracesInWindow, "traces of the rolling window")
         .Count()
         .AtLeast(1)
@@ -98,9 +104,10 @@ void SbSpectralCompare::Describe(ParameterTable& table)
         .Add("EndTime", EndTime,
              "end of the analysis window, ms; one before StartTime, or beyond the trace, is its end")
         .Needs("at least one sample interval after StartTime");
-    table.Add("StartTimeSignature", StartTimeSignature, "kept in the flow: pilots use the analysis window");
-    table.Add("EndTimeSignature", EndTimeSignature, "kept in the flow");
-    table.Add("PercentFailedTrace", PercentFailedTrace, "kept in the flow");
+    table.Add("StartTimeSignature", StartTimeSignature,
+              "kept in the flow, without effect: pilots use the analysis window");
+    table.Add("EndTimeSignature", EndTimeSignature, "kept in the flow, without effect");
+    table.Add("PercentFailedTrace", PercentFailedTrace, "kept in the flow, without effect");
     table.Add("HeaderLocSpecSemblance", HeaderLocSpecSemblance, "header key of the semblance").Key();
     table.Add("HeaderLocSignature", HeaderLocSignature, "header key that matches pilot traces to records")
         .Key();

@@ -53,12 +53,15 @@ void SbTraceAnalysisReport::Describe(ParameterTable& table)
         .Above(0)
         .AtMost(100)
         .CheckedIf(ReportPercentKills, "with ReportPercentKills on");
-    table.Add("AdjacentTraceLimit", AdjacentTraceLimit, "run of dead traces that makes a record bad");
+    // A run of none is found in every record, which would make each of them bad.
+    table.Add("AdjacentTraceLimit", AdjacentTraceLimit, "run of dead traces that makes a record bad")
+        .AtLeast(1)
+        .CheckedIf(ReportAdjacentKills, "with ReportAdjacentKills on");
     table.Add("ReportPriorDeadRecords", ReportPriorDeadRecords, "report records whose traces are all dead");
     table.Add("AppendToReport", AppendToReport, "append to an existing report");
     table.Add("KillBadRecords", KillBadRecords, "kill the bad records");
     table.Add("IssueAudioAlarm", IssueAudioAlarm, "sound the alarm for each bad record");
-    table.Add("Volume", Volume, "of the alarm, 0 to 100");
+    table.Add("Volume", Volume, "of the alarm, 0 to 100; a value beyond them is held to them");
     table.Add("SendReportViaFtp", SendReportViaFtp, "upload the report");
     table.Add("DisplayReportWindow", DisplayReportWindow, "signal a report window");
 }

@@ -50,7 +50,11 @@ void SbWindowAnalysis::DescribeWindows(ParameterTable& table)
         table.Add(name("LimitOffset"), window.LimitOffset, "measure only traces in the offset range")
             .WrittenIf(used);
         table.Add(name("MinOffset"), window.MinOffset, "least offset measured").WrittenIf(used);
-        table.Add(name("MaxOffset"), window.MaxOffset, "largest offset measured").WrittenIf(used);
+        table.Add(name("MaxOffset"), window.MaxOffset, "largest offset measured")
+            .WrittenIf(used)
+            .AtLeast(name("MinOffset"))
+            .CheckedIf(used && window.LimitOffset,
+                       QString("with %1 and %2 on").arg(switches[number], name("LimitOffset")));
         table.Add(name("UseAbsolute"), window.UseAbsolute, "compare the offset's magnitude with the range")
             .WrittenIf(used);
     }

@@ -26,7 +26,7 @@ void SbSegyImport::Describe(ParameterTable& table)
 {
     DescribeFile(table, "the SEG-Y file");
     DescribeFormat(table);
-    table.Add("Dimension", Dimension, "2 or 3, for the index that is built; 0 undefined");
+    table.Add("Dimension", Dimension, "2 or 3, for the index that is built; 0 undefined").OneOf({0, 2, 3});
     DescribeOrder(table, "input: header key of the primary sort level, by which a file without an index "
                          "is indexed, so that such a file needs one; 0 reads an indexed file in the order "
                          "of its index");

@@ -188,7 +188,7 @@ void SbBandAid::Describe(ParameterTable& table)
     // 200 dB is a factor of 1e10; far beyond it the gain overflows what a sample can hold.
     table.Add("HarmonicGainFactor", HarmonicGainFactor, "gain of the added harmonics, dB").AtMost(200);
     table.Add("SubHarmonicGainFactor", SubHarmonicGainFactor,
-              "kept with the flow; no sub-harmonics are added");
+              "kept with the flow, without effect: no sub-harmonics are added");
     table.Add("MotherWaveletFrequency", MotherWaveletFrequency, "centre frequency of the highest scale, Hz")
         .Above(0)
         .Needs(MotherBelowNyquistNeeds);
@@ -217,7 +217,8 @@ void SbBandAid::Describe(ParameterTable& table)
              "passes over each trace, each on the last one's result")
         .Count()
         .AtLeast(1);
-    table.Add("HarmonicGenerationType", HarmonicGenerationType, "kept with the flow; 0 the only method");
+    table.Add("HarmonicGenerationType", HarmonicGenerationType,
+              "kept with the flow, without effect: 0 is the only method");
     table.Add("OutputTrace", OutputTrace, "output the enhanced trace");
     table.Add("OutputHarmonic", OutputHarmonic, "without OutputTrace: output the highest harmonic");
 }
@@ -339,7 +340,8 @@ void SbBandwidthEnhancement::Describe(ParameterTable& table)
     table.Add("NumberOfSubHarmonics", NumberOfSubHarmonics, "sub-harmonics of orders 2 to this number + 1")
         .Count()
         .AtLeast(0);
-    table.Add("HarmonicGenerationType", HarmonicGenerationType, "kept with the flow; 0 the only method");
+    table.Add("HarmonicGenerationType", HarmonicGenerationType,
+              "kept with the flow, without effect: 0 is the only method");
 }
 
 bool SbBandwidthEnhancement::InitializeJob(SeismicRecord*, SeismicRecord*)

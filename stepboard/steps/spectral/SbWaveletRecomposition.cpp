@@ -80,7 +80,9 @@ void SbWaveletRecomposition::Describe(ParameterTable& table)
     table.Add("MotherWaveletFrequency", MotherWaveletFrequency, "centre frequency of the highest scale, Hz")
         .Above(0)
         .Needs(MotherBelowNyquistNeeds);
-    table.Add("LowestWaveletFrequency", LowestWaveletFrequency, "lowest frequency of the model traces, Hz");
+    table.Add("LowestWaveletFrequency", LowestWaveletFrequency, "lowest frequency of the model traces, Hz")
+        .Needs(
+            "with the scalar model as OutputType, at least 1 Hz and at most the mother wavelet's frequency");
     table.Add("ApplyLoCutTaper", ApplyLoCutTaper,
               "taper each harmonic below the harmonic of the dominant scale");
     table.Add("LimitHiEndFrequency", LimitHiEndFrequency, "raise no scale above HiEndFrequency");

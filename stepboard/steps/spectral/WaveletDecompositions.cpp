@@ -55,7 +55,7 @@ void WaveletDecompositionStep::DescribeWavelets(ParameterTable& table)
         .Needs(MotherBelowNyquistNeeds);
     DescribeScaleLadder(table, *this);
     table.Add("WaveletType", WaveletType,
-              "0 complex Morlet, the only wavelet; no value changes the computation");
+              "0 complex Morlet, the only wavelet; the value has no effect on the computation");
 }
 
 bool WaveletDecompositionStep::ChooseWaveletScales()

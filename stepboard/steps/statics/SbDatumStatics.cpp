@@ -31,10 +31,11 @@ void SbDatumStatics::Describe(ParameterTable& table)
 {
     table.Add("ItsReferenceDatum", ItsReferenceDatum, "0 the flat datum, 1 a floating datum")
         .OneOf({Reference::Flat, Reference::Floating});
-    table.Add("ItsFloatingDatum", ItsFloatingDatum, "0 mean, 1 median, 2 offset weighted; not used");
+    table.Add("ItsFloatingDatum", ItsFloatingDatum,
+              "0 mean, 1 median, 2 offset weighted; not used, without effect");
     table.Add("FinalDatumElevation", FinalDatumElevation, "elevation of the flat datum");
-    table.Add("Multiplier", Multiplier, "of the offset weighting; not used");
-    table.Add("Exponent", Exponent, "of the offset weighting; not used");
+    table.Add("Multiplier", Multiplier, "of the offset weighting; not used, without effect");
+    table.Add("Exponent", Exponent, "of the offset weighting; not used, without effect");
     table.Add("ApplySpatialSmoothing", ApplySpatialSmoothing, "smooth the floating datum over nearby bins");
     // A negative radius leaves a bin no bin to average.
     table.Add("RadiusOfSmoothing", RadiusOfSmoothing, "of the smoothing, in the unit of the bin sizes")
@@ -48,7 +49,7 @@ void SbDatumStatics::Describe(ParameterTable& table)
              "replacement velocity, elevation units a second")
         .Above(0)
         .AtMost(100000);
-    table.Add("SwaveReplacementVelocity", SwaveReplacementVelocity, "not used");
+    table.Add("SwaveReplacementVelocity", SwaveReplacementVelocity, "not used, without effect");
     table.Add("DoUpholes", DoUpholes, "the source static includes the uphole time");
     table.Add("OutputSourceStatic", SourcePort, "write the source statics to the linked card");
     table.Add("OutputReceiverStatic", ReceiverPort, "write the receiver statics to the linked card");

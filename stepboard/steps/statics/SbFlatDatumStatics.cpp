@@ -28,7 +28,7 @@ void SbFlatDatumStatics::Describe(ParameterTable& table)
     table
         .Add("CompressionalVelocity", CompressionalVelocity, "replacement velocity, elevation units a second")
         .Above(0);
-    table.Add("ShearVelocity", ShearVelocity, "kept for the dialog; not used");
+    table.Add("ShearVelocity", ShearVelocity, "kept for the dialog; not used, without effect");
     table.Add("FlatDatumElevation", FlatDatumElevation, "elevation of the datum, in the unit of the headers");
     table.Add("UseUpholes", UseUpholes, "the source static starts from the surface and adds the uphole time");
     table.Add("OutputSourceStatic", SourcePort, "write the source statics to the linked card");

@@ -15,7 +15,9 @@ const StepInfo SbHorizontalAlignShots::Info{
 void SbHorizontalAlignShots::Describe(ParameterTable& table)
 {
     table.Add("WinMinOffset", WinMinOffset, "smallest offset of a trace that may start a new run");
-    table.Add("WinMaxOffset", WinMaxOffset, "largest offset of a trace that may start a new run");
+    // A crossed range lets no trace start a run, and every record would be one run.
+    table.Add("WinMaxOffset", WinMaxOffset, "largest offset of a trace that may start a new run")
+        .AtLeast("WinMinOffset");
     // Below one sample interval no lag but 0 would be searched, and no trace would move.
     table.Add("MaxStatic", MaxStatic, "largest shift either way, ms")
         .Above(0)

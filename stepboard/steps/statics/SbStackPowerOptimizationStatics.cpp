@@ -52,12 +52,13 @@ void SbStackPowerOptimizationStatics::Describe(ParameterTable& table)
               "the iterations end when the stack power grows less, %");
     table.Add("MaximumIterations", MaximumIterations, "most iterations").Count().AtLeast(1);
     table.Add("MinimumFold", MinimumFold, "records with fewer traces are not used");
-    table.Add("ComputeSource", ComputeSource, "kept for the dialog");
-    table.Add("ComputeReceiver", ComputeReceiver, "kept for the dialog");
+    table.Add("ComputeSource", ComputeSource, "kept for the dialog, without effect");
+    table.Add("ComputeReceiver", ComputeReceiver, "kept for the dialog, without effect");
     table.Add("SmoothSourceTerm", SmoothSourceTerm, "kept for the dialog");
     table.Add("SmoothReceiverTerm", SmoothReceiverTerm, "kept for the dialog");
-    table.Add("Source_RadiusOfSmoothing", Source_RadiusOfSmoothing, "kept for the dialog");
-    table.Add("Receiver_RadiusOfSmoothing", Receiver_RadiusOfSmoothing, "kept for the dialog");
+    table.Add("Source_RadiusOfSmoothing", Source_RadiusOfSmoothing, "kept for the dialog, without effect");
+    table.Add("Receiver_RadiusOfSmoothing", Receiver_RadiusOfSmoothing,
+              "kept for the dialog, without effect");
 }
 
 void SbStackPowerOptimizationStatics::GetParameters(StepParameterList& parameters) const

@@ -95,6 +95,8 @@ void SbCreateVelocityField::Describe(ParameterTable& table)
         .Matching({"CakeDepthSample"})
         .LeftOut("NbrOfCakeLayers", std::vector<int>{0});
     table.AddRows("CakeVelocity%1", CakeVelocities, "velocity of each layer")
+        .Above(0)
+        .CheckedIf(UseCakelayeredModel, "with UseCakelayeredModel on")
         .Matching({"CakeVelocity"})
         .LeftOut("NbrOfCakeLayers", 1500.0F);
 }

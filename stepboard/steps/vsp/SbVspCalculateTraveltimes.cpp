@@ -63,14 +63,16 @@ void SbVspCalculateTraveltimes::Describe(ParameterTable& table)
         .Add("ReplacementVelocity", ReplacementVelocity,
              "replacement velocity below the weathering, depth units per second")
         .Above(0);
-    table.Add("WeatheringDepth", WeatheringDepth, "thickness of the weathering below the source elevation");
+    // A layer of negative thickness would add its time to the datum correction where it takes it away.
+    table.Add("WeatheringDepth", WeatheringDepth, "thickness of the weathering below the source elevation")
+        .AtLeast(0);
     table.Add("FluidVelocity", FluidVelocity, "velocity of the fluid of a marine VSP, depth units per second")
         .Above(0)
         .CheckedIf(IsMarineVsp, "with IsMarineVsp on");
     table.Add("GroundElevation", GroundElevation, "elevation of the ground at the well");
     table.Add("KellyBushing", KellyBushing, "elevation of the kelly bushing, from which depths are measured");
     table.Add("SeismicReferenceDatum", SeismicReferenceDatum, "elevation of the seismic reference datum");
-    table.Add("MeanSeaLevel", MeanSeaLevel, "mean sea level; kept for the project, not used");
+    table.Add("MeanSeaLevel", MeanSeaLevel, "mean sea level; kept for the project, without effect");
     table.AddPort(FirstArrivalPort);
 }
 
