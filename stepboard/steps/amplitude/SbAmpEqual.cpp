@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 const StepInfo SbAmpEqual::Info{
     .Code = 101,
@@ -97,7 +98,7 @@ double SbAmpEqual::WindowPower(std::span<const float> samples, const TraceHeader
     const float delay = ApplyMoveout ? LinearMoveoutTime(header.Offset, MoveoutVelocity) : 0;
     const int start = SamplesIn(WindowStart + delay - header.StartTime, SampleInterval());
     const TimeWindow measured = TimeWindow::MovedIntoTrace(start, m_windowSamples, SamplesPerTrace());
-    if (ApplyMoveout && (start >= SamplesPerTrace() || start + m_windowSamples <= 0)) {
+    if (ApplyMoveout && (start >= SamplesPerTrace() || std::int64_t{start} + m_windowSamples <= 0)) {
         const auto timeOf = [&](int sample) { return header.StartTime + sample * SampleInterval(); };
         WarnOnce("moved window",
                  QString("the window from WindowStart %1 ms, of WindowLength %2 ms, moved by the moveout of "
