@@ -508,11 +508,7 @@ TEST(KeptWords, ThroughSlicesAndBackToTraces)
         slicing.Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
         RequireCompleted(job.Run(2));
 
-        FlowBuilder& restoring = job.NewFlow().Then<SbSeismicFile>({{"FileName", "slices.sgy"},
-                                                                    {"OverrideSort", true},
-                                                                    {"PrimarySortKey", CmpLine},
-                                                                    {"SecondarySortKey", SliceNumber},
-                                                                    {"RecordKey", RecordFlag::OnPrimary}});
+        FlowBuilder& restoring = job.NewFlow().Then<SbSeismicFile>(SlicesByLine("slices.sgy"));
         if (frequencies)
             restoring.Then<SbFreqSliceToTimeTrace>({{"RestoreHeaders", true}});
         else

@@ -215,20 +215,12 @@ JobOutput ThroughSlices(const Row& row, TestData data, bool migrates)
         return sliced;
     job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
     job.NewFlow()
-        .Then<SbSeismicFile>({{"FileName", "slices.sgy"},
-                              {"OverrideSort", true},
-                              {"PrimarySortKey", SliceNumber},
-                              {"SecondarySortKey", CmpLine},
-                              {"RecordKey", RecordFlag::OnPrimary}})
+        .Then<SbSeismicFile>(SlicesBySlice("slices.sgy"))
         .Then(row.Code, row.Parameters)
         .Then<SbSeismicFile>({{"FileName", "shaped.sgy"}});
     if (JobOutput shaped = job.Run(); !shaped.Completed())
         return shaped;
-    FlowBuilder& back = job.NewFlow().Then<SbSeismicFile>({{"FileName", "shaped.sgy"},
-                                                           {"OverrideSort", true},
-                                                           {"PrimarySortKey", CmpLine},
-                                                           {"SecondarySortKey", SliceNumber},
-                                                           {"RecordKey", RecordFlag::OnPrimary}});
+    FlowBuilder& back = job.NewFlow().Then<SbSeismicFile>(SlicesByLine("shaped.sgy"));
     if (migrates)
         back.Then<SbTimeSliceToTrace>();
     else

@@ -87,20 +87,12 @@ JobOutput ShapeLine(const TestData& line, const Settings& shaping, const Setting
     job.Input(line).Then<SbFrequencySlice>(slicing).Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
     RequireCompleted(job.Run());
     job.NewFlow()
-        .Then<SbSeismicFile>({{"FileName", "slices.sgy"},
-                              {"OverrideSort", true},
-                              {"PrimarySortKey", SliceNumber},
-                              {"SecondarySortKey", CmpLine},
-                              {"RecordKey", RecordFlag::OnPrimary}})
+        .Then<SbSeismicFile>(SlicesBySlice("slices.sgy"))
         .Then<SbFKKShaping>(shaping)
         .Then<SbSeismicFile>({{"FileName", "shaped.sgy"}});
     RequireCompleted(job.Run());
     job.NewFlow()
-        .Then<SbSeismicFile>({{"FileName", "shaped.sgy"},
-                              {"OverrideSort", true},
-                              {"PrimarySortKey", CmpLine},
-                              {"SecondarySortKey", SliceNumber},
-                              {"RecordKey", RecordFlag::OnPrimary}})
+        .Then<SbSeismicFile>(SlicesByLine("shaped.sgy"))
         .Then<SbFreqSliceToTimeTrace>({{"MaxTime", 4.0 * (line.Records.at(0)[0].SampleCount() - 1)}});
     return RequireCompleted(job.Run());
 }

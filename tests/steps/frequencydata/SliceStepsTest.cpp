@@ -51,11 +51,7 @@ TestData Volume(float delay)
 /// Reads the slices back, a record for each CMP line with its slices in order.
 FlowBuilder& ReadSlicesByLine(TestJob& job)
 {
-    return job.NewFlow().Then<SbSeismicFile>({{"FileName", "slices.sgy"},
-                                              {"OverrideSort", true},
-                                              {"PrimarySortKey", CmpLine},
-                                              {"SecondarySortKey", SliceNumber},
-                                              {"RecordKey", RecordFlag::OnPrimary}});
+    return job.NewFlow().Then<SbSeismicFile>(SlicesByLine("slices.sgy"));
 }
 
 void ExpectRefusal(const JobOutput& output, const std::string& text)
@@ -383,11 +379,7 @@ TEST(SliceSteps, RefuseDataOfAnotherKindNamingWhatTheyTakeAndWhoMakesIt)
     job.Input(Volume()).Then<SbFrequencySlice>().Then<SbSeismicFile>({{"FileName", "frequencies.sgy"}});
     RequireCompleted(job.Run());
     const auto byLine = [&](const char* file) -> FlowBuilder& {
-        return job.NewFlow().Then<SbSeismicFile>({{"FileName", file},
-                                                  {"OverrideSort", true},
-                                                  {"PrimarySortKey", CmpLine},
-                                                  {"SecondarySortKey", SliceNumber},
-                                                  {"RecordKey", RecordFlag::OnPrimary}});
+        return job.NewFlow().Then<SbSeismicFile>(SlicesByLine(file));
     };
 
     // Time slices, as the PSPI migration's image is, are refused for what they are, whatever their sort.

@@ -244,11 +244,7 @@ TEST(DelayedTraces, PspiImagesTheSlicesOfDelayedTracesAtTheirOwnTimes)
         const JobOutput slices = RequireCompleted(job.Run());
         EXPECT_THAT(slices.Console, testing::Not(HasSubstr("fold")));
         job.NewFlow()
-            .Then<SbSeismicFile>({{"FileName", "slices.sgy"},
-                                  {"OverrideSort", true},
-                                  {"PrimarySortKey", SliceNumber},
-                                  {"SecondarySortKey", CmpLine},
-                                  {"RecordKey", RecordFlag::OnPrimary}})
+            .Then<SbSeismicFile>(SlicesBySlice("slices.sgy"))
             .Then<SbPSPIMigration>({{"DepthMigration", false}, {"MaxTime", 1200}, {"MigrationStep", 5}});
         return RequireCompleted(job.Run());
     };

@@ -1,6 +1,7 @@
 #include "support/flow/FlowBuilder.h"
 
 #include "engine/XmlFlow.h"
+#include "voklib/seismic/DataSortKeys.h"
 #include "voklib/seismic/TraceHeaderKey.h"
 
 #include <algorithm>
@@ -167,4 +168,22 @@ Settings ShotByShotImport(const QString& fileName)
     return {{"FileName", fileName},
             {"PrimarySortKey", TraceHeaderKey::FieldFile},
             {"SecondarySortKey", TraceHeaderKey::Channel}};
+}
+
+Settings SlicesBySlice(const QString& fileName)
+{
+    return {{"FileName", fileName},
+            {"OverrideSort", true},
+            {"PrimarySortKey", TraceHeaderKey::SliceNumber},
+            {"SecondarySortKey", TraceHeaderKey::CmpLine},
+            {"RecordKey", RecordFlag::OnPrimary}};
+}
+
+Settings SlicesByLine(const QString& fileName)
+{
+    return {{"FileName", fileName},
+            {"OverrideSort", true},
+            {"PrimarySortKey", TraceHeaderKey::CmpLine},
+            {"SecondarySortKey", TraceHeaderKey::SliceNumber},
+            {"RecordKey", RecordFlag::OnPrimary}};
 }

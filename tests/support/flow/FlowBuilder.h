@@ -27,6 +27,10 @@ using Settings = std::vector<Setting>;
 /// What a Segy Import is given to read a file of the project's Seismic folder shot by shot: a record for each
 /// field file, its traces in the order of their channels.
 Settings ShotByShotImport(const QString& fileName);
+/// A Seismic File step that reads frequency or time slices a record to a slice, its CMP lines in order.
+Settings SlicesBySlice(const QString& fileName);
+/// One that reads them a record to a CMP line, its slices in order, as traces are made of them again.
+Settings SlicesByLine(const QString& fileName);
 
 class FlowBuilder
 {
