@@ -1,4 +1,5 @@
 #include "steps/multichannel/SbDiffusionFilter.h"
+#include "support/flow/Refusals.h"
 #include "support/flow/TestJob.h"
 
 #include <gmock/gmock.h>
@@ -71,4 +72,26 @@ TEST(DiffusionFilter, StructureDiffusionSmoothsAlongFlatEvents)
         return sum;
     };
     EXPECT_LT(error(smoothed), 0.5 * error(noisy));
+}
+
+// Each method's iterations are bounded, beside the most, which runs; the other method's are not read.
+TEST(DiffusionFilter, RefusesIterationsBeyondTheMost)
+{
+    const Refusal cases[] = {
+        {Try<SbDiffusionFilter>({{"NumberOfIterations", 1001}}),
+         "NumberOfIterations must be from 1 to 1000, not 1001."},
+        {Try<SbDiffusionFilter>({{"NumberOfIterations", 16777216}}),
+         "NumberOfIterations must be from 1 to 1000, not 16777216."},
+        {Try<SbDiffusionFilter>({{"UseTukey", true}, {"TukeyIterations", 16777216}}),
+         "TukeyIterations must be from 1 to 1000, not 16777216."},
+        {Try<SbDiffusionFilter>({{"UseTukey", true}, {"TukeyIterations", 0}}),
+         "TukeyIterations must be from 1 to 1000, not 0."},
+    };
+    ExpectRefused(cases);
+    const Taken taken[] = {
+        {Try<SbDiffusionFilter>({{"UseTukey", true}, {"TukeyIterations", 1000}}), ""},
+        {Try<SbDiffusionFilter>({{"UseTukey", true}, {"NumberOfIterations", 16777216}}), ""},
+        {Try<SbDiffusionFilter>({{"TukeyIterations", 16777216}}), ""},
+    };
+    ExpectTaken(taken);
 }
