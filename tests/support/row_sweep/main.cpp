@@ -55,16 +55,12 @@ const std::map<int, QString> Unfed{
 const std::map<int, std::vector<std::pair<QString, QString>>> Feeds{
     // The shots are correlated already: a pilot of 1 s from each record's first trace.
     {520, {{"PilotLength", "1000"}}},
-    // The edits and reports write a report of their own.
-    {521, {{"FileName", "sweep.txt"}}},
-    {525, {{"FileName", "sweep.txt"}}},
-    {526, {{"FileName", "sweep.txt"}}},
+    // The trace analysis report writes a report of its own.
     {1214, {{"FileName", "sweep.txt"}}},
-    // The largest offset of the examples' lines, the offset bin of their CMPs and the time that their
-    // traces span, which these take no default for.
-    {2017, {{"MaxOffset", "3000"}}},
+    // The largest offset of the examples' lines and the residual shift there, and the offset bin of their
+    // CMPs, which these take no default for.
+    {2017, {{"MaxOffset", "3000"}, {"MaxShift", "20"}}},
     {2310, {{"OffsetBin", "100"}}},
-    {916, {{"MaxTime", "2000"}}},
 };
 
 /// The memory that a run may map beyond one record: the program, its libraries, its input and output.
