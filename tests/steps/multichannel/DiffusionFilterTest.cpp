@@ -95,3 +95,22 @@ TEST(DiffusionFilter, RefusesIterationsBeyondTheMost)
     };
     ExpectTaken(taken);
 }
+
+// A record of the most iterations is long: a stop ends it between them, leaving the output as it was.
+TEST(DiffusionFilter, AStopBetweenTheIterationsOfARecordEndsTheJob)
+{
+    using namespace std::chrono_literals;
+    const TestData record = MakeGathers({.Traces = 200, .Samples = 1000}, [](auto& header, double time) {
+        return Ricker(time - 300 - header.Channel);
+    });
+    for (const bool tukey : {false, true}) {
+        SCOPED_TRACE(tukey);
+        const Settings settings = tukey ? Settings{{"UseTukey", true}, {"TukeyIterations", 1000}}
+                                        : Settings{{"NumberOfIterations", 1000}};
+        TestJob job;
+        job.Input(record).Then<SbDiffusionFilter>(settings);
+        const JobOutput output = job.Run(JobStop::After(300ms), 1);
+        EXPECT_EQ(output.Result, JobResult::Stopped) << output.Console;
+        EXPECT_LT(output.EndedAfterStop.value_or(99s), 3s);
+    }
+}
