@@ -653,7 +653,8 @@ TEST_F(OutputSafety, ChecksAgainstWhatAnEarlierSegmentMadeOfTheTracesComeBeforeA
          "Nyquist frequency, not 100.  Correct and resubmit."},
         {"an f-x band above the Nyquist frequency of segment 2's resampling",
          threeSegments({to8ms}, {{fxDeconvolution, {{"MinimumFrequency", 70}, {"MaximumFrequency", 100}}}}),
-         "the band from 70 to 100 Hz holds no samples.  Correct and resubmit."},
+         "the band from MinimumFrequency 70 Hz to MaximumFrequency 100 Hz holds no frequency of the transform.  "
+         "Correct and resubmit."},
         {"a deghosting operator longer than the traces that segment 2 cut",
          threeSegments({cutTo996}, {{deghosting, {{"MaxDelay", 200}, {"FilterLength", 900}}}}),
          "MaxDelay and FilterLength together are longer than the trace: 200 and 900 ms, but the traces end at "

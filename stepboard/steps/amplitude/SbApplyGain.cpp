@@ -44,7 +44,10 @@ bool SbApplyGain::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (ApplyDBPerSecondGain) {
         MakeRateCurve(TraceAxis::Of(InputData()));
         if (!std::ranges::all_of(m_rateCurve, UnheldSamples::Holds))
-            return Refuse("the gain grows beyond what a sample can hold");
+            return Refuse(
+                QString("DBPerSecond of %1 dB a second grows the gain beyond what a sample can hold "
+                        "within the traces")
+                    .arg(DBPerSecond));
     }
     m_function = numerics::WorkArray<double>(SamplesPerTrace());
     m_traceFactors = numerics::WorkArray<double>(SamplesPerTrace());

@@ -38,7 +38,8 @@ bool SbSphDivCorr::InitializeJob(SeismicRecord*, SeismicRecord*)
         return false;
     MakeGainCurve(TraceAxis::Of(InputData()));
     return std::ranges::all_of(m_gain, [](float gain) { return std::isfinite(gain); }) ||
-           Refuse("the gain grows beyond what a sample can hold");
+           Refuse(QString("TimeExponent of %1 grows the gain beyond what a sample can hold within the traces")
+                      .arg(TimeExponent));
 }
 
 // A linked card counts whether the port is in use or not.

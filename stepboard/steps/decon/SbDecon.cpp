@@ -113,9 +113,21 @@ bool SbDecon::AddGate(int row)
     if (Is.Predictive)
         warnIfBelowASample("Prediction%1Len", PredictionLengths[row], "as spiking deconvolution predicts");
     WarnIfOutside(row, length);
-    if (lag + length > samples)
+    if (lag + length > samples) {
+        const QString trace = QString("the trace, of %1 samples at %2 ms").arg(samples).arg(SampleInterval());
         return Refuse(
-            QString("operator %1 and its prediction distance are longer than the trace").arg(row + 1));
+            Is.Predictive
+                ? QString("Operator%1Len of %2 ms and Prediction%1Len of %3 ms are longer together "
+                          "than %4")
+                      .arg(row + 1)
+                      .arg(OperatorLengths[row])
+                      .arg(PredictionLengths[row])
+                      .arg(trace)
+                : QString("Operator%1Len of %2 ms and the sample that it predicts are longer than %3")
+                      .arg(row + 1)
+                      .arg(OperatorLengths[row])
+                      .arg(trace));
+    }
     if (ApplyMoveout[row] && !IsPositive(QString("Moveout%1Velocity").arg(row + 1), MoveoutVelocities[row]))
         return false;
 

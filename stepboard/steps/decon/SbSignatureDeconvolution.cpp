@@ -133,6 +133,14 @@ bool SbSignatureDeconvolution::DesignFromLinked(int record, int trace)
 bool SbSignatureDeconvolution::DesignFrom(const SeismicRecord& signatures, int trace)
 {
     if (trace < 1 || trace > signatures.TraceCount()) {
+        // The trace of each record's own sweep is the flow's; a linked file's follow the input's traces.
+        if (SignatureType == Source::SweepTrace)
+            return Refuse(
+                QString("SignatureTrace must be a trace of the record, from 1 to %3, not %1: record "
+                        "%2 has %3 traces")
+                    .arg(trace)
+                    .arg(signatures.RecordNumber)
+                    .arg(signatures.TraceCount()));
         return Refuse(QString("the signature is to be trace %1 of record %2, which has %3 traces")
                           .arg(trace)
                           .arg(signatures.RecordNumber)

@@ -47,7 +47,8 @@ void Sb3DDiffusionFilter::Describe(ParameterTable& table)
     table.Add("Lambda", Lambda, "share of the diffused energy added back at each iteration, percent")
         .As(ParameterType::Float)
         .Between(0, 100);
-    table.Add("TukeyIterations", TukeyIterations, "number of diffusion iterations").Count().AtLeast(0);
+    // Each iteration holds one more inline in hand and delays the output by one more record.
+    table.Add("TukeyIterations", TukeyIterations, "number of diffusion iterations").Count().Between(0, 100);
     table.Add("OutputDipField", OutputDipField, "output a dip field instead of the filtered data");
     table.Add("OutputInlineDips", OutputInlineDips, "with OutputDipField: the in-line dips");
     table.Add("OutputXlineDips", OutputXlineDips, "with OutputDipField: the crossline dips");
@@ -292,6 +293,9 @@ bool Sb3DDiffusionFilter::ProcessRecord()
         const float largest = volume.LargestMagnitude > 0 ? volume.LargestMagnitude : 1.0F;
         const int last = volume.Count;
         for (int level = 0; level < m_iterations; ++level) {
+            // The inlines in hand rise together at the end: a stop is felt between the levels.
+            if (GivesUpRecord())
+                return false;
             for (int inlineNumber = last; inlineNumber >= 1; --inlineNumber) {
                 const auto found = volume.Inlines.find(inlineNumber);
                 if (found == volume.Inlines.end())

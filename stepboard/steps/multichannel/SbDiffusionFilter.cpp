@@ -5,6 +5,14 @@
 #include "steps/kit/TraceAxis.h"
 #include "steps/multichannel/TukeyDiffusion.h"
 
+namespace {
+
+// Each iteration is an explicit step of a fraction of a sample's spread: a thousand smooth a record far past
+// any structure that it holds.
+constexpr int MostIterations = 1000;
+
+} // namespace
+
 const StepInfo SbDiffusionFilter::Info{
     .Code = 613,
     .Title = "Diffusion Filter",
@@ -33,7 +41,7 @@ void SbDiffusionFilter::Describe(ParameterTable& table)
         .Between(1, 99)
         .CheckedIf(!UseTukey, "with UseTukey off");
     table.Add("NumberOfIterations", NumberOfIterations, "structure method: diffusion steps")
-        .AtLeast(1)
+        .Between(1, MostIterations)
         .Count()
         .CheckedIf(!UseTukey, "with UseTukey off");
     table.Add("UseTukey", UseTukey, "true: Tukey diffusion; false: structure-gradient diffusion");
@@ -44,7 +52,7 @@ void SbDiffusionFilter::Describe(ParameterTable& table)
         .Between(1, 99)
         .CheckedIf(UseTukey, "with UseTukey on");
     table.Add("TukeyIterations", TukeyIterations, "Tukey method: iterations")
-        .AtLeast(1)
+        .Between(1, MostIterations)
         .Count()
         .CheckedIf(UseTukey, "with UseTukey on");
 }
@@ -67,9 +75,13 @@ bool SbDiffusionFilter::ProcessStructureGradient()
     numerics::WorkArray<float, 2> panel(samples, traces);
     for (int trace = 0; trace < traces; ++trace)
         Input()[trace].GetSamples(panel[trace]);
-    for (int iteration = 0; iteration < NumberOfIterations; ++iteration)
+    for (int iteration = 0; iteration < NumberOfIterations; ++iteration) {
+        // A record of many iterations is long: a stop is felt between them.
+        if (GivesUpRecord())
+            return false;
         numerics::diffusion_filter_2d(panel, GradientScale, StructureScale, StructureScale * 0.125F,
                                       UseEdgePreservingFilter);
+    }
     for (int trace = 0; trace < traces; ++trace)
         Output()[trace].SetSamples(panel[trace]);
     return true;
@@ -100,7 +112,9 @@ bool SbDiffusionFilter::ProcessTukey()
         std::fill_n(panel.m[row] + samples + pad, pad, panel.m[row][samples + pad - 1]);
     }
 
-    TukeyDiffuse(panel, Sigma * 0.01F, Lambda * 0.01F, TukeyIterations);
+    if (!TukeyDiffuse(panel, Sigma * 0.01F, Lambda * 0.01F, TukeyIterations,
+                      [this] { return GivesUpRecord(); }))
+        return false;
     for (int trace = 0; trace < traces; ++trace) {
         if (!Output()[trace].IsDead())
             Output()[trace].SetSamples(std::span(panel.m[trace + pad] + pad, samples));

@@ -50,10 +50,12 @@ void SbFXDeconvolution::Describe(ParameterTable& table)
 QString SbFXDeconvolution::InputObjection(const DatasetDescription& input) const
 {
     const Layout layout = LayoutFor(input.SampleInterval, input.SamplesPerTrace);
-    return layout.EndBin - layout.FirstBin < 1 ? QString("the band from %1 to %2 Hz holds no samples")
-                                                     .arg(MinimumFrequency)
-                                                     .arg(MaximumFrequency)
-                                               : QString();
+    return layout.EndBin - layout.FirstBin < 1
+               ? QString("the band from MinimumFrequency %1 Hz to MaximumFrequency %2 Hz holds no frequency "
+                         "of the transform")
+                     .arg(MinimumFrequency)
+                     .arg(MaximumFrequency)
+               : QString();
 }
 
 bool SbFXDeconvolution::InitializeJob(SeismicRecord*, SeismicRecord*)

@@ -19,13 +19,14 @@ kaj::KAJmat<float> TukeyFlux(const kaj::KAJmat<float>& differences, float thresh
     return flux;
 }
 
-void TukeyDiffuse(kaj::KAJmat<float>& panel, float threshold, float step, int iterations)
+bool TukeyDiffuse(kaj::KAJmat<float>& panel, float threshold, float step, int iterations,
+                  const std::function<bool()>& givesUp)
 {
     float largest = 0;
     for (const float value : panel)
         largest = std::max(largest, std::abs(value));
     if (!(largest > 0))
-        return;
+        return true;
     for (float& value : panel)
         value /= largest;
 
@@ -34,6 +35,8 @@ void TukeyDiffuse(kaj::KAJmat<float>& panel, float threshold, float step, int it
     if (rows > 0 && columns > 0) {
         kaj::KAJmat<float> differences(rows, columns);
         for (int iteration = 0; iteration < iterations; ++iteration) {
+            if (givesUp && givesUp())
+                return false;
             const kaj::KAJmat<float> start = panel;
             const auto fluxTo = [&](int rowOffset, int columnOffset) {
                 for (int row = 0; row < rows; ++row)
@@ -58,4 +61,5 @@ void TukeyDiffuse(kaj::KAJmat<float>& panel, float threshold, float step, int it
     }
     for (float& value : panel)
         value *= largest;
+    return true;
 }

@@ -209,14 +209,15 @@ void SbBandAid::Describe(ParameterTable& table)
     DescribeScaleLadder(table, *this);
     table.Add("NumberOfHarmonics", NumberOfHarmonics, "harmonics of orders 2 to this number + 1")
         .Count()
-        .AtLeast(0);
+        .Between(0, MostHarmonics);
     table.Add("NumberOfSubHarmonics", NumberOfSubHarmonics, "kept with the flow; no sub-harmonics are added")
         .Count();
+    // Each pass is the whole work again, on the last one's result; the dialog offers up to 10.
     table
         .Add("NumberOfIterations", NumberOfIterations,
              "passes over each trace, each on the last one's result")
         .Count()
-        .AtLeast(1);
+        .Between(1, 10);
     table.Add("HarmonicGenerationType", HarmonicGenerationType,
               "kept with the flow, without effect: 0 is the only method");
     table.Add("OutputTrace", OutputTrace, "output the enhanced trace");
@@ -261,6 +262,9 @@ bool SbBandAid::ProcessRecord()
     std::vector<float> extended(ExtendedLength());
     const std::span<float> window = std::span(extended).first(Window().Length);
     for (const SeismicTrace& trace : Input()) {
+        // A record's traces each take many transforms: a stop is felt between them.
+        if (GivesUpRecord())
+            return false;
         std::ranges::fill(extended, 0.0F);
         const float startTime = CutWindow(trace, WindowStartTime(), window);
         for (int pass = 0; pass < NumberOfIterations; ++pass)
@@ -336,10 +340,10 @@ void SbBandwidthEnhancement::Describe(ParameterTable& table)
     DescribeScaleLadder(table, *this);
     table.Add("NumberOfHarmonics", NumberOfHarmonics, "harmonics of orders 2 to this number + 1")
         .Count()
-        .AtLeast(0);
+        .Between(0, MostHarmonics);
     table.Add("NumberOfSubHarmonics", NumberOfSubHarmonics, "sub-harmonics of orders 2 to this number + 1")
         .Count()
-        .AtLeast(0);
+        .Between(0, MostHarmonics);
     table.Add("HarmonicGenerationType", HarmonicGenerationType,
               "kept with the flow, without effect: 0 is the only method");
 }
@@ -359,6 +363,9 @@ bool SbBandwidthEnhancement::ProcessRecord()
     std::vector<float> extended(ExtendedLength());
     const std::span<float> window = std::span(extended).first(Window().Length);
     for (const SeismicTrace& trace : Input()) {
+        // A record's traces each take many transforms: a stop is felt between them.
+        if (GivesUpRecord())
+            return false;
         std::ranges::fill(extended, 0.0F);
         const float startTime = CutWindow(trace, WindowStartTime(), window);
         Enhance(extended);

@@ -92,7 +92,7 @@ void SbWaveletRecomposition::Describe(ParameterTable& table)
     DescribeScaleLadder(table, *this);
     table.Add("NumberOfHarmonics", NumberOfHarmonics, "harmonics of orders 2 to this number + 1")
         .Count()
-        .AtLeast(0);
+        .Between(0, MostHarmonics);
     table
         .Add("OutputType", OutputType,
              "0 enhanced trace, 1 last harmonic, 2 gains by frequency; 3, the phase model, is not computed")
@@ -172,8 +172,12 @@ bool SbWaveletRecomposition::CheckInputSortKeys(DataSortKeys keys, QString& mess
 
 bool SbWaveletRecomposition::ProcessRecord()
 {
-    for (const SeismicTrace& trace : Input())
+    for (const SeismicTrace& trace : Input()) {
+        // A record's traces each take many transforms: a stop is felt between them.
+        if (GivesUpRecord())
+            return false;
         Recompose(trace);
+    }
     return true;
 }
 

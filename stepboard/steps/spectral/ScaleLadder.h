@@ -11,6 +11,10 @@ inline constexpr const char* MotherBelowNyquistNeeds =
     "at most the input's Nyquist frequency raised by NumberOfOctaves less one octave, so that a scale lies "
     "below the Nyquist frequency";
 
+/// The most harmonics, or sub-harmonics, that the wavelet steps make of a trace. Each costs a transform of
+/// every trace; the dialogs offer up to 4, and 16 take a band four octaves and more from its own.
+inline constexpr int MostHarmonics = 16;
+
 /// The refusal of a mother wavelet so high that each of NumberOfOctaves octaves below it lies above the
 /// Nyquist frequency, `nyquist` Hz.
 inline QString NoScaleBelowNyquist(double mother, int octaves, double nyquist)

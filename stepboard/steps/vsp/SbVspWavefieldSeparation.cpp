@@ -44,9 +44,10 @@ int PaddedTraceCount(int traces)
 
 void SbVspWavefieldSeparation::Describe(ParameterTable& table)
 {
-    // A filter of one trace estimates each trace by itself, and leaves no upgoing wave.
+    // A filter of one trace estimates each trace by itself, and leaves no upgoing wave; one of a thousand
+    // levels and more spans every level of a well many times over, and sorts that many at every sample.
     table.Add("WindowSamples", WindowSamples, "filter length in traces; an even count is raised by one")
-        .AtLeast(2)
+        .Between(2, 999)
         .Count()
         .CheckedIf(FilterMethod != Filter::FK, "without the f-k filter, FilterMethod 2");
     table.Add("QuantileValue", QuantileValue, "percentage that sets the limits of the quantile median");
@@ -110,8 +111,8 @@ bool SbVspWavefieldSeparation::ProcessRecord()
 
     if (FilterMethod == Filter::FK)
         EstimateFK(input, estimate);
-    else
-        EstimateAcross(input, estimate);
+    else if (!EstimateAcross(input, estimate))
+        return false;
 
     for (int i = 0; i < traces; ++i) {
         SeismicTrace& trace = Output()[i];
@@ -143,7 +144,7 @@ bool SbVspWavefieldSeparation::ProcessRecord()
 }
 
 // Each window is centred on a trace, and continued past the first and the last trace by repeating it.
-void SbVspWavefieldSeparation::EstimateAcross(const Panel& input, Panel& estimate) const
+bool SbVspWavefieldSeparation::EstimateAcross(const Panel& input, Panel& estimate) const
 {
     const int length = WindowSamples + (WindowSamples % 2 == 0 ? 1 : 0);
     const int half = length / 2;
@@ -154,6 +155,9 @@ void SbVspWavefieldSeparation::EstimateAcross(const Panel& input, Panel& estimat
     std::vector<float> extended(static_cast<std::size_t>(traces) + 2 * static_cast<std::size_t>(half));
     std::vector<float> window(static_cast<std::size_t>(length));
     for (int sample = 0; sample < SamplesPerTrace(); ++sample) {
+        // A long filter sorts a window at every trace of every sample: a stop is felt between the samples.
+        if (GivesUpRecord())
+            return false;
         for (int p = 0; p < std::ssize(extended); ++p)
             extended[p] = input[std::clamp(p - half, 0, traces - 1)][sample];
 
@@ -182,6 +186,7 @@ void SbVspWavefieldSeparation::EstimateAcross(const Panel& input, Panel& estimat
             }
         }
     }
+    return true;
 }
 
 // The pass band of one wavenumber over the frequencies, with raised-cosine flanks at its ends. Wavenumber 0

@@ -37,7 +37,8 @@ private:
 
     void Describe(ParameterTable& table) override;
     /// Across the traces of the record, at each sample.
-    void EstimateAcross(const Panel& input, Panel& estimate) const;
+    /// False when the job gives the record up part-way.
+    bool EstimateAcross(const Panel& input, Panel& estimate) const;
     void EstimateFK(const Panel& input, Panel& estimate) const;
     /// The pass band at wavenumber index `wavenumber`, for frequency indices 0 to columns / 2 - 1.
     std::vector<float> FKMask(int wavenumber, int columns, float wavenumberStep) const;

@@ -57,7 +57,9 @@ TEST(ApplyGain, ConstantAndRateAreAppliedOrRemovedOnLiveTraces)
     const Settings steep{{"ApplyDBPerSecondGain", true}, {"DBPerSecond", 1000}};
     const JobOutput refused = TryStep<SbApplyGain>(input, steep);
     EXPECT_TRUE(refused.Failed());
-    EXPECT_THAT(refused.Console, HasSubstr("Apply Gain: the gain grows beyond what a sample can hold."));
+    EXPECT_THAT(refused.Console,
+                HasSubstr("Apply Gain: DBPerSecond of 1000 dB a second grows the gain beyond "
+                          "what a sample can hold within the traces."));
 }
 
 TEST(ApplyGain, TheGainFunctionFollowsTheCmp)

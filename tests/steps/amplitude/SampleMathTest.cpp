@@ -81,7 +81,9 @@ TEST(SphericalDivergence, TheCurveIsAPowerOfOnePlusTime)
 
     EXPECT_THAT(RunStep<SbSphDivCorr>(gained, {{"DoInverse", true}}).Samples(), Each(DoubleNear(3, 1e-5)));
     EXPECT_NEAR(Rms(RunStep<SbSphDivCorr>(input, {{"UseNormalization", true}}).Samples()), 1, 1e-6);
-    EXPECT_THAT(TryStep<SbSphDivCorr>(input, {{"TimeExponent", 500}}).Console, HasSubstr("grows beyond"));
+    EXPECT_THAT(
+        TryStep<SbSphDivCorr>(input, {{"TimeExponent", 500}}).Console,
+        HasSubstr("TimeExponent of 500 grows the gain beyond what a sample can hold within the traces"));
 }
 
 TEST(SphericalDivergence, AVelocityCardChangesNothingButMustLoad)

@@ -54,7 +54,10 @@ TEST(SignatureDeconvolution, AMissingSignatureFailsTheJob)
 
     const std::pair<Setting, const char*> cases[] = {
         {{"SignatureType", 0}, "no seismic file of signatures is linked"},
-        {{"SignatureTrace", 3}, "is to be trace 3"},
+        {{"SignatureTrace", 3},
+         "SignatureTrace must be a trace of the record, from 1 to 2, not 3: record 1 has 2 "
+         "traces"},
+        {{"SignatureTrace", 0}, "SignatureTrace must be a trace of the record, from 1 to 2, not 0"},
         {{"FilterLength", 500.5}, "Signature length (500) must be greater than or equal to inverse filter"},
         {{"PrewhiteningPercent", -1}, "PrewhiteningPercent must be at least 0, not -1"},
     };

@@ -114,7 +114,8 @@ TEST(WienerSteps, OnlyTracesInTheRangeShapeTheRecordsOperator)
 TEST(WienerSteps, RefuseWhatCannotBeDesigned)
 {
     const std::pair<Setting, const char*> cases[] = {
-        {{"Prediction1Len", 852}, "longer than the trace"},
+        {{"Prediction1Len", 852}, "Prediction1Len of 852 ms are longer together than the trace, of"},
+        {{"Operator1Len", 1e9}, "Operator1Len of 1e+09 ms and Prediction1Len of"},
         {{"Moveout1Velocity", 0}, "Moveout1Velocity must be above 0"},
     };
     for (const auto& [setting, says] : cases)
@@ -140,6 +141,8 @@ TEST(WienerSteps, RefuseValuesThatMeanNothingAndRunTheirNeighbours)
         RequireCompleted(TryStep<SbPredictiveDecon>(input, {sound}));
     ExpectRefusal(TryStep<SbSpikingDecon>(input, {{"Operator1Len", 0}}),
                   "Operator1Len must be above 0, not 0");
+    ExpectRefusal(TryStep<SbSpikingDecon>(input, {{"Operator1Len", 1e9}}),
+                  "Operator1Len of 1e+09 ms and the sample that it predicts are longer than the trace, of");
 }
 
 // The Wiener design reads a prediction or an operator shorter than a sample as one sample, a gate that holds

@@ -1,5 +1,6 @@
 #include "steps/multichannel/Sb3DDiffusionFilter.h"
 #include "support/flow/PaddedCube.h"
+#include "support/flow/Refusals.h"
 #include "support/flow/TestJob.h"
 
 #include <gmock/gmock.h>
@@ -107,13 +108,31 @@ TEST(Diffusion3D, EveryInlineLeavesAlsoWhenTheVolumeIsShortOrEndsEarly)
     EXPECT_EQ(ByPosition(ended).size(), std::size_t{3 * Locations});
 }
 
-TEST(Diffusion3D, RefusesNegativeSettings)
+TEST(Diffusion3D, RefusesNegativeSettingsAndIterationsBeyondTheMost)
 {
     for (const char* name : {"MaximumDip", "CorrWindowLength", "TukeyIterations"}) {
         const JobOutput output = TryStep<Sb3DDiffusionFilter>(Volume(0), {{name, -1}});
         EXPECT_TRUE(output.Failed()) << name;
         EXPECT_THAT(output.Console, testing::HasSubstr(name));
     }
+    const Refusal cases[] = {
+        {[] {
+             return TryStep<Sb3DDiffusionFilter>(Volume(0), {{"TukeyIterations", 101}});
+         },
+         "TukeyIterations must be from 0 to 100, not 101."},
+        {[] {
+             return TryStep<Sb3DDiffusionFilter>(Volume(0), {{"TukeyIterations", 16777216}});
+         },
+         "TukeyIterations must be from 0 to 100, not 16777216."},
+    };
+    ExpectRefused(cases);
+    const Taken taken[] = {
+        {[] {
+             return TryStep<Sb3DDiffusionFilter>(Volume(0), {{"TukeyIterations", 100}});
+         },
+         ""},
+    };
+    ExpectTaken(taken);
 }
 
 TEST(Diffusion3D, TheDipFieldShowsTheInlineDipsAndNoCrosslineDipsBeyondTheLastInline)

@@ -1,4 +1,5 @@
 #include "steps/multichannel/SbDiffusionFilter.h"
+#include "support/flow/Refusals.h"
 #include "support/flow/TestJob.h"
 
 #include <gmock/gmock.h>
@@ -71,4 +72,45 @@ TEST(DiffusionFilter, StructureDiffusionSmoothsAlongFlatEvents)
         return sum;
     };
     EXPECT_LT(error(smoothed), 0.5 * error(noisy));
+}
+
+// Each method's iterations are bounded, beside the most, which runs; the other method's are not read.
+TEST(DiffusionFilter, RefusesIterationsBeyondTheMost)
+{
+    const Refusal cases[] = {
+        {Try<SbDiffusionFilter>({{"NumberOfIterations", 1001}}),
+         "NumberOfIterations must be from 1 to 1000, not 1001."},
+        {Try<SbDiffusionFilter>({{"NumberOfIterations", 16777216}}),
+         "NumberOfIterations must be from 1 to 1000, not 16777216."},
+        {Try<SbDiffusionFilter>({{"UseTukey", true}, {"TukeyIterations", 16777216}}),
+         "TukeyIterations must be from 1 to 1000, not 16777216."},
+        {Try<SbDiffusionFilter>({{"UseTukey", true}, {"TukeyIterations", 0}}),
+         "TukeyIterations must be from 1 to 1000, not 0."},
+    };
+    ExpectRefused(cases);
+    const Taken taken[] = {
+        {Try<SbDiffusionFilter>({{"UseTukey", true}, {"TukeyIterations", 1000}}), ""},
+        {Try<SbDiffusionFilter>({{"UseTukey", true}, {"NumberOfIterations", 16777216}}), ""},
+        {Try<SbDiffusionFilter>({{"TukeyIterations", 16777216}}), ""},
+    };
+    ExpectTaken(taken);
+}
+
+// A record of the most iterations is long: a stop ends it between them, leaving the output as it was.
+TEST(DiffusionFilter, AStopBetweenTheIterationsOfARecordEndsTheJob)
+{
+    using namespace std::chrono_literals;
+    const TestData record = MakeGathers({.Traces = 200, .Samples = 1000}, [](auto& header, double time) {
+        return Ricker(time - 300 - header.Channel);
+    });
+    for (const bool tukey : {false, true}) {
+        SCOPED_TRACE(tukey);
+        const Settings settings = tukey ? Settings{{"UseTukey", true}, {"TukeyIterations", 1000}}
+                                        : Settings{{"NumberOfIterations", 1000}};
+        TestJob job;
+        job.Input(record).Then<SbDiffusionFilter>(settings);
+        const JobOutput output = job.Run(JobStop::After(300ms), 1);
+        EXPECT_EQ(output.Result, JobResult::Stopped) << output.Console;
+        EXPECT_LT(output.EndedAfterStop.value_or(99s), 3s);
+    }
 }

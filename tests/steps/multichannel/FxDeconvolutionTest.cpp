@@ -61,7 +61,9 @@ TEST(FxDeconvolution, RemovesNoiseAndWhatLiesOutsideTheBand)
     const JobOutput none =
         TryStep<SbFXDeconvolution>(clean, {{"MinimumFrequency", 20}, {"MaximumFrequency", 0}});
     EXPECT_TRUE(none.Failed());
-    EXPECT_THAT(none.Console, testing::HasSubstr("the band from 20 to 0 Hz holds no samples"));
+    EXPECT_THAT(none.Console,
+                testing::HasSubstr("the band from MinimumFrequency 20 Hz to MaximumFrequency 0 Hz "
+                                   "holds no frequency of the transform"));
 }
 
 // Identical traces give the same values at every bin, so the filter of order 1 is a_0 = (n - 1)/n for a

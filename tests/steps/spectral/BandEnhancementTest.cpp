@@ -125,7 +125,8 @@ TEST(BandAid, TheMaximumFrequencyTaperCutsTheHarmonicAboveIt)
 TEST(BandAid, RefusesNoPassesAndAnEmptyWindow)
 {
     const std::vector<std::pair<Settings, const char*>> cases{
-        {{{"NumberOfIterations", 0}}, "Band Aid: NumberOfIterations must be from 1 to 16777216, not 0."},
+        {{{"NumberOfIterations", 0}}, "Band Aid: NumberOfIterations must be from 1 to 10, not 0."},
+        {{{"NumberOfIterations", 11}}, "Band Aid: NumberOfIterations must be from 1 to 10, not 11."},
         {{{"ProcessingStartTime", 800}, {"ProcessingEndTime", 700}},
          "ProcessingEndTime must be above ProcessingStartTime, at 800,"},
         {{{"NumberOfTones", 0}}, "NumberOfTones must be above 0, not 0."},
@@ -134,7 +135,8 @@ TEST(BandAid, RefusesNoPassesAndAnEmptyWindow)
          "not -1."},
         {{{"MotherWaveletFrequency", 0}}, "MotherWaveletFrequency must be above 0, and at most the input's"},
         {{{"GaussianFactor", 0}}, "GaussianFactor must be above 0, not 0."},
-        {{{"NumberOfHarmonics", -1}}, "NumberOfHarmonics must be from 0 to 16777216, not -1."},
+        {{{"NumberOfHarmonics", -1}}, "NumberOfHarmonics must be from 0 to 16, not -1."},
+        {{{"NumberOfHarmonics", 16777216}}, "NumberOfHarmonics must be from 0 to 16, not 16777216."},
         {{{"LimitHiEndFrequency", true}, {"HiEndFrequency", 0}}, "HiEndFrequency must be above 0, not 0."},
         {{{"HiCutRolloff", -18}}, "HiCutRolloff must be at least 0, not -18."},
         {{{"LoCutRolloff", -36}}, "LoCutRolloff must be at least 0, not -36."},
@@ -147,8 +149,10 @@ TEST(BandAid, RefusesNoPassesAndAnEmptyWindow)
         EXPECT_THAT(output.Console, testing::HasSubstr(text));
     }
     // A roll-off of 0 is no taper, and one of a taper that is off is not read.
-    // Nor does a harmonic of no gain.
+    // Nor does a harmonic of no gain. The most passes and harmonics run.
     for (const Settings& sound : std::vector<Settings>{{{"HiCutRolloff", 0}, {"LoCutRolloff", 0}},
+                                                       {{"NumberOfIterations", 10}},
+                                                       {{"NumberOfHarmonics", 16}},
                                                        {{"HarmonicGainFactor", -1e9}},
                                                        {{"ApplyHiCutTaper", false}, {"HiCutRolloff", -18}},
                                                        {{"ApplyLoCutTaper", false}, {"LoCutRolloff", -36}}}) {
@@ -169,23 +173,31 @@ TEST(BandAid, TheMotherWaveletIsHeldBelowNyquistAndTheOutputToTheWindow)
     EXPECT_EQ(output.Description.SamplesPerTrace, 400);
 }
 
-// A harmonic count beyond any count is refused before a trace is decomposed, beside one that runs.
-TEST(BandwidthEnhancement, RefusesHarmonicCountsBeyondACount)
+// A harmonic count beyond the most harmonics is refused before a trace is decomposed, beside the most,
+// which runs.
+TEST(BandwidthEnhancement, RefusesHarmonicCountsBeyondTheMost)
 {
     for (const auto& [settings, text] : std::vector<std::pair<Settings, const char*>>{
-             {{{"NumberOfHarmonics", 1e9}}, "NumberOfHarmonics must be from 0 to 16777216, not 1000000000."},
-             {{{"NumberOfSubHarmonics", 1e9}}, "NumberOfSubHarmonics must be from 0 to 16777216"},
-             {{{"NumberOfHarmonics", -1}}, "NumberOfHarmonics must be from 0 to 16777216, not -1."}}) {
+             {{{"NumberOfHarmonics", 1e9}}, "NumberOfHarmonics must be from 0 to 16, not 1000000000."},
+             {{{"NumberOfHarmonics", 17}}, "NumberOfHarmonics must be from 0 to 16, not 17."},
+             {{{"NumberOfSubHarmonics", 16777216}},
+              "NumberOfSubHarmonics must be from 0 to 16, not 16777216."},
+             {{{"NumberOfHarmonics", -1}}, "NumberOfHarmonics must be from 0 to 16, not -1."}}) {
         const JobOutput output = TryStep<SbBandwidthEnhancement>(Wavelet, settings);
         EXPECT_TRUE(output.Failed()) << text;
         EXPECT_THAT(output.Console, testing::HasSubstr(text));
     }
-    const JobOutput recomposed = TryStep<SbWaveletRecomposition>(Wavelet, {{"NumberOfHarmonics", 1e9}});
+    const JobOutput recomposed = TryStep<SbWaveletRecomposition>(Wavelet, {{"NumberOfHarmonics", 16777216}});
     EXPECT_TRUE(recomposed.Failed());
-    EXPECT_THAT(recomposed.Console, testing::HasSubstr("NumberOfHarmonics must be from 0 to 16777216"));
+    EXPECT_THAT(recomposed.Console,
+                testing::HasSubstr("NumberOfHarmonics must be from 0 to 16, not 16777216."));
     EXPECT_TRUE(
         TryStep<SbBandwidthEnhancement>(Wavelet, {{"NumberOfHarmonics", 2}, {"NumberOfSubHarmonics", 1}})
             .Completed());
+    EXPECT_TRUE(
+        TryStep<SbBandwidthEnhancement>(Wavelet, {{"NumberOfHarmonics", 16}, {"NumberOfSubHarmonics", 16}})
+            .Completed());
+    EXPECT_TRUE(TryStep<SbWaveletRecomposition>(Wavelet, {{"NumberOfHarmonics", 16}}).Completed());
 }
 
 TEST(BandwidthEnhancement, TheSumIsSharedAmongTheTraceAndItsHarmonics)

@@ -55,6 +55,12 @@ const std::map<int, QString> Unfed{
 const std::map<int, std::vector<std::pair<QString, QString>>> Feeds{
     // The shots are correlated already: a pilot of 1 s from each record's first trace.
     {520, {{"PilotLength", "1000"}}},
+    // The trace analysis report writes a report of its own.
+    {1214, {{"FileName", "sweep.txt"}}},
+    // The largest offset of the examples' lines and the residual shift there, and the offset bin of their
+    // CMPs, which these take no default for.
+    {2017, {{"MaxOffset", "3000"}, {"MaxShift", "20"}}},
+    {2310, {{"OffsetBin", "100"}}},
 };
 
 /// The memory that a run may map beyond one record: the program, its libraries, its input and output.
@@ -186,6 +192,31 @@ bool LinkTree(const QString& from, const QString& to, const QString& root, const
             out.write(QString::fromUtf8(in.readAll()).replace(root, newRoot).toUtf8());
         } else if (::link(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) != 0)
             return false;
+    }
+    return true;
+}
+
+/// Makes the datasets of `project`'s Seismic folder that a step of `flow` appends to copies of their own, in
+/// place of the links that LinkTree made, so that the records it adds do not reach the projects of ROOT
+/// through them.
+bool CopyAppended(const QString& flow, const QString& project)
+{
+    static const QRegularExpression steps("<ProcessingStep\\b.*?</ProcessingStep>",
+                                          QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression appends(R"(Name="AppendOutput"[^>]*Value="true")");
+    static const QRegularExpression named(R"re(Name="FileName"[^>]*Value="([^"]*)")re");
+    const QDir seismic(project + "/Seismic");
+    for (QRegularExpressionMatchIterator found = steps.globalMatch(flow); found.hasNext();) {
+        const QString text = found.next().captured();
+        const QRegularExpressionMatch name = named.match(text);
+        if (!appends.match(text).hasMatch() || !name.hasMatch())
+            continue;
+        const QString base = QFileInfo(name.captured(1)).completeBaseName();
+        for (const QString& entry : seismic.entryList({base + ".*"}, QDir::Files)) {
+            const QString path = seismic.filePath(entry), copy = path + ".copy";
+            if (!QFile::copy(path, copy) || !QFile::remove(path) || !QFile::rename(copy, path))
+                return false;
+        }
     }
     return true;
 }
@@ -627,6 +658,8 @@ private:
             return 0;
         file.write(text.toUtf8());
         file.close();
+        if (!CopyAppended(text, project))
+            return 0;
         QDir().mkpath(folder + "/displays");
 
         const QByteArray program = QFile::encodeName(RunFlow),
