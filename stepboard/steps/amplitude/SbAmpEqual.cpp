@@ -21,7 +21,9 @@ const StepInfo SbAmpEqual::Info{
 
 void SbAmpEqual::Describe(ParameterTable& table)
 {
-    table.Add("WindowStart", WindowStart, "start of the window that is measured, ms");
+    table.Add("WindowStart", WindowStart,
+              "start of the window that is measured, ms on the trace's axis; without moveout, a "
+              "window that holds none of the traces is warned of and measured at their nearer end");
     table.Add("WindowLength", WindowLength, "length of the window, ms")
         .Above(0)
         .Needs("at least one sample interval");

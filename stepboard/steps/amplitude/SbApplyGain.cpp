@@ -28,7 +28,8 @@ void SbApplyGain::Describe(ParameterTable& table)
     table.Add("UseReceiverGains", ReceiverPort, "apply the linked receiver gain corrections");
     table.Add("UseOffsetGains", OffsetPort, "apply the linked offset gain corrections");
     table.Add("ApplyDBPerSecondGain", ApplyDBPerSecondGain, "apply the gain of DBPerSecond");
-    table.Add("ConstantGain", ConstantGain, "factor of every sample; 0 counts as 1");
+    table.Add("ConstantGain", ConstantGain,
+              "factor of every sample, a negative one reversing the polarity; 0 counts as 1");
     table.Add("DBPerSecond", DBPerSecond,
               "growth of the gain from 0 ms on the trace's axis, dB a second; samples before 0 ms keep their "
               "values");

@@ -18,7 +18,10 @@ const StepInfo SbAutoGainControl::Info{
 void SbAutoGainControl::Describe(ParameterTable& table)
 {
     table.Add("NumberOfWindows", NumberOfWindows, "number of operators").Count().Above(0);
-    table.Add("WindowOverlap", WindowOverlap, "cross-fade from one operator to the next, ms");
+    table.Add("WindowOverlap", WindowOverlap,
+              "cross-fade from one operator to the next, ms; a negative one fades over none and puts a gap "
+              "before a window that the flow leaves out, one of more than half the trace fades over ten "
+              "samples less than half");
     table.Add("EqualizeRMS", EqualizeRMS, "keep each trace's RMS amplitude");
     table.Add("OutputType", OutputType, "0 the gained traces, 1 the gain functions")
         .OneOf({Product::GainedTraces, Product::GainFunctions});

@@ -22,7 +22,8 @@ void SbAvaCalculator::Describe(ParameterTable& table)
 {
     table.Add("AttributeType", AttributeType,
               "0 A, 1 B, 2 A * B, 3 B / A, 4 B * sgn(A), 5 (A + B) / 2, 6 (A - B) / 2, 7 rotation");
-    table.Add("RotationAngleInDegrees", RotationAngleInDegrees, "the rotation gives A at 0 and B at 90");
+    table.Add("RotationAngleInDegrees", RotationAngleInDegrees,
+              "the rotation gives A at 0 and B at 90; any angle, by its direction");
 }
 
 bool SbAvaCalculator::InitializeJob(SeismicRecord*, SeismicRecord*)

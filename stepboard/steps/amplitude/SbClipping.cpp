@@ -12,7 +12,8 @@ const StepInfo SbClipping::Info{
 
 void SbClipping::Describe(ParameterTable& table)
 {
-    table.Add("LowerValue", LowerValue, "replaces the samples below it; tested first");
+    table.Add("LowerValue", LowerValue,
+              "replaces the samples below it; tested first; any value, with UpperValue at least it");
     // Below the lower value, every sample would become one of the two.
     table.Add("UpperValue", UpperValue, "replaces the samples above it").AtLeast("LowerValue");
 }

@@ -37,7 +37,11 @@ void SbOffsetAmplitudeCorrections::Describe(ParameterTable& table)
     table.Add("OffsetBinSize", OffsetBinSize, "width of a bin of absolute offsets")
         .As(ParameterType::Float)
         .Above(0);
-    table.Add("MinimumHitCount", MinimumHitCount, "a bin with fewer traces gets the scalar 1");
+    table
+        .Add("MinimumHitCount", MinimumHitCount,
+             "a bin with fewer traces gets the scalar 1; 0 or 1 leaves none out")
+        .Count()
+        .AtLeast(0);
     table.Add("OutputOffset", OffsetPort, "write the linked offset gain card");
 }
 

@@ -27,8 +27,12 @@ void SbSCGainCorrections::Describe(ParameterTable& table)
 {
     DescribeWindow(table, true);
     table.Add("ComputeLogAmplitude", ComputeLogAmplitude,
-              "1 split the logarithm of the RMS and write factors, 0 split the RMS and write differences");
-    table.Add("RmsToleranceLevel", RmsToleranceLevel, "the iterations end when the terms change by less");
+              "1 split the logarithm of the RMS and write factors, 0 split the RMS and write differences; "
+              "any other value counts as 1");
+    table
+        .Add("RmsToleranceLevel", RmsToleranceLevel,
+             "the iterations end when the terms change by less; 0 runs every iteration")
+        .AtLeast(0);
     table.Add("ComputeSource", Compute[TermKind::Source], "solve for the source terms");
     table.Add("ComputeReceiver", Compute[TermKind::Receiver], "solve for the receiver terms");
     table.Add("ComputeStructure", Compute[TermKind::Midpoint],

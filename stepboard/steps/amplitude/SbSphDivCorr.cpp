@@ -23,7 +23,8 @@ void SbSphDivCorr::Describe(ParameterTable& table)
         .Otherwise("TimeMultiplier is 0, which makes every sample 0");
     table.Add("TimeExponent", TimeExponent,
               "power of 1 + t, with t in seconds on the trace's axis; samples at or before -1 s, where 1 + t "
-              "is no longer positive, keep their values");
+              "is no longer positive, keep their values; any power that leaves the gain within what a sample "
+              "holds");
     table.Add("VelocityMultiplier", VelocityMultiplier, "has no effect");
     table.Add("VelocityExponent", VelocityExponent, "has no effect");
     table.Add("UseVelocityFile", VelocityPort, "offer a port for a velocity card, which is read but not used")

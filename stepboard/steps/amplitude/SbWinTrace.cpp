@@ -46,15 +46,20 @@ void SbWinTrace::Describe(ParameterTable& table)
     table.Add("Windows", Windows, "number of windows").Count().AtLeast(0);
     table.Add("ReferenceType", ReferenceType,
               "0 RMS amplitude, 1 mean absolute amplitude; any other code leaves the traces as they are");
-    table.AddRows("Window%1Start", WindowStarts, "start of the window, ms on the trace's axis")
+    table
+        .AddRows("Window%1Start", WindowStarts,
+                 "start of the window, ms on the trace's axis; a window that holds none of the trace is "
+                 "warned of and left out")
         .Matching(WordsAmongDigits("Window", "Start"))
         .LeftOut("Windows", std::vector<float>{0, 500, 1000});
-    table.AddRows("Window%1Length", WindowLengths, "length of the window, ms")
+    table.AddRows("Window%1Length", WindowLengths, "length of the window, ms; 0 leaves the window out")
         .Matching(WordsAmongDigits("Window", "Length"))
-        .LeftOut("Windows", std::vector<float>{500, 500, 500});
+        .LeftOut("Windows", std::vector<float>{500, 500, 500})
+        .AtLeast(0);
     table.AddRows("Reference%1Level", ReferenceLevels, "amplitude that the window is brought to")
         .Matching(WordsAmongDigits("Reference", "Level"))
-        .LeftOut("Windows", std::vector<float>{5000, 5000, 5000});
+        .LeftOut("Windows", std::vector<float>{5000, 5000, 5000})
+        .NotZero();
 }
 
 bool SbWinTrace::InitializeJob(SeismicRecord*, SeismicRecord*)

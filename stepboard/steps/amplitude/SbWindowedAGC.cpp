@@ -31,12 +31,15 @@ void SbWindowedAGC::Describe(ParameterTable& table)
         .Count()
         .AtLeast(0);
     table.Add("OutputGainFunctions", OutputGainFunctions, "give the gain functions, not the gained traces");
-    table.AddRows("Window%1Start", WindowStarts, "start of the window, ms on the trace's axis")
+    table
+        .AddRows("Window%1Start", WindowStarts,
+                 "start of the window, ms on the trace's axis; a window is cut to the trace")
         .Matching({"Start"})
         .LeftOut("NumberOfWindows", std::vector<float>{0});
     table.AddRows("Window%1Length", WindowLengths, "length of the window, ms")
         .Matching({"Length"})
-        .LeftOut("NumberOfWindows", std::vector<float>{1000});
+        .LeftOut("NumberOfWindows", std::vector<float>{1000})
+        .AtLeast(0);
 }
 
 bool SbWindowedAGC::InitializeJob(SeismicRecord*, SeismicRecord*)

@@ -21,9 +21,10 @@ QString MeaningOf(const QString& key, const QStringList& formats)
         return "file format: " + choices.join(", ");
     }
     if (key.startsWith("NumberOf")) {
-        return key.contains("Comment")   ? "lines of text at the head of the file"
-               : key.contains("SortKey") ? "lines that name the sort keys"
-                                         : "horizons in the file";
+        return key.contains("Comment") ? "lines of text at the head of the file"
+               : key.contains("SortKey")
+                   ? "lines that name the sort keys"
+                   : "horizons in the file, kept with the flow; it has no effect on how the file is read";
     }
     return key.endsWith("Width") ? "width of the field, characters" : "first column of the field, from 1";
 }

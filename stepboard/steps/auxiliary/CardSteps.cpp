@@ -424,5 +424,5 @@ void SbWindowDefinition::Describe(ParameterTable& table)
 {
     CardStep::Describe(table);
     table.Add("FormatType", ColumnLayout.FormatType,
-              "0 rectangle, 1 polygon; the file is read alike for both");
+              "0 rectangle, 1 polygon; the file is read alike whatever the value");
 }

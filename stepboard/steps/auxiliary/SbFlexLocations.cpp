@@ -24,7 +24,11 @@ void SbFlexLocations::Describe(ParameterTable& table)
     table.AddPath("FileName", FileName, ProjectFolder::Survey, "the flex locations file");
     table.AfterReading([this] { LabelAfterFile(); });
     table.Add("AppendOutput", AppendOutput, "add to the records of the file, if its survey is the same");
-    table.Add("MaximumFold", Fold.MaximumFold, "fold file: the most records counted in a bin; none below 1");
+    table
+        .Add("MaximumFold", Fold.MaximumFold,
+             "fold file: the most records counted in a bin; 0 counts every record")
+        .Count()
+        .AtLeast(0);
     table.Add("OneTracePerOffset", Fold.OneTracePerOffset, "fold file: count the offset intervals of a bin");
     table.Add("OffsetInterval", Fold.OffsetInterval, "fold file: width of an offset interval")
         .Above(0)

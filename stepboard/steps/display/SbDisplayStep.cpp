@@ -77,6 +77,8 @@ void FourCodes(ParameterTable::Entry& entry) { entry.OneOf({0, 1, 2, 3}); }
 void SixCodes(ParameterTable::Entry& entry) { entry.OneOf({0, 1, 2, 3, 4, 5}); }
 // The sizes that the dialogs offer for a map, but for 0, which would make a map of no pixels.
 void MapPixels(ParameterTable::Entry& entry) { entry.Between(1, 32000); }
+// A count of records or a channel, whose values below 1 the display reads in a way of its own and warns of.
+void EveryNth(ParameterTable::Entry& entry) { entry.Count(); }
 
 struct Setting
 {
@@ -145,15 +147,20 @@ const Setting Settings[] = {
     {"TracePolarity", &DisplaySettings::TracePolarity, "0 normal, 1 reversed", TwoCodes},
     {"TraceOrientation", &DisplaySettings::TraceOrientation, "0 right to left, 1 left to right", TwoCodes},
     {"PrimaryAnnotationIncr", &DisplaySettings::PrimaryAnnotationIncr,
-     "annotation increment; kept in the flow, used by no display"},
+     "annotation increment; kept in the flow, it has no effect on any display"},
     {"SecondaryAnnotationIncr", &DisplaySettings::SecondaryAnnotationIncr,
-     "annotation increment; kept in the flow, used by no display"},
+     "annotation increment; kept in the flow, it has no effect on any display"},
     {"TertiaryAnnotationIncr", &DisplaySettings::TertiaryAnnotationIncr,
-     "annotation increment; kept in the flow, used by no display"},
-    {"DisplayIncrement", &DisplaySettings::DisplayIncrement, "show every n-th record"},
-    {"NearOffsetChannel", &DisplaySettings::NearOffsetChannel, "channel of the near trace"},
+     "annotation increment; kept in the flow, it has no effect on any display"},
+    {"DisplayIncrement", &DisplaySettings::DisplayIncrement,
+     "show every n-th record; below 1 it is taken as 1, with a warning", EveryNth},
+    {"NearOffsetChannel", &DisplaySettings::NearOffsetChannel,
+     "channel of the near trace, from 1; any value, one that names no channel of a record being "
+     "warned of"},
     {"CaptureIncrement", &DisplaySettings::CaptureIncrement,
-     "capture every n-th record shown, where CaptureImages is on"},
+     "capture every n-th record shown, where CaptureImages is on; below 1 it is taken as 1, with a "
+     "warning",
+     EveryNth},
     {"CaptureQuality", &DisplaySettings::CaptureQuality,
      "quality of the captured pictures: 0 high, 1 medium, 2 low", ThreeCodes},
     {"CaptureFormat", &DisplaySettings::CaptureFormat, "format of the captured pictures: 0 BMP, 1 JPG, 2 PNG",
@@ -193,20 +200,30 @@ const Setting Settings[] = {
     {"SNAvgAbsHeader", &DisplaySettings::SNAvgAbsHeader,
      "header key of the signal-to-noise average absolute value", HeaderKey},
     {"NumberOfTracesWindow", &DisplaySettings::NumberOfTracesWindow,
-     "records in the moving window of the line plot"},
-    {"SaveNImage", &DisplaySettings::SaveNImage, "n of SetSaveToNImage: a figure every n-th field file"},
+     "records in the moving window of the line plot; below 1 it is taken as 1, with a warning", EveryNth},
+    {"SaveNImage", &DisplaySettings::SaveNImage,
+     "n of SetSaveToNImage: a figure every n-th field file; below 1 it is taken as 1, with a warning",
+     EveryNth},
     {"NumberOfHorizontalLocations", &DisplaySettings::NumberOfHorizontalLocations,
-     "locations of the horizontal range, where SetNumberOfHorizontalLocations is on"},
+     "locations of the horizontal range, where SetNumberOfHorizontalLocations is on; kept in the flow, it "
+     "has no effect on what the display shows"},
     {"NumberOfVerticalLocations", &DisplaySettings::NumberOfVerticalLocations,
-     "locations of the vertical range, where SetNumberOfVerticalLocations is on"},
-    {"WindowLength", &DisplaySettings::WindowLength, "gain-control window, ms, for AmplitudeType 2"},
-    {"DisplayGain", &DisplaySettings::DisplayGain, "gain of the display"},
-    {"TraceExcursion", &DisplaySettings::TraceExcursion, "excursion of the wiggles"},
-    {"HorizontalScale", &DisplaySettings::HorizontalScale, "traces per length unit across a trace display"},
-    {"VerticalScale", &DisplaySettings::VerticalScale, "length units per second down a trace display"},
-    {"MapScale", &DisplaySettings::MapScale, "scale of the axis that the scale type does not fit"},
+     "locations of the vertical range, where SetNumberOfVerticalLocations is on; kept in the flow, it has "
+     "no effect on what the display shows"},
+    {"WindowLength", &DisplaySettings::WindowLength,
+     "gain-control window, ms, for AmplitudeType 2; kept in the flow, it has no effect on what the display shows"},
+    {"DisplayGain", &DisplaySettings::DisplayGain,
+     "gain of the display; kept in the flow, it has no effect on what the display shows"},
+    {"TraceExcursion", &DisplaySettings::TraceExcursion,
+     "excursion of the wiggles; kept in the flow, it has no effect on what the display shows"},
+    {"HorizontalScale", &DisplaySettings::HorizontalScale,
+     "traces per length unit across a trace display; kept in the flow, it has no effect on what the display shows"},
+    {"VerticalScale", &DisplaySettings::VerticalScale,
+     "length units per second down a trace display; kept in the flow, it has no effect on what the display shows"},
+    {"MapScale", &DisplaySettings::MapScale,
+     "scale of the axis that the scale type does not fit; kept in the flow, it has no effect on what the display shows"},
     {"ItsAcceptanceValue", &DisplaySettings::ItsAcceptanceValue,
-     "value that a receiver's status header is compared with"},
+     "value that a receiver's status header is compared with; any value"},
     {"HorizontalMinimum", &DisplaySettings::HorizontalMinimum,
      "start of the horizontal range; 1e9 where it is not set"},
     {"HorizontalMaximum", &DisplaySettings::HorizontalMaximum,

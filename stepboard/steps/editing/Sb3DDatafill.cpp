@@ -18,9 +18,13 @@ const StepInfo Sb3DDatafill::Info{
 
 void Sb3DDatafill::Describe(ParameterTable& table)
 {
-    table.Add(
-        "MaxInterp", MaxInterp,
-        "a neighbour in the line is used when fewer locations away; lines are used this many to each side");
+    table
+        .Add(
+            "MaxInterp", MaxInterp,
+            "a neighbour in the line is used when fewer locations away; lines are used this many to each side; 0 "
+            "or 1 uses only the nearest location, and no other line")
+        .Count()
+        .AtLeast(0);
     table.Add("FillAll", FillAll, "use neighbours in the line at any distance");
     table.Add("NoInterp", NoInterp, "only regularise: missing locations are dead traces of zeros");
 }

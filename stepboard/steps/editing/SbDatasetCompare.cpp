@@ -37,8 +37,11 @@ QString Number(double value) { return QString::number(value, 'g', 6); }
 void SbDatasetCompare::Describe(ParameterTable& table)
 {
     AuxiliaryDatasetStep::Describe(table);
-    table.Add("MaxPcentChange", MaxPcentChange,
-              "RMS of the difference, as a percentage of the input trace's, above which a trace is reported");
+    table
+        .Add("MaxPcentChange", MaxPcentChange,
+             "RMS of the difference, as a percentage of the input trace's, above which a trace is reported; "
+             "0 reports every trace that differs")
+        .AtLeast(0);
     table.Add("MaxRecords", MaxRecords, "records 1 to this are compared; 0 or less for all");
     table.Add("CheckAllHeaders", CheckAllHeaders, "count the headers that differ, but for the trace number");
     table.Add("CheckHeader", CheckHeader, "compare the one header CheckedHeader");

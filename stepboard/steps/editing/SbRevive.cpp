@@ -12,8 +12,12 @@ const StepInfo SbRevive::Info{
 
 void SbRevive::Describe(ParameterTable& table)
 {
-    table.Add("MinimumDeadTraces", MinimumDeadTraces,
-              "a run of neighbouring dead traces stays dead when it holds more traces than this");
+    table
+        .Add("MinimumDeadTraces", MinimumDeadTraces,
+             "a run of neighbouring dead traces stays dead when it holds more traces than this; 0 or 1 "
+             "revives only single dead traces")
+        .Count()
+        .AtLeast(0);
 }
 
 // Neighbours are neighbouring places in the record. A lone dead trace is always revived.

@@ -17,7 +17,8 @@ void SbTraceHeaderResequencing::Describe(ParameterTable& table)
     table.Add("ModifiedHeader", ModifiedHeader, "header key that is renumbered");
     table.Add("MonitorHeader", MonitorHeader, "header key whose changes restart the numbering");
     table.Add("RestartValue", RestartValue, "first number of every run");
-    table.Add("Increment", Increment, "step from one number to the next");
+    table.Add("Increment", Increment,
+              "step from one number to the next; any value, a negative one counting down");
 }
 
 void SbTraceHeaderResequencing::RegisterOutputHeaders()

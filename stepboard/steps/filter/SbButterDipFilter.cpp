@@ -37,7 +37,9 @@ void SbButterDipFilter::Describe(ParameterTable& table)
         .Above(0)
         .AtMost("highMsTrDip")
         .CheckedIf(DipType == DipUnit::MsPerTrace, "with DipType 101");
-    table.Add("highMsTrDip", highMsTrDip, "maximum dip, ms per trace; nothing passes where it is aliased");
+    table.Add("highMsTrDip", highMsTrDip, "maximum dip, ms per trace; nothing passes where it is aliased")
+        .Above(0)
+        .CheckedIf(DipType == DipUnit::MsPerTrace, "with DipType 101");
     table.Add("lowVelocity", lowVelocity, "minimum apparent velocity, units of the group interval per second")
         .Above(0)
         .CheckedIf(DipType == DipUnit::Velocity, "with DipType 102");

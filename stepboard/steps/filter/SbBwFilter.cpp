@@ -26,13 +26,17 @@ void SbBwFilter::Describe(ParameterTable& table)
         .AtLeast(0)
         .CheckedIf(ApplyLowCut, "with ApplyLowCut on")
         .Needs("at most the input's Nyquist frequency");
-    table.Add("LowCutRolloff", LowCutRolloff, "dB per octave; 6 for each pole");
+    table.Add(
+        "LowCutRolloff", LowCutRolloff,
+        "dB per octave; 6 for each pole; any value, one beyond the poles the filter has being warned of and "
+        "read as the nearest it has");
     table.Add("ApplyHighCut", ApplyHighCut, "apply the high-cut filter");
     table.Add("HighCutFrequency", HighCutFrequency, "half-power frequency of one pass, Hz")
         .AtLeast(0)
         .CheckedIf(ApplyHighCut, "with ApplyHighCut on")
         .Needs("at most the input's Nyquist frequency");
-    table.Add("HighCutRolloff", HighCutRolloff, "dB per octave; 6 for each pole");
+    table.Add("HighCutRolloff", HighCutRolloff,
+              "dB per octave; 6 for each pole; any value, read as LowCutRolloff is");
     table.Add("PhaseType", PhaseType, "101 zero phase (two passes), 102 or any other code minimum phase");
 }
 

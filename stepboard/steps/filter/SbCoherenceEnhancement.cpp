@@ -26,7 +26,9 @@ const StepInfo SbCoherenceEnhancement::Info{
 
 void SbCoherenceEnhancement::Describe(ParameterTable& table)
 {
-    table.Add("CoherenceExponent", CoherenceExponent, "exponent of the FK amplitudes; 1 changes nothing");
+    table.Add("CoherenceExponent", CoherenceExponent,
+              "exponent of the FK amplitudes; 1 changes nothing; any value, samples that grow beyond what a "
+              "sample holds being warned of and written as 0");
 }
 
 QString SbCoherenceEnhancement::InputObjection(const DatasetDescription& input) const

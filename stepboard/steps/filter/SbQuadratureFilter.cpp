@@ -17,7 +17,8 @@ const StepInfo SbQuadratureFilter::Info{
 void SbQuadratureFilter::Describe(ParameterTable& table)
 {
     table.Add("ProcessingStartTime", ProcessingStartTime,
-              "start of the window and of the output, ms on the trace's axis");
+              "start of the window and of the output, ms on the trace's axis; any time, the window being "
+              "held to the trace and refused where it holds no sample of it");
     table.Add("ProcessingEndTime", ProcessingEndTime, "end of the window, ms on the trace's axis")
         .Above("ProcessingStartTime")
         .Needs("at least one sample interval after ProcessingStartTime, and within the trace");

@@ -31,12 +31,18 @@ void SbTVButterworth::DescribeFilters(ParameterTable& table)
     table.AddRows("Lo%1Pass", LowPasses, "lower half-power frequency, Hz")
         .LeftOut("Filters", 9.0F)
         .AtLeast(0);
-    table.AddRows("Lo%1Rolloff", LowRolloffs, "dB per octave; the slope below the band is twice this")
+    table
+        .AddRows("Lo%1Rolloff", LowRolloffs,
+                 "dB per octave; the slope below the band is twice this; below 0 it is read as the gentlest, "
+                 "with a warning")
         .LeftOut("Filters", 18.0F);
     table.AddRows("Hi%1Pass", HighPasses, "upper half-power frequency, Hz")
         .LeftOut("Filters", 72.0F)
         .AtLeast(0);
-    table.AddRows("Hi%1Rolloff", HighRolloffs, "dB per octave; the slope above the band is twice this")
+    table
+        .AddRows("Hi%1Rolloff", HighRolloffs,
+                 "dB per octave; the slope above the band is twice this; below 0 it is read as the gentlest, "
+                 "with a warning")
         .LeftOut("Filters", 18.0F);
 }
 

@@ -111,7 +111,11 @@ void SbCmpBin::Describe(ParameterTable& table)
 {
     Grid.Describe(
         table, {2}, {},
-        [&] { table.Add("LineAzimuth", LineAzimuth, "azimuth of a 2-D line, degrees; kept"); }, false);
+        [&] {
+            table.Add("LineAzimuth", LineAzimuth,
+                      "azimuth of a 2-D line, degrees; kept, it has no effect on the binning");
+        },
+        false);
     table.Add("UseCMPXYs", UseCMPXYs, "take the midpoint and offset from the CMP coordinates and offset");
     table.Add("FlexTraces", FlexTraces, "copy every trace into each bin of its flex neighbourhood");
     table.Add("FlexFile", FlexPort, "write each trace's flex bins to the linked flex locations file");

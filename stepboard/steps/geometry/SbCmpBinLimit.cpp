@@ -26,7 +26,9 @@ constexpr const char* MismatchText =
 
 void SbCmpBinLimit::Describe(ParameterTable& table)
 {
-    table.Add("MaximumFold", MaximumFold, "most traces kept in a bin; every record is kept below 1");
+    table.Add("MaximumFold", MaximumFold, "most traces kept in a bin; 0 keeps every record")
+        .Count()
+        .AtLeast(0);
     table.Add("NearBin", NearBin, "keep the traces nearest the bin first; else those nearest its centre");
     table.Add("OneTracePerOffset", OneTracePerOffset,
               "instead: keep one trace for each offset interval of a bin");

@@ -113,14 +113,30 @@ SbCoordinateConversion::SbCoordinateConversion() : SbProcessingStep(Info)
 void SbCoordinateConversion::DescribeSide(ParameterTable& table, const QString& prefix, Side& side)
 {
     DatumValues& datum = side.Datum;
-    table.Add(prefix + "Equitorial_Radius", datum.EquatorialRadius, "semi-major axis, m");
-    table.Add(prefix + "Polar_Radius", datum.PolarRadius, "semi-minor axis, m");
-    table.Add(prefix + "Mean_Radius", datum.MeanRadius, "square root of the product of the two, m");
-    table.Add(prefix + "Flattening_Coefficient", datum.Flattening, "flattening");
-    table.Add(prefix + "Inverse_Flattening", datum.InverseFlattening, "inverse flattening");
-    table.Add(prefix + "Scale_Factor", datum.ScaleFactor,
-              "scale on the central meridian of transverse Mercator");
-    table.Add(prefix + "Eccentricity_Coefficient", datum.Eccentricity, "first eccentricity");
+    // The projections take the user's ellipsoid by its semi-major axis and inverse flattening alone, within
+    // the reach of the conversion.
+    const bool projected = side.System != CoordinateSystem::Geographic;
+    const QString withOverride =
+        QString("with Override%1Datum on, for transverse Mercator or UTM").arg(prefix);
+    const char* const unread = "; kept with the ellipsoid, it has no effect on the conversion";
+    table.Add(prefix + "Equitorial_Radius", datum.EquatorialRadius, "semi-major axis, m")
+        .Above(0)
+        .CheckedIf(side.OverrideDatum && projected, withOverride);
+    table.Add(prefix + "Polar_Radius", datum.PolarRadius, QString("semi-minor axis, m") + unread);
+    table.Add(prefix + "Mean_Radius", datum.MeanRadius,
+              QString("square root of the product of the two, m") + unread);
+    table.Add(prefix + "Flattening_Coefficient", datum.Flattening, QString("flattening") + unread);
+    table.Add(prefix + "Inverse_Flattening", datum.InverseFlattening, "inverse flattening")
+        .Between(250, 350)
+        .CheckedIf(side.OverrideDatum && projected, withOverride);
+    table
+        .Add(prefix + "Scale_Factor", datum.ScaleFactor,
+             "scale on the central meridian of transverse Mercator")
+        .Between(0.3, 3)
+        .CheckedIf(side.System == CoordinateSystem::TransverseMercator,
+                   QString("with %1CoordinateDefinition 1").arg(prefix));
+    table.Add(prefix + "Eccentricity_Coefficient", datum.Eccentricity,
+              QString("first eccentricity") + unread);
 }
 
 void SbCoordinateConversion::Describe(ParameterTable& table)
@@ -140,7 +156,8 @@ void SbCoordinateConversion::Describe(ParameterTable& table)
                     side.DatumIndex = index;
             },
             "name of the ellipsoid in the table");
-        table.Add(prefix + "LongOrientation", side.LongOrientation, "0 west, 1 east; kept");
+        table.Add(prefix + "LongOrientation", side.LongOrientation,
+                  "0 west, 1 east; kept, it has no effect on the conversion");
         table.Add(prefix + "LatOrientation", side.LatOrientation, "0 northern, 1 southern hemisphere")
             .OneOf({0, 1});
         table.Add("Override" + prefix + "Datum", side.OverrideDatum, "the ellipsoid's values are the user's");
@@ -148,7 +165,8 @@ void SbCoordinateConversion::Describe(ParameterTable& table)
     const auto addMeridian = [&](const QString& prefix, Side& side) {
         table.Add("Override" + prefix + "CentralMeridian", side.OverrideCentralMeridian,
                   "the central meridian is the user's: needed by transverse Mercator and by UTM input");
-        table.Add(prefix + "CentralMeridian", side.CentralMeridian, "degrees east");
+        table.Add(prefix + "CentralMeridian", side.CentralMeridian,
+                  "degrees east; any value, one beyond the reach of the projection being refused by it");
     };
 
     addHead("Input", InputSide);

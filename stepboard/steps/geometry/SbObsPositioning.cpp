@@ -29,7 +29,9 @@ SbObsPositioning::SbObsPositioning() : SbProcessingStep(Info) {}
 void SbObsPositioning::Describe(ParameterTable& table)
 {
     table.Add("CheckRange", CheckRange, "warn of a water velocity outside the range");
-    table.Add("MinimumVelocity", MinimumVelocity, "lowest water velocity of the range, m/s");
+    table.Add("MinimumVelocity", MinimumVelocity, "lowest water velocity of the range, m/s")
+        .AtLeast(0)
+        .CheckedIf(CheckRange, "with CheckRange on");
     // A range in the wrong order would hold no velocity, and every receiver would be warned of.
     table.Add("MaximumVelocity", MaximumVelocity, "highest water velocity of the range, m/s")
         .AtLeast("MinimumVelocity")

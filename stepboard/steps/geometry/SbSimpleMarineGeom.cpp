@@ -68,7 +68,7 @@ void SbSimpleMarineGeom::Describe(ParameterTable& table)
     table.Add("SourceIncrement", SourceIncrement,
               "source station increment per record in the manual numbering, in stations of the smaller of "
               "SourceInterval and GroupInterval: SourceInterval over that for a shot every SourceInterval");
-    table.Add("ReceiverIncrement", ReceiverIncrement, "kept for the dialog; not used");
+    table.Add("ReceiverIncrement", ReceiverIncrement, "kept for the dialog; it has no effect on the job");
     table.Add("UseObserverNotes", RelationPort, "source line and station from the SPS relation records");
     table.Add("UseSourceNotes", SourcePort, "source positions from the SPS source points");
     table.Add("ShotEqualToFFID", ShotEqualToFFID,

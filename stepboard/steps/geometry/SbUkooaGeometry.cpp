@@ -51,12 +51,13 @@ SbUkooaGeometry::~SbUkooaGeometry() = default;
 
 void SbUkooaGeometry::Describe(ParameterTable& table)
 {
-    table.Add("LineNumber", LineNumber, "kept for the dialog; not used");
-    table.Add("NumberOfChannels", NumberOfChannels, "kept for the dialog; not used");
+    table.Add("LineNumber", LineNumber, "kept for the dialog; it has no effect on the job");
+    table.Add("NumberOfChannels", NumberOfChannels, "kept for the dialog; it has no effect on the job");
     table.Add("GroupInterval", GroupInterval, "nominal receiver group interval").Above(0);
     table.Add("SourceInterval", SourceInterval, "nominal source interval").Above(0);
     table.Add("FirstCMPLocation", FirstCMPLocation, "CMP number of the reference CMP");
-    table.Add("Dimension", Dimension, "the data are 2-D").OnlyWritten();
+    table.Add("Dimension", Dimension, "the data are 2-D; written for the dialog, it has no effect on the job")
+        .OnlyWritten();
     table.Copy(CableDepth);
     table.Copy(SourceDepth);
     table.Copy(NearOffset);

@@ -48,7 +48,8 @@ void SbUpdatePositions::Describe(ParameterTable& table)
               "write the magnitude of the azimuth, which then leaves the offset positive");
     table.Add("DefineSurveyOrienation", DefineSurveyOrienation,
               "kept for the dialog: the offset takes the sign of the azimuth");
-    table.Add("SurveyOrientation", SurveyOrientation, "kept for the dialog, degrees");
+    table.Add("SurveyOrientation", SurveyOrientation,
+              "kept for the dialog, degrees; it has no effect on the job");
     table
         .Add("AzimuthDefinition", AzimuthDefinition,
              "0: azimuth 0 is east, 1: azimuth 0 is north; both counted clockwise")

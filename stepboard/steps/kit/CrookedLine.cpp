@@ -33,7 +33,8 @@ void CrookedLineParameters::DescribeSpacing(ParameterTable& table, WidthRule rul
 
 void CrookedLineParameters::DescribeFirstMidpoint(ParameterTable& table)
 {
-    table.Add("FirstMidpoint", FirstMidpoint, "number of the first location; the next ones count up by 1");
+    table.Add("FirstMidpoint", FirstMidpoint,
+              "number of the first location, any whole number; the next ones count up by 1");
 }
 
 void CrookedLineParameters::DescribeChoices(ParameterTable& table)

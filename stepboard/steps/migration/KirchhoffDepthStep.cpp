@@ -28,8 +28,9 @@ void KirchhoffDepthStep::DescribeTables(ParameterTable& table)
 {
     table.AddPort(SourcePort);
     table.AddPort(ReceiverPort);
-    table.Add("InputDataType", InputDataType,
-              "0 shot gathers of streamer or land data, else receiver gathers of ocean-bottom data");
+    table.Add(
+        "InputDataType", InputDataType,
+        "0 shot gathers of streamer or land data, any other value receiver gathers of ocean-bottom data");
 }
 
 void KirchhoffDepthStep::DescribeLimits(ParameterTable& table)

@@ -115,7 +115,8 @@ void SbKirchhoffPostStack::Describe(ParameterTable& table)
     table.Add("ConstantStartTime", ConstantStartTime, "ms on the trace's axis")
         .Needs("at most the end of the traces");
     table.Add("UseHorizonStartTime", HorizonPort, "a linked horizon; stored only");
-    table.Add("HorizonTimeMultiplier", HorizonTimeMultiplier, "stored only");
+    table.Add("HorizonTimeMultiplier", HorizonTimeMultiplier,
+              "stored only; it has no effect on the migration");
     table.Add("LimitLines", LimitLines, "sum only traces of CMP lines MinimumLine to MaximumLine");
     table.Add("LimitLocations", LimitLocations,
               "sum only traces of CMP locations MinimumLocation to MaximumLocation");

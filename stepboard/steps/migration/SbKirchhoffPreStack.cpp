@@ -119,7 +119,8 @@ void SbKirchhoffPreStack::Describe(ParameterTable& table)
 {
     table.AddPort(FieldPort);
     table.AddPort(CardPort);
-    table.Add("InputDataType", InputDataType, "0 streamer or land data, 1 ocean-bottom data; stored only");
+    table.Add("InputDataType", InputDataType,
+              "0 streamer or land data, 1 ocean-bottom data; stored only, it has no effect on the migration");
     DescribeTimeWindow(table,
                        {ConstantStartTime, ConstantEndTime, ConstantStartTimeValue, ConstantEndTimeValue},
                        "seconds on the trace's axis");

@@ -61,7 +61,8 @@ void SbPSPIMigration::Describe(ParameterTable& table)
     table.Add("SpecifyLineSpacing", SpecifyLineSpacing, "take LineSpacing, not the survey's (3-D)");
     table.Add("TraceSpacing", TraceSpacing, "distance between CMP locations")
         .Needs("above 0 where it stands in for a spacing that the input or the survey lacks");
-    table.Add("LineSpacing", LineSpacing, "distance between CMP lines");
+    table.Add("LineSpacing", LineSpacing, "distance between CMP lines")
+        .Needs("above 0 where it stands in for a spacing that the input or the survey lacks");
     DescribeBand(table);
     table.Add("HighCutFrequency", HighCutFrequency, "Hz; above it the slices carry the image out")
         .Needs("below the slices' last frequency by a tenth of the output's samples in slices, or it is "

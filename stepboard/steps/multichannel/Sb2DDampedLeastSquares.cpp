@@ -48,7 +48,8 @@ void Sb2DDampedLeastSquares::Describe(ParameterTable& table)
     table.Add("ApplySpatially", ApplySpatially, "smooth across the traces");
     table.Add("ApplyTemporally", ApplyTemporally, "smooth along the traces");
     table.Add("OnWindow", OnWindow, "smooth only inside the window");
-    table.Add("WindowSmoothing", WindowSmoothing, "taper length of the window's edges");
+    table.Add("WindowSmoothing", WindowSmoothing, "taper length of the window's edges; 0 for none")
+        .AtLeast(0);
     table.Add("FirstTrace", FirstTrace, "first trace index of the window, from 0").Count();
     table.Add("LastTrace", LastTrace, "the window ends before this trace index; 0 for the last trace")
         .Count();

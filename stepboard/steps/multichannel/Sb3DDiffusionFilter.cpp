@@ -38,8 +38,12 @@ void Sb3DDiffusionFilter::Describe(ParameterTable& table)
         .As(ParameterType::Float)
         .AtLeast(0)
         .Needs("half of it within the traces");
-    table.Add("ThresholdCoherency", ThresholdCoherency,
-              "coherency, percent, at or below which a dip is rejected");
+    table
+        .Add(
+            "ThresholdCoherency", ThresholdCoherency,
+            "coherency, percent, at or below which a dip is rejected; 0 rejects only dips of no coherency, 100 "
+            "every dip")
+        .Between(0, 100);
     table.Add("UseQuadratic", UseQuadratic, "refine the correlation peak and interpolate shifted samples");
     table.Add("Sigma", Sigma, "Tukey threshold, percent of the data's largest magnitude")
         .As(ParameterType::Float)

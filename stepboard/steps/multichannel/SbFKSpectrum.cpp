@@ -32,7 +32,9 @@ void SbFKSpectrum::Describe(ParameterTable& table)
         .CheckedIf(SpecifyTraceSpacing, "with SpecifyTraceSpacing on");
     table.Add("SetZeroDBValue", SetZeroDBValue,
               "take 0 dB from the two values below, not each record's mean");
-    table.Add("ZeroDBValue", ZeroDBValue, "fraction of the 0 dB reference");
+    table.Add("ZeroDBValue", ZeroDBValue,
+              "fraction of the 0 dB reference; a reference that is not above 0 is warned of, and 1 is "
+              "taken");
     // The reference is a single-precision number.
     table.Add("ZeroDBExponential", ZeroDBExponential, "decimal exponent of the 0 dB reference")
         .Between(-37, 38)

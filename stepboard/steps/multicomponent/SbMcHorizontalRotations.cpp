@@ -23,7 +23,8 @@ void SbMcHorizontalRotations::Describe(ParameterTable& table)
     table.Add("IsFixedOrientation", IsFixedOrientation,
               "one inline orientation for every station, rather than one from a header");
     table.Add("InlineOrientation", InlineOrientation, "azimuth of the inline component, degrees");
-    table.Add("XlineOrientation", XlineOrientation, "azimuth of the crossline component, degrees; not used");
+    table.Add("XlineOrientation", XlineOrientation,
+              "azimuth of the crossline component, degrees; kept, it has no effect on the rotation");
     table.Add("OrientationHeader", OrientationHeader, "header key that holds the inline component's azimuth");
     table.Add("ItsOrientationUnits", ItsOrientationUnits, "units of that header: 0 degrees, 1 radians")
         .OneOf({AngleUnits::Degrees, AngleUnits::Radians});

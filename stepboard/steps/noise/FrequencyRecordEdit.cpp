@@ -29,19 +29,31 @@ void FrequencyRecordEdit::DescribeShared(ParameterTable& table, const char* calc
     table.Add("AppendToReport", AppendToReport, "append to an existing report");
     table.Add("SendReportViaFtp", SendReportViaFtp, "upload the report at the end of the job");
     table.Add("DisplayReportWindow", DisplayReportWindow, "send the records to the host's report window");
-    table.Add("MinLiveTraceForAnalysis", MinLiveTraceForAnalysis,
-              "least measured traces for a window to count");
+    table
+        .Add("MinLiveTraceForAnalysis", MinLiveTraceForAnalysis,
+             "least measured traces for a window to count; 0 counts any window")
+        .Count()
+        .AtLeast(0);
 }
 
 void FrequencyRecordEdit::DescribeWindowRows(ParameterTable& table)
 {
-    const auto rows = [&](const char* name, std::vector<float>& values, const char* meaning) {
-        table.AddRows(QString(name) + "%1", values, meaning).Matching({name}).Required("NumberOfWindows");
+    const auto rows = [&](const char* name, std::vector<float>& values,
+                          const char* meaning) -> ParameterTable::Entry& {
+        return table.AddRows(QString(name) + "%1", values, meaning)
+            .Matching({name})
+            .Required("NumberOfWindows");
     };
-    rows("SignalWindowStart", SignalWindowStart, "ms");
-    rows("SignalWindowEnd", SignalWindowEnd, "ms");
+    // A window whose end comes before its start measures no trace.
+    const bool fromTable = SignalWindowType == WindowSource::Table;
+    rows("SignalWindowStart", SignalWindowStart, "ms on the trace's axis");
+    rows("SignalWindowEnd", SignalWindowEnd, "ms on the trace's axis")
+        .AtLeast("SignalWindowStart%1")
+        .CheckedIf(fromTable, "with SignalWindowType 0");
     rows("SignalOffsetStart", SignalOffsetStart, "least absolute offset measured");
-    rows("SignalOffsetEnd", SignalOffsetEnd, "largest absolute offset measured");
+    rows("SignalOffsetEnd", SignalOffsetEnd, "largest absolute offset measured")
+        .AtLeast("SignalOffsetStart%1")
+        .CheckedIf(fromTable, "with SignalWindowType 0");
 }
 
 void FrequencyRecordEdit::DescribeLinkedFiles(ParameterTable& table)

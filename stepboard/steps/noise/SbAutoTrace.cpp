@@ -39,7 +39,9 @@ void SbAutoTrace::Describe(ParameterTable& table)
         .As(ParameterType::Integer)
         .Between(0, 100)
         .CheckedIf(TraceMethod != Method::PowerRatio, "with TraceMethod other than 1");
-    table.Add("PowerRatioCutoff", PowerRatioCutoff, "least power decay from the top to the bottom window, dB")
+    table
+        .Add("PowerRatioCutoff", PowerRatioCutoff,
+             "least power decay from the top to the bottom window, dB; any value, a negative one a growth")
         .As(ParameterType::Integer);
     table
         .Add("TraceMethod", TraceMethod,
@@ -57,13 +59,17 @@ void SbAutoTrace::Describe(ParameterTable& table)
     table.Add("LowCutFrequency", LowCutFrequency, "Hz")
         .Above(0)
         .CheckedIf(ApplyLowCut, "with ApplyLowCut on");
-    table.Add("LowCutRolloff", LowCutRolloff, "dB per octave");
+    table.Add("LowCutRolloff", LowCutRolloff, "dB per octave; 0 leaves the measured copy unfiltered")
+        .AtLeast(0)
+        .CheckedIf(ApplyLowCut, "with ApplyLowCut on");
     table.Add("ApplyHighCut", ApplyHighCut, "high-cut filter the measured copy");
     table.Add("HighCutFrequency", HighCutFrequency, "Hz")
         .Above(0)
         .CheckedIf(ApplyHighCut, "with ApplyHighCut on");
-    table.Add("HighCutRolloff", HighCutRolloff, "dB per octave");
-    table.Add("PhaseType", PhaseType, "0 one forward pass; otherwise forwards and backwards");
+    table.Add("HighCutRolloff", HighCutRolloff, "dB per octave; 0 leaves the measured copy unfiltered")
+        .AtLeast(0)
+        .CheckedIf(ApplyHighCut, "with ApplyHighCut on");
+    table.Add("PhaseType", PhaseType, "0 one forward pass; any other value forwards and backwards");
     table.Add("DefineTopPowerWindow", DefineTopPowerWindow,
               "use the top window's times; else the first half");
     table.Add("DefineBottomPowerWindow", DefineBottomPowerWindow,

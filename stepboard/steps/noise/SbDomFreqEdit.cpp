@@ -29,11 +29,16 @@ void SbDomFreqEdit::Describe(ParameterTable& table)
 {
     DescribeShared(table, "0 averaged over the record, 1 trace by trace");
     DescribeWindowRows(table);
-    const auto rows = [&](const char* name, std::vector<float>& values, const char* meaning) {
-        table.AddRows(QString(name) + "%1", values, meaning).Matching({name}).Required("NumberOfWindows");
+    const auto rows = [&](const char* name, std::vector<float>& values,
+                          const char* meaning) -> ParameterTable::Entry& {
+        return table.AddRows(QString(name) + "%1", values, meaning)
+            .Matching({name})
+            .Required("NumberOfWindows");
     };
-    rows("MinDomFrequency", MinDomFrequency, "lower limit of the dominant frequency, Hz");
-    rows("MaxDomFrequency", MaxDomFrequency, "upper limit of the dominant frequency, Hz");
+    rows("MinDomFrequency", MinDomFrequency, "lower limit of the dominant frequency, Hz; any value");
+    rows(
+        "MaxDomFrequency", MaxDomFrequency,
+        "upper limit of the dominant frequency, Hz; any value, one below MinDomFrequency failing every window");
     table.AddRows("OutputHeader%1", OutputHeader, "header key that receives the window's dominant frequency")
         .Matching({"OutputHeader"})
         .Key()

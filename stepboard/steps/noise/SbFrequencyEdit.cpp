@@ -28,11 +28,14 @@ void SbFrequencyEdit::Describe(ParameterTable& table)
 {
     DescribeShared(table, "0 over the record's traces; 1 trace by trace, which measures nothing");
     DescribeWindowRows(table);
-    const auto rows = [&](const char* name, auto& values, const char* meaning) {
-        table.AddRows(QString(name) + "%1", values, meaning).Matching({name}).Required("NumberOfWindows");
+    const auto rows = [&](const char* name, auto& values, const char* meaning) -> ParameterTable::Entry& {
+        return table.AddRows(QString(name) + "%1", values, meaning)
+            .Matching({name})
+            .Required("NumberOfWindows");
     };
-    rows("MinFrequency", MinFrequency, "lowest lower frequency that passes, Hz");
-    rows("MaxFrequency", MaxFrequency, "highest upper frequency that passes, Hz");
+    rows("MinFrequency", MinFrequency, "lowest lower frequency that passes, Hz; any value");
+    rows("MaxFrequency", MaxFrequency,
+         "highest upper frequency that passes, Hz; any value, one below MinFrequency failing every window");
     const auto keyRows = [&](const char* name, std::vector<int>& keys, const char* meaning) {
         table.AddRows(QString(name) + "%1", keys, meaning).Matching({name}).Key().Required("NumberOfWindows");
     };

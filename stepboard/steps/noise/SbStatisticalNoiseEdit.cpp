@@ -55,12 +55,13 @@ std::pair<double, double> PowerLawModel(std::span<const float> offsets, std::spa
 
 void SbStatisticalNoiseEdit::Describe(ParameterTable& table)
 {
-    table.Add("BinDimension", BinDimension, "width of an offset bin");
+    table.Add("BinDimension", BinDimension, "width of an offset bin; 0 compares only traces of one offset")
+        .AtLeast(0);
     table
         .Add("StandardDeviationCutoff", StandardDeviationCutoff,
              "mean absolute deviations from the bin's median above which a trace is reported")
         .AtLeast(0);
-    table.Add("StartTime", StartTime, "start of the analysis window, ms on the trace's axis");
+    table.Add("StartTime", StartTime, "start of the analysis window, ms on the trace's axis").InTrace();
     table.Add("WindowLength", WindowLength, "length of the analysis window, ms").Above(0);
     table.Add("ImportWindow", WindowPort,
               "link a window definition card; the window still comes from the times");

@@ -41,7 +41,7 @@ void SbRadonDemultiple::Describe(ParameterTable& table)
     table.Add("HorizonTaperLength", HorizonTaperLength, "length of the taper zone, ms; not applied");
     table.Add("DefineReference", DefineReference,
               "MaxOffset is given; false: it is the dataset's largest absolute offset");
-    table.Add("MaxOffset", MaxOffset, "offset at which MinMultipleMoveout is measured");
+    table.Add("MaxOffset", MaxOffset, "offset at which MinMultipleMoveout is measured; its sign is left out");
     table.Add("DoAGC", DoAGC, "apply an AGC before the transform and remove it from the output");
     table.Add("AgcLength", AgcLength, "AGC window, ms").Needs("with DoAGC, at least two sample intervals");
     table.Add("FilterLowCut", FilterLowCut, "band edge, Hz: the weight starts to rise from 0").AtLeast(0);

@@ -47,13 +47,22 @@ SbWaveEqDemultiple::SbWaveEqDemultiple() : SbProcessingStep(Info)
 void SbWaveEqDemultiple::Describe(ParameterTable& table)
 {
     table.AddPort(VelocityPort);
-    table.Add("ConstantVelocity", ConstantVelocity, "velocity of the reference medium at depth 0, m/s");
-    table.Add("VelocityGradient", VelocityGradient, "vertical gradient of the reference velocity, 1/s");
+    table.Add(
+        "ConstantVelocity", ConstantVelocity,
+        "velocity of the reference medium at depth 0, m/s; one not above 0 is read as the default, with a warning");
+    table.Add("VelocityGradient", VelocityGradient,
+              "vertical gradient of the reference velocity, 1/s; below 0 it is read as 0, with a warning");
     table.Add("NorthingDirection", NorthingDirection, "the line runs along northing; false: along easting");
-    table.Add("MigrationFreqHighCut", MigrationFreqHighCut, "high cut of the datuming, Hz");
-    table.Add("MigrationAbsOffset", MigrationAbsOffset, "largest source-receiver distance that is datumed");
-    table.Add("MigrationLateralAperture", MigrationLateralAperture, "lateral aperture of the datuming");
-    table.Add("MigAngleAperture", MigAngleAperture, "angle aperture of the datuming, degrees");
+    table.Add("MigrationFreqHighCut", MigrationFreqHighCut,
+              "high cut of the datuming, Hz; one not above 0 is read as the default, with a warning");
+    table.Add(
+        "MigrationAbsOffset", MigrationAbsOffset,
+        "largest source-receiver distance that is datumed; one not above 0 is read as the default, with a warning");
+    table.Add("MigrationLateralAperture", MigrationLateralAperture,
+              "lateral aperture of the datuming; one not above 0 is read as the default, with a warning");
+    table.Add(
+        "MigAngleAperture", MigAngleAperture,
+        "angle aperture of the datuming, degrees; one not above 0 is read as the default, with a warning");
     table.Add("UseAntiAliase", UseAntiAliase, "apply the anti-alias filter of the datuming");
     table.Add("ExportTravelTimes", ExportTravelTimes,
               "write the ray-traced tables to TravelTimeFileName rather than a temporary file");

@@ -91,13 +91,14 @@ void Sb2DParaxialRayTracing::Describe(ParameterTable& table)
 {
     table.AddPort(VelocityPort);
     table.AddPort(PrestackPort);
-    table.Add("NbrOfLateralSamplesInVel", NbrOfLateralSamplesInVel, "traces of the velocity field; not used");
-    table.Add("FirstLateralSampleInVel", FirstLateralSampleInVel, "not used");
-    table.Add("LateralIntervalInVel", LateralIntervalInVel, "not used");
+    table.Add("NbrOfLateralSamplesInVel", NbrOfLateralSamplesInVel,
+              "traces of the velocity field; kept, it has no effect on the job");
+    table.Add("FirstLateralSampleInVel", FirstLateralSampleInVel, "kept, it has no effect on the job");
+    table.Add("LateralIntervalInVel", LateralIntervalInVel, "kept, it has no effect on the job");
     table.Add("NbrOfDepthSamplesInVel", NbrOfDepthSamplesInVel,
-              "depth samples of the velocity field; not used");
-    table.Add("FirstDepthSampleInVel", FirstDepthSampleInVel, "not used");
-    table.Add("DepthIntervalInVel", DepthIntervalInVel, "not used");
+              "depth samples of the velocity field; kept, it has no effect on the job");
+    table.Add("FirstDepthSampleInVel", FirstDepthSampleInVel, "kept, it has no effect on the job");
+    table.Add("DepthIntervalInVel", DepthIntervalInVel, "kept, it has no effect on the job");
     table.Add("CmpInterval", CmpInterval, "lateral interval of the velocity traces when SetCmpInterval is on")
         .Above(0)
         .CheckedIf(SetCmpInterval, "with SetCmpInterval on");
@@ -106,8 +107,12 @@ void Sb2DParaxialRayTracing::Describe(ParameterTable& table)
     table.Add("TimeTabGeom", TimeTabGeom, "give the tables the grid below, not the velocity field's");
     table.Add("FirstLateralSampleInTime", FirstLateralSampleInTime, "first lateral node of the tables");
     table.Add("FirstDepthSampleInTime", FirstDepthSampleInTime, "first depth node of the tables");
-    table.Add("LateralIntervalInTime", LateralIntervalInTime, "lateral node interval; 0 for the field's");
-    table.Add("DepthIntervalInTime", DepthIntervalInTime, "depth node interval; 0 for the field's");
+    table.Add("LateralIntervalInTime", LateralIntervalInTime, "lateral node interval; 0 for the field's")
+        .AtLeast(0)
+        .CheckedIf(TimeTabGeom, "with TimeTabGeom on");
+    table.Add("DepthIntervalInTime", DepthIntervalInTime, "depth node interval; 0 for the field's")
+        .AtLeast(0)
+        .CheckedIf(TimeTabGeom, "with TimeTabGeom on");
     table.Add("TimeSampleInterval", TimeSampleInterval, "time step of the rays, s; 0 or below for 0.008")
         .As(ParameterType::Float)
         .Needs("a step that, at the velocity field's slowest velocity, stays within the field");
@@ -129,7 +134,10 @@ void Sb2DParaxialRayTracing::Describe(ParameterTable& table)
         .As(ParameterType::Integer);
     table.Add("MaxEmergenceAngle", MaxEmergenceAngle, "a ray ends when its angle exceeds it, degrees")
         .As(ParameterType::Integer);
-    table.Add("RadiusFactor", RadiusFactor, "scales the radius around a ray point that its time is laid on")
+    table
+        .Add("RadiusFactor", RadiusFactor,
+             "scales the radius around a ray point that its time is laid on; one not above 0 is taken as "
+             "0.01, with a warning")
         .As(ParameterType::Float);
     table.Add("Eikonal", Eikonal, "fill the shadow zones below the rays by the eikonal equation");
     table.Add("RayTraceSources", RayTraceSources, "tables of the source positions; off, of the receivers");

@@ -32,27 +32,37 @@ void Sb2DPrestackDatuming::Describe(ParameterTable& table)
     table.Add("UpOrDown", UpOrDown, "0 upward, otherwise downward");
     table.Add("FromDatumHeaderValue", FromDatumHeaderValue, "header key of each trace's present datum");
     table.Add("ToDatumHeaderValue", ToDatumHeaderValue, "header key of each trace's new datum");
-    table.Add("LateralIntervalTimeTab", LateralIntervalTimeTab, "lateral interval of the tables; not used");
-    table.Add("XcoordOfFirstSrc", XcoordOfFirstSrc, "place of the first table position; not used");
-    table.Add("XcoordIncOfSrc", XcoordIncOfSrc, "spacing of the table positions; not used");
+    table.Add("LateralIntervalTimeTab", LateralIntervalTimeTab,
+              "lateral interval of the tables; kept, it has no effect on the job");
+    table.Add("XcoordOfFirstSrc", XcoordOfFirstSrc,
+              "place of the first table position; kept, it has no effect on the job");
+    table.Add("XcoordIncOfSrc", XcoordIncOfSrc,
+              "spacing of the table positions; kept, it has no effect on the job");
     table.Add("NbrOfSrc", NbrOfSrc, "number of table positions; not used").Count().As(ParameterType::Float);
-    table.Add("FreqHighCut", FreqHighCut,
-              "high cut of the trace filter, Hz; 0 for a quarter of the sampling");
-    table.Add("MaxAbsOffset", MaxAbsOffset, "largest source-receiver distance datumed; 0 for any");
+    table.Add("FreqHighCut", FreqHighCut, "high cut of the trace filter, Hz; 0 for a quarter of the sampling")
+        .AtLeast(0);
+    table.Add("MaxAbsOffset", MaxAbsOffset, "largest source-receiver distance datumed; 0 for any").AtLeast(0);
     table
         .Add("MigLateralAperature", MigLateralAperature,
              "lateral half-width of the sum; 0 for half the table")
-        .As(ParameterType::Float);
+        .As(ParameterType::Float)
+        .AtLeast(0);
     table.Add("MigAngleAperature", MigAngleAperature, "angle aperture, degrees; 0 for 60")
-        .As(ParameterType::Float);
+        .As(ParameterType::Float)
+        .AtLeast(0);
     table.Add("AntiAliase", AntiAliase, "filter the summation against aliasing");
-    table.Add("FirstShotXcoord", FirstShotXcoord, "place of the record's first source; each record gives it");
-    table.Add("ShotHorizentalSpacing", ShotHorizentalSpacing, "each record gives it");
-    table.Add("NumberOfShot", NumberOfShot, "each record gives it").As(ParameterType::Float);
-    table.Add("FirstRecXcoord", FirstRecXcoord, "place of the record's first receiver; each record gives it");
-    table.Add("RecHorizentalSpacing", RecHorizentalSpacing, "each record gives it");
-    table.Add("NumberOfRec", NumberOfRec, "each record gives it").As(ParameterType::Float);
-    table.Add("RefVelocityAtSurf", RefVelocityAtSurf, "reference velocity at the surface, m/s; 0 for 1500");
+    table.Add("FirstShotXcoord", FirstShotXcoord,
+              "place of the record's first source; each record gives it, so it has no effect");
+    table.Add("ShotHorizentalSpacing", ShotHorizentalSpacing, "each record gives it, so it has no effect");
+    table.Add("NumberOfShot", NumberOfShot, "each record gives it, so it has no effect")
+        .As(ParameterType::Float);
+    table.Add("FirstRecXcoord", FirstRecXcoord,
+              "place of the record's first receiver; each record gives it, so it has no effect");
+    table.Add("RecHorizentalSpacing", RecHorizentalSpacing, "each record gives it, so it has no effect");
+    table.Add("NumberOfRec", NumberOfRec, "each record gives it, so it has no effect")
+        .As(ParameterType::Float);
+    table.Add("RefVelocityAtSurf", RefVelocityAtSurf, "reference velocity at the surface, m/s; 0 for 1500")
+        .AtLeast(0);
     table.Add("RefVelocityGradient", RefVelocityGradient, "reference velocity gradient, 1/s; below 0 for 0");
 }
 

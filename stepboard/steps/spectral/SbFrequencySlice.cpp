@@ -77,7 +77,7 @@ void SbFrequencySlice::Describe(ParameterTable& table)
         .CheckedIf(UseDisplayMode, "with UseDisplayMode on");
     table.Add("FrequencyIncrement", FrequencyIncrement,
               "from one slice to the next in display mode, Hz; below the transform's frequency spacing, "
-              "every frequency");
+              "every frequency, with a warning");
     table
         .Add("TransformExpansion", TransformExpansion,
              "factor on the trace length that gives the transform length; it holds 250 ms of zeros "
