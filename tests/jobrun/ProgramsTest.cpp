@@ -1,4 +1,5 @@
 // The real jobrun and run_flow, each in a process of its own.
+#include "base/JobCommit.h"
 #include "steps/display/SbRealTimeNearTrace.h"
 #include "steps/fieldinput/SbRealTimeInput.h"
 #include "steps/fieldinput/SbTcpipFieldFiles.h"
@@ -422,6 +423,10 @@ TEST_F(Programs, AJobKilledAtAnyMomentLeavesAnIndexOnlyToAWholeDataset)
             process.kill();
             ASSERT_TRUE(process.waitForFinished(PatienceMs));
         }
+        // What the next job does before it reads: the renames of a commit that the kill cut short are
+        // finished.
+        QStringList finished;
+        EXPECT_TRUE(JobCommit::RollForward(QFileInfo(job.Project.Path("Seismic")).path(), &finished));
         if (OutputIsIndexed())
             ExpectOutputIsTheInput();
         EXPECT_TRUE(job.Project.Read("Seismic/in.sgy") == input);

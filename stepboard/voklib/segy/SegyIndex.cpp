@@ -154,8 +154,11 @@ FileResult SegyIndex::WriteJournal(const QString& path, const FileStamp& earlier
     }
     const FileResult written = ReplaceFile(journal, QByteArray::number(earlier.Size) + ' ' +
                                                         QByteArray::number(earlier.ModifiedNs) + '\n');
-    if (!written)
+    // Without its journal nothing is appended, and the kept index would be a leftover.
+    if (!written) {
+        QFile::remove(kept);
         return written;
+    }
     const std::optional<QString> reason = SyncFolder(QFileInfo(journal).path());
     return reason ? FileResult::Failure(*reason) : FileResult{};
 }

@@ -269,12 +269,6 @@ const std::set<std::pair<int, QString>> TakingEveryNumber{
 #include "RowsTakingEveryNumber.inc"
 };
 
-// Numeric rows that declared nothing when every row came to be held to a declaration, and have yet to be
-// given their range or to be found to take every value. The list only shrinks.
-const std::set<std::pair<int, QString>> NotYetDeclared{
-#include "RowsNotYetDeclared.inc"
-};
-
 } // namespace
 
 // Every numeric row says what it takes, by a range, a relation, a count or what only the data can tell, so
@@ -295,18 +289,18 @@ TEST(Catalogue, EveryNumericRowDeclaresWhatItTakes)
             const bool saysSo = entry.Meaning().contains("no effect") ||
                                 entry.Meaning().contains("not applied") ||
                                 entry.Meaning().contains("without effect");
-            if (entry.Takes().isEmpty() && entry.DataCheck().isEmpty() && !saysSo &&
-                !TakingEveryNumber.contains({code, entry.Name()}))
+            if (entry.Takes().isEmpty() && entry.DataCheck().isEmpty() && !saysSo)
                 undeclared.insert({code, entry.Name()});
         }
     }
-    std::set<std::pair<int, QString>> newly;
-    std::ranges::set_difference(undeclared, NotYetDeclared, std::inserter(newly, newly.end()));
-    for (const auto& [code, name] : newly)
-        ADD_FAILURE() << "{" << code << ", \"" << name.toStdString() << "\"},";
-    std::set<std::pair<int, QString>> declared;
-    std::ranges::set_difference(NotYetDeclared, undeclared, std::inserter(declared, declared.end()));
-    for (const auto& [code, name] : declared)
-        ADD_FAILURE() << code << " " << name.toStdString()
-                      << " declares what it takes now: take it off the list";
+    for (const auto& [code, name] : undeclared)
+        if (!TakingEveryNumber.contains({code, name}))
+            ADD_FAILURE() << code << " " << name.toStdString()
+                          << " declares nothing that it takes: give it its range, or add {" << code << ", \""
+                          << name.toStdString() << "\"} to the rows that take every number";
+    // The list says only what is true: each of its rows is a numeric row that declares nothing.
+    for (const auto& [code, name] : TakingEveryNumber)
+        if (!undeclared.contains({code, name}))
+            ADD_FAILURE() << code << " " << name.toStdString()
+                          << " declares what it takes, or is no numeric row: take it off the list";
 }
