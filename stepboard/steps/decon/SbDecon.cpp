@@ -30,6 +30,7 @@ void SbDecon::Describe(ParameterTable& table)
         .LeftOut("NumberOfOps", 0.1F);
     table.AddRows("Operator%1Len", OperatorLengths, "operator length, ms")
         .Above(0)
+        .Needs("with the prediction distance, no longer than the input's traces")
         .LeftOut("NumberOfOps", 150.0F);
     table.AddRows("Apply%1LinearMoveout", ApplyMoveout, "move the design window along a hyperbola")
         .LeftOut("NumberOfOps", true);
@@ -54,6 +55,7 @@ void SbDecon::Describe(ParameterTable& table)
             .AddRows("Prediction%1Len", PredictionLengths,
                      "prediction distance, ms; below one sample, one sample, as spiking deconvolution")
             .AtLeast(0)
+            .Needs("with the operator, no longer than the input's traces")
             .LeftOut("NumberOfOps", 20.0F);
     if (Is.MultiChannel) {
         table.Add("DoRangeLimit", DoRangeLimit, "design only from traces with a header value in a range");

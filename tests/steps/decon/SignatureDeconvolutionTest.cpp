@@ -57,7 +57,8 @@ TEST(SignatureDeconvolution, AMissingSignatureFailsTheJob)
         {{"SignatureTrace", 3},
          "SignatureTrace must be a trace of the record, from 1 to 2, not 3: record 1 has 2 "
          "traces"},
-        {{"SignatureTrace", 0}, "SignatureTrace must be a trace of the record, from 1 to 2, not 0"},
+        {{"SignatureTrace", 0},
+         "SignatureTrace must be at least 1, and at most the traces of a record, not 0"},
         {{"FilterLength", 500.5}, "Signature length (500) must be greater than or equal to inverse filter"},
         {{"PrewhiteningPercent", -1}, "PrewhiteningPercent must be at least 0, not -1"},
     };

@@ -129,9 +129,12 @@ TEST(WienerSteps, RefuseValuesThatMeanNothingAndRunTheirNeighbours)
     const TestData input = MakeTraces({Decaying(0.5, 30)});
     const std::pair<Setting, const char*> refused[] = {
         {{"Prewhiten1Percent", -50}, "Prewhiten1Percent must be at least 0, not -50"},
-        {{"Operator1Len", 0}, "Operator1Len must be above 0, not 0"},
-        {{"Operator1Len", -40}, "Operator1Len must be above 0, not -40"},
-        {{"Prediction1Len", -20}, "Prediction1Len must be at least 0, not -20"},
+        {{"Operator1Len", 0},
+         "Operator1Len must be above 0, and with the prediction distance, no longer than the input's traces, not 0"},
+        {{"Operator1Len", -40},
+         "Operator1Len must be above 0, and with the prediction distance, no longer than the input's traces, not -40"},
+        {{"Prediction1Len", -20},
+         "Prediction1Len must be at least 0, and with the operator, no longer than the input's traces, not -20"},
         {{"Window1Length", -1}, "Window1Length must be at least 0, not -1"},
     };
     for (const auto& [setting, says] : refused)
@@ -139,8 +142,9 @@ TEST(WienerSteps, RefuseValuesThatMeanNothingAndRunTheirNeighbours)
     for (const Setting& sound : {Setting{"Prewhiten1Percent", 0}, Setting{"Operator1Len", 2},
                                  Setting{"Prediction1Len", 0}, Setting{"Window1Length", 0}})
         RequireCompleted(TryStep<SbPredictiveDecon>(input, {sound}));
-    ExpectRefusal(TryStep<SbSpikingDecon>(input, {{"Operator1Len", 0}}),
-                  "Operator1Len must be above 0, not 0");
+    ExpectRefusal(
+        TryStep<SbSpikingDecon>(input, {{"Operator1Len", 0}}),
+        "Operator1Len must be above 0, and with the prediction distance, no longer than the input's traces, not 0");
     ExpectRefusal(TryStep<SbSpikingDecon>(input, {{"Operator1Len", 1e9}}),
                   "Operator1Len of 1e+09 ms and the sample that it predicts are longer than the trace, of");
 }
