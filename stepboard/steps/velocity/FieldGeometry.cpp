@@ -387,8 +387,14 @@ bool FieldGeometry::ExtendGrid(SbProcessingStep& step, const SurveyRecord& surve
         const double steps = (line.back().Location - line.front().Location) / increment;
         const double east = steps > 0 ? (line.back().Easting - line.front().Easting) / steps : 0;
         const double north = steps > 0 ? (line.back().Northing - line.front().Northing) / steps : 0;
-        for (int count = 0; count < before; ++count)
-            line.insert(line.begin(), Beside(line.front(), line.front().Line, -increment, -east, -north));
+        // Built outward from the first, then put in front at once.
+        std::vector<FieldCmp> added;
+        added.reserve(before);
+        for (int count = 0; count < before; ++count) {
+            const FieldCmp& from = added.empty() ? line.front() : added.back();
+            added.push_back(Beside(from, from.Line, -increment, -east, -north));
+        }
+        line.insert(line.begin(), added.rbegin(), added.rend());
         for (int count = 0; count < after; ++count)
             line.push_back(Beside(line.back(), line.back().Line, increment, east, north));
     }
@@ -409,8 +415,13 @@ bool FieldGeometry::ExtendGrid(SbProcessingStep& step, const SurveyRecord& surve
         }
         return line;
     };
+    std::vector<std::vector<FieldCmp>> linesAdded;
+    linesAdded.reserve(linesBefore);
     for (int count = 0; count < linesBefore; ++count)
-        m_lines.insert(m_lines.begin(), lineBeside(m_lines.front(), m_lines.back(), -1));
+        linesAdded.push_back(
+            lineBeside(linesAdded.empty() ? m_lines.front() : linesAdded.back(), m_lines.back(), -1));
+    m_lines.insert(m_lines.begin(), std::make_move_iterator(linesAdded.rbegin()),
+                   std::make_move_iterator(linesAdded.rend()));
     for (int count = 0; count < linesAfter; ++count)
         m_lines.push_back(lineBeside(m_lines.back(), m_lines.front(), 1));
     return true;

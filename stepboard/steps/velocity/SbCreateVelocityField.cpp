@@ -1,13 +1,16 @@
 #include "steps/velocity/SbCreateVelocityField.h"
 
+#include "base/RecordBudget.h"
 #include "engine/ParameterTable.h"
 #include "numerics/CheckedConversion.h"
 #include "project/KajProject.h"
 #include "steps/kit/PortWarnings.h"
 #include "steps/kit/SurveyBinGrid.h"
 #include "steps/velocity/FieldSmoothing.h"
+#include "voklib/segy/SegyData.h"
 
 #include <cmath>
+#include <limits>
 
 const StepInfo SbCreateVelocityField::Info{
     .Code = 2015,
@@ -34,9 +37,11 @@ void SbCreateVelocityField::Describe(ParameterTable& table)
         .Chooses(VelocityPort, !UseCakelayeredModel);
     table.Add("UseVelocitypicks", VelocityPort, "interpolate the values from the linked velocity card");
     table.Add("UseAuxiliaryGeometry", GeometryPort, "take the CMPs from the linked dataset");
+    // A thousand bins beyond the farthest station is kilometres of margin; every extra location adds a
+    // line as well, so the field grows with its square.
     table.Add("ExtraLocs", ExtraLocs, "locations, and lines, added beyond the farthest station")
         .Count()
-        .AtLeast(0)
+        .Between(0, 1000)
         .CheckedIf(ExtendVelocityField, "with ExtendVelocityField on");
     table.Add("UseManualGeometry", UseManualGeometry, "lay out one line from the values below");
     table.Add("NbrOfLateralSamples", NbrOfLateralSamples, "traces of the manual line")
@@ -121,9 +126,21 @@ bool SbCreateVelocityField::InitializeJob(SeismicRecord*, SeismicRecord*)
         Console()->Message(QString("The highest elevation of all sources/Receivers found in your data is %1, "
                                    "and it will be used as datum surface")
                                .arg(m_geometry.HighestElevation(), 0, 'g'));
+    if (InDepth() && !TraceHolds(DepthSamples()))
+        return Refuse(
+            QString("MaximumDepth %1 at a SimpleDepthInterval of %2 gives traces of %3 samples from "
+                    "the highest station down, more than a trace may hold")
+                .arg(MaximumDepth)
+                .arg(SimpleDepthInterval, 0, 'g')
+                .arg(DepthSamples(), 0, 'f', 0));
     const DatasetDescription field = FieldDescription();
     if (field.SamplesPerTrace < 1)
         return Refuse("MaximumDepth must be at least one SimpleDepthInterval");
+    if (const QString beyond = RecordBeyondBudget(
+            field.TracesPerRecord, field.SamplesPerTrace,
+            QString("%1 traces of %2 samples").arg(field.TracesPerRecord).arg(field.SamplesPerTrace));
+        !beyond.isEmpty())
+        return Refuse(QString("a line of the field, with ExtraLocs %1, is %2").arg(ExtraLocs).arg(beyond));
     SetOutputDataset(std::make_shared<SeismicData>(field, Console()));
     return true;
 }
@@ -204,9 +221,8 @@ DatasetDescription SbCreateVelocityField::FieldDescription() const
         field.Grid.LineSpacing = survey.CrosslineBinSize;
     }
     if (OutputVelocityinDepth) {
-        const int depth = MaximumDepth + m_geometry.ElevationRange();
         field.SampleInterval = SimpleDepthInterval;
-        field.SamplesPerTrace = numerics::truncate_to(std::floor(depth / SimpleDepthInterval));
+        field.SamplesPerTrace = numerics::truncate_to(DepthSamples());
         field.StartValue = m_geometry.HighestElevation();
     } else {
         field.SampleInterval = m_geometryInterval;
@@ -222,6 +238,22 @@ DatasetDescription SbCreateVelocityField::FieldDescription() const
         }
     }
     return field;
+}
+
+// A trace of the field is one that a dataset of its kind can hold.
+bool SbCreateVelocityField::TraceHolds(double samples)
+{
+    if (samples > std::numeric_limits<int>::max())
+        return false;
+    DatasetDescription trace{.Kind = DatasetKind::VelocityField, .SampleFormatCode = SampleFormat::IeeeFloat};
+    trace.SamplesPerTrace = static_cast<int>(samples);
+    return SegyData::CanHold(SegyFormat(), trace);
+}
+
+double SbCreateVelocityField::DepthSamples() const
+{
+    const double depth = static_cast<double>(MaximumDepth) + m_geometry.ElevationRange();
+    return std::floor(depth / SimpleDepthInterval);
 }
 
 void SbCreateVelocityField::RegisterOutputHeaders()

@@ -56,6 +56,9 @@ private:
     bool OpenSources();
     bool BuildGeometry();
     DatasetDescription FieldDescription() const;
+    /// Samples of a trace in depth, from the highest station to MaximumDepth below it.
+    double DepthSamples() const;
+    static bool TraceHolds(double samples);
     bool InDepth() const { return m_geometryDataset && OutputVelocityinDepth; }
 
     void CardValues(const std::vector<FieldCmp>& cmps, numerics::WorkArray<float, 2>& field, int traces,

@@ -4,6 +4,7 @@
 #include "steps/velocity/SbCreateVelocityField.h"
 #include "steps/velocity/SbExtractFunctions.h"
 #include "support/flow/DatasetFiles.h"
+#include "support/flow/Refusals.h"
 
 #include <gmock/gmock.h>
 
@@ -426,4 +427,41 @@ TEST(FieldCreation, InDepthBelowTheHighestStation)
     EXPECT_TRUE(std::equal(below.begin() + 3, below.end(), atDatum.begin() + 3));
     EXPECT_THAT(job.Console.Text(), HasSubstr("highest elevation of all sources/Receivers found in your data "
                                               "is 100, and it will be used as datum surface"));
+}
+
+TEST(FieldCreation, RefusesAnExtensionOrADepthBeyondWhatAFieldHolds)
+{
+    const auto onGrid = [](Settings settings) {
+        return [settings]() mutable {
+            TestJob job(SurveyType::ThreeD, [](SurveyRecord& survey) {
+                Grid(1, 10)(survey);
+                survey.FirstInline = survey.FirstCrossline = 1;
+                survey.OriginEasting = survey.OriginNorthing = 0;
+                survey.CornerTwoEasting = 100;
+                survey.CornerTwoNorthing = survey.CornerThreeEasting = 0;
+                survey.CornerThreeNorthing = 90;
+                survey.InlineSine = -1;
+                survey.InlineCosine = 0;
+            });
+            SaveGrid(job, {{1, 1, 10}, {1, 2, 20}, {2, 1, 10}, {2, 2, 20}});
+            settings.insert(settings.begin(), {{"OutputVelocityinDepth", true}, {"SimpleDepthInterval", 25}});
+            return CakeOnGrid(job, settings);
+        };
+    };
+    const Refusal refused[] = {
+        {onGrid({{"ExtendVelocityField", true}, {"ExtraLocs", 16777216}}),
+         "ExtraLocs must be from 0 to 1000, not 16777216"},
+        {onGrid({{"ExtendVelocityField", true}, {"ExtraLocs", 1001}}),
+         "ExtraLocs must be from 0 to 1000, not 1001"},
+        {onGrid({{"MaximumDepth", 1000000000}}),
+         "MaximumDepth 1000000000 at a SimpleDepthInterval of 25 gives traces of 40000000 samples"},
+        {onGrid({{"MaximumDepth", 2000000}}), "more than a trace may hold"},
+    };
+    ExpectRefused(refused);
+    const Taken taken[] = {
+        {onGrid({{"ExtendVelocityField", true}, {"ExtraLocs", 100}, {"MaximumDepth", 50}}), ""},
+        {onGrid({{"ExtendVelocityField", true}, {"ExtraLocs", 0}}), ""},
+        {onGrid({{"MaximumDepth", 1000000}}), ""},
+    };
+    ExpectTaken(taken);
 }
