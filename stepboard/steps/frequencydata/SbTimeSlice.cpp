@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 
 using numerics::truncate_to;
@@ -42,11 +43,13 @@ void SbTimeSlice::Describe(ParameterTable& table)
     table.Add("SamplesAbove", SamplesAbove, "samples of the RMS window before the slice sample")
         .Count()
         .AtLeast(0)
-        .CheckedIf(CreateAttributeSlices, "with CreateAttributeSlices on");
+        .CheckedIf(CreateAttributeSlices, "with CreateAttributeSlices on")
+        .Needs("with SamplesBelow, an RMS window no longer than the traces");
     table.Add("SamplesBelow", SamplesBelow, "samples of the RMS window after the slice sample")
         .Count()
         .AtLeast(0)
-        .CheckedIf(CreateAttributeSlices, "with CreateAttributeSlices on");
+        .CheckedIf(CreateAttributeSlices, "with CreateAttributeSlices on")
+        .Needs("with SamplesAbove, an RMS window no longer than the traces");
 }
 
 bool SbTimeSlice::CheckInputSortKeys(DataSortKeys keys, QString& message) const
@@ -130,9 +133,16 @@ std::optional<SbTimeSlice::Slicing> SbTimeSlice::SlicingOf(const DatasetDescript
     const int samples = input.SamplesPerTrace;
     const float interval = input.SampleInterval;
     Slicing slicing;
-    slicing.Window = CreateAttributeSlices ? std::max(0, SamplesAbove) + 1 + std::max(0, SamplesBelow) : 1;
-    if (slicing.Window > samples)
-        return refuse("the RMS window is longer than the traces");
+    const std::int64_t window =
+        CreateAttributeSlices ? std::int64_t{std::max(0, SamplesAbove)} + 1 + std::max(0, SamplesBelow) : 1;
+    if (window > samples)
+        return refuse(QString("SamplesAbove %1 and SamplesBelow %2 give an RMS window of %3 samples, longer "
+                              "than the traces, of %4 samples")
+                          .arg(SamplesAbove)
+                          .arg(SamplesBelow)
+                          .arg(window)
+                          .arg(samples));
+    slicing.Window = static_cast<int>(window);
     if (!SelectedData) {
         slicing.Slices = samples;
         return slicing;

@@ -136,11 +136,16 @@ TEST(TimeSlices, RefusesSlicesOutsideTheTraces)
              "LastSlice must be at least FirstSlice, at 100, not 40"},
             {with({{"FirstSlice", 0}, {"SliceIncrement", 2}}),
              "SliceIncrement must be at least one sample interval, 4 ms, not 2"},
-            {{{"CreateAttributeSlices", true}, {"SamplesAbove", 30}, {"SamplesBelow", 30}}, "RMS window"},
+            {{{"CreateAttributeSlices", true}, {"SamplesAbove", 30}, {"SamplesBelow", 30}},
+             "SamplesAbove 30 and SamplesBelow 30 give an RMS window of 61 samples, longer than the traces, of 40 "
+             "samples"},
+            {{{"CreateAttributeSlices", true}, {"SamplesAbove", 16777216}}, "SamplesAbove 16777216 and"},
             {{{"CreateAttributeSlices", true}, {"SamplesAbove", -1}},
-             "SamplesAbove must be from 0 to 16777216, not -1"},
+             "SamplesAbove must be from 0 to 16777216, and with SamplesBelow, an RMS window no longer than the "
+             "traces, not -1"},
             {{{"CreateAttributeSlices", true}, {"SamplesBelow", -3}},
-             "SamplesBelow must be from 0 to 16777216, not -3"},
+             "SamplesBelow must be from 0 to 16777216, and with SamplesAbove, an RMS window no longer than the "
+             "traces, not -3"},
             {{{"CreateAttributeSlices", true}, {"SamplesBelow", 1e9}}, "SamplesBelow must be from 0"}})
         ExpectRefusal(TryStep<SbTimeSlice>(Volume(), settings), text);
     // Beside them, the windows that fit run, and without attribute slices the window is not read.
