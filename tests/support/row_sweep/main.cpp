@@ -168,7 +168,8 @@ QString OwnFlow(const KajStep& step, const QString& input, const QString& sort)
         .arg(step.GetInfo().Code);
 }
 
-/// Makes `to` a tree of hard links to the files of `from`; symbolic links to what is not a folder of it.
+/// Makes `to` a tree of hard links to the files of `from`, but its lock files; symbolic links to what is
+/// not a folder of it.
 /// The descriptions (XML) are copies, in which `root` becomes `newRoot`, so that the copy's project and
 /// survey lie in the copy.
 bool LinkTree(const QString& from, const QString& to, const QString& root, const QString& newRoot)
@@ -185,6 +186,10 @@ bool LinkTree(const QString& from, const QString& to, const QString& root, const
             QFile::link(info.symLinkTarget(), target);
         else if (info.isDir())
             QDir().mkpath(target);
+        // A lock file is locked by its inode: linked, it would make every run wait for every other's jobs
+        // of the same project. Each run's jobs make their own.
+        else if (info.fileName().endsWith(".lock"))
+            continue;
         else if (path.endsWith(".xml") && info.size() < (1 << 22)) {
             QFile in(path), out(target);
             if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
