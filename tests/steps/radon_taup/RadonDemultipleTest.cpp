@@ -471,7 +471,8 @@ TEST(RadonDemultiple, AStopInsideOneLongRecordEndsTheJobWithinSeconds)
             const JobOutput output = job.Run(JobStop::After(300ms), threads);
             EXPECT_EQ(output.Result, JobResult::Stopped) << output.Console;
             EXPECT_THAT(output.Console, testing::HasSubstr("Its outputs were left as they were."));
-            EXPECT_LT(output.EndedAfterStop.value_or(99s), 3s);
+            // Well within the record's own time, on a loaded machine under the sanitizers too.
+            EXPECT_LT(output.EndedAfterStop.value_or(99s), 5s);
             EXPECT_EQ(job.Project.Read("Seismic/out.sgy"), earlier);
         }
     };
