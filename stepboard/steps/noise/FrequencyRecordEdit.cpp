@@ -38,22 +38,8 @@ void FrequencyRecordEdit::DescribeShared(ParameterTable& table, const char* calc
 
 void FrequencyRecordEdit::DescribeWindowRows(ParameterTable& table)
 {
-    const auto rows = [&](const char* name, std::vector<float>& values,
-                          const char* meaning) -> ParameterTable::Entry& {
-        return table.AddRows(QString(name) + "%1", values, meaning)
-            .Matching({name})
-            .Required("NumberOfWindows");
-    };
-    // A window whose end comes before its start measures no trace.
-    const bool fromTable = SignalWindowType == WindowSource::Table;
-    rows("SignalWindowStart", SignalWindowStart, "ms on the trace's axis");
-    rows("SignalWindowEnd", SignalWindowEnd, "ms on the trace's axis")
-        .AtLeast("SignalWindowStart%1")
-        .CheckedIf(fromTable, "with SignalWindowType 0");
-    rows("SignalOffsetStart", SignalOffsetStart, "least absolute offset measured");
-    rows("SignalOffsetEnd", SignalOffsetEnd, "largest absolute offset measured")
-        .AtLeast("SignalOffsetStart%1")
-        .CheckedIf(fromTable, "with SignalWindowType 0");
+    AddWindowRows(table, "Signal", {SignalWindowStart, SignalWindowEnd, SignalOffsetStart, SignalOffsetEnd},
+                  SignalWindowType == WindowSource::Table);
 }
 
 void FrequencyRecordEdit::DescribeLinkedFiles(ParameterTable& table)

@@ -95,6 +95,26 @@ void DescribeLinkedFile(ParameterTable& table, const char* name, const SbAuxilia
         .WrittenIf(linked != nullptr);
 }
 
+ParameterTable::Entry& AddWindowRow(ParameterTable& table, const QString& name, std::vector<float>& values,
+                                    const QString& meaning)
+{
+    return table.AddRows(name + "%1", values, meaning).Matching({name}).Required("NumberOfWindows");
+}
+
+void AddWindowRows(ParameterTable& table, const QString& kind, const WindowColumns& columns, bool fromTable)
+{
+    const QString window = kind.toLower() + " window";
+    const QString checked = "with " + kind + "WindowType 0";
+    AddWindowRow(table, kind + "WindowStart", columns.Start, "ms on the trace's axis");
+    AddWindowRow(table, kind + "WindowEnd", columns.End, "ms on the trace's axis")
+        .AtLeast(kind + "WindowStart%1")
+        .CheckedIf(fromTable, checked);
+    AddWindowRow(table, kind + "OffsetStart", columns.OffsetStart, "least absolute offset of the " + window);
+    AddWindowRow(table, kind + "OffsetEnd", columns.OffsetEnd, "largest absolute offset of the " + window)
+        .AtLeast(kind + "OffsetStart%1")
+        .CheckedIf(fromTable, checked);
+}
+
 TimeWindow ClampedWindow(float start, float end, float offsetStart, float offsetEnd, float recordLength)
 {
     start = std::min(start, recordLength);

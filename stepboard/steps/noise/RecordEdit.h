@@ -2,6 +2,7 @@
 // window, and the layout of their reports.
 #pragma once
 
+#include "engine/ParameterTable.h"
 #include "steps/kit/LinkedCard.h"
 #include "steps/kit/Reports.h"
 #include "voklib/geometry/ExclusionZone.h"
@@ -10,7 +11,6 @@
 #include <optional>
 #include <vector>
 
-class ParameterTable;
 class SbAuxiliary;
 class SbProcessingStep;
 
@@ -53,6 +53,19 @@ void WriteRecordTitles(ReportStream& out, const char* timeTitle);
 
 /// Written for the flow editor: the file of the card that is linked to the port.
 void DescribeLinkedFile(ParameterTable& table, const char* name, const SbAuxiliary* linked);
+
+/// A row a window of the window table, as many as NumberOfWindows says.
+ParameterTable::Entry& AddWindowRow(ParameterTable& table, const QString& name, std::vector<float>& values,
+                                    const QString& meaning);
+
+/// The columns of one kind of table window: its times on the trace's axis and its absolute offsets.
+struct WindowColumns
+{
+    std::vector<float>&Start, &End, &OffsetStart, &OffsetEnd;
+};
+/// The rows of the windows of a kind ("Signal", "Noise"), each end held to its start where the windows
+/// come from the table: a window whose end comes before its start measures no trace.
+void AddWindowRows(ParameterTable& table, const QString& kind, const WindowColumns& columns, bool fromTable);
 
 /// A window's times, the start and the end held to the record and the end to the start.
 struct TimeWindow

@@ -54,32 +54,12 @@ void SbSignal2NoiseRecord::Describe(ParameterTable& table)
              "least traces for a window to count; 0 counts any window")
         .Count()
         .AtLeast(0);
-    const auto rows = [&](const char* name, std::vector<float>& values,
-                          const char* meaning) -> ParameterTable::Entry& {
-        return table.AddRows(QString(name) + "%1", values, meaning)
-            .Matching({name})
-            .Required("NumberOfWindows");
-    };
-    // A window whose end comes before its start measures no trace.
-    const bool signalTable = SignalWindowType == WindowSource::Table;
-    const bool noiseTable = NoiseWindowType == WindowSource::Table;
-    rows("SignalWindowStart", SignalWindowStart, "ms on the trace's axis");
-    rows("SignalWindowEnd", SignalWindowEnd, "ms on the trace's axis")
-        .AtLeast("SignalWindowStart%1")
-        .CheckedIf(signalTable, "with SignalWindowType 0");
-    rows("SignalOffsetStart", SignalOffsetStart, "least absolute offset of the signal window");
-    rows("SignalOffsetEnd", SignalOffsetEnd, "largest absolute offset of the signal window")
-        .AtLeast("SignalOffsetStart%1")
-        .CheckedIf(signalTable, "with SignalWindowType 0");
-    rows("NoiseWindowStart", NoiseWindowStart, "ms on the trace's axis");
-    rows("NoiseWindowEnd", NoiseWindowEnd, "ms on the trace's axis")
-        .AtLeast("NoiseWindowStart%1")
-        .CheckedIf(noiseTable, "with NoiseWindowType 0");
-    rows("NoiseOffsetStart", NoiseOffsetStart, "least absolute offset of the noise window");
-    rows("NoiseOffsetEnd", NoiseOffsetEnd, "largest absolute offset of the noise window")
-        .AtLeast("NoiseOffsetStart%1")
-        .CheckedIf(noiseTable, "with NoiseWindowType 0");
-    rows("SNRatioMinimum", SNRatioMinimum, "least signal-to-noise ratio that passes; any value");
+    AddWindowRows(table, "Signal", {SignalWindowStart, SignalWindowEnd, SignalOffsetStart, SignalOffsetEnd},
+                  SignalWindowType == WindowSource::Table);
+    AddWindowRows(table, "Noise", {NoiseWindowStart, NoiseWindowEnd, NoiseOffsetStart, NoiseOffsetEnd},
+                  NoiseWindowType == WindowSource::Table);
+    AddWindowRow(table, "SNRatioMinimum", SNRatioMinimum,
+                 "least signal-to-noise ratio that passes; any value");
     table.AddRows("OutputHeader%1", OutputHeader, "header key that receives the window's ratio")
         .Matching({"OutputHeader"})
         .Key()
