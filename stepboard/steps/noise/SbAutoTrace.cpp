@@ -98,8 +98,11 @@ bool SbAutoTrace::InitializeJob(SeismicRecord*, SeismicRecord*)
     const int samples = SamplesPerTrace();
     m_length = numerics::pfa_valid_length_even(samples);
     PlaceWindows(TraceAxis::Of(InputData()));
-    if (!Corner(ApplyLowCut, "LowCutFrequency", LowCutFrequency, LowCutRolloff, m_lowCut, m_lowCutPoles) ||
-        !Corner(ApplyHighCut, "HighCutFrequency", HighCutFrequency, HighCutRolloff, m_highCut,
+    if (!Corner(ApplyLowCut, "LowCutFrequency", LowCutFrequency, LowCutRolloff,
+                "Lo-cut frequency exceeds Nyquist frequency.\n  Correct and re-submit.\n", m_lowCut,
+                m_lowCutPoles) ||
+        !Corner(ApplyHighCut, "HighCutFrequency", HighCutFrequency, HighCutRolloff,
+                "High-cut frequency exceeds Nyquist frequency.\n  Correct and re-submit.\n", m_highCut,
                 m_highCutPoles))
         return false;
 
@@ -113,17 +116,18 @@ bool SbAutoTrace::InitializeJob(SeismicRecord*, SeismicRecord*)
 }
 
 // A roll-off below 3 dB per octave gives no pole, and the filter is left out.
-bool SbAutoTrace::Corner(bool apply, const QString& name, float frequency, float rolloff, double& cutoff,
-                         int& poles)
+bool SbAutoTrace::Corner(bool apply, const QString& name, float frequency, float rolloff,
+                         const char* aboveNyquist, double& cutoff, int& poles)
 {
     poles = 0;
     if (!apply)
         return true;
     if (const double nyquist = NyquistFrequency(SampleInterval()); frequency > nyquist)
-        return Refuse(QString("%1 must be at most the input's Nyquist frequency, %2 Hz, not %3")
-                          .arg(name)
-                          .arg(nyquist, 0, 'g', 10)
-                          .arg(static_cast<double>(frequency), 0, 'g', 7));
+        return Fail(QString("%1: %2 must be at most the input's Nyquist frequency, %3 Hz, not %4.  ")
+                        .arg(GetName(), name)
+                        .arg(nyquist, 0, 'g', 10)
+                        .arg(static_cast<double>(frequency), 0, 'g', 7) +
+                    aboveNyquist);
     cutoff = RadiansPerSample(frequency, SampleInterval());
     poles = std::max(numerics::butterworth_pole_count(rolloff), 0);
     return true;

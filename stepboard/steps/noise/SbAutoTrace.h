@@ -66,7 +66,8 @@ private:
     };
 
     void Describe(ParameterTable& table) override;
-    bool Corner(bool apply, const QString& name, float frequency, float rolloff, double& cutoff, int& poles);
+    bool Corner(bool apply, const QString& name, float frequency, float rolloff, const char* aboveNyquist,
+                double& cutoff, int& poles);
     /// The trace as it is measured, in the work buffer.
     void MeasuringCopy(const SeismicTrace& trace);
     void AmplitudeSpectrum(std::span<float> magnitudes);

@@ -105,11 +105,12 @@ TEST(AutoTrace, CornersAboveNyquistAreRefused)
     for (const auto& [settings, says] : std::initializer_list<std::pair<Settings, const char*>>{
              {{{"ApplyLowCut", true}, {"LowCutFrequency", 251}},
               "Automatic Trace Edit: LowCutFrequency must be at most the input's Nyquist frequency, 250 Hz, "
-              "not 251.  Correct and resubmit."},
+              "not 251.  Lo-cut frequency exceeds Nyquist frequency.\n  Correct and re-submit.\n"},
              {{{"ApplyLowCut", true}, {"LowCutFrequency", 1e9}},
               "LowCutFrequency must be at most the input's Nyquist frequency, 250 Hz, not 1e+09."},
              {{{"ApplyHighCut", true}, {"HighCutFrequency", 300}},
-              "HighCutFrequency must be at most the input's Nyquist frequency, 250 Hz, not 300."}}) {
+              "HighCutFrequency must be at most the input's Nyquist frequency, 250 Hz, not 300.  High-cut "
+              "frequency exceeds Nyquist frequency."}}) {
         const JobOutput output = TryStep<SbAutoTrace>(Record(), settings);
         EXPECT_TRUE(output.Failed()) << says;
         EXPECT_THAT(output.Console, HasSubstr(says));
