@@ -63,6 +63,16 @@ const std::map<int, std::vector<std::pair<QString, QString>>> Feeds{
     {520, {{"PilotLength", "1000"}}},
     // The header key that holds the Road's first-break picks.
     {720, {{"FirstArrivalsHeaderValue", "40"}}},
+    // The bins of the Road's CMP binning along its line, where the survey's description gives a line from
+    // 0, 0 that puts every conversion point in one bin.
+    {1006,
+     {{"ItsSurveyDimension", "2"},
+      {"X1", "499993.75"},
+      {"Y1", "6000000"},
+      {"X2", "530000"},
+      {"Y2", "6000000"},
+      {"InlineDimension", "12.5"},
+      {"FirstCrossline", "0"}}},
     // The trace analysis report writes a report of its own.
     {1214, {{"FileName", "sweep.txt"}}},
     // The largest offset of the examples' lines and the residual shift there, and the offset bin of their
