@@ -83,7 +83,8 @@ const std::map<int, std::vector<std::pair<QString, QString>>> Feeds{
 
 // Flows of the sweep's own, each with its project, for the steps that the examples' data feed only through
 // a file that a segment before them makes. Bin Fold Limit: four of the Cube's shots binned on the survey's
-// grid into a flex locations file, then read a bin to a record.
+// grid into a flex locations file, then read a bin to a record. The binning writes a copy too, whose branch
+// ends the first segment, so that the binned dataset's link begins the second.
 const std::vector<std::pair<QString, QString>> OwnFlows{
     {"Cube", R"(<?xml version="1.0" encoding="UTF-8"?>
 <StepBoard Version="4.0.1010">
@@ -116,7 +117,7 @@ const std::vector<std::pair<QString, QString>> OwnFlows{
     <StepParameter Name="InlineFlexPcent" Type="Float" Value="50"/>
     <StepParameter Name="CrosslineFlexPcent" Type="Float" Value="50"/>
   </ProcessingStep>
-  <Auxiliary Name="Cmp Flex Locations" ID="222" UniqueID="3">
+  <Auxiliary Name="Flex Locations" ID="222" UniqueID="3">
     <AuxiliaryNode X_Coordinate="250" Y_Coordinate="100"/>
     <AuxiliaryLink ToIndex="1"/>
     <FormatParameter Name="FileName" Type="String" Value="sweep.flex"/>
@@ -145,7 +146,7 @@ const std::vector<std::pair<QString, QString>> OwnFlows{
     <ProcessNode X_Coordinate="100" Y_Coordinate="250" ProcessState="Primary" ProcessIndex="5"/>
     <ProcessLink FromIndex="4" ToIndex="6"/>
   </ProcessingStep>
-  <Auxiliary Name="Cmp Flex Locations" ID="222" UniqueID="8">
+  <Auxiliary Name="Flex Locations" ID="222" UniqueID="8">
     <AuxiliaryNode X_Coordinate="250" Y_Coordinate="250"/>
     <AuxiliaryLink ToIndex="5"/>
     <FormatParameter Name="FileName" Type="String" Value="sweep.flex"/>
