@@ -6,7 +6,8 @@
 // process of its own, in a copy of the example projects of ROOT (as scripts/example lays them out) made in
 // WORK of hard links, so that nothing that a job writes reaches ROOT or another job. A step is fed by the
 // first example flow that holds it, else by a flow of its own that reads one of the examples' datasets
-// and writes what the step gives, whichever completes at the step's defaults. Each run must end within
+// and writes what the step gives (or shows it the records, for a display), with the cards that it needs,
+// whichever completes at the step's defaults. Each run must end within
 // the bound, stay within the memory of one record and the program beside it, end by its exit and not by a
 // signal, print no "Error" where it completes, and, where it fails, name a row that it was given. What
 // fails is a finding, unless the list of known findings (FILE) names it; the program exits 1 on any
@@ -53,8 +54,25 @@ const std::map<int, QString> Unfed{
 // What a step needs beside its defaults to run on the examples' data, given in every run but where the
 // run gives the row itself.
 const std::map<int, std::vector<std::pair<QString, QString>>> Feeds{
+    // The receivers of the Road's SPS file, for the receiver spread of the shots that StepInputs shows it.
+    {417, {{"UseSPS", "true"}, {"File1", "line.r"}}},
+    // The last time of the traces that the Road's frequency slices were made from, which it takes no default
+    // for.
+    {422, {{"MaxTime", "1996"}}},
     // The shots are correlated already: a pilot of 1 s from each record's first trace.
     {520, {{"PilotLength", "1000"}}},
+    // The header key that holds the Road's first-break picks.
+    {720, {{"FirstArrivalsHeaderValue", "40"}}},
+    // The bins of the Road's CMP binning along its line, where the survey's description gives a line from
+    // 0, 0 that puts every conversion point in one bin.
+    {1006,
+     {{"ItsSurveyDimension", "2"},
+      {"X1", "499993.75"},
+      {"Y1", "6000000"},
+      {"X2", "530000"},
+      {"Y2", "6000000"},
+      {"InlineDimension", "12.5"},
+      {"FirstCrossline", "0"}}},
     // The trace analysis report writes a report of its own.
     {1214, {{"FileName", "sweep.txt"}}},
     // The largest offset of the examples' lines and the residual shift there, and the offset bin of their
@@ -63,13 +81,103 @@ const std::map<int, std::vector<std::pair<QString, QString>>> Feeds{
     {2310, {{"OffsetBin", "100"}}},
 };
 
+// Flows of the sweep's own, each with its project, for the steps that the examples' data feed only through
+// a file that a segment before them makes. Bin Fold Limit: four of the Cube's shots binned on the survey's
+// grid into a flex locations file, then read a bin to a record. The binning writes a copy too, whose branch
+// ends the first segment, so that the binned dataset's link begins the second.
+const std::vector<std::pair<QString, QString>> OwnFlows{
+    {"Cube", R"(<?xml version="1.0" encoding="UTF-8"?>
+<StepBoard Version="4.0.1010">
+  <ProcessingStep Name="Seismic File" ID="1317" UniqueID="1" IconType="1">
+    <ProcessNode X_Coordinate="100" Y_Coordinate="50" ProcessState="Primary" ProcessIndex="0"/>
+    <ProcessLink FromIndex="HeadNode" ToIndex="1"/>
+    <StepParameter Name="FileName" Type="String" Value="binned.sgy"/>
+    <StepParameter Name="LimitPrimary" Type="Boolean" Value="true"/>
+    <StepParameter Name="MinPrimary" Type="Integer" Value="1"/>
+    <StepParameter Name="MaxPrimary" Type="Integer" Value="4"/>
+  </ProcessingStep>
+  <ProcessingStep Name="CMP Binning" ID="702" UniqueID="2">
+    <ProcessNode X_Coordinate="100" Y_Coordinate="100" ProcessState="Primary" ProcessIndex="1"/>
+    <ProcessLink FromIndex="0" ToIndex="2"/>
+    <ProcessLink ToIndex="3"/>
+    <StepParameter Name="ItsSurveyDimension" Type="Integer" Value="3"/>
+    <StepParameter Name="X1" Type="Float" Value="600143.75"/>
+    <StepParameter Name="Y1" Type="Float" Value="4999950"/>
+    <StepParameter Name="X2" Type="Float" Value="601043.75"/>
+    <StepParameter Name="Y2" Type="Float" Value="4999950"/>
+    <StepParameter Name="X3" Type="Float" Value="600143.75"/>
+    <StepParameter Name="Y3" Type="Float" Value="5000325"/>
+    <StepParameter Name="InlineDimension" Type="Float" Value="12.5"/>
+    <StepParameter Name="CrosslineDimension" Type="Float" Value="25"/>
+    <StepParameter Name="FirstInline" Type="Integer" Value="1"/>
+    <StepParameter Name="FirstCrossline" Type="Integer" Value="1"/>
+    <StepParameter Name="CoordinateDefinition" Type="Integer" Value="1"/>
+    <StepParameter Name="OutputAsciiBinningFile" Type="Boolean" Value="false"/>
+    <StepParameter Name="FlexFile" Type="Boolean" Value="true"/>
+    <StepParameter Name="InlineFlexPcent" Type="Float" Value="50"/>
+    <StepParameter Name="CrosslineFlexPcent" Type="Float" Value="50"/>
+  </ProcessingStep>
+  <Auxiliary Name="Flex Locations" ID="222" UniqueID="3">
+    <AuxiliaryNode X_Coordinate="250" Y_Coordinate="100"/>
+    <AuxiliaryLink ToIndex="1"/>
+    <FormatParameter Name="FileName" Type="String" Value="sweep.flex"/>
+  </Auxiliary>
+  <ProcessingStep Name="Seismic File" ID="1317" UniqueID="4" IconType="1">
+    <ProcessNode X_Coordinate="100" Y_Coordinate="150" ProcessState="Primary" ProcessIndex="2"/>
+    <ProcessLink FromIndex="1" ToIndex="4"/>
+    <StepParameter Name="FileName" Type="String" Value="flexed.sgy"/>
+  </ProcessingStep>
+  <ProcessingStep Name="Seismic File" ID="1317" UniqueID="5" IconType="1">
+    <ProcessNode X_Coordinate="250" Y_Coordinate="150" ProcessState="Primary" ProcessIndex="3"/>
+    <ProcessLink FromIndex="1" ToIndex="TailNode"/>
+    <StepParameter Name="FileName" Type="String" Value="flexed-copy.sgy"/>
+  </ProcessingStep>
+  <ProcessingStep Name="Seismic File" ID="1317" UniqueID="6">
+    <ProcessNode X_Coordinate="100" Y_Coordinate="200" ProcessState="Primary" ProcessIndex="4"/>
+    <ProcessLink FromIndex="HeadNode" ToIndex="5"/>
+    <StepParameter Name="FileName" Type="String" Value="flexed.sgy"/>
+    <StepParameter Name="PrimarySortKey" Type="Integer" Value="4"/>
+    <StepParameter Name="SecondarySortKey" Type="Integer" Value="5"/>
+    <StepParameter Name="TertiarySortKey" Type="Integer" Value="10"/>
+    <StepParameter Name="RecordKey" Type="Integer" Value="1"/>
+    <StepParameter Name="OverrideSort" Type="Boolean" Value="true"/>
+  </ProcessingStep>
+  <ProcessingStep Name="Bin Fold Limit" ID="722" UniqueID="7">
+    <ProcessNode X_Coordinate="100" Y_Coordinate="250" ProcessState="Primary" ProcessIndex="5"/>
+    <ProcessLink FromIndex="4" ToIndex="6"/>
+  </ProcessingStep>
+  <Auxiliary Name="Flex Locations" ID="222" UniqueID="8">
+    <AuxiliaryNode X_Coordinate="250" Y_Coordinate="250"/>
+    <AuxiliaryLink ToIndex="5"/>
+    <FormatParameter Name="FileName" Type="String" Value="sweep.flex"/>
+  </Auxiliary>
+  <ProcessingStep Name="Seismic File" ID="1317" UniqueID="9" IconType="1">
+    <ProcessNode X_Coordinate="100" Y_Coordinate="300" ProcessState="Primary" ProcessIndex="6"/>
+    <ProcessLink FromIndex="5" ToIndex="TailNode"/>
+    <StepParameter Name="FileName" Type="String" Value="swept.sgy"/>
+  </ProcessingStep>
+</StepBoard>
+)"},
+};
+
 /// The memory that a run may map beyond one record: the program, its libraries, its input and output.
 constexpr qint64 ProgramBytes = qint64{512} << 20;
+
+/// A card linked to a step in a flow of the step's own: its type code and its file, in the project's folder
+/// where the card finds it by its name; and, where the examples make no such card, its text, which the run
+/// writes there.
+struct Card
+{
+    int Code = 0;
+    QString File; ///< Within the project.
+    QByteArray Text;
+};
 
 struct Template
 {
     QString Project, Flow, Text;
     bool Example = false;
+    std::vector<Card> Written; ///< The cards that the run writes before the job.
 };
 
 /// One job: the step's rows given these values in its template.
@@ -142,30 +250,64 @@ QString Given(const QString& flow, int code, const std::vector<std::pair<QString
     return flow.left(found.capturedStart()) + element + added + flow.mid(end);
 }
 
-/// A flow of the step alone between a dataset of a project and an output of its own.
-QString OwnFlow(const KajStep& step, const QString& input, const QString& sort)
+/// A flow of the step alone between a dataset of a project, read with the rows `reading`, and an output of
+/// its own, with these cards linked to it. A display step is shown the records that the input reads.
+QString OwnFlow(const KajStep& step, const QString& input, const QString& reading,
+                const std::vector<Card>& cards = {})
 {
     const QString title = QString(step.GetInfo().Title).toHtmlEscaped();
-    return QString(R"(<?xml version="1.0" encoding="UTF-8"?>
+    const int code = step.GetInfo().Code;
+    const bool display = step.IsDisplayStep();
+    QString flow = QString(R"(<?xml version="1.0" encoding="UTF-8"?>
 <StepBoard Version="4.0.1010">
   <ProcessingStep Name="Seismic File" ID="1317" UniqueID="1" IconType="1">
     <ProcessNode X_Coordinate="100" Y_Coordinate="50" ProcessState="Primary" ProcessIndex="0"/>
     <ProcessLink FromIndex="HeadNode" ToIndex="1"/>
     <StepParameter Name="FileName" Type="String" Value="%1"/>
-%3  </ProcessingStep>
-  <ProcessingStep Name="%2" ID="%4" UniqueID="2">
+%2  </ProcessingStep>
+)")
+                       .arg(input, reading);
+    if (display)
+        flow += QString(R"(  <DisplayType Name="%1" ID="%2" UniqueID="2">
+    <DisplayNode X_Coordinate="250" Y_Coordinate="50"/>
+    <DisplayLink FromIndex="0"/>
+  </DisplayType>
+)")
+                    .arg(title)
+                    .arg(code);
+    else
+        flow += QString(R"(  <ProcessingStep Name="%1" ID="%2" UniqueID="2">
     <ProcessNode X_Coordinate="100" Y_Coordinate="100" ProcessState="Primary" ProcessIndex="1"/>
     <ProcessLink FromIndex="0" ToIndex="2"/>
   </ProcessingStep>
-  <ProcessingStep Name="Seismic File" ID="1317" UniqueID="3" IconType="1">
-    <ProcessNode X_Coordinate="100" Y_Coordinate="150" ProcessState="Primary" ProcessIndex="2"/>
-    <ProcessLink FromIndex="1" ToIndex="TailNode"/>
+)")
+                    .arg(title)
+                    .arg(code);
+    int unique = 4;
+    for (const Card& card : cards) {
+        const std::unique_ptr<KajStep> cardStep = BuiltInSteps().Make(card.Code);
+        flow += QString(R"(  <Auxiliary Name="%1" ID="%2" UniqueID="%3">
+    <AuxiliaryNode X_Coordinate="250" Y_Coordinate="%4"/>
+    <AuxiliaryLink ToIndex="1"/>
+    <FormatParameter Name="FileName" Type="String" Value="%5"/>
+  </Auxiliary>
+)")
+                    .arg(QString(cardStep->GetInfo().Title).toHtmlEscaped())
+                    .arg(card.Code)
+                    .arg(unique)
+                    .arg(25 * unique)
+                    .arg(QFileInfo(card.File).fileName().toHtmlEscaped());
+        ++unique;
+    }
+    return flow + QString(R"(  <ProcessingStep Name="Seismic File" ID="1317" UniqueID="3" IconType="1">
+    <ProcessNode X_Coordinate="100" Y_Coordinate="150" ProcessState="Primary" ProcessIndex="%1"/>
+    <ProcessLink FromIndex="%2" ToIndex="TailNode"/>
     <StepParameter Name="FileName" Type="String" Value="swept.sgy"/>
   </ProcessingStep>
 </StepBoard>
 )")
-        .arg(input, title, sort)
-        .arg(step.GetInfo().Code);
+                      .arg(display ? 1 : 2)
+                      .arg(display ? 0 : 1);
 }
 
 /// Makes `to` a tree of hard links to the files of `from`, but its lock files; symbolic links to what is
@@ -249,6 +391,8 @@ public:
                     m_examples.push_back({project, name, QString::fromUtf8(file.readAll()), true});
             }
         }
+        for (const auto& [project, text] : OwnFlows)
+            m_examples.push_back({project, "", text, false});
     }
 
     /// Each step's runs, once its defaults have completed in a template.
@@ -270,7 +414,7 @@ public:
                 const ParameterTable table = step->Parameters();
                 for (const auto& [name, value] : feeds)
                     for (const ParameterTable::Entry& entry : table.Entries())
-                        if (entry.Name() == name)
+                        if (table.RowName(entry.Name(), 0) == name)
                             m_types[code][name] = entry.Type();
             }
             const auto fed = [&](const QString& text) { return Given(text, code, feeds, m_types[code]); };
@@ -279,9 +423,22 @@ public:
                     m_own.push_back({flow.Project, flow.Flow, fed(flow.Text), true});
                     m_candidates[code].push_back(&m_own.back());
                 }
-            if (step->IsProcessingStep() && step->GetInfo().Links == RequiredLinks::InputAndOutput) {
-                for (const auto& [project, input, sort] : OwnInputs) {
-                    m_own.push_back({project, "", fed(OwnFlow(*step, input, sort)), false});
+            // A step whose data or cards the examples hold but no flow of theirs gives it, first.
+            if (const auto found = StepInputs.find(code); found != StepInputs.end()) {
+                const OwnInput& input = found->second;
+                std::vector<Card> written;
+                std::ranges::copy_if(input.Cards, std::back_inserter(written),
+                                     [](const Card& card) { return !card.Text.isEmpty(); });
+                m_own.push_back({input.Project, "", fed(OwnFlow(*step, input.File, input.Sort, input.Cards)),
+                                 false, written});
+                m_candidates[code].push_back(&m_own.back());
+            }
+            const RequiredLinks links = step->GetInfo().Links;
+            if ((step->IsProcessingStep() &&
+                 (links == RequiredLinks::InputAndOutput || links == RequiredLinks::Input)) ||
+                step->IsDisplayStep()) {
+                for (const OwnInput& input : OwnInputs) {
+                    m_own.push_back({input.Project, "", fed(OwnFlow(*step, input.File, input.Sort)), false});
                     m_candidates[code].push_back(&m_own.back());
                 }
             }
@@ -386,6 +543,7 @@ private:
     struct OwnInput
     {
         QString Project, File, Sort;
+        std::vector<Card> Cards{}; ///< Linked to the step.
     };
     const std::vector<OwnInput> OwnInputs{
         // Four of its shots, so that a value that makes a step slow makes a run slow only four times.
@@ -396,6 +554,90 @@ private:
 )"},
         {"Road", "stack.sgy", ""},
         {"Road", "frequency-slices.sgy", ""},
+    };
+
+    // Four of the Road's shots after their geometry, with their stations, coordinates and CMPs.
+    static constexpr const char* RoadShots =
+        R"(    <StepParameter Name="LimitPrimary" Type="Boolean" Value="true"/>
+    <StepParameter Name="MinPrimary" Type="Integer" Value="1"/>
+    <StepParameter Name="MaxPrimary" Type="Integer" Value="4"/>
+)";
+    // The Road's line, from the west end of its CMP binning eastward, as a line definition of two points.
+    static constexpr const char* RoadLine = "22 KAJ 3.0 Line Definition File\n"
+                                            "2\n"
+                                            "499993.75 6000000   1         0\n"
+                                            "530000    6000000   2         1\n";
+    // A gamma of 2 at every CMP.
+    static constexpr const char* Gammas = "15 KAJ 3.0 Gamma File\n"
+                                          "Primary data sort key:    CMP line\n"
+                                          "Secondary data sort key:  CMP location\n"
+                                          "Tertiary data sort key:   Offset\n"
+                                          "Quaternary data sort key: Undefined\n"
+                                          "Record flag:              On Secondary Sort Key\n"
+                                          "1\n"
+                                          "1         1         1         100       50\n"
+                                          "0         2\n";
+
+    // Navigation of the four shots of RoadShots in UKOOA P1/90: each source at its place in the Road's SPS
+    // file, numbered as its traces' source location, 6 m deep, and its 48 groups 25 m apart in a split
+    // spread, as the Road's relations give them.
+    static QByteArray RoadNavigation()
+    {
+        QByteArray text;
+        for (int shot = 0; shot < 4; ++shot) {
+            const double easting = 500650 + 50 * shot;
+            text += QString::asprintf("S%12d%6s%6d%21s%9.1f%9.1f%6.1f\n", 1, "", 26 + 2 * shot, "", easting,
+                                      6000000.0, 6.0)
+                        .toLatin1();
+            for (int group = 1; group <= 48; group += 3) {
+                text += 'R';
+                for (int channel = group; channel < group + 3; ++channel) {
+                    const double offset = channel <= 24 ? 25.0 * (channel - 25) : 25.0 * (channel - 24);
+                    text += QString::asprintf("%4d%9.1f%9.1f%4.1f", channel, easting + offset, 6000000.0, 0.0)
+                                .toLatin1();
+                }
+                text += '\n';
+            }
+        }
+        return text;
+    }
+
+    // The steps that the examples' data feed, but no flow of theirs and none of the inputs above: what they
+    // read, and the cards linked to them, of the project or written by the run. The displays are shown the
+    // shots whose stations and coordinates they map.
+    const std::map<int, OwnInput> StepInputs{
+        {411, {"Road", "geometry.sgy", RoadShots}},
+        {412, {"Road", "geometry.sgy", RoadShots}},
+        {414, {"Road", "geometry.sgy", RoadShots}},
+        {415, {"Road", "geometry.sgy", RoadShots}},
+        {416, {"Road", "geometry.sgy", RoadShots}},
+        {417, {"Road", "geometry.sgy", RoadShots}},
+        {418, {"Road", "geometry.sgy", RoadShots}},
+        {419, {"Road", "geometry.sgy", RoadShots}},
+        // A record of each CMP line, by slice number within it.
+        {422,
+         {"Road", "frequency-slices.sgy",
+          R"(    <StepParameter Name="PrimarySortKey" Type="Integer" Value="4"/>
+    <StepParameter Name="SecondarySortKey" Type="Integer" Value="39"/>
+    <StepParameter Name="RecordKey" Type="Integer" Value="0"/>
+    <StepParameter Name="OverrideSort" Type="Boolean" Value="true"/>
+)"}},
+        {423, {"Road", "geometry.sgy", RoadShots}},
+        {424, {"Road", "geometry.sgy", RoadShots}},
+        {425, {"Road", "geometry.sgy", RoadShots}},
+        {426, {"Road", "geometry.sgy", RoadShots}},
+        {705, {"Road", "geometry.sgy", RoadShots, {{208, "Auxiliary/sweep-line.txt", RoadLine}}}},
+        {716, {"Road", "geometry.sgy", RoadShots, {{320, "Survey/sweep-line.p190", RoadNavigation()}}}},
+        {717, {"Road", "geometry.sgy", RoadShots, {{302, "Survey/line.r"}}}},
+        {718, {"Road", "geometry.sgy", RoadShots, {{309, "Survey/line.s"}}}},
+        // The Road's shots with their first-break picks, in a record for each receiver.
+        {720, {"Road", "picked.sgy", R"(    <StepParameter Name="PrimarySortKey" Type="Integer" Value="9"/>
+    <StepParameter Name="SecondarySortKey" Type="Integer" Value="1"/>
+    <StepParameter Name="RecordKey" Type="Integer" Value="0"/>
+    <StepParameter Name="OverrideSort" Type="Boolean" Value="true"/>
+)"}},
+        {1006, {"Road", "geometry.sgy", RoadShots, {{212, "Auxiliary/sweep-gamma.txt", Gammas}}}},
+        {1012, {"Road", "geometry.sgy", RoadShots, {{208, "Auxiliary/sweep-line.txt", RoadLine}}}},
     };
 
     struct Known
@@ -663,6 +905,13 @@ private:
             return 0;
         file.write(text.toUtf8());
         file.close();
+        for (const Card& card : run.Flow->Written) {
+            // Not through a link to the examples' own file of the name.
+            QFile written(project + "/" + card.File);
+            if ((written.exists() && !written.remove()) || !QDir().mkpath(QFileInfo(written).path()) ||
+                !written.open(QIODevice::WriteOnly | QIODevice::Truncate) || written.write(card.Text) < 0)
+                return 0;
+        }
         if (!CopyAppended(text, project))
             return 0;
         QDir().mkpath(folder + "/displays");
