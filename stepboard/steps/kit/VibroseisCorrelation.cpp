@@ -189,15 +189,15 @@ const SeismicTrace* VibroseisCorrelationStep::FetchPilot()
     if (trace < 0 || trace >= record->TraceCount()) {
         // The record's own pilot is the trace that the flow names.
         const QString which = PilotType == Pilot::FromRecord
-                                  ? QString(": SweepTrace is %1, and the record holds %2 traces")
+                                  ? QString("  SweepTrace is %1, and the record holds %2 traces.")
                                         .arg(SweepTrace)
                                         .arg(record->TraceCount())
                                   : QString();
         Console()->Error(
-            QString("Record %1 does not contain a pilot trace%2. Please check input parameters and files "
+            QString("Record %1 does not contain a pilot trace. Please check input parameters and files "
                     "and resubmit.")
-                .arg(number)
-                .arg(which),
+                    .arg(number) +
+                which,
             true);
         FailJob();
         return nullptr;

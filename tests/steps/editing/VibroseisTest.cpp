@@ -140,8 +140,8 @@ TEST(VibroseisCorrelation, RefusesLengthsThatLeaveNoOutput)
     // Refused naming the row that the flow gave and its value; beside each, a sound value runs.
     const std::tuple<Settings, const char*, Settings> cases[] = {
         {{{"PilotLength", 1000}, {"SweepTrace", 3}},
-         "Record 1 does not contain a pilot trace: SweepTrace is 3, and the record holds 2 traces. Please "
-         "check input parameters and files and resubmit.",
+         "Record 1 does not contain a pilot trace. Please check input parameters and files and resubmit.  "
+         "SweepTrace is 3, and the record holds 2 traces.",
          {{"PilotLength", 1000}, {"SweepTrace", 2}}},
         {{{"PilotLength", 1000}, {"SweepTrace", 1e9}},
          "SweepTrace is 1000000000, and the record holds 2 traces",
