@@ -678,12 +678,17 @@ QString ParameterTable::Objection(const Trace* trace, const QSet<QString>& empty
             if (given != name)
                 objection += QString(": the flow's %1 is read as %2, its rows being taken in their order")
                                  .arg(given, name);
-            // A row that the flow leaves out has the value its rule gives, which the flow does not show.
-            if (filled.contains(name))
+            // A row that the flow leaves out has the value its rule gives, which the flow does not show;
+            // the count that asks for the row is what the flow gave.
+            if (filled.contains(name)) {
+                const QVariant count = ValueOf(entry.m_count);
+                objection += count.isValid() ? QString(": %1 is %2, and").arg(entry.m_count, ValueText(count))
+                                             : QString(":");
                 objection += entry.m_leftOutRule.isEmpty()
-                                 ? QString(": the flow leaves %1 out, so it takes its default").arg(name)
-                                 : QString(": the flow leaves %1 out, so it takes %2 (%3)")
+                                 ? QString(" the flow leaves %1 out, so it takes its default").arg(name)
+                                 : QString(" the flow leaves %1 out, so it takes %2 (%3)")
                                        .arg(name, ValueText(values[row]), entry.m_leftOutRule);
+            }
             return objection;
         }
     }

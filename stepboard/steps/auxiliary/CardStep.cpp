@@ -138,6 +138,25 @@ std::unique_ptr<KajCardData> CardStep::MakeCard() const
     return MakeCardWith(defaults);
 }
 
+QString CardStep::FlowColumnsText() const
+{
+    if (m_kind.Columns != FlowColumns::Used)
+        return {};
+    CardColumnLayout held = ColumnLayout;
+    CardColumnLayout defaults = DefaultLayout(ColumnLayout.FormatType);
+    const auto heldNumbers = held.FlowNumbers();
+    const auto defaultNumbers = defaults.FlowNumbers();
+    QStringList rows;
+    for (size_t i = 0; i < std::min(heldNumbers.size(), defaultNumbers.size()); ++i) {
+        if (*heldNumbers[i].Number != *defaultNumbers[i].Number)
+            rows << QString("%1 %2 (%3 by default)")
+                        .arg(heldNumbers[i].Key)
+                        .arg(*heldNumbers[i].Number)
+                        .arg(*defaultNumbers[i].Number);
+    }
+    return rows.join(", ");
+}
+
 void CardStep::WarnOfUnusedColumns(CardColumnLayout used) const
 {
     // A flow keeps a new step's numbers when only its format is changed; nobody chose those.

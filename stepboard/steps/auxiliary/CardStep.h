@@ -21,6 +21,7 @@ public:
 
     /// For a job, with a layout of its own.
     std::unique_ptr<KajCardData> MakeCard() const override;
+    QString FlowColumnsText() const override;
 
     // The editor's card.
 

@@ -60,8 +60,16 @@ bool CardLink::Open(SbProcessingStep& step, const AuxiliaryPort& port, CardAcces
             return step.Fail(noFile.arg(cardStep->GetName()));
         if (access == CardAccess::Edit && !ClaimCard(step, cardStep->GetFileName()))
             return false;
-        card = dynamic_cast<const CardSource&>(*cardStep).MakeCard();
-        if (!card || !card->Load(access) || !prepare(*card))
+        const auto& source = dynamic_cast<const CardSource&>(*cardStep);
+        card = source.MakeCard();
+        if (card && !card->Load(access)) {
+            // The file may be sound, and the flow's columns not its own.
+            if (const QString rows = source.FlowColumnsText(); !rows.isEmpty())
+                return step.Fail(QString("%1: %2 is read with the flow's %3.  Correct and resubmit.")
+                                     .arg(cardStep->GetName(), Printable(cardStep->GetFileName()), rows));
+            return step.FailJob();
+        }
+        if (!card || !prepare(*card))
             return step.FailJob();
     }
     m_card = card.get();

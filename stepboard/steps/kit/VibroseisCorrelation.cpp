@@ -108,7 +108,8 @@ QString VibroseisCorrelationStep::OutputLengthObjection(float interval, int inpu
 {
     const QString cause =
         ExtendedCorrelation
-            ? QString("the output trace length must be at least one sample interval, %1 ms, not %2")
+            ? QString("%1 must be at least one sample interval, %2 ms, not %3")
+                  .arg(m_outputLengthName)
                   .arg(interval)
                   .arg(OutputTraceLength)
             : QString("without extended correlation, PilotLength must be shorter than the input's traces, %1 "
@@ -186,10 +187,17 @@ const SeismicTrace* VibroseisCorrelationStep::FetchPilot()
         trace = 0;
     }
     if (trace < 0 || trace >= record->TraceCount()) {
+        // The record's own pilot is the trace that the flow names.
+        const QString which = PilotType == Pilot::FromRecord
+                                  ? QString("  SweepTrace is %1, and the record holds %2 traces.")
+                                        .arg(SweepTrace)
+                                        .arg(record->TraceCount())
+                                  : QString();
         Console()->Error(
             QString("Record %1 does not contain a pilot trace. Please check input parameters and files "
                     "and resubmit.")
-                .arg(number),
+                    .arg(number) +
+                which,
             true);
         FailJob();
         return nullptr;

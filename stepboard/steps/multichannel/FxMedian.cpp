@@ -67,6 +67,13 @@ kaj::KAJvec<float> ApertureWeights(const TraceAxis& axis, float start, float end
     return weights;
 }
 
+QString EmptyApertureObjection(float start, float end)
+{
+    return QString("with UseWindow on, WindowStart must be below WindowEnd, at %1, not %2")
+        .arg(end)
+        .arg(start);
+}
+
 int PaneLeadingSamples(const TraceAxis& axis, int hop)
 {
     const int firstFromZero = -axis.NearestSample(0);

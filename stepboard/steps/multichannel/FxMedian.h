@@ -18,6 +18,9 @@ void ReplaceAmplitudesByMedians(kaj::KAJmat<std::complex<float>>& spectra, int r
 /// 1 within the aperture, 0 outside it, with cosine ramps of `taper` ms that pass 0.5 at `start` and
 /// `end`, ms on the traces' axis.
 kaj::KAJvec<float> ApertureWeights(const TraceAxis& axis, float start, float end, float taper);
+/// The refusal of an aperture that ends at or before its start. It names the flag that asks for the
+/// aperture, as a flow that sets only the flag and the taper leaves both ends at 0.
+QString EmptyApertureObjection(float start, float end);
 
 /// What a pane height takes: at least one sample and fewer than the traces hold, once rounded to whole
 /// samples at `sampleInterval`. The refusal of `paneHeight` ms where it does not, else empty.

@@ -9,6 +9,16 @@
 
 using numerics::complex;
 
+namespace {
+
+// Each frequency of each window solves a system of twice the filter's order, in the cube of it: a filter
+// of 100 traces on each side, far more than a prediction across a record takes, solves a shot of 48
+// traces in a fraction of a second, one of 400 in ten seconds, and one of 16777216 asks for a system of
+// 4 PiB.
+constexpr int MostFilterWidth = 100;
+
+} // namespace
+
 const StepInfo SbFXDeconvolution::Info{
     .Code = 637,
     .Title = "F-X Deconvolution",
@@ -39,7 +49,9 @@ void SbFXDeconvolution::Describe(ParameterTable& table)
         .Count()
         .AtLeast(1)
         .CheckedIf(SpecifyWidth, "with SpecifyWidth on");
-    table.Add("FilterWidth", FilterWidth, "prediction filter length, traces on each side").Count().AtLeast(1);
+    table.Add("FilterWidth", FilterWidth, "prediction filter length, traces on each side")
+        .Count()
+        .Between(1, MostFilterWidth);
     table.Add("MinimumFrequency", MinimumFrequency, "lower edge of the processing band, Hz; below 0 it is 0");
     table.Add("MaximumFrequency", MaximumFrequency, "upper edge of the processing band, Hz")
         .Needs("above MinimumFrequency, with a frequency of the transform between them");

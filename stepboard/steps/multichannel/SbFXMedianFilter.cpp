@@ -22,7 +22,8 @@ void SbFXMedianFilter::Describe(ParameterTable& table)
         .Add("WindowStart", WindowStart,
              "start of the aperture, the middle of its lead-in taper, ms on the trace's axis")
         .Below("WindowEnd")
-        .CheckedIf(UseWindow, "with UseWindow on");
+        .CheckedIf(UseWindow, "with UseWindow on")
+        .Otherwise(EmptyApertureObjection(WindowStart, WindowEnd));
     table.Add("WindowEnd", WindowEnd,
               "end of the aperture, the middle of its lead-out taper, ms on the trace's axis");
     table.Add("TaperLength", TaperLength, "length of each taper of the aperture, ms")

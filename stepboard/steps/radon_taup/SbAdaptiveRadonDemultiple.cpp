@@ -129,12 +129,14 @@ bool SbAdaptiveRadonDemultiple::InitializeJob(SeismicRecord*, SeismicRecord*)
         const auto largest =
             static_cast<float>(InputData().Ranges[TraceHeaderKey::Offset].OrZero().Magnitudes().Maximum);
         const Moveouts moveouts = RecordMoveouts(largest > 0 ? largest : job.Design.ReferenceOffset);
+        // The moveouts are measured from ReferenceTime: a late one flattens every hyperbola to nothing.
         if (!(moveouts.Greatest > moveouts.Least))
             return Refuse(
                 QString("MaxMoveoutVelocity must give a moveout above MinMoveoutVelocity's, %1 ms at "
-                        "offset %2, not %3 ms")
+                        "offset %2 and ReferenceTime %3 s, not %4 ms")
                     .arg(moveouts.Least)
                     .arg(largest > 0 ? largest : job.Design.ReferenceOffset)
+                    .arg(ReferenceTime)
                     .arg(moveouts.Greatest));
     }
     m_design = job.Design;

@@ -1,5 +1,6 @@
 #include "steps/radon_taup/SbTauPTransform.h"
 
+#include "base/RecordBudget.h"
 #include "engine/ParameterTable.h"
 #include "numerics/CheckedConversion.h"
 #include "steps/kit/TraceAxis.h"
@@ -121,6 +122,16 @@ bool SbTauPTransform::InitializeJob(SeismicRecord*, SeismicRecord*)
         return false;
     std::tie(m_lead, m_trail) = ExtensionFor(InputData());
     const int extended = m_lead + SamplesPerTrace() + m_trail;
+    // A record of the output holds a tau-p trace for each ray parameter.
+    if (const QString beyond = RecordBeyondBudget(
+            std::ssize(m_rays), extended,
+            QString("NumberOfRayParameters %1, of which %2 are kept, and the input's traces extended to %3 "
+                    "samples")
+                .arg(NumberOfRayParameters)
+                .arg(m_rays.size())
+                .arg(extended));
+        !beyond.isEmpty())
+        return Refuse(beyond);
 
     m_fftLength = TaupFftLength(extended);
     const float binSpacing = 1000 / (static_cast<float>(m_fftLength) * interval);

@@ -88,9 +88,13 @@ void SbFrequencySlice::Describe(ParameterTable& table)
     table.Add("RickerFrequency", RickerFrequency, "peak frequency of the Ricker impulse, Hz; 0 gives a spike")
         .AtLeast(0)
         .CheckedIf(UseImpulseResponse, "with UseImpulseResponse on");
+    // A flow that only turns the test on leaves the impulse at 0 ms, which the refusal says.
     table.Add("ImpulseTime", ImpulseTime, "time of the impulse, ms")
         .Above(0)
-        .CheckedIf(UseImpulseResponse, "with UseImpulseResponse on");
+        .Needs("a time within the time window of the slices")
+        .CheckedIf(UseImpulseResponse, "with UseImpulseResponse on")
+        .Otherwise(
+            QString("with UseImpulseResponse on, ImpulseTime must be above 0, not %1").arg(ImpulseTime));
 }
 
 // Records must begin on the key just above the last one that is set.
@@ -302,12 +306,15 @@ bool SbFrequencySlice::PrepareImpulse(int recordLevel)
         truncate_to(static_cast<float>((grid.Count - 1) / 2) * grid.Increment + grid.First));
 
     const auto time = static_cast<float>(ImpulseTime);
-    if (time > m_end) {
-        Console()->Error("The Impulse time is set greater than the data length.\n", true);
-        return FailJob();
-    }
+    const QString window =
+        QString("ImpulseTime must be a time within the time window, from %1 to %2 ms, not %3")
+            .arg(static_cast<double>(m_start))
+            .arg(static_cast<double>(m_end))
+            .arg(ImpulseTime);
+    if (time > m_end)
+        return Fail("The Impulse time is set greater than the data length.  " + window + ".");
     if (time < m_start)
-        return Refuse("ImpulseTime lies before the time window");
+        return Refuse("ImpulseTime lies before the time window: " + window);
 
     m_impulse = kaj::KAJvec<float>(m_transformLength, 0.0F);
     const int centre = truncate_to((time - m_start) / m_interval);

@@ -95,13 +95,18 @@ TEST(AutoGainControl, WindowsThatAFlowLeavesOutFollowTheOneBefore)
     EXPECT_EQ(filled.Samples(), given.Samples());
     EXPECT_NE(filled.Samples(), RunStep<SbAutoGainControl>(Chirp(), {GainsOnly}).Samples());
 
-    // A window so filled in that starts past the trace is refused, saying that the flow left it out.
-    EXPECT_THAT(TryStep<SbAutoGainControl>(
-                    Chirp(), {GainsOnly, {"NumberOfWindows", 6}, {"Window1Start", 0}, {"Window1Length", 500}})
-                    .Console,
-                AllOf(HasSubstr("Window6Start must be"),
-                      HasSubstr("the flow leaves Window6Start out, so it takes 2250 (0 for the first; for a "
-                                "later one, the end of the window before it, less WindowOverlap)")));
+    // A window so filled in that starts past the trace is refused, naming the count that asked for it
+    // and saying that the flow left it out.
+    EXPECT_THAT(
+        TryStep<SbAutoGainControl>(
+            Chirp(), {GainsOnly, {"NumberOfWindows", 6}, {"Window1Start", 0}, {"Window1Length", 500}})
+            .Console,
+        AllOf(HasSubstr("Window6Start must be"),
+              HasSubstr(": NumberOfWindows is 6, and the flow leaves Window6Start out, so it takes 2250 "
+                        "(0 for the first; for a later one, the end of the window before it, less "
+                        "WindowOverlap)")));
+    EXPECT_THAT(TryStep<SbAutoGainControl>(Chirp(), {GainsOnly, {"NumberOfWindows", 16777216}}).Console,
+                HasSubstr("NumberOfWindows is 16777216, and the flow leaves Window"));
     EXPECT_THAT(TryStep<SbAutoGainControl>(Chirp(), {GainsOnly, {"Window1Start", 5000}}).Console,
                 AllOf(HasSubstr("Window1Start must be"), Not(HasSubstr("leaves"))));
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 using testing::HasSubstr;
 
@@ -136,8 +137,26 @@ TEST(VibroseisCorrelation, RefusesLengthsThatLeaveNoOutput)
         TryStep<SbVibroseisCorr>(Record(), {{"ExtendedCorrelation", true}, {"OuputTraceLength", 0}}).Console,
         HasSubstr("Vibroseis Correlation: invalid output trace length specified in user parameters: "
                   "OuputTraceLength must be other than 0, not 0."));
-    EXPECT_THAT(TryStep<SbVibroseisCorr>(Record(), {{"PilotLength", 1000}, {"SweepTrace", 3}}).Console,
-                HasSubstr("Record 1 does not contain a pilot trace."));
+    // Refused naming the row that the flow gave and its value; beside each, a sound value runs.
+    const std::tuple<Settings, const char*, Settings> cases[] = {
+        {{{"PilotLength", 1000}, {"SweepTrace", 3}},
+         "Record 1 does not contain a pilot trace. Please check input parameters and files and resubmit.  "
+         "SweepTrace is 3, and the record holds 2 traces.",
+         {{"PilotLength", 1000}, {"SweepTrace", 2}}},
+        {{{"PilotLength", 1000}, {"SweepTrace", 1e9}},
+         "SweepTrace is 1000000000, and the record holds 2 traces",
+         {{"PilotLength", 1000}, {"SweepTrace", 1}}},
+        {{{"PilotLength", 1000}, {"ExtendedCorrelation", true}, {"OuputTraceLength", -1}},
+         "invalid correlation - number of samples output is less than 0, check user parameters: "
+         "OuputTraceLength must be at least one sample interval, 2 ms, not -1.",
+         {{"PilotLength", 1000}, {"ExtendedCorrelation", true}, {"OuputTraceLength", 2}}},
+    };
+    for (const auto& [refused, says, sound] : cases) {
+        const JobOutput output = TryStep<SbVibroseisCorr>(Record(), refused);
+        EXPECT_TRUE(output.Failed()) << says;
+        EXPECT_THAT(output.Console, HasSubstr(says));
+        EXPECT_TRUE(TryStep<SbVibroseisCorr>(Record(), sound).Completed()) << says;
+    }
 }
 
 // A length whose traces no record can hold is refused naming its rows before any record is correlated,

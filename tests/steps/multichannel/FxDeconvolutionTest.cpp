@@ -116,7 +116,12 @@ TEST(FxDeconvolution, DeadTracesAreZeroAndTheirNeighboursAdjacent)
     allDead.Change([](SeismicTrace& trace) { trace.Header.TraceType = DeadTraceType; });
     EXPECT_THAT(RunStep<SbFXDeconvolution>(allDead).Samples(0, 1), testing::Each(0));
 
-    EXPECT_TRUE(TryStep<SbFXDeconvolution>(wave, {{"FilterWidth", 0}}).Failed());
+    // A filter too long to solve is refused on its row before any work, where it once failed for want of
+    // memory in the first record; the longest taken runs.
+    const JobOutput tooLong = TryStep<SbFXDeconvolution>(wave, {{"FilterWidth", 16777216}});
+    EXPECT_TRUE(tooLong.Failed());
+    EXPECT_THAT(tooLong.Console, testing::HasSubstr("FilterWidth must be from 1 to 100, not 16777216."));
+    EXPECT_TRUE(TryStep<SbFXDeconvolution>(wave, {{"FilterWidth", 100}}).Completed());
 }
 
 // A record that is zero in its lower half (a muted stretch) designs no filter there: that is quiet, and

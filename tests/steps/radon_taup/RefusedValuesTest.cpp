@@ -50,6 +50,13 @@ TEST(RadonAndTauP, RefuseValuesOutsideTheirRanges)
          "MaxMoveoutVelocity must give a moveout above MinMoveoutVelocity's"},
         {TryOnGather<SbAdaptiveRadonDemultiple>({{"UseVelocity", true}, {"ReferenceTime", -1}}),
          "ReferenceTime must be above 0, not -1."},
+        // So late a reference time leaves every velocity no moveout.
+        {TryOnGather<SbAdaptiveRadonDemultiple>({{"UseVelocity", true}, {"ReferenceTime", 1e9}}),
+         "MaxMoveoutVelocity must give a moveout above MinMoveoutVelocity's, 0 ms at offset 550 and "
+         "ReferenceTime 1e+09 s, not 0 ms."},
+        // A tau-p trace for each ray parameter, each longer than the gather's traces.
+        {TryOnGather<SbTauPTransform>({{"NumberOfRayParameters", 16777216}}),
+         "Tau-P Transform: NumberOfRayParameters 16777216, of which"},
         {TryOnGather<SbTauPTransform>({{"MinTime", -100}, {"MaxTime", 0}}),
          "with SplitSpread, MaxTime must give a ray parameter above 0, not 0"},
         {TryOnGather<SbTauPTransform>({{"SplitSpread", false}, {"MinTime", 100}, {"MaxTime", 100}}),
@@ -87,6 +94,8 @@ TEST(RadonAndTauP, RefuseValuesOutsideTheirRanges)
         {TryOnGather<SbRadonDemultiple>({{"PercentPreWhiten", 0.1}}), ""},
         {TryOnGather<SbAdaptiveRadonDemultiple>({{"PercentPreWhiten", 100}, {"PercentAddBack", 0}}), ""},
         {TryOnGather<SbAdaptiveRadonDemultiple>({{"PercentAddBack", 100}}), ""},
+        {TryOnGather<SbAdaptiveRadonDemultiple>({{"UseVelocity", true}, {"ReferenceTime", 2}}), ""},
+        {TryOnGather<SbTauPTransform>({{"NumberOfRayParameters", 2000}}), ""},
     };
     ExpectTaken(ends);
 }

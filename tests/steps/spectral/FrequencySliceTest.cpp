@@ -300,6 +300,23 @@ TEST(FrequencySlice, TheImpulseTestPutsASpikeAtTheCentreOfTheSurvey)
     }
 }
 
+// The impulse may lie anywhere in the window after 0 ms, its last sample too, and a Ricker wavelet of any
+// peak from 0 is one: a high one is a spike. A flow that only turns the test on is refused naming the flag.
+TEST(FrequencySlice, TheImpulseTestTakesAnyTimeOfTheWindowAndAnyRickerFrequency)
+{
+    for (const Settings& settings : std::initializer_list<Settings>{
+             {{"UseImpulseResponse", true}, {"ImpulseTime", 20}, {"RickerFrequency", 0}},
+             {{"UseImpulseResponse", true}, {"ImpulseTime", 20}, {"RickerFrequency", 1e9}},
+             {{"UseImpulseResponse", true}, {"ImpulseTime", 252}}}) {
+        const JobOutput output = Slice(settings);
+        EXPECT_TRUE(output.Completed()) << output.Console;
+    }
+    ExpectRefusal(Slice({{"UseImpulseResponse", true}, {"RickerFrequency", 0}}),
+                  "Frequency Slices: with UseImpulseResponse on, ImpulseTime must be above 0, not 0.");
+    ExpectRefusal(Slice({{"UseImpulseResponse", true}, {"ImpulseTime", 20}, {"RickerFrequency", -1}}),
+                  "RickerFrequency must be at least 0, not -1");
+}
+
 TEST(FrequencySlice, RefusesWhatWouldOverrunOrHasNoSliceLevel)
 {
     struct Case
@@ -315,14 +332,16 @@ TEST(FrequencySlice, RefusesWhatWouldOverrunOrHasNoSliceLevel)
         {{{"UseSelectedTimes", true}, {"InitialTime", 100}, {"FinalTime", 100}}, lines, "FinalTime"},
         {{{"UseImpulseResponse", true}, {"ImpulseTime", 400}},
          lines,
-         "The Impulse time is set greater than the data length."},
+         "The Impulse time is set greater than the data length.  ImpulseTime must be a time within the time "
+         "window, from 0 to 256 ms, not 400."},
         {{{"UseImpulseResponse", true},
           {"UseSelectedTimes", true},
           {"InitialTime", 40},
           {"FinalTime", 100},
           {"ImpulseTime", 20}},
          lines,
-         "ImpulseTime lies before the time window"},
+         "ImpulseTime lies before the time window: ImpulseTime must be a time within the time window, from 40 "
+         "to 100 ms, not 20"},
         {{},
          {CmpLine, CmpLocation, None, None, RecordFlag::OnSecondary},
          "Secondary key sorted data: Frequency Slices step requires records to be created at \nchange in "

@@ -6,9 +6,11 @@
 
 #include <gmock/gmock.h>
 
+using testing::AllOf;
 using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
@@ -204,6 +206,46 @@ TEST(EarlyMute, ATypedCardMutesDownItsLineOrFailsTheJobWhereALineLacksATime)
     const JobOutput refused = run(TypedEarlyMuteCard("CMP", function + "          300.00\n"));
     EXPECT_TRUE(refused.Failed());
     EXPECT_THAT(refused.Console, HasSubstr("mute.txt, line 10: the offset 300.00 has no time."));
+}
+
+// A card that cannot be read in the columns that the flow gives its card step is refused naming those rows
+// and their values; the same card in its own columns runs.
+TEST(EarlyMute, ACardUnreadableInTheFlowsColumnsNamesThem)
+{
+    const QByteArray card = TypedEarlyMuteCard("CMP", "1\n"
+                                                      "1         1         2\n"
+                                                      "40.00     0.00\n"
+                                                      "160.00    300.00\n");
+    const auto run = [&](const Settings& columns) {
+        TestJob job;
+        job.Input(Ones()).Then<SbApplyEarlyMute>({NoVelocity, {"UseMuteFile", true}});
+        Settings linked = {{"FileName", job.Project.Write("Auxiliary/mute.txt", card)}};
+        linked.insert(linked.end(), columns.begin(), columns.end());
+        job.Flow.Link<SbEarlyMute>(linked);
+        return job.Run();
+    };
+    const std::pair<Settings, const char*> refused[] = {
+        {{{"NumberOfCommentLines", 0}}, "is read with the flow's NumberOfCommentLines 0 (1 by default)."},
+        {{{"NumberOfCommentLines", 16777216}},
+         "is read with the flow's NumberOfCommentLines 16777216 (1 by default)."},
+        {{{"Time_Start_Column", 16777216}},
+         "is read with the flow's Time_Start_Column 16777216 (1 by default)."},
+        {{{"Offset_Start_Column", 16777216}, {"Offset_Column_Width", 12}},
+         "is read with the flow's Offset_Start_Column 16777216 (11 by default), Offset_Column_Width 12 (9 by "
+         "default)."},
+    };
+    for (const auto& [columns, says] : refused) {
+        const JobOutput output = run(columns);
+        EXPECT_TRUE(output.Failed()) << says;
+        EXPECT_THAT(output.Console,
+                    AllOf(HasSubstr("Early Mute: "), HasSubstr("mute.txt " + std::string(says))));
+    }
+    for (const Settings& columns :
+         {Settings{{"NumberOfCommentLines", 1}}, Settings{{"Offset_Column_Width", 12}}}) {
+        const JobOutput output = run(columns);
+        EXPECT_TRUE(output.Completed()) << output.Console;
+        EXPECT_THAT(output.Console, Not(HasSubstr("is read with")));
+    }
 }
 
 TEST(EarlyMute, AnEmptyCardSaysSoInsteadOfComparingKeys)
