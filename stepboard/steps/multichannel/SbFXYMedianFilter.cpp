@@ -1,6 +1,7 @@
 #include "steps/multichannel/SbFXYMedianFilter.h"
 
 #include "numerics/CheckedConversion.h"
+#include "steps/kit/FrequencySlices.h"
 #include "steps/multichannel/FxMedian.h"
 #include "voklib/kernels/MedianFilters.h"
 
@@ -90,21 +91,20 @@ bool SbFXYMedianFilter::DeriveGeometry()
     if (m_traceKey == TraceHeaderKey::None)
         return Refuse("the input has no sort key that orders the traces of a line");
 
-    const auto extent = [&](int at, float& minimum, float& interval) {
-        const RangeLimit& limit = InputData().RangeLimits[at];
-        const TraceHeaderKey key = keys.Keys()[at];
-        minimum = limit.Limited ? static_cast<float>(limit.Minimum) : InputData().MinHeaderValue(key);
-        const float maximum =
-            limit.Limited ? static_cast<float>(limit.Maximum) : InputData().MaxHeaderValue(key);
-        interval = static_cast<float>(std::max(1, limit.Increment));
-        return std::max(1, numerics::round_to((maximum - minimum) / interval) + 1);
-    };
+    const RangeLimit& limit = InputData().RangeLimits[level + 1];
+    double minimum = limit.Minimum;
+    double maximum = limit.Maximum;
+    if (!limit.Limited) {
+        minimum = InputData().MinHeaderValue(m_traceKey);
+        maximum = InputData().MaxHeaderValue(m_traceKey);
+    }
+    m_traceMinimum = static_cast<float>(minimum);
+    m_traceInterval = static_cast<float>(std::max(1, limit.Increment));
+    const float span = (static_cast<float>(maximum) - m_traceMinimum) / m_traceInterval;
+    m_positions = std::max({1, numerics::round_to(span) + 1, TracesPerRecord()});
     // A dataset of several volumes, one for each value of a key above the line key, holds their lines one
     // volume after another; each volume is filtered by itself.
-    float firstLine = 0;
-    float lineInterval = 1;
-    m_lines = extent(level, firstLine, lineInterval);
-    m_positions = std::max(extent(level + 1, m_traceMinimum, m_traceInterval), TracesPerRecord());
+    m_lines = SortLevelExtent::Of(InputData(), level).Count();
     m_lastRecord = InputData().Records;
     return true;
 }
