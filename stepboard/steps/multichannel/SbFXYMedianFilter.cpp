@@ -1,6 +1,7 @@
 #include "steps/multichannel/SbFXYMedianFilter.h"
 
 #include "numerics/CheckedConversion.h"
+#include "steps/kit/FrequencySlices.h"
 #include "steps/multichannel/FxMedian.h"
 #include "voklib/kernels/MedianFilters.h"
 
@@ -102,6 +103,9 @@ bool SbFXYMedianFilter::DeriveGeometry()
     m_traceInterval = static_cast<float>(std::max(1, limit.Increment));
     const float span = (static_cast<float>(maximum) - m_traceMinimum) / m_traceInterval;
     m_positions = std::max({1, numerics::round_to(span) + 1, TracesPerRecord()});
+    // A dataset of several volumes, one for each value of a key above the line key, holds their lines one
+    // volume after another; each volume is filtered by itself.
+    m_lines = SortLevelExtent::Of(InputData(), level).Count();
     m_lastRecord = InputData().Records;
     return true;
 }
@@ -117,7 +121,8 @@ bool SbFXYMedianFilter::ProcessRecord()
 
     if (!Input().IsEmpty() && !EnterLine())
         return false;
-    const bool last = m_lastRecord > 0 && CurrentRecordNumber() >= m_lastRecord;
+    const int number = CurrentRecordNumber();
+    const bool last = (number - 1) % m_lines == m_lines - 1 || (m_lastRecord > 0 && number >= m_lastRecord);
     const std::vector<int> ready = m_volume->Ready(m_depth, last);
     if (!ready.empty()) {
         ComputeMedians(ready);

@@ -64,6 +64,7 @@ private:
     int m_depth = 1;
     int m_positions = 0;
     int m_lastRecord = 0;
+    int m_lines = 1; ///< Of a volume: the records that follow are the next volume's lines.
     TraceHeaderKey m_traceKey = TraceHeaderKey::None;
     float m_traceMinimum = 0;
     float m_traceInterval = 1;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -131,6 +132,7 @@ bool UkooaP190Card::AppendRecords(ColumnReader& reader, const QString& shotMessa
 
     const int lineCount = reader.LinesLeft();
     int shownPercent = 0;
+    m_warnedOfBlanks = false;
     m_shot.Line = m_shot.Point = 0;
     while (reader.NextLine()) {
         if (reader.Line().starts_with('S')) {
@@ -152,8 +154,22 @@ bool UkooaP190Card::AppendRecords(ColumnReader& reader, const QString& shotMessa
     return true;
 }
 
+// A blank field is read as 0, which would stand for a line, a point or a place: the first record of a file
+// that leaves one blank is named.
+void UkooaP190Card::WarnOfBlanks(const ColumnReader& reader, const QString& what)
+{
+    if (std::exchange(m_warnedOfBlanks, true))
+        return;
+    Console()->Warning(QString("%1, line %2: %3.  Such fields are read as 0.")
+                           .arg(Printable(FileName()))
+                           .arg(reader.LineNumber())
+                           .arg(what));
+}
+
 void UkooaP190Card::ReadSource(ColumnReader& reader)
 {
+    if (reader.IsBlank(LineColumns) || reader.IsBlank(PointColumns))
+        WarnOfBlanks(reader, "the source record gives no line name or no point number");
     m_shot.Line = m_shot.LastSourceLine = reader.Integer(LineColumns);
     m_shot.Point = m_shot.Group = reader.Integer(PointColumns);
     m_shot.Easting = reader.Real(EastingColumns);
@@ -162,6 +178,12 @@ void UkooaP190Card::ReadSource(ColumnReader& reader)
         m_shot.Easting = reader.Real(FallbackEastingColumns);
         m_shot.Northing = reader.Real(FallbackNorthingColumns);
     }
+    const auto blank = [&reader](ColumnField field) { return reader.IsBlank(field); };
+    if ((blank(EastingColumns) || blank(NorthingColumns)) &&
+        (blank(FallbackEastingColumns) || blank(FallbackNorthingColumns)))
+        WarnOfBlanks(reader, QString("source line %1 point %2 gives no easting or no northing")
+                                 .arg(m_shot.Line)
+                                 .arg(m_shot.Point));
     m_shot.Depth = reader.Float(WaterDepthColumns);
     ++m_shot.ShotNumber;
     m_sources.push_back(m_shot);
@@ -174,6 +196,12 @@ void UkooaP190Card::ReadReceivers(ColumnReader& reader)
         receiver.Group = reader.Integer(columns.Number);
         if (receiver.Group == 0 && &columns != &GroupsOfALine.front())
             continue;
+        if (reader.IsBlank(columns.Number) || reader.IsBlank(columns.Easting) ||
+            reader.IsBlank(columns.Northing))
+            WarnOfBlanks(reader, QString("a receiver group of source line %1 point %2 gives no group number, "
+                                         "no easting or no northing")
+                                     .arg(m_shot.Line)
+                                     .arg(m_shot.Point));
         receiver.Easting = reader.Real(columns.Easting);
         receiver.Northing = reader.Real(columns.Northing);
         receiver.Depth = reader.Float(columns.Depth);

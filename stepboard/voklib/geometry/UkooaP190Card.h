@@ -50,10 +50,13 @@ private:
     bool AppendRecords(ColumnReader& reader, const QString& shotMessage);
     void ReadSource(ColumnReader& reader);
     void ReadReceivers(ColumnReader& reader);
+    /// Once a file, naming the line: what a record leaves blank, which is read as 0.
+    void WarnOfBlanks(const ColumnReader& reader, const QString& what);
 
     std::vector<UkooaRecord> m_sources;
     std::vector<UkooaRecord> m_receivers;
     /// What the receivers that follow take over.
     UkooaRecord m_shot;
     int m_headerValue = UndefinedInt;
+    bool m_warnedOfBlanks = false;
 };

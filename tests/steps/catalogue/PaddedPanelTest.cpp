@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -57,20 +58,34 @@ double Event(int trace, double time)
     return sum + Ricker(time - 200 - 4.0 * trace) + Ricker(time - 1400 + 4.0 * trace);
 }
 
+/// Another record's events, on `EarlierTraces` traces: the fixture's reversed in time and across the line,
+/// `Strength` times as strong, and a 15 Hz wavelet at 1000 ms. It has fewer traces than the fixture, so that
+/// what a step sizes from the dataset's largest record is sized alike with it and without it, and what it
+/// sizes from the first record is too small for the fixture.
+constexpr int EarlierTraces = Traces - 16;
+
+template <int Strength, int Weakness = 1>
+double EarlierEvent(int trace, double time)
+{
+    const double events = Event(EarlierTraces - 1 - trace, Samples * Interval - Interval - time);
+    return (events + Ricker(time - 1000, 15)) * Strength / Weakness;
+}
+
 /// The record, one line of stacked traces 25 m apart, or with `gather` one CMP's traces 25 m apart in
 /// offset, with `padding` around it; each trace keeps its place, and the padding's first sample stands
-/// before the record's by as many samples.
-TestData Fixture(const Padding& padding, bool gather, std::optional<float> offset)
+/// before the record's by as many samples. `count` traces hold `event`.
+TestData Fixture(const Padding& padding, bool gather, std::optional<float> offset, int count = Traces,
+                 double (*event)(int, double) = Event)
 {
     using enum TraceHeaderKey;
-    const int traces = Traces + 2 * padding.Traces;
+    const int traces = count + 2 * padding.Traces;
     const float delay = -Interval * static_cast<float>(padding.Before);
     TestData data = MakeDelayedGathers(
         {.Traces = traces, .Samples = Samples + padding.Before + padding.After, .SampleInterval = Interval},
         delay, [&](const TraceHeaderValues& header, double time) {
             const int trace = header.Channel - 1 - padding.Traces;
-            const bool inside = trace >= 0 && trace < Traces && time >= 0 && time < Samples * Interval - 0.5;
-            return inside ? Event(trace, time) : 0.0;
+            const bool inside = trace >= 0 && trace < count && time >= 0 && time < Samples * Interval - 0.5;
+            return inside ? event(trace, time) : 0.0;
         });
     if (!gather)
         data.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
@@ -140,6 +155,38 @@ TestData Fixture(Fixtures fixture, const Padding& padding, bool gather, std::opt
                     Cube.Samples + pad.SamplesBefore + pad.SamplesAfter);
 }
 
+/// The fixture's records after those of another fixture, in one job: for the record, one of fewer traces
+/// (of as many, where the line goes through slices, whose length its CMPs give) and other events on the line
+/// (or CMP) before it; for the others, their records reversed in time. The earlier records are three times
+/// as strong, or with `weaker` a third as strong.
+TestData AfterAnother(Fixtures fixture, bool gather, std::optional<float> offset, bool weaker, bool sliced)
+{
+    TestData data = Fixture(fixture, {0, 0, 0}, gather, offset);
+    TestData earlier;
+    if (fixture == Fixtures::Record) {
+        earlier = Fixture({0, 0, 0}, gather, offset, sliced ? Traces : EarlierTraces,
+                          weaker ? EarlierEvent<1, 3> : EarlierEvent<3>);
+        data.Change([gather](SeismicTrace& trace) {
+            trace.Header.FieldFile = 2;
+            if (gather)
+                trace.Header.Cmp = 2;
+            else
+                trace.Header.CmpLine = 2;
+        });
+    } else {
+        earlier = data;
+        earlier.Change([weaker](SeismicTrace& trace) {
+            const std::span<double> samples = trace.Samples();
+            std::ranges::reverse(samples);
+            for (double& sample : samples)
+                sample = weaker ? sample / 3 : sample * 3;
+        });
+    }
+    std::ranges::move(data.Records, std::back_inserter(earlier.Records));
+    earlier.UpdateDescription();
+    return earlier;
+}
+
 /// A step, with the one that follows it where the two make a round trip.
 struct Row
 {
@@ -170,6 +217,12 @@ struct Row
     /// where the padded record holds what the method keeps from its edges (a migration's end diffractions).
     Padding Edge = {0, 0, 0};
     double InsideWithin = 0.03;
+    /// Where the step carries a measure of the records from one to the next (the largest amplitude so far),
+    /// what its page says of it: a later record after weaker ones gives what it gives alone.
+    const char* CarriesOver = "";
+    /// Where the step makes one product of every record of a job, what its page says of it: there is no
+    /// later record to hold to the record alone.
+    const char* OneProductAJob = "";
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.Code << ' ' << row.Step; }
@@ -203,23 +256,38 @@ JobOutput RunRow(const Row& row, TestData data)
 
 /// The line sliced by Frequency Slices, its slices shaped by the step a frequency at a time, and the slices
 /// turned back into traces of the line's own length; or with `migrates` the time slices that the step
-/// gives turned into traces.
+/// gives turned into traces. Where the data holds a line before the fixture's, that line is sliced by
+/// itself, and its slices go through the step's job before the fixture's, which alone are turned back.
 JobOutput ThroughSlices(const Row& row, TestData data, bool migrates)
 {
-    using enum TraceHeaderKey;
     const double lastTime = Interval * (data.Records.at(0)[0].SampleCount() - 1);
     TestJob job;
     job.Project->ChangeSurvey([](SurveyRecord& survey) { survey.MidpointDimension = Spacing; });
-    job.Input(std::move(data)).Then<SbFrequencySlice>().Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
-    if (JobOutput sliced = job.Run(); !sliced.Completed())
-        return sliced;
+    TestData slices;
+    std::size_t earlierSlices = 0;
+    for (SeismicRecord& line : data.Records) {
+        TestData one{data.Description, {}};
+        one.Records.push_back(std::move(line));
+        one.UpdateDescription();
+        job.Input(std::move(one)).Then<SbFrequencySlice>().Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+        if (JobOutput sliced = job.Run(); !sliced.Completed())
+            return sliced;
+        job.NewFlow().Then<SbSeismicFile>(SlicesBySlice("slices.sgy"));
+        JobOutput read = job.Run();
+        if (!read.Completed())
+            return read;
+        earlierSlices = slices.Records.size();
+        slices.Description = read.Description;
+        std::ranges::move(read.Records, std::back_inserter(slices.Records));
+    }
     job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
-    job.NewFlow()
-        .Then<SbSeismicFile>(SlicesBySlice("slices.sgy"))
-        .Then(row.Code, row.Parameters)
-        .Then<SbSeismicFile>({{"FileName", "shaped.sgy"}});
-    if (JobOutput shaped = job.Run(); !shaped.Completed())
+    job.Input(std::move(slices)).Then(row.Code, row.Parameters);
+    JobOutput shaped = job.Run();
+    if (!shaped.Completed())
         return shaped;
+    shaped.Records.erase(shaped.Records.begin(), shaped.Records.begin() + static_cast<long>(earlierSlices));
+    shaped.UpdateDescription();
+    SaveDataset(job.Project, "shaped.sgy", std::move(shaped));
     FlowBuilder& back = job.NewFlow().Then<SbSeismicFile>(SlicesByLine("shaped.sgy"));
     if (migrates)
         back.Then<SbTimeSliceToTrace>();
@@ -524,7 +592,8 @@ const Row Rows[] = {
      .Reason = "The taper stands on the line's own CMPs",
      .Within = 0.97,
      .Edge = {40, 0, 0},
-     .InsideWithin = 0.04},
+     .InsideWithin = 0.04,
+     .OneProductAJob = "every frequency slice that the job reads adds to its one image"},
     {905, "Phase Shift Migration", Stacked, {.Traces = 96, .Before = 0, .After = 500}},
     {909, "Stolt Migration", Stacked, {.Traces = 96, .Before = 0, .After = 500}},
     // Across lines and locations the 3-D median's box and diffusion do not take zero traces beyond the
@@ -538,7 +607,8 @@ const Row Rows[] = {
      .Step = "3D Anisotropic Diffusion",
      .Padded = {.Traces = 0, .Before = 60, .After = 60},
      .Reason = "a missing neighbour adds nothing",
-     .On = Fixtures::Cube},
+     .On = Fixtures::Cube,
+     .CarriesOver = "a share of the largest amplitude that the job has met"},
     // Panes of 200 ms, so that the plane crosses a pane's end.
     {.Code = 643,
      .Step = "F-X-Y Median Filter",
@@ -604,6 +674,33 @@ TEST_P(EveryPanelStep, GivesWhatTheRecordPaddedByHandGives)
         EXPECT_LT(inside.Largest, row.InsideWithin) << inside.Where;
         EXPECT_LT(inside.False, 0.01) << inside.FalseWhere;
     }
+}
+
+// Whatever a step keeps between records (an extension's buffers, a design) gives a later record nothing of
+// an earlier one: the fixture after another record of other events and fewer traces gives what it gives
+// alone.
+TEST_P(EveryPanelStep, GivesALaterRecordWhatItGivesAlone)
+{
+    const Row& row = GetParam();
+    const std::string details = BuiltInSteps().Make(row.Code)->GetInfo().Details;
+    if (*row.OneProductAJob != '\0') {
+        EXPECT_THAT(details, testing::HasSubstr(row.OneProductAJob));
+        return;
+    }
+    if (*row.CarriesOver != '\0') {
+        EXPECT_THAT(details, testing::HasSubstr(row.CarriesOver));
+    }
+    const JobOutput alone = RunRow(row, Fixture(row.On, {0, 0, 0}, row.Gather, row.Offset));
+    ASSERT_TRUE(alone.Completed()) << alone.Console;
+    JobOutput both = RunRow(
+        row, AfterAnother(row.On, row.Gather, row.Offset, *row.CarriesOver != '\0', row.Runner != nullptr));
+    ASSERT_TRUE(both.Completed()) << both.Console;
+    // A road through slices turns back the fixture's line alone.
+    const std::size_t earlier = row.Runner ? 0 : alone.Records.size();
+    ASSERT_EQ(both.Records.size(), earlier + alone.Records.size());
+    both.Records.erase(both.Records.begin(), both.Records.begin() + static_cast<long>(earlier));
+    const Distance distance = Compare(TracesOf(row.On, both, alone, {0, 0, 0}));
+    EXPECT_EQ(distance.Largest, 0) << distance.Where;
 }
 
 INSTANTIATE_TEST_SUITE_P(, EveryPanelStep, testing::ValuesIn(Rows));

@@ -1,4 +1,5 @@
 #include "steps/editing/SbSeismicResample.h"
+#include "support/flow/StandardReadBack.h"
 #include "support/flow/TestJob.h"
 
 #include <gmock/gmock.h>
@@ -214,5 +215,18 @@ TEST(SeismicResample, EventsAtTheTracesEndsComeOutAsFromTheTracePaddedByHand)
         const std::vector<double> reference = RunStep<SbSeismicResample>(padded, settings).Samples();
         const auto before = static_cast<int>(500 / interval);
         EXPECT_LT(LargestDifference(output, Slice(reference, before, std::ssize(output))), 0.03);
+    }
+}
+
+// The interval is written in whole microseconds, up to the longest that the standard's word holds.
+TEST(SeismicResample, TheStandardReadsTheIntervalAndCountThatItWrote)
+{
+    const std::pair<float, double> cases[] = {{1, 0.25}, {2, 4}, {65.534F, 32.767}};
+    for (const auto& [input, output] : cases) {
+        SCOPED_TRACE(output);
+        ExpectTheStandardReadsWhatTheFlowWrote([&](TestJob& job) -> FlowBuilder& {
+            return job.Input(Sampled(40, input, [](double time) { return std::sin(time / 200); }))
+                .Then<SbSeismicResample>({{"OutputSampleInterval", output}, {"ApplyAntiAliasFilter", false}});
+        });
     }
 }

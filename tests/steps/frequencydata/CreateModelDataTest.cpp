@@ -1,4 +1,5 @@
 #include "steps/frequencydata/SbCreateModelData.h"
+#include "support/flow/StandardReadBack.h"
 #include "support/flow/TestJob.h"
 #include "support/widgets/Driver.h"
 
@@ -212,4 +213,17 @@ TEST(CreateModelData, TheDialogAtNoEventsWritesNoRowUntilAnEventIsAsked)
     EXPECT_EQ(asked.StartChannels, (std::vector<int>{1, 1}));
     EXPECT_EQ(asked.StopTimes, (std::vector<float>{500, 500}));
     EXPECT_EQ(asked.EventAmplitudes, (std::vector<float>{1, 1}));
+}
+
+// The interval is written in whole microseconds, up to the longest that the standard's word holds.
+TEST(CreateModelData, TheStandardReadsTheIntervalAndCountThatItWrote)
+{
+    for (const double interval : {0.25, 4.0, 32.767}) {
+        SCOPED_TRACE(interval);
+        ExpectTheStandardReadsWhatTheFlowWrote([interval](TestJob& job) -> FlowBuilder& {
+            return job.NewFlow().Then<SbCreateModelData>(
+                OneEvent(40 * interval, 60 * interval,
+                         {{"ModelSampleInterval", interval}, {"ModelTraceLength", 100 * interval}}));
+        });
+    }
 }

@@ -4,6 +4,7 @@
 #include "FileJob.h"
 #include "support/segyio/SegyioFile.h"
 #include "support/segylayout/LaidOutSegy.h"
+#include "support/segylayout/StandardSegy.h"
 #include "voklib/segy/SegyFormatXml.h"
 
 namespace {
@@ -368,4 +369,40 @@ TEST(PlainCopy, AnIntervalThatTheTraceHeadersAloneGivePlausiblyIsCopied)
     EXPECT_EQ(BigEndianWord(copy, 3217), 4000);
     for (int place = 0; place < 3; ++place)
         EXPECT_EQ(BigEndianWord(TraceHeader(copy, place), 117), 4000);
+}
+
+// A file of revision 2 in each layout that files come in, with its byte-order word, read and written again,
+// is read back by the standard's tables alone with its text, its interval and count, and every sample.
+TEST(PlainCopy, EveryLayoutOfTheStandardIsCopiedWithItsTextAndTraces)
+{
+    const QByteArray text = "C 1 CLIENT SOUTH LINE 7  C 2 REVISION 2";
+    const std::tuple<const char*, bool, bool> layouts[] = {{"big-endian, EBCDIC text", false, false},
+                                                           {"big-endian, ASCII text", false, true},
+                                                           {"little-endian, ASCII text", true, true}};
+    for (const auto& [name, littleEndian, ascii] : layouts) {
+        SCOPED_TRACE(name);
+        FileJob job;
+        const LaidOutSegy input{.Text = text,
+                                .AsciiText = ascii,
+                                .BinaryWords = {{3297, 4, 0x01020304}},
+                                .Revision = 0x0200,
+                                .FixedLengthFlag = 1,
+                                .LittleEndian = littleEndian,
+                                .IntervalMicroseconds = 32767,
+                                .Traces = RisingTraces(3, Samples, 5, 100, 0.25)};
+        input.Write(job.Path("shots.sgy"));
+        job.NewFlow().Then<SbSegyImport>(ByShot).Then<SbSeismicFile>({{"FileName", "copy.sgy"}});
+        RequireCompleted(job.Run());
+
+        const StandardSegy copy = ReadByTheStandard(job.Path("copy.sgy"));
+        EXPECT_TRUE(copy.Text.startsWith(text + "   ")) << copy.Text.left(80).toStdString();
+        EXPECT_EQ(copy.IntervalMicroseconds, 32767);
+        EXPECT_EQ(copy.Samples, Samples);
+        ASSERT_EQ(copy.Traces.size(), input.Traces.size());
+        for (std::size_t trace = 0; trace < copy.Traces.size(); ++trace) {
+            EXPECT_EQ(copy.Traces[trace].IntervalMicroseconds, 32767);
+            EXPECT_EQ(copy.Traces[trace].Samples, Samples);
+            EXPECT_EQ(copy.Traces[trace].Values, input.Traces[trace].Samples) << "trace " << trace + 1;
+        }
+    }
 }

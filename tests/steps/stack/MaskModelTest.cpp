@@ -2,6 +2,7 @@
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/stack/SbBuildMaskModel.h"
 #include "support/flow/DatasetFiles.h"
+#include "support/flow/StandardReadBack.h"
 
 #include <gmock/gmock.h>
 
@@ -115,5 +116,21 @@ TEST(MaskModel, RefusesGeometriesAndGatesThatMakeNoSense)
         const JobOutput output = Masks(settings);
         EXPECT_TRUE(output.Failed()) << text;
         EXPECT_THAT(output.Console, HasSubstr(text));
+    }
+}
+
+// The interval is written in whole microseconds, up to the longest that the standard's word holds.
+TEST(MaskModel, TheStandardReadsTheIntervalAndCountThatItWrote)
+{
+    for (const double interval : {0.25, 4.0, 32.767}) {
+        SCOPED_TRACE(interval);
+        ExpectTheStandardReadsWhatTheFlowWrote([interval](TestJob& job) -> FlowBuilder& {
+            return job.NewFlow().Then<SbBuildMaskModel>({{"NumberOfLines", 2},
+                                                         {"NumberOfLocations", 3},
+                                                         {"NumberOfSamples", 40},
+                                                         {"SamplingInterval", interval},
+                                                         {"UpperBoundary", 3 * interval},
+                                                         {"LowerBoundary", 20 * interval}});
+        });
     }
 }

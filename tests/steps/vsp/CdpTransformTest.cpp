@@ -1,5 +1,6 @@
 #include "VspSurvey.h"
 #include "steps/vsp/SbVspCdpTransform.h"
+#include "support/flow/StandardReadBack.h"
 
 #include <gmock/gmock.h>
 
@@ -322,5 +323,20 @@ TEST(VspCdpTransform, SpreadsAnOffsetVspFromTheWellOverItsPointsOfReflection)
                     brightest = bin;
             EXPECT_NEAR(brightest, std::floor(point / BinSize), 1) << depth << " m down, " << reflector;
         }
+    }
+}
+
+// The interval is written in whole microseconds, up to the longest that the standard's word holds.
+TEST(VspCdpTransform, TheStandardReadsTheIntervalAndCountThatItWrote)
+{
+    for (const double interval : {0.5, 4.0, 32.767}) {
+        SCOPED_TRACE(interval);
+        ExpectTheStandardReadsWhatTheFlowWrote([interval](TestJob& job) -> FlowBuilder& {
+            job.Input(Levels(2)).Then<SbVspCdpTransform>({{"OutputSampleInterval", interval}});
+            LinkFirstArrivals(job, [](const SeismicTrace& trace) -> std::optional<double> {
+                return trace.Header.Channel == 1 ? std::optional(100.0) : std::nullopt;
+            });
+            return job.Flow;
+        });
     }
 }

@@ -165,3 +165,32 @@ TEST(UkooaP190Card, ReportsWhatItCannotReadAndNeverWrites)
         EXPECT_EQ(UkooaP190Card(&console, folder.Write("bad", contents)).Load(), !contents.isEmpty());
     }
 }
+
+// A field that a record leaves blank, or that holds no number, is read as 0, and the first line of a file
+// that does so is named, saying how it was read.
+TEST(UkooaP190Card, ABlankOrAWordThatIsNoNumberIsNamedByItsLine)
+{
+    const QByteArray sound = Source("1001", "101", "512000.0", "6123000.0");
+    const std::pair<QByteArray, const char*> cases[] = {
+        {Record('S').Left(2, "2001").At(20, 25, "7"),
+         "a.p190, line 2: source line 2001 point 7 gives no easting or no northing.  Such fields are read as 0."},
+        {Source("2001", "", "500000.0", "6000000.0"),
+         "a.p190, line 2: the source record gives no line name or no point number.  Such fields are read as 0."},
+        {Receivers({{"1", "512310.1", "6123410.1", "7.1"}, {"2", "512320.2", "", "7.2"}}),
+         "a.p190, line 2: a receiver group of source line 1001 point 101 gives no group number, no easting or "
+         "no northing.  Such fields are read as 0."},
+        {Receivers({{"1", "512310.1", "abc", "7.1"}}),
+         "a.p190, line 2: \"abc\" is not a number.  Such fields are read as 0."},
+    };
+    for (const auto& [record, warning] : cases) {
+        const ScratchFolder folder;
+        RecordingConsole console;
+        UkooaP190Card card(&console, folder.Write("a.p190", sound + record + sound));
+        ASSERT_TRUE(card.Load()) << console.Text();
+        EXPECT_EQ(console.WarningText(), folder.Path(warning).toStdString());
+    }
+    const ScratchFolder folder;
+    RecordingConsole console;
+    ASSERT_TRUE(UkooaP190Card(&console, folder.Write("a.p190", sound + FirstFile)).Load());
+    EXPECT_EQ(console.WarningText(), "");
+}

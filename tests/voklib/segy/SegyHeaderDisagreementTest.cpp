@@ -477,3 +477,87 @@ TEST_F(SegyHeaderDisagreement, ABinaryCountThatPutsTheSecondTraceHeaderAmongSamp
             EXPECT_EQ(SamplesOf(record[trace]), traces[trace].Samples);
     }
 }
+
+namespace {
+
+/// A file of revision 2 as its tables lay it out, with the byte-order word at bytes 3297-3300, in one of
+/// the three layouts that files come in.
+struct Layout
+{
+    const char* Name;
+    bool LittleEndian;
+    bool AsciiText;
+};
+
+constexpr Layout Layouts[] = {{"big-endian, EBCDIC text", false, false},
+                              {"big-endian, ASCII text", false, true},
+                              {"little-endian, ASCII text", true, true}};
+
+LaidOutSegy Revision2(const Layout& layout, int binaryInterval, int traceInterval)
+{
+    return {.Text = "C 1 CLIENT ROAD LINE 7  C 2 INTERVAL TEST",
+            .AsciiText = layout.AsciiText,
+            .BinaryWords = {{3297, 4, 0x01020304}},
+            .Revision = 0x0200,
+            .BinaryIntervalMicroseconds = binaryInterval,
+            .FixedLengthFlag = 1,
+            .LittleEndian = layout.LittleEndian,
+            .IntervalMicroseconds = traceInterval,
+            .Traces = SmallValueTraces(3, 20)};
+}
+
+} // namespace
+
+// The interval words are signed 16-bit numbers: 32767 microseconds is the longest interval, and 0, -1
+// (FFFF) and -32768 (8000) give none. A file whose words give none is refused, naming the file and the
+// word that it was read from; a word that gives none beside one that gives a sound interval gives way to
+// it, with a warning that names it. Each file is read alike in each layout.
+TEST_F(SegyHeaderDisagreement, AnIntervalWordIsReadAsTheStandardReadsItInEveryLayout)
+{
+    const struct
+    {
+        int BinaryInterval;
+        int TraceInterval;
+        float Interval;        ///< 0 where the file is refused.
+        const char* NamedWord; ///< In the refusal or the warning.
+    } cases[] = {
+        {2000, 2000, 2, nullptr},  {32767, 32767, 32.767F, nullptr}, {250, 0, 0.25F, nullptr},
+        {0, 0, 0, "3217-3218"},    {0xFFFF, 0xFFFF, 0, "3217-3218"}, {0xFFFF, 0, 0, "3217-3218"},
+        {0, 0xFFFF, 0, "117-118"}, {0x8000, 0x8000, 0, "3217-3218"}, {0x8000, 0, 0, "3217-3218"},
+        {0, 0x8000, 0, "117-118"}, {0x8000, 2000, 2, "3217-3218"},   {2000, 0xFFFF, 2, "117-118"},
+        {0, 4000, 4, "3217-3218"},
+    };
+    for (const auto& [binaryInterval, traceInterval, interval, namedWord] : cases) {
+        for (const Layout& layout : Layouts) {
+            SCOPED_TRACE(testing::Message()
+                         << layout.Name << ": binary " << binaryInterval << ", traces " << traceInterval);
+            const LaidOutSegy file = Revision2(layout, binaryInterval, traceInterval);
+            file.Write(path);
+            format = SegyFormat();
+            console.Clear();
+            SegyData data = OpenPlain();
+            if (interval == 0) {
+                EXPECT_FALSE(data.IsValid());
+                EXPECT_THAT(console.ErrorText(), testing::AllOf(HasSubstr(namedWord), HasSubstr("line.sgy")));
+                continue;
+            }
+            ASSERT_TRUE(data.IsValid()) << console.Text();
+            EXPECT_FLOAT_EQ(data.SampleInterval, interval);
+            EXPECT_EQ(data.Format().ByteOrder,
+                      layout.LittleEndian ? SegyByteOrder::LittleEndian : SegyByteOrder::BigEndian);
+            EXPECT_TRUE(data.TextHeader().startsWith("C 1 CLIENT ROAD LINE 7  C 2 INTERVAL TEST"))
+                << data.TextHeader().left(80).toStdString();
+            const SeismicRecord record = Read(data);
+            ASSERT_EQ(record.TraceCount(), 3);
+            EXPECT_FLOAT_EQ(record[2].Header.SampleInterval, interval);
+            EXPECT_EQ(SamplesOf(record[2]), file.Traces[2].Samples);
+            // An ASCII text header is warned of where the format expects EBCDIC, and read alike.
+            if (namedWord == nullptr) {
+                EXPECT_THAT(console.WarningText(), testing::Not(HasSubstr("interval")));
+            } else {
+                EXPECT_THAT(console.WarningText(),
+                            testing::AllOf(HasSubstr(namedWord), HasSubstr("line.sgy")));
+            }
+        }
+    }
+}
