@@ -2,9 +2,11 @@
 //
 // Runs 2D Paraxial ray tracing with one fan of 30,000 rays from one source through a field of 201 x 201
 // nodes, and 3D Finite Difference travel-time computation with one table of a cube of 40 x 40 x 40 nodes
-// 20 m apart, computed on a grid of 5 m, 160 x 160 x 160 nodes, at one worker and at four, and prints the
-// fastest of three runs of each and the share of one worker's time that four take. The fan's rays are
-// shared among the four through the job's work team; the table is computed on the worker of its record.
+// 20 m apart, its velocity growing with depth, computed on a grid of 5 m, 160 x 160 x 160 nodes, and with
+// one table of a cube of 60 x 60 x 60 nodes of layers and a fast block, on a grid of 240 x 240 x 240, at
+// one worker and at four, and prints the fastest of three runs of each and the share of one worker's time
+// that four take. The fan's rays and the large sides of a table's growing box are shared among the four
+// through the job's work team.
 #include "steps/raytracing/RayModels.h"
 #include "steps/raytracing/Sb2DParaxialRayTracing.h"
 #include "steps/raytracing/SbFiniteDifferencesRayTracing.h"
@@ -23,13 +25,15 @@ struct Measure
     std::function<void(TestJob&)> Make;
 };
 
-/// A cube of `count` nodes on each axis, 20 m apart, its velocity growing with depth; record iy is CMP line
-/// iy + 1.
-TestData Cube(int count)
+/// A cube of `count` nodes on each axis, 20 m apart, of the velocity at a CMP easting and depth; record iy
+/// is CMP line iy + 1.
+TestData Cube(int count, const std::function<double(double easting, double depth)>& velocity)
 {
     constexpr double Spacing = 20;
     TestData cube = MakeGathers({.Records = count, .Traces = count, .Samples = count, .SampleInterval = 20},
-                                [](const TraceHeaderValues&, double depth) { return 2000 + 0.5 * depth; });
+                                [&](const TraceHeaderValues& header, double depth) {
+                                    return velocity((header.Channel - 1) * Spacing, depth);
+                                });
     for (int iy = 0; iy < count; ++iy)
         for (int ix = 0; ix < count; ++ix) {
             TraceHeaderValues& header = cube.Trace(iy, ix).Header;
@@ -59,7 +63,15 @@ int main(int argc, char** argv)
     const TestData source = Stations({{.Location = 1, .Easting = 1000}});
     TestData cubeSource = Stations({{.Location = 1, .Easting = 400}});
     cubeSource.Change([](SeismicTrace& trace) { trace.Header.SourceNorthing = 400; });
-    const TestData cube = Cube(40);
+    const TestData cube = Cube(40, [](double, double depth) { return 2000 + 0.5 * depth; });
+    // A slow layer, a fast one whose head waves run back up through it, and a faster block beside the source.
+    const TestData layers = Cube(60, [](double easting, double depth) {
+        if (easting > 700 && depth > 300 && depth < 500)
+            return 5000.0;
+        return depth < 200 ? 1800.0 : depth < 600 ? 3500.0 : 2800.0;
+    });
+    TestData layersSource = Stations({{.Location = 1, .Easting = 590}});
+    layersSource.Change([](SeismicTrace& trace) { trace.Header.SourceNorthing = 610; });
     const Measure measures[] = {
         {"2D Paraxial ray tracing, 30,000 rays",
          [&](TestJob& job) {
@@ -75,6 +87,12 @@ int main(int argc, char** argv)
              job.NewFlow().Then<SbFiniteDifferencesRayTracing>(
                  {{"RayTraceSources", true}, {"DefineGridSpacing", true}, {"DefinedGridSpacing", 5}});
              LinkModel(job, cube, cubeSource);
+         }},
+        {"3D Finite Difference, 240^3, layers",
+         [&](TestJob& job) {
+             job.NewFlow().Then<SbFiniteDifferencesRayTracing>(
+                 {{"RayTraceSources", true}, {"DefineGridSpacing", true}, {"DefinedGridSpacing", 5}});
+             LinkModel(job, layers, layersSource);
          }},
     };
     std::printf("%-40s %10s %10s %11s\n", "one record", "1 worker", "4 workers", "4 against 1");

@@ -362,8 +362,13 @@ bool SbFiniteDifferencesRayTracing::ProcessRecord()
     m_solver.Debug = nullptr;
     if (Console()->ShowsDebug())
         m_solver.Debug = [this](const std::string& line) { Console()->Debug(QString::fromStdString(line)); };
-    // A large cube takes long: a stop gives the record up between the sides of the growing box.
+    // A large cube takes long: a stop gives the record up between the sides of the growing box, and the
+    // large sides are timed on the job's threads.
     m_solver.GivesUp = [this] { return GivesUpRecord(); };
+    m_solver.Threads = WorkThreads();
+    m_solver.Share = [this](int count, int grain, const std::function<void(int, int)>& work) {
+        return ShareWork(count, work, grain);
+    };
     const int status = m_solver.ComputeTraveltimes(model.Slowness.span(), times.span(), nxg.count, nyg.count,
                                                    nzg.count, place[0], place[1], place[2], 0.001F);
     if (status == kaj::FdTraveltimeSolver::GivenUp)

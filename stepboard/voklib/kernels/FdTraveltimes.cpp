@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <numeric>
+#include <thread>
 
 namespace kaj {
 
@@ -14,6 +16,8 @@ constexpr double Sqrt2 = 1.4142135623730951;
 constexpr double Sqrt3 = 1.732050807568877;
 constexpr int FineHalfWidth = 7; ///< Coarse nodes on each side of the source in the fine solve.
 constexpr int FineCount = 31;
+/// Grids smaller than this are made ready on one thread.
+constexpr std::size_t SharedGridNodes = 1 << 18;
 
 double Wide(float value) { return static_cast<double>(value); }
 
@@ -180,6 +184,7 @@ int FdTraveltimeSolver::ComputeTraveltimes(std::span<const float> slowness, std:
     m_tolerance = tolerance;
     m_times = times;
     m_reverseLevel = 0;
+    m_givenUp = false;
 
     int status = Success;
     try {
@@ -189,7 +194,7 @@ int FdTraveltimeSolver::ComputeTraveltimes(std::span<const float> slowness, std:
     } catch (const std::bad_alloc&) {
         status = OutOfMemory;
     }
-    m_ownSlowness = {};
+    m_ownSlowness.reset();
     m_sideFlags = {};
     if (status != Success && status != GivenUp && ReportError)
         ReportError(status);
@@ -215,26 +220,46 @@ int FdTraveltimeSolver::PrepareGrids(std::span<const float> slowness)
         return Success;
     }
 
-    std::ranges::fill(m_times.first(nodes), Infinite);
-    // The cells of the last planes lie outside the grid.
-    m_ownSlowness.assign(slowness.begin(), slowness.begin() + static_cast<std::ptrdiff_t>(nodes));
-    for (int x = 0; x < m_nx; ++x)
-        for (int y = 0; y < m_ny; ++y)
-            for (int z = 0; z < m_nz; ++z)
-                if (x == m_last[X] || y == m_last[Y] || z == m_last[Z])
-                    m_ownSlowness[static_cast<std::size_t>(Index(x, y, z))] = Infinite;
-    m_slowness = m_ownSlowness;
-
-    for (int x = 0; x < m_last[X]; ++x)
-        for (int y = 0; y < m_last[Y]; ++y)
-            for (int z = 0; z < m_last[Z]; ++z) {
-                const float s = Slowness(x, y, z);
-                if (s < 0)
-                    return NegativeSlowness;
-                if (!(Wide(s) <= 4.99e18))
-                    return InfiniteSlowness;
+    m_ownSlowness.reset(new float[nodes]);
+    m_slowness = std::span<const float>(m_ownSlowness.get(), nodes);
+    // Plane by plane along x: the times unknown, the slowness copied with the cells of the last planes,
+    // which lie outside the grid, infinite, and the first unfit slowness in the nodes' order.
+    const auto prepare = [&](int firstX, int endX) {
+        const auto plane = static_cast<std::size_t>(m_ny) * static_cast<std::size_t>(m_nz);
+        for (int x = firstX; x < endX; ++x) {
+            const std::size_t start = static_cast<std::size_t>(x) * plane;
+            std::fill_n(m_times.begin() + static_cast<std::ptrdiff_t>(start), plane, Infinite);
+            float* own = m_ownSlowness.get() + start;
+            std::copy_n(slowness.begin() + static_cast<std::ptrdiff_t>(start), plane, own);
+            if (x == m_last[X]) {
+                std::fill_n(own, plane, Infinite);
+                continue;
             }
-    return Success;
+            std::fill_n(own + static_cast<std::ptrdiff_t>(m_last[Y]) * m_nz, m_nz, Infinite);
+            for (int y = 0; y < m_last[Y]; ++y)
+                own[static_cast<std::ptrdiff_t>(y) * m_nz + m_last[Z]] = Infinite;
+        }
+        for (int x = firstX; x < std::min(endX, m_last[X]); ++x)
+            for (int y = 0; y < m_last[Y]; ++y)
+                for (int z = 0; z < m_last[Z]; ++z) {
+                    const float s = Slowness(x, y, z);
+                    if (s < 0)
+                        return NegativeSlowness;
+                    if (!(Wide(s) <= 4.99e18))
+                        return InfiniteSlowness;
+                }
+        return Success;
+    };
+    if (!Share || Threads < 2 || nodes < SharedGridNodes)
+        return prepare(0, m_nx);
+    const int grain = std::max(1, m_nx / (4 * Threads));
+    std::vector<int> statuses(static_cast<std::size_t>((m_nx + grain - 1) / grain), Success);
+    if (!SharePiecesOf(m_nx, grain, [&](int first, int end) {
+            statuses[static_cast<std::size_t>(first / grain)] = prepare(first, end);
+        }))
+        return GivenUp;
+    const auto unfit = std::ranges::find_if(statuses, [](int status) { return status != Success; });
+    return unfit == statuses.end() ? Success : *unfit;
 }
 
 int FdTraveltimeSolver::InitializeSource()
@@ -594,6 +619,8 @@ int FdTraveltimeSolver::PropagateFromSource(int start)
                 bound += dir;
                 Log(Format(SideNames[axis], bound - dir, bound));
                 update(axis, bound, dir);
+                if (GivenUpHere())
+                    return GivenUp;
                 moved = true;
             }
     }
@@ -617,9 +644,16 @@ FdTraveltimeSolver::SideFrame FdTraveltimeSolver::Frame(Axis axis) const
 
 namespace {
 
+/// Sides smaller than this many nodes, and scans of fewer columns a thread than this, stay on one thread:
+/// sharing them costs more than it saves.
+constexpr int SharedSideNodes = 2048;
+constexpr int SharedScanColumns = 16;
+
+} // namespace
+
 /// The time and slowness tables seen from one side: T(w; u, v) and S(c; u, v), with cells beyond the
 /// grid's low planes (index -1) and the far layer beyond its limit counting as infinite.
-struct SideView
+struct FdTraveltimeSolver::SideView
 {
     float* times;
     const float* slowness;
@@ -641,10 +675,70 @@ struct SideView
     }
 };
 
-} // namespace
+/// Rows [firstRow, endRow) of a side timed from the plane behind it.
+struct FdTraveltimeSolver::Band
+{
+    SideView view;
+    Rectangle side;
+    int p, w, cw, firstRow, endRow;
+};
+
+/// One in-plane scan: its start node (us, vs) and directions, the side w, the plane p behind it and the
+/// layers of cells next to the side.
+struct FdTraveltimeSolver::Scan
+{
+    SideView view;
+    int du, dv, us, vs, p, w, cw, far, nV;
+};
+
+void FdTraveltimeSolver::MergeRequests(ScanRequests& into, const ScanRequests& before,
+                                       const std::vector<ScanRequests>& pieces)
+{
+    for (const int du : {-1, 1})
+        for (const int dv : {-1, 1}) {
+            ScanRequest& merged = Request(into, du, dv);
+            const ScanRequest& start = Request(before, du, dv);
+            merged = start;
+            for (const ScanRequests& piece : pieces) {
+                const ScanRequest& own = Request(piece, du, dv);
+                merged.pending += own.pending - start.pending;
+                merged.startU =
+                    du < 0 ? std::max(merged.startU, own.startU) : std::min(merged.startU, own.startU);
+                merged.startV =
+                    dv < 0 ? std::max(merged.startV, own.startV) : std::min(merged.startV, own.startV);
+            }
+        }
+}
+
+bool FdTraveltimeSolver::SharePiecesOf(int count, int grain,
+                                       const std::function<void(int first, int end)>& work)
+{
+    if (Share(count, grain, work))
+        return !GivenUpHere();
+    m_givenUp = true;
+    return false;
+}
+
+bool FdTraveltimeSolver::WaitForRows(const std::atomic<int>& done, int rows)
+{
+    for (int round = 0; done.load(std::memory_order_acquire) < rows; ++round) {
+        if (round < 64)
+            continue;
+        if (GivenUpHere())
+            return false;
+        if (round % 1024 == 0 && GivesUp && GivesUp()) {
+            m_givenUp = true;
+            return false;
+        }
+        std::this_thread::yield();
+    }
+    return true;
+}
 
 int FdTraveltimeSolver::UpdateSide(Axis axis, int lowU, int highU, int lowV, int highV, int w, int dir)
 {
+    if (GivenUpHere())
+        return 0;
     const SideFrame frame = Frame(axis);
     const SideView view{m_times.data(), m_slowness.data(), frame.strideW,
                         frame.strideU,  frame.strideV,     frame.farLimit};
@@ -665,75 +759,9 @@ int FdTraveltimeSolver::UpdateSide(Axis axis, int lowU, int highU, int lowV, int
     bb = {0, lowU, lowV};
     bf = {0, lowU, highV};
 
-    int writes = 0;
-    for (int u = lowU; u <= highU; ++u)
-        for (int v = lowV; v <= highV; ++v) {
-            const float t = view.T(p, u, v);
-            const float s00 = view.S(cw, u, v), s10 = view.S(cw, u - 1, v);
-            const float s11 = view.S(cw, u - 1, v - 1), s01 = view.S(cw, u, v - 1);
-            float& target = view.T(w, u, v);
-            writes += EdgeWave(target, t, s00, s10, s11, s01);
-            if (u < highU && v < highV)
-                writes += CornerTransmission(target, t, view.T(p, u + 1, v), view.T(p, u, v + 1), s00);
-            if (u > lowU && v < highV)
-                writes += CornerTransmission(target, t, view.T(p, u - 1, v), view.T(p, u, v + 1), s10);
-            if (u > lowU && v > lowV)
-                writes += CornerTransmission(target, t, view.T(p, u - 1, v), view.T(p, u, v - 1), s11);
-            if (u < highU && v > lowV)
-                writes += CornerTransmission(target, t, view.T(p, u + 1, v), view.T(p, u, v - 1), s01);
-
-            const bool uUp = u < highU && view.T(p, u + 1, v) >= t;
-            if (uUp) {
-                ff.startU = std::min(ff.startU, u);
-                fb.startU = std::min(fb.startU, u);
-                writes += FaceDiagonalWave(view.T(w, u + 1, v), t, s00, s01);
-                writes += FaceTransmission(view.T(w, u + 1, v), t, view.T(p, u + 1, v), s00, s01);
-            }
-            const bool uDown = u > lowU && view.T(p, u - 1, v) >= t;
-            if (uDown) {
-                bf.startU = std::max(bf.startU, u);
-                bb.startU = std::max(bb.startU, u);
-                writes += FaceDiagonalWave(view.T(w, u - 1, v), t, s10, s11);
-                writes += FaceTransmission(view.T(w, u - 1, v), t, view.T(p, u - 1, v), s10, s11);
-            }
-            const bool vUp = v < highV && view.T(p, u, v + 1) >= t;
-            if (vUp) {
-                ff.startV = std::min(ff.startV, v);
-                bf.startV = std::min(bf.startV, v);
-                writes += FaceDiagonalWave(view.T(w, u, v + 1), t, s00, s10);
-                writes += FaceTransmission(view.T(w, u, v + 1), t, view.T(p, u, v + 1), s00, s10);
-            }
-            const bool vDown = v > lowV && view.T(p, u, v - 1) >= t;
-            if (vDown) {
-                fb.startV = std::max(fb.startV, v);
-                bb.startV = std::max(bb.startV, v);
-                writes += FaceDiagonalWave(view.T(w, u, v - 1), t, s11, s01);
-                writes += FaceTransmission(view.T(w, u, v - 1), t, view.T(p, u, v - 1), s11, s01);
-            }
-
-            // Through the cells at the corners, FF, BF, BB, FB.
-            const struct
-            {
-                bool holds;
-                int uc, vc;
-                float s;
-                ScanRequest& request;
-            } corners[] = {{uUp && vUp, u + 1, v + 1, s00, ff},
-                           {uDown && vUp, u - 1, v + 1, s10, bf},
-                           {uDown && vDown, u - 1, v - 1, s11, bb},
-                           {uUp && vDown, u + 1, v - 1, s01, fb}};
-            for (const auto& corner : corners) {
-                if (!corner.holds)
-                    continue;
-                corner.request.pending = 1;
-                float& at = view.T(w, corner.uc, corner.vc);
-                const float tU = view.T(p, corner.uc, v), tV = view.T(p, u, corner.vc);
-                writes += CellDiagonalWave(at, t, corner.s);
-                writes += EdgeDiffraction(at, t, tU, corner.s);
-                writes += EdgeDiffraction(at, t, tV, corner.s);
-                writes += CellTransmission(at, t, tU, tV, view.T(p, corner.uc, corner.vc), corner.s, 1);
-            }
-        }
+    int writes = TimeFromBehind(view, lowU, highU, lowV, highV, p, w, cw);
+    if (GivenUpHere())
+        return 0;
 
     const auto flags = std::span(m_sideFlags).first(static_cast<std::size_t>(frame.nU * frame.nV));
     std::ranges::fill(flags, 0);
@@ -744,7 +772,7 @@ int FdTraveltimeSolver::UpdateSide(Axis axis, int lowU, int highU, int lowV, int
         bf = {1, highU, lowV};
     }
 
-    for (bool ran = true; ran;) {
+    for (bool ran = true; ran && !GivenUpHere();) {
         ran = false;
         if (ff.pending) {
             Log("\tff");
@@ -767,6 +795,8 @@ int FdTraveltimeSolver::UpdateSide(Axis axis, int lowU, int highU, int lowV, int
             ran = true;
         }
     }
+    if (GivenUpHere())
+        return 0;
 
     if (std::ranges::any_of(flags, [](int flag) { return flag != 0; })) {
         const int level = ++m_reverseLevel;
@@ -789,8 +819,151 @@ int FdTraveltimeSolver::UpdateSide(Axis axis, int lowU, int highU, int lowV, int
     return writes;
 }
 
+// Times the side w from the plane p behind it: each node of p proposes times for the node in front of it
+// and for that node's eight neighbours in the side, from the times of p alone. A node of the side takes
+// its proposals in the order of the nodes of p that make them, so a band of rows gives the same times as
+// the whole side where it also takes the proposals of the two rows next to it.
+int FdTraveltimeSolver::TimeFromBehind(const SideView& view, int lowU, int highU, int lowV, int highV, int p,
+                                       int w, int cw)
+{
+    const Rectangle side{lowU, highU, lowV, highV};
+    const int rows = highU - lowU + 1;
+    const int bands = std::min(Threads, rows / 4);
+    if (!Share || bands < 2 || rows * (highV - lowV + 1) < SharedSideNodes)
+        return TimeBand(view, side, p, w, cw, lowU, highU + 1, m_requests);
+
+    const int grain = (rows + bands - 1) / bands;
+    std::vector<ScanRequests> requests(static_cast<std::size_t>((rows + grain - 1) / grain), m_requests);
+    std::vector<int> writes(requests.size(), 0);
+    if (!SharePiecesOf(rows, grain, [&](int first, int end) {
+            const auto piece = static_cast<std::size_t>(first / grain);
+            writes[piece] = TimeBand(view, side, p, w, cw, lowU + first, lowU + end, requests[piece]);
+        }))
+        return 0;
+    MergeRequests(m_requests, ScanRequests(m_requests), requests);
+    return std::accumulate(writes.begin(), writes.end(), 0);
+}
+
+// The proposals of the nodes of rows [firstRow - 1, endRow] that fall on rows [firstRow, endRow); only the
+// band's own rows widen the scans' requests.
+int FdTraveltimeSolver::TimeBand(const SideView& view, const Rectangle& side, int p, int w, int cw,
+                                 int firstRow, int endRow, ScanRequests& requests)
+{
+    const Band band{view, side, p, w, cw, firstRow, endRow};
+    const int first = std::max(side.lowU, firstRow - 1), end = std::min(side.highU, endRow) + 1;
+    // Widened here, and put in place at the end, so that threads write nothing next to each other's.
+    ScanRequests own = requests;
+    int writes = 0;
+    if (end - first < 4) {
+        writes = TimeRows<true>(band, first, end, own);
+    } else {
+        // Only the two rows at each end of the band have neighbours outside it.
+        writes = TimeRows<true>(band, first, first + 2, own) +
+                 TimeRows<false>(band, first + 2, end - 2, own) + TimeRows<true>(band, end - 2, end, own);
+    }
+    requests = own;
+    return writes;
+}
+
+// The proposals of the nodes of rows [firstSource, endSource); Filtered, only those that fall within the
+// band. Without it every row's neighbours lie within the band.
+template <bool Filtered>
+int FdTraveltimeSolver::TimeRows(const Band& band, int firstSource, int endSource, ScanRequests& requests)
+{
+    const auto [view, side, p, w, cw, firstRow, endRow] = band;
+    const auto [lowU, highU, lowV, highV] = side;
+    const auto inBand = [&](int row) { return !Filtered || (row >= firstRow && row < endRow); };
+    ScanRequest& ff = Request(requests, 1, 1);
+    ScanRequest& fb = Request(requests, 1, -1);
+    ScanRequest& bb = Request(requests, -1, -1);
+    ScanRequest& bf = Request(requests, -1, 1);
+    int writes = 0;
+    for (int u = firstSource; u < endSource; ++u) {
+        const bool ownRow = inBand(u), upRow = inBand(u + 1), downRow = inBand(u - 1);
+        for (int v = lowV; v <= highV; ++v) {
+            const float t = view.T(p, u, v);
+            const float s00 = view.S(cw, u, v), s10 = view.S(cw, u - 1, v);
+            const float s11 = view.S(cw, u - 1, v - 1), s01 = view.S(cw, u, v - 1);
+            if (ownRow) {
+                float& target = view.T(w, u, v);
+                writes += EdgeWave(target, t, s00, s10, s11, s01);
+                if (u < highU && v < highV)
+                    writes += CornerTransmission(target, t, view.T(p, u + 1, v), view.T(p, u, v + 1), s00);
+                if (u > lowU && v < highV)
+                    writes += CornerTransmission(target, t, view.T(p, u - 1, v), view.T(p, u, v + 1), s10);
+                if (u > lowU && v > lowV)
+                    writes += CornerTransmission(target, t, view.T(p, u - 1, v), view.T(p, u, v - 1), s11);
+                if (u < highU && v > lowV)
+                    writes += CornerTransmission(target, t, view.T(p, u + 1, v), view.T(p, u, v - 1), s01);
+            }
+
+            const bool uUp = u < highU && view.T(p, u + 1, v) >= t;
+            if (uUp && ownRow) {
+                ff.startU = std::min(ff.startU, u);
+                fb.startU = std::min(fb.startU, u);
+            }
+            if (uUp && upRow) {
+                writes += FaceDiagonalWave(view.T(w, u + 1, v), t, s00, s01);
+                writes += FaceTransmission(view.T(w, u + 1, v), t, view.T(p, u + 1, v), s00, s01);
+            }
+            const bool uDown = u > lowU && view.T(p, u - 1, v) >= t;
+            if (uDown && ownRow) {
+                bf.startU = std::max(bf.startU, u);
+                bb.startU = std::max(bb.startU, u);
+            }
+            if (uDown && downRow) {
+                writes += FaceDiagonalWave(view.T(w, u - 1, v), t, s10, s11);
+                writes += FaceTransmission(view.T(w, u - 1, v), t, view.T(p, u - 1, v), s10, s11);
+            }
+            const bool vUp = v < highV && view.T(p, u, v + 1) >= t;
+            if (vUp && ownRow) {
+                ff.startV = std::min(ff.startV, v);
+                bf.startV = std::min(bf.startV, v);
+                writes += FaceDiagonalWave(view.T(w, u, v + 1), t, s00, s10);
+                writes += FaceTransmission(view.T(w, u, v + 1), t, view.T(p, u, v + 1), s00, s10);
+            }
+            const bool vDown = v > lowV && view.T(p, u, v - 1) >= t;
+            if (vDown && ownRow) {
+                fb.startV = std::max(fb.startV, v);
+                bb.startV = std::max(bb.startV, v);
+                writes += FaceDiagonalWave(view.T(w, u, v - 1), t, s11, s01);
+                writes += FaceTransmission(view.T(w, u, v - 1), t, view.T(p, u, v - 1), s11, s01);
+            }
+
+            // Through the cells at the corners, FF, BF, BB, FB.
+            const struct
+            {
+                bool holds;
+                int uc, vc;
+                float s;
+                ScanRequest& request;
+            } corners[] = {{uUp && vUp, u + 1, v + 1, s00, ff},
+                           {uDown && vUp, u - 1, v + 1, s10, bf},
+                           {uDown && vDown, u - 1, v - 1, s11, bb},
+                           {uUp && vDown, u + 1, v - 1, s01, fb}};
+            for (const auto& corner : corners) {
+                if (!corner.holds)
+                    continue;
+                if (ownRow)
+                    corner.request.pending = 1;
+                if (!(corner.uc > u ? upRow : downRow))
+                    continue;
+                float& at = view.T(w, corner.uc, corner.vc);
+                const float tU = view.T(p, corner.uc, v), tV = view.T(p, u, corner.vc);
+                writes += CellDiagonalWave(at, t, corner.s);
+                writes += EdgeDiffraction(at, t, tU, corner.s);
+                writes += EdgeDiffraction(at, t, tV, corner.s);
+                writes += CellTransmission(at, t, tU, tV, view.T(p, corner.uc, corner.vc), corner.s, 1);
+            }
+        }
+    }
+    return writes;
+}
+
 // Carries times across the side within its plane, from the start node towards the far ends: du and dv
-// are +1 for a scan towards higher indices, -1 towards lower.
+// are +1 for a scan towards higher indices, -1 towards lower. A node takes times from the node before it
+// in its row and in its column; bands of columns therefore run one behind the other, a band timing a row
+// once the band before it has timed that row.
 int FdTraveltimeSolver::ScanSide(const SideFrame& frame, int du, int dv, int lowU, int highU, int lowV,
                                  int highV, int prev, int side, int nearLayer)
 {
@@ -802,13 +975,6 @@ int FdTraveltimeSolver::ScanSide(const SideFrame& frame, int du, int dv, int low
     const int vs = dv < 0 ? highV : lowV, ve = dv < 0 ? lowV : highV;
     const auto flag = [&](int u, int v) -> int& {
         return m_sideFlags[static_cast<std::size_t>(u * frame.nV + v)];
-    };
-    // A request widens its start towards the end that its scan starts from.
-    const auto widen = [&](int ru, int rv, int u, int v) {
-        ScanRequest& request = Request(ru, rv);
-        ++request.pending;
-        request.startU = ru < 0 ? std::max(request.startU, u) : std::min(request.startU, u);
-        request.startV = rv < 0 ? std::max(request.startV, v) : std::min(request.startV, v);
     };
 
     int writes = 0;
@@ -839,52 +1005,107 @@ int FdTraveltimeSolver::ScanSide(const SideFrame& frame, int du, int dv, int low
         writes += edge + face;
     }
 
-    if (us != ue)
-        for (int u = us + du; (ue - u) * du >= 0; u += du)
-            for (int v = vs + dv; (ve - v) * dv >= 0 && vs != ve; v += dv) {
-                const int uFrom = u - du, vFrom = v - dv;
-                const int cu = std::min(u, uFrom), cv = std::min(v, vFrom);
-                const float s0 = view.S(cw, cu, cv), s0Far = view.Far(far, cu, cv);
-                float& target = view.T(w, u, v);
-
-                const int fromPrev =
-                    CellTransmission(target, view.T(p, uFrom, vFrom), view.T(p, u, vFrom),
-                                     view.T(w, uFrom, vFrom), view.T(w, u, vFrom), s0, 0) +
-                    CellTransmission(target, view.T(p, uFrom, vFrom), view.T(p, uFrom, v),
-                                     view.T(w, uFrom, vFrom), view.T(w, uFrom, v), s0, 0) +
-                    EdgeDiffraction(target, view.T(p, uFrom, vFrom), view.T(w, uFrom, vFrom), s0);
-                if (fromPrev)
-                    flag(u, v) = 0;
-
-                const int edgeU = EdgeWave(target, view.T(w, uFrom, v), view.S(cw, cu, v - 1),
-                                           view.S(cw, cu, v), view.Far(far, cu, v - 1), view.Far(far, cu, v));
-                const int faceU = FaceTransmission(target, view.T(p, uFrom, v), view.T(w, uFrom, v),
-                                                   view.S(cw, cu, v), view.S(cw, cu, v - 1));
-                if (edgeU || faceU) {
-                    widen(du, -dv, uFrom, v);
-                    flag(u, v) = edgeU ? 1 : 0;
-                }
-
-                const int edgeV = EdgeWave(target, view.T(w, u, vFrom), view.S(cw, u - 1, cv),
-                                           view.S(cw, u, cv), view.Far(far, u - 1, cv), view.Far(far, u, cv));
-                const int faceV = FaceTransmission(target, view.T(p, u, vFrom), view.T(w, u, vFrom),
-                                                   view.S(cw, u, cv), view.S(cw, u - 1, cv));
-                if (edgeV || faceV) {
-                    widen(-du, dv, u, vFrom);
-                    flag(u, v) = edgeV ? 1 : 0;
-                }
-
-                const int within =
-                    FaceDiagonalWave(target, view.T(w, uFrom, vFrom), s0, s0Far) +
-                    FaceTransmission(target, view.T(w, uFrom, vFrom), view.T(w, u, vFrom), s0, s0Far) +
-                    FaceTransmission(target, view.T(w, uFrom, vFrom), view.T(w, uFrom, v), s0, s0Far);
-                if (within)
-                    flag(u, v) = 1;
-                writes += fromPrev + edgeU + faceU + edgeV + faceV + within;
-            }
+    const Scan scan{view, du, dv, us, vs, p, w, cw, far, frame.nV};
+    const int rows = (ue - us) * du, columns = (ve - vs) * dv;
+    const int bands = std::min(Threads, columns / SharedScanColumns);
+    if (rows > 0 && columns > 0) {
+        if (!Share || bands < 2 || rows * columns < SharedSideNodes) {
+            writes += ScanBlock(scan, 1, rows + 1, 1, columns + 1, m_requests);
+        } else {
+            const int width = (columns + bands - 1) / bands;
+            const int pieces = (columns + width - 1) / width;
+            std::vector<ScanRequests> requests(static_cast<std::size_t>(pieces), m_requests);
+            std::vector<int> pieceWrites(requests.size(), 0);
+            // Rows that each band has timed, each on a cache line of its own.
+            struct alignas(64) Timed
+            {
+                std::atomic<int> rows = 0;
+            };
+            std::vector<Timed> timed(requests.size());
+            if (!SharePiecesOf(pieces, 1, [&](int piece, int) {
+                    const int first = piece * width, end = std::min(first + width, columns);
+                    ScanRequests& own = requests[static_cast<std::size_t>(piece)];
+                    int sum = 0;
+                    for (int row = 1; row <= rows; ++row) {
+                        if (piece > 0 && !WaitForRows(timed[static_cast<std::size_t>(piece - 1)].rows, row))
+                            return;
+                        sum += ScanBlock(scan, row, row + 1, first + 1, end + 1, own);
+                        timed[static_cast<std::size_t>(piece)].rows.store(row, std::memory_order_release);
+                    }
+                    pieceWrites[static_cast<std::size_t>(piece)] = sum;
+                }))
+                return 0;
+            MergeRequests(m_requests, ScanRequests(m_requests), requests);
+            writes += std::accumulate(pieceWrites.begin(), pieceWrites.end(), 0);
+        }
+    }
 
     ScanRequest& own = Request(du, dv);
     own = {0, du < 0 ? lowU : highU, dv < 0 ? lowV : highV};
+    return writes;
+}
+
+// The nodes of rows [firstRow, endRow) and columns [firstColumn, endColumn) of a scan, counted from its
+// start node in its directions; neither counts from 0, which the scan's first row and column hold.
+int FdTraveltimeSolver::ScanBlock(const Scan& geometry, int firstRow, int endRow, int firstColumn,
+                                  int endColumn, ScanRequests& requests)
+{
+    const auto [view, du, dv, us, vs, p, w, cw, far, nV] = geometry;
+    const auto flag = [&](int u, int v) -> int& { return m_sideFlags[static_cast<std::size_t>(u * nV + v)]; };
+    ScanRequests own = requests;
+    // A request widens its start towards the end that its scan starts from.
+    const auto widen = [&](int ru, int rv, int u, int v) {
+        ScanRequest& request = Request(own, ru, rv);
+        ++request.pending;
+        request.startU = ru < 0 ? std::max(request.startU, u) : std::min(request.startU, u);
+        request.startV = rv < 0 ? std::max(request.startV, v) : std::min(request.startV, v);
+    };
+
+    int writes = 0;
+    for (int row = firstRow; row < endRow; ++row)
+        for (int column = firstColumn; column < endColumn; ++column) {
+            const int u = us + du * row, v = vs + dv * column;
+            const int uFrom = u - du, vFrom = v - dv;
+            const int cu = std::min(u, uFrom), cv = std::min(v, vFrom);
+            const float s0 = view.S(cw, cu, cv), s0Far = view.Far(far, cu, cv);
+            float& target = view.T(w, u, v);
+
+            const int fromPrev =
+                CellTransmission(target, view.T(p, uFrom, vFrom), view.T(p, u, vFrom),
+                                 view.T(w, uFrom, vFrom), view.T(w, u, vFrom), s0, 0) +
+                CellTransmission(target, view.T(p, uFrom, vFrom), view.T(p, uFrom, v),
+                                 view.T(w, uFrom, vFrom), view.T(w, uFrom, v), s0, 0) +
+                EdgeDiffraction(target, view.T(p, uFrom, vFrom), view.T(w, uFrom, vFrom), s0);
+            if (fromPrev)
+                flag(u, v) = 0;
+
+            const int edgeU = EdgeWave(target, view.T(w, uFrom, v), view.S(cw, cu, v - 1), view.S(cw, cu, v),
+                                       view.Far(far, cu, v - 1), view.Far(far, cu, v));
+            const int faceU = FaceTransmission(target, view.T(p, uFrom, v), view.T(w, uFrom, v),
+                                               view.S(cw, cu, v), view.S(cw, cu, v - 1));
+            if (edgeU || faceU) {
+                widen(du, -dv, uFrom, v);
+                flag(u, v) = edgeU ? 1 : 0;
+            }
+
+            const int edgeV = EdgeWave(target, view.T(w, u, vFrom), view.S(cw, u - 1, cv), view.S(cw, u, cv),
+                                       view.Far(far, u - 1, cv), view.Far(far, u, cv));
+            const int faceV = FaceTransmission(target, view.T(p, u, vFrom), view.T(w, u, vFrom),
+                                               view.S(cw, u, cv), view.S(cw, u - 1, cv));
+            if (edgeV || faceV) {
+                widen(-du, dv, u, vFrom);
+                flag(u, v) = edgeV ? 1 : 0;
+            }
+
+            const int within =
+                FaceDiagonalWave(target, view.T(w, uFrom, vFrom), s0, s0Far) +
+                FaceTransmission(target, view.T(w, uFrom, vFrom), view.T(w, u, vFrom), s0, s0Far) +
+                FaceTransmission(target, view.T(w, uFrom, vFrom), view.T(w, uFrom, v), s0, s0Far);
+            if (within)
+                flag(u, v) = 1;
+            writes += fromPrev + edgeU + faceU + edgeV + faceV + within;
+        }
+    requests = own;
     return writes;
 }
 

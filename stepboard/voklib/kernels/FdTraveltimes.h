@@ -8,9 +8,20 @@
 // cell whose lowest corner is the node, times the mesh size: the time to cross one mesh. The last plane
 // on each axis holds no cell, and the solver treats it as infinitely slow without writing to the
 // caller's grid, so that several solvers may share one slowness grid.
+//
+// Given a way to share work, a large side is timed on several threads with the same result: the nodes
+// timed from the plane behind are cut into bands of rows, each band taking, in the nodes' order, the
+// proposals that fall on its own rows, also those of the rows next to it; the in-plane scans are cut into
+// bands of columns that follow each other row by row, each band starting a row once the band before has
+// ended it.
 #pragma once
 
+#include "voklib/kernels/SharePieces.h"
+
+#include <array>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -41,8 +52,14 @@ public:
     std::function<void(const std::string&)> Debug;
     /// Each failure once, the failed fine-grid solve's own before the coarse grid's.
     std::function<void(int status)> ReportError;
-    /// Asked before each side of the growing box, where given: a yes leaves the times unfinished.
+    /// Asked before each side of the growing box, where given: a yes leaves the times unfinished. Where
+    /// the sides are shared it is also asked on the threads that share them.
     std::function<bool()> GivesUp;
+    /// Where given, large sides are timed on `Threads` threads through it. The bands of a scan wait for
+    /// the band before them, so it must begin its pieces in order (or all at once), as a step's ShareWork
+    /// does, and never run a piece on a thread that waits for an earlier one.
+    SharePieces Share;
+    int Threads = 1;
 
     /// The source (fx, fy, fz) in meshes must lie within the grid. `tolerance` is the relative
     /// slowness difference under which neighbouring cells count as homogeneous, from 0 to 1.
@@ -68,6 +85,14 @@ private:
         int startU = 0;
         int startV = 0;
     };
+    using ScanRequests = std::array<std::array<ScanRequest, 2>, 2>; ///< [U forward][V forward]
+    struct SideView;
+    struct Scan;
+    struct Band;
+    struct Rectangle
+    {
+        int lowU, highU, lowV, highV;
+    };
 
     int Index(int x, int y, int z) const { return (x * m_ny + y) * m_nz + z; }
     float& Time(int x, int y, int z) { return m_times[static_cast<std::size_t>(Index(x, y, z))]; }
@@ -84,9 +109,30 @@ private:
 
     SideFrame Frame(Axis axis) const;
     int UpdateSide(Axis axis, int lowU, int highU, int lowV, int highV, int w, int dir);
+    int TimeFromBehind(const SideView& view, int lowU, int highU, int lowV, int highV, int prev, int side,
+                       int nearLayer);
+    int TimeBand(const SideView& view, const Rectangle& side, int prev, int plane, int nearLayer,
+                 int firstRow, int endRow, ScanRequests& requests);
+    template <bool Filtered>
+    int TimeRows(const Band& band, int firstSource, int endSource, ScanRequests& requests);
     int ScanSide(const SideFrame& frame, int du, int dv, int lowU, int highU, int lowV, int highV, int prev,
                  int side, int nearLayer);
+    int ScanBlock(const Scan& scan, int firstRow, int endRow, int firstColumn, int endColumn,
+                  ScanRequests& requests);
     ScanRequest& Request(int du, int dv) { return m_requests[du > 0 ? 1 : 0][dv > 0 ? 1 : 0]; }
+    template <class Requests>
+    static auto& Request(Requests& requests, int du, int dv)
+    {
+        return requests[du > 0 ? 1 : 0][dv > 0 ? 1 : 0];
+    }
+    /// Adds what pieces did to requests that stood at `before`: the pieces' counts and widest starts.
+    static void MergeRequests(ScanRequests& into, const ScanRequests& before,
+                              const std::vector<ScanRequests>& pieces);
+    /// Runs work(first, end) over [0, count) in pieces of at most `grain`, shared where it pays.
+    bool SharePiecesOf(int count, int grain, const std::function<void(int first, int end)>& work);
+    /// Waits until `done` reaches `rows`; false once the work is given up.
+    bool WaitForRows(const std::atomic<int>& done, int rows);
+    bool GivenUpHere() const { return m_givenUp.load(std::memory_order_relaxed); }
 
     // Each operator proposes a time for a target node and writes it when it is lower, under the
     // operator's acceptance rule; it gives the number of writes.
@@ -110,11 +156,12 @@ private:
     int m_level = 0;
     int m_box[3][2] = {}; ///< Inclusive node bounds x0, x1, y0, y1, z0, z1.
 
-    std::span<const float> m_slowness; ///< The caller's, or m_ownSlowness.
-    std::vector<float> m_ownSlowness;  ///< At level 0, with the last planes infinite.
+    std::span<const float> m_slowness;      ///< The caller's, or m_ownSlowness.
+    std::unique_ptr<float[]> m_ownSlowness; ///< At level 0, with the last planes infinite.
     std::span<float> m_times;
     std::vector<int> m_sideFlags;
-    ScanRequest m_requests[2][2]; ///< [U forward][V forward]
+    ScanRequests m_requests;
+    std::atomic<bool> m_givenUp = false; ///< A shared side was given up.
     int m_reverseLimit = 0;
     int m_reverseLevel = 0;
 };

@@ -202,3 +202,33 @@ TEST(FiniteDifferencesRayTracing, RefusesWhatItCannotCompute)
     EXPECT_TRUE(alone.Failed());
     EXPECT_THAT(alone.Console, HasSubstr("No Auxiliary Prestack data file detected"));
 }
+
+// A table of one position is computed on every thread of the job, with the bytes of one thread: on a grid
+// of 60 x 50 x 70 nodes through a slow surface over a fast medium, with a faster block beside the
+// position, whose head waves carry times across the sides and back.
+TEST(FiniteDifferencesRayTracing, ATableSharedAmongThreadsHasTheBytesOfOneThread)
+{
+    TestData cube = Cube(40, 40, 40, 2000);
+    cube.Change([](SeismicTrace& trace) {
+        const std::span<double> velocities = trace.Samples();
+        for (std::size_t s = 0; s < velocities.size(); ++s)
+            velocities[s] = s == 0 ? 1500 : trace.Header.CmpEasting > 100 && s < 4 ? 5000 : 3500;
+    });
+    const Settings settings{
+        {"RayTraceSources", true}, {"DefineGridSpacing", true}, {"DefinedGridSpacing", 4}};
+    std::vector<JobOutput> tables;
+    for (const int threads : {1, 2, 4}) {
+        TestJob job;
+        job.NewFlow().Then<SbFiniteDifferencesRayTracing>(settings);
+        LinkModel(job, cube, Positions({{1, 90, 70}}));
+        tables.push_back(RequireCompleted(job.Run(threads)));
+        ASSERT_EQ(tables.back().Records.size(), 1U);
+    }
+    const int traces = tables.front().Records[0].TraceCount();
+    ASSERT_EQ(traces, CubeTraces * CubeLines);
+    // The wave through the fast medium comes first at the far traces.
+    EXPECT_LT(tables.front().Samples(0, traces - 1)[0], std::hypot(200 - 90, 160 - 70) / 1500 * 1000 - 5);
+    for (std::size_t run = 1; run < tables.size(); ++run)
+        for (int t = 0; t < traces; ++t)
+            ASSERT_EQ(tables[run].Samples(0, t), tables.front().Samples(0, t)) << run << " " << t;
+}

@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <thread>
 
 using testing::Contains;
 using testing::HasSubstr;
@@ -289,4 +291,86 @@ TEST(FdTraveltimes, ASolveThatIsToldToGiveUpEndsAtTheNextSideWithoutAFailure)
     EXPECT_GT(asked, 40);
     EXPECT_TRUE(
         std::ranges::all_of(grid.times, [](float time) { return time < FdTraveltimeSolver::Infinite; }));
+}
+
+namespace {
+
+/// Three layers, a thin fast layer under part of the first and a fast block in the second.
+float LayersAndAFastBlock(int x, int y, int z)
+{
+    if (x > 40 && z > 20 && z < 30)
+        return 0.004F;
+    if (y < 12 && z > 8 && z < 12)
+        return 0.003F;
+    return z < 14 ? 0.02F : z < 34 ? 0.01F : 0.014F;
+}
+
+} // namespace
+
+// Large sides are timed on several threads, in bands of rows and columns that depend on the thread
+// count: in a medium of layers and a fast block, whose head waves send the scans and the reverse sweeps
+// across the sides, every thread count gives the times of one thread to the bit.
+TEST(FdTraveltimes, SidesSharedAmongThreadsGiveTheTimesOfOneThread)
+{
+    Grid grid(72, 64, 64, LayersAndAFastBlock);
+    FdTraveltimeSolver alone;
+    ASSERT_EQ(grid.Solve(alone, 30.3F, 17.6F, 0.4F), FdTraveltimeSolver::Success);
+    const std::vector<float> expected = grid.times;
+
+    for (const int threads : {2, 3, 4, 7}) {
+        SCOPED_TRACE(threads);
+        // Every piece on a thread of its own, all at once, so that the bands of a scan wait for each other.
+        int shares = 0, scans = 0;
+        FdTraveltimeSolver shared;
+        shared.Threads = threads;
+        shared.Share = [&](int count, int grain, const std::function<void(int, int)>& work) {
+            ++shares;
+            scans += grain == 1 ? 1 : 0;
+            std::vector<std::thread> pieces;
+            for (int first = 0; first < count; first += grain)
+                pieces.emplace_back(work, first, std::min(first + grain, count));
+            for (std::thread& piece : pieces)
+                piece.join();
+            return true;
+        };
+        std::ranges::fill(grid.times, 0.0F);
+        ASSERT_EQ(grid.Solve(shared, 30.3F, 17.6F, 0.4F), FdTraveltimeSolver::Success);
+        EXPECT_GT(shares, 100) << "too few sides were shared to tell";
+        EXPECT_GT(scans, 20) << "too few scans were shared to tell";
+        const auto differs = std::ranges::mismatch(grid.times, expected);
+        EXPECT_EQ(differs.in1, grid.times.end()) << "node " << differs.in1 - grid.times.begin() << ": "
+                                                 << *differs.in1 << " against " << *differs.in2;
+    }
+}
+
+// A shared solve that is given up while the bands of a scan wait for each other ends without a failure,
+// also where the piece that a band waits for is passed over.
+TEST(FdTraveltimes, ASharedSolveThatIsGivenUpEndsWithoutAFailure)
+{
+    Grid grid(72, 64, 64, LayersAndAFastBlock);
+    int shares = 0;
+    std::atomic<bool> givesUp = false;
+    FdTraveltimeSolver solver;
+    std::vector<int> reported;
+    solver.ReportError = [&](int status) { reported.push_back(status); };
+    solver.GivesUp = [&] { return givesUp.load(); };
+    solver.Threads = 4;
+    solver.Share = [&](int count, int grain, const std::function<void(int, int)>& work) {
+        // In a scan of some side after the first few, its second band is passed over, as a stop does.
+        ++shares;
+        std::vector<std::thread> threads;
+        bool passedOver = false;
+        for (int first = 0; first < count; first += grain) {
+            if (shares > 40 && grain == 1 && first == 1) {
+                givesUp = passedOver = true;
+                continue;
+            }
+            threads.emplace_back(work, first, std::min(first + grain, count));
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        return !passedOver;
+    };
+    EXPECT_EQ(grid.Solve(solver, 30.3F, 17.6F, 0.4F), FdTraveltimeSolver::GivenUp);
+    EXPECT_TRUE(reported.empty());
 }
