@@ -11,20 +11,7 @@
 
 #include <QApplication>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
-
-namespace {
-
-struct Measure
-{
-    const char* Title;
-    std::function<void(TestJob&)> Make;
-};
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -37,7 +24,7 @@ int main(int argc, char** argv)
                         const double reach = header.Offset / 4000;
                         return Ricker(time - 1000, 20) + Ricker(time - (2000 + 300 * reach * reach), 20);
                     });
-    const Measure measures[] = {
+    const TimedJob measures[] = {
         {SbRadonDemultiple::Info.Title, [&](TestJob& job) { job.Input(record).Then<SbRadonDemultiple>(); }},
         {SbAdaptiveRadonDemultiple::Info.Title,
          [&](TestJob& job) {
@@ -48,11 +35,6 @@ int main(int argc, char** argv)
              job.Input(record).Then<SbTauPTransform>({{"NumberOfRayParameters", 2000}});
          }},
     };
-    std::printf("%-40s %10s %10s %9s\n", "one record of 800 x 2000", "1 worker", "4 workers", "speed-up");
-    for (const Measure& measure : measures) {
-        const double one = FastestJobSeconds(measure.Make, 1);
-        const double four = FastestJobSeconds(measure.Make, 4);
-        std::printf("%-40s %9.3fs %9.3fs %9.2f\n", measure.Title, one, four, four > 0 ? one / four : 0.0);
-    }
+    PrintWorkerTimes("one record of 800 x 2000", measures);
     return 0;
 }

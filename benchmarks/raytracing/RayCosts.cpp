@@ -19,12 +19,6 @@
 
 namespace {
 
-struct Measure
-{
-    const char* Title;
-    std::function<void(TestJob&)> Make;
-};
-
 /// A cube of `count` nodes on each axis, 20 m apart, of the velocity at a CMP easting and depth; record iy
 /// is CMP line iy + 1.
 TestData Cube(int count, const std::function<double(double easting, double depth)>& velocity)
@@ -72,7 +66,7 @@ int main(int argc, char** argv)
     });
     TestData layersSource = Stations({{.Location = 1, .Easting = 590}});
     layersSource.Change([](SeismicTrace& trace) { trace.Header.SourceNorthing = 610; });
-    const Measure measures[] = {
+    const TimedJob measures[] = {
         {"2D Paraxial ray tracing, 30,000 rays",
          [&](TestJob& job) {
              job.NewFlow().Then<Sb2DParaxialRayTracing>({{"RayTraceSources", true},
@@ -95,11 +89,6 @@ int main(int argc, char** argv)
              LinkModel(job, layers, layersSource);
          }},
     };
-    std::printf("%-40s %10s %10s %11s\n", "one record", "1 worker", "4 workers", "4 against 1");
-    for (const Measure& measure : measures) {
-        const double one = FastestJobSeconds(measure.Make, 1);
-        const double four = FastestJobSeconds(measure.Make, 4);
-        std::printf("%-40s %9.3fs %9.3fs %11.2f\n", measure.Title, one, four, one > 0 ? four / one : 0.0);
-    }
+    PrintWorkerTimes("one record", measures);
     return 0;
 }

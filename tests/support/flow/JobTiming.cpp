@@ -1,5 +1,7 @@
 #include "support/flow/JobTiming.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,4 +23,16 @@ double FastestJobSeconds(const std::function<void(TestJob&)>& make, int threads,
         best = std::min(best, seconds);
     }
     return best;
+}
+
+void PrintWorkerTimes(const char* heading, std::span<const TimedJob> jobs, int workers)
+{
+    const QByteArray many = QString("%1 workers").arg(workers).toLatin1();
+    const QByteArray against = QString("%1 against 1").arg(workers).toLatin1();
+    std::printf("%-40s %10s %10s %11s\n", heading, "1 worker", many.constData(), against.constData());
+    for (const TimedJob& job : jobs) {
+        const double one = FastestJobSeconds(job.Make, 1);
+        const double more = FastestJobSeconds(job.Make, workers);
+        std::printf("%-40s %9.3fs %9.3fs %11.2f\n", job.Title, one, more, one > 0 ? more / one : 0.0);
+    }
 }
