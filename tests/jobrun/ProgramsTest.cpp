@@ -99,6 +99,24 @@ protected:
         return job.SaveFlow("watch.xml");
     }
 
+    /// Appends the shots that come into the watched folder to rt.sgy.
+    QString AppendingFlow()
+    {
+        job.NewFlow()
+            .Then<SbRealTimeInput>({{"Directory", "$$PROJECT$$/Field"}, {"DataFormat", 7}})
+            .Then<SbSeismicFile>({{"FileName", "rt.sgy"}, {"AppendOutput", true}});
+        return job.SaveFlow("append.xml");
+    }
+
+    /// Reads rt.sgy into copy.sgy.
+    QString ReadingFlow()
+    {
+        job.NewFlow()
+            .Then<SbSeismicFile>({{"FileName", "rt.sgy"}})
+            .Then<SbSeismicFile>({{"FileName", "copy.sgy"}});
+        return job.SaveFlow("read.xml");
+    }
+
     /// Waits for the start line from an acquisition server at `address`.
     QString ServerFlow(const QString& address)
     {
@@ -762,14 +780,8 @@ TEST_F(Programs, ARealTimeAppendKeepsEveryWholeRecordItAcquiredAndNamesWhatTheDa
     const QString field = job.Project.Path("Seismic/Field");
     const QString rt = job.Project.Path("Seismic/rt.sgy");
     QDir().mkpath(field);
-    job.NewFlow()
-        .Then<SbRealTimeInput>({{"Directory", "$$PROJECT$$/Field"}, {"DataFormat", 7}})
-        .Then<SbSeismicFile>({{"FileName", "rt.sgy"}, {"AppendOutput", true}});
-    const QString appending = job.SaveFlow("append.xml");
-    job.NewFlow()
-        .Then<SbSeismicFile>({{"FileName", "rt.sgy"}})
-        .Then<SbSeismicFile>({{"FileName", "copy.sgy"}});
-    const QString reading = job.SaveFlow("read.xml");
+    const QString appending = AppendingFlow();
+    const QString reading = ReadingFlow();
     const auto acquire = [&](std::vector<int> shots, qint64 size, bool kill) {
         for (const QString& name : QDir(field).entryList(QDir::Files))
             QFile::remove(field + '/' + name);
@@ -854,14 +866,8 @@ TEST_F(Programs, ARealTimeAppendKilledAsItWritesARecordKeepsEveryRecordWrittenBe
     const QString field = job.Project.Path("Seismic/Field");
     const QString rt = job.Project.Path("Seismic/rt.sgy");
     QDir().mkpath(field);
-    job.NewFlow()
-        .Then<SbRealTimeInput>({{"Directory", "$$PROJECT$$/Field"}, {"DataFormat", 7}})
-        .Then<SbSeismicFile>({{"FileName", "rt.sgy"}, {"AppendOutput", true}});
-    const QString appending = job.SaveFlow("append.xml");
-    job.NewFlow()
-        .Then<SbSeismicFile>({{"FileName", "rt.sgy"}})
-        .Then<SbSeismicFile>({{"FileName", "copy.sgy"}});
-    const QString reading = job.SaveFlow("read.xml");
+    const QString appending = AppendingFlow();
+    const QString reading = ReadingFlow();
     const auto writesData = [](const QString& call) {
         return call.startsWith("write ") && call.endsWith("/rt.sgy");
     };
