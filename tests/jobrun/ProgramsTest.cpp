@@ -880,7 +880,10 @@ TEST_F(Programs, ARealTimeAppendKilledAsItWritesARecordKeepsEveryRecordWrittenBe
         environment.insert("KILL_AT_CALL", QString::number(killAt));
         if (!log.isEmpty())
             environment.insert("KILL_AT_CALL_LOG", log);
-        environment.insert("ASAN_OPTIONS", "verify_asan_link_order=0:" + environment.value("ASAN_OPTIONS"));
+        // The tool comes before the sanitizer's runtime in the order of libraries.
+        const QString sanitizer = environment.value("ASAN_OPTIONS");
+        environment.insert("ASAN_OPTIONS",
+                           "verify_asan_link_order=0" + (sanitizer.isEmpty() ? "" : ':' + sanitizer));
         process.setProcessEnvironment(environment);
         Start("run_flow", "1", appending);
         ASSERT_TRUE(process.waitForStarted(PatienceMs));
