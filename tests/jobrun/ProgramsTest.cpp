@@ -9,6 +9,7 @@
 #include "support/fieldfiles/TcpipServers.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
+#include "support/kill_at_call/KillingEnvironment.h"
 #include "support/segyio/SegyioFile.h"
 #include "voklib/segy/SegyIndex.h"
 
@@ -874,17 +875,7 @@ TEST_F(Programs, ARealTimeAppendKilledAsItWritesARecordKeepsEveryRecordWrittenBe
     // Killed at `killAt`, from 1, of the calls that the tool counts on the project's seismic files (0 kills
     // nothing, and the job is stopped once the dataset holds `shots`); each call is noted in `log`.
     const auto acquire = [&](int shots, int killAt, const QString& log = {}) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("LD_PRELOAD", Built("libkill_at_call.so"));
-        environment.insert("KILL_AT_CALL_FOLDER", job.Project.Path("Seismic"));
-        environment.insert("KILL_AT_CALL", QString::number(killAt));
-        if (!log.isEmpty())
-            environment.insert("KILL_AT_CALL_LOG", log);
-        // The tool comes before the sanitizer's runtime in the order of libraries.
-        const QString sanitizer = environment.value("ASAN_OPTIONS");
-        environment.insert("ASAN_OPTIONS",
-                           "verify_asan_link_order=0" + (sanitizer.isEmpty() ? "" : ':' + sanitizer));
-        process.setProcessEnvironment(environment);
+        process.setProcessEnvironment(KillingEnvironment(job.Project.Path("Seismic"), killAt, log));
         Start("run_flow", "1", appending);
         ASSERT_TRUE(process.waitForStarted(PatienceMs));
         EXPECT_TRUE(GrowsTo(rt, DatasetOfShots(shots)));

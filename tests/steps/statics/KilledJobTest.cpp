@@ -9,6 +9,7 @@
 #include "support/core/Files.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
+#include "support/kill_at_call/KillingEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -88,21 +89,8 @@ protected:
     /// call counted is noted in `log` where it is given.
     Exit Run(const QString& flow, int killAt = 0, const QString& log = {})
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        const QString preloaded = environment.value("LD_PRELOAD");
-        environment.insert("LD_PRELOAD",
-                           Built("libkill_at_call.so") + (preloaded.isEmpty() ? "" : ':' + preloaded));
-        environment.insert("KILL_AT_CALL_FOLDER", Job.Project.Path(""));
-        environment.insert("KILL_AT_CALL", QString::number(killAt));
-        if (!log.isEmpty())
-            environment.insert("KILL_AT_CALL_LOG", log);
-        // The tool comes before the sanitizer's runtime in the order of libraries.
-        const QString sanitizer = environment.value("ASAN_OPTIONS");
-        environment.insert("ASAN_OPTIONS",
-                           "verify_asan_link_order=0" + (sanitizer.isEmpty() ? "" : ':' + sanitizer));
-
         QProcess process;
-        process.setProcessEnvironment(environment);
+        process.setProcessEnvironment(KillingEnvironment(Job.Project.Path(""), killAt, log));
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(Built("run_flow"), {Job.Project.Root(), TemporaryProject::Name, "1", flow});
         Exit exit;
