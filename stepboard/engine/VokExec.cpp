@@ -6,6 +6,7 @@
 #include "project/KajProject.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <iterator>
@@ -107,11 +108,17 @@ QString VokExec::ProjectFolder() const
 // another job holds has been refused by then, rather than waiting for that job's commit.
 void VokExec::FinishEarlierCommits()
 {
-    const QString folder = ProjectFolder();
-    if (folder.isEmpty())
-        return;
     QStringList finished;
-    const FileResult result = JobCommit::RollForward(folder, &finished);
+    for (const QString& folder : CommitFolders()) {
+        const FileResult result = JobCommit::RollForward(folder, &finished);
+        // A rename that the system refuses would refuse every later job of the project as well: the job goes
+        // on, and a later one tries again.
+        if (!result)
+            Console()->Warning(
+                QString("the outputs of an earlier job cannot all be put in place: %1; the next job "
+                        "tries again")
+                    .arg(result.Reason));
+    }
     if (!finished.isEmpty()) {
         QStringList names;
         for (const QString& name : finished)
@@ -120,13 +127,32 @@ void VokExec::FinishEarlierCommits()
                     "in place now: %1")
                 .arg(names.join(", ")));
     }
-    // A rename that the system refuses would refuse every later job of the project as well: the job goes on,
-    // and a later one tries again.
-    if (!result)
-        Console()->Warning(
-            QString("the outputs of an earlier job cannot all be put in place: %1; the next job "
-                    "tries again")
-                .arg(result.Reason));
+}
+
+// Where the record of a killed job's commit may lie, for what this job opens: the project's folder, where a
+// job with a project keeps it, and the folder of every file that a step reads or writes, beside whose first
+// output a job without a project kept it.
+QStringList VokExec::CommitFolders() const
+{
+    QStringList folders;
+    if (const QString project = ProjectFolder(); !project.isEmpty())
+        folders << QFileInfo(project).absoluteFilePath();
+    const auto add = [&](const QString& file) {
+        if (!file.isEmpty())
+            folders << QFileInfo(file).absolutePath();
+    };
+    for (const Segment& steps : m_segments.All()) {
+        for (const SbProcessingStep* step : steps) {
+            if (SkipsBypassedSteps() && step->IsBypassed())
+                continue;
+            std::ranges::for_each(step->DatasetFiles(), add);
+            std::ranges::for_each(step->OutputsToClaim(DatasetRole::Write), add);
+            for (const KajStep* card : step->GetAuxiliarySteps())
+                add(card->GetFileName());
+        }
+    }
+    folders.removeDuplicates();
+    return folders;
 }
 
 // Every output that a segment will write, before the first one runs, each in a folder that is made if it

@@ -96,6 +96,7 @@ private:
     bool BuildSegments();
     QString ProjectFolder() const;
     void FinishEarlierCommits();
+    QStringList CommitFolders() const;
     bool ClaimOutputs();
     bool JudgeSteps();
     /// By file, the description of what an earlier segment writes there; none where it cannot be known.

@@ -9,6 +9,7 @@
 #include "support/fieldfiles/TcpipServers.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
+#include "support/kill_at_call/KillingEnvironment.h"
 #include "support/segyio/SegyioFile.h"
 #include "voklib/segy/SegyIndex.h"
 
@@ -97,6 +98,24 @@ protected:
             .Then<SbRealTimeInput>({{"Directory", "$$PROJECT$$/Field"}, {"DataFormat", 7}})
             .Then<SbSeismicFile>({{"FileName", output}});
         return job.SaveFlow("watch.xml");
+    }
+
+    /// Appends the shots that come into the watched folder to rt.sgy.
+    QString AppendingFlow()
+    {
+        job.NewFlow()
+            .Then<SbRealTimeInput>({{"Directory", "$$PROJECT$$/Field"}, {"DataFormat", 7}})
+            .Then<SbSeismicFile>({{"FileName", "rt.sgy"}, {"AppendOutput", true}});
+        return job.SaveFlow("append.xml");
+    }
+
+    /// Reads rt.sgy into copy.sgy.
+    QString ReadingFlow()
+    {
+        job.NewFlow()
+            .Then<SbSeismicFile>({{"FileName", "rt.sgy"}})
+            .Then<SbSeismicFile>({{"FileName", "copy.sgy"}});
+        return job.SaveFlow("read.xml");
     }
 
     /// Waits for the start line from an acquisition server at `address`.
@@ -762,14 +781,8 @@ TEST_F(Programs, ARealTimeAppendKeepsEveryWholeRecordItAcquiredAndNamesWhatTheDa
     const QString field = job.Project.Path("Seismic/Field");
     const QString rt = job.Project.Path("Seismic/rt.sgy");
     QDir().mkpath(field);
-    job.NewFlow()
-        .Then<SbRealTimeInput>({{"Directory", "$$PROJECT$$/Field"}, {"DataFormat", 7}})
-        .Then<SbSeismicFile>({{"FileName", "rt.sgy"}, {"AppendOutput", true}});
-    const QString appending = job.SaveFlow("append.xml");
-    job.NewFlow()
-        .Then<SbSeismicFile>({{"FileName", "rt.sgy"}})
-        .Then<SbSeismicFile>({{"FileName", "copy.sgy"}});
-    const QString reading = job.SaveFlow("read.xml");
+    const QString appending = AppendingFlow();
+    const QString reading = ReadingFlow();
     const auto acquire = [&](std::vector<int> shots, qint64 size, bool kill) {
         for (const QString& name : QDir(field).entryList(QDir::Files))
             QFile::remove(field + '/' + name);
@@ -842,6 +855,80 @@ TEST_F(Programs, ARealTimeAppendKeepsEveryWholeRecordItAcquiredAndNamesWhatTheDa
     for (const SeismicRecord& record : mended.Records)
         traces += record.TraceCount();
     EXPECT_EQ(traces, 34 + 4);
+}
+
+// Killed at any call on the dataset's file as a record goes in, a real-time append keeps every record whose
+// write it made, and the next reader takes each of them whole.
+TEST_F(Programs, ARealTimeAppendKilledAsItWritesARecordKeepsEveryRecordWrittenBefore)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread checker's runtime takes no library preloaded before it";
+#endif
+    const QString field = job.Project.Path("Seismic/Field");
+    const QString rt = job.Project.Path("Seismic/rt.sgy");
+    QDir().mkpath(field);
+    const QString appending = AppendingFlow();
+    const QString reading = ReadingFlow();
+    const auto writesData = [](const QString& call) {
+        return call.startsWith("write ") && call.endsWith("/rt.sgy");
+    };
+    // Killed at `killAt`, from 1, of the calls that the tool counts on the project's seismic files (0 kills
+    // nothing, and the job is stopped once the dataset holds `shots`); each call is noted in `log`.
+    const auto acquire = [&](int shots, int killAt, const QString& log = {}) {
+        process.setProcessEnvironment(KillingEnvironment(job.Project.Path("Seismic"), killAt, log));
+        Start("run_flow", "1", appending);
+        ASSERT_TRUE(process.waitForStarted(PatienceMs));
+        EXPECT_TRUE(GrowsTo(rt, DatasetOfShots(shots)));
+        if (process.state() == QProcess::Running)
+            process.terminate();
+        process.waitForFinished(PatienceMs);
+        process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        EXPECT_EQ(process.state(), QProcess::NotRunning);
+    };
+    PutShot(field, 1);
+    PutShot(field, 2);
+    acquire(2, 0);
+    const QByteArray data = job.Project.Read("Seismic/rt.sgy");
+    const QByteArray index = job.Project.Read("Seismic/rt.indx");
+    for (const QString& name : QDir(field).entryList(QDir::Files))
+        QFile::remove(field + '/' + name);
+    PutShot(field, 3);
+    PutShot(field, 4);
+    const auto putBack = [&] {
+        job.Project.Write("Seismic/rt.sgy", data);
+        job.Project.Write("Seismic/rt.indx", index);
+    };
+
+    const QTemporaryDir logs;
+    putBack();
+    acquire(4, 0, logs.filePath("calls.txt"));
+    const QStringList calls =
+        QString::fromUtf8(ReadFileBytes(logs.filePath("calls.txt"))).split('\n', Qt::SkipEmptyParts);
+    // The first record's write, the call after it, and the last call.
+    const auto first = std::find_if(calls.begin(), calls.end(), writesData);
+    ASSERT_EQ(std::count_if(calls.begin(), calls.end(), writesData), 2) << calls.join('\n').toStdString();
+    const int firstWrite = static_cast<int>(first - calls.begin()) + 1;
+    const std::vector<int> kills{firstWrite, firstWrite + 1, static_cast<int>(calls.size())};
+
+    for (const int killAt : kills) {
+        SCOPED_TRACE(testing::Message()
+                     << "killed at call " << killAt << ", " << calls[killAt - 1].toStdString());
+        putBack();
+        acquire(4, killAt);
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(process.exitCode(), SIGKILL);
+        const auto written = std::count_if(calls.begin(), calls.begin() + killAt - 1, writesData);
+        EXPECT_EQ(QFileInfo(rt).size(), DatasetOfShots(2 + static_cast<int>(written)));
+        ASSERT_EQ(RunToExit("run_flow", "1", reading), 0) << printed;
+        const TestData read = ReadDataset(job.Project, "copy.sgy");
+        ASSERT_EQ(read.Records.size(), 2 + static_cast<size_t>(written));
+        for (const SeismicRecord& record : read.Records)
+            EXPECT_EQ(record.TraceCount(), 4);
+        const std::vector<int> fieldFiles = FieldFiles(read);
+        EXPECT_EQ(std::vector(fieldFiles.begin(), fieldFiles.begin() + 2), (std::vector{1, 2}));
+        for (size_t kept = 2; kept < fieldFiles.size(); ++kept)
+            EXPECT_THAT(fieldFiles[kept], testing::AnyOf(3, 4));
+    }
 }
 
 // A stop is the normal end of a job whose input is real time: it keeps every record that it announced, also

@@ -1,5 +1,6 @@
 // The ways in which a job could destroy data.
 #include "FileJob.h"
+#include "engine/SbExec.h"
 #include "support/core/HaltingDisk.h"
 
 #include <filesystem>
@@ -398,4 +399,62 @@ TEST_F(DataSafety, ANewDatasetKilledBetweenItsDataAndItsIndexIsReadByTheNextRead
         }
         EXPECT_GE(kills, 3);
     }
+}
+
+namespace {
+
+/// Runs the flow as a host without a project does: every file named by its whole path.
+JobOutput RunWithoutProject(const FileJob& job, const FlowBuilder& flow)
+{
+    RecordingConsole console;
+    SbExec executor(
+        {nullptr, &console, &flow.Registry, job.Project.Write("Flows/Jobs/bare.xml", flow.Xml()), 1});
+    if (executor.IsLoaded()) {
+        executor.start();
+        executor.wait();
+    }
+    return {{}, executor.Result(), console.Text()};
+}
+
+} // namespace
+
+// A job without a project keeps the record of its commit beside its first output: a kill at any rename or
+// removal leaves the dataset that the next job opens old or whole new, and no record.
+TEST_F(DataSafety, AJobWithoutAProjectKilledWhileItPutsItsOutputInPlaceIsFinishedByTheNextJobThatOpensIt)
+{
+    const std::vector<double> earlier = FirstSamples(Load("old.sgy"));
+    const std::vector<double> copied = FirstSamples(Load("in.sgy"));
+    const auto records = [&] {
+        return QDir(Path("")).entryList({".sbcommit-*.txt"}, QDir::Files | QDir::Hidden);
+    };
+    int kills = 0, finished = 0;
+    for (int haltAt = 1;; ++haltAt) {
+        SCOPED_TRACE(testing::Message() << "killed at call " << haltAt);
+        Save("old.sgy", Gathers(2, 3));
+        Read(Path("in.sgy")).Then<SbSeismicFile>({{"FileName", Path("old.sgy")}});
+        bool halted = false;
+        {
+            const HaltingDisk disk(Project.Path(""), haltAt);
+            static_cast<void>(RunWithoutProject(*this, Flow));
+            halted = disk.Halted();
+        }
+        if (!halted)
+            break;
+        ++kills;
+        const bool recorded = !records().isEmpty();
+
+        Read(Path("old.sgy")).Then(Probe::Code);
+        const JobOutput read = RunWithoutProject(*this, Flow);
+        ASSERT_TRUE(read.Completed()) << read.Console;
+        EXPECT_THAT(records(), testing::IsEmpty());
+        if (recorded) {
+            ++finished;
+            EXPECT_THAT(read.Console, HasSubstr("they are put in place now"));
+            EXPECT_EQ(FirstSamples(Load("old.sgy")), copied);
+        } else {
+            EXPECT_THAT(FirstSamples(Load("old.sgy")), testing::AnyOf(earlier, copied));
+        }
+    }
+    EXPECT_GE(kills, 3);
+    EXPECT_GE(finished, 1);
 }
