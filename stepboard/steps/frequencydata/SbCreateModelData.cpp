@@ -79,6 +79,13 @@ bool SbCreateModelData::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (m_samples < 2 * HalfKernel + 1) {
         m_samples = 2 * HalfKernel + 2;
         length = static_cast<float>(m_samples) * ModelSampleInterval;
+        WarnOnce(
+            QString("ModelTraceLength of %1 ms makes fewer samples than the %2 of an event's spike: it is "
+                    "read as %3 ms, %4 samples")
+                .arg(ModelTraceLength)
+                .arg(2 * HalfKernel + 1)
+                .arg(length)
+                .arg(m_samples));
     }
     if (const QString beyond =
             RecordBeyondBudget(TracesPerModelRecord, m_samples,

@@ -117,6 +117,15 @@ TEST(CreateModelData, ShortTracesGetTwentyEightSamplesAndTimesStayInTheTrace)
     EXPECT_THAT(output.Console,
                 testing::HasSubstr("StopTime1 of 5000 ms lies beyond the traces: it is read as "
                                    "56 ms, their length"));
+    EXPECT_THAT(output.Console,
+                testing::HasSubstr("ModelTraceLength of 40 ms makes fewer samples than the 27 "
+                                   "of an event's spike: it is read as 56 ms, 28 samples"));
+    // No length at all is read the same way, and the event that it leaves outside is refused by its row.
+    const JobOutput none = Model(OneEvent(500, 500, {{"ModelTraceLength", 0}}));
+    EXPECT_TRUE(none.Failed());
+    EXPECT_THAT(none.Console, testing::HasSubstr("ModelTraceLength of 0 ms makes fewer samples"));
+    EXPECT_THAT(RequireCompleted(Model(OneEvent(500))).Console,
+                testing::Not(testing::HasSubstr("ModelTraceLength")));
 }
 
 // An event that lies wholly before or beyond the traces would draw nothing; one that crosses them, or lies
