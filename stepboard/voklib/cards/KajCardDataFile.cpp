@@ -108,8 +108,20 @@ bool KajCardData::ReadHeader(ColumnReader& reader)
 {
     for (int line = 0; line < m_layout.CommentLines && reader.NextLine();)
         ++line;
-    return NamesThisKind(reader.LineText()) ||
-           m_console->Fail(m_kind.WrongKindError.arg(Printable(m_fileName)), true);
+    if (NamesThisKind(reader.LineText()))
+        return true;
+    // Where a flow gives the layout, the title is the line after its comment lines.
+    const bool inFlow = !m_layout.Fields.empty() && !m_layout.Fields.front().FlowKey.isEmpty();
+    return m_console->Fail(m_kind.WrongKindError.arg(Printable(m_fileName)) +
+                               (!inFlow ? QString()
+                                : m_layout.CommentLines > 0
+                                    ? QString("  NumberOfCommentLines %1 takes its line %1 as "
+                                              "the title that names its kind.")
+                                          .arg(m_layout.CommentLines)
+                                    : QString("  NumberOfCommentLines %1 leaves it no title "
+                                              "that names its kind.")
+                                          .arg(m_layout.CommentLines)),
+                           true);
 }
 
 bool KajCardData::ReadSortKeys(ColumnReader& reader)
@@ -219,11 +231,21 @@ bool KajCardData::HasEveryValue(const ColumnReader& reader) const
     const auto present = std::ranges::find_if(m_kind.ValueLine, [&](const LineField& field) {
         return field.Name && m_layout.Has(field.Role) && given(field);
     });
+    // Where a flow gives the layout, the columns that were read and the rows that place them.
+    const auto field = std::ranges::find(m_layout.Fields, missing->Role, &CardColumnLayout::Field::Role);
+    const QString columns =
+        field == m_layout.Fields.end() || field->FlowKey.isEmpty()
+            ? QString()
+            : QString(" in columns %1 to %2, by %3_Start_Column %1 and %3_Column_Width %4")
+                  .arg(field->Columns.Start)
+                  .arg(qint64{field->Columns.Start} + field->Columns.Width - 1)
+                  .arg(field->FlowKey)
+                  .arg(field->Columns.Width);
     if (present == m_kind.ValueLine.end())
-        return RefuseLine(reader, QString("it holds no %1").arg(missing->Name));
-    return RefuseLine(reader,
-                      QString("the %1 %2 has no %3")
-                          .arg(present->Name, reader.Text(m_layout[present->Role]).trimmed(), missing->Name));
+        return RefuseLine(reader, QString("it holds no %1%2").arg(missing->Name, columns));
+    return RefuseLine(reader, QString("the %1 %2 has no %3%4")
+                                  .arg(present->Name, reader.Text(m_layout[present->Role]).trimmed(),
+                                       missing->Name, columns));
 }
 
 bool KajCardData::HasPositiveValues(const ColumnReader& reader, const SeismicPick& row) const

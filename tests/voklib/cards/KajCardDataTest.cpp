@@ -137,6 +137,31 @@ TEST_F(CardFrame, RefusesABadFileAndDoesNotWriteOverIt)
     EXPECT_THAT(console.WarningText(), HasSubstr("Line 11 and what follows are not read"));
 }
 
+// A flow that gives the layout is told which of its rows read the file that way.
+TEST_F(CardFrame, ARefusalNamesTheRowsOfTheLayoutThatReadTheFile)
+{
+    folder.Write("card", CardHead(Header) + Functions);
+    const auto refusal = [&](CardColumnLayout layout) {
+        console.Clear();
+        EarlyMuteCard given{&console, folder.Path("card"), layout};
+        EXPECT_FALSE(given.Load());
+        return console.ErrorText();
+    };
+    CardColumnLayout layout = CardColumnLayout().SetMuteDefaults();
+    layout.CommentLines = 0;
+    EXPECT_THAT(refusal(layout), HasSubstr("is not an early mute file.  The file will not be loaded.  "
+                                           "NumberOfCommentLines 0 leaves it no title that names its kind."));
+    layout.CommentLines = 3;
+    EXPECT_THAT(refusal(layout), HasSubstr("NumberOfCommentLines 3 takes its line 3 as the title"));
+    layout = CardColumnLayout().SetMuteDefaults();
+    layout.Set(CardField::Time, {200, 9});
+    EXPECT_THAT(refusal(layout),
+                HasSubstr("line 9: the offset 0.00 has no time in columns 200 to 208, by "
+                          "Time_Start_Column 200 and Time_Column_Width 9.  The file will not be "
+                          "loaded."));
+    EXPECT_TRUE(EarlyMuteCard(&console, folder.Path("card"), CardColumnLayout().SetMuteDefaults()).Load());
+}
+
 TEST_F(CardFrame, SurvivesDamagedFiles)
 {
     for (unsigned seed = 0; seed < 400; ++seed) {
