@@ -172,6 +172,8 @@ bool KajCardData::ReadFunctions(ColumnReader& reader)
     if (!NextDataLine(reader))
         return ReportShortFile();
     const int count = ReadFunctionCount(reader);
+    if (count == 0)
+        WarnOfBlankCount(reader, CardField::Count, "number of functions");
 
     const SeismicPick blank(m_sortKeys, m_kind.Type);
     CountedLines read = m_kind.FunctionKeys == 0 ? ReadCountedLines(reader, count, blank)
@@ -212,6 +214,27 @@ KajCardData::CountedLines KajCardData::ReadCountedLines(ColumnReader& reader, in
     return count >= 0 ? CountedLines::Whole : CountedLines::Short;
 }
 
+QString KajCardData::ColumnsInFlow(CardField role) const
+{
+    const auto field = std::ranges::find(m_layout.Fields, role, &CardColumnLayout::Field::Role);
+    if (field == m_layout.Fields.end() || field->FlowKey.isEmpty())
+        return {};
+    return QString(" in columns %1 to %2, by %3_Start_Column %1 and %3_Column_Width %4")
+        .arg(field->Columns.Start)
+        .arg(qint64{field->Columns.Start} + field->Columns.Width - 1)
+        .arg(field->FlowKey)
+        .arg(field->Columns.Width);
+}
+
+void KajCardData::WarnOfBlankCount(const ColumnReader& reader, CardField role, const char* what) const
+{
+    const QString columns = ColumnsInFlow(role);
+    if (columns.isEmpty() || !reader.IsBlank(m_layout[role]))
+        return;
+    m_console->Warning(QString("%1, line %2: it holds no %3%4, which is read as 0.")
+                           .arg(Printable(m_fileName), QString::number(reader.LineNumber()), what, columns));
+}
+
 bool KajCardData::RefuseLine(const ColumnReader& reader, const QString& problem) const
 {
     return m_console->Fail(QString("%1, line %2: %3.  The file will not be loaded.")
@@ -231,16 +254,7 @@ bool KajCardData::HasEveryValue(const ColumnReader& reader) const
     const auto present = std::ranges::find_if(m_kind.ValueLine, [&](const LineField& field) {
         return field.Name && m_layout.Has(field.Role) && given(field);
     });
-    // Where a flow gives the layout, the columns that were read and the rows that place them.
-    const auto field = std::ranges::find(m_layout.Fields, missing->Role, &CardColumnLayout::Field::Role);
-    const QString columns =
-        field == m_layout.Fields.end() || field->FlowKey.isEmpty()
-            ? QString()
-            : QString(" in columns %1 to %2, by %3_Start_Column %1 and %3_Column_Width %4")
-                  .arg(field->Columns.Start)
-                  .arg(qint64{field->Columns.Start} + field->Columns.Width - 1)
-                  .arg(field->FlowKey)
-                  .arg(field->Columns.Width);
+    const QString columns = ColumnsInFlow(missing->Role);
     if (present == m_kind.ValueLine.end())
         return RefuseLine(reader, QString("it holds no %1%2").arg(missing->Name, columns));
     return RefuseLine(reader, QString("the %1 %2 has no %3%4")
@@ -277,7 +291,10 @@ int KajCardData::ReadFunctionLine(ColumnReader& reader, SeismicPick& function)
     if (m_kind.FunctionsHavePosition)
         function.SetPosition(
             {reader.Real(m_layout[CardField::Easting]), reader.Real(m_layout[CardField::Northing])});
-    return reader.Integer(m_layout[CardField::ValueCount]);
+    const int count = reader.Integer(m_layout[CardField::ValueCount]);
+    if (count == 0)
+        WarnOfBlankCount(reader, CardField::ValueCount, "number of values");
+    return count;
 }
 
 void KajCardData::ReadValueLine(ColumnReader& reader, SeismicPick row)
