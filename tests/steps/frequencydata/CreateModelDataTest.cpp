@@ -158,6 +158,10 @@ TEST(CreateModelData, RefusesWhatMakesNoRecords)
              "TracesPerModelRecord 1000 and ModelTraceLength 600000 ms at 2 ms make a record of 1000 traces of "
              "300000 samples, 2288.8 MiB, beyond the limit of 2048 MiB for one record"},
             {OneEvent(500, -1, {{"ModelSampleInterval", 0}}), "ModelSampleInterval"},
+            // More traces than the dataset's count holds, which would wrap.
+            {OneEvent(500, -1, {{"NumberOfModelRecords", 16777216}, {"TracesPerModelRecord", 200}}),
+             "NumberOfModelRecords 16777216 of TracesPerModelRecord 200 traces are more traces than a dataset "
+             "counts, 2147483647"},
             // Beyond what a SEG-Y word holds, which would be written wrapped.
             {OneEvent(500, -1, {{"ModelSampleInterval", 100}}),
              "ModelSampleInterval must be above 0, and at most 32.767, not 100."}}) {
