@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 using numerics::truncate_to;
@@ -25,7 +26,10 @@ void SbCreateModelData::Describe(ParameterTable& table)
 {
     table.Add("EventsPerTrace", EventsPerTrace, "number of events").Count().AtLeast(0);
     table.Add("WaveletType", WaveletType, "0 Ricker, 1 Butterworth, 2 band-pass, 3 Dirac; kept, not applied");
-    table.Add("NumberOfModelRecords", NumberOfModelRecords, "records to make").Count().AtLeast(1);
+    table.Add("NumberOfModelRecords", NumberOfModelRecords, "records to make")
+        .Count()
+        .AtLeast(1)
+        .Needs("with TracesPerModelRecord, at most 2147483647 traces in all");
     table.Add("TracesPerModelRecord", TracesPerModelRecord, "traces of each record").Count().AtLeast(1);
     table.Add("FirstFieldFileNumber", FirstFieldFileNumber, "field file number of the first record");
     table.Add("FieldFileNumberIncrement", FieldFileNumberIncrement,
@@ -74,11 +78,26 @@ bool SbCreateModelData::InitializeJob(SeismicRecord*, SeismicRecord*)
                  EventAmplitudes))
         return false;
 
+    // The dataset counts its traces in an int.
+    if (!numerics::fits_integer<int>(static_cast<double>(NumberOfModelRecords) * TracesPerModelRecord))
+        return Refuse(
+            QString("NumberOfModelRecords %1 of TracesPerModelRecord %2 traces are more traces than a "
+                    "dataset counts, %3")
+                .arg(NumberOfModelRecords)
+                .arg(TracesPerModelRecord)
+                .arg(std::numeric_limits<int>::max()));
     float length = ModelTraceLength;
     m_samples = truncate_to(length / ModelSampleInterval);
     if (m_samples < 2 * HalfKernel + 1) {
         m_samples = 2 * HalfKernel + 2;
         length = static_cast<float>(m_samples) * ModelSampleInterval;
+        WarnOnce(
+            QString("ModelTraceLength of %1 ms makes fewer samples than the %2 of an event's spike: it is "
+                    "read as %3 ms, %4 samples")
+                .arg(ModelTraceLength)
+                .arg(2 * HalfKernel + 1)
+                .arg(length)
+                .arg(m_samples));
     }
     if (const QString beyond =
             RecordBeyondBudget(TracesPerModelRecord, m_samples,

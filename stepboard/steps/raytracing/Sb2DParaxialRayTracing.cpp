@@ -119,7 +119,9 @@ void Sb2DParaxialRayTracing::Describe(ParameterTable& table)
     table
         .Add("NumberOfTimeSamples", NumberOfTimeSamples, "time steps of a ray; below 4 for the depth samples")
         .Count();
-    table.Add("NbrOfRays", NbrOfRays, "rays of each fan; 1 or below for 61").Count();
+    table.Add("NbrOfRays", NbrOfRays, "rays of each fan; 1 or below for 61")
+        .Count()
+        .Needs("a fan that turns no more than a full circle at IncTakeOffAngle");
     table.Add("SetApertureX", SetApertureX, "trace within ApertureX of the position, not the whole field");
     // A window of no width holds no velocity trace to trace through.
     table.Add("ApertureX", ApertureX, "lateral half-width of the ray tracing window")
@@ -129,7 +131,8 @@ void Sb2DParaxialRayTracing::Describe(ParameterTable& table)
     table.Add("FirstTakeOffAngle", FirstTakeOffAngle, "of the first ray, degrees from the surface's normal")
         .As(ParameterType::Float);
     table.Add("IncTakeOffAngle", IncTakeOffAngle, "between neighbouring rays, degrees; below 0.1 for 1")
-        .As(ParameterType::Float);
+        .As(ParameterType::Float)
+        .Needs("a fan of NbrOfRays that turns no more than a full circle");
     table.Add("MinEmergenceAngle", MinEmergenceAngle, "a ray ends when its angle falls below it, degrees")
         .As(ParameterType::Integer);
     table.Add("MaxEmergenceAngle", MaxEmergenceAngle, "a ray ends when its angle exceeds it, degrees")
@@ -288,8 +291,21 @@ bool Sb2DParaxialRayTracing::FixTableGrid(Model& model)
         table.DepthCount = numerics::truncate_to<int>(std::trunc(depthSpan / table.DepthInterval));
     }
     if (table.LateralCount < 3 || table.DepthCount < 3)
-        return Banner(69, {"\tThe number of lateral and depth samples of the Travel times tables must be not "
-                           "less than 3!"});
+        return Banner(69,
+                      {"\tThe number of lateral and depth samples of the Travel times tables must be not "
+                       "less than 3!",
+                       TimeTabGeom ? QString("\tLateralIntervalInTime %1 and DepthIntervalInTime %2, from "
+                                             "FirstLateralSampleInTime %3 and FirstDepthSampleInTime %4, "
+                                             "give %5 lateral and %6 depth samples")
+                                         .arg(LateralIntervalInTime)
+                                         .arg(DepthIntervalInTime)
+                                         .arg(FirstLateralSampleInTime)
+                                         .arg(FirstDepthSampleInTime)
+                                         .arg(table.LateralCount)
+                                         .arg(table.DepthCount)
+                                   : QString("\tThe velocity field has %1 lateral and %2 depth samples")
+                                         .arg(table.LateralCount)
+                                         .arg(table.DepthCount)});
     if (!numerics::fits_integer<int>(static_cast<double>(table.LateralCount) * table.DepthCount))
         return Refuse("the travel time tables would have too many nodes");
     model.TableNodes = kaj::RayGrid::Make(table.LateralCount, table.FirstLateral, table.LateralInterval,
@@ -376,6 +392,16 @@ bool Sb2DParaxialRayTracing::PlacePositions(Model& model)
 // velocity field in its first step, even at the field's slowest velocity, lays no time on the tables.
 bool Sb2DParaxialRayTracing::CheckRaySettings(const Model& model)
 {
+    // Rays beyond a full circle repeat the first ones.
+    const double turn = (model.RayCount - 1) * model.AngleIncrement / RadiansPerDegree;
+    if (turn > 360 + 1e-6)
+        return Refuse(
+            QString("NbrOfRays %1 at IncTakeOffAngle %2, read as %3 degrees, turn the fan through %4 "
+                    "degrees, more than a full circle")
+                .arg(NbrOfRays)
+                .arg(IncTakeOffAngle)
+                .arg(model.AngleIncrement / RadiansPerDegree)
+                .arg(turn));
     if (!(model.MinEmergence < model.MaxEmergence))
         return Refuse(
             QString("MinEmergenceAngle %1 and MaxEmergenceAngle %2, read as %3 and %4 degrees, leave no "

@@ -95,17 +95,27 @@ bool SbBuildMaskModel::InitializeJob(SeismicRecord*, SeismicRecord*)
     auto output =
         std::make_shared<SeismicData>(m_geometry ? m_geometry->Description() : GridDescription(), Console());
     output->Kind = DatasetKind::MaskModel;
-    if (const QString beyond = RecordBeyondBudget(
-            output->TracesPerRecord, output->SamplesPerTrace,
-            m_geometry ? QString("the geometry's %1 traces a record and %2 samples")
-                             .arg(output->TracesPerRecord)
-                             .arg(output->SamplesPerTrace)
-                       : QString("NumberOfLines %1, NumberOfLocations %2 and NumberOfSamples %3")
-                             .arg(NumberOfLines)
-                             .arg(NumberOfLocations)
-                             .arg(NumberOfSamples));
-        !beyond.isEmpty())
-        return Refuse(beyond);
+    // Each trace holds its header beside its samples: a grid of short traces is mostly header.
+    constexpr qint64 headerBytes = sizeof(SeismicTrace);
+    const qint64 traceBytes = qint64{output->SamplesPerTrace} * RecordSampleBytes + headerBytes;
+    if (static_cast<double>(output->TracesPerRecord) * static_cast<double>(traceBytes) >
+        static_cast<double>(RecordBudgetBytes))
+        return Refuse(
+            QString("%1 make a record of %2 traces of %3 samples with their headers, %4 MiB, beyond "
+                    "the limit of %5 MiB for one record")
+                .arg(m_geometry ? QString("the geometry's %1 traces a record and %2 samples")
+                                      .arg(output->TracesPerRecord)
+                                      .arg(output->SamplesPerTrace)
+                                : QString("NumberOfLines %1, NumberOfLocations %2 and NumberOfSamples %3")
+                                      .arg(NumberOfLines)
+                                      .arg(NumberOfLocations)
+                                      .arg(NumberOfSamples))
+                .arg(output->TracesPerRecord)
+                .arg(output->SamplesPerTrace)
+                .arg(static_cast<double>(output->TracesPerRecord) * static_cast<double>(traceBytes) /
+                         (1 << 20),
+                     0, 'f', 1)
+                .arg(RecordBudgetBytes >> 20));
     if (m_mutes && !CheckCardWithin(output->Ranges))
         return false;
     PrepareSamples(*output);

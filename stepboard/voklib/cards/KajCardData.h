@@ -233,6 +233,10 @@ protected:
     bool ReportShortFile() const;
     // Each reports the current value line, with the file and the line, where it refuses the file.
     bool RefuseLine(const ColumnReader& reader, const QString& problem) const;
+    /// Where a flow gives the layout: the columns of `role` and the rows that place them; else empty.
+    QString ColumnsInFlow(CardField role) const;
+    /// Says that a count that a flow's layout reads from blank columns is read as 0.
+    void WarnOfBlankCount(const ColumnReader& reader, CardField role, const char* what) const;
     /// How the card is being, or was last, loaded: an editor reads what it can of a file in other columns,
     /// so that the user can describe them.
     CardAccess LoadedFor() const { return m_access; }

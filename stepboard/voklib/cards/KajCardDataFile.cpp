@@ -108,8 +108,20 @@ bool KajCardData::ReadHeader(ColumnReader& reader)
 {
     for (int line = 0; line < m_layout.CommentLines && reader.NextLine();)
         ++line;
-    return NamesThisKind(reader.LineText()) ||
-           m_console->Fail(m_kind.WrongKindError.arg(Printable(m_fileName)), true);
+    if (NamesThisKind(reader.LineText()))
+        return true;
+    // Where a flow gives the layout, the title is the line after its comment lines.
+    const bool inFlow = !m_layout.Fields.empty() && !m_layout.Fields.front().FlowKey.isEmpty();
+    return m_console->Fail(m_kind.WrongKindError.arg(Printable(m_fileName)) +
+                               (!inFlow ? QString()
+                                : m_layout.CommentLines > 0
+                                    ? QString("  NumberOfCommentLines %1 takes its line %1 as "
+                                              "the title that names its kind.")
+                                          .arg(m_layout.CommentLines)
+                                    : QString("  NumberOfCommentLines %1 leaves it no title "
+                                              "that names its kind.")
+                                          .arg(m_layout.CommentLines)),
+                           true);
 }
 
 bool KajCardData::ReadSortKeys(ColumnReader& reader)
@@ -160,6 +172,8 @@ bool KajCardData::ReadFunctions(ColumnReader& reader)
     if (!NextDataLine(reader))
         return ReportShortFile();
     const int count = ReadFunctionCount(reader);
+    if (count == 0)
+        WarnOfBlankCount(reader, CardField::Count, "number of functions");
 
     const SeismicPick blank(m_sortKeys, m_kind.Type);
     CountedLines read = m_kind.FunctionKeys == 0 ? ReadCountedLines(reader, count, blank)
@@ -200,6 +214,27 @@ KajCardData::CountedLines KajCardData::ReadCountedLines(ColumnReader& reader, in
     return count >= 0 ? CountedLines::Whole : CountedLines::Short;
 }
 
+QString KajCardData::ColumnsInFlow(CardField role) const
+{
+    const auto field = std::ranges::find(m_layout.Fields, role, &CardColumnLayout::Field::Role);
+    if (field == m_layout.Fields.end() || field->FlowKey.isEmpty())
+        return {};
+    return QString(" in columns %1 to %2, by %3_Start_Column %1 and %3_Column_Width %4")
+        .arg(field->Columns.Start)
+        .arg(qint64{field->Columns.Start} + field->Columns.Width - 1)
+        .arg(field->FlowKey)
+        .arg(field->Columns.Width);
+}
+
+void KajCardData::WarnOfBlankCount(const ColumnReader& reader, CardField role, const char* what) const
+{
+    const QString columns = ColumnsInFlow(role);
+    if (columns.isEmpty() || !reader.IsBlank(m_layout[role]))
+        return;
+    m_console->Warning(QString("%1, line %2: it holds no %3%4, which is read as 0.")
+                           .arg(Printable(m_fileName), QString::number(reader.LineNumber()), what, columns));
+}
+
 bool KajCardData::RefuseLine(const ColumnReader& reader, const QString& problem) const
 {
     return m_console->Fail(QString("%1, line %2: %3.  The file will not be loaded.")
@@ -219,11 +254,12 @@ bool KajCardData::HasEveryValue(const ColumnReader& reader) const
     const auto present = std::ranges::find_if(m_kind.ValueLine, [&](const LineField& field) {
         return field.Name && m_layout.Has(field.Role) && given(field);
     });
+    const QString columns = ColumnsInFlow(missing->Role);
     if (present == m_kind.ValueLine.end())
-        return RefuseLine(reader, QString("it holds no %1").arg(missing->Name));
-    return RefuseLine(reader,
-                      QString("the %1 %2 has no %3")
-                          .arg(present->Name, reader.Text(m_layout[present->Role]).trimmed(), missing->Name));
+        return RefuseLine(reader, QString("it holds no %1%2").arg(missing->Name, columns));
+    return RefuseLine(reader, QString("the %1 %2 has no %3%4")
+                                  .arg(present->Name, reader.Text(m_layout[present->Role]).trimmed(),
+                                       missing->Name, columns));
 }
 
 bool KajCardData::HasPositiveValues(const ColumnReader& reader, const SeismicPick& row) const
@@ -255,7 +291,10 @@ int KajCardData::ReadFunctionLine(ColumnReader& reader, SeismicPick& function)
     if (m_kind.FunctionsHavePosition)
         function.SetPosition(
             {reader.Real(m_layout[CardField::Easting]), reader.Real(m_layout[CardField::Northing])});
-    return reader.Integer(m_layout[CardField::ValueCount]);
+    const int count = reader.Integer(m_layout[CardField::ValueCount]);
+    if (count == 0)
+        WarnOfBlankCount(reader, CardField::ValueCount, "number of values");
+    return count;
 }
 
 void KajCardData::ReadValueLine(ColumnReader& reader, SeismicPick row)

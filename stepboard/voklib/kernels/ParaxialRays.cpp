@@ -53,7 +53,9 @@ std::vector<RayPoint> traceRay(const RayGrid& grid, std::span<const float> veloc
     std::vector<RayPoint> ray;
     if (shot.stepCount < 1)
         return ray;
-    ray.reserve(static_cast<std::size_t>(shot.stepCount));
+    // A ray ends where it leaves the grid or the angles, mostly long before its last step: the points grow
+    // with the ray, not with the steps that it is allowed.
+    ray.reserve(static_cast<std::size_t>(std::min(shot.stepCount, 1024)));
 
     GridSample velocity = sampleAt(shot.x, shot.z);
     RayState y{shot.x, shot.z, std::sin(angle) / velocity.v, std::cos(angle) / velocity.v, 0, 1};

@@ -118,6 +118,15 @@ TEST(CreateModelData, ShortTracesGetTwentyEightSamplesAndTimesStayInTheTrace)
     EXPECT_THAT(output.Console,
                 testing::HasSubstr("StopTime1 of 5000 ms lies beyond the traces: it is read as "
                                    "56 ms, their length"));
+    EXPECT_THAT(output.Console,
+                testing::HasSubstr("ModelTraceLength of 40 ms makes fewer samples than the 27 "
+                                   "of an event's spike: it is read as 56 ms, 28 samples"));
+    // No length at all is read the same way, and the event that it leaves outside is refused by its row.
+    const JobOutput none = Model(OneEvent(500, 500, {{"ModelTraceLength", 0}}));
+    EXPECT_TRUE(none.Failed());
+    EXPECT_THAT(none.Console, testing::HasSubstr("ModelTraceLength of 0 ms makes fewer samples"));
+    EXPECT_THAT(RequireCompleted(Model(OneEvent(500))).Console,
+                testing::Not(testing::HasSubstr("ModelTraceLength")));
 }
 
 // An event that lies wholly before or beyond the traces would draw nothing; one that crosses them, or lies
@@ -150,6 +159,10 @@ TEST(CreateModelData, RefusesWhatMakesNoRecords)
              "TracesPerModelRecord 1000 and ModelTraceLength 600000 ms at 2 ms make a record of 1000 traces of "
              "300000 samples, 2288.8 MiB, beyond the limit of 2048 MiB for one record"},
             {OneEvent(500, -1, {{"ModelSampleInterval", 0}}), "ModelSampleInterval"},
+            // More traces than the dataset's count holds, which would wrap.
+            {OneEvent(500, -1, {{"NumberOfModelRecords", 16777216}, {"TracesPerModelRecord", 200}}),
+             "NumberOfModelRecords 16777216 of TracesPerModelRecord 200 traces are more traces than a dataset "
+             "counts, 2147483647"},
             // Beyond what a SEG-Y word holds, which would be written wrapped.
             {OneEvent(500, -1, {{"ModelSampleInterval", 100}}),
              "ModelSampleInterval must be above 0, and at most 32.767, not 100."}}) {

@@ -139,6 +139,16 @@ TEST(ParaxialRayTracing, RefusesWhatItCannotTrace)
          {{.Location = 1, .Easting = 200}},
          {{"TimeTabGeom", true}, {"FirstDepthSampleInTime", 990}, {"DepthIntervalInTime", 5}},
          "must be not less than 3"},
+        {"a node interval beyond the field, named",
+         {{.Location = 1, .Easting = 200}},
+         {{"TimeTabGeom", true}, {"LateralIntervalInTime", 1e9}},
+         "LateralIntervalInTime 1e+09 and DepthIntervalInTime 0, from FirstLateralSampleInTime 0 and "
+         "FirstDepthSampleInTime 0, give 0 lateral and 40 depth samples"},
+        {"a fan of more than a full circle",
+         {{.Location = 1, .Easting = 200}},
+         {{"NbrOfRays", 1 << 24}},
+         "NbrOfRays 16777216 at IncTakeOffAngle 2, read as 2 degrees, turn the fan through 3.35544e+07 degrees, "
+         "more than a full circle"},
         {"a single position at the last trace", {{.Location = 1, .Easting = 1000}}, {}, "no spacing"},
         {"a window of no width",
          {{.Location = 1, .Easting = 200}},
@@ -162,6 +172,22 @@ TEST(ParaxialRayTracing, RefusesWhatItCannotTrace)
         EXPECT_TRUE(output.Failed()) << test.Name;
         EXPECT_THAT(output.Console, HasSubstr(test.Message)) << test.Name;
     }
+}
+
+// A ray ends where it leaves the field: time steps far beyond that cost nothing, and a whole circle of
+// rays is traced.
+TEST(ParaxialRayTracing, StepsThatNoRayTakesChangeNothing)
+{
+    const std::vector<Station> stations{{.Location = 1, .Easting = 500}};
+    TestJob job;
+    const JobOutput tables = RequireCompleted(Trace(job, stations, {}));
+    TestJob longer;
+    const JobOutput allowed = RequireCompleted(Trace(longer, stations, {{"NumberOfTimeSamples", 1 << 24}}));
+    ASSERT_EQ(allowed.Records.size(), tables.Records.size());
+    for (int trace = 0; trace < tables.Records.at(0).TraceCount(); ++trace)
+        EXPECT_EQ(allowed.Samples(0, trace), tables.Samples(0, trace));
+    TestJob circle;
+    RequireCompleted(Trace(circle, stations, {{"NbrOfRays", 181}}));
 }
 
 TEST(ParaxialRayTracing, KeepsThePositionsThatTheFieldHolds)

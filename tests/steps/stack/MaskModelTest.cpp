@@ -102,10 +102,14 @@ TEST(MaskModel, RefusesGeometriesAndGatesThatMakeNoSense)
          "SamplingInterval is 100."},
         {{{"NumberOfSamples", 0}}, "The number of samples must be greater than zero: NumberOfSamples is 0."},
         {{{"NumberOfLines", 100000}, {"NumberOfLocations", 100000}}, "too many traces"},
-        // Refused before the record is made: it would take 2.3 GiB.
+        // Refused before the record is made: it would take 2.8 GiB.
         {{{"NumberOfLines", 1024}, {"NumberOfLocations", 1024}, {"NumberOfSamples", 300}},
          "NumberOfLines 1024, NumberOfLocations 1024 and NumberOfSamples 300 make a record of 1048576 traces "
-         "of 300 samples, 2400.0 MiB, beyond the limit of 2048 MiB for one record"},
+         "of 300 samples with their headers, 2912.0 MiB, beyond the limit of 2048 MiB for one record"},
+        // Traces of one sample are mostly header: 46 MiB of samples, but 2.9 GiB of traces.
+        {{{"NumberOfLines", 3000}, {"NumberOfLocations", 2000}, {"NumberOfSamples", 1}},
+         "NumberOfLines 3000, NumberOfLocations 2000 and NumberOfSamples 1 make a record of 6000000 traces of 1 "
+         "samples with their headers, 2975.5 MiB"},
         {{{"UpperBoundary", -4}}, "Time gate top limit must be greater than zero: UpperBoundary is -4."},
         {{{"LowerBoundary", 0}}, "Time gate bottom limit must be greater than zero: LowerBoundary is 0."},
         {{{"UpperBoundary", 2000}},

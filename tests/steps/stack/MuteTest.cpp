@@ -205,7 +205,7 @@ TEST(EarlyMute, ATypedCardMutesDownItsLineOrFailsTheJobWhereALineLacksATime)
 
     const JobOutput refused = run(TypedEarlyMuteCard("CMP", function + "          300.00\n"));
     EXPECT_TRUE(refused.Failed());
-    EXPECT_THAT(refused.Console, HasSubstr("mute.txt, line 10: the offset 300.00 has no time."));
+    EXPECT_THAT(refused.Console, HasSubstr("mute.txt, line 10: the offset 300.00 has no time in columns"));
 }
 
 // A card that cannot be read in the columns that the flow gives its card step is refused naming those rows

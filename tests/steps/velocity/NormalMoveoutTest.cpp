@@ -187,7 +187,7 @@ TEST(NormalMoveout, ATypedCardThatLacksAVelocityOrHoldsNoneAboveZeroFailsTheJobW
     EXPECT_THAT(Peaks(flat.Records[0]), Each(OneSecond));
 
     const std::pair<QByteArray, const char*> cases[] = {
-        {"2000.00", "picked.vel, line 10: the time 2000.00 has no velocity."},
+        {"2000.00", "picked.vel, line 10: the time 2000.00 has no velocity in columns"},
         {"2000.00   0", "picked.vel, line 10: the function of line 1, location 1 holds the velocity 0 at the "
                         "time 2000, but a velocity must lie above 0."},
     };

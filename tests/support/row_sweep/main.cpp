@@ -16,6 +16,8 @@
 #include "engine/ParameterTable.h"
 #include "engine/SbProcessingStep.h"
 #include "steps/catalogue/Catalogue.h"
+#include "support/cards/CardFiles.h"
+#include "support/fieldfiles/FieldFileWriters.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -75,6 +77,9 @@ const std::map<int, std::vector<std::pair<QString, QString>>> Feeds{
       {"FirstCrossline", "0"}}},
     // The trace analysis report writes a report of its own.
     {1214, {{"FileName", "sweep.txt"}}},
+    // The SEG-2 shot of its source, the frequency slices of the Road.
+    {1314, {{"Directory", "$$PROJECT$$/Seg2"}, {"FileName", "shot-1.dat"}}},
+    {1307, {{"FileName", "frequency-slices.sgy"}}},
     // The largest offset of the examples' lines and the residual shift there, and the offset bin of their
     // CMPs, which these take no default for.
     {2017, {{"MaxOffset", "3000"}, {"MaxShift", "20"}}},
@@ -160,6 +165,175 @@ const std::vector<std::pair<QString, QString>> OwnFlows{
 )"},
 };
 
+/// A flow of its own for a step that no example flow holds and that reads no dataset of the examples
+/// through its input: a step that makes its own data or reads its own files, or a card, which a step that
+/// reads it carries. The files that they read are laid into the run's copy of the project.
+struct Source
+{
+    using Rows = std::vector<std::pair<QString, QString>>;
+    QString Project;
+    /// The dataset before the step (or the step that reads the card) and its rows; none for a step that
+    /// makes its own data.
+    QString Input;
+    Rows InputRows;
+    /// Else the example flow of the project to which the links are added.
+    QString Flow;
+    /// For a card, the step that reads it, with the rows that make it read it.
+    int Reader = 0;
+    Rows ReaderRows;
+    /// Linked to the step, or to the step that reads the card, in this order: a dataset of the project
+    /// (Seismic File) or a card (its code), by its file's name.
+    std::vector<std::pair<int, QString>> Links;
+    /// Files laid into the copy of the project, by their path in it.
+    std::vector<std::pair<QString, QByteArray (*)()>> Files;
+};
+
+// The files of the sources, as the family's tests write them, on the examples' CMPs, field files, offsets
+// and times.
+QByteArray CmpFunction(const QByteArray& header, std::initializer_list<std::initializer_list<double>> picks)
+{
+    return CardHead(header, "CMP") + NumberLines({{1}, {1, 60, static_cast<double>(picks.size())}}) +
+           NumberLines(picks);
+}
+QByteArray TailMutes() { return CmpFunction("5 KAJ 3.0 Tail Mute File", {{25, 1200}, {1200, 1500}}); }
+QByteArray SurgicalMutes()
+{
+    return CmpFunction("6 KAJ 3.0 Surgical Mute File", {{100, 400}, {600, 800}, {1100, 400}});
+}
+QByteArray FkMutes() { return CmpFunction("9 KAJ 3.0 FK Mute File", {{0, 0}, {60, 0.02}, {60, 0.04}}); }
+QByteArray LinearVelocities()
+{
+    return CmpFunction("13 KAJ 3.0 Linear Velocity File",
+                       {{0, 0, 2000}, {600, 400, 2500}, {1200, 800, 3000}});
+}
+QByteArray Gains()
+{
+    return "20 KAJ 3.0 Gains File\n" + NumberLines({{1}, {1, 60, 3}, {0, -6.5}, {900, 20}, {1600, 26}});
+}
+QByteArray CmpStatics()
+{
+    return "2 KAJ 3.0 CMP Statics File\n" +
+           NumberLines({{1}, {1, 3}, {3, -12.25, 500, 20}, {80, 4, 525, 20}, {168, 9, 550, 20}});
+}
+QByteArray FieldFileStatics()
+{
+    return "10 KAJ 3.0 Field File Statics File\n" + NumberLines({{1}, {1, 2}, {1, -12.25}, {4, 4}});
+}
+QByteArray TraceStatics()
+{
+    return "18 KAJ 3.0 Trace Statics File\n" + NumberLines({{3}, {1, -12.346}, {100, 0.5}, {192, 3}});
+}
+QByteArray HorizonPicks()
+{
+    return "8 KAJ 3.0 Horizon Picks File\n1\n1         1         Top\n          1         60                  "
+           "500.00\n";
+}
+QByteArray LinePoints()
+{
+    return "22 KAJ 3.0 Line Definition File\n" +
+           NumberLines({{3}, {0, 0, 1, 0}, {1400, 0, 2, 1}, {2800, 0, 3, 2}});
+}
+QByteArray Windows()
+{
+    return CardHead("24 KAJ 3.0 Window Definition File") + "1\nRectangle     4     1         1\n" +
+           NumberLines({{100, 120}, {600, 1400}, {1100, 1400}, {700, 120}});
+}
+QByteArray ExclusionZones()
+{
+    return "32 KAJ 3.0 Exclusion Zone File\n" + NumberLines({{2},
+                                                             {1, 3, 1, 0, 20},
+                                                             {1000, 2000},
+                                                             {1400, 2300},
+                                                             {1900, 2100},
+                                                             {2, 1, 0, 0, 100},
+                                                             {1500, 2800}});
+}
+QByteArray Seg2Shot()
+{
+    Seg2File file;
+    for (int channel = 1; channel <= 12; ++channel) {
+        Seg2Trace trace{.Format = 4, .Samples = std::vector<double>(250, 0.0)};
+        for (std::size_t sample = 0; sample < trace.Samples.size(); ++sample)
+            trace.Samples[sample] = std::sin(0.3 * static_cast<double>(sample + channel));
+        trace.Strings = QStringList{QString("CHANNEL_NUMBER %1").arg(channel), "SAMPLE_INTERVAL 0.002",
+                                    QString("RECEIVER_LOCATION %1").arg(10 * channel), "SOURCE_LOCATION 5"};
+        file.Traces.push_back(trace);
+    }
+    return file.Bytes();
+}
+
+// The cards are read by the steps that the examples use them with, on four of the Example's shots.
+const Source::Rows FourShots{{"LimitPrimary", "true"}, {"MinPrimary", "1"}, {"MaxPrimary", "4"}};
+Source CardSource(int code, int reader, Source::Rows rows, const char* file, QByteArray (*bytes)())
+{
+    return {.Project = "Example",
+            .Input = "shots-processed.sgy",
+            .InputRows = FourShots,
+            .Reader = reader,
+            .ReaderRows = std::move(rows),
+            .Links = {{code, file}},
+            .Files = {{QString("Auxiliary/") + file, bytes}}};
+}
+
+// The CMP gathers of the Example's shots, with its velocity card.
+const Source CmpGathers{.Project = "Example",
+                        .Input = "shots-processed.sgy",
+                        .InputRows = {{"PrimarySortKey", "4"},
+                                      {"SecondarySortKey", "5"},
+                                      {"TertiarySortKey", "10"},
+                                      {"RecordKey", "1"},
+                                      {"OverrideSort", "true"}},
+                        .Links = {{319, "velocity.txt"}}};
+
+const std::map<int, Source> Sources{
+    {201, CardSource(201, 1802, {{"UseCmpStatic", "true"}}, "cmp-statics.txt", CmpStatics)},
+    {206, CardSource(206, 104, {{"UseGainFunction", "true"}}, "gains.txt", Gains)},
+    {207, CardSource(207, 623, {{"UseFileHorizons", "true"}}, "horizons.txt", HorizonPicks)},
+    {208, CardSource(208, 1010, {}, "line.txt", LinePoints)},
+    {216, CardSource(216, 521,
+                     {{"UseExclusionZones", "true"},
+                      {"FileName", "sweep.txt"},
+                      {"SignalWindowStart1", "100"},
+                      {"SignalWindowEnd1", "600"},
+                      {"SignalOffsetStart1", "0"},
+                      {"SignalOffsetEnd1", "1200"},
+                      {"NoiseWindowStart1", "1000"},
+                      {"NoiseWindowEnd1", "1500"},
+                      {"NoiseOffsetStart1", "0"},
+                      {"NoiseOffsetEnd1", "1200"},
+                      {"SNRatioMinimum1", "1"},
+                      {"OutputHeader1", "40"}},
+                     "zones.txt", ExclusionZones)},
+    {218, CardSource(218, 603, {{"UseFKMute", "true"}}, "fk-mute.txt", FkMutes)},
+    {221,
+     CardSource(221, 1802, {{"UseFieldFileStatic", "true"}}, "field-file-statics.txt", FieldFileStatics)},
+    {224, CardSource(224, 2001, {{"UsingLinearVelocityCard", "true"}}, "linear.txt", LinearVelocities)},
+    {313, CardSource(313, 1102, {{"UseMuteFile", "true"}}, "surgical.txt", SurgicalMutes)},
+    {314, CardSource(314, 1103, {{"UseMuteFile", "true"}}, "tail.txt", TailMutes)},
+    {318, CardSource(318, 1802, {{"UseTraceStatic", "true"}}, "trace-statics.txt", TraceStatics)},
+    {322, CardSource(322, 522, {{"ImportWindow", "true"}}, "windows.txt", Windows)},
+    // The flex bins of the cube's binning.
+    {222,
+     {.Project = "Cube",
+      .Flow = "2-geometry.xml",
+      .Reader = 702,
+      .ReaderRows = {{"FlexTraces", "true"}, {"FlexFile", "true"}},
+      .Links = {{222, "flex.txt"}}}},
+    // What makes its own traces: alone, with an output.
+    {1305, {.Project = "Example"}},
+    {1104, {.Project = "Example"}},
+    {1307, {.Project = "Road"}},
+    {1314, {.Project = "Example", .Files = {{"Seismic/Seg2/shot-1.dat", Seg2Shot}}}},
+    {1008, CmpGathers},
+    {2008, CmpGathers},
+    {2016, CmpGathers},
+    // The rays through the cube's velocities, from the positions of its shots.
+    {910, {.Project = "Cube", .Links = {{1317, "velocity-cube.sgy"}, {1317, "depth-shots.sgy"}}}},
+};
+
+/// The largest file that a run may write.
+constexpr qint64 FileBytes = qint64{4} << 30;
+
 /// The memory that a run may map beyond one record: the program, its libraries, its input and output.
 constexpr qint64 ProgramBytes = qint64{512} << 20;
 
@@ -177,7 +351,8 @@ struct Template
 {
     QString Project, Flow, Text;
     bool Example = false;
-    std::vector<Card> Written; ///< The cards that the run writes before the job.
+    std::vector<Card> Written;    ///< The cards that the run writes before the job.
+    const Source* From = nullptr; ///< The files that the flow reads, laid into the copy.
 };
 
 /// One job: the step's rows given these values in its template.
@@ -310,6 +485,123 @@ QString OwnFlow(const KajStep& step, const QString& input, const QString& readin
                       .arg(display ? 0 : 1);
 }
 
+/// The type that a flow gives a value of a row that the step's table does not name as it stands (a numbered
+/// row, a row of the step that reads a card).
+ParameterType TypeOf(const QString& value)
+{
+    static const QRegularExpression integer("^-?\\d+$"), real("^-?[\\d.]+(e[-+]?\\d+)?$");
+    return value == "true" || value == "false" ? ParameterType::Boolean
+           : integer.match(value).hasMatch()   ? ParameterType::Integer
+           : real.match(value).hasMatch()      ? ParameterType::Float
+                                               : ParameterType::String;
+}
+
+QString Rows(const Source::Rows& rows, const char* element = "StepParameter")
+{
+    QString text;
+    for (const auto& [name, value] : rows)
+        text += QString("    <%1 Name=\"%2\" Type=\"%3\" Value=\"%4\"/>\n")
+                    .arg(element, name, TypeName(TypeOf(value)), value.toHtmlEscaped());
+    return text;
+}
+
+QString TitleOf(int code) { return QString(BuiltInSteps().Make(code)->GetInfo().Title).toHtmlEscaped(); }
+
+/// The flow of a source: the example flow that it names, or its input, the step (or the one that reads
+/// the card) and its output; with the reader's rows, and what is linked to the reader.
+QString SourceFlow(int code, const Source& source, const QString& example)
+{
+    const int reader = source.Reader != 0 ? source.Reader : code;
+    QString flow;
+    int index = 0;
+    const auto step = [&](int id, const QString& from, const QString& to, const QString& state,
+                          const QString& rows) {
+        flow += QString(R"(  <ProcessingStep Name="%1" ID="%2" UniqueID="%3">
+    <ProcessNode X_Coordinate="100" Y_Coordinate="%4" ProcessState="%5" ProcessIndex="%6"/>
+    <ProcessLink FromIndex="%7" ToIndex="%8"/>
+%9  </ProcessingStep>
+)")
+                    .arg(TitleOf(id))
+                    .arg(id)
+                    .arg(100 + index)
+                    .arg(50 * (index + 1))
+                    .arg(state)
+                    .arg(index)
+                    .arg(from, to, rows);
+        ++index;
+    };
+    int worker = 0;
+    if (example.isEmpty()) {
+        const auto next = [&] { return QString::number(index + 1); };
+        if (!source.Input.isEmpty())
+            step(1317, "HeadNode", next(), "Primary",
+                 Rows({{"FileName", source.Input}}) + Rows(source.InputRows));
+        worker = index;
+        step(reader, index == 0 ? QString("HeadNode") : QString::number(index - 1), next(), "Primary", "");
+        step(1317, QString::number(index - 1), "TailNode", "Primary", Rows({{"FileName", "swept.sgy"}}));
+    } else {
+        // The reader's place in the example, and the links after the example's own steps.
+        static const QRegularExpression indices(R"re(ProcessIndex="(\d+)")re");
+        for (QRegularExpressionMatchIterator found = indices.globalMatch(example); found.hasNext();)
+            index = std::max(index, found.next().captured(1).toInt() + 1);
+        const QRegularExpression start(
+            QString("<(ProcessingStep|Auxiliary)\\b[^>]*\\bID=\"%1\"").arg(reader));
+        const QRegularExpressionMatch found = start.match(example);
+        if (!found.hasMatch())
+            return {};
+        worker = indices.match(example, found.capturedStart()).captured(1).toInt();
+    }
+    QString links;
+    std::swap(flow, links);
+    for (const auto& [id, file] : source.Links) {
+        if (id == 1317) {
+            step(id, "HeadNode", QString::number(worker), "Auxiliary", Rows({{"FileName", file}}));
+            continue;
+        }
+        flow += QString(R"(  <Auxiliary Name="%1" ID="%2" UniqueID="%3">
+    <AuxiliaryNode X_Coordinate="250" Y_Coordinate="%4"/>
+    <AuxiliaryLink ToIndex="%5"/>
+%6  </Auxiliary>
+)")
+                    .arg(TitleOf(id))
+                    .arg(id)
+                    .arg(100 + index)
+                    .arg(50 * (index + 1))
+                    .arg(worker)
+                    .arg(Rows({{"FileName", file}}, "FormatParameter"));
+        ++index;
+    }
+    std::swap(flow, links);
+    flow = example.isEmpty() ? QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                       "<StepBoard Version=\"4.0.1010\">\n%1</StepBoard>\n")
+                                   .arg(flow)
+                             : example;
+    flow.insert(flow.lastIndexOf("</StepBoard>"), links);
+    // The reader's rows, in place of what the flow gives it.
+    std::map<QString, ParameterType> types;
+    const std::unique_ptr<KajStep> made = BuiltInSteps().Make(reader);
+    const ParameterTable table = made->Parameters();
+    for (const ParameterTable::Entry& entry : table.Entries())
+        types[entry.Name()] = entry.Type();
+    for (const auto& [name, value] : source.ReaderRows)
+        types.try_emplace(name, TypeOf(value));
+    return source.ReaderRows.empty() ? flow : Given(flow, reader, source.ReaderRows, types);
+}
+
+/// Writes the source's files into the copy of its project, each in place of what the copy links to.
+bool LayFiles(const Source& source, const QString& project)
+{
+    for (const auto& [path, bytes] : source.Files) {
+        const QString target = project + "/" + path;
+        QFile::remove(target);
+        QFile file(target);
+        if (!QDir().mkpath(QFileInfo(target).path()) || !file.open(QIODevice::WriteOnly) ||
+            file.write(bytes()) < 0)
+            return false;
+    }
+    return true;
+}
+
 /// Makes `to` a tree of hard links to the files of `from`, but its lock files; symbolic links to what is
 /// not a folder of it.
 /// The descriptions (XML) are copies, in which `root` becomes `newRoot`, so that the copy's project and
@@ -432,6 +724,20 @@ public:
                 m_own.push_back({input.Project, "", fed(OwnFlow(*step, input.File, input.Sort, input.Cards)),
                                  false, written});
                 m_candidates[code].push_back(&m_own.back());
+            }
+            if (const auto source = Sources.find(code); source != Sources.end()) {
+                const auto example = std::ranges::find_if(m_examples, [&](const Template& flow) {
+                    return flow.Project == source->second.Project && flow.Flow == source->second.Flow;
+                });
+                const bool found = source->second.Flow.isEmpty() || example != m_examples.end();
+                const QString text =
+                    found ? SourceFlow(code, source->second,
+                                       source->second.Flow.isEmpty() ? QString() : example->Text)
+                          : QString();
+                if (!text.isEmpty()) {
+                    m_own.push_back({source->second.Project, "", fed(text), false, {}, &source->second});
+                    m_candidates[code].push_back(&m_own.back());
+                }
             }
             const RequiredLinks links = step->GetInfo().Links;
             if ((step->IsProcessingStep() &&
@@ -912,7 +1218,7 @@ private:
                 !written.open(QIODevice::WriteOnly | QIODevice::Truncate) || written.write(card.Text) < 0)
                 return 0;
         }
-        if (!CopyAppended(text, project))
+        if (!CopyAppended(text, project) || (run.Flow->From && !LayFiles(*run.Flow->From, project)))
             return 0;
         QDir().mkpath(folder + "/displays");
 
@@ -927,6 +1233,11 @@ private:
         const rlimit memory{static_cast<rlim_t>(RecordBudgetBytes + ProgramBytes),
                             static_cast<rlim_t>(RecordBudgetBytes + ProgramBytes)};
         ::setrlimit(RLIMIT_DATA, &memory);
+        // A step that makes its own data makes as much as a count asks for: a file beyond this fails its
+        // write, where it would fill the disk.
+        const rlimit written{static_cast<rlim_t>(FileBytes), static_cast<rlim_t>(FileBytes)};
+        ::setrlimit(RLIMIT_FSIZE, &written);
+        ::signal(SIGXFSZ, SIG_IGN);
         const int out = ::open(console.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(out, 1);
         ::dup2(out, 2);

@@ -229,8 +229,9 @@ TEST_P(EveryKind, RefusesTheHeadersOfTheOthers)
 
     for (const QByteArray& header : headers) {
         EXPECT_FALSE(Load(header + GetParam().File.mid(own.size()))) << header.constData();
-        EXPECT_EQ(console.ErrorText(), card->FileName().toStdString() + " is not " + GetParam().Refusal +
-                                           ".  The file will not be loaded.");
+        EXPECT_THAT(console.ErrorText(),
+                    testing::StartsWith(card->FileName().toStdString() + " is not " + GetParam().Refusal +
+                                        ".  The file will not be loaded."));
     }
 }
 

@@ -137,6 +137,51 @@ TEST_F(CardFrame, RefusesABadFileAndDoesNotWriteOverIt)
     EXPECT_THAT(console.WarningText(), HasSubstr("Line 11 and what follows are not read"));
 }
 
+// A flow that gives the layout is told which of its rows read the file that way, where it is refused or a
+// count is read from blank columns.
+TEST_F(CardFrame, WhatALayoutMisreadsIsSaidWithTheRowsThatGaveIt)
+{
+    folder.Write("card", CardHead(Header) + Functions);
+    const auto refusal = [&](CardColumnLayout layout) {
+        console.Clear();
+        EarlyMuteCard given{&console, folder.Path("card"), layout};
+        EXPECT_FALSE(given.Load());
+        return console.ErrorText();
+    };
+    CardColumnLayout layout = CardColumnLayout().SetMuteDefaults();
+    layout.CommentLines = 0;
+    EXPECT_THAT(refusal(layout), HasSubstr("is not an early mute file.  The file will not be loaded.  "
+                                           "NumberOfCommentLines 0 leaves it no title that names its kind."));
+    layout.CommentLines = 3;
+    EXPECT_THAT(refusal(layout), HasSubstr("NumberOfCommentLines 3 takes its line 3 as the title"));
+    layout = CardColumnLayout().SetMuteDefaults();
+    layout.Set(CardField::Time, {200, 9});
+    EXPECT_THAT(refusal(layout),
+                HasSubstr("line 9: the offset 0.00 has no time in columns 200 to 208, by "
+                          "Time_Start_Column 200 and Time_Column_Width 9.  The file will not be "
+                          "loaded."));
+    EXPECT_TRUE(EarlyMuteCard(&console, folder.Path("card"), CardColumnLayout().SetMuteDefaults()).Load());
+
+    // A count read from blank columns is none, and said so with its rows.
+    for (const auto& [role, says] :
+         {std::pair{CardField::Count,
+                    "line 7: it holds no number of functions in columns 300 to 308, by "
+                    "Number_Of_Functions_Start_Column 300 and Number_Of_Functions_Column_Width 9, "
+                    "which is read as 0."},
+          std::pair{CardField::ValueCount, "line 9: it holds no number of values in columns 300 to 308, by "
+                                           "Number_Of_Picks_Start_Column 300"}}) {
+        console.Clear();
+        layout = CardColumnLayout().SetMuteDefaults();
+        layout.Set(role, {300, 9});
+        EarlyMuteCard counted{&console, folder.Path("card"), layout};
+        counted.Load();
+        EXPECT_THAT(console.Text(), HasSubstr(says));
+    }
+    console.Clear();
+    EXPECT_TRUE(EarlyMuteCard(&console, folder.Path("card"), CardColumnLayout().SetMuteDefaults()).Load());
+    EXPECT_TRUE(console.Warnings().isEmpty());
+}
+
 TEST_F(CardFrame, SurvivesDamagedFiles)
 {
     for (unsigned seed = 0; seed < 400; ++seed) {

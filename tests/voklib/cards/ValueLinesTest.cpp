@@ -83,10 +83,8 @@ TEST_P(ValueLine, ThatLacksAValueRefusesTheFileWithItsLine)
     EXPECT_EQ(card->GetPicks().size(), 2);
 
     EXPECT_FALSE(Load(GetParam().Short));
-    EXPECT_THAT(
-        console.ErrorText(),
-        HasSubstr(
-            QString("card, line 10: %1.  The file will not be loaded.").arg(GetParam().Lacks).toStdString()));
+    EXPECT_THAT(console.ErrorText(),
+                HasSubstr(QString("card, line 10: %1").arg(GetParam().Lacks).toStdString()));
     EXPECT_TRUE(card->GetPicks().empty());
 }
 
