@@ -108,7 +108,10 @@ QString VibroseisCorrelationStep::OutputLengthObjection(float interval, int inpu
 {
     const QString cause =
         ExtendedCorrelation
-            ? QString("the output trace length must be at least one sample interval, %1 ms, not %2")
+            ? QString(
+                  "the output trace length must be at least one sample interval: %1 must be at least %2 ms, "
+                  "not %3")
+                  .arg(m_outputLengthName)
                   .arg(interval)
                   .arg(OutputTraceLength)
             : QString("without extended correlation, PilotLength must be shorter than the input's traces, %1 "

@@ -136,6 +136,14 @@ TEST(VibroseisCorrelation, RefusesLengthsThatLeaveNoOutput)
         TryStep<SbVibroseisCorr>(Record(), {{"ExtendedCorrelation", true}, {"OuputTraceLength", 0}}).Console,
         HasSubstr("Vibroseis Correlation: invalid output trace length specified in user parameters: "
                   "OuputTraceLength must be other than 0, not 0."));
+    // A length below one sample names the row that gave it.
+    const JobOutput negative = TryStep<SbVibroseisCorr>(
+        Record(), {{"PilotLength", 1000}, {"ExtendedCorrelation", true}, {"OuputTraceLength", -1}});
+    EXPECT_TRUE(negative.Failed());
+    EXPECT_THAT(negative.Console,
+                testing::ContainsRegex("OuputTraceLength must be at least [0-9.]+ ms, not -1"));
+    RequireCompleted(TryStep<SbVibroseisCorr>(
+        Record(), {{"PilotLength", 1000}, {"ExtendedCorrelation", true}, {"OuputTraceLength", 600}}));
     EXPECT_THAT(TryStep<SbVibroseisCorr>(Record(), {{"PilotLength", 1000}, {"SweepTrace", 3}}).Console,
                 HasSubstr("Record 1 does not contain a pilot trace."));
 }
