@@ -48,6 +48,16 @@ const std::map<int, QString> Unfed{
     {1312, "it waits for the shot files that a recorder writes into a folder, until it is stopped"},
     {1323, "it takes the shots that an acquisition server announces"},
     {1326, "it reads a tape drive"},
+    {1603, "it computes nothing: a job with it is refused"},
+    {603, "the examples make no FK mute card"},
+    {1102, "the examples make no surgical mute card"},
+    {1010, "the examples make no line definition card"},
+    {911, "the examples make no 2-D traveltime tables, which 2D Paraxial ray tracing makes"},
+    {914, "the examples make no 2-D traveltime tables, which 2D Paraxial ray tracing makes"},
+    {916, "the examples make no frequency slices of a pre-stack line"},
+    {638, "the examples make no velocity field of a line whose sea bottom they pick"},
+    {647, "the examples make no tau-p gathers, which Tau-P Transform makes"},
+    {2311, "the examples make no residual spectra, which Surface Consistent Decomposition makes"},
 };
 
 // What a step needs beside its defaults to run on the examples' data, given in every run but where the
@@ -61,6 +71,92 @@ const std::map<int, std::vector<std::pair<QString, QString>>> Feeds{
     // CMPs, which these take no default for.
     {2017, {{"MaxOffset", "3000"}, {"MaxShift", "20"}}},
     {2310, {{"OffsetBin", "100"}}},
+    {1213, {{"FileName", "sweep.txt"}}},
+    {2020, {{"SpecifiedSampling", "4"}}},
+    {521,
+     {{"FileName", "sweep.txt"},
+      {"SignalWindowStart1", "100"},
+      {"SignalWindowEnd1", "1000"},
+      {"SignalOffsetStart1", "0"},
+      {"SignalOffsetEnd1", "5000"},
+      {"NoiseWindowStart1", "1000"},
+      {"NoiseWindowEnd1", "1500"},
+      {"NoiseOffsetStart1", "0"},
+      {"NoiseOffsetEnd1", "5000"},
+      {"SNRatioMinimum1", "0"},
+      {"OutputHeader1", "40"}}},
+    {525,
+     {{"FileName", "sweep.txt"},
+      {"SignalWindowStart1", "100"},
+      {"SignalWindowEnd1", "1000"},
+      {"SignalOffsetStart1", "0"},
+      {"SignalOffsetEnd1", "5000"},
+      {"MinDomFrequency1", "0"},
+      {"MaxDomFrequency1", "125"},
+      {"OutputHeader1", "40"}}},
+    {526,
+     {{"FileName", "sweep.txt"},
+      {"SignalWindowStart1", "100"},
+      {"SignalWindowEnd1", "1000"},
+      {"SignalOffsetStart1", "0"},
+      {"SignalOffsetEnd1", "5000"},
+      {"MinFrequency1", "0"},
+      {"MaxFrequency1", "125"},
+      {"MinOutputHeader1", "40"},
+      {"MaxOutputHeader1", "41"}}},
+    {1330, {{"PilotLength", "1000"}, {"UseAuxiliaryPilot", "true"}}},
+    {2013, {{"NumberOfWindows", "1"}, {"OffsetStart1", "0"}, {"OffsetStop1", "5000"}, {"Velocity1", "2000"}}},
+};
+
+/// What a step takes linked beside its input, as an example flow links it: a card of the project (by the code
+/// of its card step) or one of its datasets (code 1317), each to the port of that name.
+struct Link
+{
+    QString Port;
+    int Code = 1317;
+    QString File, Sort; ///< A dataset's file and the rows that sort it, as a Seismic File's in the flow.
+};
+
+// The cards and datasets of the examples that a step's ports take, in the order of its ports.
+const std::map<int, std::vector<Link>> Links{
+    // Each compares, or correlates, the shots with themselves.
+    {505, {{"Seismic File", 1317, "shots-processed.sgy"}}},
+    {632, {{"Seismic File", 1317, "shots-processed.sgy"}}},
+    {1217, {{"Seismic Pilot File", 1317, "shots-processed.sgy"}}},
+    {1330, {{"Seismic Pilot File", 1317, "shots-processed.sgy"}}},
+    {638, {{"Seabottom Picking", 204, "breaks.txt"}}},
+    {912, {{"Velocity Function", 319, "velocity.txt"}}},
+    {1213, {{"Early Mute Function", 203, "mute.txt"}}},
+    {2020, {{"Velocity Function", 319, "velocity.txt"}}},
+    // The card that it writes.
+    {2009, {{"Velocity Function", 319, "swept.txt"}}},
+};
+
+/// A dataset of a project, sorted as a job reads it.
+struct OwnInput
+{
+    QString Project, File, Sort;
+};
+
+// The examples' dataset that a step which no example flow holds takes as its input, where it takes none of
+// the kinds that the others take.
+const std::map<int, OwnInput> Inputs{
+    // The Cube's stack by line and location, a record for each line, within the range of its grid, by which
+    // the step knows the grid.
+    {531, {"Cube", "stack.sgy", R"(    <StepParameter Name="PrimarySortKey" Type="Integer" Value="4"/>
+    <StepParameter Name="SecondarySortKey" Type="Integer" Value="5"/>
+    <StepParameter Name="RecordKey" Type="Integer" Value="0"/>
+    <StepParameter Name="OverrideSort" Type="Boolean" Value="true"/>
+    <StepParameter Name="LimitPrimary" Type="Boolean" Value="true"/>
+    <StepParameter Name="MinPrimary" Type="Integer" Value="1"/>
+    <StepParameter Name="MaxPrimary" Type="Integer" Value="15"/>
+    <StepParameter Name="LimitSecondary" Type="Boolean" Value="true"/>
+    <StepParameter Name="MinSecondary" Type="Integer" Value="1"/>
+    <StepParameter Name="MaxSecondary" Type="Integer" Value="72"/>
+)"}},
+    {505, {"Example", "shots-processed.sgy", ""}},
+    {2009, {"Cube", "velocity-cube.sgy", ""}},
+    {638, {"Road", "processed.sgy", ""}},
 };
 
 /// The memory that a run may map beyond one record: the program, its libraries, its input and output.
@@ -140,6 +236,50 @@ QString Given(const QString& flow, int code, const std::vector<std::pair<QString
                      .arg(parameter, name, TypeName(types.at(name)), value);
     }
     return flow.left(found.capturedStart()) + element + added + flow.mid(end);
+}
+
+/// The flow's text with `links` linked to the first step of `code`, each a step of the flow's own after the
+/// others.
+QString Linked(const QString& flow, int code, const std::vector<Link>& links)
+{
+    const QRegularExpression start(QString("<(ProcessingStep|DisplayType)\\b[^>]*\\bID=\"%1\"").arg(code));
+    const QRegularExpressionMatch found = start.match(flow);
+    const qsizetype end = flow.lastIndexOf("</StepBoard>");
+    if (links.empty() || !found.hasMatch() || end < 0)
+        return flow;
+    static const QRegularExpression index(R"re(\bProcessIndex="(\d+)")re"),
+        unique(R"re(\bUniqueID="(\d+)")re");
+    const QString stepIndex = index.match(flow, found.capturedStart()).captured(1);
+    int nextIndex = 0, nextUnique = 0;
+    for (auto [pattern, next] : {std::pair{&index, &nextIndex}, std::pair{&unique, &nextUnique}})
+        for (QRegularExpressionMatchIterator each = pattern->globalMatch(flow); each.hasNext();)
+            *next = std::max(*next, each.next().captured(1).toInt() + 1);
+    QString added;
+    for (const Link& link : links) {
+        if (link.Code == 1317)
+            added += QString(R"(  <ProcessingStep Name="%1" ID="1317" UniqueID="%2" IconType="1">
+    <ProcessNode X_Coordinate="250" Y_Coordinate="100" ProcessState="Auxiliary" ProcessIndex="%3"/>
+    <ProcessLink FromIndex="HeadNode" ToIndex="%4"/>
+    <StepParameter Name="FileName" Type="String" Value="%5"/>
+%6  </ProcessingStep>
+)")
+                         .arg(link.Port.toHtmlEscaped())
+                         .arg(nextUnique++)
+                         .arg(nextIndex++)
+                         .arg(stepIndex, link.File.toHtmlEscaped(), link.Sort);
+        else
+            added += QString(R"(  <Auxiliary Name="%1" ID="%2" UniqueID="%3">
+    <AuxiliaryNode X_Coordinate="250" Y_Coordinate="100"/>
+    <AuxiliaryLink ToIndex="%4"/>
+    <FormatParameter Name="FileName" Type="String" Value="%5"/>
+  </Auxiliary>
+)")
+                         .arg(link.Port.toHtmlEscaped())
+                         .arg(link.Code)
+                         .arg(nextUnique++)
+                         .arg(stepIndex, link.File.toHtmlEscaped());
+    }
+    return flow.left(end) + added + flow.mid(end);
 }
 
 /// A flow of the step alone between a dataset of a project and an output of its own.
@@ -270,17 +410,23 @@ public:
                 const ParameterTable table = step->Parameters();
                 for (const auto& [name, value] : feeds)
                     for (const ParameterTable::Entry& entry : table.Entries())
-                        if (entry.Name() == name)
-                            m_types[code][name] = entry.Type();
+                        for (int row = 0; row < (entry.IsRows() ? 100 : 1); ++row)
+                            if ((entry.IsRows() ? table.RowName(entry.Name(), row) : entry.Name()) == name)
+                                m_types[code][name] = entry.Type();
             }
-            const auto fed = [&](const QString& text) { return Given(text, code, feeds, m_types[code]); };
+            const std::vector<Link> links = Links.contains(code) ? Links.at(code) : std::vector<Link>{};
+            const auto fed = [&](const QString& text) {
+                return Linked(Given(text, code, feeds, m_types[code]), code, links);
+            };
             for (const Template& flow : m_examples)
                 if (!Given(flow.Text, code, {}, {}).isEmpty()) {
                     m_own.push_back({flow.Project, flow.Flow, fed(flow.Text), true});
                     m_candidates[code].push_back(&m_own.back());
                 }
             if (step->IsProcessingStep() && step->GetInfo().Links == RequiredLinks::InputAndOutput) {
-                for (const auto& [project, input, sort] : OwnInputs) {
+                const auto own = Inputs.find(code);
+                for (const auto& [project, input, sort] :
+                     own != Inputs.end() ? std::vector<OwnInput>{own->second} : OwnInputs) {
                     m_own.push_back({project, "", fed(OwnFlow(*step, input, sort)), false});
                     m_candidates[code].push_back(&m_own.back());
                 }
@@ -383,10 +529,6 @@ public:
 
 private:
     // A dataset of each kind that the examples make: shots, a stack, frequency slices.
-    struct OwnInput
-    {
-        QString Project, File, Sort;
-    };
     const std::vector<OwnInput> OwnInputs{
         // Four of its shots, so that a value that makes a step slow makes a run slow only four times.
         {"Example", "shots-processed.sgy",
