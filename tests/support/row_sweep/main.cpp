@@ -54,9 +54,9 @@ const std::map<int, QString> Unfed{
     {1010, "the examples make no line definition card"},
     {911, "the examples make no 2-D traveltime tables, which 2D Paraxial ray tracing makes"},
     {914, "the examples make no 2-D traveltime tables, which 2D Paraxial ray tracing makes"},
-    {916, "the examples make no frequency slices of a pre-stack line"},
+    {916, "the examples make no frequency slices of a pre-stack line, and the Road's shots in slices by CMP "
+          "and offset hold more traces a slice than it counts CMPs"},
     {638, "the examples make no velocity field of a line whose sea bottom they pick"},
-    {647, "the examples make no tau-p gathers, which Tau-P Transform makes"},
     {2311, "the examples make no residual spectra, which Surface Consistent Decomposition makes"},
 };
 
@@ -72,7 +72,9 @@ const std::map<int, std::vector<std::pair<QString, QString>>> Feeds{
     {2017, {{"MaxOffset", "3000"}, {"MaxShift", "20"}}},
     {2310, {{"OffsetBin", "100"}}},
     {1213, {{"FileName", "sweep.txt"}}},
+    // The sampling that its flag brings in, which has no default.
     {2020, {{"SpecifiedSampling", "4"}}},
+    // A report and one window, each a row of a table that has no rows at the defaults.
     {521,
      {{"FileName", "sweep.txt"},
       {"SignalWindowStart1", "100"},
@@ -104,9 +106,16 @@ const std::map<int, std::vector<std::pair<QString, QString>>> Feeds{
       {"MaxFrequency1", "125"},
       {"MinOutputHeader1", "40"},
       {"MaxOutputHeader1", "41"}}},
+    // Its default pilot is record 1 of a linked dataset, which a flow must switch on.
     {1330, {{"PilotLength", "1000"}, {"UseAuxiliaryPilot", "true"}}},
     {2013, {{"NumberOfWindows", "1"}, {"OffsetStart1", "0"}, {"OffsetStop1", "5000"}, {"Velocity1", "2000"}}},
 };
+
+// Four of the Example's shots, so that a value that makes a step slow makes a run slow only four times.
+const QString FourShots = R"(    <StepParameter Name="LimitPrimary" Type="Boolean" Value="true"/>
+    <StepParameter Name="MinPrimary" Type="Integer" Value="1"/>
+    <StepParameter Name="MaxPrimary" Type="Integer" Value="4"/>
+)";
 
 /// What a step takes linked beside its input, as an example flow links it: a card of the project (by the code
 /// of its card step) or one of its datasets (code 1317), each to the port of that name.
@@ -119,12 +128,13 @@ struct Link
 
 // The cards and datasets of the examples that a step's ports take, in the order of its ports.
 const std::map<int, std::vector<Link>> Links{
+    // The shots whose offsets the tau-p gathers are brought back to.
+    {647, {{"Seismic File", 1317, "shots-processed.sgy", FourShots}}},
     // Each compares, or correlates, the shots with themselves.
-    {505, {{"Seismic File", 1317, "shots-processed.sgy"}}},
+    {505, {{"Seismic File", 1317, "shots-processed.sgy", FourShots}}},
     {632, {{"Seismic File", 1317, "shots-processed.sgy"}}},
     {1217, {{"Seismic Pilot File", 1317, "shots-processed.sgy"}}},
     {1330, {{"Seismic Pilot File", 1317, "shots-processed.sgy"}}},
-    {638, {{"Seabottom Picking", 204, "breaks.txt"}}},
     {912, {{"Velocity Function", 319, "velocity.txt"}}},
     {1213, {{"Early Mute Function", 203, "mute.txt"}}},
     {2020, {{"Velocity Function", 319, "velocity.txt"}}},
@@ -132,10 +142,12 @@ const std::map<int, std::vector<Link>> Links{
     {2009, {{"Velocity Function", 319, "swept.txt"}}},
 };
 
-/// A dataset of a project, sorted as a job reads it.
+/// A dataset of a project, sorted as a job reads it, and the step of the catalogue that makes a step's
+/// input of it, if any.
 struct OwnInput
 {
     QString Project, File, Sort;
+    int Before = 0;
 };
 
 // The examples' dataset that a step which no example flow holds takes as its input, where it takes none of
@@ -154,9 +166,10 @@ const std::map<int, OwnInput> Inputs{
     <StepParameter Name="MinSecondary" Type="Integer" Value="1"/>
     <StepParameter Name="MaxSecondary" Type="Integer" Value="72"/>
 )"}},
-    {505, {"Example", "shots-processed.sgy", ""}},
+    // The Cube's velocity field, of which it writes a card.
     {2009, {"Cube", "velocity-cube.sgy", ""}},
-    {638, {"Road", "processed.sgy", ""}},
+    // The gathers of a forward transform of four of the Example's shots, whose offsets are the shots'.
+    {647, {"Example", "shots-processed.sgy", FourShots, 644}},
 };
 
 /// The memory that a run may map beyond one record: the program, its libraries, its input and output.
@@ -282,30 +295,48 @@ QString Linked(const QString& flow, int code, const std::vector<Link>& links)
     return flow.left(end) + added + flow.mid(end);
 }
 
-/// A flow of the step alone between a dataset of a project and an output of its own.
-QString OwnFlow(const KajStep& step, const QString& input, const QString& sort)
+/// A flow of the step between a dataset of a project and an output of its own; after the step that makes
+/// its input, where `before` names one.
+QString OwnFlow(const KajStep& step, const QString& input, const QString& sort, int before = 0)
 {
-    const QString title = QString(step.GetInfo().Title).toHtmlEscaped();
-    return QString(R"(<?xml version="1.0" encoding="UTF-8"?>
+    QString text = QString(R"(<?xml version="1.0" encoding="UTF-8"?>
 <StepBoard Version="4.0.1010">
   <ProcessingStep Name="Seismic File" ID="1317" UniqueID="1" IconType="1">
     <ProcessNode X_Coordinate="100" Y_Coordinate="50" ProcessState="Primary" ProcessIndex="0"/>
     <ProcessLink FromIndex="HeadNode" ToIndex="1"/>
     <StepParameter Name="FileName" Type="String" Value="%1"/>
-%3  </ProcessingStep>
-  <ProcessingStep Name="%2" ID="%4" UniqueID="2">
-    <ProcessNode X_Coordinate="100" Y_Coordinate="100" ProcessState="Primary" ProcessIndex="1"/>
-    <ProcessLink FromIndex="0" ToIndex="2"/>
+%2  </ProcessingStep>
+)")
+                       .arg(input, sort);
+    std::vector<int> codes{step.GetInfo().Code};
+    if (before != 0)
+        codes.insert(codes.begin(), before);
+    int index = 1;
+    for (const int code : codes) {
+        text += QString(R"(  <ProcessingStep Name="%1" ID="%2" UniqueID="%3">
+    <ProcessNode X_Coordinate="100" Y_Coordinate="%4" ProcessState="Primary" ProcessIndex="%5"/>
+    <ProcessLink FromIndex="%6" ToIndex="%3"/>
   </ProcessingStep>
-  <ProcessingStep Name="Seismic File" ID="1317" UniqueID="3" IconType="1">
-    <ProcessNode X_Coordinate="100" Y_Coordinate="150" ProcessState="Primary" ProcessIndex="2"/>
-    <ProcessLink FromIndex="1" ToIndex="TailNode"/>
+)")
+                    .arg(QString(BuiltInSteps().Make(code)->GetInfo().Title).toHtmlEscaped())
+                    .arg(code)
+                    .arg(index + 1)
+                    .arg(50 + 50 * index)
+                    .arg(index)
+                    .arg(index - 1);
+        ++index;
+    }
+    return text + QString(R"(  <ProcessingStep Name="Seismic File" ID="1317" UniqueID="%1" IconType="1">
+    <ProcessNode X_Coordinate="100" Y_Coordinate="%2" ProcessState="Primary" ProcessIndex="%3"/>
+    <ProcessLink FromIndex="%4" ToIndex="TailNode"/>
     <StepParameter Name="FileName" Type="String" Value="swept.sgy"/>
   </ProcessingStep>
 </StepBoard>
 )")
-        .arg(input, title, sort)
-        .arg(step.GetInfo().Code);
+                      .arg(index + 1)
+                      .arg(50 + 50 * index)
+                      .arg(index)
+                      .arg(index - 1);
 }
 
 /// Makes `to` a tree of hard links to the files of `from`, but its lock files; symbolic links to what is
@@ -425,9 +456,9 @@ public:
                 }
             if (step->IsProcessingStep() && step->GetInfo().Links == RequiredLinks::InputAndOutput) {
                 const auto own = Inputs.find(code);
-                for (const auto& [project, input, sort] :
+                for (const auto& [project, input, sort, before] :
                      own != Inputs.end() ? std::vector<OwnInput>{own->second} : OwnInputs) {
-                    m_own.push_back({project, "", fed(OwnFlow(*step, input, sort)), false});
+                    m_own.push_back({project, "", fed(OwnFlow(*step, input, sort, before)), false});
                     m_candidates[code].push_back(&m_own.back());
                 }
             }
@@ -530,12 +561,7 @@ public:
 private:
     // A dataset of each kind that the examples make: shots, a stack, frequency slices.
     const std::vector<OwnInput> OwnInputs{
-        // Four of its shots, so that a value that makes a step slow makes a run slow only four times.
-        {"Example", "shots-processed.sgy",
-         R"(    <StepParameter Name="LimitPrimary" Type="Boolean" Value="true"/>
-    <StepParameter Name="MinPrimary" Type="Integer" Value="1"/>
-    <StepParameter Name="MaxPrimary" Type="Integer" Value="4"/>
-)"},
+        {"Example", "shots-processed.sgy", FourShots},
         {"Road", "stack.sgy", ""},
         {"Road", "frequency-slices.sgy", ""},
     };
