@@ -58,14 +58,14 @@ bool LinkedTables::Open(SbProcessingStep& step, const std::array<AuxiliaryPort, 
     if (firstDepth < m_grid.FirstDepth)
         return step.Refuse(
             QString("The first migration depth cannot be shallower than the first depth in the "
-                    "travel time tables: FirstDepth must be at least %1 m, the tables' first "
+                    "travel time tables. FirstDepth must be at least %1 m, the tables' first "
                     "depth, not %2")
                 .arg(m_grid.FirstDepth)
                 .arg(firstDepth));
     if (lastDepth > deepest)
         return step.Refuse(
             QString("The last migration depth cannot exceed the maximum depth in the travel time "
-                    "tables: LastDepth must be at most %1 m, the tables' last depth, not %2")
+                    "tables. LastDepth must be at most %1 m, the tables' last depth, not %2")
                 .arg(deepest)
                 .arg(lastDepth));
 
