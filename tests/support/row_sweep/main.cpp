@@ -57,7 +57,6 @@ const std::map<int, QString> Unfed{
     {916, "the examples make no frequency slices of a pre-stack line, and the Road's shots in slices by CMP "
           "and offset hold more traces a slice than it counts CMPs"},
     {638, "the examples make no velocity field of a line whose sea bottom they pick"},
-    {2311, "the examples make no residual spectra, which Surface Consistent Decomposition makes"},
 };
 
 // What a step needs beside its defaults to run on the examples' data, given in every run but where the
@@ -140,6 +139,7 @@ const std::map<int, std::vector<Link>> Links{
     {2020, {{"Velocity Function", 319, "velocity.txt"}}},
     // The card that it writes.
     {2009, {{"Velocity Function", 319, "swept.txt"}}},
+    {2311, {{"Residual spectra", 1317, "term-spectra.sgy"}}},
 };
 
 /// A dataset of a project, sorted as a job reads it, and the step of the catalogue that makes a step's
@@ -170,6 +170,20 @@ const std::map<int, OwnInput> Inputs{
     {2009, {"Cube", "velocity-cube.sgy", ""}},
     // The gathers of a forward transform of four of the Example's shots, whose offsets are the shots'.
     {647, {"Example", "shots-processed.sgy", FourShots, 644}},
+};
+
+/// A dataset that a step of the catalogue makes of an example's dataset, once before the runs, for a port
+/// that takes what no example makes: its file, and the step's own flow from the project's dataset.
+struct Made
+{
+    QString File, Project;
+    int Code;
+    QString Input, Sort;
+};
+
+const std::vector<Made> MadeDatasets{
+    // The term spectra of four of the Example's shots, the residual spectra of the decon's port.
+    {"term-spectra.sgy", "Example", 2310, "shots-processed.sgy", FourShots},
 };
 
 /// The memory that a run may map beyond one record: the program, its libraries, its input and output.
@@ -203,7 +217,7 @@ struct Outcome
     int Exit = -1, Signal = 0;
     qint64 PeakBytes = 0;
     double Seconds = 0;
-    QString Console;
+    QString Console, Folder;
 };
 
 QString TypeName(ParameterType type)
@@ -420,6 +434,53 @@ public:
                     m_examples.push_back({project, name, QString::fromUtf8(file.readAll()), true});
             }
         }
+    }
+
+    /// The datasets that steps make for the ports of others, each in WORK/made/PROJECT, from which every
+    /// run of the project links them.
+    void Make()
+    {
+        std::deque<Template> flows;
+        std::vector<Run> runs;
+        for (const Made& made : MadeDatasets) {
+            // Only for the steps that are swept.
+            const bool wanted = std::ranges::any_of(Links, [&](const auto& links) {
+                return (Only.empty() || Only.contains(links.first)) &&
+                       std::ranges::any_of(links.second,
+                                           [&](const Link& link) { return link.File == made.File; });
+            });
+            if (!wanted)
+                continue;
+            const std::unique_ptr<KajStep> step = BuiltInSteps().Make(made.Code);
+            std::vector<std::pair<QString, QString>> feeds;
+            if (const auto found = Feeds.find(made.Code); found != Feeds.end())
+                feeds = found->second;
+            const ParameterTable table = step->Parameters();
+            for (const auto& [name, value] : feeds)
+                for (const ParameterTable::Entry& entry : table.Entries())
+                    if (entry.Name() == name)
+                        m_types[made.Code][name] = entry.Type();
+            flows.push_back(
+                {made.Project, "",
+                 Given(OwnFlow(*step, made.Input, made.Sort), made.Code, feeds, m_types[made.Code])
+                     .replace("\"swept.sgy\"", "\"" + made.File + "\""),
+                 false});
+            runs.push_back({made.Code, step->GetInfo().Title, &flows.back(), {}});
+        }
+        RunAll(runs, [this](const Run& run, const Outcome& outcome) {
+            const Made& made = *std::ranges::find_if(MadeDatasets, [&](const Made& each) {
+                return run.Flow->Text.contains('"' + each.File + '"');
+            });
+            const QString to = Work + "/made/" + made.Project;
+            const QDir seismic(outcome.Folder + "/Projects/" + made.Project + "/Seismic");
+            bool done = outcome.Ended && outcome.Exit == 0 && QDir().mkpath(to);
+            for (const QString& entry :
+                 seismic.entryList({QFileInfo(made.File).completeBaseName() + ".*"}, QDir::Files))
+                done = done && QFile::copy(seismic.filePath(entry), to + "/" + entry);
+            if (!done)
+                std::printf("not made: %s by %s: %s\n", qPrintable(made.File), qPrintable(run.Title),
+                            qPrintable(ErrorLine(outcome.Console)));
+        });
     }
 
     /// Each step's runs, once its defaults have completed in a template.
@@ -790,6 +851,7 @@ private:
                         outcome.Exit = WEXITSTATUS(status);
                     else if (WIFSIGNALED(status) && !job->Stopped)
                         outcome.Signal = WTERMSIG(status);
+                    outcome.Folder = job->Folder;
                     QFile console(job->Folder + "/console.txt");
                     if (console.open(QIODevice::ReadOnly))
                         outcome.Console = QString::fromLocal8Bit(console.readAll());
@@ -833,6 +895,12 @@ private:
         file.close();
         if (!CopyAppended(text, project))
             return 0;
+        // What steps made for the ports of others, as the project's own datasets.
+        const QDir made(Work + "/made/" + run.Flow->Project);
+        for (const QString& entry : made.entryList(QDir::Files))
+            if (::link(QFile::encodeName(made.filePath(entry)).constData(),
+                       QFile::encodeName(project + "/Seismic/" + entry).constData()) != 0)
+                return 0;
         QDir().mkpath(folder + "/displays");
 
         const QByteArray program = QFile::encodeName(RunFlow),
@@ -912,6 +980,7 @@ int main(int argc, char** argv)
     if (!known.isEmpty())
         sweep.ReadKnown(known);
     sweep.FindTemplates();
+    sweep.Make();
     sweep.Plan();
     sweep.RunAll();
     if (!findings.isEmpty())
