@@ -56,7 +56,8 @@ const std::map<int, QString> Unfed{
     {914, "the examples make no 2-D traveltime tables, which 2D Paraxial ray tracing makes"},
     {916, "the examples make no frequency slices of a pre-stack line, and the Road's shots in slices by CMP "
           "and offset hold more traces a slice than it counts CMPs"},
-    {638, "the examples make no velocity field of a line whose sea bottom they pick"},
+    {638, "the examples make no velocity field of a 2-D line, over the receivers of its shots, whose sea "
+          "bottom they pick"},
 };
 
 // What a step needs beside its defaults to run on the examples' data, given in every run but where the
