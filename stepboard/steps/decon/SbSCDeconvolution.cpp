@@ -25,10 +25,12 @@ void SbSCDeconvolution::Describe(ParameterTable& table)
         .Add("PredictionLength", PredictionLength,
              "prediction distance of a predictive operator, ms; below one sample, one sample, as spiking")
         .AtLeast(0)
+        .Needs("with FilterLength, no longer than the input's traces")
         .CheckedIf(OperatorType == Operator::Predictive, "with OperatorType 102");
     table.Add("WhiteNoise", WhiteNoise, "in percent of the zero lag").AtLeast(0);
     table.Add("FilterLength", FilterLength, "length of the prediction filter, ms")
-        .Needs("at least one sample interval of the input");
+        .Needs("at least one sample interval of the input, and with the prediction distance shorter than "
+               "the input's traces");
     table.Add("OutputType", OutputType, "0 deconvolved traces, 1 the operators, 2 the minimum-phase wavelets")
         .OneOf({Product::Traces, Product::Operators, Product::Wavelets});
     table.AddPort(SpectraPort);
@@ -94,8 +96,29 @@ bool SbSCDeconvolution::ReadSpectra(TermSpectra& spectra)
 
 QString SbSCDeconvolution::InputObjection(const DatasetDescription& input) const
 {
-    return OutputType == Product::Wavelets ? QString()
-                                           : ShorterThan("FilterLength", FilterLength, input.SampleInterval);
+    if (OutputType == Product::Wavelets)
+        return {};
+    if (QString objection = ShorterThan("FilterLength", FilterLength, input.SampleInterval);
+        !objection.isEmpty())
+        return objection;
+    // The operator and its lag are applied within each trace; longer, they would only ask for a transform
+    // beyond any trace's.
+    const double interval = input.SampleInterval;
+    const double lag =
+        OperatorType == Operator::Predictive ? std::max<double>(PredictionLength, interval) : interval;
+    const double length = interval * input.SamplesPerTrace;
+    if (FilterLength + lag > length)
+        return OperatorType == Operator::Predictive
+                   ? QString(
+                         "PredictionLength and FilterLength together are longer than the trace: %1 and %2 ms, "
+                         "but the traces are %3 ms long")
+                         .arg(PredictionLength)
+                         .arg(FilterLength)
+                         .arg(length)
+                   : QString("FilterLength must be shorter than the trace, %1 ms, not %2")
+                         .arg(length)
+                         .arg(FilterLength);
+    return {};
 }
 
 void SbSCDeconvolution::PrepareOperator()

@@ -52,13 +52,22 @@ bool LinkedTables::Open(SbProcessingStep& step, const std::array<AuxiliaryPort, 
         first->DepthInterval != second->DepthInterval)
         return step.Fail("Both source and receiver travel time tables must have the same geometry.");
     m_grid = *first;
+    // The refusals name the rows that hold the depths, and the tables' own.
+    const float deepest =
+        m_grid.FirstDepth + static_cast<float>(m_grid.DepthCount - 1) * m_grid.DepthInterval;
     if (firstDepth < m_grid.FirstDepth)
-        return step.Fail(
-            "The first migration depth cannot be shallower than the first depth in the travel time "
-            "tables.");
-    if (lastDepth > m_grid.FirstDepth + static_cast<float>(m_grid.DepthCount - 1) * m_grid.DepthInterval)
-        return step.Fail(
-            "The last migration depth cannot exceed the maximum depth in the travel time tables.");
+        return step.Refuse(
+            QString("The first migration depth cannot be shallower than the first depth in the "
+                    "travel time tables. FirstDepth must be at least %1 m, the tables' first "
+                    "depth, not %2")
+                .arg(m_grid.FirstDepth)
+                .arg(firstDepth));
+    if (lastDepth > deepest)
+        return step.Refuse(
+            QString("The last migration depth cannot exceed the maximum depth in the travel time "
+                    "tables. LastDepth must be at most %1 m, the tables' last depth, not %2")
+                .arg(deepest)
+                .arg(lastDepth));
 
     m_index = step.SharedBuilt<Index>([&](Index& index) {
         return IndexTable(step, 0, layouts[0], index.Tables[0]) &&

@@ -63,9 +63,11 @@ void KirchhoffDepthStep::DescribeDepths(ParameterTable& table,
             QString("First depth to migrate should be smaller then the last depth: FirstDepth must be below "
                     "LastDepth, at %1, not %2")
                 .arg(LastDepth)
-                .arg(FirstDepth));
+                .arg(FirstDepth))
+        .Needs("a depth within the linked traveltime tables");
     increment(table.Add("DepthIncrement", DepthIncrement, "output depth interval, m"));
-    table.Add("LastDepth", LastDepth, "deepest output depth, m, within the tables");
+    table.Add("LastDepth", LastDepth, "deepest output depth, m, within the tables")
+        .Needs("a depth within the linked traveltime tables");
 }
 
 void KirchhoffDepthStep::StartJob()

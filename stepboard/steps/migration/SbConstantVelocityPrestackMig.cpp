@@ -1,5 +1,6 @@
 #include "steps/migration/SbConstantVelocityPrestackMig.h"
 
+#include "base/RecordBudget.h"
 #include "steps/kit/TraceAxis.h"
 #include "steps/migration/MigrationChecks.h"
 #include "steps/migration/PreStackSummation.h"
@@ -74,7 +75,10 @@ void SbConstantVelocityPrestackMig::Describe(ParameterTable& table)
         .AtLeast(1)
         .Otherwise(StepWords("Velocity increment value should be greater then zero", "VelocityIncrement",
                              VelocityIncrement, "at least 1"));
-    table.Add("NumberOfVelocities", NumberOfVelocities, "velocities of the series").Count().AtLeast(1);
+    table.Add("NumberOfVelocities", NumberOfVelocities, "velocities of the series")
+        .Count()
+        .AtLeast(1)
+        .Needs("with the input's traces, a record of images within the memory of one record");
     table
         .Add("VelocityWindow", VelocityWindow, "full width of the window around the card's RMS velocity, m/s")
         .AtLeast(0);
@@ -138,6 +142,16 @@ bool SbConstantVelocityPrestackMig::InitializeJob(SeismicRecord*, SeismicRecord*
         return Refuse("the traces are too long for the wavelet filter");
     if (!IsCopy() && !(m_groupInterval > 0))
         Console()->Message(kirchhoff::SpacingFromReceivers);
+    // Each input trace becomes a panel of one image for each velocity, all in one record.
+    const qint64 panels = qint64{std::max(InputData().TracesPerRecord, 1)} * NumberOfVelocities;
+    if (const QString beyond =
+            RecordBeyondBudget(panels, window.OutputCount,
+                               QString("%1 traces of %2 samples").arg(panels).arg(window.OutputCount));
+        !beyond.isEmpty())
+        return Refuse(QString("with NumberOfVelocities %1, a record of %2 traces is %3")
+                          .arg(NumberOfVelocities)
+                          .arg(InputData().TracesPerRecord)
+                          .arg(beyond));
     m_velocities.resize(static_cast<std::size_t>(NumberOfVelocities));
     m_slowness2.resize(m_velocities.size());
     for (int iv = 0; iv < NumberOfVelocities; ++iv) {

@@ -47,12 +47,15 @@ void SbExtractFunctions::Describe(ParameterTable& table)
     table.Add("RMSVel_output", RMSVel_output, "the card is to hold RMS velocities");
     table.Add("IntervalVel_output", IntervalVel_output, "the card is to hold interval velocities");
     table.Add("AverageVel_output", AverageVel_output, "the card is to hold average velocities");
-    table.Add("FirstLine", FirstLine, "first CMP line to extract");
+    constexpr const char* mostLines = "with the other two, no more than 10000000 lines";
+    table.Add("FirstLine", FirstLine, "first CMP line to extract").Needs(mostLines);
     table.Add("LastLine", LastLine, "last CMP line to extract")
         .AtLeast("FirstLine")
+        .Needs(mostLines)
         .CheckedIf(UseRegularLocations, "with regular locations");
     table.Add("LineIncrement", LineIncrement, "step between extracted lines")
         .Above(0)
+        .Needs(mostLines)
         .CheckedIf(UseRegularLocations, "with regular locations");
     constexpr const char* mostLocations = "with the other two, no more than 10000000 locations";
     table.Add("FirstLocation", FirstLocation, "first CMP location to extract").Needs(mostLocations);
@@ -141,8 +144,17 @@ bool SbExtractFunctions::SelectLocations()
     if (!UseRegularLocations)
         return true;
 
-    for (int line = FirstLine; line <= LastLine; line += LineIncrement)
-        m_lines.push_back(line);
+    // Counted apart from the lines themselves, so that a range up to the largest number neither runs past
+    // it nor asks for more lines than a card could hold.
+    const double lines = std::floor((static_cast<double>(LastLine) - FirstLine) / LineIncrement) + 1.0;
+    if (lines > 1e7)
+        return Refuse(QString("the line range holds too many lines: FirstLine %1 to LastLine %2 in steps of "
+                              "LineIncrement %3 give more than 10000000")
+                          .arg(FirstLine)
+                          .arg(LastLine)
+                          .arg(LineIncrement));
+    for (qint64 index = 0; index < static_cast<qint64>(lines); ++index)
+        m_lines.push_back(static_cast<int>(FirstLine + index * LineIncrement));
     const double count = std::trunc((LastLocation - FirstLocation) / LocationIncrement + 1.0);
     if (count > 1e7)
         return Refuse(

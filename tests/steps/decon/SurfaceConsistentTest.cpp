@@ -190,12 +190,27 @@ TEST_F(SurfaceConsistent, APredictionBelowOneSampleIsReadAsSpikingAndANegativeOn
                                 "one sample, as spiking deconvolution predicts")
                             .arg(below)));
     }
-    ExpectRefusal(Deconvolve(Shots(), {{"PredictionLength", -20}}),
-                  "PredictionLength must be at least 0, not -20");
+    ExpectRefusal(
+        Deconvolve(Shots(), {{"PredictionLength", -20}}),
+        "PredictionLength must be at least 0, and with FilterLength, no longer than the input's traces, not -20");
     ExpectRefusal(Deconvolve(Shots(), {{"WhiteNoise", -1}}), "WhiteNoise must be at least 0, not -1");
     Settings spikingWithNegative = spiking;
     spikingWithNegative.push_back({"PredictionLength", -20});
     RequireCompleted(Deconvolve(Shots(), spikingWithNegative));
+}
+
+// An operator that, with its lag, is longer than the traces is refused naming its rows, where it once failed
+// for a transform too long, naming none.
+TEST_F(SurfaceConsistent, AnOperatorLongerThanTheTracesIsRefusedNamingItsRows)
+{
+    RequireCompleted(Decompose(Shots(), {"Source", "Receiver"}));
+    RequireCompleted(
+        Deconvolve(Shots(), {{"OperatorType", 102}, {"PredictionLength", 6}, {"FilterLength", 10}}));
+    ExpectRefusal(Deconvolve(Shots(), {{"OperatorType", 101}, {"FilterLength", 1e9}}),
+                  "FilterLength must be shorter than the trace");
+    ExpectRefusal(
+        Deconvolve(Shots(), {{"OperatorType", 102}, {"PredictionLength", 1e9}, {"FilterLength", 10}}),
+        "PredictionLength and FilterLength together are longer than the trace: 1e+09 and 10 ms");
 }
 
 TEST_F(SurfaceConsistent, TheWaveletHasMinimumPhase)

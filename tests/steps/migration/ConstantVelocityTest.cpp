@@ -91,6 +91,8 @@ TEST(ConstantVelocityPrestackMig, RefusesWhatCannotMigrate)
 {
     const std::pair<Settings, const char*> cases[] = {
         {{{"NumberOfVelocities", 0}}, "NumberOfVelocities"},
+        // A record of panels beyond the memory of one is refused before any is made.
+        {{{"NumberOfVelocities", 16777216}}, "with NumberOfVelocities 16777216, a record of 5 traces is"},
         {{{"FirstVelocity", 0}},
          "Error: Constant Velocity PSKTM: First velocity value should be greater then zero: FirstVelocity must "
          "be at least 1, not 0.  Correct and resubmit."},

@@ -57,7 +57,12 @@ TEST(KirchhoffPreStackDepth3D, RefusesWhatCannotMigrate)
         {{{"LastDepth", 1000}, {"DepthIncrement", 0}}, "DepthIncrement"},
         {{{"LastDepth", 1000}, {"LimitDipValue", 91}},
          "The dip limit value sould be between 0 and 90 degrees: LimitDipValue must be from 0 to 90 degrees, not"},
-        {{{"LastDepth", 1010}}, "cannot exceed the maximum depth in the travel time tables"},
+        {{{"LastDepth", 1010}},
+         "cannot exceed the maximum depth in the travel time tables. LastDepth must be at most 1000 m, the tables' "
+         "last depth, not 1010"},
+        {{{"FirstDepth", -10}, {"LastDepth", 1000}},
+         "cannot be shallower than the first depth in the travel time tables. FirstDepth must be at least 0 m, the "
+         "tables' first depth, not -10"},
         {{{"LastDepth", 1000}, {"ApplyAntiAlias", true}, {"SpacialScale", 0}},
          "SpacialScale must be above 0, not 0"},
     };

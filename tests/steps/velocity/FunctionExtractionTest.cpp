@@ -69,7 +69,10 @@ TEST(FunctionExtraction, RefusesWhatWouldNeverEndOrSelectNothing)
         {{{"UseKneePoints", false}, {"RegularInterval", 1}}, "less than half the sample interval"},
         {{{"LocationIncrement", 0}}, "LocationIncrement must be above 0"},
         {{{"LineIncrement", -1}}, "LineIncrement must be above 0"},
-        {{{"LastLine", 0}}, "LastLine must be at least FirstLine, at 1, not 0"},
+        {{{"LastLine", 0}},
+         "LastLine must be at least FirstLine, at 1, and with the other two, no more than 10000000 lines, not 0"},
+        {{{"LastLine", 1e9}},
+         "the line range holds too many lines: FirstLine 1 to LastLine 1000000000 in steps of LineIncrement 1"},
         {{{"UseFileVelocity", false}}, "An output card format parameter file must be specified"},
     };
     for (const auto& [settings, text] : cases) {

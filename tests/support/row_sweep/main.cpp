@@ -51,6 +51,16 @@ const std::map<int, QString> Unfed{
     {1312, "it waits for the shot files that a recorder writes into a folder, until it is stopped"},
     {1323, "it takes the shots that an acquisition server announces"},
     {1326, "it reads a tape drive"},
+    {1603, "it computes nothing: a job with it is refused"},
+    {603, "the examples make no FK mute card"},
+    {1102, "the examples make no surgical mute card"},
+    {1010, "the examples make no line definition card"},
+    {911, "the examples make no 2-D traveltime tables, which 2D Paraxial ray tracing makes"},
+    {914, "the examples make no 2-D traveltime tables, which 2D Paraxial ray tracing makes"},
+    {916, "the examples make no frequency slices of a pre-stack line, and the Road's shots in slices by CMP "
+          "and offset hold more traces a slice than it counts CMPs"},
+    {638, "the examples make no velocity field of a 2-D line, over the receivers of its shots, whose sea "
+          "bottom they pick"},
 };
 
 // What a step needs beside its defaults to run on the examples' data, given in every run but where the
@@ -84,6 +94,111 @@ const std::map<int, std::vector<std::pair<QString, QString>>> Feeds{
     // CMPs, which these take no default for.
     {2017, {{"MaxOffset", "3000"}, {"MaxShift", "20"}}},
     {2310, {{"OffsetBin", "100"}}},
+    {1213, {{"FileName", "sweep.txt"}}},
+    // The sampling that its flag brings in, which has no default.
+    {2020, {{"SpecifiedSampling", "4"}}},
+    // A report and one window, each a row of a table that has no rows at the defaults.
+    {521,
+     {{"FileName", "sweep.txt"},
+      {"SignalWindowStart1", "100"},
+      {"SignalWindowEnd1", "1000"},
+      {"SignalOffsetStart1", "0"},
+      {"SignalOffsetEnd1", "5000"},
+      {"NoiseWindowStart1", "1000"},
+      {"NoiseWindowEnd1", "1500"},
+      {"NoiseOffsetStart1", "0"},
+      {"NoiseOffsetEnd1", "5000"},
+      {"SNRatioMinimum1", "0"},
+      {"OutputHeader1", "40"}}},
+    {525,
+     {{"FileName", "sweep.txt"},
+      {"SignalWindowStart1", "100"},
+      {"SignalWindowEnd1", "1000"},
+      {"SignalOffsetStart1", "0"},
+      {"SignalOffsetEnd1", "5000"},
+      {"MinDomFrequency1", "0"},
+      {"MaxDomFrequency1", "125"},
+      {"OutputHeader1", "40"}}},
+    {526,
+     {{"FileName", "sweep.txt"},
+      {"SignalWindowStart1", "100"},
+      {"SignalWindowEnd1", "1000"},
+      {"SignalOffsetStart1", "0"},
+      {"SignalOffsetEnd1", "5000"},
+      {"MinFrequency1", "0"},
+      {"MaxFrequency1", "125"},
+      {"MinOutputHeader1", "40"},
+      {"MaxOutputHeader1", "41"}}},
+    // Its default pilot is record 1 of a linked dataset, which a flow must switch on.
+    {1330, {{"PilotLength", "1000"}, {"UseAuxiliaryPilot", "true"}}},
+    {2013, {{"NumberOfWindows", "1"}, {"OffsetStart1", "0"}, {"OffsetStop1", "5000"}, {"Velocity1", "2000"}}},
+};
+
+// Four of the Example's shots, so that a value that makes a step slow makes a run slow only four times.
+const QString FourShots = R"(    <StepParameter Name="LimitPrimary" Type="Boolean" Value="true"/>
+    <StepParameter Name="MinPrimary" Type="Integer" Value="1"/>
+    <StepParameter Name="MaxPrimary" Type="Integer" Value="4"/>
+)";
+
+/// What a step takes linked beside its input, as an example flow links it: a card of the project (by the code
+/// of its card step) or one of its datasets (code 1317), each to the port of that name.
+struct Link
+{
+    QString Port;
+    int Code = 1317;
+    QString File, Sort; ///< A dataset's file and the rows that sort it, as a Seismic File's in the flow.
+};
+
+// The cards and datasets of the examples that a step's ports take, in the order of its ports.
+const std::map<int, std::vector<Link>> Links{
+    // The shots whose offsets the tau-p gathers are brought back to.
+    {647, {{"Seismic File", 1317, "shots-processed.sgy", FourShots}}},
+    // Each compares, or correlates, the shots with themselves.
+    {505, {{"Seismic File", 1317, "shots-processed.sgy", FourShots}}},
+    {632, {{"Seismic File", 1317, "shots-processed.sgy"}}},
+    {1217, {{"Seismic Pilot File", 1317, "shots-processed.sgy"}}},
+    {1330, {{"Seismic Pilot File", 1317, "shots-processed.sgy"}}},
+    {912, {{"Velocity Function", 319, "velocity.txt"}}},
+    {1213, {{"Early Mute Function", 203, "mute.txt"}}},
+    {2020, {{"Velocity Function", 319, "velocity.txt"}}},
+    // The card that it writes.
+    {2009, {{"Velocity Function", 319, "swept.txt"}}},
+    {2311, {{"Residual spectra", 1317, "term-spectra.sgy"}}},
+};
+
+/// A dataset of a project, sorted as a job reads it, and the step of the catalogue that makes a step's
+/// input of it, if any.
+/// A card linked to a step in a flow of the step's own: its type code and its file, in the project's folder
+/// where the card finds it by its name; and, where the examples make no such card, its text, which the run
+/// writes there.
+struct Card
+{
+    int Code = 0;
+    QString File; ///< Within the project.
+    QByteArray Text;
+};
+
+/// A dataset of the examples that a flow of a step's own reads, with the rows that read it; the cards
+/// linked to the step, and the step that makes the step's input from it, where one does.
+struct OwnInput
+{
+    QString Project, File, Sort;
+    std::vector<Card> Cards{};
+    int Before = 0;
+};
+
+/// A dataset that a step of the catalogue makes of an example's dataset, once before the runs, for a port
+/// that takes what no example makes: its file, and the step's own flow from the project's dataset.
+struct Made
+{
+    QString File, Project;
+    int Code;
+    QString Input, Sort;
+};
+
+const std::vector<Made> MadeDatasets{
+    // The term spectra of four of the Example's shots, the residual spectra of the decon's port.
+    {"term-spectra.sgy", "Example", 2310, "shots-processed.sgy", FourShots},
 };
 
 // Flows of the sweep's own, each with its project, for the steps that the examples' data feed only through
@@ -263,12 +378,12 @@ QByteArray Seg2Shot()
 }
 
 // The cards are read by the steps that the examples use them with, on four of the Example's shots.
-const Source::Rows FourShots{{"LimitPrimary", "true"}, {"MinPrimary", "1"}, {"MaxPrimary", "4"}};
+const Source::Rows FourShotRows{{"LimitPrimary", "true"}, {"MinPrimary", "1"}, {"MaxPrimary", "4"}};
 Source CardSource(int code, int reader, Source::Rows rows, const char* file, QByteArray (*bytes)())
 {
     return {.Project = "Example",
             .Input = "shots-processed.sgy",
-            .InputRows = FourShots,
+            .InputRows = FourShotRows,
             .Reader = reader,
             .ReaderRows = std::move(rows),
             .Links = {{code, file}},
@@ -337,16 +452,6 @@ constexpr qint64 FileBytes = qint64{4} << 30;
 /// The memory that a run may map beyond one record: the program, its libraries, its input and output.
 constexpr qint64 ProgramBytes = qint64{512} << 20;
 
-/// A card linked to a step in a flow of the step's own: its type code and its file, in the project's folder
-/// where the card finds it by its name; and, where the examples make no such card, its text, which the run
-/// writes there.
-struct Card
-{
-    int Code = 0;
-    QString File; ///< Within the project.
-    QByteArray Text;
-};
-
 struct Template
 {
     QString Project, Flow, Text;
@@ -377,7 +482,7 @@ struct Outcome
     int Exit = -1, Signal = 0;
     qint64 PeakBytes = 0;
     double Seconds = 0;
-    QString Console;
+    QString Console, Folder;
 };
 
 QString TypeName(ParameterType type)
@@ -425,12 +530,56 @@ QString Given(const QString& flow, int code, const std::vector<std::pair<QString
     return flow.left(found.capturedStart()) + element + added + flow.mid(end);
 }
 
-/// A flow of the step alone between a dataset of a project, read with the rows `reading`, and an output of
-/// its own, with these cards linked to it. A display step is shown the records that the input reads.
-QString OwnFlow(const KajStep& step, const QString& input, const QString& reading,
-                const std::vector<Card>& cards = {})
+/// The flow's text with `links` linked to the first step of `code`, each a step of the flow's own after the
+/// others.
+QString Linked(const QString& flow, int code, const std::vector<Link>& links)
 {
-    const QString title = QString(step.GetInfo().Title).toHtmlEscaped();
+    const QRegularExpression start(QString("<(ProcessingStep|DisplayType)\\b[^>]*\\bID=\"%1\"").arg(code));
+    const QRegularExpressionMatch found = start.match(flow);
+    const qsizetype end = flow.lastIndexOf("</StepBoard>");
+    if (links.empty() || !found.hasMatch() || end < 0)
+        return flow;
+    static const QRegularExpression index(R"re(\bProcessIndex="(\d+)")re"),
+        unique(R"re(\bUniqueID="(\d+)")re");
+    const QString stepIndex = index.match(flow, found.capturedStart()).captured(1);
+    int nextIndex = 0, nextUnique = 0;
+    for (auto [pattern, next] : {std::pair{&index, &nextIndex}, std::pair{&unique, &nextUnique}})
+        for (QRegularExpressionMatchIterator each = pattern->globalMatch(flow); each.hasNext();)
+            *next = std::max(*next, each.next().captured(1).toInt() + 1);
+    QString added;
+    for (const Link& link : links) {
+        if (link.Code == 1317)
+            added += QString(R"(  <ProcessingStep Name="%1" ID="1317" UniqueID="%2" IconType="1">
+    <ProcessNode X_Coordinate="250" Y_Coordinate="100" ProcessState="Auxiliary" ProcessIndex="%3"/>
+    <ProcessLink FromIndex="HeadNode" ToIndex="%4"/>
+    <StepParameter Name="FileName" Type="String" Value="%5"/>
+%6  </ProcessingStep>
+)")
+                         .arg(link.Port.toHtmlEscaped())
+                         .arg(nextUnique++)
+                         .arg(nextIndex++)
+                         .arg(stepIndex, link.File.toHtmlEscaped(), link.Sort);
+        else
+            added += QString(R"(  <Auxiliary Name="%1" ID="%2" UniqueID="%3">
+    <AuxiliaryNode X_Coordinate="250" Y_Coordinate="100"/>
+    <AuxiliaryLink ToIndex="%4"/>
+    <FormatParameter Name="FileName" Type="String" Value="%5"/>
+  </Auxiliary>
+)")
+                         .arg(link.Port.toHtmlEscaped())
+                         .arg(link.Code)
+                         .arg(nextUnique++)
+                         .arg(stepIndex, link.File.toHtmlEscaped());
+    }
+    return flow.left(end) + added + flow.mid(end);
+}
+
+/// A flow of the step alone between a dataset of a project, read with the rows `reading`, and an output of
+/// its own, with these cards linked to it; after the step that makes its input, where `before` names one. A
+/// display step is shown the records that the input reads.
+QString OwnFlow(const KajStep& step, const QString& input, const QString& reading,
+                const std::vector<Card>& cards = {}, int before = 0)
+{
     const int code = step.GetInfo().Code;
     const bool display = step.IsDisplayStep();
     QString flow = QString(R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -442,47 +591,66 @@ QString OwnFlow(const KajStep& step, const QString& input, const QString& readin
 %2  </ProcessingStep>
 )")
                        .arg(input, reading);
+    std::vector<int> chain;
+    if (before != 0)
+        chain.push_back(before);
+    if (!display)
+        chain.push_back(code);
+    int index = 1, unique = 2;
+    for (const int each : chain) {
+        flow += QString(R"(  <ProcessingStep Name="%1" ID="%2" UniqueID="%3">
+    <ProcessNode X_Coordinate="100" Y_Coordinate="%4" ProcessState="Primary" ProcessIndex="%5"/>
+    <ProcessLink FromIndex="%6" ToIndex="%7"/>
+  </ProcessingStep>
+)")
+                    .arg(QString(BuiltInSteps().Make(each)->GetInfo().Title).toHtmlEscaped())
+                    .arg(each)
+                    .arg(unique++)
+                    .arg(50 + 50 * index)
+                    .arg(index)
+                    .arg(index - 1)
+                    .arg(index + 1);
+        ++index;
+    }
     if (display)
-        flow += QString(R"(  <DisplayType Name="%1" ID="%2" UniqueID="2">
+        flow += QString(R"(  <DisplayType Name="%1" ID="%2" UniqueID="%3">
     <DisplayNode X_Coordinate="250" Y_Coordinate="50"/>
     <DisplayLink FromIndex="0"/>
   </DisplayType>
 )")
-                    .arg(title)
-                    .arg(code);
-    else
-        flow += QString(R"(  <ProcessingStep Name="%1" ID="%2" UniqueID="2">
-    <ProcessNode X_Coordinate="100" Y_Coordinate="100" ProcessState="Primary" ProcessIndex="1"/>
-    <ProcessLink FromIndex="0" ToIndex="2"/>
-  </ProcessingStep>
-)")
-                    .arg(title)
-                    .arg(code);
-    int unique = 4;
+                    .arg(QString(step.GetInfo().Title).toHtmlEscaped())
+                    .arg(code)
+                    .arg(unique++);
+    // The cards go to the step, or to the output's place where a display hangs on the input.
+    const int stepIndex = display ? 1 : index - 1;
+    const int output = unique++;
     for (const Card& card : cards) {
         const std::unique_ptr<KajStep> cardStep = BuiltInSteps().Make(card.Code);
         flow += QString(R"(  <Auxiliary Name="%1" ID="%2" UniqueID="%3">
     <AuxiliaryNode X_Coordinate="250" Y_Coordinate="%4"/>
-    <AuxiliaryLink ToIndex="1"/>
-    <FormatParameter Name="FileName" Type="String" Value="%5"/>
+    <AuxiliaryLink ToIndex="%5"/>
+    <FormatParameter Name="FileName" Type="String" Value="%6"/>
   </Auxiliary>
 )")
                     .arg(QString(cardStep->GetInfo().Title).toHtmlEscaped())
                     .arg(card.Code)
                     .arg(unique)
                     .arg(25 * unique)
+                    .arg(stepIndex)
                     .arg(QFileInfo(card.File).fileName().toHtmlEscaped());
         ++unique;
     }
-    return flow + QString(R"(  <ProcessingStep Name="Seismic File" ID="1317" UniqueID="3" IconType="1">
-    <ProcessNode X_Coordinate="100" Y_Coordinate="150" ProcessState="Primary" ProcessIndex="%1"/>
-    <ProcessLink FromIndex="%2" ToIndex="TailNode"/>
+    return flow + QString(R"(  <ProcessingStep Name="Seismic File" ID="1317" UniqueID="%1" IconType="1">
+    <ProcessNode X_Coordinate="100" Y_Coordinate="%2" ProcessState="Primary" ProcessIndex="%3"/>
+    <ProcessLink FromIndex="%4" ToIndex="TailNode"/>
     <StepParameter Name="FileName" Type="String" Value="swept.sgy"/>
   </ProcessingStep>
 </StepBoard>
 )")
-                      .arg(display ? 1 : 2)
-                      .arg(display ? 0 : 1);
+                      .arg(output)
+                      .arg(50 + 50 * index)
+                      .arg(index)
+                      .arg(index - 1);
 }
 
 /// The type that a flow gives a value of a row that the step's table does not name as it stands (a numbered
@@ -687,6 +855,53 @@ public:
             m_examples.push_back({project, "", text, false});
     }
 
+    /// The datasets that steps make for the ports of others, each in WORK/made/PROJECT, from which every
+    /// run of the project links them.
+    void Make()
+    {
+        std::deque<Template> flows;
+        std::vector<Run> runs;
+        for (const Made& made : MadeDatasets) {
+            // Only for the steps that are swept.
+            const bool wanted = std::ranges::any_of(Links, [&](const auto& links) {
+                return (Only.empty() || Only.contains(links.first)) &&
+                       std::ranges::any_of(links.second,
+                                           [&](const Link& link) { return link.File == made.File; });
+            });
+            if (!wanted)
+                continue;
+            const std::unique_ptr<KajStep> step = BuiltInSteps().Make(made.Code);
+            std::vector<std::pair<QString, QString>> feeds;
+            if (const auto found = Feeds.find(made.Code); found != Feeds.end())
+                feeds = found->second;
+            const ParameterTable table = step->Parameters();
+            for (const auto& [name, value] : feeds)
+                for (const ParameterTable::Entry& entry : table.Entries())
+                    if (entry.Name() == name)
+                        m_types[made.Code][name] = entry.Type();
+            flows.push_back(
+                {made.Project, "",
+                 Given(OwnFlow(*step, made.Input, made.Sort), made.Code, feeds, m_types[made.Code])
+                     .replace("\"swept.sgy\"", "\"" + made.File + "\""),
+                 false});
+            runs.push_back({made.Code, step->GetInfo().Title, &flows.back(), {}});
+        }
+        RunAll(runs, [this](const Run& run, const Outcome& outcome) {
+            const Made& made = *std::ranges::find_if(MadeDatasets, [&](const Made& each) {
+                return run.Flow->Text.contains('"' + each.File + '"');
+            });
+            const QString to = Work + "/made/" + made.Project;
+            const QDir seismic(outcome.Folder + "/Projects/" + made.Project + "/Seismic");
+            bool done = outcome.Ended && outcome.Exit == 0 && QDir().mkpath(to);
+            for (const QString& entry :
+                 seismic.entryList({QFileInfo(made.File).completeBaseName() + ".*"}, QDir::Files))
+                done = done && QFile::copy(seismic.filePath(entry), to + "/" + entry);
+            if (!done)
+                std::printf("not made: %s by %s: %s\n", qPrintable(made.File), qPrintable(run.Title),
+                            qPrintable(ErrorLine(outcome.Console)));
+        });
+    }
+
     /// Each step's runs, once its defaults have completed in a template.
     void Plan()
     {
@@ -706,10 +921,14 @@ public:
                 const ParameterTable table = step->Parameters();
                 for (const auto& [name, value] : feeds)
                     for (const ParameterTable::Entry& entry : table.Entries())
-                        if (table.RowName(entry.Name(), 0) == name)
-                            m_types[code][name] = entry.Type();
+                        for (int row = 0; row < (entry.IsRows() ? 100 : 1); ++row)
+                            if ((entry.IsRows() ? table.RowName(entry.Name(), row) : entry.Name()) == name)
+                                m_types[code][name] = entry.Type();
             }
-            const auto fed = [&](const QString& text) { return Given(text, code, feeds, m_types[code]); };
+            const std::vector<Link> links = Links.contains(code) ? Links.at(code) : std::vector<Link>{};
+            const auto fed = [&](const QString& text) {
+                return Linked(Given(text, code, feeds, m_types[code]), code, links);
+            };
             for (const Template& flow : m_examples)
                 if (!Given(flow.Text, code, {}, {}).isEmpty()) {
                     m_own.push_back({flow.Project, flow.Flow, fed(flow.Text), true});
@@ -721,7 +940,8 @@ public:
                 std::vector<Card> written;
                 std::ranges::copy_if(input.Cards, std::back_inserter(written),
                                      [](const Card& card) { return !card.Text.isEmpty(); });
-                m_own.push_back({input.Project, "", fed(OwnFlow(*step, input.File, input.Sort, input.Cards)),
+                m_own.push_back({input.Project, "",
+                                 fed(OwnFlow(*step, input.File, input.Sort, input.Cards, input.Before)),
                                  false, written});
                 m_candidates[code].push_back(&m_own.back());
             }
@@ -739,9 +959,9 @@ public:
                     m_candidates[code].push_back(&m_own.back());
                 }
             }
-            const RequiredLinks links = step->GetInfo().Links;
+            const RequiredLinks takes = step->GetInfo().Links;
             if ((step->IsProcessingStep() &&
-                 (links == RequiredLinks::InputAndOutput || links == RequiredLinks::Input)) ||
+                 (takes == RequiredLinks::InputAndOutput || takes == RequiredLinks::Input)) ||
                 step->IsDisplayStep()) {
                 for (const OwnInput& input : OwnInputs) {
                     m_own.push_back({input.Project, "", fed(OwnFlow(*step, input.File, input.Sort)), false});
@@ -846,18 +1066,8 @@ public:
 
 private:
     // A dataset of each kind that the examples make: shots, a stack, frequency slices.
-    struct OwnInput
-    {
-        QString Project, File, Sort;
-        std::vector<Card> Cards{}; ///< Linked to the step.
-    };
     const std::vector<OwnInput> OwnInputs{
-        // Four of its shots, so that a value that makes a step slow makes a run slow only four times.
-        {"Example", "shots-processed.sgy",
-         R"(    <StepParameter Name="LimitPrimary" Type="Boolean" Value="true"/>
-    <StepParameter Name="MinPrimary" Type="Integer" Value="1"/>
-    <StepParameter Name="MaxPrimary" Type="Integer" Value="4"/>
-)"},
+        {"Example", "shots-processed.sgy", FourShots},
         {"Road", "stack.sgy", ""},
         {"Road", "frequency-slices.sgy", ""},
     };
@@ -912,6 +1122,24 @@ private:
     // read, and the cards linked to them, of the project or written by the run. The displays are shown the
     // shots whose stations and coordinates they map.
     const std::map<int, OwnInput> StepInputs{
+        // The Cube's stack by line and location, a record for each line, within the range of its grid, by
+        // which
+        // the step knows the grid.
+        {531, {"Cube", "stack.sgy", R"(    <StepParameter Name="PrimarySortKey" Type="Integer" Value="4"/>
+    <StepParameter Name="SecondarySortKey" Type="Integer" Value="5"/>
+    <StepParameter Name="RecordKey" Type="Integer" Value="0"/>
+    <StepParameter Name="OverrideSort" Type="Boolean" Value="true"/>
+    <StepParameter Name="LimitPrimary" Type="Boolean" Value="true"/>
+    <StepParameter Name="MinPrimary" Type="Integer" Value="1"/>
+    <StepParameter Name="MaxPrimary" Type="Integer" Value="15"/>
+    <StepParameter Name="LimitSecondary" Type="Boolean" Value="true"/>
+    <StepParameter Name="MinSecondary" Type="Integer" Value="1"/>
+    <StepParameter Name="MaxSecondary" Type="Integer" Value="72"/>
+)"}},
+        // The Cube's velocity field, of which it writes a card.
+        {2009, {"Cube", "velocity-cube.sgy", ""}},
+        // The gathers of a forward transform of four of the Example's shots, whose offsets are the shots'.
+        {647, {"Example", "shots-processed.sgy", FourShots, {}, 644}},
         {411, {"Road", "geometry.sgy", RoadShots}},
         {412, {"Road", "geometry.sgy", RoadShots}},
         {414, {"Road", "geometry.sgy", RoadShots}},
@@ -1170,6 +1398,7 @@ private:
                         outcome.Exit = WEXITSTATUS(status);
                     else if (WIFSIGNALED(status) && !job->Stopped)
                         outcome.Signal = WTERMSIG(status);
+                    outcome.Folder = job->Folder;
                     QFile console(job->Folder + "/console.txt");
                     if (console.open(QIODevice::ReadOnly))
                         outcome.Console = QString::fromLocal8Bit(console.readAll());
@@ -1220,6 +1449,12 @@ private:
         }
         if (!CopyAppended(text, project) || (run.Flow->From && !LayFiles(*run.Flow->From, project)))
             return 0;
+        // What steps made for the ports of others, as the project's own datasets.
+        const QDir made(Work + "/made/" + run.Flow->Project);
+        for (const QString& entry : made.entryList(QDir::Files))
+            if (::link(QFile::encodeName(made.filePath(entry)).constData(),
+                       QFile::encodeName(project + "/Seismic/" + entry).constData()) != 0)
+                return 0;
         QDir().mkpath(folder + "/displays");
 
         const QByteArray program = QFile::encodeName(RunFlow),
@@ -1304,6 +1539,7 @@ int main(int argc, char** argv)
     if (!known.isEmpty())
         sweep.ReadKnown(known);
     sweep.FindTemplates();
+    sweep.Make();
     sweep.Plan();
     sweep.RunAll();
     if (!findings.isEmpty())
