@@ -52,9 +52,6 @@ const std::map<int, QString> Unfed{
     {1323, "it takes the shots that an acquisition server announces"},
     {1326, "it reads a tape drive"},
     {1603, "it computes nothing: a job with it is refused"},
-    {603, "the examples make no FK mute card"},
-    {1102, "the examples make no surgical mute card"},
-    {1010, "the examples make no line definition card"},
     {911, "the examples make no 2-D traveltime tables, which 2D Paraxial ray tracing makes"},
     {914, "the examples make no 2-D traveltime tables, which 2D Paraxial ray tracing makes"},
     {916, "the examples make no frequency slices of a pre-stack line, and the Road's shots in slices by CMP "
@@ -401,6 +398,11 @@ const Source CmpGathers{.Project = "Example",
                         .Links = {{319, "velocity.txt"}}};
 
 const std::map<int, Source> Sources{
+    // The steps that need a card that no example makes, with the card that the sweep lays for the card
+    // itself.
+    {603, CardSource(218, 603, {{"UseFKMute", "true"}}, "fk-mute.txt", FkMutes)},
+    {1010, CardSource(208, 1010, {}, "line.txt", LinePoints)},
+    {1102, CardSource(313, 1102, {{"UseMuteFile", "true"}}, "surgical.txt", SurgicalMutes)},
     {201, CardSource(201, 1802, {{"UseCmpStatic", "true"}}, "cmp-statics.txt", CmpStatics)},
     {206, CardSource(206, 104, {{"UseGainFunction", "true"}}, "gains.txt", Gains)},
     {207, CardSource(207, 623, {{"UseFileHorizons", "true"}}, "horizons.txt", HorizonPicks)},
