@@ -1,9 +1,9 @@
 // ray_costs
 //
-// Runs 2D Paraxial ray tracing with one fan of 30,000 rays from one source through a field of 201 x 201
-// nodes, and 3D Finite Difference travel-time computation with one table of a cube of 40 x 40 x 40 nodes
-// 20 m apart, its velocity growing with depth, computed on a grid of 5 m, 160 x 160 x 160 nodes, and with
-// one table of a cube of 60 x 60 x 60 nodes of layers and a fast block, on a grid of 240 x 240 x 240, at
+// Runs 2D Paraxial ray tracing with one fan of 3,600 rays (a full circle) from one source through a field
+// of 601 x 601 nodes, and 3D Finite Difference travel-time computation with one table of a cube of 40 x 40 x
+// 40 nodes 20 m apart, its velocity growing with depth, computed on a grid of 5 m, 160 x 160 x 160 nodes, and
+// with one table of a cube of 60 x 60 x 60 nodes of layers and a fast block, on a grid of 240 x 240 x 240, at
 // one worker and at four, and prints the fastest of three runs of each and the share of one worker's time
 // that four take. The fan's rays and the large sides of a table's growing box are shared among the four
 // through the job's work team.
@@ -53,8 +53,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const QApplication application(argc, argv);
 
-    const TestData field = VelocityField({.SurfaceVelocity = 2000, .Gradient = 0.5}, 201, 10, 201, 10);
-    const TestData source = Stations({{.Location = 1, .Easting = 1000}});
+    const TestData field = VelocityField({.SurfaceVelocity = 2000, .Gradient = 0.5}, 601, 10, 601, 10);
+    const TestData source = Stations({{.Location = 1, .Easting = 3000}});
     TestData cubeSource = Stations({{.Location = 1, .Easting = 400}});
     cubeSource.Change([](SeismicTrace& trace) { trace.Header.SourceNorthing = 400; });
     const TestData cube = Cube(40, [](double, double depth) { return 2000 + 0.5 * depth; });
@@ -67,12 +67,12 @@ int main(int argc, char** argv)
     TestData layersSource = Stations({{.Location = 1, .Easting = 590}});
     layersSource.Change([](SeismicTrace& trace) { trace.Header.SourceNorthing = 610; });
     const TimedJob measures[] = {
-        {"2D Paraxial ray tracing, 30,000 rays",
+        {"2D Paraxial ray tracing, 3,600 rays",
          [&](TestJob& job) {
              job.NewFlow().Then<Sb2DParaxialRayTracing>({{"RayTraceSources", true},
-                                                         {"NbrOfRays", 30000},
+                                                         {"NbrOfRays", 3600},
                                                          {"IncTakeOffAngle", 0.1},
-                                                         {"NumberOfTimeSamples", 1000},
+                                                         {"NumberOfTimeSamples", 3000},
                                                          {"TimeSampleInterval", 0.001}});
              LinkModel(job, field, source);
          }},

@@ -119,9 +119,8 @@ void Sb2DParaxialRayTracing::Describe(ParameterTable& table)
     table
         .Add("NumberOfTimeSamples", NumberOfTimeSamples, "time steps of a ray; below 4 for the depth samples")
         .Count();
-    table.Add("NbrOfRays", NbrOfRays, "rays of each fan; 1 or below for 61")
-        .Count()
-        .Needs("a fan that turns no more than a full circle at IncTakeOffAngle");
+    table.Add("NbrOfRays", NbrOfRays, "rays of each fan; 1 or below for 61; no more than a full circle")
+        .Count();
     table.Add("SetApertureX", SetApertureX, "trace within ApertureX of the position, not the whole field");
     // A window of no width holds no velocity trace to trace through.
     table.Add("ApertureX", ApertureX, "lateral half-width of the ray tracing window")
@@ -131,8 +130,7 @@ void Sb2DParaxialRayTracing::Describe(ParameterTable& table)
     table.Add("FirstTakeOffAngle", FirstTakeOffAngle, "of the first ray, degrees from the surface's normal")
         .As(ParameterType::Float);
     table.Add("IncTakeOffAngle", IncTakeOffAngle, "between neighbouring rays, degrees; below 0.1 for 1")
-        .As(ParameterType::Float)
-        .Needs("a fan of NbrOfRays that turns no more than a full circle");
+        .As(ParameterType::Float);
     table.Add("MinEmergenceAngle", MinEmergenceAngle, "a ray ends when its angle falls below it, degrees")
         .As(ParameterType::Integer);
     table.Add("MaxEmergenceAngle", MaxEmergenceAngle, "a ray ends when its angle exceeds it, degrees")
@@ -392,16 +390,6 @@ bool Sb2DParaxialRayTracing::PlacePositions(Model& model)
 // velocity field in its first step, even at the field's slowest velocity, lays no time on the tables.
 bool Sb2DParaxialRayTracing::CheckRaySettings(const Model& model)
 {
-    // Rays beyond a full circle repeat the first ones.
-    const double turn = (model.RayCount - 1) * model.AngleIncrement / RadiansPerDegree;
-    if (turn > 360 + 1e-6)
-        return Refuse(
-            QString("NbrOfRays %1 at IncTakeOffAngle %2, read as %3 degrees, turn the fan through %4 "
-                    "degrees, more than a full circle")
-                .arg(NbrOfRays)
-                .arg(IncTakeOffAngle)
-                .arg(model.AngleIncrement / RadiansPerDegree)
-                .arg(turn));
     if (!(model.MinEmergence < model.MaxEmergence))
         return Refuse(
             QString("MinEmergenceAngle %1 and MaxEmergenceAngle %2, read as %3 and %4 degrees, leave no "
@@ -470,6 +458,16 @@ void Sb2DParaxialRayTracing::FixRaySettings(Model& model)
     const double firstAngle = FirstTakeOffAngle < -90 || FirstTakeOffAngle > 90 ? -60 : FirstTakeOffAngle;
     const double increment = IncTakeOffAngle < 0.1 ? 1.0 : IncTakeOffAngle;
     model.RayCount = NbrOfRays <= 1 ? 61 : NbrOfRays;
+    // Rays beyond a full circle repeat the first ones.
+    if (const int circle = static_cast<int>(std::floor(360 / increment - 1e-9)) + 1;
+        model.RayCount > circle) {
+        said(QString("NbrOfRays %1 at %2 degrees apart turn the fan beyond a full circle, whose further rays "
+                     "repeat the first ones: %3 rays are traced")
+                 .arg(NbrOfRays)
+                 .arg(increment)
+                 .arg(circle));
+        model.RayCount = circle;
+    }
     double minimum = MinEmergenceAngle < 0 ? 0 : MinEmergenceAngle;
     double maximum = MaxEmergenceAngle <= 0 || MaxEmergenceAngle >= 180 ? 90 : MaxEmergenceAngle;
     if (minimum > maximum) {

@@ -144,11 +144,6 @@ TEST(ParaxialRayTracing, RefusesWhatItCannotTrace)
          {{"TimeTabGeom", true}, {"LateralIntervalInTime", 1e9}},
          "LateralIntervalInTime 1e+09 and DepthIntervalInTime 0, from FirstLateralSampleInTime 0 and "
          "FirstDepthSampleInTime 0, give 0 lateral and 40 depth samples"},
-        {"a fan of more than a full circle",
-         {{.Location = 1, .Easting = 200}},
-         {{"NbrOfRays", 1 << 24}},
-         "NbrOfRays 16777216 at IncTakeOffAngle 2, read as 2 degrees, turn the fan through 3.35544e+07 degrees, "
-         "more than a full circle"},
         {"a single position at the last trace", {{.Location = 1, .Easting = 1000}}, {}, "no spacing"},
         {"a window of no width",
          {{.Location = 1, .Easting = 200}},
@@ -175,7 +170,7 @@ TEST(ParaxialRayTracing, RefusesWhatItCannotTrace)
 }
 
 // A ray ends where it leaves the field: time steps far beyond that cost nothing, and a whole circle of
-// rays is traced.
+// rays is traced, as is a fan that turns beyond it, whose further rays repeat the first ones.
 TEST(ParaxialRayTracing, StepsThatNoRayTakesChangeNothing)
 {
     const std::vector<Station> stations{{.Location = 1, .Easting = 500}};
@@ -188,6 +183,17 @@ TEST(ParaxialRayTracing, StepsThatNoRayTakesChangeNothing)
         EXPECT_EQ(allowed.Samples(0, trace), tables.Samples(0, trace));
     TestJob circle;
     RequireCompleted(Trace(circle, stations, {{"NbrOfRays", 181}}));
+    // Beyond it, the rays are read as the circle, which gives the circle's tables.
+    TestJob whole, beyond;
+    const JobOutput circleTables = RequireCompleted(Trace(whole, stations, {{"NbrOfRays", 180}}));
+    const JobOutput repeated = RequireCompleted(Trace(beyond, stations, {{"NbrOfRays", 1 << 24}}));
+    EXPECT_THAT(repeated.Console,
+                HasSubstr("NbrOfRays 16777216 at 2 degrees apart turn the fan beyond a full "
+                          "circle, whose further rays repeat the first ones: 180 rays are "
+                          "traced"));
+    ASSERT_EQ(repeated.Records.size(), circleTables.Records.size());
+    for (int trace = 0; trace < circleTables.Records.at(0).TraceCount(); ++trace)
+        EXPECT_EQ(repeated.Samples(0, trace), circleTables.Samples(0, trace));
 }
 
 TEST(ParaxialRayTracing, KeepsThePositionsThatTheFieldHolds)
