@@ -258,6 +258,9 @@ public:
     /// The longest sample interval, ms, that a row may give the traces that a step makes: a SEG-Y file
     /// holds the interval in signed 16-bit words of microseconds.
     static constexpr double MostSampleInterval = 32.767;
+    /// The most samples that a row may give the traces that a step makes: a SEG-Y file holds the count in
+    /// unsigned 16-bit words.
+    static constexpr int MostTraceSamples = 65535;
 
     explicit ParameterTable(const KajProject* project) : m_project(project) {}
 
