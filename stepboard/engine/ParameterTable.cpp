@@ -640,8 +640,9 @@ QString ParameterTable::Objection(const Trace* trace, const QSet<QString>& empty
     for (const Entry& entry : m_entries) {
         if (!entry.m_read || !entry.m_checked)
             continue;
-        for (int row = 0; row < std::ssize(entry.m_get()); ++row) {
-            QString objection = RowObjection(entry, row, trace, empty, filled, readFrom);
+        const QVariantList values = entry.m_get();
+        for (int row = 0; row < std::ssize(values); ++row) {
+            QString objection = RowObjection(entry, values, row, trace, empty, filled, readFrom);
             if (objection.isEmpty())
                 continue;
             const QString name = entry.m_isRows ? entry.m_name.arg(row + entry.m_firstNumber) : entry.m_name;
@@ -654,11 +655,11 @@ QString ParameterTable::Objection(const Trace* trace, const QSet<QString>& empty
     return leftAtDefault;
 }
 
-QString ParameterTable::RowObjection(const Entry& entry, int row, const Trace* trace,
-                                     const QSet<QString>& empty, const QSet<QString>& filled,
+QString ParameterTable::RowObjection(const Entry& entry, const QVariantList& values, int row,
+                                     const Trace* trace, const QSet<QString>& empty,
+                                     const QSet<QString>& filled,
                                      const QMap<QString, QString>& readFrom) const
 {
-    const QVariantList values = entry.m_get();
     const double value = values[row].toDouble();
     const bool isCode = (entry.m_codes.empty() || std::ranges::count(entry.m_codes, values[row].toInt())) &&
                         (!entry.m_isKey || IsKnownKey(TraceHeaderKey{values[row].toInt()}));

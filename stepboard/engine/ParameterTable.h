@@ -448,9 +448,10 @@ private:
                     std::function<QVariantList()> get, std::function<void(const QVariantList&)> set);
     void WriteTogether(size_t first, size_t end, StepParameterList& parameters) const;
     void FillLeftOutRows(Misreading* misreading) const;
-    /// Why `entry` does not take its row `row`, as Objection says it; empty when it does.
-    QString RowObjection(const Entry& entry, int row, const Trace* trace, const QSet<QString>& empty,
-                         const QSet<QString>& filled, const QMap<QString, QString>& readFrom) const;
+    /// Why `entry` does not take row `row` of its `values`, as Objection says it; empty when it does.
+    QString RowObjection(const Entry& entry, const QVariantList& values, int row, const Trace* trace,
+                         const QSet<QString>& empty, const QSet<QString>& filled,
+                         const QMap<QString, QString>& readFrom) const;
 
     const KajProject* m_project;
     std::deque<Entry> m_entries;
