@@ -74,7 +74,8 @@ QString KajStep::ParameterObjection(const ParameterTable::Trace* trace) const
 {
     if (const auto first = Misreading().Refused.constBegin(); first != Misreading().Refused.constEnd())
         return first.value();
-    return Parameters().Objection(trace, Misreading().Empty, Misreading().Filled, Misreading().ReadFrom);
+    return Parameters().Objection(trace, Misreading().Empty, Misreading().Filled, Misreading().ReadFrom,
+                                  Misreading().Given);
 }
 
 void KajStep::GetParameters(StepParameterList& parameters) const { Parameters().Write(parameters); }

@@ -519,6 +519,7 @@ void ParameterTable::Read(const StepParameterList& parameters,
                     misreading->ReadFrom.insert(own, parameter.Name);
             }
             if (misreading) {
+                misreading->Given.insert(parameter.Name);
                 misreading->Refused.remove(parameter.Name);
                 misreading->Empty.remove(parameter.Name);
                 misreading->Filled.remove(parameter.Name);
@@ -632,65 +633,80 @@ QString ParameterTable::RowName(const QString& name, int row) const
 }
 
 QString ParameterTable::Objection(const Trace* trace, const QSet<QString>& empty, const QSet<QString>& filled,
-                                  const QMap<QString, QString>& readFrom) const
+                                  const QMap<QString, QString>& readFrom, const QSet<QString>& given) const
 {
+    // A value that the flow left at its default is named only where none that it gave is refused.
+    QString leftAtDefault;
     for (const Entry& entry : m_entries) {
         if (!entry.m_read || !entry.m_checked)
             continue;
         const QVariantList values = entry.m_get();
         for (int row = 0; row < std::ssize(values); ++row) {
-            const double value = values[row].toDouble();
-            const bool isCode =
-                (entry.m_codes.empty() || std::ranges::count(entry.m_codes, values[row].toInt())) &&
-                (!entry.m_isKey || IsKnownKey(TraceHeaderKey{values[row].toInt()}));
-            const bool inRange = (entry.m_aboveLeast ? value > entry.m_least : value >= entry.m_least) &&
-                                 (entry.m_belowMost ? value < entry.m_most : value <= entry.m_most) &&
-                                 (!entry.m_notZero || value != 0);
-            const bool isCount = entry.m_fit != Entry::Fit::Count || std::abs(value) <= MostCount;
-            const bool fitsSamples =
-                !trace || (entry.m_fit != Entry::Fit::Samples && entry.m_fit != Entry::Fit::InTrace) ||
-                std::abs(value / trace->Interval) <= MostCount;
-            const bool inTrace = !trace || entry.m_fit != Entry::Fit::InTrace || value < trace->End();
-            const bool inOrder = std::ranges::all_of(entry.m_relations, [&](const Entry::Relation& relation) {
-                const QVariant other = ValueOf(relation.Other, row);
-                if (!other.isValid())
-                    return true;
-                const double bound = other.toDouble();
-                switch (relation.Kind) {
-                case Entry::Order::Below: return value < bound;
-                case Entry::Order::AtMost: return value <= bound;
-                case Entry::Order::Above: return value > bound;
-                case Entry::Order::AtLeast: break;
-                }
-                return value >= bound;
-            });
-            if (isCode && inRange && isCount && fitsSamples && inTrace && inOrder)
+            QString objection = RowObjection(entry, values, row, trace, empty, filled, readFrom);
+            if (objection.isEmpty())
                 continue;
-            if (!entry.m_otherwise.isEmpty())
-                return entry.m_otherwise;
             const QString name = entry.m_isRows ? entry.m_name.arg(row + entry.m_firstNumber) : entry.m_name;
-            const QString given = readFrom.value(name, name);
-            QString objection =
-                QString("%1 must be %2, not %3")
-                    .arg(given, entry.TakesParts(this, row, trace).join(", and "),
-                         empty.contains(given) ? QString("an empty value") : ValueText(values[row]));
-            // Rows are taken in their order: the flow's name may hold another number.
-            if (given != name)
-                objection += QString(": the flow's %1 is read as %2, its rows being taken in their order")
-                                 .arg(given, name);
-            // A row that the flow leaves out has the value its rule gives, which the flow does not show;
-            // the count that asks for the row is what the flow gave.
-            if (filled.contains(name)) {
-                const QVariant count = ValueOf(entry.m_count);
-                objection += count.isValid() ? QString(": %1 is %2, and").arg(entry.m_count, ValueText(count))
-                                             : QString(":");
-                objection += entry.m_leftOutRule.isEmpty()
-                                 ? QString(" the flow leaves %1 out, so it takes its default").arg(name)
-                                 : QString(" the flow leaves %1 out, so it takes %2 (%3)")
-                                       .arg(name, ValueText(values[row]), entry.m_leftOutRule);
-            }
-            return objection;
+            if (given.isEmpty() || given.contains(readFrom.value(name, name)))
+                return objection;
+            if (leftAtDefault.isEmpty())
+                leftAtDefault = std::move(objection);
         }
     }
-    return {};
+    return leftAtDefault;
+}
+
+QString ParameterTable::RowObjection(const Entry& entry, const QVariantList& values, int row,
+                                     const Trace* trace, const QSet<QString>& empty,
+                                     const QSet<QString>& filled,
+                                     const QMap<QString, QString>& readFrom) const
+{
+    const double value = values[row].toDouble();
+    const bool isCode = (entry.m_codes.empty() || std::ranges::count(entry.m_codes, values[row].toInt())) &&
+                        (!entry.m_isKey || IsKnownKey(TraceHeaderKey{values[row].toInt()}));
+    const bool inRange = (entry.m_aboveLeast ? value > entry.m_least : value >= entry.m_least) &&
+                         (entry.m_belowMost ? value < entry.m_most : value <= entry.m_most) &&
+                         (!entry.m_notZero || value != 0);
+    const bool isCount = entry.m_fit != Entry::Fit::Count || std::abs(value) <= MostCount;
+    const bool fitsSamples = !trace ||
+                             (entry.m_fit != Entry::Fit::Samples && entry.m_fit != Entry::Fit::InTrace) ||
+                             std::abs(value / trace->Interval) <= MostCount;
+    const bool inTrace = !trace || entry.m_fit != Entry::Fit::InTrace || value < trace->End();
+    const bool inOrder = std::ranges::all_of(entry.m_relations, [&](const Entry::Relation& relation) {
+        const QVariant other = ValueOf(relation.Other, row);
+        if (!other.isValid())
+            return true;
+        const double bound = other.toDouble();
+        switch (relation.Kind) {
+        case Entry::Order::Below: return value < bound;
+        case Entry::Order::AtMost: return value <= bound;
+        case Entry::Order::Above: return value > bound;
+        case Entry::Order::AtLeast: break;
+        }
+        return value >= bound;
+    });
+    if (isCode && inRange && isCount && fitsSamples && inTrace && inOrder)
+        return {};
+    if (!entry.m_otherwise.isEmpty())
+        return entry.m_otherwise;
+    const QString name = entry.m_isRows ? entry.m_name.arg(row + entry.m_firstNumber) : entry.m_name;
+    const QString given = readFrom.value(name, name);
+    QString objection = QString("%1 must be %2, not %3")
+                            .arg(given, entry.TakesParts(this, row, trace).join(", and "),
+                                 empty.contains(given) ? QString("an empty value") : ValueText(values[row]));
+    // Rows are taken in their order: the flow's name may hold another number.
+    if (given != name)
+        objection +=
+            QString(": the flow's %1 is read as %2, its rows being taken in their order").arg(given, name);
+    // A row that the flow leaves out has the value its rule gives, which the flow does not show;
+    // the count that asks for the row is what the flow gave.
+    if (filled.contains(name)) {
+        const QVariant count = ValueOf(entry.m_count);
+        objection +=
+            count.isValid() ? QString(": %1 is %2, and").arg(entry.m_count, ValueText(count)) : QString(":");
+        objection += entry.m_leftOutRule.isEmpty()
+                         ? QString(" the flow leaves %1 out, so it takes its default").arg(name)
+                         : QString(" the flow leaves %1 out, so it takes %2 (%3)")
+                               .arg(name, ValueText(values[row]), entry.m_leftOutRule);
+    }
+    return objection;
 }

@@ -258,6 +258,9 @@ public:
     /// The longest sample interval, ms, that a row may give the traces that a step makes: a SEG-Y file
     /// holds the interval in signed 16-bit words of microseconds.
     static constexpr double MostSampleInterval = 32.767;
+    /// The most samples that a row may give the traces that a step makes: a SEG-Y file holds the count in
+    /// unsigned 16-bit words.
+    static constexpr int MostTraceSamples = 65535;
 
     explicit ParameterTable(const KajProject* project) : m_project(project) {}
 
@@ -354,6 +357,8 @@ public:
         /// By a row's own name, the name in the list that its value was read from, where the two differ:
         /// rows are taken in their order, whatever their numbers.
         QMap<QString, QString> ReadFrom;
+        /// The names that the list gave, as it spelled them.
+        QSet<QString> Given;
     };
     /// A number that is not one, lies beyond its type or is not whole for an Integer is read as 0, and
     /// `misreading` hears of it for the job to refuse. An empty number is read as 0, and a Boolean that is
@@ -384,9 +389,10 @@ public:
     /// The first value that an entry does not take, as "<name> must be <what it takes>, not <value>" or in
     /// the entry's own words; empty when all fit. Samples and InTrace are checked only with a `trace`. A
     /// value that the flow left `empty` is named as such, and a row that it left out, `filled` by its rule,
-    /// with the rule; a row that it gave under another name, `readFrom`, by that name.
+    /// with the rule; a row that it gave under another name, `readFrom`, by that name. Where `given` names
+    /// what the flow gave, a value that it gave is named before one that it left at its default.
     QString Objection(const Trace* trace, const QSet<QString>& empty = {}, const QSet<QString>& filled = {},
-                      const QMap<QString, QString>& readFrom = {}) const;
+                      const QMap<QString, QString>& readFrom = {}, const QSet<QString>& given = {}) const;
 
     /// The value of the parameter `name`, of row `row` where it is rows; invalid where there is none.
     QVariant ValueOf(const QString& name, int row = 0) const;
@@ -442,6 +448,10 @@ private:
                     std::function<QVariantList()> get, std::function<void(const QVariantList&)> set);
     void WriteTogether(size_t first, size_t end, StepParameterList& parameters) const;
     void FillLeftOutRows(Misreading* misreading) const;
+    /// Why `entry` does not take row `row` of its `values`, as Objection says it; empty when it does.
+    QString RowObjection(const Entry& entry, const QVariantList& values, int row, const Trace* trace,
+                         const QSet<QString>& empty, const QSet<QString>& filled,
+                         const QMap<QString, QString>& readFrom) const;
 
     const KajProject* m_project;
     std::deque<Entry> m_entries;

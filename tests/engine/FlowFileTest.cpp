@@ -384,6 +384,20 @@ TEST(ParameterTable, AValueIsMeasuredAgainstTheOtherParametersOfItsTable)
     }
 }
 
+// Of two values refused, the one that the flow gave is named before the one that it left at its default; a
+// default alone is still named, and without a record of what was given the first is.
+TEST(ParameterTable, ARefusalNamesAValueThatTheFlowGaveBeforeADefault)
+{
+    BandStep step;
+    step.Cut = 1; // below MinFrequency, as a default that another row's value left wrong
+    EXPECT_EQ(step.ParameterObjection(nullptr), "Cut must be above MinFrequency, at 2, not 1");
+    step.SetParameters({{"Window", 0}});
+    EXPECT_EQ(step.ParameterObjection(nullptr), "Window must be from 1 to 16777216, not 0");
+    EXPECT_EQ(step.Parameters().Objection(nullptr), "Cut must be above MinFrequency, at 2, not 1");
+    step.SetParameters({{"Window", 3}});
+    EXPECT_EQ(step.ParameterObjection(nullptr), "Cut must be above MinFrequency, at 2, not 1");
+}
+
 TEST(ParameterTable, TheHelpNamesTheParameterThatAValueIsMeasuredAgainst)
 {
     BandStep step;

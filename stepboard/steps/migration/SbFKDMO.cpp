@@ -64,9 +64,11 @@ void SbFKDMO::Describe(ParameterTable& table)
         .Add("DMO_Velocity", DMO_Velocity,
              "velocity of every sample after the first, offset units per second")
         .Above(0);
-    table.Add("FirstTime", FirstTime,
-              "time of the first sample, ms, of traces whose headers start at 0 ms; a trace's own delay "
-              "stands in its place");
+    table
+        .Add("FirstTime", FirstTime,
+             "time of the first sample, ms, of traces whose headers start at 0 ms; a trace's own delay "
+             "stands in its place")
+        .Needs("a time that puts traces whose headers start at 0 ms no more than 16777216 samples from 0 ms");
 }
 
 bool SbFKDMO::InitializeJob(SeismicRecord*, SeismicRecord*)
@@ -78,6 +80,16 @@ bool SbFKDMO::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (!(m_spacing > 0))
         return Refuse("the trace spacing of the input must be above 0. " + CmpIntervalRemedy().chopped(1));
     const float delay = InputData().StartValue;
+    // Traces whose headers start at 0 ms start at FirstTime, from which the grid must be one that fits.
+    if (const TimeZeroGrid grid(
+            {.Start = FirstTime, .Interval = SampleInterval(), .Samples = SamplesPerTrace()});
+        delay == 0 && SampleInterval() > 0 && SamplesPerTrace() > 0 && !grid.Fits())
+        return Refuse(
+            QString("FirstTime of %1 ms at an interval of %2 ms puts the traces more than %3 samples "
+                    "from 0 ms, from which the moveout counts its times")
+                .arg(static_cast<double>(FirstTime))
+                .arg(static_cast<double>(SampleInterval()))
+                .arg(static_cast<qint64>(TimeZeroGrid::MostSamples)));
     if (!IsCopy() && delay != 0 && FirstTime != 0 && FirstTime != delay) {
         Console()->Warning(QString("%1: the traces start at %2 ms by their headers, and the moveout works on "
                                    "that axis; FirstTime, %3 ms, stands only for traces whose headers start "

@@ -69,7 +69,10 @@ void SbPSPIMigration::Describe(ParameterTable& table)
         .Needs("below the slices' last frequency by a tenth of the output's samples in slices, or it is "
                "lowered to that, with a warning");
     DescribeBandEnd(table);
-    table.Add("Padding", Padding, "CMP locations, and lines in 3-D, added before the transforms").AtLeast(0);
+    table.Add("Padding", Padding, "CMP locations, and lines in 3-D, added before the transforms")
+        .Between(0, numerics::LongestPfaLength)
+        .Needs(QString("with the CMP locations, and in 3-D with the CMP lines, at most %1")
+                   .arg(numerics::LongestPfaLength));
     DescribeVelocity(table, HasCard(VelocityPort));
     table.Add("OutputVelocityField", OutputVelocityField, "give the sampled velocities instead of an image");
 }
@@ -103,7 +106,10 @@ bool SbPSPIMigration::SetGeometry()
     const SurveyRecord survey = Survey();
     const int columns = numerics::pfa_valid_length_even(m_locations + Padding);
     if (columns < m_locations + Padding)
-        return Refuse("the padded CMP locations are more than the transform takes");
+        return Refuse(QString("Padding of %1 and the %2 CMP locations are more than the transform takes, %3")
+                          .arg(Padding)
+                          .arg(m_locations)
+                          .arg(numerics::LongestPfaLength));
     float dx = 0, dy = 0;
     switch (Project()->SurveyDimension) {
     case SurveyType::ThreeD: {
@@ -130,7 +136,10 @@ bool SbPSPIMigration::SetGeometry()
         }
         const int rows = numerics::pfa_valid_length_even(m_lines + Padding);
         if (rows < m_lines + Padding)
-            return Refuse("the padded CMP lines are more than the transform takes");
+            return Refuse(QString("Padding of %1 and the %2 CMP lines are more than the transform takes, %3")
+                              .arg(Padding)
+                              .arg(m_lines)
+                              .arg(numerics::LongestPfaLength));
         m_grid = {columns, static_cast<float>(TwoPi / (double{dx} * columns)), rows,
                   static_cast<float>(TwoPi / (double{dy} * rows))};
         return true;

@@ -1,6 +1,7 @@
 #include "steps/migration/SbPhaseShftMig.h"
 
 #include "numerics/Pfa.h"
+#include "numerics/PfaLengths.h"
 #include "numerics/WorkArray.h"
 #include "steps/kit/PanelExtension.h"
 #include "steps/kit/PortWarnings.h"
@@ -68,10 +69,18 @@ void SbPhaseShftMig::Describe(ParameterTable& table)
     table.Add("VelocityLineNumber", VelocityLineNumber, "first key of the selected function");
     table.Add("VelocityLocationNumber", VelocityLocationNumber, "second key of the selected function");
     table.Add("UseConstantVelocity", UseConstantVelocity, "the dialog's choice; a linked card wins");
+    // The highest velocity, over the trace spacing, sets how far the record is extended across.
+    const QString reach = "with VelocityScalar, a velocity at which the migration of a record reaches fewer "
+                          "traces beyond it than the transform takes";
     table.Add("ConstantVelocity", ConstantVelocity, "velocity without a card, offset units per second")
         .Above(0)
-        .CheckedIf(!HasCard(VelocityPort), "without a linked velocity card");
-    table.Add("VelocityScalar", VelocityScalar, "factor on every velocity").Above(0);
+        .CheckedIf(!HasCard(VelocityPort), "without a linked velocity card")
+        .Needs(reach);
+    table.Add("VelocityScalar", VelocityScalar, "factor on every velocity")
+        .Above(0)
+        .Needs(
+            "a factor at which the highest velocity's migration of a record reaches fewer traces beyond it "
+            "than the transform takes");
     table.Add("ItSpecifiesSpacing", ItSpecifiesSpacing, "take TraceSpacing, not the dataset's CMP interval");
     table
         .Add("TraceTaperLength", TraceTaperLength,
@@ -151,6 +160,8 @@ bool SbPhaseShftMig::InitializeJob(SeismicRecord*, SeismicRecord*)
     // the image before it could image what the periodic transform brings round from the record's start.
     m_reach =
         MigrationReach(*std::ranges::max_element(m_velocity), count * double{m_interval}, m_traceSpacing);
+    if (const QString beyond = ReachObjection(1); !beyond.isEmpty())
+        return Refuse(beyond);
     const int extended = 2 * count;
     m_cutTime = static_cast<float>(extended - 1) * m_interval;
     const int length = ExtendedLength(extended, 2 * extended, TransformParity::Any);
@@ -170,6 +181,28 @@ bool SbPhaseShftMig::InitializeJob(SeismicRecord*, SeismicRecord*)
             2 * k == length ? 1e-10F / m_interval : static_cast<float>(first + k * step);
     }
     return true;
+}
+
+QString SbPhaseShftMig::ReachObjection(int traces) const
+{
+    if (ExtendedLength(traces, m_reach, TransformParity::Even) != 0)
+        return {};
+    const double highest = *std::ranges::max_element(m_velocity);
+    const QString velocity = m_card
+                                 ? QString("the highest velocity of the %1 card times VelocityScalar %2, %3")
+                                       .arg(VelocityPort.Label)
+                                       .arg(static_cast<double>(VelocityScalar))
+                                       .arg(highest)
+                                 : QString("ConstantVelocity %1 times VelocityScalar %2, %3")
+                                       .arg(static_cast<double>(ConstantVelocity))
+                                       .arg(static_cast<double>(VelocityScalar))
+                                       .arg(highest);
+    // Before any record, what one trace reaches alone.
+    const QString record = traces > 1 ? QString("a record of %1 traces and the %2 beyond them").arg(traces)
+                                      : QString("a trace and the %2 beyond it");
+    return QString("%1 that its migration can reach at %2, are more than the transform takes, %3")
+        .arg(record.arg(m_reach), velocity)
+        .arg(numerics::LongestPfaLength);
 }
 
 float SbPhaseShftMig::TraceWeight(int index, int traces) const
@@ -290,13 +323,8 @@ bool SbPhaseShftMig::ProcessRecord()
     const int traces = input.TraceCount();
     const int count = m_grid.Samples();
     const int width = ExtendedLength(traces, m_reach, TransformParity::Even);
-    if (width == 0) {
-        return Refuse(QString("a record of %1 traces and the %2 beyond them that its migration can reach at "
-                              "the highest velocity, %3, are more than the transform takes")
-                          .arg(traces)
-                          .arg(m_reach)
-                          .arg(static_cast<double>(*std::ranges::max_element(m_velocity))));
-    }
+    if (width == 0)
+        return Refuse(ReachObjection(traces));
     const int wavenumbers = width / 2 + 1;
     const float step = 2 * std::numbers::pi_v<float> / (static_cast<float>(width) * m_traceSpacing);
 

@@ -40,6 +40,9 @@ public:
 private:
     void Describe(ParameterTable& table) override;
     float TraceWeight(int index, int traces) const;
+    /// Why a record of `traces` traces and the traces beyond it that the migration reaches are more than
+    /// the transform takes, naming the rows that give the highest velocity; empty where they fit.
+    QString ReachObjection(int traces) const;
     struct Continuation;
     /// Continues the time series of wavenumber `kx` down in two-way time and images it into `image`, in
     /// the work arrays of one piece of the wavenumbers.

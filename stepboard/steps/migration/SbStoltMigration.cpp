@@ -91,14 +91,21 @@ void SbStoltMigration::Describe(ParameterTable& table)
              "constant velocity, offset units per second, where UseAuxiliaryVelocity (the last row) links "
              "no card")
         .Above(0)
-        .CheckedIf(!HasCard(VelocityPort), "without a linked velocity card");
+        .CheckedIf(!HasCard(VelocityPort), "without a linked velocity card")
+        .Needs(
+            "with VelocityScalar, a velocity at which the migration of a record reaches fewer traces beyond "
+            "it than the transform takes");
     table
         .Add("StretchFactor", StretchFactor,
              "Stolt's stretch factor W, entered as 2 minus W: 1, exact at a constant velocity, migrates "
              "every dip at the velocity; below 1 steep dips migrate slower, above 1 faster")
         .Needs("below 2");
-    table.Add("VelocityScalar", VelocityScalar,
-              "factor on every velocity; 0 or below counts as 1, with a warning");
+    table
+        .Add("VelocityScalar", VelocityScalar,
+             "factor on every velocity; 0 or below counts as 1, with a warning")
+        .Needs(
+            "a factor at which the highest velocity's migration of a record reaches fewer traces beyond it "
+            "than the transform takes");
     table
         .Add(
             "MaxMigFreq", MaxMigFreq,
@@ -225,6 +232,12 @@ bool SbStoltMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
         return false;
     if (m_card && m_card->FunctionCount() == 0)
         return Refuse(QString("the %1 card holds no functions").arg(VelocityPort.Label));
+    // A card's velocities are known at the first trace; the constant's now.
+    if (!m_card) {
+        m_vmax = BackgroundVelocity * VelocityScalar;
+        if (const QString beyond = ReachObjection(0, m_traceSpacing); !beyond.isEmpty())
+            return Refuse(beyond);
+    }
     return true;
 }
 
@@ -264,6 +277,9 @@ bool SbStoltMigration::PrepareVelocity(const SeismicTrace& first)
                 .arg(MaxMigFreq)
                 .arg(m_fmax));
 
+    if (const QString beyond = ReachObjection(0, m_traceSpacing); !beyond.isEmpty())
+        return Refuse(beyond);
+
     m_stretch = kaj::stoltStretch(m_vmin, m_fmax, v, m_interval);
     if (m_stretch.OutputCount > LongestStretched) {
         return Refuse(QString("the stretched traces would take %1 samples, more than %2")
@@ -277,6 +293,30 @@ bool SbStoltMigration::PrepareVelocity(const SeismicTrace& first)
 int SbStoltMigration::Padding(float spacing) const
 {
     return MigrationReach(m_vmax, m_grid.Samples() * double{m_interval}, spacing);
+}
+
+QString SbStoltMigration::ReachObjection(int traces, float spacing) const
+{
+    const int pad = Padding(spacing);
+    if (ExtendedLength(std::max(traces, 1), pad, TransformParity::Even) != 0)
+        return {};
+    const QString velocity =
+        m_card ? QString("the highest velocity of the %1 card at the first trace times VelocityScalar %2, %3")
+                     .arg(VelocityPort.Label)
+                     .arg(static_cast<double>(VelocityScalar))
+                     .arg(static_cast<double>(m_vmax))
+               : QString("BackgroundVelocity %1 times VelocityScalar %2, %3")
+                     .arg(static_cast<double>(BackgroundVelocity))
+                     .arg(static_cast<double>(VelocityScalar))
+                     .arg(static_cast<double>(m_vmax));
+    const QString migrated = traces > 0 ? QString("%1 traces and their extension of %2").arg(traces).arg(pad)
+                                        : QString("a trace and its extension of %1").arg(pad);
+    return QString("%1 at a trace spacing of %2 that the migration reaches at %3, are more than the "
+                   "transform takes, %4")
+        .arg(migrated)
+        .arg(static_cast<double>(spacing))
+        .arg(velocity)
+        .arg(LongestLateral);
 }
 
 int SbStoltMigration::TimeLength() const
@@ -358,11 +398,8 @@ bool SbStoltMigration::Migrate2D()
     const int longest = std::max(stretched, count);
     const int pad = Padding(m_traceSpacing);
     const int width = ExtendedLength(traces, pad, TransformParity::Even);
-    if (width == 0) {
-        return Refuse(QString("%1 traces and their extension of %2 are more than the transform takes")
-                          .arg(traces)
-                          .arg(pad));
-    }
+    if (width == 0)
+        return Refuse(ReachObjection(traces, m_traceSpacing));
     const int wavenumbers = width / 2 + 1;
     const auto step = static_cast<float>(2 * std::numbers::pi / (static_cast<float>(width) * m_traceSpacing));
 
@@ -451,8 +488,10 @@ bool SbStoltMigration::Migrate3D()
     const int padLines = Padding(lineSpacing);
     const int columns = ExtendedLength(locations, padLocations, TransformParity::Even);
     const int rows = ExtendedLength(lines, padLines, TransformParity::Even);
-    if (columns == 0 || rows == 0)
-        return Refuse("the grid and its extension are more than the transform takes");
+    if (columns == 0)
+        return Refuse(ReachObjection(locations, m_traceSpacing));
+    if (rows == 0)
+        return Refuse(ReachObjection(lines, lineSpacing));
 
     const int traces = Input().TraceCount();
     const int count = m_grid.Samples();

@@ -48,6 +48,10 @@ private:
     bool PrepareVelocity(const SeismicTrace& first);
     /// The lateral extension, in traces, for a spacing.
     int Padding(float spacing) const;
+    /// Why `traces` traces and the traces beyond them that the migration reaches, `spacing` apart, are more
+    /// than the transform takes, naming the rows that give the highest velocity; empty where they fit. No
+    /// traces stand for one, before any record.
+    QString ReachObjection(int traces, float spacing) const;
     /// The samples of the stretched traces with the zeros after them that take what the migration moves
     /// before 0 ms, or 0 where the transforms take none so long.
     int TimeLength() const;

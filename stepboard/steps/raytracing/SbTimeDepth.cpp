@@ -49,7 +49,10 @@ void SbTimeDepth::Describe(ParameterTable& table)
     table.Add("VelocityScalar", VelocityScalar, "percent; not applied");
     table.Add("DepthToTime", DepthToTime, "from depth to two-way time; else from time to depth");
     table.Add("Increment", Increment, "output sample interval: a depth step, or ms").Above(0);
-    table.Add("NumberOutputSamples", NumberOutputSamples, "samples of each output trace").Count().AtLeast(1);
+    table.Add("NumberOutputSamples", NumberOutputSamples, "samples of each output trace")
+        .Count()
+        .AtLeast(1)
+        .AtMost(ParameterTable::MostTraceSamples);
     table.Add("InterpolationType", InterpolationType, "102 quadratic, else linear");
 }
 

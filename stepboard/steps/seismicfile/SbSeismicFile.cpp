@@ -106,7 +106,8 @@ void SbSeismicFile::DescribeOrder(ParameterTable& table, const char* primaryKeyM
         table.Add("Min" + name, level.Minimum, "least value of the range");
         table.Add("Max" + name, level.Maximum, "greatest value of the range")
             .AtLeast("Min" + name)
-            .CheckedIf(level.Limited, "with Limit" + name + " on");
+            .CheckedIf(level.Limited, "with Limit" + name + " on")
+            .Needs("where its level makes the records, a range that holds a record of the dataset");
         table.Add(name + "Interval", level.Interval, "step between the values that are read; 0 as 1")
             .Count()
             .AtLeast(0);

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <mutex>
 #include <set>
+#include <span>
 
 class QWidget;
 
@@ -174,6 +175,8 @@ protected:
     bool OpenThroughCurrentIndex();
     /// Brings the open dataset into processing order and selects its records.
     bool InitOutputRecord();
+    /// Why no record passes the limits of `recordLevels`, naming the rows that the flow turned on.
+    QString EmptySelection(std::span<const SortLevel> recordLevels) const;
     /// InitializeJob of an input.
     bool StartReading();
     /// For an input that opens its files itself: what its copies share with it, and an output with them.

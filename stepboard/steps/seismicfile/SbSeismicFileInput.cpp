@@ -345,7 +345,32 @@ bool SbSeismicFile::InitOutputRecord()
     if (std::ranges::none_of(recordLevels, &SortLevel::Limited))
         return true;
     m_dataset->CreateSupergathers = CreateSupergathers;
-    return m_dataset->ApplyRangeLimits();
+    if (m_dataset->ApplyRangeLimits())
+        return true;
+    return m_dataset->Status() == DeviceStatus::Success ? Refuse(EmptySelection(recordLevels)) : false;
+}
+
+// The limits of the record levels that the flow turned on, each with the values that the dataset holds.
+QString SbSeismicFile::EmptySelection(std::span<const SortLevel> recordLevels) const
+{
+    QStringList limits;
+    for (int level = 0; const SortLevel& limit : recordLevels) {
+        const QString name = SortLevelNames[level++];
+        if (!limit.Limited)
+            continue;
+        const HeaderRange held = m_dataset->Ranges[limit.Key].OrZero();
+        limits << QString(
+                      "Limit%1 from Min%1 %2 to Max%1 %3, every %4, of %5, whose values in the dataset run "
+                      "from %6 to %7")
+                      .arg(name)
+                      .arg(static_cast<double>(limit.Minimum))
+                      .arg(static_cast<double>(limit.Maximum))
+                      .arg(std::max(limit.Interval, 1))
+                      .arg(TraceHeaderKeyName(limit.Key))
+                      .arg(held.Minimum)
+                      .arg(held.Maximum);
+    }
+    return QString("no record of the dataset passes %1").arg(limits.join(", and "));
 }
 
 std::vector<TraceHeaderKey> SbSeismicFile::KeysLacked(const TraceHeaderKeyMap& indexed, DataSortKeys sortedBy,

@@ -114,18 +114,21 @@ QString SbFirstArrivals::InputObjection(const DatasetDescription& input) const
     if (ItsPickingMethod == ArrivalMethod::StaLta && ParameterTwo < interval)
         return shorter("ParameterTwo", ParameterTwo);
     const float nyquist = NyquistFrequency(interval);
-    const auto aboveNyquist = [nyquist](const char* tooHigh, const char* name, int frequency) {
-        return QString("%1 %2 must be at most %3 Hz, the input's Nyquist frequency, not %4")
+    // The switch is named too: it brings the corner in, which the flow may leave at its default.
+    const auto aboveNyquist = [nyquist](const char* tooHigh, const char* name, const char* filter,
+                                        int frequency) {
+        return QString("%1 %2 must be at most %3 Hz, the input's Nyquist frequency, with %4 on, not %5")
             .arg(tooHigh, name)
             .arg(nyquist)
+            .arg(filter)
             .arg(frequency);
     };
     if (ApplyLowCut && LowCutFrequency > nyquist)
-        return aboveNyquist("Lo-cut frequency exceeds Nyquist frequency.", "LowCutFrequency",
+        return aboveNyquist("Lo-cut frequency exceeds Nyquist frequency.", "LowCutFrequency", "ApplyLowCut",
                             LowCutFrequency);
     if (ApplyHighCut && HighCutFrequency > nyquist)
         return aboveNyquist("High-cut frequency exceeds Nyquist frequency.", "HighCutFrequency",
-                            HighCutFrequency);
+                            "ApplyHighCut", HighCutFrequency);
     // Crossed corners pass nothing but the filters' leakage, on which no arrival is picked.
     if (ApplyLowCut && ApplyHighCut && LowCutFrequency >= HighCutFrequency)
         return QString(

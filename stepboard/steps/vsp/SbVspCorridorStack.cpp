@@ -1,5 +1,6 @@
 #include "steps/vsp/SbVspCorridorStack.h"
 
+#include "base/RecordBudget.h"
 #include "steps/kit/TraceAxis.h"
 
 const StepInfo SbVspCorridorStack::Info{
@@ -30,7 +31,9 @@ void SbVspCorridorStack::Describe(ParameterTable& table)
         .Add("NumberOfDuplicateTraces", NumberOfDuplicateTraces,
              "copies of the stack written for each record")
         .Count()
-        .AtLeast(0);
+        .AtLeast(0)
+        .Needs("few enough that a record of as many traces of the input's length holds at most 268435456 "
+               "samples");
     table.Add("NumberOfFullLengthTraces", NumberOfFullLengthTraces,
               "the last traces of a record, one fewer than this, contribute down to the end of the trace");
     table.Add("LineNumber", LineNumber, "CMP line of the output traces");
@@ -39,6 +42,14 @@ void SbVspCorridorStack::Describe(ParameterTable& table)
 
 bool SbVspCorridorStack::InitializeJob(SeismicRecord* input, SeismicRecord* output)
 {
+    // Each record's copies are one output record.
+    if (const QString beyond =
+            RecordBeyondBudget(NumberOfDuplicateTraces, SamplesPerTrace(),
+                               QString("NumberOfDuplicateTraces %1 of traces of the input's %2 samples")
+                                   .arg(NumberOfDuplicateTraces)
+                                   .arg(SamplesPerTrace()));
+        !beyond.isEmpty())
+        return Refuse(beyond);
     SetOutputRule(OutputRule::Shaped);
     SeismicData& description = DescribeOutput();
     description.TracesPerRecord = NumberOfDuplicateTraces;

@@ -51,9 +51,13 @@ void SbVspDecon::Describe(ParameterTable& table)
               "design the filters on the linked dataset of the downgoing wavefield");
     // Below 0 the zero lag would be taken down, not whitened.
     table.Add("PrewhitenPercent", PrewhitenPercent, "white noise added to the zero lag, percent").AtLeast(0);
-    table.Add("OperatorLength", OperatorLength, "operator length, ms").Needs("at least one sample interval");
+    table.Add("OperatorLength", OperatorLength, "operator length, ms")
+        .Needs("at least one sample interval, and, with the prediction distance, no longer than the input's "
+               "traces");
     table.Add("PredictionLength", PredictionLength, "prediction distance of predictive deconvolution, ms")
-        .Needs("without spiking deconvolution, at least one sample interval");
+        .Needs(
+            "without spiking deconvolution, at least one sample interval, and, with the operator, no longer "
+            "than the input's traces");
     table.Add("WindowStart", WindowStart, "start of the design window, ms on the trace's axis")
         .InTrace()
         .Needs("no earlier than one sample interval before the trace's start");
@@ -87,12 +91,18 @@ QString SbVspDecon::InputObjection(const DatasetDescription& input) const
         return shorter("OperatorLength", OperatorLength);
     if (gap < 1)
         return shorter("PredictionLength", PredictionLength);
-    if (qint64{gap} + length > samples)
-        return QString(
-                   "the prediction distance and the operator, %1 and %2 ms, are longer than the trace, %3 ms")
-            .arg(DoSpikingDecon ? interval : PredictionLength)
-            .arg(OperatorLength)
-            .arg(static_cast<float>(samples) * interval);
+    if (qint64{gap} + length > samples) {
+        const QString trace = QString("the trace, of %1 samples at %2 ms").arg(samples).arg(interval);
+        return DoSpikingDecon
+                   ? QString("OperatorLength of %1 ms and the sample that it predicts are longer than %2")
+                         .arg(OperatorLength)
+                         .arg(trace)
+                   : QString(
+                         "OperatorLength of %1 ms and PredictionLength of %2 ms are longer together than %3")
+                         .arg(OperatorLength)
+                         .arg(PredictionLength)
+                         .arg(trace);
+    }
     return WindowObjection(TraceAxis::Of(input));
 }
 

@@ -124,6 +124,25 @@ TEST(FKDipMoveout, RefusesMixedOffsetsAndBadValues)
                   "to half the group interval"));
 }
 
+// A FirstTime so far from 0 ms that its grid cannot be held is refused before any record, naming it; one
+// within reach runs. The traces start at 0 ms by their headers, so that FirstTime stands for their delay.
+TEST(FKDipMoveout, AFirstTimeBeyondReachIsRefusedNamingIt)
+{
+    const TestData line = CommonOffset(1000, [](int, double time) { return Ricker(time - 400); });
+    for (const double far : {1e9, -1e9}) {
+        const JobOutput refused = Apply(line, {{"FirstTime", far}});
+        EXPECT_TRUE(refused.Failed());
+        EXPECT_THAT(refused.Console,
+                    HasSubstr(QString("FirstTime of %1 ms at an interval of 4 ms puts the traces more than "
+                                      "16777216 samples from 0 ms")
+                                  .arg(far)
+                                  .toStdString()));
+        EXPECT_EQ(refused.Records.size(), 0U);
+    }
+    for (const double near : {-1000.0, 1000.0})
+        RequireCompleted(Apply(line, {{"FirstTime", near}}));
+}
+
 // Records of one offset bin whose offsets were not set to the bin's centre need that, not the binning.
 TEST(FKDipMoveout, AnOffsetBinWhoseOffsetsSpreadAsksForTheBinsCentre)
 {

@@ -95,11 +95,26 @@ TEST(PhaseShiftMigration, RefusesWhatCannotMigrate)
                 HasSubstr("the trace spacing must be above 0: TraceSpacing, the distance between adjacent "
                           "traces that ItSpecifiesSpacing takes, is -5"));
 
-    // The section is extended across by what its migration can reach, here far beyond any transform.
-    EXPECT_THAT(
-        Migrate(line, {{"ConstantVelocity", 1e9}}).Console,
-        HasSubstr("a record of 21 traces and the 720720 beyond them that its migration can reach at the "
-                  "highest velocity, 1e+09, are more than the transform takes"));
+    // The section is extended across by what its migration can reach, here far beyond any transform: refused
+    // before any record, naming the rows that give the highest velocity and their values.
+    const std::pair<Settings, const char*> beyondReach[] = {
+        {{{"ConstantVelocity", 1e9}}, "ConstantVelocity 1e+09 times VelocityScalar 1, 1e+09,"},
+        {{{"VelocityScalar", 1e9}}, "ConstantVelocity 1500 times VelocityScalar 1e+09, 1.5e+12,"},
+    };
+    for (const auto& [settings, velocity] : beyondReach) {
+        const JobOutput refused = Migrate(line, settings);
+        EXPECT_TRUE(refused.Failed());
+        EXPECT_EQ(refused.Records.size(), 0U);
+        EXPECT_THAT(
+            refused.Console,
+            HasSubstr(std::string("a trace and the 720720 beyond it that its migration can reach at ") +
+                      velocity + " are more than the transform takes, 720720"));
+    }
+    RequireCompleted(Migrate(line, {{"ConstantVelocity", 20000}, {"VelocityScalar", 5}}));
+    TestJob fast(SurveyType::TwoD);
+    fast.Input(line).Then<SbPhaseShftMig>({{"UseFileVelocity", true}, {"VelocityScalar", 1e9}});
+    fast.Flow.Link<SbVelocityFunction>({{"FileName", TwoFunctions(fast)}});
+    EXPECT_THAT(fast.Run().Console, HasSubstr("card times VelocityScalar 1e+09"));
 
     // A velocity that is not above 0 is refused by its row, the constant only where no card is linked;
     // the sound values beside them run.

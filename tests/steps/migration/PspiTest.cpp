@@ -142,7 +142,13 @@ TEST(PspiMigration, RefusesWhatItCannotMigrate)
         {{{"MaxDepth", 10}}, "MaxDepth must exceed MigrationStep times DzOut"},
         {{{"DampingFactor", 0}}, "DampingFactor must be above 0, and at most 1, not 0."},
         {{{"LowPassFrequency", 55}}, "HighPassFrequency must be at least LowPassFrequency, at 55, not 50."},
-        {{{"Padding", -1}}, "Padding must be at least 0, not -1."},
+        {{{"Padding", -1}},
+         "Padding must be from 0 to 720720, and with the CMP locations, and in 3-D with the "
+         "CMP lines, at most 720720, not -1."},
+        {{{"Padding", 1e9}}, "Padding must be from 0 to 720720, and with the CMP locations"},
+        {{{"Padding", 720720}},
+         "Padding of 720720 and the 201 CMP locations are more than the transform "
+         "takes, 720720"},
         {{{"ConstantVelocityValue", 0}}, "ConstantVelocityValue must be above 0, not 0."},
         {{{"VelocityScalar", -1}}, "VelocityScalar must be above 0, not -1."},
         {{},

@@ -150,11 +150,22 @@ TEST(StoltMigration, RefusesWhatCannotMigrate)
         {{{"ItSpecifiesSpacing", true}, {"TraceSpacing", 0}},
          "The input group interval is bad: TraceSpacing, the distance between adjacent traces that "
          "ItSpecifiesSpacing takes, must be above 0, not 0"},
-        {{{"BackgroundVelocity", 0}}, "BackgroundVelocity must be above 0, not 0"},
+        {{{"BackgroundVelocity", 0}},
+         "BackgroundVelocity must be above 0, and with VelocityScalar, a velocity at which the migration of a "
+         "record reaches fewer traces beyond it than the transform takes, not 0"},
         {{{"MaxMigFreq", 0}}, "MaxMigFreq"},
         {{{"UseAuxiliaryVelocity", true}}, "card holds no functions", {{0}}},
         {{{"StretchFactor", 2}}, "StretchFactor must be below 2, not 2"},
         {{{"StretchFactor", 1000}}, "StretchFactor must be below 2, not 1000"},
+        // A velocity whose migration reaches more traces beyond the line than any transform takes is refused
+        // before any record, naming the rows that give it, or with a card at the first trace.
+        {{{"BackgroundVelocity", 1e9}},
+         "a trace and its extension of 720720 at a trace spacing of 10 that the migration reaches at "
+         "BackgroundVelocity 1e+09 times VelocityScalar 1, 1e+09, are more than the transform takes, 720720"},
+        {{{"VelocityScalar", 1e9}}, "BackgroundVelocity 1500 times VelocityScalar 1e+09, 1.5e+12, are more"},
+        {{{"UseAuxiliaryVelocity", true}, {"VelocityScalar", 1e9}},
+         "card at the first trace times VelocityScalar 1e+09",
+         {{1}, {1, 1, 2, 0, 0}, {0, 1000}, {4000, 1000}}},
     };
     for (const Case& test : cases) {
         TestJob job(SurveyType::TwoD);

@@ -49,6 +49,14 @@ TEST(QualitySteps, RefuseValuesOutsideTheirRanges)
          "the window from StartTime-1 -3000 ms, of WindowLength-1 1000 ms, ends before the trace"},
         {Try<SbFreqAnalysis>({{"UseWindowOne", true}, {"WindowLength-1", 1}}),
          "WindowLength-1 of 1 ms holds no samples"},
+        // The third window starts at 2000 ms by default, after these traces: a length that the flow gives
+        // and that is refused too is named first, and a sound one leaves the start to be named.
+        {Try<SbAmpAnalysis>({{"UseWindowThree", true}, {"WindowLength-3", 1e9}}),
+         "Amplitude Analysis: WindowLength-3 must be above 0, and a time within the trace's reach"},
+        {Try<SbFreqAnalysis>({{"UseWindowThree", true}, {"WindowLength-3", 1e9}}),
+         "Frequency Analysis: WindowLength-3 must be above 0, and a time within the trace's reach"},
+        {Try<SbAmpAnalysis>({{"UseWindowThree", true}, {"WindowLength-3", 500}}),
+         "StartTime-3 must be a time before the end of the trace, at 1000 ms"},
         {Try<SbAmpSpectrum>({{"UsedBValue", true}, {"ScaleType", 0}, {"ZerodBAmp", 0}}),
          "ZerodBAmp must be above 0, not 0."},
         {Try<SbAmpSpectrum>({{"UsedBValue", true}, {"ScaleType", 0}, {"ZerodBAmp", -1}}),
@@ -77,6 +85,9 @@ TEST(QualitySteps, RefuseValuesOutsideTheirRanges)
 TEST(QualitySteps, TakeTheValuesBesideTheRefusedOnes)
 {
     const Taken cases[] = {
+        // A third window that starts within the traces takes a length beyond them, cut to them.
+        {Try<SbAmpAnalysis>({{"UseWindowThree", true}, {"StartTime-3", 0}, {"WindowLength-3", 1e6}}), ""},
+        {Try<SbFreqAnalysis>({{"UseWindowThree", true}, {"StartTime-3", 0}, {"WindowLength-3", 1e6}}), ""},
         {Try<SbSignal2NoiseAttribute>({{"SpecifyWindows", true},
                                        {"SignalStartTime", 200},
                                        {"SignalEndTime", 400},

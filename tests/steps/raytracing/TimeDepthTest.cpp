@@ -100,7 +100,9 @@ TEST(TimeDepth, RefusesAnEmptyOutputAxisAndAVelocityOfZero)
 {
     const std::pair<Setting, const char*> cases[] = {
         {{"Increment", 0}, "Convert Time to Depth: Increment must be above 0, not 0."},
-        {{"NumberOutputSamples", 0}, "NumberOutputSamples must be from 1 to 16777216, not 0."},
+        {{"NumberOutputSamples", 0}, "NumberOutputSamples must be from 1 to 65535, not 0."},
+        // A SEG-Y trace holds no more samples than its header's word counts.
+        {{"NumberOutputSamples", 65536}, "NumberOutputSamples must be from 1 to 65535, not 65536."},
         {{"ConstantVelocity", -1}, "ConstantVelocity must be above 0, not -1."},
     };
     for (const auto& [setting, says] : cases) {

@@ -102,6 +102,12 @@ TEST_F(DataSafety, AStepThatRefusesToStartTouchesNothing)
     Read("in.sgy", {{"LimitPrimary", true}, {"MinPrimary", 50}, {"MaxPrimary", 60}, {"DoNotOutput", true}})
         .Then<SbSeismicFile>({{"FileName", "old.sgy"}});
     ExpectFailsAndChangesNothing("no records being input");
+    // The refusal names the limits that the flow turned on, beside what the dataset holds.
+    Read("in.sgy", {{"LimitPrimary", true}, {"MaxPrimary", 0}, {"DoNotOutput", true}})
+        .Then<SbSeismicFile>({{"FileName", "old.sgy"}});
+    ExpectFailsAndChangesNothing(
+        "no record of the dataset passes LimitPrimary from MinPrimary 0 to MaxPrimary "
+        "0, every 1, of ");
 
     Read("in.sgy").Then<SbSegyExport>({{"FileName", "old.sgy"}, {"FormatName", "missing.xml"}});
     ExpectFailsAndChangesNothing("missing.xml");

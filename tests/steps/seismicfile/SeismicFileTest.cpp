@@ -64,7 +64,9 @@ TEST(SeismicFile, RefusesLimitsAndKeysThatMeanNothing)
          "PrimaryGroupSize must be from 0 to 16777216, not 1000000000"},
         {Limit("Primary", 2, 8, 1, -1), "PrimaryGroupSize must be from 0 to 16777216, not -1"},
         {Limit("Secondary", 2, 8, -3), "SecondaryInterval must be from 0 to 16777216, not -3"},
-        {Limit("Primary", 8, 2), "MaxPrimary must be at least MinPrimary, at 8, not 2"},
+        {Limit("Primary", 8, 2),
+         "MaxPrimary must be at least MinPrimary, at 8, and where its level makes the records, a range that holds "
+         "a record of the dataset, not 2"},
         {SortedBy(RecordFlag::OnPrimary, TraceHeaderKey{999}),
          "PrimarySortKey must be the code of a header key, from 0 to 74, not 999"},
         {SortedBy(RecordFlag::OnPrimary, CmpLine, TraceHeaderKey{-1}),

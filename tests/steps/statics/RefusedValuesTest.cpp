@@ -39,7 +39,16 @@ TEST(StaticsSteps, RefuseValuesOutsideTheirRanges)
          "HighCutFrequency must be above 0, and at most the input's Nyquist frequency, not 0."},
         {TryOnGather<SbFirstArrivals>({{"ApplyHighCut", true}, {"HighCutFrequency", 300}}),
          "High-cut frequency exceeds Nyquist frequency. HighCutFrequency must be at most 250 Hz, the input's "
-         "Nyquist frequency, not 300."},
+         "Nyquist frequency, with ApplyHighCut on, not 300."},
+        // A corner that the flow leaves at its default is refused naming the switch that it gave.
+        {::Try<SbFirstArrivals>({{"ApplyHighCut", true}, {"HighCutRolloff", 3}},
+                                GatherShape{.Traces = 4, .Samples = 500, .SampleInterval = 4}),
+         "High-cut frequency exceeds Nyquist frequency. HighCutFrequency must be at most 125 Hz, the input's "
+         "Nyquist frequency, with ApplyHighCut on, not 250."},
+        {::Try<SbFirstArrivals>({{"ApplyLowCut", true}, {"LowCutFrequency", 200}},
+                                GatherShape{.Traces = 4, .Samples = 500, .SampleInterval = 4}),
+         "Lo-cut frequency exceeds Nyquist frequency. LowCutFrequency must be at most 125 Hz, the input's "
+         "Nyquist frequency, with ApplyLowCut on, not 200."},
         {TryOnGather<SbFirstArrivals>({{"PhaseType", 103}}), "PhaseType must be one of 101, 102, not 103."},
         {TryOnGather<SbFirstArrivals>({{"ParameterOne", 1}}),
          "ParameterOne must be at least one sample interval, 2 ms, not 1."},
@@ -78,6 +87,8 @@ TEST(StaticsSteps, TakeTheValuesBesideTheRefusedOnesAndSayHowTheyReadTheirOwn)
                                        {"LowCutFrequency", 10},
                                        {"HighCutFrequency", 60}}),
          ""},
+        // The high cut at its default, and any roll-off, below the Nyquist frequency of 2 ms traces.
+        {TryOnGather<SbFirstArrivals>({{"ApplyHighCut", true}, {"HighCutRolloff", 3}}), ""},
         // Without the high cut the low cut stands alone.
         {TryOnGather<SbFirstArrivals>(
              {{"ApplyLowCut", true}, {"LowCutFrequency", 60}, {"HighCutFrequency", 20}}),

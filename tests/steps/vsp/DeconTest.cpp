@@ -129,7 +129,10 @@ TEST(VspDecon, RefusesOperatorsAndWindowsThatDoNotFit)
     const TestData input = MakeTraces({Decaying(0.6, 20)});
     const std::pair<Setting, const char*> cases[] = {
         {{"OperatorLength", 1}, "OperatorLength must be at least one sample interval, 2 ms, not 1"},
-        {{"OperatorLength", 1000}, "longer than the trace"},
+        {{"OperatorLength", 1000},
+         "OperatorLength of 1000 ms and the sample that it predicts are longer than the trace, of 500 samples "
+         "at 2 ms"},
+        {{"OperatorLength", 1e9}, "OperatorLength of 1e+09 ms and the sample that it predicts are longer"},
         {{"WindowStart", 1000}, "WindowStart must be a time before the end of the trace, at 1000 ms"},
         {{"WindowStart", -10}, "the design window from WindowStart -10 ms, of"},
         {{"UseDowngoingAsInput", true}, "no seismic file of the downgoing wavefield"},
@@ -139,6 +142,21 @@ TEST(VspDecon, RefusesOperatorsAndWindowsThatDoNotFit)
         EXPECT_TRUE(output.Failed());
         EXPECT_THAT(output.Console, HasSubstr(says));
     }
+    // The predictive operator and its prediction distance together, and beside each refusal the longest
+    // that fit: 499 samples and the one predicted, 5 and 495.
+    const Settings predictive{{"DoSpikingDecon", false}, {"DoPredictiveDecon", true}, NoWhitening};
+    const auto with = [&](const Setting& setting) {
+        Settings settings = predictive;
+        settings.push_back(setting);
+        return TryStep<SbVspDecon>(input, settings);
+    };
+    const JobOutput together = with({"OperatorLength", 992});
+    EXPECT_TRUE(together.Failed());
+    EXPECT_THAT(together.Console,
+                HasSubstr("OperatorLength of 992 ms and PredictionLength of 10 ms are longer "
+                          "together than the trace, of 500 samples at 2 ms"));
+    RequireCompleted(with({"OperatorLength", 990}));
+    RequireCompleted(TryStep<SbVspDecon>(input, {NoWhitening, {"OperatorLength", 998}}));
 }
 
 // The help page's figures: a spiking operator designed on a zero-phase wave turns it toward minimum phase,

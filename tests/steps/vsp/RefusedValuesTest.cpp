@@ -25,7 +25,11 @@ TEST(VspSteps, RefuseValuesOutsideTheirRanges)
         {Try<SbVspCdpTransform>({{"OutputSampleInterval", -2}}),
          "OutputSampleInterval must be above 0, and at most 32.767, not -2."},
         {Try<SbVspCorridorStack>({{"NumberOfDuplicateTraces", -1}}),
-         "NumberOfDuplicateTraces must be from 0 to 16777216, not -1."},
+         "NumberOfDuplicateTraces must be from 0 to 16777216, and few enough that a record of as many traces of "
+         "the input's length holds at most 268435456 samples, not -1."},
+        {Try<SbVspCorridorStack>({{"NumberOfDuplicateTraces", 16777216}}),
+         "NumberOfDuplicateTraces 16777216 of traces of the input's 500 samples make a record of 16777216 "
+         "traces of 500 samples"},
         {Try<SbVspWavefieldSeparation>({{"WindowSamples", -1}}),
          "WindowSamples must be from 2 to 999, not -1."},
         {Try<SbVspWavefieldSeparation>({{"WindowSamples", 1}}),
@@ -66,6 +70,7 @@ TEST(VspSteps, TakeTheValuesBesideTheRefusedOnes)
         {Try<SbVspWavefieldSeparation>({{"SubtractionMethod", -1}}),
          "SubtractionMethod -1 is no subtraction's code: the scaled subtraction, 1, is used"},
         {Try<SbVspCorridorStack>({{"CorridorLength", 2}}), ""},
+        {Try<SbVspCorridorStack>({{"NumberOfDuplicateTraces", 1000}}), ""},
         {Try<SbVspDecon>({{"PrewhitenPercent", 0}}), ""},
     };
     ExpectTaken(cases);
