@@ -50,9 +50,12 @@ void SbBuildMaskModel::Describe(ParameterTable& table)
     table.Add("NumberOfSamples", NumberOfSamples, "of the manual geometry")
         .Count()
         .Above(0)
+        .AtMost(ParameterTable::MostTraceSamples)
         .CheckedIf(DefineGeometryManually, "with DefineGeometryManually on")
-        .Otherwise(
-            says("The number of samples must be greater than zero", "NumberOfSamples", NumberOfSamples));
+        .Otherwise(says(NumberOfSamples > 0 ? "The number of samples must be at most 65535, the most that a "
+                                              "SEG-Y trace holds"
+                                            : "The number of samples must be greater than zero",
+                        "NumberOfSamples", NumberOfSamples));
     table.Add("DefineGeometryManually", DefineGeometryManually, "make one record from the four values above");
     table.Add("UseAuxiliarySeismicFile", GeometryPort,
               "instead, make a mask for each record of the linked dataset, with its headers");

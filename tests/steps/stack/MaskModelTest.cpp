@@ -101,6 +101,10 @@ TEST(MaskModel, RefusesGeometriesAndGatesThatMakeNoSense)
          "The sampling interval must be at most 32.767 ms, the longest that a SEG-Y file holds: "
          "SamplingInterval is 100."},
         {{{"NumberOfSamples", 0}}, "The number of samples must be greater than zero: NumberOfSamples is 0."},
+        // Beyond what a SEG-Y trace header counts.
+        {{{"NumberOfSamples", 65536}},
+         "The number of samples must be at most 65535, the most that a SEG-Y trace holds: NumberOfSamples is "
+         "65536."},
         {{{"NumberOfLines", 100000}, {"NumberOfLocations", 100000}}, "too many traces"},
         // Refused before the record is made: it would take 2.8 GiB.
         {{{"NumberOfLines", 1024}, {"NumberOfLocations", 1024}, {"NumberOfSamples", 300}},
