@@ -1454,8 +1454,8 @@ TEST_F(StopAcrossTheEnd, AStopInsideALongRecordOfAScanARayFanOrAnInterpolationEn
         .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
     const QString semblance = job.SaveFlow("semblance.xml");
 
-    // A velocity field of a kilometre, 5 m between traces and depths, and a fan of a million rays from one
-    // station.
+    // A velocity field of a kilometre, 5 m between traces and depths, and a fan of a half circle of rays from
+    // each of 400 stations of one record.
     TestData field = MakeGathers({.Traces = 201, .Samples = 201, .SampleInterval = 5},
                                  [](const TraceHeaderValues&, double depth) { return 2000 + depth / 2; });
     for (int k = 0; SeismicTrace & trace : field.Records[0]) {
@@ -1468,11 +1468,13 @@ TEST_F(StopAcrossTheEnd, AStopInsideALongRecordOfAScanARayFanOrAnInterpolationEn
     field.Description.CmpInterval = 5;
     field.UpdateDescription();
     SaveDataset(job.Project, "field.sgy", field);
-    TestData station = MakeGathers({.Samples = 10}, [](auto&, double) { return 1.0; });
-    TraceHeaderValues& place = station.Records[0][0].Header;
-    place.SourceLine = place.ReceiverLine = 1;
-    place.SourceLocation = place.ReceiverLocation = 50;
-    place.SourceEasting = place.ReceiverEasting = 500;
+    TestData station = MakeGathers({.Traces = 400, .Samples = 10}, [](auto&, double) { return 1.0; });
+    for (int k = 0; SeismicTrace & trace : station.Records[0]) {
+        TraceHeaderValues& place = trace.Header;
+        place.SourceLine = place.ReceiverLine = 1;
+        place.SourceLocation = place.ReceiverLocation = static_cast<float>(k + 1);
+        place.SourceEasting = place.ReceiverEasting = 100 + 2.0 * k++;
+    }
     for (const TraceHeaderKey key :
          {SourceLine, SourceLocation, SourceEasting, SourceNorthing, SourceElevation, ReceiverLine,
           ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation})
@@ -1482,7 +1484,7 @@ TEST_F(StopAcrossTheEnd, AStopInsideALongRecordOfAScanARayFanOrAnInterpolationEn
     SaveDataset(job.Project, "station.sgy", station);
     job.NewFlow().Then<Sb2DParaxialRayTracing>({{"NumberOfTimeSamples", 1000},
                                                 {"TimeSampleInterval", 0.001},
-                                                {"NbrOfRays", 1'000'000},
+                                                {"NbrOfRays", 1800},
                                                 {"FirstTakeOffAngle", -89},
                                                 {"IncTakeOffAngle", 0.1},
                                                 {"RayTraceSources", false}});
