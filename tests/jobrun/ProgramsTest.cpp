@@ -863,6 +863,9 @@ TEST_F(Programs, ARealTimeAppendKilledAsItWritesARecordKeepsEveryRecordWrittenBe
 {
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the thread checker's runtime takes no library preloaded before it";
+#elif defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP()
+        << "under the address checker, whose runtime wraps the same calls, the preloaded job does not end";
 #endif
     const QString field = job.Project.Path("Seismic/Field");
     const QString rt = job.Project.Path("Seismic/rt.sgy");

@@ -191,6 +191,9 @@ TEST_F(KilledJob, KilledAtAnyCallThatPutsItsOutputsInPlaceAJobLeavesThemAllOldOr
 {
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the thread checker's runtime takes no library preloaded before it";
+#elif defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP()
+        << "under the address checker, whose runtime wraps the same calls, the preloaded job does not end";
 #elif !defined(__linux__)
     GTEST_SKIP() << "the tool that kills the job is preloaded, as only Linux does here";
 #endif
