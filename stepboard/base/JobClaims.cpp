@@ -52,6 +52,4 @@ std::shared_ptr<JobClaims::Held> JobClaims::Find(const QString& lockPath)
     return found == ThreadsJob->m_held.end() ? nullptr : found->second;
 }
 
-JobClaims::Working::Working(JobClaims* claims) : m_previous(std::exchange(ThreadsJob, claims)) {}
-
-JobClaims::Working::~Working() { ThreadsJob = m_previous; }
+JobClaims::Working::Working(JobClaims* claims) : ScopedValue(ThreadsJob, claims) {}

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "base/OutputPlace.h"
+#include "base/ScopedValue.h"
 
 #include <atomic>
 #include <map>
@@ -41,16 +42,10 @@ public:
 
     /// For as long as it lives, the thread works for the job: the locks that it makes take over the job's
     /// claims. Made before any step of the job runs on the thread; the claims outlive it.
-    class Working
+    class Working : ScopedValue<JobClaims*>
     {
     public:
         explicit Working(JobClaims* claims);
-        ~Working();
-        Working(const Working&) = delete;
-        Working& operator=(const Working&) = delete;
-
-    private:
-        JobClaims* m_previous;
     };
 
     /// A claim of the job, and whether a lock of one of its steps has it now.

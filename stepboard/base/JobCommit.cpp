@@ -166,13 +166,9 @@ QStringList TargetsOf(const std::vector<JobCommit::Step>& steps)
 
 JobCommit::~JobCommit() { Abandon(); }
 
-JobCommit::Placing::Placing(JobCommit* commit) : m_previous(std::exchange(ThreadsCommit, commit)) {}
+JobCommit::Placing::Placing(JobCommit* commit) : ScopedValue(ThreadsCommit, commit) {}
 
-JobCommit::Placing::~Placing() { ThreadsCommit = m_previous; }
-
-JobCommit::AtOnce::AtOnce() : m_previous(std::exchange(ThreadsCommit, nullptr)) {}
-
-JobCommit::AtOnce::~AtOnce() { ThreadsCommit = m_previous; }
+JobCommit::AtOnce::AtOnce() : ScopedValue(ThreadsCommit, nullptr) {}
 
 JobCommit* JobCommit::Current() { return ThreadsCommit; }
 

@@ -17,6 +17,7 @@
 #pragma once
 
 #include "base/FileWriting.h"
+#include "base/ScopedValue.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,29 +37,17 @@ public:
     JobCommit& operator=(const JobCommit&) = delete;
 
     /// For as long as it lives, what the thread puts in place goes into the commit.
-    class Placing
+    class Placing : ScopedValue<JobCommit*>
     {
     public:
         explicit Placing(JobCommit* commit);
-        ~Placing();
-        Placing(const Placing&) = delete;
-        Placing& operator=(const Placing&) = delete;
-
-    private:
-        JobCommit* m_previous;
     };
     /// For as long as it lives, what the thread puts in place is put there at once, as a file that is read
     /// back by its own name must be.
-    class AtOnce
+    class AtOnce : ScopedValue<JobCommit*>
     {
     public:
         AtOnce();
-        ~AtOnce();
-        AtOnce(const AtOnce&) = delete;
-        AtOnce& operator=(const AtOnce&) = delete;
-
-    private:
-        JobCommit* m_previous;
     };
     /// The commit of the thread's job while its outputs are being put in place; null otherwise.
     static JobCommit* Current();
