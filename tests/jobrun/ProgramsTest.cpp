@@ -1016,6 +1016,83 @@ TEST_F(Programs, ARealTimeOutputKilledBeforeItsFirstRecordIsIndexedByTheNextRead
     EXPECT_LE(ReadDataset(job.Project, "copy.sgy").Records.size(), 1U);
 }
 
+// Killed at any call on the project's seismic files as its output is made, up to its record's last write,
+// a real-time job leaves the earlier output or an empty one whose headers are whole, never part of them,
+// and the next reader reads what it left.
+TEST_F(Programs, ARealTimeOutputKilledAsItIsMadeLeavesTheEarlierOutputOrWholeHeaders)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread checker's runtime takes no library preloaded before it";
+#elif defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP()
+        << "under the address checker, whose runtime wraps the same calls, the preloaded job does not end";
+#endif
+    const QString field = job.Project.Path("Seismic/Field");
+    const QString out = job.Project.Path("Seismic/out.sgy");
+    const QString flow = WatchingFlow();
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", "out.sgy"}})
+        .Then<SbSeismicFile>({{"FileName", "copy.sgy"}});
+    const QString reading = job.SaveFlow("read.xml");
+    // Killed at `killAt` (0 kills nothing, and the job is stopped once the output holds `shots`).
+    const auto watch = [&](int shots, int killAt, const QString& log = {}) {
+        process.setProcessEnvironment(KillingEnvironment(job.Project.Path("Seismic"), killAt, log));
+        Start("run_flow", "1", flow);
+        ASSERT_TRUE(process.waitForStarted(PatienceMs));
+        EXPECT_TRUE(GrowsTo(out, DatasetOfShots(shots)));
+        if (process.state() == QProcess::Running)
+            process.terminate();
+        process.waitForFinished(PatienceMs);
+        process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        EXPECT_EQ(process.state(), QProcess::NotRunning);
+    };
+    PutShot(field, 1);
+    PutShot(field, 2);
+    watch(2, 0);
+    const QByteArray earlier = job.Project.Read("Seismic/out.sgy");
+    const QByteArray earlierIndex = job.Project.Read("Seismic/out.indx");
+    for (const QString& name : QDir(field).entryList(QDir::Files))
+        QFile::remove(field + '/' + name);
+    PutShot(field, 3);
+    const auto putBack = [&] {
+        job.Project.Write("Seismic/out.sgy", earlier);
+        job.Project.Write("Seismic/out.indx", earlierIndex);
+    };
+
+    const QTemporaryDir logs;
+    putBack();
+    watch(1, 0, logs.filePath("calls.txt"));
+    const QStringList calls =
+        QString::fromUtf8(ReadFileBytes(logs.filePath("calls.txt"))).split('\n', Qt::SkipEmptyParts);
+    const auto writesOutput = [](const QString& call) {
+        return call.startsWith("write ") && call.endsWith("/out.sgy");
+    };
+    // From the first write of the new headers, beside the output, to the last write on the output.
+    const auto firstHeaders = std::find_if(calls.begin(), calls.end(), [](const QString& call) {
+        return call.startsWith("write ") && call.contains("/.out.sgy.");
+    });
+    const auto lastWrite = std::find_if(calls.rbegin(), calls.rend(), writesOutput);
+    ASSERT_TRUE(firstHeaders != calls.end() && lastWrite != calls.rend()) << calls.join('\n').toStdString();
+    const int last = static_cast<int>(calls.rend() - lastWrite);
+
+    for (int killAt = static_cast<int>(firstHeaders - calls.begin()) + 1; killAt <= last; ++killAt) {
+        SCOPED_TRACE(testing::Message()
+                     << "killed at call " << killAt << ", " << calls[killAt - 1].toStdString());
+        putBack();
+        watch(1, killAt);
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+        const QByteArray left = job.Project.Read("Seismic/out.sgy");
+        const bool isEarlier = left == earlier;
+        EXPECT_TRUE(isEarlier || left.size() == DatasetOfShots(0) || left.size() == DatasetOfShots(1))
+            << left.size();
+        ASSERT_EQ(RunToExit("run_flow", "1", reading), 0) << printed;
+        const std::vector<int> read = FieldFiles(ReadDataset(job.Project, "copy.sgy"));
+        EXPECT_EQ(read, isEarlier                          ? (std::vector{1, 2})
+                        : left.size() == DatasetOfShots(1) ? std::vector{3}
+                                                           : std::vector<int>());
+    }
+}
+
 // An acquisition kept on another disk, behind a linked folder: the index stays beside the records while
 // they come, and the one of all of them is there when the job ends.
 TEST_F(Programs, ARealTimeOutputThroughALinkedFolderHasItsIndexBesideItThroughout)

@@ -111,31 +111,18 @@ void RemoveTemporary(const QString& path)
     static_cast<void>(SavingFile::RemoveLeftovers(path));
 }
 
-// The index of an empty dataset of the shape, made beside the output from a file of its own, takes the place
-// of the earlier index before the data file is emptied. A kill leaves it beside the earlier records, the
-// emptied file or the records written since: the next reader finds that it was not built from them, and
-// indexes every whole record.
+// The index of the new, empty dataset, built from its headers beside the output before they take the
+// output's name, takes the place of the earlier index. A kill leaves it beside the earlier records, the new
+// headers or the records written since: the next reader finds that it was not built from them, and indexes
+// every whole record.
 bool PlaceEmptyIndex(VokConsole* console, const OutputFile& file, const DatasetDescription& described,
-                     const DatasetPlace& place)
+                     const DatasetPlace& place, const QString& headers)
 {
-    const QString empty = place.Data.TemporaryPath();
-    const auto removeEmpty = qScopeGuard([&] {
-        QFile::remove(empty);
-        SegyIndex::RemoveFiles(empty);
-    });
-    const bool made = [&] {
-        if (empty.isEmpty())
-            return false;
-        SegyData blank(console, empty, OpenMode::Write, file.Format, described);
-        if (!blank.IsValid() || !blank.Close())
-            return false;
-        SegyData emptied(console, empty, OpenMode::Read, file.Format);
-        emptied.SortKeys = described.SortKeys;
-        emptied.Dimension = described.Dimension;
-        emptied.SetIndexFileName(place.Index.Name(), QFileInfo(place.Data.Name()).fileName());
-        return emptied.IsValid() && emptied.RebuildIndex(described.HeaderKeys);
-    }();
-    if (!made)
+    SegyData emptied(console, headers, OpenMode::Read, file.Format);
+    emptied.SortKeys = described.SortKeys;
+    emptied.Dimension = described.Dimension;
+    emptied.SetIndexFileName(place.Index.Name(), QFileInfo(place.Data.Name()).fileName());
+    if (!emptied.IsValid() || !emptied.RebuildIndex(described.HeaderKeys))
         return console->Fail("cannot write the index of output file: " + Printable(file.Path), true);
     QFile::remove(SegyIndex::BackupPath(place.Data.Name()));
     // Beside the file that a link leads to, an index would be taken for that file's.
@@ -249,13 +236,30 @@ std::unique_ptr<DatasetWriter> DatasetWriter::CreateInPlace(VokConsole* console,
                                                             OpenMode mode, DatasetPlace place,
                                                             std::unique_ptr<OutputLock> lock)
 {
-    // Never an index beside records that it was not built from, and never the data without an index.
-    if (!(file.WritesIndex ? PlaceEmptyIndex(console, file, described, place)
-                           : RemoveIndex(console, place.Data)))
+    // The name never holds part of the headers: they are written beside it and renamed over it, and the
+    // records follow through the same open file. Never an index beside records that it was not built from,
+    // and never the data without an index.
+    const QString headers = place.Data.TemporaryPath();
+    if (headers.isEmpty()) {
+        console->Fail("cannot find a name for the new file beside output file: " + file.Path, true);
         return nullptr;
-    auto dataset = std::make_unique<SegyData>(console, file.Path, mode, file.Format, described);
+    }
+    auto removeHeaders = qScopeGuard([&] {
+        QFile::remove(headers);
+        SegyIndex::RemoveFiles(headers);
+    });
+    auto dataset = std::make_unique<SegyData>(console, headers, mode, file.Format, described, file.Path);
     if (!dataset->IsValid())
         return nullptr;
+    if (!(file.WritesIndex ? PlaceEmptyIndex(console, file, described, place, headers)
+                           : RemoveIndex(console, place.Data)))
+        return nullptr;
+    if (const std::optional<QString> failure = ::PutInPlace(place.Data, headers)) {
+        console->Fail(QString("cannot put the new file in place of %1: %2").arg(file.Path, *failure), true);
+        return nullptr;
+    }
+    removeHeaders.dismiss();
+    dataset->Renamed(file.Path);
     dataset->WriteBackEvery(WriteBackPart);
     if (file.WritesIndex && mode == OpenMode::Write)
         dataset->TallyWrittenTraces();

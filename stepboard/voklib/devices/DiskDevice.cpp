@@ -50,6 +50,14 @@ bool DiskDevice::OpenFile(const QString& path, OpenMode mode)
                 "failed to open disk file: " + Printable(ShownPath()));
 }
 
+void DiskDevice::Renamed(const QString& path)
+{
+    const QFileInfo info(path);
+    m_path = path;
+    m_fileName = info.fileName();
+    m_directory = info.path();
+}
+
 bool DiskDevice::Close()
 {
     if (!m_isOpen)

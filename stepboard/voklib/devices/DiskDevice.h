@@ -43,6 +43,9 @@ public:
     /// there costs only the copy; see ReserveMemoryPages. False, now and later, where it does not.
     bool ReserveMemory(qint64 from, qint64 to);
 
+    /// The open file has been renamed to `path`, and goes on being written there.
+    void Renamed(const QString& path);
+
     /// Drops what lies beyond `size`, such as the rest of a write that failed.
     bool Truncate(qint64 size) { return m_file.resize(size); }
 

@@ -163,6 +163,8 @@ public:
     /// describes, so the index keeps its record of the data file as it stands, even where a write that
     /// failed before the file grew has changed the file's time.
     void LeaveIndexStamp() { m_indexedData.reset(); }
+    /// For a file that was written under another name and renamed while open: it is `path` from now on.
+    void Renamed(const QString& path) { Disk().Renamed(path); }
     /// For the thread that appends the records, between them: where the file lies in memory, gives it the
     /// pages of a part of what lies within `bytes` after its end and before `end`, so that writing them
     /// later costs only the copy. False once that is all taken, or where the file does not lie in memory.
