@@ -90,6 +90,29 @@ protected:
             PatienceMs);
     }
 
+    /// Runs the real-time `flow` on one worker, killed at its `killAt`-th call, from 1, of those that the
+    /// kill tool counts on the project's seismic files (0 kills nothing), and stopped once `output` is `size`
+    /// bytes long; each call is noted in `log`.
+    void RunKilledAt(const QString& flow, const QString& output, qint64 size, int killAt,
+                     const QString& log = {})
+    {
+        process.setProcessEnvironment(KillingEnvironment(job.Project.Path("Seismic"), killAt, log));
+        Start("run_flow", "1", flow);
+        ASSERT_TRUE(process.waitForStarted(PatienceMs));
+        EXPECT_TRUE(GrowsTo(output, size));
+        if (process.state() == QProcess::Running)
+            process.terminate();
+        process.waitForFinished(PatienceMs);
+        process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        EXPECT_EQ(process.state(), QProcess::NotRunning);
+    }
+
+    /// The calls that the kill tool noted in `log`, in turn.
+    static QStringList NotedCalls(const QString& log)
+    {
+        return QString::fromUtf8(ReadFileBytes(log)).split('\n', Qt::SkipEmptyParts);
+    }
+
     /// Waits for shot files that never come.
     QString WatchingFlow(const QString& output = "out.sgy")
     {
@@ -875,18 +898,8 @@ TEST_F(Programs, ARealTimeAppendKilledAsItWritesARecordKeepsEveryRecordWrittenBe
     const auto writesData = [](const QString& call) {
         return call.startsWith("write ") && call.endsWith("/rt.sgy");
     };
-    // Killed at `killAt`, from 1, of the calls that the tool counts on the project's seismic files (0 kills
-    // nothing, and the job is stopped once the dataset holds `shots`); each call is noted in `log`.
     const auto acquire = [&](int shots, int killAt, const QString& log = {}) {
-        process.setProcessEnvironment(KillingEnvironment(job.Project.Path("Seismic"), killAt, log));
-        Start("run_flow", "1", appending);
-        ASSERT_TRUE(process.waitForStarted(PatienceMs));
-        EXPECT_TRUE(GrowsTo(rt, DatasetOfShots(shots)));
-        if (process.state() == QProcess::Running)
-            process.terminate();
-        process.waitForFinished(PatienceMs);
-        process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-        EXPECT_EQ(process.state(), QProcess::NotRunning);
+        RunKilledAt(appending, rt, DatasetOfShots(shots), killAt, log);
     };
     PutShot(field, 1);
     PutShot(field, 2);
@@ -905,8 +918,7 @@ TEST_F(Programs, ARealTimeAppendKilledAsItWritesARecordKeepsEveryRecordWrittenBe
     const QTemporaryDir logs;
     putBack();
     acquire(4, 0, logs.filePath("calls.txt"));
-    const QStringList calls =
-        QString::fromUtf8(ReadFileBytes(logs.filePath("calls.txt"))).split('\n', Qt::SkipEmptyParts);
+    const QStringList calls = NotedCalls(logs.filePath("calls.txt"));
     // The first record's write, the call after it, and the last call.
     const auto first = std::find_if(calls.begin(), calls.end(), writesData);
     ASSERT_EQ(std::count_if(calls.begin(), calls.end(), writesData), 2) << calls.join('\n').toStdString();
@@ -1034,17 +1046,8 @@ TEST_F(Programs, ARealTimeOutputKilledAsItIsMadeLeavesTheEarlierOutputOrWholeHea
         .Then<SbSeismicFile>({{"FileName", "out.sgy"}})
         .Then<SbSeismicFile>({{"FileName", "copy.sgy"}});
     const QString reading = job.SaveFlow("read.xml");
-    // Killed at `killAt` (0 kills nothing, and the job is stopped once the output holds `shots`).
     const auto watch = [&](int shots, int killAt, const QString& log = {}) {
-        process.setProcessEnvironment(KillingEnvironment(job.Project.Path("Seismic"), killAt, log));
-        Start("run_flow", "1", flow);
-        ASSERT_TRUE(process.waitForStarted(PatienceMs));
-        EXPECT_TRUE(GrowsTo(out, DatasetOfShots(shots)));
-        if (process.state() == QProcess::Running)
-            process.terminate();
-        process.waitForFinished(PatienceMs);
-        process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-        EXPECT_EQ(process.state(), QProcess::NotRunning);
+        RunKilledAt(flow, out, DatasetOfShots(shots), killAt, log);
     };
     PutShot(field, 1);
     PutShot(field, 2);
@@ -1062,8 +1065,7 @@ TEST_F(Programs, ARealTimeOutputKilledAsItIsMadeLeavesTheEarlierOutputOrWholeHea
     const QTemporaryDir logs;
     putBack();
     watch(1, 0, logs.filePath("calls.txt"));
-    const QStringList calls =
-        QString::fromUtf8(ReadFileBytes(logs.filePath("calls.txt"))).split('\n', Qt::SkipEmptyParts);
+    const QStringList calls = NotedCalls(logs.filePath("calls.txt"));
     const auto writesOutput = [](const QString& call) {
         return call.startsWith("write ") && call.endsWith("/out.sgy");
     };
