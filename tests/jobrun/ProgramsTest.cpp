@@ -107,6 +107,22 @@ protected:
         EXPECT_EQ(process.state(), QProcess::NotRunning);
     }
 
+    /// A dataset of the project's seismic folder as it stands: its file and its index.
+    struct KeptDataset
+    {
+        QString File, Index;
+        QByteArray FileBytes, IndexBytes;
+    };
+    KeptDataset Keep(const QString& file, const QString& index) const
+    {
+        return {file, index, job.Project.Read("Seismic/" + file), job.Project.Read("Seismic/" + index)};
+    }
+    void PutBack(const KeptDataset& kept)
+    {
+        job.Project.Write("Seismic/" + kept.File, kept.FileBytes);
+        job.Project.Write("Seismic/" + kept.Index, kept.IndexBytes);
+    }
+
     /// The calls that the kill tool noted in `log`, in turn.
     static QStringList NotedCalls(const QString& log)
     {
@@ -904,19 +920,14 @@ TEST_F(Programs, ARealTimeAppendKilledAsItWritesARecordKeepsEveryRecordWrittenBe
     PutShot(field, 1);
     PutShot(field, 2);
     acquire(2, 0);
-    const QByteArray data = job.Project.Read("Seismic/rt.sgy");
-    const QByteArray index = job.Project.Read("Seismic/rt.indx");
+    const KeptDataset earlier = Keep("rt.sgy", "rt.indx");
     for (const QString& name : QDir(field).entryList(QDir::Files))
         QFile::remove(field + '/' + name);
     PutShot(field, 3);
     PutShot(field, 4);
-    const auto putBack = [&] {
-        job.Project.Write("Seismic/rt.sgy", data);
-        job.Project.Write("Seismic/rt.indx", index);
-    };
 
     const QTemporaryDir logs;
-    putBack();
+    PutBack(earlier);
     acquire(4, 0, logs.filePath("calls.txt"));
     const QStringList calls = NotedCalls(logs.filePath("calls.txt"));
     // The first record's write, the call after it, and the last call.
@@ -928,7 +939,7 @@ TEST_F(Programs, ARealTimeAppendKilledAsItWritesARecordKeepsEveryRecordWrittenBe
     for (const int killAt : kills) {
         SCOPED_TRACE(testing::Message()
                      << "killed at call " << killAt << ", " << calls[killAt - 1].toStdString());
-        putBack();
+        PutBack(earlier);
         acquire(4, killAt);
         EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
         EXPECT_EQ(process.exitCode(), SIGKILL);
@@ -1052,18 +1063,13 @@ TEST_F(Programs, ARealTimeOutputKilledAsItIsMadeLeavesTheEarlierOutputOrWholeHea
     PutShot(field, 1);
     PutShot(field, 2);
     watch(2, 0);
-    const QByteArray earlier = job.Project.Read("Seismic/out.sgy");
-    const QByteArray earlierIndex = job.Project.Read("Seismic/out.indx");
+    const KeptDataset earlier = Keep("out.sgy", "out.indx");
     for (const QString& name : QDir(field).entryList(QDir::Files))
         QFile::remove(field + '/' + name);
     PutShot(field, 3);
-    const auto putBack = [&] {
-        job.Project.Write("Seismic/out.sgy", earlier);
-        job.Project.Write("Seismic/out.indx", earlierIndex);
-    };
 
     const QTemporaryDir logs;
-    putBack();
+    PutBack(earlier);
     watch(1, 0, logs.filePath("calls.txt"));
     const QStringList calls = NotedCalls(logs.filePath("calls.txt"));
     const auto writesOutput = [](const QString& call) {
@@ -1080,11 +1086,11 @@ TEST_F(Programs, ARealTimeOutputKilledAsItIsMadeLeavesTheEarlierOutputOrWholeHea
     for (int killAt = static_cast<int>(firstHeaders - calls.begin()) + 1; killAt <= last; ++killAt) {
         SCOPED_TRACE(testing::Message()
                      << "killed at call " << killAt << ", " << calls[killAt - 1].toStdString());
-        putBack();
+        PutBack(earlier);
         watch(1, killAt);
         EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
         const QByteArray left = job.Project.Read("Seismic/out.sgy");
-        const bool isEarlier = left == earlier;
+        const bool isEarlier = left == earlier.FileBytes;
         EXPECT_TRUE(isEarlier || left.size() == DatasetOfShots(0) || left.size() == DatasetOfShots(1))
             << left.size();
         ASSERT_EQ(RunToExit("run_flow", "1", reading), 0) << printed;
