@@ -1,5 +1,5 @@
 // row_sweep [--jobs N] [--seconds S] [--only CODE,...] [--known FILE] [--write-findings FILE] [--keep]
-//           RUN_FLOW ROOT WORK
+//           [--write-only] RUN_FLOW ROOT WORK
 //
 // Runs every numeric row of every step of the catalogue at 0, -1, a huge value and the limits of its range,
 // and every pair of rows that bound one another crossed, each in a job of its own: `run_flow` in a
@@ -838,6 +838,7 @@ public:
     double Seconds = 60;
     std::set<int> Only;
     bool Keep = false;
+    bool WriteOnly = false;
 
     /// The example flows and the datasets that feed the steps that none holds.
     void FindTemplates()
@@ -907,7 +908,67 @@ public:
     /// Each step's runs, once its defaults have completed in a template.
     void Plan()
     {
-        std::vector<Run> defaults;
+        Candidates();
+        Feed();
+    }
+
+    /// Writes, for each step, each candidate's flow and the files that it lays, and the flow of each of the
+    /// step's runs in it, into WORK/CODE/CANDIDATE; and the flows of the made datasets into WORK/made. Runs
+    /// nothing.
+    bool WriteFlows()
+    {
+        const auto write = [](const QString& path, const QByteArray& bytes) {
+            QFile file(path);
+            return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) &&
+                   file.write(bytes) == bytes.size();
+        };
+        bool done = true;
+        for (const Made& made : MadeDatasets) {
+            const std::unique_ptr<KajStep> step = BuiltInSteps().Make(made.Code);
+            std::map<QString, ParameterType> types;
+            std::vector<std::pair<QString, QString>> feeds;
+            if (const auto found = Feeds.find(made.Code); found != Feeds.end())
+                feeds = found->second;
+            const ParameterTable table = step->Parameters();
+            for (const auto& [name, value] : feeds)
+                for (const ParameterTable::Entry& entry : table.Entries())
+                    if (entry.Name() == name)
+                        types[name] = entry.Type();
+            done = write(Work + "/made/" + made.File + ".xml",
+                         Given(OwnFlow(*step, made.Input, made.Sort), made.Code, feeds, types)
+                             .replace("\"swept.sgy\"", "\"" + made.File + "\"")
+                             .toUtf8()) &&
+                   done;
+        }
+        Candidates();
+        for (const auto& [code, candidates] : m_candidates) {
+            const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
+            const std::vector<std::vector<std::pair<QString, QString>>> runs = Values(*step);
+            for (std::size_t each = 0; each < candidates.size(); ++each) {
+                const Template& flow = *candidates[each];
+                const QString folder = QString("%1/%2/%3").arg(Work).arg(code).arg(each);
+                done = write(folder + "/template.txt",
+                             (flow.Project + "\n" + flow.Flow + "\n" + (flow.Example ? "example\n" : "own\n"))
+                                 .toUtf8()) &&
+                       write(folder + "/flow.xml", flow.Text.toUtf8()) && done;
+                for (const Card& card : flow.Written)
+                    done = write(folder + "/files/" + card.File, card.Text) && done;
+                if (flow.From)
+                    for (const auto& [path, bytes] : flow.From->Files)
+                        done = write(folder + "/files/" + path, bytes()) && done;
+                for (std::size_t run = 0; run < runs.size(); ++run)
+                    done = write(QString("%1/runs/%2.xml").arg(folder).arg(run),
+                                 Given(flow.Text, code, runs[run], m_types[code]).toUtf8()) &&
+                           done;
+            }
+        }
+        return done;
+    }
+
+private:
+    /// Each step's templates, in the order in which they are tried.
+    void Candidates()
+    {
         for (const int code : BuiltInSteps().Codes()) {
             if (!Only.empty() && !Only.contains(code))
                 continue;
@@ -971,7 +1032,11 @@ public:
                 }
             }
         }
-        // The candidates in turn, all steps at once: a step's first candidate that completes feeds it.
+    }
+
+    /// The candidates in turn, all steps at once: a step's first candidate that completes feeds it.
+    void Feed()
+    {
         std::map<int, std::size_t> tried;
         while (true) {
             std::vector<Run> runs;
@@ -1003,6 +1068,7 @@ public:
         }
     }
 
+public:
     void RunAll()
     {
         std::printf("%zu steps fed, %zu runs\n", m_fed.size(), m_runs.size());
@@ -1508,8 +1574,8 @@ int main(int argc, char** argv)
     QStringList arguments = application.arguments().mid(1);
     while (!arguments.isEmpty() && arguments.first().startsWith("--")) {
         const QString option = arguments.takeFirst();
-        if (option == "--keep") {
-            sweep.Keep = true;
+        if (option == "--keep" || option == "--write-only") {
+            (option == "--keep" ? sweep.Keep : sweep.WriteOnly) = true;
             continue;
         }
         if (arguments.isEmpty())
@@ -1529,7 +1595,7 @@ int main(int argc, char** argv)
     }
     if (arguments.size() != 3) {
         std::fputs("Usage: row_sweep [--jobs N] [--seconds S] [--only CODE,...] [--known FILE] "
-                   "[--write-findings FILE] [--keep] RUN_FLOW ROOT WORK\n",
+                   "[--write-findings FILE] [--keep] [--write-only] RUN_FLOW ROOT WORK\n",
                    stderr);
         return 2;
     }
@@ -1541,6 +1607,8 @@ int main(int argc, char** argv)
     if (!known.isEmpty())
         sweep.ReadKnown(known);
     sweep.FindTemplates();
+    if (sweep.WriteOnly)
+        return sweep.WriteFlows() ? 0 : 1;
     sweep.Make();
     sweep.Plan();
     sweep.RunAll();
