@@ -1,5 +1,5 @@
 // row_sweep [--jobs N] [--seconds S] [--only CODE,...] [--known FILE] [--write-findings FILE] [--keep]
-//           RUN_FLOW ROOT WORK
+//           [--write-only] RUN_FLOW ROOT WORK
 //
 // Runs every numeric row of every step of the catalogue at 0, -1, a huge value and the limits of its range,
 // and every pair of rows that bound one another crossed, each in a job of its own: `run_flow` in a
@@ -11,7 +11,8 @@
 // the bound, stay within the memory of one record and the program beside it, end by its exit and not by a
 // signal, print no "Error" where it completes, and, where it fails, name a row that it was given. What
 // fails is a finding, unless the list of known findings (FILE) names it; the program exits 1 on any
-// finding that the list does not name, and says which of the list's findings no longer fail.
+// finding that the list does not name, and says which of the list's findings no longer fail. With
+// --write-only it runs nothing, and writes into WORK the flows and files that the runs would take.
 #include "base/RecordBudget.h"
 #include "engine/ParameterTable.h"
 #include "engine/SbProcessingStep.h"
@@ -46,6 +47,19 @@
 
 namespace {
 
+/// Rows of a step as a flow gives them: each row's name and its text.
+using Rows = std::vector<std::pair<QString, QString>>;
+
+/// Linked to a step by its file's name: a dataset of the project (code 1317) or a card (its code).
+using FileLinks = std::vector<std::pair<int, QString>>;
+
+/// A file that a run lays into its copy of a project, in place of what the copy links to there.
+struct ProjectFile
+{
+    QString Path; ///< Within the project.
+    QByteArray Bytes;
+};
+
 // Steps that no example flow holds and that no dataset of the examples can feed, and why.
 const std::map<int, QString> Unfed{
     {1312, "it waits for the shot files that a recorder writes into a folder, until it is stopped"},
@@ -62,7 +76,7 @@ const std::map<int, QString> Unfed{
 
 // What a step needs beside its defaults to run on the examples' data, given in every run but where the
 // run gives the row itself.
-const std::map<int, std::vector<std::pair<QString, QString>>> Feeds{
+const std::map<int, Rows> Feeds{
     // The receivers of the Road's SPS file, for the receiver spread of the shots that StepInputs shows it.
     {417, {{"UseSPS", "true"}, {"File1", "line.r"}}},
     // The last time of the traces that the Road's frequency slices were made from, which it takes no default
@@ -131,11 +145,9 @@ const std::map<int, std::vector<std::pair<QString, QString>>> Feeds{
     {2013, {{"NumberOfWindows", "1"}, {"OffsetStart1", "0"}, {"OffsetStop1", "5000"}, {"Velocity1", "2000"}}},
 };
 
-// Four of the Example's shots, so that a value that makes a step slow makes a run slow only four times.
-const QString FourShots = R"(    <StepParameter Name="LimitPrimary" Type="Boolean" Value="true"/>
-    <StepParameter Name="MinPrimary" Type="Integer" Value="1"/>
-    <StepParameter Name="MaxPrimary" Type="Integer" Value="4"/>
-)";
+// The first four records of a dataset: four of the Example's shots, or of the Road's after their geometry,
+// so that a value that makes a step slow makes a run slow only four times.
+const Rows FourShots{{"LimitPrimary", "true"}, {"MinPrimary", "1"}, {"MaxPrimary", "4"}};
 
 /// What a step takes linked beside its input, as an example flow links it: a card of the project (by the code
 /// of its card step) or one of its datasets (code 1317), each to the port of that name.
@@ -143,7 +155,8 @@ struct Link
 {
     QString Port;
     int Code = 1317;
-    QString File, Sort; ///< A dataset's file and the rows that sort it, as a Seismic File's in the flow.
+    QString File;
+    Rows Sort{}; ///< The rows that read a dataset, as a Seismic File's in the flow.
 };
 
 // The cards and datasets of the examples that a step's ports take, in the order of its ports.
@@ -163,25 +176,16 @@ const std::map<int, std::vector<Link>> Links{
     {2311, {{"Residual spectra", 1317, "term-spectra.sgy"}}},
 };
 
-/// A dataset of a project, sorted as a job reads it, and the step of the catalogue that makes a step's
-/// input of it, if any.
-/// A card linked to a step in a flow of the step's own: its type code and its file, in the project's folder
-/// where the card finds it by its name; and, where the examples make no such card, its text, which the run
-/// writes there.
-struct Card
-{
-    int Code = 0;
-    QString File; ///< Within the project.
-    QByteArray Text;
-};
-
-/// A dataset of the examples that a flow of a step's own reads, with the rows that read it; the cards
-/// linked to the step, and the step that makes the step's input from it, where one does.
+/// A dataset of the examples that a flow of a step's own reads, with the rows that read it, and the step that
+/// makes the step's input from it, where one does; the cards linked to the step, of the project or laid by
+/// the run with the files.
 struct OwnInput
 {
-    QString Project, File, Sort;
-    std::vector<Card> Cards{};
+    QString Project, File;
+    Rows Sort{};
     int Before = 0;
+    FileLinks Links{};
+    std::vector<ProjectFile> Files{};
 };
 
 /// A dataset that a step of the catalogue makes of an example's dataset, once before the runs, for a port
@@ -190,7 +194,8 @@ struct Made
 {
     QString File, Project;
     int Code;
-    QString Input, Sort;
+    QString Input;
+    Rows Sort;
 };
 
 const std::vector<Made> MadeDatasets{
@@ -282,7 +287,6 @@ const std::vector<std::pair<QString, QString>> OwnFlows{
 /// reads it carries. The files that they read are laid into the run's copy of the project.
 struct Source
 {
-    using Rows = std::vector<std::pair<QString, QString>>;
     QString Project;
     /// The dataset before the step (or the step that reads the card) and its rows; none for a step that
     /// makes its own data.
@@ -293,11 +297,9 @@ struct Source
     /// For a card, the step that reads it, with the rows that make it read it.
     int Reader = 0;
     Rows ReaderRows;
-    /// Linked to the step, or to the step that reads the card, in this order: a dataset of the project
-    /// (Seismic File) or a card (its code), by its file's name.
-    std::vector<std::pair<int, QString>> Links;
-    /// Files laid into the copy of the project, by their path in it.
-    std::vector<std::pair<QString, QByteArray (*)()>> Files;
+    /// Linked to the step, or to the step that reads the card, in this order.
+    FileLinks Links{};
+    std::vector<ProjectFile> Files{};
 };
 
 // The files of the sources, as the family's tests write them, on the examples' CMPs, field files, offsets
@@ -375,16 +377,15 @@ QByteArray Seg2Shot()
 }
 
 // The cards are read by the steps that the examples use them with, on four of the Example's shots.
-const Source::Rows FourShotRows{{"LimitPrimary", "true"}, {"MinPrimary", "1"}, {"MaxPrimary", "4"}};
-Source CardSource(int code, int reader, Source::Rows rows, const char* file, QByteArray (*bytes)())
+Source CardSource(int code, int reader, Rows rows, const char* file, const QByteArray& text)
 {
     return {.Project = "Example",
             .Input = "shots-processed.sgy",
-            .InputRows = FourShotRows,
+            .InputRows = FourShots,
             .Reader = reader,
             .ReaderRows = std::move(rows),
             .Links = {{code, file}},
-            .Files = {{QString("Auxiliary/") + file, bytes}}};
+            .Files = {{QString("Auxiliary/") + file, text}}};
 }
 
 // The CMP gathers of the Example's shots, with its velocity card.
@@ -400,13 +401,13 @@ const Source CmpGathers{.Project = "Example",
 const std::map<int, Source> Sources{
     // The steps that need a card that no example makes, with the card that the sweep lays for the card
     // itself.
-    {603, CardSource(218, 603, {{"UseFKMute", "true"}}, "fk-mute.txt", FkMutes)},
-    {1010, CardSource(208, 1010, {}, "line.txt", LinePoints)},
-    {1102, CardSource(313, 1102, {{"UseMuteFile", "true"}}, "surgical.txt", SurgicalMutes)},
-    {201, CardSource(201, 1802, {{"UseCmpStatic", "true"}}, "cmp-statics.txt", CmpStatics)},
-    {206, CardSource(206, 104, {{"UseGainFunction", "true"}}, "gains.txt", Gains)},
-    {207, CardSource(207, 623, {{"UseFileHorizons", "true"}}, "horizons.txt", HorizonPicks)},
-    {208, CardSource(208, 1010, {}, "line.txt", LinePoints)},
+    {603, CardSource(218, 603, {{"UseFKMute", "true"}}, "fk-mute.txt", FkMutes())},
+    {1010, CardSource(208, 1010, {}, "line.txt", LinePoints())},
+    {1102, CardSource(313, 1102, {{"UseMuteFile", "true"}}, "surgical.txt", SurgicalMutes())},
+    {201, CardSource(201, 1802, {{"UseCmpStatic", "true"}}, "cmp-statics.txt", CmpStatics())},
+    {206, CardSource(206, 104, {{"UseGainFunction", "true"}}, "gains.txt", Gains())},
+    {207, CardSource(207, 623, {{"UseFileHorizons", "true"}}, "horizons.txt", HorizonPicks())},
+    {208, CardSource(208, 1010, {}, "line.txt", LinePoints())},
     {216, CardSource(216, 521,
                      {{"UseExclusionZones", "true"},
                       {"FileName", "sweep.txt"},
@@ -420,15 +421,15 @@ const std::map<int, Source> Sources{
                       {"NoiseOffsetEnd1", "1200"},
                       {"SNRatioMinimum1", "1"},
                       {"OutputHeader1", "40"}},
-                     "zones.txt", ExclusionZones)},
-    {218, CardSource(218, 603, {{"UseFKMute", "true"}}, "fk-mute.txt", FkMutes)},
+                     "zones.txt", ExclusionZones())},
+    {218, CardSource(218, 603, {{"UseFKMute", "true"}}, "fk-mute.txt", FkMutes())},
     {221,
-     CardSource(221, 1802, {{"UseFieldFileStatic", "true"}}, "field-file-statics.txt", FieldFileStatics)},
-    {224, CardSource(224, 2001, {{"UsingLinearVelocityCard", "true"}}, "linear.txt", LinearVelocities)},
-    {313, CardSource(313, 1102, {{"UseMuteFile", "true"}}, "surgical.txt", SurgicalMutes)},
-    {314, CardSource(314, 1103, {{"UseMuteFile", "true"}}, "tail.txt", TailMutes)},
-    {318, CardSource(318, 1802, {{"UseTraceStatic", "true"}}, "trace-statics.txt", TraceStatics)},
-    {322, CardSource(322, 522, {{"ImportWindow", "true"}}, "windows.txt", Windows)},
+     CardSource(221, 1802, {{"UseFieldFileStatic", "true"}}, "field-file-statics.txt", FieldFileStatics())},
+    {224, CardSource(224, 2001, {{"UsingLinearVelocityCard", "true"}}, "linear.txt", LinearVelocities())},
+    {313, CardSource(313, 1102, {{"UseMuteFile", "true"}}, "surgical.txt", SurgicalMutes())},
+    {314, CardSource(314, 1103, {{"UseMuteFile", "true"}}, "tail.txt", TailMutes())},
+    {318, CardSource(318, 1802, {{"UseTraceStatic", "true"}}, "trace-statics.txt", TraceStatics())},
+    {322, CardSource(322, 522, {{"ImportWindow", "true"}}, "windows.txt", Windows())},
     // The flex bins of the cube's binning.
     {222,
      {.Project = "Cube",
@@ -440,7 +441,7 @@ const std::map<int, Source> Sources{
     {1305, {.Project = "Example"}},
     {1104, {.Project = "Example"}},
     {1307, {.Project = "Road"}},
-    {1314, {.Project = "Example", .Files = {{"Seismic/Seg2/shot-1.dat", Seg2Shot}}}},
+    {1314, {.Project = "Example", .Files = {{"Seismic/Seg2/shot-1.dat", Seg2Shot()}}}},
     {1008, CmpGathers},
     {2008, CmpGathers},
     {2016, CmpGathers},
@@ -458,8 +459,7 @@ struct Template
 {
     QString Project, Flow, Text;
     bool Example = false;
-    std::vector<Card> Written;    ///< The cards that the run writes before the job.
-    const Source* From = nullptr; ///< The files that the flow reads, laid into the copy.
+    std::vector<ProjectFile> Files{}; ///< Laid into the run's copy of the project before the job.
 };
 
 /// One job: the step's rows given these values in its template.
@@ -468,7 +468,7 @@ struct Run
     int Code = 0;
     QString Title;
     const Template* Flow = nullptr;
-    std::vector<std::pair<QString, QString>> Values; ///< Row name and text, as the flow gives them.
+    Rows Values;
     QString What() const
     {
         QStringList parts;
@@ -506,8 +506,82 @@ QString Text(double value, ParameterType type)
     return QString::number(value, 'g', 9);
 }
 
+/// The type that a flow gives a value of a row that the step's table does not name as it stands (a numbered
+/// row, a row of the step that reads a card).
+ParameterType TypeOf(const QString& value)
+{
+    static const QRegularExpression integer("^-?\\d+$"), real("^-?[\\d.]+(e[-+]?\\d+)?$");
+    return value == "true" || value == "false" ? ParameterType::Boolean
+           : integer.match(value).hasMatch()   ? ParameterType::Integer
+           : real.match(value).hasMatch()      ? ParameterType::Float
+                                               : ParameterType::String;
+}
+
+/// A row as a flow gives it, in a parameter of this kind: StepParameter, FormatParameter or DisplayParameter.
+QString ParameterLine(const QString& kind, const QString& name, ParameterType type, const QString& value)
+{
+    return QString("    <%1 Name=\"%2\" Type=\"%3\" Value=\"%4\"/>\n")
+        .arg(kind, name, TypeName(type), value.toHtmlEscaped());
+}
+
+QString TitleOf(int code) { return BuiltInSteps().Make(code)->GetInfo().Title; }
+
+/// An element of a flow as the sweep writes it: a step, of the flow's chain or linked to a step (a dataset as
+/// a partner or a pilot); a card linked to a step; or a display of what a step gives.
+struct Element
+{
+    enum Kind { Step, Card, Display };
+    Kind Is = Step;
+    QString Name;
+    int Code = 0, Unique = 0, X = 100, Y = 50;
+    bool Dataset = false; ///< A step drawn as a dataset.
+    bool Linked = false;  ///< A step linked to another, outside the chain.
+    int Index = 0;        ///< A step's place in the flow.
+    QString From, To;     ///< The places that a step links from and to; a display's step, a card's.
+    QString File;         ///< A step's or a card's file.
+    Rows Parameters{};    ///< A step's rows beside its file, typed as their texts read.
+};
+
+QString Xml(const Element& element)
+{
+    const QString head = QString(R"(Name="%1" ID="%2" UniqueID="%3")")
+                             .arg(element.Name.toHtmlEscaped())
+                             .arg(element.Code)
+                             .arg(element.Unique);
+    const QString place = QString(R"(X_Coordinate="%1" Y_Coordinate="%2")").arg(element.X).arg(element.Y);
+    switch (element.Is) {
+    case Element::Card:
+        return QString("  <Auxiliary %1>\n    <AuxiliaryNode %2/>\n    <AuxiliaryLink ToIndex=\"%3\"/>\n"
+                       "%4  </Auxiliary>\n")
+            .arg(head, place, element.To,
+                 ParameterLine("FormatParameter", "FileName", ParameterType::String, element.File));
+    case Element::Display:
+        return QString("  <DisplayType %1>\n    <DisplayNode %2/>\n    <DisplayLink FromIndex=\"%3\"/>\n"
+                       "  </DisplayType>\n")
+            .arg(head, place, element.From);
+    case Element::Step: break;
+    }
+    QString rows;
+    if (!element.File.isEmpty())
+        rows += ParameterLine("StepParameter", "FileName", ParameterType::String, element.File);
+    for (const auto& [name, value] : element.Parameters)
+        rows += ParameterLine("StepParameter", name, TypeOf(value), value);
+    return QString("  <ProcessingStep %1%2>\n    <ProcessNode %3 ProcessState=\"%4\" ProcessIndex=\"%5\"/>\n"
+                   "    <ProcessLink FromIndex=\"%6\" ToIndex=\"%7\"/>\n%8  </ProcessingStep>\n")
+        .arg(head, element.Dataset ? QString(R"( IconType="1")") : QString(), place,
+             element.Linked ? QString("Auxiliary") : QString("Primary"), QString::number(element.Index),
+             element.From, element.To, rows);
+}
+
+/// A flow of these elements.
+QString Flow(const QString& elements)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<StepBoard Version=\"4.0.1010\">\n" + elements +
+           "</StepBoard>\n";
+}
+
 /// The flow's text with the first step of `code` given `values`, each in place of what the flow gave it.
-QString Given(const QString& flow, int code, const std::vector<std::pair<QString, QString>>& values,
+QString Given(const QString& flow, int code, const Rows& values,
               const std::map<QString, ParameterType>& types)
 {
     static const QStringList kinds{"ProcessingStep", "Auxiliary", "DisplayType"};
@@ -526,8 +600,7 @@ QString Given(const QString& flow, int code, const std::vector<std::pair<QString
     for (const auto& [name, value] : values) {
         element.remove(QRegularExpression(QString("[ \\t]*<%1\\s+Name=\"%2\"[^>]*/>[^\\n]*\\n?")
                                               .arg(parameter, QRegularExpression::escape(name))));
-        added += QString("    <%1 Name=\"%2\" Type=\"%3\" Value=\"%4\"/>\n")
-                     .arg(parameter, name, TypeName(types.at(name)), value);
+        added += ParameterLine(parameter, name, types.at(name), value);
     }
     return flow.left(found.capturedStart()) + element + added + flow.mid(end);
 }
@@ -551,27 +624,27 @@ QString Linked(const QString& flow, int code, const std::vector<Link>& links)
     QString added;
     for (const Link& link : links) {
         if (link.Code == 1317)
-            added += QString(R"(  <ProcessingStep Name="%1" ID="1317" UniqueID="%2" IconType="1">
-    <ProcessNode X_Coordinate="250" Y_Coordinate="100" ProcessState="Auxiliary" ProcessIndex="%3"/>
-    <ProcessLink FromIndex="HeadNode" ToIndex="%4"/>
-    <StepParameter Name="FileName" Type="String" Value="%5"/>
-%6  </ProcessingStep>
-)")
-                         .arg(link.Port.toHtmlEscaped())
-                         .arg(nextUnique++)
-                         .arg(nextIndex++)
-                         .arg(stepIndex, link.File.toHtmlEscaped(), link.Sort);
+            added += Xml({.Name = link.Port,
+                          .Code = 1317,
+                          .Unique = nextUnique++,
+                          .X = 250,
+                          .Y = 100,
+                          .Dataset = true,
+                          .Linked = true,
+                          .Index = nextIndex++,
+                          .From = "HeadNode",
+                          .To = stepIndex,
+                          .File = link.File,
+                          .Parameters = link.Sort});
         else
-            added += QString(R"(  <Auxiliary Name="%1" ID="%2" UniqueID="%3">
-    <AuxiliaryNode X_Coordinate="250" Y_Coordinate="100"/>
-    <AuxiliaryLink ToIndex="%4"/>
-    <FormatParameter Name="FileName" Type="String" Value="%5"/>
-  </Auxiliary>
-)")
-                         .arg(link.Port.toHtmlEscaped())
-                         .arg(link.Code)
-                         .arg(nextUnique++)
-                         .arg(stepIndex, link.File.toHtmlEscaped());
+            added += Xml({.Is = Element::Card,
+                          .Name = link.Port,
+                          .Code = link.Code,
+                          .Unique = nextUnique++,
+                          .X = 250,
+                          .Y = 100,
+                          .To = stepIndex,
+                          .File = link.File});
     }
     return flow.left(end) + added + flow.mid(end);
 }
@@ -579,20 +652,19 @@ QString Linked(const QString& flow, int code, const std::vector<Link>& links)
 /// A flow of the step alone between a dataset of a project, read with the rows `reading`, and an output of
 /// its own, with these cards linked to it; after the step that makes its input, where `before` names one. A
 /// display step is shown the records that the input reads.
-QString OwnFlow(const KajStep& step, const QString& input, const QString& reading,
-                const std::vector<Card>& cards = {}, int before = 0)
+QString OwnFlow(const KajStep& step, const QString& input, const Rows& reading, const FileLinks& cards = {},
+                int before = 0)
 {
     const int code = step.GetInfo().Code;
     const bool display = step.IsDisplayStep();
-    QString flow = QString(R"(<?xml version="1.0" encoding="UTF-8"?>
-<StepBoard Version="4.0.1010">
-  <ProcessingStep Name="Seismic File" ID="1317" UniqueID="1" IconType="1">
-    <ProcessNode X_Coordinate="100" Y_Coordinate="50" ProcessState="Primary" ProcessIndex="0"/>
-    <ProcessLink FromIndex="HeadNode" ToIndex="1"/>
-    <StepParameter Name="FileName" Type="String" Value="%1"/>
-%2  </ProcessingStep>
-)")
-                       .arg(input, reading);
+    QString flow = Xml({.Name = "Seismic File",
+                        .Code = 1317,
+                        .Unique = 1,
+                        .Dataset = true,
+                        .From = "HeadNode",
+                        .To = "1",
+                        .File = input,
+                        .Parameters = reading});
     std::vector<int> chain;
     if (before != 0)
         chain.push_back(before);
@@ -600,82 +672,46 @@ QString OwnFlow(const KajStep& step, const QString& input, const QString& readin
         chain.push_back(code);
     int index = 1, unique = 2;
     for (const int each : chain) {
-        flow += QString(R"(  <ProcessingStep Name="%1" ID="%2" UniqueID="%3">
-    <ProcessNode X_Coordinate="100" Y_Coordinate="%4" ProcessState="Primary" ProcessIndex="%5"/>
-    <ProcessLink FromIndex="%6" ToIndex="%7"/>
-  </ProcessingStep>
-)")
-                    .arg(QString(BuiltInSteps().Make(each)->GetInfo().Title).toHtmlEscaped())
-                    .arg(each)
-                    .arg(unique++)
-                    .arg(50 + 50 * index)
-                    .arg(index)
-                    .arg(index - 1)
-                    .arg(index + 1);
+        flow += Xml({.Name = TitleOf(each),
+                     .Code = each,
+                     .Unique = unique++,
+                     .Y = 50 + 50 * index,
+                     .Index = index,
+                     .From = QString::number(index - 1),
+                     .To = QString::number(index + 1)});
         ++index;
     }
     if (display)
-        flow += QString(R"(  <DisplayType Name="%1" ID="%2" UniqueID="%3">
-    <DisplayNode X_Coordinate="250" Y_Coordinate="50"/>
-    <DisplayLink FromIndex="0"/>
-  </DisplayType>
-)")
-                    .arg(QString(step.GetInfo().Title).toHtmlEscaped())
-                    .arg(code)
-                    .arg(unique++);
+        flow += Xml({.Is = Element::Display,
+                     .Name = TitleOf(code),
+                     .Code = code,
+                     .Unique = unique++,
+                     .X = 250,
+                     .From = "0"});
     // The cards go to the step, or to the output's place where a display hangs on the input.
     const int stepIndex = display ? 1 : index - 1;
     const int output = unique++;
-    for (const Card& card : cards) {
-        const std::unique_ptr<KajStep> cardStep = BuiltInSteps().Make(card.Code);
-        flow += QString(R"(  <Auxiliary Name="%1" ID="%2" UniqueID="%3">
-    <AuxiliaryNode X_Coordinate="250" Y_Coordinate="%4"/>
-    <AuxiliaryLink ToIndex="%5"/>
-    <FormatParameter Name="FileName" Type="String" Value="%6"/>
-  </Auxiliary>
-)")
-                    .arg(QString(cardStep->GetInfo().Title).toHtmlEscaped())
-                    .arg(card.Code)
-                    .arg(unique)
-                    .arg(25 * unique)
-                    .arg(stepIndex)
-                    .arg(QFileInfo(card.File).fileName().toHtmlEscaped());
+    for (const auto& [card, file] : cards) {
+        flow += Xml({.Is = Element::Card,
+                     .Name = TitleOf(card),
+                     .Code = card,
+                     .Unique = unique,
+                     .X = 250,
+                     .Y = 25 * unique,
+                     .To = QString::number(stepIndex),
+                     .File = file});
         ++unique;
     }
-    return flow + QString(R"(  <ProcessingStep Name="Seismic File" ID="1317" UniqueID="%1" IconType="1">
-    <ProcessNode X_Coordinate="100" Y_Coordinate="%2" ProcessState="Primary" ProcessIndex="%3"/>
-    <ProcessLink FromIndex="%4" ToIndex="TailNode"/>
-    <StepParameter Name="FileName" Type="String" Value="swept.sgy"/>
-  </ProcessingStep>
-</StepBoard>
-)")
-                      .arg(output)
-                      .arg(50 + 50 * index)
-                      .arg(index)
-                      .arg(index - 1);
+    return Flow(flow + Xml({.Name = "Seismic File",
+                            .Code = 1317,
+                            .Unique = output,
+                            .Y = 50 + 50 * index,
+                            .Dataset = true,
+                            .Index = index,
+                            .From = QString::number(index - 1),
+                            .To = "TailNode",
+                            .File = "swept.sgy"}));
 }
-
-/// The type that a flow gives a value of a row that the step's table does not name as it stands (a numbered
-/// row, a row of the step that reads a card).
-ParameterType TypeOf(const QString& value)
-{
-    static const QRegularExpression integer("^-?\\d+$"), real("^-?[\\d.]+(e[-+]?\\d+)?$");
-    return value == "true" || value == "false" ? ParameterType::Boolean
-           : integer.match(value).hasMatch()   ? ParameterType::Integer
-           : real.match(value).hasMatch()      ? ParameterType::Float
-                                               : ParameterType::String;
-}
-
-QString Rows(const Source::Rows& rows, const char* element = "StepParameter")
-{
-    QString text;
-    for (const auto& [name, value] : rows)
-        text += QString("    <%1 Name=\"%2\" Type=\"%3\" Value=\"%4\"/>\n")
-                    .arg(element, name, TypeName(TypeOf(value)), value.toHtmlEscaped());
-    return text;
-}
-
-QString TitleOf(int code) { return QString(BuiltInSteps().Make(code)->GetInfo().Title).toHtmlEscaped(); }
 
 /// The flow of a source: the example flow that it names, or its input, the step (or the one that reads
 /// the card) and its output; with the reader's rows, and what is linked to the reader.
@@ -684,31 +720,28 @@ QString SourceFlow(int code, const Source& source, const QString& example)
     const int reader = source.Reader != 0 ? source.Reader : code;
     QString flow;
     int index = 0;
-    const auto step = [&](int id, const QString& from, const QString& to, const QString& state,
-                          const QString& rows) {
-        flow += QString(R"(  <ProcessingStep Name="%1" ID="%2" UniqueID="%3">
-    <ProcessNode X_Coordinate="100" Y_Coordinate="%4" ProcessState="%5" ProcessIndex="%6"/>
-    <ProcessLink FromIndex="%7" ToIndex="%8"/>
-%9  </ProcessingStep>
-)")
-                    .arg(TitleOf(id))
-                    .arg(id)
-                    .arg(100 + index)
-                    .arg(50 * (index + 1))
-                    .arg(state)
-                    .arg(index)
-                    .arg(from, to, rows);
+    const auto step = [&](int id, const QString& from, const QString& to, bool linked, const QString& file,
+                          const Rows& rows = {}) {
+        flow += Xml({.Name = TitleOf(id),
+                     .Code = id,
+                     .Unique = 100 + index,
+                     .Y = 50 * (index + 1),
+                     .Linked = linked,
+                     .Index = index,
+                     .From = from,
+                     .To = to,
+                     .File = file,
+                     .Parameters = rows});
         ++index;
     };
     int worker = 0;
     if (example.isEmpty()) {
         const auto next = [&] { return QString::number(index + 1); };
         if (!source.Input.isEmpty())
-            step(1317, "HeadNode", next(), "Primary",
-                 Rows({{"FileName", source.Input}}) + Rows(source.InputRows));
+            step(1317, "HeadNode", next(), false, source.Input, source.InputRows);
         worker = index;
-        step(reader, index == 0 ? QString("HeadNode") : QString::number(index - 1), next(), "Primary", "");
-        step(1317, QString::number(index - 1), "TailNode", "Primary", Rows({{"FileName", "swept.sgy"}}));
+        step(reader, index == 0 ? QString("HeadNode") : QString::number(index - 1), next(), false, {});
+        step(1317, QString::number(index - 1), "TailNode", false, "swept.sgy");
     } else {
         // The reader's place in the example, and the links after the example's own steps.
         static const QRegularExpression indices(R"re(ProcessIndex="(\d+)")re");
@@ -725,27 +758,21 @@ QString SourceFlow(int code, const Source& source, const QString& example)
     std::swap(flow, links);
     for (const auto& [id, file] : source.Links) {
         if (id == 1317) {
-            step(id, "HeadNode", QString::number(worker), "Auxiliary", Rows({{"FileName", file}}));
+            step(id, "HeadNode", QString::number(worker), true, file);
             continue;
         }
-        flow += QString(R"(  <Auxiliary Name="%1" ID="%2" UniqueID="%3">
-    <AuxiliaryNode X_Coordinate="250" Y_Coordinate="%4"/>
-    <AuxiliaryLink ToIndex="%5"/>
-%6  </Auxiliary>
-)")
-                    .arg(TitleOf(id))
-                    .arg(id)
-                    .arg(100 + index)
-                    .arg(50 * (index + 1))
-                    .arg(worker)
-                    .arg(Rows({{"FileName", file}}, "FormatParameter"));
+        flow += Xml({.Is = Element::Card,
+                     .Name = TitleOf(id),
+                     .Code = id,
+                     .Unique = 100 + index,
+                     .X = 250,
+                     .Y = 50 * (index + 1),
+                     .To = QString::number(worker),
+                     .File = file});
         ++index;
     }
     std::swap(flow, links);
-    flow = example.isEmpty() ? QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                       "<StepBoard Version=\"4.0.1010\">\n%1</StepBoard>\n")
-                                   .arg(flow)
-                             : example;
+    flow = example.isEmpty() ? Flow(flow) : example;
     flow.insert(flow.lastIndexOf("</StepBoard>"), links);
     // The reader's rows, in place of what the flow gives it.
     std::map<QString, ParameterType> types;
@@ -758,15 +785,14 @@ QString SourceFlow(int code, const Source& source, const QString& example)
     return source.ReaderRows.empty() ? flow : Given(flow, reader, source.ReaderRows, types);
 }
 
-/// Writes the source's files into the copy of its project, each in place of what the copy links to.
-bool LayFiles(const Source& source, const QString& project)
+/// Writes the files into the run's copy of its project, each in place of what the copy links to, not
+/// through a link to the examples' own file of the name.
+bool LayFiles(const std::vector<ProjectFile>& files, const QString& project)
 {
-    for (const auto& [path, bytes] : source.Files) {
-        const QString target = project + "/" + path;
-        QFile::remove(target);
-        QFile file(target);
-        if (!QDir().mkpath(QFileInfo(target).path()) || !file.open(QIODevice::WriteOnly) ||
-            file.write(bytes()) < 0)
+    for (const ProjectFile& laid : files) {
+        QFile file(project + "/" + laid.Path);
+        if ((file.exists() && !file.remove()) || !QDir().mkpath(QFileInfo(file).path()) ||
+            !file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(laid.Bytes) < 0)
             return false;
     }
     return true;
@@ -838,6 +864,7 @@ public:
     double Seconds = 60;
     std::set<int> Only;
     bool Keep = false;
+    bool WriteOnly = false;
 
     /// The example flows and the datasets that feed the steps that none holds.
     void FindTemplates()
@@ -872,21 +899,8 @@ public:
             });
             if (!wanted)
                 continue;
-            const std::unique_ptr<KajStep> step = BuiltInSteps().Make(made.Code);
-            std::vector<std::pair<QString, QString>> feeds;
-            if (const auto found = Feeds.find(made.Code); found != Feeds.end())
-                feeds = found->second;
-            const ParameterTable table = step->Parameters();
-            for (const auto& [name, value] : feeds)
-                for (const ParameterTable::Entry& entry : table.Entries())
-                    if (entry.Name() == name)
-                        m_types[made.Code][name] = entry.Type();
-            flows.push_back(
-                {made.Project, "",
-                 Given(OwnFlow(*step, made.Input, made.Sort), made.Code, feeds, m_types[made.Code])
-                     .replace("\"swept.sgy\"", "\"" + made.File + "\""),
-                 false});
-            runs.push_back({made.Code, step->GetInfo().Title, &flows.back(), {}});
+            flows.push_back({made.Project, "", MadeFlow(made), false});
+            runs.push_back({made.Code, TitleOf(made.Code), &flows.back(), {}});
         }
         RunAll(runs, [this](const Run& run, const Outcome& outcome) {
             const Made& made = *std::ranges::find_if(MadeDatasets, [&](const Made& each) {
@@ -904,10 +918,68 @@ public:
         });
     }
 
+    /// The flow that makes the dataset: the step alone on the project's dataset, writing the file.
+    QString MadeFlow(const Made& made)
+    {
+        const std::unique_ptr<KajStep> step = BuiltInSteps().Make(made.Code);
+        Rows feeds;
+        if (const auto found = Feeds.find(made.Code); found != Feeds.end())
+            feeds = found->second;
+        const ParameterTable table = step->Parameters();
+        for (const auto& [name, value] : feeds)
+            for (const ParameterTable::Entry& entry : table.Entries())
+                if (entry.Name() == name)
+                    m_types[made.Code][name] = entry.Type();
+        return Given(OwnFlow(*step, made.Input, made.Sort), made.Code, feeds, m_types[made.Code])
+            .replace("\"swept.sgy\"", "\"" + made.File + "\"");
+    }
+
     /// Each step's runs, once its defaults have completed in a template.
     void Plan()
     {
-        std::vector<Run> defaults;
+        Candidates();
+        Feed();
+    }
+
+    /// Writes, for each step, each candidate's flow and the files that it lays, and the flow of each of the
+    /// step's runs in it, into WORK/CODE/CANDIDATE; and the flows of the made datasets into WORK/made. Runs
+    /// nothing.
+    bool WriteFlows()
+    {
+        const auto write = [](const QString& path, const QByteArray& bytes) {
+            QFile file(path);
+            return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) &&
+                   file.write(bytes) == bytes.size();
+        };
+        bool done = true;
+        for (const Made& made : MadeDatasets)
+            done = write(Work + "/made/" + made.File + ".xml", MadeFlow(made).toUtf8()) && done;
+        Candidates();
+        for (const auto& [code, candidates] : m_candidates) {
+            const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
+            const std::vector<Rows> runs = Values(*step);
+            for (std::size_t each = 0; each < candidates.size(); ++each) {
+                const Template& flow = *candidates[each];
+                const QString folder = QString("%1/%2/%3").arg(Work).arg(code).arg(each);
+                done = write(folder + "/template.txt",
+                             (flow.Project + "\n" + flow.Flow + "\n" + (flow.Example ? "example\n" : "own\n"))
+                                 .toUtf8()) &&
+                       write(folder + "/flow.xml", flow.Text.toUtf8()) && done;
+                for (const ProjectFile& file : flow.Files)
+                    done = write(folder + "/files/" + file.Path, file.Bytes) && done;
+                for (std::size_t run = 0; run < runs.size(); ++run)
+                    done = write(QString("%1/runs/%2.xml").arg(folder).arg(run),
+                                 Given(flow.Text, code, runs[run], m_types[code]).toUtf8()) &&
+                           done;
+            }
+        }
+        return done;
+    }
+
+private:
+    /// Each step's templates, in the order in which they are tried.
+    void Candidates()
+    {
         for (const int code : BuiltInSteps().Codes()) {
             if (!Only.empty() && !Only.contains(code))
                 continue;
@@ -917,7 +989,7 @@ public:
             m_titles[code] = step->GetInfo().Title;
             if (Unfed.contains(code))
                 continue;
-            std::vector<std::pair<QString, QString>> feeds;
+            Rows feeds;
             if (const auto found = Feeds.find(code); found != Feeds.end()) {
                 feeds = found->second;
                 const ParameterTable table = step->Parameters();
@@ -939,12 +1011,9 @@ public:
             // A step whose data or cards the examples hold but no flow of theirs gives it, first.
             if (const auto found = StepInputs.find(code); found != StepInputs.end()) {
                 const OwnInput& input = found->second;
-                std::vector<Card> written;
-                std::ranges::copy_if(input.Cards, std::back_inserter(written),
-                                     [](const Card& card) { return !card.Text.isEmpty(); });
                 m_own.push_back({input.Project, "",
-                                 fed(OwnFlow(*step, input.File, input.Sort, input.Cards, input.Before)),
-                                 false, written});
+                                 fed(OwnFlow(*step, input.File, input.Sort, input.Links, input.Before)),
+                                 false, input.Files});
                 m_candidates[code].push_back(&m_own.back());
             }
             if (const auto source = Sources.find(code); source != Sources.end()) {
@@ -957,7 +1026,7 @@ public:
                                        source->second.Flow.isEmpty() ? QString() : example->Text)
                           : QString();
                 if (!text.isEmpty()) {
-                    m_own.push_back({source->second.Project, "", fed(text), false, {}, &source->second});
+                    m_own.push_back({source->second.Project, "", fed(text), false, source->second.Files});
                     m_candidates[code].push_back(&m_own.back());
                 }
             }
@@ -971,7 +1040,11 @@ public:
                 }
             }
         }
-        // The candidates in turn, all steps at once: a step's first candidate that completes feeds it.
+    }
+
+    /// The candidates in turn, all steps at once: a step's first candidate that completes feeds it.
+    void Feed()
+    {
         std::map<int, std::size_t> tried;
         while (true) {
             std::vector<Run> runs;
@@ -998,11 +1071,12 @@ public:
         }
         for (const auto& [code, flow] : m_fed) {
             const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
-            for (std::vector<std::pair<QString, QString>> values : Values(*step))
+            for (Rows values : Values(*step))
                 m_runs.push_back({code, m_titles[code], flow, std::move(values)});
         }
     }
 
+public:
     void RunAll()
     {
         std::printf("%zu steps fed, %zu runs\n", m_fed.size(), m_runs.size());
@@ -1070,16 +1144,10 @@ private:
     // A dataset of each kind that the examples make: shots, a stack, frequency slices.
     const std::vector<OwnInput> OwnInputs{
         {"Example", "shots-processed.sgy", FourShots},
-        {"Road", "stack.sgy", ""},
-        {"Road", "frequency-slices.sgy", ""},
+        {"Road", "stack.sgy"},
+        {"Road", "frequency-slices.sgy"},
     };
 
-    // Four of the Road's shots after their geometry, with their stations, coordinates and CMPs.
-    static constexpr const char* RoadShots =
-        R"(    <StepParameter Name="LimitPrimary" Type="Boolean" Value="true"/>
-    <StepParameter Name="MinPrimary" Type="Integer" Value="1"/>
-    <StepParameter Name="MaxPrimary" Type="Integer" Value="4"/>
-)";
     // The Road's line, from the west end of its CMP binning eastward, as a line definition of two points.
     static constexpr const char* RoadLine = "22 KAJ 3.0 Line Definition File\n"
                                             "2\n"
@@ -1120,60 +1188,74 @@ private:
         return text;
     }
 
+    // Four of the Road's shots after their geometry, with their stations, coordinates and CMPs, and these
+    // cards linked to the step.
+    static OwnInput RoadShots(FileLinks cards = {}, std::vector<ProjectFile> files = {})
+    {
+        return {.Project = "Road",
+                .File = "geometry.sgy",
+                .Sort = FourShots,
+                .Links = std::move(cards),
+                .Files = std::move(files)};
+    }
+
     // The steps that the examples' data feed, but no flow of theirs and none of the inputs above: what they
     // read, and the cards linked to them, of the project or written by the run. The displays are shown the
     // shots whose stations and coordinates they map.
     const std::map<int, OwnInput> StepInputs{
         // The Cube's stack by line and location, a record for each line, within the range of its grid, by
-        // which
-        // the step knows the grid.
-        {531, {"Cube", "stack.sgy", R"(    <StepParameter Name="PrimarySortKey" Type="Integer" Value="4"/>
-    <StepParameter Name="SecondarySortKey" Type="Integer" Value="5"/>
-    <StepParameter Name="RecordKey" Type="Integer" Value="0"/>
-    <StepParameter Name="OverrideSort" Type="Boolean" Value="true"/>
-    <StepParameter Name="LimitPrimary" Type="Boolean" Value="true"/>
-    <StepParameter Name="MinPrimary" Type="Integer" Value="1"/>
-    <StepParameter Name="MaxPrimary" Type="Integer" Value="15"/>
-    <StepParameter Name="LimitSecondary" Type="Boolean" Value="true"/>
-    <StepParameter Name="MinSecondary" Type="Integer" Value="1"/>
-    <StepParameter Name="MaxSecondary" Type="Integer" Value="72"/>
-)"}},
+        // which the step knows the grid.
+        {531,
+         {"Cube",
+          "stack.sgy",
+          {{"PrimarySortKey", "4"},
+           {"SecondarySortKey", "5"},
+           {"RecordKey", "0"},
+           {"OverrideSort", "true"},
+           {"LimitPrimary", "true"},
+           {"MinPrimary", "1"},
+           {"MaxPrimary", "15"},
+           {"LimitSecondary", "true"},
+           {"MinSecondary", "1"},
+           {"MaxSecondary", "72"}}}},
         // The Cube's velocity field, of which it writes a card.
-        {2009, {"Cube", "velocity-cube.sgy", ""}},
+        {2009, {"Cube", "velocity-cube.sgy"}},
         // The gathers of a forward transform of four of the Example's shots, whose offsets are the shots'.
-        {647, {"Example", "shots-processed.sgy", FourShots, {}, 644}},
-        {411, {"Road", "geometry.sgy", RoadShots}},
-        {412, {"Road", "geometry.sgy", RoadShots}},
-        {414, {"Road", "geometry.sgy", RoadShots}},
-        {415, {"Road", "geometry.sgy", RoadShots}},
-        {416, {"Road", "geometry.sgy", RoadShots}},
-        {417, {"Road", "geometry.sgy", RoadShots}},
-        {418, {"Road", "geometry.sgy", RoadShots}},
-        {419, {"Road", "geometry.sgy", RoadShots}},
+        {647, {"Example", "shots-processed.sgy", FourShots, 644}},
+        {411, RoadShots()},
+        {412, RoadShots()},
+        {414, RoadShots()},
+        {415, RoadShots()},
+        {416, RoadShots()},
+        {417, RoadShots()},
+        {418, RoadShots()},
+        {419, RoadShots()},
         // A record of each CMP line, by slice number within it.
         {422,
-         {"Road", "frequency-slices.sgy",
-          R"(    <StepParameter Name="PrimarySortKey" Type="Integer" Value="4"/>
-    <StepParameter Name="SecondarySortKey" Type="Integer" Value="39"/>
-    <StepParameter Name="RecordKey" Type="Integer" Value="0"/>
-    <StepParameter Name="OverrideSort" Type="Boolean" Value="true"/>
-)"}},
-        {423, {"Road", "geometry.sgy", RoadShots}},
-        {424, {"Road", "geometry.sgy", RoadShots}},
-        {425, {"Road", "geometry.sgy", RoadShots}},
-        {426, {"Road", "geometry.sgy", RoadShots}},
-        {705, {"Road", "geometry.sgy", RoadShots, {{208, "Auxiliary/sweep-line.txt", RoadLine}}}},
-        {716, {"Road", "geometry.sgy", RoadShots, {{320, "Survey/sweep-line.p190", RoadNavigation()}}}},
-        {717, {"Road", "geometry.sgy", RoadShots, {{302, "Survey/line.r"}}}},
-        {718, {"Road", "geometry.sgy", RoadShots, {{309, "Survey/line.s"}}}},
+         {"Road",
+          "frequency-slices.sgy",
+          {{"PrimarySortKey", "4"},
+           {"SecondarySortKey", "39"},
+           {"RecordKey", "0"},
+           {"OverrideSort", "true"}}}},
+        {423, RoadShots()},
+        {424, RoadShots()},
+        {425, RoadShots()},
+        {426, RoadShots()},
+        {705, RoadShots({{208, "sweep-line.txt"}}, {{"Auxiliary/sweep-line.txt", RoadLine}})},
+        {716, RoadShots({{320, "sweep-line.p190"}}, {{"Survey/sweep-line.p190", RoadNavigation()}})},
+        {717, RoadShots({{302, "line.r"}})},
+        {718, RoadShots({{309, "line.s"}})},
         // The Road's shots with their first-break picks, in a record for each receiver.
-        {720, {"Road", "picked.sgy", R"(    <StepParameter Name="PrimarySortKey" Type="Integer" Value="9"/>
-    <StepParameter Name="SecondarySortKey" Type="Integer" Value="1"/>
-    <StepParameter Name="RecordKey" Type="Integer" Value="0"/>
-    <StepParameter Name="OverrideSort" Type="Boolean" Value="true"/>
-)"}},
-        {1006, {"Road", "geometry.sgy", RoadShots, {{212, "Auxiliary/sweep-gamma.txt", Gammas}}}},
-        {1012, {"Road", "geometry.sgy", RoadShots, {{208, "Auxiliary/sweep-line.txt", RoadLine}}}},
+        {720,
+         {"Road",
+          "picked.sgy",
+          {{"PrimarySortKey", "9"},
+           {"SecondarySortKey", "1"},
+           {"RecordKey", "0"},
+           {"OverrideSort", "true"}}}},
+        {1006, RoadShots({{212, "sweep-gamma.txt"}}, {{"Auxiliary/sweep-gamma.txt", Gammas}})},
+        {1012, RoadShots({{208, "sweep-line.txt"}}, {{"Auxiliary/sweep-line.txt", RoadLine}})},
     };
 
     struct Known
@@ -1209,17 +1291,16 @@ private:
     /// The values of each run of a step: each row alone, then each pair of rows that bound one another,
     /// crossed; and the same again for the rows that a flag, off at the defaults, brings under their ranges,
     /// with the flag on.
-    std::vector<std::vector<std::pair<QString, QString>>> Values(KajStep& step)
+    std::vector<Rows> Values(KajStep& step)
     {
-        using Values = std::vector<std::pair<QString, QString>>;
         const int code = step.GetInfo().Code;
         std::map<QString, ParameterType>& types = m_types[code];
-        std::vector<Values> runs;
+        std::vector<Rows> runs;
         const auto sweep = [&](const ParameterTable& table, const ParameterTable::Entry& entry,
-                               const Values& given) {
+                               const Rows& given) {
             const QString name = table.RowName(entry.Name(), 0);
             types[name] = entry.Type();
-            const auto with = [&](Values values) {
+            const auto with = [&](Rows values) {
                 values.insert(values.begin(), given.begin(), given.end());
                 runs.push_back(std::move(values));
             };
@@ -1442,14 +1523,7 @@ private:
             return 0;
         file.write(text.toUtf8());
         file.close();
-        for (const Card& card : run.Flow->Written) {
-            // Not through a link to the examples' own file of the name.
-            QFile written(project + "/" + card.File);
-            if ((written.exists() && !written.remove()) || !QDir().mkpath(QFileInfo(written).path()) ||
-                !written.open(QIODevice::WriteOnly | QIODevice::Truncate) || written.write(card.Text) < 0)
-                return 0;
-        }
-        if (!CopyAppended(text, project) || (run.Flow->From && !LayFiles(*run.Flow->From, project)))
+        if (!LayFiles(run.Flow->Files, project) || !CopyAppended(text, project))
             return 0;
         // What steps made for the ports of others, as the project's own datasets.
         const QDir made(Work + "/made/" + run.Flow->Project);
@@ -1508,8 +1582,8 @@ int main(int argc, char** argv)
     QStringList arguments = application.arguments().mid(1);
     while (!arguments.isEmpty() && arguments.first().startsWith("--")) {
         const QString option = arguments.takeFirst();
-        if (option == "--keep") {
-            sweep.Keep = true;
+        if (option == "--keep" || option == "--write-only") {
+            (option == "--keep" ? sweep.Keep : sweep.WriteOnly) = true;
             continue;
         }
         if (arguments.isEmpty())
@@ -1529,7 +1603,7 @@ int main(int argc, char** argv)
     }
     if (arguments.size() != 3) {
         std::fputs("Usage: row_sweep [--jobs N] [--seconds S] [--only CODE,...] [--known FILE] "
-                   "[--write-findings FILE] [--keep] RUN_FLOW ROOT WORK\n",
+                   "[--write-findings FILE] [--keep] [--write-only] RUN_FLOW ROOT WORK\n",
                    stderr);
         return 2;
     }
@@ -1541,6 +1615,8 @@ int main(int argc, char** argv)
     if (!known.isEmpty())
         sweep.ReadKnown(known);
     sweep.FindTemplates();
+    if (sweep.WriteOnly)
+        return sweep.WriteFlows() ? 0 : 1;
     sweep.Make();
     sweep.Plan();
     sweep.RunAll();
