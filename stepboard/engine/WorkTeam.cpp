@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <exception>
 
 struct WorkTeam::Batch
@@ -15,7 +16,7 @@ struct WorkTeam::Batch
 
     std::mutex Mutex;
     std::condition_variable Finished;
-    int Done = 0; ///< Pieces run or passed over; under Mutex.
+    std::atomic<int> Done = 0; ///< Pieces run or passed over; changed under Mutex.
     std::exception_ptr Failure;
 };
 
@@ -26,6 +27,7 @@ WorkTeam::~WorkTeam()
     {
         const std::lock_guard lock(m_mutex);
         m_closing = true;
+        m_posted.fetch_add(1, std::memory_order_relaxed);
     }
     m_wake.notify_all();
     for (std::thread& helper : m_helpers)
@@ -40,10 +42,21 @@ void WorkTeam::StartHelpers()
         m_helpers.emplace_back([this] { Help(); });
 }
 
+// A helper that runs out of pieces stays awake a while before it sleeps: a step that shares one record's
+// work in many short rounds finds its team at work, not waking.
 void WorkTeam::Help()
 {
     std::unique_lock lock(m_mutex);
     while (true) {
+        if (!m_closing && m_batches.empty()) {
+            const int posted = m_posted.load(std::memory_order_relaxed);
+            lock.unlock();
+            const auto until = std::chrono::steady_clock::now() + AwakeAfterWork;
+            while (m_posted.load(std::memory_order_relaxed) == posted &&
+                   std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+            lock.lock();
+        }
         m_wake.wait(lock, [this] { return m_closing || !m_batches.empty(); });
         if (m_closing)
             return;
@@ -106,6 +119,7 @@ void WorkTeam::Share(int count, int grain, const std::function<void(int first, i
     {
         const std::lock_guard lock(m_mutex);
         m_batches.push_back(batch);
+        m_posted.fetch_add(1, std::memory_order_relaxed);
     }
     m_wake.notify_all();
 
@@ -115,6 +129,10 @@ void WorkTeam::Share(int count, int grain, const std::function<void(int first, i
         const std::lock_guard lock(m_mutex);
         std::erase(m_batches, batch);
     }
+    // The pieces that others still run are often about to end: the caller looks a while before it sleeps.
+    const auto until = std::chrono::steady_clock::now() + AwakeAfterWork;
+    while (batch->Done.load() != batch->Pieces && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
     std::unique_lock lock(batch->Mutex);
     batch->Finished.wait(lock, [&] { return batch->Done == batch->Pieces; });
     if (batch->Failure)

@@ -7,6 +7,8 @@
 // then the result is the same at any thread count.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -42,11 +44,15 @@ private:
     void Help();
     static bool RunPiece(Batch& batch);
 
+    /// How long a helper without pieces looks for the next batch before it sleeps.
+    static constexpr std::chrono::microseconds AwakeAfterWork{500};
+
     const int m_size;
     std::once_flag m_started;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::shared_ptr<Batch>> m_batches; ///< Those with pieces not yet taken.
     bool m_closing = false;
+    std::atomic<int> m_posted = 0; ///< Batches posted, and the close: what ends a helper's wait awake.
     std::vector<std::thread> m_helpers;
 };

@@ -73,9 +73,10 @@ Bracket BracketOf(float place, const Axis& axis)
     return bracket;
 }
 
-/// Trilinear resampling between regular grids stored x slowest, z fastest.
+/// Trilinear resampling between regular grids stored x slowest, z fastest: the planes [firstX, endX) of
+/// the grid resampled to.
 void Resample(std::span<const float> from, const Axis (&fromAxes)[3], std::span<float> to,
-              const Axis (&toAxes)[3])
+              const Axis (&toAxes)[3], int firstX, int endX)
 {
     std::vector<Bracket> brackets[3];
     for (int axis = 0; axis < 3; ++axis)
@@ -86,9 +87,10 @@ void Resample(std::span<const float> from, const Axis (&fromAxes)[3], std::span<
     const auto at = [&](int x, int y, int z) {
         return from[static_cast<std::size_t>((x * ny + y) * nz + z)];
     };
-    std::size_t index = 0;
-    for (const Bracket& bx : brackets[0])
-        for (const Bracket& by : brackets[1])
+    std::size_t index = static_cast<std::size_t>(firstX) * brackets[1].size() * brackets[2].size();
+    for (int plane = firstX; plane < endX; ++plane)
+        for (const Bracket& bx = brackets[0][static_cast<std::size_t>(plane)];
+             const Bracket& by : brackets[1])
             for (const Bracket& bz : brackets[2]) {
                 const auto alongZ = [&](int x, int y) {
                     return at(x, y, bz.low) * (1 - bz.weight) + at(x, y, bz.high) * bz.weight;
@@ -246,14 +248,19 @@ bool SbFiniteDifferencesRayTracing::MakeSlownessGrid(Model& model)
 
     const auto [nxg, nyg, nzg] = model.GridAxes;
     numerics::WorkArray<float, 3> resampled;
-    if (model.Resampled) {
+    if (model.Resampled)
         resampled = numerics::WorkArray<float, 3>(nzg.count, nyg.count, nxg.count);
-        Resample(model.Velocities.span(), cube, resampled.span(), model.GridAxes);
-    }
     const std::span<const float> velocities = model.Resampled ? resampled.span() : model.Velocities.span();
     model.Slowness = numerics::WorkArray<float>(static_cast<int>(nodes));
-    std::ranges::transform(velocities, model.Slowness.begin(), [&](float v) { return model.Mesh / v; });
-    return true;
+    // Plane by plane on the job's threads: a fine grid holds millions of nodes.
+    const auto plane = static_cast<std::size_t>(nyg.count) * static_cast<std::size_t>(nzg.count);
+    return ShareWork(nxg.count, [&](int first, int end) {
+        if (model.Resampled)
+            Resample(model.Velocities.span(), cube, resampled.span(), model.GridAxes, first, end);
+        const auto planes = velocities.subspan(first * plane, (end - first) * plane);
+        std::ranges::transform(planes, model.Slowness.begin() + static_cast<std::ptrdiff_t>(first * plane),
+                               [&](float v) { return model.Mesh / v; });
+    });
 }
 
 bool SbFiniteDifferencesRayTracing::CollectPositions(Model& model)
@@ -375,13 +382,17 @@ bool SbFiniteDifferencesRayTracing::ProcessRecord()
         return false;
     if (status != kaj::FdTraveltimeSolver::Success)
         return FailJob();
-    for (float& time : times)
-        time *= 1000.0F;
+    const auto plane = static_cast<std::size_t>(nyg.count) * static_cast<std::size_t>(nzg.count);
+    if (!ShareWork(nxg.count, [&](int first, int end) {
+            for (float& time : times.span().subspan(first * plane, (end - first) * plane))
+                time *= 1000.0F;
+        }))
+        return false;
 
     if (model.Resampled) {
         const auto [nx, ny, nz] = model.CubeAxes;
         numerics::WorkArray<float, 3> onCube(nz.count, ny.count, nx.count);
-        Resample(times.span(), model.GridAxes, onCube.span(), model.CubeAxes);
+        Resample(times.span(), model.GridAxes, onCube.span(), model.CubeAxes, 0, nx.count);
         FillTraces(record - 1, onCube.span(), muted);
     } else {
         FillTraces(record - 1, times.span(), muted);
