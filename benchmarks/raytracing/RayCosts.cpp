@@ -3,10 +3,10 @@
 // Runs 2D Paraxial ray tracing with one fan of 3,600 rays (a full circle) from one source through a field
 // of 601 x 601 nodes, and 3D Finite Difference travel-time computation with one table of a cube of 40 x 40 x
 // 40 nodes 20 m apart, its velocity growing with depth, computed on a grid of 5 m, 160 x 160 x 160 nodes, and
-// with one table of a cube of 60 x 60 x 60 nodes of layers and a fast block, on a grid of 240 x 240 x 240, at
-// one worker and at four, and prints the fastest of three runs of each and the share of one worker's time
-// that four take. The fan's rays and the large sides of a table's growing box are shared among the four
-// through the job's work team.
+// with one table of a cube of 60 x 60 x 60 nodes of layers and a fast block, on a grid of 240 x 240 x 240 and
+// on one of 400 x 400 x 400 (a table of some seconds), at one worker and at four, and prints the fastest of
+// three runs of each and the share of one worker's time that four take. The fan's rays and the large sides of
+// a table's growing box are shared among the four through the job's work team.
 #include "steps/raytracing/RayModels.h"
 #include "steps/raytracing/Sb2DParaxialRayTracing.h"
 #include "steps/raytracing/SbFiniteDifferencesRayTracing.h"
@@ -86,6 +86,12 @@ int main(int argc, char** argv)
          [&](TestJob& job) {
              job.NewFlow().Then<SbFiniteDifferencesRayTracing>(
                  {{"RayTraceSources", true}, {"DefineGridSpacing", true}, {"DefinedGridSpacing", 5}});
+             LinkModel(job, layers, layersSource);
+         }},
+        {"3D Finite Difference, 400^3, layers",
+         [&](TestJob& job) {
+             job.NewFlow().Then<SbFiniteDifferencesRayTracing>(
+                 {{"RayTraceSources", true}, {"DefineGridSpacing", true}, {"DefinedGridSpacing", 3}});
              LinkModel(job, layers, layersSource);
          }},
     };
