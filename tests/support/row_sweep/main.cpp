@@ -203,85 +203,6 @@ const std::vector<Made> MadeDatasets{
     {"term-spectra.sgy", "Example", 2310, "shots-processed.sgy", FourShots},
 };
 
-// Flows of the sweep's own, each with its project, for the steps that the examples' data feed only through
-// a file that a segment before them makes. Bin Fold Limit: four of the Cube's shots binned on the survey's
-// grid into a flex locations file, then read a bin to a record. The binning writes a copy too, whose branch
-// ends the first segment, so that the binned dataset's link begins the second.
-const std::vector<std::pair<QString, QString>> OwnFlows{
-    {"Cube", R"(<?xml version="1.0" encoding="UTF-8"?>
-<StepBoard Version="4.0.1010">
-  <ProcessingStep Name="Seismic File" ID="1317" UniqueID="1" IconType="1">
-    <ProcessNode X_Coordinate="100" Y_Coordinate="50" ProcessState="Primary" ProcessIndex="0"/>
-    <ProcessLink FromIndex="HeadNode" ToIndex="1"/>
-    <StepParameter Name="FileName" Type="String" Value="binned.sgy"/>
-    <StepParameter Name="LimitPrimary" Type="Boolean" Value="true"/>
-    <StepParameter Name="MinPrimary" Type="Integer" Value="1"/>
-    <StepParameter Name="MaxPrimary" Type="Integer" Value="4"/>
-  </ProcessingStep>
-  <ProcessingStep Name="CMP Binning" ID="702" UniqueID="2">
-    <ProcessNode X_Coordinate="100" Y_Coordinate="100" ProcessState="Primary" ProcessIndex="1"/>
-    <ProcessLink FromIndex="0" ToIndex="2"/>
-    <ProcessLink ToIndex="3"/>
-    <StepParameter Name="ItsSurveyDimension" Type="Integer" Value="3"/>
-    <StepParameter Name="X1" Type="Float" Value="600143.75"/>
-    <StepParameter Name="Y1" Type="Float" Value="4999950"/>
-    <StepParameter Name="X2" Type="Float" Value="601043.75"/>
-    <StepParameter Name="Y2" Type="Float" Value="4999950"/>
-    <StepParameter Name="X3" Type="Float" Value="600143.75"/>
-    <StepParameter Name="Y3" Type="Float" Value="5000325"/>
-    <StepParameter Name="InlineDimension" Type="Float" Value="12.5"/>
-    <StepParameter Name="CrosslineDimension" Type="Float" Value="25"/>
-    <StepParameter Name="FirstInline" Type="Integer" Value="1"/>
-    <StepParameter Name="FirstCrossline" Type="Integer" Value="1"/>
-    <StepParameter Name="CoordinateDefinition" Type="Integer" Value="1"/>
-    <StepParameter Name="OutputAsciiBinningFile" Type="Boolean" Value="false"/>
-    <StepParameter Name="FlexFile" Type="Boolean" Value="true"/>
-    <StepParameter Name="InlineFlexPcent" Type="Float" Value="50"/>
-    <StepParameter Name="CrosslineFlexPcent" Type="Float" Value="50"/>
-  </ProcessingStep>
-  <Auxiliary Name="Flex Locations" ID="222" UniqueID="3">
-    <AuxiliaryNode X_Coordinate="250" Y_Coordinate="100"/>
-    <AuxiliaryLink ToIndex="1"/>
-    <FormatParameter Name="FileName" Type="String" Value="sweep.flex"/>
-  </Auxiliary>
-  <ProcessingStep Name="Seismic File" ID="1317" UniqueID="4" IconType="1">
-    <ProcessNode X_Coordinate="100" Y_Coordinate="150" ProcessState="Primary" ProcessIndex="2"/>
-    <ProcessLink FromIndex="1" ToIndex="4"/>
-    <StepParameter Name="FileName" Type="String" Value="flexed.sgy"/>
-  </ProcessingStep>
-  <ProcessingStep Name="Seismic File" ID="1317" UniqueID="5" IconType="1">
-    <ProcessNode X_Coordinate="250" Y_Coordinate="150" ProcessState="Primary" ProcessIndex="3"/>
-    <ProcessLink FromIndex="1" ToIndex="TailNode"/>
-    <StepParameter Name="FileName" Type="String" Value="flexed-copy.sgy"/>
-  </ProcessingStep>
-  <ProcessingStep Name="Seismic File" ID="1317" UniqueID="6">
-    <ProcessNode X_Coordinate="100" Y_Coordinate="200" ProcessState="Primary" ProcessIndex="4"/>
-    <ProcessLink FromIndex="HeadNode" ToIndex="5"/>
-    <StepParameter Name="FileName" Type="String" Value="flexed.sgy"/>
-    <StepParameter Name="PrimarySortKey" Type="Integer" Value="4"/>
-    <StepParameter Name="SecondarySortKey" Type="Integer" Value="5"/>
-    <StepParameter Name="TertiarySortKey" Type="Integer" Value="10"/>
-    <StepParameter Name="RecordKey" Type="Integer" Value="1"/>
-    <StepParameter Name="OverrideSort" Type="Boolean" Value="true"/>
-  </ProcessingStep>
-  <ProcessingStep Name="Bin Fold Limit" ID="722" UniqueID="7">
-    <ProcessNode X_Coordinate="100" Y_Coordinate="250" ProcessState="Primary" ProcessIndex="5"/>
-    <ProcessLink FromIndex="4" ToIndex="6"/>
-  </ProcessingStep>
-  <Auxiliary Name="Flex Locations" ID="222" UniqueID="8">
-    <AuxiliaryNode X_Coordinate="250" Y_Coordinate="250"/>
-    <AuxiliaryLink ToIndex="5"/>
-    <FormatParameter Name="FileName" Type="String" Value="sweep.flex"/>
-  </Auxiliary>
-  <ProcessingStep Name="Seismic File" ID="1317" UniqueID="9" IconType="1">
-    <ProcessNode X_Coordinate="100" Y_Coordinate="300" ProcessState="Primary" ProcessIndex="6"/>
-    <ProcessLink FromIndex="5" ToIndex="TailNode"/>
-    <StepParameter Name="FileName" Type="String" Value="swept.sgy"/>
-  </ProcessingStep>
-</StepBoard>
-)"},
-};
-
 /// A flow of its own for a step that no example flow holds and that reads no dataset of the examples
 /// through its input: a step that makes its own data or reads its own files, or a card, which a step that
 /// reads it carries. The files that they read are laid into the run's copy of the project.
@@ -538,6 +459,7 @@ struct Element
     bool Linked = false;  ///< A step linked to another, outside the chain.
     int Index = 0;        ///< A step's place in the flow.
     QString From, To;     ///< The places that a step links from and to; a display's step, a card's.
+    QString Branch;       ///< Where a step's output also goes, down a branch of the flow.
     QString File;         ///< A step's or a card's file.
     Rows Parameters{};    ///< A step's rows beside its file, typed as their texts read.
 };
@@ -566,11 +488,14 @@ QString Xml(const Element& element)
         rows += ParameterLine("StepParameter", "FileName", ParameterType::String, element.File);
     for (const auto& [name, value] : element.Parameters)
         rows += ParameterLine("StepParameter", name, TypeOf(value), value);
+    const QString branch = element.Branch.isEmpty()
+                               ? QString()
+                               : QString("    <ProcessLink ToIndex=\"%1\"/>\n").arg(element.Branch);
     return QString("  <ProcessingStep %1%2>\n    <ProcessNode %3 ProcessState=\"%4\" ProcessIndex=\"%5\"/>\n"
-                   "    <ProcessLink FromIndex=\"%6\" ToIndex=\"%7\"/>\n%8  </ProcessingStep>\n")
+                   "    <ProcessLink FromIndex=\"%6\" ToIndex=\"%7\"/>\n%8%9  </ProcessingStep>\n")
         .arg(head, element.Dataset ? QString(R"( IconType="1")") : QString(), place,
              element.Linked ? QString("Auxiliary") : QString("Primary"), QString::number(element.Index),
-             element.From, element.To, rows);
+             element.From, element.To, branch, rows);
 }
 
 /// A flow of these elements.
@@ -579,6 +504,109 @@ QString Flow(const QString& elements)
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<StepBoard Version=\"4.0.1010\">\n" + elements +
            "</StepBoard>\n";
 }
+
+// Flows of the sweep's own, each with its project, for the steps that the examples' data feed only through
+// a file that a segment before them makes. Bin Fold Limit: four of the Cube's shots binned on the survey's
+// grid into a flex locations file, then read a bin to a record. The binning writes a copy too, whose branch
+// ends the first segment, so that the binned dataset's link begins the second.
+const std::vector<std::pair<QString, QString>> OwnFlows{
+    {"Cube", Flow(Xml({.Name = "Seismic File",
+                       .Code = 1317,
+                       .Unique = 1,
+                       .Dataset = true,
+                       .From = "HeadNode",
+                       .To = "1",
+                       .File = "binned.sgy",
+                       .Parameters = FourShots}) +
+                  Xml({.Name = "CMP Binning",
+                       .Code = 702,
+                       .Unique = 2,
+                       .Y = 100,
+                       .Index = 1,
+                       .From = "0",
+                       .To = "2",
+                       .Branch = "3",
+                       .Parameters = {{"ItsSurveyDimension", "3"},
+                                      {"X1", "600143.75"},
+                                      {"Y1", "4999950.0"},
+                                      {"X2", "601043.75"},
+                                      {"Y2", "4999950.0"},
+                                      {"X3", "600143.75"},
+                                      {"Y3", "5000325.0"},
+                                      {"InlineDimension", "12.5"},
+                                      {"CrosslineDimension", "25.0"},
+                                      {"FirstInline", "1"},
+                                      {"FirstCrossline", "1"},
+                                      {"CoordinateDefinition", "1"},
+                                      {"OutputAsciiBinningFile", "false"},
+                                      {"FlexFile", "true"},
+                                      {"InlineFlexPcent", "50.0"},
+                                      {"CrosslineFlexPcent", "50.0"}}}) +
+                  Xml({.Is = Element::Card,
+                       .Name = "Flex Locations",
+                       .Code = 222,
+                       .Unique = 3,
+                       .X = 250,
+                       .Y = 100,
+                       .To = "1",
+                       .File = "sweep.flex"}) +
+                  Xml({.Name = "Seismic File",
+                       .Code = 1317,
+                       .Unique = 4,
+                       .Y = 150,
+                       .Dataset = true,
+                       .Index = 2,
+                       .From = "1",
+                       .To = "4",
+                       .File = "flexed.sgy"}) +
+                  Xml({.Name = "Seismic File",
+                       .Code = 1317,
+                       .Unique = 5,
+                       .X = 250,
+                       .Y = 150,
+                       .Dataset = true,
+                       .Index = 3,
+                       .From = "1",
+                       .To = "TailNode",
+                       .File = "flexed-copy.sgy"}) +
+                  Xml({.Name = "Seismic File",
+                       .Code = 1317,
+                       .Unique = 6,
+                       .Y = 200,
+                       .Index = 4,
+                       .From = "HeadNode",
+                       .To = "5",
+                       .File = "flexed.sgy",
+                       .Parameters = {{"PrimarySortKey", "4"},
+                                      {"SecondarySortKey", "5"},
+                                      {"TertiarySortKey", "10"},
+                                      {"RecordKey", "1"},
+                                      {"OverrideSort", "true"}}}) +
+                  Xml({.Name = "Bin Fold Limit",
+                       .Code = 722,
+                       .Unique = 7,
+                       .Y = 250,
+                       .Index = 5,
+                       .From = "4",
+                       .To = "6"}) +
+                  Xml({.Is = Element::Card,
+                       .Name = "Flex Locations",
+                       .Code = 222,
+                       .Unique = 8,
+                       .X = 250,
+                       .Y = 250,
+                       .To = "5",
+                       .File = "sweep.flex"}) +
+                  Xml({.Name = "Seismic File",
+                       .Code = 1317,
+                       .Unique = 9,
+                       .Y = 300,
+                       .Dataset = true,
+                       .Index = 6,
+                       .From = "5",
+                       .To = "TailNode",
+                       .File = "swept.sgy"}))},
+};
 
 /// The flow's text with the first step of `code` given `values`, each in place of what the flow gave it.
 QString Given(const QString& flow, int code, const Rows& values,
@@ -1154,15 +1182,8 @@ private:
                                             "499993.75 6000000   1         0\n"
                                             "530000    6000000   2         1\n";
     // A gamma of 2 at every CMP.
-    static constexpr const char* Gammas = "15 KAJ 3.0 Gamma File\n"
-                                          "Primary data sort key:    CMP line\n"
-                                          "Secondary data sort key:  CMP location\n"
-                                          "Tertiary data sort key:   Offset\n"
-                                          "Quaternary data sort key: Undefined\n"
-                                          "Record flag:              On Secondary Sort Key\n"
-                                          "1\n"
-                                          "1         1         1         100       50\n"
-                                          "0         2\n";
+    static inline const QByteArray Gammas =
+        CardHead("15 KAJ 3.0 Gamma File", "CMP") + NumberLines({{1}, {1, 1, 1, 100, 50}, {0, 2}});
 
     // Navigation of the four shots of RoadShots in UKOOA P1/90: each source at its place in the Road's SPS
     // file, numbered as its traces' source location, 6 m deep, and its 48 groups 25 m apart in a split
