@@ -509,104 +509,78 @@ QString Flow(const QString& elements)
 // a file that a segment before them makes. Bin Fold Limit: four of the Cube's shots binned on the survey's
 // grid into a flex locations file, then read a bin to a record. The binning writes a copy too, whose branch
 // ends the first segment, so that the binned dataset's link begins the second.
-const std::vector<std::pair<QString, QString>> OwnFlows{
-    {"Cube", Flow(Xml({.Name = "Seismic File",
-                       .Code = 1317,
-                       .Unique = 1,
-                       .Dataset = true,
-                       .From = "HeadNode",
-                       .To = "1",
-                       .File = "binned.sgy",
-                       .Parameters = FourShots}) +
-                  Xml({.Name = "CMP Binning",
-                       .Code = 702,
-                       .Unique = 2,
-                       .Y = 100,
-                       .Index = 1,
-                       .From = "0",
-                       .To = "2",
-                       .Branch = "3",
-                       .Parameters = {{"ItsSurveyDimension", "3"},
-                                      {"X1", "600143.75"},
-                                      {"Y1", "4999950.0"},
-                                      {"X2", "601043.75"},
-                                      {"Y2", "4999950.0"},
-                                      {"X3", "600143.75"},
-                                      {"Y3", "5000325.0"},
-                                      {"InlineDimension", "12.5"},
-                                      {"CrosslineDimension", "25.0"},
-                                      {"FirstInline", "1"},
-                                      {"FirstCrossline", "1"},
-                                      {"CoordinateDefinition", "1"},
-                                      {"OutputAsciiBinningFile", "false"},
-                                      {"FlexFile", "true"},
-                                      {"InlineFlexPcent", "50.0"},
-                                      {"CrosslineFlexPcent", "50.0"}}}) +
-                  Xml({.Is = Element::Card,
-                       .Name = "Flex Locations",
-                       .Code = 222,
-                       .Unique = 3,
-                       .X = 250,
-                       .Y = 100,
-                       .To = "1",
-                       .File = "sweep.flex"}) +
-                  Xml({.Name = "Seismic File",
-                       .Code = 1317,
-                       .Unique = 4,
-                       .Y = 150,
-                       .Dataset = true,
-                       .Index = 2,
-                       .From = "1",
-                       .To = "4",
-                       .File = "flexed.sgy"}) +
-                  Xml({.Name = "Seismic File",
-                       .Code = 1317,
-                       .Unique = 5,
-                       .X = 250,
-                       .Y = 150,
-                       .Dataset = true,
-                       .Index = 3,
-                       .From = "1",
-                       .To = "TailNode",
-                       .File = "flexed-copy.sgy"}) +
-                  Xml({.Name = "Seismic File",
-                       .Code = 1317,
-                       .Unique = 6,
-                       .Y = 200,
-                       .Index = 4,
-                       .From = "HeadNode",
-                       .To = "5",
-                       .File = "flexed.sgy",
-                       .Parameters = {{"PrimarySortKey", "4"},
-                                      {"SecondarySortKey", "5"},
-                                      {"TertiarySortKey", "10"},
-                                      {"RecordKey", "1"},
-                                      {"OverrideSort", "true"}}}) +
-                  Xml({.Name = "Bin Fold Limit",
-                       .Code = 722,
-                       .Unique = 7,
-                       .Y = 250,
-                       .Index = 5,
-                       .From = "4",
-                       .To = "6"}) +
-                  Xml({.Is = Element::Card,
-                       .Name = "Flex Locations",
-                       .Code = 222,
-                       .Unique = 8,
-                       .X = 250,
-                       .Y = 250,
-                       .To = "5",
-                       .File = "sweep.flex"}) +
-                  Xml({.Name = "Seismic File",
-                       .Code = 1317,
-                       .Unique = 9,
-                       .Y = 300,
-                       .Dataset = true,
-                       .Index = 6,
-                       .From = "5",
-                       .To = "TailNode",
-                       .File = "swept.sgy"}))},
-};
+QString BinFoldLimitFlow()
+{
+    // A Seismic File at (x, y) in the drawing, as the flow's `index`-th step, from `from` to `to`.
+    const auto seismicFile = [](int unique, int x, int y, int index, const char* from, const char* to,
+                                const char* file, bool dataset = true, Rows rows = {}) {
+        return Xml({.Name = "Seismic File",
+                    .Code = 1317,
+                    .Unique = unique,
+                    .X = x,
+                    .Y = y,
+                    .Dataset = dataset,
+                    .Index = index,
+                    .From = from,
+                    .To = to,
+                    .File = file,
+                    .Parameters = std::move(rows)});
+    };
+    const auto flexLocations = [](int unique, int y, const char* to) {
+        return Xml({.Is = Element::Card,
+                    .Name = "Flex Locations",
+                    .Code = 222,
+                    .Unique = unique,
+                    .X = 250,
+                    .Y = y,
+                    .To = to,
+                    .File = "sweep.flex"});
+    };
+    const Rows binning{{"ItsSurveyDimension", "3"},
+                       {"X1", "600143.75"},
+                       {"Y1", "4999950.0"},
+                       {"X2", "601043.75"},
+                       {"Y2", "4999950.0"},
+                       {"X3", "600143.75"},
+                       {"Y3", "5000325.0"},
+                       {"InlineDimension", "12.5"},
+                       {"CrosslineDimension", "25.0"},
+                       {"FirstInline", "1"},
+                       {"FirstCrossline", "1"},
+                       {"CoordinateDefinition", "1"},
+                       {"OutputAsciiBinningFile", "false"},
+                       {"FlexFile", "true"},
+                       {"InlineFlexPcent", "50.0"},
+                       {"CrosslineFlexPcent", "50.0"}};
+    const Rows byBin{{"PrimarySortKey", "4"},
+                     {"SecondarySortKey", "5"},
+                     {"TertiarySortKey", "10"},
+                     {"RecordKey", "1"},
+                     {"OverrideSort", "true"}};
+    return Flow(seismicFile(1, 100, 50, 0, "HeadNode", "1", "binned.sgy", true, FourShots) +
+                Xml({.Name = "CMP Binning",
+                     .Code = 702,
+                     .Unique = 2,
+                     .Y = 100,
+                     .Index = 1,
+                     .From = "0",
+                     .To = "2",
+                     .Branch = "3",
+                     .Parameters = binning}) +
+                flexLocations(3, 100, "1") + seismicFile(4, 100, 150, 2, "1", "4", "flexed.sgy") +
+                seismicFile(5, 250, 150, 3, "1", "TailNode", "flexed-copy.sgy") +
+                seismicFile(6, 100, 200, 4, "HeadNode", "5", "flexed.sgy", false, byBin) +
+                Xml({.Name = "Bin Fold Limit",
+                     .Code = 722,
+                     .Unique = 7,
+                     .Y = 250,
+                     .Index = 5,
+                     .From = "4",
+                     .To = "6"}) +
+                flexLocations(8, 250, "5") + seismicFile(9, 100, 300, 6, "5", "TailNode", "swept.sgy"));
+}
+
+const std::vector<std::pair<QString, QString>> OwnFlows{{"Cube", BinFoldLimitFlow()}};
 
 /// The flow's text with the first step of `code` given `values`, each in place of what the flow gave it.
 QString Given(const QString& flow, int code, const Rows& values,
