@@ -755,6 +755,15 @@ void PutShot(const QString& folder, int fieldFile)
     shot.Write(QString("%1/shot%2.sgy").arg(folder).arg(fieldFile));
 }
 
+/// The watched folder holds these shots alone.
+void PutOnlyShots(const QString& folder, const std::vector<int>& shots)
+{
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+        QFile::remove(folder + '/' + name);
+    for (const int shot : shots)
+        PutShot(folder, shot);
+}
+
 std::vector<int> FieldFiles(const TestData& data)
 {
     std::vector<int> numbers;
@@ -823,10 +832,7 @@ TEST_F(Programs, ARealTimeAppendKeepsEveryWholeRecordItAcquiredAndNamesWhatTheDa
     const QString appending = AppendingFlow();
     const QString reading = ReadingFlow();
     const auto acquire = [&](std::vector<int> shots, qint64 size, bool kill) {
-        for (const QString& name : QDir(field).entryList(QDir::Files))
-            QFile::remove(field + '/' + name);
-        for (const int shot : shots)
-            PutShot(field, shot);
+        PutOnlyShots(field, shots);
         Start("run_flow", "1", appending);
         ASSERT_TRUE(process.waitForStarted(PatienceMs));
         EXPECT_TRUE(GrowsTo(rt, size)) << QFileInfo(rt).size();
@@ -900,12 +906,8 @@ TEST_F(Programs, ARealTimeAppendKeepsEveryWholeRecordItAcquiredAndNamesWhatTheDa
 // write it made, and the next reader takes each of them whole.
 TEST_F(Programs, ARealTimeAppendKilledAsItWritesARecordKeepsEveryRecordWrittenBefore)
 {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the thread checker's runtime takes no library preloaded before it";
-#elif defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP()
-        << "under the address checker, whose runtime wraps the same calls, the preloaded job does not end";
-#endif
+    if (const char* why = WhyTheKillToolCannotRun())
+        GTEST_SKIP() << why;
     const QString field = job.Project.Path("Seismic/Field");
     const QString rt = job.Project.Path("Seismic/rt.sgy");
     QDir().mkpath(field);
@@ -917,14 +919,10 @@ TEST_F(Programs, ARealTimeAppendKilledAsItWritesARecordKeepsEveryRecordWrittenBe
     const auto acquire = [&](int shots, int killAt, const QString& log = {}) {
         RunKilledAt(appending, rt, DatasetOfShots(shots), killAt, log);
     };
-    PutShot(field, 1);
-    PutShot(field, 2);
+    PutOnlyShots(field, {1, 2});
     acquire(2, 0);
     const KeptDataset earlier = Keep("rt.sgy", "rt.indx");
-    for (const QString& name : QDir(field).entryList(QDir::Files))
-        QFile::remove(field + '/' + name);
-    PutShot(field, 3);
-    PutShot(field, 4);
+    PutOnlyShots(field, {3, 4});
 
     const QTemporaryDir logs;
     PutBack(earlier);
@@ -976,11 +974,10 @@ TEST_F(Programs, AWatchedFolderJobThatIsStoppedKeepsEveryRecordItAnnouncedAndEnd
           Case{1, " Processing record 0  -  shot1.sgy", SIGTERM}, Case{1, nullptr, SIGINT},
           Case{3, " Processing record 3  -  shot", SIGINT}}) {
         SCOPED_TRACE(stopAfter ? stopAfter : "out.sgy made");
-        for (const QString& name : QDir(field).entryList(QDir::Files))
-            QFile::remove(field + '/' + name);
+        std::vector<int> all(shots);
+        std::iota(all.begin(), all.end(), 1);
         QFile::remove(out);
-        for (int shot = 1; shot <= shots; ++shot)
-            PutShot(field, shot);
+        PutOnlyShots(field, all);
         printed.clear();
         Start("run_flow", "1", flow);
         ASSERT_TRUE(process.waitForStarted(PatienceMs));
@@ -1008,8 +1005,6 @@ TEST_F(Programs, AWatchedFolderJobThatIsStoppedKeepsEveryRecordItAnnouncedAndEnd
                                            .arg(shots == 1 ? "record" : "records")
                                            .toStdString()));
         EXPECT_THAT(printed, EndsWith("Processing complete\n"));
-        std::vector<int> all(shots);
-        std::iota(all.begin(), all.end(), 1);
         EXPECT_EQ(FieldFiles(ReadDataset(job.Project, "out.sgy")), all);
     }
 }
@@ -1044,12 +1039,8 @@ TEST_F(Programs, ARealTimeOutputKilledBeforeItsFirstRecordIsIndexedByTheNextRead
 // and the next reader reads what it left.
 TEST_F(Programs, ARealTimeOutputKilledAsItIsMadeLeavesTheEarlierOutputOrWholeHeaders)
 {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the thread checker's runtime takes no library preloaded before it";
-#elif defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP()
-        << "under the address checker, whose runtime wraps the same calls, the preloaded job does not end";
-#endif
+    if (const char* why = WhyTheKillToolCannotRun())
+        GTEST_SKIP() << why;
     const QString field = job.Project.Path("Seismic/Field");
     const QString out = job.Project.Path("Seismic/out.sgy");
     const QString flow = WatchingFlow();
@@ -1060,13 +1051,10 @@ TEST_F(Programs, ARealTimeOutputKilledAsItIsMadeLeavesTheEarlierOutputOrWholeHea
     const auto watch = [&](int shots, int killAt, const QString& log = {}) {
         RunKilledAt(flow, out, DatasetOfShots(shots), killAt, log);
     };
-    PutShot(field, 1);
-    PutShot(field, 2);
+    PutOnlyShots(field, {1, 2});
     watch(2, 0);
     const KeptDataset earlier = Keep("out.sgy", "out.indx");
-    for (const QString& name : QDir(field).entryList(QDir::Files))
-        QFile::remove(field + '/' + name);
-    PutShot(field, 3);
+    PutOnlyShots(field, {3});
 
     const QTemporaryDir logs;
     PutBack(earlier);

@@ -189,14 +189,8 @@ std::vector<int> PlacingCalls(const QStringList& calls)
 
 TEST_F(KilledJob, KilledAtAnyCallThatPutsItsOutputsInPlaceAJobLeavesThemAllOldOrTheNextJobMakesThemAllNew)
 {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the thread checker's runtime takes no library preloaded before it";
-#elif defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP()
-        << "under the address checker, whose runtime wraps the same calls, the preloaded job does not end";
-#elif !defined(__linux__)
-    GTEST_SKIP() << "the tool that kills the job is preloaded, as only Linux does here";
-#endif
+    if (const char* why = WhyTheKillToolCannotRun())
+        GTEST_SKIP() << why;
     // The earlier cards, with backups of other cards, and gathers; no copy yet.
     for (const double windowStart : {1000, 800}) {
         const Exit earlier = Run(ResidualFlow("earlier.xml", windowStart, false));

@@ -24,3 +24,17 @@ inline QProcessEnvironment KillingEnvironment(const QString& folder, int killAt,
                        "verify_asan_link_order=0" + (sanitizer.isEmpty() ? "" : ':' + sanitizer));
     return environment;
 }
+
+/// Why a test cannot kill its child program through the tool in this build; null where it can.
+inline const char* WhyTheKillToolCannotRun()
+{
+#if defined(__SANITIZE_THREAD__)
+    return "the thread checker's runtime takes no library preloaded before it";
+#elif defined(__SANITIZE_ADDRESS__)
+    return "under the address checker, whose runtime wraps the same calls, the preloaded job does not end";
+#elif !defined(__linux__)
+    return "the tool that kills the job is preloaded, as only Linux does here";
+#else
+    return nullptr;
+#endif
+}
