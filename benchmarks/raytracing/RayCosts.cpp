@@ -66,6 +66,14 @@ int main(int argc, char** argv)
     });
     TestData layersSource = Stations({{.Location = 1, .Easting = 590}});
     layersSource.Change([](SeismicTrace& trace) { trace.Header.SourceNorthing = 610; });
+    // One table of the cube from the source, on a grid of `spacing` metres.
+    const auto finiteDifferences = [](const TestData& velocities, const TestData& from, double spacing) {
+        return [&velocities, &from, spacing](TestJob& job) {
+            job.NewFlow().Then<SbFiniteDifferencesRayTracing>(
+                {{"RayTraceSources", true}, {"DefineGridSpacing", true}, {"DefinedGridSpacing", spacing}});
+            LinkModel(job, velocities, from);
+        };
+    };
     const TimedJob measures[] = {
         {"2D Paraxial ray tracing, 3,600 rays",
          [&](TestJob& job) {
@@ -76,24 +84,9 @@ int main(int argc, char** argv)
                                                          {"TimeSampleInterval", 0.001}});
              LinkModel(job, field, source);
          }},
-        {"3D Finite Difference, 160 x 160 x 160",
-         [&](TestJob& job) {
-             job.NewFlow().Then<SbFiniteDifferencesRayTracing>(
-                 {{"RayTraceSources", true}, {"DefineGridSpacing", true}, {"DefinedGridSpacing", 5}});
-             LinkModel(job, cube, cubeSource);
-         }},
-        {"3D Finite Difference, 240^3, layers",
-         [&](TestJob& job) {
-             job.NewFlow().Then<SbFiniteDifferencesRayTracing>(
-                 {{"RayTraceSources", true}, {"DefineGridSpacing", true}, {"DefinedGridSpacing", 5}});
-             LinkModel(job, layers, layersSource);
-         }},
-        {"3D Finite Difference, 400^3, layers",
-         [&](TestJob& job) {
-             job.NewFlow().Then<SbFiniteDifferencesRayTracing>(
-                 {{"RayTraceSources", true}, {"DefineGridSpacing", true}, {"DefinedGridSpacing", 3}});
-             LinkModel(job, layers, layersSource);
-         }},
+        {"3D Finite Difference, 160 x 160 x 160", finiteDifferences(cube, cubeSource, 5)},
+        {"3D Finite Difference, 240^3, layers", finiteDifferences(layers, layersSource, 5)},
+        {"3D Finite Difference, 400^3, layers", finiteDifferences(layers, layersSource, 3)},
     };
     PrintWorkerTimes("one record", measures);
     return 0;

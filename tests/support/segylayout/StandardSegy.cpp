@@ -20,20 +20,17 @@ constexpr std::uint32_t ReversedByteOrderConstant = 0x04030201;
 /// The characters of the standard's EBCDIC table that texts use; any other is read as a blank.
 char FromEbcdic(unsigned char code)
 {
-    if (code >= 0xC1 && code <= 0xC9)
-        return static_cast<char>('A' + (code - 0xC1));
-    if (code >= 0xD1 && code <= 0xD9)
-        return static_cast<char>('J' + (code - 0xD1));
-    if (code >= 0xE2 && code <= 0xE9)
-        return static_cast<char>('S' + (code - 0xE2));
-    if (code >= 0x81 && code <= 0x89)
-        return static_cast<char>('a' + (code - 0x81));
-    if (code >= 0x91 && code <= 0x99)
-        return static_cast<char>('j' + (code - 0x91));
-    if (code >= 0xA2 && code <= 0xA9)
-        return static_cast<char>('s' + (code - 0xA2));
-    if (code >= 0xF0 && code <= 0xF9)
-        return static_cast<char>('0' + (code - 0xF0));
+    // Runs of letters and digits: the first code of a run, its last, and the character of the first.
+    struct Run
+    {
+        unsigned char First, Last;
+        char Character;
+    };
+    constexpr Run runs[] = {{0xC1, 0xC9, 'A'}, {0xD1, 0xD9, 'J'}, {0xE2, 0xE9, 'S'}, {0x81, 0x89, 'a'},
+                            {0x91, 0x99, 'j'}, {0xA2, 0xA9, 's'}, {0xF0, 0xF9, '0'}};
+    for (const Run& run : runs)
+        if (code >= run.First && code <= run.Last)
+            return static_cast<char>(run.Character + (code - run.First));
     constexpr std::pair<unsigned char, char> punctuation[] = {
         {0x4B, '.'}, {0x4C, '<'}, {0x4D, '('},  {0x4E, '+'}, {0x50, '&'}, {0x5A, '!'},
         {0x5B, '$'}, {0x5C, '*'}, {0x5D, ')'},  {0x5E, ';'}, {0x60, '-'}, {0x61, '/'},
@@ -76,16 +73,14 @@ private:
     bool m_little;
 };
 
+/// Bytes a sample of each format code that the standard's binary header table names; 0 for any other.
 int SampleSize(int format)
 {
-    switch (format) {
-    case 1:
-    case 2:
-    case 5: return 4;
-    case 3: return 2;
-    case 8: return 1;
-    default: return 0;
-    }
+    constexpr std::pair<int, int> sizes[] = {{1, 4}, {2, 4}, {3, 2}, {5, 4}, {8, 1}};
+    for (const auto& [code, bytes] : sizes)
+        if (code == format)
+            return bytes;
+    return 0;
 }
 
 /// IBM hexadecimal floating point: a sign bit, a base-16 exponent biased by 64 and a 24-bit fraction.
