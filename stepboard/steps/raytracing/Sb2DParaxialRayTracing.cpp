@@ -3,6 +3,7 @@
 #include "numerics/CheckedConversion.h"
 #include "numerics/Statistics.h"
 #include "steps/kit/Banner.h"
+#include "steps/raytracing/PrestackPositions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +26,11 @@ const StepInfo Sb2DParaxialRayTracing::Info{
         "laid out on a manual line of Create Velocity Field has none: its traces are read at the distances "
         "in their Offset, which that step writes, or, with SetCmpInterval, CmpInterval apart. The positions "
         "lie at their distance from the first velocity trace's CMP coordinates, which on a manual line are "
-        "easting and northing 0.</p>",
+        "easting and northing 0.</p>"
+        "<p>The positions are read from the prestack data's index, not from its traces: the index must "
+        "hold their line, location, easting and northing. A dataset indexed without them, as a Segy Import "
+        "that sorts by field file alone indexes it, is refused, naming the columns and the Index flags of "
+        "a Segy Import step (IndexSourceEasting and the rest) that rebuild the index with them.</p>",
 };
 
 namespace {
@@ -321,6 +326,9 @@ bool Sb2DParaxialRayTracing::CollectPositions(Model& model)
         return Fail("No Auxiliary Prestack data file detected, please correect and resubmit");
 
     Console()->Message("Scanning auxiliary files for geometry...");
+    if (!IndexHoldsPositions(*this, *prestack, PositionKeys(RayTraceSources),
+                             RayTraceSources ? "source" : "receiver"))
+        return false;
     const auto tolerance = static_cast<float>(static_cast<double>(prestack->GroupInterval * 0.5F) + 0.1);
     std::vector<SourceReceiverPosition>& positions = model.Positions;
     SeismicTrace trace;

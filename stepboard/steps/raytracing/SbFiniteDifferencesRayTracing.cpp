@@ -2,9 +2,11 @@
 
 #include "numerics/CheckedConversion.h"
 #include "numerics/WorkArray.h"
+#include "steps/raytracing/PrestackPositions.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 const StepInfo SbFiniteDifferencesRayTracing::Info{
     .Code = 915,
@@ -19,10 +21,19 @@ const StepInfo SbFiniteDifferencesRayTracing::Info{
         "cube, its sampling and the extent of its traces. The job learns it only as the step begins, so "
         "the steps after it are judged against what they receive when its segment starts, not at the job's "
         "start.</p>"
-        "<p>The cube's records are its CMP lines, a line's bin size apart, and their traces its locations, a "
-        "location's bin size apart. The times are computed on a grid of one spacing on every axis: the "
-        "cube's own where its locations, lines and depths lie equally far apart, else DefinedGridSpacing, "
-        "with DefineGridSpacing on; a cube of unequal spacings without it is refused.</p>",
+        "<p>The cube's records are its CMP lines and their traces its locations, a location's bin size "
+        "apart. Each record stands at its own CMP line, a line's bin size for each step between the line "
+        "numbers: a cube made on midpoints that miss some lines has no records for them, and there the "
+        "velocities are interpolated between the lines beside them, with a warning that names the lines. "
+        "A cube whose lines do not follow in order, a whole number of steps apart, is refused, naming "
+        "them. The tables hold the cube's own traces. The times are computed on a grid of one spacing on "
+        "every axis: the cube's own where its locations, lines and depths lie equally far apart, else "
+        "DefinedGridSpacing, with DefineGridSpacing on; a cube of unequal spacings without it is "
+        "refused.</p>"
+        "<p>The positions are read from the prestack data's index, not from its traces: the index must "
+        "hold their line, location, easting and northing (and, with RecordSurface, the elevation header). "
+        "A dataset indexed without them is refused, naming the columns and the Index flags of a Segy "
+        "Import step (IndexSourceEasting and the rest) that rebuild the index with them.</p>",
 };
 
 namespace {
@@ -111,9 +122,12 @@ struct SbFiniteDifferencesRayTracing::Model
     float Mesh = 0;   ///< The grid spacing h.
     Axis GridAxes[3];
     bool Resampled = false;
-    numerics::WorkArray<float, 3> Velocities; ///< Of the cube, trace (ix, iy) at (ix * ny + iy) * nz.
-    numerics::WorkArray<float> Slowness;      ///< h / velocity on the grid.
-    std::vector<std::vector<CubeTracePosition>> TracePositions; ///< [iy][ix]
+    /// Of the cube, trace (ix, iy) at (ix * ny + iy) * nz, with a record on every line from the first to
+    /// the last: those that the cube lacks are filled between their neighbours.
+    numerics::WorkArray<float, 3> Velocities;
+    numerics::WorkArray<float> Slowness;                        ///< h / velocity on the grid.
+    std::vector<std::vector<CubeTracePosition>> TracePositions; ///< [record][ix], of the cube's own records
+    std::vector<int> RecordLines; ///< Of each of the cube's own records, its iy on the regular line axis.
     std::vector<SourceReceiverPosition> Positions;
 };
 
@@ -199,6 +213,85 @@ bool SbFiniteDifferencesRayTracing::ReadCube(Model& model)
                             trace.HeaderValue(TraceHeaderKey::CmpNorthing)});
         }
     }
+    return PlaceLines(model);
+}
+
+// A cube holds a record for each CMP line that its geometry had midpoints on. Each record stands on the
+// line axis at its own line: lines that the cube lacks are gaps, filled with velocities interpolated
+// between the lines beside them.
+bool SbFiniteDifferencesRayTracing::PlaceLines(Model& model)
+{
+    std::vector<float> lines;
+    for (const std::vector<CubeTracePosition>& record : model.TracePositions)
+        lines.push_back(record.front().CmpLine);
+    const auto ny = static_cast<int>(lines.size());
+    std::vector<float> steps;
+    for (int iy = 1; iy < ny; ++iy)
+        steps.push_back(lines[iy] - lines[iy - 1]);
+    model.RecordLines.resize(lines.size());
+    // Lines a step apart, or records that carry no line numbers, stand one after the other.
+    if (std::ranges::all_of(steps, [&](float step) { return step == steps.front(); })) {
+        std::iota(model.RecordLines.begin(), model.RecordLines.end(), 0);
+        return true;
+    }
+
+    const float lineStep = std::ranges::min(steps, {}, [](float step) { return std::abs(step); });
+    for (int iy = 1; iy < ny; ++iy) {
+        const float apart = steps[static_cast<std::size_t>(iy - 1)] / lineStep;
+        if (!(lineStep != 0 && apart >= 1 && std::abs(apart - std::round(apart)) < 0.01F &&
+              numerics::fits_integer<int>(double(apart) + model.RecordLines[iy - 1])))
+            return Refuse(QString("the records of the velocity cube %1 are not its CMP lines in order, each "
+                                  "a whole number of line steps from the one before: record %2 is CMP line "
+                                  "%3 and record %4 CMP line %5, where the lines lie %6 apart. A cube holds "
+                                  "one record a line, as Create Velocity Field makes it")
+                              .arg(Printable(m_velocity->DataFileName()))
+                              .arg(iy)
+                              .arg(lines[iy - 1])
+                              .arg(iy + 1)
+                              .arg(lines[iy])
+                              .arg(lineStep));
+        model.RecordLines[iy] = model.RecordLines[iy - 1] + static_cast<int>(std::lround(apart));
+    }
+    const int lineCount = model.RecordLines.back() + 1;
+    if (!numerics::fits_integer<int>(double(lineCount) * model.CubeAxes[0].count * model.CubeAxes[2].count))
+        return Refuse(QString("the velocity cube %1 spans too many CMP lines, from %2 to %3")
+                          .arg(Printable(m_velocity->DataFileName()))
+                          .arg(lines.front())
+                          .arg(lines.back()));
+
+    QStringList missing;
+    for (int iy = 1; iy < ny; ++iy)
+        for (int gap = model.RecordLines[iy - 1] + 1; gap < model.RecordLines[iy]; ++gap)
+            missing << QString::number(lines.front() + static_cast<float>(gap) * lineStep);
+    Console()->Warning(QString("the velocity cube %1 has no record for CMP line %2: the velocities there are "
+                               "interpolated between the lines beside them")
+                           .arg(Printable(m_velocity->DataFileName()), missing.join(", ")));
+
+    const int nx = model.CubeAxes[0].count, nz = model.CubeAxes[2].count;
+    numerics::WorkArray<float, 3> placed(nz, lineCount, nx);
+    const auto column = [nz](std::span<const float> cube, int lineTotal, int ix, int iy) {
+        return cube.subspan(static_cast<std::size_t>((ix * lineTotal + iy) * nz),
+                            static_cast<std::size_t>(nz));
+    };
+    for (int ix = 0; ix < nx; ++ix)
+        for (int iy = 0; iy < ny; ++iy) {
+            const int line = model.RecordLines[iy];
+            const auto own = column(model.Velocities.span(), ny, ix, iy);
+            std::ranges::copy(own,
+                              placed.begin() + static_cast<std::ptrdiff_t>((ix * lineCount + line) * nz));
+            if (iy + 1 == ny)
+                continue;
+            const int nextLine = model.RecordLines[iy + 1];
+            const auto next = column(model.Velocities.span(), ny, ix, iy + 1);
+            for (int gap = line + 1; gap < nextLine; ++gap) {
+                const float weight = static_cast<float>(gap - line) / static_cast<float>(nextLine - line);
+                std::ranges::transform(
+                    own, next, placed.begin() + static_cast<std::ptrdiff_t>((ix * lineCount + gap) * nz),
+                    [weight](float from, float to) { return from + (to - from) * weight; });
+            }
+        }
+    model.Velocities = std::move(placed);
+    model.CubeAxes[1].count = lineCount;
     return true;
 }
 
@@ -267,6 +360,11 @@ bool SbFiniteDifferencesRayTracing::CollectPositions(Model& model)
 {
     using Key = TraceHeaderKey;
     const SegyData& prestack = *m_prestack;
+    std::vector<TraceHeaderKey> keys = PositionKeys(RayTraceSources);
+    if (RecordSurface)
+        keys.push_back(SrcElevationHeaderValue);
+    if (!IndexHoldsPositions(*this, prestack, keys, RayTraceSources ? "source" : "receiver"))
+        return false;
     SeismicTrace trace;
     for (int n = 0; n < prestack.TotalTraces && prestack.HeaderFromIndex(trace, n); ++n) {
         const SourceReceiverPosition candidate{
@@ -405,9 +503,10 @@ void SbFiniteDifferencesRayTracing::FillTraces(int index, std::span<const float>
     const Model& model = *m_model;
     const SourceReceiverPosition& position = model.Positions[static_cast<std::size_t>(index)];
     const auto [nx, ny, nz] = model.CubeAxes;
-    Output().Resize(nx.count * ny.count);
+    const auto records = static_cast<int>(model.TracePositions.size());
+    Output().Resize(nx.count * records);
     std::vector<float> samples(static_cast<std::size_t>(nz.count));
-    for (int iy = 0; iy < ny.count; ++iy)
+    for (int iy = 0; iy < records; ++iy)
         for (int ix = 0; ix < nx.count; ++ix) {
             SeismicTrace& trace = Output()[iy * nx.count + ix];
             TraceHeaderValues& header = trace.Header;
@@ -434,7 +533,8 @@ void SbFiniteDifferencesRayTracing::FillTraces(int index, std::span<const float>
             header.CmpEasting = cmp.CmpEasting;
             header.CmpNorthing = cmp.CmpNorthing;
             header.Offset = static_cast<float>(ix) * nx.spacing;
-            const auto column = times.subspan(static_cast<std::size_t>((ix * ny.count + iy) * nz.count),
+            const int line = model.RecordLines[static_cast<std::size_t>(iy)];
+            const auto column = times.subspan(static_cast<std::size_t>((ix * ny.count + line) * nz.count),
                                               static_cast<std::size_t>(nz.count));
             std::ranges::copy(column, samples.begin());
             std::fill_n(samples.begin(), muted, MutedTime);

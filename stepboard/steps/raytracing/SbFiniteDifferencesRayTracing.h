@@ -49,6 +49,7 @@ private:
     void Describe(ParameterTable& table) override;
     bool BuildModel(Model& model);
     bool ReadCube(Model& model);
+    bool PlaceLines(Model& model);
     bool MakeSlownessGrid(Model& model);
     bool CollectPositions(Model& model);
     bool GridPosition(int position, float position3[3], int& muted) const;

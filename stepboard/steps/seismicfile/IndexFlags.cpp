@@ -63,6 +63,19 @@ void DescribeFlag(ParameterTable& table, const QString& name, TraceHeaderKeyMap&
 
 } // namespace
 
+QString IndexFlagName(TraceHeaderKey key, IndexFlagNames names)
+{
+    for (const IndexFlag& flag : Flags) {
+        if (flag.Key == key && flag.OnlyAmong.value_or(names) == names)
+            return flag.Name;
+    }
+    for (int number = 1; number <= UserDefinedKeyCount; ++number) {
+        if (UserDefinedKey(number) == key)
+            return QString("IndexUserDef%1").arg(number);
+    }
+    return {};
+}
+
 void DescribeIndexFlags(ParameterTable& table, TraceHeaderKeyMap& keys, IndexFlagNames names)
 {
     for (const IndexFlag& flag : Flags) {

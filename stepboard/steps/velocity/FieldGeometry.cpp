@@ -285,8 +285,11 @@ bool FieldGeometry::FillGaps(SbProcessingStep& step, const SurveyRecord& survey)
         if (line.size() < 2)
             return step.Fail(
                 QString("Some CMP lines have a single point or absolutely no data! Gaps can't be "
-                        "field cmpline #%1")
-                    .arg(lineIndex));
+                        "field cmpline #%1: CMP line %2 has its midpoints at a single location, %3, and "
+                        "so no step along it to fill its other locations by")
+                    .arg(lineIndex)
+                    .arg(line.front().Line)
+                    .arg(line.front().Location));
         const double steps = (line.back().Location - line.front().Location) / increment;
         const double east = (line.back().Easting - line.front().Easting) / steps;
         const double north = (line.back().Northing - line.front().Northing) / steps;

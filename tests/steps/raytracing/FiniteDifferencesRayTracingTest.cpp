@@ -1,5 +1,7 @@
 #include "RayModels.h"
+#include "project/SurveyRecord.h"
 #include "steps/raytracing/SbFiniteDifferencesRayTracing.h"
+#include "steps/velocity/SbCreateVelocityField.h"
 
 #include <gmock/gmock.h>
 
@@ -231,4 +233,150 @@ TEST(FiniteDifferencesRayTracing, ATableSharedAmongThreadsHasTheBytesOfOneThread
     for (std::size_t run = 1; run < tables.size(); ++run)
         for (int t = 0; t < traces; ++t)
             ASSERT_EQ(tables[run].Samples(0, t), tables.front().Samples(0, t)) << run << " " << t;
+}
+
+namespace {
+
+constexpr double AlongBin = 12.5, AcrossBin = 25, SurveyVelocity = 2500;
+
+/// A 3-D survey of bins 12.5 m along the lines and 25 m across: location k at easting 12.5 (k - 1), line l
+/// at northing 25 (l - 1).
+void SurveyOfBins(SurveyRecord& survey)
+{
+    survey.InlineBinSize = AlongBin;
+    survey.CrosslineBinSize = AcrossBin;
+    survey.InlineIncrement = survey.CrosslineIncrement = 1;
+    survey.FirstInline = survey.FirstCrossline = 1;
+    survey.OriginEasting = survey.OriginNorthing = 0;
+    survey.CornerTwoEasting = 100;
+    survey.CornerTwoNorthing = 0;
+    survey.CornerThreeEasting = 0;
+    survey.CornerThreeNorthing = 90;
+    survey.InlineSine = -1;
+    survey.InlineCosine = 0;
+}
+
+/// Create Velocity Field, extended, of a constant velocity in depth on the midpoints of lines 1 to 10 but
+/// those `missed`, each with locations 1 to 12; a shot and a receiver stand at every midpoint.
+JobOutput FieldOnMidpoints(TestJob& job, const std::vector<int>& missed)
+{
+    std::vector<std::pair<int, int>> midpoints;
+    for (int line = 1; line <= 10; ++line)
+        for (int location = 1; location <= 12; ++location)
+            if (std::ranges::find(missed, line) == missed.end())
+                midpoints.emplace_back(line, location);
+    TestData geometry =
+        MakeGathers({.Traces = int(midpoints.size()), .Samples = 50}, [](auto&, double) { return 0.0; });
+    geometry.Description.Dimension = 3;
+    geometry.Description.Grid.LocationSpacing = AlongBin;
+    geometry.Description.Grid.LineSpacing = AcrossBin;
+    geometry.Change([&](SeismicTrace& trace) {
+        const auto [line, location] = midpoints[trace.Header.Channel - 1];
+        TraceHeaderValues& header = trace.Header;
+        header.CmpLine = static_cast<float>(line);
+        header.CmpLocation = static_cast<float>(location);
+        header.CmpEasting = header.SourceEasting = header.ReceiverEasting = AlongBin * (location - 1);
+        header.CmpNorthing = header.SourceNorthing = header.ReceiverNorthing = AcrossBin * (line - 1);
+    });
+    SaveDataset(job.Project, "midpoints.sgy", geometry);
+    job.NewFlow()
+        .Then<SbCreateVelocityField>({{"UseCakelayeredModel", true},
+                                      {"CakeVelocity1", SurveyVelocity},
+                                      {"UseAuxiliaryGeometry", true},
+                                      {"UseManualGeometry", false},
+                                      {"ExtendVelocityField", true},
+                                      {"ExtraLocs", 2},
+                                      {"OutputVelocityinDepth", true},
+                                      {"SimpleDepthInterval", AlongBin},
+                                      {"MaximumDepth", 100}})
+        .Link<SbSeismicFile>({{"FileName", "midpoints.sgy"}});
+    return RequireCompleted(job.Run());
+}
+
+/// The largest difference in milliseconds between the tables and straight rays from their sources.
+double WorstStraightRayError(const JobOutput& tables, const std::vector<Place>& places, float depthInterval)
+{
+    double worst = 0;
+    for (std::size_t record = 0; record < places.size(); ++record)
+        for (const SeismicTrace& trace : tables.Records.at(record))
+            for (int s = 0; s < trace.SampleCount(); ++s) {
+                const double distance =
+                    std::hypot(trace.Header.CmpEasting - places[record].Easting,
+                               trace.Header.CmpNorthing - places[record].Northing, s * double{depthInterval});
+                worst = std::max(worst, std::abs(trace.Samples()[s] - 1000 * distance / SurveyVelocity));
+            }
+    return worst;
+}
+
+} // namespace
+
+// The field made on midpoints that miss lines 5 and 8 has no records for them: each record stands at its
+// own line, the lines between are filled, and the tables hold straight-ray times as on the full survey.
+TEST(FiniteDifferencesRayTracing, ACubeThatMissesLinesHoldsStraightRayTimes)
+{
+    const std::vector<Place> places = {{1, 50, 100}, {2, 75, 175}, {3, 100, 125}};
+    const Settings settings{
+        {"RayTraceSources", true}, {"DefineGridSpacing", true}, {"DefinedGridSpacing", 12.5}};
+    for (const bool missing : {false, true}) {
+        SCOPED_TRACE(missing);
+        TestJob job(SurveyType::ThreeD, SurveyOfBins);
+        const JobOutput field = FieldOnMidpoints(job, missing ? std::vector{5, 8} : std::vector<int>{});
+        std::vector<float> lines;
+        for (const SeismicRecord& record : field.Records)
+            lines.push_back(record[0].Header.CmpLine);
+        EXPECT_EQ(std::ranges::find(lines, 5.0F) != lines.end(), !missing);
+        EXPECT_NE(std::ranges::find(lines, 6.0F), lines.end());
+
+        job.NewFlow().Then<SbFiniteDifferencesRayTracing>(settings);
+        LinkModel(job, field, Positions(places));
+        const JobOutput tables = RequireCompleted(job.Run());
+        ASSERT_EQ(tables.Records.size(), places.size());
+        EXPECT_EQ(tables.Description.TracesPerRecord, field.Description.TracesPerRecord * int(lines.size()));
+        EXPECT_LT(WorstStraightRayError(tables, places, field.Description.SampleInterval), 4);
+        if (missing) {
+            EXPECT_THAT(tables.Console, HasSubstr("has no record for CMP line 5, 8: the velocities there"));
+        }
+    }
+}
+
+// Records whose lines do not lie whole line steps apart cannot be placed: lines 2 and 4 lie two apart, lines
+// 4 and 7 three.
+TEST(FiniteDifferencesRayTracing, RefusesACubeWhoseLinesAreNoWholeStepsApart)
+{
+    TestData cube = Cube(20, 20, 2000);
+    cube.Change([](SeismicTrace& trace) {
+        constexpr float Lines[CubeLines] = {2, 4, 7, 9, 11};
+        trace.Header.CmpLine = Lines[static_cast<int>(trace.Header.CmpLine) - 1];
+    });
+    TestJob job;
+    const JobOutput refused = RunTables(job, cube, {{1, 40, 40}});
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console,
+                HasSubstr("record 2 is CMP line 4 and record 3 CMP line 7, where the lines lie "
+                          "2 apart"));
+}
+
+// Without the coordinates in the prestack data's index every position would lie at the cube's first trace.
+TEST(FiniteDifferencesRayTracing, PositionsThatTheIndexLacksAreRefusedNamingItsColumns)
+{
+    TestData stations = Positions({{1, 40, 40}, {2, 60, 60}});
+    for (const TraceHeaderKey key : {TraceHeaderKey::ReceiverEasting, TraceHeaderKey::ReceiverNorthing})
+        stations.Description.HeaderKeys.RemoveKey(key);
+    TestJob job;
+    job.NewFlow().Then<SbFiniteDifferencesRayTracing>();
+    LinkModel(job, Cube(20, 20, 2000), stations);
+    const JobOutput refused = job.Run();
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console,
+                HasSubstr("does not hold Receiver easting, Receiver northing, which give the "
+                          "receiver positions"));
+    EXPECT_THAT(refused.Console,
+                HasSubstr("Segy Import step that sets IndexReceiverEasting, IndexReceiverNorthing on"));
+
+    // The source tables read other columns, which the index holds.
+    TestJob sources;
+    EXPECT_EQ(RequireCompleted(RunTables(sources, Cube(20, 20, 2000), {{1, 40, 40}, {2, 60, 60}},
+                                         {{"RayTraceSources", true}}))
+                  .Records.size(),
+              2U);
 }

@@ -1,6 +1,11 @@
 #include "RayModels.h"
 #include "steps/raytracing/Sb2DParaxialRayTracing.h"
+#include "steps/seismicfile/SbSegyImport.h"
 #include "steps/velocity/SbCreateVelocityField.h"
+#include "support/flow/FlowBuilder.h"
+#include "voklib/segy/SegyIndex.h"
+
+#include <QFile>
 
 #include <gmock/gmock.h>
 
@@ -327,4 +332,54 @@ TEST(ParaxialRayTracing, SaysHowItReadsSettingsOutOfTheirRange)
     // A window that only the aperture's switch reads takes any width without it.
     TestJob wide;
     EXPECT_TRUE(Trace(wide, stations, {{"SetApertureX", false}, {"ApertureX", -100}}).Completed());
+}
+
+// The positions come from the prestack data's index, which must hold them: one without their coordinates
+// would put every shot at easting and northing 0. Twenty-one shots 50 m apart give one table each where the
+// index holds them; indexed without them, or by a Segy Import that indexes no position, the job is refused,
+// naming the columns and the flags that add them.
+TEST(ParaxialRayTracing, PositionsThatTheIndexLacksAreRefusedNamingItsColumns)
+{
+    std::vector<Station> shots;
+    for (int shot = 0; shot < 21; ++shot)
+        shots.push_back({.Line = 1, .Location = float(shot + 1), .Easting = 50.0 * shot});
+    const Settings settings{
+        {"RayTraceSources", true}, {"NumberOfTimeSamples", 1000}, {"TimeSampleInterval", 0.002}};
+    const TestData field = VelocityField(Gradient, Traces, Interval, Traces, Interval);
+
+    TestJob indexed;
+    indexed.NewFlow().Then<Sb2DParaxialRayTracing>(settings);
+    LinkModel(indexed, field, Stations(shots));
+    EXPECT_EQ(RequireCompleted(indexed.Run()).Records.size(), shots.size());
+
+    TestData withoutCoordinates = Stations(shots);
+    for (const TraceHeaderKey key : {TraceHeaderKey::SourceEasting, TraceHeaderKey::SourceNorthing,
+                                     TraceHeaderKey::ReceiverEasting, TraceHeaderKey::ReceiverNorthing})
+        withoutCoordinates.Description.HeaderKeys.RemoveKey(key);
+    TestJob lacking;
+    lacking.NewFlow().Then<Sb2DParaxialRayTracing>(settings);
+    LinkModel(lacking, field, withoutCoordinates);
+    const JobOutput refused = lacking.Run();
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console, HasSubstr("does not hold Source easting, Source northing, which give the "
+                                           "source positions"));
+    EXPECT_THAT(refused.Console, HasSubstr("Segy Import step that sets IndexSourceEasting, "
+                                           "IndexSourceNorthing on"));
+
+    TestJob imported;
+    const QString shotFile = SaveDataset(imported.Project, "shots.sgy", Stations(shots));
+    ASSERT_TRUE(QFile::remove(SegyIndex::IndexPath(shotFile)));
+    imported.NewFlow().Then<SbSegyImport>(ShotByShotImport("shots.sgy"));
+    RequireCompleted(imported.Run());
+    SaveDataset(imported.Project, "field.sgy", field);
+    imported.NewFlow()
+        .Then<Sb2DParaxialRayTracing>(settings)
+        .Link<SbSeismicFile>({{"FileName", "field.sgy"}})
+        .Link<SbSeismicFile>({{"FileName", "shots.sgy"}});
+    const JobOutput plain = imported.Run();
+    EXPECT_TRUE(plain.Failed());
+    EXPECT_THAT(plain.Console, HasSubstr("does not hold Source line, Source location, Source easting, "
+                                         "Source northing"));
+    EXPECT_THAT(plain.Console, HasSubstr("IndexSourceLineNumber, IndexSourceLocationNumber, "
+                                         "IndexSourceEasting, IndexSourceNorthing on"));
 }

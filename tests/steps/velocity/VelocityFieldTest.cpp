@@ -389,10 +389,13 @@ TEST(FieldCreation, AGridMustAgreeWithTheSurvey)
     EXPECT_THAT(mismatched.Console.ErrorText(),
                 HasSubstr("the InlineBinSize in the seismic header is different"));
 
+    // The second line of the field is CMP line 3: the grid's midpoints miss line 2.
     TestJob single(SurveyType::ThreeD, Grid());
-    SaveGrid(single, {{1, 1, 10}, {1, 2, 20}, {2, 1, 10}});
+    SaveGrid(single, {{1, 1, 10}, {1, 2, 20}, {3, 2, 20}});
     EXPECT_TRUE(CakeOnGrid(single).Failed());
-    EXPECT_THAT(single.Console.ErrorText(), HasSubstr("Gaps can't be field cmpline #1"));
+    EXPECT_THAT(
+        single.Console.ErrorText(),
+        HasSubstr("Gaps can't be field cmpline #1: CMP line 3 has its midpoints at a single location, 2"));
 }
 
 TEST(FieldCreation, InDepthBelowTheHighestStation)
