@@ -19,8 +19,42 @@ const StepInfo SbWaveEqDemultiple::Info{
     .Code = 638,
     .Title = "Wave Equation Demultiple",
     .Help = "waveequationdemultiple.html",
-    .Summary = "Datums the mirrored receivers of 2-D marine shot gathers to the sea bottom over ray-traced "
-               "traveltime tables, for a demultiple by receiver datuming.",
+    .Summary = "Removes the water-bottom multiples and peg-legs of 2-D marine shot gathers, predicted by "
+               "datuming each receiver down to the sea bottom and back over traveltime tables.",
+    .Details =
+        "<p>The step works on the shot gathers of one 2-D marine line, sorted by Source Line, Source Location "
+        "and Offset, each trace with its source and receiver coordinates along the line (northing with "
+        "<b>North-South</b>, easting with <b>East-West</b>). For every record it predicts the water-layer "
+        "multiples and subtracts them; the output holds every input trace, with its header.</p>"
+        "<p>It needs three inputs, made in this order:</p>"
+        "<ol><li><b>Velocity-field File</b>: a velocity field of the line in depth, as a SEG-Y dataset of one "
+        "record whose traces are lateral positions along the line (their CMP northing or easting, and the "
+        "dataset's CMP interval, give their spacing) and whose samples are interval velocities in m/s at "
+        "depths of one sample interval each, from the sea surface down well below the sea bottom. The water "
+        "layer above the sea bottom must hold the water's velocity. Import it with a Seismic File step, or "
+        "make it from a velocity card by the velocity-field steps.</li>"
+        "<li><b>Traveltime tables</b>: left as they are, the step ray traces them through that field itself "
+        "at the start of the job, one table every two field traces (<b>Export intermediate travel "
+        "times</b> keeps them in a file of the Report folder). Alternatively, check <b>Use auxiliary volume "
+        "with travel times</b> and link the receiver tables that 2D Paraxial ray tracing makes of the line "
+        "(a Seismic File step on the <b>Arrival Traveltimes</b> port); the velocity field is then still "
+        "linked, and the tables' lateral places count from its first trace.</li>"
+        "<li><b>Seabottom Picking</b>: a first-break pick card (the card of a First Break Times step) with the "
+        "sea-bottom reflection picked on the shots, on every trace or some of them. Picks that are one time "
+        "in a record are read as the sea bottom's two-way time straight below the source; picks that grow "
+        "with offset are read as the reflection itself and turned into that time with the reference "
+        "velocity. The tables turn the time into the sea bottom's depth, which is taken as flat across "
+        "the record.</li></ol>"
+        "<p>Each trace within <b>Maximum absolute offset</b>, and its mirror about the source on the side "
+        "where the spread has no receivers, is extrapolated down to the sea bottom and back up to every "
+        "receiver within <b>Migration lateral aperature</b> and the angle aperture, by a 2-D Kirchhoff sum "
+        "over the tables, weighted by the reference medium of <b>Reference velocity at the surface</b> and "
+        "its gradient, band-limited to <b>Frequency highcut</b> and, with <b>Antialias filter</b>, "
+        "smoothed where the sum would alias. That adds one round trip through the water to every event: the "
+        "prediction of the water-bottom multiple and of the receiver-side peg-legs. Nothing is predicted "
+        "before the sea-bottom reflection and a quarter of its time below the source. The prediction is "
+        "matched to the record in windows of 0.2 s, half overlapping, by least-squares filters of five "
+        "samples, and subtracted.</p>",
     .WritesFiles = true,
 };
 
@@ -34,8 +68,7 @@ struct SbWaveEqDemultiple::Record
 {
     std::vector<float> pickTimes; ///< Seconds, by trace; 0 without a pick.
     std::vector<float> sources, receivers;
-    DatumingRecord datuming;
-    std::vector<int> rows; ///< The gather row of each trace.
+    WaterGather gather;
 };
 
 SbWaveEqDemultiple::SbWaveEqDemultiple() : SbProcessingStep(Info)
@@ -49,20 +82,26 @@ void SbWaveEqDemultiple::Describe(ParameterTable& table)
     table.AddPort(VelocityPort);
     table.Add(
         "ConstantVelocity", ConstantVelocity,
-        "velocity of the reference medium at depth 0, m/s; one not above 0 is read as the default, with a warning");
+        "velocity of the reference medium at depth 0, m/s, which weights the sum and turns offset-dependent "
+        "sea-bottom picks into vertical times; one not above 0 is read as 1500, with a warning");
     table.Add("VelocityGradient", VelocityGradient,
               "vertical gradient of the reference velocity, 1/s; below 0 it is read as 0, with a warning");
     table.Add("NorthingDirection", NorthingDirection, "the line runs along northing; false: along easting");
-    table.Add("MigrationFreqHighCut", MigrationFreqHighCut,
-              "high cut of the datuming, Hz; one not above 0 is read as the default, with a warning");
+    table.Add(
+        "MigrationFreqHighCut", MigrationFreqHighCut,
+        "high cut of the datuming, Hz; one not above 0 is read as half the Nyquist frequency, one above "
+        "the Nyquist frequency as that, with a warning");
     table.Add(
         "MigrationAbsOffset", MigrationAbsOffset,
         "largest source-receiver distance that is datumed; one not above 0 is read as the default, with a warning");
     table.Add("MigrationLateralAperture", MigrationLateralAperture,
               "lateral aperture of the datuming; one not above 0 is read as the default, with a warning");
-    table.Add(
-        "MigAngleAperture", MigAngleAperture,
-        "angle aperture of the datuming, degrees; one not above 0 is read as the default, with a warning");
+    table
+        .Add(
+            "MigAngleAperture", MigAngleAperture,
+            "angle aperture of the datuming, degrees from the vertical; one not above 0 is read as the default, "
+            "with a warning")
+        .AtMost(90);
     table.Add("UseAntiAliase", UseAntiAliase, "apply the anti-alias filter of the datuming");
     table.Add("ExportTravelTimes", ExportTravelTimes,
               "write the ray-traced tables to TravelTimeFileName rather than a temporary file");
@@ -112,29 +151,37 @@ void SbWaveEqDemultiple::RegisterOutputHeaders()
 bool SbWaveEqDemultiple::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const float interval = SampleInterval() / 1000;
+    const float nyquist = 0.5F / interval;
     m_settings = {.SurfaceVelocity = ConstantVelocity > 0 ? ConstantVelocity : 1500.0F,
                   .Gradient = VelocityGradient > 0 ? VelocityGradient : 0.0F,
-                  .HighCut = MigrationFreqHighCut > 0 ? MigrationFreqHighCut : 0.25F / interval,
+                  .HighCut =
+                      MigrationFreqHighCut > 0 ? std::min(MigrationFreqHighCut, nyquist) : 0.25F / interval,
                   .MaxOffset = MigrationAbsOffset > 0 ? MigrationAbsOffset : 10000.0F,
                   .LateralAperture = MigrationLateralAperture > 0 ? MigrationLateralAperture : 1000.0F,
                   .AngleAperture = MigAngleAperture > 0 ? MigAngleAperture : 60.0F,
-                  .AntiAlias = UseAntiAliase,
-                  .Direction = 1};
+                  .AntiAlias = UseAntiAliase};
     // A value not above 0 stands for the default, and a negative gradient for none.
-    const auto readAs = [this](const char* row, float given, float taken, bool read) {
-        if (read && taken != given)
+    const auto readAs = [this](const char* row, float given, float taken) {
+        if (taken != given)
             WarnOnce(QString("%1: %2 %3 is read as %4, as every value %5 is.")
                          .arg(Info.Title, row)
                          .arg(given)
                          .arg(taken)
                          .arg(taken == 0 ? "below 0" : "not above 0"));
     };
-    readAs("ConstantVelocity", ConstantVelocity, m_settings.SurfaceVelocity, !TablePort.InUse);
-    readAs("VelocityGradient", VelocityGradient, m_settings.Gradient, !TablePort.InUse);
-    readAs("MigrationFreqHighCut", MigrationFreqHighCut, m_settings.HighCut, true);
-    readAs("MigrationAbsOffset", MigrationAbsOffset, m_settings.MaxOffset, true);
-    readAs("MigrationLateralAperture", MigrationLateralAperture, m_settings.LateralAperture, true);
-    readAs("MigAngleAperture", MigAngleAperture, m_settings.AngleAperture, true);
+    readAs("ConstantVelocity", ConstantVelocity, m_settings.SurfaceVelocity);
+    readAs("VelocityGradient", VelocityGradient, m_settings.Gradient);
+    if (MigrationFreqHighCut > nyquist)
+        WarnOnce(QString("%1: MigrationFreqHighCut %2 is read as %3, the Nyquist frequency of the input's "
+                         "sampling.")
+                     .arg(Info.Title)
+                     .arg(MigrationFreqHighCut)
+                     .arg(nyquist));
+    else
+        readAs("MigrationFreqHighCut", MigrationFreqHighCut, m_settings.HighCut);
+    readAs("MigrationAbsOffset", MigrationAbsOffset, m_settings.MaxOffset);
+    readAs("MigrationLateralAperture", MigrationLateralAperture, m_settings.LateralAperture);
+    readAs("MigAngleAperture", MigAngleAperture, m_settings.AngleAperture);
     if (!TablePort.InUse && ExportTravelTimes && TravelTimeFileName.isEmpty())
         return Refuse("ExportTravelTimes asks for a TravelTimeFileName");
     if (!m_picks.Load(*this, PicksPort))
@@ -149,18 +196,35 @@ bool SbWaveEqDemultiple::InitializeJob(SeismicRecord*, SeismicRecord*)
         return false;
     }
 
+    m_tables.emplace(m_grid);
+    return true;
+}
+
+// The tables' lateral nodes are distances from the velocity field's first trace, whose CMP coordinates
+// every table trace carries. A field without them is taken to start at the line's smallest coordinate.
+void SbWaveEqDemultiple::FixOrigin(const SeismicRecord& tablesOrField)
+{
+    const auto along = [this](const SeismicTrace& trace) {
+        return NorthingDirection ? trace.Header.CmpNorthing : trace.Header.CmpEasting;
+    };
+    const double extent = static_cast<double>(m_grid.LateralCount - 1) * m_grid.LateralInterval;
+    if (tablesOrField.TraceCount() >= 2) {
+        const double first = along(tablesOrField[0]);
+        const double last = along(tablesOrField[tablesOrField.TraceCount() - 1]);
+        if (extent > 0 && std::abs(std::abs(last - first) - extent) < 0.01 * extent + 1) {
+            m_origin = first - m_grid.FirstLateral * (last >= first ? 1 : -1);
+            m_heading = last >= first ? 1 : -1;
+            return;
+        }
+    }
     const std::vector<TraceHeaderKey> axis =
         NorthingDirection ? std::vector{TraceHeaderKey::SourceNorthing, TraceHeaderKey::ReceiverNorthing}
                           : std::vector{TraceHeaderKey::SourceEasting, TraceHeaderKey::ReceiverEasting};
-    HeaderRange extent = HeaderRange::Empty();
+    HeaderRange range = HeaderRange::Empty();
     for (const TraceHeaderKey key : axis)
-        extent.Include(InputData().Ranges[key]);
-    m_origin = static_cast<float>(std::trunc(extent.OrZero().Minimum));
-
-    SetOutputRule(OutputRule::Shaped);
-    DescribeOutput().SortKeys = {TraceHeaderKey::SourceLine, TraceHeaderKey::SourceLocation,
-                                 TraceHeaderKey::Offset, TraceHeaderKey::None, RecordFlag::OnPrimary};
-    return true;
+        range.Include(InputData().Ranges[key]);
+    m_origin = std::trunc(range.OrZero().Minimum);
+    m_heading = 1;
 }
 
 bool SbWaveEqDemultiple::OpenTables()
@@ -179,6 +243,10 @@ bool SbWaveEqDemultiple::OpenTables()
             QString("%1 Auxiliary volume must be Travel Time Tables Type.  Correct and resubmit.").arg(name));
     }
     m_grid = *grid;
+    const SeismicRecord* first = m_linkedTables.Read(*this, 1);
+    if (!first)
+        return false;
+    FixOrigin(*first);
     return true;
 }
 
@@ -238,6 +306,7 @@ bool SbWaveEqDemultiple::ComputeTables()
               .PositionCount = positions,
               .FirstPositionOffset = 0,
               .PositionSpacing = spacing};
+    FixOrigin(*field);
 
     const FilesInUse inUse(*this);
     m_exported = {};
@@ -348,7 +417,7 @@ float SbWaveEqDemultiple::PlaceOf(const TraceHeaderValues& header, bool source) 
 {
     const double coordinate = NorthingDirection ? (source ? header.SourceNorthing : header.ReceiverNorthing)
                                                 : (source ? header.SourceEasting : header.ReceiverEasting);
-    return static_cast<float>(coordinate - m_origin);
+    return static_cast<float>((coordinate - m_origin) * m_heading);
 }
 
 // Equal counts of picks and traces pair by place; otherwise each trace takes the pick of its receiver.
@@ -387,45 +456,102 @@ bool SbWaveEqDemultiple::MeasureRecord(Record& record)
         record.sources.push_back(PlaceOf(trace.Header, true));
         record.receivers.push_back(PlaceOf(trace.Header, false));
     }
-    const float spacing = traces > 1 ? std::abs(record.receivers[1] - record.receivers[0]) : 0.0F;
-    if (!(spacing > 0))
+    std::vector<float> sorted = record.receivers;
+    std::ranges::sort(sorted);
+    std::vector<float> steps;
+    for (std::size_t k = 1; k < sorted.size(); ++k)
+        if (sorted[k] - sorted[k - 1] > 0.01F)
+            steps.push_back(sorted[k] - sorted[k - 1]);
+    if (steps.empty())
         return Refuse(
             QString("record %1 needs two traces or more at different receivers").arg(CurrentRecordNumber()));
-    const float first = *std::ranges::min_element(record.receivers);
-    const float last = first + static_cast<float>(traces - 1) * spacing;
+    std::ranges::nth_element(steps, steps.begin() + std::ssize(steps) / 2);
+    const float spacing = steps[steps.size() / 2];
+
     const float source = record.sources[0];
+    const float firstPosition = m_grid.FirstPositionOffset - m_grid.PositionSpacing;
     const float lastPosition =
-        m_grid.FirstPositionOffset + static_cast<float>(m_grid.PositionCount - 1) * m_grid.PositionSpacing;
-    if (!(m_grid.PositionSpacing > 1.0F) || source < m_grid.FirstPositionOffset || source > lastPosition)
+        m_grid.FirstPositionOffset + static_cast<float>(m_grid.PositionCount) * m_grid.PositionSpacing;
+    if (!(m_grid.PositionSpacing > 1.0F) || source < firstPosition || source > lastPosition)
         return Banner(69, {"\tThe coordinates of sources does not fit the travel time table file!"});
-    if (first < m_grid.FirstLateral || last > m_grid.LateralAt(m_grid.LateralCount - 1))
+    const float margin = 0.5F * m_grid.LateralInterval;
+    if (sorted.front() < m_grid.FirstLateral - margin ||
+        sorted.back() > m_grid.LateralAt(m_grid.LateralCount - 1) + margin)
         return Banner(69, {"\tMigration output range is out of traveltime table!"});
-    for (const float receiver : record.receivers)
-        record.rows.push_back(
-            std::clamp(static_cast<int>(std::lround((receiver - first) / spacing)), 0, traces - 1));
 
-    // From the source's depth, which is flat and every table position's, down to the sea bottom below it.
-    const float present = std::abs(input[0].Header.SourceElevation);
-    int nearest = -1;
-    for (int k = 0; k < traces; ++k)
-        if (record.pickTimes[k] > 0 && (nearest < 0 || std::abs(record.receivers[k] - source) <
-                                                           std::abs(record.receivers[nearest] - source)))
-            nearest = k;
-    if (nearest < 0)
+    // The tables of every place that the sum takes, the receivers' mirrors about the source among them.
+    float least = std::min(source, sorted.front()), most = std::max(source, sorted.back());
+    for (const float receiver : sorted) {
+        least = std::min(least, 2 * source - receiver);
+        most = std::max(most, 2 * source - receiver);
+    }
+    if (!LoadTables(least, most))
+        return false;
+
+    const float time = SeaFloorTime(record);
+    if (!(time > 0))
         return Fail("All record must have at least one pick.");
-    const float target = m_settings.SurfaceVelocity * record.pickTimes[nearest] / 2;
+    const std::optional<float> depth = m_tables->DepthBelow(source, time / 2);
+    if (!depth)
+        return Fail(
+            QString("record %1: the sea bottom's time of %2 s below its source lies below the traveltime "
+                    "tables")
+                .arg(CurrentRecordNumber())
+                .arg(time));
 
-    DatumingRecord& datuming = record.datuming;
-    datuming = {.Traces = traces,
-                .Samples = SamplesPerTrace(),
-                .SampleInterval = SampleInterval() / 1000,
-                .FirstReceiver = first,
-                .ReceiverSpacing = spacing};
-    for (int j = 0; j < m_grid.LateralCount; ++j)
-        datuming.DatumDepths.insert(datuming.DatumDepths.end(), {present, target});
-    datuming.DatumDips.assign(m_grid.LateralCount, 0);
-    datuming.SourceDepths.assign(m_grid.PositionCount, present);
+    WaterGather& gather = record.gather;
+    gather = {.Places = record.receivers,
+              .Source = source,
+              .Spacing = spacing,
+              .Interval = SampleInterval() / 1000,
+              .SeaFloor = *depth};
+    gather.Traces.assign(traces, std::vector<float>(SamplesPerTrace()));
+    for (int k = 0; k < traces; ++k)
+        input[k].GetSamples(gather.Traces[static_cast<std::size_t>(k)]);
     return true;
+}
+
+bool SbWaveEqDemultiple::LoadTables(float least, float most)
+{
+    int first = 0, last = 0, other = 0;
+    float weight = 0;
+    m_tables->Bracket(least, first, other, weight);
+    m_tables->Bracket(most, other, last, weight);
+    m_tables->KeepOnly(first, last);
+    numerics::WorkArray<float, 2> rows(m_grid.DepthCount, m_grid.LateralCount);
+    for (int position = first; position <= last; ++position) {
+        if (m_tables->Holds(position))
+            continue;
+        if (!ReadTable(position, rows))
+            return false;
+        m_tables->Keep(position, std::vector<float>(rows.begin(), rows.end()));
+    }
+    return true;
+}
+
+// The sea bottom's two-way time straight below the source. Picks that are one time for the whole record
+// give it as they stand; picks of the sea-bottom reflection, which grow with offset, give it through the
+// reference velocity.
+float SbWaveEqDemultiple::SeaFloorTime(const Record& record) const
+{
+    std::vector<float> asGiven, vertical;
+    for (std::size_t k = 0; k < record.pickTimes.size(); ++k) {
+        const float time = record.pickTimes[k];
+        if (!(time > 0))
+            continue;
+        const float offset = (record.receivers[k] - record.sources[k]) / m_settings.SurfaceVelocity;
+        asGiven.push_back(time);
+        vertical.push_back(std::sqrt(std::max(0.0F, time * time - offset * offset)));
+    }
+    if (asGiven.empty())
+        return 0;
+    const auto spread = [](const std::vector<float>& times) {
+        const auto [least, most] = std::ranges::minmax(times);
+        return most - least;
+    };
+    std::vector<float>& times = spread(asGiven) <= spread(vertical) ? asGiven : vertical;
+    std::ranges::nth_element(times, times.begin() + std::ssize(times) / 2);
+    return times[times.size() / 2];
 }
 
 bool SbWaveEqDemultiple::ProcessRecord()
@@ -437,43 +563,42 @@ bool SbWaveEqDemultiple::ProcessRecord()
     if (!PairPicks(record) || !MeasureRecord(record))
         return false;
     const int traces = Input().TraceCount();
-    TableDatuming datuming(m_grid, m_settings, [this](int position, int, numerics::MatrixView<float> rows) {
-        return ReadTable(position, rows);
-    });
-    datuming.Begin(record.datuming);
 
     Console()->Message("\tStart receiver datuming...", Qt::black);
-    std::vector<float> samples(SamplesPerTrace());
+    const WaterPrediction prediction = PredictWaterMultiples(record.gather, *m_tables, m_settings, m_filter);
+    if (prediction.FilterFailed)
+        return Banner(94, {"\tThe low pass filter could not work correctely!",
+                           "\tthere was too much zero padding for the fft"});
     int datumed = 0;
     for (int k = 0; k < traces; ++k) {
-        const float source = record.sources[k];
-        const float receiver = record.receivers[k];
-        // Only receivers before their source, each at its mirror beyond it.
-        DatumResult result = DatumResult::LeftOut;
-        if (receiver <= source) {
-            Input()[k].GetSamples(samples);
-            result = datuming.Datum(samples, source, 2 * source - receiver);
-        }
-        switch (result) {
-        case DatumResult::LeftOut:
+        if (prediction.Reached[k])
+            ++datumed;
+        else
             Console()->Message(QString("\t Receiver %1 not datumed").arg(k), Qt::black);
-            break;
-        case DatumResult::ReadFailed: return false;
-        case DatumResult::BeyondSurface: return Banner(94, {"\tTopography definition is out of range!"});
-        case DatumResult::BelowRange: return Banner(94, {"\tDatuming surface is out of output range!"});
-        case DatumResult::FilterFailed:
-            return Banner(94, {"\tThe low pass filter could not work correctely!",
-                               "\tthere was too much zero padding for the fft"});
-        case DatumResult::Summed: ++datumed; break;
-        }
     }
     Console()->Message(QString("\tDatumed %1 receivers in total").arg(datumed), Qt::black);
 
-    Output().Reset(traces);
+    // Nothing of the water layer's multiples comes before the sea-bottom reflection and a quarter of its
+    // time below the source, which keeps that reflection out of the subtraction.
+    const double interval = record.gather.Interval;
+    const int window = std::clamp(2 * static_cast<int>(std::lround(0.1 / interval)), 16,
+                                  std::max(16, SamplesPerTrace() + SamplesPerTrace() % 2));
+    const double belowSource = SeaFloorTime(record);
+    std::vector<float> samples(SamplesPerTrace());
     for (int k = 0; k < traces; ++k) {
-        SeismicTrace& trace = Output()[k];
-        trace.CopyHeader(Input()[k]);
-        trace.SetSamples(datuming.ScaledRow(record.rows[k]));
+        std::vector<float> predicted = prediction.Traces[static_cast<std::size_t>(k)];
+        const double start = prediction.SeaFloorTimes[static_cast<std::size_t>(k)] + 0.25 * belowSource;
+        const double ramp = 0.02;
+        const double delay = Input()[k].Header.StartTime / 1000.0;
+        for (std::size_t m = 0; m < predicted.size(); ++m) {
+            const double time = delay + static_cast<double>(m) * interval;
+            if (time < start)
+                predicted[m] *= static_cast<float>(
+                    std::pow(std::sin(0.5 * std::numbers::pi * std::max(0.0, 1 - (start - time) / ramp)), 2));
+        }
+        Output()[k].GetSamples(samples);
+        SubtractMatched(samples, predicted, window, 2);
+        Output()[k].SetSamples(samples);
     }
     return true;
 }

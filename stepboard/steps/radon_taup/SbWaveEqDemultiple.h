@@ -1,8 +1,9 @@
-// Datums the receivers of 2-D marine shot gathers to the sea bottom, for a demultiple by receiver
-// datuming: each receiver, mirrored about its source, is summed by Kirchhoff datuming over traveltime
-// tables from the source's depth down to the sea bottom that the record's first-break picks give. The
-// tables are ray traced through a linked velocity field once a job, into a dataset of their own, or come
-// from a linked table dataset.
+// Removes the water-layer multiples of 2-D marine shot gathers: every receiver is extrapolated by a
+// Kirchhoff sum over one-way traveltime tables down to the sea bottom that the record's first-break picks
+// give and back up to the receivers of its shot, which predicts the water-bottom multiples and the
+// receiver-side peg-legs; the prediction is matched to the record and subtracted. The tables are ray
+// traced through a linked velocity field once a job, into a dataset of their own, or come from a linked
+// table dataset.
 #pragma once
 
 #include "engine/SbProcessingStep.h"
@@ -10,7 +11,8 @@
 #include "steps/kit/JobScratchFiles.h"
 #include "steps/kit/LinkedCard.h"
 #include "steps/kit/LinkedDataset.h"
-#include "steps/kit/TableDatuming.h"
+#include "steps/kit/TraveltimeTables.h"
+#include "steps/radon_taup/WaterMultiples.h"
 #include "voklib/cards/FirstBreakTimes.h"
 
 #include <memory>
@@ -65,6 +67,9 @@ private:
     bool ComputeTables();
     bool PairPicks(Record& record);
     bool MeasureRecord(Record& record);
+    bool LoadTables(float least, float most);
+    float SeaFloorTime(const Record& record) const;
+    void FixOrigin(const SeismicRecord& tablesOrField);
     float PlaceOf(const TraceHeaderValues& header, bool source) const;
     bool ReadTable(int position, numerics::MatrixView<float> rows);
 
@@ -77,6 +82,9 @@ private:
     int m_tableInHand = -1;
     LinkedCard<FirstBreakTimes> m_picks;
     TableGrid m_grid;
-    TableDatumingSettings m_settings;
-    float m_origin = 0; ///< The line's smallest coordinate, whole.
+    std::optional<OneWayTables> m_tables;
+    WaterMultipleSettings m_settings;
+    kaj::DatumingFilter m_filter;
+    double m_origin = 0;  ///< The coordinate of the tables' first lateral node.
+    double m_heading = 1; ///< 1 where the tables' lateral nodes run up the coordinate, -1 down it.
 };

@@ -82,7 +82,7 @@ TEST(WaveEqDemultiple, RayTracesOneTableForEverySecondPositionOfTheField)
     EXPECT_THAT(RequireCompleted(job.Run()).Console, HasSubstr("is replaced by the new traveltime tables"));
 }
 
-TEST(WaveEqDemultiple, DatumsTheReceiversBeforeTheirSourceIntoTheirOwnTraces)
+TEST(WaveEqDemultiple, KeepsEveryTraceWithItsHeader)
 {
     TestJob job;
     const TestData shots = ShotGathers();
@@ -92,13 +92,12 @@ TEST(WaveEqDemultiple, DatumsTheReceiversBeforeTheirSourceIntoTheirOwnTraces)
         ASSERT_EQ(output.Records[record].TraceCount(), 24);
         for (int trace = 0; trace < 24; ++trace) {
             EXPECT_EQ(output.Trace(record, trace).Header.Offset, shots.Trace(record, trace).Header.Offset);
-            EXPECT_TRUE(std::isfinite(Rms(output.Trace(record, trace).Samples())));
+            EXPECT_GT(Rms(output.Trace(record, trace).Samples()),
+                      0.1 * Rms(shots.Trace(record, trace).Samples()));
         }
     }
-    // The second source stands 100 m further on: the mirrors of its far receivers pass the last table.
     EXPECT_THAT(output.Console, HasSubstr("Datumed 24 receivers in total"));
-    EXPECT_THAT(output.Console, HasSubstr("Receiver 23 not datumed"));
-    EXPECT_GT(Rms(output.Trace(0, 0).Samples()), 0);
+    EXPECT_THAT(output.Console, Not(HasSubstr("not datumed")));
 }
 
 TEST(WaveEqDemultiple, RefusesMissingPicksAndTablesOfAnotherKind)
@@ -311,4 +310,96 @@ TEST(WaveEqDemultiple, ValuesNotAbove0AreReadAsTheDefaultsWithAWord)
     TestJob given;
     EXPECT_THAT(RequireCompleted(WaveEqJob(given, ShotGathers(), {{"VelocityGradient", 0}}).Run()).Console,
                 Not(HasSubstr("is read as")));
+
+    // The reference medium weights the sum whichever tables it takes; a high cut above the Nyquist
+    // frequency is read as that, and an angle aperture beyond the horizontal has no meaning.
+    TestJob linked;
+    TestJob tracer;
+    RequireCompleted(
+        WaveEqJob(tracer, ShotGathers(), {{"ExportTravelTimes", true}, {"TravelTimeFileName", "tables.sgy"}})
+            .Run());
+    WaveEqJob(linked, ShotGathers(),
+              {{"UseAuxiliaryTravelTimes", true}, {"ConstantVelocity", -1}, {"MigrationFreqHighCut", 1e9}});
+    linked.Flow.Link<SbSeismicFile>({{"FileName", tracer.Project.Path("Report/tables.sgy")}})
+        .Named("Arrival Traveltimes");
+    const JobOutput read = RequireCompleted(linked.Run());
+    EXPECT_THAT(read.Console, HasSubstr("ConstantVelocity -1 is read as 1500"));
+    EXPECT_THAT(read.Console, HasSubstr("MigrationFreqHighCut 1e+09 is read as 125, the Nyquist frequency"));
+    TestJob wide;
+    const JobOutput refused = WaveEqJob(wide, ShotGathers(), {{"MigAngleAperture", 1e9}}).Run();
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console, HasSubstr("MigAngleAperture"));
+}
+
+namespace {
+
+/// The energy of each event, summed over the traces, in a window of 24 ms either side of its time.
+std::array<double, MarineLine::Events> EventEnergies(const MarineLine& line,
+                                                     const std::vector<SeismicRecord>& records)
+{
+    std::array<double, MarineLine::Events> energies{};
+    for (const SeismicRecord& record : records)
+        for (int trace = 0; trace < record.TraceCount(); ++trace) {
+            const std::span<const double> samples = record[trace].Samples();
+            for (int e = 0; e < MarineLine::Events; ++e) {
+                const auto centre = static_cast<int>(std::lround(line.Times[trace][e] / 4));
+                for (int m = std::max(0, centre - 6); m <= std::min<int>(samples.size() - 1, centre + 6); ++m)
+                    energies[e] += samples[m] * samples[m];
+            }
+        }
+    return energies;
+}
+
+} // namespace
+
+// A marine line at the page's parameters: the water-bottom multiple and the peg-legs go, the primaries
+// stay, every trace stays live and nothing comes before the sea-bottom reflection.
+TEST(WaveEqDemultiple, RemovesTheWaterLayerMultiplesOfAMarineLine)
+{
+    MarineLine line;
+    const TestData shots = line.Shots(20, 48);
+    for (const bool ownTables : {true, false}) {
+        SCOPED_TRACE(ownTables ? "ray traced" : "linked tables");
+        // The tables that a job exports serve a later one as a linked dataset.
+        TestJob tracer;
+        if (!ownTables) {
+            tracer.Input(shots).Then<SbWaveEqDemultiple>(
+                {{"ExportTravelTimes", true}, {"TravelTimeFileName", "tables.sgy"}});
+            LinkField(tracer, MarineLine::Field());
+            MarineLine::LinkSeaBottomPicks(tracer);
+            RequireCompleted(tracer.Run());
+        }
+        TestJob job;
+        job.Input(shots).Then<SbWaveEqDemultiple>({{"UseAuxiliaryTravelTimes", !ownTables}});
+        LinkField(job, MarineLine::Field());
+        MarineLine::LinkSeaBottomPicks(job);
+        if (!ownTables)
+            job.Flow.Link<SbSeismicFile>({{"FileName", tracer.Project.Path("Report/tables.sgy")}})
+                .Named("Arrival Traveltimes");
+        const JobOutput output = RequireCompleted(job.Run());
+        ASSERT_EQ(output.Records.size(), shots.Records.size());
+        EXPECT_THAT(output.Console, HasSubstr("Datumed 48 receivers in total"));
+
+        const auto before = EventEnergies(line, shots.Records);
+        const auto after = EventEnergies(line, output.Records);
+        for (int e = 0; e < MarineLine::Events; ++e) {
+            const double kept = after[e] / before[e];
+            if (MarineLine::Primaries[e])
+                EXPECT_GE(kept, 0.5) << "event " << e;
+            else
+                EXPECT_LE(kept, 0.3) << "event " << e;
+        }
+        // Up to the sea-bottom reflection the records are as they came.
+        double changed = 0;
+        for (int record = 0; record < std::ssize(output.Records); ++record)
+            for (int trace = 0; trace < 48; ++trace) {
+                const std::span<const double> samples = output.Trace(record, trace).Samples();
+                const std::span<const double> given = shots.Trace(record, trace).Samples();
+                EXPECT_GT(Rms(samples), 0.01) << record << " " << trace;
+                const auto first = static_cast<int>(line.Times[trace][MarineLine::SeaBottom] / 4);
+                for (int m = 0; m < first; ++m)
+                    changed = std::max(changed, std::abs(samples[m] - given[m]));
+            }
+        EXPECT_LT(changed, 1e-6);
+    }
 }

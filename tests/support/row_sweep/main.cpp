@@ -19,6 +19,8 @@
 #include "steps/catalogue/Catalogue.h"
 #include "support/cards/CardFiles.h"
 #include "support/fieldfiles/FieldFileWriters.h"
+#include "voklib/cards/FirstBreakTimes.h"
+#include "voklib/segy/SegyData.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,6 +29,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <sys/resource.h>
@@ -70,8 +73,6 @@ const std::map<int, QString> Unfed{
     {914, "the examples make no 2-D traveltime tables, which 2D Paraxial ray tracing makes"},
     {916, "the examples make no frequency slices of a pre-stack line, and the Road's shots in slices by CMP "
           "and offset hold more traces a slice than it counts CMPs"},
-    {638, "the examples make no velocity field of a 2-D line, over the receivers of its shots, whose sea "
-          "bottom they pick"},
 };
 
 // What a step needs beside its defaults to run on the examples' data, given in every run but where the
@@ -174,6 +175,8 @@ const std::map<int, std::vector<Link>> Links{
     // The card that it writes.
     {2009, {{"Velocity Function", 319, "swept.txt"}}},
     {2311, {{"Residual spectra", 1317, "term-spectra.sgy"}}},
+    // The velocity field of the sweep's marine line.
+    {638, {{"Velocity-field File", 1317, "sweep-marine-field.sgy"}}},
 };
 
 /// A dataset of the examples that a flow of a step's own reads, with the rows that read it, and the step that
@@ -295,6 +298,145 @@ QByteArray Seg2Shot()
         file.Traces.push_back(trace);
     }
     return file.Bytes();
+}
+
+/// A console that keeps nothing, for the files that the sweep writes through the system's own writers.
+class QuietConsole : public VokConsole
+{
+public:
+    void Message(const QString&, const QColor&) override {}
+    void Error(const QString& text, bool) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+    void Warning(const QString&, bool) override {}
+    void Debug(const QString&) override {}
+    void LowLevel(const QString&) override {}
+    void InitProgress(const QString&, int, bool) override {}
+    bool UpdateProgress(int) override { return true; }
+    void ClearProgress() override {}
+};
+
+/// A dataset of these records, its index beside it, written as a project's dataset is.
+void WriteDataset(const QString& path, DatasetDescription description, std::vector<SeismicRecord>& records)
+{
+    QuietConsole console;
+    description.Records = static_cast<int>(records.size());
+    description.TracesPerRecord = records.empty() ? 0 : records[0].TraceCount();
+    description.TotalTraces = description.Records * description.TracesPerRecord;
+    for (const TraceHeaderKey key : description.SortKeys.Keys())
+        description.HeaderKeys.AddKey(key);
+    bool first = true;
+    for (int number = 1; SeismicRecord & record : records) {
+        record.RecordNumber = number++;
+        for (const SeismicTrace& trace : record)
+            for (int code = 1; code < TraceHeaderKeyCount; ++code) {
+                const auto key = static_cast<TraceHeaderKey>(code);
+                const HeaderRange value{trace.Header.Field(key), trace.Header.Field(key)};
+                if (first)
+                    description.Ranges[key] = value;
+                description.Ranges[key].Include(value);
+                first = false;
+            }
+    }
+    SegyFormat format;
+    format.SetDefaults(true);
+    SegyData file(&console, path, OpenMode::Write, format, description);
+    for (SeismicRecord& record : records)
+        file.WriteRecord(record);
+    file.Close();
+    file.RebuildIndex(file.HeaderKeys);
+}
+
+// A marine line for the Wave Equation Demultiple: six shots 25 m apart along northing, each of 48
+// receivers 12.5 m apart behind it from 25 m on, over 250 m of water at 1500 m/s, with the sea-bottom
+// reflection, its first multiple and a deeper primary; the velocity field of the line, 160 traces 12.5 m
+// apart from northing 0 and 100 depths of 5 m; and the sea-bottom picks of every trace.
+std::vector<ProjectFile> MarineLine()
+{
+    const QTemporaryDir folder;
+    const auto ricker = [](double time) {
+        const double a = std::pow(std::numbers::pi * 25 * time, 2);
+        return (1 - 2 * a) * std::exp(-a);
+    };
+    const auto offsetOf = [](int channel) { return 25 + 12.5 * channel; };
+    const auto seaBottom = [](double offset) { return std::hypot(offset, 500.0) / 1500; };
+    std::vector<SeismicRecord> shots;
+    for (int shot = 0; shot < 6; ++shot) {
+        SeismicRecord& record = shots.emplace_back(48, 300, 4.0F);
+        for (int channel = 0; channel < 48; ++channel) {
+            TraceHeaderValues& header = record[channel].Header;
+            const double offset = offsetOf(channel);
+            header.TraceType = LiveTraceType;
+            header.FieldFile = shot + 1;
+            header.Channel = channel + 1;
+            header.TraceNumber = shot * 48 + channel + 1;
+            header.SourceLine = header.ReceiverLine = 1;
+            header.SourceLocation = static_cast<float>(shot + 1);
+            header.SourceNorthing = 1000 + 25.0 * shot;
+            header.ReceiverNorthing = header.SourceNorthing - offset;
+            header.ReceiverLocation = static_cast<float>(header.ReceiverNorthing / 12.5);
+            header.Offset = static_cast<float>(offset);
+            header.SampleInterval = 4;
+            std::vector<float> samples(300);
+            for (int m = 0; m < 300; ++m) {
+                const double time = 0.004 * m;
+                samples[m] =
+                    static_cast<float>(0.5 * ricker(time - seaBottom(offset)) -
+                                       0.25 * ricker(time - std::hypot(offset, 1000.0) / 1500) +
+                                       0.4 * ricker(time - std::sqrt(0.25 + offset * offset / 2.56e6)));
+            }
+            record[channel].SetSamples(samples);
+        }
+    }
+    using enum TraceHeaderKey;
+    WriteDataset(folder.filePath("sweep-marine.sgy"),
+                 {.Kind = DatasetKind::Seismic,
+                  .Dimension = 2,
+                  .GeometryAssigned = true,
+                  .SamplesPerTrace = 300,
+                  .SampleInterval = 4,
+                  .SortKeys = {SourceLine, SourceLocation, Offset, None, RecordFlag::OnSecondary}},
+                 shots);
+
+    std::vector<SeismicRecord> field(1, SeismicRecord(160, 100, 5.0F));
+    for (int trace = 0; trace < 160; ++trace) {
+        TraceHeaderValues& header = field[0][trace].Header;
+        header.TraceType = LiveTraceType;
+        header.CmpLine = 1;
+        header.Cmp = header.CmpLocation = static_cast<float>(trace + 1);
+        header.CmpNorthing = 12.5 * trace;
+        header.SampleInterval = 5;
+        std::vector<float> velocities(100);
+        for (int depth = 0; depth < 100; ++depth)
+            velocities[depth] = depth * 5 < 250 ? 1500.0F : 1800.0F;
+        field[0][trace].SetSamples(velocities);
+    }
+    WriteDataset(folder.filePath("sweep-marine-field.sgy"),
+                 {.Kind = DatasetKind::VelocityField,
+                  .Dimension = 2,
+                  .SamplesPerTrace = 100,
+                  .SampleInterval = 5,
+                  .SortKeys = {CmpLine, CmpLocation, Offset, None, RecordFlag::OnPrimary},
+                  .CmpInterval = 12.5F},
+                 field);
+
+    QuietConsole console;
+    FirstBreakTimes card(&console, folder.filePath("sweep-seabottom.txt"));
+    card.ChangeSortKeys({SourceLine, SourceLocation, Offset, None, RecordFlag::OnSecondary});
+    std::vector<SeismicPick> picks;
+    for (const SeismicRecord& record : shots)
+        for (const SeismicTrace& trace : record)
+            picks.emplace_back(trace, card.SortKeys(), card.CardType()).Time =
+                1000 * seaBottom(trace.Header.Offset);
+    card.AddPicks(picks);
+    card.Write();
+
+    std::vector<ProjectFile> files;
+    for (const QFileInfo& made : QDir(folder.path()).entryInfoList(QDir::Files | QDir::Hidden)) {
+        QFile file(made.filePath());
+        file.open(QIODevice::ReadOnly);
+        files.push_back(
+            {(made.suffix() == "txt" ? "Auxiliary/" : "Seismic/") + made.fileName(), file.readAll()});
+    }
+    return files;
 }
 
 // The cards are read by the steps that the examples use them with, on four of the Example's shots.
@@ -1251,6 +1393,12 @@ private:
            {"OverrideSort", "true"}}}},
         {1006, RoadShots({{212, "sweep-gamma.txt"}}, {{"Auxiliary/sweep-gamma.txt", Gammas}})},
         {1012, RoadShots({{208, "sweep-line.txt"}}, {{"Auxiliary/sweep-line.txt", RoadLine}})},
+        // The sweep's marine line, with its velocity field and sea-bottom picks.
+        {638,
+         {.Project = "Example",
+          .File = "sweep-marine.sgy",
+          .Links = {{204, "sweep-seabottom.txt"}},
+          .Files = MarineLine()}},
     };
 
     struct Known

@@ -1,0 +1,392 @@
+#include "steps/radon_taup/WaterMultiples.h"
+
+#include "numerics/CheckedConversion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+/// A table time at or above this, in milliseconds, is a node that no ray reached.
+constexpr float Unreached = UnreachedTableTime / 2;
+
+/// The traces at each end of the summation that are tapered, so that its ends make no edge of their own.
+constexpr int EndTaper = 5;
+
+int Truncated(double value, int least, int most)
+{
+    if (!(value > least))
+        return least;
+    if (!(value < most))
+        return most;
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+float OneWayTables::PositionAt(int position) const
+{
+    return m_grid.FirstPositionOffset + static_cast<float>(position) * m_grid.PositionSpacing;
+}
+
+void OneWayTables::Bracket(float place, int& first, int& second, float& weight) const
+{
+    const int last = m_grid.PositionCount - 1;
+    const double u = (place - m_grid.FirstPositionOffset) / m_grid.PositionSpacing;
+    first = Truncated(std::floor(u), 0, std::max(0, last - 1));
+    second = std::min(first + 1, last);
+    weight = static_cast<float>(std::clamp(u - first, 0.0, 1.0));
+    if (second == first)
+        weight = 0;
+}
+
+void OneWayTables::Keep(int position, std::vector<float> milliseconds)
+{
+    for (float& time : milliseconds)
+        time = time < Unreached ? time / 1000 : UnreachedTableTime;
+    m_tables[position] = std::move(milliseconds);
+}
+
+void OneWayTables::KeepOnly(int first, int last)
+{
+    std::erase_if(m_tables, [&](const auto& entry) { return entry.first < first || entry.first > last; });
+}
+
+// At `distance` from the position along the line; where the grid ends there, at the same distance on the
+// other side.
+std::optional<float> OneWayTables::TimeIn(int position, float distance, float depth) const
+{
+    const auto found = m_tables.find(position);
+    if (found == m_tables.end())
+        return std::nullopt;
+    const float place = PositionAt(position);
+    const float last = m_grid.LateralAt(m_grid.LateralCount - 1);
+    float lateral = place + distance;
+    if (lateral < m_grid.FirstLateral || lateral > last)
+        lateral = place - distance;
+    if (lateral < m_grid.FirstLateral || lateral > last)
+        return std::nullopt;
+    const double column = (lateral - m_grid.FirstLateral) / m_grid.LateralInterval;
+    const double row = (depth - m_grid.FirstDepth) / m_grid.DepthInterval;
+    if (row < 0 || row > m_grid.DepthCount - 1)
+        return std::nullopt;
+    const int c = Truncated(column, 0, m_grid.LateralCount - 2);
+    const int r = Truncated(row, 0, m_grid.DepthCount - 2);
+    const auto fc = static_cast<float>(column - c);
+    const auto fr = static_cast<float>(row - r);
+    const std::vector<float>& times = found->second;
+    const auto at = [&](int lateralNode, int depthNode) {
+        return times[static_cast<std::size_t>(lateralNode) * static_cast<std::size_t>(m_grid.DepthCount) +
+                     static_cast<std::size_t>(depthNode)];
+    };
+    const float corners[4] = {at(c, r), at(c + 1, r), at(c, r + 1), at(c + 1, r + 1)};
+    if (std::ranges::any_of(corners, [](float time) { return time >= Unreached; }))
+        return std::nullopt;
+    return (1 - fr) * ((1 - fc) * corners[0] + fc * corners[1]) +
+           fr * ((1 - fc) * corners[2] + fc * corners[3]);
+}
+
+std::optional<float> OneWayTables::Time(float place, float lateral, float depth) const
+{
+    int first = 0, second = 0;
+    float weight = 0;
+    Bracket(place, first, second, weight);
+    const std::optional<float> near = TimeIn(first, lateral - place, depth);
+    const std::optional<float> far = weight > 0 ? TimeIn(second, lateral - place, depth) : near;
+    if (near && far)
+        return (1 - weight) * *near + weight * *far;
+    return near ? near : far;
+}
+
+std::optional<float> OneWayTables::DepthBelow(float place, float time) const
+{
+    std::optional<float> above;
+    for (int node = 0; node < m_grid.DepthCount; ++node) {
+        const float depth = m_grid.FirstDepth + static_cast<float>(node) * m_grid.DepthInterval;
+        const std::optional<float> here = Time(place, place, depth);
+        if (!here)
+            return std::nullopt;
+        if (*here >= time) {
+            if (!above || *here <= *above)
+                return depth;
+            return depth - m_grid.DepthInterval * (*here - time) / (*here - *above);
+        }
+        above = here;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+/// A trace of the summation: one of the gather's, at its receiver or mirrored about the source.
+struct Contributor
+{
+    int Trace = 0;
+    float Place = 0;
+    float Taper = 1;
+};
+
+std::vector<Contributor> ContributorsOf(const WaterGather& gather, float maxOffset)
+{
+    std::vector<Contributor> contributors;
+    const float half = 0.5F * gather.Spacing;
+    const auto occupied = [&](float place) {
+        return std::ranges::any_of(gather.Places, [&](float p) { return std::abs(p - place) < half; });
+    };
+    for (int k = 0; k < std::ssize(gather.Places); ++k) {
+        const float place = gather.Places[static_cast<std::size_t>(k)];
+        if (std::abs(place - gather.Source) > maxOffset)
+            continue;
+        contributors.push_back({k, place});
+        const float mirror = 2 * gather.Source - place;
+        if (std::abs(mirror - place) >= half && !occupied(mirror))
+            contributors.push_back({k, mirror});
+    }
+    std::ranges::sort(contributors, {}, &Contributor::Place);
+    const int count = static_cast<int>(contributors.size());
+    for (int k = 0; k < std::min(EndTaper, count); ++k) {
+        const float taper = static_cast<float>(k + 1) / (EndTaper + 1);
+        contributors[static_cast<std::size_t>(k)].Taper *= taper;
+        contributors[static_cast<std::size_t>(count - 1 - k)].Taper *= taper;
+    }
+    return contributors;
+}
+
+/// One-way times from a place on the surface to the sea floor, on a lateral axis.
+struct SeaFloorTimes
+{
+    float First = 0, Step = 1;
+    std::vector<std::vector<float>> Times; ///< By place, then lateral node; infinite where none came.
+};
+
+/// The round trip from `a` down to the sea floor and up to `b`: the least sum over the nodes between.
+float RoundTrip(const SeaFloorTimes& times, int a, float placeA, int b, float placeB)
+{
+    const int from = Truncated(std::floor((std::min(placeA, placeB) - times.First) / times.Step), 0,
+                               static_cast<int>(times.Times[0].size()) - 1);
+    const int to = Truncated(std::ceil((std::max(placeA, placeB) - times.First) / times.Step), 0,
+                             static_cast<int>(times.Times[0].size()) - 1);
+    float least = std::numeric_limits<float>::infinity();
+    const std::vector<float>& down = times.Times[static_cast<std::size_t>(a)];
+    const std::vector<float>& up = times.Times[static_cast<std::size_t>(b)];
+    for (int node = from; node <= to; ++node)
+        least = std::min(least, down[static_cast<std::size_t>(node)] + up[static_cast<std::size_t>(node)]);
+    return least;
+}
+
+/// Sums `weight` times the trace shifted `shift` samples later; with a half-length above 1, from the
+/// doubly integrated trace, as a triangle filter of that half-length.
+void SumShifted(std::span<float> out, std::span<const float> trace, std::span<const float> integrated,
+                int padding, double shift, float weight, int halfLength)
+{
+    const int samples = static_cast<int>(out.size());
+    const auto whole = static_cast<int>(std::floor(shift));
+    const auto fraction = static_cast<float>(shift - whole);
+    if (halfLength <= 1) {
+        for (int m = std::max(whole + 1, 0); m < std::min(samples, samples + whole); ++m) {
+            const int k = m - whole - 1;
+            out[static_cast<std::size_t>(m)] +=
+                weight * (fraction * trace[static_cast<std::size_t>(k)] +
+                          (1 - fraction) * trace[static_cast<std::size_t>(k + 1)]);
+        }
+        return;
+    }
+    const float scaled = weight / static_cast<float>(halfLength * halfLength);
+    const auto smoothed = [&](int q) {
+        return 2 * integrated[static_cast<std::size_t>(q)] -
+               integrated[static_cast<std::size_t>(q - halfLength)] -
+               integrated[static_cast<std::size_t>(q + halfLength)];
+    };
+    for (int m = 0; m < samples; ++m) {
+        const int q = m - whole - 1 + padding;
+        if (q - halfLength < 0 || q + 1 + halfLength >= static_cast<int>(integrated.size()))
+            continue;
+        out[static_cast<std::size_t>(m)] +=
+            scaled * (fraction * smoothed(q) + (1 - fraction) * smoothed(q + 1));
+    }
+}
+
+} // namespace
+
+WaterPrediction PredictWaterMultiples(const WaterGather& gather, const OneWayTables& tables,
+                                      const WaterMultipleSettings& settings, kaj::DatumingFilter& filter)
+{
+    const int traces = static_cast<int>(gather.Traces.size());
+    const int samples = traces > 0 ? static_cast<int>(gather.Traces[0].size()) : 0;
+    WaterPrediction prediction{.Traces = std::vector(traces, std::vector<float>(samples, 0.0F)),
+                               .Reached = std::vector<bool>(traces, false),
+                               .SeaFloorTimes = std::vector<float>(traces, 0.0F)};
+    const std::vector<Contributor> contributors = ContributorsOf(gather, settings.MaxOffset);
+    if (traces == 0 || samples == 0)
+        return prediction;
+
+    // The filtered traces and their doubly integrated copies.
+    const double slowness = 1.0 / settings.SurfaceVelocity;
+    const int padding =
+        Truncated(std::ceil(gather.Spacing * slowness / gather.Interval) + 1, 1, std::max(1, samples / 4));
+    std::vector<std::vector<float>> filtered = gather.Traces;
+    std::vector<std::vector<float>> integrated(traces, std::vector<float>(samples + 2 * padding));
+    for (int k = 0; k < traces; ++k)
+        if (!filter.prepare(filtered[k], gather.Interval, settings.HighCut, padding, integrated[k], -1)) {
+            prediction.FilterFailed = true;
+            return prediction;
+        }
+
+    // One-way times to the sea floor from every place that takes part, the source and the receivers.
+    float least = gather.Source, most = gather.Source;
+    for (const float place : gather.Places) {
+        least = std::min(least, place);
+        most = std::max(most, place);
+    }
+    for (const Contributor& contributor : contributors) {
+        least = std::min(least, contributor.Place);
+        most = std::max(most, contributor.Place);
+    }
+    SeaFloorTimes times{.First = least,
+                        .Step = 0.5F * std::min(gather.Spacing, tables.Grid().LateralInterval)};
+    const int nodes = Truncated(std::ceil((most - least) / times.Step), 0, 1 << 20) + 1;
+    const auto timesFrom = [&](float place) {
+        std::vector<float> row(nodes);
+        for (int node = 0; node < nodes; ++node) {
+            const std::optional<float> time =
+                tables.Time(place, times.First + static_cast<float>(node) * times.Step, gather.SeaFloor);
+            row[static_cast<std::size_t>(node)] = time ? *time : std::numeric_limits<float>::infinity();
+        }
+        return row;
+    };
+    for (const Contributor& contributor : contributors)
+        times.Times.push_back(timesFrom(contributor.Place));
+    std::vector<int> receiverRow(traces, -1);
+    for (int k = 0; k < traces; ++k) {
+        receiverRow[k] = static_cast<int>(times.Times.size());
+        times.Times.push_back(timesFrom(gather.Places[static_cast<std::size_t>(k)]));
+    }
+    const int sourceRow = static_cast<int>(times.Times.size());
+    times.Times.push_back(timesFrom(gather.Source));
+
+    // The weights of the reference medium, from the surface to the sea floor's image below it.
+    const int offsets = Truncated(std::ceil((most - least) / gather.Spacing), 0, 1 << 20) + 2;
+    kaj::ReferenceTables reference(offsets, 1);
+    kaj::referenceTraveltimeTables({.offsetInterval = gather.Spacing,
+                                    .depthInterval = 1,
+                                    .firstDepth = 2 * gather.SeaFloor,
+                                    .gradient = settings.Gradient,
+                                    .sourceVelocity = settings.SurfaceVelocity},
+                                   reference);
+    const double cosAperture = std::cos(std::min(90.0F, settings.AngleAperture) * std::numbers::pi / 180);
+    const double scale = gather.Spacing / std::sqrt(2 * std::numbers::pi);
+
+    for (int r = 0; r < traces; ++r) {
+        const float receiver = gather.Places[static_cast<std::size_t>(r)];
+        prediction.SeaFloorTimes[r] = RoundTrip(times, sourceRow, gather.Source, receiverRow[r], receiver);
+        for (int c = 0; c < std::ssize(contributors); ++c) {
+            const Contributor& contributor = contributors[static_cast<std::size_t>(c)];
+            const float distance = std::abs(contributor.Place - receiver);
+            if (distance > settings.LateralAperture)
+                continue;
+            const float roundTrip = RoundTrip(times, c, contributor.Place, receiverRow[r], receiver);
+            if (!std::isfinite(roundTrip))
+                continue;
+            const double u = distance / gather.Spacing;
+            const int row = std::min(static_cast<int>(u), offsets - 2);
+            const auto f = static_cast<float>(u - row);
+            const float angle = (1 - f) * reference.angle[row][0] + f * reference.angle[row + 1][0];
+            const float spreading =
+                (1 - f) * reference.spreading[row][0] + f * reference.spreading[row + 1][0];
+            const float rayParameter =
+                (1 - f) * reference.rayParameter[row][0] + f * reference.rayParameter[row + 1][0];
+            if (std::cos(angle) < cosAperture - 1e-6 || !(spreading > 0))
+                continue;
+            const auto weight =
+                static_cast<float>(scale * contributor.Taper * std::cos(angle) / std::sqrt(spreading));
+            const int halfLength =
+                settings.AntiAlias
+                    ? Truncated(std::round(std::abs(rayParameter) * gather.Spacing / gather.Interval), 1,
+                                padding)
+                    : 1;
+            SumShifted(prediction.Traces[r], filtered[contributor.Trace], integrated[contributor.Trace],
+                       padding, roundTrip / gather.Interval, weight, halfLength);
+            prediction.Reached[r] = true;
+        }
+    }
+    return prediction;
+}
+
+namespace {
+
+/// Solves the symmetric positive system in place by Gaussian elimination; false when it is singular.
+bool Solve(std::vector<double>& matrix, std::vector<double>& vector)
+{
+    const int n = static_cast<int>(vector.size());
+    for (int i = 0; i < n; ++i) {
+        const double pivot = matrix[static_cast<std::size_t>(i * n + i)];
+        if (!(std::abs(pivot) > 0))
+            return false;
+        for (int j = i + 1; j < n; ++j) {
+            const double factor = matrix[static_cast<std::size_t>(j * n + i)] / pivot;
+            for (int k = i; k < n; ++k)
+                matrix[static_cast<std::size_t>(j * n + k)] -=
+                    factor * matrix[static_cast<std::size_t>(i * n + k)];
+            vector[static_cast<std::size_t>(j)] -= factor * vector[static_cast<std::size_t>(i)];
+        }
+    }
+    for (int i = n - 1; i >= 0; --i) {
+        double sum = vector[static_cast<std::size_t>(i)];
+        for (int k = i + 1; k < n; ++k)
+            sum -= matrix[static_cast<std::size_t>(i * n + k)] * vector[static_cast<std::size_t>(k)];
+        vector[static_cast<std::size_t>(i)] = sum / matrix[static_cast<std::size_t>(i * n + i)];
+    }
+    return true;
+}
+
+} // namespace
+
+void SubtractMatched(std::span<float> data, std::span<const float> prediction, int window, int halfLength)
+{
+    const int samples = static_cast<int>(data.size());
+    const int taps = 2 * halfLength + 1;
+    const int hop = std::max(1, window / 2);
+    const std::vector<float> original(data.begin(), data.end());
+    const auto predicted = [&](int m) {
+        return m >= 0 && m < samples ? static_cast<double>(prediction[static_cast<std::size_t>(m)]) : 0.0;
+    };
+    // Windows from half a window before the first sample, so that the tapers add to 1 at every sample.
+    for (int start = -hop; start < samples; start += hop) {
+        std::vector<double> taper(static_cast<std::size_t>(window));
+        for (int i = 0; i < window; ++i)
+            taper[static_cast<std::size_t>(i)] = std::pow(std::sin(std::numbers::pi * (i + 0.5) / window), 2);
+        std::vector<double> normal(static_cast<std::size_t>(taps * taps), 0.0), right(taps, 0.0);
+        for (int i = 0; i < window; ++i) {
+            const int m = start + i;
+            if (m < 0 || m >= samples)
+                continue;
+            const double w = taper[static_cast<std::size_t>(i)];
+            for (int a = 0; a < taps; ++a) {
+                const double pa = predicted(m - a + halfLength);
+                right[static_cast<std::size_t>(a)] += w * pa * original[static_cast<std::size_t>(m)];
+                for (int b = 0; b < taps; ++b)
+                    normal[static_cast<std::size_t>(a * taps + b)] += w * pa * predicted(m - b + halfLength);
+            }
+        }
+        double diagonal = 0;
+        for (int a = 0; a < taps; ++a)
+            diagonal += normal[static_cast<std::size_t>(a * taps + a)];
+        if (!(diagonal > 0))
+            continue;
+        for (int a = 0; a < taps; ++a)
+            normal[static_cast<std::size_t>(a * taps + a)] += 1e-3 * diagonal / taps;
+        if (!Solve(normal, right))
+            continue;
+        for (int i = 0; i < window; ++i) {
+            const int m = start + i;
+            if (m < 0 || m >= samples)
+                continue;
+            double matched = 0;
+            for (int a = 0; a < taps; ++a)
+                matched += right[static_cast<std::size_t>(a)] * predicted(m - a + halfLength);
+            data[static_cast<std::size_t>(m)] -=
+                static_cast<float>(taper[static_cast<std::size_t>(i)] * matched);
+        }
+    }
+}

@@ -1,0 +1,83 @@
+// Prediction of the water-layer multiples of a 2-D marine shot gather, and their subtraction. Every trace
+// is extrapolated from the sea surface down to the sea floor and back up to each receiver of its gather by
+// a 2-D Kirchhoff sum over one-way traveltime tables. That adds one round trip through the water to every
+// event, so that a primary becomes its receiver-side peg-leg and the sea-floor reflection the first
+// water-bottom multiple. The prediction is matched to the gather in overlapping windows by short
+// least-squares filters and subtracted.
+#pragma once
+
+#include "steps/kit/TraveltimeTables.h"
+#include "voklib/kernels/Datuming.h"
+
+#include <map>
+#include <optional>
+#include <span>
+#include <vector>
+
+/// The one-way tables of the table positions that a record needs, in seconds. A place between two
+/// positions takes both, each at the same distance from its own position as the node from the place, so
+/// that a medium that varies slowly along the line is followed; one beyond them takes the nearest.
+class OneWayTables
+{
+public:
+    explicit OneWayTables(const TableGrid& grid) : m_grid(grid) {}
+
+    const TableGrid& Grid() const { return m_grid; }
+    float PositionAt(int position) const;
+    /// The two positions whose tables serve `place`, and the weight of the second.
+    void Bracket(float place, int& first, int& second, float& weight) const;
+    bool Holds(int position) const { return m_tables.contains(position); }
+    /// The times of a position in milliseconds, lateral node by lateral node.
+    void Keep(int position, std::vector<float> milliseconds);
+    void KeepOnly(int first, int last);
+
+    /// From the surface at `place` to the node at `lateral` and `depth`; none where no ray came.
+    std::optional<float> Time(float place, float lateral, float depth) const;
+    /// The depth below `place` that lies `time` below it, straight down; none beyond the tables.
+    std::optional<float> DepthBelow(float place, float time) const;
+
+private:
+    std::optional<float> TimeIn(int position, float distance, float depth) const;
+
+    TableGrid m_grid;
+    std::map<int, std::vector<float>> m_tables;
+};
+
+struct WaterMultipleSettings
+{
+    float SurfaceVelocity = 1500; ///< m/s, of the reference medium that weights the sum.
+    float Gradient = 0;           ///< 1/s.
+    float HighCut = 0;            ///< Hz.
+    float MaxOffset = 0;          ///< Traces farther from their source take no part.
+    float LateralAperture = 0;
+    float AngleAperture = 60; ///< Degrees from the vertical.
+    bool AntiAlias = true;
+};
+
+/// A shot gather along the line.
+struct WaterGather
+{
+    std::vector<std::vector<float>> Traces;
+    std::vector<float> Places; ///< Of the receivers.
+    float Source = 0;
+    float Spacing = 0;  ///< Of the receivers.
+    float Interval = 0; ///< Seconds.
+    float SeaFloor = 0; ///< Depth below the source.
+};
+
+struct WaterPrediction
+{
+    std::vector<std::vector<float>> Traces; ///< Of the gather's traces.
+    std::vector<bool> Reached;              ///< A trace that some trace was summed into.
+    std::vector<float> SeaFloorTimes;       ///< The sea-floor reflection's time at each trace, seconds.
+    bool FilterFailed = false;
+};
+
+/// Sums every trace of the gather within the offset, and its mirror about the source where the gather has
+/// no trace there, into every receiver within the apertures.
+WaterPrediction PredictWaterMultiples(const WaterGather& gather, const OneWayTables& tables,
+                                      const WaterMultipleSettings& settings, kaj::DatumingFilter& filter);
+
+/// Subtracts from `data` the prediction, matched in windows of `window` samples, half overlapping, by
+/// filters of `2 * halfLength + 1` taps.
+void SubtractMatched(std::span<float> data, std::span<const float> prediction, int window, int halfLength);
