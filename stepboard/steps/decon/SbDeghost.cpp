@@ -60,7 +60,6 @@ bool SbDeghost::InitializeJob(SeismicRecord*, SeismicRecord*)
     AddOperators();
 
     m_correlation = Autocorrelation(m_operators.back().Size(), samples);
-    m_timeWindows = OverlappingWindows(samples, SamplesIn(WindowLength, SampleInterval()));
     m_trace = WorkArray<float>(samples);
     m_normSums = WorkArray<float>(CandidateCount());
     return true;
@@ -117,6 +116,7 @@ bool SbDeghost::ProcessRecord()
     }
     if (m_liveTraces.empty())
         return true;
+    LayTimeWindows(TraceAxis::Of(Input()[m_liveTraces.front()]));
     if (!DesignFilters()) {
         WarnOfMissingOperator(*this);
         return true;
@@ -136,6 +136,17 @@ bool SbDeghost::ProcessRecord()
         Blend(traces, traceWindows.Weights(window));
     }
     return true;
+}
+
+// The time windows stand on a grid of half windows from 0 ms on the trace's axis, whatever the trace holds
+// before or after its samples.
+void SbDeghost::LayTimeWindows(const TraceAxis& axis)
+{
+    const int count = m_timeWindows.Count();
+    m_timeWindows = OverlappingWindows(SamplesPerTrace(), SamplesIn(WindowLength, SampleInterval()),
+                                       axis.NearestSample(0));
+    if (m_timeWindows.Count() != count)
+        m_trials.clear();
 }
 
 bool SbDeghost::DesignFilters()
@@ -180,8 +191,7 @@ void SbDeghost::TryCandidates(int liveTrace)
 void SbDeghost::MeasureNorms(Trials& trials) const
 {
     for (int window = 0; window < m_timeWindows.Count(); ++window) {
-        TimeWindow voting = m_timeWindows.Window(window);
-        voting.Length = std::min(voting.Length, m_timeWindows.Length() - 1);
+        const TimeWindow voting = m_timeWindows.AllButLast(window);
         for (int candidate = 0; float& norm : trials.Norms[window])
             norm = numerics::vec_sum_abs(voting.Of(trials.Outputs[candidate++]));
     }

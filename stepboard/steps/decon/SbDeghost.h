@@ -7,6 +7,7 @@
 #include "steps/decon/Autocorrelation.h"
 #include "steps/decon/DeconOperator.h"
 #include "steps/decon/OverlappingWindows.h"
+#include "steps/kit/TraceAxis.h"
 
 class SbDeghost : public SbProcessingStep
 {
@@ -47,6 +48,7 @@ private:
     void AddOperators();
     int CandidateCount() const { return static_cast<int>(m_operators.size()) + (AllowUnfiltered ? 1 : 0); }
 
+    void LayTimeWindows(const TraceAxis& axis);
     bool DesignFilters();
     Trials& TrialsOf(int liveTrace) { return m_trials[liveTrace % m_trials.size()]; }
     void TryCandidates(int liveTrace);

@@ -11,6 +11,13 @@ const StepInfo SbGaborDeconvolution::Info{
     .Help = "FilteringSteps.html#GaborDeconvolution",
     .Summary = "Removes the wavelet and its attenuation from each trace, in the time-frequency domain.",
     .MultiThread = true,
+    .Details =
+        "<p>The wavelet's estimate is the trace's own smoothed time-frequency amplitude, so that what a trace "
+        "holds anywhere, zeros before or after it too, changes the gain, and most in its last samples, whose "
+        "late slices stand for the strongest attenuation: on a 2 s trace of 4 ms samples at the defaults, a "
+        "flat 25 Hz event 10 ms before the end comes out about 4.5 times as strong as one at 40 ms, and 0.73 "
+        "as strong as on the trace with 1 s of zeros appended (0.6 with 2 s), whose zeros lower the late "
+        "estimate further.</p>",
 };
 
 namespace {

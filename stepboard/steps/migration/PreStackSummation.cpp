@@ -96,15 +96,18 @@ float ReceiverSpacing(const SeismicRecord& record)
 
 void FilterRecord(const SeismicRecord& record, const KirchhoffWaveletFilter& filter,
                   KirchhoffWaveletFilter::Aperture aperture, std::vector<std::vector<double>>& filtered,
-                  const ShareTraces& share)
+                  const ShareTraces& share, int tail)
 {
     filtered.resize(static_cast<std::size_t>(record.TraceCount()));
+    const auto length =
+        static_cast<std::size_t>(std::clamp(record.SamplesPerTrace() + std::max(tail, 0), 0,
+                                            std::max(filter.TransformLength(), record.SamplesPerTrace())));
     share(record.TraceCount(), [&](int first, int end) {
         std::vector<double> work;
         for (int j = first; j < end; ++j) {
             const SeismicTrace& trace = record[j];
             std::vector<double>& row = filtered[static_cast<std::size_t>(j)];
-            row.assign(trace.Samples().size(), 0.0);
+            row.assign(std::max(length, trace.Samples().size()), 0.0);
             if (!trace.IsDead())
                 filter.Apply(aperture, trace.Samples(), row, work);
         }

@@ -25,10 +25,12 @@ float ReceiverSpacing(const SeismicRecord& record);
 using ShareTraces = std::function<void(int count, const std::function<void(int first, int end)>& work)>;
 
 /// Filters every trace of the record into a row of `filtered`, a trace at a time on the pieces that `share`
-/// hands out; a dead trace's row is zeros.
+/// hands out; a dead trace's row is zeros. A row holds the trace's samples and `tail` samples more, what
+/// the filter gives after the trace's end, as it gives on the trace with zeros appended; at most the
+/// filter's transform length in all.
 void FilterRecord(const SeismicRecord& record, const KirchhoffWaveletFilter& filter,
                   KirchhoffWaveletFilter::Aperture aperture, std::vector<std::vector<double>>& filtered,
-                  const ShareTraces& share);
+                  const ShareTraces& share, int tail = 0);
 
 /// The horizontal legs of a contribution, in the unit of the coordinates: from the image point to the
 /// source and to the receiver, and from the source to the receiver.

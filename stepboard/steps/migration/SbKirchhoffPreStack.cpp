@@ -59,7 +59,9 @@ const StepInfo SbKirchhoffPreStack::Info{
         "<p>Times are times on the traces' own axis: sample i of a trace images the time of its delay plus "
         "i intervals, <code>ConstantStartTimeValue</code> and <code>ConstantEndTimeValue</code> are such "
         "times, and each input trace is read at its own delay, so that traces of different delays in one "
-        "record are aligned. Nothing is imaged at or before time 0: those samples are 0.</p>\n"
+        "record are aligned. Nothing is imaged at or before time 0: those samples are 0. A diffraction of the "
+        "traces' last samples reaches past their end, into what the wavelet filter makes of the traces there, "
+        "for half the traces' length: the image is that of the traces with zeros appended.</p>\n"
         "<p>The anti-alias filter needs the spacing of the receivers: the dataset's group interval, or, "
         "where the dataset gives none, the median distance from each receiver of a record to its nearest "
         "neighbour.</p>\n"
@@ -187,6 +189,10 @@ bool SbKirchhoffPreStack::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_interval = SampleInterval() / 1000.0;
     m_recordLength = static_cast<float>(SamplesPerTrace()) * static_cast<float>(m_interval);
+    // The diffractions of the last samples reach past the trace's end, into what the wavelet filter gives
+    // there, as on the trace with zeros appended.
+    m_tail = SamplesPerTrace() / 2;
+    m_reach = static_cast<float>(SamplesPerTrace() + m_tail) * static_cast<float>(m_interval);
     m_threeD = InputData().Dimension == 3;
     m_dipTangent = std::tan(LimitDipValue * std::numbers::pi / 180);
     if (!CheckParameters())
@@ -416,7 +422,7 @@ void SbKirchhoffPreStack::AddInput(const TraceHeaderValues& point, const Seismic
     const auto first = static_cast<float>(receiver.StartTime / 1000.0);
     for (std::size_t k = 0; k < count; ++k)
         positions[k] = (static_cast<float>(totals[k]) - first) / interval;
-    const float latest = first + m_recordLength;
+    const float latest = first + m_reach;
 
     const kirchhoff::Legs legs = kirchhoff::Legs::Of(point, receiver);
     const double dipTangent2 = m_dipTangent * m_dipTangent;
@@ -473,8 +479,9 @@ void SbKirchhoffPreStack::FilterInputs()
 {
     const SeismicRecord& input = Input();
     const KirchhoffWaveletFilter::Aperture aperture = m_aperture = kirchhoff::SummedOver(input, m_threeD);
-    kirchhoff::FilterRecord(input, m_filter, aperture, m_filtered,
-                            [this](int count, const auto& work) { ShareWork(count, work, 1); });
+    kirchhoff::FilterRecord(
+        input, m_filter, aperture, m_filtered,
+        [this](int count, const auto& work) { ShareWork(count, work, 1); }, m_tail);
 }
 
 bool SbKirchhoffPreStack::ProcessRecord()

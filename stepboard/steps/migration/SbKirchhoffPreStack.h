@@ -81,6 +81,8 @@ private:
     bool m_threeD = false;
     double m_interval = 0; ///< Seconds.
     float m_recordLength = 0;
+    int m_tail = 0;    ///< Filtered samples after a trace's end that the sums read.
+    float m_reach = 0; ///< s, from a trace's first sample to the end of its tail.
     double m_nyquist = 0;
     double m_dipTangent = 0;
     float m_start = 0; ///< Seconds: the migrated window.

@@ -7,6 +7,7 @@
 #include "steps/kit/TraceAxis.h"
 
 #include <algorithm>
+#include <cmath>
 
 using numerics::complex;
 
@@ -52,9 +53,10 @@ QString SbFXNoiseAttenuation::InputObjection(const DatasetDescription& input) co
 
 bool SbFXNoiseAttenuation::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
+    // A window holds its whole samples, or one more where the interval does not divide its length.
     const double samples = WindowLength / SampleInterval();
     m_windowSamples = static_cast<int>(numerics::truncate_to(samples));
-    m_transformLength = numerics::next_power_of_two(m_windowSamples);
+    m_transformLength = numerics::next_power_of_two(static_cast<int>(std::ceil(samples)));
     m_fraction = FilterAdaptation / 100;
     return true;
 }
@@ -80,12 +82,23 @@ bool SbFXNoiseAttenuation::ProcessRecord()
     for (int row = FilterOrder; const SeismicTrace& trace : Output().Traces())
         trace.GetSamples(live[row++]);
 
-    const int windowCount = (samples + m_windowSamples - 1) / m_windowSamples;
-    for (int window = 0; window < windowCount; ++window) {
-        const int writeStart = window * m_windowSamples;
-        const int writeEnd = std::min(samples, writeStart + m_windowSamples);
-        const int readStart = std::min(writeStart, samples - m_windowSamples);
-        PredictWindow(live, readStart, writeStart, writeEnd, filtered);
+    // The windows stand at whole window lengths from 0 ms on the trace's axis, each from the first sample
+    // at or after its start, so that samples before the trace or after it move none. One that the trace
+    // cuts reads a whole window within it.
+    const TraceAxis axis = TraceAxis::Of(Output()[0]);
+    const auto startOf = [&](long long window) {
+        return std::clamp(axis.SampleAtOrAfter(static_cast<float>(window * double{WindowLength})), 0,
+                          samples);
+    };
+    long long window = static_cast<long long>(std::floor(axis.Start / WindowLength)) - 1;
+    while (startOf(window + 1) == 0)
+        ++window;
+    for (int writeStart = 0; writeStart < samples; ++window) {
+        const int writeEnd = std::max(startOf(window + 1), writeStart + 1);
+        const int length = std::min(std::max(writeEnd - writeStart, m_windowSamples), samples);
+        const int readStart = std::clamp(writeStart, 0, samples - length);
+        PredictWindow(live, readStart, length, writeStart, writeEnd, filtered);
+        writeStart = writeEnd;
     }
 
     for (int row = FilterOrder; SeismicTrace & trace : Output().Traces()) {
@@ -99,7 +112,7 @@ bool SbFXNoiseAttenuation::ProcessRecord()
 }
 
 void SbFXNoiseAttenuation::PredictWindow(const numerics::WorkArray<float, 2>& live, int readStart,
-                                         int writeStart, int writeEnd,
+                                         int readLength, int writeStart, int writeEnd,
                                          numerics::WorkArray<float, 2>& filtered)
 {
     const int liveCount = live.rows();
@@ -107,7 +120,7 @@ void SbFXNoiseAttenuation::PredictWindow(const numerics::WorkArray<float, 2>& li
     Spectra predicted(m_transformLength, liveCount);
     for (int row = 0; row < liveCount; ++row) {
         std::span<complex> buffer = spectra[row];
-        std::ranges::transform(live[row].subspan(readStart, m_windowSamples), buffer.begin(),
+        std::ranges::transform(live[row].subspan(readStart, readLength), buffer.begin(),
                                [](float sample) { return complex(sample); });
         numerics::fft_radix2(buffer, 1);
     }

@@ -31,8 +31,8 @@ private:
     using Spectra = numerics::WorkArray<numerics::complex, 2>;
 
     void Describe(ParameterTable& table) override;
-    void PredictWindow(const numerics::WorkArray<float, 2>& live, int readStart, int writeStart, int writeEnd,
-                       numerics::WorkArray<float, 2>& filtered);
+    void PredictWindow(const numerics::WorkArray<float, 2>& live, int readStart, int readLength,
+                       int writeStart, int writeEnd, numerics::WorkArray<float, 2>& filtered);
     void ApplyPredictionFilter(int bin, std::span<const numerics::complex> filter, const Spectra& spectra,
                                Spectra& predicted) const;
     void InverseTransformHalfSpectra(int readStart, int writeStart, int writeEnd, const Spectra& predicted,

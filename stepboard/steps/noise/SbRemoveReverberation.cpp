@@ -2,6 +2,7 @@
 
 #include "numerics/Correlation.h"
 #include "numerics/Reductions.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/kit/Units.h"
 
 #include <algorithm>
@@ -63,8 +64,9 @@ bool SbRemoveReverberation::ProcessRecord()
     Console()->Message(QString("    Field file %1, Reverberation time : %2")
                            .arg(Output()[0].Header.FieldFile)
                            .arg(static_cast<double>(period * SampleInterval()), 0, 'g', 6));
-    return MapTraces<float>(DeadTraces::Process,
-                            [&](std::span<float> samples) { RemoveReverberation(samples, period); });
+    return MapTraces<float>(DeadTraces::Process, [&](std::span<float> samples, const SeismicTrace& trace) {
+        RemoveReverberation(samples, TraceAxis::Of(trace).NearestSample(0), period);
+    });
 }
 
 // The lag of the largest stacked autocorrelation from the shortest period on; that shortest period when
@@ -105,17 +107,21 @@ int SbRemoveReverberation::EstimatePeriod()
     return m_firstLag + numerics::vec_argmax(searched);
 }
 
-// y(t) = x(t) - a x(t - T - s). A trace without energy in its first period, or a delay of no sample,
-// stays as it was.
-void SbRemoveReverberation::RemoveReverberation(std::span<float> samples, int period)
+// y(t) = x(t) - a x(t - T - s). The trace's first two periods are those from 0 ms on its axis, sample
+// `zero`; the trace holds zeros where it has no samples. A trace without energy in its first period, or a
+// delay of no sample, stays as it was.
+void SbRemoveReverberation::RemoveReverberation(std::span<float> samples, int zero, int period)
 {
     const int sampleCount = static_cast<int>(samples.size());
     if (period < 1)
         return;
     std::ranges::fill(m_trace, 0.0F);
     std::ranges::copy(samples, m_trace.begin());
-    const auto first = std::span(m_trace).first(period);
-    const auto second = std::span(m_trace).subspan(period, period);
+    m_periods.assign(2 * static_cast<std::size_t>(period), 0.0F);
+    for (int sample = std::max(zero, 0); sample < std::min(zero + 2 * period, sampleCount); ++sample)
+        m_periods[static_cast<std::size_t>(sample - zero)] = samples[static_cast<std::size_t>(sample)];
+    const auto first = std::span(m_periods).first(period);
+    const auto second = std::span(m_periods).subspan(period, period);
 
     // Lag l of the correlation matches the second period at t + l with the first at t: the trace's own
     // period is T + l.

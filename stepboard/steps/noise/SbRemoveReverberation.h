@@ -1,7 +1,7 @@
 // Removes a periodic reverberation. One period is estimated for each record from the stacked
 // autocorrelations of the traces in an offset range; each trace then loses a copy of itself delayed by
 // that period, refined for the trace by up to ten samples, and scaled by the ratio of the RMS amplitudes
-// of the trace's first two periods.
+// of the trace's first two periods from 0 ms.
 #pragma once
 
 #include "engine/SbProcessingStep.h"
@@ -28,9 +28,9 @@ private:
     void Describe(ParameterTable& table) override;
     /// In samples.
     int EstimatePeriod();
-    void RemoveReverberation(std::span<float> samples, int period);
+    void RemoveReverberation(std::span<float> samples, int zero, int period);
 
     int m_firstLag = 0; ///< in samples
     int m_lagCount = 0;
-    std::vector<float> m_trace, m_lags, m_stack;
+    std::vector<float> m_trace, m_lags, m_stack, m_periods;
 };

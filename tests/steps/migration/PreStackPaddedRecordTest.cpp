@@ -1,0 +1,20 @@
+#include "steps/migration/SbKirchhoffPreStack.h"
+#include "support/flow/PaddedRecord.h"
+#include "support/flow/TestJob.h"
+
+#include <gtest/gtest.h>
+
+// The diffractions of the record's last samples reach past its end, into what the wavelet filter makes of
+// the record there, as on the record with zeros appended.
+TEST(KirchhoffPreStack, GivesWhatTheGatherPaddedByHandGives)
+{
+    const PanelRecordShape shape{.Gather = true};
+    const Settings constant{{"UseConstantVelocity", true}, {"ConstantVelocity", 2000}};
+    const JobOutput own = RunStep<SbKirchhoffPreStack>(PanelRecord(shape), constant);
+    for (const RecordPadding padding : {RecordPadding{0, 0, 250}, RecordPadding{0, 250, 0}}) {
+        const JobOutput padded = RunStep<SbKirchhoffPreStack>(PanelRecord(shape, padding), constant);
+        const PanelDistance distance = PaddedDistance(own, padded, shape, padding);
+        EXPECT_LT(distance.Largest, 0.03) << distance.Where << " padded " << padding.Before << " before";
+        EXPECT_LT(distance.False, 0.01) << distance.FalseWhere;
+    }
+}
