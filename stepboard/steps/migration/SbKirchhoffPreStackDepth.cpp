@@ -1,6 +1,7 @@
 #include "steps/migration/SbKirchhoffPreStackDepth.h"
 
 #include "steps/migration/MigrationChecks.h"
+#include "steps/migration/PreStackSummation.h"
 #include "voklib/kernels/KirchhoffKernels.h"
 
 #include <algorithm>
@@ -87,6 +88,9 @@ bool SbKirchhoffPreStackDepth::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_traceSpacing = InputData().GroupInterval;
     StartJob();
+    m_filter = KirchhoffWaveletFilter(KirchhoffWaveletFilter::Shape::Full, SamplesPerTrace(), m_interval);
+    if (!m_filter.Fits())
+        return Refuse("the traces are too long for the wavelet filter");
 
     using enum TraceHeaderKey;
     const QString sourceKind = "The first Auxiliary record has to be a Source Travel Times Table(s)!";
@@ -139,8 +143,8 @@ SbKirchhoffPreStackDepth::Depths SbKirchhoffPreStackDepth::DepthAxis() const
 }
 
 // One input trace's contributions to every depth of the image, from the table trace of its path.
-void SbKirchhoffPreStackDepth::AddTrace(const SeismicTrace& input, const SeismicTrace& table, float distance,
-                                        const Depths& depths, Column& column) const
+void SbKirchhoffPreStackDepth::AddTrace(std::span<const double> samples, const SeismicTrace& table,
+                                        float distance, const Depths& depths, Column& column) const
 {
     if ((MinOffset && !(distance > MinOffsetValue)) || (MaxOffset && !(distance < MaxOffsetValue)))
         return;
@@ -165,7 +169,7 @@ void SbKirchhoffPreStackDepth::AddTrace(const SeismicTrace& input, const Seismic
             continue;
         const float ratio =
             antiAlias ? std::min(1.0F, time * column.VelocitySquares[iz] * aliasFactor) : 1.0F;
-        const double sample = sinc.ReadAt(input.Samples(), time * samplesPerSecond, ratio);
+        const double sample = sinc.ReadAt(samples, time * samplesPerSecond, ratio);
         if (TrueAmplitude)
             column.Sums[iz] += sample * column.AmplitudeTerms[iz] /
                                (std::sqrt(static_cast<double>(tc * tp) * 1e-6) * static_cast<double>(tp));
@@ -195,7 +199,8 @@ void SbKirchhoffPreStackDepth::MigrateTrace(int image, const SeismicTrace& commo
         column.VelocitySquares[iz] = v * v;
         column.AmplitudeTerms[iz] = static_cast<double>(z / (v * v)) * static_cast<double>(tc);
     }
-    for (const SeismicTrace& trace : input) {
+    for (int k = 0; k < input.TraceCount(); ++k) {
+        const SeismicTrace& trace = input[k];
         if (trace.IsDead())
             continue;
         const TraceHeaderValues& header = trace.Header;
@@ -208,7 +213,7 @@ void SbKirchhoffPreStackDepth::MigrateTrace(int image, const SeismicTrace& commo
                                                          header.ReceiverEasting, header.ReceiverNorthing)
                                               : Distance(point.CmpEasting, point.CmpNorthing,
                                                          header.SourceEasting, header.SourceNorthing);
-        AddTrace(trace, tables[*entry], distance, depths, column);
+        AddTrace(m_filtered[static_cast<std::size_t>(k)], tables[*entry], distance, depths, column);
     }
 }
 
@@ -232,6 +237,8 @@ bool SbKirchhoffPreStackDepth::ProcessRecord()
     if (!common)
         return false;
 
+    kirchhoff::FilterRecord(input, m_filter, KirchhoffWaveletFilter::Aperture::Line, m_filtered,
+                            [this](int count, const auto& work) { ShareWork(count, work, 1); });
     Output().Reset(input.TraceCount());
     const Depths depths = DepthAxis();
     std::vector<std::optional<QString>> faults(static_cast<std::size_t>(input.TraceCount()));

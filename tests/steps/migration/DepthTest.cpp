@@ -259,3 +259,29 @@ TEST(KirchhoffPreStackDepth, FlatReflectorImagesAtItsDepthWithTheDipLimitOn)
         Migrate(shot, {{"FirstDepth", 0}, {"DepthIncrement", 10}, {"LastDepth", 1000}, {"LimitDip", false}}));
     EXPECT_GT(heights[1], 0.7 * Envelope(all.Samples(0, 40))[40]);
 }
+
+// The summation along the line turns a reflector's wavelet by 45 degrees, which the step's filter takes
+// back, so that the reflector comes out zero phase at its depth. Where every trace's contribution is in
+// phase, at a point diffractor, the image keeps the filter's turn, as the post-stack migration's does.
+TEST(KirchhoffPreStackDepth, AReflectorComesOutZeroPhaseAtItsDepth)
+{
+    const Settings grid{{"FirstDepth", 0}, {"DepthIncrement", 5}, {"LastDepth", 1000}};
+    TestData diffractor = ShotOverDiffractor(200, 81, 10, 400, 600, 2000, 400);
+    NumberStations(diffractor);
+    TestData reflector = diffractor;
+    reflector.Change([](SeismicTrace& trace) {
+        const double offset = trace.Header.ReceiverEasting - trace.Header.SourceEasting;
+        const double time = std::hypot(offset, 1200.0) / 2000;
+        for (int j = 0; j < trace.SampleCount(); ++j)
+            trace.Samples()[static_cast<std::size_t>(j)] = Ricker(4.0 * j - 1000 * time);
+    });
+    const JobOutput flat = RequireCompleted(Migrate(reflector, grid));
+    for (const int trace : {40, 50}) {
+        const PeakPhase peak = PhaseAtPeak(flat.Samples(0, trace));
+        EXPECT_NEAR(peak.Sample, 120, 1) << trace;
+        EXPECT_NEAR(peak.Phase, 0, 10) << trace;
+    }
+    const PeakPhase point = PhaseAtPeak(RequireCompleted(Migrate(diffractor, grid)).Samples(0, 60));
+    EXPECT_NEAR(point.Sample, 120, 1);
+    EXPECT_NEAR(std::abs(point.Phase), 45, 10);
+}
