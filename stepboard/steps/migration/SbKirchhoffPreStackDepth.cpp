@@ -217,6 +217,59 @@ void SbKirchhoffPreStackDepth::MigrateTrace(int image, const SeismicTrace& commo
     }
 }
 
+// A table holds a trace for each of its CMPs, under the CMP's number and at its place. Where its CMPs are
+// numbered unlike the data's (a velocity field numbered every 25 m over data numbered every 12.5 m), each
+// image point takes the table's CMP at its own place; data without CMP coordinates are taken by number.
+std::vector<std::optional<double>> SbKirchhoffPreStackDepth::TableCmps(const SeismicRecord& common,
+                                                                       int record)
+{
+    const SeismicRecord& input = Input();
+    std::vector<std::optional<double>> cmps(static_cast<std::size_t>(input.TraceCount()));
+    const auto placeOf = [](const TraceHeaderValues& header) {
+        return std::pair{header.CmpEasting, header.CmpNorthing};
+    };
+    bool placed = false;
+    for (const SeismicTrace& trace : input)
+        placed = placed || placeOf(trace.Header) != placeOf(input[0].Header);
+    double spacing = 0;
+    for (int k = 1; k < common.TraceCount(); ++k) {
+        const TraceHeaderValues &a = common[k - 1].Header, &b = common[k].Header;
+        const double numbers = std::abs(b.CmpLocation - a.CmpLocation);
+        if (numbers > 0) {
+            spacing = Distance(a.CmpEasting, a.CmpNorthing, b.CmpEasting, b.CmpNorthing) / numbers;
+            break;
+        }
+    }
+    const auto near = [&](const TraceHeaderValues& node, const TraceHeaderValues& point) {
+        return Distance(node.CmpEasting, node.CmpNorthing, point.CmpEasting, point.CmpNorthing) <=
+               0.5 * spacing;
+    };
+    // The numbers hold unless one of them finds a CMP of the tables at another place.
+    bool byPlace = false;
+    for (int i = 0; i < input.TraceCount() && placed && spacing > 0 && !byPlace; ++i) {
+        const TraceHeaderValues& point = input[i].Header;
+        const std::optional<int> own = m_tables.FindTrace(CommonTable(), record, {point.CmpLocation, 0});
+        byPlace = own && !near(common[*own].Header, point);
+    }
+    for (int i = 0; i < input.TraceCount(); ++i) {
+        const TraceHeaderValues& point = input[i].Header;
+        if (!byPlace) {
+            cmps[static_cast<std::size_t>(i)] = point.CmpLocation;
+            continue;
+        }
+        for (const SeismicTrace& node : common)
+            if (near(node.Header, point)) {
+                cmps[static_cast<std::size_t>(i)] = node.Header.CmpLocation;
+                break;
+            }
+    }
+    if (byPlace)
+        WarnOnce(QString("The traveltime tables number their CMPs every %1 m, and the input data otherwise: "
+                         "each image point takes the tables' CMP at its own place.")
+                     .arg(spacing));
+    return cmps;
+}
+
 // The output traces are shared among the job's threads. Each reads the table record of its own CMP into a
 // record of its thread's own.
 bool SbKirchhoffPreStackDepth::ProcessRecord()
@@ -239,6 +292,7 @@ bool SbKirchhoffPreStackDepth::ProcessRecord()
 
     kirchhoff::FilterRecord(input, m_filter, KirchhoffWaveletFilter::Aperture::Line, m_filtered,
                             [this](int count, const auto& work) { ShareWork(count, work, 1); });
+    const std::vector<std::optional<double>> cmps = TableCmps(*common, *commonRecord);
     Output().Reset(input.TraceCount());
     const Depths depths = DepthAxis();
     std::vector<std::optional<QString>> faults(static_cast<std::size_t>(input.TraceCount()));
@@ -252,10 +306,11 @@ bool SbKirchhoffPreStackDepth::ProcessRecord()
                 const SeismicTrace& trace = input[i];
                 std::ranges::fill(column.Sums, 0.0);
                 // A dead trace, and an image point that the tables do not reach, get no image.
+                const std::optional<double> cmp = cmps[static_cast<std::size_t>(i)];
                 const std::optional<int> own =
-                    m_tables.FindTrace(CommonTable(), *commonRecord, {trace.Header.CmpLocation, 0});
+                    cmp ? m_tables.FindTrace(CommonTable(), *commonRecord, {*cmp, 0}) : std::nullopt;
                 const std::optional<int> tablesRecord =
-                    m_tables.FindRecord(TraceTable(), {trace.Header.CmpLocation, 0});
+                    cmp ? m_tables.FindRecord(TraceTable(), {*cmp, 0}) : std::nullopt;
                 if (!trace.IsDead() && own && tablesRecord) {
                     if (*tablesRecord != recordInHand) {
                         recordInHand = 0;

@@ -26,6 +26,8 @@ private:
 
     void Describe(ParameterTable& table) override;
     Depths DepthAxis() const;
+    /// The CMP locations under which the tables hold the image points of the record's traces.
+    std::vector<std::optional<double>> TableCmps(const SeismicRecord& common, int record);
     void MigrateTrace(int image, const SeismicTrace& common, const SeismicRecord& tables, int tablesRecord,
                       const Depths& depths, Column& column) const;
     void AddTrace(std::span<const double> samples, const SeismicTrace& table, float distance,

@@ -285,3 +285,24 @@ TEST(KirchhoffPreStackDepth, AReflectorComesOutZeroPhaseAtItsDepth)
     EXPECT_NEAR(point.Sample, 120, 1);
     EXPECT_NEAR(std::abs(point.Phase), 45, 10);
 }
+
+// Tables over a velocity field whose CMPs are numbered every 5 m, of data whose CMPs are numbered every
+// 2.5 m: each image point takes the tables' CMP at its place, and the image is the one of data numbered like
+// the field.
+TEST(KirchhoffPreStackDepth, TablesNumberedUnlikeTheDataAreTakenByTheirCmpsPlaces)
+{
+    const Settings grid{{"FirstDepth", 0}, {"DepthIncrement", 10}, {"LastDepth", 1000}};
+    const JobOutput alike = RequireCompleted(Migrate(Shot(), grid));
+    TestData renumbered = Shot();
+    renumbered.Change([](SeismicTrace& trace) {
+        trace.Header.CmpLocation = static_cast<float>(trace.Header.CmpEasting / 2.5 + 1);
+    });
+    const JobOutput image = RequireCompleted(Migrate(renumbered, grid));
+    EXPECT_THAT(image.Console,
+                HasSubstr("The traveltime tables number their CMPs every 5 m, and the input data "
+                          "otherwise: each image point takes the tables' CMP at its own place."));
+    for (int trace = 0; trace < 81; ++trace) {
+        ASSERT_EQ(image.Samples(0, trace), alike.Samples(0, trace)) << trace;
+        EXPECT_EQ(image.Trace(0, trace).Header.CmpLocation, renumbered.Trace(0, trace).Header.CmpLocation);
+    }
+}
