@@ -79,13 +79,21 @@ void SbKirchhoffPreStackDepth::Describe(ParameterTable& table)
     table.Add("MigrateZeros", MigrateZeros, "stored only");
     DescribeLimits(table);
     DescribeDepths(table, [this](ParameterTable::Entry& increment) {
-        increment.AtLeast(0.5).Otherwise(StepWords("Depth increment has to be atleast 0.5 meter",
-                                                   "DepthIncrement", DepthIncrement, "at least 0.5"));
+        increment.AtLeast(0.5)
+            .Otherwise(StepWords("Depth increment has to be atleast 0.5 meter", "DepthIncrement",
+                                 DepthIncrement, "at least 0.5"))
+            .Needs("two depths at least from FirstDepth to LastDepth");
     });
 }
 
 bool SbKirchhoffPreStackDepth::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
+    if (!(std::ceil(static_cast<float>(LastDepth - FirstDepth) / DepthIncrement) >= 2))
+        return Refuse(QString("DepthIncrement must leave two depths at least from FirstDepth %1 to LastDepth "
+                              "%2, not %3")
+                          .arg(FirstDepth)
+                          .arg(LastDepth)
+                          .arg(DepthIncrement));
     m_traceSpacing = InputData().GroupInterval;
     StartJob();
     m_filter = KirchhoffWaveletFilter(KirchhoffWaveletFilter::Shape::Full, SamplesPerTrace(), m_interval);
