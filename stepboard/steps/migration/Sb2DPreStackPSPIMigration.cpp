@@ -35,10 +35,18 @@ const StepInfo Sb2DPreStackPSPIMigration::Info{
         "<p>The image at each time or depth is the wavefield continued down to it at zero half-offset, "
         "where the offsets of a reflection's Fresnel zone in half-offset have gathered. It is not at the "
         "stack's scale, but grows with the count of the offsets and their span: a flat reflector of "
-        "height 1 at 400 ms in 2000 m/s comes out about 11.5 high from gathers of 31 offsets from -300 to "
-        "300 m, and about 40 high from 61 offsets from -600 to 600 m. Every frequency between 0 Hz and "
-        "Nyquist counts twice, for itself and its negative twin, as the slices hold only the one. Scale "
-        "the image with a gain step where its level must compare with a stack's.</p>\n" STEPBOARD_PSPI_TIMES_HTML,
+        "height 1 at 400 ms in 2000 m/s, a 25 Hz Ricker wavelet, comes out about 98 high from gathers of 31 "
+        "offsets from -300 to 300 m, and about 340 high from 61 offsets from -600 to 600 m, whatever the "
+        "length of the line. Every frequency between 0 Hz and Nyquist counts twice, for itself and its "
+        "negative twin, as the slices hold only the one. Scale the image with a gain step where its level "
+        "must compare with a stack's.</p>\n"
+        "<p>Gathering the offsets at zero half-offset turns a reflection's wavelet by 45 degrees, as a "
+        "Kirchhoff summation along a line does; the step turns every slice back by as much, so that a "
+        "reflector comes out zero phase at its time or depth. A point diffractor, gathered along the line "
+        "of CMPs as well, keeps 45 degrees, as it does in the post-stack Kirchhoff migration.</p>\n"
+        "<p>The traces at each end of the line are tapered before the migration, so that its ends add no "
+        "event of their own: a tenth of the line's CMPs, and at most 100, at each end, by a half cosine "
+        "that rises from near 0 at the end trace to 1.</p>\n" STEPBOARD_PSPI_TIMES_HTML,
     .SurveyReads = "MidpointDimension CrosslineDimension",
 };
 
@@ -51,8 +59,14 @@ struct Sb2DPreStackPSPIMigration::Image
 
 namespace {
 
-/// CMPs tapered at each end of the line.
+/// CMPs tapered at each end of the line: a tenth of its CMPs, at most this many.
 constexpr int EdgeTaper = 100;
+constexpr int EdgeTaperShare = 10;
+
+/// Gathering a reflection's offsets at zero half-offset along the line sums them as a Kirchhoff summation
+/// along a line does, which turns the wavelet by 45 degrees; each slice is turned back by as much. With the
+/// sign e^(-iωt) of the slices' transform, a turn of the wavelet by -45 degrees is a factor e^(iπ/4).
+const std::complex<float> OffsetTurnBack = std::polar(1.0F, static_cast<float>(std::numbers::pi / 4));
 
 } // namespace
 
@@ -213,8 +227,9 @@ bool Sb2DPreStackPSPIMigration::ProcessRecord()
 
 void Sb2DPreStackPSPIMigration::PrepareWavefield(pspi::Plane& wavefield, int traces) const
 {
-    for (int k = 0; k < EdgeTaper; ++k) {
-        const auto weight = static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * (k + 1) / EdgeTaper));
+    const int width = std::min(EdgeTaper, m_geometry.Cmps / EdgeTaperShare);
+    for (int k = 0; k < width; ++k) {
+        const auto weight = static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * (k + 1) / width));
         for (const int row : {k, traces - 1 - k}) {
             if (row >= 0 && row < wavefield.rows)
                 for (std::complex<float>& value : wavefield.rowSpan(row))
@@ -409,7 +424,7 @@ bool Sb2DPreStackPSPIMigration::Migrate(float frequency, float weight)
     pspi::Plane wavefield(g.Midpoints, g.HalfOffsets, std::complex<float>());
     for (int j = 0; j < input.TraceCount(); ++j)
         ReadSlice(input[j], wavefield.rowSpan(j).first(static_cast<std::size_t>(m_offsets)));
-    const std::complex<float> factor = weight * FromTimeZero(frequency);
+    const std::complex<float> factor = weight * FromTimeZero(frequency) * OffsetTurnBack;
     for (std::complex<float>& value : wavefield)
         value *= factor;
     PrepareWavefield(wavefield, input.TraceCount());

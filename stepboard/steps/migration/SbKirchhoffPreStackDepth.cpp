@@ -1,6 +1,7 @@
 #include "steps/migration/SbKirchhoffPreStackDepth.h"
 
 #include "steps/migration/MigrationChecks.h"
+#include "steps/migration/PreStackSummation.h"
 #include "voklib/kernels/KirchhoffKernels.h"
 
 #include <algorithm>
@@ -78,15 +79,26 @@ void SbKirchhoffPreStackDepth::Describe(ParameterTable& table)
     table.Add("MigrateZeros", MigrateZeros, "stored only");
     DescribeLimits(table);
     DescribeDepths(table, [this](ParameterTable::Entry& increment) {
-        increment.AtLeast(0.5).Otherwise(StepWords("Depth increment has to be atleast 0.5 meter",
-                                                   "DepthIncrement", DepthIncrement, "at least 0.5"));
+        increment.AtLeast(0.5)
+            .Otherwise(StepWords("Depth increment has to be atleast 0.5 meter", "DepthIncrement",
+                                 DepthIncrement, "at least 0.5"))
+            .Needs("two depths at least from FirstDepth to LastDepth");
     });
 }
 
 bool SbKirchhoffPreStackDepth::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
+    if (!(std::ceil(static_cast<float>(LastDepth - FirstDepth) / DepthIncrement) >= 2))
+        return Refuse(QString("DepthIncrement must leave two depths at least from FirstDepth %1 to LastDepth "
+                              "%2, not %3")
+                          .arg(FirstDepth)
+                          .arg(LastDepth)
+                          .arg(DepthIncrement));
     m_traceSpacing = InputData().GroupInterval;
     StartJob();
+    m_filter = KirchhoffWaveletFilter(KirchhoffWaveletFilter::Shape::Full, SamplesPerTrace(), m_interval);
+    if (!m_filter.Fits())
+        return Refuse("the traces are too long for the wavelet filter");
 
     using enum TraceHeaderKey;
     const QString sourceKind = "The first Auxiliary record has to be a Source Travel Times Table(s)!";
@@ -139,8 +151,8 @@ SbKirchhoffPreStackDepth::Depths SbKirchhoffPreStackDepth::DepthAxis() const
 }
 
 // One input trace's contributions to every depth of the image, from the table trace of its path.
-void SbKirchhoffPreStackDepth::AddTrace(const SeismicTrace& input, const SeismicTrace& table, float distance,
-                                        const Depths& depths, Column& column) const
+void SbKirchhoffPreStackDepth::AddTrace(std::span<const double> samples, const SeismicTrace& table,
+                                        float distance, const Depths& depths, Column& column) const
 {
     if ((MinOffset && !(distance > MinOffsetValue)) || (MaxOffset && !(distance < MaxOffsetValue)))
         return;
@@ -165,7 +177,7 @@ void SbKirchhoffPreStackDepth::AddTrace(const SeismicTrace& input, const Seismic
             continue;
         const float ratio =
             antiAlias ? std::min(1.0F, time * column.VelocitySquares[iz] * aliasFactor) : 1.0F;
-        const double sample = sinc.ReadAt(input.Samples(), time * samplesPerSecond, ratio);
+        const double sample = sinc.ReadAt(samples, time * samplesPerSecond, ratio);
         if (TrueAmplitude)
             column.Sums[iz] += sample * column.AmplitudeTerms[iz] /
                                (std::sqrt(static_cast<double>(tc * tp) * 1e-6) * static_cast<double>(tp));
@@ -195,7 +207,8 @@ void SbKirchhoffPreStackDepth::MigrateTrace(int image, const SeismicTrace& commo
         column.VelocitySquares[iz] = v * v;
         column.AmplitudeTerms[iz] = static_cast<double>(z / (v * v)) * static_cast<double>(tc);
     }
-    for (const SeismicTrace& trace : input) {
+    for (int k = 0; k < input.TraceCount(); ++k) {
+        const SeismicTrace& trace = input[k];
         if (trace.IsDead())
             continue;
         const TraceHeaderValues& header = trace.Header;
@@ -208,8 +221,61 @@ void SbKirchhoffPreStackDepth::MigrateTrace(int image, const SeismicTrace& commo
                                                          header.ReceiverEasting, header.ReceiverNorthing)
                                               : Distance(point.CmpEasting, point.CmpNorthing,
                                                          header.SourceEasting, header.SourceNorthing);
-        AddTrace(trace, tables[*entry], distance, depths, column);
+        AddTrace(m_filtered[static_cast<std::size_t>(k)], tables[*entry], distance, depths, column);
     }
+}
+
+// A table holds a trace for each of its CMPs, under the CMP's number and at its place. Where its CMPs are
+// numbered unlike the data's (a velocity field numbered every 25 m over data numbered every 12.5 m), each
+// image point takes the table's CMP at its own place; data without CMP coordinates are taken by number.
+std::vector<std::optional<double>> SbKirchhoffPreStackDepth::TableCmps(const SeismicRecord& common,
+                                                                       int record)
+{
+    const SeismicRecord& input = Input();
+    std::vector<std::optional<double>> cmps(static_cast<std::size_t>(input.TraceCount()));
+    const auto placeOf = [](const TraceHeaderValues& header) {
+        return std::pair{header.CmpEasting, header.CmpNorthing};
+    };
+    bool placed = false;
+    for (const SeismicTrace& trace : input)
+        placed = placed || placeOf(trace.Header) != placeOf(input[0].Header);
+    double spacing = 0;
+    for (int k = 1; k < common.TraceCount(); ++k) {
+        const TraceHeaderValues &a = common[k - 1].Header, &b = common[k].Header;
+        const double numbers = std::abs(b.CmpLocation - a.CmpLocation);
+        if (numbers > 0) {
+            spacing = Distance(a.CmpEasting, a.CmpNorthing, b.CmpEasting, b.CmpNorthing) / numbers;
+            break;
+        }
+    }
+    const auto near = [&](const TraceHeaderValues& node, const TraceHeaderValues& point) {
+        return Distance(node.CmpEasting, node.CmpNorthing, point.CmpEasting, point.CmpNorthing) <=
+               0.5 * spacing;
+    };
+    // The numbers hold unless one of them finds a CMP of the tables at another place.
+    bool byPlace = false;
+    for (int i = 0; i < input.TraceCount() && placed && spacing > 0 && !byPlace; ++i) {
+        const TraceHeaderValues& point = input[i].Header;
+        const std::optional<int> own = m_tables.FindTrace(CommonTable(), record, {point.CmpLocation, 0});
+        byPlace = own && !near(common[*own].Header, point);
+    }
+    for (int i = 0; i < input.TraceCount(); ++i) {
+        const TraceHeaderValues& point = input[i].Header;
+        if (!byPlace) {
+            cmps[static_cast<std::size_t>(i)] = point.CmpLocation;
+            continue;
+        }
+        for (const SeismicTrace& node : common)
+            if (near(node.Header, point)) {
+                cmps[static_cast<std::size_t>(i)] = node.Header.CmpLocation;
+                break;
+            }
+    }
+    if (byPlace)
+        WarnOnce(QString("The traveltime tables number their CMPs every %1 m, and the input data otherwise: "
+                         "each image point takes the tables' CMP at its own place.")
+                     .arg(spacing));
+    return cmps;
 }
 
 // The output traces are shared among the job's threads. Each reads the table record of its own CMP into a
@@ -232,6 +298,9 @@ bool SbKirchhoffPreStackDepth::ProcessRecord()
     if (!common)
         return false;
 
+    kirchhoff::FilterRecord(input, m_filter, KirchhoffWaveletFilter::Aperture::Line, m_filtered,
+                            [this](int count, const auto& work) { ShareWork(count, work, 1); });
+    const std::vector<std::optional<double>> cmps = TableCmps(*common, *commonRecord);
     Output().Reset(input.TraceCount());
     const Depths depths = DepthAxis();
     std::vector<std::optional<QString>> faults(static_cast<std::size_t>(input.TraceCount()));
@@ -245,10 +314,11 @@ bool SbKirchhoffPreStackDepth::ProcessRecord()
                 const SeismicTrace& trace = input[i];
                 std::ranges::fill(column.Sums, 0.0);
                 // A dead trace, and an image point that the tables do not reach, get no image.
+                const std::optional<double> cmp = cmps[static_cast<std::size_t>(i)];
                 const std::optional<int> own =
-                    m_tables.FindTrace(CommonTable(), *commonRecord, {trace.Header.CmpLocation, 0});
+                    cmp ? m_tables.FindTrace(CommonTable(), *commonRecord, {*cmp, 0}) : std::nullopt;
                 const std::optional<int> tablesRecord =
-                    m_tables.FindRecord(TraceTable(), {trace.Header.CmpLocation, 0});
+                    cmp ? m_tables.FindRecord(TraceTable(), {*cmp, 0}) : std::nullopt;
                 if (!trace.IsDead() && own && tablesRecord) {
                     if (*tablesRecord != recordInHand) {
                         recordInHand = 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "steps/migration/KirchhoffDepthStep.h"
+#include "steps/migration/KirchhoffWaveletFilter.h"
 
 class SbKirchhoffPreStackDepth : public KirchhoffDepthStep
 {
@@ -25,10 +26,16 @@ private:
 
     void Describe(ParameterTable& table) override;
     Depths DepthAxis() const;
+    /// The CMP locations under which the tables hold the image points of the record's traces.
+    std::vector<std::optional<double>> TableCmps(const SeismicRecord& common, int record);
     void MigrateTrace(int image, const SeismicTrace& common, const SeismicRecord& tables, int tablesRecord,
                       const Depths& depths, Column& column) const;
-    void AddTrace(const SeismicTrace& input, const SeismicTrace& table, float distance, const Depths& depths,
-                  Column& column) const;
+    void AddTrace(std::span<const double> samples, const SeismicTrace& table, float distance,
+                  const Depths& depths, Column& column) const;
 
     float m_traceSpacing = 0;
+    /// The summation along the line weighs each frequency by (-iω)^-1/2; each trace is first filtered by
+    /// its inverse, so that a reflector comes out zero phase at its depth.
+    KirchhoffWaveletFilter m_filter;
+    std::vector<std::vector<double>> m_filtered; ///< The record's traces, filtered.
 };

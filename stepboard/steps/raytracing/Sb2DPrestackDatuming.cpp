@@ -39,7 +39,10 @@ void Sb2DPrestackDatuming::Describe(ParameterTable& table)
     table.Add("XcoordIncOfSrc", XcoordIncOfSrc,
               "spacing of the table positions; kept, it has no effect on the job");
     table.Add("NbrOfSrc", NbrOfSrc, "number of table positions; not used").Count().As(ParameterType::Float);
-    table.Add("FreqHighCut", FreqHighCut, "high cut of the trace filter, Hz; 0 for a quarter of the sampling")
+    table
+        .Add("FreqHighCut", FreqHighCut,
+             "high cut of the trace filter, Hz; 0 for a quarter of the sampling, above the Nyquist frequency "
+             "for it")
         .AtLeast(0);
     table.Add("MaxAbsOffset", MaxAbsOffset, "largest source-receiver distance datumed; 0 for any").AtLeast(0);
     table
@@ -61,9 +64,13 @@ void Sb2DPrestackDatuming::Describe(ParameterTable& table)
     table.Add("RecHorizentalSpacing", RecHorizentalSpacing, "each record gives it, so it has no effect");
     table.Add("NumberOfRec", NumberOfRec, "each record gives it, so it has no effect")
         .As(ParameterType::Float);
+    // The reference medium stands for the rock whose times the tables hold: no rock is faster than the
+    // first bound, in m/s or ft/s, nor does its velocity rise faster with depth than the second.
     table.Add("RefVelocityAtSurf", RefVelocityAtSurf, "reference velocity at the surface, m/s; 0 for 1500")
-        .AtLeast(0);
-    table.Add("RefVelocityGradient", RefVelocityGradient, "reference velocity gradient, 1/s; below 0 for 0");
+        .AtLeast(0)
+        .AtMost(30000);
+    table.Add("RefVelocityGradient", RefVelocityGradient, "reference velocity gradient, 1/s; below 0 for 0")
+        .AtMost(10);
 }
 
 bool Sb2DPrestackDatuming::Banner(int stars, const QStringList& lines) const
@@ -101,6 +108,14 @@ bool Sb2DPrestackDatuming::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_surfaceVelocity = RefVelocityAtSurf > 0 ? RefVelocityAtSurf : 1500.0F;
     m_gradient = RefVelocityGradient > 0 ? RefVelocityGradient : 0.0F;
     m_highCut = FreqHighCut > 0 ? FreqHighCut : 0.25F / (SampleInterval() / 1000);
+    const auto nyquist = static_cast<float>(500 / SampleInterval());
+    if (m_highCut > nyquist) {
+        WarnOnce(QString("FreqHighCut of %1 Hz lies above the Nyquist frequency of the traces: it is read as "
+                         "their Nyquist frequency, %2 Hz.")
+                     .arg(FreqHighCut)
+                     .arg(nyquist));
+        m_highCut = nyquist;
+    }
     m_maxOffset = MaxAbsOffset > 0 ? MaxAbsOffset : 1.0e9F;
     m_lateralAperture = MigLateralAperature > 0
                             ? static_cast<float>(MigLateralAperature)

@@ -92,6 +92,10 @@ TEST(KirchhoffPreStackDepth, RefusesWhatCannotMigrate)
         {{{"FirstDepth", 1000}, {"LastDepth", 1000}},
          "First depth to migrate should be smaller then the last depth: FirstDepth must be below LastDepth"},
         {{{"LastDepth", 1000}, {"DepthIncrement", 0.4}}, "Depth increment has to be atleast 0.5 meter"},
+        {{{"LastDepth", 1000}, {"DepthIncrement", 1e9}},
+         "DepthIncrement must leave two depths at least from FirstDepth 0 to LastDepth 1000, not 1e+09"},
+        {{{"LastDepth", 1000}, {"DepthIncrement", 1000}},
+         "DepthIncrement must leave two depths at least from FirstDepth 0 to LastDepth 1000, not 1000"},
         {{{"LastDepth", 1000}, {"LimitDipValue", -1}},
          "The dip limit value sould be between 0 and 90 degrees: LimitDipValue must be from 0 to 90 degrees, not"},
         {{{"LastDepth", 1001}}, "cannot exceed the maximum depth in the travel time tables"},
@@ -258,4 +262,51 @@ TEST(KirchhoffPreStackDepth, FlatReflectorImagesAtItsDepthWithTheDipLimitOn)
     const JobOutput all = RequireCompleted(
         Migrate(shot, {{"FirstDepth", 0}, {"DepthIncrement", 10}, {"LastDepth", 1000}, {"LimitDip", false}}));
     EXPECT_GT(heights[1], 0.7 * Envelope(all.Samples(0, 40))[40]);
+}
+
+// The summation along the line turns a reflector's wavelet by 45 degrees, which the step's filter takes
+// back, so that the reflector comes out zero phase at its depth. Where every trace's contribution is in
+// phase, at a point diffractor, the image keeps the filter's turn, as the post-stack migration's does.
+TEST(KirchhoffPreStackDepth, AReflectorComesOutZeroPhaseAtItsDepth)
+{
+    const Settings grid{{"FirstDepth", 0}, {"DepthIncrement", 5}, {"LastDepth", 1000}};
+    TestData diffractor = ShotOverDiffractor(200, 81, 10, 400, 600, 2000, 400);
+    NumberStations(diffractor);
+    TestData reflector = diffractor;
+    reflector.Change([](SeismicTrace& trace) {
+        const double offset = trace.Header.ReceiverEasting - trace.Header.SourceEasting;
+        const double time = std::hypot(offset, 1200.0) / 2000;
+        for (int j = 0; j < trace.SampleCount(); ++j)
+            trace.Samples()[static_cast<std::size_t>(j)] = Ricker(4.0 * j - 1000 * time);
+    });
+    const JobOutput flat = RequireCompleted(Migrate(reflector, grid));
+    for (const int trace : {40, 50}) {
+        const PeakPhase peak = PhaseAtPeak(flat.Samples(0, trace));
+        EXPECT_NEAR(peak.Sample, 120, 1) << trace;
+        EXPECT_NEAR(peak.Phase, 0, 10) << trace;
+    }
+    const PeakPhase point = PhaseAtPeak(RequireCompleted(Migrate(diffractor, grid)).Samples(0, 60));
+    EXPECT_NEAR(point.Sample, 120, 1);
+    EXPECT_NEAR(std::abs(point.Phase), 45, 10);
+}
+
+// Tables over a velocity field whose CMPs are numbered every 5 m, of data whose CMPs are numbered every
+// 2.5 m: each image point takes the tables' CMP at its place, and the image is the one of data numbered like
+// the field.
+TEST(KirchhoffPreStackDepth, TablesNumberedUnlikeTheDataAreTakenByTheirCmpsPlaces)
+{
+    const Settings grid{{"FirstDepth", 0}, {"DepthIncrement", 10}, {"LastDepth", 1000}};
+    const JobOutput alike = RequireCompleted(Migrate(Shot(), grid));
+    TestData renumbered = Shot();
+    renumbered.Change([](SeismicTrace& trace) {
+        trace.Header.CmpLocation = static_cast<float>(trace.Header.CmpEasting / 2.5 + 1);
+    });
+    const JobOutput image = RequireCompleted(Migrate(renumbered, grid));
+    EXPECT_THAT(image.Console,
+                HasSubstr("The traveltime tables number their CMPs every 5 m, and the input data "
+                          "otherwise: each image point takes the tables' CMP at its own place."));
+    for (int trace = 0; trace < 81; ++trace) {
+        ASSERT_EQ(image.Samples(0, trace), alike.Samples(0, trace)) << trace;
+        EXPECT_EQ(image.Trace(0, trace).Header.CmpLocation, renumbered.Trace(0, trace).Header.CmpLocation);
+    }
 }

@@ -49,6 +49,32 @@ inline std::vector<double> Envelope(const std::vector<double>& samples)
     return envelope;
 }
 
+/// Where a trace's envelope peaks, in samples between the two around it, and the phase of its analytic
+/// signal there in degrees: 0 for a zero-phase wavelet.
+struct PeakPhase
+{
+    double Sample = 0;
+    double Phase = 0;
+};
+
+inline PeakPhase PhaseAtPeak(const std::vector<double>& samples)
+{
+    std::vector<numerics::complex> analytic(
+        static_cast<std::size_t>(numerics::pfa_valid_length_even(2 * static_cast<int>(samples.size()))));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        analytic[i] = static_cast<float>(samples[i]);
+    numerics::analytic_signal(analytic);
+    std::size_t peak = 1;
+    for (std::size_t i = 1; i + 1 < samples.size(); ++i)
+        if (std::abs(analytic[i]) > std::abs(analytic[peak]))
+            peak = i;
+    const double before = std::abs(analytic[peak - 1]), at = std::abs(analytic[peak]),
+                 after = std::abs(analytic[peak + 1]);
+    const double curve = before - 2 * at + after;
+    return {.Sample = static_cast<double>(peak) + (curve < 0 ? 0.5 * (before - after) / curve : 0),
+            .Phase = std::arg(analytic[peak]) * 180 / std::numbers::pi};
+}
+
 struct ImagePeak
 {
     int Trace = -1;

@@ -178,24 +178,38 @@ TestData FlatReflectorSlices(int cmps, int offsets, double spacing)
 
 } // namespace
 
-// A flat reflector's image, at its time, stands at the scale that the step's page gives: the offsets of its
-// Fresnel zone in half-offset gather at zero half-offset, so that it grows with their count and span. Every
-// frequency between 0 Hz and Nyquist counts for its negative twin too; without that the image would be half
-// of these.
-TEST(PreStackPspiMigration, AFlatReflectorComesOutAtTheScaleThePageGives)
+// A flat reflector's image, at its time and zero phase, stands at the scale that the step's page gives,
+// whatever the line's length: the offsets of its Fresnel zone in half-offset gather at zero half-offset, so
+// that it grows with their count and span. Every frequency between 0 Hz and Nyquist counts for its negative
+// twin too; without that the image would be half of these. A point diffractor, where the CMPs gather too,
+// keeps the 45 degrees that the gathering along the line gives, as the post-stack Kirchhoff migration's does.
+TEST(PreStackPspiMigration, AFlatReflectorComesOutZeroPhaseAtTheScaleThePageGives)
 {
-    for (const auto& [offsets, spacing, height] : {std::tuple{31, 20.0, 11.5}, std::tuple{61, 20.0, 40.0}}) {
-        const JobOutput output = RequireCompleted(
-            Migrate(FlatReflectorSlices(80, offsets, spacing), {{"MaxTime", 800},
-                                                                {"HighCutFrequency", 75},
-                                                                {"HighPassFrequency", 60},
-                                                                {"UseConstantVelocity", true},
-                                                                {"ConstantVelocityValue", 2000},
-                                                                {"UseAuxiliaryVelocityField", false}}));
-        const TestData image = ImageOf(output);
+    const Settings time{{"MaxTime", 800},
+                        {"HighCutFrequency", 75},
+                        {"HighPassFrequency", 60},
+                        {"UseConstantVelocity", true},
+                        {"ConstantVelocityValue", 2000},
+                        {"UseAuxiliaryVelocityField", false}};
+    for (const auto& [cmps, offsets, height] : {std::tuple{41, 31, 98.0}, std::tuple{81, 31, 98.0},
+                                                std::tuple{161, 31, 98.0}, std::tuple{80, 61, 340.0}}) {
+        const TestData image =
+            ImageOf(RequireCompleted(Migrate(FlatReflectorSlices(cmps, offsets, 20), time)));
         ASSERT_EQ(image.Records.size(), 1U);
-        const std::vector<double> envelope = Envelope(image.Samples(0, 40));
-        EXPECT_EQ(PeakIndex(envelope), 100) << offsets;
-        EXPECT_NEAR(envelope[100], height, 0.1 * height) << offsets;
+        for (const int trace : {cmps / 4, cmps / 2}) {
+            const std::vector<double> samples = image.Samples(0, trace);
+            const PeakPhase peak = PhaseAtPeak(samples);
+            EXPECT_NEAR(peak.Sample, 100, 0.5) << cmps << " " << trace;
+            EXPECT_NEAR(peak.Phase, 0, 10) << cmps << " " << trace;
+            EXPECT_NEAR(Envelope(samples)[100], height, 0.1 * height) << cmps << " " << trace;
+        }
     }
+
+    Settings band = time;
+    band[1] = {"HighCutFrequency", 60};
+    band[2] = {"HighPassFrequency", 50};
+    const PeakPhase point =
+        PhaseAtPeak(ImageOf(RequireCompleted(Migrate(DiffractorSlices(), band))).Samples(0, 80));
+    EXPECT_NEAR(point.Sample, 125, 0.5);
+    EXPECT_NEAR(point.Phase, 45, 10);
 }

@@ -76,6 +76,15 @@ TEST(PrestackDatuming, AHighCutFarAboveTheNyquistStaysWithinTheSpectrum)
     const JobOutput far = datum(1e6F);
     EXPECT_EQ(far.Samples(0, 20), datum(5000).Samples(0, 20));
     EXPECT_TRUE(std::isfinite(Rms(far.Samples(0, 20))));
+    // A high cut above the Nyquist frequency of the 2 ms traces is read as that, and said so once.
+    const JobOutput nyquist = datum(250);
+    for (const float highCut : {251.0F, 1e9F}) {
+        const JobOutput above = datum(highCut);
+        EXPECT_EQ(above.Samples(0, 20), nyquist.Samples(0, 20)) << highCut;
+        EXPECT_THAT(above.Console, HasSubstr("lies above the Nyquist frequency of the traces: it is read as "
+                                             "their Nyquist frequency, 250 Hz."));
+    }
+    EXPECT_THAT(nyquist.Console, testing::Not(HasSubstr("Nyquist")));
 }
 
 TEST(PrestackDatuming, RefusesWhatItCannotDatum)
@@ -104,6 +113,14 @@ TEST(PrestackDatuming, RefusesWhatItCannotDatum)
          [](TestData& data) { data.Trace(0, 5).Header.SourceEasting = 350; },
          {},
          "more than one source"},
+        {"a reference velocity faster than any rock",
+         {},
+         {{"RefVelocityAtSurf", 1e9}},
+         "RefVelocityAtSurf must be from 0 to 30000, not 1e+09."},
+        {"a reference gradient steeper than any rock's",
+         {},
+         {{"RefVelocityGradient", 1e9}},
+         "RefVelocityGradient must be at most 10, not 1e+09."},
     };
     for (const Case& test : cases) {
         TestJob job;
