@@ -34,6 +34,14 @@ const StepInfo SbCmpBin::Info{
         "by CMP line and CMP location, never by CMP alone. Along a 2-D line CMP line is "
         "<code>FirstInline</code>, and CMP and CMP location hold the same number. A midpoint before the "
         "first line or the first location gets 0 in all three keys and is marked dead.</p>\n"
+        "<p>Binned without flex or into flexed traces (<code>FlexTraces</code>), the grid has no last line "
+        "or location: a midpoint beyond the line of corner 3 or the location of corner 2 keeps the numbers "
+        "that the grid gives it and stays live, and a trace within its flex distance of those far sides is "
+        "copied into the bins beyond them as well, while near the sides at corner 1 it is copied into no "
+        "bin before the first line or location. A flex locations file (<code>FlexFile</code>) holds the "
+        "grid alone, from the first line and location to those of corners 3 and 2: a trace whose own bin "
+        "lies beyond them is marked dead and has no records, and a trace near the far sides has records in "
+        "the bins up to them and none beyond, as none before the first.</p>\n"
         "<p>Unless <code>UseCMPXYs</code> is set, the step writes into Offset (key 10) the distance from the "
         "source to the receiver, which has no sign: an offset that an earlier step signed by the side of the "
         "receiver loses its sign here. The SEG-Y word takes the nearest whole metre. With "
@@ -401,6 +409,12 @@ SbCmpBin::Neighbourhood SbCmpBin::NeighbourhoodOf(const Midpoint& midpoint) cons
     bins.LastLine = isLine ? Grid.FirstInline : BinNumberOf(coordinates.Line + lineFlex);
     bins.FirstLocation = std::max(BinNumberOf(coordinates.Location - locationFlex), Grid.FirstCrossline);
     bins.LastLocation = BinNumberOf(coordinates.Location + locationFlex);
+    // A flex file holds the bins of the grid alone, to the line of corner 3 and the location of corner 2,
+    // as it holds only the traces whose own bin lies there. Flexed traces, as binned ones, go beyond them.
+    if (FlexFile()) {
+        bins.LastLine = std::min(bins.LastLine, m_lastLine);
+        bins.LastLocation = std::min(bins.LastLocation, m_lastLocation);
+    }
     return bins;
 }
 

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <set>
 
 using testing::HasSubstr;
 
@@ -450,6 +451,89 @@ TEST(CmpBinning, FlexesByTheOffsetWhicheverWayTheLineRuns)
     EXPECT_EQ(BinOf(output.Trace(0, 2)), std::pair(1000.0F, 2003.0F));
 }
 
+// A grid of 10 lines of 20 locations, numbered from 1, with corners 2 and 3 naming the last location and
+// the last line. Midpoints near every side flex 0.6 of a bin either way, past each side. The bins of a
+// midpoint at grid coordinates (line, location), counted from the grid's first edges, are those whose span
+// [k, k + 1) its flex reaches; a flex file keeps those of the grid, from line 1 and location 1 to line 10 and
+// location 20, and flexed traces go beyond the last line and location as binned traces do, though before
+// the first neither does.
+TEST(CmpBinning, KeepsAFlexFileOnTheGridAndFlexesTracesBeyondItsFarSides)
+{
+    constexpr double Bin = 25, Flex = 0.6;
+    constexpr int Lines = 10, Locations = 20;
+    const double lineSpots[] = {0.1, 0.45, 4.3, 8.8, 9.3, 9.85};
+    const double locationSpots[] = {0.15, 0.35, 10.3, 19.2, 19.65, 19.9};
+    using Bins = std::set<std::pair<int, int>>;
+    const auto binsOf = [&](double line, double location, bool onTheGrid) {
+        Bins bins;
+        const int lastLine = static_cast<int>(std::floor(line + 1 + Flex));
+        const int lastLocation = static_cast<int>(std::floor(location + 1 + Flex));
+        for (int l = std::max(1, static_cast<int>(std::floor(line + 1 - Flex)));
+             l <= (onTheGrid ? std::min(lastLine, Lines) : lastLine); ++l)
+            for (int c = std::max(1, static_cast<int>(std::floor(location + 1 - Flex)));
+                 c <= (onTheGrid ? std::min(lastLocation, Locations) : lastLocation); ++c)
+                bins.insert({l, c});
+        return bins;
+    };
+
+    for (const int definition : {1, 0}) {
+        SCOPED_TRACE(definition == 1 ? "corners of bins" : "centres of bins");
+        // Bins about the corners have their first edges half a bin before corner 1.
+        const double edge = definition == 0 ? -Bin / 2 : 0;
+        std::vector<QPointF> points;
+        std::vector<Bins> onTheGrid, flexed;
+        for (const double line : lineSpots) {
+            for (const double location : locationSpots) {
+                points.emplace_back(edge + line * Bin, edge + location * Bin);
+                onTheGrid.push_back(binsOf(line, location, true));
+                flexed.push_back(binsOf(line, location, false));
+            }
+        }
+        const Settings grid = With(NorthGrid, {{"Y2", Origin + (Locations - 1) * Bin},
+                                               {"X3", Origin + (Lines - 1) * Bin},
+                                               {"FirstInline", 1},
+                                               {"FirstCrossline", 1},
+                                               {"CoordinateDefinition", definition},
+                                               {"InlineFlexPcent", 200 * Flex},
+                                               {"CrosslineFlexPcent", 200 * Flex}});
+
+        TestJob job;
+        job.Input(Midpoints(points))
+            .Then<SbCmpBin>(With(grid, {{"FlexFile", true}}))
+            .Link<SbFlexLocations>({{"FileName", "flex.dat"}});
+        const JobOutput output = job.Run(2);
+        ASSERT_TRUE(output.Completed()) << output.Console;
+        FlexFileReader flex(job.Project.Path("Survey/flex.dat"));
+        ASSERT_TRUE(flex.OpenForReading() && flex.ReadRecords());
+        std::vector<Bins> recorded(points.size());
+        for (const FlexRecord* record : flex.Records()) {
+            ASSERT_GE(record->TraceId, 1);
+            ASSERT_LE(record->TraceId, static_cast<int>(points.size()));
+            recorded[record->TraceId - 1].insert({record->BinLine, static_cast<int>(record->BinLocation)});
+        }
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            EXPECT_EQ(output.Trace(0, static_cast<int>(i)).Header.GatherIndex, static_cast<int>(i) + 1);
+            EXPECT_EQ(recorded[i], onTheGrid[i]) << "trace " << i + 1;
+        }
+
+        const JobOutput copies = RunStep<SbCmpBin>(Midpoints(points), With(grid, {{"FlexTraces", true}}), 2);
+        std::vector<Bins> copied(points.size());
+        for (const SeismicTrace& trace : copies.Records.at(0)) {
+            EXPECT_FALSE(trace.IsDead());
+            const auto [line, location] = BinOf(trace);
+            copied[trace.Header.Channel - 1].insert({static_cast<int>(line), static_cast<int>(location)});
+        }
+        EXPECT_EQ(copied, flexed);
+        EXPECT_TRUE(copied.back().contains({Lines + 1, Locations + 1}));
+    }
+
+    const std::string page = SbCmpBin::Info.Details;
+    EXPECT_THAT(page, HasSubstr("the grid has no last line or location"));
+    EXPECT_THAT(page, HasSubstr("is copied into the bins beyond them as well"));
+    EXPECT_THAT(page,
+                HasSubstr("has records in the bins up to them and none beyond, as none before the first"));
+}
+
 TEST(CmpBinningDialog, OpensALineOnItsPageWithoutTheFlexAcrossLines)
 {
     SbCmpBin step;
@@ -558,12 +642,15 @@ TEST(CmpBinning, RefusesFlexesBeyondTheirRangesAndRecordsBeyondTheBudget)
                           "and CrosslineOffsetPcentFlex 100, flexing record 1's 1 traces, make "
                           "a record of 400040001 traces of 20 samples with their headers"));
 
-    // Into a flex file, 20001 x 20001 records of 40 bytes each.
+    // Into a flex file, which keeps to the grid, on a grid of 1000 km: 20001 x 20001 records of 40 bytes
+    // each.
     TestJob job;
     job.Input(far)
-        .Then<SbCmpBin>(
-            With(NorthGrid,
-                 {{"FlexFile", true}, {"InlineOffsetPcentFlex", 100}, {"CrosslineOffsetPcentFlex", 100}}))
+        .Then<SbCmpBin>(With(NorthGrid, {{"Y2", Origin + 1e6},
+                                         {"X3", Origin + 1e6},
+                                         {"FlexFile", true},
+                                         {"InlineOffsetPcentFlex", 100},
+                                         {"CrosslineOffsetPcentFlex", 100}}))
         .Link<SbFlexLocations>({{"FileName", "flex.dat"}});
     const JobOutput file = job.Run();
     EXPECT_TRUE(file.Failed());

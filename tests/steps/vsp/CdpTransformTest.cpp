@@ -279,12 +279,15 @@ TEST(VspCdpTransform, PutsALayeredEarthsOffsetReflectionNearerTheWellAndEarlier)
 
 // A VSP of one offset in one velocity: its levels' reflections from a reflector Z m down lie at the mirror
 // point x (Z - z) / (2Z - z) from the well, between the well and half the offset, and its bins run from the
-// well out, a trace each. Each level is a record of its own, so that its images stand alone.
+// well out, a trace each. Each level is a record of its own, so that its images stand alone. A bin's Offset
+// is its edge nearest the well: each image lies in the bin whose Offset is the point's distance floored to
+// the bin size, up to a bin beyond it (208.3 m in the bin of 200), and the page says so.
 TEST(VspCdpTransform, SpreadsAnOffsetVspFromTheWellOverItsPointsOfReflection)
 {
     constexpr double Velocity = 2000, Interval = 2, BinSize = 10, Offset = 500;
-    constexpr double Depths[] = {300, 600, 900}, Reflectors[] = {1200, 1600};
-    TestData input = VspRecords(3, 1, 100, 1000).Change([&](SeismicTrace& trace) {
+    // No point lies on a bin's edge, where the rounding of the times could take either side.
+    constexpr double Depths[] = {400, 600, 900, 1000}, Reflectors[] = {1400, 1600};
+    TestData input = VspRecords(4, 1, 100, 1000).Change([&](SeismicTrace& trace) {
         TraceHeaderValues& header = trace.Header;
         const double depth = Depths[header.FieldFile - 1];
         header.Offset = static_cast<float>(Offset);
@@ -305,9 +308,9 @@ TEST(VspCdpTransform, SpreadsAnOffsetVspFromTheWellOverItsPointsOfReflection)
         return 1000 * std::hypot(Offset, double{trace.Header.VspTrueDepth}) / Velocity;
     });
     const JobOutput output = RequireCompleted(job.Run());
-    ASSERT_EQ(output.Records.size(), 3u);
+    ASSERT_EQ(output.Records.size(), 4u);
 
-    for (int level = 0; level < 3; ++level) {
+    for (int level = 0; level < 4; ++level) {
         const SeismicRecord& bins = output.Records[level];
         ASSERT_EQ(bins.TraceCount(), 26);
         for (int bin = 0; bin < bins.TraceCount(); ++bin)
@@ -321,9 +324,16 @@ TEST(VspCdpTransform, SpreadsAnOffsetVspFromTheWellOverItsPointsOfReflection)
             for (int bin = 0; bin < bins.TraceCount(); ++bin)
                 if (std::abs(bins[bin].Samples()[atImage]) > std::abs(bins[brightest].Samples()[atImage]))
                     brightest = bin;
-            EXPECT_NEAR(brightest, std::floor(point / BinSize), 1) << depth << " m down, " << reflector;
+            EXPECT_EQ(bins[brightest].Header.Offset, std::floor(point / BinSize) * BinSize)
+                << depth << " m down, " << reflector << " m reflector, point " << point;
         }
     }
+
+    const std::string page = SbVspCdpTransform::Info.Details;
+    EXPECT_THAT(page, HasSubstr("the distance of its edge nearest the well in <i>Offset</i>"));
+    EXPECT_THAT(page, HasSubstr("lies from its <i>Offset</i> to its <i>Offset</i> plus <code>BinSize</code> "
+                                "from the well"));
+    EXPECT_THAT(page, HasSubstr("the point 208.3 m from the well lies in the bin of <i>Offset</i> 200"));
 }
 
 // The interval is written in whole microseconds, up to the longest that the standard's word holds.
