@@ -1,10 +1,11 @@
 // bench_data ROOT
+// bench_data ROOT scale
 //
 // Lays out an installation folder with the project "Bench" for scripts/bench: a line of shots in IBM
 // floats with their index, the same shots as Sercel field files, a small file of the same kind, two sets of
 // short one-trace records without an index, two (or, if asked, three) sets of still shorter traces for the
 // memory that each trace costs, and the flows that the script times. What exists already and has
-// the right size is kept.
+// the right size is kept. With "scale", only the two sets of scripts/bench-scale and their flows.
 #include "project/KajProject.h"
 #include "project/ProjectOpening.h"
 #include "steps/catalogue/Catalogue.h"
@@ -20,6 +21,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 #include <stdexcept>
 
@@ -330,6 +332,37 @@ void WriteMarginFlows(const KajProject& project, const QString& set)
                  .Then(SeismicFile, {{"FileName", set + "-appended.sgy"}, {"AppendOutput", true}}));
 }
 
+/// The jobs of scripts/bench-scale on the set `set`: an import that indexes it by field file and channel
+/// (one trace a field file), a read by those keys of one range of 50 field files, a copy in the index's
+/// order, and a read in another order (CMP line, location and offset).
+void WriteScaleFlows(const KajProject& project, const QString& set)
+{
+    const QString input = set + ".sgy";
+    SaveFlow(
+        project, set + "-import.xml",
+        NewFlow()
+            .Then(SegyImport, WithFile(SortedBy(Key::FieldFile, Key::Channel, RecordFlag::OnPrimary), input))
+            .Set(SegyImport,
+                 {{"IndexCmpLineNumber", true}, {"IndexCmpLocationNumber", true}, {"IndexOffset", true}})
+            .Then(SeismicFile, {{"FileName", set + "-copy.sgy"}}));
+    SaveFlow(
+        project, set + "-bin.xml",
+        NewFlow()
+            .Then(SeismicFile,
+                  {{"FileName", input}, {"LimitPrimary", true}, {"MinPrimary", 1000}, {"MaxPrimary", 1049}})
+            .Then(SeismicFile, {{"FileName", set + "-bin.sgy"}}));
+    SaveFlow(project, set + "-copy.xml",
+             NewFlow()
+                 .Then(SeismicFile, {{"FileName", input}})
+                 .Then(SeismicFile, {{"FileName", set + "-copy.sgy"}}));
+    Settings byLine = SortedBy(Key::CmpLine, Key::CmpLocation, RecordFlag::OnSecondary);
+    byLine.push_back({"TertiarySortKey", Key::Offset});
+    SaveFlow(project, set + "-reorder.xml",
+             NewFlow()
+                 .Then(SeismicFile, WithFile(byLine, input))
+                 .Then(SeismicFile, {{"FileName", set + "-reorder.sgy"}}));
+}
+
 void WriteFlows(const KajProject& project)
 {
     SaveFlow(project, "import.xml",
@@ -372,14 +405,24 @@ void WriteFlows(const KajProject& project)
 int main(int argc, char** argv)
 {
     const QCoreApplication application(argc, argv);
-    if (argc != 2) {
-        std::fputs("Usage: bench_data ROOT\n", stderr);
+    const bool scale = argc == 3 && std::strcmp(argv[2], "scale") == 0;
+    if (argc != 2 && !scale) {
+        std::fputs("Usage: bench_data ROOT [scale]\n", stderr);
         return EXIT_FAILURE;
     }
     try {
         const QString root = QDir(QFile::decodeName(argv[1])).absolutePath();
         const std::unique_ptr<KajProject> project = MakeProject(root);
         const QString seismic = project->GetSeismicDirectory() + '/';
+        if (scale) {
+            for (const auto& [set, traces] :
+                 {std::pair{"scale-250k", 250'000}, std::pair{"scale-2m", 2'000'000}}) {
+                WriteMarginTraces(seismic + set + ".sgy", traces);
+                WriteScaleFlows(*project, set);
+            }
+            std::printf("%s\n", qPrintable(seismic));
+            return EXIT_SUCCESS;
+        }
         WriteLine(seismic + "shots.sgy", {.Shots = 256, .Channels = 480, .Samples = 2000});
         WriteFieldFiles(seismic + "Field", {.Shots = 256, .Channels = 480, .Samples = 2000});
         WriteLine(seismic + "small.sgy", {.Shots = 1, .Channels = 120, .Samples = 2000});

@@ -1,6 +1,7 @@
 // The real run_flow, killed, stopped, starved of disk and run twice at once: an output is whole or absent,
 // and an earlier output survives every job that does not end well.
 #include "base/FileSync.h"
+#include "base/OutputLock.h"
 #include "base/SavingFile.h"
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/editing/SbFXTraceInterp.h"
@@ -1831,5 +1832,41 @@ TEST_F(OutputSafety, WhatAKilledRebuildOfAnIndexLeftGoesWithTheNextReader)
     ASSERT_EQ(Run(Copying("out.sgy", "copy.sgy", "copy.xml"), &printed), 0) << printed;
     EXPECT_THAT(printed, Not(HasSubstr("it is rebuilt")));
     EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+    EXPECT_TRUE(job.Project.Read("Seismic/copy.sgy") == data);
+}
+
+// A writer killed while it wrote leaves its new data and index, each as large as the dataset, and its lock
+// file. The next job that reads the dataset removes them, under the dataset's lock, and reads the dataset as
+// it was; while a live job holds that lock, they are that job's, and stay.
+TEST_F(OutputSafety, WhatAKilledWriterLeftGoesWithTheNextReaderOnceNoLiveJobHoldsTheOutput)
+{
+    ASSERT_EQ(Run(earlierFlow), 0);
+    const QByteArray data = job.Project.Read("Seismic/out.sgy");
+    const QByteArray index = job.Project.Read("Seismic/out.indx");
+    const QStringList written{".out.sgy.sbtmp-k1lled.part", ".out.sgy.sbtmp-k1lled.indx"};
+    const auto leaveKilledWriter = [&] {
+        job.Project.Write("Seismic/" + written[0], QByteArray(data.size(), 'x'));
+        job.Project.Write("Seismic/" + written[1], QByteArray(index.size(), '\0'));
+        job.Project.Write("Seismic/.out.sgy.lock", "12345\n");
+    };
+    const QString copy = Copying("out.sgy", "copy.sgy", "copy.xml");
+    {
+        leaveKilledWriter();
+        const OutputLock live(Seismic("out.sgy"));
+        ASSERT_TRUE(live.IsHeld()) << live.Reason().toStdString();
+        std::string printed;
+        ASSERT_EQ(Run(copy, &printed), 0) << printed;
+        EXPECT_THAT(printed, Not(HasSubstr("ended before it had finished")));
+        EXPECT_EQ(JobFiles(Seismic()), QStringList({".out.sgy.lock", written[1], written[0]}));
+        EXPECT_TRUE(job.Project.Read("Seismic/copy.sgy") == data);
+    }
+    leaveKilledWriter();
+    std::string printed;
+    ASSERT_EQ(Run(copy, &printed), 0) << printed;
+    EXPECT_THAT(printed, HasSubstr("A job that was writing " + Seismic("out.sgy").toStdString() +
+                                   " ended before it had finished: what it left is removed ("));
+    EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+    EXPECT_TRUE(job.Project.Read("Seismic/out.sgy") == data);
+    EXPECT_TRUE(job.Project.Read("Seismic/out.indx") == index);
     EXPECT_TRUE(job.Project.Read("Seismic/copy.sgy") == data);
 }

@@ -599,7 +599,15 @@ bool SegyData::CountTraces()
     const qint64 fileSize = m_sizeLimit ? std::min(m_device->Size(), *m_sizeLimit) : m_device->Size();
     const qint64 dataSize = fileSize - m_layout.DataStart;
     const qint64 count = dataSize / m_layout.TraceLength;
-    if (count > LargestCount || (count == 0 && m_layout.TraceLength > LongestUnseenTrace)) {
+    if (count > MostTraces)
+        return FailForFile(
+            IsIndexed() ? DeviceStatus::BadIndex : DeviceStatus::ReadFailed,
+            QString("the file holds %1 traces of %2 bytes, more than the %3 that a dataset can "
+                    "hold, in file: ")
+                .arg(count)
+                .arg(m_layout.TraceLength)
+                .arg(MostTraces));
+    if (count == 0 && m_layout.TraceLength > LongestUnseenTrace) {
         return FailForFile(IsIndexed() ? DeviceStatus::BadIndex : DeviceStatus::ReadFailed,
                            QString("traces of %1 bytes cannot be those of file: ").arg(m_layout.TraceLength));
     }

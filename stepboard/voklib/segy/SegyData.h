@@ -49,6 +49,9 @@ public:
     struct Appending
     {};
 
+    /// The most traces that a dataset holds: its counts of traces and records are 32-bit.
+    static constexpr int MostTraces = std::numeric_limits<int>::max();
+
     /// Opens a file without its index, as one record. `mode` is Read or Update.
     SegyData(VokConsole* console, const QString& path, OpenMode mode, const SegyFormat& format);
     /// Opens a file through its index, which brings the format and the description.

@@ -448,8 +448,10 @@ bool SegyData::Append(const EncodedRecord& encoded)
         return true;
     if (!CanWrite() || !CanAppend())
         return false;
-    if (run.Count > std::numeric_limits<int>::max() - run.First)
-        return FailForFile(DeviceStatus::BadRequest, "there are too many traces for file: ");
+    if (run.Count > MostTraces - run.First)
+        return FailForFile(DeviceStatus::BadRequest,
+                           QString("a dataset holds at most %1 traces; there are too many traces for file: ")
+                               .arg(MostTraces));
 
     if (!WriteRun(encoded, 0, run)) {
         m_layout.EndsInPartialTrace = !Disk().Truncate(m_layout.DataEnd());

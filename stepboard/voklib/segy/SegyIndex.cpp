@@ -207,32 +207,48 @@ void SegyIndex::FinishPuttingInPlace(VokConsole* console, const QString& path, b
 }
 
 // A rebuild that was killed leaves an index of the full size under its temporary name, which no later job
-// would ever take: on a nearly full disk each would hold a whole index's room.
+// would ever take: on a nearly full disk each would hold a whole index's room. A writer that was killed
+// leaves its new data and index, as large as the dataset, and its lock file; a reader removes them as the
+// next writer would, so that they do not wait for one. A writer removes what the data left itself, once it
+// has claimed the output, and says so.
 void SegyIndex::RemoveUnfinishedIndexes(VokConsole* console, const QString& path, bool holdsLock)
 {
+    const OutputPlace data(DataPath(path));
     const OutputPlace index(IndexPath(path));
-    const QString indexName = index.TargetName();
-    const QStringList names = QDir(index.Folder()).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    const bool indexLeft = std::any_of(names.begin(), names.end(), [&indexName](const QString& name) {
-        return OutputPlace::MayBeLeftover(name, indexName) && OutputPlace::IsLeftoverName(name, indexName);
-    });
-    // A rebuild killed after it put its index in place leaves the dataset's lock file alone; taking the
-    // lock of no live job and releasing it removes the file.
-    const bool lockLeft = !holdsLock && QFileInfo::exists(OutputPlace(DataPath(path)).LockPath());
-    if (!indexLeft && !lockLeft)
+    const auto leftBeside = [](const OutputPlace& place) {
+        const QString targetName = place.TargetName();
+        const QStringList names = QDir(place.Folder()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        return std::any_of(names.begin(), names.end(), [&targetName](const QString& name) {
+            return OutputPlace::MayBeLeftover(name, targetName) &&
+                   OutputPlace::IsLeftoverName(name, targetName);
+        });
+    };
+    const bool indexLeft = leftBeside(index);
+    // New data that the record of a commit yet to be finished names are that commit's, not leftovers.
+    const bool dataLeft = !holdsLock && leftBeside(data) && !JobCommit::IsNamedByARecord(data.Target());
+    // A job killed after it put its outputs in place leaves the dataset's lock file alone; taking the lock
+    // of no live job and releasing it removes the file.
+    const bool lockLeft = !holdsLock && QFileInfo::exists(data.LockPath());
+    if (!indexLeft && !dataLeft && !lockLeft)
         return;
     std::optional<OutputLock> lock;
-    if (!holdsLock && !lock.emplace(DataPath(path)).IsHeld())
-        return;
-    if (!indexLeft)
+    if (!holdsLock && !lock.emplace(data).IsHeld())
         return;
     QStringList removed;
-    const FileResult cleared = index.RemoveLeftovers(&removed);
-    if (!removed.isEmpty())
-        console->Message(
-            QString("A job that was writing the index of %1 ended before it was whole: what it left "
-                    "is removed (%2).")
-                .arg(DataPath(path), removed.join(", ")));
+    FileResult cleared = dataLeft ? data.RemoveLeftovers(&removed) : FileResult{};
+    if (dataLeft && !removed.isEmpty())
+        console->Message(QString("A job that was writing %1 ended before it had finished: what it left is "
+                                 "removed (%2).")
+                             .arg(DataPath(path), removed.join(", ")));
+    if (cleared && indexLeft) {
+        removed.clear();
+        cleared = index.RemoveLeftovers(&removed);
+        if (!removed.isEmpty())
+            console->Message(
+                QString("A job that was writing the index of %1 ended before it was whole: what it left "
+                        "is removed (%2).")
+                    .arg(DataPath(path), removed.join(", ")));
+    }
     if (!cleared)
         console->Warning(cleared.Reason);
 }

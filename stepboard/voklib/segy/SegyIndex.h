@@ -80,7 +80,9 @@ public:
     /// index that it left under a temporary name, built from those data, is put in place.
     static void FinishPuttingInPlace(VokConsole* console, const QString& path, bool holdsLock);
     /// Also in Settle, after that: what a job that ended while it built or rebuilt the index left beside it
-    /// under temporary names is removed, under the dataset's OutputLock, so that no live job's file goes.
+    /// under temporary names is removed, under the dataset's OutputLock, so that no live job's file goes;
+    /// for a caller that does not hold the lock (a reader), also what a killed writer of the dataset left,
+    /// and the lock file.
     static void RemoveUnfinishedIndexes(VokConsole* console, const QString& path, bool holdsLock);
 
     /// An index without rows, for the dataset's header keys.

@@ -154,6 +154,31 @@ TEST_F(SegyFile, APartialLastTraceIsLeftOutAndNothingIsAppendedAfterIt)
     EXPECT_THAT(console.ErrorText(), HasSubstr("partial last trace"));
 }
 
+// Counts of traces are 32-bit: a file of more traces than that is refused, naming the limit, and one of
+// that many opens. The files are sparse, so that they take next to no room.
+TEST_F(SegyFile, AFileOfMoreTracesThanADatasetHoldsIsRefusedNamingTheLimit)
+{
+    for (const qint64 traces : {qint64{SegyData::MostTraces}, qint64{SegyData::MostTraces} + 1}) {
+        SCOPED_TRACE(traces);
+        Write(ShuffledShots(1, 3));
+        ASSERT_TRUE(QFile::resize(path, DataStart + traces * TraceLength));
+        console.Clear();
+        const SegyData data = OpenPlain();
+        if (traces == SegyData::MostTraces) {
+            EXPECT_TRUE(data.IsValid()) << console.Text();
+            EXPECT_EQ(data.TotalTraces, SegyData::MostTraces);
+        } else {
+            EXPECT_FALSE(data.IsValid());
+            EXPECT_THAT(
+                console.ErrorText(),
+                testing::AllOf(HasSubstr("the file holds 2147483648 traces of 256 bytes, more than the "
+                                         "2147483647 that a dataset can hold"),
+                               HasSubstr("line.sgy")));
+        }
+        QFile::remove(path);
+    }
+}
+
 TEST_F(SegyFile, AFileThatShrinksWhileOpenFailsReadsAndScans)
 {
     WriteIndexed(ShuffledShots(1, 3));
