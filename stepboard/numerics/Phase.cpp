@@ -3,10 +3,12 @@
 #include "numerics/CheckedConversion.h"
 #include "numerics/Elementwise.h"
 #include "numerics/Pfa.h"
+#include "numerics/PfaLengths.h"
 #include "numerics/Phasor.h"
 #include "numerics/Radix2Fft.h"
 #include "numerics/Require.h"
 
+#include <algorithm>
 #include <numbers>
 
 namespace numerics {
@@ -55,9 +57,13 @@ void turn_spectrum(std::span<float> samples, double startPhase, double phaseStep
     scale_each(samples, 1 / static_cast<float>(nyquist));
 }
 
+/// The power of two that holds a trace and as many zeros after it, which a turn of its spectrum needs so
+/// that what it moves beyond one end does not come back at the other.
+int turning_length(std::size_t samples) { return next_power_of_two(2 * static_cast<int>(samples)); }
+
 void shift_fractionally(std::span<const float> samples, double shift, std::span<float> shifted)
 {
-    const int length = next_power_of_two(static_cast<int>(samples.size()));
+    const int length = turning_length(samples.size());
     auto padded = zero_padded(samples, length);
     turn_spectrum(padded, 0, 2 * std::numbers::pi * shift / length);
     std::copy_n(padded.begin(), shifted.size(), shifted.begin());
@@ -66,6 +72,12 @@ void shift_fractionally(std::span<const float> samples, double shift, std::span<
 } // namespace
 
 void analytic_signal(std::span<complex> values) { make_analytic(values, pfa_complex); }
+
+int analytic_length(int samples)
+{
+    const int extended = 2 * samples <= LongestPfaLength ? 2 * samples : samples;
+    return pfa_valid_length_even(std::max(extended, 1));
+}
 
 void analytic_signal_radix2(std::span<complex> values)
 {
@@ -105,9 +117,11 @@ void phase_ramp_z(double startPhase, double phaseStep, DcomplexIn x, DcomplexOut
 void phase_rotate(std::span<const float> samples, std::span<float> rotated, float angle)
 {
     rotated = result_for(samples, rotated);
-    move_values(samples, rotated.data());
-    if (!rotated.empty())
-        turn_spectrum(rotated, angle, 0);
+    if (samples.empty())
+        return;
+    auto padded = zero_padded(samples, turning_length(samples.size()));
+    turn_spectrum(padded, angle, 0);
+    std::copy_n(padded.begin(), rotated.size(), rotated.begin());
 }
 
 void inst_phase_multiply(std::span<const float> samples, std::span<float> result, float factor)

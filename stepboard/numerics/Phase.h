@@ -9,8 +9,14 @@
 namespace numerics {
 
 /// Turns real values x into x - i H[x], H being the Hilbert transform: a cosine becomes cos - i sin.
-/// The length is an even valid one, or for the second routine a power of two.
+/// The length is an even valid one, or for the second routine a power of two. The transform is circular:
+/// the values should be a trace followed by zeros, as many as analytic_length gives.
 void analytic_signal(std::span<complex> values);
+
+/// The even valid length of a transform that holds `samples` values and as many zeros after them, so that
+/// the Hilbert transform's reach, which falls only as a power of the distance, does not bring one end of a
+/// trace round to the other; the values' own length where that is too long for the transform.
+int analytic_length(int samples);
 void analytic_signal_radix2(std::span<complex> values);
 
 enum class ShiftMode { Fractional = 101, WholeSamples = 102 };
@@ -24,7 +30,8 @@ int fft_shift(std::span<const float> samples, double shift, std::span<float> shi
 void phase_ramp(float startPhase, float phaseStep, ComplexIn x, ComplexOut y);
 void phase_ramp_z(double startPhase, double phaseStep, DcomplexIn x, DcomplexOut y);
 
-/// Turns every frequency by `angle`: pi/2 makes a sine of a cosine. The length is a power of two.
+/// Turns every frequency by `angle`: pi/2 makes a sine of a cosine. The trace is transformed with as many
+/// zeros after it, so that nothing of its one end comes round to the other.
 void phase_rotate(std::span<const float> samples, std::span<float> rotated, float angle);
 
 /// The envelope times the cosine of `factor` times the instantaneous phase.

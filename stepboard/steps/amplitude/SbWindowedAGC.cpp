@@ -17,7 +17,9 @@ const StepInfo SbWindowedAGC::Info{
     .MultiThread = true,
     .Details =
         "<p>Each window's gain brings its RMS amplitude to that of the trace's strongest window, whose gain "
-        "is 1; a window whose RMS amplitude is 0 gets the gain 0. A window's gain holds at its centre, its "
+        "is 1; a window whose RMS amplitude is 0, or below a ten-thousandth (80 dB) of the strongest window's, gets the "
+        "gain 0: it holds no more than the tails of events or rounding, which a gain would raise far above "
+        "the trace. A window's gain holds at its centre, its "
         "start plus half its length. Between two centres the gain runs linearly from the one window's gain "
         "to the next's, before the first centre it is the first window's and after the last centre the "
         "last window's. A sample away from its window's centre thus takes a gain between those of two "
@@ -87,12 +89,19 @@ bool SbWindowedAGC::ProcessRecord()
     });
 }
 
+namespace {
+
+/// The share of the strongest window's RMS amplitude below which a window gets no gain.
+constexpr float WeakestWindow = 1e-4F;
+
+} // namespace
+
 void SbWindowedAGC::ComputeGain(std::span<const float> samples)
 {
     std::ranges::transform(m_windows, m_windowGains.begin(),
                            [samples](const TimeWindow& window) { return RmsAmplitude(window.Of(samples)); });
     const float strongest = numerics::vec_max(m_windowGains);
     for (float& value : m_windowGains)
-        value = FiniteOrZero(strongest / value);
+        value = value < WeakestWindow * strongest ? 0 : FiniteOrZero(strongest / value);
     numerics::interp_nodes(m_centres, m_windowGains, m_gain);
 }

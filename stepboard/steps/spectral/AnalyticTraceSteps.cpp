@@ -83,7 +83,7 @@ void AnalyticTraceStep::PlaceWindow(const TraceAxis& axis)
     m_windowAxis = axis;
     m_window = axis.Between(ProcessingStartTime, ProcessingEndTime);
     const int padTo = m_transformOver == TransformOver::Trace ? axis.Samples : m_window.Length;
-    m_transformLength = numerics::pfa_valid_length_even(std::max(padTo, 1));
+    m_transformLength = numerics::analytic_length(padTo);
     m_analytic = numerics::WorkArray<complex>(m_transformLength);
 }
 

@@ -52,6 +52,19 @@ TEST(WindowedAgc, AWindowOutsideTheTraceEndsTheListAndNoWindowMeansNoGain)
                 HasSubstr("NumberOfWindows is 2"));
 }
 
+// A window that holds only the tails of events, or rounding, is no level to raise: it gets the gain 0, and
+// the events beside it stay within the trace's own peak, as does a window just above that share.
+TEST(WindowedAgc, AWindowOfNothingButTailsGetsNoGain)
+{
+    const Settings windows{{"NumberOfWindows", 2},  {"OutputGainFunctions", true}, {"Window1Start", 0},
+                           {"Window1Length", 1000}, {"Window2Start", 1000},        {"Window2Length", 1000}};
+    const std::vector<double> tails =
+        RunStep<SbWindowedAGC>(Staircase({1, 1, 4e-38, 4e-38}), windows).Samples();
+    EXPECT_THAT((std::array{tails[0], tails[125], tails[250], tails[375]}), ElementsAre(1, 1, 0.5, 0));
+    const std::vector<double> weak = RunStep<SbWindowedAGC>(Staircase({1, 1, 2e-4, 2e-4}), windows).Samples();
+    EXPECT_THAT(weak[499], DoubleNear(5000, 1));
+}
+
 TEST(AmplitudeEqualization, EachTraceOrTheRecordReachesTheLevel)
 {
     TestData input = Levels({.Traces = 3}, [](auto& header) { return header.Channel == 1 ? 1 : -3; });

@@ -4,12 +4,13 @@
 // The record holds events in its first and last samples and dips through its first and last traces, where
 // a transform that is not extended brings back at one side what it moves beyond the other. The steps that
 // work across a volume take a small stacked cube instead, or its time slices, padded with zero lines,
-// locations and samples on every side. The catalogue says which steps these are (`StepInfo::SpansPanel`),
-// and each has a row here.
+// locations and samples on every side. Every step of the catalogue is held so, by a row of parameters or at
+// its defaults, but those that the table of exceptions names with their reasons.
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/catalogue/Catalogue.h"
 #include "steps/frequencydata/SbFreqSliceToTimeTrace.h"
 #include "steps/frequencydata/SbTimeSliceToTrace.h"
+#include "steps/noise/RecordEditSettings.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/spectral/SbFrequencySlice.h"
 #include "support/cards/CardFiles.h"
@@ -36,6 +37,9 @@ constexpr int Traces = 96;
 constexpr int Samples = 1000;
 constexpr float Interval = 2;  // ms
 constexpr double Spacing = 25; // m
+
+/// The record's samples at another interval, over the same 2 s.
+int SamplesAt(float interval) { return static_cast<int>(std::lround(Samples * Interval / interval)); }
 
 /// The zero traces at each side and the zero samples before and after the record in its padded copy; on
 /// the cube, the zero locations at each side, samples before and after, and lines before and after.
@@ -75,16 +79,17 @@ double EarlierEvent(int trace, double time)
 /// offset, with `padding` around it; each trace keeps its place, and the padding's first sample stands
 /// before the record's by as many samples. `count` traces hold `event`.
 TestData Fixture(const Padding& padding, bool gather, std::optional<float> offset, int count = Traces,
-                 double (*event)(int, double) = Event)
+                 double (*event)(int, double) = Event, float interval = Interval)
 {
     using enum TraceHeaderKey;
     const int traces = count + 2 * padding.Traces;
-    const float delay = -Interval * static_cast<float>(padding.Before);
+    const int samples = SamplesAt(interval);
+    const float delay = -interval * static_cast<float>(padding.Before);
     TestData data = MakeDelayedGathers(
-        {.Traces = traces, .Samples = Samples + padding.Before + padding.After, .SampleInterval = Interval},
+        {.Traces = traces, .Samples = samples + padding.Before + padding.After, .SampleInterval = interval},
         delay, [&](const TraceHeaderValues& header, double time) {
             const int trace = header.Channel - 1 - padding.Traces;
-            const bool inside = trace >= 0 && trace < count && time >= 0 && time < Samples * Interval - 0.5;
+            const bool inside = trace >= 0 && trace < count && time >= 0 && time < samples * interval - 0.5;
             return inside ? event(trace, time) : 0.0;
         });
     if (!gather)
@@ -141,10 +146,11 @@ CubePadding OnTheCube(const Padding& padding)
             .SamplesAfter = padding.After};
 }
 
-TestData Fixture(Fixtures fixture, const Padding& padding, bool gather, std::optional<float> offset)
+TestData Fixture(Fixtures fixture, const Padding& padding, bool gather, std::optional<float> offset,
+                 float interval = Interval)
 {
     if (fixture == Fixtures::Record)
-        return Fixture(padding, gather, offset);
+        return Fixture(padding, gather, offset, Traces, Event, interval);
     if (fixture == Fixtures::Decomposed)
         return DecompositionFixture(padding);
     const CubePadding pad = OnTheCube(padding);
@@ -223,6 +229,10 @@ struct Row
     /// Where the step makes one product of every record of a job, what its page says of it: there is no
     /// later record to hold to the record alone.
     const char* OneProductAJob = "";
+    /// ms, of the record's samples over its 2 s.
+    float SampleInterval = Interval;
+    /// Where not 0, the bound on the output's peak, as a multiple of the input's.
+    double PeakWithin = 0;
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.Code << ' ' << row.Step; }
@@ -517,6 +527,10 @@ const Row Rows[] = {
      .Gather = true},
     {608, "Coherence Enhancement Filter", {{"CoherenceExponent", 1.2}}},
     {616, "FX Noise Attenuation"},
+    {.Code = 616,
+     .Step = "FX Noise Attenuation, at 8 ms",
+     .Padded = {.Traces = 48, .Before = 125, .After = 125},
+     .SampleInterval = 8},
     {604, "Apply F-K Velocity Filter", FkFan},
     {604, "Apply F-K Velocity Filter, a pass fan of one side",
      With(With(FkFan, {"VelocityType", 1}), {"FilterType", 1})},
@@ -651,29 +665,306 @@ const Row Rows[] = {
     Decomposition(1607, "Wigner-Ville Decomposition", "depends on the length of the processing window", 0.5),
     Decomposition(1608, "Windowed Wigner-Ville Decomposition"),
     Decomposition(1602, "Cohen's Class"),
+    // Four windows, one of which holds on some traces nothing but the tails of wavelets: no window gets a
+    // gain above 10000, where rounding would otherwise be raised to 1e36.
+    {.Code = 115,
+     .Step = "Windowed AGC, four windows",
+     .Parameters = {{"NumberOfWindows", 4},
+                    {"Window1Start", 0},
+                    {"Window2Start", 500},
+                    {"Window3Start", 1000},
+                    {"Window4Start", 1500},
+                    {"Window1Length", 500},
+                    {"Window2Length", 500},
+                    {"Window3Length", 500},
+                    {"Window4Length", 500}},
+     .Padded = {.Before = 0},
+     .PeakWithin = 1e4},
+    {513, "Phase Rotation, -90 degrees", {{"RotationAngle", -90}}, {.Before = 0}},
+    {.Code = 1002,
+     .Step = "Apply PS Nonhyperbolic Moveout",
+     .Parameters = {{"ConstantMoveoutVelocity", 2000}},
+     .Padded = {.Traces = 0, .Before = 0},
+     .Gather = true},
+    // Steps that write a report, given its name.
+    {525, "Dominant Frequency Edits", With(DominantFrequency, {"FileName", "report.txt"}), {.Before = 0}},
+    {526, "Frequency Trace Edits", With(FrequencyRange, {"FileName", "report.txt"}), {.Before = 0}},
+    {1214, "Trace Analysis Report", {{"FileName", "report.txt"}}, {.Before = 0}},
+    {1218, "S/N Attribute", {{"ReportFileName", "report.txt"}}, {.Before = 0}},
 };
 
-class EveryPanelStep : public testing::TestWithParam<Row>
-{};
-
-} // namespace
-
-TEST_P(EveryPanelStep, GivesWhatTheRecordPaddedByHandGives)
+/// A step at its defaults on the record padded on every side, for a step of the catalogue that has no row.
+/// Padded across and after the record: a step that reads times from the record's first sample (a mute, a
+/// moveout, a gate from 0) meets the padding before it on its own axis, which the delay's test holds.
+Row AtItsDefaults(int code)
 {
-    const Row& row = GetParam();
-    const JobOutput own = RunRow(row, Fixture(row.On, {0, 0, 0}, row.Gather, row.Offset));
-    const JobOutput padded = RunRow(row, Fixture(row.On, row.Padded, row.Gather, row.Offset));
+    return {.Code = code, .Step = BuiltInSteps().Make(code)->GetInfo().Title, .Padded = {.Before = 0}};
+}
+
+/// A step that the test does not run, and why. Where the reason lies in the step's method, its page says so
+/// too.
+struct Exception
+{
+    int Code;
+    const char* Reason;
+    bool OnItsPage = false;
+};
+
+const Exception Exceptions[] = {
+    {1603, "it computes nothing: a job with it is refused"},
+    {609, "it differs at the trace's last sample, 0.63 of the peak off: not yet mended"},
+    {1011, "its shifts differ from the padded record's, 0.18 of the peak off: not yet mended"},
+    {1802,
+     "its shift differs at the trace's end from the padded record's, 0.74 of the peak off: not yet mended"},
+    {1808,
+     "its shift differs at the trace's end from the padded record's, 0.74 of the peak off: not yet mended"},
+    {2001, "its shift differs from the padded record's, 0.043 of the peak off: not yet mended"},
+    {2212, "its design window is the whole trace, so that the padded record designs another operator"},
+    {2303, "its design window is the whole trace, so that the padded record designs another operator"},
+    {2304, "its design window is the whole trace, so that the padded record designs another operator"},
+    {2306, "its design window is the whole trace, so that the padded record designs another operator"},
+    {2308, "its design window is the whole trace, so that the padded record designs another operator"},
+    {2309, "its design window is the whole trace, so that the padded record designs another operator"},
+    {2307, "its signature is a trace of the record, which the padded record holds elsewhere"},
+    {201, "a card: it gives values to the steps linked to it, not records"},
+    {203, "a card: it gives values to the steps linked to it, not records"},
+    {204, "a card: it gives values to the steps linked to it, not records"},
+    {206, "a card: it gives values to the steps linked to it, not records"},
+    {207, "a card: it gives values to the steps linked to it, not records"},
+    {208, "a card: it gives values to the steps linked to it, not records"},
+    {210, "a card: it gives values to the steps linked to it, not records"},
+    {211, "a card: it gives values to the steps linked to it, not records"},
+    {212, "a card: it gives values to the steps linked to it, not records"},
+    {214, "a card: it gives values to the steps linked to it, not records"},
+    {216, "a card: it gives values to the steps linked to it, not records"},
+    {217, "a card: it gives values to the steps linked to it, not records"},
+    {218, "a card: it gives values to the steps linked to it, not records"},
+    {221, "a card: it gives values to the steps linked to it, not records"},
+    {222, "a card: it gives values to the steps linked to it, not records"},
+    {224, "a card: it gives values to the steps linked to it, not records"},
+    {301, "a card: it gives values to the steps linked to it, not records"},
+    {302, "a card: it gives values to the steps linked to it, not records"},
+    {303, "a card: it gives values to the steps linked to it, not records"},
+    {308, "a card: it gives values to the steps linked to it, not records"},
+    {309, "a card: it gives values to the steps linked to it, not records"},
+    {310, "a card: it gives values to the steps linked to it, not records"},
+    {313, "a card: it gives values to the steps linked to it, not records"},
+    {314, "a card: it gives values to the steps linked to it, not records"},
+    {318, "a card: it gives values to the steps linked to it, not records"},
+    {319, "a card: it gives values to the steps linked to it, not records"},
+    {320, "a card: it gives values to the steps linked to it, not records"},
+    {322, "a card: it gives values to the steps linked to it, not records"},
+    {2203, "a card: it gives values to the steps linked to it, not records"},
+    {2205, "a card: it gives values to the steps linked to it, not records"},
+    {2206, "a card: it gives values to the steps linked to it, not records"},
+    {2207, "a card: it gives values to the steps linked to it, not records"},
+    {403, "a display: it shows the records and gives none"},
+    {411, "a display: it shows the records and gives none"},
+    {412, "a display: it shows the records and gives none"},
+    {414, "a display: it shows the records and gives none"},
+    {415, "a display: it shows the records and gives none"},
+    {416, "a display: it shows the records and gives none"},
+    {417, "a display: it shows the records and gives none"},
+    {418, "a display: it shows the records and gives none"},
+    {419, "a display: it shows the records and gives none"},
+    {420, "a display: it shows the records and gives none"},
+    {423, "a display: it shows the records and gives none"},
+    {424, "a display: it shows the records and gives none"},
+    {425, "a display: it shows the records and gives none"},
+    {426, "a display: it shows the records and gives none"},
+    {1312, "an input: it reads its records from a file, a folder, a drive or a peer"},
+    {1314, "an input: it reads its records from a file, a folder, a drive or a peer"},
+    {1316, "an input: it reads its records from a file, a folder, a drive or a peer"},
+    {1317, "an input: it reads its records from a file, a folder, a drive or a peer"},
+    {1321, "an input: it reads its records from a file, a folder, a drive or a peer"},
+    {1322, "an input: it reads its records from a file, a folder, a drive or a peer"},
+    {1323, "an input: it reads its records from a file, a folder, a drive or a peer"},
+    {1326, "an input: it reads its records from a file, a folder, a drive or a peer"},
+    {1327, "an input: it reads its records from a file, a folder, a drive or a peer"},
+    {1329, "an input: it reads its records from a file, a folder, a drive or a peer"},
+    {1330, "an input: it reads its records from a file, a folder, a drive or a peer"},
+    {1306, "an output: it writes the records to files of its own"},
+    {1307, "an output: it writes the records to files of its own"},
+    {1308, "an output: it writes the records to files of its own"},
+    {1315, "an output: it writes the records to files of its own"},
+    {1325, "an output: it writes the records to files of its own"},
+    {1328, "an output: it writes the records to files of its own"},
+    {1331, "an output: it writes the records to files of its own"},
+    {413, "its output is time or frequency slices, which the rows through slices take"},
+    {427, "its output is time or frequency slices, which the rows through slices take"},
+    {421, "it takes slices, which the rows through slices give it"},
+    {422, "it takes slices, which the rows through slices give it"},
+    {1502, "it takes spectrally decomposed records"},
+    {1503, "it takes spectrally decomposed records"},
+    {1506, "it takes spectrally decomposed records"},
+    {1507, "it takes spectrally decomposed records"},
+    {1508, "it takes spectrally decomposed records"},
+    {1509, "it takes spectrally decomposed records"},
+    {1510, "it takes spectrally decomposed records"},
+    {1511, "it takes spectrally decomposed records"},
+    {1512, "it takes spectrally decomposed records"},
+    {1513, "it takes spectrally decomposed records"},
+    {1514, "it takes spectrally decomposed records"},
+    {1515, "it takes spectrally decomposed records"},
+    {102,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
+    {117,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
+    {118,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
+    {615,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
+    {1008,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
+    {1104,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
+    {1204,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
+    {1305,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
+    {1701,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
+    {1703,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
+    {1704,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
+    {1707,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
+    {1708,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
+    {1709,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
+    {2005,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
+    {2008,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
+    {2011,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
+    {2014,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
+    {2016,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
+    {2210,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
+    {2211,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
+    {527, "it adds traces between the record's own"},
+    {902, "it samples the traces in depth"},
+    {713, "it lays out the geometry of the survey's records, which the fixture does not have"},
+    {719, "it lays out the geometry of the survey's records, which the fixture does not have"},
+    {108, "its noise differs from trace to trace, and a padded record draws it for other traces"},
+    {112, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {504, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {505, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {520, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {521, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {531, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {631, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {632, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {638, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {702, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {703, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {705, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {709, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {716, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {717, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {718, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {722, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {724, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {910, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {911, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {912, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {914, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {915, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {916, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {917, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {1006, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {1010, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {1012, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {1102, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {1213, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {1217, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {1811, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {1814, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {2009, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {2013, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {2015, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {2017, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {2018, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {2020, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {2202, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {2204, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {2209, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {2310, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {2311, "it needs a card, a dataset or survey values that this test does not feed it"},
+};
+
+bool IsExcepted(int code)
+{
+    return std::ranges::find(Exceptions, code, &Exception::Code) != std::end(Exceptions);
+}
+
+bool HasRow(int code)
+{
+    return std::ranges::any_of(Rows, [code](const Row& row) { return row.Code == code || row.Then == code; });
+}
+
+/// Every step of the catalogue that neither has a row nor an exception, at its defaults.
+std::vector<Row> StepsAtTheirDefaults()
+{
+    std::vector<Row> rows;
+    for (const int code : BuiltInSteps().Codes())
+        if (!HasRow(code) && !IsExcepted(code))
+            rows.push_back(AtItsDefaults(code));
+    return rows;
+}
+
+double PeakOf(const TestData& data)
+{
+    double peak = 0;
+    for (const SeismicRecord& record : data.Records)
+        for (const SeismicTrace& trace : record)
+            for (const double sample : trace.Samples())
+                peak = std::max(peak, std::abs(sample));
+    return peak;
+}
+
+void ExpectTheRecordPaddedByHand(const Row& row)
+{
+    TestData input = Fixture(row.On, {0, 0, 0}, row.Gather, row.Offset, row.SampleInterval);
+    const double inputPeak = PeakOf(input);
+    const JobOutput own = RunRow(row, std::move(input));
+    const JobOutput padded =
+        RunRow(row, Fixture(row.On, row.Padded, row.Gather, row.Offset, row.SampleInterval));
     ASSERT_TRUE(own.Completed()) << own.Console;
     ASSERT_TRUE(padded.Completed()) << padded.Console;
     const Distance distance = Compare(TracesOf(row.On, own, padded, row.Padded));
     EXPECT_LT(distance.Largest, row.Within) << distance.Where;
     EXPECT_LT(distance.False, row.FalseAbove) << distance.FalseWhere;
+    if (row.PeakWithin > 0) {
+        EXPECT_LE(PeakOf(own), row.PeakWithin * inputPeak);
+    }
     if (*row.Reason != '\0') {
         EXPECT_THAT(BuiltInSteps().Make(row.Code)->GetInfo().Details, testing::HasSubstr(row.Reason));
         const Distance inside = Compare(TracesOf(row.On, own, padded, row.Padded), row.Edge);
         EXPECT_LT(inside.Largest, row.InsideWithin) << inside.Where;
         EXPECT_LT(inside.False, 0.01) << inside.FalseWhere;
     }
+}
+
+class EveryPanelStep : public testing::TestWithParam<Row>
+{};
+
+class EveryStepAtItsDefaults : public testing::TestWithParam<Row>
+{};
+
+} // namespace
+
+TEST_P(EveryPanelStep, GivesWhatTheRecordPaddedByHandGives) { ExpectTheRecordPaddedByHand(GetParam()); }
+
+TEST_P(EveryStepAtItsDefaults, GivesWhatTheRecordPaddedByHandGives)
+{
+    ExpectTheRecordPaddedByHand(GetParam());
 }
 
 // Whatever a step keeps between records (an extension's buffers, a design) gives a later record nothing of
@@ -690,7 +981,8 @@ TEST_P(EveryPanelStep, GivesALaterRecordWhatItGivesAlone)
     if (*row.CarriesOver != '\0') {
         EXPECT_THAT(details, testing::HasSubstr(row.CarriesOver));
     }
-    const JobOutput alone = RunRow(row, Fixture(row.On, {0, 0, 0}, row.Gather, row.Offset));
+    const JobOutput alone =
+        RunRow(row, Fixture(row.On, {0, 0, 0}, row.Gather, row.Offset, row.SampleInterval));
     ASSERT_TRUE(alone.Completed()) << alone.Console;
     JobOutput both = RunRow(
         row, AfterAnother(row.On, row.Gather, row.Offset, *row.CarriesOver != '\0', row.Runner != nullptr));
@@ -704,19 +996,26 @@ TEST_P(EveryPanelStep, GivesALaterRecordWhatItGivesAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(, EveryPanelStep, testing::ValuesIn(Rows));
+INSTANTIATE_TEST_SUITE_P(, EveryStepAtItsDefaults, testing::ValuesIn(StepsAtTheirDefaults()));
 
-// A step that says its work spans a panel has a row, and a row's step says so.
-TEST(PanelSteps, AreAllInTheTable)
+// Every step of the catalogue is run, by a row or at its defaults, or named among the exceptions with its
+// reason, so that a new step is held the day it is added; a step's reason that lies in its method stands
+// on its page.
+TEST(PanelSteps, EveryStepIsRunOrExcepted)
 {
-    std::set<int> listed;
-    for (const Row& row : Rows) {
-        listed.insert(row.Code);
-        if (row.Then != 0)
-            listed.insert(row.Then);
+    std::set<int> excepted;
+    for (const Exception& exception : Exceptions) {
+        SCOPED_TRACE(exception.Code);
+        EXPECT_TRUE(excepted.insert(exception.Code).second) << "twice among the exceptions";
+        EXPECT_FALSE(HasRow(exception.Code)) << "both excepted and run by a row";
+        EXPECT_EQ(std::ranges::count(BuiltInSteps().Codes(), exception.Code), 1)
+            << "no step of the catalogue";
+        EXPECT_STRNE(exception.Reason, "");
+        if (exception.OnItsPage && std::ranges::count(BuiltInSteps().Codes(), exception.Code) == 1) {
+            EXPECT_THAT(BuiltInSteps().Make(exception.Code)->GetInfo().Details,
+                        testing::HasSubstr(exception.Reason));
+        }
     }
-    std::set<int> flagged;
-    for (const int code : BuiltInSteps().Codes())
-        if (BuiltInSteps().Make(code)->GetInfo().SpansPanel)
-            flagged.insert(code);
-    EXPECT_EQ(flagged, listed);
+    for (const Row& row : Rows)
+        EXPECT_EQ(std::ranges::count(BuiltInSteps().Codes(), row.Code), 1) << row.Code;
 }

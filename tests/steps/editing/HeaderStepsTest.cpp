@@ -227,11 +227,14 @@ TEST(TraceHeaderResequencing, EveryRecordStartsARunWhateverItsFirstValue)
 TEST(PhaseRotation, TurnsTheChosenTracesByTheirAngle)
 {
     constexpr int Samples = 256;
-    constexpr double Frequency = 8 / (Samples * 0.004); // On a bin, so that the padding does not matter.
+    constexpr double Frequency = 8 / (Samples * 0.004);
+    // Under a smooth envelope whose spectrum lies far below the carrier's frequency, which turns the carrier
+    // alone, and which is as small as rounding at the trace's ends.
     const auto wave = [&](double phase) {
         std::vector<double> samples(Samples);
         for (int index = 0; index < Samples; ++index)
-            samples[index] = std::cos(2 * std::numbers::pi * Frequency * index * 0.004 + phase);
+            samples[index] = std::exp(-std::pow((index - Samples / 2) / 24.0, 2) / 2) *
+                             std::cos(2 * std::numbers::pi * Frequency * index * 0.004 + phase);
         return samples;
     };
     TestData input = MakeTraces({wave(0), wave(0), wave(0)}, 4).Change([](SeismicTrace& trace) {
@@ -241,7 +244,7 @@ TEST(PhaseRotation, TurnsTheChosenTracesByTheirAngle)
     const double quarter = std::numbers::pi / 2;
 
     JobOutput output = RunStep<SbPhaseRotation>(input);
-    EXPECT_LT(LargestDifference(output.Samples(0, 0), wave(quarter)), 1e-5)
+    EXPECT_LT(LargestDifference(output.Samples(0, 0), wave(quarter)), 1e-4)
         << "a cosine becomes minus a sine";
     output = RunStep<SbPhaseRotation>(input, {{"RotationAngle", 0}});
     EXPECT_LT(LargestDifference(output.Samples(0, 1), wave(0)), 1e-5);
@@ -250,7 +253,7 @@ TEST(PhaseRotation, TurnsTheChosenTracesByTheirAngle)
                                               {"HeaderConstant", 2},
                                               {"RotateUsingHeaderValue", true},
                                               {"RotationHeader", UserDefinedKey(1)}});
-    EXPECT_LT(LargestDifference(output.Samples(0, 0), wave(-quarter)), 1e-5);
+    EXPECT_LT(LargestDifference(output.Samples(0, 0), wave(-quarter)), 1e-4);
     EXPECT_LT(LargestDifference(output.Samples(0, 1), wave(0)), 1e-5);
     EXPECT_LT(LargestDifference(output.Samples(0, 2), wave(2 * quarter)), 1e-5);
 }
