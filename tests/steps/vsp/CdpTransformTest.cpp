@@ -321,9 +321,14 @@ TEST(VspCdpTransform, SpreadsAnOffsetVspFromTheWellOverItsPointsOfReflection)
             for (int bin = 0; bin < bins.TraceCount(); ++bin)
                 if (std::abs(bins[bin].Samples()[atImage]) > std::abs(bins[brightest].Samples()[atImage]))
                     brightest = bin;
-            EXPECT_NEAR(brightest, std::floor(point / BinSize), 1) << depth << " m down, " << reflector;
+            // A bin's Offset is its edge nearest the well, as its page says.
+            EXPECT_LE(bins[brightest].Header.Offset, point) << depth << " m down, " << reflector;
+            EXPECT_LT(point, bins[brightest].Header.Offset + BinSize) << depth << " m down, " << reflector;
         }
     }
+    EXPECT_THAT(SbVspCdpTransform::Info.Details,
+                HasSubstr("its edge nearest the well in <i>Offset</i>, so that its points of reflection lie "
+                          "from its <i>Offset</i> to one <code>BinSize</code> beyond it"));
 }
 
 // The interval is written in whole microseconds, up to the longest that the standard's word holds.
