@@ -430,6 +430,30 @@ TEST(CmpBinning, CopiesTracesIntoEveryBinOfTheirNeighbourhood)
     EXPECT_LT(output.Trace(0, 0).Header.TraceNumber, output.Trace(0, 4).Header.TraceNumber);
 }
 
+// The grid of 40 lines of 40 locations of 25 m ends at its last line and location only for the dialog:
+// a midpoint beyond them keeps the bin that the grid gives it, and so does a flex copy, as the page says.
+TEST(CmpBinning, FlexCopiesReachBeyondTheLastLineAndLocationButNotBeforeTheFirst)
+{
+    const Settings flex =
+        With(NorthGrid, {{"InlineFlexPcent", 100}, {"CrosslineFlexPcent", 100}, {"FlexTraces", true}});
+    const auto reach = [&](QPointF midpoint) {
+        const JobOutput output = RunStep<SbCmpBin>(Midpoints({midpoint}), flex);
+        std::pair<float, float> lowest{1e9F, 1e9F}, highest{-1e9F, -1e9F};
+        for (const SeismicTrace& trace : output.Records.at(0)) {
+            EXPECT_FALSE(trace.IsDead());
+            const auto [line, location] = BinOf(trace);
+            lowest = {std::min(lowest.first, line), std::min(lowest.second, location)};
+            highest = {std::max(highest.first, line), std::max(highest.second, location)};
+        }
+        return std::pair(lowest, highest);
+    };
+    // Half a bin to each side of the last bin's far part, and of the first bin's near part.
+    EXPECT_EQ(reach({990, 990}), std::pair(std::pair(1039.0F, 2039.0F), std::pair(1040.0F, 2040.0F)));
+    EXPECT_EQ(reach({10, 10}), std::pair(std::pair(1000.0F, 2000.0F), std::pair(1000.0F, 2000.0F)));
+    EXPECT_THAT(SbCmpBin::Info.Details,
+                HasSubstr("line 41 and location 41 of a grid of 40 lines of 40 locations"));
+}
+
 // Along a line that runs south the location spacing is negative; the offset's flex takes its size.
 TEST(CmpBinning, FlexesByTheOffsetWhicheverWayTheLineRuns)
 {
