@@ -107,12 +107,20 @@ FileResult CollectWrittenPages(const QString& writtenFolder, Pages& pages)
     return {};
 }
 
-// A step that asks for a page without an anchor gets one of its own where the page has other steps.
-void CollectStepPages(const StepRegistry& steps, Pages& pages)
+// A step that asks for a page without an anchor gets one of its own where the page has other steps. Two
+// steps that ask for one anchor would both open the first one's heading, so the pages are not written.
+FileResult CollectStepPages(const StepRegistry& steps, Pages& pages)
 {
+    std::map<QString, int> anchorOwners;
     for (const int code : steps.Codes()) {
         std::unique_ptr<KajStep> step = steps.Make(code);
         const QString help = step->GetInfo().Help;
+        if (!help.section('#', 1).isEmpty()) {
+            const auto [owner, isNew] = anchorOwners.emplace(help, code);
+            if (!isNew)
+                return FileResult::Failure(
+                    QString("steps %1 and %2 both ask for %3").arg(owner->second).arg(code).arg(help));
+        }
         pages[help.section('#', 0, 0)].Steps.push_back({std::move(step), help.section('#', 1)});
     }
     for (auto& [name, page] : pages) {
@@ -121,6 +129,7 @@ void CollectStepPages(const StepRegistry& steps, Pages& pages)
                 entry.Anchor = QString("Step%1").arg(InfoOf(entry).Code);
         }
     }
+    return {};
 }
 
 QString TypeName(ParameterType type) { return XmlFlow::ParameterTypeName({{}, {}, type}); }
@@ -618,7 +627,8 @@ FileResult WriteHelpPages(const StepRegistry& steps, const QString& writtenFolde
     Pages pages;
     if (const FileResult read = CollectWrittenPages(writtenFolder, pages); !read)
         return read;
-    CollectStepPages(steps, pages);
+    if (const FileResult collected = CollectStepPages(steps, pages); !collected)
+        return collected;
     pages[HeaderKeyPage].Written = HeaderKeysBody();
     pages[SurveyPage].Written = SurveyBody(steps);
     pages[IndexPage].Written = IndexBody(pages);

@@ -824,3 +824,70 @@ TEST(HelpPages, TheSpsPagesDescribeRevisionTwoPointOneForTheirOwnFile)
         EXPECT_EQ(std::pair(point.StartColumn, point.EndColumn), std::pair(12, 21));
     }
 }
+
+namespace {
+
+/// The heading's text and the section under it, for every anchor that a page opens.
+std::map<QString, std::pair<QString, QString>> HeadingsByAnchor(const QString& page)
+{
+    static const QRegularExpression heading(R"re(<h2><a name="([^"]*)"></a>([^<]*)</h2>)re");
+    std::map<QString, std::pair<QString, QString>> headings;
+    for (auto match = heading.globalMatch(page); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        const qsizetype next = page.indexOf("<h2>", found.capturedEnd());
+        headings[found.captured(1)] = {found.captured(2),
+                                       page.mid(found.capturedEnd(), next - found.capturedEnd())};
+    }
+    return headings;
+}
+
+} // namespace
+
+// A link of the contents names a step; it must open that step's heading, and the step's own help button
+// must open it too.
+TEST(HelpPages, EveryStepHasAnAnchorOfItsOwnAndEveryContentsLinkOpensTheHeadingItNames)
+{
+    const ScratchFolder docs;
+    ASSERT_TRUE(WriteHelpPages(BuiltInSteps(), Written, docs.Path()));
+    const std::map<QString, QString> pages = AllPages(docs);
+
+    std::map<QString, int> owners;
+    for (const int code : BuiltInSteps().Codes()) {
+        const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
+        const QString title = step->GetInfo().Title;
+        const QString help = step->GetInfo().Help;
+        SCOPED_TRACE(QString("%1 %2 asks for %3").arg(code).arg(title, help).toStdString());
+        const QString anchor = help.section('#', 1);
+        if (anchor.isEmpty())
+            continue;
+        const auto [owner, isNew] = owners.emplace(help, code);
+        EXPECT_TRUE(isNew) << "which step " << owner->second << " has";
+        const auto headings = HeadingsByAnchor(pages.at(help.section('#', 0, 0)));
+        ASSERT_TRUE(headings.contains(anchor));
+        EXPECT_EQ(headings.at(anchor).first, title.toHtmlEscaped());
+        EXPECT_THAT(headings.at(anchor).second.toStdString(),
+                    HasSubstr(QString("ID=\"%1\"").arg(code).toStdString()));
+    }
+
+    // A family page's contents give each title with its type code; the index gives the titles alone.
+    static const QRegularExpression link(R"re(<a href="([^"#]*)#([^"]+)">([^<]*)</a>(?: \((\d+)\))?)re");
+    int contentsLinks = 0;
+    for (const auto& [name, text] : pages) {
+        const QString contents = name == "index.html" ? text : text.section("<h2>", 0, 0);
+        for (auto match = link.globalMatch(contents); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            const QString target = found.captured(1).isEmpty() ? name : found.captured(1);
+            SCOPED_TRACE((name + ": " + found.captured(0)).toStdString());
+            ASSERT_TRUE(pages.contains(target));
+            const auto headings = HeadingsByAnchor(pages.at(target));
+            ASSERT_TRUE(headings.contains(found.captured(2)));
+            EXPECT_EQ(headings.at(found.captured(2)).first, found.captured(3));
+            if (!found.captured(4).isEmpty()) {
+                EXPECT_THAT(headings.at(found.captured(2)).second.toStdString(),
+                            HasSubstr(QString("ID=\"%1\"").arg(found.captured(4)).toStdString()));
+            }
+            ++contentsLinks;
+        }
+    }
+    EXPECT_GT(contentsLinks, 2 * 200);
+}

@@ -406,7 +406,7 @@ constinit const CardStepKind Window{
 };
 
 constinit const CardStepKind Ukooa{
-    .Info = {320, "UKOOA P1/90", "AuxiliaryDataAPSteps.html#GeometryDefinition",
+    .Info = {320, "UKOOA P1/90", "AuxiliaryDataAPSteps.html#UKOOAP190",
              "Names a UKOOA P1/90 navigation file, or a folder whose sub-folders hold such files."},
     .FileNameLabel = "UKOOA P1/90 file name",
     .FileGroupTitle = "UKOOA P1/90 file",

@@ -10,7 +10,7 @@
 const StepInfo SbFlexLocations::Info{
     .Code = 222,
     .Title = "Flex Locations",
-    .Help = "AuxiliaryDataAPSteps.html#GeometryDefinition",
+    .Help = "AuxiliaryDataAPSteps.html#FlexLocations",
     .Summary = "Names the file of the bins into which flex binning puts each trace.",
     .CodeVersion = 3,
     .ParameterVersion = 3,

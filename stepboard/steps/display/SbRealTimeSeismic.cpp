@@ -5,7 +5,7 @@
 const StepInfo SbRealTimeSeismic::Info{
     .Code = 412,
     .Title = "Real Time Seismic Display",
-    .Help = "SeismicDataSteps.html#RealTimeSeismicInput",
+    .Help = "SeismicDataSteps.html#RealTimeSeismicDisplay",
     .Summary = "Shows every n-th record, or the killed ones, while the job runs, with signal and noise "
                "windows over the traces and pictures of the display saved as it goes.",
 };

@@ -24,6 +24,7 @@ const StepInfo SbAutoSeisRealTimeInput::Info{
 const StepInfo SbAutoSeisRealTimeInput::SecondInfo = [] {
     StepInfo info = Info;
     info.Code = 1329;
+    info.Help = "SeismicDataSteps.html#AutoSeisRealTimeSeismicInput1329";
     return info;
 }();
 

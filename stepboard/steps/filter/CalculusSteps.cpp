@@ -6,7 +6,7 @@
 const StepInfo SbDerivative::Info{
     .Code = 609,
     .Title = "Derivative",
-    .Help = "FilteringSteps.html#TwoDimensionalDampedLeastSquaresFilter",
+    .Help = "FilteringSteps.html#Derivative",
     .Summary = "Replaces every trace by its centred difference per millisecond.",
     .MultiThread = true,
 };

@@ -118,6 +118,7 @@ bool SbUkooaGeometry::InitializeJob(SeismicRecord*, SeismicRecord*)
     output.GeometryAssigned = true;
     SetOutputRule(OutputRule::Shaped);
     m_reference.reset();
+    m_warnedOfMissingGroup.Reset();
     m_fit.Join(*this);
 
     if (IsCopy() || !Project())
@@ -146,6 +147,14 @@ std::optional<SbUkooaGeometry::Shot> SbUkooaGeometry::FindShot(const TraceHeader
     const UkooaRecord* source = m_navigation->FindSource(line, station);
     const UkooaRecord* receiver =
         source ? m_navigation->FindReceiver(line, station, header.Channel) : nullptr;
+    if (source && !receiver && m_warnedOfMissingGroup.First())
+        Console()->Warning(
+            QString("%1: the navigation %2 has no receiver group %3 of source line %4 point %5; "
+                    "the traces of groups that it lacks are left out")
+                .arg(GetName(), Printable(m_navigation->FileName()))
+                .arg(header.Channel)
+                .arg(line)
+                .arg(station));
     if (!receiver)
         return std::nullopt;
     return Shot{source, receiver};
@@ -193,6 +202,8 @@ void SbUkooaGeometry::PlaceTrace(TraceHeaderValues& header, const Shot& shot)
     const auto north = static_cast<float>(cmp.y() - reference.y());
     const double spacing = std::min(SourceInterval, GroupInterval);
 
+    // The navigation gives decimetres, and a midpoint halves them: hundredths of a metre hold both.
+    header.CoordinateScalar = -100;
     header.SourceLine = source.Line;
     header.SourceLocation = numerics::truncate_to<int>(header.SourceLocation);
     header.SourceEasting = source.Easting;
@@ -256,7 +267,7 @@ bool SbUkooaGeometry::ProcessRecord()
     return true;
 }
 
-// The direction of the line and the offset bins, into the survey in memory.
+// The direction of the line, saved with the survey description, and the offset bins, in memory.
 void SbUkooaGeometry::FinalizeJob()
 {
     m_fit.Gather();
@@ -270,4 +281,6 @@ void SbUkooaGeometry::FinalizeJob()
         survey.SignedOffsetBins = true;
         survey.OffsetBinBoundaryAtZero = true;
     });
+    if (const FileResult saved = Project()->SaveSurvey(); !saved)
+        Fail(QString("%1: the survey description is not saved: %2").arg(GetName(), saved.Reason));
 }

@@ -3,6 +3,7 @@
 // of the first record. Traces without navigation are left out.
 #pragma once
 
+#include "base/Once.h"
 #include "engine/SbProcessingStep.h"
 #include "steps/geometry/CmpLineFit.h"
 
@@ -57,4 +58,5 @@ private:
     CmpLineFit m_fit;
     std::optional<QPointF> m_reference;
     float m_cmpInterval = 0;
+    Once m_warnedOfMissingGroup;
 };

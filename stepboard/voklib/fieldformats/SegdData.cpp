@@ -389,7 +389,11 @@ bool SegdData::FinishRecordHeaders(int samplesPerTrace)
         (set.IsSeismic() ? m_seismicTraces : m_auxiliaryTraces) += set.Channels;
     TracesPerRecord = m_seismicTraces + (m_seismicOnly ? 0 : m_auxiliaryTraces);
     if (TracesPerRecord < 1) {
-        Fail(DeviceStatus::WrongKind, QString(m_noTracesText).arg(m_fileNumber));
+        Refuse(QString(m_noTracesText).arg(m_fileNumber) +
+               QString(" Its %1 channel sets hold %2 seismic and %3 auxiliary traces,")
+                   .arg(m_channelSets.size())
+                   .arg(m_seismicTraces)
+                   .arg(m_auxiliaryTraces));
         if (m_explainsStrippedTraces && m_seismicOnly && m_auxiliaryTraces > 0) {
             Console()->Error(QString("Aux traces are not being output - number of aux traces is %1.")
                                  .arg(m_auxiliaryTraces),

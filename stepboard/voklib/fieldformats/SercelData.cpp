@@ -322,11 +322,14 @@ SegdChannelSet SercelData::DecodeChannelSetRev3(const FieldBytes& d) const
 bool SercelData::CheckRecordValues()
 {
     if (SampleInterval == 0)
-        return Fail(DeviceStatus::WrongKind, "invalid sample interval");
+        return Refuse(
+            QString("invalid sample interval %1 ms of Field File %2").arg(SampleInterval).arg(m_fileNumber));
     if (m_recordLength < 0)
-        return Fail(DeviceStatus::WrongKind, "invalid record length");
+        return Refuse(
+            QString("invalid record length %1 ms of Field File %2").arg(m_recordLength).arg(m_fileNumber));
     if (SamplesPerTrace < 0)
-        return Fail(DeviceStatus::WrongKind, "invalid number of samples");
+        return Refuse(
+            QString("invalid number of samples %1 of Field File %2").arg(SamplesPerTrace).arg(m_fileNumber));
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <tuple>
 #include <utility>
@@ -40,6 +41,9 @@ constexpr std::array<GroupColumns, 3> GroupsOfALine{{
 }};
 
 constexpr int WholePercent = 100;
+
+// The largest coordinate that a four-byte trace header word holds in hundredths of a metre.
+constexpr double LargestCoordinate = 21'474'836.47;
 constexpr int ProgressStepPercent = 5;
 
 CardKind UkooaKind()
@@ -132,14 +136,20 @@ bool UkooaP190Card::AppendRecords(ColumnReader& reader, const QString& shotMessa
 
     const int lineCount = reader.LinesLeft();
     int shownPercent = 0;
-    m_warnedOfBlanks = false;
+    m_warnedOfBlanks = m_warnedOfLineNames = m_warnedOfRepeats = false;
+    m_shotsOfFile.clear();
     m_shot.Line = m_shot.Point = 0;
+    bool heldSource = false, heldReceiver = false;
     while (reader.NextLine()) {
         if (reader.Line().starts_with('S')) {
-            ReadSource(reader);
+            heldSource = true;
+            if (!ReadSource(reader))
+                return false;
             Console()->Message(shotMessage.arg(m_shot.Line).arg(m_shot.Point));
         } else if (reader.Line().starts_with('R')) {
-            ReadReceivers(reader);
+            heldReceiver = true;
+            if (!ReadReceivers(reader))
+                return false;
         } else if (reader.Line().starts_with("H1100")) {
             m_headerValue = reader.Integer(HeaderValueColumns);
         }
@@ -151,6 +161,11 @@ bool UkooaP190Card::AppendRecords(ColumnReader& reader, const QString& shotMessa
         }
     }
     Console()->ClearProgress();
+    if (!heldSource && !heldReceiver)
+        return Console()->Fail(QString("UKOOA P1 90 file %1 holds no source (S) record and no receiver (R) "
+                                       "record: it is no navigation of shots.")
+                                   .arg(Printable(FileName())),
+                               true);
     return true;
 }
 
@@ -166,18 +181,87 @@ void UkooaP190Card::WarnOfBlanks(const ColumnReader& reader, const QString& what
                            .arg(what));
 }
 
-void UkooaP190Card::ReadSource(ColumnReader& reader)
+int UkooaP190Card::LineNumberOf(ColumnReader& reader)
+{
+    const QString name = reader.Text(LineColumns).trimmed();
+    bool isNumber = false;
+    name.toDouble(&isNumber);
+    if (isNumber || name.isEmpty())
+        return reader.Integer(LineColumns);
+    if (!std::exchange(m_warnedOfLineNames, true))
+        Console()->Warning(
+            QString(
+                "%1, line %2: the line name \"%3\" is not a number, and its records are read as those of "
+                "line 0. A trace finds its shot by its source line, a number: such a file finds shots only "
+                "for traces of source line 0. Give the lines numbers in columns 2-13 to find their shots by "
+                "line.")
+                .arg(Printable(FileName()))
+                .arg(reader.LineNumber())
+                .arg(Printable(name)));
+    return 0;
+}
+
+bool UkooaP190Card::TakeCoordinate(ColumnReader& reader, ColumnField field, const char* what, double& value)
+{
+    const auto length = static_cast<qsizetype>(reader.Line().size());
+    const int first = field.Start, last = field.Start + field.Width - 1;
+    if (length >= first && length < last && !reader.IsBlank(field))
+        return Console()->Fail(QString("%1, line %2: the record ends in column %3, inside the %4 of columns "
+                                       "%5-%6: it is cut, and is not read.")
+                                   .arg(Printable(FileName()))
+                                   .arg(reader.LineNumber())
+                                   .arg(length)
+                                   .arg(what)
+                                   .arg(first)
+                                   .arg(last),
+                               true);
+    value = reader.Real(field);
+    if (std::abs(value) <= LargestCoordinate)
+        return true;
+    return Console()->Fail(QString("%1, line %2: the %3 %4 lies beyond the %5 m that a trace header word "
+                                   "holds in hundredths of a metre.")
+                               .arg(Printable(FileName()))
+                               .arg(reader.LineNumber())
+                               .arg(what)
+                               .arg(value, 0, 'g', 10)
+                               .arg(LargestCoordinate, 0, 'f', 2),
+                           true);
+}
+
+void UkooaP190Card::CheckRepeatedShot(const ColumnReader& reader)
+{
+    const auto [first, isNew] = m_shotsOfFile.try_emplace({m_shot.Line, m_shot.Point}, m_shot.Easting,
+                                                          m_shot.Northing, reader.LineNumber());
+    const auto& [easting, northing, line] = first->second;
+    if (isNew || (easting == m_shot.Easting && northing == m_shot.Northing) ||
+        std::exchange(m_warnedOfRepeats, true))
+        return;
+    Console()->Warning(QString("%1, line %2: source line %3 point %4 is given again, at %5 %6 where line %7 "
+                               "gave %8 %9; the first is used.")
+                           .arg(Printable(FileName()))
+                           .arg(reader.LineNumber())
+                           .arg(m_shot.Line)
+                           .arg(m_shot.Point)
+                           .arg(m_shot.Easting, 0, 'f', 1)
+                           .arg(m_shot.Northing, 0, 'f', 1)
+                           .arg(line)
+                           .arg(easting, 0, 'f', 1)
+                           .arg(northing, 0, 'f', 1));
+}
+
+bool UkooaP190Card::ReadSource(ColumnReader& reader)
 {
     if (reader.IsBlank(LineColumns) || reader.IsBlank(PointColumns))
         WarnOfBlanks(reader, "the source record gives no line name or no point number");
-    m_shot.Line = m_shot.LastSourceLine = reader.Integer(LineColumns);
+    m_shot.Line = m_shot.LastSourceLine = LineNumberOf(reader);
     m_shot.Point = m_shot.Group = reader.Integer(PointColumns);
-    m_shot.Easting = reader.Real(EastingColumns);
-    m_shot.Northing = reader.Real(NorthingColumns);
-    if (m_shot.Easting == 0 && m_shot.Northing == 0) {
-        m_shot.Easting = reader.Real(FallbackEastingColumns);
-        m_shot.Northing = reader.Real(FallbackNorthingColumns);
-    }
+    if (!TakeCoordinate(reader, EastingColumns, "easting", m_shot.Easting) ||
+        !TakeCoordinate(reader, NorthingColumns, "northing", m_shot.Northing))
+        return false;
+    if (m_shot.Easting == 0 && m_shot.Northing == 0 &&
+        (!TakeCoordinate(reader, FallbackEastingColumns, "easting", m_shot.Easting) ||
+         !TakeCoordinate(reader, FallbackNorthingColumns, "northing", m_shot.Northing)))
+        return false;
     const auto blank = [&reader](ColumnField field) { return reader.IsBlank(field); };
     if ((blank(EastingColumns) || blank(NorthingColumns)) &&
         (blank(FallbackEastingColumns) || blank(FallbackNorthingColumns)))
@@ -186,25 +270,29 @@ void UkooaP190Card::ReadSource(ColumnReader& reader)
                                  .arg(m_shot.Point));
     m_shot.Depth = reader.Float(WaterDepthColumns);
     ++m_shot.ShotNumber;
+    CheckRepeatedShot(reader);
     m_sources.push_back(m_shot);
+    return true;
 }
 
-void UkooaP190Card::ReadReceivers(ColumnReader& reader)
+bool UkooaP190Card::ReadReceivers(ColumnReader& reader)
 {
     for (const GroupColumns& columns : GroupsOfALine) {
         UkooaRecord receiver = m_shot;
         receiver.Group = reader.Integer(columns.Number);
         if (receiver.Group == 0 && &columns != &GroupsOfALine.front())
             continue;
+        if (!TakeCoordinate(reader, columns.Easting, "receiver easting", receiver.Easting) ||
+            !TakeCoordinate(reader, columns.Northing, "receiver northing", receiver.Northing))
+            return false;
         if (reader.IsBlank(columns.Number) || reader.IsBlank(columns.Easting) ||
             reader.IsBlank(columns.Northing))
             WarnOfBlanks(reader, QString("a receiver group of source line %1 point %2 gives no group number, "
                                          "no easting or no northing")
                                      .arg(m_shot.Line)
                                      .arg(m_shot.Point));
-        receiver.Easting = reader.Real(columns.Easting);
-        receiver.Northing = reader.Real(columns.Northing);
         receiver.Depth = reader.Float(columns.Depth);
         m_receivers.push_back(receiver);
     }
+    return true;
 }

@@ -5,6 +5,8 @@
 #include "base/Undefined.h"
 #include "voklib/cards/KajCardData.h"
 
+#include <map>
+#include <tuple>
 #include <vector>
 
 struct UkooaRecord
@@ -48,10 +50,17 @@ private:
     bool ReadContents(ColumnReader& reader) override;
     /// `shotMessage` has places for the line and the point.
     bool AppendRecords(ColumnReader& reader, const QString& shotMessage);
-    void ReadSource(ColumnReader& reader);
-    void ReadReceivers(ColumnReader& reader);
+    bool ReadSource(ColumnReader& reader);
+    bool ReadReceivers(ColumnReader& reader);
     /// Once a file, naming the line: what a record leaves blank, which is read as 0.
     void WarnOfBlanks(const ColumnReader& reader, const QString& what);
+    /// The line's name as its number; one that is no number is read as 0, which is said once a file.
+    int LineNumberOf(ColumnReader& reader);
+    /// False, with the job's error naming the file and the line, where the record ends inside the field or
+    /// its value is beyond what a trace header word holds at a hundredth of a metre.
+    bool TakeCoordinate(ColumnReader& reader, ColumnField field, const char* what, double& value);
+    /// Once a file: a shot given again with other coordinates, of which the first is kept.
+    void CheckRepeatedShot(const ColumnReader& reader);
 
     std::vector<UkooaRecord> m_sources;
     std::vector<UkooaRecord> m_receivers;
@@ -59,4 +68,8 @@ private:
     UkooaRecord m_shot;
     int m_headerValue = UndefinedInt;
     bool m_warnedOfBlanks = false;
+    bool m_warnedOfLineNames = false;
+    bool m_warnedOfRepeats = false;
+    /// The first place of each shot of the file being read, and its line in the file.
+    std::map<std::pair<int, int>, std::tuple<double, double, int>> m_shotsOfFile;
 };

@@ -323,11 +323,10 @@ bool SegyData::ReadHeaders()
         return FailForFile(DeviceStatus::BadRequest, "the segy format gives a bad header size for file: ");
     if (!ReadTextHeader() || !ReadBinaryHeader())
         return false;
-    if (!(IsIndexed()
-              ? ReadExtendedTextHeaders() && TakeAdditionalTraceHeaders(SamplesPerTrace) && CountTraces()
-              : TakeShapeFromBinaryHeader()))
+    if (!(IsIndexed() ? ReadExtendedTextHeaders() && TakeAdditionalTraceHeaders(SamplesPerTrace) &&
+                            CountTraces() && TakeIndexedSampleFormat()
+                      : TakeShapeFromBinaryHeader()))
         return false;
-    WarnOfFixedPointSamples();
     return m_device->Seek(m_layout.DataStart) || TakeDeviceFailure();
 }
 
@@ -456,19 +455,44 @@ bool SegyData::ReadExtendedTextHeaders()
     return true;
 }
 
+// Fixed point with gain is refused: its samples would be read as zeros.
+bool SegyData::RefuseUnreadSampleFormat(SampleFormat code)
+{
+    if (code == SampleFormat::FixedPointWithGain)
+        return FailForFile(DeviceStatus::ReadFailed,
+                           "sample format 4 (fixed point with gain) is not read, in file: ");
+    return !IsUnreadSampleFormat(code) ||
+           FailForFile(DeviceStatus::ReadFailed,
+                       QString("sample format %1 is not supported, in file: ").arg(static_cast<int>(code)));
+}
+
+void SegyData::WarnOfUndefinedSampleFormat(SampleFormat code) const
+{
+    Console()->Warning(
+        QString("undefined sample format: %1. \nSample format will be set to IEEE floating point.")
+            .arg(static_cast<int>(code)),
+        true);
+}
+
+/// The index keeps the code that the samples are read by; a binary header without a code is told of at
+/// every opening, as when the index was built.
+bool SegyData::TakeIndexedSampleFormat()
+{
+    if (!RefuseUnreadSampleFormat(SampleFormatCode))
+        return false;
+    const SampleFormat code = m_binaryHeader.SampleFormatCode;
+    if (!m_format.SampleFormatWord.Override && SampleSize(code) == 0 && !IsUnreadSampleFormat(code))
+        WarnOfUndefinedSampleFormat(code);
+    return true;
+}
+
 bool SegyData::TakeShapeFromBinaryHeader()
 {
     SampleFormat code = m_binaryHeader.SampleFormatCode;
-    if (IsUnreadSampleFormat(code)) {
-        return FailForFile(
-            DeviceStatus::ReadFailed,
-            QString("sample format %1 is not supported, in file: ").arg(static_cast<int>(code)));
-    }
+    if (!RefuseUnreadSampleFormat(code))
+        return false;
     if (SampleSize(code) == 0) {
-        Console()->Warning(
-            QString("undefined sample format: %1. \nSample format will be set to IEEE floating point.")
-                .arg(static_cast<int>(code)),
-            true);
+        WarnOfUndefinedSampleFormat(code);
         code = SampleFormat::IeeeFloat;
     }
     int samplesPerTrace = m_binaryHeader.SamplesPerTrace;

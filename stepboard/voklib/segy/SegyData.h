@@ -252,6 +252,9 @@ private:
     bool TakeAdditionalTraceHeaders(int samplesPerTrace);
     bool TakeTraceSampleCount(int& samplesPerTrace);
     bool TakeShapeFromBinaryHeader();
+    bool TakeIndexedSampleFormat();
+    bool RefuseUnreadSampleFormat(SampleFormat code);
+    void WarnOfUndefinedSampleFormat(SampleFormat code) const;
     bool SetTraceShape(SampleFormat code, int samplesPerTrace);
     bool CheckTraceLength(int samplesPerTrace);
     bool TakeSampleInterval();

@@ -280,8 +280,15 @@ SegySampleCount TraceSampleCount(int binaryCount, int traceHeaderCount, const Se
         return FillWhole(traces.DataSize,
                          traces.LengthWithoutAdditionalHeaders + qint64{samples} * sampleSize);
     };
-    if (traceHeaderCount == binaryCount || traceHeaderCount == 0 || fillWhole(binaryCount))
+    if (traceHeaderCount == binaryCount || traceHeaderCount == 0)
         return {binaryCount};
+    if (fillWhole(binaryCount))
+        return {
+            binaryCount,
+            QString("the binary header gives %1 samples per trace and the first trace header %2; traces of "
+                    "%1 samples fill the file whole and are read")
+                .arg(binaryCount)
+                .arg(traceHeaderCount)};
     if (fillWhole(traceHeaderCount))
         return {traceHeaderCount,
                 QString("the binary header gives %1 samples per trace and the trace headers %2; traces of %2 "

@@ -88,11 +88,12 @@ SegyHeaderResult AdditionalTraceHeaderBytes(const SegyBinaryHeader& header, cons
 struct SegySampleCount
 {
     int Samples = 0;
-    QString Warning; ///< Names both counts where the trace header's holds.
+    QString Warning; ///< Names both counts where they differ and one is read.
     QString Refusal; ///< Where neither gives whole traces.
 };
 
-/// The binary header's count where both agree or where it gives whole traces; the trace header's (bytes
+/// The binary header's count where both agree or where it gives whole traces (warned of where they differ);
+/// the trace header's (bytes
 /// 115-116) where only that one does, and a refusal where neither does. A trace header without a count
 /// leaves the binary header's. `traces` is without samples, `sampleSize` in bytes.
 SegySampleCount TraceSampleCount(int binaryCount, int traceHeaderCount, const SegyTraceExtent& traces,

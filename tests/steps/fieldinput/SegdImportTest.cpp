@@ -86,6 +86,25 @@ TEST(SegdImport, RefusesWhatItCannotRead)
     EXPECT_THAT(
         failure(FieldFiles("a.sgd")),
         HasSubstr("field file 2 announces 3848 bytes of headers and traces, but holds 3000 in file: "));
+
+    // Byte 23 of the general header holds the base scan interval.
+    QByteArray noInterval = SercelShot(2).Bytes();
+    noInterval[22] = 0;
+    job.Write("b.sgd", noInterval);
+    EXPECT_THAT(
+        failure(FieldFiles("a.sgd")),
+        testing::AllOf(HasSubstr("invalid sample interval 0 ms of Field File 2"), HasSubstr("b.sgd")));
+
+    SegdFile noTraces = SercelShot(2);
+    noTraces.ChannelSets = {{.Type = 1, .Channels = 0, .Extensions = 7}};
+    job.Write("b.sgd", noTraces.Bytes());
+    EXPECT_THAT(failure(FieldFiles("a.sgd")),
+                testing::AllOf(HasSubstr("no traces to input for Field File 2."),
+                               HasSubstr("1 channel sets hold 0 seismic and 0 auxiliary traces"),
+                               HasSubstr("b.sgd")));
+
+    job.Write("b.sgd", SercelShot(2).Bytes());
+    EXPECT_EQ(RequireCompleted(job.Collect()).Records.size(), 2U);
 }
 
 TEST(SegdImport, KeepsTheProjectFormOfItsFolderAndTestsIt)

@@ -87,6 +87,31 @@ TEST(UkooaGeometry, NumbersCmpsFromTheFarthestOfTheFirstShot)
     EXPECT_NEAR(survey.InlineSine, 0, 1e-9);
 }
 
+// The navigation's decimetres stay in the header words to the centimetre, the line's direction is in the
+// survey description when the job has ended, and a trace whose group the navigation lacks is told of.
+TEST(UkooaGeometry, KeepsDecimetresSavesTheLinesDirectionAndTellsOfMissingGroups)
+{
+    TestJob job;
+    const QByteArray navigation =
+        P190Shot(1, 101, 1000.4, 1000.3, 6, {{1, 1000.1, 900.2}, {2, 1000.2, 800.6}, {3, 1000.3, 700.7}}) +
+        P190Shot(1, 102, 1000, 1050, 6, {{1, 1000, 950}, {2, 1000, 850}, {3, 1000, 750}, {4, 1000, 650}});
+    const JobOutput output =
+        RequireCompleted(RunUkooa(job, TwoShots(), job.Project.Write("Survey/line.p190", navigation)));
+    EXPECT_THAT(output.Console, HasSubstr("has no receiver group 4 of source line 1 point 101"));
+    EXPECT_THAT(output.Console, HasSubstr("line.p190"));
+    const TraceHeaderValues& header = output.Trace(0, 0).Header;
+    EXPECT_EQ(header.CoordinateScalar, -100);
+    EXPECT_EQ(std::lround(header.SourceEasting * 100), 100040);
+    EXPECT_EQ(std::lround(header.CmpNorthing * 100), 95025);
+
+    const SurveyRecord fitted = job.Project->Survey();
+    EXPECT_NEAR(std::hypot(fitted.InlineSine, fitted.InlineCosine), 1, 1e-6);
+    job.Project->ChangeSurvey([](SurveyRecord& survey) { survey.InlineSine = survey.InlineCosine = 0.5; });
+    ASSERT_TRUE(job.Project->LoadSurvey());
+    EXPECT_EQ(job.Project->Survey().InlineSine, fitted.InlineSine);
+    EXPECT_EQ(job.Project->Survey().InlineCosine, fitted.InlineCosine);
+}
+
 TEST(UkooaGeometry, LetsTheFirstTraceBeTheReference)
 {
     // The first channel lies farthest.

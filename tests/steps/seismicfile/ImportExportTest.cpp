@@ -327,6 +327,47 @@ TEST(ImportExport, AnImportRefusesTracesThatItsHeadersCannotPlaceAndTakesTheTrac
     }
 }
 
+// A code of no format reads as IEEE floats, and says so at each job; fixed point with gain is not read at
+// all, where its samples would come out as zeros.
+TEST(ImportExport, ASampleFormatCodeOfNoneIsToldOfAtEveryJobAndFixedPointWithGainIsRefused)
+{
+    const std::vector<LaidOutTrace> traces = RisingTraces(6, 40, 7, 1000, 0.25);
+    {
+        FileJob job;
+        LaidOutSegy{.BinaryFormat = 0, .Traces = traces}.Write(job.Path("shots.sgy"));
+        job.NewFlow().Then<SbSegyImport>(ByShot);
+        const JobOutput imported = RequireCompleted(job.Collect());
+        EXPECT_THAT(imported.Console, HasSubstr("undefined sample format: 0."));
+        ASSERT_EQ(imported.Records.size(), 1U);
+        EXPECT_EQ(
+            std::vector(imported.Records[0][5].Samples().begin(), imported.Records[0][5].Samples().end()),
+            traces[5].Samples);
+
+        job.Read("shots.sgy");
+        const JobOutput read = RequireCompleted(job.Collect());
+        EXPECT_THAT(read.Console, HasSubstr("undefined sample format: 0."));
+        ASSERT_EQ(read.Records.size(), 1U);
+        EXPECT_EQ(std::vector(read.Records[0][5].Samples().begin(), read.Records[0][5].Samples().end()),
+                  traces[5].Samples);
+    }
+    {
+        FileJob job;
+        LaidOutSegy{.BinaryFormat = 4, .Traces = traces}.Write(job.Path("shots.sgy"));
+        job.NewFlow().Then<SbSegyImport>(ByShot);
+        const JobOutput refused = job.Collect();
+        EXPECT_TRUE(refused.Failed());
+        EXPECT_THAT(refused.Console, testing::AllOf(HasSubstr("sample format 4 (fixed point with gain)"),
+                                                    HasSubstr("shots.sgy")));
+        EXPECT_THAT(refused.Console, Not(HasSubstr("all samples are zero")));
+    }
+    {
+        FileJob job;
+        LaidOutSegy{.Traces = traces}.Write(job.Path("shots.sgy"));
+        job.NewFlow().Then<SbSegyImport>(ByShot);
+        EXPECT_THAT(RequireCompleted(job.Collect()).Console, Not(HasSubstr("sample format")));
+    }
+}
+
 namespace {
 
 constexpr int RisingSamples = 20;

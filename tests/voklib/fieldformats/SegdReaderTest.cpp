@@ -244,10 +244,12 @@ TEST(StandardSegd, ReportsARecordOfAuxiliaryTracesOnly)
     RecordingConsole console;
     GeometricsSegdData data(Memory(console, file.Bytes()), true);
     EXPECT_FALSE(data.IsValid());
-    EXPECT_THAT(console.Errors(),
-                testing::ElementsAre("no traces to output for Field File 77.",
-                                     "Aux traces are not being output - number of aux traces is 2.",
-                                     "            - number of seismic traces is 0."));
+    EXPECT_THAT(
+        console.Errors(),
+        testing::ElementsAre("no traces to output for Field File 77. Its 1 channel sets hold 0 seismic and 2 "
+                             "auxiliary traces, in file: shot.sgd",
+                             "Aux traces are not being output - number of aux traces is 2.",
+                             "            - number of seismic traces is 0."));
 }
 
 TEST(StandardSegd, HydroscienceNavigationFromTheExternalHeader)

@@ -162,7 +162,10 @@ TEST(UkooaP190Card, ReportsWhatItCannotReadAndNeverWrites)
 
     for (unsigned seed = 0; seed < 100; ++seed) {
         const QByteArray contents = Mutated(FirstFile, seed);
-        EXPECT_EQ(UkooaP190Card(&console, folder.Write("bad", contents)).Load(), !contents.isEmpty());
+        console.Clear();
+        if (!UkooaP190Card(&console, folder.Write("bad", contents)).Load()) {
+            EXPECT_THAT(console.ErrorText(), HasSubstr("bad")) << seed;
+        }
     }
 }
 
@@ -193,4 +196,59 @@ TEST(UkooaP190Card, ABlankOrAWordThatIsNoNumberIsNamedByItsLine)
     RecordingConsole console;
     ASSERT_TRUE(UkooaP190Card(&console, folder.Write("a.p190", sound + FirstFile)).Load());
     EXPECT_EQ(console.WarningText(), "");
+}
+
+// What the geometry cannot take is refused naming the file and the line; what it can take, with a word
+// on how it was read. A shot given twice at one place is read without a word.
+TEST(UkooaP190Card, RefusesCutAndHugeCoordinatesAndTellsOfRepeatedShotsAndLineNames)
+{
+    const QByteArray shot =
+        Source("1001", "101", "512000.0", "6123000.0") + Receivers({{"1", "512310.1", "6123410.1", "7.1"}});
+    const QByteArray cutEasting =
+        QByteArray(Receivers({{"1", "512310.1", "6123410.1", "7.1"}})).left(10) + "\r\n";
+    const struct
+    {
+        const char* Name;
+        QByteArray Contents;
+        bool Loads;
+        std::vector<const char*> Said; ///< In the errors, or else the warnings; none: no word at all.
+    } cases[] = {
+        {"a shot given twice at one place", shot + shot, true, {}},
+        {"a shot given twice at two places",
+         shot + Source("1001", "101", "512100.0", "6123000.0"),
+         true,
+         {"a.p190, line 3: source line 1001 point 101 is given again, at 512100.0 6123000.0 where line 1 gave "
+          "512000.0 6123000.0; the first is used."}},
+        {"a record cut inside its easting",
+         shot + cutEasting,
+         false,
+         {"a.p190, line 3: the record ends in column 10, inside the receiver easting of columns 6-14"}},
+        {"an easting of 1e12",
+         shot + Source("1001", "102", "1.0e12", "6123000.0"),
+         false,
+         {"a.p190, line 3: the easting 1e+12 lies beyond the 21474836.47 m"}},
+        {"header records alone",
+         Record('H').Left(1, "H0100Survey") + Record('H').Left(1, "H1100Receiver groups per shot"),
+         false,
+         {"holds no source (S) record and no receiver (R) record"}},
+        {"a line name of letters",
+         Source("ML-01", "101", "512000.0", "6123000.0") + Receivers({{"1", "512310.1", "6123410.1", "7.1"}}),
+         true,
+         {"a.p190, line 1: the line name \"ML-01\" is not a number, and its records are read as those of line 0",
+          "Give the lines numbers in columns 2-13"}},
+    };
+    for (const auto& [name, contents, loads, said] : cases) {
+        SCOPED_TRACE(name);
+        const ScratchFolder folder;
+        RecordingConsole console;
+        UkooaP190Card card(&console, folder.Write("a.p190", contents));
+        EXPECT_EQ(card.Load(), loads) << console.Text();
+        const std::string text = loads ? console.WarningText() : console.ErrorText();
+        if (said.empty()) {
+            EXPECT_EQ(console.ErrorText() + console.WarningText(), "");
+        }
+        for (const char* words : said)
+            EXPECT_THAT(text, HasSubstr(words));
+        EXPECT_THAT(text, testing::Not(HasSubstr("Such fields are read as 0")));
+    }
 }

@@ -369,13 +369,15 @@ TEST_F(SegyCodec, DeadTracesAreDroppedByOneTestAndMarkedByAnother)
     EXPECT_EQ(data.Records, 1);
 }
 
-TEST_F(SegyCodec, FixedPointSamplesAreZerosWithOneWarning)
+// Its samples would all read as zeros: a file of them is refused, not given as a dataset of zeros.
+TEST_F(SegyCodec, AFileOfFixedPointSamplesIsRefusedNamingTheFormat)
 {
     Write({{.FieldFile = 3}, {.FieldFile = 4}});
     Patch(path, 3225, "0004");
-    SegyData data = OpenPlain();
-    EXPECT_THAT(SamplesOf(Read(data)[1]), ElementsAre(0, 0, 0, 0));
-    EXPECT_EQ(console.Warnings().size(), 1);
+    const SegyData data = OpenPlain();
+    EXPECT_FALSE(data.IsValid());
+    EXPECT_THAT(console.ErrorText(),
+                testing::AllOf(HasSubstr("sample format 4 (fixed point with gain)"), HasSubstr("line.sgy")));
 }
 
 TEST_F(SegyCodec, TheAnalysersDecoderFollowsLaterChanges)

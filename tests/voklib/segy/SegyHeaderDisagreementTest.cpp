@@ -66,7 +66,8 @@ TEST_F(SegyHeaderDisagreement, TheTraceHeadersCountHoldsOnlyWhereItAloneGivesWho
         {"a binary count that no trace fits", 1001, 65535, 0, 0, false, true},
         {"a binary count of none", 1001, 0, 0, 0, false, true},
         {"counts that agree", 1001, 1001, 0, 0, false, false},
-        {"a trace header's count that gives no whole traces", 8, 8, 1001, 0, false, false},
+        {"a trace header's count that gives no whole traces", 8, 8, 1001, 0, false, true},
+        {"a trace header's count of fewer samples", 400, 400, 300, 0, false, true},
         {"neither count gives whole traces", 1001, 65535, 0, 100, true, false},
     };
     for (const auto& [name, samples, binaryCount, firstTraceCount, extraBytes, refused, warns] : cases) {
@@ -95,9 +96,11 @@ TEST_F(SegyHeaderDisagreement, TheTraceHeadersCountHoldsOnlyWhereItAloneGivesWho
         EXPECT_EQ(data.SamplesPerTrace, samples);
         EXPECT_FALSE(data.Layout().EndsInPartialTrace);
         if (warns) {
-            EXPECT_THAT(console.WarningText(),
-                        testing::AllOf(HasSubstr(std::to_string(binaryCount) + " samples per trace"),
-                                       HasSubstr("1001"), HasSubstr("line.sgy")));
+            EXPECT_THAT(
+                console.WarningText(),
+                testing::AllOf(HasSubstr(std::to_string(binaryCount) + " samples per trace"),
+                               HasSubstr(std::to_string(firstTraceCount == 0 ? samples : firstTraceCount)),
+                               HasSubstr("line.sgy")));
         } else {
             EXPECT_EQ(console.WarningText(), "");
         }
