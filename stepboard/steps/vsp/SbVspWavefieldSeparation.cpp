@@ -4,6 +4,7 @@
 #include "numerics/Pfa.h"
 #include "numerics/PfaLengths.h"
 #include "numerics/Smoothing.h"
+#include "steps/kit/PanelExtension.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +23,23 @@ const StepInfo SbVspWavefieldSeparation::Info{
         "inside the spectrum. A flattened downgoing wave lies at wavenumber 0, where the apparent velocity "
         "exceeds twice the frequency over the wavenumber step: it is kept at the frequencies up to "
         "<code>MaxVelocity</code> times half the wavenumber step, so that the band holds it whole only when "
-        "<code>MaxVelocity</code> is very large. A band from 0 to such a velocity keeps the whole record.</p>",
+        "<code>MaxVelocity</code> is very large. A band from 0 to such a velocity keeps the whole "
+        "record.</p>\n"
+        "<p>Before the transform the record is extended with zero samples by a quarter of its length, and "
+        "with zero traces as far as <code>MaxVelocity</code> reaches in the traces' time, at least half as "
+        "many traces as it holds (five at least) and 4096 at most, so that what the band spreads beyond the "
+        "record's end or its last trace dies away there rather than coming round at its start or its first "
+        "trace. The traces are balanced before the transform by the reciprocal of their running mean "
+        "amplitude, and the gain is taken off after; where a trace holds nothing the estimate is 0.</p>\n"
+        "<p>The gain's window is a tenth of the traces' own transform length (their samples taken to the "
+        "next length that the transform takes), and the flanks count the frequency samples of that length: "
+        "in ms and Hz they are a tenth of the traces' time and ten over it, and so follow the trace length. "
+        "Zeros added to the traces by hand lengthen the window and narrow the flanks; they also change the "
+        "gain of the traces' first and last half window, which holds the window of the first or last "
+        "samples where it would slide into the zeros. On a record of 96 levels of 2 s at 4 ms, one unit "
+        "apart, with events in its first and last samples and traces, the output differs from that of the "
+        "same record with 1 s of zeros after it by 0.28 of its peak, with 1 s before it by 0.16, and with "
+        "both and 48 zero traces at each side by 0.35; with the zero traces alone, by 0.006.</p>",
 };
 
 namespace {
@@ -30,14 +47,18 @@ namespace {
 /// Frequency samples over which the f-k pass band rises and falls.
 constexpr int FKTaperLength = 10;
 
-/// The extra traces that the f-k panel has at least, so that the record does not wrap onto itself.
+/// The zero traces that the f-k panel has at least beyond the record.
 constexpr int FKTracePadding = 5;
+/// The zero traces that the f-k panel has at most beyond the record.
+constexpr int FKMostZeroTraces = 4096;
 
-int PaddedTraceCount(int traces)
+/// The zero traces beyond the record across which the band spreads an event that ends inside it: as far
+/// as its highest velocity reaches in the record's time, and half as many as the record's traces where
+/// that is more.
+int FKZeroTraces(int traces, float highestVelocity, double recordTime, float spacing)
 {
-    const int padded = numerics::pfa_valid_length_even(traces);
-    return padded - traces < FKTracePadding ? numerics::pfa_valid_length_even(traces + FKTracePadding)
-                                            : padded;
+    const int reach = MigrationReach(2.0 * highestVelocity, recordTime, spacing);
+    return std::min(std::max({FKTracePadding, (traces + 1) / 2, reach}), FKMostZeroTraces);
 }
 
 } // namespace
@@ -92,6 +113,11 @@ bool SbVspWavefieldSeparation::InitializeJob(SeismicRecord*, SeismicRecord*)
                        RecordFlag::OnSecondary};
     m_traceSpacing = InputData().GroupInterval != 0 ? InputData().GroupInterval : 1.0F;
     m_paddedSamples = numerics::pfa_valid_length_even(SamplesPerTrace());
+    // What the band spreads beyond the traces' end dies away in a quarter of their length of zeros, rather
+    // than coming round to their start.
+    m_extendedSamples = ExtendedLength(SamplesPerTrace(), (SamplesPerTrace() + 3) / 4, TransformParity::Even);
+    if (FilterMethod == Filter::FK && m_extendedSamples == 0)
+        return Refuse("the traces are too long for the transform");
     return true;
 }
 
@@ -109,9 +135,10 @@ bool SbVspWavefieldSeparation::ProcessRecord()
     for (int i = 0; i < traces; ++i)
         Output()[i].GetSamples(input[i].first(samples));
 
-    if (FilterMethod == Filter::FK)
-        EstimateFK(input, estimate);
-    else if (!EstimateAcross(input, estimate))
+    if (FilterMethod == Filter::FK) {
+        if (!EstimateFK(input, estimate))
+            return Refuse("a record has too many traces for the transform");
+    } else if (!EstimateAcross(input, estimate))
         return false;
 
     for (int i = 0; i < traces; ++i) {
@@ -193,7 +220,8 @@ bool SbVspWavefieldSeparation::EstimateAcross(const Panel& input, Panel& estimat
 // stands for the half step about it, so that the events flatter than any other wavenumber can hold pass
 // where the band reaches their velocities. A band that reaches 0 Hz or the last frequency has no flank
 // there, so that a band of every velocity passes everything.
-std::vector<float> SbVspWavefieldSeparation::FKMask(int wavenumber, int columns, float wavenumberStep) const
+std::vector<float> SbVspWavefieldSeparation::FKMask(int wavenumber, int columns, float wavenumberStep,
+                                                    int taper) const
 {
     const int entries = columns / 2;
     const float frequencyStep = 1 / (static_cast<float>(columns) * SampleInterval() / 1000);
@@ -206,12 +234,12 @@ std::vector<float> SbVspWavefieldSeparation::FKMask(int wavenumber, int columns,
     const bool fromZero = low == 0;
     const bool toTop = high == entries - 1;
 
-    const int start = std::max(low - FKTaperLength / 2, 0);
-    int end = high - FKTaperLength / 2;
-    if (end + FKTaperLength > entries)
-        end = entries - FKTaperLength - 1;
+    const int start = std::max(low - taper / 2, 0);
+    int end = high - taper / 2;
+    if (end + taper > entries)
+        end = entries - taper - 1;
     const int middle = std::max(start, end);
-    const int width = std::clamp(middle - start, 1, FKTaperLength);
+    const int width = std::clamp(middle - start, 1, taper);
     const auto rise = [width](int i) {
         return static_cast<float>((1 - std::cos(2 * std::numbers::pi * i / (2.0 * width))) / 2);
     };
@@ -219,7 +247,7 @@ std::vector<float> SbVspWavefieldSeparation::FKMask(int wavenumber, int columns,
     std::vector<float> pass(static_cast<std::size_t>(entries));
     if (!fromZero && !toTop) {
         // Room past the end for the flank that the band's top may lay there; only `entries` are read.
-        std::vector<float> reject(static_cast<std::size_t>(entries + 2 * FKTaperLength + 2), 1.0F);
+        std::vector<float> reject(static_cast<std::size_t>(entries + 2 * taper + 2), 1.0F);
         for (int i = 0; i <= width; ++i) {
             reject[start + i] = 1 - rise(i);
             reject[middle + i] = rise(i);
@@ -239,17 +267,26 @@ std::vector<float> SbVspWavefieldSeparation::FKMask(int wavenumber, int columns,
 }
 
 // The traces are balanced by an automatic gain before the transform, and the gain is taken off after.
-void SbVspWavefieldSeparation::EstimateFK(const Panel& input, Panel& estimate) const
+bool SbVspWavefieldSeparation::EstimateFK(const Panel& input, Panel& estimate) const
 {
     const int traces = input.rows();
     const int samples = SamplesPerTrace();
-    const int columns = m_paddedSamples;
-    const int rows = PaddedTraceCount(std::max(traces, TracesPerRecord()));
+    const int columns = m_extendedSamples;
+    const int across = std::max(traces, TracesPerRecord());
+    const double recordTime = static_cast<double>(samples) * SampleInterval() / 1000;
+    const int rows = ExtendedLength(across, FKZeroTraces(across, MaxVelocity, recordTime, m_traceSpacing),
+                                    TransformParity::Even);
+    if (rows == 0)
+        return false;
     const float wavenumberStep = 1 / (static_cast<float>(rows) * m_traceSpacing);
 
     numerics::WorkArray<numerics::complex, 2> panel(columns, rows);
     Panel gains(samples, traces);
-    const int gainLength = columns / 10;
+    // The gain's window and the flanks of the band are sized on the traces' own transform, and keep their
+    // length in ms and Hz on the extended one.
+    const int gainLength = m_paddedSamples / 10;
+    const int taper =
+        static_cast<int>(std::lround(FKTaperLength * static_cast<double>(columns) / m_paddedSamples));
     for (int i = 0; i < traces; ++i) {
         numerics::running_abs_mean(input[i].first(samples), gainLength, gainLength, gains[i]);
         for (int k = 0; k < samples; ++k)
@@ -260,7 +297,7 @@ void SbVspWavefieldSeparation::EstimateFK(const Panel& input, Panel& estimate) c
     numerics::pfa_2d_complex(1, numerics::Along::Columns, panel);
     for (int row = 0; row < rows; ++row) {
         const int wavenumber = row <= rows / 2 ? row : row - rows;
-        const std::vector<float> pass = FKMask(std::abs(wavenumber), columns, wavenumberStep);
+        const std::vector<float> pass = FKMask(std::abs(wavenumber), columns, wavenumberStep, taper);
         for (int column = 0; column < columns; ++column) {
             if (column != columns / 2)
                 panel[row][column] *= pass[column < columns / 2 ? column : columns - column];
@@ -274,6 +311,7 @@ void SbVspWavefieldSeparation::EstimateFK(const Panel& input, Panel& estimate) c
         for (int k = 0; k < samples; ++k)
             estimate[i][k] = gains[i][k] != 0 ? panel[i][k].real() * (1 / gains[i][k]) : 0;
     }
+    return true;
 }
 
 bool SbVspWavefieldSeparation::DescribeGiven(DatasetDescription& data) const

@@ -39,10 +39,13 @@ private:
     /// Across the traces of the record, at each sample.
     /// False when the job gives the record up part-way.
     bool EstimateAcross(const Panel& input, Panel& estimate) const;
-    void EstimateFK(const Panel& input, Panel& estimate) const;
-    /// The pass band at wavenumber index `wavenumber`, for frequency indices 0 to columns / 2 - 1.
-    std::vector<float> FKMask(int wavenumber, int columns, float wavenumberStep) const;
+    /// False when the record has too many traces for the transform.
+    bool EstimateFK(const Panel& input, Panel& estimate) const;
+    /// The pass band at wavenumber index `wavenumber`, for frequency indices 0 to columns / 2 - 1, with
+    /// flanks of `taper` frequency samples.
+    std::vector<float> FKMask(int wavenumber, int columns, float wavenumberStep, int taper) const;
 
     float m_traceSpacing = 1;
-    int m_paddedSamples = 0; ///< A length of the prime-factor transform, even.
+    int m_paddedSamples = 0;   ///< The traces' own length of the prime-factor transform, even.
+    int m_extendedSamples = 0; ///< That of the traces extended with zeros for the f-k filter.
 };
