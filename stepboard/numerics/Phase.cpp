@@ -117,11 +117,9 @@ void phase_ramp_z(double startPhase, double phaseStep, DcomplexIn x, DcomplexOut
 void phase_rotate(std::span<const float> samples, std::span<float> rotated, float angle)
 {
     rotated = result_for(samples, rotated);
-    if (samples.empty())
-        return;
-    auto padded = zero_padded(samples, turning_length(samples.size()));
-    turn_spectrum(padded, angle, 0);
-    std::copy_n(padded.begin(), rotated.size(), rotated.begin());
+    move_values(samples, rotated.data());
+    if (!rotated.empty())
+        turn_spectrum(rotated, angle, 0);
 }
 
 void inst_phase_multiply(std::span<const float> samples, std::span<float> result, float factor)

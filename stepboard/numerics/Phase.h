@@ -30,8 +30,9 @@ int fft_shift(std::span<const float> samples, double shift, std::span<float> shi
 void phase_ramp(float startPhase, float phaseStep, ComplexIn x, ComplexOut y);
 void phase_ramp_z(double startPhase, double phaseStep, DcomplexIn x, DcomplexOut y);
 
-/// Turns every frequency by `angle`: pi/2 makes a sine of a cosine. The trace is transformed with as many
-/// zeros after it, so that nothing of its one end comes round to the other.
+/// Turns every frequency by `angle`: pi/2 makes a sine of a cosine. The length is a power of two, and the
+/// turn is circular: a trace that is to keep nothing of one end at the other comes with as many zeros
+/// after it as it is long.
 void phase_rotate(std::span<const float> samples, std::span<float> rotated, float angle);
 
 /// The envelope times the cosine of `factor` times the instantaneous phase.

@@ -17,10 +17,11 @@ const StepInfo SbWindowedAGC::Info{
     .MultiThread = true,
     .Details =
         "<p>Each window's gain brings its RMS amplitude to that of the trace's strongest window, whose gain "
-        "is 1; a window whose RMS amplitude is 0, or below a ten-thousandth (80 dB) of the strongest window's, gets the "
-        "gain 0: it holds no more than the tails of events or rounding, which a gain would raise far above "
-        "the trace. A window's gain holds at its centre, its "
-        "start plus half its length. Between two centres the gain runs linearly from the one window's gain "
+        "is 1; a window whose RMS amplitude is 0 gets the gain 0. No gain is above 20 (26 dB): a window "
+        "whose RMS amplitude is below a twentieth of the strongest window's is raised twenty times, so that "
+        "no sample comes out more than twenty times as strong as the trace's strongest, and a window of "
+        "nothing but the tails of events or rounding, which its own gain would raise far above the trace, "
+        "stays near 0. A window's gain holds at its centre, its start plus half its length. Between two centres the gain runs linearly from the one window's gain "
         "to the next's, before the first centre it is the first window's and after the last centre the "
         "last window's. A sample away from its window's centre thus takes a gain between those of two "
         "windows, and the RMS amplitude of a gained window is near that of the strongest, not equal to "
@@ -91,8 +92,9 @@ bool SbWindowedAGC::ProcessRecord()
 
 namespace {
 
-/// The share of the strongest window's RMS amplitude below which a window gets no gain.
-constexpr float WeakestWindow = 1e-4F;
+/// The largest gain: a window's gain raises no sample above this many times the trace's peak, which
+/// the gains between centres, lying between two windows', do not exceed either.
+constexpr float MostGain = 20;
 
 } // namespace
 
@@ -102,6 +104,6 @@ void SbWindowedAGC::ComputeGain(std::span<const float> samples)
                            [samples](const TimeWindow& window) { return RmsAmplitude(window.Of(samples)); });
     const float strongest = numerics::vec_max(m_windowGains);
     for (float& value : m_windowGains)
-        value = value < WeakestWindow * strongest ? 0 : FiniteOrZero(strongest / value);
+        value = value > 0 ? std::min(strongest / value, MostGain) : 0;
     numerics::interp_nodes(m_centres, m_windowGains, m_gain);
 }

@@ -37,7 +37,8 @@ void SbPhaseRotation::Describe(ParameterTable& table)
 bool SbPhaseRotation::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_constantAngle = RotationAngle * DegreesToRadians;
-    const int length = numerics::next_power_of_two(SamplesPerTrace());
+    // As many zeros after the trace as it is long, so that the turn brings nothing of its end to its start.
+    const int length = numerics::next_power_of_two(2 * SamplesPerTrace());
     m_padded = numerics::WorkArray<float>(length);
     m_rotated = numerics::WorkArray<float>(length);
     return true;

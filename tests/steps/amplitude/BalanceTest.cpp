@@ -52,17 +52,21 @@ TEST(WindowedAgc, AWindowOutsideTheTraceEndsTheListAndNoWindowMeansNoGain)
                 HasSubstr("NumberOfWindows is 2"));
 }
 
-// A window that holds only the tails of events, or rounding, is no level to raise: it gets the gain 0, and
-// the events beside it stay within the trace's own peak, as does a window just above that share.
-TEST(WindowedAgc, AWindowOfNothingButTailsGetsNoGain)
+// A window of nothing but the tails of wavelets would take a gain of 1e37, and one of a weak event 5000;
+// no gain is above 20, and none is given to a window of zeros. A window a tenth as strong keeps its own.
+TEST(WindowedAgc, RaisesNoWindowMoreThanTwentyTimes)
 {
     const Settings windows{{"NumberOfWindows", 2},  {"OutputGainFunctions", true}, {"Window1Start", 0},
                            {"Window1Length", 1000}, {"Window2Start", 1000},        {"Window2Length", 1000}};
-    const std::vector<double> tails =
-        RunStep<SbWindowedAGC>(Staircase({1, 1, 4e-38, 4e-38}), windows).Samples();
-    EXPECT_THAT((std::array{tails[0], tails[125], tails[250], tails[375]}), ElementsAre(1, 1, 0.5, 0));
-    const std::vector<double> weak = RunStep<SbWindowedAGC>(Staircase({1, 1, 2e-4, 2e-4}), windows).Samples();
-    EXPECT_THAT(weak[499], DoubleNear(5000, 1));
+    const auto gains = [&](float weaker) {
+        const std::vector<double> gain =
+            RunStep<SbWindowedAGC>(Staircase({1, 1, weaker, weaker}), windows).Samples();
+        return std::array{gain[0], gain[125], gain[250], gain[375], gain[499]};
+    };
+    EXPECT_THAT(gains(4e-38F), ElementsAre(1, 1, 10.5, 20, 20));
+    EXPECT_THAT(gains(2e-4F), ElementsAre(1, 1, 10.5, 20, 20));
+    EXPECT_THAT(gains(0), ElementsAre(1, 1, 0.5, 0, 0));
+    EXPECT_THAT(gains(0.1F), ElementsAre(1, 1, 5.5, 10, 10));
 }
 
 TEST(AmplitudeEqualization, EachTraceOrTheRecordReachesTheLevel)

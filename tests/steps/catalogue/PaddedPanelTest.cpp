@@ -665,8 +665,8 @@ const Row Rows[] = {
     Decomposition(1607, "Wigner-Ville Decomposition", "depends on the length of the processing window", 0.5),
     Decomposition(1608, "Windowed Wigner-Ville Decomposition"),
     Decomposition(1602, "Cohen's Class"),
-    // Four windows, one of which holds on some traces nothing but the tails of wavelets: no window gets a
-    // gain above 10000, where rounding would otherwise be raised to 1e36.
+    // Four windows, one of which holds on some traces nothing but the tails of wavelets: no sample comes
+    // out above twenty times the record's peak, where rounding would otherwise be raised to 1e36.
     {.Code = 115,
      .Step = "Windowed AGC, four windows",
      .Parameters = {{"NumberOfWindows", 4},
@@ -679,7 +679,7 @@ const Row Rows[] = {
                     {"Window3Length", 500},
                     {"Window4Length", 500}},
      .Padded = {.Before = 0},
-     .PeakWithin = 1e4},
+     .PeakWithin = 20},
     {513, "Phase Rotation, -90 degrees", {{"RotationAngle", -90}}, {.Before = 0}},
     {.Code = 1002,
      .Step = "Apply PS Nonhyperbolic Moveout",
