@@ -39,7 +39,10 @@ const StepInfo SbVspWavefieldSeparation::Info{
         "samples where it would slide into the zeros. On a record of 96 levels of 2 s at 4 ms, one unit "
         "apart, with events in its first and last samples and traces, the output differs from that of the "
         "same record with 1 s of zeros after it by 0.28 of its peak, with 1 s before it by 0.16, and with "
-        "both and 48 zero traces at each side by 0.35; with the zero traces alone, by 0.006.</p>",
+        "both and 48 zero traces at each side by 0.35; with the zero traces alone, by 0.006.</p>\n"
+        "<p>The moving average and the median take their window across the traces that the record holds: "
+        "at its first and last traces the window holds fewer of them, where zero traces added by hand "
+        "would vote in it.</p>",
 };
 
 namespace {

@@ -681,6 +681,17 @@ const Row Rows[] = {
      .Padded = {.Before = 0},
      .PeakWithin = 20},
     {513, "Phase Rotation, -90 degrees", {{"RotationAngle", -90}}, {.Before = 0}},
+    // Its f-k filter's gain and flanks follow the trace length: it is padded across alone.
+    {.Code = 2208,
+     .Step = "VSP Wavefield Separation, f-k",
+     .Parameters = {{"FilterMethod", 2}},
+     .Padded = {.Before = 0, .After = 0},
+     .Reason = "so follow the trace length"},
+    // Its median across the traces, where zero traces added by hand would vote: it is padded in time alone.
+    {.Code = 2208,
+     .Step = "VSP Wavefield Separation, median",
+     .Padded = {.Traces = 0},
+     .Reason = "zero traces added by hand would vote in it"},
     {.Code = 1002,
      .Step = "Apply PS Nonhyperbolic Moveout",
      .Parameters = {{"ConstantMoveoutVelocity", 2000}},
