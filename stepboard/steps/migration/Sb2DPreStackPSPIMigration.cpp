@@ -79,7 +79,9 @@ void Sb2DPreStackPSPIMigration::Describe(ParameterTable& table)
     table.Add("HighCutFrequency", HighCutFrequency, "Hz; the first slice above it hands the image out")
         .Needs("below the last frequency of the slices");
     DescribeBandEnd(table);
-    table.Add("Padding", Padding, "CMPs added before the midpoint transform").AtLeast(0);
+    table.Add("Padding", Padding, "CMPs added before the midpoint transform")
+        .Between(0, numerics::LongestPfaLength)
+        .Needs(QString("with the CMPs, at most %1").arg(numerics::LongestPfaLength));
     DescribeVelocity(table, HasCard(VelocityPort));
     table.Add("UseCMPVelocity", UseCMPVelocity, "image in depth at each CMP's velocity, not along the legs");
 }
@@ -148,8 +150,13 @@ bool Sb2DPreStackPSPIMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
                                  {Project()->SurveyDimension == SurveyType::ThreeD ? "CrosslineDimension"
                                                                                    : "MidpointDimension"}));
     g.Midpoints = numerics::pfa_valid_length_even(g.Cmps + Padding);
-    if (g.Midpoints < g.Cmps + Padding || g.HalfOffsets < n)
-        return Refuse("the padded line is more than the transform takes");
+    if (g.Midpoints < g.Cmps + Padding)
+        return Refuse(QString("Padding of %1 and the %2 CMPs are more than the transform takes, %3")
+                          .arg(Padding)
+                          .arg(g.Cmps)
+                          .arg(numerics::LongestPfaLength));
+    if (g.HalfOffsets < n)
+        return Refuse("the slices' offsets are more than the transform takes");
     g.MidpointWavenumber = static_cast<float>(TwoPi / (static_cast<float>(g.Midpoints) * g.CmpSpacing));
     g.HalfOffsetWavenumber =
         static_cast<float>(TwoPi / (static_cast<float>(g.HalfOffsets) * g.HalfOffsetStep));

@@ -94,6 +94,10 @@ bool SbKirchhoffPreStackDepth::InitializeJob(SeismicRecord*, SeismicRecord*)
                           .arg(FirstDepth)
                           .arg(LastDepth)
                           .arg(DepthIncrement));
+    if (InputDataType != 0 && InputDataType != 1)
+        WarnOnce(QString("InputDataType %1 is neither 0 nor 1: the records are taken as receiver gathers, as "
+                         "with 1.")
+                     .arg(InputDataType));
     m_traceSpacing = InputData().GroupInterval;
     StartJob();
     m_filter = KirchhoffWaveletFilter(KirchhoffWaveletFilter::Shape::Full, SamplesPerTrace(), m_interval);

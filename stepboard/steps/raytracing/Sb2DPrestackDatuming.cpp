@@ -54,13 +54,27 @@ void Sb2DPrestackDatuming::Describe(ParameterTable& table)
         .As(ParameterType::Float)
         .AtLeast(0);
     table.Add("AntiAliase", AntiAliase, "filter the summation against aliasing");
-    table.Add("FirstShotXcoord", FirstShotXcoord,
-              "place of the record's first source; each record gives it, so it has no effect");
+    // Each record gives its own places, but a place before the tables' first is refused, as it always was.
+    const auto outOfTables = [](const char* name, float value) {
+        return QString("Migration output range is out of traveltime table!: %1 must be at least 0, not %2")
+            .arg(name)
+            .arg(value);
+    };
+    table
+        .Add("FirstShotXcoord", FirstShotXcoord,
+             "place of the record's first source; each record gives it, so it has no effect but "
+             "the refusal of one below 0")
+        .AtLeast(0)
+        .Otherwise(outOfTables("FirstShotXcoord", FirstShotXcoord));
     table.Add("ShotHorizentalSpacing", ShotHorizentalSpacing, "each record gives it, so it has no effect");
     table.Add("NumberOfShot", NumberOfShot, "each record gives it, so it has no effect")
         .As(ParameterType::Float);
-    table.Add("FirstRecXcoord", FirstRecXcoord,
-              "place of the record's first receiver; each record gives it, so it has no effect");
+    table
+        .Add("FirstRecXcoord", FirstRecXcoord,
+             "place of the record's first receiver; each record gives it, so it has no effect but "
+             "the refusal of one below 0")
+        .AtLeast(0)
+        .Otherwise(outOfTables("FirstRecXcoord", FirstRecXcoord));
     table.Add("RecHorizentalSpacing", RecHorizentalSpacing, "each record gives it, so it has no effect");
     table.Add("NumberOfRec", NumberOfRec, "each record gives it, so it has no effect")
         .As(ParameterType::Float);
@@ -97,8 +111,6 @@ bool Sb2DPrestackDatuming::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (!(m_grid.PositionSpacing > 1.0F) || m_grid.PositionSpacing > lateralExtent || firstSource < 0 ||
         firstSource > lateralExtent || lastSource > lateralExtent)
         return Banner(69, {"\tThe coordinates of sources does not fit the travel time table file!"});
-    if (FirstShotXcoord < 0 || FirstRecXcoord < 0)
-        return Banner(69, {"\tMigration output range is out of traveltime table!"});
     if (m_grid.PositionCount < 2 || m_grid.DepthCount < 2 || !(m_grid.DepthInterval > 0))
         return Refuse("the traveltime tables need two positions and two depths at least");
     m_grid.FirstPositionOffset = firstSource;

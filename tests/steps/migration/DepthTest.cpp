@@ -227,17 +227,25 @@ TEST(KirchhoffPreStackDepth, ReceiverGathersTakeTheReceiverAsTheirCommonEnd)
                         {"RecordKey", 1},
                         {"OverrideSort", true}};
     };
-    TestJob job;
-    job.Input(gather).Then<SbKirchhoffPreStackDepth>(
-        {{"InputDataType", 1}, {"FirstDepth", 0}, {"DepthIncrement", 10}, {"LastDepth", 1000}});
-    SaveDataset(job.Project, "sources.sgy",
-                StraightTables(TableKind::Sources, ReceiverPlaces(), LocationEvery10));
-    SaveDataset(job.Project, "receivers.sgy", StraightTables(TableKind::Receivers, {200}, LocationEvery10));
-    job.Flow.Link<SbSeismicFile>(readAs("sources.sgy", CmpLine, CmpLocation, SourceLocation));
-    job.Flow.Link<SbSeismicFile>(readAs("receivers.sgy", ReceiverLine, ReceiverLocation, Offset));
-    const ImagePeak peak = EnvelopePeak(RequireCompleted(job.Run()));
-    EXPECT_NEAR(peak.Trace, 60, 1);
-    EXPECT_NEAR(peak.Sample, 60, 1);
+    // Any type but 0 is read as receiver gathers, and one other than 1 is said.
+    for (const int type : {1, 2}) {
+        TestJob job;
+        job.Input(gather).Then<SbKirchhoffPreStackDepth>(
+            {{"InputDataType", type}, {"FirstDepth", 0}, {"DepthIncrement", 10}, {"LastDepth", 1000}});
+        SaveDataset(job.Project, "sources.sgy",
+                    StraightTables(TableKind::Sources, ReceiverPlaces(), LocationEvery10));
+        SaveDataset(job.Project, "receivers.sgy",
+                    StraightTables(TableKind::Receivers, {200}, LocationEvery10));
+        job.Flow.Link<SbSeismicFile>(readAs("sources.sgy", CmpLine, CmpLocation, SourceLocation));
+        job.Flow.Link<SbSeismicFile>(readAs("receivers.sgy", ReceiverLine, ReceiverLocation, Offset));
+        const JobOutput output = RequireCompleted(job.Run());
+        const ImagePeak peak = EnvelopePeak(output);
+        EXPECT_NEAR(peak.Trace, 60, 1) << type;
+        EXPECT_NEAR(peak.Sample, 60, 1) << type;
+        const char* const warning =
+            "InputDataType 2 is neither 0 nor 1: the records are taken as receiver gathers, as with 1.";
+        EXPECT_EQ(output.Console.find(warning) != std::string::npos, type == 2) << type;
+    }
 }
 
 TEST(KirchhoffPreStackDepth, FlatReflectorImagesAtItsDepthWithTheDipLimitOn)

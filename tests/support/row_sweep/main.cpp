@@ -69,10 +69,6 @@ const std::map<int, QString> Unfed{
     {1323, "it takes the shots that an acquisition server announces"},
     {1326, "it reads a tape drive"},
     {1603, "it computes nothing: a job with it is refused"},
-    {911, "the examples make no 2-D traveltime tables, which 2D Paraxial ray tracing makes"},
-    {914, "the examples make no 2-D traveltime tables, which 2D Paraxial ray tracing makes"},
-    {916, "the examples make no frequency slices of a pre-stack line, and the Road's shots in slices by CMP "
-          "and offset hold more traces a slice than it counts CMPs"},
 };
 
 // What a step needs beside its defaults to run on the examples' data, given in every run but where the
@@ -143,6 +139,10 @@ const std::map<int, Rows> Feeds{
       {"MaxOutputHeader1", "41"}}},
     // Its default pilot is record 1 of a linked dataset, which a flow must switch on.
     {1330, {{"PilotLength", "1000"}, {"UseAuxiliaryPilot", "true"}}},
+    // The last depth of the marine line's traveltime tables, and the last time of the pre-stack line whose
+    // slices it migrates, which it takes no default for.
+    {914, {{"LastDepth", "495"}}},
+    {916, {{"MaxTime", "996"}}},
     {2013, {{"NumberOfWindows", "1"}, {"OffsetStart1", "0"}, {"OffsetStop1", "5000"}, {"Velocity1", "2000"}}},
 };
 
@@ -177,6 +177,26 @@ const std::map<int, std::vector<Link>> Links{
     {2311, {{"Residual spectra", 1317, "term-spectra.sgy"}}},
     // The velocity field of the sweep's marine line.
     {638, {{"Velocity-field File", 1317, "sweep-marine-field.sgy"}}},
+    // The traveltime tables of the marine line's receivers; for the depth migration, those of its sources,
+    // and those of its receivers served by CMP.
+    {911, {{"Traveltime Table", 1317, "sweep-marine-receivers.sgy"}}},
+    {914,
+     {{"Source travel time table",
+       1317,
+       "sweep-marine-sources.sgy",
+       {{"PrimarySortKey", "6"},
+        {"SecondarySortKey", "7"},
+        {"TertiarySortKey", "10"},
+        {"RecordKey", "1"},
+        {"OverrideSort", "true"}}},
+      {"Receiver travel time table",
+       1317,
+       "sweep-marine-receivers.sgy",
+       {{"PrimarySortKey", "4"},
+        {"SecondarySortKey", "5"},
+        {"TertiarySortKey", "9"},
+        {"RecordKey", "1"},
+        {"OverrideSort", "true"}}}}},
 };
 
 /// A dataset of the examples that a flow of a step's own reads, with the rows that read it, and the step that
@@ -191,19 +211,19 @@ struct OwnInput
     std::vector<ProjectFile> Files{};
 };
 
-/// A dataset that a step of the catalogue makes of an example's dataset, once before the runs, for a port
-/// that takes what no example makes: its file, and the step's own flow from the project's dataset.
+/// A dataset that a step of the catalogue makes, once before the runs, for a port or an input that takes
+/// what no example makes: its file, and the step's own flow from the project's dataset, read with the rows
+/// `Sort`; or, for a step that makes its own data, the step alone with the datasets linked to it. The step
+/// is given its feed and `StepRows`, and the files are laid into the project's copy.
 struct Made
 {
     QString File, Project;
     int Code;
     QString Input;
     Rows Sort;
-};
-
-const std::vector<Made> MadeDatasets{
-    // The term spectra of four of the Example's shots, the residual spectra of the decon's port.
-    {"term-spectra.sgy", "Example", 2310, "shots-processed.sgy", FourShots},
+    Rows StepRows{};
+    FileLinks Links{};
+    std::vector<ProjectFile> Files{};
 };
 
 /// A flow of its own for a step that no example flow holds and that reads no dataset of the examples
@@ -345,10 +365,25 @@ void WriteDataset(const QString& path, DatasetDescription description, std::vect
     file.RebuildIndex(file.HeaderKeys);
 }
 
-// A marine line for the Wave Equation Demultiple: six shots 25 m apart along northing, each of 48
-// receivers 12.5 m apart behind it from 25 m on, over 250 m of water at 1500 m/s, with the sea-bottom
-// reflection, its first multiple and a deeper primary; the velocity field of the line, 160 traces 12.5 m
-// apart from northing 0 and 100 depths of 5 m; and the sea-bottom picks of every trace.
+/// The files that the sweep wrote into `folder`, each to be laid into a project: the cards (text) among
+/// its auxiliary files, the datasets and their indexes among its seismic ones.
+std::vector<ProjectFile> LaidFiles(const QString& folder)
+{
+    std::vector<ProjectFile> files;
+    for (const QFileInfo& made : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+        QFile file(made.filePath());
+        file.open(QIODevice::ReadOnly);
+        files.push_back(
+            {(made.suffix() == "txt" ? "Auxiliary/" : "Seismic/") + made.fileName(), file.readAll()});
+    }
+    return files;
+}
+
+// A marine line for the Wave Equation Demultiple, the datuming and the depth migration: six shots 25 m
+// apart along northing, each of 48 receivers 12.5 m apart behind it from 25 m on, over 250 m of water at
+// 1500 m/s, with the sea-bottom reflection, its first multiple and a deeper primary, indexed by their
+// stations and places as the ray tracing reads them; the velocity field of the line, 160 traces 12.5 m
+// apart from northing 0 (CMP location 1) and 100 depths of 5 m; and the sea-bottom picks of every trace.
 std::vector<ProjectFile> MarineLine()
 {
     const QTemporaryDir folder;
@@ -373,6 +408,9 @@ std::vector<ProjectFile> MarineLine()
             header.SourceNorthing = 1000 + 25.0 * shot;
             header.ReceiverNorthing = header.SourceNorthing - offset;
             header.ReceiverLocation = static_cast<float>(header.ReceiverNorthing / 12.5);
+            header.CmpLine = 1;
+            header.CmpNorthing = (header.SourceNorthing + header.ReceiverNorthing) / 2;
+            header.Cmp = header.CmpLocation = static_cast<float>(header.CmpNorthing / 6.25 + 1);
             header.Offset = static_cast<float>(offset);
             header.SampleInterval = 4;
             std::vector<float> samples(300);
@@ -387,14 +425,18 @@ std::vector<ProjectFile> MarineLine()
         }
     }
     using enum TraceHeaderKey;
-    WriteDataset(folder.filePath("sweep-marine.sgy"),
-                 {.Kind = DatasetKind::Seismic,
-                  .Dimension = 2,
-                  .GeometryAssigned = true,
-                  .SamplesPerTrace = 300,
-                  .SampleInterval = 4,
-                  .SortKeys = {SourceLine, SourceLocation, Offset, None, RecordFlag::OnSecondary}},
-                 shots);
+    DatasetDescription line{.Kind = DatasetKind::Seismic,
+                            .Dimension = 2,
+                            .GeometryAssigned = true,
+                            .SamplesPerTrace = 300,
+                            .SampleInterval = 4,
+                            .SortKeys = {SourceLine, SourceLocation, Offset, None, RecordFlag::OnSecondary},
+                            .GroupInterval = 12.5F,
+                            .CmpInterval = 6.25F};
+    for (const TraceHeaderKey key : {ReceiverLine, ReceiverLocation, SourceEasting, SourceNorthing,
+                                     ReceiverEasting, ReceiverNorthing, CmpLine, CmpLocation})
+        line.HeaderKeys.AddKey(key);
+    WriteDataset(folder.filePath("sweep-marine.sgy"), line, shots);
 
     std::vector<SeismicRecord> field(1, SeismicRecord(160, 100, 5.0F));
     for (int trace = 0; trace < 160; ++trace) {
@@ -429,14 +471,56 @@ std::vector<ProjectFile> MarineLine()
     card.AddPicks(picks);
     card.Write();
 
-    std::vector<ProjectFile> files;
-    for (const QFileInfo& made : QDir(folder.path()).entryInfoList(QDir::Files | QDir::Hidden)) {
-        QFile file(made.filePath());
-        file.open(QIODevice::ReadOnly);
-        files.push_back(
-            {(made.suffix() == "txt" ? "Auxiliary/" : "Seismic/") + made.fileName(), file.readAll()});
+    return LaidFiles(folder.path());
+}
+
+// A pre-stack line for the pre-stack phase-shift migration, along the Road's survey: 40 CMP gathers
+// 12.5 m apart, the Road's CMP spacing, each of every offset from 0 to 750 m every 50 m, with flat
+// reflectors at 400 and 800 ms in 2000 m/s, by CMP and offset.
+std::vector<ProjectFile> PreStackLine()
+{
+    const QTemporaryDir folder;
+    const auto ricker = [](double time) {
+        const double a = std::pow(std::numbers::pi * 25 * time, 2);
+        return (1 - 2 * a) * std::exp(-a);
+    };
+    std::vector<SeismicRecord> gathers;
+    for (int cmp = 1; cmp <= 40; ++cmp) {
+        SeismicRecord& record = gathers.emplace_back(16, 250, 4.0F);
+        for (int trace = 0; trace < 16; ++trace) {
+            TraceHeaderValues& header = record[trace].Header;
+            const double offset = 50.0 * trace, midpoint = 500000 + 12.5 * (cmp - 1);
+            header.TraceType = LiveTraceType;
+            header.TraceNumber = (cmp - 1) * 16 + trace + 1;
+            header.CmpLine = header.SourceLine = header.ReceiverLine = 1;
+            header.Cmp = header.CmpLocation = static_cast<float>(cmp);
+            header.CmpEasting = midpoint;
+            header.SourceEasting = midpoint - offset / 2;
+            header.ReceiverEasting = midpoint + offset / 2;
+            header.CmpNorthing = header.SourceNorthing = header.ReceiverNorthing = 6000000;
+            header.Offset = static_cast<float>(offset);
+            header.SampleInterval = 4;
+            std::vector<float> samples(250);
+            for (int m = 0; m < 250; ++m) {
+                const double time = 0.004 * m, slowness = offset / 2000;
+                samples[m] = static_cast<float>(ricker(time - std::hypot(0.4, slowness)) +
+                                                0.5 * ricker(time - std::hypot(0.8, slowness)));
+            }
+            record[trace].SetSamples(samples);
+        }
     }
-    return files;
+    using enum TraceHeaderKey;
+    WriteDataset(folder.filePath("sweep-prestack.sgy"),
+                 {.Kind = DatasetKind::Seismic,
+                  .Dimension = 2,
+                  .GeometryAssigned = true,
+                  .SamplesPerTrace = 250,
+                  .SampleInterval = 4,
+                  .SortKeys = {Cmp, Offset, None, None, RecordFlag::OnPrimary},
+                  .CmpInterval = 12.5F,
+                  .CmpNumberIncrement = 1},
+                 gathers);
+    return LaidFiles(folder.path());
 }
 
 // The cards are read by the steps that the examples use them with, on four of the Example's shots.
@@ -1035,15 +1119,22 @@ public:
         std::deque<Template> flows;
         std::vector<Run> runs;
         for (const Made& made : MadeDatasets) {
-            // Only for the steps that are swept.
-            const bool wanted = std::ranges::any_of(Links, [&](const auto& links) {
-                return (Only.empty() || Only.contains(links.first)) &&
-                       std::ranges::any_of(links.second,
-                                           [&](const Link& link) { return link.File == made.File; });
-            });
+            // Only for the steps that are swept, linked to it or reading it.
+            const auto swept = [&](int code) { return Only.empty() || Only.contains(code); };
+            const bool wanted =
+                std::ranges::any_of(Links,
+                                    [&](const auto& links) {
+                                        return swept(links.first) &&
+                                               std::ranges::any_of(links.second, [&](const Link& link) {
+                                                   return link.File == made.File;
+                                               });
+                                    }) ||
+                std::ranges::any_of(StepInputs, [&](const auto& input) {
+                    return swept(input.first) && input.second.File == made.File;
+                });
             if (!wanted)
                 continue;
-            flows.push_back({made.Project, "", MadeFlow(made), false});
+            flows.push_back({made.Project, "", MadeFlow(made), false, made.Files});
             runs.push_back({made.Code, TitleOf(made.Code), &flows.back(), {}});
         }
         RunAll(runs, [this](const Run& run, const Outcome& outcome) {
@@ -1069,12 +1160,17 @@ public:
         Rows feeds;
         if (const auto found = Feeds.find(made.Code); found != Feeds.end())
             feeds = found->second;
+        feeds.insert(feeds.end(), made.StepRows.begin(), made.StepRows.end());
         const ParameterTable table = step->Parameters();
         for (const auto& [name, value] : feeds)
             for (const ParameterTable::Entry& entry : table.Entries())
                 if (entry.Name() == name)
                     m_types[made.Code][name] = entry.Type();
-        return Given(OwnFlow(*step, made.Input, made.Sort), made.Code, feeds, m_types[made.Code])
+        const QString flow =
+            made.Input.isEmpty()
+                ? SourceFlow(made.Code, {.Project = made.Project, .Links = made.Links}, QString())
+                : OwnFlow(*step, made.Input, made.Sort, made.Links);
+        return Given(flow, made.Code, feeds, m_types[made.Code])
             .replace("\"swept.sgy\"", "\"" + made.File + "\"");
     }
 
@@ -1096,8 +1192,11 @@ public:
                    file.write(bytes) == bytes.size();
         };
         bool done = true;
-        for (const Made& made : MadeDatasets)
+        for (const Made& made : MadeDatasets) {
             done = write(Work + "/made/" + made.File + ".xml", MadeFlow(made).toUtf8()) && done;
+            for (const ProjectFile& file : made.Files)
+                done = write(Work + "/made/" + made.File + ".files/" + file.Path, file.Bytes) && done;
+        }
         Candidates();
         for (const auto& [code, candidates] : m_candidates) {
             const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
@@ -1399,6 +1498,53 @@ private:
           .File = "sweep-marine.sgy",
           .Links = {{204, "sweep-seabottom.txt"}},
           .Files = MarineLine()}},
+        // Its shots, each with its receivers in their order along the line, which the datuming takes.
+        {911,
+         {.Project = "Example",
+          .File = "sweep-marine.sgy",
+          .Sort = {{"PrimarySortKey", "7"},
+                   {"SecondarySortKey", "9"},
+                   {"RecordKey", "0"},
+                   {"OverrideSort", "true"}},
+          .Files = MarineLine()}},
+        {914, {.Project = "Example", .File = "sweep-marine.sgy", .Files = MarineLine()}},
+        // The frequency slices of the sweep's pre-stack line, a record at each slice number.
+        {916,
+         {"Road",
+          "sweep-slices.sgy",
+          {{"PrimarySortKey", "39"},
+           {"SecondarySortKey", "3"},
+           {"RecordKey", "0"},
+           {"OverrideSort", "true"}}}},
+    };
+
+    // The datasets that steps of the catalogue make before the runs.
+    const std::vector<Made> MadeDatasets{
+        // The term spectra of four of the Example's shots, the residual spectra of the decon's port.
+        {"term-spectra.sgy", "Example", 2310, "shots-processed.sgy", FourShots},
+        // The traveltime tables of the marine line's sources and of its receivers, traced through its
+        // velocity field.
+        {.File = "sweep-marine-sources.sgy",
+         .Project = "Example",
+         .Code = 910,
+         .StepRows = {{"RayTraceSources", "true"}},
+         .Links = {{1317, "sweep-marine-field.sgy"}, {1317, "sweep-marine.sgy"}},
+         .Files = MarineLine()},
+        {.File = "sweep-marine-receivers.sgy",
+         .Project = "Example",
+         .Code = 910,
+         .Links = {{1317, "sweep-marine-field.sgy"}, {1317, "sweep-marine.sgy"}},
+         .Files = MarineLine()},
+        // The frequency slices of the pre-stack line, by CMP and offset, a trace for each frequency, on its
+        // grid of offsets.
+        {.File = "sweep-slices.sgy",
+         .Project = "Road",
+         .Code = 427,
+         .Input = "sweep-prestack.sgy",
+         .StepRows = {{"UseDisplayMode", "false"},
+                      {"UseTraceBinning", "true"},
+                      {"BinningValueIncrement", "50"}},
+         .Files = PreStackLine()},
     };
 
     struct Known
