@@ -94,10 +94,18 @@ int fft_shift(std::span<const float> samples, double shift, std::span<float> shi
     if (mode != ShiftMode::Fractional && mode != ShiftMode::WholeSamples)
         return status;
 
+    // The turn of the spectrum runs over the trace and as many zeros after it, so nothing comes back into
+    // the trace from its other end: what it gives where the trace moved away is what the trace padded with
+    // zeros gives there, the interpolation's tail of its end samples.
+    if (mode == ShiftMode::Fractional) {
+        if (shift != 0)
+            shift_fractionally(samples, shift, shifted);
+        else
+            std::ranges::copy(samples, shifted.begin());
+        return status;
+    }
     const std::size_t vacated = std::abs(shift) < 1 ? 0 : round_to<std::size_t>(std::abs(shift));
-    if (mode == ShiftMode::Fractional && shift != 0)
-        shift_fractionally(samples, shift, shifted);
-    else if (shift > 0)
+    if (shift > 0)
         move_values(samples.first(samples.size() - vacated), shifted.data() + vacated);
     else
         move_values(samples.subspan(vacated), shifted.data());

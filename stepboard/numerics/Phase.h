@@ -21,9 +21,9 @@ void analytic_signal_radix2(std::span<complex> values);
 
 enum class ShiftMode { Fractional = 101, WholeSamples = 102 };
 
-/// Delays a trace by `shift` samples. In whole samples a shift below 1 is none, and any other is
-/// rounded; in either mode that many vacated samples are cleared. Returns 0, or -1 for a shift as long
-/// as the trace, which is then not shifted.
+/// Delays a trace by `shift` samples. In whole samples a shift below 1 is none, any other is rounded, and
+/// that many vacated samples are cleared; a fractional shift gives what the trace padded with zeros gives.
+/// Returns 0, or -1 for a shift as long as the trace, which is then not shifted.
 int fft_shift(std::span<const float> samples, double shift, std::span<float> shifted, ShiftMode mode);
 
 /// y[k] = x[k] exp(i (startPhase + k phaseStep))

@@ -24,6 +24,22 @@ TEST(FftShift, DelaysARickerWaveletByAFraction)
     }
 }
 
+// A wavelet cut by the trace's end moves up as in the same trace padded with zeros: the samples that it
+// leaves hold the interpolation's tail of the cut, not zeros.
+TEST(FftShift, AFractionalShiftGivesWhatTheTracePaddedWithZerosGives)
+{
+    const auto cut = [](int length) {
+        return Sampled(length, [](int k) { return k < 200 ? Ricker(k - 197, 20) : 0; });
+    };
+    auto trace = cut(200);
+    auto padded = cut(600);
+    fft_shift(trace, -3.3, trace, ShiftMode::Fractional);
+    fft_shift(padded, -3.3, padded, ShiftMode::Fractional);
+    padded.resize(200);
+    EXPECT_GT(std::abs(padded.back()), 0.01);
+    EXPECT_TRUE(IsClose(trace, padded, 1e-3));
+}
+
 TEST(FftShift, BothModesAgreeOnWholeSamplesOfBroadbandData)
 {
     for (const int shift : {1, -3}) {

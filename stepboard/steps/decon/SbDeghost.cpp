@@ -61,6 +61,8 @@ bool SbDeghost::InitializeJob(SeismicRecord*, SeismicRecord*)
 
     m_correlation = Autocorrelation(m_operators.back().Size(), samples);
     m_trace = WorkArray<float>(samples);
+    m_filtered = WorkArray<float>(m_filter.Length());
+    m_votingLength = std::min(samples + m_operators.back().Size(), m_filter.Length());
     m_normSums = WorkArray<float>(CandidateCount());
     return true;
 }
@@ -124,7 +126,7 @@ bool SbDeghost::ProcessRecord()
 
     const OverlappingWindows traceWindows(static_cast<int>(m_liveTraces.size()), WindowWidth);
     while (std::ssize(m_trials) < traceWindows.Length()) {
-        m_trials.push_back({WorkArray<float, 2>(SamplesPerTrace(), CandidateCount()),
+        m_trials.push_back({WorkArray<float, 2>(m_votingLength, CandidateCount()),
                             WorkArray<float, 2>(CandidateCount(), m_timeWindows.Count())});
     }
     for (int window = 0, tried = 0; window < traceWindows.Count(); ++window) {
@@ -139,12 +141,13 @@ bool SbDeghost::ProcessRecord()
 }
 
 // The time windows stand on a grid of half windows from 0 ms on the trace's axis, whatever the trace holds
-// before or after its samples.
+// before or after its samples. They run on over the outputs' tails after the trace, where the candidates
+// vote as on the trace padded with zeros.
 void SbDeghost::LayTimeWindows(const TraceAxis& axis)
 {
     const int count = m_timeWindows.Count();
-    m_timeWindows = OverlappingWindows(SamplesPerTrace(), SamplesIn(WindowLength, SampleInterval()),
-                                       axis.NearestSample(0));
+    m_timeWindows =
+        OverlappingWindows(m_votingLength, SamplesIn(WindowLength, SampleInterval()), axis.NearestSample(0));
     if (m_timeWindows.Count() != count)
         m_trials.clear();
 }
@@ -168,7 +171,9 @@ bool SbDeghost::DesignFilters()
         m_operators, [this](DeconOperator& each) { return each.Design(m_correlation.Lags(), m_filter); });
 }
 
-// Every output gets the trace's RMS, so that the least summed magnitude marks the spikiest.
+// Every output gets the trace's energy, so that the least summed magnitude marks the spikiest. The output's
+// energy is that of the whole filtered trace, its tail beyond the trace's end too, as the trace padded with
+// zeros holds it; the filter's length holds the trace and the longest operator.
 void SbDeghost::TryCandidates(int liveTrace)
 {
     Input()[m_liveTraces[liveTrace]].GetSamples(m_trace);
@@ -178,12 +183,14 @@ void SbDeghost::TryCandidates(int liveTrace)
     Trials& trials = TrialsOf(liveTrace);
     int candidate = 0;
     for (; candidate < std::ssize(m_operators); ++candidate) {
-        m_filter.Filter(m_operators[candidate].Response(), trials.Outputs[candidate]);
-        if (!ScaleToEnergy(trials.Outputs[candidate], energy))
+        m_filter.Filter(m_operators[candidate].Response(), m_filtered);
+        if (!ScaleToEnergy(m_filtered, energy))
             ReportZeroOutput(liveTrace, candidate);
+        std::copy_n(m_filtered.begin(), m_votingLength, trials.Outputs[candidate].begin());
     }
     if (AllowUnfiltered)
-        std::ranges::copy(m_trace, trials.Outputs[candidate].begin());
+        std::fill(std::ranges::copy(m_trace, trials.Outputs[candidate].begin()).out,
+                  trials.Outputs[candidate].end(), 0.0F);
     MeasureNorms(trials);
 }
 
@@ -230,10 +237,15 @@ void SbDeghost::Blend(TimeWindow traces, std::span<const float> traceWeights)
         const TimeWindow times = m_timeWindows.Window(window);
         const std::span<const float> timeWeights = m_timeWindows.Weights(window);
 
+        // The trace's own samples of the window.
+        const int held = std::clamp(SamplesPerTrace() - times.Start, 0, times.Length);
+        if (held == 0)
+            continue;
         for (int trace = traces.Start; const float traceWeight : traceWeights) {
             const std::span<float> chosen = times.Of(TrialsOf(trace).Outputs[best]);
-            const std::span<double> sum = times.Of(Output()[m_liveTraces[trace++]].Samples());
-            for (int sample = 0; sample < times.Length; ++sample)
+            const std::span<double> sum =
+                Output()[m_liveTraces[trace++]].Samples().subspan(static_cast<std::size_t>(times.Start));
+            for (int sample = 0; sample < held; ++sample)
                 sum[sample] += traceWeight * timeWeights[sample] * chosen[sample];
         }
     }

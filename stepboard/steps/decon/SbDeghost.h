@@ -62,6 +62,10 @@ private:
     std::vector<DeconOperator> m_operators; ///< In ascending order of delay.
     OverlappingWindows m_timeWindows;
     numerics::WorkArray<float> m_trace, m_normSums;
+    /// A candidate's whole output, the tail beyond the trace's end included.
+    numerics::WorkArray<float> m_filtered;
+    /// Samples of the candidates' outputs that vote: the trace's and the longest operator's tail after it.
+    int m_votingLength = 0;
 
     std::vector<int> m_liveTraces; ///< Their places in the record.
     std::vector<Trials> m_trials;  ///< A ring that holds at least one window of live traces.

@@ -7,7 +7,7 @@ const StepInfo SbDerivative::Info{
     .Code = 609,
     .Title = "Derivative",
     .Help = "FilteringSteps.html#Derivative",
-    .Summary = "Replaces every trace by its centred difference per millisecond.",
+    .Summary = "Replaces every trace by its centred difference per millisecond, with zeros beyond its ends.",
     .MultiThread = true,
 };
 
@@ -27,10 +27,13 @@ bool SbDerivative::ProcessRecord()
             std::ranges::fill(samples, 0.0F);
             return;
         }
-        float before = samples.front();
-        for (size_t index = 1; index + 1 < samples.size(); ++index)
-            before = std::exchange(samples[index], (samples[index + 1] - before) / twoIntervals);
-        samples.front() = samples.back() = 0;
+        // Beyond either end of the trace the difference reads zeros, as the same trace padded with zeros
+        // gives.
+        float before = 0;
+        for (size_t index = 0; index < samples.size(); ++index) {
+            const float after = index + 1 < samples.size() ? samples[index + 1] : 0.0F;
+            before = std::exchange(samples[index], (after - before) / twoIntervals);
+        }
     });
 }
 

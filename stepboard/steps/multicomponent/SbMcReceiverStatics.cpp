@@ -26,7 +26,8 @@ const StepInfo SbMcReceiverStatics::Info{
         "and 4 (the first trace, with one neighbour, fills 1 and 2 alone). These are bytes 121-136 of the "
         "standard layout, where a SEG-Y trace header holds the instrument's gains and the sweep's "
         "frequencies, length, type and taper: what an input held there is replaced (see <a "
-        "href=\"headerkeys.html\">Header keys</a>).</p>"
+        "href=\"headerkeys.html\">Header keys</a>). The RMS is that of all of the trace's samples, so that "
+        "the same trace with zeros appended leaves at another scale.</p>"
         "<p>A receiver whose traces keep no lag to a neighbour, as where every lag lies beyond MaxStatic, gets "
         "no static: the card keeps what it held for it, and the job says how many receivers are left so.</p>",
     .WritesFiles = true,

@@ -19,7 +19,9 @@ const StepInfo SbApplyStatShifts::Info{
         "<p>Besides the static headers, each trace's total static, in ms, is written into User defined 10, "
         "bytes 157-160 of the standard layout, where a SEG-Y trace header holds the year and the day of "
         "recording: what an input held there is replaced (see <a href=\"headerkeys.html\">Header "
-        "keys</a>).</p>",
+        "keys</a>).</p>"
+        "<p>The trace is shifted as it is, its ends untapered: what moves in at one end is zeros, and what "
+        "moves beyond the other is gone, as on the same trace padded with zeros.</p>",
 };
 
 void SbApplyStatShifts::Describe(ParameterTable& table)
@@ -61,7 +63,7 @@ bool SbApplyStatShifts::InitializeJob(SeismicRecord*, SeismicRecord*)
         !m_cmps.Load(*this, CmpPort) || !m_traces.Load(*this, TracePort) ||
         !m_fieldFiles.Load(*this, FieldFilePort))
         return false;
-    m_shifter.Prepare(SamplesPerTrace(), CoarseOrFineGrained);
+    m_shifter.Prepare(SamplesPerTrace(), CoarseOrFineGrained, TraceShifter::Ends::AsTheyAre);
     return true;
 }
 

@@ -55,7 +55,7 @@ bool SbFlatDatumStatics::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_model = {.Datum = FlatDatumElevation, .Velocity = CompressionalVelocity, .UsesUpholes = UseUpholes};
     if (!OpenCard(m_sourceCard, SourcePort) || !OpenCard(m_receiverCard, ReceiverPort))
         return false;
-    m_shifter.Prepare(SamplesPerTrace(), numerics::ShiftMode::Fractional);
+    m_shifter.Prepare(SamplesPerTrace(), numerics::ShiftMode::Fractional, TraceShifter::Ends::AsTheyAre);
     m_sources.clear();
     m_receivers.clear();
     return true;

@@ -164,14 +164,15 @@ TestData Fixture(Fixtures fixture, const Padding& padding, bool gather, std::opt
 /// The fixture's records after those of another fixture, in one job: for the record, one of fewer traces
 /// (of as many, where the line goes through slices, whose length its CMPs give) and other events on the line
 /// (or CMP) before it; for the others, their records reversed in time. The earlier records are three times
-/// as strong, or with `weaker` a third as strong.
-TestData AfterAnother(Fixtures fixture, bool gather, std::optional<float> offset, bool weaker, bool sliced)
+/// as strong, or with `weaker` a third as strong. Both are sampled every `interval` ms.
+TestData AfterAnother(Fixtures fixture, bool gather, std::optional<float> offset, bool weaker, bool sliced,
+                      float interval)
 {
-    TestData data = Fixture(fixture, {0, 0, 0}, gather, offset);
+    TestData data = Fixture(fixture, {0, 0, 0}, gather, offset, interval);
     TestData earlier;
     if (fixture == Fixtures::Record) {
         earlier = Fixture({0, 0, 0}, gather, offset, sliced ? Traces : EarlierTraces,
-                          weaker ? EarlierEvent<1, 3> : EarlierEvent<3>);
+                          weaker ? EarlierEvent<1, 3> : EarlierEvent<3>, interval);
         data.Change([gather](SeismicTrace& trace) {
             trace.Header.FieldFile = 2;
             if (gather)
@@ -723,13 +724,14 @@ struct Exception
 
 const Exception Exceptions[] = {
     {1603, "it computes nothing: a job with it is refused"},
-    {609, "it differs at the trace's last sample, 0.63 of the peak off: not yet mended"},
-    {1011, "its shifts differ from the padded record's, 0.18 of the peak off: not yet mended"},
-    {1802,
-     "its shift differs at the trace's end from the padded record's, 0.74 of the peak off: not yet mended"},
-    {1808,
-     "its shift differs at the trace's end from the padded record's, 0.74 of the peak off: not yet mended"},
-    {2001, "its shift differs from the padded record's, 0.043 of the peak off: not yet mended"},
+    {2315,
+     "The wavelet's estimate is the trace's own smoothed time-frequency amplitude, so that what a trace holds "
+     "anywhere, zeros before or after it too, changes the gain",
+     true},
+    {1011,
+     "The RMS is that of all of the trace's samples, so that the same trace with zeros appended leaves at "
+     "another scale",
+     true},
     {2212, "its design window is the whole trace, so that the padded record designs another operator"},
     {2303, "its design window is the whole trace, so that the padded record designs another operator"},
     {2304, "its design window is the whole trace, so that the padded record designs another operator"},
@@ -995,8 +997,8 @@ TEST_P(EveryPanelStep, GivesALaterRecordWhatItGivesAlone)
     const JobOutput alone =
         RunRow(row, Fixture(row.On, {0, 0, 0}, row.Gather, row.Offset, row.SampleInterval));
     ASSERT_TRUE(alone.Completed()) << alone.Console;
-    JobOutput both = RunRow(
-        row, AfterAnother(row.On, row.Gather, row.Offset, *row.CarriesOver != '\0', row.Runner != nullptr));
+    JobOutput both = RunRow(row, AfterAnother(row.On, row.Gather, row.Offset, *row.CarriesOver != '\0',
+                                              row.Runner != nullptr, row.SampleInterval));
     ASSERT_TRUE(both.Completed()) << both.Console;
     // A road through slices turns back the fixture's line alone.
     const std::size_t earlier = row.Runner ? 0 : alone.Records.size();

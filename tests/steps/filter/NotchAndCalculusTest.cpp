@@ -105,7 +105,8 @@ TEST(Calculus, TheDerivativeIsPerMillisecondAndTheSumOmitsTheFirstSample)
     squares.Trace(0, 1).Header.TraceType = DeadTraceType;
 
     const JobOutput derivative = RunStep<SbDerivative>(squares);
-    EXPECT_THAT(derivative.Samples(0, 0), ElementsAre(0, 2, 3, 4, 0));
+    // Beyond the trace's first and last samples the difference reads zeros.
+    EXPECT_THAT(derivative.Samples(0, 0), ElementsAre(1, 2, 3, 4, -4));
     EXPECT_THAT(derivative.Samples(0, 1), Each(0));
     EXPECT_THAT(RunStep<SbIntegration>(squares).Samples(0, 1), ElementsAre(0, 4, 13, 29, 54));
     EXPECT_THAT(RunStep<SbDerivative>(MakeTraces({{3}})).Samples(), ElementsAre(0));

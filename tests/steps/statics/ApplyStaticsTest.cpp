@@ -66,17 +66,22 @@ TEST(ApplyStatShifts, CoarseShiftsGoToTheNearestSample)
     }
 }
 
-TEST(ApplyStatShifts, AShiftOfZeroStillTapersBothEnds)
+// The trace's ends are not tapered: a shift of zero gives the trace back, and a wavelet in its last samples
+// moves as the same trace padded with zeros moves it.
+TEST(ApplyStatShifts, TheTracesEndsAreShiftedAsTheyAre)
 {
-    TestData input = MakeGathers({.Samples = 100, .SampleInterval = Interval},
-                                 [](const TraceHeaderValues&, double) { return 1.0; });
-    const std::vector<double> samples = RunStep<SbApplyStatShifts>(input).Samples();
-    EXPECT_EQ(samples.front(), 0);
-    EXPECT_EQ(samples.back(), 0);
-    EXPECT_NEAR(samples[5], 0.5, 1e-6);
-    EXPECT_NEAR(samples[94], 0.5, 1e-6);
-    EXPECT_EQ(samples[10], 1);
-    EXPECT_EQ(samples[50], 1);
+    TestData ones = MakeGathers({.Samples = 100, .SampleInterval = Interval},
+                                [](const TraceHeaderValues&, double) { return 1.0; });
+    EXPECT_THAT(RunStep<SbApplyStatShifts>(ones).Samples(), testing::Each(1));
+
+    TestData late = MakeGathers({.Samples = 300, .SampleInterval = Interval},
+                                [](const TraceHeaderValues&, double time) { return Ricker(time - 1192); });
+    const std::vector<double> coarse =
+        RunStep<SbApplyStatShifts>(late, {{"CoarseOrFineGrained", 102}, {"BulkShift", -8}}).Samples();
+    // The last two samples are those that moved in beyond the trace's end.
+    std::vector<double> expected = RickerAt(1184);
+    expected[298] = expected[299] = 0;
+    EXPECT_LT(LargestDifference(coarse, expected), 1e-6);
 }
 
 // Header statics are milliseconds, as the datum statics steps and SEG-Y files keep them.
