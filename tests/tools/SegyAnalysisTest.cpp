@@ -247,7 +247,10 @@ TEST_F(SegyAnalysisTest, SurvivesEveryWrongByteOrderAndSampleFormat)
     user.Choose("SampleFormat", "4-byte IEEE float");
     EXPECT_EQ(Picture(), right);
     EXPECT_FALSE(ViewIn("SpectraWidget") || ViewIn("HistogramWidget")) << "they showed other samples";
-    EXPECT_EQ(console.ErrorText(), "");
+    // Fixed point with gain is not read: it is refused by name in each byte order, and nothing else is.
+    EXPECT_EQ(console.Errors().size(), 3);
+    for (const QString& error : console.Errors())
+        EXPECT_THAT(error.toStdString(), HasSubstr("sample format 4 (fixed point with gain) is not read"));
 }
 
 TEST_F(SegyAnalysisTest, SurvivesDamagedAndMissingFiles)

@@ -685,7 +685,7 @@ const Row Rows[] = {
     // Its f-k filter's gain and flanks follow the trace length: it is padded across alone.
     {.Code = 2208,
      .Step = "VSP Wavefield Separation, f-k",
-     .Parameters = {{"FilterMethod", 2}},
+     .Parameters = {{"FilterMethod", 2}, {"MinVelocity", 3000}, {"MaxVelocity", 20000}},
      .Padded = {.Before = 0, .After = 0},
      .Reason = "so follow the trace length"},
     // Its median across the traces, where zero traces added by hand would vote: it is padded in time alone.
