@@ -14,7 +14,9 @@
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/spectral/SbFrequencySlice.h"
 #include "support/cards/CardFiles.h"
+#include "support/cards/MuteCards.h"
 #include "support/flow/DatasetFiles.h"
+#include "support/flow/LinkedDatasets.h"
 #include "support/flow/PaddedCube.h"
 #include "support/flow/TestJob.h"
 
@@ -211,6 +213,8 @@ struct Row
     bool ThenTakesTheInput = false;
     /// An F-K mute card linked to the step, where it is not empty.
     QByteArray FkMuteCard = {};
+    /// Links to the step what it reads, a card or a second dataset, once the step stands last in the flow.
+    void (*Feed)(TestJob& job) = nullptr;
     /// Runs a step that needs a flow of its own, in place of the step alone.
     JobOutput (*Runner)(const Row& row, TestData data) = nullptr;
     /// Where the step cannot meet the bounds on a fixture padded on every side, what its page says of it, and
@@ -259,6 +263,8 @@ JobOutput RunRow(const Row& row, TestData data)
             file.close();
             flow.Link<SbFKMute>({{"FileName", path}});
         }
+        if (code == row.Code && row.Feed)
+            row.Feed(job);
         if (code == row.Then && row.ThenTakesTheInput)
             flow.Link<SbSeismicFile>({{"FileName", "input.sgy"}});
     }
@@ -656,6 +662,19 @@ const Row Rows[] = {
     {1609, "Band Aid", WholeWindow, {.Traces = 0}},
     {1610, "Wavelet Recomposition", WholeWindow, {.Traces = 0}},
     {626, "Ricker Filter", {}, {.Traces = 0}},
+    // Steps that read a second dataset or a card, linked as their families' contracts link them. The
+    // correlation counts its lags from the first sample of the trace and of the pilot, and refuses traces
+    // that start elsewhere than the pilot, as its page says: it is padded across and after the record.
+    {.Code = 504, .Step = "Dataset Math, the record itself", .Feed = LinkTwin},
+    {.Code = 632, .Step = "Cross Correlation", .Padded = {.Before = 0}, .Feed = LinkPilots},
+    {.Code = 1102, .Step = "Apply Surgical Mute", .Feed = [](TestJob& job) { LinkSurgicalMute(job, 1000); }},
+    {521, "S/N Based Record Edits", SignalToNoise},
+    {1217,
+     "Spectral Comparison",
+     {{"SignatureType", 103}, {"UseRemoveDCBias", 1}, {"DCUseGatherAverage", 1}}},
+    {2013,
+     "Offset Dependent Linear Moveout",
+     {{"OffsetStart1", 0}, {"OffsetStop1", 100}, {"Velocity1", 1500}}},
     // Their windows stand at fixed times.
     {629, "Time Variant Bandpass", {}, {.Traces = 0, .Before = 0}},
     {630, "Time Variant Butterworth", {}, {.Traces = 0, .Before = 0}},
@@ -867,48 +886,58 @@ const Exception Exceptions[] = {
     {719, "it lays out the geometry of the survey's records, which the fixture does not have"},
     {108, "its noise differs from trace to trace, and a padded record draws it for other traces"},
     {112, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {504, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {505, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {520, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {521, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {531, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {631, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {632, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {520,
+     "its pilot, from a second dataset, must have the record's 2 ms interval, which the test's pilots do not have"},
+    {505, "it gives the difference from a second dataset, which the test links as the record itself: zeros"},
+    {531,
+     "it takes a 3-D survey's CMP lines, a trace a record, and refuses the fixture's record of many traces"},
+    {631,
+     "it differs from the padded record's, 0.21 of the peak off padded across and after, 0.35 in time too: not yet mended"},
     {638, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {702, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {703, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {705, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {709, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {716, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {717, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {718, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {722, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {724, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {910, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {702, "it lays out the geometry of the survey's records, which the fixture does not have"},
+    {703, "it lays out the geometry of the survey's records, which the fixture does not have"},
+    {705, "it lays out the geometry of the survey's records, which the fixture does not have"},
+    {709, "it lays out the geometry of the survey's records, which the fixture does not have"},
+    {716, "it lays out the geometry of the survey's records, which the fixture does not have"},
+    {717, "it lays out the geometry of the survey's records, which the fixture does not have"},
+    {718, "it lays out the geometry of the survey's records, which the fixture does not have"},
+    {722, "it lays out the geometry of the survey's records, which the fixture does not have"},
+    {724, "it lays out the geometry of the survey's records, which the fixture does not have"},
+    {910,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
     {911, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {912, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {912,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
     {914, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {915, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {915,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
     {916, "it needs a card, a dataset or survey values that this test does not feed it"},
     {917, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {1006, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {1010, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {1012, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {1102, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {1006,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
+    {1010, "it lays out the geometry of the survey's records, which the fixture does not have"},
+    {1012,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
     {1213, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {1217, "it needs a card, a dataset or survey values that this test does not feed it"},
     {1811, "it needs a card, a dataset or survey values that this test does not feed it"},
     {1814, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {2009, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {2013, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {2015, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {2017, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {2018, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {2020, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {2202, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {2204, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {2209, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {2310, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {2009,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
+    {2015,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
+    {2017,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
+    {2018,
+     "it differs from the padded record's gather, 0.14 of the peak off, and it takes one function a gather, which a record before the fixture's lacks: not yet mended"},
+    {2020,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
+    {2202,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
+    {2204, "it lays out the geometry of the survey's records, which the fixture does not have"},
+    {2209,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
+    {2310,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
     {2311, "it needs a card, a dataset or survey values that this test does not feed it"},
 };
 

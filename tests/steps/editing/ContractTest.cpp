@@ -3,20 +3,13 @@
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/contract/StepContract.h"
 #include "support/core/Files.h"
-#include "support/flow/DatasetFiles.h"
+#include "support/flow/LinkedDatasets.h"
 
 namespace {
 
 void WriteTextHeader(TestJob& job)
 {
     WriteFileBytes(job.Project.Path("Seismic/header.txt"), "C 1 A TEXT HEADER\n");
-}
-
-/// The input itself, as the second dataset.
-void LinkTwin(TestJob& job)
-{
-    SaveDataset(job.Project, "twin.sgy", job.InputData);
-    job.Flow.Link<SbSeismicFile>({{"FileName", "twin.sgy"}});
 }
 
 } // namespace

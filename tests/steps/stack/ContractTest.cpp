@@ -1,5 +1,5 @@
-#include "MuteCards.h"
 #include "steps/stack/StackSteps.h"
+#include "support/cards/MuteCards.h"
 #include "support/contract/StepContract.h"
 
 STEP_CONTRACT(RegisterStackSteps,

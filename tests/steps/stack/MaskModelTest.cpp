@@ -1,6 +1,6 @@
-#include "MuteCards.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/stack/SbBuildMaskModel.h"
+#include "support/cards/MuteCards.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/StandardReadBack.h"
 

@@ -1,7 +1,7 @@
-#include "MuteCards.h"
 #include "steps/stack/SbApplyEarlyMute.h"
 #include "steps/stack/SbApplySurgMute.h"
 #include "steps/stack/SbApplyTailMute.h"
+#include "support/cards/MuteCards.h"
 #include "support/widgets/Driver.h"
 
 #include <gmock/gmock.h>
