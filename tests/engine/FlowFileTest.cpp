@@ -629,6 +629,13 @@ TEST(XmlFlow, TextThatTheParametersTypeCannotHoldIsRefusedOrKeepsItsValueWithOne
         {R"(<StepParameter Name="Flag0" Type="Boolean" Value=""/>)",
          misfit.arg("Flag0", "", "is neither true nor false", "false"), "",
          [](auto& step) { return step.Flags == std::vector<bool>{false}; }},
+        // A Boolean given by its type code is true only as "true".
+        {R"(<StepParameter Name="Flag0" Type="1" Value="1"/>)",
+         "step 'Gain 1': parameter Flag0 holds \"1\", which is neither \"true\" nor \"false\"; it is read as "
+         "false.",
+         "", [](auto& step) { return step.Flags == std::vector<bool>{false}; }},
+        {R"(<StepParameter Name="Flag0" Type="1" Value="true"/>)", "", "",
+         [](auto& step) { return step.Flags == std::vector<bool>{true}; }},
         {R"(<StepParameter Name="Flag0" Type="Boolean" Value=" 0 "/><StepParameter Name="Flag1" Value="1"/>)",
          "", "",
          [](auto& step) {
