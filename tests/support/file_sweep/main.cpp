@@ -1,5 +1,6 @@
-// file_sweep [--jobs N] [--seconds S] [--only KIND,...] [--known FILE] [--write-findings FILE] [--keep]
-//            RUN_FLOW ROOT WORK
+// file_sweep [--jobs N] [--seconds S] [--only KIND,...] [--known FILE] [--feeds FOLDER] [--write-findings
+// FILE]
+//            [--keep] RUN_FLOW ROOT WORK
 //
 // Changes each field of every kind of file that a step of the examples reads, in turn, and runs the example
 // flow that reads it: each run in a process of its own, in a copy of the example projects of ROOT (as
@@ -45,11 +46,14 @@ struct FileKind
     QString Project; ///< Of build/example.
     QString Flow;    ///< Of the project's Flows/Jobs, without ".xml".
     QString Path;    ///< Of the file, within the project.
-    enum Form { Text, Segy, Segd } Shape = Text;
+    enum Form { Text, Segy, Segd, Seg2 } Shape = Text;
     int HeaderLines = 0; ///< Of a text file, before its first line of values.
     /// Of a text file whose lines of values hold a time: how many fields those lines have, and which of them
     /// (from 1) is the time.
     int ValueFields = 0, TimeField = 0;
+    /// Where no example flow reads the file: the step whose flow of the row sweep's own reads it, with the
+    /// files that it lays (FEEDS/CODE/0, as row_sweep --write-only writes them), and whose project it names.
+    int Feed = 0;
 };
 
 // The cards, survey files and field and SEG-Y headers that the examples' steps read. The Early Mute of the
@@ -65,20 +69,18 @@ const std::vector<FileKind> Kinds{
     {"SPS X file", "Road", "2-geometry", "Survey/line.x", FileKind::Text, 1},
     {"SEG-Y file", "Well", "1-geometry", "Seismic/raw.sgy", FileKind::Segy},
     {"SEG-D file", "Road", "1-import", "Seismic/Field/shot-001.sgd", FileKind::Segd},
+    // The files that the row sweep lays for the steps that read them, where no example holds one.
+    {"UKOOA P1/90", "", "", "Survey/sweep-line.p190", FileKind::Text, 0, 0, 0, 716},
+    {"gamma function", "", "", "Auxiliary/sweep-gamma.txt", FileKind::Text, 6, 2, 1, 1006},
+    {"window definition", "", "", "Auxiliary/windows.txt", FileKind::Text, 6, 2, 1, 322},
+    {"SEG-2 file", "", "", "Seismic/Seg2/shot-1.dat", FileKind::Seg2, 0, 0, 0, 1314},
 };
 
 // The kinds of file that steps of the catalogue read and that no example flow reads, and why.
 const std::map<QString, QString> Unfed{
-    {"UKOOA P1/90", "no example flow reads navigation; the row sweep writes a file of its own for the UKOOA "
-                    "geometry step, which this sweep does not yet take"},
     {"flex locations", "the cube's binning writes its flex locations and no example flow reads them back"},
     {"ASCII binning", "no example holds an ASCII binning file"},
-    {"gamma function", "no example flow reads a gamma card"},
-    {"window definition", "no example flow reads a window card"},
     {"pick card", "no example flow reads horizon or pick time cards"},
-    {"SEG-2 file",
-     "no example holds SEG-2 field files; the row sweep writes one with the tests' writer, which "
-     "this sweep does not yet take"},
     {"VSP first-arrival card", "the Well's arrivals are written by a tool after its second flow, not by a "
                                "step: a copy of them would not be the one that the flows read"},
 };
@@ -235,10 +237,20 @@ const std::vector<Word> SegdWords{
     {96 + 8, 2, "channels"},
 };
 
+// The words of the SEG-2 file descriptor block, little-endian, and the first pointers to trace descriptors.
+const std::vector<Word> Seg2Words{
+    {0, 2, "file descriptor block id"},     {2, 2, "revision"},
+    {4, 2, "trace pointer sub-block size"}, {6, 2, "number of traces"},
+    {8, 1, "string terminator size"},       {11, 1, "line terminator size"},
+    {32, 4, "first trace pointer"},         {36, 4, "second trace pointer"},
+};
+
 std::vector<Change> BinaryChanges(const FileKind& kind, const QByteArray& bytes)
 {
     std::vector<Change> changes;
-    const std::vector<Word>& words = kind.Shape == FileKind::Segy ? SegyWords : SegdWords;
+    const std::vector<Word>& words = kind.Shape == FileKind::Segy   ? SegyWords
+                                     : kind.Shape == FileKind::Segd ? SegdWords
+                                                                    : Seg2Words;
     for (const Word& word : words) {
         if (word.Byte + word.Size > bytes.size())
             continue;
@@ -314,6 +326,7 @@ class FileSweep
 {
 public:
     QString RunFlow, Root, Work;
+    QString Feeds; ///< What row_sweep --write-only wrote for the steps of the kinds that it feeds.
     std::set<QString> Only;
     sweep::Runner Runner;
 
@@ -331,7 +344,13 @@ public:
         for (const FileKind& kind : Kinds) {
             if (!Only.empty() && !Only.contains(kind.Name))
                 continue;
-            QFile file(Root + "/Projects/" + kind.Project + "/" + kind.Path);
+            if (kind.Feed != 0 && !ReadFeed(kind)) {
+                std::printf("unfed: %s: the row sweep wrote no flow for step %d into %s\n",
+                            qPrintable(kind.Name), kind.Feed, qPrintable(Feeds));
+                continue;
+            }
+            QFile file(kind.Feed != 0 ? FeedFolder(kind) + "/files/" + kind.Path
+                                      : Root + "/Projects/" + kind.Project + "/" + kind.Path);
             if (!file.open(QIODevice::ReadOnly)) {
                 std::printf("unfed: %s: %s is not among the examples\n", qPrintable(kind.Name),
                             qPrintable(kind.Path));
@@ -365,7 +384,7 @@ public:
                             qPrintable(change.Kind->Name), qPrintable(change.Kind->Flow),
                             qPrintable(sweep::ErrorLine(outcome.Console)));
             else {
-                const QString project = outcome.Folder + "/Projects/" + change.Kind->Project;
+                const QString project = outcome.Folder + "/Projects/" + ProjectOf(*change.Kind);
                 m_sound[change.Kind] = Written(project, change.Kind->Path);
                 m_soundHeaders[change.Kind] = FirstTraceHeaders(project, change.Kind->Path);
                 m_soundInput[change.Kind] = change.Bytes;
@@ -406,12 +425,55 @@ public:
     }
 
 private:
+    /// A flow of the row sweep's own that reads a kind of file, with the files that it lays.
+    struct Feed
+    {
+        QString Project, Flow;
+        std::vector<sweep::ProjectFile> Files;
+    };
+
+    QString FeedFolder(const FileKind& kind) const { return QString("%1/%2/0").arg(Feeds).arg(kind.Feed); }
+
+    QString ProjectOf(const FileKind& kind) const
+    {
+        return kind.Feed != 0 ? m_feeds.at(&kind).Project : kind.Project;
+    }
+
+    bool ReadFeed(const FileKind& kind)
+    {
+        const QString folder = FeedFolder(kind);
+        QFile place(folder + "/template.txt"), flow(folder + "/flow.xml");
+        if (Feeds.isEmpty() || !place.open(QIODevice::ReadOnly) || !flow.open(QIODevice::ReadOnly))
+            return false;
+        Feed feed{QString::fromUtf8(place.readLine()).trimmed(), QString::fromUtf8(flow.readAll()), {}};
+        QDirIterator files(folder + "/files", QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (!file.open(QIODevice::ReadOnly))
+                return false;
+            feed.Files.push_back({file.fileName().mid(folder.size() + 7), file.readAll()});
+        }
+        m_feeds[&kind] = std::move(feed);
+        return true;
+    }
+
     pid_t Start(const Change& change, const QString& folder)
     {
         const FileKind& kind = *change.Kind;
-        const QString project = folder + "/Projects/" + kind.Project;
-        if (!sweep::CopyRoot(Root, folder, kind.Project) ||
-            !sweep::LayFiles({{kind.Path, change.Bytes}}, project))
+        const QString project = folder + "/Projects/" + ProjectOf(kind);
+        if (!sweep::CopyRoot(Root, folder, ProjectOf(kind)))
+            return 0;
+        if (kind.Feed != 0) {
+            const Feed& feed = m_feeds.at(&kind);
+            const QString flow = project + "/Flows/Jobs/swept.xml";
+            if (!sweep::LayFiles(feed.Files, project) ||
+                !sweep::LayFiles({{kind.Path, change.Bytes}}, project) ||
+                !sweep::LayFiles({{"Flows/Jobs/swept.xml", feed.Flow.toUtf8()}}, project) ||
+                !sweep::CopyAppended(feed.Flow, project))
+                return 0;
+            return sweep::StartRunFlow(RunFlow, folder, ProjectOf(kind), flow);
+        }
+        if (!sweep::LayFiles({{kind.Path, change.Bytes}}, project))
             return 0;
         // An index beside a changed dataset is rebuilt, and would name the file whatever its change.
         if (kind.Shape == FileKind::Segy) {
@@ -423,7 +485,7 @@ private:
         if (!file.open(QIODevice::ReadOnly) ||
             !sweep::CopyAppended(QString::fromUtf8(file.readAll()), project))
             return 0;
-        return sweep::StartRunFlow(RunFlow, folder, kind.Project, flow);
+        return sweep::StartRunFlow(RunFlow, folder, ProjectOf(kind), flow);
     }
 
     void Judge(const Change& change, const Outcome& outcome)
@@ -454,8 +516,8 @@ private:
             // offset of 0, a delay of -1 ms, a station 99999), which may change the output without a word.
             const bool sound = change.What == "0" || change.What == "-1" ||
                                (change.Kind->Shape == FileKind::Text && change.What == "99999");
-            if (!sound && Written(outcome.Folder + "/Projects/" + change.Kind->Project, change.Kind->Path) !=
-                              m_sound.at(change.Kind))
+            if (!sound && Written(outcome.Folder + "/Projects/" + ProjectOf(*change.Kind),
+                                  change.Kind->Path) != m_sound.at(change.Kind))
                 Finding(change, "completed without a word of the file, with another output than the "
                                 "example's file gives");
             return;
@@ -500,7 +562,7 @@ private:
         };
         const QByteArray& soundInput = m_soundInput.at(change.Kind);
         const auto headers =
-            FirstTraceHeaders(outcome.Folder + "/Projects/" + change.Kind->Project, change.Kind->Path);
+            FirstTraceHeaders(outcome.Folder + "/Projects/" + ProjectOf(*change.Kind), change.Kind->Path);
         for (const auto& [path, soundHeader] : m_soundHeaders.at(change.Kind)) {
             const auto written = headers.find(path);
             if (written == headers.end() || value(soundHeader, within) != value(soundInput, change.Byte))
@@ -528,6 +590,7 @@ private:
     std::deque<Change> m_changes;
     std::map<const FileKind*, std::map<QString, QByteArray>> m_sound, m_soundHeaders;
     std::map<const FileKind*, QByteArray> m_soundInput;
+    std::map<const FileKind*, Feed> m_feeds;
     std::vector<std::pair<const Change*, QString>> m_findings;
     std::vector<Known> m_known;
 };
@@ -556,6 +619,8 @@ int main(int argc, char** argv)
             sweep.Runner.Seconds = value.toDouble();
         else if (option == "--known")
             known = value;
+        else if (option == "--feeds")
+            sweep.Feeds = QFileInfo(value).absoluteFilePath();
         else if (option == "--write-findings")
             findings = value;
         else if (option == "--only")
@@ -563,9 +628,10 @@ int main(int argc, char** argv)
                 sweep.Only.insert(kind);
     }
     if (arguments.size() != 3) {
-        std::fputs("Usage: file_sweep [--jobs N] [--seconds S] [--only KIND,...] [--known FILE] "
-                   "[--write-findings FILE] [--keep] RUN_FLOW ROOT WORK\n",
-                   stderr);
+        std::fputs(
+            "Usage: file_sweep [--jobs N] [--seconds S] [--only KIND,...] [--known FILE] [--feeds FOLDER] "
+            "[--write-findings FILE] [--keep] RUN_FLOW ROOT WORK\n",
+            stderr);
         return 2;
     }
     sweep.RunFlow = QFileInfo(arguments[0]).absoluteFilePath();
