@@ -461,12 +461,10 @@ ParameterTable::TextReading ParameterTable::ReadText(ParameterType type, const Q
     switch (type) {
     case ParameterType::String: return {text};
     case ParameterType::Boolean: {
-        // As it converts: true unless empty, "0" or "false".
+        // As it converts: true unless empty, "0" or "false". Only "true", "false", "1" and "0" say which.
         const QString flag = trimmed.toLower();
-        bool isWhole = false;
-        trimmed.toInt(&isWhole);
-        const bool fits = text.isEmpty() || flag == "true" || flag == "false" || isWhole;
-        return {QVariant(text).toBool(), fits ? QString() : "is neither true nor false"};
+        const bool fits = flag == "true" || flag == "false" || flag == "1" || flag == "0";
+        return {QVariant(trimmed).toBool(), fits ? QString() : "is neither true nor false"};
     }
     case ParameterType::Integer:
     case ParameterType::Float:

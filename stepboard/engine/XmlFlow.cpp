@@ -276,9 +276,14 @@ void XmlFlow::ReadParameter()
     const QVariant value = ValueFromText(type, text);
     const bool isNew = std::ranges::none_of(
         m_element.Parameters, [&](const StepParameter& parameter) { return parameter.Name == name; });
-    if (const QString misfit =
-            value.isValid() && isNew ? ParameterTable::Misfit(name, type, text, value) : "";
-        !misfit.isEmpty())
+    QString misfit = value.isValid() && isNew ? ParameterTable::Misfit(name, type, text, value) : "";
+    // A Boolean given by its code is true only as "true", so that a "1" there is read as false.
+    if (misfit.isEmpty() && isNew && type == ParameterType::Boolean && text != "true" && text != "false")
+        misfit =
+            QString(
+                "parameter %1 holds \"%2\", which is neither \"true\" nor \"false\"; it is read as false.")
+                .arg(name, text);
+    if (!misfit.isEmpty())
         m_console->Warning(QString("step '%1': %2").arg(m_element.Node.Name, misfit));
     m_element.Parameters.push_back({name, value, type});
 }

@@ -622,6 +622,25 @@ TEST(XmlFlow, TextThatTheParametersTypeCannotHoldIsRefusedOrKeepsItsValueWithOne
         {R"(<StepParameter Name="Flag0" Type="Boolean" Value="yes"/>)",
          misfit.arg("Flag0", "yes", "is neither true nor false", "true"), "",
          [](auto& step) { return step.Flags == std::vector<bool>{true}; }},
+        // Nor does a count other than 1 or 0, nor nothing: each is read as it converts, with a warning.
+        {R"(<StepParameter Name="Flag0" Type="Boolean" Value="2"/>)",
+         misfit.arg("Flag0", "2", "is neither true nor false", "true"), "",
+         [](auto& step) { return step.Flags == std::vector<bool>{true}; }},
+        {R"(<StepParameter Name="Flag0" Type="Boolean" Value=""/>)",
+         misfit.arg("Flag0", "", "is neither true nor false", "false"), "",
+         [](auto& step) { return step.Flags == std::vector<bool>{false}; }},
+        // A Boolean given by its type code is true only as "true".
+        {R"(<StepParameter Name="Flag0" Type="1" Value="1"/>)",
+         "step 'Gain 1': parameter Flag0 holds \"1\", which is neither \"true\" nor \"false\"; it is read as "
+         "false.",
+         "", [](auto& step) { return step.Flags == std::vector<bool>{false}; }},
+        {R"(<StepParameter Name="Flag0" Type="1" Value="true"/>)", "", "",
+         [](auto& step) { return step.Flags == std::vector<bool>{true}; }},
+        {R"(<StepParameter Name="Flag0" Type="Boolean" Value=" 0 "/><StepParameter Name="Flag1" Value="1"/>)",
+         "", "",
+         [](auto& step) {
+             return step.Flags == std::vector<bool>{false, true};
+         }},
         {R"(<StepParameter Name="Hertz" Type="Float" Value="7.5"/>)", "",
          refused.arg("Hertz", "7.5", "is not a whole number")},
         // Empty, a number is no number either, and is read as 0.
@@ -650,7 +669,7 @@ TEST(XmlFlow, TextThatTheParametersTypeCannotHoldIsRefusedOrKeepsItsValueWithOne
              return step.Starts == std::vector<float>{0, 0};
          }},
         {R"(<StepParameter Name="Interval" Type="Double" Value=" 1.5e-3 "/><StepParameter Name="Method" Value="102"/>
-            <StepParameter Name="Flag0" Value="FALSE"/><StepParameter Name="Flag1" Value=""/>
+            <StepParameter Name="Flag0" Value="FALSE"/><StepParameter Name="Flag1" Value="0"/>
             <StepParameter Name="Window1Length" Value="-7"/><StepParameter Name="UseFile" Value="true"/>
             <StepParameter Name="Window7Start" Value="3"/><StepParameter Name="LastStart" Value="4"/>)",
          "", "",

@@ -69,5 +69,30 @@ int SbApplyMute::SampleAtVelocity(const SeismicTrace& trace) const
 
 int SbApplyMute::SampleAtTime(const SeismicTrace& trace, float milliseconds)
 {
-    return TraceAxis::Of(trace).SampleInTrace(milliseconds);
+    return std::clamp(TraceAxis::Of(trace).SampleAtOrBefore(milliseconds), 0, trace.SampleCount());
+}
+
+void SbApplyMute::WarnOfTimesOutsideTheTraces(const KajCardData& card, const QString& what)
+{
+    const TraceAxis axis = TraceAxis::Of(InputData());
+    if (axis.Samples <= 0)
+        return;
+    const std::vector<SeismicPick>& rows = card.GetPicks();
+    const auto warn = [&](auto outside, const QString& where, const QString& outcome) {
+        const auto first = std::ranges::find_if(rows, outside);
+        if (first == rows.end())
+            return;
+        const auto others = std::ranges::count_if(rows, outside) - 1;
+        const QString more = others > 0 ? QString(", as do %1 more of its lines").arg(others) : QString();
+        WarnOnce(QString("%1, line %2: the %3 %4 ms lies %5%6.  %7")
+                     .arg(card.FileName(), QString::number(first->FileLine), what,
+                          QString::number(first->Time), where, more, outcome));
+    };
+    const float last = axis.LastTime();
+    warn([&](const SeismicPick& row) { return !(row.Time <= last); },
+         QString("beyond the traces' last sample at %1 ms").arg(last),
+         "The traces that it reaches are muted whole.");
+    warn([&](const SeismicPick& row) { return row.Time < axis.Start; },
+         QString("before the traces' first sample at %1 ms").arg(axis.Start),
+         "Where it holds, the traces are not muted.");
 }

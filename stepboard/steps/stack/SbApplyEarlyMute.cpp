@@ -88,6 +88,12 @@ bool SbApplyEarlyMute::InitializeJob(SeismicRecord*, SeismicRecord*)
         return true;
     if (!LoadCards())
         return false;
+    if (m_mutes)
+        WarnOfTimesOutsideTheTraces(*m_mutes, "mute time");
+    if (m_firstBreaks)
+        WarnOfTimesOutsideTheTraces(*m_firstBreaks, "pick time");
+    if (m_vspFirstBreaks)
+        WarnOfTimesOutsideTheTraces(*m_vspFirstBreaks, "pick time");
     if (m_vspFirstBreaks && std::ranges::count(InputData().SortKeys.Keys(), TraceHeaderKey::VspTrueDepth) > 0)
         WarnOnce("VSP picks hold no true depth, so they cannot be matched to data sorted on it.  Sort on "
                  "VSP measured depth.");
@@ -152,7 +158,8 @@ int SbApplyEarlyMute::MuteSample(const SeismicTrace& trace, std::span<const Seis
 
     const qint64 picked =
         TraceAxis::Of(trace).SampleTowardFirst(PickTimeAt(trace, picks, InputData().SortKeys));
-    return static_cast<int>(std::clamp<qint64>(picked + SampleShift(trace), 0, trace.SampleCount() - 1));
+    // A pick beyond the trace mutes it whole.
+    return static_cast<int>(std::clamp<qint64>(picked + SampleShift(trace), 0, trace.SampleCount()));
 }
 
 // Linear over the dataset's absolute offsets or, for VSP picks, its depths.

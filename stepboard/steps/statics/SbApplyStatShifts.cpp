@@ -111,6 +111,7 @@ bool SbApplyStatShifts::ProcessRecord()
             shift = std::round(shift);
         if (!m_shifter.Shift(trace, shift)) {
             Console()->Message(TraceShifter::IllegalStatic);
+            WarnOfIllegalStatic(trace.Header, statics.Total);
             continue;
         }
         trace.Header.ReceiverStatic += statics.Receiver;
@@ -119,4 +120,48 @@ bool SbApplyStatShifts::ProcessRecord()
         trace.Header.UserDefined10 = statics.Total;
     }
     return true;
+}
+
+// Once for each station of a card whose static alone is beyond the trace; else once for the total.
+void SbApplyStatShifts::WarnOfIllegalStatic(const TraceHeaderValues& header, float total)
+{
+    const double interval = SampleInterval();
+    const QString outcome = QString("is larger than the traces' %1 ms.  The traces that it reaches are left "
+                                    "in place, and their static headers as they were.")
+                                .arg(interval * SamplesPerTrace());
+    bool named = false;
+    const auto name = [&](const KajCardData* card, float value, const QString& station) {
+        if (!card || m_shifter.IsLegal(value / interval))
+            return;
+        named = true;
+        const QString text =
+            QString("%1: the static %2 ms of %3 %4").arg(card->FileName()).arg(value).arg(station, outcome);
+        WarnOnce(text, text);
+    };
+    const QString source =
+        QString("source line %1, station %2").arg(header.SourceLine).arg(header.SourceLocation);
+    const QString receiver =
+        QString("receiver line %1, station %2").arg(header.ReceiverLine).arg(header.ReceiverLocation);
+    if (m_sources)
+        name(m_sources.Get(), m_sources->StaticForKeys(header.SourceLine, truncate_to(header.SourceLocation)),
+             source);
+    if (m_receivers)
+        name(m_receivers.Get(),
+             m_receivers->StaticForKeys(header.ReceiverLine, truncate_to(header.ReceiverLocation)), receiver);
+    if (m_cmps)
+        name(m_cmps.Get(),
+             m_cmps->StaticForKeys(truncate_to(header.CmpLine), truncate_to(header.CmpLocation)),
+             QString("CMP line %1, location %2").arg(header.CmpLine).arg(header.CmpLocation));
+    if (m_traces)
+        name(m_traces.Get(), m_traces->StaticForKey(header.TraceNumber),
+             QString("trace %1").arg(header.TraceNumber));
+    if (m_fieldFiles)
+        name(m_fieldFiles.Get(), m_fieldFiles->StaticForSecondKey(header.FieldFile),
+             QString("field file %1").arg(header.FieldFile));
+    if (!named)
+        WarnOnce("total", QString("The total static %1 ms of field file %2, channel %3 %4")
+                              .arg(total)
+                              .arg(header.FieldFile)
+                              .arg(header.Channel)
+                              .arg(outcome));
 }

@@ -48,6 +48,8 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
+    /// Names the card and the station, or the trace, of a static that the shifter cannot apply.
+    void WarnOfIllegalStatic(const TraceHeaderValues& header, float total);
 
     LinkedCard<SourceStaticCard> m_sources;
     LinkedCard<ReceiverStaticCard> m_receivers;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -61,7 +63,45 @@ FirstBreakTimes::FirstBreakTimes(VokConsole* console, QString fileName, CardColu
 bool FirstBreakTimes::ReadContents(ColumnReader& reader)
 {
     ApplyFormat(FirstBreakTimeFormat(FileName()));
-    return PickTimeCard::ReadContents(reader);
+    if (!PickTimeCard::ReadContents(reader))
+        return false;
+    WarnOfTracesPickedTwice();
+    return true;
+}
+
+// Only the first pick of a trace is ever looked up.
+void FirstBreakTimes::WarnOfTracesPickedTwice() const
+{
+    std::map<std::tuple<int, int, int>, int> lineOfTrace;
+    const SeismicPick* first = nullptr;
+    int firstLine = 0, again = 0;
+    std::vector<const SeismicPick*> inFileOrder;
+    for (const SeismicPick& row : m_rows)
+        inFileOrder.push_back(&row);
+    std::ranges::stable_sort(inFileOrder, {}, &SeismicPick::FileLine);
+    for (const SeismicPick* pick : inFileOrder) {
+        const SeismicPick& row = *pick;
+        const auto [place, added] =
+            lineOfTrace.try_emplace({row.FieldFile, row.Channel, row.TraceIndex}, row.FileLine);
+        if (added)
+            continue;
+        if (again++ == 0) {
+            first = &row;
+            firstLine = place->second;
+        }
+    }
+    if (!first)
+        return;
+    const QString more =
+        again > 1 ? QString("  %1 more lines pick a trace again.").arg(again - 1) : QString();
+    Console()->Warning(QString("%1, line %2: field file %3, channel %4, trace %5 is picked a second time, as "
+                               "line %6 picked it.  The pick of line %6 is used.%7")
+                           .arg(Printable(FileName()), QString::number(first->FileLine))
+                           .arg(first->FieldFile)
+                           .arg(first->Channel)
+                           .arg(first->TraceIndex)
+                           .arg(firstLine)
+                           .arg(more));
 }
 
 void FirstBreakTimes::ReadValueLine(ColumnReader& reader, SeismicPick row)

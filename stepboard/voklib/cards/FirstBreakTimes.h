@@ -40,6 +40,8 @@ public:
 
 private:
     bool ReadContents(ColumnReader& reader) override;
+    /// Warns, naming the file and the lines, of a trace that two lines pick.
+    void WarnOfTracesPickedTwice() const;
     void ReadValueLine(ColumnReader& reader, SeismicPick row) override;
     void WriteValueLine(ColumnWriter& writer, const SeismicPick& row) const override;
 

@@ -230,7 +230,15 @@ protected:
     /// Moves to the next line that is not blank; false at the end of the file.
     static bool NextDataLine(ColumnReader& reader);
     /// Reports that the file ends too early, and says whether it loads all the same.
+    /// A count of a file, and the line that gives it.
+    struct ShortCount
+    {
+        int Line = 0;
+        int Count = 0;
+    };
     bool ReportShortFile() const;
+    /// Names the count that the file falls short of.
+    bool ReportShortFile(const ShortCount& count) const;
     // Each reports the current value line, with the file and the line, where it refuses the file.
     bool RefuseLine(const ColumnReader& reader, const QString& problem) const;
     /// Where a flow gives the layout: the columns of `role` and the rows that place them; else empty.
@@ -243,7 +251,9 @@ protected:
     /// Every value with a name is given.
     bool HasEveryValue(const ColumnReader& reader) const;
     /// Every value that must be positive is, in the row that the line gave.
-    bool HasPositiveValues(const ColumnReader& reader, const SeismicPick& row) const;
+    /// Refuses the last of `rows` (those of one function read so far) where a value of it lies outside its
+    /// field's bounds, or repeats a value that its field keeps distinct.
+    bool HasValuesInBounds(const ColumnReader& reader, std::span<const SeismicPick> rows) const;
 
     // The steps of writing. The callers end the function and value lines.
 

@@ -158,9 +158,18 @@ bool KajCardData::NextDataLine(ColumnReader& reader)
     return false;
 }
 
-bool KajCardData::ReportShortFile() const
+bool KajCardData::ReportShortFile() const { return ReportShortFile(ShortCount{}); }
+
+bool KajCardData::ReportShortFile(const ShortCount& count) const
 {
-    const QString text = QString("%1 has fewer lines than its counts say.").arg(Printable(m_fileName));
+    QString text = QString("%1 has fewer lines than its counts say.").arg(Printable(m_fileName));
+    if (count.Line > 0)
+        text +=
+            count.Count < 0
+                ? QString("  Line %1 gives the count %2, which is no count.").arg(count.Line).arg(count.Count)
+                : QString("  Line %1 gives the count %2, and fewer lines follow it.")
+                      .arg(count.Line)
+                      .arg(count.Count);
     if (!m_kind.LoadsWhenShort)
         return m_console->Fail(text + "  The file will not be loaded.", true);
     m_console->Warning(text);
@@ -171,24 +180,34 @@ bool KajCardData::ReadFunctions(ColumnReader& reader)
 {
     if (!NextDataLine(reader))
         return ReportShortFile();
-    const int count = ReadFunctionCount(reader);
+    const ShortCount functions{reader.LineNumber(), ReadFunctionCount(reader)};
+    const int count = functions.Count;
     if (count == 0)
         WarnOfBlankCount(reader, CardField::Count, "number of functions");
 
     const SeismicPick blank(m_sortKeys, m_kind.Type);
+    // The count that the file falls short of: that of the functions, or that of a function's lines.
+    ShortCount shortOf = functions;
     CountedLines read = m_kind.FunctionKeys == 0 ? ReadCountedLines(reader, count, blank)
                         : count >= 0             ? CountedLines::Whole
                                                  : CountedLines::Short;
     for (int function = 0; m_kind.FunctionKeys > 0 && read == CountedLines::Whole && function < count;
          ++function) {
         SeismicPick shared = blank;
-        read = NextDataLine(reader) ? ReadCountedLines(reader, ReadFunctionLine(reader, shared), shared)
-                                    : CountedLines::Short;
+        if (!NextDataLine(reader)) {
+            read = CountedLines::Short;
+            break;
+        }
+        const int functionLine = reader.LineNumber();
+        const int lines = ReadFunctionLine(reader, shared);
+        read = ReadCountedLines(reader, lines, shared);
+        if (read == CountedLines::Short)
+            shortOf = {functionLine, lines};
     }
     if (read == CountedLines::Refused)
         return false;
     if (read == CountedLines::Short)
-        return ReportShortFile();
+        return ReportShortFile(shortOf);
 
     if (NextDataLine(reader)) {
         m_console->Warning(
@@ -201,6 +220,7 @@ bool KajCardData::ReadFunctions(ColumnReader& reader)
 KajCardData::CountedLines KajCardData::ReadCountedLines(ColumnReader& reader, int count,
                                                         const SeismicPick& function)
 {
+    const std::size_t firstRow = m_rows.size();
     for (int line = 0; line < count; ++line) {
         if (!NextDataLine(reader))
             return CountedLines::Short;
@@ -208,7 +228,7 @@ KajCardData::CountedLines KajCardData::ReadCountedLines(ColumnReader& reader, in
             return CountedLines::Refused;
         const std::size_t rows = m_rows.size();
         ReadValueLine(reader, function);
-        if (m_rows.size() > rows && !HasPositiveValues(reader, m_rows.back()))
+        if (m_rows.size() > rows && !HasValuesInBounds(reader, std::span(m_rows).subspan(firstRow)))
             return CountedLines::Refused;
     }
     return count >= 0 ? CountedLines::Whole : CountedLines::Short;
@@ -262,23 +282,39 @@ bool KajCardData::HasEveryValue(const ColumnReader& reader) const
                                        missing->Name, columns));
 }
 
-bool KajCardData::HasPositiveValues(const ColumnReader& reader, const SeismicPick& row) const
+bool KajCardData::HasValuesInBounds(const ColumnReader& reader, std::span<const SeismicPick> rows) const
 {
+    const SeismicPick& row = rows.back();
     const auto named = [](const LineField& field) { return field.Name != nullptr; };
     const auto first = std::ranges::find_if(m_kind.ValueLine, named);
+    const QString function = QString("the function of line %1, location %2").arg(row.Key1).arg(row.Key2);
     for (const LineField& field : m_kind.ValueLine) {
-        if (!field.Positive || row.Get(field.Field) > 0)
-            continue;
+        const double value = row.Get(field.Field);
         const QString place = first != m_kind.ValueLine.end() && &*first != &field
                                   ? QString(" at the %1 %2").arg(first->Name).arg(row.Get(first->Field))
                                   : QString();
-        return RefuseLine(reader, QString("the function of line %1, location %2 holds the %3 %4%5, but a %3 "
-                                          "must lie above 0")
-                                      .arg(row.Key1)
-                                      .arg(row.Key2)
-                                      .arg(field.Name)
-                                      .arg(row.Get(field.Field))
-                                      .arg(place));
+        if (field.Positive && !(value > 0))
+            return RefuseLine(reader, QString("%1 holds the %2 %3%4, but a %2 must lie above 0")
+                                          .arg(function, field.Name)
+                                          .arg(value)
+                                          .arg(place));
+        if (field.Below > 0 && !(value < field.Below))
+            return RefuseLine(reader, QString("%1 holds the %2 %3%4, but a %2 must lie below %5")
+                                          .arg(function, field.Name)
+                                          .arg(value)
+                                          .arg(place)
+                                          .arg(field.Below));
+        if (!field.Distinct)
+            continue;
+        const auto earlier = std::ranges::find_if(rows.first(rows.size() - 1), [&](const SeismicPick& other) {
+            return other.Get(field.Field) == value;
+        });
+        if (earlier != rows.end() - 1)
+            return RefuseLine(reader, QString("%1 gives the %2 %3 a second time, as line %4 did; a function "
+                                              "gives each %2 once")
+                                          .arg(function, field.Name)
+                                          .arg(value)
+                                          .arg(earlier->FileLine));
     }
     return true;
 }
@@ -304,6 +340,7 @@ void KajCardData::ReadValueLine(ColumnReader& reader, SeismicPick row)
         row.Set(field.Field, IsWholeNumber(field) ? reader.Integer(columns) : reader.Real(columns));
     }
     TakeKeysFromFields(row);
+    row.FileLine = reader.LineNumber();
     m_rows.push_back(row);
 }
 

@@ -70,6 +70,8 @@ struct SeismicPick
     int ExtraInt1 = 0;
     int ExtraInt2 = 0;
     bool Valid = true;
+    /// The line of the card's file that gave the row, from 1; 0 for a row made otherwise.
+    int FileLine = 0;
 
     static constexpr KeyOrder LessByKey1{1};
     static constexpr KeyOrder LessByKeys{2};

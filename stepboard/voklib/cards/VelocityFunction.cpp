@@ -14,6 +14,8 @@ constexpr ColumnField ListingLine{1, 5};
 constexpr ColumnField ListingLocation{8, 5};
 constexpr ColumnField ListingTime{15, 5};
 constexpr ColumnField ListingVelocity{21, 5};
+// Far above any rock's, in metres or feet a second: a velocity beyond it is a mistyped one.
+constexpr double FastestVelocity = 1e6;
 
 QString HeaderOf(VelocityKind kind)
 {
@@ -38,11 +40,13 @@ CardKind KindOf(VelocityKind contents, int formatType)
         .Writable = formatType == CardFile || formatType == Listing,
         .FunctionsHavePosition = true,
         .FunctionsAreBins = true,
-        .ValueLine = {{.Role = CardField::Time, .Field = &SeismicPick::Time, .Name = "time"},
-                      {.Role = CardField::Value,
-                       .Field = &SeismicPick::Attribute,
-                       .Name = "velocity",
-                       .Positive = IsVelocity(contents)}},
+        .ValueLine =
+            {{.Role = CardField::Time, .Field = &SeismicPick::Time, .Name = "time", .Distinct = true},
+             {.Role = CardField::Value,
+              .Field = &SeismicPick::Attribute,
+              .Name = "velocity",
+              .Positive = IsVelocity(contents),
+              .Below = IsVelocity(contents) ? FastestVelocity : 0}},
         .Key3 = &SeismicPick::Time,
         .Key4 = &SeismicPick::Attribute,
         .SortedKeys = 3,
@@ -134,14 +138,20 @@ bool VelocityFunction::ReadListing(ColumnReader& reader)
 
     for (int line = 0; line < ListingTitleLines; ++line)
         reader.NextLine();
+    std::size_t functionStart = 0;
     while (NextDataLine(reader)) {
         SeismicPick& row = m_rows.emplace_back(SortKeys(), CardType());
+        row.FileLine = reader.LineNumber();
         row.Key1 = row.CmpLine = reader.Integer(ListingLine);
         row.Key2 = row.CmpLocation = reader.Integer(ListingLocation);
         row.Key3 = row.Time = reader.Real(ListingTime);
         row.Key4 = row.Attribute = reader.Real(ListingVelocity);
         row.SetPosition({UndefinedDouble, UndefinedDouble});
-        if (!HasPositiveValues(reader, row))
+        // A function's lines follow one another.
+        if (const SeismicPick& before = m_rows[m_rows.size() > 1 ? m_rows.size() - 2 : 0];
+            before.Key1 != row.Key1 || before.Key2 != row.Key2)
+            functionStart = m_rows.size() - 1;
+        if (!HasValuesInBounds(reader, std::span(m_rows).subspan(functionStart)))
             return false;
     }
     return true;

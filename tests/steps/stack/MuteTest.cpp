@@ -108,7 +108,7 @@ TEST(EarlyMute, ByVelocityOrHeader)
     input.Change([](SeismicTrace& trace) { trace.Header.UserDefined2 = 2 * trace.Header.Offset + 5; });
     const JobOutput byHeader =
         RunStep<SbApplyEarlyMute>(input, {NoVelocity, {"UseHeader", true}, {"MuteHeader", 41}});
-    EXPECT_THAT(MuteSamples(byHeader), ElementsAre(2, 0, 199, 199));
+    EXPECT_THAT(MuteSamples(byHeader), ElementsAre(2, 0, 200, 200));
 }
 
 TEST(EarlyMute, PicksAreInterpolatedBetweenTheTwoAroundATrace)
@@ -206,6 +206,53 @@ TEST(EarlyMute, ATypedCardMutesDownItsLineOrFailsTheJobWhereALineLacksATime)
     const JobOutput refused = run(TypedEarlyMuteCard("CMP", function + "          300.00\n"));
     EXPECT_TRUE(refused.Failed());
     EXPECT_THAT(refused.Console, HasSubstr("mute.txt, line 10: the offset 300.00 has no time in columns"));
+}
+
+// Ones of 200 samples at 2 ms reach 398 ms: a mute beyond that mutes every sample, and says so naming the
+// card's line.
+TEST(EarlyMute, ACardTimeBeyondTheTraceMutesItWholeAndSaysSo)
+{
+    TestJob job;
+    job.Input(Ones()).Then<SbApplyEarlyMute>({NoVelocity, {"UseMuteFile", true}, HardEdges});
+    const QByteArray card = TypedEarlyMuteCard("CMP", "1\n"
+                                                      "1         1         2\n"
+                                                      "99999.00  0.00\n"
+                                                      "99999.00  1200.00\n");
+    job.Flow.Link<SbEarlyMute>({{"FileName", job.Project.Write("Auxiliary/mute.txt", card)}});
+    const JobOutput output = RequireCompleted(job.Run(2));
+    EXPECT_THAT(MuteSamples(output), Each(200));
+    EXPECT_THAT(ZeroCounts(output), Each(200));
+    EXPECT_THAT(job.Console.WarningText(),
+                HasSubstr("mute.txt, line 9: the mute time 99999 ms lies beyond the traces' last sample at "
+                          "398 ms, as do 1 more of its lines.  The traces that it reaches are muted whole."));
+}
+
+TEST(EarlyMute, PicksBeyondTheTraceMuteItWholeAndPicksBeforeItAreWarnedOf)
+{
+    const auto run = [](const std::map<int, double>& picks) {
+        TestJob job;
+        job.Input(Shots(TraceHeaderKey::Offset))
+            .Then<SbApplyEarlyMute>({NoVelocity,
+                                     {"UseFirstBreaks", true},
+                                     {"SampleShiftZeroOffset", 0},
+                                     {"SampleShiftMaxOffset", 0},
+                                     HardEdges});
+        LinkPicks<SbFirstBreakTimes, FirstBreakTimes>(job, picks);
+        JobOutput output = RequireCompleted(job.Run(2));
+        return std::pair{std::move(output), job.Console.WarningText()};
+    };
+    for (const double beyond : {400.0, 99999.0}) {
+        const auto [output, warnings] = run({{1, beyond}, {4, beyond}});
+        EXPECT_THAT(MuteSamples(output), Each(200)) << beyond;
+        EXPECT_THAT(ZeroCounts(output), Each(200)) << beyond;
+        EXPECT_THAT(warnings, HasSubstr("picks.txt, line "));
+        EXPECT_THAT(warnings, HasSubstr("ms lies beyond the traces' last sample at 398 ms"));
+    }
+    const auto [early, warnings] = run({{1, -50}, {4, -50}});
+    EXPECT_THAT(MuteSamples(early), Each(0));
+    EXPECT_THAT(warnings, HasSubstr("the pick time -50 ms lies before the traces' first sample at 0 ms"));
+    EXPECT_THAT(warnings, HasSubstr("Where it holds, the traces are not muted."));
+    EXPECT_EQ(run({{1, 100}, {4, 100}}).second, "");
 }
 
 // A card that cannot be read in the columns that the flow gives its card step is refused naming those rows

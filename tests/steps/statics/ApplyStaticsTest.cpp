@@ -141,6 +141,35 @@ TEST(ApplyStatShifts, AnIllegalStaticIsWarnedAndNeitherAppliedNorRecorded)
     EXPECT_EQ(output.Trace(0, 3).Header.StaticTime, 299 * Interval);
 }
 
+// Each trace that a static beyond the trace reaches keeps the message of its own; its card and station are
+// named once, with what became of the traces.
+TEST(ApplyStatShifts, AStaticBeyondTheTraceNamesItsCardAndStationOnce)
+{
+    TestData input = MakeGathers({.Records = 2, .Traces = 4, .Samples = 300, .SampleInterval = Interval},
+                                 [](const TraceHeaderValues&, double time) { return Ricker(time - 500); });
+    input.Change([](SeismicTrace& trace) {
+        trace.Header.SourceLine = 1;
+        trace.Header.SourceLocation = 2;
+    });
+    TestJob job;
+    job.Input(input).Then<SbApplyStatShifts>({{"UseSourceStatic", true}});
+    const QString sources = job.Project.Write(
+        "Auxiliary/310.txt", "2 KAJ 3.0 Source Statics File\n" + NumberLines({{1}, {1, 1}, {2, 1e30, 0, 0}}));
+    job.Flow.Link<SbSrcStatic>({{"FileName", sources}});
+    const JobOutput output = RequireCompleted(job.Run(2));
+    const QString console = QString::fromStdString(output.Console);
+    EXPECT_EQ(console.count("Illegal static for trace.  Static is larger than the number of samples in the "
+                            "trace."),
+              8);
+    const QString named =
+        "310.txt: the static 1e+30 ms of source line 1, station 2 is larger than the traces' "
+        "1200 ms.  The traces that it reaches are left in place, and their static headers as "
+        "they were.";
+    EXPECT_EQ(console.count(named), 1) << output.Console;
+    EXPECT_EQ(PeakIndex(output.Samples(1, 3)), 125);
+    EXPECT_EQ(output.Trace(1, 3).Header.SourceStatic, 0);
+}
+
 TEST(ApplyStatShifts, ACardThatDoesNotLoadFailsTheJob)
 {
     for (const QByteArray& text : {QByteArray("2 KAJ 3.0 Receiver Statics File\n" + NumberLines({{1}})),

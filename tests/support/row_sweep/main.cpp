@@ -19,32 +19,24 @@
 #include "steps/catalogue/Catalogue.h"
 #include "support/cards/CardFiles.h"
 #include "support/fieldfiles/FieldFileWriters.h"
+#include "support/sweep/SweepRuns.h"
 #include "voklib/cards/FirstBreakTimes.h"
 #include "voklib/segy/SegyData.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fcntl.h>
 #include <map>
 #include <optional>
 #include <set>
-#include <signal.h>
 #include <thread>
 #include <unistd.h>
 
@@ -56,12 +48,10 @@ using Rows = std::vector<std::pair<QString, QString>>;
 /// Linked to a step by its file's name: a dataset of the project (code 1317) or a card (its code).
 using FileLinks = std::vector<std::pair<int, QString>>;
 
-/// A file that a run lays into its copy of a project, in place of what the copy links to there.
-struct ProjectFile
-{
-    QString Path; ///< Within the project.
-    QByteArray Bytes;
-};
+using sweep::ErrorLine;
+using sweep::LastLines;
+using sweep::Outcome;
+using sweep::ProjectFile;
 
 // Steps that no example flow holds and that no dataset of the examples can feed, and why.
 const std::map<int, QString> Unfed{
@@ -596,12 +586,6 @@ const std::map<int, Source> Sources{
     {910, {.Project = "Cube", .Links = {{1317, "velocity-cube.sgy"}, {1317, "depth-shots.sgy"}}}},
 };
 
-/// The largest file that a run may write.
-constexpr qint64 FileBytes = qint64{4} << 30;
-
-/// The memory that a run may map beyond one record: the program, its libraries, its input and output.
-constexpr qint64 ProgramBytes = qint64{512} << 20;
-
 struct Template
 {
     QString Project, Flow, Text;
@@ -623,15 +607,6 @@ struct Run
             parts << name + " " + value;
         return parts.isEmpty() ? QString("its defaults") : parts.join(", ");
     }
-};
-
-struct Outcome
-{
-    bool Ended = false, TimedOut = false, StopEnded = false;
-    int Exit = -1, Signal = 0;
-    qint64 PeakBytes = 0;
-    double Seconds = 0;
-    QString Console, Folder;
 };
 
 QString TypeName(ParameterType type)
@@ -1013,77 +988,6 @@ QString SourceFlow(int code, const Source& source, const QString& example)
     return source.ReaderRows.empty() ? flow : Given(flow, reader, source.ReaderRows, types);
 }
 
-/// Writes the files into the run's copy of its project, each in place of what the copy links to, not
-/// through a link to the examples' own file of the name.
-bool LayFiles(const std::vector<ProjectFile>& files, const QString& project)
-{
-    for (const ProjectFile& laid : files) {
-        QFile file(project + "/" + laid.Path);
-        if ((file.exists() && !file.remove()) || !QDir().mkpath(QFileInfo(file).path()) ||
-            !file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(laid.Bytes) < 0)
-            return false;
-    }
-    return true;
-}
-
-/// Makes `to` a tree of hard links to the files of `from`, but its lock files; symbolic links to what is
-/// not a folder of it.
-/// The descriptions (XML) are copies, in which `root` becomes `newRoot`, so that the copy's project and
-/// survey lie in the copy.
-bool LinkTree(const QString& from, const QString& to, const QString& root, const QString& newRoot)
-{
-    if (!QDir().mkpath(to))
-        return false;
-    QDirIterator files(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                       QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        const QFileInfo info = files.fileInfo();
-        const QString target = to + path.mid(from.size());
-        if (info.isSymLink())
-            QFile::link(info.symLinkTarget(), target);
-        else if (info.isDir())
-            QDir().mkpath(target);
-        // A lock file is locked by its inode: linked, it would make every run wait for every other's jobs
-        // of the same project. Each run's jobs make their own.
-        else if (info.fileName().endsWith(".lock"))
-            continue;
-        else if (path.endsWith(".xml") && info.size() < (1 << 22)) {
-            QFile in(path), out(target);
-            if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
-                return false;
-            out.write(QString::fromUtf8(in.readAll()).replace(root, newRoot).toUtf8());
-        } else if (::link(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) != 0)
-            return false;
-    }
-    return true;
-}
-
-/// Makes the datasets of `project`'s Seismic folder that a step of `flow` appends to copies of their own, in
-/// place of the links that LinkTree made, so that the records it adds do not reach the projects of ROOT
-/// through them.
-bool CopyAppended(const QString& flow, const QString& project)
-{
-    static const QRegularExpression steps("<ProcessingStep\\b.*?</ProcessingStep>",
-                                          QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression appends(R"(Name="AppendOutput"[^>]*Value="true")");
-    static const QRegularExpression named(R"re(Name="FileName"[^>]*Value="([^"]*)")re");
-    const QDir seismic(project + "/Seismic");
-    for (QRegularExpressionMatchIterator found = steps.globalMatch(flow); found.hasNext();) {
-        const QString text = found.next().captured();
-        const QRegularExpressionMatch name = named.match(text);
-        if (!appends.match(text).hasMatch() || !name.hasMatch())
-            continue;
-        const QString base = QFileInfo(name.captured(1)).completeBaseName();
-        for (const QString& entry : seismic.entryList({base + ".*"}, QDir::Files)) {
-            const QString path = seismic.filePath(entry), copy = path + ".copy";
-            if (!QFile::copy(path, copy) || !QFile::remove(path) || !QFile::rename(copy, path))
-                return false;
-        }
-    }
-    return true;
-}
-
 class Sweep
 {
 public:
@@ -1329,18 +1233,8 @@ public:
 
     void ReadKnown(const QString& path)
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            return;
-        QTextStream in(&file);
-        while (!in.atEnd()) {
-            const QString line = in.readLine();
-            if (line.trimmed().isEmpty() || line.startsWith('#'))
-                continue;
-            const QStringList fields = line.split('\t');
-            if (fields.size() >= 3)
-                m_known.push_back({fields[0].toInt(), fields[1], fields[2], fields.value(3), false});
-        }
+        for (const QStringList& fields : sweep::ReadKnownList(path, 3))
+            m_known.push_back({fields[0].toInt(), fields[1], fields[2], fields.value(3), false});
     }
 
     /// Writes the findings in the list's form, with the problem in place of the item.
@@ -1644,22 +1538,6 @@ private:
         return runs;
     }
 
-    /// The console's first line that says "Error", or else its last lines.
-    static QString ErrorLine(const QString& console)
-    {
-        for (const QString& line : console.split('\n'))
-            if (line.contains("Error"))
-                return line.trimmed();
-        return LastLines(console, 2);
-    }
-
-    static QString LastLines(const QString& console, int count)
-    {
-        QStringList lines = console.trimmed().split('\n');
-        lines = lines.mid(std::max<qsizetype>(0, lines.size() - count));
-        return lines.join(" / ");
-    }
-
     void Judge(const Run& run, const Outcome& outcome)
     {
         if (outcome.TimedOut) {
@@ -1675,7 +1553,7 @@ private:
                              .arg(LastLines(outcome.Console, 2)));
             return;
         }
-        if (outcome.PeakBytes > RecordBudgetBytes + ProgramBytes) {
+        if (outcome.PeakBytes > RecordBudgetBytes + sweep::ProgramBytes) {
             Finding(run, QString("took %1 MB").arg(outcome.PeakBytes >> 20));
             return;
         }
@@ -1727,83 +1605,21 @@ private:
     template <class Judge>
     void RunAll(const std::vector<Run>& runs, Judge judge)
     {
-        struct Running
-        {
-            std::size_t Index;
-            pid_t Process;
-            QString Folder;
-            QElapsedTimer Clock;
-            bool Stopped = false;
-            double StoppedAt = 0;
-        };
-        std::vector<Running> running;
-        std::size_t next = 0, done = 0;
-        while (done < runs.size()) {
-            while (running.size() < static_cast<std::size_t>(Jobs) && next < runs.size()) {
-                const std::size_t index = next++;
-                Running job{index, 0, QString("%1/run-%2").arg(Work).arg(m_serial++), {}};
-                job.Process = Start(runs[index], job.Folder);
-                job.Clock.start();
-                if (job.Process <= 0) {
-                    Outcome outcome;
-                    outcome.Console = "could not start the run";
-                    judge(runs[index], outcome);
-                    ++done;
-                    continue;
-                }
-                running.push_back(std::move(job));
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            for (auto job = running.begin(); job != running.end();) {
-                int status = 0;
-                rusage usage{};
-                const pid_t ended = ::wait4(job->Process, &status, WNOHANG, &usage);
-                const double seconds = job->Clock.elapsed() / 1000.0;
-                if (ended == job->Process) {
-                    Outcome outcome;
-                    outcome.Ended = true;
-                    outcome.Seconds = seconds;
-                    outcome.TimedOut = job->Stopped;
-                    outcome.StopEnded = job->Stopped && seconds - job->StoppedAt <= 5;
-                    outcome.PeakBytes = qint64{usage.ru_maxrss} * 1024;
-                    if (WIFEXITED(status))
-                        outcome.Exit = WEXITSTATUS(status);
-                    else if (WIFSIGNALED(status) && !job->Stopped)
-                        outcome.Signal = WTERMSIG(status);
-                    outcome.Folder = job->Folder;
-                    QFile console(job->Folder + "/console.txt");
-                    if (console.open(QIODevice::ReadOnly))
-                        outcome.Console = QString::fromLocal8Bit(console.readAll());
-                    judge(runs[job->Index], outcome);
-                    if (!Keep)
-                        QDir(job->Folder).removeRecursively();
-                    ++done;
-                    job = running.erase(job);
-                    continue;
-                }
-                if (!job->Stopped && seconds > Seconds) {
-                    job->Stopped = true;
-                    job->StoppedAt = seconds;
-                    ::kill(-job->Process, SIGTERM);
-                } else if (job->Stopped && seconds - job->StoppedAt > 5) {
-                    ::kill(-job->Process, SIGKILL);
-                }
-                ++job;
-            }
-        }
+        m_runner.Work = Work;
+        m_runner.Jobs = Jobs;
+        m_runner.Seconds = Seconds;
+        m_runner.Keep = Keep;
+        m_runner.RunAll(
+            runs.size(), [&](std::size_t index, const QString& folder) { return Start(runs[index], folder); },
+            [&](std::size_t index, const Outcome& outcome) { judge(runs[index], outcome); });
     }
 
     /// The run's projects, flow and process; 0 where they cannot be made.
     pid_t Start(const Run& run, const QString& folder)
     {
-        QDir(folder).removeRecursively();
         const QString project = folder + "/Projects/" + run.Flow->Project;
-        if (!LinkTree(Root + "/Projects/" + run.Flow->Project, project, Root, folder) ||
-            !LinkTree(Root + "/ProjectFiles", folder + "/ProjectFiles", Root, folder))
+        if (!sweep::CopyRoot(Root, folder, run.Flow->Project))
             return 0;
-        for (const QString& entry : QDir(Root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-            if (entry != "Projects" && entry != "ProjectFiles")
-                QFile::link(Root + "/" + entry, folder + "/" + entry);
         std::map<QString, ParameterType>& types = m_types[run.Code];
         const QString text = Given(run.Flow->Text, run.Code, run.Values, types);
         const QString flow = project + "/Flows/Jobs/swept.xml";
@@ -1812,7 +1628,7 @@ private:
             return 0;
         file.write(text.toUtf8());
         file.close();
-        if (!LayFiles(run.Flow->Files, project) || !CopyAppended(text, project))
+        if (!sweep::LayFiles(run.Flow->Files, project) || !sweep::CopyAppended(text, project))
             return 0;
         // What steps made for the ports of others, as the project's own datasets.
         const QDir made(Work + "/made/" + run.Flow->Project);
@@ -1820,32 +1636,7 @@ private:
             if (::link(QFile::encodeName(made.filePath(entry)).constData(),
                        QFile::encodeName(project + "/Seismic/" + entry).constData()) != 0)
                 return 0;
-        QDir().mkpath(folder + "/displays");
-
-        const QByteArray program = QFile::encodeName(RunFlow),
-                         displays = QFile::encodeName(folder + "/displays"), root = QFile::encodeName(folder),
-                         name = run.Flow->Project.toLocal8Bit(), path = QFile::encodeName(flow),
-                         console = QFile::encodeName(folder + "/console.txt");
-        const pid_t child = ::fork();
-        if (child != 0)
-            return child;
-        ::setpgid(0, 0);
-        const rlimit memory{static_cast<rlim_t>(RecordBudgetBytes + ProgramBytes),
-                            static_cast<rlim_t>(RecordBudgetBytes + ProgramBytes)};
-        ::setrlimit(RLIMIT_DATA, &memory);
-        // A step that makes its own data makes as much as a count asks for: a file beyond this fails its
-        // write, where it would fill the disk.
-        const rlimit written{static_cast<rlim_t>(FileBytes), static_cast<rlim_t>(FileBytes)};
-        ::setrlimit(RLIMIT_FSIZE, &written);
-        ::signal(SIGXFSZ, SIG_IGN);
-        const int out = ::open(console.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(out, 1);
-        ::dup2(out, 2);
-        const char* const arguments[] = {program.constData(), "--display-host", displays.constData(),
-                                         root.constData(),    name.constData(), "1",
-                                         path.constData(),    nullptr};
-        ::execv(program.constData(), const_cast<char* const*>(arguments));
-        ::_exit(127);
+        return sweep::StartRunFlow(RunFlow, folder, run.Flow->Project, flow);
     }
 
     std::deque<Template> m_examples, m_own;
@@ -1857,7 +1648,7 @@ private:
     std::vector<Run> m_runs;
     std::vector<std::pair<Run, QString>> m_findings;
     std::vector<Known> m_known;
-    int m_serial = 0;
+    sweep::Runner m_runner;
 };
 
 } // namespace

@@ -121,8 +121,13 @@ TEST_F(CardFrame, RefusesABadFileAndDoesNotWriteOverIt)
         {Header + "\nPrimary data sort key: Offset\n", "fewer lines"},
         {CardHead(Header), "fewer lines"},
         {CardHead(Header) + Functions.left(Functions.indexOf("70.00")) + "\n\n", "fewer lines"},
-        {CardHead(Header) + NumberLines({{999999999}, {1, 1, 999999999}, {0, 0}}), "fewer lines"},
-        {CardHead(Header) + NumberLines({{1}, {1, 1, -1}, {0, 0}}), "fewer lines"},
+        // The count that the file falls short of is named by its line.
+        {CardHead(Header) + NumberLines({{999999999}, {1, 1, 999999999}, {0, 0}}),
+         "fewer lines than its counts say.  Line 8 gives the count 999999999, and fewer lines follow it."},
+        {CardHead(Header) + NumberLines({{1}, {1, 1, -1}, {0, 0}}),
+         "fewer lines than its counts say.  Line 8 gives the count -1, which is no count."},
+        {CardHead(Header) + NumberLines({{3}, {1, 1, 1}, {0, 0}}),
+         "fewer lines than its counts say.  Line 7 gives the count 3, and fewer lines follow it."},
     };
     for (const auto& [contents, message] : cases) {
         console.Clear();

@@ -98,6 +98,26 @@ protected:
 
 } // namespace
 
+// Two lines that pick one trace say two times at once: the card loads, with a warning that names both.
+TEST_F(FirstBreaks, ATracePickedTwiceIsWarnedOfNamingBothLines)
+{
+    ASSERT_TRUE(card.Write());
+    const QByteArray sound = folder.Read("card");
+    ASSERT_TRUE(FirstBreakTimes(&console, folder.Path("card")).Load());
+    EXPECT_EQ(console.WarningText(), "");
+
+    const QList<QByteArray> lines = sound.split('\n'); // The last is empty.
+    const QByteArray last = lines.at(lines.size() - 2);
+    folder.Write("card", sound + last + "\n");
+    ASSERT_TRUE(FirstBreakTimes(&console, folder.Path("card")).Load()) << console.Text();
+    EXPECT_THAT(console.WarningText(),
+                HasSubstr(QString("card, line %1: field file ").arg(lines.size()).toStdString()));
+    EXPECT_THAT(console.WarningText(), HasSubstr(QString(" is picked a second time, as line %1 picked it.  "
+                                                         "The pick of line %1 is used.")
+                                                     .arg(lines.size() - 1)
+                                                     .toStdString()));
+}
+
 TEST_F(FirstBreaks, ARecordGetsItsPicksUnderTheKeysOfItsDataset)
 {
     EXPECT_THAT(TimesOf(card.PicksForGather(Shot(20))), ElementsAre(30, 40, 50));

@@ -66,7 +66,9 @@ protected:
     bool Load(const QByteArray& secondLine)
     {
         console.Clear();
-        folder.Write("card", OneFunction(GetParam().Header, GetParam().Whole, secondLine));
+        // The first line at another time, or offset, since a function gives each time once.
+        const QByteArray firstLine = "500.00    " + GetParam().Whole.mid(10);
+        folder.Write("card", OneFunction(GetParam().Header, firstLine, secondLine));
         return card->Load();
     }
 
@@ -131,4 +133,24 @@ TEST_F(VelocityCard, AVelocityAtOrBelowZeroRefusesTheFileWithItsFunctionTimeAndV
 
     // An eta of 0 is a hyperbola, and a card of eta functions may hold it.
     EXPECT_TRUE(Load<EtaFunction>("14 KAJ 3.0 Eta File", "1000.00   0.00     ")) << console.Text();
+}
+
+// A function that gives one time twice says two velocities at once, and which holds would depend on the
+// order of its lines; a velocity of 1e30 is a mistyped one.
+TEST_F(VelocityCard, ATimeGivenTwiceOrAVelocityBeyondAnyRockRefusesTheFileNamingBothLines)
+{
+    const QByteArray rms = "13 KAJ 3.0 RMS (Stacking) Velocity File";
+    EXPECT_FALSE(Load(rms, "0.00      2500.00  "));
+    EXPECT_THAT(console.ErrorText(),
+                HasSubstr("card, line 10: the function of line 1, location 100 gives the time 0 a second "
+                          "time, as line 9 did; a function gives each time once.  The file will not be "
+                          "loaded."));
+    EXPECT_FALSE(Load(rms, "1000.00   1e30     "));
+    EXPECT_THAT(console.ErrorText(),
+                HasSubstr("card, line 10: the function of line 1, location 100 holds the velocity 1e+30 at "
+                          "the time 1000, but a velocity must lie below 1e+06"));
+    EXPECT_TRUE(Load(rms, "1000.00   9000.00  ")) << console.Text();
+    // An eta or gamma has no such bound, but one time of a function still holds one value.
+    EXPECT_TRUE(Load<EtaFunction>("14 KAJ 3.0 Eta File", "1000.00   1e30     ")) << console.Text();
+    EXPECT_FALSE(Load<EtaFunction>("14 KAJ 3.0 Eta File", "0.00      0.10     "));
 }

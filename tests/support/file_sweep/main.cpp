@@ -1,0 +1,649 @@
+// file_sweep [--jobs N] [--seconds S] [--only KIND,...] [--known FILE] [--feeds FOLDER] [--write-findings
+// FILE]
+//            [--keep] RUN_FLOW ROOT WORK
+//
+// Changes each field of every kind of file that a step of the examples reads, in turn, and runs the example
+// flow that reads it: each run in a process of its own, in a copy of the example projects of ROOT (as
+// scripts/example lays them out) made in WORK of hard links, with the changed file laid in place of the
+// example's own. A text file's fields (its value lines, its records) become 0, -1, a time beyond any trace,
+// a huge number, blanks or a text, and its lines are repeated (as they stand, and with another last value),
+// cut short or left out; a binary file's
+// header words become 0, -1 and the largest that they hold, and the file is cut short. Each run must end
+// within the bound and the memory, by its exit, print no "Error" where it completes, and either fail naming
+// the file and the line (or the byte), or complete with a warning that names the file, or complete with the
+// output of the file as the example gives it, where the field means nothing to the flow. What fails is a
+// finding, unless the list of known findings (FILE) names it; the program exits 1 on any finding that the
+// list does not name, and says which of the list's findings no longer fail.
+#include "base/RecordBudget.h"
+#include "support/sweep/SweepRuns.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <set>
+#include <thread>
+
+namespace {
+
+using sweep::Outcome;
+
+/// A kind of file, as an example project holds it, and the example flow that reads it.
+struct FileKind
+{
+    QString Name;    ///< As the sweep and its list of known findings name it.
+    QString Project; ///< Of build/example.
+    QString Flow;    ///< Of the project's Flows/Jobs, without ".xml".
+    QString Path;    ///< Of the file, within the project.
+    enum Form { Text, Segy, Segd, Seg2 } Shape = Text;
+    int HeaderLines = 0; ///< Of a text file, before its first line of values.
+    /// Of a text file whose lines of values hold a time: how many fields those lines have, and which of them
+    /// (from 1) is the time.
+    int ValueFields = 0, TimeField = 0;
+    /// Where no example flow reads the file: the step whose flow of the row sweep's own reads it, with the
+    /// files that it lays (FEEDS/CODE/0, as row_sweep --write-only writes them), and whose project it names.
+    int Feed = 0;
+};
+
+// The cards, survey files and field and SEG-Y headers that the examples' steps read. The Early Mute of the
+// Example reads its card at CMP gathers of 1600 ms traces, so that a time of 99999 lies beyond them.
+const std::vector<FileKind> Kinds{
+    {"velocity card", "Example", "2-stack", "Auxiliary/velocity.txt", FileKind::Text, 6, 2, 1},
+    {"early mute card", "Example", "2-stack", "Auxiliary/mute.txt", FileKind::Text, 6, 2, 1},
+    {"first-break card", "Road", "4-breaks", "Auxiliary/breaks.txt", FileKind::Text, 9, 20, 14},
+    {"source static card", "Road", "3-datum", "Auxiliary/datum-sources.txt", FileKind::Text, 1},
+    {"receiver static card", "Road", "3-datum", "Auxiliary/datum-receivers.txt", FileKind::Text, 1},
+    {"SPS S file", "Road", "2-geometry", "Survey/line.s", FileKind::Text, 1},
+    {"SPS R file", "Road", "2-geometry", "Survey/line.r", FileKind::Text, 1},
+    {"SPS X file", "Road", "2-geometry", "Survey/line.x", FileKind::Text, 1},
+    {"SEG-Y file", "Well", "1-geometry", "Seismic/raw.sgy", FileKind::Segy},
+    {"SEG-D file", "Road", "1-import", "Seismic/Field/shot-001.sgd", FileKind::Segd},
+    // The files that the row sweep lays for the steps that read them, where no example holds one.
+    {"UKOOA P1/90", "", "", "Survey/sweep-line.p190", FileKind::Text, 0, 0, 0, 716},
+    {"gamma function", "", "", "Auxiliary/sweep-gamma.txt", FileKind::Text, 6, 2, 1, 1006},
+    {"window definition", "", "", "Auxiliary/windows.txt", FileKind::Text, 6, 2, 1, 322},
+    {"SEG-2 file", "", "", "Seismic/Seg2/shot-1.dat", FileKind::Seg2, 0, 0, 0, 1314},
+};
+
+// The kinds of file that steps of the catalogue read and that no example flow reads, and why.
+const std::map<QString, QString> Unfed{
+    {"flex locations", "the cube's binning writes its flex locations and no example flow reads them back"},
+    {"ASCII binning", "no example holds an ASCII binning file"},
+    {"pick card", "no example flow reads horizon or pick time cards"},
+    {"VSP first-arrival card", "the Well's arrivals are written by a tool after its second flow, not by a "
+                               "step: a copy of them would not be the one that the flows read"},
+};
+
+/// A change to one file: what it is, as the list of known findings names it, and the file it makes.
+struct Change
+{
+    const FileKind* Kind = nullptr;
+    QString Where; ///< "line 8, field 2", "line 8", "byte 3221" or "end".
+    QString What;  ///< "0", "-1", "99999", "1e30", "blank", "abc", "repeated", "cut", "missing" ...
+    QByteArray Bytes;
+    int Line = 0; ///< Of a text file, from 1; 0 for a binary file.
+    qint64 Byte = -1;
+};
+
+/// The fields of a line: where each run of non-blanks starts and how long it is.
+std::vector<std::pair<int, int>> Fields(const QByteArray& line)
+{
+    std::vector<std::pair<int, int>> fields;
+    for (int at = 0; at < line.size();) {
+        while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == '\r'))
+            ++at;
+        const int start = at;
+        while (at < line.size() && line[at] != ' ' && line[at] != '\t' && line[at] != '\r')
+            ++at;
+        if (at > start)
+            fields.emplace_back(start, at - start);
+    }
+    return fields;
+}
+
+/// The value in place of the field: right-aligned in its columns where it fits, else in its place.
+QByteArray Replaced(const QByteArray& line, std::pair<int, int> field, const QByteArray& value)
+{
+    const auto [start, width] = field;
+    const QByteArray put = value.size() <= width ? value.rightJustified(width, ' ') : value;
+    return line.left(start) + put + line.mid(start + width);
+}
+
+/// The lines of a text file that are changed: the first three lines of values and the last.
+std::vector<int> SweptLines(const QList<QByteArray>& lines, int headerLines)
+{
+    std::vector<int> swept;
+    const int count = static_cast<int>(lines.size()) - (lines.endsWith("") ? 1 : 0);
+    for (int line = headerLines; line < std::min(count, headerLines + 3); ++line)
+        swept.push_back(line);
+    if (count - 1 >= headerLines + 3)
+        swept.push_back(count - 1);
+    return swept;
+}
+
+std::vector<Change> TextChanges(const FileKind& kind, const QByteArray& bytes)
+{
+    static const std::vector<std::pair<QByteArray, QByteArray>> values{
+        {"0", "0"}, {"-1", "-1"}, {"99999", "99999"}, {"1e30", "1e30"}, {"blank", ""}, {"abc", "abc"}};
+    const QList<QByteArray> lines = bytes.split('\n');
+    const auto joined = [&](int index, const QList<QByteArray>& in) {
+        QList<QByteArray> out = lines;
+        out.removeAt(index);
+        for (qsizetype each = in.size() - 1; each >= 0; --each)
+            out.insert(index, in[each]);
+        return out.join('\n');
+    };
+    std::vector<Change> changes;
+    for (const int index : SweptLines(lines, kind.HeaderLines)) {
+        const QByteArray& line = lines[index];
+        const QString where = QString("line %1").arg(index + 1);
+        const auto fields = Fields(line);
+        const bool valueLine = kind.ValueFields > 0 && std::ssize(fields) == kind.ValueFields;
+        for (std::size_t field = 0; field < fields.size(); ++field)
+            for (const auto& [name, value] : values) {
+                // A time of 99999 ms lies beyond every trace of the examples.
+                const bool time = valueLine && static_cast<int>(field) + 1 == kind.TimeField;
+                changes.push_back({&kind, QString("%1, field %2").arg(where).arg(field + 1),
+                                   time && name == "99999" ? "beyond the trace" : name,
+                                   joined(index, {Replaced(line, fields[field], value)}), index + 1});
+            }
+        changes.push_back({&kind, where, "repeated", joined(index, {line, line}), index + 2});
+        // The next line given this line's first value, its count kept: two lines of one function at one time.
+        if (index + 1 < lines.size() && !fields.empty()) {
+            const QByteArray& next = lines[index + 1];
+            const auto nextFields = Fields(next);
+            const QByteArray first = line.mid(fields.front().first, fields.front().second);
+            if (nextFields.size() == fields.size() &&
+                next.mid(nextFields.front().first, nextFields.front().second) != first)
+                changes.push_back({&kind, where, "first value again on the next line",
+                                   joined(index + 1, {Replaced(next, nextFields.front(), first)}),
+                                   index + 2});
+        }
+        // The line again with another last value: the file says two things at once.
+        if (!fields.empty())
+            changes.push_back({&kind, where, "repeated with another value",
+                               joined(index, {line, Replaced(line, fields.back(), "2500")}), index + 2});
+        changes.push_back({&kind, where, "cut", joined(index, {line.left(line.size() / 2)}), index + 1});
+        changes.push_back({&kind, where, "missing", joined(index, {}), index + 1});
+    }
+    // The file cut in the middle of a line of values, without its end.
+    const qsizetype middle = bytes.size() / 2;
+    changes.push_back({&kind, "end", "cut", bytes.left(middle), 0});
+    return changes;
+}
+
+/// A header word: its place from the file's start, its size in bytes and what it holds.
+struct Word
+{
+    qint64 Byte;
+    int Size;
+    const char* Name;
+    /// A key that flows sort on, so that the first trace of the output need not be the changed one.
+    bool Orders = false;
+};
+
+// The words of the SEG-Y binary header and of the first trace's header that the readers use.
+const std::vector<Word> SegyWords{
+    {3212, 2, "data traces per ensemble"},
+    {3216, 2, "sample interval"},
+    {3220, 2, "samples per trace"},
+    {3224, 2, "sample format"},
+    {3254, 2, "measurement system"},
+    {3500, 2, "revision"},
+    {3502, 2, "fixed length flag"},
+    {3504, 2, "extended textual headers"},
+    {3600 + 0, 4, "trace sequence in line", true},
+    {3600 + 8, 4, "field record", true},
+    {3600 + 12, 4, "trace in field record", true},
+    {3600 + 20, 4, "CMP", true},
+    {3600 + 36, 4, "offset", true},
+    {3600 + 68, 2, "elevation scalar"},
+    {3600 + 70, 2, "coordinate scalar"},
+    {3600 + 72, 4, "source X"},
+    {3600 + 80, 4, "group X"},
+    {3600 + 108, 2, "delay"},
+    {3600 + 114, 2, "samples in this trace"},
+    {3600 + 116, 2, "interval of this trace"},
+};
+
+// The words of the SEG-D general header blocks and of the first channel set's descriptor.
+const std::vector<Word> SegdWords{
+    {0, 2, "file number"},
+    {2, 2, "format code"},
+    {11, 1, "additional blocks"},
+    {22, 1, "base scan interval"},
+    {25, 1, "record length"},
+    {26, 1, "scan types"},
+    {27, 1, "channel sets"},
+    {28, 1, "skew blocks"},
+    {29, 1, "extended header blocks"},
+    {30, 1, "external header blocks"},
+    {32 + 0, 3, "extended file number"},
+    {32 + 14, 3, "extended record length"},
+    {96 + 1, 1, "channel set number"},
+    {96 + 2, 2, "channel set start"},
+    {96 + 4, 2, "channel set end"},
+    {96 + 8, 2, "channels"},
+};
+
+// The words of the SEG-2 file descriptor block, little-endian, and the first pointers to trace descriptors.
+const std::vector<Word> Seg2Words{
+    {0, 2, "file descriptor block id"},     {2, 2, "revision"},
+    {4, 2, "trace pointer sub-block size"}, {6, 2, "number of traces"},
+    {8, 1, "string terminator size"},       {11, 1, "line terminator size"},
+    {32, 4, "first trace pointer"},         {36, 4, "second trace pointer"},
+};
+
+std::vector<Change> BinaryChanges(const FileKind& kind, const QByteArray& bytes)
+{
+    std::vector<Change> changes;
+    const std::vector<Word>& words = kind.Shape == FileKind::Segy   ? SegyWords
+                                     : kind.Shape == FileKind::Segd ? SegdWords
+                                                                    : Seg2Words;
+    for (const Word& word : words) {
+        if (word.Byte + word.Size > bytes.size())
+            continue;
+        const QString where = QString("byte %1 (%2)").arg(word.Byte + 1).arg(word.Name);
+        for (const auto& [name, fill] : {std::pair{"0", '\0'}, {"-1", '\xff'}, {"huge", '\x7f'}}) {
+            QByteArray changed = bytes;
+            for (int at = 0; at < word.Size; ++at)
+                changed[static_cast<int>(word.Byte) + at] = at == 0 || fill != '\x7f' ? fill : '\xff';
+            changes.push_back({&kind, where, name, changed, 0, word.Byte});
+        }
+    }
+    if (kind.Shape == FileKind::Segy) {
+        QByteArray blank = bytes;
+        std::fill(blank.begin(), blank.begin() + 3200, '\x40');
+        changes.push_back({&kind, "bytes 1-3200 (textual header)", "blank", blank, 0, 0});
+    }
+    for (const int length : {100, bytes.size() / 2, bytes.size() - 1}) {
+        if (length > 0 && length < bytes.size())
+            changes.push_back(
+                {&kind, QString("byte %1").arg(length + 1), "cut", bytes.left(length), 0, length});
+    }
+    return changes;
+}
+
+/// The files that a run wrote in its copy of the project, but the changed file that it was given, each with
+/// a digest of what it holds that does not depend on when it was written: a dataset's traces, a card's
+/// text.
+std::map<QString, QByteArray> Written(const QString& project, const QString& changed)
+{
+    std::map<QString, QByteArray> written;
+    QDirIterator files(project, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        struct stat status
+        {};
+        if (::stat(QFile::encodeName(path).constData(), &status) != 0 || status.st_nlink != 1)
+            continue;
+        const bool dataset = path.endsWith(".sgy"), card = path.contains("/Auxiliary/");
+        if ((!dataset && !card) || path == project + "/" + changed)
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        if (dataset)
+            file.seek(3600);
+        written[path.mid(project.size())] =
+            QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1);
+    }
+    return written;
+}
+
+constexpr int TraceHeaderStart = 3600, TraceHeaderBytes = 240;
+
+/// The first trace header of each dataset that a run wrote in its copy of the project.
+std::map<QString, QByteArray> FirstTraceHeaders(const QString& project, const QString& changed)
+{
+    std::map<QString, QByteArray> headers;
+    for (const auto& [path, digest] : Written(project, changed)) {
+        QFile file(project + path);
+        if (path.endsWith(".sgy") && file.open(QIODevice::ReadOnly) && file.seek(TraceHeaderStart))
+            headers[path] = file.read(TraceHeaderBytes);
+    }
+    return headers;
+}
+
+struct Known
+{
+    QString Kind, Where, What, Item;
+    bool Seen = false;
+};
+
+class FileSweep
+{
+public:
+    QString RunFlow, Root, Work;
+    QString Feeds; ///< What row_sweep --write-only wrote for the steps of the kinds that it feeds.
+    std::set<QString> Only;
+    sweep::Runner Runner;
+
+    void ReadKnown(const QString& path)
+    {
+        for (const QStringList& fields : sweep::ReadKnownList(path, 3))
+            m_known.push_back({fields[0], fields[1], fields[2], fields.value(3)});
+    }
+
+    /// The changes of every kind, after a run of each kind's flow on the example's own file.
+    void Plan()
+    {
+        for (const auto& [kind, why] : Unfed)
+            std::printf("unfed: %s: %s\n", qPrintable(kind), qPrintable(why));
+        for (const FileKind& kind : Kinds) {
+            if (!Only.empty() && !Only.contains(kind.Name))
+                continue;
+            if (kind.Feed != 0 && !ReadFeed(kind)) {
+                std::printf("unfed: %s: the row sweep wrote no flow for step %d into %s\n",
+                            qPrintable(kind.Name), kind.Feed, qPrintable(Feeds));
+                continue;
+            }
+            QFile file(kind.Feed != 0 ? FeedFolder(kind) + "/files/" + kind.Path
+                                      : Root + "/Projects/" + kind.Project + "/" + kind.Path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                std::printf("unfed: %s: %s is not among the examples\n", qPrintable(kind.Name),
+                            qPrintable(kind.Path));
+                continue;
+            }
+            const QByteArray bytes = file.readAll();
+            m_changes.push_back({&kind, "", "as the example has it", bytes});
+            for (Change& change :
+                 kind.Shape == FileKind::Text ? TextChanges(kind, bytes) : BinaryChanges(kind, bytes))
+                m_changes.push_back(std::move(change));
+        }
+    }
+
+    void RunAll()
+    {
+        std::printf("%zu runs\n", m_changes.size());
+        std::fflush(stdout);
+        // The example's own files first, whose outputs the changes are held to.
+        std::vector<const Change*> own, changed;
+        for (const Change& change : m_changes)
+            (change.Where.isEmpty() ? own : changed).push_back(&change);
+        const auto run = [&](const std::vector<const Change*>& changes, auto judge) {
+            Runner.RunAll(
+                changes.size(),
+                [&](std::size_t index, const QString& folder) { return Start(*changes[index], folder); },
+                [&](std::size_t index, const Outcome& outcome) { judge(*changes[index], outcome); });
+        };
+        run(own, [this](const Change& change, const Outcome& outcome) {
+            if (!outcome.Ended || outcome.Exit != 0)
+                std::printf("unfed: %s: %s does not complete on the example's own file: %s\n",
+                            qPrintable(change.Kind->Name), qPrintable(change.Kind->Flow),
+                            qPrintable(sweep::ErrorLine(outcome.Console)));
+            else {
+                const QString project = outcome.Folder + "/Projects/" + ProjectOf(*change.Kind);
+                m_sound[change.Kind] = Written(project, change.Kind->Path);
+                m_soundHeaders[change.Kind] = FirstTraceHeaders(project, change.Kind->Path);
+                m_soundInput[change.Kind] = change.Bytes;
+            }
+        });
+        std::erase_if(changed, [&](const Change* change) { return !m_sound.contains(change->Kind); });
+        run(changed, [this](const Change& change, const Outcome& outcome) { Judge(change, outcome); });
+    }
+
+    void WriteFindings(const QString& path) const
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+            return;
+        QTextStream out(&file);
+        for (const auto& [change, problem] : m_findings)
+            out << change->Kind->Name << '\t' << change->Where << '\t' << change->What << '\t'
+                << problem.left(200) << '\n';
+    }
+
+    int Report()
+    {
+        int unknown = 0;
+        for (const auto& [change, problem] : m_findings) {
+            Known* const known = KnownFor(*change);
+            if (known)
+                known->Seen = true;
+            std::printf("%s %s, %s, %s: %s\n", known ? "known" : "FINDING", qPrintable(change->Kind->Name),
+                        qPrintable(change->Where), qPrintable(change->What), qPrintable(problem));
+            unknown += known ? 0 : 1;
+        }
+        for (const Known& known : m_known)
+            if (!known.Seen && (Only.empty() || Only.contains(known.Kind)))
+                std::printf("no longer found: %s, %s, %s\n", qPrintable(known.Kind), qPrintable(known.Where),
+                            qPrintable(known.What));
+        std::printf("%zu findings, %d not known\n", m_findings.size(), unknown);
+        return unknown > 0 ? 1 : 0;
+    }
+
+private:
+    /// A flow of the row sweep's own that reads a kind of file, with the files that it lays.
+    struct Feed
+    {
+        QString Project, Flow;
+        std::vector<sweep::ProjectFile> Files;
+    };
+
+    QString FeedFolder(const FileKind& kind) const { return QString("%1/%2/0").arg(Feeds).arg(kind.Feed); }
+
+    QString ProjectOf(const FileKind& kind) const
+    {
+        return kind.Feed != 0 ? m_feeds.at(&kind).Project : kind.Project;
+    }
+
+    bool ReadFeed(const FileKind& kind)
+    {
+        const QString folder = FeedFolder(kind);
+        QFile place(folder + "/template.txt"), flow(folder + "/flow.xml");
+        if (Feeds.isEmpty() || !place.open(QIODevice::ReadOnly) || !flow.open(QIODevice::ReadOnly))
+            return false;
+        Feed feed{QString::fromUtf8(place.readLine()).trimmed(), QString::fromUtf8(flow.readAll()), {}};
+        QDirIterator files(folder + "/files", QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (!file.open(QIODevice::ReadOnly))
+                return false;
+            feed.Files.push_back({file.fileName().mid(folder.size() + 7), file.readAll()});
+        }
+        m_feeds[&kind] = std::move(feed);
+        return true;
+    }
+
+    pid_t Start(const Change& change, const QString& folder)
+    {
+        const FileKind& kind = *change.Kind;
+        const QString project = folder + "/Projects/" + ProjectOf(kind);
+        if (!sweep::CopyRoot(Root, folder, ProjectOf(kind)))
+            return 0;
+        if (kind.Feed != 0) {
+            const Feed& feed = m_feeds.at(&kind);
+            const QString flow = project + "/Flows/Jobs/swept.xml";
+            if (!sweep::LayFiles(feed.Files, project) ||
+                !sweep::LayFiles({{kind.Path, change.Bytes}}, project) ||
+                !sweep::LayFiles({{"Flows/Jobs/swept.xml", feed.Flow.toUtf8()}}, project) ||
+                !sweep::CopyAppended(feed.Flow, project))
+                return 0;
+            return sweep::StartRunFlow(RunFlow, folder, ProjectOf(kind), flow);
+        }
+        if (!sweep::LayFiles({{kind.Path, change.Bytes}}, project))
+            return 0;
+        // An index beside a changed dataset is rebuilt, and would name the file whatever its change.
+        if (kind.Shape == FileKind::Segy) {
+            const QFileInfo data(project + "/" + kind.Path);
+            QFile::remove(data.path() + "/" + data.completeBaseName() + ".indx");
+        }
+        const QString flow = project + "/Flows/Jobs/" + kind.Flow + ".xml";
+        QFile file(flow);
+        if (!file.open(QIODevice::ReadOnly) ||
+            !sweep::CopyAppended(QString::fromUtf8(file.readAll()), project))
+            return 0;
+        return sweep::StartRunFlow(RunFlow, folder, ProjectOf(kind), flow);
+    }
+
+    void Judge(const Change& change, const Outcome& outcome)
+    {
+        const QString file = QFileInfo(change.Kind->Path).fileName();
+        if (outcome.TimedOut)
+            return Finding(change, QString("did not end within %1 s").arg(Runner.Seconds));
+        if (outcome.Signal != 0)
+            return Finding(change, QString("killed by signal %1: %2")
+                                       .arg(outcome.Signal)
+                                       .arg(sweep::LastLines(outcome.Console, 2)));
+        if (outcome.PeakBytes > RecordBudgetBytes + sweep::ProgramBytes)
+            return Finding(change, QString("took %1 MB").arg(outcome.PeakBytes >> 20));
+        static const QRegularExpression error("\\bError\\b");
+        // A warning or a refusal that names the file; not a line that only says what is done with it.
+        const bool namesFile = std::ranges::any_of(outcome.Console.split('\n'), [&](const QString& line) {
+            return (line.contains("Warning") || line.contains("Error")) && line.contains(file);
+        });
+        if (outcome.Exit == 0) {
+            if (const QRegularExpressionMatch found = error.match(outcome.Console); found.hasMatch())
+                return Finding(change, "printed \"Error\" in a job that completed: " +
+                                           sweep::ErrorLine(outcome.Console.mid(found.capturedStart())));
+            if (namesFile)
+                return; // Warned of, naming the file.
+            if (const QString wrapped = WrappedWord(change, outcome); !wrapped.isEmpty())
+                return Finding(change, wrapped);
+            // A field that becomes 0 or -1, or a field of a text file 99999, may hold a sound value still (an
+            // offset of 0, a delay of -1 ms, a station 99999), which may change the output without a word.
+            const bool sound = change.What == "0" || change.What == "-1" ||
+                               (change.Kind->Shape == FileKind::Text && change.What == "99999");
+            if (!sound && Written(outcome.Folder + "/Projects/" + ProjectOf(*change.Kind),
+                                  change.Kind->Path) != m_sound.at(change.Kind))
+                Finding(change, "completed without a word of the file, with another output than the "
+                                "example's file gives");
+            return;
+        }
+        if (outcome.Exit != 1)
+            return Finding(
+                change, QString("ended %1: %2").arg(outcome.Exit).arg(sweep::LastLines(outcome.Console, 2)));
+        // Refused: naming the file, and the line or the byte.
+        if (!namesFile)
+            return Finding(change, "failed naming no file: " + sweep::ErrorLine(outcome.Console));
+        // A line left out, repeated or cut may be named by the count that it falls short of or exceeds.
+        const bool wholeLine =
+            change.What == "missing" || change.What.startsWith("repeated") || change.What == "cut";
+        const QString line =
+            wholeLine ? QString("\\bline \\d+\\b") : QString("\\bline %1\\b").arg(change.Line);
+        const bool namesPlace =
+            change.Line > 0 ? outcome.Console.contains(
+                                  QRegularExpression(line, QRegularExpression::CaseInsensitiveOption))
+                            : outcome.Console.contains(QRegularExpression(
+                                  "\\b(byte|bytes|offset)\\b", QRegularExpression::CaseInsensitiveOption));
+        if (!namesPlace && change.Line > 0 && change.Where != "end")
+            Finding(change, "failed naming the file but not its line: " + sweep::ErrorLine(outcome.Console));
+        else if (!namesPlace && change.Line == 0 && change.Byte >= 0)
+            Finding(change, "failed naming the file but not the byte: " + sweep::ErrorLine(outcome.Console));
+    }
+
+    /// For a word of the first trace header of a SEG-Y file that the flow passes through as the example's
+    /// file gives it, what became of the changed word where the output holds another, neither the changed
+    /// value nor what the flow writes there for the example's file: a word wrapped, or made of what it held.
+    QString WrappedWord(const Change& change, const Outcome& outcome) const
+    {
+        const qint64 within = change.Byte - TraceHeaderStart;
+        if (change.Kind->Shape != FileKind::Segy || within < 0 || within >= TraceHeaderBytes ||
+            change.What == "cut")
+            return {};
+        const auto word = std::ranges::find(SegyWords, change.Byte, &Word::Byte);
+        if (word == SegyWords.end() || word->Orders)
+            return {};
+        const auto value = [&](const QByteArray& bytes, qint64 at) {
+            QByteArray held = bytes.mid(static_cast<int>(at), word->Size);
+            return held.toHex();
+        };
+        const QByteArray& soundInput = m_soundInput.at(change.Kind);
+        const auto headers =
+            FirstTraceHeaders(outcome.Folder + "/Projects/" + ProjectOf(*change.Kind), change.Kind->Path);
+        for (const auto& [path, soundHeader] : m_soundHeaders.at(change.Kind)) {
+            const auto written = headers.find(path);
+            if (written == headers.end() || value(soundHeader, within) != value(soundInput, change.Byte))
+                continue;
+            // A word that the flow sets whatever the input holds there is the flow's.
+            const QByteArray held = value(written->second, within);
+            if (held != value(change.Bytes, change.Byte) && held != value(soundHeader, within))
+                return QString("wrote %1 as 0x%2 in %3, where the input holds 0x%4, without a word")
+                    .arg(word->Name, held, path, value(change.Bytes, change.Byte));
+        }
+        return {};
+    }
+
+    void Finding(const Change& change, const QString& problem) { m_findings.emplace_back(&change, problem); }
+
+    Known* KnownFor(const Change& change)
+    {
+        for (Known& known : m_known)
+            if (known.Kind == change.Kind->Name && (known.Where == "*" || known.Where == change.Where) &&
+                (known.What == "*" || known.What == change.What))
+                return &known;
+        return nullptr;
+    }
+
+    std::deque<Change> m_changes;
+    std::map<const FileKind*, std::map<QString, QByteArray>> m_sound, m_soundHeaders;
+    std::map<const FileKind*, QByteArray> m_soundInput;
+    std::map<const FileKind*, Feed> m_feeds;
+    std::vector<std::pair<const Change*, QString>> m_findings;
+    std::vector<Known> m_known;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    FileSweep sweep;
+    sweep.Runner.Jobs = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    QString known, findings;
+    QStringList arguments = application.arguments().mid(1);
+    while (!arguments.isEmpty() && arguments.first().startsWith("--")) {
+        const QString option = arguments.takeFirst();
+        if (option == "--keep") {
+            sweep.Runner.Keep = true;
+            continue;
+        }
+        if (arguments.isEmpty())
+            break;
+        const QString value = arguments.takeFirst();
+        if (option == "--jobs")
+            sweep.Runner.Jobs = std::max(1, value.toInt());
+        else if (option == "--seconds")
+            sweep.Runner.Seconds = value.toDouble();
+        else if (option == "--known")
+            known = value;
+        else if (option == "--feeds")
+            sweep.Feeds = QFileInfo(value).absoluteFilePath();
+        else if (option == "--write-findings")
+            findings = value;
+        else if (option == "--only")
+            for (const QString& kind : value.split(','))
+                sweep.Only.insert(kind);
+    }
+    if (arguments.size() != 3) {
+        std::fputs(
+            "Usage: file_sweep [--jobs N] [--seconds S] [--only KIND,...] [--known FILE] [--feeds FOLDER] "
+            "[--write-findings FILE] [--keep] RUN_FLOW ROOT WORK\n",
+            stderr);
+        return 2;
+    }
+    sweep.RunFlow = QFileInfo(arguments[0]).absoluteFilePath();
+    sweep.Root = QFileInfo(arguments[1]).absoluteFilePath();
+    sweep.Work = sweep.Runner.Work = QFileInfo(arguments[2]).absoluteFilePath();
+    QDir(sweep.Work).removeRecursively();
+    QDir().mkpath(sweep.Work);
+    if (!known.isEmpty())
+        sweep.ReadKnown(known);
+    sweep.Plan();
+    sweep.RunAll();
+    if (!findings.isEmpty())
+        sweep.WriteFindings(findings);
+    return sweep.Report();
+}
