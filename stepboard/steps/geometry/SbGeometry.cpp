@@ -132,6 +132,7 @@ bool SbGeometry::InitializeJob(SeismicRecord*, SeismicRecord*)
     DescribeExtents(output);
 
     m_fit.Join(*this);
+    m_missing = &Shared<MissingStations>();
     m_receiverIncrement = 0;
     m_changesSurvey = Project() && !HasSurveyOfItsOwn(*Project());
     if (Project() && !m_changesSurvey)
@@ -270,6 +271,10 @@ std::optional<SbGeometry::Stations> SbGeometry::FindStations(const SeismicTrace&
     const SpsPointRecord* source =
         m_sources->FindPoint(relation->SourceLine, relation->SourceLocation, sourceIndex);
     const SpsPointRecord* receiver = m_receivers->FindPoint(relation->ReceiverLine, *station, receiverIndex);
+    if (!source)
+        CountMissing({'S', relation->SourceLine, relation->SourceLocation, sourceIndex});
+    if (!receiver)
+        CountMissing({'R', relation->ReceiverLine, *station, receiverIndex});
     if (!source || !receiver)
         return std::nullopt;
     return Stations{relation, source, receiver, *station};
@@ -350,6 +355,30 @@ bool SbGeometry::ProcessRecord()
                            Qt::red);
     }
     return true;
+}
+
+void SbGeometry::CountMissing(const MissingStation& station)
+{
+    const std::scoped_lock lock(m_missing->Mutex);
+    ++m_missing->Traces[station];
+}
+
+// Once a station, in the order of the files, lines and points, whatever the thread count.
+void SbGeometry::EndOfData()
+{
+    const std::scoped_lock lock(m_missing->Mutex);
+    for (const auto& [station, traces] : m_missing->Traces) {
+        const auto& [letter, line, point, index] = station;
+        const bool isSource = letter == 'S';
+        const QString file = (isSource ? m_sources : m_receivers)->FileName();
+        Console()->Warning(QString("%1: %2 holds no %3 station line %4 point %5%6, which the relations name "
+                                   "for %7 traces: they are given no geometry and are marked dead.")
+                               .arg(GetName(), Printable(file), isSource ? "source" : "receiver")
+                               .arg(line)
+                               .arg(point)
+                               .arg(index != 0 ? QString(" index %1").arg(index) : QString())
+                               .arg(traces));
+    }
 }
 
 void SbGeometry::FinalizeJob()
