@@ -22,7 +22,10 @@ const StepInfo SbGeometry::Info{
         "coordinates the midpoint of theirs. Of a 2-D line the step also writes the survey description: "
         "the line's start, numbering, CMP interval and direction. A project whose survey is a 3-D grid, a "
         "crooked line or a well keeps its description as it is; a 3-D survey's traces take their bins "
-        "from CMP Binning after this step.</p>",
+        "from CMP Binning after this step.</p>"
+        "<p>A trace whose source or receiver station the point files lack gets no geometry and trace type 18, "
+        "dead; at the end of the job each such station is named once, with its file and the count of its "
+        "traces.</p>",
     .WritesFiles = true,
     .SurveyWrites =
         "SurveyIsDefined SurveyDimension LineNumber FirstInline InlineIncrement FirstMidpoint FirstCrossline "
@@ -312,7 +315,7 @@ void SbGeometry::AssignGeometry(SeismicTrace& trace, const Stations& stations)
         header.SourceStatic = static_cast<float>(source.StaticTime);
         header.ReceiverStatic = static_cast<float>(receiver.StaticTime);
     }
-    header.CmpLine = (relation.SourceLine + relation.ReceiverLine) / 2;
+    header.CmpLine = static_cast<int>((qint64{relation.SourceLine} + relation.ReceiverLine) / 2);
     header.SetValue(TraceHeaderKey::Cmp,
                     static_cast<double>(relation.SourceLocation) + stations.ReceiverStation);
     header.CmpEasting = (source.PointEasting + receiver.PointEasting) * 0.5;
