@@ -1,6 +1,7 @@
 #include "steps/geometry/SbCmpFold3DData.h"
 
 #include "engine/ParameterTable.h"
+#include "numerics/CheckedConversion.h"
 #include "project/KajProject.h"
 #include "project/SurveyDescriptionXml.h"
 #include "steps/kit/Reports.h"
@@ -162,10 +163,10 @@ bool SbCmpFold3DData::InitializeJob(SeismicRecord*, SeismicRecord*)
                                              survey.CornerTwoNorthing - survey.OriginNorthing);
     const double acrossLines = std::hypot(survey.CornerThreeEasting - survey.OriginEasting,
                                           survey.CornerThreeNorthing - survey.OriginNorthing);
-    const int lastLocation = static_cast<int>(std::round(
-        alongLocations / survey.InlineBinSize * survey.CrosslineIncrement + survey.FirstCrossline));
-    const int lastLine = static_cast<int>(
-        std::round(acrossLines / survey.CrosslineBinSize * survey.InlineIncrement + survey.FirstInline));
+    const int lastLocation = numerics::round_to<int>(
+        alongLocations / survey.InlineBinSize * survey.CrosslineIncrement + survey.FirstCrossline);
+    const int lastLine = numerics::round_to<int>(
+        acrossLines / survey.CrosslineBinSize * survey.InlineIncrement + survey.FirstInline);
     m_gridTransform = UtmToLineLocation(
         {survey.OriginEasting, survey.CornerTwoEasting, survey.CornerThreeEasting},
         {survey.OriginNorthing, survey.CornerTwoNorthing, survey.CornerThreeNorthing},

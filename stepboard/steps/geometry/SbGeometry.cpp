@@ -22,7 +22,10 @@ const StepInfo SbGeometry::Info{
         "coordinates the midpoint of theirs. Of a 2-D line the step also writes the survey description: "
         "the line's start, numbering, CMP interval and direction. A project whose survey is a 3-D grid, a "
         "crooked line or a well keeps its description as it is; a 3-D survey's traces take their bins "
-        "from CMP Binning after this step.</p>",
+        "from CMP Binning after this step.</p>"
+        "<p>A trace whose source or receiver station the point files lack gets no geometry and trace type 18, "
+        "dead; at the end of the job each such station is named once, with its file and the count of its "
+        "traces.</p>",
     .WritesFiles = true,
     .SurveyWrites =
         "SurveyIsDefined SurveyDimension LineNumber FirstInline InlineIncrement FirstMidpoint FirstCrossline "
@@ -132,6 +135,7 @@ bool SbGeometry::InitializeJob(SeismicRecord*, SeismicRecord*)
     DescribeExtents(output);
 
     m_fit.Join(*this);
+    m_missing = &Shared<MissingStations>();
     m_receiverIncrement = 0;
     m_changesSurvey = Project() && !HasSurveyOfItsOwn(*Project());
     if (Project() && !m_changesSurvey)
@@ -270,6 +274,10 @@ std::optional<SbGeometry::Stations> SbGeometry::FindStations(const SeismicTrace&
     const SpsPointRecord* source =
         m_sources->FindPoint(relation->SourceLine, relation->SourceLocation, sourceIndex);
     const SpsPointRecord* receiver = m_receivers->FindPoint(relation->ReceiverLine, *station, receiverIndex);
+    if (!source)
+        CountMissing({'S', relation->SourceLine, relation->SourceLocation, sourceIndex});
+    if (!receiver)
+        CountMissing({'R', relation->ReceiverLine, *station, receiverIndex});
     if (!source || !receiver)
         return std::nullopt;
     return Stations{relation, source, receiver, *station};
@@ -307,7 +315,7 @@ void SbGeometry::AssignGeometry(SeismicTrace& trace, const Stations& stations)
         header.SourceStatic = static_cast<float>(source.StaticTime);
         header.ReceiverStatic = static_cast<float>(receiver.StaticTime);
     }
-    header.CmpLine = (relation.SourceLine + relation.ReceiverLine) / 2;
+    header.CmpLine = static_cast<int>((qint64{relation.SourceLine} + relation.ReceiverLine) / 2);
     header.SetValue(TraceHeaderKey::Cmp,
                     static_cast<double>(relation.SourceLocation) + stations.ReceiverStation);
     header.CmpEasting = (source.PointEasting + receiver.PointEasting) * 0.5;
@@ -350,6 +358,30 @@ bool SbGeometry::ProcessRecord()
                            Qt::red);
     }
     return true;
+}
+
+void SbGeometry::CountMissing(const MissingStation& station)
+{
+    const std::scoped_lock lock(m_missing->Mutex);
+    ++m_missing->Traces[station];
+}
+
+// Once a station, in the order of the files, lines and points, whatever the thread count.
+void SbGeometry::EndOfData()
+{
+    const std::scoped_lock lock(m_missing->Mutex);
+    for (const auto& [station, traces] : m_missing->Traces) {
+        const auto& [letter, line, point, index] = station;
+        const bool isSource = letter == 'S';
+        const QString file = (isSource ? m_sources : m_receivers)->FileName();
+        Console()->Warning(QString("%1: %2 holds no %3 station line %4 point %5%6, which the relations name "
+                                   "for %7 traces: they are given no geometry and are marked dead.")
+                               .arg(GetName(), Printable(file), isSource ? "source" : "receiver")
+                               .arg(line)
+                               .arg(point)
+                               .arg(index != 0 ? QString(" index %1").arg(index) : QString())
+                               .arg(traces));
+    }
 }
 
 void SbGeometry::FinalizeJob()

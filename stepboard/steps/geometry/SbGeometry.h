@@ -10,6 +10,10 @@
 #include "steps/kit/OffsetAzimuth.h"
 #include "voklib/geometry/SpsPointCard.h"
 
+#include <map>
+#include <mutex>
+#include <tuple>
+
 class SbGeometry : public SbProcessingStep
 {
 public:
@@ -35,6 +39,7 @@ public:
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
     void RegisterOutputHeaders() override;
+    void EndOfData() override;
     void FinalizeJob() override;
     void EditParameters() override;
 
@@ -47,6 +52,16 @@ private:
         int ReceiverStation;
     };
 
+    /// A station that the relations name and a point file lacks: the file's letter, line, point and index
+    /// (0 where indices are not matched).
+    using MissingStation = std::tuple<char, int, int, int>;
+    /// The traces of each such station, over the job and every copy of the step.
+    struct MissingStations
+    {
+        std::mutex Mutex;
+        std::map<MissingStation, long long> Traces;
+    };
+
     void Describe(ParameterTable& table) override;
     bool CheckOffsetClasses();
     bool LoadCards();
@@ -55,11 +70,13 @@ private:
     std::optional<Stations> FindStations(const SeismicTrace& trace);
     void AssignGeometry(SeismicTrace& trace, const Stations& stations);
     bool SaveLineDirection();
+    void CountMissing(const MissingStation& station);
 
     LinkedCard<SpsPointCard> m_sources;
     LinkedCard<SpsPointCard> m_receivers;
     LinkedCard<SpsObserverCard> m_relations;
     CmpLineFit m_fit;
+    MissingStations* m_missing = nullptr;
     int m_receiverIncrement = 0; ///< Of the last relation: a spread of one channel keeps it.
     bool m_changesSurvey = false;
 };

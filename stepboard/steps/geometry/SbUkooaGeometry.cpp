@@ -218,7 +218,7 @@ void SbUkooaGeometry::PlaceTrace(TraceHeaderValues& header, const Shot& shot)
     header.CmpEasting = cmp.x();
     header.CmpNorthing = cmp.y();
     header.CmpElevation = (header.SourceElevation + header.ReceiverElevation) * 0.5F;
-    header.CmpLine = (source.Line + header.ReceiverLine) / 2;
+    header.CmpLine = static_cast<int>((qint64{source.Line} + header.ReceiverLine) / 2);
     // The count of intervals is taken in single precision; the number is kept whole, at any first number.
     header.Cmp = header.CmpLocation =
         double{std::trunc(static_cast<float>(std::sqrt(east * east + north * north) / m_cmpInterval))} +

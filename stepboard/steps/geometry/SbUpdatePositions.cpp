@@ -1,6 +1,7 @@
 #include "steps/geometry/SbUpdatePositions.h"
 
 #include "engine/ParameterTable.h"
+#include "numerics/CheckedConversion.h"
 #include "project/KajProject.h"
 #include "steps/geometry/SpsRelation.h"
 
@@ -138,7 +139,7 @@ bool SbUpdatePositions::UpdateTrace(TraceHeaderValues& header) const
 {
     const int line = m_end.IsReceiver ? header.ReceiverLine : header.SourceLine;
     const int station =
-        static_cast<int>(std::trunc(m_end.IsReceiver ? header.ReceiverLocation : header.SourceLocation));
+        numerics::truncate_to<int>(m_end.IsReceiver ? header.ReceiverLocation : header.SourceLocation);
     const SpsPointRecord* point = m_points->FindPoint(line, station);
     if (!point)
         return false;

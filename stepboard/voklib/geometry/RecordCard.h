@@ -76,6 +76,9 @@ protected:
     const std::vector<Record>& LoadedRecords() const { return m_loaded; }
     /// Sorts the records that were just read, and readies the lookups.
     virtual void Arrange(std::vector<Record>& records) = 0;
+    /// Of a record just read, a value that no step could take, said as "the point easting 1e+12 lies
+    /// beyond ..."; empty where there is none.
+    virtual QString UnheldValueOf(const Record&) const { return {}; }
 
 private:
     void SetRecords(std::vector<Record> records)
@@ -95,6 +98,7 @@ private:
         std::vector<Record> records;
         Record record;
         QString misfit;
+        QString unheld;
         bool firstRecord = true;
         ReadRecordLines(reader, [&] {
             if (misfit.isEmpty() && StrictColumns())
@@ -107,10 +111,19 @@ private:
             for (std::size_t i = 0; i < m_fields.size(); ++i)
                 std::visit([&](auto member) { ReadValue(reader, columns[i], record.*member); },
                            m_fields[i].Member);
+            if (unheld.isEmpty()) {
+                if (const QString problem = UnheldValueOf(record); !problem.isEmpty())
+                    unheld = QString("%1, line %2: %3")
+                                 .arg(Printable(FileName()))
+                                 .arg(reader.LineNumber())
+                                 .arg(problem);
+            }
             records.push_back(record);
         });
         if (!misfit.isEmpty())
             return RefuseMisfit(misfit);
+        if (!unheld.isEmpty())
+            return Console()->Fail(unheld + "  The file will not be loaded.", true);
         if (records.empty() && StrictColumns() && FirstSkippedLine() > 0)
             return RefuseMisfit(
                 QString("line %1 is no \"%2\" record").arg(FirstSkippedLine()).arg(RecordLetter()));

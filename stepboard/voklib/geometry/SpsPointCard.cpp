@@ -1,5 +1,8 @@
 #include "voklib/geometry/SpsPointCard.h"
 
+#include <cmath>
+#include <utility>
+
 namespace {
 
 SpsPointCard::Fields PointFields()
@@ -41,4 +44,17 @@ const SpsPointRecord* SpsPointCard::FindPoint(int line, int point, int pointInde
             return &record;
     }
     return nullptr;
+}
+
+QString SpsPointCard::UnheldValueOf(const SpsPointRecord& record) const
+{
+    for (const auto& [name, value] : {std::pair("point easting", record.PointEasting),
+                                      std::pair("point northing", record.PointNorthing)}) {
+        if (!(std::abs(value) <= LargestCoordinate))
+            return QString("the %1 %2 lies beyond the %3 m that a trace header's coordinate word holds.")
+                .arg(name)
+                .arg(value, 0, 'g', 10)
+                .arg(LargestCoordinate, 0, 'f', 0);
+    }
+    return {};
 }

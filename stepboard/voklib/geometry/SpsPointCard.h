@@ -38,4 +38,10 @@ public:
     const SpsPointRecord* FindPoint(int line, int point, int pointIndex) const;
 
     SpsPointModel* GetSpsPointModel() { return RecordModel(); }
+
+    /// Metres: the most that a trace header's 32-bit coordinate word holds in whole metres.
+    static constexpr double LargestCoordinate = 2147483647;
+
+private:
+    QString UnheldValueOf(const SpsPointRecord& record) const override;
 };

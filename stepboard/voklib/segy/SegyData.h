@@ -39,6 +39,8 @@ struct EncodedRecord
     float MaximumAbsoluteAmplitude = 0;
     /// What the index learns of the traces, where the dataset tallies them (TallyWrittenTraces).
     TraceRowTally Rows;
+    /// The first header value that its word cannot hold, of which trace; a record with one is not written.
+    QString Unheld;
 };
 
 class SegyData : public SeismicData
@@ -290,6 +292,7 @@ private:
     bool Append(const EncodedRecord& encoded);
     void TallyAppended(const EncodedRecord& encoded, TraceRun run);
     bool WriteRun(const EncodedRecord& encoded, int place, TraceRun run);
+    bool HoldsWords(const EncodedRecord& encoded) const;
 
     bool NeedIndexRows() const;
     /// Of the index's rows, for the sort keys; a failure is reported.

@@ -321,6 +321,7 @@ void SegyData::Encode(std::span<SeismicTrace> traces, bool withDeadTraces, int f
                       EncodedRecord& encoded) const
 {
     encoded.Traces.clear();
+    encoded.Unheld.clear();
     for (SeismicTrace& trace : traces) {
         if (withDeadTraces || !trace.IsDead())
             encoded.Traces.push_back(&trace);
@@ -343,7 +344,7 @@ void SegyData::Encode(std::span<SeismicTrace> traces, bool withDeadTraces, int f
         WrittenSamples::Clear(trace->Samples().first(std::clamp(SamplesPerTrace, 0, trace->SampleCount())),
                               limit, tally, !trace->IsDead());
         const std::span<char> bytes = m_layout.TraceBytes(encoded.Bytes, place);
-        const float largest = encoder.Encode(*trace, firstNumber + place, bytes);
+        const float largest = encoder.Encode(*trace, firstNumber + place, bytes, encoded.Unheld);
         encoded.MaximumAbsoluteAmplitude = std::max(encoded.MaximumAbsoluteAmplitude, largest);
         if (m_tallyKeys) {
             // The encoder's magnitude is that of the samples written where the trace has no more.
@@ -446,7 +447,7 @@ bool SegyData::Append(const EncodedRecord& encoded)
     const TraceRun run{m_layout.TraceCount, static_cast<int>(encoded.Traces.size())};
     if (run.Count == 0)
         return true;
-    if (!CanWrite() || !CanAppend())
+    if (!CanWrite() || !CanAppend() || !HoldsWords(encoded))
         return false;
     if (run.Count > MostTraces - run.First)
         return FailForFile(DeviceStatus::BadRequest,
@@ -490,9 +491,18 @@ void SegyData::TallyAppended(const EncodedRecord& encoded, TraceRun run)
     }
 }
 
+bool SegyData::HoldsWords(const EncodedRecord& encoded) const
+{
+    return encoded.Unheld.isEmpty() ||
+           FailForFile(DeviceStatus::BadRequest,
+                       encoded.Unheld + ", and its record is not written to file: ");
+}
+
 /// Writes the encoded traces from `place` on as the run of the file.
 bool SegyData::WriteRun(const EncodedRecord& encoded, int place, TraceRun run)
 {
+    if (!HoldsWords(encoded))
+        return false;
     m_writtenSinceIndexing = true;
     const qint64 position = m_layout.BytePosition(run.First);
     if (m_device->Position() != position && !m_device->Seek(position))

@@ -171,11 +171,8 @@ public:
         } else {
             SetHeaderWord(m_bytes, word, value, Order(word));
         }
-        if (word.LiesWithin(m_bytes.size()) && !word.CanHold(value)) {
-            m_encoder.Warn(m_encoder.m_warnings.CutWord,
-                           "a value of \"" + info.Name() +
-                               "\" is too large for its trace header word and was cut");
-        }
+        if (word.LiesWithin(m_bytes.size()) && !word.CanHold(value))
+            TakeUnheld(info, word, value);
         Remember(word, &info, nullptr, value != 0 && (info.Word == ReceiverOrientation || IsInUse(planned)));
     }
 
@@ -195,8 +192,33 @@ public:
         }
     }
 
+    /// The first value of the header that its word cannot hold.
+    const QString& Unheld() const { return m_unheld; }
+
 private:
     using WordBytes = std::array<char, 4>;
+
+    /// A value that is not a number is written as 0; one beyond the word is not written at all, since its
+    /// bytes would hold another number.
+    void TakeUnheld(const SegyKeyWordInfo& info, SegyWordLocation word, double value)
+    {
+        if (std::isnan(value)) {
+            m_encoder.Warn(m_encoder.m_warnings.NotANumberWord,
+                           "a value of \"" + info.Name() + "\" is not a number and was written as 0");
+            return;
+        }
+        if (!m_unheld.isEmpty())
+            return;
+        const double own = info.Key != TraceHeaderKey::None ? m_header.Field(info.Key) : value;
+        m_unheld = QString("the trace of field file %1, channel %2 has a \"%3\" of %4, which its %5-byte "
+                           "trace header word at byte %6 cannot hold")
+                       .arg(m_header.FieldFile)
+                       .arg(m_header.Channel)
+                       .arg(info.Name())
+                       .arg(own, 0, 'g', 12)
+                       .arg(word.Width())
+                       .arg(word.StartByte);
+    }
 
     /// Until the header is whole, the standard's words are in big-endian order.
     std::endian Order(SegyWordLocation word) const { return TraceWordOrder(word, m_format.Endian()); }
@@ -243,6 +265,7 @@ private:
     WordValues m_values;
     std::span<char> m_bytes;
     QVarLengthArray<Written, 2 * SegyKeyWordCount> m_written;
+    QString m_unheld;
 };
 
 namespace {
@@ -295,14 +318,15 @@ SegyTraceEncoder::SegyTraceEncoder(const SegyFormat& format, const SeismicData& 
       m_plan(thread_local_plans().For(format, dataset.HeaderKeys))
 {}
 
-float SegyTraceEncoder::Encode(SeismicTrace& trace, int traceNumber, std::span<char> bytes) const
+float SegyTraceEncoder::Encode(SeismicTrace& trace, int traceNumber, std::span<char> bytes,
+                               QString& unheld) const
 {
     const bool isDead = (trace.Header.TraceType & (LiveTraceType | DeadTraceType)) == DeadTraceType;
     trace.Header.TraceType = isDead ? DeadTraceType : LiveTraceType;
     trace.Header.TraceNumber = traceNumber;
 
     const qint64 headerSize = std::clamp<qint64>(m_format.TraceHeaderSize, 0, std::ssize(bytes));
-    EncodeHeader(trace, bytes.first(headerSize));
+    EncodeHeader(trace, bytes.first(headerSize), unheld);
 
     const std::span<const double> samples =
         trace.Samples().first(std::clamp(m_dataset.SamplesPerTrace, 0, trace.SampleCount()));
@@ -315,7 +339,7 @@ float SegyTraceEncoder::Encode(SeismicTrace& trace, int traceNumber, std::span<c
     return samples.size() == trace.Samples().size() ? largest : trace.LargestMagnitude();
 }
 
-void SegyTraceEncoder::EncodeHeader(const SeismicTrace& trace, std::span<char> bytes) const
+void SegyTraceEncoder::EncodeHeader(const SeismicTrace& trace, std::span<char> bytes, QString& unheld) const
 {
     const TraceHeaderValues& header = trace.Header;
     StartHeader(trace, bytes);
@@ -333,6 +357,8 @@ void SegyTraceEncoder::EncodeHeader(const SeismicTrace& trace, std::span<char> b
         writer.Put(word);
     putYielding(true);
     writer.WarnOfOverlap();
+    if (unheld.isEmpty())
+        unheld = writer.Unheld();
     if (m_format.Endian() == std::endian::little)
         ReverseStandardTraceWords(bytes);
 }

@@ -21,7 +21,7 @@
 struct EncodingWarnings
 {
     Once ClippedSample;
-    Once CutWord;
+    Once NotANumberWord;
     Once Overlap;
 };
 
@@ -67,13 +67,15 @@ public:
     SegyTraceEncoder(const SegyFormat& format, const SeismicData& dataset, const EncodingWarnings& warnings);
 
     /// Fills all of `bytes`. The trace gets its number, and its type becomes plainly live or dead.
-    /// Gives the trace's largest magnitude, as SeismicTrace::LargestMagnitude does.
-    float Encode(SeismicTrace& trace, int traceNumber, std::span<char> bytes) const;
+    /// Gives the trace's largest magnitude, as SeismicTrace::LargestMagnitude does. Where a key's value is
+    /// more than its integer word holds, at any scalar, `unheld` (if still empty) says which word, which
+    /// value and which trace: such bytes hold the value wrapped, and must not be written.
+    float Encode(SeismicTrace& trace, int traceNumber, std::span<char> bytes, QString& unheld) const;
 
 private:
     class HeaderWriter;
 
-    void EncodeHeader(const SeismicTrace& trace, std::span<char> bytes) const;
+    void EncodeHeader(const SeismicTrace& trace, std::span<char> bytes, QString& unheld) const;
     void StartHeader(const SeismicTrace& trace, std::span<char> bytes) const;
     void PutFixedWords(const TraceHeaderValues& header, HeaderWriter& writer) const;
     void Warn(const Once& once, const QString& text) const;

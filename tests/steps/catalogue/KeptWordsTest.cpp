@@ -437,9 +437,11 @@ const Row Rows[] = {
     {1707, "Real Time CMP Stack", {}, {33}, "each trace counts the traces stacked so far"},
     {1710, "Trace Mixing"},
     {1802, "Apply Static Shifts", {}, {157}, "the static applied goes into User defined 10"},
+    // The file's elevations are arbitrary bytes: at the fastest replacement velocity their statics still
+    // fit the 2-byte static words, which refuse a value that they cannot hold.
     {1806,
      "Datum Statics",
-     {},
+     {{"PwaveReplacementVelocity", 100000}},
      Joined(Joined(Statics, Datums), {161}),
      "it sets the datums and the statics, with their scalar, and the static applied in User defined 11"},
     {1808, "Flat Datum Statics", {}, Joined(Joined(Statics, Datums), {161}), "as Datum Statics"},

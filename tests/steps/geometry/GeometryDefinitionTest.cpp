@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <functional>
 #include <tuple>
 
 using testing::HasSubstr;
@@ -292,6 +293,86 @@ TEST(GeometryDefinition, RefusesWhatCannotRun)
     const JobOutput missing = withoutRelations.Run();
     EXPECT_TRUE(missing.Failed());
     EXPECT_THAT(missing.Console, HasSubstr("requires an SPS Relation record"));
+}
+
+// A station that the relations name and its point file lacks is named once, with the count of the traces
+// that it leaves without geometry, whatever the thread count; a whole survey gives no such word.
+TEST(GeometryDefinition, NamesTheStationsThatThePointFilesLack)
+{
+    const SpsLine whole;
+    TestJob complete;
+    const JobOutput all = RequireCompleted(RunGeometry(complete, whole, {}, 3));
+    EXPECT_THAT(all.Console, Not(HasSubstr("Warning"))) << all.Console;
+    long long live = 0;
+    for (const SeismicRecord& record : all.Records)
+        for (const SeismicTrace& trace : record)
+            live += trace.Header.TraceType == LiveTraceType;
+    EXPECT_EQ(live, whole.Shots * whole.Channels);
+
+    struct Case
+    {
+        SpsLine Line;
+        const char* Named;
+        /// Whether a shot's channel lands on the missing station.
+        std::function<bool(const SpsLine&, int shot, int channel)> Uses;
+    };
+    const Case cases[] = {
+        {{.MissingReceiver = 20},
+         "line.r holds no receiver station line 10 point 20, which the relations name for ",
+         [](const SpsLine& line, int shot, int channel) { return line.ReceiverOf(shot, channel) == 20; }},
+        {{.MissingShot = 4},
+         "line.s holds no source station line 20 point 4, which the relations name for ",
+         [](const SpsLine&, int shot, int) { return shot == 4; }},
+    };
+    for (const Case& c : cases) {
+        long long using_ = 0;
+        for (int shot = 1; shot <= c.Line.Shots; ++shot)
+            for (int channel = 1; channel <= c.Line.Channels; ++channel)
+                using_ += c.Uses(c.Line, shot, channel);
+        TestJob job;
+        const JobOutput output = RequireCompleted(RunGeometry(job, c.Line, {}, 3));
+        long long dead = 0;
+        for (const SeismicRecord& record : output.Records)
+            for (const SeismicTrace& trace : record) {
+                const bool uses = c.Uses(c.Line, trace.Header.FieldFile, trace.Header.Channel);
+                EXPECT_EQ(trace.Header.TraceType, uses ? 18 : LiveTraceType);
+                dead += uses;
+            }
+        EXPECT_EQ(dead, using_);
+        EXPECT_THAT(output.Console,
+                    HasSubstr(QString("%1%2 traces: they are given no geometry and are marked dead.")
+                                  .arg(c.Named)
+                                  .arg(using_)
+                                  .toStdString()))
+            << output.Console;
+        EXPECT_EQ(QString::fromStdString(output.Console).count("holds no"), 1) << output.Console;
+    }
+}
+
+// A coordinate that no trace header can hold is refused where it is read, naming the file and its line.
+TEST(GeometryDefinition, RefusesACoordinateBeyondTheHeaderWordsAtItsLine)
+{
+    std::vector<SpsPointLine> receivers;
+    for (int station = 1; station <= 4; ++station)
+        receivers.push_back({7, station, 1000.0 + 100 * station, 2000});
+    const auto run = [&](const char* easting) {
+        QList<QByteArray> lines = SpsPoints('R', receivers).split('\n');
+        lines[3].replace(46, 9, easting); // station 3, columns 47-55
+        TestJob job;
+        job.Input(SmallSurvey{}.Input()).Then<SbGeometry>();
+        LinkSps(job, SpsPoints('S', {{1, 101, 1000, 2000, 50}}), lines.join('\n'),
+                SpsRelations({{12, 1, 101, 1, 4, 1, 7, 1, 4}}));
+        return job.Run();
+    };
+    const JobOutput huge = run("   1.0e12");
+    EXPECT_TRUE(huge.Failed());
+    EXPECT_THAT(huge.Console, HasSubstr("line.r, line 4: the point easting 1e+12 lies beyond the "
+                                        "2147483647 m that a trace header's coordinate word holds."))
+        << huge.Console;
+    EXPECT_THAT(huge.Console, Not(HasSubstr("GroupInterval")));
+
+    const JobOutput sound = RequireCompleted(run("2147483.6"));
+    EXPECT_EQ(sound.Trace(0, 2).Header.ReceiverEasting, 2147483.6);
 }
 
 TEST(GeometryDefinition, FailsWhenTheSurveyIsNotSaved)

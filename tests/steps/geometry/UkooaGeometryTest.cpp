@@ -2,7 +2,9 @@
 #include "steps/geometry/SbExtractGeomtry.h"
 #include "steps/geometry/SbSimpleMarineGeom.h"
 #include "steps/geometry/SbUkooaGeometry.h"
+#include "steps/seismicfile/SbSeismicFile.h"
 #include "support/core/Files.h"
+#include "support/flow/DatasetFiles.h"
 #include "support/sps/SpsSurvey.h"
 
 #include <QDir>
@@ -200,4 +202,36 @@ TEST(UkooaGeometry, KeepsCmpNumbersWholeAtAnyFirstNumber)
         EXPECT_THAT(Field(output, 0, &TraceHeaderValues::Cmp),
                     ElementsAre(first + 16.0, first + 8.0, first + 0.0));
     }
+}
+
+// Sound navigation, but a group interval so small that the CMPs, 100, 50 and 0 m from the first, are
+// numbered beyond what the file's CMP word holds: the file refuses them rather than keep their low bits.
+// At the nominal interval the same survey is written, and reads back as the job gave it.
+TEST(UkooaGeometry, WritesNoCmpNumberThatTheFileCannotHold)
+{
+    const auto run = [](TestJob& job, double groupInterval) {
+        const QString path = job.Project.Write("Survey/line.p190", TwoShotsNavigation);
+        job.Input(TwoShots()).Then<SbUkooaGeometry>({{"GroupInterval", groupInterval}});
+        job.Flow.Link<SbUkooaP190>({{"FileName", path}, {"InputAFile", true}, {"InputADirectory", false}})
+            .Then<SbSeismicFile>({{"FileName", "line.sgy"}});
+        return job.Run();
+    };
+    TestJob tiny;
+    const JobOutput refused = run(tiny, 1e-8);
+    EXPECT_TRUE(refused.Failed());
+    // By hand: 100 m over CMP intervals of 5e-9 m, from the first number, 1000.
+    EXPECT_THAT(refused.Console,
+                HasSubstr("the trace of field file 1, channel 1 has a \"CMP\" of 20000001000, "
+                          "which its 4-byte trace header word at byte 21 cannot hold, and its "
+                          "record is not written to file: "))
+        << refused.Console;
+
+    TestJob nominal;
+    RequireCompleted(run(nominal, 12.5));
+    const TestData written = ReadDataset(nominal.Project, "line.sgy");
+    std::vector<double> cmps;
+    for (const SeismicRecord& record : written.Records)
+        for (const SeismicTrace& trace : record)
+            cmps.push_back(trace.Header.Cmp);
+    EXPECT_THAT(cmps, testing::UnorderedElementsAre(1016, 1008, 1000, 1024));
 }

@@ -344,10 +344,10 @@ TEST(PlainCopy, ATextHeaderCopiedIntoItsOwnCodeKeepsItsBytes)
 TEST(PlainCopy, AWarningDuringACopyNamesTheOutputByItsOwnName)
 {
     FileJob job;
-    job.Input(FileJob::Gathers(2, 3).Change([](SeismicTrace& trace) { trace.Header.Fold = 70000; }))
+    job.Input(FileJob::Gathers(2, 3).Change([](SeismicTrace& trace) { trace.Header.Offset = std::nan(""); }))
         .Then<SbSeismicFile>({{"FileName", "plain.sgy"}});
     const std::string console = RequireCompleted(job.Run()).Console;
-    EXPECT_THAT(console, HasSubstr("\"Fold\""));
+    EXPECT_THAT(console, HasSubstr("\"Offset\" is not a number"));
     EXPECT_THAT(console, HasSubstr("in file: " + job.Path("plain.sgy").toStdString()));
     EXPECT_THAT(console, Not(HasSubstr("sbtmp")));
 }

@@ -68,12 +68,15 @@ void SpsLine::Link(TestJob& job) const
     std::vector<SpsRelationLine> relations;
     for (int shot = 1; shot <= Shots; ++shot) {
         const QPointF source = SourceAt(shot);
-        sources.push_back({20, shot, source.x(), source.y(), 100.0 + shot, shot, 2.5, 90, 7});
+        if (shot != MissingShot)
+            sources.push_back({20, shot, source.x(), source.y(), 100.0 + shot, shot, 2.5, 90, 7});
         relations.push_back({shot, 20, shot, 1, Channels, 1, 10, 2 * shot - 1, 0});
     }
     for (int station = 1; station <= Stations(); ++station) {
         const QPointF receiver = ReceiverAt(station);
-        receivers.push_back({10, station, receiver.x(), receiver.y(), 100 + 0.5 * station, -station, 0, 80});
+        if (station != MissingReceiver)
+            receivers.push_back(
+                {10, station, receiver.x(), receiver.y(), 100 + 0.5 * station, -station, 0, 80});
     }
     LinkSps(job, SpsPoints('S', sources), SpsPoints('R', receivers), SpsRelations(relations));
 }

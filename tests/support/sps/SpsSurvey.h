@@ -57,6 +57,10 @@ struct SpsLine
     int Channels = 48;
     /// Metres east of the straight line, for each station in turn: cycled.
     std::vector<double> Scatter = {0};
+    /// A receiver station and a shot left out of the point files, which the relations still name; 0 for
+    /// none.
+    int MissingReceiver = 0;
+    int MissingShot = 0;
 
     int Stations() const { return 2 * Shots + Channels; }
     QPointF ReceiverAt(int station) const;

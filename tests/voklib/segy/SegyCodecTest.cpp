@@ -190,21 +190,64 @@ TEST_F(SegyCodec, AValueTooLargeForItsScalarGetsACoarserOne)
     EXPECT_EQ(console.Text(), "");
 }
 
-TEST_F(SegyCodec, WhatDoesNotFitIsCutOrClippedWithOneWarningEach)
+TEST_F(SegyCodec, SamplesThatDoNotFitAreClippedWithOneWarning)
 {
     format.SampleFormatWord = {format.SampleFormatWord.Location, true, SampleFormat::Int16};
-    SeismicRecord record = RecordOf({{.Offset = 12.9F, .Fold = 65537}, {.Fold = 70000}});
+    SeismicRecord record = RecordOf({{.Offset = 12.9F, .Fold = 32767}, {.Fold = -32768}});
     for (SeismicTrace& trace : record)
         trace.SetSamplesDouble(std::array{40000.0, -1e99, -2.9, std::nan("")});
     ASSERT_TRUE(Create().WriteRecord(record));
-    EXPECT_THAT(console.WarningText(), testing::AllOf(HasSubstr("\"Fold\""), HasSubstr("clipped")));
-    EXPECT_EQ(console.Warnings().size(), 2);
+    EXPECT_THAT(console.WarningText(), HasSubstr("clipped"));
+    EXPECT_EQ(console.Warnings().size(), 1);
 
     SegyData data = OpenPlain();
-    const SeismicTrace trace = Read(data)[0];
-    EXPECT_THAT(SamplesOf(trace), ElementsAre(32767, -32768, -2, 0));
-    EXPECT_EQ(trace.Header.Fold, 1);
-    EXPECT_EQ(trace.Header.Offset, 13);
+    const SeismicRecord traces = Read(data);
+    EXPECT_THAT(SamplesOf(traces[0]), ElementsAre(32767, -32768, -2, 0));
+    EXPECT_EQ(traces[0].Header.Fold, 32767);
+    EXPECT_EQ(traces[1].Header.Fold, -32768);
+    EXPECT_EQ(traces[0].Header.Offset, 13);
+}
+
+// Bytes that would hold a value's low bits hold another number: the record is refused, naming the word,
+// the value and the trace, and nothing of it is written. A value that is no number is written as 0.
+TEST_F(SegyCodec, AHeaderValueThatItsWordCannotHoldIsNotWritten)
+{
+    const struct
+    {
+        TraceHeaderValues Header;
+        const char* Refusal;
+    } cases[] = {
+        {{.Fold = 65537},
+         "has a \"Fold\" of 65537, which its 2-byte trace header word at byte 33 cannot hold"},
+        {{.Cmp = 4294967296.0 + 7},
+         "has a \"CMP\" of 4294967303, which its 4-byte trace header word at byte 21"},
+        {{.Offset = -2147483649.0},
+         "has a \"Offset\" of -2147483649, which its 4-byte trace header word at byte "
+         "37"},
+        // Beyond the coarsest scalar, 10000.
+        {{.SourceEasting = 3e13},
+         "has a \"Source easting\" of 3e+13, which its 4-byte trace header word at byte 73"},
+    };
+    for (const auto& [header, refusal] : cases) {
+        console.Clear();
+        TraceHeaderValues sound = header;
+        sound.FieldFile = 5;
+        sound.Channel = 2;
+        SeismicRecord record = RecordOf({{.FieldFile = 5, .Channel = 1}, sound});
+        SegyData written = Create();
+        EXPECT_FALSE(written.WriteRecord(record)) << refusal;
+        EXPECT_THAT(console.ErrorText(),
+                    HasSubstr(std::string("the trace of field file 5, channel 2 ") + refusal))
+            << console.ErrorText();
+        EXPECT_THAT(console.ErrorText(), HasSubstr("and its record is not written to file: "));
+        EXPECT_EQ(written.TotalTraces, 0);
+    }
+
+    console.Clear();
+    const TraceHeaderValues read = RoundTrip({.Cmp = std::nan(""), .Offset = 2147483647});
+    EXPECT_EQ(read.Cmp, 0);
+    EXPECT_EQ(read.Offset, 2147483647);
+    EXPECT_THAT(console.WarningText(), HasSubstr("a value of \"CMP\" is not a number and was written as 0"));
 }
 
 // A distance, an azimuth or a delay that a step computes is written as the nearest whole number, as a
