@@ -69,10 +69,12 @@ bool FirstBreakTimes::ReadContents(ColumnReader& reader)
     return true;
 }
 
-// Only the first pick of a trace is ever looked up.
+// Only the first pick of a trace is ever looked up. A trace is the same where its field file, channel and
+// trace and its values at the card's keys all are: a card without the first three tells its traces by the
+// keys alone.
 void FirstBreakTimes::WarnOfTracesPickedTwice() const
 {
-    std::map<std::tuple<int, int, int>, int> lineOfTrace;
+    std::map<std::tuple<int, int, int, double, double, double, double>, int> lineOfTrace;
     const SeismicPick* first = nullptr;
     int firstLine = 0, again = 0;
     std::vector<const SeismicPick*> inFileOrder;
@@ -81,8 +83,9 @@ void FirstBreakTimes::WarnOfTracesPickedTwice() const
     std::ranges::stable_sort(inFileOrder, {}, &SeismicPick::FileLine);
     for (const SeismicPick* pick : inFileOrder) {
         const SeismicPick& row = *pick;
-        const auto [place, added] =
-            lineOfTrace.try_emplace({row.FieldFile, row.Channel, row.TraceIndex}, row.FileLine);
+        const auto [place, added] = lineOfTrace.try_emplace(
+            {row.FieldFile, row.Channel, row.TraceIndex, row.Key1, row.Key2, row.Key3, row.Key4},
+            row.FileLine);
         if (added)
             continue;
         if (again++ == 0) {
