@@ -9,6 +9,12 @@ const StepInfo SbConvolution::Info{
     .Help = "FilteringSteps.html#Convolution",
     .Summary = "Convolves every trace with the first trace of a linked dataset, centred on its peak.",
     .MultiThread = true,
+    .Details =
+        "<p>The filter's largest sample is lag zero: a spike at a time gives the filter's peak at that time. "
+        "The convolution reaches beyond neither end of the trace and brings nothing round from one end to "
+        "the other. Its output is the convolution sum times the length of the transform over twice the "
+        "trace (2002 for traces of 1000 samples), so that the same trace with zeros appended comes out at "
+        "another scale.</p>",
 };
 
 bool SbConvolution::InitializeJob(SeismicRecord*, SeismicRecord*)

@@ -10,18 +10,19 @@ namespace {
 
 constexpr float KilometresPerMetre = 0.001F;
 
-// The three-point interpolation at a position counted in samples; 0 outside the trace.
+// The three-point interpolation at a position counted in samples, from the sample at or before it and its
+// two neighbours, with zeros beyond either end of the trace: as the trace padded with zeros gives.
 double Quadratic(std::span<const double> samples, float position)
 {
-    const int count = static_cast<int>(samples.size());
-    if (!(position >= 0 && position <= static_cast<float>(count - 1)))
+    const auto count = static_cast<std::ptrdiff_t>(samples.size());
+    if (!(position > -2.0F && position < static_cast<float>(count + 1)))
         return 0;
-    if (count < 3)
-        return samples[static_cast<std::size_t>(std::lround(position))];
-    const int centre = std::clamp(static_cast<int>(position), 1, count - 2);
+    const auto centre = static_cast<std::ptrdiff_t>(std::floor(position));
     const double f = position - static_cast<float>(centre);
-    return 0.5 * (f * f - f) * samples[centre - 1] + (1 - f * f) * samples[centre] +
-           0.5 * (f * f + f) * samples[centre + 1];
+    const auto at = [&](std::ptrdiff_t index) {
+        return index >= 0 && index < count ? samples[static_cast<std::size_t>(index)] : 0.0;
+    };
+    return 0.5 * (f * f - f) * at(centre - 1) + (1 - f * f) * at(centre) + 0.5 * (f * f + f) * at(centre + 1);
 }
 
 } // namespace
@@ -33,6 +34,9 @@ const StepInfo SbResidualMoveoutApplication::Info{
     .Summary =
         "Removes the residual moveout of each CMP gather, as the linked functions of the analysis give it.",
     .MultiThread = true,
+    .Details = "<p>Each output sample takes the trace at the time that the function's moveout gives for its "
+               "offset, interpolated through three samples; beyond either end of the trace it reads zeros, "
+               "so that the same gather with zeros around it by hand gives the same samples.</p>",
 };
 
 void SbResidualMoveoutApplication::Describe(ParameterTable& table) { table.AddPort(FunctionsPort); }

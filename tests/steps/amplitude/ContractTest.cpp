@@ -18,16 +18,6 @@ void LinkGains(TestJob& job)
                                  NumberLines({{2}, {1, 1, 2}, {0, 0}, {900, 6}, {1, 20, 1}, {0, 12}}));
 }
 
-void LinkOffsetOutput(TestJob& job) { LinkCard<SbOffsetGainCorrection>(job, "offsets.txt", ""); }
-
-void LinkAllOutputs(TestJob& job)
-{
-    job.Project->ChangeSurvey(DescribeLine);
-    LinkCard<SbSrcGainCorrection>(job, "sources.txt", "");
-    LinkCard<SbRcvGainCorrection>(job, "receivers.txt", "");
-    LinkOffsetOutput(job);
-}
-
 void MakePairs(TestData& data)
 {
     for (SeismicRecord& record : data.Records) {

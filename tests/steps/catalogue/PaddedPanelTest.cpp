@@ -14,10 +14,14 @@
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/spectral/SbFrequencySlice.h"
 #include "support/cards/CardFiles.h"
+#include "support/cards/GainCards.h"
 #include "support/cards/MuteCards.h"
+#include "support/cards/StationCards.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/LinkedDatasets.h"
 #include "support/flow/PaddedCube.h"
+#include "support/flow/ResidualFunctions.h"
+#include "support/flow/SurfaceConsistentSpectra.h"
 #include "support/flow/TestJob.h"
 
 #include <QFile>
@@ -178,7 +182,7 @@ TestData AfterAnother(Fixtures fixture, bool gather, std::optional<float> offset
         data.Change([gather](SeismicTrace& trace) {
             trace.Header.FieldFile = 2;
             if (gather)
-                trace.Header.Cmp = 2;
+                trace.Header.Cmp = trace.Header.CmpLocation = 2;
             else
                 trace.Header.CmpLine = 2;
         });
@@ -511,6 +515,31 @@ Row Decomposition(int code, const char* step, const char* reason = "", double wi
             .InsideWithin = within};
 }
 
+const Settings StaticsWindow{{"WindowStart", 100}, {"WindowStop", 600}, {"MaximumStatic", 8}};
+
+/// The survey of the record's line, its locations running east past its last CMP, and the statics cards for
+/// a step to write.
+void LinkLineStatics(TestJob& job)
+{
+    job.Project->ChangeSurvey([](SurveyRecord& survey) {
+        DescribeLine(survey);
+        survey.InlineSine = -1;
+        survey.InlineCosine = 0;
+        survey.EndLineEasting = Spacing * 1200;
+    });
+    LinkStationCards(job);
+}
+
+/// The decomposition's spectra of the job's last record, the fixture's, which lies on another line than a
+/// record before it.
+void LinkTheRecordsSpectra(TestJob& job)
+{
+    TestData last{job.InputData.Description, {}};
+    last.Records.push_back(job.InputData.Records.back());
+    last.UpdateDescription();
+    LinkSpectra(job, SurfaceConsistentSpectra(std::move(last)));
+}
+
 // A gather's transforms over offset take zero traces for traces of the gather, and a migration depends on the
 // time: those are padded in time, or after the record alone.
 const Row Rows[] = {
@@ -668,6 +697,23 @@ const Row Rows[] = {
     {.Code = 504, .Step = "Dataset Math, the record itself", .Feed = LinkTwin},
     {.Code = 632, .Step = "Cross Correlation", .Padded = {.Before = 0}, .Feed = LinkPilots},
     {.Code = 1102, .Step = "Apply Surgical Mute", .Feed = [](TestJob& job) { LinkSurgicalMute(job, 1000); }},
+    {.Code = 2018,
+     .Step = "Residual Moveout Application",
+     .Gather = true,
+     .Feed = [](TestJob& job) { LinkFunctions(job); }},
+    {.Code = 112,
+     .Step = "Surface Consistent Gain Corrections",
+     .Parameters = {{"OutputOffset", true}, {"ApplyLMO", true}},
+     .Feed = LinkAllOutputs},
+    {.Code = 1213,
+     .Step = "Source Energy Estimation",
+     .Parameters = {{"FileName", "energy.txt"}, {"HeaderSpace", 42}},
+     .Feed = [](TestJob& job) { LinkFlatEarlyMute(job, 40); }},
+    {.Code = 1811,
+     .Step = "Surface Consistent Residual Statics",
+     .Parameters = StaticsWindow,
+     .Feed = LinkLineStatics},
+    {.Code = 2311, .Step = "Surface Consistent Deconvolution", .Feed = LinkTheRecordsSpectra},
     {521, "S/N Based Record Edits", SignalToNoise},
     {1217,
      "Spectral Comparison",
@@ -885,15 +931,18 @@ const Exception Exceptions[] = {
     {713, "it lays out the geometry of the survey's records, which the fixture does not have"},
     {719, "it lays out the geometry of the survey's records, which the fixture does not have"},
     {108, "its noise differs from trace to trace, and a padded record draws it for other traces"},
-    {112, "it needs a card, a dataset or survey values that this test does not feed it"},
     {520,
      "its pilot, from a second dataset, must have the record's 2 ms interval, which the test's pilots do not have"},
     {505, "it gives the difference from a second dataset, which the test links as the record itself: zeros"},
     {531,
      "it takes a 3-D survey's CMP lines, a trace a record, and refuses the fixture's record of many traces"},
     {631,
-     "it differs from the padded record's, 0.21 of the peak off padded across and after, 0.35 in time too: not yet mended"},
-    {638, "it needs a card, a dataset or survey values that this test does not feed it"},
+     "Its output is the convolution sum times the length of the transform over twice the trace (2002 for "
+     "traces of 1000 samples), so that the same trace with zeros appended comes out at another scale",
+     true},
+    {638,
+     "its output depends on other datasets: it predicts the water-layer multiples of a marine line's shot "
+     "gathers over a velocity field in depth, traveltime tables through it and sea-bottom picks"},
     {702, "it lays out the geometry of the survey's records, which the fixture does not have"},
     {703, "it lays out the geometry of the survey's records, which the fixture does not have"},
     {705, "it lays out the geometry of the survey's records, which the fixture does not have"},
@@ -905,30 +954,33 @@ const Exception Exceptions[] = {
     {724, "it lays out the geometry of the survey's records, which the fixture does not have"},
     {910,
      "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
-    {911, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {911, "its output is not the record's samples: traces at the receivers of another datum, summed over the "
+          "traveltime tables and velocity field of other datasets"},
     {912,
      "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
-    {914, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {914, "its output is not the record's samples: an image in depth, summed over the source and receiver "
+          "traveltime tables of other datasets"},
     {915,
      "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
-    {916, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {917, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {916,
+     "its output is not the record's samples: an image of a pre-stack line's frequency slices in midpoint "
+     "and offset, given once the job has read those up to its high-cut frequency"},
+    {917,
+     "its output is not the record's samples: an image in depth, summed over the source and receiver cube "
+     "tables of other datasets"},
     {1006,
      "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
     {1010, "it lays out the geometry of the survey's records, which the fixture does not have"},
     {1012,
      "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
-    {1213, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {1811, "it needs a card, a dataset or survey values that this test does not feed it"},
-    {1814, "it needs a card, a dataset or survey values that this test does not feed it"},
+    {1814,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
     {2009,
      "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
     {2015,
      "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
     {2017,
      "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
-    {2018,
-     "it differs from the padded record's gather, 0.14 of the peak off, and it takes one function a gather, which a record before the fixture's lacks: not yet mended"},
     {2020,
      "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
     {2202,
@@ -938,7 +990,6 @@ const Exception Exceptions[] = {
      "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
     {2310,
      "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
-    {2311, "it needs a card, a dataset or survey values that this test does not feed it"},
 };
 
 bool IsExcepted(int code)

@@ -4,6 +4,7 @@
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/contract/StepContract.h"
 #include "support/flow/DatasetFiles.h"
+#include "support/flow/SurfaceConsistentSpectra.h"
 #include "support/flow/SyntheticSurvey.h"
 
 #include <QDir>
@@ -21,16 +22,8 @@ void WriteSpectraFile(TestJob& job) { job.Flow.Then<SbSeismicFile>({{"FileName",
 
 void LinkSpectraFile(TestJob& job)
 {
-    static const TestData spectra = [] {
-        TestJob first;
-        first.Input(SyntheticSurvey{.NoiseRms = 0.05}.ShotGathers())
-            .Then<SbSCDecomposition>({{"OffsetBin", 100}});
-        WriteSpectraFile(first);
-        RequireCompleted(first.Run());
-        return ReadDataset(first.Project, "spectra.sgy");
-    }();
-    SaveDataset(job.Project, "spectra.sgy", spectra);
-    job.Flow.Link<SbSeismicFile>({{"FileName", "spectra.sgy"}});
+    static const TestData spectra = SurfaceConsistentSpectra(SyntheticSurvey{.NoiseRms = 0.05}.ShotGathers());
+    LinkSpectra(job, spectra);
 }
 
 void LinkSignatures(TestJob& job)

@@ -1,5 +1,5 @@
-#include "QualityCards.h"
 #include "steps/quality/QualitySteps.h"
+#include "support/cards/MuteCards.h"
 #include "support/contract/StepContract.h"
 
 namespace {
@@ -16,7 +16,7 @@ STEP_CONTRACT(
     {.Code = 1209},
     {.Code = 1213,
      .Parameters = {{"FileName", "energy.txt"}, {"HeaderSpace", 42}},
-     .Complete = [](TestJob& job) { LinkMute(job, 40); },
+     .Complete = [](TestJob& job) { LinkFlatEarlyMute(job, 40); },
      .Products = {"Report/energy.txt"},
      .DialogChangesValues = DefaultReport},
     {.Code = 1214,

@@ -1,6 +1,6 @@
-#include "QualityCards.h"
 #include "RecordingHost.h"
 #include "steps/quality/SbSourceEnergyEstimation.h"
+#include "support/cards/MuteCards.h"
 
 #include <gmock/gmock.h>
 
@@ -31,7 +31,7 @@ Estimated Estimate(const TestData& input, const Settings& settings = {}, int thr
     all.insert(all.end(), settings.begin(), settings.end());
     job.Input(input).Then<SbSourceEnergyEstimation>(all);
     if (mute)
-        LinkMute(job, 40);
+        LinkFlatEarlyMute(job, 40);
     Estimated estimated{job.Run(threads), {}};
     estimated.Report = job.Project.Read("Report/energy.txt");
     return estimated;
@@ -98,7 +98,7 @@ TEST(SourceEnergy, AReportWindowHearsOfEveryRecordInOrder)
     TestJob job;
     job.Input(Shots({6, 3, 2, 1}, 2))
         .Then<SbSourceEnergyEstimation>({{"FileName", "energy.txt"}, {"DisplayReportWindow", 1}});
-    LinkMute(job, 40);
+    LinkFlatEarlyMute(job, 40);
     RecordingHost host;
     RequireCompleted(job.Run(4, &host));
     ASSERT_EQ(host.Lines.size(), 4);

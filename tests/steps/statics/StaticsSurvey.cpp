@@ -1,6 +1,5 @@
 #include "StaticsSurvey.h"
 
-#include "steps/auxiliary/CardSteps.h"
 #include "voklib/cards/StaticCard.h"
 
 #include <array>
@@ -132,15 +131,6 @@ double StaticsMisfit(const StaticsLine& line, const std::vector<double>& sources
         squares += misfit * misfit;
     }
     return std::sqrt(squares / static_cast<double>(rows.size()));
-}
-
-StationCardFiles LinkStationCards(TestJob& job)
-{
-    const StationCardFiles files{job.Project.Path("Auxiliary/sources.txt"),
-                                 job.Project.Path("Auxiliary/receivers.txt")};
-    job.Flow.Link<SbSrcStatic>({{"FileName", files.Sources}})
-        .Link<SbRcvStatic>({{"FileName", files.Receivers}});
-    return files;
 }
 
 std::vector<double> LineStatics(const QString& file, bool isSource)

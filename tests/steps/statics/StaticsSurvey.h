@@ -3,6 +3,7 @@
 #pragma once
 
 #include "project/SurveyRecord.h"
+#include "support/cards/StationCards.h"
 #include "support/flow/TestJob.h"
 
 #include <vector>
@@ -28,12 +29,6 @@ struct StaticsLine
 /// its time, and 0 where nothing did.
 TestData RecordedFrom(TestData data, float delay);
 
-/// Links source and receiver statics cards to the last step of the job's flow.
-struct StationCardFiles
-{
-    QString Sources, Receivers;
-};
-StationCardFiles LinkStationCards(TestJob& job);
 /// The statics of line 1 by station, from 0; empty when a card does not load.
 std::vector<double> LineStatics(const QString& file, bool isSource);
 

@@ -1,7 +1,7 @@
 #include "Gathers.h"
-#include "ResidualFunctions.h"
 #include "steps/velocity/VelocitySteps.h"
 #include "support/contract/StepContract.h"
+#include "support/flow/ResidualFunctions.h"
 
 namespace {
 

@@ -1,5 +1,4 @@
 #include "Gathers.h"
-#include "ResidualFunctions.h"
 #include "base/OutputLock.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/velocity/ResidualMoveoutReport.h"
@@ -10,6 +9,7 @@
 #include "support/core/RecordingConsole.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/ProbeStep.h"
+#include "support/flow/ResidualFunctions.h"
 #include "support/widgets/Driver.h"
 
 #include <QFile>
@@ -158,6 +158,44 @@ TEST(ResidualMoveout, ApplicationGivesZerosBeyondTheTraceAndPassesOddGathers)
     EXPECT_EQ(output.Samples(0, 1), gathers.Samples(0, 1)) << "dead";
     EXPECT_EQ(output.Samples(1, 3), gathers.Samples(1, 3)) << "off the lines";
     EXPECT_EQ(job.Console.Warnings().filter("CMP line of 0").size(), 1);
+}
+
+// Events in the first and last samples, moved later on one gather and earlier on the other, by moveouts of
+// a fraction of a sample too: the gather as it is gives what it gives with zeros around it by hand, where
+// the interpolation reaches beyond the trace's ends.
+TEST(ResidualMoveout, ApplicationReadsZerosBeyondTheTraceAsTheGatherPaddedByHand)
+{
+    constexpr int Samples = 200;
+    const auto gathers = [](int before, int after) {
+        return MakeDelayedGathers({.Records = 2, .Traces = 12, .Samples = Samples + before + after},
+                                  -2.0F * static_cast<float>(before), [](const auto&, double time) {
+                                      const bool inside = time >= 0 && time < 2 * Samples - 0.5;
+                                      return inside ? Ricker(time - 4) + Ricker(time - 394) : 0.0;
+                                  });
+    };
+    const auto applied = [](const TestData& input) {
+        TestData functions = Functions(input, 7.3F, 0);
+        for (double& sample : functions.Records[1][0].Samples())
+            sample = -sample;
+        TestJob job;
+        SaveDataset(job.Project, "functions.sgy", functions);
+        return RequireCompleted(Apply(job, input));
+    };
+    const JobOutput own = applied(gathers(0, 0));
+    const JobOutput padded = applied(gathers(10, 10));
+    double largest = 0;
+    for (int record = 0; record < 2; ++record)
+        for (int trace = 0; trace < 12; ++trace) {
+            const std::vector<double> whole = padded.Samples(record, trace);
+            const std::vector<double> kept = own.Samples(record, trace);
+            ASSERT_EQ(kept.size(), static_cast<std::size_t>(Samples));
+            for (int sample = 0; sample < Samples; ++sample)
+                largest = std::max(largest, std::abs(kept[sample] - whole[sample + 10]));
+        }
+    EXPECT_LT(largest, 1e-6);
+    // 7.3 ms/km² at 1.1 km moves the first event 4.4 samples later, and the last one as far earlier.
+    EXPECT_EQ(PeakIndex(own.Samples(0, 11)), 6);
+    EXPECT_EQ(PeakIndex(own.Samples(1, 11)), 193);
 }
 
 TEST(ResidualMoveout, ApplicationRefusesMissingOrMismatchedFunctions)

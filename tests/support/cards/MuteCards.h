@@ -35,3 +35,10 @@ inline void LinkSurgicalMute(TestJob& job, double location = 1)
         NumberLines({{1}, {1, location, 4}, {100, 1.5}, {100, 250}, {200, 250}, {200, 1.5}});
     LinkMuteCard<SbSurgicalMute>(job, "6 KAJ 3.0 Surgical Mute File", outline, "CMP");
 }
+
+/// The same early mute time at every offset of every CMP.
+inline void LinkFlatEarlyMute(TestJob& job, double time)
+{
+    LinkMuteCard<SbEarlyMute>(job, "4 KAJ 3.0 Early Mute File", NumberLines({{1}, {1, 1, 1}, {time, 0}}),
+                              "CMP");
+}

@@ -1,0 +1,37 @@
+// A line's survey and the gain cards that the surface-consistent gain corrections write.
+#pragma once
+
+#include "project/SurveyRecord.h"
+#include "steps/auxiliary/CardSteps.h"
+#include "support/cards/CardFiles.h"
+#include "support/flow/TestJob.h"
+
+/// Writes a card's file, and links its step to the last step of the flow.
+template <class CardStep>
+void LinkCard(TestJob& job, const QString& name, const QByteArray& contents)
+{
+    job.Flow.Link<CardStep>({{"FileName", job.Project.Write("Auxiliary/" + name, contents)}});
+}
+
+/// The line of a SyntheticSurvey, in bins of 25 m.
+inline void DescribeLine(SurveyRecord& survey)
+{
+    survey.SurveyIsDefined = true;
+    survey.FirstInline = 1;
+    survey.FirstCrossline = 0;
+    survey.StartLineEasting = survey.StartLineNorthing = survey.EndLineNorthing = 0;
+    survey.EndLineEasting = 5000;
+    survey.MidpointDimension = 25;
+}
+
+/// An empty offset gain card, for a step to write.
+inline void LinkOffsetOutput(TestJob& job) { LinkCard<SbOffsetGainCorrection>(job, "offsets.txt", ""); }
+
+/// The line's survey, and empty source, receiver and offset gain cards.
+inline void LinkAllOutputs(TestJob& job)
+{
+    job.Project->ChangeSurvey(DescribeLine);
+    LinkCard<SbSrcGainCorrection>(job, "sources.txt", "");
+    LinkCard<SbRcvGainCorrection>(job, "receivers.txt", "");
+    LinkOffsetOutput(job);
+}

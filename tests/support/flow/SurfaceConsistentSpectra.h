@@ -1,0 +1,25 @@
+// The surface-consistent spectra of a dataset, as the decomposition writes them, and their link to the
+// deconvolution that reads them.
+#pragma once
+
+#include "steps/decon/SbSCDecomposition.h"
+#include "steps/seismicfile/SbSeismicFile.h"
+#include "support/flow/DatasetFiles.h"
+#include "support/flow/TestJob.h"
+
+inline TestData SurfaceConsistentSpectra(TestData data)
+{
+    TestJob job;
+    job.Input(std::move(data))
+        .Then<SbSCDecomposition>({{"OffsetBin", 100}})
+        .Then<SbSeismicFile>({{"FileName", "spectra.sgy"}});
+    RequireCompleted(job.Run());
+    return ReadDataset(job.Project, "spectra.sgy");
+}
+
+/// Writes the spectra into the job's project and links them to the last step of its flow.
+inline void LinkSpectra(TestJob& job, const TestData& spectra)
+{
+    SaveDataset(job.Project, "spectra.sgy", spectra);
+    job.Flow.Link<SbSeismicFile>({{"FileName", "spectra.sgy"}});
+}
