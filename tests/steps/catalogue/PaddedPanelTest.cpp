@@ -698,6 +698,12 @@ const Row Rows[] = {
      .Parameters = {{"ConstantMoveoutVelocity", 2000}},
      .Padded = {.Traces = 0, .Before = 0},
      .Gather = true},
+    {.Code = 1002,
+     .Step = "Apply PS Nonhyperbolic Moveout, at 4 ms",
+     .Parameters = {{"ConstantMoveoutVelocity", 2000}},
+     .Padded = {.Traces = 0, .Before = 0, .After = 125},
+     .Gather = true,
+     .SampleInterval = 4},
     // Steps that write a report, given its name.
     {525, "Dominant Frequency Edits", With(DominantFrequency, {"FileName", "report.txt"}), {.Before = 0}},
     {526, "Frequency Trace Edits", With(FrequencyRange, {"FileName", "report.txt"}), {.Before = 0}},
