@@ -30,7 +30,9 @@ const StepInfo SbVspDecon::Info{
         "Ricker wavelet on 1 ms samples at the defaults, the output about a reflection matches the "
         "reflection's own wavelet best 6 ms early, by a correlation of 0.58, against 0.21 at its time. "
         "Design on a minimum-phase downgoing wave, or shape the result back to zero phase, where the "
-        "reflectors' times matter.</p>",
+        "reflectors' times matter.</p>"
+        "<p>The output's RMS amplitude is that of the filtered trace's own samples, so that the same trace "
+        "with zeros after it, which also holds the filter's tail past its end, is scaled otherwise.</p>",
 };
 
 namespace {

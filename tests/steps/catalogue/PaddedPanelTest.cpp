@@ -704,6 +704,11 @@ const Row Rows[] = {
      .Padded = {.Traces = 0, .Before = 0, .After = 125},
      .Gather = true,
      .SampleInterval = 4},
+    // Its signature is the record's first trace, which zero traces added by hand would take: it is padded in
+    // time alone.
+    {2307, "Signature Deconvolution", {}, {.Traces = 0}},
+    // Its bands are balanced over windows that end with the trace: it is padded across alone.
+    {2308, "Spectral Whitening", {}, {.Before = 0, .After = 0}},
     // Steps that write a report, given its name.
     {525, "Dominant Frequency Edits", With(DominantFrequency, {"FileName", "report.txt"}), {.Before = 0}},
     {526, "Frequency Trace Edits", With(FrequencyRange, {"FileName", "report.txt"}), {.Before = 0}},
@@ -728,6 +733,12 @@ struct Exception
     bool OnItsPage = false;
 };
 
+/// The Wiener deconvolutions' reason.
+constexpr const char* DeconScale =
+    "each gate's output takes its energy from the trace's own samples, and a design window that its moveout "
+    "carries past the trace's end is moved back into the trace, so that the same trace with zeros after it "
+    "is designed and scaled otherwise";
+
 const Exception Exceptions[] = {
     {1603, "it computes nothing: a job with it is refused"},
     {2315,
@@ -738,13 +749,14 @@ const Exception Exceptions[] = {
      "The RMS is that of all of the trace's samples, so that the same trace with zeros appended leaves at "
      "another scale",
      true},
-    {2212, "its design window is the whole trace, so that the padded record designs another operator"},
-    {2303, "its design window is the whole trace, so that the padded record designs another operator"},
-    {2304, "its design window is the whole trace, so that the padded record designs another operator"},
-    {2306, "its design window is the whole trace, so that the padded record designs another operator"},
-    {2308, "its design window is the whole trace, so that the padded record designs another operator"},
-    {2309, "its design window is the whole trace, so that the padded record designs another operator"},
-    {2307, "its signature is a trace of the record, which the padded record holds elsewhere"},
+    {2212,
+     "The output's RMS amplitude is that of the filtered trace's own samples, so that the same trace with zeros "
+     "after it, which also holds the filter's tail past its end, is scaled otherwise",
+     true},
+    {2303, DeconScale, true},
+    {2304, DeconScale, true},
+    {2306, DeconScale, true},
+    {2309, DeconScale, true},
     {201, "a card: it gives values to the steps linked to it, not records"},
     {203, "a card: it gives values to the steps linked to it, not records"},
     {204, "a card: it gives values to the steps linked to it, not records"},
