@@ -709,6 +709,9 @@ const Row Rows[] = {
     {2307, "Signature Deconvolution", {}, {.Traces = 0}},
     // Its bands are balanced over windows that end with the trace: it is padded across alone.
     {2308, "Spectral Whitening", {}, {.Before = 0, .After = 0}},
+    // Its last traces keep their whole length below the corridor's start, which zero traces added by hand
+    // would take: it is padded in time alone.
+    {2211, "VSP Extract Corridor", {}, {.Traces = 0}},
     // Steps that write a report, given its name.
     {525, "Dominant Frequency Edits", With(DominantFrequency, {"FileName", "report.txt"}), {.Before = 0}},
     {526, "Frequency Trace Edits", With(FrequencyRange, {"FileName", "report.txt"}), {.Before = 0}},
@@ -877,10 +880,7 @@ const Exception Exceptions[] = {
      "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
     {2210,
      "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
-    {2211,
-     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
     {527, "it adds traces between the record's own"},
-    {902, "it samples the traces in depth"},
     {713, "it lays out the geometry of the survey's records, which the fixture does not have"},
     {719, "it lays out the geometry of the survey's records, which the fixture does not have"},
     {108, "its noise differs from trace to trace, and a padded record draws it for other traces"},
