@@ -752,10 +752,6 @@ const Exception Exceptions[] = {
      "The RMS is that of all of the trace's samples, so that the same trace with zeros appended leaves at "
      "another scale",
      true},
-    {2212,
-     "The output's RMS amplitude is that of the filtered trace's own samples, so that the same trace with zeros "
-     "after it, which also holds the filter's tail past its end, is scaled otherwise",
-     true},
     {2303, DeconScale, true},
     {2304, DeconScale, true},
     {2306, DeconScale, true},
