@@ -704,6 +704,12 @@ const Row Rows[] = {
      .Padded = {.Traces = 0, .Before = 0, .After = 125},
      .Gather = true,
      .SampleInterval = 4},
+    // The Wiener deconvolutions design on a window inside the record; at their defaults the window's moveout
+    // carries it past a far trace's end, where it moves back into the trace, which their page says.
+    {2303, "Predictive Multichannel Deconvolution, a fixed window", {{"Apply1LinearMoveout", false}}},
+    {2304, "Predictive Deconvolution, a fixed window", {{"Apply1LinearMoveout", false}}},
+    {2306, "Spiking Multichannel Deconvolution, a fixed window", {{"Apply1LinearMoveout", false}}},
+    {2309, "Spiking Deconvolution, a fixed window", {{"Apply1LinearMoveout", false}}},
     // Its signature is the record's first trace, which zero traces added by hand would take: it is padded in
     // time alone.
     {2307, "Signature Deconvolution", {}, {.Traces = 0}},
@@ -736,12 +742,6 @@ struct Exception
     bool OnItsPage = false;
 };
 
-/// The Wiener deconvolutions' reason.
-constexpr const char* DeconScale =
-    "each gate's output takes its energy from the trace's own samples, and a design window that its moveout "
-    "carries past the trace's end is moved back into the trace, so that the same trace with zeros after it "
-    "is designed and scaled otherwise";
-
 const Exception Exceptions[] = {
     {1603, "it computes nothing: a job with it is refused"},
     {2315,
@@ -752,10 +752,6 @@ const Exception Exceptions[] = {
      "The RMS is that of all of the trace's samples, so that the same trace with zeros appended leaves at "
      "another scale",
      true},
-    {2303, DeconScale, true},
-    {2304, DeconScale, true},
-    {2306, DeconScale, true},
-    {2309, DeconScale, true},
     {201, "a card: it gives values to the steps linked to it, not records"},
     {203, "a card: it gives values to the steps linked to it, not records"},
     {204, "a card: it gives values to the steps linked to it, not records"},
