@@ -56,7 +56,8 @@ void add_interpolated(MoveoutInterpolation mode, std::span<const float> times, s
     require(sums.size() >= times.size(), "the output trace is shorter than its time table");
     if (trace.size() < 2)
         return;
-    const auto timeLimit = static_cast<float>(std::min(times.size(), trace.size()));
+    // A time past the trace's last sample reads what zeros there give: the caller ends the trace with one.
+    const auto timeLimit = static_cast<float>(trace.size());
     const auto add_block =
         mode == Linear ? add_interpolated_block<Linear, Real> : add_interpolated_block<Quadratic, Real>;
     for (std::size_t first = 0; first < times.size(); first += BlockLength) {

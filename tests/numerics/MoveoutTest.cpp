@@ -17,7 +17,27 @@ TEST(NmoInterpolate, AddsALineOrAParabolaThroughTheSamples)
     Floats quadratic(9);
     nmo_interpolate(MoveoutInterpolation::Quadratic, times, Sampled(11, [](int k) { return k * k; }),
                     quadratic);
-    EXPECT_THAT(quadratic, ElementsAre(5.5 * 5.5, 25, 1, 0, 0, 0, 0, 0, 8.5 * 8.5));
+    EXPECT_THAT(quadratic, ElementsAre(5.5 * 5.5, 25, 1, 0, 81, 0, 0, 0, 8.5 * 8.5));
+}
+
+// A trace that ends with a zero reads, past its last sample, what it reads with as many zeros after it as
+// it is long: the parabola through its last sample and the zeros, and then nothing.
+TEST(NmoInterpolate, ReadsZerosPastTheTracesEnd)
+{
+    const Floats times{6.5, 7.5, 8.25, 8.5, 9, 9.5, 12, 15.5};
+    const Floats ended{0, 1, 2, 3, 4, 5, 6, 7, 0};
+    Floats padded(2 * ended.size());
+    std::ranges::copy(ended, padded.begin());
+    for (const auto mode : {MoveoutInterpolation::Linear, MoveoutInterpolation::Quadratic}) {
+        Floats fromEnded(times.size()), fromPadded(times.size());
+        nmo_interpolate(mode, times, ended, fromEnded);
+        nmo_interpolate(mode, times, padded, fromPadded);
+        EXPECT_EQ(fromEnded, fromPadded);
+    }
+    // Half a sample past the last nonzero sample's zero: 7 at -1, 0 at 0 and 1 give 7 * (0.25 - 0.5) / 2.
+    Floats quadratic(times.size());
+    nmo_interpolate(MoveoutInterpolation::Quadratic, times, ended, quadratic);
+    EXPECT_FLOAT_EQ(quadratic[3], -7.0F / 8);
 }
 
 TEST(StretchMute, EndsAtTheLastStretchedSample)

@@ -90,8 +90,9 @@ bool SbDecon::InitializeJob(SeismicRecord*, SeismicRecord*)
             return false;
     }
     PlaceGates(TraceAxis::Of(InputData()));
-    for (auto* const array : {&m_trace, &m_weighted, &m_filtered})
+    for (auto* const array : {&m_trace, &m_weighted})
         *array = numerics::WorkArray<float>(samples);
+    m_filtered = numerics::WorkArray<float>(m_filter.Length());
     return true;
 }
 
@@ -173,7 +174,8 @@ TimeWindow SbDecon::GateWindow(int row, int operatorLength, const TraceAxis& axi
     return TimeWindow::CutToTrace(start, end < start ? 1 : end - start, samples);
 }
 
-// The gates of a trace of this axis, and their weights.
+// The gates of a trace of this axis, and their weights, which run on past the trace's end over the filtered
+// trace's tail.
 void SbDecon::PlaceGates(const TraceAxis& axis)
 {
     m_gateAxis = axis;
@@ -182,7 +184,7 @@ void SbDecon::PlaceGates(const TraceAxis& axis)
         gate.Window = GateWindow(row++, gate.OperatorSamples, axis);
         windows.push_back(gate.Window);
     }
-    m_weights = TimeGates(windows, m_overlapSamples, axis.Samples);
+    m_weights = TimeGates(windows, m_overlapSamples, m_filter.Length());
 }
 
 bool SbDecon::ProcessRecord() { return Is.MultiChannel ? ProcessMultiChannel() : ProcessSingleChannel(); }

@@ -7,7 +7,10 @@
 inline constexpr const char* DeconAmplitudeDetails =
     "<p>Each gate's output is scaled to the RMS amplitude of the input under the same gate weights, so that "
     "a deconvolved trace keeps its input's RMS amplitude, gate by gate; with one gate, the whole trace is "
-    "scaled to the input's RMS.</p>";
+    "scaled to the input's RMS. The output's energy holds its tail past the trace's end too, as the same trace "
+    "with zeros after it holds it.</p>"
+    "<p>A design window that its moveout carries past the trace's end is moved back into the trace, so that "
+    "the same trace with zeros after it designs on other samples.</p>";
 
 struct SbSpikingDecon : SbDecon
 {

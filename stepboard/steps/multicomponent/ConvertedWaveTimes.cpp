@@ -60,9 +60,11 @@ void ConvertedWaveTimes::PrepareDepths()
         // The P-P time in samples from 0 ms; before 0 ms it takes no velocity.
         m_positions[sample] = (static_cast<float>(2 * sample) + 2 * m_startSamples) * downShare;
     }
+    // A P-P time past the last output time or the last velocity takes none.
     std::ranges::fill(m_pVelocities, 0.0F);
-    numerics::nmo_interpolate(m_interpolation, m_positions,
-                              std::span(m_velocities).first(m_velocitySamples + 1), m_pVelocities);
+    const std::size_t known = std::min(count, static_cast<std::size_t>(m_velocitySamples) + 1);
+    numerics::nmo_interpolate(m_interpolation, m_positions, std::span(m_velocities).first(known),
+                              m_pVelocities);
     for (std::size_t sample = 0; sample < count; ++sample) {
         const float downShare = 1 / (1 + m_gammas[sample]);
         const float seconds = static_cast<float>(sample) * m_interval + startSeconds;

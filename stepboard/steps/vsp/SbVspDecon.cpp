@@ -23,7 +23,8 @@ const StepInfo SbVspDecon::Info{
         "to its zero lag, it predicts each sample from those one sample (spiking) or "
         "<code>PredictionLength</code> (predictive) and more before it, and keeps what cannot be "
         "predicted. The filter is applied to the whole input trace, which is then scaled to its own RMS "
-        "amplitude, so that its level does not follow the operator.</p>"
+        "amplitude, so that its level does not follow the operator; the filtered trace's energy holds its "
+        "tail past the trace's end too, as the trace with zeros after it holds it.</p>"
         "<p>A spiking filter turns the design window's wavelet into a spike at its onset: exactly for a "
         "minimum-phase wavelet, which starts at its onset, and toward minimum phase for any other. A "
         "zero-phase downgoing wave, centred on its peak, therefore puts every reflector early: for a 30 Hz "
@@ -192,7 +193,9 @@ bool SbVspDecon::DesignTrace(int trace, std::span<const float> own, const Seismi
     return true;
 }
 
-// The filter runs over the trace from its first sample, as a causal convolution cut at the trace's end.
+// The filter runs over the trace from its first sample, as a causal convolution cut at the trace's end. The
+// output's level is that of the whole convolution, its tail past the trace's end too, as the trace padded
+// with zeros holds it.
 bool SbVspDecon::Deconvolve(std::span<const float> design, std::span<const float> input,
                             std::span<float> output)
 {
@@ -210,7 +213,16 @@ bool SbVspDecon::Deconvolve(std::span<const float> design, std::span<const float
             sum += filter[m] * input[k - m];
         output[k] = sum;
     }
-    const float outputRms = RootMeanSquare(output);
+    double energy = 0;
+    for (const float value : output)
+        energy += double{value} * value;
+    for (std::ptrdiff_t k = count; k < count + std::ssize(filter) - 1; ++k) {
+        double sum = 0;
+        for (std::ptrdiff_t m = k - count + 1; m < std::ssize(filter); ++m)
+            sum += double{filter[m]} * input[k - m];
+        energy += sum * sum;
+    }
+    const float outputRms = static_cast<float>(std::sqrt(energy / static_cast<double>(count)));
     const float scale = outputRms > 0 ? RootMeanSquare(input) / outputRms : 0;
     std::ranges::transform(output, output.begin(), [scale](float value) { return value * scale; });
     return true;

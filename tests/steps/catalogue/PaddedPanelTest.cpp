@@ -763,6 +763,26 @@ const Row Rows[] = {
      .Parameters = {{"ConstantMoveoutVelocity", 2000}},
      .Padded = {.Traces = 0, .Before = 0},
      .Gather = true},
+    {.Code = 1002,
+     .Step = "Apply PS Nonhyperbolic Moveout, at 4 ms",
+     .Parameters = {{"ConstantMoveoutVelocity", 2000}},
+     .Padded = {.Traces = 0, .Before = 0, .After = 125},
+     .Gather = true,
+     .SampleInterval = 4},
+    // The Wiener deconvolutions design on a window inside the record; at their defaults the window's moveout
+    // carries it past a far trace's end, where it moves back into the trace, which their page says.
+    {2303, "Predictive Multichannel Deconvolution, a fixed window", {{"Apply1LinearMoveout", false}}},
+    {2304, "Predictive Deconvolution, a fixed window", {{"Apply1LinearMoveout", false}}},
+    {2306, "Spiking Multichannel Deconvolution, a fixed window", {{"Apply1LinearMoveout", false}}},
+    {2309, "Spiking Deconvolution, a fixed window", {{"Apply1LinearMoveout", false}}},
+    // Its signature is the record's first trace, which zero traces added by hand would take: it is padded in
+    // time alone.
+    {2307, "Signature Deconvolution", {}, {.Traces = 0}},
+    // Its bands are balanced over windows that end with the trace: it is padded across alone.
+    {2308, "Spectral Whitening", {}, {.Before = 0, .After = 0}},
+    // Its last traces keep their whole length below the corridor's start, which zero traces added by hand
+    // would take: it is padded in time alone.
+    {2211, "VSP Extract Corridor", {}, {.Traces = 0}},
     // Steps that write a report, given its name.
     {525, "Dominant Frequency Edits", With(DominantFrequency, {"FileName", "report.txt"}), {.Before = 0}},
     {526, "Frequency Trace Edits", With(FrequencyRange, {"FileName", "report.txt"}), {.Before = 0}},
@@ -797,13 +817,6 @@ const Exception Exceptions[] = {
      "The RMS is that of all of the trace's samples, so that the same trace with zeros appended leaves at "
      "another scale",
      true},
-    {2212, "its design window is the whole trace, so that the padded record designs another operator"},
-    {2303, "its design window is the whole trace, so that the padded record designs another operator"},
-    {2304, "its design window is the whole trace, so that the padded record designs another operator"},
-    {2306, "its design window is the whole trace, so that the padded record designs another operator"},
-    {2308, "its design window is the whole trace, so that the padded record designs another operator"},
-    {2309, "its design window is the whole trace, so that the padded record designs another operator"},
-    {2307, "its signature is a trace of the record, which the padded record holds elsewhere"},
     {201, "a card: it gives values to the steps linked to it, not records"},
     {203, "a card: it gives values to the steps linked to it, not records"},
     {204, "a card: it gives values to the steps linked to it, not records"},
@@ -924,10 +937,7 @@ const Exception Exceptions[] = {
      "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
     {2210,
      "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
-    {2211,
-     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
     {527, "it adds traces between the record's own"},
-    {902, "it samples the traces in depth"},
     {713, "it lays out the geometry of the survey's records, which the fixture does not have"},
     {719, "it lays out the geometry of the survey's records, which the fixture does not have"},
     {108, "its noise differs from trace to trace, and a padded record draws it for other traces"},

@@ -205,3 +205,23 @@ TEST(WienerSteps, TheDialogAddsGatesInSequenceAndChecksTheGhostAmplitude)
     EXPECT_EQ(console.WarningText(),
               "Ghost amplitude must be greater than zero.\n\nGhost amplitude must not exceed one.\n");
 }
+
+// A zero-phase wavelet that the trace's end cuts, whose spiking filter rings on past the end: every variant
+// gives the trace what it gives the same trace with zeros after it, cut back, and scales both alike.
+TEST(WienerSteps, ScaleATraceAsTheTraceWithZerosAfterIt)
+{
+    const Samples cut =
+        Sum(Spikes({{496, -0.5}, {497, 1}, {498, -0.5}}), Spikes({{100, -0.5}, {101, 1}, {102, -0.5}}));
+    Samples padded = cut;
+    padded.resize(2 * cut.size());
+    const Settings window{{"Apply1LinearMoveout", false}};
+    const auto same = [&]<class Step>() {
+        const Samples own = RunStep<Step>(MakeTraces({cut}), window).Samples();
+        const Samples whole = RunStep<Step>(MakeTraces({padded}), window).Samples();
+        return LargestDifference(own, Samples(whole.begin(), whole.begin() + std::ssize(own)));
+    };
+    EXPECT_LT(same.operator()<SbSpikingDecon>(), 1e-4);
+    EXPECT_LT(same.operator()<SbPredictiveDecon>(), 1e-4);
+    EXPECT_LT(same.operator()<SbSpikingMultiChannelDecon>(), 1e-4);
+    EXPECT_LT(same.operator()<SbPredictiveMultiChannelDecon>(), 1e-4);
+}

@@ -76,6 +76,22 @@ TEST(VspDecon, TheEndOfATraceDoesNotWrapOntoItsStart)
     EXPECT_LT(LargestDifference(Normalized(samples, 480), Spikes({{480, 1}})), 1e-5);
 }
 
+// A wavelet that the trace's end cuts: its output is scaled as on the same trace with zeros after it, whose
+// output holds the filter's tail past the record's end.
+TEST(VspDecon, ScalesATraceAsTheTraceWithZerosAfterIt)
+{
+    // A zero-phase wavelet, whose spiking filter rings on after it.
+    const Samples cut = Spikes({{496, -0.5}, {497, 1}, {498, -0.5}});
+    Samples padded = cut;
+    padded.resize(2 * cut.size());
+    const Settings window{NoWhitening, {"WindowLength", 1000}};
+    const Samples own = RunStep<SbVspDecon>(MakeTraces({cut}), window).Samples();
+    const Samples whole = RunStep<SbVspDecon>(MakeTraces({padded}), window).Samples();
+    ASSERT_EQ(own.size(), cut.size());
+    EXPECT_LT(LargestDifference(own, Samples(whole.begin(), whole.begin() + std::ssize(own))), 1e-6);
+    EXPECT_GT(std::abs(whole[cut.size()]), 1e-3);
+}
+
 TEST(VspDecon, DeadAndSilentTracesPassAsTheyAre)
 {
     TestData input = MakeTraces({Decaying(0.6, 20), Samples(500), Decaying(0.6, 20)});
