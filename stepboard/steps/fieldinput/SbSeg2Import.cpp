@@ -1,5 +1,6 @@
 #include "steps/fieldinput/SbSeg2Import.h"
 
+#include "base/VokConsole.h"
 #include "voklib/devices/FileListDevice.h"
 #include "voklib/fieldformats/Seg2Data.h"
 
@@ -93,7 +94,9 @@ bool SbSeg2Import::InitializeJob(SeismicRecord* input, SeismicRecord*)
         reader->ChannelOverride = UserNumChan;
     reader->ApplyOverrides();
     if (reader->SampleInterval == 0)
-        return Fail("sample interval not found in trace header. Use sample interval override.");
+        return Fail("sample interval not found in trace header. Use sample interval override. The descriptor "
+                    "of trace 1 gives no SAMPLE_INTERVAL, in file: " +
+                    Printable(reader->FilePath()));
     reader->TotalTraces = reader->TracesPerRecord * reader->Records;
     return StartReading(std::move(reader));
 }

@@ -55,12 +55,14 @@ public:
     double F64(qint64 offset) const { return std::bit_cast<double>(Unsigned(offset, 8)); }
 
     /// `digits` decimal digits from the high (0) or low (1) nibble of `offset` on. A nibble above 9 is
-    /// counted with its value, and remembered: see HasBadDigits.
+    /// counted with its value, and remembered with the place of the first such: see HasBadDigits.
     int Bcd(qint64 offset, int startNibble, int digits) const
     {
         int value = 0;
         for (int index = 0; index < digits; ++index) {
             const int nibble = Nibble(offset, startNibble + index);
+            if (nibble > 9 && !m_badDigits)
+                m_badByte = offset + (startNibble + index) / 2;
             if (nibble > 9)
                 m_badDigits = true;
             value = value * 10 + nibble;
@@ -72,8 +74,10 @@ public:
     int BcdAsStored(qint64 offset, int startNibble, int digits) const
     {
         const bool bad = m_badDigits;
+        const qint64 badByte = m_badByte;
         const int value = Bcd(offset, startNibble, digits);
         m_badDigits = bad;
+        m_badByte = badByte;
         return value;
     }
     /// Nibble `index` from the high nibble of `offset` on.
@@ -94,6 +98,8 @@ public:
     }
 
     bool HasBadDigits() const { return m_badDigits; }
+    /// The offset of the byte that holds the first digit above 9, or -1.
+    qint64 BadDigitByte() const { return m_badDigits ? m_badByte : -1; }
     void ClearBadDigits() const { m_badDigits = false; }
 
 private:
@@ -112,4 +118,5 @@ private:
     std::span<const char> m_bytes;
     std::endian m_order = std::endian::big;
     mutable bool m_badDigits = false;
+    mutable qint64 m_badByte = -1;
 };

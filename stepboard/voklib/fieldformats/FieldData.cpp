@@ -101,14 +101,16 @@ void FieldData::WarnOnce(const QString& text)
 
 bool FieldData::ReadExactly(qint64 count, QByteArray& bytes, const QString& what)
 {
-    if (count < 0 || count > m_device->Size() - m_device->Position())
-        return Refuse(QString("%1 (%2 bytes) run past the end").arg(what).arg(count));
+    const qint64 at = m_device->Position();
+    const QString place = QString("%1 (%2 bytes from byte %3)").arg(what).arg(count).arg(at + 1);
+    if (count < 0 || count > m_device->Size() - at)
+        return Refuse(place + " run past the end");
     bytes.resize(count);
     if (count == 0)
         return true;
     if (!m_device->Read(std::span(bytes.data(), bytes.size())) && m_device->Status() != DeviceStatus::Success)
         return TakeDeviceFailure();
     if (m_device->BytesRead() != count)
-        return Refuse(QString("%1 are cut short").arg(what));
+        return Refuse(place + " are cut short");
     return true;
 }

@@ -21,6 +21,8 @@ public:
     /// Whether the last false result came from a stop request rather than a fault: nothing was read, and
     /// Status is Success.
     bool WasStopped() const { return m_stopped; }
+    /// The file whose headers are in hand.
+    QString FilePath() const { return m_device ? m_device->Path() : QString(); }
 
 protected:
     explicit FieldData(std::unique_ptr<VokDevice> device) : SeismicData(std::move(device)) {}
@@ -42,7 +44,6 @@ protected:
     bool ReadExactly(qint64 count, QByteArray& bytes, const QString& what);
     /// "<what> in file: <path>".
     bool Refuse(const QString& what, DeviceStatus status = DeviceStatus::WrongKind);
-    QString FilePath() const { return m_device ? m_device->Path() : QString(); }
     /// Once a reader.
     void WarnOnce(const QString& text);
 

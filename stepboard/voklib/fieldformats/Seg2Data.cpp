@@ -95,8 +95,12 @@ bool Seg2Data::DescribeFile()
     } else if (m_first.Interval) {
         const float interval = *m_first.Interval * 1000;
         if (RecordsRead() > 0 && previousInterval > 0 && Differs(interval, previousInterval))
-            return Fail(DeviceStatus::WrongKind,
-                        "Sample interval changed - all files must use the same sample interval. ");
+            return Refuse(
+                QString("Sample interval changed - all files must use the same sample interval. "
+                        "Trace 1 is sampled at %1 ms (SAMPLE_INTERVAL %2), the first file at %3 ms,")
+                    .arg(interval)
+                    .arg(*m_first.Interval)
+                    .arg(previousInterval));
         SampleInterval = interval;
     }
     // The count sizes every trace of the dataset, so it must fit the file.
@@ -133,18 +137,29 @@ bool Seg2Data::ReadFileDescriptor()
     else if (first == 0x3A && second == 0x55)
         m_order = std::endian::big;
     else
-        return Fail(DeviceStatus::WrongKind, "this is not a SEG 2 file: " + Printable(m_device->Path()));
+        return Fail(DeviceStatus::WrongKind,
+                    QString("this is not a SEG 2 file: %1 (its file descriptor block id at byte 1 is 0x%2%3)")
+                        .arg(Printable(m_device->Path()), Hex2(first), Hex2(second)));
     SwapBytes = m_order != std::endian::native;
     const FieldBytes descriptor(m_fileDescriptor, m_order);
     const int pointerBytes = descriptor.U16(4);
     const int traces = descriptor.U16(6);
-    m_stringTerminatorSize = std::clamp<int>(descriptor.U8(8), 1, 2);
+    // A size of 0 has always been read as 1.
+    m_stringTerminatorSize = std::max<int>(descriptor.U8(8), 1);
+    if (m_stringTerminatorSize > 2)
+        return Refuse(QString("the string terminator size at byte 9 of the file descriptor block is %1, "
+                              "where a terminator is 1 or 2 bytes,")
+                          .arg(m_stringTerminatorSize));
     if (traces < 1)
-        return Refuse("the file descriptor announces no traces");
+        return Refuse("the file descriptor announces no traces (the number of traces at byte 7 of the file "
+                      "descriptor block is 0)");
     if (traces > pointerBytes / 4)
-        return Refuse(QString("the file descriptor announces %1 traces but holds %2 trace pointers")
-                          .arg(traces)
-                          .arg(pointerBytes / 4));
+        return Refuse(
+            QString("the file descriptor announces %1 traces but holds %2 trace pointers (the number "
+                    "of traces at byte 7 and the trace pointer sub-block size at byte 5 of the file "
+                    "descriptor block)")
+                .arg(traces)
+                .arg(pointerBytes / 4));
     TracesPerRecord = TotalTraces = traces;
 
     if (Listing()) {
@@ -172,9 +187,11 @@ bool Seg2Data::ReadFileDescriptor()
         m_pointers[index] = pointers.U32(4 * qint64(index));
         if (m_pointers[index] < qint64(BlockSize) + pointerBytes ||
             m_pointers[index] + qint64(BlockSize) > size)
-            return Refuse(QString("the pointer of trace %1 (%2) lies outside the file")
+            return Refuse(QString("the pointer of trace %1 at byte %2 (%3) lies outside the file's %4 bytes")
                               .arg(index + 1)
-                              .arg(m_pointers[index]));
+                              .arg(BlockSize + 4 * index + 1)
+                              .arg(m_pointers[index])
+                              .arg(size));
     }
     if (Listing()) {
         QByteArray strings;

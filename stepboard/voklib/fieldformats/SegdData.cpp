@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -39,7 +40,59 @@ QString DateText(int year, int day) { return QDate(year, 1, 1).addDays(day - 1).
 
 bool Differs(float value, float previous) { return std::abs(value - previous) > std::abs(previous) * 1e-4F; }
 
+/// The BCD fields of a general header block and of a channel set descriptor, by their first byte.
+struct BcdField
+{
+    int Offset;
+    const char* Name;
+};
+
+constexpr std::array GeneralBcdFields{
+    BcdField{0, "file number"},
+    BcdField{2, "format code"},
+    BcdField{10, "year"},
+    BcdField{11, "day"},
+    BcdField{13, "hour"},
+    BcdField{14, "minute"},
+    BcdField{15, "second"},
+    BcdField{22, "base scan interval"},
+    BcdField{25, "record length"},
+    BcdField{27, "scan types"},
+    BcdField{28, "channel sets"},
+    BcdField{29, "skew blocks"},
+    BcdField{30, "extended header blocks"},
+    BcdField{31, "external header blocks"},
+};
+
+constexpr std::array ChannelSetBcdFields{
+    BcdField{0, "scan type"},          BcdField{1, "channel set number"}, BcdField{2, "start time"},
+    BcdField{4, "end time"},           BcdField{8, "channels"},           BcdField{12, "alias frequency"},
+    BcdField{14, "alias slope"},       BcdField{16, "low cut frequency"}, BcdField{18, "low cut slope"},
+    BcdField{20, "notch frequencies"},
+};
+
+template <std::size_t N>
+const char* BcdFieldAt(const std::array<BcdField, N>& fields, qint64 offset)
+{
+    const char* name = "header";
+    for (const BcdField& field : fields)
+        if (field.Offset <= offset)
+            name = field.Name;
+    return name;
+}
+
 } // namespace
+
+bool SegdData::RefuseDigits(const QString& block, const FieldBytes& bytes, qint64 blockStart, bool channelSet)
+{
+    const qint64 within = bytes.BadDigitByte() % BlockSize;
+    const char* field =
+        channelSet ? BcdFieldAt(ChannelSetBcdFields, within) : BcdFieldAt(GeneralBcdFields, within);
+    return Refuse(QString("%1 holds digits that are not decimal: its %2 at byte %3 of the file holds 0x%4")
+                      .arg(block, field)
+                      .arg(ByteInFile(blockStart + bytes.BadDigitByte()))
+                      .arg(bytes.U8(bytes.BadDigitByte()), 2, 16, QChar('0')));
+}
 
 SegdSamples SegdSamplesOf(int formatCode)
 {
@@ -185,15 +238,18 @@ bool SegdData::ReadStandardHeaders(qint64 start, bool extraSample)
     m_bytesPerScan = header.BcdAsStored(19, 0, 6);
     m_recordType = header.Nibble(25, 0);
     if (badDigits)
-        return Refuse(QString("the general header of field file %1 holds digits that are not decimal")
-                          .arg(m_fileNumber));
+        return RefuseDigits(QString("the general header of field file %1").arg(m_fileNumber), header, 0,
+                            false);
     if (!SelectFormat(m_formatCode))
         return false;
     SampleInterval = IntervalOfScanCode(scanCode);
     if (SampleInterval <= 0)
-        return Refuse(QString("unknown base scan interval %1").arg(scanCode));
+        return Refuse(QString("unknown base scan interval %1 at byte %2").arg(scanCode).arg(ByteInFile(22)));
     m_recordLength = extendedLength ? static_cast<float>(header.U24(46))
                                     : std::trunc(static_cast<float>(lengthDigits) * 102.4F);
+    m_recordLengthField = extendedLength ? "extended record length" : "record length";
+    m_recordLengthAt = extendedLength ? 46 : 25;
+    m_channelSetsAt = 28;
 
     m_revision = block2 ? static_cast<float>(header.I8(42)) + static_cast<float>(header.I8(43)) / 100 : 0;
     m_trailerBlocks = block2 ? header.U16(44) : 0;
@@ -238,9 +294,9 @@ bool SegdData::ReadChannelSets(const FieldBytes& header, qint64 channelSetCount)
             const FieldBytes descriptor = header.From(offset, BlockSize);
             m_channelSets.push_back(DecodeChannelSet(descriptor));
             if (descriptor.HasBadDigits())
-                return Refuse(QString("channel set %1 of field file %2 holds digits that are not decimal")
-                                  .arg(m_channelSets.size())
-                                  .arg(m_fileNumber));
+                return RefuseDigits(
+                    QString("channel set %1 of field file %2").arg(m_channelSets.size()).arg(m_fileNumber),
+                    descriptor, offset, true);
         }
         offset += qint64(m_skewBlocks) * BlockSize;
     }
@@ -390,10 +446,12 @@ bool SegdData::FinishRecordHeaders(int samplesPerTrace)
     TracesPerRecord = m_seismicTraces + (m_seismicOnly ? 0 : m_auxiliaryTraces);
     if (TracesPerRecord < 1) {
         Refuse(QString(m_noTracesText).arg(m_fileNumber) +
-               QString(" Its %1 channel sets hold %2 seismic and %3 auxiliary traces,")
+               QString(" Its %1 channel sets hold %2 seismic and %3 auxiliary traces (the channel sets "
+                       "counted at byte %4),")
                    .arg(m_channelSets.size())
                    .arg(m_seismicTraces)
-                   .arg(m_auxiliaryTraces));
+                   .arg(m_auxiliaryTraces)
+                   .arg(ByteInFile(m_channelSetsAt)));
         if (m_explainsStrippedTraces && m_seismicOnly && m_auxiliaryTraces > 0) {
             Console()->Error(QString("Aux traces are not being output - number of aux traces is %1.")
                                  .arg(m_auxiliaryTraces),
@@ -461,13 +519,29 @@ bool SegdData::ReadRecord(SeismicRecord& record)
     if (RecordsRead() == 0) {
         m_firstInterval = SampleInterval;
         m_firstLength = m_recordLength;
+        m_firstFile = Printable(FilePath());
     } else {
         if (Differs(SampleInterval, m_firstInterval))
-            return Fail(DeviceStatus::WrongKind,
-                        "Sample interval changed - all files must use the same sample interval. ");
+            return Refuse(
+                QString("Sample interval changed - all files must use the same sample interval. "
+                        "Field file %1 is sampled at %2 ms, the first file at %3 ms (by the base scan "
+                        "interval at byte %4 of each), in file: %5 and")
+                    .arg(m_fileNumber)
+                    .arg(SampleInterval)
+                    .arg(m_firstInterval)
+                    .arg(ByteInFile(22))
+                    .arg(m_firstFile));
         if (Differs(m_recordLength, m_firstLength))
-            return Fail(DeviceStatus::WrongKind,
-                        "Record length of traces changed - all files must use the same trace length. ");
+            return Refuse(
+                QString("Record length of traces changed - all files must use the same trace length. "
+                        "Field file %1 records %2 ms, the first file %3 ms (by the %4 at byte %5 of "
+                        "each), in file: %6 and")
+                    .arg(m_fileNumber)
+                    .arg(m_recordLength)
+                    .arg(m_firstLength)
+                    .arg(m_recordLengthField)
+                    .arg(ByteInFile(m_recordLengthAt))
+                    .arg(m_firstFile));
     }
 
     record.ResizeForOverwrite(TracesPerRecord);

@@ -181,6 +181,11 @@ protected:
     /// the dataset, so one that could not is refused before it allocates anything.
     bool SamplesFitFile(qint64 samples) const;
     bool RefuseSamples(qint64 samples);
+    /// Refuses the block that `bytes` holds, from `blockStart` in the record's headers, for the first digit
+    /// above 9 that its BCD fields hold, naming the field and its byte in the file.
+    bool RefuseDigits(const QString& block, const FieldBytes& bytes, qint64 blockStart, bool channelSet);
+    /// The byte of the file, counted from 1, at `offset` in the record's headers.
+    qint64 ByteInFile(qint64 offset) const { return m_headerStart + offset + 1; }
     /// The trace's header bytes, as read.
     FieldBytes CurrentTraceHeader() const { return m_traceHeader; }
     const SegdChannelSet& CurrentChannelSet() const { return m_channelSets[m_channelSetIndex]; }
@@ -225,6 +230,12 @@ protected:
     /// What a record without traces is told with, and whether the stripped auxiliaries are explained.
     const char* m_noTracesText = "no traces to output for Field File %1.";
     bool m_explainsStrippedTraces = true;
+    /// Where the headers give the record length and the count of channel sets: a field's name and its
+    /// offset in the general header.
+    QString m_recordLengthField = "record length";
+    qint64 m_recordLengthAt = 25;
+    qint64 m_channelSetsAt = 28;
+    QString m_firstFile;
 
 private:
     /// Each channel set's sample count from the record length and its interval, the base scan interval

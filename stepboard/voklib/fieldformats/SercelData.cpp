@@ -131,8 +131,7 @@ bool SercelData::ReadCommonValues(const FieldBytes& gh)
     m_trailerBlocks =
         m_major == 3 ? static_cast<int>(std::min<std::uint32_t>(gh.U32(44), INT_MAX)) : gh.U16(44);
     if (gh.HasBadDigits())
-        return Refuse(QString("the general header of field file %1 holds digits that are not decimal")
-                          .arg(m_fileNumber));
+        return RefuseDigits(QString("the general header of field file %1").arg(m_fileNumber), gh, 0, false);
     if (m_formatCode != 8058)
         Console()->Warning(QString("Unexpected SEGD format code (%1) for Sercel data.").arg(m_formatCode),
                            true);
@@ -153,9 +152,14 @@ bool SercelData::ReadRevision2Headers(const FieldBytes& gh)
         return false;
     SampleInterval = ScanInterval(gh.BcdAsStored(22, 0, 2));
     m_recordLength = static_cast<float>(gh.U24(46));
+    m_recordLengthField = "extended record length";
+    m_recordLengthAt = 46;
+    m_channelSetsAt = 28;
     const int channelSets = gh.Bcd(28, 2);
     m_channelSetsPerScanType = channelSets;
     m_externalBlocks = gh.U8(31) == 0xFF ? gh.U16(39) : gh.Bcd(31, 2);
+    if (gh.HasBadDigits())
+        return RefuseDigits(QString("the general header of field file %1").arg(m_fileNumber), gh, 0, false);
     m_generalBlocks = 3;
     m_extendedBlocks = ExtendedBlocks;
     m_skewBlocks = 0;
@@ -172,9 +176,8 @@ bool SercelData::ReadRevision2Headers(const FieldBytes& gh)
         const FieldBytes descriptor = header.From(GeneralBytes + qint64(BlockSize) * set, BlockSize);
         m_channelSets.push_back(DecodeChannelSetRev2(descriptor));
         if (descriptor.HasBadDigits())
-            return Refuse(QString("channel set %1 of field file %2 holds digits that are not decimal")
-                              .arg(set + 1)
-                              .arg(m_fileNumber));
+            return RefuseDigits(QString("channel set %1 of field file %2").arg(set + 1).arg(m_fileNumber),
+                                descriptor, GeneralBytes + qint64(BlockSize) * set, true);
     }
     const qint64 extendedStart = qint64(BlockSize) * (3 + channelSets);
     m_extended = m_recordHeaders.mid(extendedStart, BlockSize * ExtendedBlocks);
@@ -222,6 +225,9 @@ bool SercelData::ReadRevision3Headers(const FieldBytes& gh)
     if (gh.U8(22) == 0xFF)
         SampleInterval = static_cast<float>(gh.U24(56) / 1000.0);
     m_recordLength = static_cast<float>(gh.U32(48) / 1000.0);
+    m_recordLengthField = "record length";
+    m_recordLengthAt = 48;
+    m_channelSetsAt = gh.U8(28) == 0xFF ? 35 : 28;
     const int channelSets = gh.U8(28) == 0xFF ? gh.U16(35) : gh.Bcd(28, 2);
     m_channelSetsPerScanType = channelSets;
     m_scanTypes = 1;
@@ -229,8 +235,7 @@ bool SercelData::ReadRevision3Headers(const FieldBytes& gh)
     m_externalBlocks = gh.U8(31) == 0xFF ? gh.U24(59) : gh.Bcd(31, 2);
     m_extendedBlocks = gh.U8(30) == 0xFF ? gh.U24(37) : gh.Bcd(30, 2);
     if (gh.HasBadDigits())
-        return Refuse(QString("the general header of field file %1 holds digits that are not decimal")
-                          .arg(m_fileNumber));
+        return RefuseDigits(QString("the general header of field file %1").arg(m_fileNumber), gh, 0, false);
     m_recordHeaderSize = gh.U32(88);
     const qint64 descriptors = qint64(BlockSize) * m_generalBlocks;
     const qint64 external = descriptors + 96 * qint64(channelSets) + qint64(BlockSize) * m_extendedBlocks;
@@ -323,10 +328,17 @@ bool SercelData::CheckRecordValues()
 {
     if (SampleInterval == 0)
         return Refuse(
-            QString("invalid sample interval %1 ms of Field File %2").arg(SampleInterval).arg(m_fileNumber));
+            QString("invalid sample interval %1 ms of Field File %2 (the base scan interval at byte %3%4)")
+                .arg(SampleInterval)
+                .arg(m_fileNumber)
+                .arg(ByteInFile(22))
+                .arg(m_major == 3 ? QString(" or byte %1").arg(ByteInFile(56)) : QString()));
     if (m_recordLength < 0)
-        return Refuse(
-            QString("invalid record length %1 ms of Field File %2").arg(m_recordLength).arg(m_fileNumber));
+        return Refuse(QString("invalid record length %1 ms of Field File %2 (its %3 at byte %4)")
+                          .arg(m_recordLength)
+                          .arg(m_fileNumber)
+                          .arg(m_recordLengthField)
+                          .arg(ByteInFile(m_recordLengthAt)));
     if (SamplesPerTrace < 0)
         return Refuse(
             QString("invalid number of samples %1 of Field File %2").arg(SamplesPerTrace).arg(m_fileNumber));

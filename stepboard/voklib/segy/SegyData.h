@@ -279,6 +279,8 @@ private:
     std::optional<int> ReadTraceBytes(QByteArray& bytes);
     /// False if the trace's row of the index cannot be read; that is reported.
     bool Decode(std::span<const char> bytes, int fileTrace, int number, SeismicTrace& trace) const;
+    /// Warns once of a scalar that the standard does not give, naming its byte in the file.
+    void WarnOfOddScalar(SegyKeyWord word, int scalar, qint64 tracePosition, const Once& once) const;
     void Encode(std::span<SeismicTrace> traces, bool withDeadTraces, int firstNumber,
                 EncodedRecord& encoded) const;
     /// The trace's row and extremes, from its bytes as the file will hold them; the samples' largest
@@ -335,5 +337,6 @@ private:
     /// The rows of every trace written so far, while they are all known.
     std::unique_ptr<TraceRowTally> m_writtenRows;
     Once m_fixedPointWarning;
+    Once m_coordinateScalarWarning, m_elevationScalarWarning;
     mutable std::mutex m_mutex; ///< Covers the file's position and all that writing changes.
 };

@@ -155,7 +155,37 @@ bool SegyData::Decode(std::span<const char> bytes, int fileTrace, int number, Se
             return FailForFile(DeviceStatus::BadIndex, "the rows of the index cannot be read for file: ");
     }
     SegyTraceDecoder(m_format, *this, m_layout.AdditionalHeaderBytes).Decode(bytes, context, trace);
+    WarnOfOddScalar(SegyKeyWord::CoordinateScalar, trace.Header.CoordinateScalar, context.BytePosition,
+                    m_coordinateScalarWarning);
+    WarnOfOddScalar(SegyKeyWord::ElevationScalar, trace.Header.ElevationScalar, context.BytePosition,
+                    m_elevationScalarWarning);
     return true;
+}
+
+// The standard gives 1, 10, 100, 1000 or 10000 with either sign, and 0 for 1. Another scalar is applied as
+// it stands, as it always has been, and said once.
+void SegyData::WarnOfOddScalar(SegyKeyWord word, int scalar, qint64 tracePosition, const Once& once) const
+{
+    const int size = std::abs(scalar);
+    if (size <= 1 || size == 10 || size == 100 || size == 1000 || size == 10000)
+        return;
+    const SegyWordLocation location = m_format.Word(word);
+    if (location.StartByte < 1 || !once.First())
+        return;
+    const bool coordinate = word == SegyKeyWord::CoordinateScalar;
+    Console()->Warning(
+        QString("the %1 scalar %2 at byte %3 of the file (byte %4 of a trace header) is none of 1, 10, 100, "
+                "1000 or 10000 with either sign that the standard gives: the %5 are %6 %7 as it stands, in "
+                "file: %8")
+            .arg(coordinate ? "coordinate" : "elevation")
+            .arg(scalar)
+            .arg(tracePosition + location.StartByte)
+            .arg(location.StartByte)
+            .arg(coordinate ? "coordinates" : "elevations and depths")
+            .arg(scalar > 0 ? "multiplied by" : "divided by")
+            .arg(size)
+            .arg(m_device->ShownPath()),
+        true);
 }
 
 bool SegyData::ReadRecordAt(SeismicRecord& record, int number)

@@ -369,7 +369,10 @@ public:
         for (qint64 position = m_extent.HeadersEnd(); stanza > 0; position += stanza) {
             if (position + stanza > m_extent.FileSize || m_headers.size() + stanza > LargestTextHeaders)
                 return SegyHeaderResult::Refused(
-                    "the extended text headers end in no ((SEG: EndText)) stanza");
+                    QString("the extended text headers end in no ((SEG: EndText)) stanza, which the count of "
+                            "-1 extended textual headers at bytes %1-%2 asks for")
+                        .arg(stanza + 305)
+                        .arg(stanza + 306));
             QByteArray text(static_cast<int>(stanza), '\0');
             if (!m_read(position, text))
                 return {{}, false};

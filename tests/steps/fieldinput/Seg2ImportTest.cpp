@@ -44,8 +44,11 @@ TEST(Seg2Import, NeedsAnIntervalAndTakesTheOverrides)
     job.Write("a.dat", shot.Bytes());
     job.Write("b.dat", shot.Bytes());
     job.NewFlow().Then<SbSeg2Import>(FieldFiles("a.dat"));
-    EXPECT_THAT(job.Collect().Console,
-                HasSubstr("sample interval not found in trace header. Use sample interval override."));
+    EXPECT_THAT(
+        job.Collect().Console,
+        testing::AllOf(HasSubstr("sample interval not found in trace header. Use sample interval "
+                                 "override. The descriptor of trace 1 gives no SAMPLE_INTERVAL, in file: "),
+                       HasSubstr("a.dat")));
 
     job.NewFlow().Then<SbSeg2Import>(FieldFiles("a.dat", {{"ORSampleIntvl", true},
                                                           {"UserSampIntvl", 0.5},

@@ -161,7 +161,12 @@ TEST(Seg2Reader, KeepsTheIntervalOfTheFirstFileAndRefusesAnother)
     ASSERT_TRUE(data.ReadRecord(record)) << console.Text();
     EXPECT_FLOAT_EQ(data.SampleInterval, 0.5F);
     EXPECT_FALSE(data.ReadRecord(record));
-    EXPECT_THAT(console.ErrorText(), HasSubstr("Sample interval changed"));
+    EXPECT_THAT(
+        console.ErrorText(),
+        testing::AllOf(HasSubstr("Sample interval changed - all files must use the same sample interval. "
+                                 "Trace 1 is sampled at 1 ms (SAMPLE_INTERVAL 0.001), the first file at "
+                                 "0.5 ms, in file: "),
+                       HasSubstr("c.dat")));
 }
 
 TEST(Seg2Reader, OverridesHoldForEveryFile)
@@ -331,5 +336,60 @@ TEST(Seg2Reader, ReadsATraceByItsDataBlockWhereItsSampleCountIsNoneOrTooLarge)
                                        HasSubstr(QString("counts %1 samples").arg(count).toStdString()),
                                        HasSubstr("holds 30"), HasSubstr("shot0123.dat")));
         }
+    }
+}
+
+// A word of the file descriptor block or a trace pointer that breaks the file is refused naming the field,
+// its byte and the file.
+TEST(Seg2Reader, NamesTheByteOfADescriptorWordThatItRefuses)
+{
+    struct Case
+    {
+        int Offset;
+        std::vector<unsigned char> Bytes;
+        const char* Expected;
+    };
+    const std::vector<Case> cases{
+        {0,
+         {0xFF, 0xFF},
+         "this is not a SEG 2 file: shot0123.dat (its file descriptor block id at byte 1 is 0xffff)"},
+        {6,
+         {0, 0},
+         "(the number of traces at byte 7 of the file descriptor block is 0) in file: shot0123.dat"},
+        {4, {0, 0}, "(the number of traces at byte 7 and the trace pointer sub-block size at byte 5"},
+        {8,
+         {3},
+         "the string terminator size at byte 9 of the file descriptor block is 3, where a terminator is 1 "
+         "or 2 bytes, in file: shot0123.dat"},
+        {8, {0xFF}, "the string terminator size at byte 9 of the file descriptor block is 255"},
+        {32, {0, 0, 0, 0}, "the pointer of trace 1 at byte 33 (0) lies outside the file's"},
+        {36,
+         {0xFF, 0xFF, 0xFF, 0xFF},
+         "the pointer of trace 2 at byte 37 (4294967295) lies outside the file's"},
+    };
+    const QByteArray whole = RampFile(4, false).Bytes();
+    for (const Case& test : cases) {
+        QByteArray bytes = whole;
+        for (std::size_t index = 0; index < test.Bytes.size(); ++index)
+            bytes[static_cast<int>(test.Offset + index)] = static_cast<char>(test.Bytes[index]);
+        RecordingConsole console;
+        Seg2Data data(Memory(console, bytes), false);
+        SeismicRecord record;
+        EXPECT_FALSE(data.IsValid() && data.ReadRecord(record)) << test.Expected;
+        EXPECT_THAT(console.ErrorText(), HasSubstr(test.Expected));
+    }
+    // A file cut short names the byte where what it lacks begins.
+    RecordingConsole console;
+    Seg2Data data(Memory(console, whole.left(whole.size() - 3)), false);
+    SeismicRecord record;
+    EXPECT_FALSE(data.IsValid() && data.ReadRecord(record));
+    EXPECT_THAT(console.ErrorText(), testing::ContainsRegex("bytes from byte [0-9]+\\) run past the end"));
+    // A terminator of 0 bytes has always been read as one of 1, and 2 is the standard's other size.
+    for (const char size : {0, 2}) {
+        QByteArray bytes = whole;
+        bytes[8] = size;
+        RecordingConsole sound;
+        Seg2Data read(Memory(sound, bytes), false);
+        EXPECT_TRUE(read.IsValid()) << sound.Text();
     }
 }

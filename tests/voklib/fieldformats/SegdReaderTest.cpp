@@ -247,7 +247,7 @@ TEST(StandardSegd, ReportsARecordOfAuxiliaryTracesOnly)
     EXPECT_THAT(
         console.Errors(),
         testing::ElementsAre("no traces to output for Field File 77. Its 1 channel sets hold 0 seismic and 2 "
-                             "auxiliary traces, in file: shot.sgd",
+                             "auxiliary traces (the channel sets counted at byte 29), in file: shot.sgd",
                              "Aux traces are not being output - number of aux traces is 2.",
                              "            - number of seismic traces is 0."));
 }
@@ -413,7 +413,7 @@ TEST(StandardSegd, NamesWhatIsWrongWithAFile)
     bytes[30] = static_cast<char>(0x99);
     bytes[31] = static_cast<char>(0x99);
     EXPECT_THAT(errorOf(bytes),
-                HasSubstr("the record headers (6368 bytes) run past the end in file: shot.sgd"));
+                HasSubstr("the record headers (6368 bytes from byte 97) run past the end in file: shot.sgd"));
 }
 
 namespace {
@@ -717,4 +717,63 @@ TEST(StandardSegd, NamesARevision3FileAndTheReaderThatTakesIt)
         return std::make_unique<InovaG31SegdData>(std::move(device), false);
     });
     EXPECT_THAT(inova, HasSubstr("field file 77 is SEG-D revision 3.0"));
+}
+
+// A header word that breaks the record is refused naming the field, its byte in the file and the file.
+TEST(SercelReader, NamesTheFieldAndTheByteOfAHeaderWordThatItRefuses)
+{
+    struct Case
+    {
+        int Offset;
+        std::vector<unsigned char> Bytes;
+        const char* Expected;
+    };
+    const std::vector<Case> cases{
+        {0, {0x7F, 0xFF}, "its file number at byte 1 of the file holds 0x7f"},
+        {2, {0xFF, 0xFF}, "its format code at byte 3 of the file holds 0xff"},
+        {11, {0xFF}, "its day at byte 12 of the file holds 0xff"},
+        {28, {0x7F}, "its channel sets at byte 29 of the file holds 0x7f"},
+        {28, {0x00}, "(the channel sets counted at byte 29)"},
+        {22, {0x00}, "invalid sample interval 0 ms of Field File 1 (the base scan interval at byte 23)"},
+        {96 + 1,
+         {0xFF},
+         "channel set 1 of field file 1 holds digits that are not decimal: its channel set "
+         "number at byte 98 of the file holds 0xff"},
+        {128 + 8,
+         {0x0A, 0x00},
+         "channel set 2 of field file 1 holds digits that are not decimal: its channels "
+         "at byte 137 of the file holds 0x0a"},
+    };
+    for (const Case& test : cases) {
+        QByteArray bytes = SercelFile(1).Bytes();
+        for (std::size_t index = 0; index < test.Bytes.size(); ++index)
+            bytes[static_cast<int>(test.Offset + index)] = static_cast<char>(test.Bytes[index]);
+        RecordingConsole console;
+        SercelData data(Memory(console, bytes), false);
+        SeismicRecord record;
+        EXPECT_FALSE(data.IsValid() && data.ReadRecord(record)) << test.Expected;
+        EXPECT_THAT(console.ErrorText(), HasSubstr(test.Expected));
+        EXPECT_THAT(console.ErrorText(), HasSubstr("in file: shot.sgd"));
+    }
+}
+
+// A record whose length differs from the first file's is refused naming the file and the length's byte.
+TEST(SercelReader, NamesTheFileWhoseRecordLengthDiffers)
+{
+    ScratchFolder folder;
+    folder.Write("a.sgd", SercelFile(1).Bytes());
+    QByteArray second = SercelFile(2).Bytes();
+    second[47] = 0x70;
+    folder.Write("b.sgd", second);
+    RecordingConsole console;
+    SercelData data(std::make_unique<FileListDevice>(&console, folder.Path(), ".sgd"), false);
+    SeismicRecord record;
+    ASSERT_TRUE(data.ReadRecord(record)) << console.Text();
+    EXPECT_FALSE(data.ReadRecord(record));
+    EXPECT_THAT(
+        console.ErrorText(),
+        testing::AllOf(HasSubstr("Record length of traces changed - all files must use the same trace "
+                                 "length. Field file 2 records"),
+                       HasSubstr("(by the extended record length at byte 47 of each), in file: "),
+                       HasSubstr("a.sgd and"), HasSubstr("b.sgd")));
 }

@@ -114,7 +114,8 @@ TEST_F(SegyFile, HeadersThatCannotBeTrueAreRefused)
         {[&] { QFile::resize(path, 3599); }, "longer than the file"},
         {[&] { Patch(path, 3501, "0100 0000 0001"); }, "longer than the file"},
         {[&] { Patch(path, 3501, "0100 0000 fffe"); }, "negative"},
-        {[&] { Patch(path, 3501, "0100 0000 ffff"); }, "EndText"},
+        {[&] { Patch(path, 3501, "0100 0000 ffff"); },
+         "EndText)) stanza, which the count of -1 extended textual headers at bytes 3505-3506 asks for"},
         {[&] { Patch(path, 3501, "0200 0000 0000 ffff"); }, "additional trace headers"},
         {[&] { format.TextHeaderSize = -1; }, "bad header size"},
         {[&] {
@@ -525,4 +526,39 @@ TEST_F(SegyFile, ControlBytesAmongTheTextSayNothingOfItsCode)
             }
         }
     }
+}
+
+// A coordinate or elevation scalar that the standard does not give is applied as it stands, and said once
+// naming the file and the byte; the standard's own, and 0 for 1, are read without a word.
+TEST_F(SegyFile, AScalarThatTheStandardDoesNotGiveIsSaidOnce)
+{
+    const auto read = [&](const char* coordinate, const char* elevation) {
+        Write({{.SourceEasting = 20, .SourceElevation = 30, .CoordinateScalar = 1, .ElevationScalar = 1},
+               {.SourceEasting = 20, .SourceElevation = 30, .CoordinateScalar = 1, .ElevationScalar = 1}});
+        const auto traceBytes = (ReadFileBytes(path).size() - DataStart) / 2;
+        for (const int trace : {0, 1}) {
+            const auto start = static_cast<int>(DataStart + trace * traceBytes + 1);
+            Patch(path, start + 68, elevation);
+            Patch(path, start + 70, coordinate);
+        }
+        console.Clear();
+        SegyData data = OpenPlain();
+        return Read(data);
+    };
+    for (const char* sound :
+         {"0000", "0001", "fff6", "000a", "ff9c", "0064", "fc18", "03e8", "d8f0", "2710"}) {
+        read(sound, sound);
+        EXPECT_THAT(console.Warnings(), testing::IsEmpty()) << sound;
+    }
+    const SeismicRecord record = read("7fff", "fff9");
+    EXPECT_EQ(record[1].Header.SourceEasting, 20.0 * 32767);
+    EXPECT_FLOAT_EQ(record[1].Header.SourceElevation, 30.F / 7);
+    EXPECT_EQ(console.Warnings().size(), 2) << console.Text();
+    EXPECT_THAT(console.WarningText(),
+                testing::AllOf(HasSubstr("the coordinate scalar 32767 at byte 3671 of the file (byte 71 of a "
+                                         "trace header) is none of"),
+                               HasSubstr("the coordinates are multiplied by 32767 as it stands, in file: "),
+                               HasSubstr("the elevation scalar -7 at byte 3669 of the file"),
+                               HasSubstr("the elevations and depths are divided by 7"),
+                               HasSubstr("line.sgy")));
 }
