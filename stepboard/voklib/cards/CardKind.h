@@ -33,7 +33,8 @@ struct LineField
     const char* Name = nullptr;
     /// The value must lie above 0, as a velocity must, or the file is refused.
     bool Positive = false;
-    /// Where above 0, the value must lie below it, or the file is refused: no rock carries a wave at 1e30.
+    /// Where above 0, the value's size must lie below it, or the file is refused: no rock carries a wave at
+    /// 1e30, and no station or offset is that far.
     double Below = 0;
     /// No two value lines of one function may give the same value, as a function's times may not, or the
     /// file is refused: which of the two would hold would depend on the order of the lines.

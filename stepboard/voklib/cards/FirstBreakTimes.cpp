@@ -107,6 +107,26 @@ void FirstBreakTimes::WarnOfTracesPickedTwice() const
                            .arg(more));
 }
 
+// A pick without its time, as on a line cut short, would be read as a pick at 0 ms. An editor, and a step
+// that picks the card anew, read it so with a warning.
+bool FirstBreakTimes::FitsColumns(const ColumnReader& reader) const
+{
+    const ColumnField time = m_layout[CardField::Time];
+    if (!reader.IsBlank(time))
+        return true;
+    const QString inFlow = ColumnsInFlow(CardField::Time);
+    const QString problem =
+        "it holds no time" +
+        (!inFlow.isEmpty()
+             ? inFlow
+             : QString(" in columns %1 to %2").arg(time.Start).arg(qint64{time.Start} + time.Width - 1));
+    if (LoadedFor() != CardAccess::Edit)
+        return RefuseLine(reader, problem);
+    Console()->Warning(QString("%1, line %2: %3, which is read as 0 ms.")
+                           .arg(Printable(FileName()), QString::number(reader.LineNumber()), problem));
+    return true;
+}
+
 void FirstBreakTimes::ReadValueLine(ColumnReader& reader, SeismicPick row)
 {
     row.Valid = reader.Integer(m_layout[CardField::PickFlag]) != 0;

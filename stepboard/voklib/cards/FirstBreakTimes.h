@@ -42,6 +42,7 @@ private:
     bool ReadContents(ColumnReader& reader) override;
     /// Warns, naming the file and the lines, of a trace that two lines pick.
     void WarnOfTracesPickedTwice() const;
+    bool FitsColumns(const ColumnReader& reader) const override;
     void ReadValueLine(ColumnReader& reader, SeismicPick row) override;
     void WriteValueLine(ColumnWriter& writer, const SeismicPick& row) const override;
 

@@ -25,6 +25,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -245,6 +246,8 @@ protected:
     QString ColumnsInFlow(CardField role) const;
     /// Says that a count that a flow's layout reads from blank columns is read as 0.
     void WarnOfBlankCount(const ColumnReader& reader, CardField role, const char* what) const;
+    /// What ReadFunctionLine gives for a line that refuses the file.
+    static constexpr int RefusedCount = std::numeric_limits<int>::min();
     /// How the card is being, or was last, loaded: an editor reads what it can of a file in other columns,
     /// so that the user can describe them.
     CardAccess LoadedFor() const { return m_access; }
@@ -299,6 +302,8 @@ protected:
     CardColumnLayout m_layout;
     /// After a change, call BuildFunctionIndex.
     std::vector<SeismicPick> m_rows;
+    /// The count of the function being read, which a refusal of its later lines names.
+    ShortCount m_countLine;
 
 private:
     friend class AuxiliaryModel;

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -178,8 +180,20 @@ bool KajCardData::ReportShortFile(const ShortCount& count) const
 
 bool KajCardData::ReadFunctions(ColumnReader& reader)
 {
+    const int header = reader.LineNumber();
     if (!NextDataLine(reader))
         return ReportShortFile();
+    // A count line left blank would take the first function line for itself.
+    if (reader.LineNumber() > header + 1 && m_layout.Has(CardField::Count) &&
+        reader.LineText().trimmed() != reader.Text(m_layout[CardField::Count]).trimmed()) {
+        return m_console->Fail(QString("%1, line %2: it is blank where the number of functions belongs, and "
+                                       "line %3, read in its place, holds more than a count.  The file will "
+                                       "not be loaded.")
+                                   .arg(Printable(m_fileName))
+                                   .arg(header + 1)
+                                   .arg(reader.LineNumber()),
+                               true);
+    }
     const ShortCount functions{reader.LineNumber(), ReadFunctionCount(reader)};
     const int count = functions.Count;
     if (count == 0)
@@ -200,7 +214,11 @@ bool KajCardData::ReadFunctions(ColumnReader& reader)
         }
         const int functionLine = reader.LineNumber();
         const int lines = ReadFunctionLine(reader, shared);
+        if (lines == RefusedCount)
+            return false;
+        m_countLine = {functionLine, lines};
         read = ReadCountedLines(reader, lines, shared);
+        m_countLine = {};
         if (read == CountedLines::Short)
             shortOf = {functionLine, lines};
     }
@@ -257,9 +275,19 @@ void KajCardData::WarnOfBlankCount(const ColumnReader& reader, CardField role, c
 
 bool KajCardData::RefuseLine(const ColumnReader& reader, const QString& problem) const
 {
-    return m_console->Fail(QString("%1, line %2: %3.  The file will not be loaded.")
-                               .arg(Printable(m_fileName), QString::number(reader.LineNumber()), problem),
-                           true);
+    // A count that reaches past its function reads the lines that follow as its own.
+    const QString count =
+        m_countLine.Line > 0 &&
+                m_countLine.Count > reader.LinesLeft() + reader.LineNumber() - m_countLine.Line
+            ? QString("  Line %1 gives its function %2 value lines, more than the file holds "
+                      "after it, and so reads the lines of what follows as its own.")
+                  .arg(m_countLine.Line)
+                  .arg(m_countLine.Count)
+            : QString();
+    return m_console->Fail(
+        QString("%1, line %2: %3.%4  The file will not be loaded.")
+            .arg(Printable(m_fileName), QString::number(reader.LineNumber()), problem, count),
+        true);
 }
 
 // A line that gives a time without its velocity would otherwise read the velocity as 0.
@@ -287,7 +315,10 @@ bool KajCardData::HasValuesInBounds(const ColumnReader& reader, std::span<const 
     const SeismicPick& row = rows.back();
     const auto named = [](const LineField& field) { return field.Name != nullptr; };
     const auto first = std::ranges::find_if(m_kind.ValueLine, named);
-    const QString function = QString("the function of line %1, location %2").arg(row.Key1).arg(row.Key2);
+    const QString function =
+        m_kind.FunctionKeys == 1
+            ? QString("the function of line %1").arg(row.Key1)
+            : QString("the function of line %1, location %2").arg(row.Key1).arg(row.Key2);
     for (const LineField& field : m_kind.ValueLine) {
         const double value = row.Get(field.Field);
         const QString place = first != m_kind.ValueLine.end() && &*first != &field
@@ -298,12 +329,14 @@ bool KajCardData::HasValuesInBounds(const ColumnReader& reader, std::span<const 
                                           .arg(function, field.Name)
                                           .arg(value)
                                           .arg(place));
-        if (field.Below > 0 && !(value < field.Below))
-            return RefuseLine(reader, QString("%1 holds the %2 %3%4, but a %2 must lie below %5")
-                                          .arg(function, field.Name)
-                                          .arg(value)
-                                          .arg(place)
-                                          .arg(field.Below));
+        if (field.Below > 0 && !(std::abs(value) < field.Below))
+            return RefuseLine(reader,
+                              QString("%1 holds the %2 %3%4, but %5 %2 must lie %6")
+                                  .arg(function, field.Name)
+                                  .arg(value)
+                                  .arg(place, std::strchr("aeiou", field.Name[0]) ? "an" : "a")
+                                  .arg(field.Positive ? QString("below %1").arg(field.Below)
+                                                      : QString("between -%1 and %1").arg(field.Below)));
         if (!field.Distinct)
             continue;
         const auto earlier = std::ranges::find_if(rows.first(rows.size() - 1), [&](const SeismicPick& other) {
@@ -321,6 +354,14 @@ bool KajCardData::HasValuesInBounds(const ColumnReader& reader, std::span<const 
 
 int KajCardData::ReadFunctionLine(ColumnReader& reader, SeismicPick& function)
 {
+    // A blank key would otherwise put the function at line or location 0.
+    for (const auto& [role, keys, name] :
+         {std::tuple(CardField::Line, 1, "line number"), std::tuple(CardField::Location, 2, "location")}) {
+        if (m_kind.FunctionKeys >= keys && m_layout.Has(role) && reader.IsBlank(m_layout[role])) {
+            RefuseLine(reader, QString("it holds no %1%2").arg(name, ColumnsInFlow(role)));
+            return RefusedCount;
+        }
+    }
     const int line = reader.Integer(m_layout[CardField::Line]);
     const int location = m_kind.FunctionKeys > 1 ? reader.Integer(m_layout[CardField::Location]) : 0;
     AssignFunctionKeys(function, line, location);

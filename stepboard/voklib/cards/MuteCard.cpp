@@ -10,6 +10,8 @@
 namespace {
 
 constexpr double MetresPerKilometre = 1000;
+/// No spread reaches 10,000 km.
+constexpr double FarthestOffset = 1e7;
 
 constexpr CardTexts EarlyMuteTexts{AuxiliaryType::EarlyMute, "4 KAJ 3.0 Early Mute File", "Early",
                                    "cannot open early mute file %1: %2",
@@ -29,7 +31,10 @@ CardKind CurveKind()
     return {
         .FunctionsHavePosition = true,
         .ValueLine = {{.Role = CardField::Time, .Field = &SeismicPick::Time, .Name = "time"},
-                      {.Role = CardField::Offset, .Field = &SeismicPick::Offset, .Name = "offset"}},
+                      {.Role = CardField::Offset,
+                       .Field = &SeismicPick::Offset,
+                       .Name = "offset",
+                       .Below = FarthestOffset}},
         .Key3 = &SeismicPick::Offset,
         .Key4 = &SeismicPick::Time,
         .Index = CardKind::Grouping::ByRecordFlagAtLeastTwoKeys,

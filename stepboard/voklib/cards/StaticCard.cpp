@@ -6,6 +6,8 @@
 namespace {
 
 constexpr int TraceStaticDecimals = 3;
+/// A station is written whole in 9 columns.
+constexpr double FarthestStation = 1e9;
 
 struct StaticTexts
 {
@@ -37,6 +39,14 @@ CardKind AsStatics(CardKind kind, AuxiliaryType stations)
     kind.WrittenLayout =
         perTrace ? CardColumnLayout().SetTraceStaticsDefaults() : CardColumnLayout().SetStaticsDefaults();
     kind.YAxis = {CardColumn::Static, "Static (ms)", CardAxis::Limits::TensAboutZero};
+    if (!perTrace) {
+        LineField& station = kind.ValueLine.front();
+        station.Name = "station";
+        station.Below = FarthestStation;
+        // Only the first of two rows of a station would hold.
+        station.Distinct = true;
+        kind.ValueLine[1].Name = "static";
+    }
     return kind;
 }
 

@@ -16,6 +16,8 @@ constexpr ColumnField ListingTime{15, 5};
 constexpr ColumnField ListingVelocity{21, 5};
 // Far above any rock's, in metres or feet a second: a velocity beyond it is a mistyped one.
 constexpr double FastestVelocity = 1e6;
+/// A ratio of two velocities, none faster than FastestVelocity nor slower than 1 a second.
+constexpr double HighestGamma = FastestVelocity;
 
 QString HeaderOf(VelocityKind kind)
 {
@@ -57,6 +59,7 @@ CardKind KindOf(VelocityKind contents, int formatType)
     if (contents == VelocityKind::Gamma) {
         kind.HeaderWord = "Gamma";
         kind.ValueLine.back().Name = "gamma";
+        kind.ValueLine.back().Below = HighestGamma;
         kind.WrongKindError = "%1 is not a gamma function file.  The file will not be loaded.";
     } else if (contents == VelocityKind::Eta) {
         kind.HeaderWord = "Eta";

@@ -196,6 +196,32 @@ TEST_F(FirstBreaks, LosesNoPickWithItsCountLinesAndSaysWhenItIsCut)
     EXPECT_THAT(console.WarningText(), HasSubstr("fewer picks"));
 }
 
+// A pick line cut short, or with its time blank, would be a pick at 0 ms: a step that reads the card refuses
+// it by its line, and one that picks the card anew reads it so with a warning.
+TEST_F(FirstBreaks, APickWithoutItsTimeIsRefusedByItsLineOrReadAs0WithAWarningWhereTheCardIsPickedAnew)
+{
+    ASSERT_TRUE(card.Write());
+    const QByteArrayList lines = folder.Read("card").split('\n');
+    ASSERT_TRUE(card.Load());
+    EXPECT_EQ(console.Text(), "");
+    QByteArray blankTime = lines[10];
+    blankTime.replace(111, 8, QByteArray(8, ' '));
+    for (const QByteArray& line : {lines[10].left(lines[10].size() / 2), blankTime}) {
+        QByteArrayList spoilt = lines;
+        spoilt[10] = line;
+        folder.Write("card", spoilt.join('\n'));
+        console.Clear();
+        EXPECT_FALSE(card.Load()) << line.toStdString();
+        EXPECT_THAT(console.ErrorText(), HasSubstr("card, line 11: it holds no time in columns 112 to 119"));
+        console.Clear();
+        ASSERT_TRUE(card.Load(CardAccess::Edit));
+        EXPECT_THAT(console.WarningText(),
+                    HasSubstr("card, line 11: it holds no time in columns 112 to 119"));
+        EXPECT_THAT(console.WarningText(), HasSubstr("which is read as 0 ms."));
+        EXPECT_EQ(card.GetPicks().size(), 9U);
+    }
+}
+
 TEST_F(FirstBreaks, ADescriptionMovesTheColumns)
 {
     ASSERT_TRUE(card.Write());

@@ -104,3 +104,45 @@ TEST_F(Statics, ATraceTypedIntoTheTableIsSaved)
     EXPECT_EQ(card.StaticForKey(5), 2);
     EXPECT_EQ(card.StaticForKey(6), 0);
 }
+
+// Each line of a card of one line of two stations, typed as it stands, with one field spoilt: what the
+// refusal says of the line it names. A blank, a station that no survey reaches, and a station given twice,
+// whose second static would be lost, are refused there; the same card as written loads without a word.
+TEST_F(Statics, ABlankFieldAFarStationOrAStationGivenTwiceRefusesTheFileWithItsLine)
+{
+    const auto card = [](const char* count, const char* line, const char* first, const char* second) {
+        return QByteArray("2 KAJ 3.0 Receiver Statics File\n") + count + "\n" + line + "\n" + first + "\n" +
+               second + "\n";
+    };
+    const char* const first = "100       -3.00     10.00     20.00    ";
+    const char* const second = "101       4.00      11.00     20.00    ";
+    ASSERT_TRUE(
+        ReceiverStaticCard(&console, folder.Write("card", card("1", "7         2", first, second))).Load());
+    EXPECT_EQ(console.Text(), "");
+
+    const struct
+    {
+        QByteArray File;
+        const char* Says;
+    } spoilt[] = {
+        {card(" ", "7         2", first, second),
+         "card, line 2: it is blank where the number of functions belongs, and line 3, read in its "
+         "place, holds more than a count."},
+        {card("1", "          2", first, second), "card, line 3: it holds no line number in columns 1 to 9"},
+        {card("1", "7         2", "          -3.00", second),
+         "card, line 4: the static -3.00 has no station in columns 1 to 9"},
+        {card("1", "7         2", "100", second),
+         "card, line 4: the station 100 has no static in columns 11 to 19"},
+        {card("1", "7         2", first, "1e30      4.00"),
+         "card, line 5: the function of line 7 holds the station 1e+30, but a station must "
+         "lie between -1e+09 and 1e+09."},
+        {card("1", "7         2", first, "100       4.00"),
+         "card, line 5: the function of line 7 gives the station 100 a second time, as line 4 did; a function "
+         "gives each station once."},
+    };
+    for (const auto& [file, says] : spoilt) {
+        console.Clear();
+        EXPECT_FALSE(ReceiverStaticCard(&console, folder.Write("card", file)).Load()) << file.toStdString();
+        EXPECT_THAT(console.ErrorText(), testing::HasSubstr(says)) << file.toStdString();
+    }
+}
