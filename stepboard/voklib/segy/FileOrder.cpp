@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 FileOrder::FileOrder(DataSortKeys keys, const TraceHeaderKeyMap& columns) : m_flag(keys.Flag)
 {
@@ -61,12 +62,18 @@ void FileOrder::Take(std::span<const double> row)
     ++m_rowCount;
 }
 
+// While every record is one trace, their starts are their numbers, and are listed only once one is not.
 void FileOrder::CloseRecord(int end)
 {
     const int traces = end - m_recordStart;
     m_fewestTraces = m_recordCount == 0 ? traces : std::min(m_fewestTraces, traces);
+    if (traces > 1 && m_mostTraces <= 1) {
+        m_recordStarts.resize(static_cast<std::size_t>(m_recordCount));
+        std::iota(m_recordStarts.begin(), m_recordStarts.end(), 0);
+    }
     m_mostTraces = std::max(m_mostTraces, traces);
-    m_recordStarts.push_back(m_recordStart);
+    if (m_mostTraces > 1)
+        m_recordStarts.push_back(m_recordStart);
     ++m_recordCount;
     m_recordStart = end;
 }

@@ -359,8 +359,10 @@ std::optional<RecordPositions> SegyIndex::PositionsOf(int record) const
     }
     const std::optional<int> first = m_file.RecordStart(record);
     const std::optional<int> end = m_file.RecordStart(record + 1);
-    // The starts come from the file: a record lies within the traces, and the first begins at the first.
-    if (!first || !end || *first < 0 || *first >= *end || *end > TraceCount() || (record == 1 && *first != 0))
+    // The starts come from the file: a record lies within the traces, the first begins at the first, and
+    // none has more traces than the largest.
+    if (!first || !end || *first < 0 || *first >= *end || *end > TraceCount() ||
+        (record == 1 && *first != 0) || *end - *first > m_file.Properties.MostTraces)
         return std::nullopt;
     return RecordPositions{*first, *end - *first};
 }

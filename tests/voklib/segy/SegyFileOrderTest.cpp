@@ -290,9 +290,11 @@ TEST_F(SegyFileOrder, ADamagedRowOrRecordStartRefusesItsRecord)
         {row + 5, "41", "the index does not fit its data"},
         // A cell that holds no double.
         {row + CellSize, "00000000", "the rows of the index cannot be read"},
-        // The record starts a trace early, or after the next one.
-        {recordStarts + 48 * 4, bigEndian(reference[48].front() - 1), "record 49 as its rows make it"},
+        // The record starts a trace late, or after the next one.
+        {recordStarts + 48 * 4, bigEndian(reference[48].front() + 1), "record 49 as its rows make it"},
         {recordStarts + 48 * 4, bigEndian(reference[50].front()), "does not list record 49 whole"},
+        // The next record starts so late that this one would hold more traces than the largest.
+        {recordStarts + 49 * 4, bigEndian(reference[60].front()), "does not list record 49 whole"},
     };
     for (const auto& [at, hex, reason] : cases) {
         WriteIndexed(headers);
