@@ -312,3 +312,31 @@ TEST_F(SegyFileOrder, ADamagedRowOrRecordStartRefusesItsRecord)
         }
     }
 }
+
+// Whatever a damaged index in order holds, each record is read whole or refused with a reason.
+TEST_F(SegyFileOrder, MutatedIndexesInOrderAreReadOrRefusedWithAReason)
+{
+    WriteIndexed(ShotsInOrder(1, 30));
+    const QByteArray original = ReadFileBytes(indexPath);
+    int readInFileOrder = 0;
+    for (unsigned seed = 0; seed < 300; ++seed) {
+        SCOPED_TRACE(seed);
+        WriteFileBytes(indexPath, Mutated(original, seed));
+        console.Clear();
+        SegyData data = OpenIndexed();
+        if (!data.IsValid()) {
+            EXPECT_NE(console.ErrorText() + console.WarningText(), "");
+            continue;
+        }
+        readInFileOrder += data.Index()->IsInFileOrder() ? 1 : 0;
+        for (int number = 1; number <= data.NumberOfRecords(); ++number) {
+            SeismicRecord record;
+            console.Clear();
+            if (data.ReadRecordAt(record, number))
+                EXPECT_LE(record.TraceCount(), data.TracesPerRecord);
+            else
+                EXPECT_NE(console.ErrorText() + console.WarningText(), "");
+        }
+    }
+    EXPECT_GT(readInFileOrder, 0);
+}
