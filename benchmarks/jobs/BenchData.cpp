@@ -1,11 +1,15 @@
 // bench_data ROOT
 // bench_data ROOT scale
+// bench_data ROOT version13 INDEX OUTPUT
 //
 // Lays out an installation folder with the project "Bench" for scripts/bench: a line of shots in IBM
 // floats with their index, the same shots as Sercel field files, a small file of the same kind, two sets of
 // short one-trace records without an index, two (or, if asked, three) sets of still shorter traces for the
 // memory that each trace costs, and the flows that the script times. What exists already and has
-// the right size is kept. With "scale", only the two sets of scripts/bench-scale and their flows.
+// the right size is kept. With "scale", only the two sets of scripts/bench-scale and their flows. With
+// "version13", the index INDEX is written to OUTPUT as version 13 held it, for a version of the program
+// that reads no later one: without the flag that says whether its rows are in order and the starts of its
+// records.
 #include "project/KajProject.h"
 #include "project/ProjectOpening.h"
 #include "steps/catalogue/Catalogue.h"
@@ -18,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <cmath>
 #include <cstdio>
@@ -400,15 +405,41 @@ void WriteFlows(const KajProject& project)
     }
 }
 
+/// The flag follows the type and version words, the name, three reserved values and the data file's stamp.
+void WriteAsVersion13(const QString& index, const QString& output)
+{
+    SegyIndexFile file;
+    QByteArray bytes = ReadFileBytes(index);
+    if (!file.ReadHeader(VokConsole::Silent(), index) || file.Version != 14)
+        throw std::runtime_error("not an index of version 14: " + index.toStdString());
+    const auto nameBytes = qFromBigEndian<quint32>(bytes.constData() + 8);
+    const qsizetype flag = 12 + (nameBytes == 0xFFFF'FFFFU ? 0 : static_cast<qsizetype>(nameBytes)) + 12 + 16;
+    const bool holdsStarts = file.RowsInOrder && file.Properties.MostTraces > 1;
+    bytes.chop(holdsStarts ? qsizetype{file.Properties.Description.Records} * 4 : 0);
+    bytes.remove(flag, 1);
+    qToBigEndian<qint32>(13, bytes.data() + 4);
+    WriteFileBytes(output, bytes);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const QCoreApplication application(argc, argv);
     const bool scale = argc == 3 && std::strcmp(argv[2], "scale") == 0;
-    if (argc != 2 && !scale) {
-        std::fputs("Usage: bench_data ROOT [scale]\n", stderr);
+    const bool version13 = argc == 5 && std::strcmp(argv[2], "version13") == 0;
+    if (argc != 2 && !scale && !version13) {
+        std::fputs("Usage: bench_data ROOT [scale | version13 INDEX OUTPUT]\n", stderr);
         return EXIT_FAILURE;
+    }
+    if (version13) {
+        try {
+            WriteAsVersion13(QFile::decodeName(argv[3]), QFile::decodeName(argv[4]));
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "bench_data: %s\n", error.what());
+            return EXIT_FAILURE;
+        }
+        return EXIT_SUCCESS;
     }
     try {
         const QString root = QDir(QFile::decodeName(argv[1])).absolutePath();

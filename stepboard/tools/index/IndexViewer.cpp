@@ -193,10 +193,9 @@ void IndexViewer::FillRecordSelector()
     selector.clear();
     const TraceHeaderKey key = RecordKey(*m_sortKeys);
     for (int record = 1; record <= RecordCount(); ++record) {
-        const SortList& order = m_index->Order();
-        const std::vector<double> row = order.Record(record).empty()
-                                            ? std::vector<double>()
-                                            : m_index->Rows().Row(order.TraceAt(order.RecordStart(record)));
+        const std::optional<RecordPositions> positions = m_index->PositionsOf(record);
+        const std::vector<double> row =
+            positions ? m_index->Rows().Row(m_index->TraceAt(positions->First)) : std::vector<double>();
         const double value = row.empty() ? 0.0 : m_keyMap->ValueOf(row, key);
         selector.addItem(QString::number(value, 'g', 6));
     }
@@ -213,7 +212,7 @@ void IndexViewer::ReadCurrentRecord()
 void IndexViewer::ShowRecordTable()
 {
     ReadCurrentRecord();
-    const int firstPosition = m_index->Order().RecordStart(m_record->RecordNumber);
+    const int firstPosition = m_index->PositionsOf(m_record->RecordNumber).value_or(RecordPositions{}).First;
 
     std::vector<TraceHeaderEntry> rows;
     for (const SeismicTrace& trace : *m_record) {

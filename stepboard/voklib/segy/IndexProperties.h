@@ -9,8 +9,11 @@
 struct IndexProperties
 {
     /// Version 13 records, after the reserved values, the size and time of change of the data file that the
-    /// index was built from; its properties are those of version 12.
-    static constexpr int CurrentVersion = 13;
+    /// index was built from; its properties are those of version 12. Version 14 says after that whether the
+    /// rows stand in the order of the sort keys, and then holds the starts of the records after the rows.
+    static constexpr int CurrentVersion = 14;
+    static constexpr int FirstVersionWithDataStamp = 13;
+    static constexpr int FirstVersionWithFileOrder = 14;
 
     DatasetDescription Description;
     int FewestTraces = 0; ///< In any record.

@@ -216,7 +216,8 @@ bool SegyData::OpenThroughIndex(const QString& path, OpenMode openMode, IndexMod
     else if (check.State == IndexState::Current)
         m_indexedData = FileStamp::Of(SegyIndex::DataPath(path));
     auto index = std::make_unique<SegyIndex>(*this);
-    if (!index->ReadDiskFile(indexMode))
+    // A file that is only read is read in the order that its index holds, where that is its own.
+    if (!index->ReadDiskFile(indexMode, openMode == OpenMode::Read))
         return false;
 
     m_index = std::move(index);

@@ -303,7 +303,15 @@ private:
     bool BuildIndex();
     bool SaveIndex();
     int CountRecords(SortOrder order);
-    bool RecordPassesLimits(int record) const;
+    /// Nothing if the rows of the index cannot be read.
+    std::optional<bool> RecordPassesLimits(int record) const;
+    /// The records that the limits can pass: where the order is the file's, only those whose first
+    /// values at the first level lie near its limit, found by halving; all of them otherwise. Nothing if
+    /// the rows of the index cannot be read.
+    std::optional<std::pair<int, int>> RecordsInReach() const;
+    /// Whether the row of the index is that of the trace, where rows are checked as they are read;
+    /// if not, that is reported.
+    bool RowFitsTrace(std::span<const double> row, int fileTrace) const;
 
     SegyFormat m_format;
     SegyLayout m_layout;

@@ -5,6 +5,8 @@
 #include "voklib/segy/SortOrders.h"
 #include "voklib/segy/TraceProgress.h"
 
+#include <cmath>
+
 QString SegyData::IndexFileName() const
 {
     return m_indexPath.isEmpty() ? SegyIndex::IndexPath(DataFileName()) : m_indexPath;
@@ -198,15 +200,61 @@ int SegyData::NumberOfRecords() const
     return m_selectedRecords.empty() ? Records : static_cast<int>(m_selectedRecords.size());
 }
 
-bool SegyData::RecordPassesLimits(int record) const
+std::optional<bool> SegyData::RecordPassesLimits(int record) const
 {
-    const SortList& order = m_index->Order();
-    const int first = order.TraceAt(order.RecordStart(record));
+    const std::optional<RecordPositions> positions = m_index->PositionsOf(record);
+    if (!positions)
+        return std::nullopt;
+    const int first = m_index->TraceAt(positions->First);
     for (int level = 0; level < RecordLevelCount(SortKeys.Flag); ++level) {
-        if (RangeLimits[level].Limited && !RangeLimits[level].ContainsInGroup(order.Value(first, level)))
+        if (!RangeLimits[level].Limited)
+            continue;
+        const std::optional<double> value = m_index->SortValue(first, level);
+        if (!value)
+            return std::nullopt;
+        if (!RangeLimits[level].ContainsInGroup(*value))
             return false;
     }
     return true;
+}
+
+// Records in file order come in the order of the first level's values, so those that can pass its limit
+// are one run of them: a value whose group reaches the range lies at most a group beyond it. Each record
+// of the run is then tested as any other.
+std::optional<std::pair<int, int>> SegyData::RecordsInReach() const
+{
+    const int records = m_index->RecordCount();
+    const RangeLimit& limit = RangeLimits[0];
+    if (!m_index->IsInFileOrder() || RecordLevelCount(SortKeys.Flag) < 1 || !limit.Limited ||
+        !std::isfinite(limit.Minimum) || !std::isfinite(limit.Maximum))
+        return std::pair(1, records);
+    const double reach = std::max(limit.GroupSize, 1) + 1 + SortTolerance;
+    bool read = true;
+    const auto firstValue = [&](int record) {
+        const std::optional<RecordPositions> positions = m_index->PositionsOf(record);
+        const std::optional<double> value =
+            positions ? m_index->SortValue(m_index->TraceAt(positions->First), 0) : std::nullopt;
+        read = read && value.has_value();
+        return value.value_or(0.0);
+    };
+    // The first record whose value is not below `value`.
+    const auto firstFrom = [&](double value, bool orEqual) {
+        int low = 1, high = records + 1;
+        while (low < high && read) {
+            const int middle = low + (high - low) / 2;
+            const double at = firstValue(middle);
+            if (at < value || (orEqual && at == value))
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return low;
+    };
+    const int first = firstFrom(limit.Minimum - reach, false);
+    const int last = firstFrom(limit.Maximum + reach, true) - 1;
+    if (!read)
+        return std::nullopt;
+    return std::pair(first, last);
 }
 
 bool SegyData::ApplyRangeLimits()
@@ -216,8 +264,17 @@ bool SegyData::ApplyRangeLimits()
         return false;
     if (CreateSupergathers && !m_index->FormSupergathers())
         return FailForFile(DeviceStatus::BadIndex, "the rows of the index cannot be read for file: ");
-    for (int record = 1; record <= m_index->RecordCount(); ++record) {
-        if (RecordPassesLimits(record))
+    const std::optional<std::pair<int, int>> reach = RecordsInReach();
+    if (!reach)
+        return FailForFile(DeviceStatus::BadIndex, "the rows of the index cannot be read for file: ");
+    for (int record = reach->first; record <= reach->second; ++record) {
+        const std::optional<bool> passes = RecordPassesLimits(record);
+        if (!passes) {
+            m_selectedRecords.clear();
+            return FailForFile(DeviceStatus::BadIndex,
+                               "the index cannot be read where it lists the records of file: ");
+        }
+        if (*passes)
             m_selectedRecords.push_back(record);
     }
 

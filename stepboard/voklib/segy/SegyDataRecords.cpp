@@ -42,6 +42,11 @@ bool SegyData::CheckRecordNumber(int record) const
         return NeedIndexRows();
     if (record > Records)
         m_status = DeviceStatus::BadRequest;
+    if (record <= Records && ReadsThroughIndex() && record <= m_index->RecordCount() &&
+        !m_index->PositionsOf(record))
+        return FailForFile(
+            DeviceStatus::BadIndex,
+            QString("the index does not list record %1 whole, and must be rebuilt, for file: ").arg(record));
     return record <= Records;
 }
 
@@ -72,21 +77,32 @@ TraceRun SegyData::RunOfRecord(int record) const
 
 int SegyData::TraceCountOf(int record) const
 {
-    if (ReadsThroughIndex() && record <= m_index->RecordCount())
-        return static_cast<int>(m_index->Order().Record(record).size());
+    if (ReadsThroughIndex() && record <= m_index->RecordCount()) {
+        const std::optional<RecordPositions> positions = m_index->PositionsOf(record);
+        return positions ? positions->Count : 0;
+    }
     return RunOfRecord(record).Count;
 }
 
 /// The trace of the file that is the record's `number`-th.
 int SegyData::TraceOfRecord(int record, int number) const
 {
-    if (ReadsThroughIndex() && record <= m_index->RecordCount())
-        return m_index->Order().TraceAt(m_index->Order().RecordStart(record) + number - 1);
+    if (ReadsThroughIndex() && record <= m_index->RecordCount()) {
+        const std::optional<RecordPositions> positions = m_index->PositionsOf(record);
+        return positions ? m_index->TraceAt(positions->First + number - 1) : 0;
+    }
     return RunOfRecord(record).First + number - 1;
 }
 
 SegyData::TraceList SegyData::TracesOfRecord(int record) const
 {
+    if (ReadsThroughIndex() && record <= m_index->RecordCount()) {
+        const RecordPositions positions = m_index->PositionsOf(record).value_or(RecordPositions{});
+        TraceList fileTraces(positions.Count);
+        for (int place = 0; int& fileTrace : fileTraces)
+            fileTrace = m_index->TraceAt(positions.First + place++);
+        return fileTraces;
+    }
     TraceList fileTraces(TraceCountOf(record));
     for (int number = 1; int& fileTrace : fileTraces)
         fileTrace = TraceOfRecord(record, number++);
@@ -153,6 +169,8 @@ bool SegyData::Decode(std::span<const char> bytes, int fileTrace, int number, Se
         context.Row = m_index->Rows().Row(fileTrace, buffer);
         if (context.Row.empty())
             return FailForFile(DeviceStatus::BadIndex, "the rows of the index cannot be read for file: ");
+        if (!RowFitsTrace(context.Row, fileTrace))
+            return false;
     }
     SegyTraceDecoder(m_format, *this, m_layout.AdditionalHeaderBytes).Decode(bytes, context, trace);
     WarnOfOddScalar(SegyKeyWord::CoordinateScalar, trace.Header.CoordinateScalar, context.BytePosition,
@@ -188,6 +206,18 @@ void SegyData::WarnOfOddScalar(SegyKeyWord word, int scalar, qint64 tracePositio
         true);
 }
 
+bool SegyData::RowFitsTrace(std::span<const double> row, int fileTrace) const
+{
+    if (!m_index->ChecksRowsAsRead() || row.front() == static_cast<double>(m_layout.BytePosition(fileTrace)))
+        return true;
+    return FailForFile(
+        DeviceStatus::BadIndex,
+        QString("the index does not fit its data: its row of trace %1 is not that of the trace "
+                "at byte %2, and it must be rebuilt, for file: ")
+            .arg(fileTrace + 1)
+            .arg(m_layout.BytePosition(fileTrace)));
+}
+
 bool SegyData::ReadRecordAt(SeismicRecord& record, int number)
 {
     if (number >= 1 && !m_selectedRecords.empty())
@@ -206,6 +236,11 @@ bool SegyData::ReadTraces(SeismicRecord& record, int number)
         lock.lock();
     if (!CheckRecordNumber(number))
         return false;
+    if (ReadsThroughIndex() && number <= m_index->RecordCount() && !m_index->RecordEndsHold(number))
+        return FailForFile(
+            DeviceStatus::BadIndex,
+            QString("the index does not list record %1 as its rows make it, and must be rebuilt, for file: ")
+                .arg(number));
 
     const TraceList fileTraces = TracesOfRecord(number);
     const int count = static_cast<int>(fileTraces.size());
@@ -324,13 +359,16 @@ bool SegyData::ReadTraceSharedAt(SeismicTrace& trace, int record, int number)
 
 bool SegyData::HeaderFromIndex(SeismicTrace& trace, int position) const
 {
-    if (!ReadsThroughIndex() || position < 0 || position >= m_index->Order().TraceCount())
+    if (!ReadsThroughIndex() || position < 0 || position >= m_index->TraceCount())
         return false;
     thread_local std::vector<double> buffer;
     buffer.resize(m_index->Rows().ColumnCount());
-    const std::span<const double> row = m_index->Rows().Row(m_index->Order().TraceAt(position), buffer);
+    const int fileTrace = m_index->TraceAt(position);
+    const std::span<const double> row = m_index->Rows().Row(fileTrace, buffer);
     if (row.empty())
         return FailForFile(DeviceStatus::BadIndex, "the rows of the index cannot be read for file: ");
+    if (!RowFitsTrace(row, fileTrace))
+        return false;
     m_index->Keys().SetTraceFromRow(trace.Header, row);
     return true;
 }
@@ -341,10 +379,10 @@ bool SegyData::HeaderFromIndexAt(SeismicTrace& trace, int record, int number)
         return qint64{RunOfRecord(record).First} + number <= m_layout.TraceCount &&
                SeekRecordTrace(record, number);
 
-    const SortList& order = m_index->Order();
-    if (number < 1 || number > std::ssize(order.Record(record)))
+    const std::optional<RecordPositions> positions = m_index->PositionsOf(record);
+    if (!positions || number < 1 || number > positions->Count)
         return false;
-    return HeaderFromIndex(trace, order.RecordStart(record) + number - 1);
+    return HeaderFromIndex(trace, positions->First + number - 1);
 }
 
 void SegyData::Encode(std::span<SeismicTrace> traces, bool withDeadTraces, int firstNumber,

@@ -4,12 +4,14 @@
 #include "base/JobCommit.h"
 #include "base/OutputLock.h"
 #include "base/SavingFile.h"
+#include "voklib/segy/FileOrder.h"
 #include "voklib/segy/IndexGeometry.h"
 #include "voklib/segy/SegyData.h"
 #include "voklib/segy/SegyScan.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTextStream>
 
 #include <algorithm>
@@ -96,7 +98,7 @@ IndexCheck SegyIndex::Check(const QString& path)
     }
     const QString now = data ? data->Text() : QString("no such file");
     const QString then = file.BuiltFrom ? file.BuiltFrom->Text()
-                         : file.Version >= IndexProperties::CurrentVersion
+                         : file.Version >= IndexProperties::FirstVersionWithDataStamp
                              ? QString("a file that it does not record")
                              : QString("%1 traces of %2 bytes")
                                    .arg(file.Properties.Description.TotalTraces)
@@ -181,7 +183,7 @@ void SegyIndex::FinishPuttingInPlace(VokConsole* console, const QString& path, b
     const QString indexPath = ResolvedPath(IndexPath(path));
     SegyIndexFile current;
     if (!data || (QFile::exists(indexPath) && current.ReadHeader(VokConsole::Silent(), indexPath) &&
-                  current.Version >= IndexProperties::CurrentVersion && current.Describes(*data)))
+                  current.Version >= IndexProperties::FirstVersionWithDataStamp && current.Describes(*data)))
         return;
     const QFileInfo index(indexPath);
     const QDir folder = index.dir();
@@ -304,26 +306,118 @@ SegyIndex::SegyIndex(SegyData& dataset) : m_dataset(dataset)
 
 QString SegyIndex::IndexPath() const { return m_dataset.IndexFileName(); }
 
-bool SegyIndex::ReadDiskFile(IndexMode mode)
+bool SegyIndex::ReadDiskFile(IndexMode mode, bool inFileOrder)
 {
     return WithRows(m_dataset.Console(), "ReadDiskFile", [&] {
         SegyIndexFile file;
         file.Properties.Description = m_dataset.Description();
-        if (!file.Read(m_dataset.Console(), IndexPath(), mode))
+        if (!file.Read(m_dataset.Console(), IndexPath(), mode, inFileOrder))
             return false;
         m_dataset.Format() = file.Format;
-        return Adopt(std::move(file), mode);
+        return Adopt(std::move(file), mode, inFileOrder);
     });
 }
 
-bool SegyIndex::Adopt(SegyIndexFile file, IndexMode mode)
+bool SegyIndex::Adopt(SegyIndexFile file, IndexMode mode, bool inFileOrder)
 {
     m_file = std::move(file);
+    // Those that are written are worked out from the rows.
+    m_file.RecordStarts = {};
+    m_order = {};
+    m_inFileOrder = false;
+    m_checksRowsAsRead = false;
     m_dataset.Description() = m_file.Properties.Description;
     m_dataset.SetSamplesPerTrace(m_dataset.SamplesPerTrace);
     m_dataset.HeaderKeys = Keys();
     m_dataset.TracesPerRecord = std::min(m_dataset.TracesPerRecord, m_dataset.TotalTraces);
-    return mode == IndexMode::HeaderOnly || SortAllRows();
+    if (mode == IndexMode::HeaderOnly)
+        return true;
+    if (!inFileOrder || !m_file.IsReadInFileOrder())
+        return SortAllRows();
+    // The records are those that the file lists, as a sort would cut them.
+    m_inFileOrder = true;
+    m_checksRowsAsRead = true;
+    m_fileOrderKeys = m_dataset.SortKeys;
+    m_hasRows = true;
+    m_dataset.Records = m_file.Properties.Description.Records;
+    m_dataset.TracesPerRecord = m_file.Properties.MostTraces;
+    return true;
+}
+
+int SegyIndex::RecordCount() const
+{
+    return m_inFileOrder ? m_file.Properties.Description.Records : m_order.RecordCount();
+}
+
+std::optional<RecordPositions> SegyIndex::PositionsOf(int record) const
+{
+    if (record < 1 || record > RecordCount())
+        return std::nullopt;
+    if (!m_inFileOrder) {
+        const int first = m_order.RecordStart(record);
+        return RecordPositions{first, m_order.RecordStart(record + 1) - first};
+    }
+    const std::optional<int> first = m_file.RecordStart(record);
+    const std::optional<int> end = m_file.RecordStart(record + 1);
+    // The starts come from the file: a record lies within the traces, the first begins at the first, and
+    // none has more traces than the largest.
+    if (!first || !end || *first < 0 || *first >= *end || *end > TraceCount() ||
+        (record == 1 && *first != 0) || *end - *first > m_file.Properties.MostTraces)
+        return std::nullopt;
+    return RecordPositions{*first, *end - *first};
+}
+
+bool SegyIndex::RecordEndsHold(int record) const
+{
+    // Where every record is one trace, the file lists no starts that could be wrong.
+    if (!m_inFileOrder || m_file.Properties.MostTraces <= 1)
+        return true;
+    const std::optional<RecordPositions> positions = PositionsOf(record);
+    if (!positions)
+        return false;
+    const FileOrder order(m_fileOrderKeys, Keys());
+    thread_local std::vector<double> buffer;
+    buffer.resize(Keys().ColumnCount());
+    const auto valuesAt = [&](int trace) -> std::optional<FileOrder::Values> {
+        const std::span<const double> row = Rows().Row(trace, buffer);
+        return row.empty() ? std::nullopt : std::optional(order.ValuesOf(row));
+    };
+    // A trace on each side of each end: the record's own, and the next record's or the one before.
+    const int first = positions->First, end = first + positions->Count;
+    for (const auto& [inside, outside] : {std::pair(first, first - 1), std::pair(end - 1, end)}) {
+        if (outside < 0 || outside >= TraceCount())
+            continue;
+        const std::optional<FileOrder::Values> own = valuesAt(inside), other = valuesAt(outside);
+        if (!own || !other || order.IsSameRecord(*own, *other))
+            return false;
+    }
+    return true;
+}
+
+std::optional<double> SegyIndex::SortValue(int trace, int level) const
+{
+    if (!m_inFileOrder)
+        return m_order.Value(trace, level);
+    thread_local std::vector<double> buffer;
+    buffer.resize(Keys().ColumnCount());
+    const std::span<const double> row = Rows().Row(trace, buffer);
+    if (row.empty() || level < 0 || level >= SortLevelCount)
+        return std::nullopt;
+    return FileOrder(m_fileOrderKeys, Keys()).ValuesOf(row)[level];
+}
+
+bool SegyIndex::SortFileOrder()
+{
+    if (!m_inFileOrder)
+        return true;
+    SortList order(Rows().RowCount());
+    if (!order.LoadSortValues(m_fileOrderKeys, Keys(), Rows()))
+        return WarnOfUnreadableRows();
+    order.Sort();
+    order.BuildRecords(m_fileOrderKeys.Flag);
+    m_order = std::move(order);
+    m_inFileOrder = false;
+    return true;
 }
 
 bool SegyIndex::Build()
@@ -336,6 +430,8 @@ bool SegyIndex::Build()
 
     m_hasRows = false;
     m_order = {};
+    m_inFileOrder = false;
+    m_checksRowsAsRead = false;
     m_file.Rows = {};
     m_file.Underway.reset();
     m_dataset.HeaderKeys.AddKey(TraceHeaderKey::None);
@@ -441,12 +537,14 @@ bool SegyIndex::HoldRows()
 
 bool SegyIndex::LoadSortValues(DataSortKeys keys)
 {
-    return m_order.LoadSortValues(keys, Keys(), Rows()) || WarnOfUnreadableRows();
+    return SortFileOrder() && (m_order.LoadSortValues(keys, Keys(), Rows()) || WarnOfUnreadableRows());
 }
 
 void SegyIndex::SetSortKeys(DataSortKeys keys)
 {
     m_dataset.SortKeys = keys;
+    if (!SortFileOrder())
+        return;
     m_order.Sort();
     BuildRecords();
 }
@@ -464,7 +562,7 @@ void SegyIndex::BuildRecords()
 
 bool SegyIndex::FormSupergathers()
 {
-    if (!HoldRows())
+    if (!SortFileOrder() || !HoldRows())
         return false;
     const DataSortKeys keys = m_dataset.SortKeys;
     const int levelCount = keys.Flag == RecordFlag::OnEachTrace ? 0 : RecordLevelCount(keys.Flag);
@@ -488,6 +586,8 @@ bool SegyIndex::FormSupergathers()
 // memory together; only where no index file can be written are they brought into memory.
 bool SegyIndex::ChangeRows(const RowChange& change)
 {
+    if (!SortFileOrder())
+        return false;
     std::shared_ptr<IndexFileUnderway> file = Rows().IsHeld() ? nullptr : BeginFile();
     if (!file) {
         if (!HoldRows())
@@ -534,15 +634,23 @@ bool SegyIndex::FitsData(const SegyIndexFile& file, const QString& path) const
     const SegyLayout& layout = m_dataset.Layout();
     const DatasetDescription& stored = file.Properties.Description;
     const int columnCount = file.Rows.ColumnCount();
-    const bool fits = stored.TraceLength == layout.TraceLength && file.Rows.RowCount() == layout.TraceCount &&
-                      file.Rows.ForEachBlock([&](int first, std::span<const double> values) {
-                          for (std::size_t cell = 0; cell < values.size(); cell += columnCount) {
-                              const int trace = first + static_cast<int>(cell / columnCount);
-                              if (values[cell] != static_cast<double>(layout.BytePosition(trace)))
-                                  return false;
-                          }
-                          return true;
-                      });
+    const auto liesAtItsTrace = [&](int trace) {
+        const std::vector<double> row = file.Rows.Row(trace);
+        return !row.empty() && row[0] == static_cast<double>(layout.BytePosition(trace));
+    };
+    const bool sameCount =
+        stored.TraceLength == layout.TraceLength && file.Rows.RowCount() == layout.TraceCount;
+    const bool fits =
+        sameCount && m_checksRowsAsRead && &file == &m_file
+            ? layout.TraceCount == 0 || (liesAtItsTrace(0) && liesAtItsTrace(layout.TraceCount - 1))
+            : sameCount && file.Rows.ForEachBlock([&](int first, std::span<const double> values) {
+                  for (std::size_t cell = 0; cell < values.size(); cell += columnCount) {
+                      const int trace = first + static_cast<int>(cell / columnCount);
+                      if (values[cell] != static_cast<double>(layout.BytePosition(trace)))
+                          return false;
+                  }
+                  return true;
+              });
     if (fits)
         return true;
     return m_dataset.Console()->Fail(
@@ -559,6 +667,8 @@ bool SegyIndex::PrepareToWrite()
     if (!m_hasRows)
         return m_dataset.Console()->Fail(
             "the index has not been built or read for file: " + Printable(m_dataset.ShownFileName()), true);
+    if (!SortFileOrder())
+        return false;
 
     const SegyLayout& layout = m_dataset.Layout();
     DatasetDescription& stored = m_file.Properties.Description;
@@ -573,20 +683,50 @@ bool SegyIndex::PrepareToWrite()
     return true;
 }
 
+// From the rows themselves, so that whatever changed them or their keys since they were sorted is
+// seen; one pass, which keeps only the row before and the starts of the records.
+bool SegyIndex::FindFileOrder()
+{
+    FileOrder order(m_dataset.SortKeys, Keys());
+    const auto columns = static_cast<std::size_t>(Keys().ColumnCount());
+    const bool read = WithRows(m_dataset.Console(), "Write", [&] {
+        return Rows().ForEachBlock([&](int, std::span<const double> values) {
+            for (std::size_t start = 0; start < values.size() && order.InOrder(); start += columns)
+                order.Take(values.subspan(start, columns));
+            return order.InOrder();
+        });
+    });
+    if (!read && order.InOrder())
+        return WarnOfUnreadableRows();
+    order.Finish();
+    m_file.RowsInOrder = order.InOrder();
+    m_file.RecordStarts = order.TakeRecordStarts();
+    if (order.InOrder()) {
+        m_file.Properties.Description.Records = order.RecordCount();
+        m_file.Properties.FewestTraces = order.FewestTraces();
+        m_file.Properties.MostTraces = order.MostTraces();
+    }
+    return true;
+}
+
 bool SegyIndex::Write()
 {
     const QString path = IndexPath();
     if (!IsWritablePath(path))
         return m_dataset.Console()->Fail(
             "error creating index file (could not get name). - QFileDevice Error code 0", true);
-    if (!PrepareToWrite())
+    if (!PrepareToWrite() || !FindFileOrder())
         return false;
+    // The record starts are kept by the file alone.
+    const auto forgetRecordStarts = qScopeGuard([this] { m_file.RecordStarts = {}; });
     const QString shownPath = SegyIndex::IndexPath(m_dataset.ShownFileName());
     // Rows written as they came need only the header in front of them.
     const std::shared_ptr<IndexFileUnderway> underway = std::exchange(m_file.Underway, nullptr);
     if (underway && underway->Holds(Rows()) && underway->Target() == path) {
         const QByteArray header = m_file.HeaderBytes();
         if (header.size() == underway->HeaderSize()) {
+            if (!underway->WriteAfterRows(Rows().RowCount(), m_file.RecordTableBytes()))
+                return FailToWrite(underway->Failure());
             if (const FileResult committed = underway->Commit(header); !committed)
                 return FailToWrite(committed.Reason);
             return m_file.LeaveRowsIn(path) || WarnOfUnreadableRows();

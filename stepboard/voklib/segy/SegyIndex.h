@@ -6,6 +6,8 @@
 #include "voklib/segy/SegyIndexFile.h"
 #include "voklib/segy/SortList.h"
 
+#include <optional>
+
 class SegyData;
 struct RowChange;
 
@@ -34,6 +36,13 @@ struct IndexCheck
     /// While another job appends to the dataset: the data file as it was before, which the index describes
     /// and beyond which nothing is read.
     std::optional<FileStamp> EarlierData;
+};
+
+/// Where a record lies in the order of its index: its first position, from 0, and its trace count.
+struct RecordPositions
+{
+    int First = 0;
+    int Count = 0;
 };
 
 class SegyIndex
@@ -88,8 +97,11 @@ public:
     /// An index without rows, for the dataset's header keys.
     explicit SegyIndex(SegyData& dataset);
 
-    /// Gives the dataset its description, its header keys and its format; see also FitsData.
-    bool ReadDiskFile(IndexMode mode);
+    /// Gives the dataset its description, its header keys and its format; see also FitsData. With
+    /// `inFileOrder`, rows that stand in the order of the index's own sort keys are not sorted, nor read
+    /// whole: the records are those that the file lists, and each row is checked as it is read. Whatever
+    /// needs another order, or changes one, sorts them first.
+    bool ReadDiskFile(IndexMode mode, bool inFileOrder = false);
     /// Makes the rows from the data file, for the dataset's header keys, and sorts them by its sort keys.
     bool Build();
     bool Write();
@@ -100,8 +112,13 @@ public:
 
     /// False for an index that is yet to be built, or whose header alone was read.
     bool HasRows() const { return m_hasRows; }
-    /// Whether the rows are those of the dataset's file, trace for trace; if not, that is reported.
+    /// Whether the rows are those of the dataset's file, trace for trace; if not, that is reported. Of rows
+    /// read in file order, the first and the last are checked here, and the others as they are read.
     bool FitsData() const { return FitsData(m_file, IndexPath()); }
+    /// Whether the rows were read in file order, unsorted, so that each is to be checked as it is read.
+    bool ChecksRowsAsRead() const { return m_checksRowsAsRead; }
+    /// Whether the order is the file's own, taken from the index file as it is needed.
+    bool IsInFileOrder() const { return m_inFileOrder; }
 
     const TraceHeaderKeyMap& Keys() const { return m_file.Keys; }
     /// In file order. Those that were read or written are read from the index file as they are needed;
@@ -110,9 +127,21 @@ public:
     const IndexRows& Rows() const { return m_file.Rows; }
     /// False, with a warning, if the rows cannot be read from the index file.
     bool HoldRows();
-    const SortList& Order() const { return m_order; }
 
-    int RecordCount() const { return m_order.RecordCount(); }
+    // The order; any number of threads may read it at once.
+    int TraceCount() const { return m_inFileOrder ? Rows().RowCount() : m_order.TraceCount(); }
+    /// The trace at `position` of the order, from 0.
+    int TraceAt(int position) const { return m_inFileOrder ? position : m_order.TraceAt(position); }
+    int RecordCount() const;
+    /// The record's traces, as positions in the order. Nothing for a record that does not exist, or that
+    /// the index file does not list whole.
+    std::optional<RecordPositions> PositionsOf(int record) const;
+    /// In file order, where the file lists where records start: whether the traces before and after the
+    /// record's own belong to other records, as its rows say; always true otherwise. False too if the rows
+    /// cannot be read.
+    bool RecordEndsHold(int record) const;
+    /// A trace's value at a sort level, as the order takes it. Nothing if its row cannot be read.
+    std::optional<double> SortValue(int trace, int level) const;
     int FewestTraces() const { return m_file.Properties.FewestTraces; }
     int MostTraces() const { return m_file.Properties.MostTraces; }
 
@@ -134,7 +163,9 @@ public:
 private:
     QString IndexPath() const;
     bool FitsData(const SegyIndexFile& file, const QString& path) const;
-    bool Adopt(SegyIndexFile file, IndexMode mode);
+    bool Adopt(SegyIndexFile file, IndexMode mode, bool inFileOrder = false);
+    /// Works out whether the rows are in the order of the dataset's sort keys, and if so their records.
+    bool FindFileOrder();
     bool IsWritablePath(const QString& path) const;
     /// The index file, to be filled with rows as they come; null where it cannot be written.
     std::shared_ptr<IndexFileUnderway> BeginFile() const;
@@ -142,6 +173,9 @@ private:
     /// Says that the index file cannot be written, and why.
     bool FailToWrite(const QString& reason) const;
     bool SortAllRows();
+    /// Sorts rows read in file order, which then stay in memory as any others do. False, with a warning,
+    /// if the rows cannot be read; then nothing has changed.
+    bool SortFileOrder();
     bool WarnOfUnreadableRows() const;
     void BuildRecords();
     bool PrepareToWrite();
@@ -150,4 +184,8 @@ private:
     SegyIndexFile m_file;
     SortList m_order;
     bool m_hasRows = false;
+    /// Instead of m_order, the order of the file's rows, by these keys.
+    bool m_inFileOrder = false;
+    DataSortKeys m_fileOrderKeys;
+    bool m_checksRowsAsRead = false;
 };

@@ -3,6 +3,7 @@
 #include "base/FileWriting.h"
 #include "base/JobCommit.h"
 #include "voklib/devices/DiskDevice.h"
+#include "voklib/devices/FileCalls.h"
 #include "voklib/segy/TraceProgress.h"
 
 #include <QBuffer>
@@ -18,8 +19,12 @@ constexpr qint32 BackupFileType = 1006;
 constexpr int FirstVersionWithFormatVersion = 2;
 constexpr int FirstVersionWithReserves = 5;
 constexpr int OldestVersionWithRows = 10;
-constexpr int FirstVersionWithDataStamp = 13;
+constexpr int FirstVersionWithDataStamp = IndexProperties::FirstVersionWithDataStamp;
+constexpr int FirstVersionWithFileOrder = IndexProperties::FirstVersionWithFileOrder;
+/// A backup is laid out as it was before the index said whether its rows are in order.
+constexpr int BackupVersion = 13;
 constexpr int CellSize = index_cells::Size;
+constexpr int RecordStartSize = sizeof(std::int32_t);
 
 /// Gives `transfer` the rows' values block after block, with room for their cells, until it gives false.
 template <typename Transfer>
@@ -82,32 +87,84 @@ std::optional<int> SegyIndexFile::SignatureVersion(const QString& path)
                                                                        : std::nullopt;
 }
 
+qint64 SegyIndexFile::RowsEnd() const
+{
+    return m_rowsStart + qint64{Properties.Description.TotalTraces} * Keys.ColumnCount() * CellSize;
+}
+
+qint64 SegyIndexFile::RecordTableSize() const
+{
+    const bool hasTable = Version >= FirstVersionWithFileOrder && RowsInOrder && Properties.MostTraces > 1;
+    return hasTable ? qint64{Properties.Description.Records} * RecordStartSize : 0;
+}
+
+bool SegyIndexFile::RecordCountsAreSound() const
+{
+    const int traces = Properties.Description.TotalTraces;
+    const int records = Properties.Description.Records;
+    const int fewest = Properties.FewestTraces, most = Properties.MostTraces;
+    if (traces == 0)
+        return records == 0;
+    if (most <= 1)
+        return records == traces && fewest == most && most == 1;
+    return records >= 1 && records < traces && fewest >= 1 && fewest <= most && most <= traces &&
+           qint64{fewest} * records <= traces && qint64{most} * records >= traces;
+}
+
+// The size, the first and the last value of the rows, and the first and the last record start.
+bool SegyIndexFile::CheckEnds(const QFile& file) const
+{
+    const qint64 rowsEnd = RowsEnd();
+    std::array<char, CellSize> cell{};
+    double value = 0;
+    for (const qint64 position : {m_rowsStart, rowsEnd - CellSize}) {
+        if (position >= m_rowsStart && position < rowsEnd &&
+            (ReadFileAt(file.handle(), position, cell) != CellSize ||
+             !index_cells::Decode(cell.data(), value)))
+            return false;
+    }
+    if (RecordTableSize() == 0)
+        return true;
+    std::array<char, RecordStartSize> first{}, last{};
+    return ReadFileAt(file.handle(), rowsEnd, first) == RecordStartSize &&
+           ReadFileAt(file.handle(), rowsEnd + RecordTableSize() - RecordStartSize, last) ==
+               RecordStartSize &&
+           qFromBigEndian<std::int32_t>(first.data()) == 0 &&
+           qFromBigEndian<std::int32_t>(last.data()) >= 0 &&
+           qFromBigEndian<std::int32_t>(last.data()) < Properties.Description.TotalTraces;
+}
+
 std::optional<QString> SegyIndexFile::RowDamage(const QString& path) const
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QString("it cannot be opened");
     const int traceCount = Properties.Description.TotalTraces;
-    const qint64 rowsEnd = m_rowsStart + qint64{traceCount} * Keys.ColumnCount() * CellSize;
-    if (file.size() != rowsEnd) {
-        return QString("it holds %1 bytes, and the rows of its %2 traces end at byte %3")
-            .arg(file.size())
-            .arg(traceCount)
-            .arg(rowsEnd);
+    if (RowsInOrder && !RecordCountsAreSound())
+        return QString("its counts of records and traces disagree");
+    const qint64 rowsEnd = RowsEnd();
+    if (file.size() != rowsEnd + RecordTableSize()) {
+        return RecordTableSize() == 0
+                   ? QString("it holds %1 bytes, and the rows of its %2 traces end at byte %3")
+                         .arg(file.size())
+                         .arg(traceCount)
+                         .arg(rowsEnd)
+                   : QString("it holds %1 bytes, and the rows of its %2 traces end at byte %3, the starts of "
+                             "its %4 records at byte %5")
+                         .arg(file.size())
+                         .arg(traceCount)
+                         .arg(rowsEnd)
+                         .arg(Properties.Description.Records)
+                         .arg(rowsEnd + RecordTableSize());
     }
-    std::array<char, CellSize> cell{};
-    double value = 0;
-    for (const qint64 position : {m_rowsStart, rowsEnd - CellSize}) {
-        if (position >= m_rowsStart && position < rowsEnd &&
-            (!file.seek(position) || file.read(cell.data(), CellSize) != CellSize ||
-             !index_cells::Decode(cell.data(), value)))
-            return QString("its rows are damaged");
-    }
+    if (!CheckEnds(file))
+        return QString("its rows are damaged");
     return std::nullopt;
 }
 
-bool SegyIndexFile::Read(VokConsole* console, const QString& path, IndexMode mode)
+bool SegyIndexFile::Read(VokConsole* console, const QString& path, IndexMode mode, bool inFileOrder)
 {
+    m_recordsFile.reset();
     const auto file = std::make_shared<QFile>(path);
     QDataStream stream(file.get());
     if (!ReadFileHeader(console, *file, stream) || Version < OldestVersionWithRows)
@@ -116,9 +173,47 @@ bool SegyIndexFile::Read(VokConsole* console, const QString& path, IndexMode mod
         stream >> value;
 
     const bool startsWithPosition = Keys.ColumnOf(TraceHeaderKey::None) == 0;
-    if (!startsWithPosition || !Properties.IsSound(Format.TraceHeaderSize) || !RowsFillTheRest(stream))
+    if (!startsWithPosition || !Properties.IsSound(Format.TraceHeaderSize) ||
+        (RowsInOrder && !RecordCountsAreSound()) || !RowsFillTheRest(stream, RecordTableSize()))
         return ReportDamage(console, path);
-    return mode == IndexMode::HeaderOnly || CheckRows(console, file) || ReportDamage(console, path);
+    if (mode == IndexMode::HeaderOnly)
+        return true;
+    // Rows in order need not be read for their order: only their ends are checked here.
+    if (inFileOrder && RowsInOrder && Properties.Description.TotalTraces > 0) {
+        if (!CheckEnds(*file))
+            return ReportDamage(console, path);
+        Rows = IndexRows(file, m_rowsStart, Keys.ColumnCount(), Properties.Description.TotalTraces);
+        m_recordsFile = file;
+        return true;
+    }
+    return (CheckRows(console, file) && ReadRecordStarts(*file)) || ReportDamage(console, path);
+}
+
+bool SegyIndexFile::ReadRecordStarts(const QFile& file)
+{
+    std::vector<char> bytes(static_cast<std::size_t>(RecordTableSize()));
+    if (ReadFileAt(file.handle(), RowsEnd(), bytes) != std::ssize(bytes))
+        return false;
+    RecordStarts.resize(bytes.size() / RecordStartSize);
+    for (std::size_t record = 0; record < RecordStarts.size(); ++record)
+        RecordStarts[record] = qFromBigEndian<std::int32_t>(bytes.data() + record * RecordStartSize);
+    return true;
+}
+
+std::optional<int> SegyIndexFile::RecordStart(int record) const
+{
+    const int records = Properties.Description.Records;
+    if (!m_recordsFile || record < 1 || record > records + 1)
+        return std::nullopt;
+    if (record == records + 1)
+        return Properties.Description.TotalTraces;
+    if (RecordTableSize() == 0)
+        return record - 1;
+    std::array<char, RecordStartSize> bytes{};
+    if (ReadFileAt(m_recordsFile->handle(), RowsEnd() + qint64{record - 1} * RecordStartSize, bytes) !=
+        RecordStartSize)
+        return std::nullopt;
+    return qFromBigEndian<std::int32_t>(bytes.data());
 }
 
 bool SegyIndexFile::CheckRows(VokConsole* console, std::shared_ptr<const QFile> file)
@@ -166,6 +261,9 @@ bool SegyIndexFile::ReadFileHeader(VokConsole* console, QFile& file, QDataStream
         if (stamp.Size >= 0)
             BuiltFrom = stamp;
     }
+    RowsInOrder = false;
+    if (Version >= FirstVersionWithFileOrder)
+        stream >> RowsInOrder;
     ReadFormat(stream);
     Properties.Read(stream, Version);
     Keys = TraceHeaderKeyMap(stream);
@@ -217,11 +315,12 @@ void SegyIndexFile::ReadFormat(QDataStream& stream)
     Format.SetValid(Format.ReadStream(stream, formatVersion));
 }
 
-bool SegyIndexFile::RowsFillTheRest(const QDataStream& stream) const
+bool SegyIndexFile::RowsFillTheRest(const QDataStream& stream, qint64 after) const
 {
-    const qint64 rest = stream.device()->size() - stream.device()->pos();
+    const qint64 rest = stream.device()->size() - stream.device()->pos() - after;
     const qint64 cellCount = qint64{Properties.Description.TotalTraces} * Keys.ColumnCount();
-    return stream.status() == QDataStream::Ok && rest % CellSize == 0 && rest / CellSize == cellCount;
+    return stream.status() == QDataStream::Ok && rest >= 0 && rest % CellSize == 0 &&
+           rest / CellSize == cellCount;
 }
 
 bool SegyIndexFile::ReadTraceSortList(VokConsole* console, QDataStream& stream)
@@ -291,6 +390,8 @@ bool SegyIndexFile::WriteSections(VokConsole* console, QFileDevice& file) const
     if (!WriteHeader(stream, finish))
         return false;
     WriteTraceSortList(console, stream);
+    const QByteArray recordStarts = RecordTableBytes();
+    stream.writeRawData(recordStarts.constData(), static_cast<int>(recordStarts.size()));
     return finish("error writing index file trace sort list.");
 }
 
@@ -301,6 +402,7 @@ bool SegyIndexFile::WriteHeader(QDataStream& stream, const std::function<bool(co
         stream << value;
     const FileStamp stamp = BuiltFrom.value_or(FileStamp{.Size = -1});
     stream << stamp.Size << stamp.ModifiedNs;
+    stream << WritesInOrder();
     Format.WriteStream(stream);
     if (!finish("error writing index file format parameters."))
         return false;
@@ -313,6 +415,24 @@ bool SegyIndexFile::WriteHeader(QDataStream& stream, const std::function<bool(co
     for (const qint32 value : ReservedBlock)
         stream << value;
     return finish("error writing index file trace header map.");
+}
+
+bool SegyIndexFile::WritesInOrder() const
+{
+    const std::size_t records = static_cast<std::size_t>(std::max(Properties.Description.Records, 0));
+    return RowsInOrder && RecordCountsAreSound() &&
+           RecordStarts.size() == (Properties.MostTraces > 1 ? records : 0);
+}
+
+QByteArray SegyIndexFile::RecordTableBytes() const
+{
+    QByteArray bytes;
+    if (!WritesInOrder())
+        return bytes;
+    bytes.resize(static_cast<qsizetype>(RecordStarts.size()) * RecordStartSize);
+    for (std::size_t record = 0; record < RecordStarts.size(); ++record)
+        qToBigEndian(RecordStarts[record], bytes.data() + record * RecordStartSize);
+    return bytes;
 }
 
 QByteArray SegyIndexFile::HeaderBytes() const
@@ -342,7 +462,11 @@ bool SegyIndexFile::ReadBackup(VokConsole* console, const QString& path)
             " file name error - \nthis internal dataset name for this .indxbak file is: " + storedPath, true);
 
     Properties.Read(stream, version);
-    if (Properties.IsSound(Format.TraceHeaderSize) && RowsFillTheRest(stream) &&
+    // The rows of a backup are sorted when they are restored.
+    RowsInOrder = false;
+    RecordStarts = {};
+    m_recordsFile.reset();
+    if (Properties.IsSound(Format.TraceHeaderSize) && RowsFillTheRest(stream, 0) &&
         ReadTraceSortList(console, stream))
         return true;
     return console->Fail(
@@ -354,7 +478,7 @@ bool SegyIndexFile::WriteBackup(VokConsole* console, const QString& path) const
     const JobCommit::AtOnce atOnce;
     const FileResult result = ReplaceFile(path, [&](QIODevice& file) {
         QDataStream stream(&file);
-        stream << BackupFileType << IndexProperties::CurrentVersion << path;
+        stream << BackupFileType << BackupVersion << path;
         Properties.Write(stream);
         WriteTraceSortList(console, stream);
         return stream.status() == QDataStream::Ok;

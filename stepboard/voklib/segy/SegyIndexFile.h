@@ -12,6 +12,7 @@
 #include <QFile>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 
 enum class IndexMode { FullRead, HeaderOnly };
@@ -31,6 +32,12 @@ struct SegyIndexFile
     std::shared_ptr<IndexFileUnderway> Underway;
     /// The data file that the index was built from, as it was then; files of version 13 and later.
     std::optional<FileStamp> BuiltFrom;
+    /// Whether sorting the rows by the sort keys of the properties leaves every trace where it is, so that
+    /// the records are runs of traces in file order; files of version 14 and later.
+    bool RowsInOrder = false;
+    /// Of rows in order whose records are not all of one trace: the first trace of each record, from 0,
+    /// which the file holds after the rows. Set before Write; a file that is read keeps them.
+    std::vector<std::int32_t> RecordStarts;
     // Written back as read.
     std::array<qint32, 3> ReservedValues{};
     std::array<qint32, 200> ReservedBlock{};
@@ -50,10 +57,19 @@ struct SegyIndexFile
     /// from `before` is marked as built from `after`. Nothing else changes.
     static bool Restamp(const QString& path, const FileStamp& before, const FileStamp& after);
     /// A version before 10 gives false without a word. Every row is read and checked, and is then left in
-    /// the file, which stays open.
-    bool Read(VokConsole* console, const QString& path, IndexMode mode);
+    /// the file, which stays open; with `inFileOrder`, rows in order are not read here but checked as they
+    /// are read, as are the starts of their records.
+    bool Read(VokConsole* console, const QString& path, IndexMode mode, bool inFileOrder = false);
+    /// After a Read with `inFileOrder`: whether the rows are in order and were left to be checked as they
+    /// are read.
+    bool IsReadInFileOrder() const { return m_recordsFile != nullptr; }
+    /// The first trace of `record` (from 1), from 0, as the file holds it, for a file read in file order;
+    /// the one after the last gives the trace count. Nothing if it cannot be read.
+    std::optional<int> RecordStart(int record) const;
     /// What precedes the rows in the file.
     QByteArray HeaderBytes() const;
+    /// What follows them: the record starts, where there are any.
+    QByteArray RecordTableBytes() const;
     /// `shownPath` names the file in messages where it is written under a temporary name.
     bool Write(VokConsole* console, const QString& path, const QString& shownPath = {}) const;
     /// After a Write to `path`: the rows are left in that file, and read from it as they are needed. False,
@@ -66,12 +82,25 @@ struct SegyIndexFile
 
 private:
     qint64 m_rowsStart = 0; ///< Found by ReadHeader, and by Write.
+    /// Where the record starts are read from, in a file read in file order.
+    std::shared_ptr<const QFile> m_recordsFile;
 
+    qint64 RowsEnd() const;
+    /// The size of the record starts of a file read, after its rows.
+    qint64 RecordTableSize() const;
+    /// Whether the counts of the records of rows in order agree with each other and with the traces.
+    bool RecordCountsAreSound() const;
+    /// Whether the flag and the record starts that are set can be written: rows whose record starts are
+    /// not all there are written as not in order.
+    bool WritesInOrder() const;
     bool ReadFileHeader(VokConsole* console, QFile& file, QDataStream& stream);
     void ReadFormat(QDataStream& stream);
-    bool RowsFillTheRest(const QDataStream& stream) const;
+    /// With `after` bytes after the rows.
+    bool RowsFillTheRest(const QDataStream& stream, qint64 after) const;
+    bool ReadRecordStarts(const QFile& file);
     bool ReadTraceSortList(VokConsole* console, QDataStream& stream);
     bool CheckRows(VokConsole* console, std::shared_ptr<const QFile> file);
+    bool CheckEnds(const QFile& file) const;
     bool WriteSections(VokConsole* console, QFileDevice& file) const;
     /// `finish` ends each section; false from it ends the write.
     bool WriteHeader(QDataStream& stream, const std::function<bool(const char*)>& finish) const;

@@ -9,17 +9,6 @@
 #include <limits>
 #include <optional>
 
-namespace {
-
-/// NaN compares with nothing, which would derange its neighbours too: such traces go to the end.
-double Sortable(double value)
-{
-    constexpr double largest = std::numeric_limits<double>::max();
-    return std::isnan(value) ? largest : std::clamp(value, -largest, largest);
-}
-
-} // namespace
-
 void SortValues::Set(std::size_t place, double value)
 {
     constexpr double floatsHoldEveryIntegerUpTo = 16'777'216;

@@ -7,6 +7,7 @@
 #include "voklib/seismic/DataSortKeys.h"
 #include "voklib/seismic/TraceHeaderKeyMap.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -125,6 +126,13 @@ public:
     int FewestTraces() const { return m_fewestTraces; }
     int MostTraces() const { return m_mostTraces; }
 
+    /// A trace's value as the order takes it: NaN, which compares with nothing and would derange its
+    /// neighbours too, goes to the end, and infinities become the largest finite values.
+    static double Sortable(double value)
+    {
+        constexpr double largest = std::numeric_limits<double>::max();
+        return std::isnan(value) ? largest : std::clamp(value, -largest, largest);
+    }
     /// Negative when `first` comes before `second`; 0 when the values agree within the tolerance.
     static int CompareSortingKeys(const TraceSortingKey& first, const TraceSortingKey& second,
                                   int levelCount = SortLevelCount);

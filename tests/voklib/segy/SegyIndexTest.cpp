@@ -10,8 +10,8 @@ class SegyIndexTest : public SegyFixture
 {
 protected:
     /// After the signature, the name "line.sgy", the reserved values, the data file's size and time of
-    /// change, and the format.
-    static constexpr int PropertiesStart = 8 + 20 + 12 + 16 + 615;
+    /// change, whether the rows are in order, and the format.
+    static constexpr int PropertiesStart = 8 + 20 + 12 + 16 + 1 + 615;
     static constexpr int CellSize = 13;
 
     void ExpectRefusal(const char* error)
@@ -71,7 +71,8 @@ TEST_F(SegyIndexTest, TheFileHasItsFixedLayout)
     // The record has 47 integers, 122 reals and 4 flags.
     constexpr int keysStart = PropertiesStart + 47 * 4 + 122 * 8 + 4;
     constexpr int rowsStart = keysStart + 44 + 800;
-    EXPECT_EQ(hex(0, 14), "000003ed0000000d00000010006c");
+    EXPECT_EQ(hex(0, 14), "000003ed0000000e00000010006c");
+    EXPECT_EQ(hex(56, 1), "01");
     const std::optional<FileStamp> data = FileStamp::Of(path);
     ASSERT_TRUE(data);
     EXPECT_EQ(hex(40, 8), QByteArray::number(data->Size, 16).rightJustified(16, '0'));
@@ -212,7 +213,7 @@ TEST_F(SegyIndexTest, AnIndexThatIsDamagedOrDoesNotFitIsRefused)
     const std::pair<std::function<void()>, const char*> cases[] = {
         {[&] { QFile::remove(indexPath); }, "error opening index file."},
         {[&] { Patch(indexPath, 1, "000003ec"); }, "does not appear to be a segy index file"},
-        {[&] { Patch(indexPath, 5, "0000000e"); }, "does not support version 14"},
+        {[&] { Patch(indexPath, 5, "0000000f"); }, "does not support version 15"},
         {[&] { Patch(indexPath, 5, "0000000b"); }, "Old format index file"},
         {[&] { QFile::resize(indexPath, indexSize() - 1); }, "damaged"},
         {[&] { QFile::resize(indexPath, 900); }, "damaged"},
@@ -249,7 +250,7 @@ TEST_F(SegyIndexTest, ADamagedIndexIsToldFromOneOfAnotherKindOrRelease)
          "its header cannot be read"},
         {[&] { QFile::resize(indexPath, 3); }, IndexState::Damaged, false, "its header cannot be read"},
         {[&] { Patch(indexPath, 1, "000003ec"); }, IndexState::Unreadable, false, ""},
-        {[&] { Patch(indexPath, 5, "0000000e"); }, IndexState::Unreadable, false, ""},
+        {[&] { Patch(indexPath, 5, "0000000f"); }, IndexState::Unreadable, false, ""},
         {[] {}, IndexState::Current, false, ""},
     };
     for (const auto& [damage, state, headerIsSound, reason] : cases) {
@@ -269,7 +270,7 @@ TEST_F(SegyIndexTest, OlderVersionsAreReadAsFarAsTheyGo)
     QByteArray bytes = ReadFileBytes(indexPath);
     const int keysStart = bytes.size() - 7 * CellSize - 800 - 60;
     bytes.remove(keysStart - 8, 8); // The range of the gather index came with version 11,
-    bytes.remove(40, 16);           // and the data file's stamp with 13.
+    bytes.remove(40, 16 + 1);       // the data file's stamp with 13, and the flag of rows in order with 14.
     for (const char version : {10, 9}) {
         bytes[7] = version;
         WriteFileBytes(indexPath, bytes);
@@ -573,12 +574,12 @@ TEST_F(SegyIndexTest, ManyRowsTakenAsTracesAreWrittenAreThoseOfAScan)
     ASSERT_TRUE(scanned.IsValid() && scanned.RebuildIndex(shape.HeaderKeys)) << console.Text();
     EXPECT_THAT(console.Text(), HasSubstr("Scan of traces"));
     EXPECT_TRUE(tallied == scanned.Index()->Rows());
-    const SortList& order = data.Index()->Order();
-    ASSERT_EQ(order.RecordCount(), scanned.Index()->Order().RecordCount());
+    const SegyIndex& order = *data.Index();
+    ASSERT_EQ(order.RecordCount(), scanned.Index()->RecordCount());
     EXPECT_EQ(order.RecordCount(), 1078);
     bool sameOrder = true;
     for (int position = 0; position < order.TraceCount(); ++position)
-        sameOrder = sameOrder && order.TraceAt(position) == scanned.Index()->Order().TraceAt(position);
+        sameOrder = sameOrder && order.TraceAt(position) == scanned.Index()->TraceAt(position);
     EXPECT_TRUE(sameOrder);
 }
 
