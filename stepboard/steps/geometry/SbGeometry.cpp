@@ -25,9 +25,13 @@ const StepInfo SbGeometry::Info{
         "the line's start, numbering, CMP interval and direction. A project whose survey is a 3-D grid, a "
         "crooked line or a well keeps its description as it is; a 3-D survey's traces take their bins "
         "from CMP Binning after this step.</p>"
-        "<p>A trace whose source or receiver station the point files lack gets no geometry and trace type 18, "
-        "dead; at the end of the job each such station is named once, with its file and the count of its "
-        "traces.</p>",
+        "<p>A trace whose field file and channel no relation record holds, or whose source or receiver "
+        "station the point files lack, gets no geometry and trace type 18, dead; at the end of the job each "
+        "such station is named once, with its file and the count of its traces, and the traces without a "
+        "relation are counted with the first of them.</p>"
+        "<p>A point or relation record that lacks its line, point, easting or northing, or its field file, "
+        "channels, lines or points, or that holds a number beyond what its field can, is refused with its file "
+        "and line; a blank elevation is read as 0, with a warning.</p>",
     .WritesFiles = true,
     .SurveyWrites =
         "SurveyIsDefined SurveyDimension LineNumber FirstInline InlineIncrement FirstMidpoint FirstCrossline "
