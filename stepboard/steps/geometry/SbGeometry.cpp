@@ -4,8 +4,10 @@
 #include "numerics/CheckedConversion.h"
 #include "project/KajProject.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <set>
 
 const StepInfo SbGeometry::Info{
     .Code = 709,
@@ -23,9 +25,13 @@ const StepInfo SbGeometry::Info{
         "the line's start, numbering, CMP interval and direction. A project whose survey is a 3-D grid, a "
         "crooked line or a well keeps its description as it is; a 3-D survey's traces take their bins "
         "from CMP Binning after this step.</p>"
-        "<p>A trace whose source or receiver station the point files lack gets no geometry and trace type 18, "
-        "dead; at the end of the job each such station is named once, with its file and the count of its "
-        "traces.</p>",
+        "<p>A trace whose field file and channel no relation record holds, or whose source or receiver "
+        "station the point files lack, gets no geometry and trace type 18, dead; at the end of the job each "
+        "such station is named once, with its file and the count of its traces, and the traces without a "
+        "relation are counted with the first of them.</p>"
+        "<p>A point or relation record that lacks its line, point, easting or northing, or its field file, "
+        "channels, lines or points, or that holds a number beyond what its field can, is refused with its file "
+        "and line; a blank elevation is read as 0, with a warning.</p>",
     .WritesFiles = true,
     .SurveyWrites =
         "SurveyIsDefined SurveyDimension LineNumber FirstInline InlineIncrement FirstMidpoint FirstCrossline "
@@ -248,8 +254,10 @@ std::optional<SbGeometry::Stations> SbGeometry::FindStations(const SeismicTrace&
     const int fieldFile = trace.Header.FieldFile;
     const int channel = trace.Header.Channel;
     const SpsRelationRecord* relation = m_relations->FindRelationByRecord(fieldFile, channel);
-    if (!relation)
+    if (!relation) {
+        CountMissing({'X', fieldFile, channel, 0});
         return std::nullopt;
+    }
 
     const RelationSpread spread(*relation);
     const int channelSpan = std::abs(spread.LastChannel - spread.FirstChannel);
@@ -266,8 +274,10 @@ std::optional<SbGeometry::Stations> SbGeometry::FindStations(const SeismicTrace&
     if (m_receiverIncrement == 0)
         m_receiverIncrement = 1;
     const std::optional<int> station = spread.Station(channel, m_receiverIncrement);
-    if (!station)
+    if (!station) {
+        CountMissing({'X', fieldFile, channel, 0});
         return std::nullopt;
+    }
 
     const int sourceIndex = UseIndexNumbers ? relation->SourceIndex : 0;
     const int receiverIndex = UseIndexNumbers ? relation->ReceiverIndex : 0;
@@ -370,17 +380,45 @@ void SbGeometry::CountMissing(const MissingStation& station)
 void SbGeometry::EndOfData()
 {
     const std::scoped_lock lock(m_missing->Mutex);
+    // The traces that no relation places, by their field record: said once, with the first.
+    long long unrelatedTraces = 0;
+    std::set<int> unrelatedRecords;
+    for (const auto& [station, traces] : m_missing->Traces) {
+        const auto& [letter, fieldFile, channel, index] = station;
+        if (letter == 'X') {
+            unrelatedTraces += traces;
+            unrelatedRecords.insert(fieldFile);
+        }
+    }
+    if (unrelatedTraces > 0) {
+        const auto& [letter, fieldFile, channel, index] =
+            std::ranges::find(m_missing->Traces, 'X', [](const auto& each) {
+                return std::get<0>(each.first);
+            })->first;
+        Console()->Warning(QString("%1: %2 holds no relation for channels of %3 field records, the first "
+                                   "field record %4 channel %5, which are %6 traces: they are given no "
+                                   "geometry and are marked dead.")
+                               .arg(GetName(), Printable(m_relations->FileName()))
+                               .arg(unrelatedRecords.size())
+                               .arg(fieldFile)
+                               .arg(channel)
+                               .arg(unrelatedTraces));
+    }
     for (const auto& [station, traces] : m_missing->Traces) {
         const auto& [letter, line, point, index] = station;
+        if (letter == 'X')
+            continue;
         const bool isSource = letter == 'S';
         const QString file = (isSource ? m_sources : m_receivers)->FileName();
         Console()->Warning(QString("%1: %2 holds no %3 station line %4 point %5%6, which the relations name "
-                                   "for %7 traces: they are given no geometry and are marked dead.")
+                                   "for %7 traces: they are given no geometry and are marked dead.  The "
+                                   "relations are those of %8.")
                                .arg(GetName(), Printable(file), isSource ? "source" : "receiver")
                                .arg(line)
                                .arg(point)
                                .arg(index != 0 ? QString(" index %1").arg(index) : QString())
-                               .arg(traces));
+                               .arg(traces)
+                               .arg(Printable(m_relations->FileName())));
     }
 }
 

@@ -53,7 +53,8 @@ private:
     };
 
     /// A station that the relations name and a point file lacks: the file's letter, line, point and index
-    /// (0 where indices are not matched).
+    /// (0 where indices are not matched); or, with the letter 'X', the field record and channel of a trace
+    /// that no relation places.
     using MissingStation = std::tuple<char, int, int, int>;
     /// The traces of each such station, over the job and every copy of the step.
     struct MissingStations

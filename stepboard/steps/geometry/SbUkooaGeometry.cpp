@@ -119,6 +119,7 @@ bool SbUkooaGeometry::InitializeJob(SeismicRecord*, SeismicRecord*)
     SetOutputRule(OutputRule::Shaped);
     m_reference.reset();
     m_warnedOfMissingGroup.Reset();
+    m_warnedOfMissingShot.Reset();
     m_fit.Join(*this);
 
     if (IsCopy() || !Project())
@@ -147,6 +148,13 @@ std::optional<SbUkooaGeometry::Shot> SbUkooaGeometry::FindShot(const TraceHeader
     const UkooaRecord* source = m_navigation->FindSource(line, station);
     const UkooaRecord* receiver =
         source ? m_navigation->FindReceiver(line, station, header.Channel) : nullptr;
+    if (!source && m_warnedOfMissingShot.First())
+        Console()->Warning(
+            QString("%1: the navigation %2 has no source line %3 point %4; the traces of shots "
+                    "that it lacks are left out")
+                .arg(GetName(), Printable(m_navigation->FileName()))
+                .arg(line)
+                .arg(station));
     if (source && !receiver && m_warnedOfMissingGroup.First())
         Console()->Warning(
             QString("%1: the navigation %2 has no receiver group %3 of source line %4 point %5; "

@@ -59,4 +59,5 @@ private:
     std::optional<QPointF> m_reference;
     float m_cmpInterval = 0;
     Once m_warnedOfMissingGroup;
+    Once m_warnedOfMissingShot;
 };

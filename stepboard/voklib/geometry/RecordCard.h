@@ -2,11 +2,14 @@
 #pragma once
 
 #include "base/Undefined.h"
+#include "numerics/CheckedConversion.h"
 #include "voklib/cards/RecordTableModel.h"
 #include "voklib/geometry/SurveyCard.h"
 
 #include <algorithm>
+#include <cmath>
 #include <concepts>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -24,7 +27,10 @@ struct RecordField
     std::optional<RangeField> Range;
     CellFormat Shown = IntegerCell;
     int WrittenDecimals = 0;
-    bool Required = false; ///< A record that a step reads must give it.
+    bool Required = false; ///< A record that a step reads must give it; a record cut short lacks it.
+    /// Where it is left blank, a step that reads it is told that it reads as 0; other fields that are not
+    /// required may be left blank without a word.
+    bool WarnsBlank = false;
 };
 
 /// Lookups see the records as they were loaded. The model has a copy of them, made only for a card that is
@@ -99,6 +105,7 @@ private:
         Record record;
         QString misfit;
         QString unheld;
+        QString blank;
         bool firstRecord = true;
         ReadRecordLines(reader, [&] {
             if (misfit.isEmpty() && StrictColumns())
@@ -111,6 +118,10 @@ private:
             for (std::size_t i = 0; i < m_fields.size(); ++i)
                 std::visit([&](auto member) { ReadValue(reader, columns[i], record.*member); },
                            m_fields[i].Member);
+            if (unheld.isEmpty() && ChecksValues())
+                unheld = RefusedValueOf(reader, columns);
+            if (blank.isEmpty() && ChecksValues())
+                blank = BlankValueOf(reader, columns);
             if (unheld.isEmpty()) {
                 if (const QString problem = UnheldValueOf(record); !problem.isEmpty())
                     unheld = QString("%1, line %2: %3")
@@ -124,11 +135,71 @@ private:
             return RefuseMisfit(misfit);
         if (!unheld.isEmpty())
             return Console()->Fail(unheld + "  The file will not be loaded.", true);
+        if (!blank.isEmpty())
+            Console()->Warning(blank);
         if (records.empty() && StrictColumns() && FirstSkippedLine() > 0)
             return RefuseMisfit(
                 QString("line %1 is no \"%2\" record").arg(FirstSkippedLine()).arg(RecordLetter()));
         SetRecords(std::move(records));
         return true;
+    }
+
+    /// Of a record that a step reads: a field that it must give and that is blank (as in a record cut short),
+    /// or a number beyond what its field holds, said with the file and the line.
+    QString RefusedValueOf(const ColumnReader& reader, const std::vector<ColumnField>& columns) const
+    {
+        const auto where = [&](std::size_t i) {
+            return QString("%1, line %2: the %3 in columns %4-%5")
+                .arg(Printable(FileName()))
+                .arg(reader.LineNumber())
+                .arg(QString(m_fields[i].Name).toLower())
+                .arg(columns[i].Start)
+                .arg(qint64{columns[i].Start} + columns[i].Width - 1);
+        };
+        for (std::size_t i = 0; i < m_fields.size(); ++i) {
+            if (std::holds_alternative<QString Record::*>(m_fields[i].Member) || columns[i].Width <= 0 ||
+                !this->Loads(m_fields[i].Name))
+                continue;
+            if (reader.IsBlank(columns[i])) {
+                if (m_fields[i].Required) {
+                    const qint64 last = qint64{columns[i].Start} + columns[i].Width - 1;
+                    const auto length = static_cast<qint64>(reader.Line().size());
+                    return where(i) + QString(" is blank%1, and a record must give it.")
+                                          .arg(length < last ? QString(": the line ends in column %1, before "
+                                                                       "column %2")
+                                                                   .arg(length)
+                                                                   .arg(last)
+                                                             : QString());
+                }
+                continue;
+            }
+            const std::optional<double> value = ParseReal(columns[i].Cut(reader.Line()));
+            const bool held = !value || (std::holds_alternative<int Record::*>(m_fields[i].Member)
+                                             ? numerics::fits_integer<int>(*value)
+                                             : std::abs(*value) <= std::numeric_limits<float>::max());
+            if (!held)
+                return where(i) + QString(" reads \"%1\", which is beyond what the field holds.")
+                                      .arg(reader.Text(columns[i]).trimmed());
+        }
+        return {};
+    }
+
+    /// Of a record that a step reads: the first field that warns where it is blank and is, which reads as
+    /// 0, said with the file and the line.
+    QString BlankValueOf(const ColumnReader& reader, const std::vector<ColumnField>& columns) const
+    {
+        for (std::size_t i = 0; i < m_fields.size(); ++i) {
+            if (std::holds_alternative<QString Record::*>(m_fields[i].Member) || columns[i].Width <= 0 ||
+                !m_fields[i].WarnsBlank || !this->Loads(m_fields[i].Name) || !reader.IsBlank(columns[i]))
+                continue;
+            return QString("%1, line %2: the %3 in columns %4-%5 is blank.  Such fields are read as 0.")
+                .arg(Printable(FileName()))
+                .arg(reader.LineNumber())
+                .arg(QString(m_fields[i].Name).toLower())
+                .arg(columns[i].Start)
+                .arg(qint64{columns[i].Start} + columns[i].Width - 1);
+        }
+        return {};
     }
 
     /// Where a number field of the line holds a text that is no number, or a field that a record must give

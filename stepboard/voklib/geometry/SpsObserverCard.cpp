@@ -6,7 +6,7 @@ SpsObserverCard::Fields RelationFields()
 {
     using Record = SpsRelationRecord;
     constexpr CellFormat channel = CellFormat().EmptyAt(Record::UndefinedChannel);
-    return {
+    SpsObserverCard::Fields fields{
         {"Point ID", &Record::PointId},
         {"Tape", &Record::Tape},
         {"Record number", &Record::RecordNumber, RangeField::RecordNumber},
@@ -23,6 +23,13 @@ SpsObserverCard::Fields RelationFields()
         {"To receiver", &Record::ToReceiver, RangeField::ToReceiver},
         {"Receiver index", &Record::ReceiverIndex},
     };
+    // A relation is found by its record and channels, and names its stations by line and point.
+    for (RecordField<Record>& field : fields) {
+        using enum RangeField;
+        const std::optional<RangeField> range = field.Range;
+        field.Required = range && range != ChannelIncrement;
+    }
+    return fields;
 }
 
 } // namespace

@@ -9,7 +9,7 @@ SpsPointCard::Fields PointFields()
 {
     using Record = SpsPointRecord;
     constexpr CellFormat coordinate = CellFormat::Fixed(1).EmptyAt(UndefinedDouble);
-    return {
+    SpsPointCard::Fields fields{
         {"Point ID", &Record::PointId},
         {"Line name", &Record::LineName, RangeField::Line},
         {"Point number", &Record::PointNumber, RangeField::Location},
@@ -28,6 +28,15 @@ SpsPointCard::Fields PointFields()
         {"Day of year", &Record::DayOfYear, RangeField::DayOfYear},
         {"Time of day", &Record::TimeOfDay, RangeField::TimeOfDay},
     };
+    // A station is found by its line and point, and placed by its easting and northing. A blank elevation
+    // would place it at sea level; a blank static, depth, datum, uphole time, index or time means none.
+    for (RecordField<Record>& field : fields) {
+        using enum RangeField;
+        field.Required = field.Range == Line || field.Range == Location || field.Range == Easting ||
+                         field.Range == Northing;
+        field.WarnsBlank = field.Range == Elevation;
+    }
+    return fields;
 }
 
 } // namespace
@@ -48,8 +57,11 @@ const SpsPointRecord* SpsPointCard::FindPoint(int line, int point, int pointInde
 
 QString SpsPointCard::UnheldValueOf(const SpsPointRecord& record) const
 {
-    for (const auto& [name, value] : {std::pair("point easting", record.PointEasting),
-                                      std::pair("point northing", record.PointNorthing)}) {
+    for (const auto& [name, value] :
+         {std::pair("point easting", record.PointEasting), std::pair("point northing", record.PointNorthing),
+          std::pair("surface elevation", record.SurfaceElevation),
+          std::pair("point depth", double{record.PointDepth}),
+          std::pair("water depth", double{record.WaterDepth})}) {
         if (!(std::abs(value) <= LargestCoordinate))
             return QString("the %1 %2 lies beyond the %3 m that a trace header's coordinate word holds.")
                 .arg(name)

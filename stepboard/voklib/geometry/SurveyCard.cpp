@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -84,6 +85,7 @@ void SurveyCard::ReadRecordLines(ColumnReader& reader, const std::function<void(
     m_skippedLines.clear();
     m_firstSkippedLine = 0;
     bool foundRecord = false;
+    bool warnedOfForeignLine = false;
     while (reader.NextLine()) {
         if (reader.LineNumber() % LinesPerProgressReport == 0)
             Console()->UpdateProgress(reader.LineNumber());
@@ -95,6 +97,22 @@ void SurveyCard::ReadRecordLines(ColumnReader& reader, const std::function<void(
             m_skippedLines.emplace_back(reader.Line());
             if (byLetter && m_firstSkippedLine == 0 && !reader.IsBlankLine())
                 m_firstSkippedLine = reader.LineNumber();
+            // Beside its records, an SPS file holds header lines, comments and the records of the other
+            // kinds, each of which begins with its capital letter: any other line is a record that would be
+            // lost.
+            const std::string_view first = letterColumns.Cut(reader.Line()).substr(0, 1);
+            if (byLetter && ChecksValues() && !(first >= "A" && first <= "Z") && !reader.IsBlankLine() &&
+                !std::exchange(warnedOfForeignLine, true))
+                Console()->Warning(
+                    QString(
+                        "%1, line %2 begins with \"%3\" in columns %4-%5, which is neither the \"%6\" of its "
+                        "records nor the capital letter of another line, and is not read.")
+                        .arg(Printable(FileName()))
+                        .arg(reader.LineNumber())
+                        .arg(Printable(reader.Text(letterColumns)))
+                        .arg(letterColumns.Start)
+                        .arg(qint64{letterColumns.Start} + letterColumns.Width - 1)
+                        .arg(RecordLetter()));
         } else {
             readRecord();
             foundRecord = true;

@@ -43,12 +43,21 @@ protected:
 
     /// A field that the layout lacks has no columns.
     ColumnField ColumnsOf(const QString& fieldName) const;
+    /// Whether the layout has the field and its load flag is on.
+    bool Loads(const QString& fieldName) const
+    {
+        const SurveyColumnLayout::Field* field = m_surveyLayout.Find(fieldName);
+        return field && field->Load;
+    }
     /// Nothing for a field that is not written.
     std::optional<Placement> PlacementOf(const QString& fieldName) const;
 
     /// A VSP file whose number fields hold other texts, or that holds no record of its kind, does not fit its
     /// columns and is refused by a job: it is another kind of file, or described by another layout.
     bool StrictColumns() const { return m_family == Family::Vsp && LoadedFor() == CardAccess::Read; }
+    /// An SPS file that a step reads refuses a record that lacks a field it must give, or holds a number
+    /// beyond its field, and warns of the first elevation left blank, and of a line that is no record.
+    bool ChecksValues() const { return m_family == Family::Sps && LoadedFor() == CardAccess::Read; }
     /// Fails with the problem, the file and the step that names such a file.
     bool RefuseMisfit(const QString& problem) const;
     /// Of an SPS file whose first record does not fit its columns: says so, with the columns that were

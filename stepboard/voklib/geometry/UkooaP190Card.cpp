@@ -139,7 +139,7 @@ bool UkooaP190Card::AppendRecords(ColumnReader& reader, const QString& shotMessa
     m_warnedOfBlanks = m_warnedOfLineNames = m_warnedOfRepeats = false;
     m_shotsOfFile.clear();
     m_shot.Line = m_shot.Point = 0;
-    bool heldSource = false, heldReceiver = false;
+    bool heldSource = false, heldReceiver = false, warnedOfOtherLines = false;
     while (reader.NextLine()) {
         if (reader.Line().starts_with('S')) {
             heldSource = true;
@@ -147,11 +147,26 @@ bool UkooaP190Card::AppendRecords(ColumnReader& reader, const QString& shotMessa
                 return false;
             Console()->Message(shotMessage.arg(m_shot.Line).arg(m_shot.Point));
         } else if (reader.Line().starts_with('R')) {
+            // Those before the first source of a further file keep the last source line of the one before.
+            if (!heldSource && m_sources.empty())
+                return Console()->Fail(QString("%1, line %2: the receiver (R) record comes before any source "
+                                               "(S) record, and belongs to no shot.")
+                                           .arg(Printable(FileName()))
+                                           .arg(reader.LineNumber()),
+                                       true);
             heldReceiver = true;
             if (!ReadReceivers(reader))
                 return false;
         } else if (reader.Line().starts_with("H1100")) {
             m_headerValue = reader.Integer(HeaderValueColumns);
+        } else if (!reader.IsBlankLine() && !(reader.Line()[0] >= 'A' && reader.Line()[0] <= 'Z') &&
+                   !std::exchange(warnedOfOtherLines, true)) {
+            // Every record begins with the capital letter of its type.
+            Console()->Warning(QString("%1, line %2 begins with \"%3\", which is no record type, and is "
+                                       "not read.")
+                                   .arg(Printable(FileName()))
+                                   .arg(reader.LineNumber())
+                                   .arg(Printable(reader.LineText().left(1))));
         }
 
         const int percent = static_cast<int>(std::int64_t{reader.LineNumber()} * WholePercent / lineCount);
@@ -201,20 +216,27 @@ int UkooaP190Card::LineNumberOf(ColumnReader& reader)
     return 0;
 }
 
-bool UkooaP190Card::TakeCoordinate(ColumnReader& reader, ColumnField field, const char* what, double& value)
+bool UkooaP190Card::CheckWhole(const ColumnReader& reader, ColumnField field, const char* what)
 {
     const auto length = static_cast<qsizetype>(reader.Line().size());
     const int first = field.Start, last = field.Start + field.Width - 1;
-    if (length >= first && length < last && !reader.IsBlank(field))
-        return Console()->Fail(QString("%1, line %2: the record ends in column %3, inside the %4 of columns "
-                                       "%5-%6: it is cut, and is not read.")
-                                   .arg(Printable(FileName()))
-                                   .arg(reader.LineNumber())
-                                   .arg(length)
-                                   .arg(what)
-                                   .arg(first)
-                                   .arg(last),
-                               true);
+    if (length < first || length >= last || reader.IsBlank(field))
+        return true;
+    return Console()->Fail(QString("%1, line %2: the record ends in column %3, inside the %4 of columns "
+                                   "%5-%6: it is cut, and is not read.")
+                               .arg(Printable(FileName()))
+                               .arg(reader.LineNumber())
+                               .arg(length)
+                               .arg(what)
+                               .arg(first)
+                               .arg(last),
+                           true);
+}
+
+bool UkooaP190Card::TakeCoordinate(ColumnReader& reader, ColumnField field, const char* what, double& value)
+{
+    if (!CheckWhole(reader, field, what))
+        return false;
     value = reader.Real(field);
     if (std::abs(value) <= LargestCoordinate)
         return true;
@@ -226,6 +248,15 @@ bool UkooaP190Card::TakeCoordinate(ColumnReader& reader, ColumnField field, cons
                                .arg(value, 0, 'g', 10)
                                .arg(LargestCoordinate, 0, 'f', 2),
                            true);
+}
+
+bool UkooaP190Card::TakeDepth(ColumnReader& reader, ColumnField field, const char* what, float& value)
+{
+    double depth = 0;
+    if (!TakeCoordinate(reader, field, what, depth))
+        return false;
+    value = static_cast<float>(depth);
+    return true;
 }
 
 void UkooaP190Card::CheckRepeatedShot(const ColumnReader& reader)
@@ -253,6 +284,8 @@ bool UkooaP190Card::ReadSource(ColumnReader& reader)
 {
     if (reader.IsBlank(LineColumns) || reader.IsBlank(PointColumns))
         WarnOfBlanks(reader, "the source record gives no line name or no point number");
+    if (!CheckWhole(reader, LineColumns, "line name") || !CheckWhole(reader, PointColumns, "point number"))
+        return false;
     m_shot.Line = m_shot.LastSourceLine = LineNumberOf(reader);
     m_shot.Point = m_shot.Group = reader.Integer(PointColumns);
     if (!TakeCoordinate(reader, EastingColumns, "easting", m_shot.Easting) ||
@@ -268,7 +301,9 @@ bool UkooaP190Card::ReadSource(ColumnReader& reader)
         WarnOfBlanks(reader, QString("source line %1 point %2 gives no easting or no northing")
                                  .arg(m_shot.Line)
                                  .arg(m_shot.Point));
-    m_shot.Depth = reader.Float(WaterDepthColumns);
+    // A water depth may be left blank.
+    if (!TakeDepth(reader, WaterDepthColumns, "water depth", m_shot.Depth))
+        return false;
     ++m_shot.ShotNumber;
     CheckRepeatedShot(reader);
     m_sources.push_back(m_shot);
@@ -279,11 +314,15 @@ bool UkooaP190Card::ReadReceivers(ColumnReader& reader)
 {
     for (const GroupColumns& columns : GroupsOfALine) {
         UkooaRecord receiver = m_shot;
+        if (!CheckWhole(reader, columns.Number, "receiver group"))
+            return false;
         receiver.Group = reader.Integer(columns.Number);
         if (receiver.Group == 0 && &columns != &GroupsOfALine.front())
             continue;
         if (!TakeCoordinate(reader, columns.Easting, "receiver easting", receiver.Easting) ||
             !TakeCoordinate(reader, columns.Northing, "receiver northing", receiver.Northing))
+            return false;
+        if (!TakeDepth(reader, columns.Depth, "receiver depth", receiver.Depth))
             return false;
         if (reader.IsBlank(columns.Number) || reader.IsBlank(columns.Easting) ||
             reader.IsBlank(columns.Northing))
@@ -291,7 +330,6 @@ bool UkooaP190Card::ReadReceivers(ColumnReader& reader)
                                          "no easting or no northing")
                                      .arg(m_shot.Line)
                                      .arg(m_shot.Point));
-        receiver.Depth = reader.Float(columns.Depth);
         m_receivers.push_back(receiver);
     }
     return true;

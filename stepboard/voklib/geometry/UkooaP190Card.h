@@ -56,6 +56,10 @@ private:
     void WarnOfBlanks(const ColumnReader& reader, const QString& what);
     /// The line's name as its number; one that is no number is read as 0, which is said once a file.
     int LineNumberOf(ColumnReader& reader);
+    /// False, with the job's error naming the file and the line, where the record ends inside the field.
+    bool CheckWhole(const ColumnReader& reader, ColumnField field, const char* what);
+    /// The same for a depth, which is held as a coordinate is.
+    bool TakeDepth(ColumnReader& reader, ColumnField field, const char* what, float& value);
     /// False, with the job's error naming the file and the line, where the record ends inside the field or
     /// its value is beyond what a trace header word holds at a hundredth of a metre.
     bool TakeCoordinate(ColumnReader& reader, ColumnField field, const char* what, double& value);

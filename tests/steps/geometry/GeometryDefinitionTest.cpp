@@ -323,6 +323,10 @@ TEST(GeometryDefinition, NamesTheStationsThatThePointFilesLack)
         {{.MissingShot = 4},
          "line.s holds no source station line 20 point 4, which the relations name for ",
          [](const SpsLine&, int shot, int) { return shot == 4; }},
+        {{.MissingRelation = 3},
+         "line.x holds no relation for channels of 1 field records, the first field record 3 channel 1, "
+         "which are ",
+         [](const SpsLine&, int shot, int) { return shot == 3; }},
     };
     for (const Case& c : cases) {
         long long using_ = 0;

@@ -101,6 +101,7 @@ TEST(UkooaGeometry, KeepsDecimetresSavesTheLinesDirectionAndTellsOfMissingGroups
         RequireCompleted(RunUkooa(job, TwoShots(), job.Project.Write("Survey/line.p190", navigation)));
     EXPECT_THAT(output.Console, HasSubstr("has no receiver group 4 of source line 1 point 101"));
     EXPECT_THAT(output.Console, HasSubstr("line.p190"));
+    EXPECT_THAT(output.Console, testing::Not(HasSubstr("has no source line")));
     const TraceHeaderValues& header = output.Trace(0, 0).Header;
     EXPECT_EQ(header.CoordinateScalar, -100);
     EXPECT_EQ(std::lround(header.SourceEasting * 100), 100040);
@@ -112,6 +113,18 @@ TEST(UkooaGeometry, KeepsDecimetresSavesTheLinesDirectionAndTellsOfMissingGroups
     ASSERT_TRUE(job.Project->LoadSurvey());
     EXPECT_EQ(job.Project->Survey().InlineSine, fitted.InlineSine);
     EXPECT_EQ(job.Project->Survey().InlineCosine, fitted.InlineCosine);
+}
+
+TEST(UkooaGeometry, TellsOfTheShotsThatTheNavigationLacks)
+{
+    TestJob job;
+    const JobOutput output = RequireCompleted(
+        RunUkooa(job, TwoShots(),
+                 job.Project.Write("Survey/line.p190", P190Shot(1, 102, 1000, 1050, 6, {{1, 1000, 950}}))));
+    EXPECT_THAT(output.Console,
+                HasSubstr("line.p190 has no source line 1 point 101; the traces of shots that "
+                          "it lacks are left out"));
+    EXPECT_EQ(QString::fromStdString(output.Console).count("has no source line"), 1);
 }
 
 TEST(UkooaGeometry, LetsTheFirstTraceBeTheReference)

@@ -70,7 +70,8 @@ void SpsLine::Link(TestJob& job) const
         const QPointF source = SourceAt(shot);
         if (shot != MissingShot)
             sources.push_back({20, shot, source.x(), source.y(), 100.0 + shot, shot, 2.5, 90, 7});
-        relations.push_back({shot, 20, shot, 1, Channels, 1, 10, 2 * shot - 1, 0});
+        if (shot != MissingRelation)
+            relations.push_back({shot, 20, shot, 1, Channels, 1, 10, 2 * shot - 1, 0});
     }
     for (int station = 1; station <= Stations(); ++station) {
         const QPointF receiver = ReceiverAt(station);

@@ -61,6 +61,8 @@ struct SpsLine
     /// none.
     int MissingReceiver = 0;
     int MissingShot = 0;
+    /// A shot whose relation is left out; 0 for none.
+    int MissingRelation = 0;
 
     int Stations() const { return 2 * Shots + Channels; }
     QPointF ReceiverAt(int station) const;

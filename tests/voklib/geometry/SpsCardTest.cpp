@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <memory>
+
 using enum SurveyFileKind;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -228,7 +230,8 @@ TEST_F(SpsCard, GarbledFilesAndOddColumnsDoNoHarm)
         field.EndColumn = std::array{field.EndColumn, 0, INT_MAX}[seed % 3];
 
         SpsObserverCard card(&console, folder.Write("bad.xps", Mutated(RelationFile, seed)), layout);
-        ASSERT_TRUE(card.Load());
+        card.Load();
+        ASSERT_TRUE(card.Load(CardAccess::Edit));
         for (const SpsRelationRecord& record : card.Records()) {
             const bool holdsChannels = record.FromChannel <= record.ToChannel;
             EXPECT_TRUE(!holdsChannels || card.FindRelationByRecord(record.RecordNumber, record.ToChannel));
@@ -236,7 +239,77 @@ TEST_F(SpsCard, GarbledFilesAndOddColumnsDoNoHarm)
         console.Clear();
         const bool written = card.Write();
         EXPECT_EQ(written, console.Errors().isEmpty());
-        EXPECT_TRUE(
-            SpsPointCard(&console, Sources, folder.Write("bad.sps", Mutated(PointFile, seed))).Load());
+        SpsPointCard points(&console, Sources, folder.Write("bad.sps", Mutated(PointFile, seed)));
+        points.Load();
+        EXPECT_TRUE(points.Load(CardAccess::Edit));
+    }
+}
+
+// A record that a step reads gives its stations, their places and its channels, and each number within what
+// its field holds: else the file is refused at that line. Another field left blank reads as 0, with a word.
+// The editor loads every such file as it is.
+TEST_F(SpsCard, WhatAStepCannotTakeIsRefusedAtItsLineAndABlankIsToldOf)
+{
+    const QByteArray point =
+        "S1117                 2262V1 -1212.5 10017 3.5 512345.6 6123456.7  79.2113 71245";
+    const QByteArray relation =
+        "X    711002111117                 2261   1  2412201                 302     3251";
+    const auto with = [](QByteArray line, int first, int last, const QByteArray& text) {
+        return line.replace(first - 1, last - first + 1, text.rightJustified(last - first + 1));
+    };
+    const struct
+    {
+        const char* Name;
+        SurveyFileKind Kind;
+        QByteArray Line;
+        bool Loads;
+        const char* Said; ///< In the errors, or else the warnings; empty: no word at all.
+    } cases[] = {
+        {"a sound point", Sources, point, true, ""},
+        {"a sound relation", Relations, relation, true, ""},
+        {"no easting", Sources, with(point, 47, 55, ""), false,
+         "a.sps, line 2: the point easting in columns 47-55 is blank, and a record must give it."},
+        {"a point cut short", Sources, point.left(40), false,
+         "a.sps, line 2: the point easting in columns 47-55 is blank: the line ends in column 40, before column 55"},
+        {"an elevation of 1e30", Sources, with(point, 66, 71, "1e30"), false,
+         "a.sps, line 2: the surface elevation 1e+30 lies beyond"},
+        {"a point number of 1e30", Sources, with(point, 18, 25, "1e30"), false,
+         "a.sps, line 2: the point number in columns 18-25 reads \"1e30\", which is beyond what the field holds"},
+        {"no elevation", Sources, with(point, 66, 71, ""), true,
+         "a.sps, line 2: the surface elevation in columns 66-71 is blank.  Such fields are read as 0."},
+        {"no static, no time", Sources, with(with(point, 29, 32, ""), 75, 80, ""), true, ""},
+        {"a comment", Sources, "C A sound line\r\n" + point, true, ""},
+        {"a record without its letter", Sources, with(point, 1, 1, "a"), true,
+         "a.sps, line 2 begins with \"a\" in columns 1-1, which is neither the \"S\" of its records"},
+        {"no last channel", Relations, with(relation, 43, 46, ""), false,
+         "a.sps, line 2: the to channel in columns 43-46 is blank, and a record must give it."},
+        {"a relation cut short", Relations, relation.left(40), false,
+         "a.sps, line 2: the from channel in columns 39-42 is blank: the line ends in column 40, before column 42"},
+        {"a source point of 1e30", Relations, with(relation, 30, 37, "1e30"), false,
+         "a.sps, line 2: the source location in columns 30-37 reads \"1e30\""},
+        {"no tape, no increments", Relations, with(with(with(relation, 2, 7, ""), 12, 12, ""), 47, 47, ""),
+         true, ""},
+    };
+    for (const auto& [name, kind, line, loads, said] : cases) {
+        SCOPED_TRACE(name);
+        console.Clear();
+        const QString file =
+            folder.Write("a.sps", "H00 SPS format version num.     SPS001\r\n" + line + "\r\n");
+        std::unique_ptr<SurveyCard> card;
+        if (kind == Relations)
+            card = std::make_unique<SpsObserverCard>(&console, file);
+        else
+            card = std::make_unique<SpsPointCard>(&console, kind, file);
+        EXPECT_EQ(card->Load(), loads) << console.Text();
+        EXPECT_THAT(loads ? console.WarningText() : console.ErrorText(), HasSubstr(said));
+        if (*said == '\0') {
+            EXPECT_THAT(console.Text(), IsEmpty());
+        }
+        // A value that no table cell holds is refused there too.
+        if (QString(said).contains("lies beyond"))
+            continue;
+        console.Clear();
+        EXPECT_TRUE(card->Load(CardAccess::Edit));
+        EXPECT_THAT(console.ErrorText(), IsEmpty());
     }
 }
