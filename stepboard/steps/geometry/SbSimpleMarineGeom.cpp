@@ -57,7 +57,9 @@ void SbSimpleMarineGeom::Describe(ParameterTable& table)
     table.Add("NearOffset", NearOffset, "distance from the source to the near-offset group");
     table.Add("SourceInterval", SourceInterval, "distance between shots of the straight sail line").Above(0);
     table.Add("SourceLateral", SourceLateral, "lateral source offset, perpendicular to the streamer");
-    table.Add("GroupInterval", GroupInterval, "distance between adjacent receiver groups").Above(0);
+    table.Add("GroupInterval", GroupInterval, "distance between adjacent receiver groups")
+        .Above(0)
+        .AtMost(10000);
     table.Add("NearOffsetChannel", NearOffsetChannel, "channel of the near-offset group");
     table
         .Add("ChannelIncrement", ChannelIncrement,

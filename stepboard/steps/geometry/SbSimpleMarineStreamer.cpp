@@ -30,7 +30,9 @@ void SbSimpleMarineStreamer::Describe(ParameterTable& table)
 {
     table.Add("SourceInterval", SourceInterval, "distance between successive shots").Above(0);
     table.Add("NearOffset", NearOffset, "distance from the source to the near-offset group");
-    table.Add("GroupInterval", GroupInterval, "distance between adjacent receiver groups").Above(0);
+    table.Add("GroupInterval", GroupInterval, "distance between adjacent receiver groups")
+        .Above(0)
+        .AtMost(10000);
     table.Add("NearOffsetChannel", NearOffsetChannel, "channel of the near-offset group");
     table
         .Add("ChannelIncrement", ChannelIncrement,

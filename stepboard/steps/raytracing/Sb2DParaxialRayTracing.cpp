@@ -106,6 +106,7 @@ void Sb2DParaxialRayTracing::Describe(ParameterTable& table)
     table.Add("DepthIntervalInVel", DepthIntervalInVel, "kept, it has no effect on the job");
     table.Add("CmpInterval", CmpInterval, "lateral interval of the velocity traces when SetCmpInterval is on")
         .Above(0)
+        .AtMost(10000)
         .CheckedIf(SetCmpInterval, "with SetCmpInterval on");
     table.Add("SetCmpInterval", SetCmpInterval,
               "use CmpInterval, not the mean spacing of the velocity traces");

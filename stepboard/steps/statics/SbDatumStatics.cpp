@@ -33,7 +33,8 @@ void SbDatumStatics::Describe(ParameterTable& table)
         .OneOf({Reference::Flat, Reference::Floating});
     table.Add("ItsFloatingDatum", ItsFloatingDatum,
               "0 mean, 1 median, 2 offset weighted; not used, without effect");
-    table.Add("FinalDatumElevation", FinalDatumElevation, "elevation of the flat datum");
+    table.Add("FinalDatumElevation", FinalDatumElevation, "elevation of the flat datum")
+        .Between(-30000, 30000);
     table.Add("Multiplier", Multiplier, "of the offset weighting; not used, without effect");
     table.Add("Exponent", Exponent, "of the offset weighting; not used, without effect");
     table.Add("ApplySpatialSmoothing", ApplySpatialSmoothing, "smooth the floating datum over nearby bins");

@@ -28,7 +28,11 @@ void SbVspApplyTraveltimeCorrections::Describe(ParameterTable& table)
              "101 fractional shift in the frequency domain, 102 whole samples")
         .OneOf({numerics::ShiftMode::Fractional, numerics::ShiftMode::WholeSamples});
     table.Add("ApplyNegativeStatic", ApplyNegativeStatic, "reverse the sign of the shift");
-    table.Add("BulkShift", BulkShift, "ms added to every shift; the target time of a constant correction");
+    table
+        .Add(
+            "BulkShift", BulkShift,
+            "ms added to every shift; the target time of a constant correction; a static word holds 32767 ms")
+        .Between(-32767, 32767);
     table.Add(
         "CorrectionType", CorrectionType,
         "the first arrival moves to: 0 a constant time, 1 the pick, 2 the one-way vertical time from ground "

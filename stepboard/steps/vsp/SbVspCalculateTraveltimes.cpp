@@ -65,13 +65,15 @@ void SbVspCalculateTraveltimes::Describe(ParameterTable& table)
         .Above(0);
     // A layer of negative thickness would add its time to the datum correction where it takes it away.
     table.Add("WeatheringDepth", WeatheringDepth, "thickness of the weathering below the source elevation")
-        .AtLeast(0);
+        .Between(0, 30000);
     table.Add("FluidVelocity", FluidVelocity, "velocity of the fluid of a marine VSP, depth units per second")
         .Above(0)
         .CheckedIf(IsMarineVsp, "with IsMarineVsp on");
     table.Add("GroundElevation", GroundElevation, "elevation of the ground at the well");
-    table.Add("KellyBushing", KellyBushing, "elevation of the kelly bushing, from which depths are measured");
-    table.Add("SeismicReferenceDatum", SeismicReferenceDatum, "elevation of the seismic reference datum");
+    table.Add("KellyBushing", KellyBushing, "elevation of the kelly bushing, from which depths are measured")
+        .Between(-30000, 30000);
+    table.Add("SeismicReferenceDatum", SeismicReferenceDatum, "elevation of the seismic reference datum")
+        .Between(-30000, 30000);
     table.Add("MeanSeaLevel", MeanSeaLevel, "mean sea level; kept for the project, without effect");
     table.AddPort(FirstArrivalPort);
 }

@@ -65,7 +65,7 @@ void SbVspCdpTransform::Describe(ParameterTable& table)
         .OneOf({Orientation::FirstAtWell, Orientation::LastAtWell});
     table.Add("LineNumber", LineNumber, "CMP line of the output");
     table.Add("FirstCMP", FirstCMP, "first CMP location number");
-    table.Add("CMPIncrement", CMPIncrement, "CMP location increment");
+    table.Add("CMPIncrement", CMPIncrement, "CMP location increment").Between(-1e6, 1e6);
     table.Add("BinSize", BinSize, "width of a CMP bin, in the unit of the offsets").Above(0);
     table.Add("OutputSampleInterval", OutputSampleInterval, "sample interval of the output, ms")
         .Above(0)
