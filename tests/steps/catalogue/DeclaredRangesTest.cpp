@@ -74,7 +74,7 @@ TEST(DeclaredRanges, ValuesThatMeanNothingAreRefusedOnTheirRows)
          {{"UseCakelayeredModel", true}, {"NbrOfCakeLayers", 1}, {"CakeVelocity1", 0}},
          "CakeVelocity1 must be above 0",
          {{"UseCakelayeredModel", true}, {"NbrOfCakeLayers", 1}, {"CakeVelocity1", 1}}},
-        {2202, {{"WeatheringDepth", -1}}, "WeatheringDepth must be at least 0", {{"WeatheringDepth", 0}}},
+        {2202, {{"WeatheringDepth", -1}}, "WeatheringDepth must be from 0 to 30000", {{"WeatheringDepth", 0}}},
         {2303,
          {{"DoRangeLimit", true}, {"UseAbsoluteValues", false}, {"MinValue", 100}, {"MaxValue", 50}},
          "MaxValue must be at least MinValue",
