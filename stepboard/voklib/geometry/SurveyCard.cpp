@@ -98,11 +98,13 @@ void SurveyCard::ReadRecordLines(ColumnReader& reader, const std::function<void(
             if (byLetter && m_firstSkippedLine == 0 && !reader.IsBlankLine())
                 m_firstSkippedLine = reader.LineNumber();
             // Beside its records, an SPS file holds header lines, comments and the records of the other
-            // kinds, each of which begins with its capital letter: any other line is a record that would be
-            // lost.
+            // kinds, each of which begins with its capital letter, in the letter's columns or, as header
+            // lines do whatever the layout, in the first: any other line is a record that would be lost.
+            const auto isCapital = [](std::string_view text) { return text >= "A" && text <= "Z"; };
             const std::string_view first = letterColumns.Cut(reader.Line()).substr(0, 1);
-            if (byLetter && ChecksValues() && !(first >= "A" && first <= "Z") && !reader.IsBlankLine() &&
-                !std::exchange(warnedOfForeignLine, true))
+            const std::string_view start = std::string_view(reader.Line()).substr(0, 1);
+            if (byLetter && ChecksValues() && !isCapital(first) && !isCapital(start) &&
+                !reader.IsBlankLine() && !std::exchange(warnedOfForeignLine, true))
                 Console()->Warning(
                     QString(
                         "%1, line %2 begins with \"%3\" in columns %4-%5, which is neither the \"%6\" of its "

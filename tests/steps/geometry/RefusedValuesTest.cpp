@@ -16,7 +16,8 @@
 TEST(GeometrySteps, RefuseValuesOutsideTheirRanges)
 {
     const Refusal cases[] = {
-        {Try<SbSimpleMarineStreamer>({{"GroupInterval", 0}}), "GroupInterval must be above 0, not 0."},
+        {Try<SbSimpleMarineStreamer>({{"GroupInterval", 0}}),
+         "GroupInterval must be above 0, and at most 10000, not 0."},
         {Try<SbSimpleMarineStreamer>({{"ChannelIncrement", 0}}),
          "ChannelIncrement must be other than 0, not 0."},
         {Try<SbSimpleMarineStreamer>({{"NumberOfChannels", 0}}),
