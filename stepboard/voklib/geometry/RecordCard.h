@@ -148,17 +148,9 @@ private:
     /// or a number beyond what its field holds, said with the file and the line.
     QString RefusedValueOf(const ColumnReader& reader, const std::vector<ColumnField>& columns) const
     {
-        const auto where = [&](std::size_t i) {
-            return QString("%1, line %2: the %3 in columns %4-%5")
-                .arg(Printable(FileName()))
-                .arg(reader.LineNumber())
-                .arg(QString(m_fields[i].Name).toLower())
-                .arg(columns[i].Start)
-                .arg(qint64{columns[i].Start} + columns[i].Width - 1);
-        };
+        const auto where = [&](std::size_t i) { return FieldPlace(reader, columns, i); };
         for (std::size_t i = 0; i < m_fields.size(); ++i) {
-            if (std::holds_alternative<QString Record::*>(m_fields[i].Member) || columns[i].Width <= 0 ||
-                !this->Loads(m_fields[i].Name))
+            if (!ReadsNumber(columns, i))
                 continue;
             if (reader.IsBlank(columns[i])) {
                 if (m_fields[i].Required) {
@@ -189,17 +181,29 @@ private:
     QString BlankValueOf(const ColumnReader& reader, const std::vector<ColumnField>& columns) const
     {
         for (std::size_t i = 0; i < m_fields.size(); ++i) {
-            if (std::holds_alternative<QString Record::*>(m_fields[i].Member) || columns[i].Width <= 0 ||
-                !m_fields[i].WarnsBlank || !this->Loads(m_fields[i].Name) || !reader.IsBlank(columns[i]))
-                continue;
-            return QString("%1, line %2: the %3 in columns %4-%5 is blank.  Such fields are read as 0.")
-                .arg(Printable(FileName()))
-                .arg(reader.LineNumber())
-                .arg(QString(m_fields[i].Name).toLower())
-                .arg(columns[i].Start)
-                .arg(qint64{columns[i].Start} + columns[i].Width - 1);
+            if (ReadsNumber(columns, i) && m_fields[i].WarnsBlank && reader.IsBlank(columns[i]))
+                return FieldPlace(reader, columns, i) + " is blank.  Such fields are read as 0.";
         }
         return {};
+    }
+
+    /// Whether field `i` is a number that the card loads from columns of the line.
+    bool ReadsNumber(const std::vector<ColumnField>& columns, std::size_t i) const
+    {
+        return !std::holds_alternative<QString Record::*>(m_fields[i].Member) && columns[i].Width > 0 &&
+               this->Loads(m_fields[i].Name);
+    }
+
+    /// "FILE, line N: the FIELD in columns A-B", of field `i` of the line.
+    QString FieldPlace(const ColumnReader& reader, const std::vector<ColumnField>& columns,
+                       std::size_t i) const
+    {
+        return QString("%1, line %2: the %3 in columns %4-%5")
+            .arg(Printable(FileName()))
+            .arg(reader.LineNumber())
+            .arg(QString(m_fields[i].Name).toLower())
+            .arg(columns[i].Start)
+            .arg(qint64{columns[i].Start} + columns[i].Width - 1);
     }
 
     /// Where a number field of the line holds a text that is no number, or a field that a record must give
