@@ -17,6 +17,7 @@
 #include "support/core/RecordingConsole.h"
 #include "support/fieldfiles/FieldFileWriters.h"
 #include "support/flow/FlowBuilder.h"
+#include "support/flow/IndexVersions.h"
 #include "voklib/segy/SegyData.h"
 
 #include <QCoreApplication>
@@ -405,20 +406,13 @@ void WriteFlows(const KajProject& project)
     }
 }
 
-/// The flag follows the type and version words, the name, three reserved values and the data file's stamp.
+/// An index of version 14 written as version 13, for a build of that version to read.
 void WriteAsVersion13(const QString& index, const QString& output)
 {
-    SegyIndexFile file;
-    QByteArray bytes = ReadFileBytes(index);
-    if (!file.ReadHeader(VokConsole::Silent(), index) || file.Version != 14)
+    const std::optional<QByteArray> bytes = IndexAsVersion13(index, ReadFileBytes(index));
+    if (!bytes)
         throw std::runtime_error("not an index of version 14: " + index.toStdString());
-    const auto nameBytes = qFromBigEndian<quint32>(bytes.constData() + 8);
-    const qsizetype flag = 12 + (nameBytes == 0xFFFF'FFFFU ? 0 : static_cast<qsizetype>(nameBytes)) + 12 + 16;
-    const bool holdsStarts = file.RowsInOrder && file.Properties.MostTraces > 1;
-    bytes.chop(holdsStarts ? qsizetype{file.Properties.Description.Records} * 4 : 0);
-    bytes.remove(flag, 1);
-    qToBigEndian<qint32>(13, bytes.data() + 4);
-    WriteFileBytes(output, bytes);
+    WriteFileBytes(output, *bytes);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "steps/catalogue/Catalogue.h"
 #include "support/core/Files.h"
 #include "support/core/RecordingConsole.h"
+#include "support/flow/IndexVersions.h"
 #include "support/flow/SyntheticSurvey.h"
 #include "support/flow/TestJob.h"
 #include "voklib/segy/SegyData.h"
@@ -160,28 +161,12 @@ void PrintChecksum(const char* what, std::uint64_t value)
         std::cout << what << ": 0x" << std::hex << value << std::dec << "\n";
 }
 
-/// An index of version 14 as version 13 held it: without the flag that says whether its rows are in
-/// order, after the data file's stamp, and the starts of the records after the rows, so that its checksum
-/// is still that of the same header and rows.
-QByteArray AsVersion13(const QString& path, QByteArray bytes)
-{
-    SegyIndexFile file;
-    if (!file.ReadHeader(VokConsole::Silent(), path) || file.Version != 14)
-        return bytes;
-    const auto nameBytes = qFromBigEndian<quint32>(bytes.constData() + 8);
-    const qsizetype flag = 12 + (nameBytes == 0xFFFF'FFFFU ? 0 : static_cast<qsizetype>(nameBytes)) + 12 + 16;
-    const bool holdsStarts = file.RowsInOrder && file.Properties.MostTraces > 1;
-    bytes.chop(holdsStarts ? qsizetype{file.Properties.Description.Records} * 4 : 0);
-    bytes.remove(flag, 1);
-    qToBigEndian<qint32>(13, bytes.data() + 4);
-    return bytes;
-}
-
 // An index file's bytes without the dataset's name, which holds the path of the test's folder: the type
 // and version words, then the name as a length in bytes and UTF-16, then the rest.
 std::uint64_t IndexChecksum(const QString& path)
 {
-    const QByteArray bytes = AsVersion13(path, ReadFileBytes(path));
+    const QByteArray read = ReadFileBytes(path);
+    const QByteArray bytes = IndexAsVersion13(path, read).value_or(read);
     EXPECT_GT(bytes.size(), 12) << path.toStdString();
     if (bytes.size() <= 12)
         return 0;

@@ -11,6 +11,27 @@
 #include <array>
 #include <functional>
 
+/// Lays the trace of a shot along northing: its source, 5 m deep, and its receiver `offset` before it,
+/// receivers numbered every `spacing` metres; the gathers sorted by source and offset.
+inline void PlaceAlongNorthing(TraceHeaderValues& header, double sourceNorthing, double offset,
+                               double spacing)
+{
+    header.SourceLine = header.ReceiverLine = 1;
+    header.SourceLocation = static_cast<float>(header.FieldFile);
+    header.SourceNorthing = sourceNorthing;
+    header.ReceiverNorthing = sourceNorthing - offset;
+    header.ReceiverLocation = static_cast<float>(header.ReceiverNorthing / spacing);
+    header.Offset = static_cast<float>(offset);
+    header.SourceElevation = -5;
+}
+
+inline void SortByShotAndOffset(TestData& shots)
+{
+    using enum TraceHeaderKey;
+    shots.Description.SortKeys = {SourceLine, SourceLocation, Offset, None, RecordFlag::OnSecondary};
+    shots.UpdateDescription();
+}
+
 /// Records of 24 receivers 25 m apart before their source, sources at 600 m and on every 100 m, 5 m deep;
 /// a sea-bottom reflection of 100 m of water.
 inline TestData ShotGathers(int records = 2)
@@ -22,17 +43,9 @@ inline TestData ShotGathers(int records = 2)
                                  });
     shots.Change([](SeismicTrace& trace) {
         TraceHeaderValues& header = trace.Header;
-        header.SourceLine = header.ReceiverLine = 1;
-        header.SourceLocation = static_cast<float>(header.FieldFile);
-        header.SourceNorthing = 500 + 100.0 * header.FieldFile;
-        header.ReceiverNorthing = header.SourceNorthing - 25.0 * header.Channel;
-        header.ReceiverLocation = static_cast<float>(header.ReceiverNorthing / 25);
-        header.Offset = 25.0F * static_cast<float>(header.Channel);
-        header.SourceElevation = -5;
+        PlaceAlongNorthing(header, 500 + 100.0 * header.FieldFile, 25.0 * header.Channel, 25);
     });
-    using enum TraceHeaderKey;
-    shots.Description.SortKeys = {SourceLine, SourceLocation, Offset, None, RecordFlag::OnSecondary};
-    shots.UpdateDescription();
+    SortByShotAndOffset(shots);
     return shots;
 }
 
@@ -154,17 +167,9 @@ struct MarineLine
                         });
         data.Change([](SeismicTrace& trace) {
             TraceHeaderValues& header = trace.Header;
-            header.SourceLine = header.ReceiverLine = 1;
-            header.SourceLocation = static_cast<float>(header.FieldFile);
-            header.SourceNorthing = 975 + 25.0 * header.FieldFile;
-            header.ReceiverNorthing = header.SourceNorthing - OffsetOf(header);
-            header.ReceiverLocation = static_cast<float>(header.ReceiverNorthing / Spacing);
-            header.Offset = static_cast<float>(OffsetOf(header));
-            header.SourceElevation = -5;
+            PlaceAlongNorthing(header, 975 + 25.0 * header.FieldFile, OffsetOf(header), Spacing);
         });
-        using enum TraceHeaderKey;
-        data.Description.SortKeys = {SourceLine, SourceLocation, Offset, None, RecordFlag::OnSecondary};
-        data.UpdateDescription();
+        SortByShotAndOffset(data);
         return data;
     }
 
