@@ -49,11 +49,13 @@ inline TestData ShotGathers(int records = 2)
     return shots;
 }
 
-/// 100 traces 12.5 m apart, 200 depths of 5 m, all at 1500 m/s.
-inline TestData WaterField()
+/// A velocity field of one record: `traces` traces 12.5 m apart from northing 0, `depths` depths of 5 m,
+/// and the velocity at each depth.
+inline TestData FieldAlongNorthing(int traces, int depths, double (*velocityAt)(double depth))
 {
-    TestData field = MakeGathers({.Traces = 100, .Samples = 200, .SampleInterval = 5},
-                                 [](const TraceHeaderValues&, double) { return 1500.0; });
+    TestData field =
+        MakeGathers({.Traces = traces, .Samples = depths, .SampleInterval = 5},
+                    [velocityAt](const TraceHeaderValues&, double depth) { return velocityAt(depth); });
     for (int k = 0; SeismicTrace & trace : field.Records[0]) {
         trace.Header.CmpLocation = trace.Header.Cmp = static_cast<float>(k + 1);
         trace.Header.CmpNorthing = 12.5 * k++;
@@ -64,6 +66,12 @@ inline TestData WaterField()
     field.Description.CmpInterval = 12.5F;
     field.UpdateDescription();
     return field;
+}
+
+/// 100 traces 12.5 m apart, 200 depths of 5 m, all at 1500 m/s.
+inline TestData WaterField()
+{
+    return FieldAlongNorthing(100, 200, [](double) { return 1500.0; });
 }
 
 inline void LinkField(TestJob& job, const TestData& field)
@@ -176,19 +184,7 @@ struct MarineLine
     /// 160 traces 12.5 m apart from northing 0, 120 depths of 5 m.
     static TestData Field()
     {
-        TestData field = MakeGathers(
-            {.Traces = 160, .Samples = 120, .SampleInterval = 5},
-            [](const TraceHeaderValues&, double depth) { return depth < Depth ? Water : 1800.0; });
-        for (int k = 0; SeismicTrace & trace : field.Records[0]) {
-            trace.Header.CmpLocation = trace.Header.Cmp = static_cast<float>(k + 1);
-            trace.Header.CmpNorthing = 12.5 * k++;
-        }
-        using enum TraceHeaderKey;
-        field.Description.SortKeys = {CmpLine, CmpLocation, Offset, None, RecordFlag::OnPrimary};
-        field.Description.Kind = DatasetKind::VelocityField;
-        field.Description.CmpInterval = 12.5F;
-        field.UpdateDescription();
-        return field;
+        return FieldAlongNorthing(160, 120, [](double depth) { return depth < Depth ? Water : 1800.0; });
     }
 
     /// The sea-bottom reflection of each trace.
