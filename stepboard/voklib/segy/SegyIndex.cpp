@@ -442,7 +442,7 @@ bool SegyIndex::Build()
             m_file.Rows = std::move(written->Rows);
             m_file.Underway = std::move(written->File);
             m_dataset.TotalTraces = Rows().RowCount();
-            return SortAllRows();
+            return OrderBuiltRows();
         }
         QString writeFailure;
         if (!ScanRows(writeFailure))
@@ -452,8 +452,28 @@ bool SegyIndex::Build()
                                        true)
                        : FailToWrite(writeFailure);
         m_dataset.TotalTraces = Rows().RowCount();
-        return SortAllRows();
+        return OrderBuiltRows();
     });
+}
+
+// Rows made in the order of the dataset's sort keys, as those of a copy or a sorted output are, stay in
+// that order: the pass that finds so cuts the records too, and no order of the traces is held for them.
+bool SegyIndex::OrderBuiltRows()
+{
+    m_file.Properties.Description.TotalTraces = Rows().RowCount();
+    if (!FindFileOrder("ScanSegyHeaders"))
+        return false;
+    if (!m_file.RowsInOrder) {
+        m_file.RecordStarts = {};
+        return SortAllRows();
+    }
+    m_inFileOrder = true;
+    m_checksRowsAsRead = false;
+    m_fileOrderKeys = m_dataset.SortKeys;
+    m_hasRows = true;
+    m_dataset.Records = m_file.Properties.Description.Records;
+    m_dataset.TracesPerRecord = m_file.Properties.MostTraces;
+    return true;
 }
 
 std::shared_ptr<IndexFileUnderway> SegyIndex::BeginFile() const
@@ -667,7 +687,8 @@ bool SegyIndex::PrepareToWrite()
     if (!m_hasRows)
         return m_dataset.Console()->Fail(
             "the index has not been built or read for file: " + Printable(m_dataset.ShownFileName()), true);
-    if (!SortFileOrder())
+    // Rows read in file order are sorted first; those built in order are written as they stand.
+    if (m_checksRowsAsRead && !SortFileOrder())
         return false;
 
     const SegyLayout& layout = m_dataset.Layout();
@@ -685,11 +706,11 @@ bool SegyIndex::PrepareToWrite()
 
 // From the rows themselves, so that whatever changed them or their keys since they were sorted is
 // seen; one pass, which keeps only the row before and the starts of the records.
-bool SegyIndex::FindFileOrder()
+bool SegyIndex::FindFileOrder(const char* operation)
 {
     FileOrder order(m_dataset.SortKeys, Keys());
     const auto columns = static_cast<std::size_t>(Keys().ColumnCount());
-    const bool read = WithRows(m_dataset.Console(), "Write", [&] {
+    const bool read = WithRows(m_dataset.Console(), operation, [&] {
         return Rows().ForEachBlock([&](int, std::span<const double> values) {
             for (std::size_t start = 0; start < values.size() && order.InOrder(); start += columns)
                 order.Take(values.subspan(start, columns));
@@ -715,10 +736,14 @@ bool SegyIndex::Write()
     if (!IsWritablePath(path))
         return m_dataset.Console()->Fail(
             "error creating index file (could not get name). - QFileDevice Error code 0", true);
-    if (!PrepareToWrite() || !FindFileOrder())
+    if (!PrepareToWrite() || !FindFileOrder("Write"))
         return false;
-    // The record starts are kept by the file alone.
-    const auto forgetRecordStarts = qScopeGuard([this] { m_file.RecordStarts = {}; });
+    // The record starts are kept by the file alone, but for those of rows that were built in order and are
+    // read by them still.
+    const auto forgetRecordStarts = qScopeGuard([this] {
+        if (!m_inFileOrder || m_file.IsReadInFileOrder())
+            m_file.RecordStarts = {};
+    });
     const QString shownPath = SegyIndex::IndexPath(m_dataset.ShownFileName());
     // Rows written as they came need only the header in front of them.
     const std::shared_ptr<IndexFileUnderway> underway = std::exchange(m_file.Underway, nullptr);

@@ -102,7 +102,8 @@ public:
     /// whole: the records are those that the file lists, and each row is checked as it is read. Whatever
     /// needs another order, or changes one, sorts them first.
     bool ReadDiskFile(IndexMode mode, bool inFileOrder = false);
-    /// Makes the rows from the data file, for the dataset's header keys, and sorts them by its sort keys.
+    /// Makes the rows from the data file, for the dataset's header keys, and sorts them by its sort keys;
+    /// rows that stand in that order already are taken in file order, with no order held.
     bool Build();
     bool Write();
     /// Leaves a backup that exists as it is.
@@ -165,7 +166,7 @@ private:
     bool FitsData(const SegyIndexFile& file, const QString& path) const;
     bool Adopt(SegyIndexFile file, IndexMode mode, bool inFileOrder = false);
     /// Works out whether the rows are in the order of the dataset's sort keys, and if so their records.
-    bool FindFileOrder();
+    bool FindFileOrder(const char* operation);
     bool IsWritablePath(const QString& path) const;
     /// The index file, to be filled with rows as they come; null where it cannot be written.
     std::shared_ptr<IndexFileUnderway> BeginFile() const;
@@ -173,6 +174,8 @@ private:
     /// Says that the index file cannot be written, and why.
     bool FailToWrite(const QString& reason) const;
     bool SortAllRows();
+    /// After Build: the rows' own order where they stand in the order of the sort keys, else a sort.
+    bool OrderBuiltRows();
     /// Sorts rows read in file order, which then stay in memory as any others do. False, with a warning,
     /// if the rows cannot be read; then nothing has changed.
     bool SortFileOrder();

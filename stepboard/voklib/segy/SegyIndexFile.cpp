@@ -203,10 +203,18 @@ bool SegyIndexFile::ReadRecordStarts(const QFile& file)
 std::optional<int> SegyIndexFile::RecordStart(int record) const
 {
     const int records = Properties.Description.Records;
-    if (!m_recordsFile || record < 1 || record > records + 1)
+    if (!RowsInOrder || record < 1 || record > records + 1)
         return std::nullopt;
     if (record == records + 1)
         return Properties.Description.TotalTraces;
+    // Rows that were built in order keep the starts in memory until they are written.
+    if (!m_recordsFile) {
+        if (Properties.MostTraces <= 1)
+            return record - 1;
+        return static_cast<std::size_t>(record) <= RecordStarts.size()
+                   ? std::optional<int>(RecordStarts[record - 1])
+                   : std::nullopt;
+    }
     if (RecordTableSize() == 0)
         return record - 1;
     std::array<char, RecordStartSize> bytes{};

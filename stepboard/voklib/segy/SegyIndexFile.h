@@ -63,8 +63,9 @@ struct SegyIndexFile
     /// After a Read with `inFileOrder`: whether the rows are in order and were left to be checked as they
     /// are read.
     bool IsReadInFileOrder() const { return m_recordsFile != nullptr; }
-    /// The first trace of `record` (from 1), from 0, as the file holds it, for a file read in file order;
-    /// the one after the last gives the trace count. Nothing if it cannot be read.
+    /// The first trace of `record` (from 1), from 0, of rows in order: as the file holds it, for a file read
+    /// in file order, or as the starts set hold it, for rows built in order. The one after the last gives
+    /// the trace count. Nothing if it cannot be read.
     std::optional<int> RecordStart(int record) const;
     /// What precedes the rows in the file.
     QByteArray HeaderBytes() const;

@@ -239,6 +239,63 @@ TEST_F(SegyFileOrder, ALimitedReadInTheFilesOrderIsThatOfASort)
     }
 }
 
+// Rows that a scan or a writer builds in the order of the sort keys are taken in that order, not sorted: the
+// dataset that built them reads the records of a sort, its limits select those of a sort, and the index it
+// writes is what a sort of its rows would write.
+TEST_F(SegyFileOrder, RowsBuiltInOrderAreTakenAsTheyStand)
+{
+    const Headers inOrder = ShotsInOrder(1, 120);
+    const Headers shuffled = ShuffledShots(20, 6);
+    const struct
+    {
+        const Headers& Data;
+        RecordFlag Flag;
+        bool Tallied;
+        bool TakenInFileOrder;
+    } datasets[] = {
+        {inOrder, RecordFlag::OnPrimary, false, true},     {inOrder, RecordFlag::OnPrimary, true, true},
+        {inOrder, RecordFlag::OnSecondary, true, true},    {inOrder, RecordFlag::OnEachTrace, false, true},
+        {inOrder, RecordFlag::OnLastTrace, true, true},    {shuffled, RecordFlag::OnPrimary, true, false},
+        {shuffled, RecordFlag::OnSecondary, false, false},
+    };
+    for (const auto& [headers, flag, tallied, takenInFileOrder] : datasets) {
+        SCOPED_TRACE(testing::Message() << "flag " << static_cast<int>(flag) << (tallied ? ", tallied" : ""));
+        shape.SortKeys.Flag = flag;
+        const TraceLists reference = ReferenceRecords(headers, shape.SortKeys);
+        // The dataset reads the file that it indexes.
+        if (tallied) {
+            WriteTallied(headers);
+        } else {
+            Write(headers);
+        }
+        SegyData data = OpenPlain();
+        data.SortKeys = shape.SortKeys;
+        ASSERT_TRUE(data.IsValid() && data.RebuildIndex(shape.HeaderKeys)) << console.Text();
+        EXPECT_EQ(data.Index()->IsInFileOrder(), takenInFileOrder);
+        EXPECT_EQ(TracesRead(data), reference);
+        EXPECT_EQ(
+            std::tuple(data.Records, data.TracesPerRecord),
+            std::tuple(static_cast<int>(reference.size()),
+                       static_cast<int>(std::ranges::max(reference, {}, &std::vector<int>::size).size())));
+        data.RangeLimits[0] = RangeLimit{true, 7, 9};
+        ASSERT_TRUE(data.ApplyRangeLimits()) << console.Text();
+        TraceLists expected;
+        for (const std::vector<int>& record : reference) {
+            if (RecordLevelCount(flag) < 1 ||
+                (headers[record.front()].FieldFile >= 7 && headers[record.front()].FieldFile <= 9))
+                expected.push_back(record);
+        }
+        EXPECT_EQ(TracesRead(data), expected);
+
+        const QByteArray written = ReadFileBytes(indexPath);
+        SegyData sorted = OpenIndexed();
+        ASSERT_TRUE(sorted.IsValid() && sorted.SetSortKeys(shape.SortKeys)) << console.Text();
+        ASSERT_FALSE(sorted.Index()->IsInFileOrder());
+        ASSERT_TRUE(sorted.WriteIndex()) << console.Text();
+        EXPECT_TRUE(ReadFileBytes(indexPath) == written);
+    }
+}
+
 // An append that continues the order keeps it; one that does not leaves the rows to be sorted.
 TEST_F(SegyFileOrder, AnAppendedDatasetIsReadInOrderWhereItStaysInOrder)
 {
