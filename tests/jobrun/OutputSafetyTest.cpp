@@ -33,13 +33,16 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 
 #include <bit>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <thread>
+#include <unistd.h>
 
 using testing::EndsWith;
 using testing::HasSubstr;
@@ -1010,11 +1013,21 @@ public:
     explicit SizeLimitedProcess(rlim_t limit) : m_limit(limit) {}
 
 protected:
+    // Between the fork and the exec of a threaded test, straight to the kernel: a call that the thread
+    // checker intercepts may wait there for a lock that another thread of the test held at the fork.
     void setupChildProcess() override
     {
         const struct rlimit limit = {m_limit, m_limit};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        std::signal(SIGXFSZ, SIG_DFL);
+        ::syscall(SYS_prlimit64, 0, RLIMIT_FSIZE, &limit, nullptr);
+        // The kernel's own layout of an action: handler, flags, restorer and mask.
+        const struct
+        {
+            void (*Handler)(int);
+            unsigned long Flags;
+            void (*Restorer)();
+            std::uint64_t Mask;
+        } byDefault = {SIG_DFL, 0, nullptr, 0};
+        ::syscall(SYS_rt_sigaction, SIGXFSZ, &byDefault, nullptr, sizeof byDefault.Mask);
     }
 
 private:
