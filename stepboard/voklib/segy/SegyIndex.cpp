@@ -369,8 +369,9 @@ std::optional<RecordPositions> SegyIndex::PositionsOf(int record) const
 
 bool SegyIndex::RecordEndsHold(int record) const
 {
-    // Where every record is one trace, the file lists no starts that could be wrong.
-    if (!m_inFileOrder || m_file.Properties.MostTraces <= 1)
+    // Where every record is one trace, the file lists no starts that could be wrong; starts worked out from
+    // the rows in this job are right.
+    if (!m_inFileOrder || !m_checksRowsAsRead || m_file.Properties.MostTraces <= 1)
         return true;
     const std::optional<RecordPositions> positions = PositionsOf(record);
     if (!positions)

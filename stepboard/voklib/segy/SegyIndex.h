@@ -137,9 +137,9 @@ public:
     /// The record's traces, as positions in the order. Nothing for a record that does not exist, or that
     /// the index file does not list whole.
     std::optional<RecordPositions> PositionsOf(int record) const;
-    /// In file order, where the file lists where records start: whether the traces before and after the
-    /// record's own belong to other records, as its rows say; always true otherwise. False too if the rows
-    /// cannot be read.
+    /// In file order, where the file read lists where records start: whether the traces before and after
+    /// the record's own belong to other records, as its rows say; always true otherwise. False too if the
+    /// rows cannot be read.
     bool RecordEndsHold(int record) const;
     /// A trace's value at a sort level, as the order takes it. Nothing if its row cannot be read.
     std::optional<double> SortValue(int trace, int level) const;
