@@ -20,7 +20,8 @@ const StepInfo SbApplyEarlyMute::Info{
 namespace {
 
 // Linear in the sort key that varies within a record, and level beyond the outermost picks. `picks` are in
-// the order of that key. Where no key varies, the first pick holds.
+// the order of that key, and of their lines where two give one value: the first of those holds, as the card
+// warns. Where no key varies, the first pick holds.
 float PickTimeAt(const SeismicTrace& trace, std::span<const SeismicPick> picks, const DataSortKeys& sortKeys)
 {
     static constexpr std::array pickKeys{&SeismicPick::Key1, &SeismicPick::Key2, &SeismicPick::Key3,
@@ -35,7 +36,7 @@ float PickTimeAt(const SeismicTrace& trace, std::span<const SeismicPick> picks, 
     if (after == picks.begin() || after == picks.end())
         return static_cast<float>(after == picks.begin() ? picks.front().Time : picks.back().Time);
 
-    const SeismicPick& before = *std::prev(after);
+    const SeismicPick& before = *std::ranges::lower_bound(picks, (*std::prev(after)).*key, {}, key);
     const double share = (value - before.*key) / ((*after).*key - before.*key);
     return static_cast<float>(std::lerp(before.Time, after->Time, share));
 }
@@ -108,7 +109,9 @@ bool SbApplyEarlyMute::LoadCards()
         WarnOfSortKeys(card);
         return true;
     };
-    const auto sortLikeTheData = [this](KajCardData& card) {
+    const auto sortLikeTheData = [this](PickTimeCard& card) {
+        if (!card.GivesEveryKey(InputData().SortKeys))
+            return false;
         card.ChangeSortKeys(InputData().SortKeys);
         return true;
     };

@@ -1,6 +1,7 @@
 #include "voklib/cards/PickTimeCard.h"
 
 #include "base/Undefined.h"
+#include "voklib/cards/SortKeyNames.h"
 
 #include <QFileInfo>
 
@@ -120,6 +121,7 @@ std::optional<int> PickTimeCard::ReadCountLines(ColumnReader& reader)
 
 bool PickTimeCard::ReadFunctions(ColumnReader& reader)
 {
+    m_blankFields.clear();
     const std::optional<int> counted = ReadCountLines(reader);
     if (!counted)
         return false;
@@ -145,6 +147,13 @@ bool PickTimeCard::ReadFunctions(ColumnReader& reader)
 
 void PickTimeCard::ReadValueLine(ColumnReader& reader, SeismicPick row)
 {
+    for (const LineField& field : Kind().ValueLine) {
+        if (!m_layout.Has(field.Role) || !reader.IsBlank(m_layout[field.Role]) ||
+            std::ranges::any_of(m_blankFields,
+                                [&](const BlankField& blank) { return blank.Field == field.Field; }))
+            continue;
+        m_blankFields.push_back({field.Field, field.Role, reader.LineNumber()});
+    }
     KajCardData::ReadValueLine(reader, row);
     m_rows.back().TraceNumber = m_rows.back().TraceIndex;
     m_rows.back().UpdateKeys();
@@ -163,6 +172,34 @@ void PickTimeCard::WriteContents(ColumnWriter& writer) const
         WriteValueLine(writer, row);
         writer.EndLine();
     }
+}
+
+bool PickTimeCard::GivesEveryKey(const DataSortKeys& sortKeys) const
+{
+    if (m_rows.empty())
+        return true;
+    const std::array keys = sortKeys.Keys();
+    for (int level = 0; level < LookupOrder(sortKeys.Flag).Count; ++level) {
+        const std::optional<PickField> field = SeismicPick::SortKeyField(keys[level], level);
+        const auto blank = std::ranges::find_if(
+            m_blankFields, [&](const BlankField& each) { return field && each.Field == *field; });
+        if (blank == m_blankFields.end())
+            continue;
+        const ColumnField columns = m_layout[blank->Role];
+        QString where = ColumnsInFlow(blank->Role);
+        if (where.isEmpty())
+            where = QString(" in columns %1 to %2")
+                        .arg(columns.Start)
+                        .arg(qint64{columns.Start} + columns.Width - 1);
+        return Console()->Fail(
+            QString(
+                "%1, line %2: it holds no \"%3\"%4, by which the traces of the data find their picks.  Read "
+                "as 0, the pick would be another trace's, or no trace's.  Correct and resubmit.")
+                .arg(Printable(FileName()), QString::number(blank->Line),
+                     CardText::HeaderKeyName(keys[level]), where),
+            true);
+    }
+    return true;
 }
 
 std::span<const PickTimeCard::KeyedRow> PickTimeCard::RowsUnder(const DataSortKeys& sortKeys) const

@@ -26,6 +26,10 @@ public:
 
     /// Gives every row the key values of its fields, and sorts the rows.
     void ChangeSortKeys(const DataSortKeys& sortKeys) override;
+    /// Whether every value line of the file, as it was read, gives the fields by which the traces of data
+    /// in this order find their picks. A blank one reads as 0, and would give its pick to another trace or
+    /// to none: the first such line is reported, with the file and the field, and the card refused.
+    bool GivesEveryKey(const DataSortKeys& sortKeys) const;
     /// For a job's picks. AddPick passes over the whole card for each.
     void AddPicks(std::vector<SeismicPick> picks) override;
     bool DeletePick(const SeismicPick& pick) override;
@@ -77,6 +81,15 @@ private:
     void PlacePick(SeismicPick pick) override { Merge({&pick, 1}); }
     void Merge(std::span<SeismicPick> picks);
     bool RemovePick(const SeismicPick& pick);
+
+    /// Of each field that some value line leaves blank, the first such line.
+    struct BlankField
+    {
+        PickField Field;
+        CardField Role;
+        int Line = 0;
+    };
+    std::vector<BlankField> m_blankFields;
 
     mutable std::mutex m_ordersMutex;
     /// What RowsUnder has worked out. A list, so that an entry stays in place while others are added.

@@ -211,6 +211,11 @@ void SeismicPick::SetKeyValue(TraceHeaderKey key, double value)
         Set(*field, value);
 }
 
+std::optional<PickField> SeismicPick::SortKeyField(TraceHeaderKey key, int level)
+{
+    return KeyField(key, level);
+}
+
 void SeismicPick::UpdateKeys()
 {
     const std::array values = {&Key1, &Key2, &Key3, &Key4};

@@ -101,6 +101,8 @@ struct SeismicPick
 
     /// The field that SetKeyValue stores a header key in, if any.
     static std::optional<PickField> FieldOf(TraceHeaderKey key);
+    /// The field that UpdateKeys takes the key value of sort key `level` (from 0) from, if any.
+    static std::optional<PickField> SortKeyField(TraceHeaderKey key, int level);
     /// Undefined for a key that rows do not hold, and for the trace index, the gain and the statics.
     double Value(TraceHeaderKey key) const;
     void SetKeyValue(TraceHeaderKey key, double value);

@@ -227,6 +227,40 @@ TEST(EarlyMute, ACardTimeBeyondTheTraceMutesItWholeAndSaysSo)
                           "398 ms, as do 1 more of its lines.  The traces that it reaches are muted whole."));
 }
 
+namespace {
+
+// The two shots of Shots(Offset), the first picked at 100 ms on its second trace (offset 100 m) and at
+// 160 ms on its fifth (400 m), muted from the picks without shift or ramps: 2 ms a sample, level beyond the
+// outer picks.
+std::vector<int> SamplesOfPicksAt100And160(const TestData& input)
+{
+    std::vector<int> samples;
+    for (const SeismicTrace& trace : input.Records[0]) {
+        const double offset = std::clamp<double>(trace.Header.Offset, 100, 400);
+        samples.push_back(static_cast<int>((100 + 60 * (offset - 100) / 300) / 2));
+    }
+    return samples;
+}
+
+/// The job of Shots(Offset) muted by a card of the picks, written as the system writes it and then changed
+/// by `edit`, given its lines.
+JobOutput MuteByEditedPicks(TestJob& job, const std::function<void(QList<QByteArray>&)>& edit)
+{
+    job.Input(Shots(TraceHeaderKey::Offset))
+        .Then<SbApplyEarlyMute>({NoVelocity,
+                                 {"UseFirstBreaks", true},
+                                 {"SampleShiftZeroOffset", 0},
+                                 {"SampleShiftMaxOffset", 0},
+                                 HardEdges});
+    LinkPicks<SbFirstBreakTimes, FirstBreakTimes>(job, {{1, 100}, {4, 160}});
+    QList<QByteArray> lines = job.Project.Read("Auxiliary/picks.txt").split('\n');
+    edit(lines);
+    job.Project.Write("Auxiliary/picks.txt", lines.join('\n'));
+    return job.Run(2);
+}
+
+} // namespace
+
 TEST(EarlyMute, PicksBeyondTheTraceMuteItWholeAndPicksBeforeItAreWarnedOf)
 {
     const auto run = [](const std::map<int, double>& picks) {
@@ -248,11 +282,79 @@ TEST(EarlyMute, PicksBeyondTheTraceMuteItWholeAndPicksBeforeItAreWarnedOf)
         EXPECT_THAT(warnings, HasSubstr("picks.txt, line "));
         EXPECT_THAT(warnings, HasSubstr("ms lies beyond the traces' last sample at 398 ms"));
     }
+    // Wider than the card's writer puts a time, as a user may type it.
+    TestJob typed;
+    const JobOutput widest = MuteByEditedPicks(typed, [](QList<QByteArray>& lines) {
+        for (const int line : {9, 10})
+            lines[line].replace(111, 8, "1e30    ");
+    });
+    ASSERT_TRUE(widest.Completed()) << widest.Console;
+    EXPECT_THAT(MuteSamples(widest), Each(200));
+    EXPECT_THAT(ZeroCounts(widest), Each(200));
+    EXPECT_THAT(
+        typed.Console.WarningText(),
+        HasSubstr("picks.txt, line 10: the pick time 1e+30 ms lies beyond the traces' last sample at 398 "
+                  "ms, as do 1 more of its lines.  The traces that it reaches are muted whole."));
+
     const auto [early, warnings] = run({{1, -50}, {4, -50}});
     EXPECT_THAT(MuteSamples(early), Each(0));
     EXPECT_THAT(warnings, HasSubstr("the pick time -50 ms lies before the traces' first sample at 0 ms"));
     EXPECT_THAT(warnings, HasSubstr("Where it holds, the traces are not muted."));
     EXPECT_EQ(run({{1, 100}, {4, 100}}).second, "");
+}
+
+// The data find their picks by source line, source location and offset. A pick line that leaves one of those
+// blank is refused, naming it; one that leaves blank what the data do not look up by mutes as it stands.
+TEST(EarlyMute, APickWithoutAKeyOfTheDataIsRefusedAndOneWithoutAnotherFieldMutes)
+{
+    struct Case
+    {
+        const char* Field;
+        int Start, Width; // Of the default layout.
+        const char* Refusal;
+    };
+    const Case cases[] = {
+        {"receiver easting", 71, 11, nullptr},
+        {"channel", 138, 8, nullptr},
+        {"source location", 9, 8,
+         "picks.txt, line 11: it holds no \"Source location\" in columns 9 to 16, by which the traces of the "
+         "data find their picks.  Read as 0, the pick would be another trace's, or no trace's."},
+        {"offset", 101, 11,
+         "picks.txt, line 11: it holds no \"Offset\" in columns 101 to 111, by which the traces of the data "
+         "find their picks."},
+    };
+    for (const Case& each : cases) {
+        TestJob job;
+        // Line 11 is the second pick line, at the fifth trace.
+        const JobOutput output = MuteByEditedPicks(job, [&](QList<QByteArray>& lines) {
+            lines[10].replace(each.Start - 1, each.Width, QByteArray(each.Width, ' '));
+        });
+        if (each.Refusal) {
+            EXPECT_TRUE(output.Failed()) << each.Field;
+            EXPECT_THAT(job.Console.ErrorText(), HasSubstr(each.Refusal)) << each.Field;
+            continue;
+        }
+        ASSERT_TRUE(output.Completed()) << each.Field << output.Console;
+        EXPECT_EQ(MuteSamples(output), SamplesOfPicksAt100And160(job.InputData)) << each.Field;
+        EXPECT_EQ(ZeroCounts(output), SamplesOfPicksAt100And160(job.InputData)) << each.Field;
+        EXPECT_THAT(MuteSamples(output, 1), Each(0)) << each.Field;
+    }
+}
+
+// A trace picked on two lines is muted, and the traces beside it interpolated, by the first of them, as the
+// warning says.
+TEST(EarlyMute, ATracePickedTwiceMutesByItsFirstLine)
+{
+    TestJob job;
+    const JobOutput output = MuteByEditedPicks(job, [](QList<QByteArray>& lines) {
+        QByteArray again = lines[9];
+        again.replace(111, 8, QByteArray("130.00  "));
+        lines.insert(10, again);
+    });
+    ASSERT_TRUE(output.Completed()) << output.Console;
+    EXPECT_EQ(MuteSamples(output), SamplesOfPicksAt100And160(job.InputData));
+    EXPECT_THAT(job.Console.WarningText(), HasSubstr("picks.txt, line 11: field file "));
+    EXPECT_THAT(job.Console.WarningText(), HasSubstr("The pick of line 10 is used."));
 }
 
 // A card that cannot be read in the columns that the flow gives its card step is refused naming those rows

@@ -3,11 +3,11 @@
 //            [--keep] RUN_FLOW ROOT WORK
 //
 // Changes each field of every kind of file that a step of the examples reads, in turn, and runs the example
-// flow that reads it: each run in a process of its own, in a copy of the example projects of ROOT (as
-// scripts/example lays them out) made in WORK of hard links, with the changed file laid in place of the
-// example's own. A text file's fields (its value lines, its records) become 0, -1, a time beyond any trace,
-// a huge number, blanks or a text, and its lines are repeated (as they stand, and with another last value),
-// cut short or left out; a binary file's
+// flow that reads it, or a flow of its own where no example flow holds the step that reads it: each run in a
+// process of its own, in a copy of the example projects of ROOT (as scripts/example lays them out) made in
+// WORK of hard links, with the changed file laid in place of the example's own. A text file's fields (its
+// value lines, its records) become 0, -1, a time beyond any trace, a huge number, blanks or a text, and its
+// lines are repeated (as they stand, and with another last value), cut short or left out; a binary file's
 // header words become 0, -1 and the largest that they hold, and the file is cut short. Each run must end
 // within the bound and the memory, by its exit, print no "Error" where it completes, and either fail naming
 // the file and the line (or the byte), or complete with a warning that names the file, or complete with the
@@ -54,14 +54,45 @@ struct FileKind
     /// Where no example flow reads the file: the step whose flow of the row sweep's own reads it, with the
     /// files that it lays (FEEDS/CODE/0, as row_sweep --write-only writes them), and whose project it names.
     int Feed = 0;
+    /// Where the step that reads the file as a step uses it is in no example flow: a flow of the sweep's own
+    /// that runs it, in the project.
+    const char* OwnFlow = nullptr;
 };
+
+// The Road's field records after their geometry, sorted by field file and channel as its first-break card
+// is, muted by that card. The Autopicker of its example flow writes the card: it reads none of its values.
+constexpr const char* BreaksMute = R"(<?xml version="1.0" encoding="UTF-8"?>
+<StepBoard Version="4.0.1010">
+  <ProcessingStep Name="Seismic File" ID="1317" UniqueID="1" IconType="1">
+    <ProcessNode X_Coordinate="100" Y_Coordinate="50" ProcessState="Primary" ProcessIndex="0"/>
+    <ProcessLink FromIndex="HeadNode" ToIndex="1"/>
+    <StepParameter Name="FileName" Type="String" Value="geometry.sgy"/>
+  </ProcessingStep>
+  <ProcessingStep Name="Apply Early Mute" ID="1101" UniqueID="2">
+    <ProcessNode X_Coordinate="100" Y_Coordinate="100" ProcessState="Primary" ProcessIndex="1"/>
+    <ProcessLink FromIndex="0" ToIndex="2"/>
+    <StepParameter Name="UsesVelocity" Type="Boolean" Value="false"/>
+    <StepParameter Name="UseFirstBreaks" Type="Boolean" Value="true"/>
+  </ProcessingStep>
+  <Auxiliary Name="First Break Times" ID="204" UniqueID="3">
+    <AuxiliaryNode X_Coordinate="250" Y_Coordinate="125"/>
+    <AuxiliaryLink ToIndex="1"/>
+    <FormatParameter Name="FileName" Type="String" Value="breaks.txt"/>
+  </Auxiliary>
+  <ProcessingStep Name="Seismic File" ID="1317" UniqueID="4" IconType="1">
+    <ProcessNode X_Coordinate="100" Y_Coordinate="150" ProcessState="Primary" ProcessIndex="2"/>
+    <ProcessLink FromIndex="1" ToIndex="TailNode"/>
+    <StepParameter Name="FileName" Type="String" Value="swept.sgy"/>
+  </ProcessingStep>
+</StepBoard>
+)";
 
 // The cards, survey files and field and SEG-Y headers that the examples' steps read. The Early Mute of the
 // Example reads its card at CMP gathers of 1600 ms traces, so that a time of 99999 lies beyond them.
 const std::vector<FileKind> Kinds{
     {"velocity card", "Example", "2-stack", "Auxiliary/velocity.txt", FileKind::Text, 6, 2, 1},
     {"early mute card", "Example", "2-stack", "Auxiliary/mute.txt", FileKind::Text, 6, 2, 1},
-    {"first-break card", "Road", "4-breaks", "Auxiliary/breaks.txt", FileKind::Text, 9, 20, 14},
+    {"first-break card", "Road", "", "Auxiliary/breaks.txt", FileKind::Text, 9, 20, 14, 0, BreaksMute},
     {"source static card", "Road", "3-datum", "Auxiliary/datum-sources.txt", FileKind::Text, 1},
     {"receiver static card", "Road", "3-datum", "Auxiliary/datum-receivers.txt", FileKind::Text, 1},
     {"SPS S file", "Road", "2-geometry", "Survey/line.s", FileKind::Text, 1},
@@ -349,6 +380,8 @@ public:
                             qPrintable(kind.Name), kind.Feed, qPrintable(Feeds));
                 continue;
             }
+            if (kind.OwnFlow)
+                m_feeds[&kind] = {kind.Project, QString::fromUtf8(kind.OwnFlow), {}};
             QFile file(kind.Feed != 0 ? FeedFolder(kind) + "/files/" + kind.Path
                                       : Root + "/Projects/" + kind.Project + "/" + kind.Path);
             if (!file.open(QIODevice::ReadOnly)) {
@@ -381,7 +414,8 @@ public:
         run(own, [this](const Change& change, const Outcome& outcome) {
             if (!outcome.Ended || outcome.Exit != 0)
                 std::printf("unfed: %s: %s does not complete on the example's own file: %s\n",
-                            qPrintable(change.Kind->Name), qPrintable(change.Kind->Flow),
+                            qPrintable(change.Kind->Name),
+                            change.Kind->Flow.isEmpty() ? "its flow" : qPrintable(change.Kind->Flow),
                             qPrintable(sweep::ErrorLine(outcome.Console)));
             else {
                 const QString project = outcome.Folder + "/Projects/" + ProjectOf(*change.Kind);
@@ -425,7 +459,8 @@ public:
     }
 
 private:
-    /// A flow of the row sweep's own that reads a kind of file, with the files that it lays.
+    /// A flow of the row sweep's own, or of the sweep's, that reads a kind of file, with the files that it
+    /// lays.
     struct Feed
     {
         QString Project, Flow;
@@ -463,8 +498,8 @@ private:
         const QString project = folder + "/Projects/" + ProjectOf(kind);
         if (!sweep::CopyRoot(Root, folder, ProjectOf(kind)))
             return 0;
-        if (kind.Feed != 0) {
-            const Feed& feed = m_feeds.at(&kind);
+        if (const auto fed = m_feeds.find(&kind); fed != m_feeds.end()) {
+            const Feed& feed = fed->second;
             const QString flow = project + "/Flows/Jobs/swept.xml";
             if (!sweep::LayFiles(feed.Files, project) ||
                 !sweep::LayFiles({{kind.Path, change.Bytes}}, project) ||
