@@ -20,12 +20,14 @@ struct Place
     double Northing = 0;
 };
 
-std::vector<Place> ReceiverPlaces(const SeismicRecord& record)
+std::vector<Place> EndPlaces(const SeismicRecord& record, SummedEnds ends)
 {
     std::vector<Place> places;
     for (const SeismicTrace& trace : record)
         if (!trace.IsDead())
-            places.push_back({trace.Header.ReceiverEasting, trace.Header.ReceiverNorthing});
+            places.push_back(ends == SummedEnds::Sources
+                                 ? Place{trace.Header.SourceEasting, trace.Header.SourceNorthing}
+                                 : Place{trace.Header.ReceiverEasting, trace.Header.ReceiverNorthing});
     return places;
 }
 
@@ -66,15 +68,15 @@ Legs Legs::Of(const TraceHeaderValues& image, const TraceHeaderValues& receiver)
             .SpreadNorth = receiver.ReceiverNorthing - image.SourceNorthing};
 }
 
-KirchhoffWaveletFilter::Aperture SummedOver(const SeismicRecord& record, bool threeD)
+KirchhoffWaveletFilter::Aperture SummedOver(const SeismicRecord& record, bool threeD, SummedEnds ends)
 {
-    return threeD && CoverArea(ReceiverPlaces(record)) ? KirchhoffWaveletFilter::Aperture::Area
-                                                       : KirchhoffWaveletFilter::Aperture::Line;
+    return threeD && CoverArea(EndPlaces(record, ends)) ? KirchhoffWaveletFilter::Aperture::Area
+                                                        : KirchhoffWaveletFilter::Aperture::Line;
 }
 
 float ReceiverSpacing(const SeismicRecord& record)
 {
-    const std::vector<Place> places = ReceiverPlaces(record);
+    const std::vector<Place> places = EndPlaces(record, SummedEnds::Receivers);
     std::vector<double> nearest;
     for (const Place& place : places) {
         double closest = std::numeric_limits<double>::infinity();

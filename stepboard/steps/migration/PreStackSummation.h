@@ -13,9 +13,14 @@
 
 namespace kirchhoff {
 
-/// An area where the record is of 3-D data and its live receivers spread across their line by more than a
-/// tenth of their spread along it; else a line.
-KirchhoffWaveletFilter::Aperture SummedOver(const SeismicRecord& record, bool threeD);
+/// The ends of the traces that a summation runs over: the receivers of a shot gather, the sources of a
+/// receiver gather.
+enum class SummedEnds { Receivers, Sources };
+
+/// An area where the record is of 3-D data and the live traces' summed ends spread across their line by more
+/// than a tenth of their spread along it; else a line.
+KirchhoffWaveletFilter::Aperture SummedOver(const SeismicRecord& record, bool threeD,
+                                            SummedEnds ends = SummedEnds::Receivers);
 
 /// The median distance from each live receiver to its nearest neighbour; 0 where fewer than two places
 /// hold one.

@@ -1,6 +1,7 @@
 #include "steps/migration/Sb3DKirchhoffPreStackDepth.h"
 
 #include "steps/migration/MigrationChecks.h"
+#include "steps/migration/PreStackSummation.h"
 #include "voklib/kernels/KirchhoffKernels.h"
 
 #include <algorithm>
@@ -14,6 +15,15 @@ const StepInfo Sb3DKirchhoffPreStackDepth::Info{
     .Summary = "Migrates each 3-D shot or receiver gather into depth by summation along the first-arrival "
                "times of a source and a receiver cube table.",
     .MultiThread = true,
+    .Details =
+        "<p>A sum along a traveltime surface turns a wavelet and takes its high frequencies: over an area "
+        "of receivers (of sources, in receiver gathers) by (-i&omega;)<sup>-1</sup>, 90 degrees; along a "
+        "line of them by (-i&omega;)<sup>-1/2</sup>, 45 degrees. Each input trace is therefore filtered "
+        "first by -i&omega; (&omega; in radians per second) where the gather's receivers (sources) cover "
+        "an area, spreading across their line by more than a tenth of their spread along it, and by "
+        "(-i&omega;)<sup>1/2</sup> where they lie along a line, so that a zero-phase reflector comes out "
+        "zero phase at its depth. The output is the weighted sum of the filtered contributions and is not "
+        "scaled back. A point diffractor, whose contributions all meet in phase, keeps the filter's turn.</p>",
 };
 
 namespace {
@@ -44,6 +54,9 @@ bool Sb3DKirchhoffPreStackDepth::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     m_spatialSampling = InputData().GroupInterval * SpacialScale;
     StartJob();
+    m_filter = KirchhoffWaveletFilter(KirchhoffWaveletFilter::Shape::Full, SamplesPerTrace(), m_interval);
+    if (!m_filter.Fits())
+        return Refuse("the traces are too long for the wavelet filter");
 
     using enum TraceHeaderKey;
     const std::array<TableLayout, 2> layouts{
@@ -229,8 +242,8 @@ void Sb3DKirchhoffPreStackDepth::PrepareColumn(const SeismicTrace& image, const 
 
 // One input trace's contributions to every depth of one image trace.
 void Sb3DKirchhoffPreStackDepth::AddTrace(const SeismicTrace& image, const SeismicTrace& trace,
-                                          const SeismicTrace& movingTimes, const Depths& depths,
-                                          Column& column) const
+                                          std::span<const double> samples, const SeismicTrace& movingTimes,
+                                          const Depths& depths, Column& column) const
 {
     const TraceHeaderValues& point = image.Header;
     const TraceHeaderValues& other = trace.Header;
@@ -266,7 +279,7 @@ void Sb3DKirchhoffPreStackDepth::AddTrace(const SeismicTrace& image, const Seism
         if (LimitDip && !(m_dipTangent > static_cast<double>(movingDistance / (z - heightShift))))
             continue;
         const float ratio = antiAlias ? std::min(1.0F, time * column.VelocitySquares[k] * aliasFactor) : 1.0F;
-        const double sample = sinc.ReadAt(trace.Samples(), time * samplesPerSecond, ratio);
+        const double sample = sinc.ReadAt(samples, time * samplesPerSecond, ratio);
         if (TrueAmplitude) {
             if (shots) {
                 const float weight = column.DepthTerms[k] * (tS / (tR * tR));
@@ -291,6 +304,10 @@ bool Sb3DKirchhoffPreStackDepth::ProcessRecord()
     Nodes nodes;
     if (!FindNodes(*fixedRecord, nodes))
         return false;
+    const KirchhoffWaveletFilter::Aperture aperture = kirchhoff::SummedOver(
+        input, true, IsShotGather() ? kirchhoff::SummedEnds::Receivers : kirchhoff::SummedEnds::Sources);
+    kirchhoff::FilterRecord(input, m_filter, aperture, m_filtered,
+                            [this](int count, const auto& work) { ShareWork(count, work, 1); });
     Output().Reset(input.TraceCount());
     const Depths depths = DepthAxis();
     std::vector<std::optional<QString>> faults(static_cast<std::size_t>(input.TraceCount()));
@@ -320,7 +337,8 @@ bool Sb3DKirchhoffPreStackDepth::ProcessRecord()
                             TraceTable(), nodes.MovingRecords[static_cast<std::size_t>(j)],
                             nodes.MovingNodes[static_cast<std::size_t>(i)], movingTimes);
                         if (!fault)
-                            AddTrace(trace, other, movingTimes, depths, column);
+                            AddTrace(trace, other, m_filtered[static_cast<std::size_t>(j)], movingTimes,
+                                     depths, column);
                     }
                     if (fault)
                         continue;

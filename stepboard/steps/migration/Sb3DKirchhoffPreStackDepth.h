@@ -5,6 +5,7 @@
 #pragma once
 
 #include "steps/migration/KirchhoffDepthStep.h"
+#include "steps/migration/KirchhoffWaveletFilter.h"
 
 class Sb3DKirchhoffPreStackDepth : public KirchhoffDepthStep
 {
@@ -33,8 +34,13 @@ private:
     Depths DepthAxis() const;
     void PrepareColumn(const SeismicTrace& image, const SeismicTrace& fixedTimes, const Depths& depths,
                        Column& column) const;
-    void AddTrace(const SeismicTrace& image, const SeismicTrace& trace, const SeismicTrace& movingTimes,
-                  const Depths& depths, Column& column) const;
+    void AddTrace(const SeismicTrace& image, const SeismicTrace& trace, std::span<const double> samples,
+                  const SeismicTrace& movingTimes, const Depths& depths, Column& column) const;
 
     float m_spatialSampling = 0;
+    /// The summation over the gather's traces weighs each frequency by (-iω)^-1 where their moving ends
+    /// cover an area, by (-iω)^-1/2 where they lie along a line; each trace is first filtered by its
+    /// inverse, so that a reflector comes out zero phase at its depth.
+    KirchhoffWaveletFilter m_filter;
+    std::vector<std::vector<double>> m_filtered; ///< The gather's traces, filtered.
 };

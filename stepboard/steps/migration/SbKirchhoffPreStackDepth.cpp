@@ -24,7 +24,12 @@ const StepInfo SbKirchhoffPreStackDepth::Info{
         "point: read it back through a Seismic File step sorted by CMP line, CMP location and receiver "
         "location (for shot gathers) or source location (for receiver gathers), with the record flag on "
         "the secondary key. The step refuses a table of any other sort, naming the sort it needs. The "
-        "source table is linked first, the receiver table second.</p>",
+        "source table is linked first, the receiver table second.</p>\n"
+        "<p>A sum along a traveltime curve over a line of traces turns a wavelet by "
+        "(-i&omega;)<sup>-1/2</sup>, 45 degrees, and takes its high frequencies. Each input trace is "
+        "therefore filtered first by (-i&omega;)<sup>1/2</sup> (&omega; in radians per second), so that a "
+        "zero-phase reflector comes out zero phase at its depth; a point diffractor, whose contributions "
+        "all meet in phase, keeps the filter's 45 degrees.</p>",
 };
 
 namespace {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -51,4 +54,25 @@ TEST(PreStackKirchhoff, OutputsStayAsRecordedAndAlikeAtAnyThreadCount)
         ASSERT_EQ(now.size(), held.size()) << run.Name;
         EXPECT_LE(LargestDifference(now, held), 1e-5 * Peak(held)) << run.Name;
     }
+}
+
+// Where STEPBOARD_HELD_OUTPUTS names a file, writes there what the runs give now, in the form of
+// HeldOutputs.inc, to record a step's outputs again once a change to it has been judged right.
+TEST(PreStackKirchhoff, RecordsTheOutputsWhenAsked)
+{
+    const char* path = std::getenv("STEPBOARD_HELD_OUTPUTS");
+    if (path == nullptr)
+        GTEST_SKIP() << "STEPBOARD_HELD_OUTPUTS names no file";
+    std::ofstream file(path);
+    file << "// What the runs of HeldRuns.h gave when they were recorded, trace after trace.\n";
+    for (const prestack::HeldRun& run : prestack::HeldRuns()) {
+        const std::vector<double> samples = prestack::HeldSamples(run, RequireCompleted(run.Run(1)));
+        file << "{\"" << run.Name << "\", {";
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            char number[32];
+            std::snprintf(number, sizeof number, "%.7g", samples[i]);
+            file << number << (i + 1 == samples.size() ? "}},\n" : (i % 10 == 9 ? ",\n" : ","));
+        }
+    }
+    ASSERT_TRUE(file.good()) << path;
 }

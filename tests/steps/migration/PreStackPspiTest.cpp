@@ -142,46 +142,6 @@ TEST(PreStackPspiMigration, DialogChoosesTheSamplingWithTheMode)
     EXPECT_EQ(step.MigrationStep, 1);
 }
 
-namespace {
-
-/// A flat reflector at 400 ms in 2000 m/s, as Frequency Slices gives it of a line of `cmps` CMPs 10 m apart,
-/// in midpoint and half-offset: `offsets` offsets `spacing` apart about 0, each a 25 Hz Ricker wavelet of
-/// height 1 along its moveout, and each slice the spectrum's bin divided by the transform's length.
-TestData FlatReflectorSlices(int cmps, int offsets, double spacing)
-{
-    constexpr int Length = 256, Bins = Length / 2 + 1;
-    const double first = -spacing * (offsets - 1) / 2;
-    std::vector<std::vector<std::complex<double>>> spectra(static_cast<std::size_t>(offsets),
-                                                           std::vector<std::complex<double>>(Bins));
-    for (int o = 0; o < offsets; ++o) {
-        const double offset = first + spacing * o;
-        const double t = 1000 * std::sqrt(0.16 + offset * offset / (SliceVelocity * SliceVelocity));
-        for (int b = 0; b < Bins; ++b)
-            for (int n = 0; n < Length; ++n)
-                spectra[static_cast<std::size_t>(o)][static_cast<std::size_t>(b)] +=
-                    Ricker(4.0 * n - t) * std::polar(1.0 / Length, -2 * std::numbers::pi * b * n / Length);
-    }
-    TestData slices = MakeGathers(
-        {.Records = Bins, .Traces = cmps, .Samples = 2 * offsets, .SampleInterval = 4},
-        [&](const TraceHeaderValues& header, double time) {
-            const int part = static_cast<int>(std::round(time / 4));
-            const std::complex<double> value =
-                spectra[static_cast<std::size_t>(part / 2)][static_cast<std::size_t>(header.FieldFile - 1)];
-            return part % 2 == 0 ? value.real() : value.imag();
-        });
-    DescribeCmpSlices(slices, offsets);
-    slices.Description.TraceKeyFirst = static_cast<float>(first);
-    slices.Description.TraceKeyLast = static_cast<float>(-first);
-    slices.Change([](SeismicTrace& slice) {
-        slice.Header.Attribute = static_cast<float>(125.0 / (Bins - 1) * (slice.Header.FieldFile - 1));
-    });
-    slices.Description.FrequencyIncrement = 125.0F / (Bins - 1);
-    slices.Description.SetFrequencyRange(0, 125);
-    return slices;
-}
-
-} // namespace
-
 // A flat reflector's image, at its time and zero phase, stands at the scale that the step's page gives,
 // whatever the line's length: the offsets of its Fresnel zone in half-offset gather at zero half-offset, so
 // that it grows with their count and span. Every frequency between 0 Hz and Nyquist counts for its negative
