@@ -50,8 +50,9 @@ private:
     std::vector<char> m_bytes;
 };
 
-DiskSort::DiskSort(int levelCount, std::size_t memory, QString folder)
-    : m_levelCount(levelCount), m_memory(memory), m_folder(std::move(folder))
+DiskSort::DiskSort(int valueCount, int levelCount, std::size_t memory, QString folder)
+    : m_valueCount(valueCount), m_levelCount(std::min(levelCount, valueCount)), m_memory(memory),
+      m_folder(std::move(folder))
 {}
 
 std::size_t DiskSort::RunLength(std::size_t memory)
@@ -68,11 +69,11 @@ bool DiskSort::Precedes(const SortEntry& one, const SortEntry& other) const
     return one.Rank < other.Rank;
 }
 
-std::size_t DiskSort::EntryBytes() const { return m_levelCount * sizeof(double) + 2 * sizeof(int); }
+std::size_t DiskSort::EntryBytes() const { return m_valueCount * sizeof(double) + 2 * sizeof(int); }
 
 void DiskSort::Encode(const SortEntry& entry, char* bytes) const
 {
-    const std::size_t valueBytes = m_levelCount * sizeof(double);
+    const std::size_t valueBytes = m_valueCount * sizeof(double);
     std::memcpy(bytes, entry.Values.data(), valueBytes);
     std::memcpy(bytes + valueBytes, &entry.Rank, sizeof(int));
     std::memcpy(bytes + valueBytes + sizeof(int), &entry.Trace, sizeof(int));
@@ -81,7 +82,7 @@ void DiskSort::Encode(const SortEntry& entry, char* bytes) const
 SortEntry DiskSort::Decode(const char* bytes) const
 {
     SortEntry entry;
-    const std::size_t valueBytes = m_levelCount * sizeof(double);
+    const std::size_t valueBytes = m_valueCount * sizeof(double);
     std::memcpy(entry.Values.data(), bytes, valueBytes);
     std::memcpy(&entry.Rank, bytes + valueBytes, sizeof(int));
     std::memcpy(&entry.Trace, bytes + valueBytes + sizeof(int), sizeof(int));

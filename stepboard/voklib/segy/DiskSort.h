@@ -33,9 +33,9 @@ struct ScratchFailure
 class DiskSort
 {
 public:
-    /// By the first `levelCount` values. The runs go into `folder`, or where no file can be made there,
-    /// into the system's temporary folder.
-    DiskSort(int levelCount, std::size_t memory, QString folder);
+    /// Of entries that carry `valueCount` values, by the first `levelCount` of them. The runs go into
+    /// `folder`, or where no file can be made there, into the system's temporary folder.
+    DiskSort(int valueCount, int levelCount, std::size_t memory, QString folder);
 
     /// How many entries a run holds, in `memory` bytes.
     static std::size_t RunLength(std::size_t memory);
@@ -71,6 +71,7 @@ private:
     bool MergeRuns(const ScratchFile& file, std::span<const Run> runs,
                    const std::function<bool(const SortEntry&)>& take) const;
 
+    int m_valueCount;
     int m_levelCount;
     std::size_t m_memory;
     QString m_folder;

@@ -555,7 +555,10 @@ bool SegyIndex::HoldRows()
 
 bool SegyIndex::LoadSortValues(DataSortKeys keys)
 {
-    return SortFileOrder() && (m_order.LoadSortValues(keys, Keys(), Rows()) || WarnOfUnreadableRows());
+    if (!SortFileOrder())
+        return false;
+    m_order.SetScratch(Scratch());
+    return m_order.LoadSortValues(keys, Keys(), Rows()) || WarnOfUnreadableRows();
 }
 
 bool SegyIndex::SetSortKeys(DataSortKeys keys)
@@ -563,6 +566,7 @@ bool SegyIndex::SetSortKeys(DataSortKeys keys)
     m_dataset.SortKeys = keys;
     if (!SortFileOrder())
         return false;
+    m_order.SetScratch(Scratch());
     if (!m_order.Sort())
         return FailToSort(m_order);
     BuildRecords();
@@ -614,6 +618,7 @@ bool SegyIndex::FormSupergathers()
             Keys().SetValue(Rows().Held().Row(trace), key, snapped);
         }
     }
+    m_order.SetScratch(Scratch());
     if (!m_order.SortStably(levelCount))
         return FailToSort(m_order);
     BuildRecords();

@@ -187,7 +187,8 @@ class SortList::OrderOut
 public:
     OrderOut(SortList& list, int levels, RecordFlag flag)
         : m_list(list), m_levels(levels), m_flag(flag),
-          m_recordLevels(flag == RecordFlag::OnEachTrace ? 0 : std::min(RecordLevelCount(flag), levels))
+          m_recordLevels(
+              flag == RecordFlag::OnEachTrace ? 0 : std::min(RecordLevelCount(flag), list.m_levelCount))
     {}
 
     void Take(const SortEntry& entry)
@@ -295,6 +296,8 @@ bool SortList::SortOnDisk(int levels, bool stably)
 {
     const auto fail = [this] {
         std::iota(m_traces.begin(), m_traces.end(), 0);
+        m_recordStarts = {0};
+        m_recordCount = m_fewestTraces = m_mostTraces = 0;
         m_cutFlag.reset();
         return false;
     };
@@ -308,7 +311,7 @@ bool SortList::SortOnDisk(int levels, bool stably)
         out.emplace(*this, levels, m_keys.Flag);
     }
 
-    DiskSort sort(levels, m_scratch.Memory, m_scratch.Folder);
+    DiskSort sort(m_levelCount, levels, m_scratch.Memory, m_scratch.Folder);
     bool added = true;
     if (stably || m_valuesHeld) {
         for (int position = 0; position < TraceCount() && added; ++position) {

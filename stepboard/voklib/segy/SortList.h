@@ -98,6 +98,9 @@ public:
     /// In file order, with no records yet.
     explicit SortList(int traceCount, SortScratch scratch = {});
 
+    /// For the loads and sorts from here on.
+    void SetScratch(SortScratch scratch) { m_scratch = std::move(scratch); }
+
     int TraceCount() const { return static_cast<int>(m_traces.size()); }
     /// The trace at `position` of the order, from 0.
     int TraceAt(int position) const { return m_traces[position]; }
@@ -117,11 +120,12 @@ public:
     /// where they are while the list lives. False if the rows cannot be read; then the values are those of
     /// the rows read before.
     bool LoadSortValues(DataSortKeys keys, const TraceHeaderKeyMap& columns, const IndexRows& rows);
+    bool LoadSortValues(DataSortKeys keys, const TraceHeaderKeyMap& columns, IndexRows&& rows) = delete;
     bool HoldsValues() const { return m_valuesHeld; }
     /// Brings the values into memory, whatever they take. False if the rows cannot be read.
     bool HoldValues();
     /// Traces with equal values come in file order. False if the rows cannot be read, or the sort's scratch
-    /// file cannot be written (ScratchFailure says why); the order is then undone.
+    /// file cannot be written (SortFailure says why); the list is then in file order, without records.
     bool Sort();
     /// By the first `levelCount` values alone; traces with equal values keep their order. Fails as Sort.
     bool SortStably(int levelCount);
