@@ -95,10 +95,12 @@ SortEntry DiskSort::Decode(const char* bytes) const
 std::unique_ptr<ScratchFile> DiskSort::CreateFile()
 {
     QString reason;
+    m_fileFolder = m_folder;
     std::unique_ptr<ScratchFile> file = ScratchFile::Create(m_folder, reason);
     if (!file) {
         QString otherReason;
         file = ScratchFile::Create(QDir::tempPath(), otherReason);
+        m_fileFolder = QDir::tempPath();
     }
     if (!file)
         m_failure = ScratchFailure{m_folder, reason};
@@ -122,12 +124,12 @@ bool DiskSort::WriteRun()
     Writer writer(*this, *m_file, m_fileEntries);
     for (const SortEntry& entry : m_pending) {
         if (!writer.Take(entry)) {
-            m_failure = ScratchFailure{m_folder, m_file->Failure()};
+            m_failure = ScratchFailure{m_fileFolder, m_file->Failure()};
             return false;
         }
     }
     if (!writer.Flush()) {
-        m_failure = ScratchFailure{m_folder, m_file->Failure()};
+        m_failure = ScratchFailure{m_fileFolder, m_file->Failure()};
         return false;
     }
     m_runs.push_back({m_fileEntries, static_cast<qint64>(m_pending.size())});
@@ -172,7 +174,7 @@ bool DiskSort::Reduce()
                            [&](const SortEntry& entry) { return written = writer.Take(entry); }) ||
                 !written || !writer.Flush()) {
                 if (!written || !file->Failure().isEmpty())
-                    m_failure = ScratchFailure{m_folder, file->Failure()};
+                    m_failure = ScratchFailure{m_fileFolder, file->Failure()};
                 return false;
             }
             merged.push_back({start, writer.Next() - start});

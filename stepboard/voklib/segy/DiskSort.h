@@ -75,6 +75,8 @@ private:
     int m_levelCount;
     std::size_t m_memory;
     QString m_folder;
+    /// Where the last scratch file was made.
+    QString m_fileFolder;
     std::vector<SortEntry> m_pending;
     std::unique_ptr<ScratchFile> m_file;
     qint64 m_fileEntries = 0;

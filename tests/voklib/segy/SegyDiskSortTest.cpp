@@ -347,7 +347,8 @@ TEST(DiskSort, MergesAnyNumberOfRuns)
     }
 }
 
-// Where the scratch file takes no more, the sort fails and says where and why, and the order is the file's.
+// Where the index's folder takes no file, the runs go to the temporary folder; where the scratch file takes
+// no more, the sort fails and says where and why, and the list is in file order, without records.
 TEST(DiskSort, AScratchFileThatTakesNoMoreFailsTheSort)
 {
     const ScratchFolder folder;
@@ -355,6 +356,12 @@ TEST(DiskSort, AScratchFileThatTakesNoMoreFailsTheSort)
         return Values{1. * (trace * 7919 % 97), 0, 0, 0};
     });
     const Table table(values);
+    SortList elsewhere(2000, {.Memory = MemoryOfRuns(100), .Folder = folder.Path("missing")});
+    ASSERT_TRUE(elsewhere.LoadSortValues(KeysOf(1, RecordFlag::OnPrimary), table.Keys, table.Rows));
+    ASSERT_TRUE(elsewhere.Sort());
+    elsewhere.BuildRecords(RecordFlag::OnPrimary);
+    EXPECT_EQ(Of(elsewhere), Reference(values, 1, RecordFlag::OnPrimary));
+
     SortList list(2000, {.Memory = MemoryOfRuns(100), .Folder = folder.Path()});
     ASSERT_TRUE(list.LoadSortValues(KeysOf(1, RecordFlag::OnPrimary), table.Keys, table.Rows));
     {
