@@ -260,32 +260,39 @@ private:
     std::vector<int> m_recordStarts;
 };
 
-// Rows that already stand in the order, as those of a file written in it, need no runs: one pass finds it
-// out and gives the order as it goes, and the first trace out of place ends it. Nothing if the rows cannot
-// be read.
-std::optional<bool> SortList::TakeRowsInOrder(int levels, OrderOut& out)
+bool SortList::ForEachEntry(const std::function<bool(const SortEntry&)>& take) const
 {
     const int columnCount = m_rows->ColumnCount();
     const int traceCount = TraceCount();
     const std::span<const std::optional<int>> columns = std::span(m_columns).first(m_levelCount);
-    bool inOrder = true;
-    SortEntry previous;
-    const bool read = m_rows->ForEachBlock([&](int first, std::span<const double> block) {
+    return m_rows->ForEachBlock([&](int first, std::span<const double> block) {
         const int count = std::min(static_cast<int>(block.size()) / columnCount, traceCount - first);
         for (int i = 0; i < count; ++i) {
             SortEntry entry{.Rank = first + i, .Trace = first + i};
             TakeValues(block.subspan(static_cast<std::size_t>(i) * columnCount, columnCount), columns,
                        entry.Values.data());
-            if (entry.Trace > 0 &&
-                std::lexicographical_compare(entry.Values.begin(), entry.Values.begin() + levels,
-                                             previous.Values.begin(), previous.Values.begin() + levels)) {
-                inOrder = false;
+            if (!take(entry))
                 return false;
-            }
-            out.Take(entry);
-            previous = entry;
         }
         return true;
+    });
+}
+
+// Rows that already stand in the order, as those of a file written in it, need no runs: one pass finds it
+// out and gives the order as it goes, and the first trace out of place ends it. Nothing if the rows cannot
+// be read.
+std::optional<bool> SortList::TakeRowsInOrder(int levels, OrderOut& out)
+{
+    bool inOrder = true;
+    SortEntry previous;
+    const bool read = ForEachEntry([&](const SortEntry& entry) {
+        inOrder = entry.Trace == 0 ||
+                  !std::lexicographical_compare(entry.Values.begin(), entry.Values.begin() + levels,
+                                                previous.Values.begin(), previous.Values.begin() + levels);
+        if (inOrder)
+            out.Take(entry);
+        previous = entry;
+        return inOrder;
     });
     if (!inOrder)
         return false;
@@ -311,6 +318,7 @@ bool SortList::SortOnDisk(int levels, bool stably)
         out.emplace(*this, levels, m_keys.Flag);
     }
 
+    // Runs of the traces in file order, or stably in the order as it stands.
     DiskSort sort(m_levelCount, levels, m_scratch.Memory, m_scratch.Folder);
     bool added = true;
     if (stably || m_valuesHeld) {
@@ -320,22 +328,8 @@ bool SortList::SortOnDisk(int levels, bool stably)
                 return fail();
             added = sort.Add(entry);
         }
-    } else {
-        const int columnCount = m_rows->ColumnCount();
-        const int traceCount = TraceCount();
-        const std::span<const std::optional<int>> columns = std::span(m_columns).first(m_levelCount);
-        const bool read = m_rows->ForEachBlock([&](int first, std::span<const double> block) {
-            const int count = std::min(static_cast<int>(block.size()) / columnCount, traceCount - first);
-            for (int i = 0; i < count && added; ++i) {
-                SortEntry entry{.Rank = first + i, .Trace = first + i};
-                TakeValues(block.subspan(static_cast<std::size_t>(i) * columnCount, columnCount), columns,
-                           entry.Values.data());
-                added = sort.Add(entry);
-            }
-            return added;
-        });
-        if (!read && added)
-            return fail();
+    } else if (!ForEachEntry([&](const SortEntry& entry) { return added = sort.Add(entry); }) && added) {
+        return fail();
     }
     if (!added || !sort.Merge([&](const SortEntry& entry) { out->Take(entry); })) {
         m_failure = sort.Failure();

@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <ranges>
@@ -178,6 +179,9 @@ private:
     /// Sorts by way of the disk, by the first `levels` values, then by the trace's number or, `stably`, by
     /// its place now; records are cut by the flag of the keys as the traces come out of the merge.
     bool SortOnDisk(int levels, bool stably);
+    /// Gives `take` each trace with its values as the rows give them, in file order, until it gives false.
+    /// False then, or if the rows cannot be read.
+    bool ForEachEntry(const std::function<bool(const SortEntry&)>& take) const;
     /// Where the rows already stand in the order, one pass over them takes it as it is.
     std::optional<bool> TakeRowsInOrder(int levels, OrderOut& out);
     bool FinishDiskSort(int levels, bool stably, OrderOut& out, DiskSort* sort);

@@ -157,6 +157,9 @@ struct SortCase
     RecordFlag Flag;
     /// Entries of a run.
     std::size_t RunLength;
+    /// Whether two neighbours agree within the tolerance against the exact order, so that the values are
+    /// brought into memory for the heap sort.
+    bool HeapSorted = false;
 };
 
 std::vector<Values> Generated(int count, const std::function<Values(int)>& make)
@@ -202,14 +205,14 @@ std::vector<SortCase> SortCases()
                    [](int trace) {
                        return Values{trace * 7 % 250 * 0.00006, -1. * trace, 0, 0};
                    }),
-         2, RecordFlag::OnPrimary, 10},
+         2, RecordFlag::OnPrimary, 10, true},
         // In the exact order as the file holds them, but not within the tolerance.
         {"rows in order but for the tolerance",
          Generated(100,
                    [](int trace) {
                        return Values{trace / 2 + trace % 2 * 0.00005, trace % 2 == 0 ? 5. : 1., 0, 0};
                    }),
-         2, RecordFlag::OnPrimary, 10},
+         2, RecordFlag::OnPrimary, 10, true},
         {"rows in order",
          Generated(100,
                    [](int trace) {
@@ -248,6 +251,7 @@ TEST(DiskSort, GivesTheOrderAndRecordsOfTheSortInMemory)
         const SortList onDisk = Sort(table, traces, sortCase.Levels, sortCase.Flag,
                                      MemoryOfRuns(sortCase.RunLength), folder.Path());
         EXPECT_EQ(Of(onDisk), expected);
+        EXPECT_EQ(onDisk.HoldsValues(), sortCase.HeapSorted);
         // Each value is read from its row as the order takes it.
         for (int trace = 0; trace < traces; trace += 7) {
             for (int level = 0; level < SortLevelCount; ++level)
