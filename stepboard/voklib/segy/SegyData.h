@@ -54,6 +54,10 @@ public:
     /// The most traces that a dataset holds: its counts of traces and records are 32-bit.
     static constexpr int MostTraces = std::numeric_limits<int>::max();
 
+    /// The memory that a sort of the index may take beside the order itself, in bytes; what does not fit
+    /// goes into scratch files beside the index.
+    std::size_t SortMemory = SortScratch::DefaultMemory;
+
     /// Opens a file without its index, as one record. `mode` is Read or Update.
     SegyData(VokConsole* console, const QString& path, OpenMode mode, const SegyFormat& format);
     /// Opens a file through its index, which brings the format and the description.

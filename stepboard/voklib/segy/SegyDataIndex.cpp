@@ -154,7 +154,10 @@ bool SegyData::SetSortKeys(DataSortKeys keys)
 
     if (!LoadSortValues(keys))
         return false;
-    m_index->SetSortKeys(keys);
+    if (!m_index->SetSortKeys(keys)) {
+        m_status = DeviceStatus::BadIndex;
+        return false;
+    }
     Records += static_cast<int>(m_appendedRecords.size());
     m_currentRecord = 1;
     m_currentTrace = 1;
@@ -185,14 +188,12 @@ int SegyData::CountRecords(SortOrder order)
     const std::optional<DataSortKeys> keys = SortKeysOf(order, *this, Console());
     if (!keys)
         return 0;
-    SortList list(m_index->Rows().RowCount());
-    if (!list.LoadSortValues(*keys, m_index->Keys(), m_index->Rows())) {
-        FailForFile(DeviceStatus::BadIndex, "the rows of the index cannot be read for file: ");
+    const std::optional<int> records = m_index->CountRecords(*keys);
+    if (!records) {
+        m_status = DeviceStatus::BadIndex;
         return 0;
     }
-    list.Sort();
-    list.BuildRecords(keys->Flag);
-    return list.RecordCount();
+    return *records;
 }
 
 int SegyData::NumberOfRecords() const

@@ -407,14 +407,29 @@ std::optional<double> SegyIndex::SortValue(int trace, int level) const
     return FileOrder(m_fileOrderKeys, Keys()).ValuesOf(row)[level];
 }
 
+SortScratch SegyIndex::Scratch() const
+{
+    return {.Memory = m_dataset.SortMemory, .Folder = QFileInfo(IndexPath()).absolutePath()};
+}
+
+bool SegyIndex::FailToSort(const SortList& order) const
+{
+    if (const std::optional<ScratchFailure>& failure = order.SortFailure())
+        return m_dataset.Console()->Fail("error writing sort scratch file in: " + Printable(failure->Folder) +
+                                             " - " + failure->Reason,
+                                         true);
+    return WarnOfUnreadableRows();
+}
+
 bool SegyIndex::SortFileOrder()
 {
     if (!m_inFileOrder)
         return true;
-    SortList order(Rows().RowCount());
+    SortList order(Rows().RowCount(), Scratch());
     if (!order.LoadSortValues(m_fileOrderKeys, Keys(), Rows()))
         return WarnOfUnreadableRows();
-    order.Sort();
+    if (!order.Sort())
+        return FailToSort(order);
     order.BuildRecords(m_fileOrderKeys.Flag);
     m_order = std::move(order);
     m_inFileOrder = false;
@@ -526,14 +541,17 @@ bool SegyIndex::ScanRows(QString& writeFailure)
 
 bool SegyIndex::SortAllRows()
 {
-    m_order = SortList(Rows().RowCount());
+    m_order = SortList(Rows().RowCount(), Scratch());
     if (!LoadSortValues(m_dataset.SortKeys)) {
         m_order = {};
         return false;
     }
     m_hasRows = true;
-    SetSortKeys(m_dataset.SortKeys);
-    return true;
+    if (SetSortKeys(m_dataset.SortKeys))
+        return true;
+    m_hasRows = false;
+    m_order = {};
+    return false;
 }
 
 bool SegyIndex::FailToWrite(const QString& reason) const
@@ -558,16 +576,38 @@ bool SegyIndex::HoldRows()
 
 bool SegyIndex::LoadSortValues(DataSortKeys keys)
 {
-    return SortFileOrder() && (m_order.LoadSortValues(keys, Keys(), Rows()) || WarnOfUnreadableRows());
+    if (!SortFileOrder())
+        return false;
+    m_order.SetScratch(Scratch());
+    return m_order.LoadSortValues(keys, Keys(), Rows()) || WarnOfUnreadableRows();
 }
 
-void SegyIndex::SetSortKeys(DataSortKeys keys)
+bool SegyIndex::SetSortKeys(DataSortKeys keys)
 {
     m_dataset.SortKeys = keys;
     if (!SortFileOrder())
-        return;
-    m_order.Sort();
+        return false;
+    m_order.SetScratch(Scratch());
+    if (!m_order.Sort())
+        return FailToSort(m_order);
     BuildRecords();
+    return true;
+}
+
+std::optional<int> SegyIndex::CountRecords(DataSortKeys keys) const
+{
+    SortList list(Rows().RowCount(), Scratch());
+    if (!list.LoadSortValues(keys, Keys(), Rows()) || !list.Sort()) {
+        if (list.SortFailure())
+            FailToSort(list);
+        else
+            m_dataset.Console()->Fail("the rows of the index cannot be read for file: " +
+                                          Printable(m_dataset.ShownFileName()),
+                                      true);
+        return std::nullopt;
+    }
+    list.BuildRecords(keys.Flag);
+    return list.RecordCount();
 }
 
 void SegyIndex::BuildRecords()
@@ -583,7 +623,8 @@ void SegyIndex::BuildRecords()
 
 bool SegyIndex::FormSupergathers()
 {
-    if (!SortFileOrder() || !HoldRows())
+    // The values change here, in the rows too, which are all brought into memory for it anyway.
+    if (!SortFileOrder() || !HoldRows() || !m_order.HoldValues())
         return false;
     const DataSortKeys keys = m_dataset.SortKeys;
     const int levelCount = keys.Flag == RecordFlag::OnEachTrace ? 0 : RecordLevelCount(keys.Flag);
@@ -593,12 +634,14 @@ bool SegyIndex::FormSupergathers()
         if (limit.GroupSize <= 1 || key == TraceHeaderKey::None)
             continue;
         for (int trace = 0; trace < m_order.TraceCount(); ++trace) {
-            const double snapped = limit.SnapToGroup(m_order.Value(trace, level));
+            const double snapped = limit.SnapToGroup(m_order.Value(trace, level).value_or(0.0));
             m_order.SetValue(trace, level, snapped);
             Keys().SetValue(Rows().Held().Row(trace), key, snapped);
         }
     }
-    m_order.SortStably(levelCount);
+    m_order.SetScratch(Scratch());
+    if (!m_order.SortStably(levelCount))
+        return FailToSort(m_order);
     BuildRecords();
     return true;
 }

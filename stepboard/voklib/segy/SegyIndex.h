@@ -149,7 +149,11 @@ public:
     /// False, with a warning, if the rows cannot be read from the index file.
     bool LoadSortValues(DataSortKeys keys);
     /// The dataset takes the keys. The traces are sorted by the values last loaded and cut into records.
-    void SetSortKeys(DataSortKeys keys);
+    /// False, with a warning, if the rows cannot be read or the sort's scratch file cannot be written.
+    bool SetSortKeys(DataSortKeys keys);
+    /// The number of records in the order of `keys`, which leaves the index's own as it is. Nothing, with an
+    /// error, if the rows cannot be read or the sort's scratch file cannot be written.
+    std::optional<int> CountRecords(DataSortKeys keys) const;
     /// Moves the record-level values onto the increments of the dataset's range limits, in the rows too,
     /// and joins the records that then agree. False, with a warning, if the rows cannot be read.
     bool FormSupergathers();
@@ -176,6 +180,10 @@ private:
     bool SortAllRows();
     /// After Build: the rows' own order where they stand in the order of the sort keys, else a sort.
     bool OrderBuiltRows();
+    /// For a sort of the rows: the dataset's memory for it, and the index's folder for its scratch files.
+    SortScratch Scratch() const;
+    /// Says why the sort failed.
+    bool FailToSort(const SortList& order) const;
     /// Sorts rows read in file order, which then stay in memory as any others do. False, with a warning,
     /// if the rows cannot be read; then nothing has changed.
     bool SortFileOrder();

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numeric>
 #include <optional>
+#include <tuple>
 
 void SortValues::Set(std::size_t place, double value)
 {
@@ -39,10 +41,43 @@ void SortValues::Set(std::size_t place, double value)
     m_doubles[place] = value;
 }
 
-SortList::SortList(int traceCount) : m_traces(traceCount)
+SortList::SortList(int traceCount, SortScratch scratch) : m_traces(traceCount), m_scratch(std::move(scratch))
 {
-    for (int trace = 0; trace < traceCount; ++trace)
-        m_traces[trace] = trace;
+    std::iota(m_traces.begin(), m_traces.end(), 0);
+}
+
+namespace {
+
+/// A row's values at the levels, as the order takes them.
+void TakeValues(std::span<const double> row, std::span<const std::optional<int>> columns, double* values)
+{
+    for (std::size_t level = 0; level < columns.size(); ++level)
+        values[level] =
+            SortList::Sortable(columns[level] ? row[static_cast<std::size_t>(*columns[level])] : 0.0);
+}
+
+} // namespace
+
+std::optional<SortValues> SortList::ReadValues(const IndexRows& rows) const
+{
+    const int traceCount = TraceCount();
+    const int levelCount = m_levelCount;
+    SortValues values(static_cast<std::size_t>(traceCount) * levelCount);
+    const int columnCount = rows.ColumnCount();
+    const std::span<const std::optional<int>> columns = std::span(m_columns).first(levelCount);
+    const bool read = levelCount == 0 || rows.ForEachBlock([&](int first, std::span<const double> block) {
+        const int count = std::min(static_cast<int>(block.size()) / columnCount, traceCount - first);
+        std::array<double, SortLevelCount> rowValues{};
+        for (int i = 0; i < count; ++i) {
+            TakeValues(block.subspan(static_cast<std::size_t>(i) * columnCount, columnCount), columns,
+                       rowValues.data());
+            const std::size_t own = static_cast<std::size_t>(first + i) * levelCount;
+            for (int level = 0; level < levelCount; ++level)
+                values.Set(own + level, rowValues[level]);
+        }
+        return true;
+    });
+    return read ? std::optional(std::move(values)) : std::nullopt;
 }
 
 bool SortList::LoadSortValues(DataSortKeys keys, const TraceHeaderKeyMap& columns, const IndexRows& rows)
@@ -57,43 +92,275 @@ bool SortList::LoadSortValues(DataSortKeys keys, const TraceHeaderKeyMap& column
             levelCount = level + 1;
         }
     }
-    const int traceCount = TraceCount();
-    SortValues values(static_cast<std::size_t>(traceCount) * levelCount);
-    const int columnCount = rows.ColumnCount();
-    const bool read = levelCount == 0 || rows.ForEachBlock([&](int first, std::span<const double> block) {
-        const int count = std::min(static_cast<int>(block.size()) / columnCount, traceCount - first);
-        for (int i = 0; i < count; ++i) {
-            const std::span<const double> row =
-                block.subspan(static_cast<std::size_t>(i) * columnCount, columnCount);
-            const std::size_t own = static_cast<std::size_t>(first + i) * levelCount;
-            for (int level = 0; level < levelCount; ++level)
-                values.Set(own + level, Sortable(levelColumns[level] ? row[*levelColumns[level]] : 0.0));
-        }
+    const auto before = std::tuple(m_keys, m_columns, m_levelCount, m_rows);
+    std::tie(m_keys, m_columns, m_levelCount, m_rows) = std::tuple(keys, levelColumns, levelCount, &rows);
+    m_cutFlag.reset();
+    if (static_cast<std::size_t>(TraceCount()) * levelCount * sizeof(double) > m_scratch.Memory) {
+        m_values = {};
+        m_valuesHeld = false;
         return true;
-    });
-    if (!read)
+    }
+    std::optional<SortValues> values = ReadValues(rows);
+    if (!values) {
+        std::tie(m_keys, m_columns, m_levelCount, m_rows) = before;
         return false;
-    m_values = std::move(values);
-    m_levelCount = levelCount;
+    }
+    m_values = std::move(*values);
+    m_valuesHeld = true;
     return true;
 }
 
-void SortList::Sort() { SortByValuesAndRank(SortLevelCount, {}); }
-
-void SortList::SortStably(int levelCount)
+bool SortList::HoldValues()
 {
+    if (m_valuesHeld)
+        return true;
+    std::optional<SortValues> values = ReadValues(*m_rows);
+    if (!values)
+        return false;
+    m_values = std::move(*values);
+    m_valuesHeld = true;
+    return true;
+}
+
+std::optional<double> SortList::Value(int trace, int level) const
+{
+    if (level < 0 || level >= m_levelCount)
+        return 0.0;
+    if (m_valuesHeld)
+        return m_values[Place(trace, level)];
+    SortEntry entry;
+    return ValuesOf(trace, entry) ? std::optional(entry.Values[level]) : std::nullopt;
+}
+
+bool SortList::ValuesOf(int trace, SortEntry& entry) const
+{
+    if (m_valuesHeld) {
+        for (int level = 0; level < m_levelCount; ++level)
+            entry.Values[level] = m_values[Place(trace, level)];
+        return true;
+    }
+    thread_local std::vector<double> buffer;
+    buffer.resize(m_rows->ColumnCount());
+    const std::span<const double> row = m_rows->Row(trace, buffer);
+    if (row.empty())
+        return false;
+    TakeValues(row, std::span(m_columns).first(m_levelCount), entry.Values.data());
+    return true;
+}
+
+bool SortList::Sort()
+{
+    m_failure.reset();
+    if (!m_valuesHeld)
+        return SortOnDisk(m_levelCount, false);
+    SortByValuesAndRank(SortLevelCount, {});
+    return true;
+}
+
+bool SortList::SortStably(int levelCount)
+{
+    m_failure.reset();
+    // The places of the traces take 4 bytes each beside the values.
+    if (!m_valuesHeld || m_traces.size() * sizeof(int) > m_scratch.Memory)
+        return SortOnDisk(std::min(levelCount, m_levelCount), true);
     std::vector<int> ranks(m_traces.size());
     for (int position = 0; const int trace : m_traces)
         ranks[trace] = position++;
     SortByValuesAndRank(levelCount, ranks);
+    return true;
 }
 
 TraceSortingKey SortList::EntryOf(int trace) const
 {
+    // A row that cannot be read gives zeros.
+    SortEntry values;
+    ValuesOf(trace, values);
     TraceSortingKey entry{.Trace = trace};
-    for (int level = 0; level < m_levelCount; ++level)
-        entry.Values[level] = m_values[Place(trace, level)];
+    std::copy_n(values.Values.begin(), m_levelCount, entry.Values.begin());
     return entry;
+}
+
+/// Takes the traces as a disk sort gives them: puts them in the order, cuts the records as they come, as
+/// BuildRecords would, and notes whether each trace also follows the one before within the tolerance.
+class SortList::OrderOut
+{
+public:
+    OrderOut(SortList& list, int levels, RecordFlag flag)
+        : m_list(list), m_levels(levels), m_flag(flag),
+          m_recordLevels(
+              flag == RecordFlag::OnEachTrace ? 0 : std::min(RecordLevelCount(flag), list.m_levelCount))
+    {}
+
+    void Take(const SortEntry& entry)
+    {
+        if (m_position > 0) {
+            const int comparison =
+                CompareSortingKeys({.Values = m_previous.Values}, {.Values = entry.Values}, m_levels);
+            m_breaksTolerance =
+                m_breaksTolerance || comparison > 0 || (comparison == 0 && m_previous.Rank > entry.Rank);
+            if (!IsSameRecord(m_previous, entry))
+                CloseRecord(m_position);
+        }
+        m_list.m_traces[m_position++] = entry.Trace;
+        m_previous = entry;
+    }
+    bool BreaksTolerance() const { return m_breaksTolerance; }
+    void GiveRecords()
+    {
+        if (m_position > 0)
+            CloseRecord(m_position);
+        if (m_mostTraces <= 1)
+            m_recordStarts = {};
+        else
+            m_recordStarts.push_back(m_position);
+        m_list.m_recordStarts = std::move(m_recordStarts);
+        m_list.m_recordCount = m_recordCount;
+        m_list.m_fewestTraces = m_recordCount == 0 ? 0 : m_fewestTraces;
+        m_list.m_mostTraces = m_mostTraces;
+    }
+
+private:
+    bool IsSameRecord(const SortEntry& first, const SortEntry& second) const
+    {
+        if (m_flag == RecordFlag::OnEachTrace)
+            return false;
+        for (int level = 0; level < m_recordLevels; ++level) {
+            if (!(std::abs(first.Values[level] - second.Values[level]) < SortTolerance))
+                return false;
+        }
+        return true;
+    }
+    // While every record is one trace, their starts are their places, and are listed only once one is not.
+    void CloseRecord(int end)
+    {
+        const int traces = end - m_recordStart;
+        m_fewestTraces = m_recordCount == 0 ? traces : std::min(m_fewestTraces, traces);
+        if (traces > 1 && m_mostTraces <= 1) {
+            m_recordStarts.resize(static_cast<std::size_t>(m_recordCount));
+            std::iota(m_recordStarts.begin(), m_recordStarts.end(), 0);
+        }
+        m_mostTraces = std::max(m_mostTraces, traces);
+        if (m_mostTraces > 1)
+            m_recordStarts.push_back(m_recordStart);
+        ++m_recordCount;
+        m_recordStart = end;
+    }
+
+    SortList& m_list;
+    int m_levels;
+    RecordFlag m_flag;
+    int m_recordLevels;
+    int m_position = 0;
+    SortEntry m_previous;
+    bool m_breaksTolerance = false;
+    int m_recordCount = 0;
+    int m_recordStart = 0;
+    int m_fewestTraces = 0;
+    int m_mostTraces = 0;
+    std::vector<int> m_recordStarts;
+};
+
+bool SortList::ForEachEntry(const std::function<bool(const SortEntry&)>& take) const
+{
+    const int columnCount = m_rows->ColumnCount();
+    const int traceCount = TraceCount();
+    const std::span<const std::optional<int>> columns = std::span(m_columns).first(m_levelCount);
+    return m_rows->ForEachBlock([&](int first, std::span<const double> block) {
+        const int count = std::min(static_cast<int>(block.size()) / columnCount, traceCount - first);
+        for (int i = 0; i < count; ++i) {
+            SortEntry entry{.Rank = first + i, .Trace = first + i};
+            TakeValues(block.subspan(static_cast<std::size_t>(i) * columnCount, columnCount), columns,
+                       entry.Values.data());
+            if (!take(entry))
+                return false;
+        }
+        return true;
+    });
+}
+
+// Rows that already stand in the order, as those of a file written in it, need no runs: one pass finds it
+// out and gives the order as it goes, and the first trace out of place ends it. Nothing if the rows cannot
+// be read.
+std::optional<bool> SortList::TakeRowsInOrder(int levels, OrderOut& out)
+{
+    bool inOrder = true;
+    SortEntry previous;
+    const bool read = ForEachEntry([&](const SortEntry& entry) {
+        inOrder = entry.Trace == 0 ||
+                  !std::lexicographical_compare(entry.Values.begin(), entry.Values.begin() + levels,
+                                                previous.Values.begin(), previous.Values.begin() + levels);
+        if (inOrder)
+            out.Take(entry);
+        previous = entry;
+        return inOrder;
+    });
+    if (!inOrder)
+        return false;
+    return read ? std::optional(true) : std::nullopt;
+}
+
+bool SortList::SortOnDisk(int levels, bool stably)
+{
+    const auto fail = [this] {
+        std::iota(m_traces.begin(), m_traces.end(), 0);
+        m_recordStarts = {0};
+        m_recordCount = m_fewestTraces = m_mostTraces = 0;
+        m_cutFlag.reset();
+        return false;
+    };
+    std::optional<OrderOut> out(std::in_place, *this, levels, m_keys.Flag);
+    if (!stably && !m_valuesHeld) {
+        const std::optional<bool> inOrder = TakeRowsInOrder(levels, *out);
+        if (!inOrder)
+            return fail();
+        if (*inOrder)
+            return FinishDiskSort(levels, stably, *out, nullptr) || fail();
+        out.emplace(*this, levels, m_keys.Flag);
+    }
+
+    // Runs of the traces in file order, or stably in the order as it stands.
+    DiskSort sort(m_levelCount, levels, m_scratch.Memory, m_scratch.Folder);
+    bool added = true;
+    if (stably || m_valuesHeld) {
+        for (int position = 0; position < TraceCount() && added; ++position) {
+            SortEntry entry{.Rank = position, .Trace = stably ? m_traces[position] : position};
+            if (!ValuesOf(entry.Trace, entry))
+                return fail();
+            added = sort.Add(entry);
+        }
+    } else if (!ForEachEntry([&](const SortEntry& entry) { return added = sort.Add(entry); }) && added) {
+        return fail();
+    }
+    if (!added || !sort.Merge([&](const SortEntry& entry) { out->Take(entry); })) {
+        m_failure = sort.Failure();
+        return fail();
+    }
+    return FinishDiskSort(levels, stably, *out, &sort) || fail();
+}
+
+bool SortList::FinishDiskSort(int levels, bool stably, OrderOut& out, DiskSort* sort)
+{
+    if (!out.BreaksTolerance()) {
+        out.GiveRecords();
+        if (!m_valuesHeld)
+            m_cutFlag = m_keys.Flag;
+        return true;
+    }
+    // Neighbours that agree within the tolerance but not in the exact order are rare, and where they
+    // occur the order is the heap sort's, which every reading of records has followed: the values come
+    // into memory for it, whatever they take. The traces stand in the exact order already.
+    std::vector<int> ranks;
+    if (stably) {
+        ranks.resize(m_traces.size());
+        if (!sort->Merge([&](const SortEntry& entry) { ranks[entry.Trace] = entry.Rank; })) {
+            m_failure = sort->Failure();
+            return false;
+        }
+    }
+    if (!HoldValues())
+        return false;
+    SortByValuesAndRank(levels, ranks);
+    return true;
 }
 
 template <typename Stored>
@@ -151,6 +418,10 @@ void SortList::SortByValuesAndRank(int levelCount, std::span<const int> ranks)
 
 void SortList::BuildRecords(RecordFlag flag)
 {
+    // Records cut as a disk sort gave the order stand; by another flag, the values come into memory. If
+    // the rows cannot be read for them, the records stay as they were.
+    if (!m_valuesHeld && (m_cutFlag == flag || !HoldValues()))
+        return;
     const int count = TraceCount();
     const int levels = flag == RecordFlag::OnEachTrace ? 0 : std::min(RecordLevelCount(flag), m_levelCount);
     const auto isSameRecord = [&](int first, int second) {

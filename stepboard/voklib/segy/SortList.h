@@ -1,8 +1,10 @@
 // The traces of an index in the order of their sort values, cut into records. Only the levels that have a
 // key keep values, each trace's by its place in the file, so that the order of a trace costs its number
-// and a double for each such level.
+// and a double for each such level; where those would take more than a few MB, the values stay in the
+// rows, and the sort puts them on the disk.
 #pragma once
 
+#include "voklib/segy/DiskSort.h"
 #include "voklib/segy/IndexRows.h"
 #include "voklib/seismic/DataSortKeys.h"
 #include "voklib/seismic/TraceHeaderKeyMap.h"
@@ -11,7 +13,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <ranges>
 #include <span>
 #include <vector>
@@ -77,36 +81,57 @@ private:
     std::vector<double> m_doubles;
 };
 
+/// How much memory a sort may take beside the order and the records, and where it puts what does not fit.
+struct SortScratch
+{
+    /// The same for any number of traces.
+    static constexpr std::size_t DefaultMemory = std::size_t{4} << 20;
+
+    std::size_t Memory = DefaultMemory;
+    /// Where the sort's runs go: the folder of the index.
+    QString Folder;
+};
+
 class SortList
 {
 public:
     SortList() = default;
     /// In file order, with no records yet.
-    explicit SortList(int traceCount);
+    explicit SortList(int traceCount, SortScratch scratch = {});
+
+    /// For the loads and sorts from here on.
+    void SetScratch(SortScratch scratch) { m_scratch = std::move(scratch); }
 
     int TraceCount() const { return static_cast<int>(m_traces.size()); }
     /// The trace at `position` of the order, from 0.
     int TraceAt(int position) const { return m_traces[position]; }
     TraceSortingKey EntryAt(int position) const { return EntryOf(m_traces[position]); }
-    /// A trace's value at `level`; 0 at a level that has no key.
-    double Value(int trace, int level) const
-    {
-        return level < m_levelCount ? m_values[Place(trace, level)] : 0.0;
-    }
-    /// Only at a level whose key was loaded; elsewhere nothing changes.
+    /// A trace's value at `level`; 0 at a level that has no key. Values that are not held are read from
+    /// the trace's row: nothing if it cannot be read.
+    std::optional<double> Value(int trace, int level) const;
+    /// Only while the values are held, at a level whose key was loaded; elsewhere nothing changes.
     void SetValue(int trace, int level, double value)
     {
-        if (level < m_levelCount)
+        if (level < m_levelCount && m_valuesHeld)
             m_values.Set(Place(trace, level), value);
     }
 
-    /// A key that the rows lack gives 0. The order does not change. False if the rows cannot be read; then
-    /// the values are those of the rows read before.
+    /// A key that the rows lack gives 0. The order does not change. Values that would take more than the
+    /// scratch memory are not held but read from the rows as they are needed: the rows must then stay
+    /// where they are while the list lives. False if the rows cannot be read; then the values are those of
+    /// the rows read before.
     bool LoadSortValues(DataSortKeys keys, const TraceHeaderKeyMap& columns, const IndexRows& rows);
-    /// Traces with equal values come in file order.
-    void Sort();
-    /// By the first `levelCount` values alone; traces with equal values keep their order.
-    void SortStably(int levelCount);
+    bool LoadSortValues(DataSortKeys keys, const TraceHeaderKeyMap& columns, IndexRows&& rows) = delete;
+    bool HoldsValues() const { return m_valuesHeld; }
+    /// Brings the values into memory, whatever they take. False if the rows cannot be read.
+    bool HoldValues();
+    /// Traces with equal values come in file order. False if the rows cannot be read, or the sort's scratch
+    /// file cannot be written (SortFailure says why); the list is then in file order, without records.
+    bool Sort();
+    /// By the first `levelCount` values alone; traces with equal values keep their order. Fails as Sort.
+    bool SortStably(int levelCount);
+    /// Where the last sort failed because its scratch file could not be made or written.
+    const std::optional<ScratchFailure>& SortFailure() const { return m_failure; }
     /// A flag that is not defined makes one record of all traces.
     void BuildRecords(RecordFlag flag);
 
@@ -139,11 +164,27 @@ public:
     static bool IsSameRecord(const TraceSortingKey& first, const TraceSortingKey& second, RecordFlag flag);
 
 private:
+    class OrderOut;
+
     std::size_t Place(int trace, int level) const
     {
         return static_cast<std::size_t>(trace) * m_levelCount + level;
     }
     TraceSortingKey EntryOf(int trace) const;
+    /// Of every trace, in file order, as the rows give them.
+    std::optional<SortValues> ReadValues(const IndexRows& rows) const;
+    /// The trace's values at the levels, read from its row where they are not held. False if the row
+    /// cannot be read.
+    bool ValuesOf(int trace, SortEntry& entry) const;
+    /// Sorts by way of the disk, by the first `levels` values, then by the trace's number or, `stably`, by
+    /// its place now; records are cut by the flag of the keys as the traces come out of the merge.
+    bool SortOnDisk(int levels, bool stably);
+    /// Gives `take` each trace with its values as the rows give them, in file order, until it gives false.
+    /// False then, or if the rows cannot be read.
+    bool ForEachEntry(const std::function<bool(const SortEntry&)>& take) const;
+    /// Where the rows already stand in the order, one pass over them takes it as it is.
+    std::optional<bool> TakeRowsInOrder(int levels, OrderOut& out);
+    bool FinishDiskSort(int levels, bool stably, OrderOut& out, DiskSort* sort);
     /// `ranks` decide between traces whose values agree; they are indexed by trace.
     void SortByValuesAndRank(int levelCount, std::span<const int> ranks);
     int CompareTraces(int first, int second, int levelCount) const;
@@ -152,8 +193,18 @@ private:
     int CompareValues(const Stored* values, int first, int second, int levels) const;
 
     std::vector<int> m_traces; ///< By position in the order.
-    SortValues m_values;       ///< By trace, `m_levelCount` of them.
+    SortValues m_values;       ///< By trace, `m_levelCount` of them, while they are held.
     int m_levelCount = 0;      ///< Up to the last level with a key.
+    SortScratch m_scratch;
+    // Where the values were loaded from, to read them again where they are not held.
+    bool m_valuesHeld = true;
+    DataSortKeys m_keys;
+    std::array<std::optional<int>, SortLevelCount> m_columns;
+    const IndexRows* m_rows = nullptr;
+    /// The flag that the records were cut by as the disk sort gave the order, where the values are not
+    /// held.
+    std::optional<RecordFlag> m_cutFlag;
+    std::optional<ScratchFailure> m_failure;
     /// And, last, the end of the list; empty where every record is one trace.
     std::vector<int> m_recordStarts{0};
     int m_recordCount = 0;

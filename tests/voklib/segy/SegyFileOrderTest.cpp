@@ -111,7 +111,8 @@ TEST(FileOrderTest, TheRowsAreInOrderWhereASortMovesNothing)
         }
         order.Finish();
         SortList sorted(count);
-        ASSERT_TRUE(sorted.LoadSortValues(keys, columns, IndexRows(std::move(rows))));
+        const IndexRows held(std::move(rows));
+        ASSERT_TRUE(sorted.LoadSortValues(keys, columns, held));
         sorted.Sort();
         sorted.BuildRecords(keys.Flag);
         bool unmoved = true;

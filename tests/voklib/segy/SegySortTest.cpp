@@ -18,7 +18,8 @@ Records Sorted(const Pairs& values, RecordFlag flag)
         keys.SetValue(rows.Row(trace), Key::Offset, values[trace][1]);
     }
     SortList list(rows.RowCount());
-    list.LoadSortValues(ByCmp, keys, rows);
+    const IndexRows held(std::move(rows));
+    list.LoadSortValues(ByCmp, keys, held);
     list.Sort();
     list.BuildRecords(flag);
 
@@ -213,8 +214,9 @@ TEST(SortList, ALevelWithoutAKeyCountsAsZeroAcrossBlocksOfRows)
         keys.SetValue(rows.Row(trace), Key::Offset, trace % 3 - trace);
     }
     SortList list(traceCount);
+    const IndexRows held{TraceHeadersList(rows)};
     ASSERT_TRUE(list.LoadSortValues(
-        {.Primary = Key::Cmp, .Tertiary = Key::Offset, .Flag = RecordFlag::OnPrimary}, keys, rows));
+        {.Primary = Key::Cmp, .Tertiary = Key::Offset, .Flag = RecordFlag::OnPrimary}, keys, held));
     list.Sort();
     list.BuildRecords(RecordFlag::OnPrimary);
 

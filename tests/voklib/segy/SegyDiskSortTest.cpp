@@ -1,0 +1,461 @@
+// A sort that does not fit its memory goes by way of the disk: it must give the order and the records of
+// the sort in memory, trace for trace.
+#include "SegyFixture.h"
+#include "numerics/HeapSort.h"
+
+#include <QDir>
+
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+using Values = std::array<double, SortLevelCount>;
+constexpr double Nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double Infinity = std::numeric_limits<double>::infinity();
+constexpr std::array<Key, SortLevelCount> LevelKeys{Key::Cmp, Key::Offset, Key::FieldFile, Key::Channel};
+
+/// The memory of a sort whose runs are `entries` long.
+std::size_t MemoryOfRuns(std::size_t entries) { return entries * sizeof(SortEntry); }
+
+struct Sorted
+{
+    std::vector<int> Traces;
+    /// The first position of each record, and the end.
+    std::vector<int> Starts;
+    int Fewest = 0;
+    int Most = 0;
+
+    bool operator==(const Sorted&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Sorted& sorted)
+{
+    out << "traces";
+    for (const int trace : sorted.Traces)
+        out << ' ' << trace;
+    out << "; starts";
+    for (const int start : sorted.Starts)
+        out << ' ' << start;
+    return out << "; fewest " << sorted.Fewest << ", most " << sorted.Most;
+}
+
+/// The rows of the traces, in the columns of `LevelKeys` behind the byte position.
+struct Table
+{
+    explicit Table(const std::vector<Values>& values) : Rows(RowsOf(values)) {}
+
+    TraceHeadersList RowsOf(const std::vector<Values>& values) const
+    {
+        TraceHeadersList rows(Keys.ColumnCount(), std::ssize(values));
+        for (int trace = 0; trace < rows.RowCount(); ++trace) {
+            for (int level = 0; level < SortLevelCount; ++level)
+                Keys.SetValue(rows.Row(trace), LevelKeys[level], values[trace][level]);
+        }
+        return rows;
+    }
+
+    TraceHeaderKeyMap Keys{Key::None, Key::Cmp, Key::Offset, Key::FieldFile, Key::Channel};
+    IndexRows Rows;
+};
+
+DataSortKeys KeysOf(int levelCount, RecordFlag flag)
+{
+    DataSortKeys keys{.Flag = flag};
+    const std::array<Key*, SortLevelCount> levels{&keys.Primary, &keys.Secondary, &keys.Tertiary,
+                                                  &keys.Quaternary};
+    for (int level = 0; level < levelCount; ++level)
+        *levels[level] = LevelKeys[level];
+    return keys;
+}
+
+Sorted Of(const SortList& list)
+{
+    Sorted sorted{.Fewest = list.FewestTraces(), .Most = list.MostTraces()};
+    for (int position = 0; position < list.TraceCount(); ++position)
+        sorted.Traces.push_back(list.TraceAt(position));
+    for (int record = 1; record <= list.RecordCount() + 1; ++record)
+        sorted.Starts.push_back(list.RecordStart(record));
+    return sorted;
+}
+
+/// The values as the order takes them: NaN as the largest, infinities clamped.
+std::vector<Values> Sortable(std::vector<Values> values)
+{
+    constexpr double largest = std::numeric_limits<double>::max();
+    for (Values& trace : values) {
+        for (double& value : trace)
+            value = std::isnan(value) ? largest : std::isinf(value) ? std::copysign(largest, value) : value;
+    }
+    return values;
+}
+
+/// The records of the traces in `order`, as the flag cuts them by the first `levels` values.
+Sorted Cut(const std::vector<Values>& raw, std::vector<int> order, int levels, RecordFlag flag)
+{
+    const std::vector<Values> values = Sortable(raw);
+    const int recordLevels = flag == RecordFlag::OnEachTrace ? 0 : std::min(RecordLevelCount(flag), levels);
+    Sorted sorted{.Traces = std::move(order)};
+    for (int position = 0; position < std::ssize(sorted.Traces); ++position) {
+        const Values& own = values[sorted.Traces[position]];
+        bool same = position > 0 && flag != RecordFlag::OnEachTrace;
+        for (int level = 0; level < recordLevels && same; ++level)
+            same = std::abs(own[level] - values[sorted.Traces[position - 1]][level]) < SortTolerance;
+        if (!same)
+            sorted.Starts.push_back(position);
+    }
+    sorted.Starts.push_back(std::ssize(sorted.Traces));
+    for (std::size_t record = 0; record + 1 < sorted.Starts.size(); ++record) {
+        const int traces = sorted.Starts[record + 1] - sorted.Starts[record];
+        sorted.Fewest = record == 0 ? traces : std::min(sorted.Fewest, traces);
+        sorted.Most = std::max(sorted.Most, traces);
+    }
+    return sorted;
+}
+
+/// The order worked out here from the rule: an exact sort of the values as the order takes them, equal
+/// ones by rank; where two neighbours then do not follow each other within the tolerance, the heap sort
+/// of that order with the tolerance.
+std::vector<int> Ordered(const std::vector<Values>& raw, std::vector<int> order,
+                         const std::vector<int>& ranks, int levels)
+{
+    const std::vector<Values> values = Sortable(raw);
+    const auto exactly = [&](int one, int other) {
+        for (int level = 0; level < levels; ++level) {
+            if (values[one][level] != values[other][level])
+                return values[one][level] < values[other][level];
+        }
+        return ranks[one] < ranks[other];
+    };
+    const auto withTolerance = [&](int one, int other) {
+        for (int level = 0; level < levels; ++level) {
+            if (values[other][level] - SortTolerance > values[one][level])
+                return true;
+            if (values[one][level] > values[other][level] + SortTolerance)
+                return false;
+        }
+        return ranks[one] < ranks[other];
+    };
+    std::ranges::sort(order, exactly);
+    if (std::ranges::adjacent_find(order, std::not_fn(withTolerance)) != order.end())
+        numerics::heap_sort(order, withTolerance);
+    return order;
+}
+
+Sorted Reference(const std::vector<Values>& values, int levels, RecordFlag flag)
+{
+    std::vector<int> traces(values.size());
+    std::iota(traces.begin(), traces.end(), 0);
+    return Cut(values, Ordered(values, traces, traces, levels), levels, flag);
+}
+
+struct SortCase
+{
+    const char* Name;
+    std::vector<Values> Traces;
+    int Levels;
+    RecordFlag Flag;
+    /// Entries of a run.
+    std::size_t RunLength;
+    /// Whether two neighbours agree within the tolerance against the exact order, so that the values are
+    /// brought into memory for the heap sort.
+    bool HeapSorted = false;
+};
+
+std::vector<Values> Generated(int count, const std::function<Values(int)>& make)
+{
+    std::vector<Values> values;
+    for (int trace = 0; trace < count; ++trace)
+        values.push_back(make(trace));
+    return values;
+}
+
+std::vector<SortCase> SortCases()
+{
+    const auto shuffled = [](int count, int distinct) {
+        return Generated(count, [=](int trace) {
+            return Values{1. * (trace * 7919 % distinct), 1. * (trace * 31 % 5), 0, 0};
+        });
+    };
+    return {
+        {"ties come in trace order", shuffled(300, 4), 1, RecordFlag::OnPrimary, 16},
+        {"two levels, records of the first", shuffled(301, 17), 2, RecordFlag::OnPrimary, 10},
+        {"exactly 5 runs", shuffled(5 * 12, 9), 2, RecordFlag::OnSecondary, 12},
+        {"runs and a remainder of one", shuffled(5 * 12 + 1, 9), 2, RecordFlag::OnSecondary, 12},
+        {"records of one trace each", shuffled(200, 1000), 1, RecordFlag::OnPrimary, 8},
+        {"each trace its own record", shuffled(200, 3), 2, RecordFlag::OnEachTrace, 8},
+        {"one record of all", shuffled(200, 3), 2, RecordFlag::OnLastTrace, 8},
+        {"four levels, records of all four",
+         Generated(400,
+                   [](int trace) {
+                       return Values{1. * (trace % 3), 1. * (trace % 5), 1. * (trace * 13 % 7),
+                                     1. * (trace * 17 % 4)};
+                   }),
+         4, RecordFlag::OnQuaternary, 24},
+        {"NaN last, infinities, negative zero",
+         Generated(120,
+                   [](int trace) {
+                       constexpr std::array special{Nan, Infinity, -Infinity, -0.0, 0.0, 1.5, -2.0};
+                       return Values{special[trace * 5 % 7], special[trace * 3 % 7], 0, 0};
+                   }),
+         2, RecordFlag::OnPrimary, 9},
+        // Each agrees with its neighbours within the tolerance, and not with theirs.
+        {"values that agree within the tolerance",
+         Generated(250,
+                   [](int trace) {
+                       return Values{trace * 7 % 250 * 0.00006, -1. * trace, 0, 0};
+                   }),
+         2, RecordFlag::OnPrimary, 10, true},
+        // In the exact order as the file holds them, but not within the tolerance.
+        {"rows in order but for the tolerance",
+         Generated(100,
+                   [](int trace) {
+                       return Values{trace / 2 + trace % 2 * 0.00005, trace % 2 == 0 ? 5. : 1., 0, 0};
+                   }),
+         2, RecordFlag::OnPrimary, 10, true},
+        {"rows in order",
+         Generated(100,
+                   [](int trace) {
+                       return Values{trace / 10., 0, 0, 0};
+                   }),
+         1, RecordFlag::OnPrimary, 10},
+    };
+}
+
+SortList Sort(const Table& table, int traces, int levels, RecordFlag flag, std::size_t memory,
+              const QString& folder)
+{
+    SortList list(traces, {.Memory = memory, .Folder = folder});
+    EXPECT_TRUE(list.LoadSortValues(KeysOf(levels, flag), table.Keys, table.Rows));
+    EXPECT_TRUE(list.Sort());
+    list.BuildRecords(flag);
+    return list;
+}
+
+} // namespace
+
+TEST(DiskSort, GivesTheOrderAndRecordsOfTheSortInMemory)
+{
+    const ScratchFolder folder;
+    for (const SortCase& sortCase : SortCases()) {
+        SCOPED_TRACE(sortCase.Name);
+        const Table table(sortCase.Traces);
+        const int traces = std::ssize(sortCase.Traces);
+        const Sorted expected = Reference(sortCase.Traces, sortCase.Levels, sortCase.Flag);
+
+        const SortList inMemory =
+            Sort(table, traces, sortCase.Levels, sortCase.Flag, SortScratch::DefaultMemory, folder.Path());
+        ASSERT_TRUE(inMemory.HoldsValues());
+        EXPECT_EQ(Of(inMemory), expected);
+
+        const SortList onDisk = Sort(table, traces, sortCase.Levels, sortCase.Flag,
+                                     MemoryOfRuns(sortCase.RunLength), folder.Path());
+        EXPECT_EQ(Of(onDisk), expected);
+        EXPECT_EQ(onDisk.HoldsValues(), sortCase.HeapSorted);
+        // Each value is read from its row as the order takes it.
+        for (int trace = 0; trace < traces; trace += 7) {
+            for (int level = 0; level < SortLevelCount; ++level)
+                ASSERT_EQ(onDisk.Value(trace, level), inMemory.Value(trace, level)) << trace << ' ' << level;
+        }
+        EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    }
+}
+
+// Records cut by another flag than the keys', from values brought into memory for it.
+TEST(DiskSort, RecordsByAnotherFlagAreCutFromTheValues)
+{
+    const ScratchFolder folder;
+    const std::vector<Values> values = Generated(200, [](int trace) {
+        return Values{1. * (trace * 7 % 9), 1. * (trace % 4), 0, 0};
+    });
+    const Table table(values);
+    SortList list(200, {.Memory = MemoryOfRuns(10), .Folder = folder.Path()});
+    ASSERT_TRUE(list.LoadSortValues(KeysOf(2, RecordFlag::OnPrimary), table.Keys, table.Rows));
+    ASSERT_TRUE(list.Sort());
+    EXPECT_FALSE(list.HoldsValues());
+    list.BuildRecords(RecordFlag::OnSecondary);
+    EXPECT_EQ(Of(list), Reference(values, 2, RecordFlag::OnSecondary));
+}
+
+// A stable sort by fewer levels keeps the order before between traces whose values agree; it goes by way
+// of the disk whether the values are held or not, once their places would take more than its memory.
+TEST(DiskSort, AStableSortKeepsTheOrderBefore)
+{
+    const ScratchFolder folder;
+    const std::vector<Values> values = Generated(240, [](int trace) {
+        return Values{1. * (trace * 7 % 6), 1. * (trace * 11 % 13), 0, 0};
+    });
+    const std::vector<Values> nearlyEqual = Generated(240, [](int trace) {
+        return Values{trace * 7 % 240 * 0.00006, 1. * (trace * 11 % 13), 0, 0};
+    });
+    for (const std::vector<Values>* table : {&values, &nearlyEqual}) {
+        for (const bool held : {false, true}) {
+            SCOPED_TRACE(std::string(table == &values ? "exact" : "within the tolerance") +
+                         (held ? ", held" : ", in the rows"));
+            const Table rows(*table);
+            // First by the second level alone, which stands in for any order before.
+            SortList list(240, {.Memory = MemoryOfRuns(12), .Folder = folder.Path()});
+            ASSERT_TRUE(list.LoadSortValues({.Primary = Key::Offset, .Flag = RecordFlag::OnPrimary},
+                                            rows.Keys, rows.Rows));
+            ASSERT_TRUE(list.Sort());
+            std::vector<int> before(240);
+            std::iota(before.begin(), before.end(), 0);
+            std::ranges::stable_sort(
+                before, [&](int one, int other) { return (*table)[one][1] < (*table)[other][1]; });
+            ASSERT_EQ(Of(list).Traces, before);
+
+            ASSERT_TRUE(list.LoadSortValues(KeysOf(2, RecordFlag::OnSecondary), rows.Keys, rows.Rows));
+            if (held) {
+                ASSERT_TRUE(list.HoldValues());
+            }
+            ASSERT_TRUE(list.SortStably(1));
+            list.BuildRecords(RecordFlag::OnSecondary);
+            std::vector<int> ranks(240);
+            for (int position = 0; position < 240; ++position)
+                ranks[before[position]] = position;
+            // The records are those of both levels.
+            EXPECT_EQ(Of(list), Cut(*table, Ordered(*table, before, ranks, 1), 2, RecordFlag::OnSecondary));
+        }
+    }
+}
+
+// The runs as such: none written for what one run holds, and merged a few at a time where they are many.
+TEST(DiskSort, MergesAnyNumberOfRuns)
+{
+    const ScratchFolder folder;
+    constexpr std::size_t threeWays = std::size_t{3} << 16;
+    for (const auto& [count, memory, runs] :
+         {std::tuple(39, MemoryOfRuns(40), 0), std::tuple(40, MemoryOfRuns(40), 1),
+          std::tuple(41, MemoryOfRuns(40), 1), std::tuple(400, MemoryOfRuns(40), 10),
+          std::tuple(25'000, threeWays, 5)}) {
+        SCOPED_TRACE(count);
+        DiskSort sort(1, 1, memory, folder.Path());
+        std::vector<SortEntry> expected;
+        for (int trace = 0; trace < count; ++trace) {
+            expected.push_back({.Values = {1. * (trace * 7919 % 97)}, .Rank = trace, .Trace = trace});
+            ASSERT_TRUE(sort.Add(expected.back()));
+        }
+        EXPECT_EQ(sort.RunCount(), runs);
+        std::ranges::stable_sort(expected, [](const SortEntry& one, const SortEntry& other) {
+            return one.Values[0] < other.Values[0];
+        });
+        std::vector<int> expectedTraces;
+        for (const SortEntry& entry : expected)
+            expectedTraces.push_back(entry.Trace);
+        // Once more, as a sort that falls back on the tolerance reads them again.
+        for (int round = 0; round < 2; ++round) {
+            std::vector<int> traces;
+            ASSERT_TRUE(sort.Merge([&](const SortEntry& entry) { traces.push_back(entry.Trace); }));
+            ASSERT_EQ(traces, expectedTraces);
+        }
+    }
+}
+
+// Where the index's folder takes no file, the runs go to the temporary folder; where the scratch file takes
+// no more, the sort fails and says where and why, and the list is in file order, without records.
+TEST(DiskSort, AScratchFileThatTakesNoMoreFailsTheSort)
+{
+    const ScratchFolder folder;
+    const std::vector<Values> values = Generated(2000, [](int trace) {
+        return Values{1. * (trace * 7919 % 97), 0, 0, 0};
+    });
+    const Table table(values);
+    SortList elsewhere(2000, {.Memory = MemoryOfRuns(100), .Folder = folder.Path("missing")});
+    ASSERT_TRUE(elsewhere.LoadSortValues(KeysOf(1, RecordFlag::OnPrimary), table.Keys, table.Rows));
+    ASSERT_TRUE(elsewhere.Sort());
+    elsewhere.BuildRecords(RecordFlag::OnPrimary);
+    EXPECT_EQ(Of(elsewhere), Reference(values, 1, RecordFlag::OnPrimary));
+
+    SortList list(2000, {.Memory = MemoryOfRuns(100), .Folder = folder.Path()});
+    ASSERT_TRUE(list.LoadSortValues(KeysOf(1, RecordFlag::OnPrimary), table.Keys, table.Rows));
+    {
+        const FullDisk full(1000);
+        EXPECT_FALSE(list.Sort());
+    }
+    ASSERT_TRUE(list.SortFailure());
+    EXPECT_EQ(list.SortFailure()->Folder, folder.Path());
+    EXPECT_THAT(list.SortFailure()->Reason.toStdString(), HasSubstr("limited to 1000 bytes"));
+    EXPECT_EQ(list.TraceAt(1999), 1999);
+    EXPECT_EQ(list.RecordCount(), 0);
+    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+namespace {
+
+class SegyDiskSort : public SegyFixture
+{
+protected:
+    /// Of each record, each trace's field file, channel, CMP, offset and samples.
+    std::vector<std::vector<double>> Contents(SegyData& data)
+    {
+        std::vector<std::vector<double>> records;
+        for (int number = 1; number <= data.NumberOfRecords(); ++number) {
+            std::vector<double>& contents = records.emplace_back();
+            for (const SeismicTrace& trace : Read(data, number)) {
+                for (const Key key : {Key::FieldFile, Key::Channel, Key::Cmp, Key::Offset})
+                    contents.push_back(trace.Header.Value(key));
+                std::ranges::copy(trace.Samples(), std::back_inserter(contents));
+            }
+        }
+        return records;
+    }
+};
+
+} // namespace
+
+// A read in another order with the sort's memory made small: the same traces in the same records as with
+// the memory it has, whether the index was sorted as it opened or read in the order of its file; with
+// range limits, and supergathers, which read and change the values.
+TEST_F(SegyDiskSort, AReadInAnotherOrderGivesTheSameRecords)
+{
+    for (const bool inFileOrder : {false, true}) {
+        SCOPED_TRACE(inFileOrder ? "in file order" : "sorted as it opened");
+        Headers headers = ShuffledShots(40, 24);
+        if (inFileOrder)
+            std::ranges::sort(headers, {}, [](const TraceHeaderValues& header) {
+                return std::pair(header.FieldFile, header.Channel);
+            });
+        WriteIndexed(headers);
+        SegyData plain = OpenIndexed();
+        SegyData small = OpenIndexed();
+        ASSERT_EQ(small.Index()->IsInFileOrder(), inFileOrder);
+        small.SortMemory = 2000;
+        ASSERT_TRUE(plain.SetSortKeys(ByCmp) && small.SetSortKeys(ByCmp)) << console.Text();
+        ASSERT_EQ(small.Records, plain.Records);
+        EXPECT_EQ(small.TracesPerRecord, plain.TracesPerRecord);
+        EXPECT_EQ(Contents(small), Contents(plain));
+        EXPECT_EQ(small.CmpCount(), plain.CmpCount());
+
+        for (SegyData* data : {&plain, &small}) {
+            data->RangeLimits[0] = {true, 10, 60, 3};
+            ASSERT_TRUE(data->ApplyRangeLimits());
+        }
+        EXPECT_EQ(small.NumberOfRecords(), plain.NumberOfRecords());
+        EXPECT_EQ(Contents(small), Contents(plain));
+
+        for (SegyData* data : {&plain, &small}) {
+            data->RangeLimits[0] = {true, 10, 60, 4, 3};
+            data->CreateSupergathers = true;
+            ASSERT_TRUE(data->ApplyRangeLimits());
+        }
+        EXPECT_EQ(small.NumberOfRecords(), plain.NumberOfRecords());
+        EXPECT_EQ(Contents(small), Contents(plain));
+    }
+}
+
+// Where the scratch file takes no more, the sort fails the read, naming the folder and the reason.
+TEST_F(SegyDiskSort, AScratchFileThatTakesNoMoreFailsTheRead)
+{
+    WriteIndexed(ShuffledShots(40, 24));
+    SegyData data = OpenIndexed();
+    data.SortMemory = 2000;
+    const FullDisk full(500);
+    EXPECT_FALSE(data.SetSortKeys(ByCmp));
+    EXPECT_EQ(data.Status(), DeviceStatus::BadIndex);
+    EXPECT_THAT(console.ErrorText(), HasSubstr("error writing sort scratch file in: " +
+                                               folder.Path().toStdString() + " - File too large"));
+    EXPECT_EQ(data.Index()->RecordCount(), 0);
+    console.Clear();
+    EXPECT_EQ(data.CmpCount(), 0);
+    EXPECT_THAT(console.ErrorText(), HasSubstr("error writing sort scratch file in: "));
+}
