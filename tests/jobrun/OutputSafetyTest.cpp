@@ -51,6 +51,13 @@ using testing::Not;
 namespace {
 
 constexpr int PatienceMs = 120'000;
+/// A stop that comes between the pieces of a long record's work ends the job within this. Under a sanitizer
+/// every piece takes several times as long, though the record alone still takes far longer than the bound.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr qint64 StopWithinMs = 40'000;
+#else
+constexpr qint64 StopWithinMs = 10'000;
+#endif
 
 /// A dataset as its name holds it: the data and the index, the index without its record of the data.
 struct Held
@@ -1445,7 +1452,7 @@ TEST_F(StopAcrossTheEnd, AStopInsideALongRecordEndsTheJobWithinSecondsAndLeavesT
     EXPECT_THAT(ending.Printed, Not(HasSubstr("Error")));
     EXPECT_THAT(ending.Printed, Not(HasSubstr("complete.")));
     // Alone, the record takes some fifteen seconds at one worker, far more under a sanitizer.
-    EXPECT_LT(stoppedAfter, 10'000) << ending.Printed;
+    EXPECT_LT(stoppedAfter, StopWithinMs) << ending.Printed;
     EXPECT_TRUE(HeldBy("out.sgy") == earlier);
     EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
 }
@@ -1545,7 +1552,7 @@ TEST_F(StopAcrossTheEnd, AStopInsideALongRecordOfAScanARayFanOrAnInterpolationEn
         EXPECT_THAT(ending.Printed, EndsWith("Processing stopped\n"));
         EXPECT_THAT(ending.Printed, Not(HasSubstr("Error")));
         EXPECT_THAT(ending.Printed, Not(HasSubstr("complete.")));
-        EXPECT_LT(stoppedAfter, 10'000) << ending.Printed;
+        EXPECT_LT(stoppedAfter, StopWithinMs) << ending.Printed;
         EXPECT_TRUE(HeldBy("out.sgy") == earlier);
         EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
     }
