@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 
 FileOrder::FileOrder(DataSortKeys keys, const TraceHeaderKeyMap& columns) : m_flag(keys.Flag)
 {
@@ -52,40 +51,20 @@ void FileOrder::Take(std::span<const double> row)
         const int withinTolerance = SortList::CompareSortingKeys({.Values = m_previous}, {.Values = values});
         if (!exactly || withinTolerance > 0) {
             m_inOrder = false;
-            m_recordStarts = {};
+            m_records = {};
             return;
         }
         if (!IsSameRecord(m_previous, values))
-            CloseRecord(m_rowCount);
+            m_records.Close(m_rowCount);
     }
     m_previous = values;
     ++m_rowCount;
 }
 
-// While every record is one trace, their starts are their numbers, and are listed only once one is not.
-void FileOrder::CloseRecord(int end)
-{
-    const int traces = end - m_recordStart;
-    m_fewestTraces = m_recordCount == 0 ? traces : std::min(m_fewestTraces, traces);
-    if (traces > 1 && m_mostTraces <= 1) {
-        m_recordStarts.resize(static_cast<std::size_t>(m_recordCount));
-        std::iota(m_recordStarts.begin(), m_recordStarts.end(), 0);
-    }
-    m_mostTraces = std::max(m_mostTraces, traces);
-    if (m_mostTraces > 1)
-        m_recordStarts.push_back(m_recordStart);
-    ++m_recordCount;
-    m_recordStart = end;
-}
-
-int FileOrder::FewestTraces() const { return m_recordCount == 0 ? 0 : m_fewestTraces; }
-
 void FileOrder::Finish()
 {
-    if (m_inOrder && m_rowCount > 0 && m_recordStart < m_rowCount)
-        CloseRecord(m_rowCount);
-    if (m_mostTraces <= 1)
-        m_recordStarts = {};
+    if (m_inOrder && m_rowCount > 0 && m_records.Start() < m_rowCount)
+        m_records.Close(m_rowCount);
 }
 
-std::vector<std::int32_t> FileOrder::TakeRecordStarts() { return std::move(m_recordStarts); }
+std::vector<std::int32_t> FileOrder::TakeRecordStarts() { return m_records.TakeStarts(); }

@@ -3,6 +3,7 @@
 // order is cut into. Worked out from the rows as they pass, keeping only the row before.
 #pragma once
 
+#include "voklib/segy/RecordCut.h"
 #include "voklib/seismic/DataSortKeys.h"
 #include "voklib/seismic/TraceHeaderKeyMap.h"
 
@@ -34,24 +35,18 @@ public:
     bool InOrder() const { return m_inOrder; }
 
     // Only while InOrder, after Finish: the records of the rows taken.
-    int RecordCount() const { return static_cast<int>(m_recordCount); }
-    int FewestTraces() const;
-    int MostTraces() const { return m_mostTraces; }
+    int RecordCount() const { return m_records.Count(); }
+    int FewestTraces() const { return m_records.FewestTraces(); }
+    int MostTraces() const { return m_records.MostTraces(); }
     /// The first trace of each record, from 0; empty where every record is one trace.
     std::vector<std::int32_t> TakeRecordStarts();
 
 private:
-    void CloseRecord(int end);
-
     std::array<std::optional<int>, SortLevelCount> m_columns;
     RecordFlag m_flag;
     int m_recordLevels = 0;
     bool m_inOrder = true;
     int m_rowCount = 0;
     Values m_previous{};
-    std::int64_t m_recordCount = 0;
-    int m_recordStart = 0;
-    int m_fewestTraces = 0;
-    int m_mostTraces = 0;
-    std::vector<std::int32_t> m_recordStarts;
+    RecordCut m_records;
 };

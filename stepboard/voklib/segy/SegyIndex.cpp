@@ -335,13 +335,18 @@ bool SegyIndex::Adopt(SegyIndexFile file, IndexMode mode, bool inFileOrder)
     if (!inFileOrder || !m_file.IsReadInFileOrder())
         return SortAllRows();
     // The records are those that the file lists, as a sort would cut them.
+    TakeFileOrder(true);
+    return true;
+}
+
+void SegyIndex::TakeFileOrder(bool checksRowsAsRead)
+{
     m_inFileOrder = true;
-    m_checksRowsAsRead = true;
+    m_checksRowsAsRead = checksRowsAsRead;
     m_fileOrderKeys = m_dataset.SortKeys;
     m_hasRows = true;
     m_dataset.Records = m_file.Properties.Description.Records;
     m_dataset.TracesPerRecord = m_file.Properties.MostTraces;
-    return true;
 }
 
 int SegyIndex::RecordCount() const
@@ -483,12 +488,7 @@ bool SegyIndex::OrderBuiltRows()
         m_file.RecordStarts = {};
         return SortAllRows();
     }
-    m_inFileOrder = true;
-    m_checksRowsAsRead = false;
-    m_fileOrderKeys = m_dataset.SortKeys;
-    m_hasRows = true;
-    m_dataset.Records = m_file.Properties.Description.Records;
-    m_dataset.TracesPerRecord = m_file.Properties.MostTraces;
+    TakeFileOrder(false);
     return true;
 }
 

@@ -180,6 +180,9 @@ private:
     bool SortAllRows();
     /// After Build: the rows' own order where they stand in the order of the sort keys, else a sort.
     bool OrderBuiltRows();
+    /// The order becomes that of the rows, by the dataset's sort keys, with the records that the file's
+    /// properties count; `checksRowsAsRead` for rows read from a file, unchecked.
+    void TakeFileOrder(bool checksRowsAsRead);
     /// For a sort of the rows: the dataset's memory for it, and the index's folder for its scratch files.
     SortScratch Scratch() const;
     /// Says why the sort failed.

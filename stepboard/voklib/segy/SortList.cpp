@@ -1,6 +1,7 @@
 #include "voklib/segy/SortList.h"
 
 #include "numerics/HeapSort.h"
+#include "voklib/segy/RecordCut.h"
 
 #include <algorithm>
 #include <array>
@@ -199,7 +200,7 @@ public:
             m_breaksTolerance =
                 m_breaksTolerance || comparison > 0 || (comparison == 0 && m_previous.Rank > entry.Rank);
             if (!IsSameRecord(m_previous, entry))
-                CloseRecord(m_position);
+                m_records.Close(m_position);
         }
         m_list.m_traces[m_position++] = entry.Trace;
         m_previous = entry;
@@ -208,15 +209,13 @@ public:
     void GiveRecords()
     {
         if (m_position > 0)
-            CloseRecord(m_position);
-        if (m_mostTraces <= 1)
-            m_recordStarts = {};
-        else
-            m_recordStarts.push_back(m_position);
-        m_list.m_recordStarts = std::move(m_recordStarts);
-        m_list.m_recordCount = m_recordCount;
-        m_list.m_fewestTraces = m_recordCount == 0 ? 0 : m_fewestTraces;
-        m_list.m_mostTraces = m_mostTraces;
+            m_records.Close(m_position);
+        m_list.m_recordStarts = m_records.TakeStarts();
+        if (!m_list.m_recordStarts.empty())
+            m_list.m_recordStarts.push_back(m_position);
+        m_list.m_recordCount = m_records.Count();
+        m_list.m_fewestTraces = m_records.FewestTraces();
+        m_list.m_mostTraces = m_records.MostTraces();
     }
 
 private:
@@ -230,21 +229,6 @@ private:
         }
         return true;
     }
-    // While every record is one trace, their starts are their places, and are listed only once one is not.
-    void CloseRecord(int end)
-    {
-        const int traces = end - m_recordStart;
-        m_fewestTraces = m_recordCount == 0 ? traces : std::min(m_fewestTraces, traces);
-        if (traces > 1 && m_mostTraces <= 1) {
-            m_recordStarts.resize(static_cast<std::size_t>(m_recordCount));
-            std::iota(m_recordStarts.begin(), m_recordStarts.end(), 0);
-        }
-        m_mostTraces = std::max(m_mostTraces, traces);
-        if (m_mostTraces > 1)
-            m_recordStarts.push_back(m_recordStart);
-        ++m_recordCount;
-        m_recordStart = end;
-    }
 
     SortList& m_list;
     int m_levels;
@@ -253,11 +237,7 @@ private:
     int m_position = 0;
     SortEntry m_previous;
     bool m_breaksTolerance = false;
-    int m_recordCount = 0;
-    int m_recordStart = 0;
-    int m_fewestTraces = 0;
-    int m_mostTraces = 0;
-    std::vector<int> m_recordStarts;
+    RecordCut m_records;
 };
 
 bool SortList::ForEachEntry(const std::function<bool(const SortEntry&)>& take) const
