@@ -554,15 +554,16 @@ bool CheckDiffractor(const SeismicRecord& image, const SeismicRecord& stack,
 }
 
 // The image migrated before stack in depth: the diffractor collapsed on its bin, at its depth below the
-// surface within a depth step.
+// surface within a depth step. The model's diffraction is the reflectors' zero-phase wavelet on its
+// traveltime surface, which a sum over an area of receivers turns by 90 degrees where it makes a reflector
+// zero phase, so its depth is where the envelope peaks.
 bool CheckDepthImage(const SeismicRecord& image, const SeismicRecord& stack)
 {
     constexpr double Window = 20;
     double depth = 0;
     for (const SeismicTrace& trace : image)
         if (BinOfTrace(trace) == DiffractorBin)
-            depth =
-                PeakIn(trace, DepthIncrement, DiffractorDepth - Window, DiffractorDepth + Window, 1).first;
+            depth = EnvelopePeakIn(trace, DepthIncrement, DiffractorDepth - Window, DiffractorDepth + Window);
     const bool placed = Verdict(std::abs(depth - DiffractorDepth) <= DepthIncrement,
                                 QString::asprintf("the depth-migrated diffractor stands %.1f m below the "
                                                   "surface on its bin (the model's %.0f, within %.0f)",

@@ -129,6 +129,28 @@ std::pair<double, double> PeakIn(const SeismicTrace& trace, double interval, dou
     return {(peak + between) * interval, polarity * value};
 }
 
+double EnvelopePeakIn(const SeismicTrace& trace, double interval, double from, double to)
+{
+    const std::span<const double> samples = trace.Samples();
+    std::vector<float> values(samples.begin(), samples.end()), turned(samples.size());
+    numerics::hilbert_fir(values, turned);
+    std::vector<double> envelope(samples.size());
+    for (std::size_t index = 0; index < samples.size(); ++index)
+        envelope[index] = std::hypot(samples[index], double{turned[index]});
+    const int first = std::max(0, int(std::ceil(from / interval)));
+    const int last = std::min(int(samples.size()) - 1, int(std::floor(to / interval)));
+    int peak = first;
+    for (int index = first; index <= last; ++index)
+        peak = envelope[index] > envelope[peak] ? index : peak;
+    double between = 0;
+    if (peak > first && peak < last) {
+        const double before = envelope[peak - 1], at = envelope[peak], after = envelope[peak + 1];
+        if (const double curvature = before - 2 * at + after; curvature < 0)
+            between = std::clamp(0.5 * (before - after) / curvature, -0.5, 0.5);
+    }
+    return (peak + between) * interval;
+}
+
 // A wave cos(ωt) turned by φ is cos(ωt)·cos φ − sin(ωt)·sin φ; the filter gives −sin for cos, so the
 // reference turned by φ is r·cos φ + h·sin φ, and the fit has tan φ = Σ s·h / Σ s·r.
 bool HoldsRatiosAndTurns(const ImagePeaks& peaks, double secondModel, double dipModel,

@@ -34,6 +34,10 @@ QImage SideBySide(const std::vector<QImage>& pictures);
 std::pair<double, double> PeakIn(const SeismicTrace& trace, double interval, double from, double to,
                                  double polarity);
 
+/// Where within the window the trace's envelope (the magnitude of its analytic signal) peaks, between
+/// samples, in the units of `interval`: where an event stands whatever its wavelet's phase.
+double EnvelopePeakIn(const SeismicTrace& trace, double interval, double from, double to);
+
 /// Degrees by which the wavelet of `trace` within the window is turned against that of `reference` at the
 /// same times: the constant phase rotation of the reference that fits the trace best by least squares.
 /// Times in ms, both traces' samples `interval` apart.
