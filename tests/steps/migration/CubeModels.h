@@ -68,14 +68,23 @@ inline TestData CubeShot(double lineSpacing = 25)
     return shot;
 }
 
-/// Straight-ray tables on a cube of 5 lines every 25 m north around 200 m, locations 0 to 800 m east every
-/// 20 m and depths 0 to 1000 m every 20 m.
-inline TestData CubeTables(TableKind kind, const std::vector<Station>& positions)
+/// Where a node of a table cube lies, and its numbers.
+struct TableNode
 {
-    DatasetDescription cube{.Records = 5, .TracesPerRecord = 41, .SamplesPerTrace = 51, .SampleInterval = 20};
-    cube.CmpInterval = 20;
-    cube.Grid.LocationSpacing = 20;
-    cube.Grid.LineSpacing = 25;
+    double Easting = 0;
+    double Northing = 0;
+    int Line = 0;
+    float Location = 0;
+    float Offset = 0;
+};
+
+/// Straight-ray tables at `velocity` (m/s), a record for each position: each of the cube's nodes, which
+/// `nodeAt(node)` places, from 0 to its lines times its locations, holds the times down to each of its
+/// depths.
+template <typename NodeAt>
+TestData StraightRayCubeTables(TableKind kind, const DatasetDescription& cube,
+                               const std::vector<Station>& positions, NodeAt nodeAt, double velocity)
+{
     const int nodes = cube.Records * cube.TracesPerRecord;
     TestData tables = MakeGathers({.Records = static_cast<int>(positions.size()),
                                    .Traces = nodes,
@@ -88,22 +97,23 @@ inline TestData CubeTables(TableKind kind, const std::vector<Station>& positions
         for (int node = 0; node < nodes; ++node) {
             SeismicTrace& trace = tables.Trace(static_cast<int>(p), node);
             TraceHeaderValues& header = trace.Header;
-            const int line = node / cube.TracesPerRecord, location = node % cube.TracesPerRecord;
-            header.CmpNorthing = 150.0 + 25 * line;
-            header.CmpEasting = 20.0 * location;
-            header.CmpLine = static_cast<int>(header.CmpNorthing / 25) + 1;
-            header.CmpLocation = static_cast<float>(location + 1);
-            header.Offset = static_cast<float>(header.CmpEasting);
+            const TableNode place = nodeAt(node);
+            header.CmpEasting = place.Easting;
+            header.CmpNorthing = place.Northing;
+            header.CmpLine = place.Line;
+            header.CmpLocation = place.Location;
+            header.Offset = place.Offset;
             (sources ? header.SourceLine : header.ReceiverLine) = position.Line;
             (sources ? header.SourceLocation : header.ReceiverLocation) = position.Location;
             (sources ? header.SourceEasting : header.ReceiverEasting) = position.Easting;
             (sources ? header.SourceNorthing : header.ReceiverNorthing) = position.Northing;
             std::vector<double> times(static_cast<std::size_t>(cube.SamplesPerTrace));
             for (int z = 0; z < cube.SamplesPerTrace; ++z)
-                times[static_cast<std::size_t>(z)] = 1000 *
-                                                     Slant(header.CmpEasting - position.Easting,
-                                                           header.CmpNorthing - position.Northing, 20.0 * z) /
-                                                     2000;
+                times[static_cast<std::size_t>(z)] =
+                    1000 *
+                    Slant(header.CmpEasting - position.Easting, header.CmpNorthing - position.Northing,
+                          cube.SampleInterval * z) /
+                    velocity;
             trace.SetSamplesDouble(times);
         }
     }
@@ -114,6 +124,25 @@ inline TestData CubeTables(TableKind kind, const std::vector<Station>& positions
           SourceNorthing, ReceiverLine, ReceiverLocation, ReceiverEasting, ReceiverNorthing})
         tables.Description.HeaderKeys.AddKey(key);
     return tables;
+}
+
+/// Straight-ray tables on a cube of 5 lines every 25 m north around 200 m, locations 0 to 800 m east every
+/// 20 m and depths 0 to 1000 m every 20 m, in 2000 m/s.
+inline TestData CubeTables(TableKind kind, const std::vector<Station>& positions)
+{
+    DatasetDescription cube{.Records = 5, .TracesPerRecord = 41, .SamplesPerTrace = 51, .SampleInterval = 20};
+    cube.CmpInterval = 20;
+    cube.Grid.LocationSpacing = 20;
+    cube.Grid.LineSpacing = 25;
+    return StraightRayCubeTables(
+        kind, cube, positions,
+        [&](int node) {
+            const int line = node / cube.TracesPerRecord, location = node % cube.TracesPerRecord;
+            const double northing = 150.0 + 25 * line, easting = 20.0 * location;
+            return TableNode{easting, northing, static_cast<int>(northing / 25) + 1,
+                             static_cast<float>(location + 1), static_cast<float>(easting)};
+        },
+        2000);
 }
 
 /// Links the source table and then the receiver table.

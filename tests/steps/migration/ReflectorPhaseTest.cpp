@@ -310,46 +310,22 @@ TestData Tables(TableKind kind)
     cube.CmpInterval = Spacing / 2;
     cube.Grid.LocationSpacing = Spacing / 2;
     cube.Grid.LineSpacing = Spacing / 2;
-    const bool sources = kind == TableKind::Sources;
-    const std::vector<Receiver> positions = sources ? std::vector<Receiver>{{}} : Receivers();
-    const int nodes = lines * lines;
-    TestData tables = MakeGathers({.Records = static_cast<int>(positions.size()),
-                                   .Traces = nodes,
-                                   .Samples = cube.SamplesPerTrace,
-                                   .SampleInterval = cube.SampleInterval},
-                                  [](const TraceHeaderValues&, double) { return 0.0; });
-    for (std::size_t p = 0; p < positions.size(); ++p) {
-        const Receiver& position = positions[p];
-        for (int node = 0; node < nodes; ++node) {
-            TraceHeaderValues& header = tables.Trace(static_cast<int>(p), node).Header;
+    std::vector<cube::Station> positions;
+    if (kind == TableKind::Sources)
+        positions.push_back({0, 0, 1, 1});
+    else
+        for (const Receiver& receiver : Receivers())
+            positions.push_back({receiver.Easting(), receiver.Northing(), receiver.Row + Side + 1,
+                                 static_cast<float>(receiver.Column + Side + 1)});
+    return cube::StraightRayCubeTables(
+        kind, cube, positions,
+        [](int node) {
             const int row = node / lines - Side, column = node % lines - Side;
-            header.CmpNorthing = Spacing / 2 * row;
-            header.CmpEasting = Spacing / 2 * column;
-            header.CmpLine = row + Side + 1;
-            header.CmpLocation = static_cast<float>(column + Side + 1);
-            header.Offset = static_cast<float>(Spacing / 2 * (column + Side));
-            (sources ? header.SourceLine : header.ReceiverLine) = sources ? 1 : position.Row + Side + 1;
-            (sources ? header.SourceLocation : header.ReceiverLocation) =
-                sources ? 1.0F : static_cast<float>(position.Column + Side + 1);
-            (sources ? header.SourceEasting : header.ReceiverEasting) = position.Easting();
-            (sources ? header.SourceNorthing : header.ReceiverNorthing) = position.Northing();
-            std::vector<double> times(static_cast<std::size_t>(cube.SamplesPerTrace));
-            for (int z = 0; z < cube.SamplesPerTrace; ++z)
-                times[static_cast<std::size_t>(z)] =
-                    1000 *
-                    cube::Slant(header.CmpEasting - position.Easting(),
-                                header.CmpNorthing - position.Northing(), 20.0 * z) /
-                    Velocity;
-            tables.Trace(static_cast<int>(p), node).SetSamplesDouble(times);
-        }
-    }
-    tables.Description = DescribeCubeTables(kind, cube, static_cast<int>(positions.size()));
-    using enum TraceHeaderKey;
-    for (const TraceHeaderKey key :
-         {CmpLine, CmpLocation, CmpEasting, CmpNorthing, Offset, SourceLine, SourceLocation, SourceEasting,
-          SourceNorthing, ReceiverLine, ReceiverLocation, ReceiverEasting, ReceiverNorthing})
-        tables.Description.HeaderKeys.AddKey(key);
-    return tables;
+            return cube::TableNode{Spacing / 2 * column, Spacing / 2 * row, row + Side + 1,
+                                   static_cast<float>(column + Side + 1),
+                                   static_cast<float>(Spacing / 2 * (column + Side))};
+        },
+        Velocity);
 }
 
 } // namespace patch

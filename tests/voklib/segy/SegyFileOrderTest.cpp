@@ -54,6 +54,28 @@ TraceLists ReferenceRecords(const Headers& headers, DataSortKeys keys)
     return records;
 }
 
+/// A dataset of the tables of cases: its headers and record flag, and whether it is then read in file order.
+struct OrderCase
+{
+    const Headers& Data;
+    RecordFlag Flag;
+    bool Tallied; ///< Rows taken as the traces were written, or scanned.
+    bool TakenInFileOrder;
+};
+
+/// Each record flag over shots in order, with rows tallied and scanned, and two over shuffled shots.
+std::vector<OrderCase> OrderCases(const Headers& inOrder, const Headers& shuffled)
+{
+    return {
+        {inOrder, RecordFlag::OnPrimary, false, true},    {inOrder, RecordFlag::OnPrimary, true, true},
+        {inOrder, RecordFlag::OnSecondary, false, true},  {inOrder, RecordFlag::OnSecondary, true, true},
+        {inOrder, RecordFlag::OnEachTrace, true, true},   {inOrder, RecordFlag::OnEachTrace, false, true},
+        {inOrder, RecordFlag::OnLastTrace, false, true},  {inOrder, RecordFlag::OnLastTrace, true, true},
+        {shuffled, RecordFlag::OnPrimary, false, false},  {shuffled, RecordFlag::OnPrimary, true, false},
+        {shuffled, RecordFlag::OnSecondary, true, false}, {shuffled, RecordFlag::OnSecondary, false, false},
+    };
+}
+
 class SegyFileOrder : public SegyFixture
 {
 protected:
@@ -186,18 +208,7 @@ TEST_F(SegyFileOrder, ALimitedReadInTheFilesOrderIsThatOfASort)
 {
     const Headers inOrder = ShotsInOrder(1, 400);
     const Headers shuffled = ShuffledShots(40, 6);
-    const struct
-    {
-        const Headers& Data;
-        RecordFlag Flag;
-        bool Tallied; ///< Rows taken as the traces were written, or scanned.
-        bool TakenInFileOrder;
-    } datasets[] = {
-        {inOrder, RecordFlag::OnPrimary, false, true},    {inOrder, RecordFlag::OnPrimary, true, true},
-        {inOrder, RecordFlag::OnSecondary, false, true},  {inOrder, RecordFlag::OnEachTrace, true, true},
-        {inOrder, RecordFlag::OnLastTrace, false, true},  {shuffled, RecordFlag::OnPrimary, false, false},
-        {shuffled, RecordFlag::OnSecondary, true, false},
-    };
+    const std::vector<OrderCase> datasets = OrderCases(inOrder, shuffled);
     const std::array<RangeLimit, 2> limits[] = {
         {},
         {RangeLimit{true, 17, 17}},
@@ -247,18 +258,7 @@ TEST_F(SegyFileOrder, RowsBuiltInOrderAreTakenAsTheyStand)
 {
     const Headers inOrder = ShotsInOrder(1, 120);
     const Headers shuffled = ShuffledShots(20, 6);
-    const struct
-    {
-        const Headers& Data;
-        RecordFlag Flag;
-        bool Tallied;
-        bool TakenInFileOrder;
-    } datasets[] = {
-        {inOrder, RecordFlag::OnPrimary, false, true},     {inOrder, RecordFlag::OnPrimary, true, true},
-        {inOrder, RecordFlag::OnSecondary, true, true},    {inOrder, RecordFlag::OnEachTrace, false, true},
-        {inOrder, RecordFlag::OnLastTrace, true, true},    {shuffled, RecordFlag::OnPrimary, true, false},
-        {shuffled, RecordFlag::OnSecondary, false, false},
-    };
+    const std::vector<OrderCase> datasets = OrderCases(inOrder, shuffled);
     for (const auto& [headers, flag, tallied, takenInFileOrder] : datasets) {
         SCOPED_TRACE(testing::Message() << "flag " << static_cast<int>(flag) << (tallied ? ", tallied" : ""));
         shape.SortKeys.Flag = flag;
