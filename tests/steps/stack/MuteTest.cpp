@@ -242,9 +242,8 @@ std::vector<int> SamplesOfPicksAt100And160(const TestData& input)
     return samples;
 }
 
-/// The job of Shots(Offset) muted by a card of the picks, written as the system writes it and then changed
-/// by `edit`, given its lines.
-JobOutput MuteByEditedPicks(TestJob& job, const std::function<void(QList<QByteArray>&)>& edit)
+/// Shots(Offset) muted with hard edges at the first-break picks of a card, with these picks in it.
+void MuteByPicks(TestJob& job, const std::map<int, double>& picks)
 {
     job.Input(Shots(TraceHeaderKey::Offset))
         .Then<SbApplyEarlyMute>({NoVelocity,
@@ -252,7 +251,14 @@ JobOutput MuteByEditedPicks(TestJob& job, const std::function<void(QList<QByteAr
                                  {"SampleShiftZeroOffset", 0},
                                  {"SampleShiftMaxOffset", 0},
                                  HardEdges});
-    LinkPicks<SbFirstBreakTimes, FirstBreakTimes>(job, {{1, 100}, {4, 160}});
+    LinkPicks<SbFirstBreakTimes, FirstBreakTimes>(job, picks);
+}
+
+/// The job of Shots(Offset) muted by a card of the picks, written as the system writes it and then changed
+/// by `edit`, given its lines.
+JobOutput MuteByEditedPicks(TestJob& job, const std::function<void(QList<QByteArray>&)>& edit)
+{
+    MuteByPicks(job, {{1, 100}, {4, 160}});
     QList<QByteArray> lines = job.Project.Read("Auxiliary/picks.txt").split('\n');
     edit(lines);
     job.Project.Write("Auxiliary/picks.txt", lines.join('\n'));
@@ -265,13 +271,7 @@ TEST(EarlyMute, PicksBeyondTheTraceMuteItWholeAndPicksBeforeItAreWarnedOf)
 {
     const auto run = [](const std::map<int, double>& picks) {
         TestJob job;
-        job.Input(Shots(TraceHeaderKey::Offset))
-            .Then<SbApplyEarlyMute>({NoVelocity,
-                                     {"UseFirstBreaks", true},
-                                     {"SampleShiftZeroOffset", 0},
-                                     {"SampleShiftMaxOffset", 0},
-                                     HardEdges});
-        LinkPicks<SbFirstBreakTimes, FirstBreakTimes>(job, picks);
+        MuteByPicks(job, picks);
         JobOutput output = RequireCompleted(job.Run(2));
         return std::pair{std::move(output), job.Console.WarningText()};
     };

@@ -15,6 +15,10 @@
 // finding, unless the list of known findings (FILE) names it; the program exits 1 on any finding that the
 // list does not name, and says which of the list's findings no longer fail.
 #include "base/RecordBudget.h"
+#include "steps/auxiliary/CardSteps.h"
+#include "steps/seismicfile/SbSeismicFile.h"
+#include "steps/stack/SbApplyEarlyMute.h"
+#include "support/flow/FlowBuilder.h"
 #include "support/sweep/SweepRuns.h"
 
 #include <QCoreApplication>
@@ -56,36 +60,20 @@ struct FileKind
     int Feed = 0;
     /// Where the step that reads the file as a step uses it is in no example flow: a flow of the sweep's own
     /// that runs it, in the project.
-    const char* OwnFlow = nullptr;
+    QByteArray (*OwnFlow)() = nullptr;
 };
 
 // The Road's field records after their geometry, sorted by field file and channel as its first-break card
 // is, muted by that card. The Autopicker of its example flow writes the card: it reads none of its values.
-constexpr const char* BreaksMute = R"(<?xml version="1.0" encoding="UTF-8"?>
-<StepBoard Version="4.0.1010">
-  <ProcessingStep Name="Seismic File" ID="1317" UniqueID="1" IconType="1">
-    <ProcessNode X_Coordinate="100" Y_Coordinate="50" ProcessState="Primary" ProcessIndex="0"/>
-    <ProcessLink FromIndex="HeadNode" ToIndex="1"/>
-    <StepParameter Name="FileName" Type="String" Value="geometry.sgy"/>
-  </ProcessingStep>
-  <ProcessingStep Name="Apply Early Mute" ID="1101" UniqueID="2">
-    <ProcessNode X_Coordinate="100" Y_Coordinate="100" ProcessState="Primary" ProcessIndex="1"/>
-    <ProcessLink FromIndex="0" ToIndex="2"/>
-    <StepParameter Name="UsesVelocity" Type="Boolean" Value="false"/>
-    <StepParameter Name="UseFirstBreaks" Type="Boolean" Value="true"/>
-  </ProcessingStep>
-  <Auxiliary Name="First Break Times" ID="204" UniqueID="3">
-    <AuxiliaryNode X_Coordinate="250" Y_Coordinate="125"/>
-    <AuxiliaryLink ToIndex="1"/>
-    <FormatParameter Name="FileName" Type="String" Value="breaks.txt"/>
-  </Auxiliary>
-  <ProcessingStep Name="Seismic File" ID="1317" UniqueID="4" IconType="1">
-    <ProcessNode X_Coordinate="100" Y_Coordinate="150" ProcessState="Primary" ProcessIndex="2"/>
-    <ProcessLink FromIndex="1" ToIndex="TailNode"/>
-    <StepParameter Name="FileName" Type="String" Value="swept.sgy"/>
-  </ProcessingStep>
-</StepBoard>
-)";
+QByteArray BreaksMute()
+{
+    FlowBuilder flow;
+    flow.Then<SbSeismicFile>({{"FileName", "geometry.sgy"}})
+        .Then<SbApplyEarlyMute>({{"UsesVelocity", false}, {"UseFirstBreaks", true}})
+        .Link<SbFirstBreakTimes>({{"FileName", "breaks.txt"}})
+        .Then<SbSeismicFile>({{"FileName", "swept.sgy"}});
+    return flow.Xml();
+}
 
 // The cards, survey files and field and SEG-Y headers that the examples' steps read. The Early Mute of the
 // Example reads its card at CMP gathers of 1600 ms traces, so that a time of 99999 lies beyond them.
@@ -381,7 +369,7 @@ public:
                 continue;
             }
             if (kind.OwnFlow)
-                m_feeds[&kind] = {kind.Project, QString::fromUtf8(kind.OwnFlow), {}};
+                m_feeds[&kind] = {kind.Project, QString::fromUtf8(kind.OwnFlow()), {}};
             QFile file(kind.Feed != 0 ? FeedFolder(kind) + "/files/" + kind.Path
                                       : Root + "/Projects/" + kind.Project + "/" + kind.Path);
             if (!file.open(QIODevice::ReadOnly)) {
