@@ -58,3 +58,10 @@ QByteArray ComparableIndex(QByteArray index)
         std::fill_n(index.begin() + stamp, 16, '\0');
     return index;
 }
+
+QByteArray WithBytesAt(QByteArray contents, const BytesAtCase& change)
+{
+    for (std::size_t index = 0; index < change.Bytes.size(); ++index)
+        contents[static_cast<int>(change.Offset + index)] = static_cast<char>(change.Bytes[index]);
+    return contents;
+}

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <vector>
 
 /// A file of the checkout, such as "resources/SegyFormats/SEGY Standard.xml".
 QString SourcePath(const QString& relativePath);
@@ -34,6 +35,17 @@ private:
 /// An index file's bytes with the size and time of change of the data file that it was built from zeroed,
 /// so that indexes of like data compare equal; other bytes are left as they are.
 QByteArray ComparableIndex(QByteArray index);
+
+/// Bytes laid over a file at a place, from 0, and what a reader must say of the file then.
+struct BytesAtCase
+{
+    int Offset = 0;
+    std::vector<unsigned char> Bytes;
+    const char* Expected = "";
+};
+
+/// `contents` with the case's bytes in place of its own.
+QByteArray WithBytesAt(QByteArray contents, const BytesAtCase& change);
 
 /// `contents` cut short, or with a few bytes changed, dropped or repeated: the same for the same seed.
 QByteArray Mutated(QByteArray contents, unsigned seed);

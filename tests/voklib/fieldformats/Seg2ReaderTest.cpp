@@ -343,13 +343,7 @@ TEST(Seg2Reader, ReadsATraceByItsDataBlockWhereItsSampleCountIsNoneOrTooLarge)
 // its byte and the file.
 TEST(Seg2Reader, NamesTheByteOfADescriptorWordThatItRefuses)
 {
-    struct Case
-    {
-        int Offset;
-        std::vector<unsigned char> Bytes;
-        const char* Expected;
-    };
-    const std::vector<Case> cases{
+    const std::vector<BytesAtCase> cases{
         {0,
          {0xFF, 0xFF},
          "this is not a SEG 2 file: shot0123.dat (its file descriptor block id at byte 1 is 0xffff)"},
@@ -368,12 +362,9 @@ TEST(Seg2Reader, NamesTheByteOfADescriptorWordThatItRefuses)
          "the pointer of trace 2 at byte 37 (4294967295) lies outside the file's"},
     };
     const QByteArray whole = RampFile(4, false).Bytes();
-    for (const Case& test : cases) {
-        QByteArray bytes = whole;
-        for (std::size_t index = 0; index < test.Bytes.size(); ++index)
-            bytes[static_cast<int>(test.Offset + index)] = static_cast<char>(test.Bytes[index]);
+    for (const BytesAtCase& test : cases) {
         RecordingConsole console;
-        Seg2Data data(Memory(console, bytes), false);
+        Seg2Data data(Memory(console, WithBytesAt(whole, test)), false);
         SeismicRecord record;
         EXPECT_FALSE(data.IsValid() && data.ReadRecord(record)) << test.Expected;
         EXPECT_THAT(console.ErrorText(), HasSubstr(test.Expected));

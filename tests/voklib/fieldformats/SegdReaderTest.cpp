@@ -722,13 +722,7 @@ TEST(StandardSegd, NamesARevision3FileAndTheReaderThatTakesIt)
 // A header word that breaks the record is refused naming the field, its byte in the file and the file.
 TEST(SercelReader, NamesTheFieldAndTheByteOfAHeaderWordThatItRefuses)
 {
-    struct Case
-    {
-        int Offset;
-        std::vector<unsigned char> Bytes;
-        const char* Expected;
-    };
-    const std::vector<Case> cases{
+    const std::vector<BytesAtCase> cases{
         {0, {0x7F, 0xFF}, "its file number at byte 1 of the file holds 0x7f"},
         {2, {0xFF, 0xFF}, "its format code at byte 3 of the file holds 0xff"},
         {11, {0xFF}, "its day at byte 12 of the file holds 0xff"},
@@ -744,12 +738,9 @@ TEST(SercelReader, NamesTheFieldAndTheByteOfAHeaderWordThatItRefuses)
          "channel set 2 of field file 1 holds digits that are not decimal: its channels "
          "at byte 137 of the file holds 0x0a"},
     };
-    for (const Case& test : cases) {
-        QByteArray bytes = SercelFile(1).Bytes();
-        for (std::size_t index = 0; index < test.Bytes.size(); ++index)
-            bytes[static_cast<int>(test.Offset + index)] = static_cast<char>(test.Bytes[index]);
+    for (const BytesAtCase& test : cases) {
         RecordingConsole console;
-        SercelData data(Memory(console, bytes), false);
+        SercelData data(Memory(console, WithBytesAt(SercelFile(1).Bytes(), test)), false);
         SeismicRecord record;
         EXPECT_FALSE(data.IsValid() && data.ReadRecord(record)) << test.Expected;
         EXPECT_THAT(console.ErrorText(), HasSubstr(test.Expected));
