@@ -122,8 +122,7 @@ bool FirstBreakTimes::FitsColumns(const ColumnReader& reader) const
              : QString(" in columns %1 to %2").arg(time.Start).arg(qint64{time.Start} + time.Width - 1));
     if (LoadedFor() != CardAccess::Edit)
         return RefuseLine(reader, problem);
-    Console()->Warning(QString("%1, line %2: %3, which is read as 0 ms.")
-                           .arg(Printable(FileName()), QString::number(reader.LineNumber()), problem));
+    Console()->Warning(reader.Where() + problem + ", which is read as 0 ms.");
     return true;
 }
 

@@ -196,6 +196,11 @@ int ColumnReader::Integer(std::string_view text)
     return whole;
 }
 
+QString ColumnReader::Where() const
+{
+    return QString("%1, line %2: ").arg(Printable(m_fileName)).arg(m_lineNumber);
+}
+
 void ColumnReader::WarnOnce(bool& warned, const char* message, std::string_view text)
 {
     constexpr std::size_t longestQuote = 40;

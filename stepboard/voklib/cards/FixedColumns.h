@@ -50,6 +50,8 @@ public:
     int LinesLeft() const { return m_lineCount - m_lineNumber; }
     /// From 1; 0 before the first line.
     int LineNumber() const { return m_lineNumber; }
+    /// The file and the current line as a message about them begins: "shots.p190, line 12: ".
+    QString Where() const;
 
     /// The current line without its line end.
     std::string_view Line() const { return m_line; }

@@ -269,8 +269,7 @@ void KajCardData::WarnOfBlankCount(const ColumnReader& reader, CardField role, c
     const QString columns = ColumnsInFlow(role);
     if (columns.isEmpty() || !reader.IsBlank(m_layout[role]))
         return;
-    m_console->Warning(QString("%1, line %2: it holds no %3%4, which is read as 0.")
-                           .arg(Printable(m_fileName), QString::number(reader.LineNumber()), what, columns));
+    m_console->Warning(reader.Where() + "it holds no " + what + columns + ", which is read as 0.");
 }
 
 bool KajCardData::RefuseLine(const ColumnReader& reader, const QString& problem) const
@@ -284,10 +283,7 @@ bool KajCardData::RefuseLine(const ColumnReader& reader, const QString& problem)
                   .arg(m_countLine.Line)
                   .arg(m_countLine.Count)
             : QString();
-    return m_console->Fail(
-        QString("%1, line %2: %3.%4  The file will not be loaded.")
-            .arg(Printable(m_fileName), QString::number(reader.LineNumber()), problem, count),
-        true);
+    return m_console->Fail(reader.Where() + problem + "." + count + "  The file will not be loaded.", true);
 }
 
 // A line that gives a time without its velocity would otherwise read the velocity as 0.

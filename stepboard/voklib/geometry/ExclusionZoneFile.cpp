@@ -179,8 +179,6 @@ void ExclusionZone::CheckZoneCount(int found, int announced) const
 void ExclusionZone::ReportIncompleteLine(const ColumnReader& reader)
 {
     if (!std::exchange(m_metIncompleteLine, true)) {
-        Console()->Error(QString("%1, line %2: a value is missing.  The file will not be loaded.")
-                             .arg(Printable(FileName()), QString::number(reader.LineNumber())),
-                         true);
+        Console()->Error(reader.Where() + "a value is missing.  The file will not be loaded.", true);
     }
 }

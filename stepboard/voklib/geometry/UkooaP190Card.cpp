@@ -149,10 +149,8 @@ bool UkooaP190Card::AppendRecords(ColumnReader& reader, const QString& shotMessa
         } else if (reader.Line().starts_with('R')) {
             // Those before the first source of a further file keep the last source line of the one before.
             if (!heldSource && m_sources.empty())
-                return Console()->Fail(QString("%1, line %2: the receiver (R) record comes before any source "
-                                               "(S) record, and belongs to no shot.")
-                                           .arg(Printable(FileName()))
-                                           .arg(reader.LineNumber()),
+                return Console()->Fail(reader.Where() + "the receiver (R) record comes before any source (S) "
+                                                        "record, and belongs to no shot.",
                                        true);
             heldReceiver = true;
             if (!ReadReceivers(reader))
@@ -190,10 +188,7 @@ void UkooaP190Card::WarnOfBlanks(const ColumnReader& reader, const QString& what
 {
     if (std::exchange(m_warnedOfBlanks, true))
         return;
-    Console()->Warning(QString("%1, line %2: %3.  Such fields are read as 0.")
-                           .arg(Printable(FileName()))
-                           .arg(reader.LineNumber())
-                           .arg(what));
+    Console()->Warning(reader.Where() + what + ".  Such fields are read as 0.");
 }
 
 int UkooaP190Card::LineNumberOf(ColumnReader& reader)
@@ -205,13 +200,11 @@ int UkooaP190Card::LineNumberOf(ColumnReader& reader)
         return reader.Integer(LineColumns);
     if (!std::exchange(m_warnedOfLineNames, true))
         Console()->Warning(
-            QString(
-                "%1, line %2: the line name \"%3\" is not a number, and its records are read as those of "
-                "line 0. A trace finds its shot by its source line, a number: such a file finds shots only "
-                "for traces of source line 0. Give the lines numbers in columns 2-13 to find their shots by "
-                "line.")
-                .arg(Printable(FileName()))
-                .arg(reader.LineNumber())
+            reader.Where() +
+            QString("the line name \"%1\" is not a number, and its records are read as those of line 0. A "
+                    "trace finds its shot by its source line, a number: such a file finds shots only for "
+                    "traces of source line 0. Give the lines numbers in columns 2-13 to find their shots by "
+                    "line.")
                 .arg(Printable(name)));
     return 0;
 }
@@ -222,14 +215,12 @@ bool UkooaP190Card::CheckWhole(const ColumnReader& reader, ColumnField field, co
     const int first = field.Start, last = field.Start + field.Width - 1;
     if (length < first || length >= last || reader.IsBlank(field))
         return true;
-    return Console()->Fail(QString("%1, line %2: the record ends in column %3, inside the %4 of columns "
-                                   "%5-%6: it is cut, and is not read.")
-                               .arg(Printable(FileName()))
-                               .arg(reader.LineNumber())
-                               .arg(length)
-                               .arg(what)
-                               .arg(first)
-                               .arg(last),
+    return Console()->Fail(reader.Where() + QString("the record ends in column %1, inside the %2 of columns "
+                                                    "%3-%4: it is cut, and is not read.")
+                                                .arg(length)
+                                                .arg(what)
+                                                .arg(first)
+                                                .arg(last),
                            true);
 }
 
@@ -240,13 +231,11 @@ bool UkooaP190Card::TakeCoordinate(ColumnReader& reader, ColumnField field, cons
     value = reader.Real(field);
     if (std::abs(value) <= LargestCoordinate)
         return true;
-    return Console()->Fail(QString("%1, line %2: the %3 %4 lies beyond the %5 m that a trace header word "
-                                   "holds in hundredths of a metre.")
-                               .arg(Printable(FileName()))
-                               .arg(reader.LineNumber())
-                               .arg(what)
-                               .arg(value, 0, 'g', 10)
-                               .arg(LargestCoordinate, 0, 'f', 2),
+    return Console()->Fail(reader.Where() + QString("the %1 %2 lies beyond the %3 m that a trace header word "
+                                                    "holds in hundredths of a metre.")
+                                                .arg(what)
+                                                .arg(value, 0, 'g', 10)
+                                                .arg(LargestCoordinate, 0, 'f', 2),
                            true);
 }
 
@@ -267,10 +256,9 @@ void UkooaP190Card::CheckRepeatedShot(const ColumnReader& reader)
     if (isNew || (easting == m_shot.Easting && northing == m_shot.Northing) ||
         std::exchange(m_warnedOfRepeats, true))
         return;
-    Console()->Warning(QString("%1, line %2: source line %3 point %4 is given again, at %5 %6 where line %7 "
-                               "gave %8 %9; the first is used.")
-                           .arg(Printable(FileName()))
-                           .arg(reader.LineNumber())
+    Console()->Warning(reader.Where() +
+                       QString("source line %1 point %2 is given again, at %3 %4 where line %5 "
+                               "gave %6 %7; the first is used.")
                            .arg(m_shot.Line)
                            .arg(m_shot.Point)
                            .arg(m_shot.Easting, 0, 'f', 1)
