@@ -332,39 +332,59 @@ TEST(ImportExport, AnImportRefusesTracesThatItsHeadersCannotPlaceAndTakesTheTrac
 TEST(ImportExport, ASampleFormatCodeOfNoneIsToldOfAtEveryJobAndFixedPointWithGainIsRefused)
 {
     const std::vector<LaidOutTrace> traces = RisingTraces(6, 40, 7, 1000, 0.25);
-    {
-        FileJob job;
-        LaidOutSegy{.BinaryFormat = 0, .Traces = traces}.Write(job.Path("shots.sgy"));
-        job.NewFlow().Then<SbSegyImport>(ByShot);
-        const JobOutput imported = RequireCompleted(job.Collect());
-        EXPECT_THAT(imported.Console, HasSubstr("undefined sample format: 0."));
-        ASSERT_EQ(imported.Records.size(), 1U);
-        EXPECT_EQ(
-            std::vector(imported.Records[0][5].Samples().begin(), imported.Records[0][5].Samples().end()),
-            traces[5].Samples);
+    // In the standard's layout and in its twin of little-endian words and an ASCII text header.
+    for (const bool twin : {false, true}) {
+        SCOPED_TRACE(twin ? "little-endian with ASCII text" : "big-endian with EBCDIC text");
+        if (twin) {
+            // A reader tells the byte order by the format code alone, so that a code of none is read as the
+            // standard's big-endian words: the twin's interval then reads as no interval at all, and the file
+            // is refused for it, not read as other samples.
+            FileJob job;
+            LaidOutSegy{.AsciiText = twin, .BinaryFormat = 0, .LittleEndian = twin, .Traces = traces}.Write(
+                job.Path("shots.sgy"));
+            job.NewFlow().Then<SbSegyImport>(ByShot);
+            const JobOutput refused = job.Collect();
+            EXPECT_TRUE(refused.Failed());
+            EXPECT_THAT(refused.Console,
+                        testing::AllOf(HasSubstr("Endian order will be set to Big endian."),
+                                       HasSubstr("sample interval word (bytes 3217-3218) holds 40975"),
+                                       HasSubstr("shots.sgy")));
+        } else {
+            FileJob job;
+            LaidOutSegy{.BinaryFormat = 0, .Traces = traces}.Write(job.Path("shots.sgy"));
+            job.NewFlow().Then<SbSegyImport>(ByShot);
+            const JobOutput imported = RequireCompleted(job.Collect());
+            EXPECT_THAT(imported.Console, HasSubstr("undefined sample format: 0."));
+            ASSERT_EQ(imported.Records.size(), 1U);
+            EXPECT_EQ(
+                std::vector(imported.Records[0][5].Samples().begin(), imported.Records[0][5].Samples().end()),
+                traces[5].Samples);
 
-        job.Read("shots.sgy");
-        const JobOutput read = RequireCompleted(job.Collect());
-        EXPECT_THAT(read.Console, HasSubstr("undefined sample format: 0."));
-        ASSERT_EQ(read.Records.size(), 1U);
-        EXPECT_EQ(std::vector(read.Records[0][5].Samples().begin(), read.Records[0][5].Samples().end()),
-                  traces[5].Samples);
-    }
-    {
-        FileJob job;
-        LaidOutSegy{.BinaryFormat = 4, .Traces = traces}.Write(job.Path("shots.sgy"));
-        job.NewFlow().Then<SbSegyImport>(ByShot);
-        const JobOutput refused = job.Collect();
-        EXPECT_TRUE(refused.Failed());
-        EXPECT_THAT(refused.Console, testing::AllOf(HasSubstr("sample format 4 (fixed point with gain)"),
-                                                    HasSubstr("shots.sgy")));
-        EXPECT_THAT(refused.Console, Not(HasSubstr("all samples are zero")));
-    }
-    {
-        FileJob job;
-        LaidOutSegy{.Traces = traces}.Write(job.Path("shots.sgy"));
-        job.NewFlow().Then<SbSegyImport>(ByShot);
-        EXPECT_THAT(RequireCompleted(job.Collect()).Console, Not(HasSubstr("sample format")));
+            job.Read("shots.sgy");
+            const JobOutput read = RequireCompleted(job.Collect());
+            EXPECT_THAT(read.Console, HasSubstr("undefined sample format: 0."));
+            ASSERT_EQ(read.Records.size(), 1U);
+            EXPECT_EQ(std::vector(read.Records[0][5].Samples().begin(), read.Records[0][5].Samples().end()),
+                      traces[5].Samples);
+        }
+        {
+            FileJob job;
+            LaidOutSegy{.AsciiText = twin, .BinaryFormat = 4, .LittleEndian = twin, .Traces = traces}.Write(
+                job.Path("shots.sgy"));
+            job.NewFlow().Then<SbSegyImport>(ByShot);
+            const JobOutput refused = job.Collect();
+            EXPECT_TRUE(refused.Failed());
+            EXPECT_THAT(refused.Console, testing::AllOf(HasSubstr("sample format 4 (fixed point with gain)"),
+                                                        HasSubstr("shots.sgy")));
+            EXPECT_THAT(refused.Console, Not(HasSubstr("all samples are zero")));
+        }
+        {
+            FileJob job;
+            LaidOutSegy{.AsciiText = twin, .LittleEndian = twin, .Traces = traces}.Write(
+                job.Path("shots.sgy"));
+            job.NewFlow().Then<SbSegyImport>(ByShot);
+            EXPECT_THAT(RequireCompleted(job.Collect()).Console, Not(HasSubstr("sample format")));
+        }
     }
 }
 

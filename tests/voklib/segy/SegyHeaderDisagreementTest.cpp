@@ -70,45 +70,48 @@ TEST_F(SegyHeaderDisagreement, TheTraceHeadersCountHoldsOnlyWhereItAloneGivesWho
         {"a trace header's count of fewer samples", 400, 400, 300, 0, false, true},
         {"neither count gives whole traces", 1001, 65535, 0, 100, true, false},
     };
-    for (const auto& [name, samples, binaryCount, firstTraceCount, extraBytes, refused, warns] : cases) {
-        SCOPED_TRACE(name);
-        const LaidOutSegy sound{.Traces = Traces(4, samples)};
-        sound.Write(path);
-        const SegyioFile peer = SegyioFile::Read(path);
+    // Each in the standard's layout and in its twin of little-endian words and an ASCII text header.
+    for (const bool twin : {false, true})
+        for (const auto& [name, samples, binaryCount, firstTraceCount, extraBytes, refused, warns] : cases) {
+            SCOPED_TRACE(testing::Message() << name << (twin ? ", little-endian with ASCII text" : ""));
+            format.TextHeaderCode = twin ? SegyTextCode::Ascii : SegyTextCode::Ebcdic;
+        const LaidOutSegy sound{.AsciiText = twin, .LittleEndian = twin, .Traces = Traces(4, samples)};
+            sound.Write(path);
+            const SegyioFile peer = SegyioFile::Read(path, twin);
 
-        LaidOutSegy damaged = sound;
-        damaged.BinarySampleCount = binaryCount;
-        QByteArray bytes = damaged.Bytes() + QByteArray(extraBytes, '\0');
-        if (firstTraceCount != 0) {
-            bytes[3600 + 114] = static_cast<char>(firstTraceCount >> 8);
-            bytes[3600 + 115] = static_cast<char>(firstTraceCount & 0xFF);
+            LaidOutSegy damaged = sound;
+            damaged.BinarySampleCount = binaryCount;
+            QByteArray bytes = damaged.Bytes() + QByteArray(extraBytes, '\0');
+            if (firstTraceCount != 0) {
+                bytes[3600 + (twin ? 115 : 114)] = static_cast<char>(firstTraceCount >> 8);
+                bytes[3600 + (twin ? 114 : 115)] = static_cast<char>(firstTraceCount & 0xFF);
+            }
+            WriteFileBytes(path, bytes);
+            console.Clear();
+            SegyData data = OpenPlain();
+            if (refused) {
+                EXPECT_FALSE(data.IsValid());
+                EXPECT_THAT(console.ErrorText(),
+                            testing::AllOf(HasSubstr("65535"), HasSubstr("1001"), HasSubstr("line.sgy")));
+                continue;
+            }
+            ASSERT_TRUE(data.IsValid()) << console.Text();
+            EXPECT_EQ(data.SamplesPerTrace, samples);
+            EXPECT_FALSE(data.Layout().EndsInPartialTrace);
+            if (warns) {
+                EXPECT_THAT(console.WarningText(),
+                            testing::AllOf(
+                                HasSubstr(std::to_string(binaryCount) + " samples per trace"),
+                                HasSubstr(std::to_string(firstTraceCount == 0 ? samples : firstTraceCount)),
+                                HasSubstr("line.sgy")));
+            } else {
+                EXPECT_EQ(console.WarningText(), "");
+            }
+            const SeismicRecord record = Read(data);
+            ASSERT_EQ(record.TraceCount(), std::ssize(peer.Traces));
+            for (int trace = 0; trace < record.TraceCount(); ++trace)
+                EXPECT_EQ(SamplesOf(record[trace]), peer.Traces[trace].Samples);
         }
-        WriteFileBytes(path, bytes);
-        console.Clear();
-        SegyData data = OpenPlain();
-        if (refused) {
-            EXPECT_FALSE(data.IsValid());
-            EXPECT_THAT(console.ErrorText(),
-                        testing::AllOf(HasSubstr("65535"), HasSubstr("1001"), HasSubstr("line.sgy")));
-            continue;
-        }
-        ASSERT_TRUE(data.IsValid()) << console.Text();
-        EXPECT_EQ(data.SamplesPerTrace, samples);
-        EXPECT_FALSE(data.Layout().EndsInPartialTrace);
-        if (warns) {
-            EXPECT_THAT(
-                console.WarningText(),
-                testing::AllOf(HasSubstr(std::to_string(binaryCount) + " samples per trace"),
-                               HasSubstr(std::to_string(firstTraceCount == 0 ? samples : firstTraceCount)),
-                               HasSubstr("line.sgy")));
-        } else {
-            EXPECT_EQ(console.WarningText(), "");
-        }
-        const SeismicRecord record = Read(data);
-        ASSERT_EQ(record.TraceCount(), std::ssize(peer.Traces));
-        for (int trace = 0; trace < record.TraceCount(); ++trace)
-            EXPECT_EQ(SamplesOf(record[trace]), peer.Traces[trace].Samples);
-    }
 }
 
 // Two stanzas take as many bytes as 25 traces of four samples, so the traces fit whole without them too.
