@@ -335,15 +335,19 @@ TEST(ImportExport, ASampleFormatCodeOfNoneIsToldOfAtEveryJobAndFixedPointWithGai
     // In the standard's layout and in its twin of little-endian words and an ASCII text header.
     for (const bool twin : {false, true}) {
         SCOPED_TRACE(twin ? "little-endian with ASCII text" : "big-endian with EBCDIC text");
+        // The import of the traces, with this code in the binary header where one is given.
+        const auto imported = [&](FileJob& job, std::optional<int> format) {
+            LaidOutSegy{.AsciiText = twin, .BinaryFormat = format, .LittleEndian = twin, .Traces = traces}
+                .Write(job.Path("shots.sgy"));
+            job.NewFlow().Then<SbSegyImport>(ByShot);
+            return job.Collect();
+        };
         if (twin) {
             // A reader tells the byte order by the format code alone, so that a code of none is read as the
             // standard's big-endian words: the twin's interval then reads as no interval at all, and the file
             // is refused for it, not read as other samples.
             FileJob job;
-            LaidOutSegy{.AsciiText = twin, .BinaryFormat = 0, .LittleEndian = twin, .Traces = traces}.Write(
-                job.Path("shots.sgy"));
-            job.NewFlow().Then<SbSegyImport>(ByShot);
-            const JobOutput refused = job.Collect();
+            const JobOutput refused = imported(job, 0);
             EXPECT_TRUE(refused.Failed());
             EXPECT_THAT(refused.Console,
                         testing::AllOf(HasSubstr("Endian order will be set to Big endian."),
@@ -351,13 +355,11 @@ TEST(ImportExport, ASampleFormatCodeOfNoneIsToldOfAtEveryJobAndFixedPointWithGai
                                        HasSubstr("shots.sgy")));
         } else {
             FileJob job;
-            LaidOutSegy{.BinaryFormat = 0, .Traces = traces}.Write(job.Path("shots.sgy"));
-            job.NewFlow().Then<SbSegyImport>(ByShot);
-            const JobOutput imported = RequireCompleted(job.Collect());
-            EXPECT_THAT(imported.Console, HasSubstr("undefined sample format: 0."));
-            ASSERT_EQ(imported.Records.size(), 1U);
+            const JobOutput import = RequireCompleted(imported(job, 0));
+            EXPECT_THAT(import.Console, HasSubstr("undefined sample format: 0."));
+            ASSERT_EQ(import.Records.size(), 1U);
             EXPECT_EQ(
-                std::vector(imported.Records[0][5].Samples().begin(), imported.Records[0][5].Samples().end()),
+                std::vector(import.Records[0][5].Samples().begin(), import.Records[0][5].Samples().end()),
                 traces[5].Samples);
 
             job.Read("shots.sgy");
@@ -369,10 +371,7 @@ TEST(ImportExport, ASampleFormatCodeOfNoneIsToldOfAtEveryJobAndFixedPointWithGai
         }
         {
             FileJob job;
-            LaidOutSegy{.AsciiText = twin, .BinaryFormat = 4, .LittleEndian = twin, .Traces = traces}.Write(
-                job.Path("shots.sgy"));
-            job.NewFlow().Then<SbSegyImport>(ByShot);
-            const JobOutput refused = job.Collect();
+            const JobOutput refused = imported(job, 4);
             EXPECT_TRUE(refused.Failed());
             EXPECT_THAT(refused.Console, testing::AllOf(HasSubstr("sample format 4 (fixed point with gain)"),
                                                         HasSubstr("shots.sgy")));
@@ -380,10 +379,8 @@ TEST(ImportExport, ASampleFormatCodeOfNoneIsToldOfAtEveryJobAndFixedPointWithGai
         }
         {
             FileJob job;
-            LaidOutSegy{.AsciiText = twin, .LittleEndian = twin, .Traces = traces}.Write(
-                job.Path("shots.sgy"));
-            job.NewFlow().Then<SbSegyImport>(ByShot);
-            EXPECT_THAT(RequireCompleted(job.Collect()).Console, Not(HasSubstr("sample format")));
+            EXPECT_THAT(RequireCompleted(imported(job, std::nullopt)).Console,
+                        Not(HasSubstr("sample format")));
         }
     }
 }

@@ -75,7 +75,7 @@ TEST_F(SegyHeaderDisagreement, TheTraceHeadersCountHoldsOnlyWhereItAloneGivesWho
         for (const auto& [name, samples, binaryCount, firstTraceCount, extraBytes, refused, warns] : cases) {
             SCOPED_TRACE(testing::Message() << name << (twin ? ", little-endian with ASCII text" : ""));
             format.TextHeaderCode = twin ? SegyTextCode::Ascii : SegyTextCode::Ebcdic;
-        const LaidOutSegy sound{.AsciiText = twin, .LittleEndian = twin, .Traces = Traces(4, samples)};
+            const LaidOutSegy sound{.AsciiText = twin, .LittleEndian = twin, .Traces = Traces(4, samples)};
             sound.Write(path);
             const SegyioFile peer = SegyioFile::Read(path, twin);
 
