@@ -1,0 +1,95 @@
+// The gains that balance windows of a trace, on records of other shapes and starts, against the same record
+// padded by hand.
+#include "steps/amplitude/SbWinTrace.h"
+#include "support/flow/PaddedRecord.h"
+#include "support/flow/TestJob.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
+namespace {
+
+struct GainRow
+{
+    const char* Name;
+    Settings Parameters;
+};
+
+/// The row's window starts moved with the record's first sample.
+Settings FromTheFirstSample(const Settings& parameters, float start)
+{
+    Settings moved = parameters;
+    for (Setting& setting : moved) {
+        if (setting.Name.endsWith("Start"))
+            setting.Value = setting.Value.toDouble() + start;
+    }
+    return moved;
+}
+
+/// The windows lie within the record; their starts are counted from its first sample. The second row's
+/// middle window holds on the first traces nothing but the tails of the events at 40 and 200 ms, some 1e-27
+/// of their peaks.
+const GainRow WindowedTraceRows[] = {
+    {"at its defaults", {{"Window1Start", 0}, {"Window2Start", 500}, {"Window3Start", 1000}}},
+    {"a window of wavelet tails",
+     {{"Windows", 3},
+      {"Window1Start", 0},
+      {"Window2Start", 300},
+      {"Window3Start", 1000},
+      {"Window1Length", 300},
+      {"Window2Length", 100},
+      {"Window3Length", 1000}}},
+};
+
+double Peak(std::span<const double> samples)
+{
+    return std::ranges::max(samples, {}, [](double sample) { return std::abs(sample); });
+}
+
+} // namespace
+
+// A window is measured on the trace's own axis, and one that holds none of the trace is left out: the same
+// windows from the records' first samples, at any start, against the records padded in time.
+TEST(WindowedTrace, GivesWhatTheRecordPaddedByHandGivesWithItsWindowsInside)
+{
+    for (const GainRow& row : WindowedTraceRows) {
+        for (const PanelRecordShape& shape : CrossedShapes({17})) {
+            SCOPED_TRACE(std::string(row.Name) + ", " + ShapeText(shape));
+            const RecordPadding padding = PaddingOf(shape, 0, 1600, 1000);
+            const Settings settings = FromTheFirstSample(row.Parameters, shape.Start);
+            const JobOutput own = RunStep<SbWinTrace>(PanelRecord(shape), settings);
+            const JobOutput padded = RunStep<SbWinTrace>(PanelRecord(shape, padding), settings);
+            const PanelDistance distance = PaddedDistance(own, padded, shape, padding);
+            EXPECT_LT(distance.Largest, 0.03) << distance.Where;
+            EXPECT_LT(distance.False, 0.01) << distance.FalseWhere;
+        }
+    }
+}
+
+// A window of nothing but the tails of events is raised no further than twenty times what would bring the
+// strongest window to its level: it stays near 0, where its own gain would raise it 1e27 times.
+TEST(WindowedTrace, AWindowOfWaveletTailsStaysNearZero)
+{
+    const PanelRecordShape shape{.Traces = 17};
+    const JobOutput output = RunStep<SbWinTrace>(PanelRecord(shape), WindowedTraceRows[1].Parameters);
+    const std::span<const double> first = output.Records.at(0)[0].Samples();
+    // From 260 to 400 ms: the gain runs up to the window's from the first window's centre.
+    const double tails = std::abs(Peak(first.subspan(65, 35)));
+    EXPECT_LT(tails, 1e-6 * std::abs(Peak(first))) << tails;
+    // The reference level is 5000, and the strongest window is measured whole.
+    EXPECT_LT(std::abs(Peak(first)), 1e6);
+}
+
+// Windows that lie wholly before a record from 1500 ms are left out, and say so, where they were moved into
+// the trace and balanced its first 500 ms to 5000.
+TEST(WindowedTrace, WindowsBeforeTheTraceAreLeftOutNotMovedIntoIt)
+{
+    const PanelRecordShape shape{.Traces = 17, .Start = 1500};
+    const TestData input = PanelRecord(shape);
+    const JobOutput output = RunStep<SbWinTrace>(input);
+    EXPECT_EQ(Distance(CutBack(output, shape, {}), CutBack(input, shape, {}), shape.Interval).Largest, 0);
+    EXPECT_THAT(output.Console,
+                testing::HasSubstr("window 1, from Window1Start 0 ms, of Window1Length 500 ms, "
+                                   "holds none of the trace"));
+}
