@@ -1,6 +1,7 @@
 // The gains that balance windows of a trace, on records of other shapes and starts, against the same record
 // padded by hand.
 #include "steps/amplitude/SbWinTrace.h"
+#include "steps/amplitude/SbWindowedAGC.h"
 #include "support/flow/PaddedRecord.h"
 #include "support/flow/TestJob.h"
 
@@ -92,4 +93,55 @@ TEST(WindowedTrace, WindowsBeforeTheTraceAreLeftOutNotMovedIntoIt)
     EXPECT_THAT(output.Console,
                 testing::HasSubstr("window 1, from Window1Start 0 ms, of Window1Length 500 ms, "
                                    "holds none of the trace"));
+}
+
+namespace {
+
+/// Four windows of 500 ms from 0 ms on the trace's axis: on a record from -100 ms the first begins before it
+/// and the last reaches 100 ms after it. A window that lies wholly before the trace is left out, where the
+/// padded record's is silent: they are not run on a record from 1500 ms.
+const GainRow WindowedAgcRows[] = {
+    {"at its defaults", {}},
+    {"four windows",
+     {{"NumberOfWindows", 4},
+      {"Window1Start", 0},
+      {"Window2Start", 500},
+      {"Window3Start", 1000},
+      {"Window4Start", 1500},
+      {"Window1Length", 500},
+      {"Window2Length", 500},
+      {"Window3Length", 500},
+      {"Window4Length", 500}}},
+};
+
+} // namespace
+
+// A window that reaches beyond the trace, or lies before it, is measured with zeros where the trace has
+// none, as on the trace padded with zeros, rather than moved into the trace.
+TEST(WindowedAgc, GivesWhatTheRecordPaddedByHandGivesWhereverItsWindowsLie)
+{
+    for (const GainRow& row : WindowedAgcRows) {
+        for (const PanelRecordShape& shape : CrossedShapes({17}, {1, 2, 4, 8}, {-100, 0})) {
+            SCOPED_TRACE(std::string(row.Name) + ", " + ShapeText(shape));
+            const RecordPadding padding = PaddingOf(shape, 0, 1600, 1000);
+            const JobOutput own = RunStep<SbWindowedAGC>(PanelRecord(shape), row.Parameters);
+            const JobOutput padded = RunStep<SbWindowedAGC>(PanelRecord(shape, padding), row.Parameters);
+            const PanelDistance distance = PaddedDistance(own, padded, shape, padding);
+            EXPECT_LT(distance.Largest, 0.03) << distance.Where;
+            EXPECT_LT(distance.False, 0.01) << distance.FalseWhere;
+        }
+    }
+}
+
+// Three windows that lie wholly before a record from 1500 ms are left out, and say so, where they were moved
+// into the trace and balanced its first 500 ms against themselves: the fourth alone gains the trace by 1.
+TEST(WindowedAgc, WindowsBeforeTheTraceAreLeftOutNotMovedIntoIt)
+{
+    const PanelRecordShape shape{.Traces = 17, .Start = 1500};
+    const TestData input = PanelRecord(shape);
+    const JobOutput output = RunStep<SbWindowedAGC>(input, WindowedAgcRows[1].Parameters);
+    EXPECT_LT(Distance(CutBack(output, shape, {}), CutBack(input, shape, {}), shape.Interval).Largest, 1e-6);
+    EXPECT_THAT(output.Console,
+                testing::HasSubstr("window 1, from Window1Start 0 ms, of Window1Length 500 ms, "
+                                   "lies before the trace"));
 }
