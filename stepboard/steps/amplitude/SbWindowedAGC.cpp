@@ -42,8 +42,10 @@ void SbWindowedAGC::Describe(ParameterTable& table)
         .AtLeast(0);
     table.Add("OutputGainFunctions", OutputGainFunctions, "give the gain functions, not the gained traces");
     table
-        .AddRows("Window%1Start", WindowStarts,
-                 "start of the window, ms on the trace's axis; a window is cut to the trace")
+        .AddRows(
+            "Window%1Start", WindowStarts,
+            "start of the window, ms on the trace's axis; a window that reaches beyond the trace is measured "
+            "with zeros there, and one that lies wholly before it is left out")
         .Matching({"Start"})
         .LeftOut("NumberOfWindows", std::vector<float>{0});
     table.AddRows("Window%1Length", WindowLengths, "length of the window, ms")

@@ -41,6 +41,7 @@ struct GateRow
     const char* Name;
     Settings Parameters;
     std::initializer_list<float> Starts = {-100, 0, 1500};
+    bool Gather = false;
 };
 
 /// The gates' times are on the trace's axis: on a record from 1500 ms the first row's gate begins 1300 ms
@@ -61,6 +62,10 @@ const GateRow GateRows[] = {
       {"Operator2Len", 80},
       {"Apply2LinearMoveout", false}},
      {-100, 0}},
+    {"a gate from 200 ms of 1500 ms along a hyperbola, on a gather",
+     {{"Window1Start", 200}, {"Window1Length", 1500}, {"Operator1Len", 80}, {"Moveout1Velocity", 2000}},
+     {-100, 0, 1500},
+     true},
 };
 
 } // namespace
@@ -72,8 +77,12 @@ TEST(WienerDeconvolutions, GiveWhatTheRecordPaddedByHandGivesWhereverTheirGatesB
     for (const WienerStep& step : WienerStepsRun) {
         for (const GateRow& row : GateRows) {
             std::vector<PanelRecordShape> shapes = CrossedShapes({17}, {1, 2, 4, 8}, row.Starts);
-            std::ranges::copy(CrossedShapes({257}, {2}, row.Starts), std::back_inserter(shapes));
-            for (const PanelRecordShape& shape : shapes) {
+            // On a gather of 257 traces the moveout carries the gate past the far traces' ends, where it
+            // moves back into the trace, which their page says.
+            if (!row.Gather)
+                std::ranges::copy(CrossedShapes({257}, {2}, row.Starts), std::back_inserter(shapes));
+            for (PanelRecordShape shape : shapes) {
+                shape.Gather = row.Gather;
                 SCOPED_TRACE(std::string(step.Name) + ", " + row.Name + ", " + ShapeText(shape));
                 const RecordPadding padding = PaddingOf(shape, 0, 1600, 400);
                 const JobOutput own = step.Run(PanelRecord(shape), row.Parameters);
