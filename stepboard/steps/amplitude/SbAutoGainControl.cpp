@@ -13,6 +13,13 @@ const StepInfo SbAutoGainControl::Info{
     .Help = "AmplitudeAdjustmentSteps.html#AutomaticGainControl",
     .Summary = "Divides every sample by the mean absolute amplitude around it.",
     .MultiThread = true,
+    .Details =
+        "<p>Each operator's window is centred on the sample that it gains, and always lies whole inside the "
+        "trace: the first and last half-window of a trace take the gain of the trace's first and last "
+        "whole window, so that with a window of 500 ms the trace's first 250 ms are divided by the mean "
+        "absolute amplitude of its first 500 ms, and its last 250 ms by that of its last 500 ms. The same "
+        "trace padded with zeros before and after is gained otherwise there, as its windows take in the "
+        "zeros.</p>",
 };
 
 void SbAutoGainControl::Describe(ParameterTable& table)

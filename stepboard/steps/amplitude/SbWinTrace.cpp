@@ -34,7 +34,13 @@ const StepInfo SbWinTrace::Info{
     .MultiThread = true,
     .Details =
         "<p>Each window's gain brings its RMS or mean absolute amplitude to the window's reference level; a "
-        "window whose amplitude is 0 gets the gain 1. A window's gain holds at its centre, halfway between "
+        "window whose amplitude is 0 gets the gain 1. A window is measured as no weaker than a twentieth of "
+        "the trace's strongest window: a window of nothing but the tails of events or rounding, which its "
+        "own gain would raise far above the rest of the trace, takes at most twenty times the gain that "
+        "would bring the strongest window to its level, and stays near 0. A window is cut to the trace and "
+        "measured over the part of it that the trace holds, and one that holds none of the trace is left "
+        "out, so that the same trace padded with zeros, whose windows hold the zeros, is balanced "
+        "otherwise where a window reaches beyond the trace. A window's gain holds at its centre, halfway between "
         "its start and its end. Between two centres the gain runs linearly from the one window's gain to "
         "the next's, before the first centre it is the first window's and after the last centre the last "
         "window's. A sample away from its window's centre thus takes a gain between those of two windows, "
@@ -97,7 +103,12 @@ void SbWinTrace::PlaceWindows(const TraceAxis& axis)
 // The window is cut off at the ends of the trace, and left out if that leaves nothing.
 bool SbWinTrace::AddWindow(const TraceAxis& axis, float start, float length, float level)
 {
-    start = std::max(start, axis.Start);
+    // A window that starts before the trace loses what lies before it, and one wholly before it is left
+    // out, as one after the trace's end is.
+    if (start < axis.Start) {
+        length -= axis.Start - start;
+        start = axis.Start;
+    }
     length =
         std::min(length, std::trunc(static_cast<float>(axis.Samples) * axis.Interval) - (start - axis.Start));
     if (length <= 0)
@@ -127,24 +138,41 @@ bool SbWinTrace::ProcessRecord()
 }
 
 // A silent window has the gain 1.
-double SbWinTrace::WindowGain(const Window& window, std::span<const double> samples) const
+float SbWinTrace::WindowAmplitude(const Window& window, std::span<const double> samples) const
 {
     const std::span<const double> part = window.Samples.Of(samples);
     const int count = window.Samples.Length;
-    const auto amplitude = static_cast<float>(ReferenceType == Measure::Rms
-                                                  ? std::sqrt(numerics::vec_sum_squares_d(part) / count)
-                                                  : numerics::vec_sum_abs_d(part) / count);
-    return amplitude == 0 ? 1 : FiniteOrZero(window.Level / amplitude);
+    return static_cast<float>(ReferenceType == Measure::Rms
+                                  ? std::sqrt(numerics::vec_sum_squares_d(part) / count)
+                                  : numerics::vec_sum_abs_d(part) / count);
+}
+
+namespace {
+
+/// A window is measured as no weaker than this part of the trace's strongest window, so that one of
+/// nothing but the tails of events or rounding is not raised far above the rest of the trace.
+constexpr float WeakestPart = 1.0F / 20;
+
+} // namespace
+
+double SbWinTrace::WindowGain(const Window& window, float amplitude, float strongest) const
+{
+    return amplitude == 0 ? 1 : FiniteOrZero(window.Level / std::max(amplitude, WeakestPart * strongest));
 }
 
 // The windows need not be in order: a later stretch of the curve replaces an earlier one.
 void SbWinTrace::ComputeGain(std::span<const double> samples)
 {
+    m_amplitudes.resize(m_windows.size());
+    std::ranges::transform(m_windows, m_amplitudes.begin(),
+                           [&](const Window& window) { return WindowAmplitude(window, samples); });
+    const float strongest = std::ranges::max(m_amplitudes);
     int centre = m_windows.front().Centre;
-    double gain = WindowGain(m_windows.front(), samples);
+    double gain = WindowGain(m_windows.front(), m_amplitudes.front(), strongest);
+    std::size_t index = 1;
     std::fill_n(m_gain.begin(), centre, gain);
     for (const Window& next : std::span(m_windows).subspan(1)) {
-        const double nextGain = WindowGain(next, samples);
+        const double nextGain = WindowGain(next, m_amplitudes[index++], strongest);
         if (const int distance = next.Centre - centre; distance > 0)
             numerics::interp_nodes_d(std::array{0, distance}, std::array{gain, nextGain},
                                      m_gain.span().subspan(centre, distance));

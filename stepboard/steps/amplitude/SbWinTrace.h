@@ -37,10 +37,12 @@ private:
     void PlaceWindows(const TraceAxis& axis);
     /// Whether the window holds some of the trace, and so is added.
     bool AddWindow(const TraceAxis& axis, float start, float length, float level);
-    double WindowGain(const Window& window, std::span<const double> samples) const;
+    float WindowAmplitude(const Window& window, std::span<const double> samples) const;
+    double WindowGain(const Window& window, float amplitude, float strongest) const;
     void ComputeGain(std::span<const double> samples);
 
-    std::vector<Window> m_windows; ///< On m_windowAxis.
+    std::vector<Window> m_windows;   ///< On m_windowAxis.
+    std::vector<float> m_amplitudes; ///< Of each window, on the trace at hand.
     TraceAxis m_windowAxis;
     numerics::WorkArray<double> m_gain;
 };

@@ -25,7 +25,14 @@ const StepInfo SbWindowedAGC::Info{
         "to the next's, before the first centre it is the first window's and after the last centre the "
         "last window's. A sample away from its window's centre thus takes a gain between those of two "
         "windows, and the RMS amplitude of a gained window is near that of the strongest, not equal to "
-        "it. The gain functions that <code>OutputGainFunctions</code> gives are these curves.</p>",
+        "it. The gain functions that <code>OutputGainFunctions</code> gives are these curves.</p>"
+        "<p>The windows stand on the trace's axis where their starts put them. A window that reaches beyond "
+        "the trace is measured over its whole length with zeros where the trace has no samples, as on the "
+        "trace padded with zeros; its centre may lie outside the trace, and the gain runs towards it from "
+        "the trace's other windows. A window that lies wholly before the trace is left out, and one that "
+        "starts at or after the trace's end ends the list of windows there, as one of fewer than two samples "
+        "does, so that the same trace padded with zeros, in which such a window is silent and takes the gain "
+        "0, is gained otherwise towards it.</p>",
 };
 
 void SbWindowedAGC::Describe(ParameterTable& table)
@@ -35,8 +42,10 @@ void SbWindowedAGC::Describe(ParameterTable& table)
         .AtLeast(0);
     table.Add("OutputGainFunctions", OutputGainFunctions, "give the gain functions, not the gained traces");
     table
-        .AddRows("Window%1Start", WindowStarts,
-                 "start of the window, ms on the trace's axis; a window is cut to the trace")
+        .AddRows(
+            "Window%1Start", WindowStarts,
+            "start of the window, ms on the trace's axis; a window that reaches beyond the trace is measured "
+            "with zeros there, and one that lies wholly before it is left out")
         .Matching({"Start"})
         .LeftOut("NumberOfWindows", std::vector<float>{0});
     table.AddRows("Window%1Length", WindowLengths, "length of the window, ms")
@@ -54,18 +63,30 @@ bool SbWindowedAGC::InitializeJob(SeismicRecord*, SeismicRecord*)
     return true;
 }
 
-// The windows start on the trace's axis and are cut to the trace.
+// The windows stand on the trace's axis where their rows put them, also where that lies partly before or
+// after the trace: such a window is measured as on the trace padded with zeros, and its centre may lie
+// outside the trace. One that lies wholly before the trace is left out. The list ends at a window of fewer
+// than 2 samples, and at one that starts at or after the trace's end.
 void SbWindowedAGC::PlaceWindows(const TraceAxis& axis)
 {
     m_windowAxis = axis;
     m_windows.clear();
     m_centres.clear();
     for (int row = 0; row < NumberOfWindows; ++row) {
-        const TimeWindow window =
-            TimeWindow::CutToTrace(std::max(axis.SampleAtOrBefore(WindowStarts[row]), 0),
-                                   SamplesIn(WindowLengths[row], axis.Interval), axis.Samples);
-        if (window.Length < 2)
+        const TimeWindow window{axis.SampleAtOrBefore(WindowStarts[row]),
+                                SamplesIn(WindowLengths[row], axis.Interval)};
+        if (window.Length < 2 || window.Start >= axis.Samples)
             break;
+        if (window.End() <= 0) {
+            WarnOnce(QString("Window%1").arg(row + 1),
+                     QString("window %1, from Window%1Start %2 ms, of Window%1Length %3 ms, lies before the "
+                             "trace, %4: it is left out")
+                         .arg(row + 1)
+                         .arg(static_cast<double>(WindowStarts[row]))
+                         .arg(static_cast<double>(WindowLengths[row]))
+                         .arg(axis.ReachText()));
+            continue;
+        }
         m_windows.push_back(window);
     }
 
@@ -100,8 +121,14 @@ constexpr float MostGain = 20;
 
 void SbWindowedAGC::ComputeGain(std::span<const float> samples)
 {
-    std::ranges::transform(m_windows, m_windowGains.begin(),
-                           [samples](const TimeWindow& window) { return RmsAmplitude(window.Of(samples)); });
+    // The samples that the trace lacks are zeros.
+    const auto rms = [samples](const TimeWindow& window) {
+        const TimeWindow held = TimeWindow::CutToTrace(window.Start, window.Length, std::ssize(samples));
+        if (held.IsEmpty())
+            return 0.0F;
+        return static_cast<float>(std::sqrt(MeanSquare(held.Of(samples)) * held.Length / window.Length));
+    };
+    std::ranges::transform(m_windows, m_windowGains.begin(), rms);
     const float strongest = numerics::vec_max(m_windowGains);
     for (float& value : m_windowGains)
         value = value > 0 ? std::min(strongest / value, MostGain) : 0;

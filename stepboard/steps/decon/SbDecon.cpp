@@ -164,10 +164,22 @@ void SbDecon::WarnIfOutside(int row, int operatorLength)
                  .arg(axis.TimeOfSample(gate.Start + gate.Length)));
 }
 
-// A gate starts on the trace's axis, early enough to hold its operator.
+// A gate's samples on the trace's axis as its row gives them, from where it starts, which may lie before
+// the trace.
+TimeWindow SbDecon::GivenGate(int row, const TraceAxis& axis) const
+{
+    const int start = axis.SampleAtOrBefore(WindowStarts[row]);
+    const int end = numerics::truncate_to(WindowLengths[row] / axis.Interval + static_cast<float>(start));
+    return {start, std::max(end - start, 0)};
+}
+
+// A gate starts on the trace's axis, early enough to hold its operator. One that starts before the trace
+// and reaches into it keeps the part that the trace holds, as the same trace padded with zeros would.
 TimeWindow SbDecon::GateWindow(int row, int operatorLength, const TraceAxis& axis) const
 {
     const int samples = axis.Samples;
+    if (const TimeWindow given = GivenGate(row, axis); given.Start < 0 && given.End() > 0)
+        return TimeWindow::CutToTrace(0, given.End(), samples);
     const int start = std::clamp(axis.SampleAtOrBefore(WindowStarts[row]), 0, samples - operatorLength);
     const int end =
         std::max(numerics::truncate_to(WindowLengths[row] / axis.Interval + static_cast<float>(start)), 1);
@@ -181,6 +193,7 @@ void SbDecon::PlaceGates(const TraceAxis& axis)
     m_gateAxis = axis;
     std::vector<TimeWindow> windows;
     for (int row = 0; Gate & gate : m_gates) {
+        gate.Given = GivenGate(row, axis);
         gate.Window = GateWindow(row++, gate.OperatorSamples, axis);
         windows.push_back(gate.Window);
     }
@@ -233,15 +246,21 @@ bool SbDecon::IsInDesignRange(const SeismicTrace& trace) const
                              : IsWithin(value, MinValue, MaxValue);
 }
 
-// Longer than the gate by the overlap: after the first gate, and before each later one.
+// Longer than the gate by the overlap: after the first gate, and before each later one. A gate that starts
+// before the trace is moved along its hyperbola from where it starts, and designs from what of it the trace
+// holds.
 TimeWindow SbDecon::DesignWindow(const Gate& gate, float offset) const
 {
     const int samples = SamplesPerTrace();
-    const int arrival = gate.MoveoutVelocity
-                            ? m_gateAxis.HyperbolicArrival(gate.Window.Start, offset, *gate.MoveoutVelocity)
-                            : gate.Window.Start;
+    const bool beforeTrace = gate.Given.Start < 0 && gate.Given.End() > 0;
+    const int start = beforeTrace ? gate.Given.Start : gate.Window.Start;
+    const int arrival =
+        gate.MoveoutVelocity ? m_gateAxis.HyperbolicArrival(start, offset, *gate.MoveoutVelocity) : start;
+    const int overlap = std::min(m_overlapSamples, samples);
+    if (beforeTrace)
+        return TimeWindow::CutToTrace(arrival - gate.LeadIn, gate.Given.Length + overlap, samples);
     const TimeWindow moved = TimeWindow::MovedIntoTrace(arrival - gate.LeadIn, gate.Window.Length, samples);
-    return TimeWindow::CutToTrace(moved.Start, moved.Length + std::min(m_overlapSamples, samples), samples);
+    return TimeWindow::CutToTrace(moved.Start, moved.Length + overlap, samples);
 }
 
 void SbDecon::Correlate(const SeismicTrace& trace, std::span<const float> samples)

@@ -54,6 +54,7 @@ private:
     struct Gate
     {
         TimeWindow Window; ///< On m_gateAxis.
+        TimeWindow Given;  ///< As the row gives it on m_gateAxis, before it is cut or moved to the trace.
         int OperatorSamples = 0;
         std::optional<float> MoveoutVelocity;
         int LeadIn = 0; ///< Samples by which the design window starts before the gate.
@@ -64,6 +65,7 @@ private:
     void Describe(ParameterTable& table) override;
     bool AddGate(int row);
     void WarnIfOutside(int row, int operatorLength);
+    TimeWindow GivenGate(int row, const TraceAxis& axis) const;
     TimeWindow GateWindow(int row, int operatorLength, const TraceAxis& axis) const;
     void PlaceGates(const TraceAxis& axis);
 

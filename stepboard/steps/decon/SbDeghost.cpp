@@ -63,6 +63,11 @@ bool SbDeghost::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_trace = WorkArray<float>(samples);
     m_filtered = WorkArray<float>(m_filter.Length());
     m_votingLength = std::min(samples + m_operators.back().Size(), m_filter.Length());
+    // The time-reversed operators' outputs reach before the trace by the longest delay and operator; the
+    // circular filtering leaves that part at the end of its output.
+    m_lead = ApplyReverseOperator
+                 ? std::min(m_longestDelay + m_operators.back().Size(), m_filter.Length() - m_votingLength)
+                 : 0;
     m_normSums = WorkArray<float>(CandidateCount());
     return true;
 }
@@ -100,6 +105,7 @@ void SbDeghost::AddOperators()
     const int longest = std::max(SamplesIn(MaxDelay, SampleInterval()), 1);
     const int spacing = (longest - shortest) / mostDelays + 1;
     for (int delay = shortest; delay <= longest; delay += spacing) {
+        m_longestDelay = delay;
         m_operators.push_back({{delay, length, PcentWhiteNoise},
                                {ApplyReverseOperator ? GhostAmplitude : 0, -delay},
                                m_filter});
@@ -126,7 +132,7 @@ bool SbDeghost::ProcessRecord()
 
     const OverlappingWindows traceWindows(static_cast<int>(m_liveTraces.size()), WindowWidth);
     while (std::ssize(m_trials) < traceWindows.Length()) {
-        m_trials.push_back({WorkArray<float, 2>(m_votingLength, CandidateCount()),
+        m_trials.push_back({WorkArray<float, 2>(m_lead + m_votingLength, CandidateCount()),
                             WorkArray<float, 2>(CandidateCount(), m_timeWindows.Count())});
     }
     for (int window = 0, tried = 0; window < traceWindows.Count(); ++window) {
@@ -141,13 +147,14 @@ bool SbDeghost::ProcessRecord()
 }
 
 // The time windows stand on a grid of half windows from 0 ms on the trace's axis, whatever the trace holds
-// before or after its samples. They run on over the outputs' tails after the trace, where the candidates
-// vote as on the trace padded with zeros.
+// before or after its samples. They run on over the outputs' tails after the trace, and over what the
+// time-reversed operators give before it, where the candidates vote as on the trace padded with zeros. Their
+// positions count from the first sample of that lead.
 void SbDeghost::LayTimeWindows(const TraceAxis& axis)
 {
     const int count = m_timeWindows.Count();
-    m_timeWindows =
-        OverlappingWindows(m_votingLength, SamplesIn(WindowLength, SampleInterval()), axis.NearestSample(0));
+    m_timeWindows = OverlappingWindows(m_lead + m_votingLength, SamplesIn(WindowLength, SampleInterval()),
+                                       axis.NearestSample(0) + m_lead);
     if (m_timeWindows.Count() != count)
         m_trials.clear();
 }
@@ -186,11 +193,15 @@ void SbDeghost::TryCandidates(int liveTrace)
         m_filter.Filter(m_operators[candidate].Response(), m_filtered);
         if (!ScaleToEnergy(m_filtered, energy))
             ReportZeroOutput(liveTrace, candidate);
-        std::copy_n(m_filtered.begin(), m_votingLength, trials.Outputs[candidate].begin());
+        const std::span<float> output = trials.Outputs[candidate];
+        std::copy(m_filtered.end() - m_lead, m_filtered.end(), output.begin());
+        std::copy_n(m_filtered.begin(), m_votingLength, output.begin() + m_lead);
     }
-    if (AllowUnfiltered)
-        std::fill(std::ranges::copy(m_trace, trials.Outputs[candidate].begin()).out,
-                  trials.Outputs[candidate].end(), 0.0F);
+    if (AllowUnfiltered) {
+        const std::span<float> output = trials.Outputs[candidate];
+        std::ranges::fill(output, 0.0F);
+        std::ranges::copy(m_trace, output.begin() + m_lead);
+    }
     MeasureNorms(trials);
 }
 
@@ -238,15 +249,16 @@ void SbDeghost::Blend(TimeWindow traces, std::span<const float> traceWeights)
         const std::span<const float> timeWeights = m_timeWindows.Weights(window);
 
         // The trace's own samples of the window.
-        const int held = std::clamp(SamplesPerTrace() - times.Start, 0, times.Length);
-        if (held == 0)
+        const int first = std::clamp(m_lead - times.Start, 0, times.Length);
+        const int end = std::clamp(m_lead + SamplesPerTrace() - times.Start, first, times.Length);
+        if (first == end)
             continue;
         for (int trace = traces.Start; const float traceWeight : traceWeights) {
             const std::span<float> chosen = times.Of(TrialsOf(trace).Outputs[best]);
-            const std::span<double> sum =
-                Output()[m_liveTraces[trace++]].Samples().subspan(static_cast<std::size_t>(times.Start));
-            for (int sample = 0; sample < held; ++sample)
-                sum[sample] += traceWeight * timeWeights[sample] * chosen[sample];
+            const std::span<double> sum = Output()[m_liveTraces[trace++]].Samples().subspan(
+                static_cast<std::size_t>(times.Start + first - m_lead));
+            for (int sample = first; sample < end; ++sample)
+                sum[sample - first] += traceWeight * timeWeights[sample] * chosen[sample];
         }
     }
 }

@@ -66,6 +66,8 @@ private:
     numerics::WorkArray<float> m_filtered;
     /// Samples of the candidates' outputs that vote: the trace's and the longest operator's tail after it.
     int m_votingLength = 0;
+    int m_lead = 0; ///< Samples before the trace that the candidates vote on.
+    int m_longestDelay = 0;
 
     std::vector<int> m_liveTraces; ///< Their places in the record.
     std::vector<Trials> m_trials;  ///< A ring that holds at least one window of live traces.

@@ -3,14 +3,18 @@
 
 #include "steps/decon/SbDecon.h"
 
-/// What the help pages of the four say of the output's amplitude.
+/// What the help pages of the four say of the output's amplitude and of gates beyond the trace.
 inline constexpr const char* DeconAmplitudeDetails =
     "<p>Each gate's output is scaled to the RMS amplitude of the input under the same gate weights, so that "
     "a deconvolved trace keeps its input's RMS amplitude, gate by gate; with one gate, the whole trace is "
     "scaled to the input's RMS. The output's energy holds its tail past the trace's end too, as the same trace "
     "with zeros after it holds it.</p>"
     "<p>A design window that its moveout carries past the trace's end is moved back into the trace, so that "
-    "the same trace with zeros after it designs on other samples.</p>";
+    "the same trace with zeros after it designs on other samples.</p>"
+    "<p>A gate that begins before the trace and reaches into it designs from the part of it that the trace "
+    "holds, as the same trace with zeros before it does. A gate that holds none of the trace is moved into "
+    "it, and the job says where, so that the same trace padded with zeros over the gate, which has nothing "
+    "to design from there, passes that gate's part unfiltered.</p>";
 
 struct SbSpikingDecon : SbDecon
 {

@@ -84,19 +84,19 @@ bool SbFXNoiseAttenuation::ProcessRecord()
 
     // The windows stand at whole window lengths from 0 ms on the trace's axis, each from the first sample
     // at or after its start, so that samples before the trace or after it move none. One that the trace
-    // cuts reads a whole window within it.
+    // cuts reads zeros where the trace has no samples, as on the trace padded with zeros.
     const TraceAxis axis = TraceAxis::Of(Output()[0]);
     const auto startOf = [&](long long window) {
-        return std::clamp(axis.SampleAtOrAfter(static_cast<float>(window * double{WindowLength})), 0,
-                          samples);
+        return axis.SampleAtOrAfter(static_cast<float>(window * double{WindowLength}));
     };
     long long window = static_cast<long long>(std::floor(axis.Start / WindowLength)) - 1;
-    while (startOf(window + 1) == 0)
+    while (startOf(window + 1) <= 0)
         ++window;
     for (int writeStart = 0; writeStart < samples; ++window) {
-        const int writeEnd = std::max(startOf(window + 1), writeStart + 1);
-        const int length = std::min(std::max(writeEnd - writeStart, m_windowSamples), samples);
-        const int readStart = std::clamp(writeStart, 0, samples - length);
+        const int readStart = std::min(startOf(window), writeStart);
+        const int writeEnd = std::clamp(startOf(window + 1), writeStart + 1, samples);
+        const int length =
+            std::min(std::max(startOf(window + 1) - readStart, m_windowSamples), m_transformLength);
         PredictWindow(live, readStart, length, writeStart, writeEnd, filtered);
         writeStart = writeEnd;
     }
@@ -120,8 +120,12 @@ void SbFXNoiseAttenuation::PredictWindow(const numerics::WorkArray<float, 2>& li
     Spectra predicted(m_transformLength, liveCount);
     for (int row = 0; row < liveCount; ++row) {
         std::span<complex> buffer = spectra[row];
-        std::ranges::transform(live[row].subspan(readStart, readLength), buffer.begin(),
-                               [](float sample) { return complex(sample); });
+        // Zeros where the window reaches beyond the trace.
+        const std::span<const float> trace = live[row];
+        const int first = std::max(readStart, 0);
+        const int end = std::min(readStart + readLength, static_cast<int>(trace.size()));
+        for (int sample = first; sample < end; ++sample)
+            buffer[sample - readStart] = complex(trace[sample]);
         numerics::fft_radix2(buffer, 1);
     }
 

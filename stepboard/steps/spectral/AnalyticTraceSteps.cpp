@@ -40,6 +40,10 @@ const StepInfo SbInstFrequency::Info{
     .Summary =
         "Replaces every trace by the smoothed instantaneous frequency of its processing window, in Hz.",
     .MultiThread = true,
+    .Details = "<p>The first and last <code>NumberOfSmoothingSamples</code> / 2 samples of the processing "
+               "window have no smoothed frequency and are 0. Where the window reaches beyond the trace, it "
+               "holds zeros there, as the trace padded with zeros would, so that the trace's own first and "
+               "last samples keep their frequency.</p>",
 };
 
 const StepInfo SbResponsePhase::Info{
@@ -77,13 +81,22 @@ bool AnalyticTraceStep::InitializeJob(SeismicRecord*, SeismicRecord*)
     return InitializeAttribute();
 }
 
-// The window's times on the trace's axis, and a transform that holds it.
+// The window's times on the trace's axis, and a transform that holds it. Where the window reaches beyond
+// the trace, it takes zeros there, as many as the window holds samples in the trace at most: the analytic
+// trace, its differences and its smoothing see at the trace's ends what they see on the same trace padded
+// with zeros.
 void AnalyticTraceStep::PlaceWindow(const TraceAxis& axis)
 {
     m_windowAxis = axis;
     m_window = axis.Between(ProcessingStartTime, ProcessingEndTime);
-    const int padTo = m_transformOver == TransformOver::Trace ? axis.Samples : m_window.Length;
-    m_transformLength = numerics::analytic_length(padTo);
+    const int base = m_transformOver == TransformOver::Trace ? axis.Samples : m_window.Length;
+    const int room = std::max((numerics::LongestPfaLength - base) / 2, 0);
+    const int reach = std::min(m_window.Length, room);
+    const int first = axis.SampleAtOrBefore(ProcessingStartTime);
+    const int end = axis.SampleAtOrBefore(ProcessingEndTime);
+    m_lead = m_window.IsEmpty() ? 0 : std::clamp(m_window.Start - first, 0, reach);
+    m_trail = m_window.IsEmpty() ? 0 : std::clamp(end - m_window.End(), 0, reach);
+    m_transformLength = numerics::analytic_length(base + m_lead + m_trail);
     m_analytic = numerics::WorkArray<complex>(m_transformLength);
 }
 
@@ -94,17 +107,18 @@ bool AnalyticTraceStep::ProcessRecord()
             PlaceWindow(axis);
         const bool zero =
             trace.IsDead() || std::all_of(samples.begin(), samples.end(), [](float x) { return x == 0; });
-        m_samples.assign(m_window.Length, 0);
+        m_samples.assign(m_lead + m_window.Length + m_trail, 0);
         if (!zero || m_deadAndZero == DeadAndZeroTraces::Process) {
             m_analytic.fill(0);
             const std::span<const float> window = m_window.Of(samples);
-            std::copy(window.begin(), window.end(), m_analytic.begin());
+            std::copy(window.begin(), window.end(), m_analytic.begin() + m_lead);
             numerics::analytic_signal(m_analytic.span());
             Attribute(m_analytic.span(), m_samples);
         }
         // The attribute stays at the times of the samples that it comes from.
         std::fill(samples.begin(), samples.end(), 0.0F);
-        std::ranges::copy(m_samples, m_window.Of(samples).begin());
+        const auto inTrace = m_samples.begin() + m_lead;
+        std::copy(inTrace, inTrace + m_window.Length, m_window.Of(samples).begin());
     });
 }
 
@@ -150,17 +164,12 @@ void SbInstFrequency::Describe(ParameterTable& table)
         .Above(0);
 }
 
-bool SbInstFrequency::InitializeAttribute()
-{
-    for (auto* values : {&m_numerator, &m_denominator, &m_smoothedNumerator, &m_smoothedDenominator})
-        values->resize(Window().Length);
-    return true;
-}
-
 void SbInstFrequency::Attribute(std::span<const complex> analytic, std::span<float> attribute)
 {
     // Central differences per second of the real and imaginary parts.
     const int count = std::ssize(attribute);
+    for (auto* values : {&m_numerator, &m_denominator, &m_smoothedNumerator, &m_smoothedDenominator})
+        values->resize(count);
     const float span = 2 * IntervalMs() / 1000;
     for (int k = 0; k < count; ++k) {
         float realRate = 0;

@@ -30,7 +30,8 @@ protected:
     /// Further checks of a step's own parameters.
     virtual bool InitializeAttribute() { return true; }
     /// The attribute of the window's samples from the analytic trace, which holds them padded with zeros
-    /// to the transform's length.
+    /// to the transform's length; where the window reaches beyond the trace, it holds the zeros there
+    /// before them.
     virtual void Attribute(std::span<const numerics::complex> analytic, std::span<float> attribute) = 0;
 
     const TimeWindow& Window() const { return m_window; }
@@ -42,6 +43,9 @@ private:
     TransformOver m_transformOver;
     DeadAndZeroTraces m_deadAndZero;
     TimeWindow m_window; ///< On m_windowAxis.
+    /// The window's zero samples before and after the trace that the attribute takes.
+    int m_lead = 0;
+    int m_trail = 0;
     TraceAxis m_windowAxis;
     int m_transformLength = 0;
     numerics::WorkArray<numerics::complex> m_analytic;
@@ -89,7 +93,6 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
-    bool InitializeAttribute() override;
     void Attribute(std::span<const numerics::complex> analytic, std::span<float> attribute) override;
 
     std::vector<float> m_numerator, m_denominator, m_smoothedNumerator, m_smoothedDenominator;

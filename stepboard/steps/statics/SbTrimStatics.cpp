@@ -15,6 +15,12 @@ const StepInfo SbTrimStatics::Info{
     .Help = "StaticsSteps.html#TrimStatics",
     .Summary = "Shifts each trace by the lag at which it best matches the stack of its record, or a pilot.",
     .MultiThread = true,
+    .Details =
+        "<p>The correlation window, widened by MaxStatic on either side, always lies whole inside the "
+        "trace: a window that starts less than MaxStatic after the trace's first sample is moved later "
+        "until it does, so that with MaxStatic 10 ms and WinStart at the first sample the window starts "
+        "10 ms after it. The same trace padded with zeros before it correlates over the window where "
+        "WinStart puts it, with zeros in the lags before the trace, and may find another lag.</p>",
 };
 
 void SbTrimStatics::Describe(ParameterTable& table)

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 // Its windows stand on the trace's axis, whatever the trace holds before 0 ms.
 TEST(Deghost, GivesWhatTheRecordPaddedBeforeByHandGives)
 {
@@ -34,6 +37,46 @@ TEST(Deghost, GivesWhatTheRecordPaddedAfterByHandGives)
             const JobOutput padded = RunStep<SbDeghost>(PanelRecord(shape, padding), settings);
             const PanelDistance distance = PaddedDistance(own, padded, shape, padding);
             EXPECT_LT(distance.Largest, 0.03) << distance.Where << " padded " << after << " after";
+            EXPECT_LT(distance.False, 0.01) << distance.FalseWhere;
+        }
+    }
+}
+
+namespace {
+
+struct DeghostRow
+{
+    const char* Name;
+    Settings Parameters;
+};
+
+const DeghostRow ReverseRows[] = {
+    {"with the reverse operator", {{"ApplyReverseOperator", true}}},
+    {"with the reverse operator, designed from 200 ms over 800 ms, delays of 10 to 40 ms",
+     {{"ApplyReverseOperator", true},
+      {"DesignStart", 200},
+      {"DesignLength", 800},
+      {"MinDelay", 10},
+      {"MaxDelay", 40},
+      {"FilterLength", 80}}},
+};
+
+} // namespace
+
+// The time-reversed operator's output runs before the trace's first sample, where the candidates vote on it
+// as on the trace padded with zeros before it.
+TEST(Deghost, WithTheReverseOperatorGivesWhatTheRecordPaddedInTimeGivesAtAnyStart)
+{
+    for (const DeghostRow& row : ReverseRows) {
+        std::vector<PanelRecordShape> shapes = CrossedShapes({17});
+        std::ranges::copy(CrossedShapes({257}, {2}), std::back_inserter(shapes));
+        for (const PanelRecordShape& shape : shapes) {
+            SCOPED_TRACE(std::string(row.Name) + ", " + ShapeText(shape));
+            const RecordPadding padding = PaddingOf(shape, 0, 500, 500);
+            const JobOutput own = RunStep<SbDeghost>(PanelRecord(shape), row.Parameters);
+            const JobOutput padded = RunStep<SbDeghost>(PanelRecord(shape, padding), row.Parameters);
+            const PanelDistance distance = PaddedDistance(own, padded, shape, padding);
+            EXPECT_LT(distance.Largest, 0.03) << distance.Where;
             EXPECT_LT(distance.False, 0.01) << distance.FalseWhere;
         }
     }

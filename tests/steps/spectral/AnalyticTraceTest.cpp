@@ -54,7 +54,9 @@ TEST(AnalyticTrace, TheFrequencyOfAChirpFollowsItsSweep)
         const double seconds = time / 1000;
         return std::sin(2 * Pi * (10 * seconds + 25 * seconds * seconds));
     });
-    const JobOutput output = RunStep<SbInstFrequency>(chirp, {{"NumberOfSmoothingSamples", 5}});
+    // The window is the trace's second: its first and last two samples have no smoothed frequency.
+    const JobOutput output = RunStep<SbInstFrequency>(
+        chirp, {{"NumberOfSmoothingSamples", 5}, {"ProcessingStartTime", 0}, {"ProcessingEndTime", 1000}});
     const std::span<const double> frequencies = output.Trace().Samples();
     for (int sample = 200; sample < 1800; sample += 100)
         EXPECT_NEAR(frequencies[sample], 10 + 50 * sample * 0.0005, 1.5) << sample;

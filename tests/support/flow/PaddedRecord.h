@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,12 +27,13 @@ struct PanelRecordShape
     int Traces = 96;
     int Samples = 500;
     float Interval = 4; ///< ms
+    float Start = 0;    ///< ms, the record's first sample on the trace's axis
     /// One CMP's traces 50 m and then 25 m apart in offset, in place of a line of traces at offset 0.
     bool Gather = false;
 };
 
 /// Ricker wavelets of 25 Hz: flat at 8, 40 and 1990 ms, one dipping 4 ms a trace down from 200 ms and one
-/// rising 4 ms a trace from 1400 ms. `trace` counts from the record's first.
+/// rising 4 ms a trace from 1400 ms. `trace` counts from the record's first; `time` from its first sample.
 inline double PanelEvent(int trace, double time)
 {
     double sum = Ricker(time - 200 - 4.0 * trace) + Ricker(time - 1400 + 4.0 * trace);
@@ -41,17 +43,19 @@ inline double PanelEvent(int trace, double time)
 }
 
 /// The record of `shape`, with `padding` around it. Along a line the CMPs are 25 m apart; in a gather the
-/// sources and receivers stand on either side of the one CMP.
+/// sources and receivers stand on either side of the one CMP. Its events keep their times from its first
+/// sample, wherever that stands.
 inline TestData PanelRecord(const PanelRecordShape& shape, const RecordPadding& padding = {})
 {
     constexpr double spacing = 25;
-    const float delay = -shape.Interval * static_cast<float>(padding.Before);
+    const float delay = shape.Start - shape.Interval * static_cast<float>(padding.Before);
     const double end = shape.Samples * double{shape.Interval} - 0.5 * shape.Interval;
     TestData data = MakeDelayedGathers({.Traces = shape.Traces + 2 * padding.Traces,
                                         .Samples = shape.Samples + padding.Before + padding.After,
                                         .SampleInterval = shape.Interval},
-                                       delay, [&](const TraceHeaderValues& header, double time) {
+                                       delay, [&](const TraceHeaderValues& header, double onAxis) {
                                            const int trace = header.Channel - 1 - padding.Traces;
+                                           const double time = onAxis - shape.Start;
                                            const bool inside = trace >= 0 && trace < shape.Traces &&
                                                                time > -0.5 * shape.Interval && time < end;
                                            return inside ? PanelEvent(trace, time) : 0.0;
@@ -155,4 +159,36 @@ inline PanelDistance PaddedDistance(const TestData& own, const TestData& padded,
                                     const PanelRecordShape& shape, const RecordPadding& padding)
 {
     return Distance(CutBack(own, shape, {}), CutBack(padded, shape, padding), shape.Interval);
+}
+
+/// Records of 2 s of `traces` traces whose first samples stand at each of `starts`, sampled every one of
+/// `intervals`: the shapes that a step is crossed with.
+inline std::vector<PanelRecordShape> CrossedShapes(std::initializer_list<int> traces,
+                                                   std::initializer_list<float> intervals = {1, 2, 4, 8},
+                                                   std::initializer_list<float> starts = {-100, 0, 1500})
+{
+    std::vector<PanelRecordShape> shapes;
+    for (const int count : traces)
+        for (const float interval : intervals)
+            for (const float start : starts)
+                shapes.push_back({.Traces = count,
+                                  .Samples = static_cast<int>(std::lround(2000 / interval)),
+                                  .Interval = interval,
+                                  .Start = start});
+    return shapes;
+}
+
+/// Padding of `traces` traces at each side and of `before` and `after` ms in time, in samples of `shape`.
+inline RecordPadding PaddingOf(const PanelRecordShape& shape, int traces, float before, float after)
+{
+    return {traces, static_cast<int>(std::lround(before / shape.Interval)),
+            static_cast<int>(std::lround(after / shape.Interval))};
+}
+
+/// The shape in words, for a failure's message.
+inline std::string ShapeText(const PanelRecordShape& shape)
+{
+    std::ostringstream text;
+    text << shape.Traces << " traces of " << shape.Interval << " ms from " << shape.Start << " ms";
+    return text.str();
 }
