@@ -1,9 +1,9 @@
-// The imaging steps against planes of 15, 30 and 45 degrees and a point diffractor in a velocity that rises
-// with depth, v(z) = 1800 + 0.5 z. The test models each stacked line apart, by the exact times of the linear
-// gradient, and computes where its image lies: in time, at the vertical two-way time of each point of the
-// reflector, straight above it. Each image must put the event within a sample there, zero phase within 20
-// degrees, at a level within 0.2 of the flat reflector's; a dip that a step cannot hold is named among the
-// exceptions with the reason its page gives.
+// The post-stack migrations against planes of 15, 30 and 45 degrees and a point diffractor in a velocity
+// that rises with depth, v(z) = 1800 + 0.5 z, which each takes from an interval velocity card. The test
+// models each stacked line apart, by the exact times of the linear gradient, and computes where its image
+// lies: in time, at the vertical two-way time of each point of the reflector, straight above it. Each image
+// must put the event within a sample there, zero phase within 20 degrees, at a level within 0.2 of the flat
+// reflector's; a row names the steepest plane that its step's page says it holds.
 #include "MigrationModels.h"
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/migration/SbKirchhoffPostStack.h"
