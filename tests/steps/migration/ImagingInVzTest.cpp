@@ -5,10 +5,13 @@
 // must put the event within a sample there, zero phase within 20 degrees, at a level within 0.2 of the flat
 // reflector's; a row names the steepest plane that its step's page says it holds.
 #include "MigrationModels.h"
+#include "SliceModels.h"
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/migration/SbKirchhoffPostStack.h"
+#include "steps/migration/SbPSPIMigration.h"
 #include "steps/migration/SbPhaseShftMig.h"
 #include "steps/migration/SbStoltMigration.h"
+#include "steps/spectral/SbFrequencySlice.h"
 #include "support/cards/CardFiles.h"
 
 #include <gmock/gmock.h>
@@ -114,12 +117,18 @@ QByteArray GradientCard()
            NumberLines({{1}, {1, 1, static_cast<double>(count), 0, 0}}) + pairs;
 }
 
+/// The image traces that the measure reads: away from the line's ends and its last times, where the data
+/// that image the plane lie whole.
+const std::initializer_list<int> Measured = {MiddleTrace - 16, MiddleTrace - 8, MiddleTrace, MiddleTrace + 8};
+
 struct Imaging
 {
     int Code;
     const char* Name;
     std::function<JobOutput(const TestData&)> Migrate;
     double SteepestDip = 45;
+    /// The image traces measured, where the step's page says its image fades short of the line's ends.
+    std::vector<int> Measured = {};
 };
 
 template <class Step>
@@ -134,6 +143,40 @@ std::function<JobOutput(const TestData&)> PostStack(Settings settings)
     };
 }
 
+/// The line's frequency slices migrated by the post-stack PSPI migration into time slices, and the image
+/// of each location along them as a trace.
+JobOutput PostStackPspi(const TestData& line)
+{
+    TestJob job(SurveyType::TwoD, [](SurveyRecord& survey) { survey.MidpointDimension = Spacing; });
+    TestData sorted = line;
+    sorted.Description.SortKeys = {TraceHeaderKey::CmpLine, TraceHeaderKey::CmpLocation, TraceHeaderKey::None,
+                                   TraceHeaderKey::None, RecordFlag::OnPrimary};
+    sorted.UpdateDescription();
+    job.Input(sorted).Then<SbFrequencySlice>().Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+    RequireCompleted(job.Run());
+    Settings settings = PspiDepthImage(1000);
+    settings.push_back({"DepthMigration", false});
+    settings.push_back({"MaxTime", 1000});
+    settings.push_back({"MigrationStep", 5});
+    settings.push_back({"UseAuxiliaryVelocityField", true});
+    job.NewFlow().Then<SbSeismicFile>(SlicesBySlice("slices.sgy")).Then<SbPSPIMigration>(settings);
+    job.Flow.Link<SbVelocityFunction>({{"FileName", job.Project.Write("Auxiliary/v.txt", GradientCard())}});
+    JobOutput slices = RequireCompleted(job.Run());
+
+    TestData traces = StackedLine(Traces, Spacing, Samples, Interval, [](int, double) { return 0.0; });
+    for (const SeismicRecord& record : slices.Records)
+        for (const SeismicTrace& slice : record) {
+            const auto k = static_cast<std::size_t>(slice.Header.SliceNumber - 1);
+            for (int location = 0; location < Traces; ++location)
+                if (k < static_cast<std::size_t>(Samples))
+                    traces.Records[0][location].Samples()[k] =
+                        slice.Samples()[static_cast<std::size_t>(location)];
+        }
+    slices.Records = std::move(traces.Records);
+    slices.Description = traces.Description;
+    return slices;
+}
+
 /// `SteepestDip`: the steepest plane that the step's page says it holds, where that is less than 45 degrees;
 /// a diffractor, which holds every dip, is then not asked of it.
 const Imaging Steps[] = {
@@ -143,11 +186,10 @@ const Imaging Steps[] = {
     {909, "Stolt", PostStack<SbStoltMigration>({{"UseAuxiliaryVelocity", true}, {"StretchFactor", 1}}), 30},
     {909, "StoltAtItsPagesFactorForSteepDips",
      PostStack<SbStoltMigration>({{"UseAuxiliaryVelocity", true}, {"StretchFactor", 0.8}})},
+    // Its page: the last 50 CMPs are tapered, and a dip's image fades where the data that hold it lie
+    // there. A 45-degree plane's image at the last of the measured traces comes from 48 CMPs downdip.
+    {913, "PspiPostStack", PostStackPspi, 45, {MiddleTrace - 16, MiddleTrace - 8, MiddleTrace}},
 };
-
-/// The image traces that the measure reads: away from the line's ends and its last times, where the data
-/// that image the plane lie whole.
-const std::initializer_list<int> Measured = {MiddleTrace - 16, MiddleTrace - 8, MiddleTrace, MiddleTrace + 8};
 
 void PrintTo(const Imaging& imaging, std::ostream* out) { *out << imaging.Code << " " << imaging.Name; }
 
@@ -169,7 +211,7 @@ TEST_P(ImagingInVz, PutsPlanesAndADiffractorWhereTheyLie)
             continue;
         const Plane plane{degrees};
         const JobOutput image = imaging.Migrate(PlaneLine(plane));
-        for (const int trace : Measured) {
+        for (const int trace : imaging.Measured.empty() ? std::vector<int>(Measured) : imaging.Measured) {
             const double expected = VerticalTime(plane.DepthAt(Easting(trace)));
             const Event event = EventNear(image.Samples(0, trace), expected, Interval);
             EXPECT_NEAR(event.Time, expected, Interval) << degrees << " degrees, trace " << trace;
