@@ -66,10 +66,53 @@ std::span<const float> MoveoutTimes::hyperbolic(float offset, float velocity)
 
 std::span<const float> MoveoutTimes::hyperbolic(float offset, Direction direction)
 {
-    const float squaredOffset = direction == Direction::Forward ? square(offset) : -square(offset);
-    return tabulate([this, squaredOffset](std::size_t sample, float vertical) {
+    const float squaredOffset = square(offset);
+    tabulate([this, squaredOffset](std::size_t sample, float vertical) {
         return vertical + squaredOffset * m_squaredSlownesses[sample];
     });
+    if (direction == Direction::Inverse)
+        invert();
+    return m_table;
+}
+
+// The forward table gives, for each zero-offset time, the time that it moves out to; the inverse table
+// gives, for each moved time, the zero-offset time that moves out to it, by the same velocities. Where the
+// forward times fall back, as a velocity that rises fast can make them at long offsets, the later zero-offset
+// time has the moved time. A moved time before that of 0 ms has no zero-offset time, and one after the last
+// that a velocity reaches has none either.
+void MoveoutTimes::invert()
+{
+    const std::size_t count = m_table.size();
+    const auto first = static_cast<std::size_t>(
+        std::ranges::find_if(m_seconds, [](float seconds) { return seconds >= 0; }) - m_seconds.begin());
+    m_forward.resize(count);
+    float reached = -Infinity;
+    for (std::size_t sample = first; sample < count; ++sample) {
+        reached = std::max(reached, std::isnan(m_table[sample]) ? Infinity : m_table[sample]);
+        m_forward[sample] = reached;
+    }
+    std::size_t lower = first;
+    for (std::size_t sample = 0; sample < count; ++sample) {
+        const auto moved = static_cast<float>(sample);
+        if (sample < first || first == count || !(moved >= m_forward[first])) {
+            m_table[sample] = m_undefined;
+            continue;
+        }
+        while (lower + 1 < count && m_forward[lower + 1] < moved)
+            ++lower;
+        const float below = m_forward[lower];
+        if (lower + 1 < count && m_forward[lower + 1] == Infinity) {
+            m_table[sample] = Infinity; // Beyond the last velocity.
+        } else if (lower + 1 < count) {
+            const float step = m_forward[lower + 1] - below;
+            m_table[sample] = static_cast<float>(lower) + (step > 0 ? (moved - below) / step : 0);
+        } else {
+            // Past the table's last moved time, along its last step.
+            const float step = lower > first ? below - m_forward[lower - 1] : 0;
+            m_table[sample] =
+                step > 0 ? static_cast<float>(lower) + (moved - below) / step : static_cast<float>(count);
+        }
+    }
 }
 
 template <class Eta>

@@ -27,7 +27,8 @@ public:
 
     /// The RMS velocity at each output sample, for the tables below.
     void set_velocities(std::span<const float> velocities);
-    /// Where the velocity is 0, the time is not finite.
+    /// Where the velocity is 0, the time is not finite. The inverse undoes the forward table: each moved
+    /// time comes from the zero-offset time that the forward moveout takes there.
     std::span<const float> hyperbolic(float offset, Direction direction);
     /// The equation of Alkhalifah and Tsvankin. Where the velocity is 0, there is no moveout.
     std::span<const float> nonhyperbolic(float offset, std::span<const float> etas);
@@ -36,6 +37,7 @@ public:
 private:
     template <class SquaredTime>
     std::span<const float> tabulate(SquaredTime squared_time);
+    void invert();
     template <class Eta>
     std::span<const float> with_eta(float offset, Eta eta_at);
 
@@ -49,6 +51,7 @@ private:
     std::vector<float> m_squaredSlownesses;
     std::vector<float> m_squaredPaths; ///< Down and up at zero offset.
     std::vector<float> m_table;
+    std::vector<float> m_forward; ///< Of the inverse: the latest moved time reached by each sample.
 };
 
 } // namespace numerics

@@ -32,12 +32,19 @@ const StepInfo SbStoltMigration::Info{
         "distance in <code>TraceSpacing</code>. In a 3-D stack the locations stand the survey's "
         "<code>InlineBinSize</code> apart along the lines, unless <code>ItSpecifiesSpacing</code> gives "
         "<code>TraceSpacing</code>, and the lines its <code>CrosslineBinSize</code> apart; where the "
-        "traces' midpoints lie at other spacings, the job warns, naming both.</p>\n" STEPBOARD_INTERVAL_CARD_HTML
+        "traces' midpoints lie at other spacings, the job warns, naming both.</p>\n"
         "<p>The velocities are <code>BackgroundVelocity</code>'s, or, with <code>UseAuxiliaryVelocity</code> "
         "(the last row below, as flow files hold it), those of the linked velocity card. The velocity "
         "function is that of the card at the first trace of the first record, and serves "
-        "the whole job. Where it varies with time the traces are stretched onto a time axis on which its "
-        "smallest velocity stands for all of them, migrated there at that velocity, and stretched back.</p>\n"
+        "the whole job. A card gives RMS velocities in time whatever kind of velocity it holds, as its first "
+        "line says: an RMS card (\"13 KAJ 3.0 RMS (Stacking) Velocity File\", such as the stacking velocities "
+        "of the rest of a processing road) as it stands, and an interval or average card turned into RMS "
+        "velocities; <code>VelocityScalar</code> scales them after that conversion. Where the velocity "
+        "varies with time the traces are stretched onto a time axis on which its smallest velocity stands "
+        "for all of them, each time t going to the time whose square is 2/v<sub>min</sub><sup>2</sup> times "
+        "the integral of t v<sub>rms</sub>(t)<sup>2</sup>; they are migrated there at that velocity, and "
+        "stretched back. The stretch holds a diffraction's curvature at its apex, so gentle dips migrate to "
+        "their place; steep ones depend on <code>StretchFactor</code>, below.</p>\n"
         "<p>Before its transforms a record is extended with zero traces by the distance that the migration "
         "can move an event beyond its ends, and with zero samples by its own (stretched) length, so that "
         "what migrates beyond the line or before 0 ms leaves it rather than coming back at its other end or "
@@ -49,7 +56,14 @@ const StepInfo SbStoltMigration::Info{
         "more. 1 is exact at a constant velocity, and the value to use unless steep dips are known to need "
         "another: a diffractor at 800 ms in 2000 m/s, on traces 10 m apart, focuses to 9 times its input's "
         "height over 3 traces at 1, to 6.4 times at 0.8 or 1.2, and to 5 times over 5 traces at 0.6 or "
-        "1.4.</p>\n" STEPBOARD_FROM_ZERO_TIMES_HTML,
+        "1.4.</p>\n"
+        "<p>In a velocity that rises with depth, v(z) = 1800 + 0.5 z m/s, on a line of CMPs 12.5 m apart at "
+        "4 ms: at 1 planes of 15 and 30 degrees migrate within 1.5 ms of their vertical times and zero "
+        "phase, but one of 45 degrees lands 3 to 8 ms late, and a diffractor, whose steep flanks land late "
+        "too, focuses turned by 46 degrees; at 0.8 (W = 1.2) the planes of 15 to 45 degrees lie within "
+        "1.5 ms and the diffractor within 5 degrees, and at 0.6 the 45-degree plane lands 7 ms early and "
+        "the diffractor is turned by 50 degrees. Under a velocity that varies with time, 0.8 suits steep "
+        "dips best.</p>\n" STEPBOARD_FROM_ZERO_TIMES_HTML,
     .SurveyReads = STEPBOARD_SURVEY_GRID_AGREEMENT_READS,
     .SpansPanel = true,
 };
@@ -129,9 +143,10 @@ void SbStoltMigration::Describe(ParameterTable& table)
                        .arg(TraceSpacing));
     table.Add("RemuteFirstSample", RemuteFirstSample, "stored only");
     table.Add("UseConstantVelocity", UseConstantVelocity, "the dialog's choice; stored only");
-    table.Add("UseAuxiliaryVelocity", VelocityPort,
-              "the velocities of the linked card, in place of BackgroundVelocity: interval velocities, of "
-              "whatever kind the card holds, an RMS or average card converted by Dix's equation");
+    table.Add(
+        "UseAuxiliaryVelocity", VelocityPort,
+        "the velocities of the linked card, in place of BackgroundVelocity: RMS velocities, of whatever "
+        "kind the card holds, an interval or average card converted");
 }
 
 bool SbStoltMigration::CanConnect(const KajStep& other) const
@@ -250,7 +265,7 @@ bool SbStoltMigration::PrepareVelocity(const SeismicTrace& first)
     if (m_card) {
         Console()->Message("\n Input velocity function from cards will be used \n");
         m_card->FunctionAtKeys(m_card->LocationOf(first, m_threeD ? 3 : 2),
-                               {VelocityKind::Interval, SampleInterval()}, v);
+                               {VelocityKind::Rms, SampleInterval()}, v);
     } else {
         Console()->Message("\n Constant velocity Stolt migration \n");
     }

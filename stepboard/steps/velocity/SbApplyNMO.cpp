@@ -11,7 +11,9 @@ const StepInfo SbApplyNMO::Info{
     .Links = RequiredLinks::Output,
     .Details =
         "<p>The moveout counts each sample's time on the trace's own axis. Samples before 0 ms have no "
-        "moveout and are left at 0.</p>",
+        "moveout and are left at 0.</p>"
+        "<p>The inverse undoes the forward moveout of the same velocities: each sample comes from the "
+        "zero-offset time whose forward moveout, by that time's own velocity, reaches it.</p>",
 };
 
 void SbApplyNMO::Describe(ParameterTable& table)

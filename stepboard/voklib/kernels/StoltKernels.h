@@ -13,7 +13,8 @@
 
 namespace kaj {
 
-/// tau[i]² = (2/vref²) ∫ t·v(t)² dt from 0 to sample i's time, by the trapezoid rule.
+/// tau[i]² = (2/vref²) ∫ t·v(t)² dt from 0 to sample i's time, by the trapezoid rule, with v the RMS
+/// velocity: a diffraction's curvature at its apex, t·v_rms(t)², is then that of the reference velocity.
 void stoltStretchTimes(float vref, std::span<const float> v, float dt, std::span<float> tau);
 
 struct StoltStretchTables

@@ -97,6 +97,58 @@ TEST(NormalMoveout, TheInverseMakesAHyperbolaOfAFlatEvent)
         EXPECT_NEAR(PeakIndex(trace.Samples()), Traveltime(1000, trace.Header.Offset, 2000) / 2, 0.6);
 }
 
+// A velocity that rises with time: the forward moveout of each zero-offset time takes that time's velocity,
+// and the inverse moves each sample back from the zero-offset time whose forward moveout reaches it.
+TEST(NormalMoveout, TheInverseUndoesTheForwardMoveoutWhereTheVelocityRisesWithTime)
+{
+    const auto velocityAt = [](double zeroOffsetTime) { return 1500 + 0.55 * zeroOffsetTime; };
+    const auto movedTime = [&](double zeroOffsetTime, double offset) {
+        return Traveltime(zeroOffsetTime, offset, velocityAt(zeroOffsetTime));
+    };
+    const TestData gathers =
+        MakeGathers({.Traces = 24, .Samples = 1000}, [&](const TraceHeaderValues& header, double time) {
+            double sum = 0;
+            for (const double event : {300, 600, 900, 1300})
+                sum += Ricker(time - movedTime(event, header.Offset), 20);
+            return sum;
+        });
+    const auto settings = [](bool inverse) {
+        return Settings{{"UseCardVelocity", true},
+                        {"InterpolationType", 101},
+                        {"ApplyStretchMute", false},
+                        {"ApplyInverseNMO", inverse}};
+    };
+    TestJob job;
+    job.Input(gathers).Then<SbApplyNMO>(settings(false));
+    LinkVelocities(job, NumberLines({{1}, {1, 1, 2}, {0, 1500}, {2000, 2600}}));
+    job.Flow.Then<SbApplyNMO>(settings(true));
+    LinkVelocities(job, NumberLines({{1}, {1, 1, 2}, {0, 1500}, {2000, 2600}}));
+    const JobOutput output = RequireCompleted(job.Run());
+
+    int compared = 0;
+    for (int trace = 0; trace < 24; ++trace) {
+        const double offset = gathers.Records[0][trace].Header.Offset;
+        const auto in = gathers.Samples(0, trace);
+        const auto out = output.Samples(0, trace);
+        for (int sample = 0; sample < 1000; ++sample) {
+            const double time = 2.0 * sample;
+            if (time <= movedTime(0, offset))
+                continue;
+            double early = 0, late = 2000;
+            while (late - early > 1e-3) {
+                const double middle = (early + late) / 2;
+                (movedTime(middle, offset) < time ? early : late) = middle;
+            }
+            const double stretch = (movedTime(early + 1, offset) - movedTime(early, offset));
+            if (stretch < 0.7 || early > 1900)
+                continue;
+            ++compared;
+            ASSERT_NEAR(out[sample], in[sample], 0.03) << time << " ms, offset " << offset;
+        }
+    }
+    EXPECT_GT(compared, 10000);
+}
+
 TEST(NormalMoveout, TheStretchMuteEndsWhereTheStretchDoesWithAHannRamp)
 {
     // dt/dt0 is 0.7 at t0 = 0.7 / sqrt(0.51) times offset over velocity.
