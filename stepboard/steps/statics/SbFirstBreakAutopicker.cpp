@@ -35,7 +35,8 @@ void SbFirstBreakAutopicker::Describe(ParameterTable& table)
              "energy window, about one period of the first arrival, ms")
         .Above(0)
         .AtMost(200)
-        .Samples();
+        .Samples()
+        .Needs("at least one sample interval");
     table.Add("SmoothingLength", SmoothingLength, "window of the edge-preserving smoothing, ms")
         .Above(0)
         .AtMost(300)
@@ -117,11 +118,17 @@ bool SbFirstBreakAutopicker::UsesStart() const { return SetStartTime && StartTim
 
 bool SbFirstBreakAutopicker::UsesEnd() const { return SetEndTime && EndTime > (UsesStart() ? StartTime : 0); }
 
-// The smoothing and the search window against the traces' sampling and reach. A window that holds fewer
-// than two of the traces' samples has no rise in it to pick, and would leave every trace dead.
+// The energy window, the smoothing and the search window against the traces' sampling and reach. A window
+// that holds fewer than two of the traces' samples has no rise in it to pick, and would leave every trace
+// dead.
 QString SbFirstBreakAutopicker::InputObjection(const DatasetDescription& input) const
 {
     const TraceAxis axis = TraceAxis::Of(input);
+    // A window shorter than a sample holds no energy, and no trace would keep a pick.
+    if (EnergyWindowLength < axis.Interval)
+        return QString("EnergyWindowLength must be at least one sample interval, %1 ms, not %2")
+            .arg(axis.Interval)
+            .arg(EnergyWindowLength);
     if (SmoothingLength < axis.Interval)
         return QString("SmoothingLength must be at least one sample interval, %1 ms, not %2")
             .arg(axis.Interval)
