@@ -24,7 +24,10 @@ const StepInfo SbFirstBreakAutopicker::Info{
         "minimum-phase arrival. A zero-phase wavelet is centred on its peak, and the pick lies before it: "
         "at the defaults, 16 to 17 ms before the peak of a 30 Hz Ricker wavelet on 1 ms samples and 14 to 16.5 ms before it on 2 ms samples. Where the picks must give the "
         "arrival's own time, as in the VSP steps' first-arrival card, pick the peaks of zero-phase data, "
-        "or add the onset-to-peak time to the picks in the card's editor.</p>",
+        "or add the onset-to-peak time to the picks in the card's editor.</p>"
+        "<p>The line that checks each pick is fitted over StraightnessPcent of the record's traces, so "
+        "the check grows with the square of the record's traces: at the defaults a shot of 250 samples of "
+        "4 ms took 0.006 s at 1,000 traces and 0.04 s at 4,000.</p>",
     .WritesFiles = true,
 };
 
