@@ -66,19 +66,10 @@ TestData Record(int traces)
         .ShotGathers();
 }
 
-/// Where the defaults do not run on such a record, and a parameter or two does.
+/// Where the defaults do not run on such a record, and a report's name does.
 const Trial Given[] = {
-    {112, {{"WindowStart", 200}, {"WindowStop", 800}}},
-    {521, {{"ReportFileName", "report.txt"}}},
-    {525, {{"ReportFileName", "report.txt"}}},
-    {526, {{"ReportFileName", "report.txt"}}},
-    {913, {{"MaxTime", 1000}}},
-    {916, {{"MaxTime", 1000}}},
-    {1214, {{"ReportFileName", "report.txt"}}},
+    {1214, {{"FileName", "report.txt"}}},
     {1218, {{"ReportFileName", "report.txt"}}},
-    {1811, {{"WindowStart", 200}, {"WindowStop", 800}}},
-    {1814, {{"WindowStart", 200}, {"WindowStop", 800}}},
-    {2017, {{"MaxOffset", 50'000}}},
 };
 
 class Bench
