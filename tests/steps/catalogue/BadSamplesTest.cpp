@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 using testing::HasSubstr;
 
@@ -43,11 +44,18 @@ TestData WithDeadTraces(TestData shots)
     return shots;
 }
 
+/// What the steps that write a report need to run.
+const std::map<int, Settings> Given{
+    {1214, {{"FileName", "report.txt"}}},
+    {1218, {{"ReportFileName", "report.txt"}}},
+};
+
 JobOutput RunOn(int code, TestData input)
 {
     TestJob job;
     job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
-    job.Input(std::move(input)).Then(code);
+    const auto given = Given.find(code);
+    job.Input(std::move(input)).Then(code, given == Given.end() ? Settings() : given->second);
     JobOutput output = job.Run(2);
     return output;
 }
