@@ -9,7 +9,7 @@
 // --write-gathers writes the gathers for an independent program to time (see scripts/bench-references),
 // and --references reads what it measured: lines of a step's code, ns a sample and the reference's name,
 // which go into a column of their own.
-#include "engine/SbProcessingStep.h"
+#include "ClockStep.h"
 #include "steps/catalogue/Catalogue.h"
 #include "support/flow/SyntheticSurvey.h"
 #include "support/flow/TestJob.h"
@@ -28,55 +28,14 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int Repeats = 3;
 constexpr double SlowSeconds = 1;
-
-/// The time that records spend between the two clock steps.
-struct Stopwatch
-{
-    Clock::time_point Started;
-    Clock::duration Total{};
-};
 
 /// A step, and the parameters that it runs with where its defaults do not serve.
 struct Trial
 {
     int Code = 0;
     Settings Parameters;
-};
-
-/// A step that looks at the clock and hands its input on untouched.
-class ClockStep : public SbProcessingStep
-{
-public:
-    static constexpr int StartCode = 9201, StopCode = 9202;
-
-    ClockStep(const StepInfo& info, Stopwatch& stopwatch) : SbProcessingStep(info), m_stopwatch(stopwatch) {}
-
-    bool InitializeJob(SeismicRecord*, SeismicRecord*) override
-    {
-        SetOutputRule(OutputRule::PassInput);
-        ProcessEmptyRecords();
-        return true;
-    }
-
-    bool ProcessRecord() override
-    {
-        if (GetTypeCode() == StartCode)
-            m_stopwatch.Started = Clock::now();
-        else
-            m_stopwatch.Total += Clock::now() - m_stopwatch.Started;
-        return true;
-    }
-
-    void EditParameters() override {}
-
-private:
-    void Describe(ParameterTable&) override {}
-
-    Stopwatch& m_stopwatch;
 };
 
 struct Cost
@@ -171,13 +130,7 @@ private:
         TestJob job;
         for (const int known : BuiltInSteps().Codes())
             job.Flow.Registry.Add(known, [known] { return BuiltInSteps().Make(known); });
-        for (const int clock : {ClockStep::StartCode, ClockStep::StopCode}) {
-            job.Flow.Registry.Add(clock, [clock, &stopwatch] {
-                static constexpr StepInfo start{.Code = ClockStep::StartCode, .MultiThread = true};
-                static constexpr StepInfo stop{.Code = ClockStep::StopCode, .MultiThread = true};
-                return std::make_unique<ClockStep>(clock == start.Code ? start : stop, stopwatch);
-            });
-        }
+        ClockStep::Register(job.Flow.Registry, stopwatch);
         FlowBuilder& flow = job.Input(m_gathers).Then(ClockStep::StartCode);
         if (code != 0)
             flow.Then(code, trial.Parameters);

@@ -8,7 +8,9 @@
 #include "project/KajProject.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <map>
 #include <set>
@@ -20,9 +22,24 @@ struct SbProcessingStep::JobState
     std::mutex Mutex;
     std::map<std::type_index, std::shared_ptr<void>> Objects;
     std::set<QString> WarnedTopics;
+    int TracesTakenDead = 0; ///< For a segment's first step: traces that held samples that are no numbers.
 };
 
 namespace {
+
+/// The traces of a record whose samples that are no numbers are named, the first of a job.
+constexpr int NamedDeadTraces = 20;
+
+/// No sample is a NaN or infinite: its exponent bits are not all set. Without a branch, so that it
+/// vectorises: the check is made on every sample that enters a segment.
+bool HoldsOnlyNumbers(std::span<const double> samples)
+{
+    constexpr std::uint64_t exponent = 0x7ff0'0000'0000'0000U;
+    std::uint64_t found = 0;
+    for (const double sample : samples)
+        found |= static_cast<std::uint64_t>((std::bit_cast<std::uint64_t>(sample) & exponent) == exponent);
+    return found == 0;
+}
 
 KajStep* FirstWithCode(const KajStep::StepList& steps, int code)
 {
@@ -98,6 +115,8 @@ bool SbProcessingStep::ProcessRecordChecked(int number)
         m_output.RecordNumber = number;
         m_output.Status = RecordStatus::Live;
         const bool processed = ProcessRecord() && !m_recordGivenUp;
+        if (processed)
+            TakeNotNumbersAsDead(number);
         NoteInputSignal();
         return processed;
     }
@@ -150,6 +169,45 @@ bool SbProcessingStep::CheckSection(int number)
                     .arg(first)
                     .arg(trace.Header.CmpLine));
     return true;
+}
+
+// Records enter the job here, whichever reader decoded them, so that no later step meets a sample that is
+// no number. One spiky trace of a field record is taken as dead, and the other traces as they are: the
+// trace's samples are zeroed and its identification code is that of a dead trace.
+void SbProcessingStep::TakeNotNumbersAsDead(int number)
+{
+    SeismicRecord* const record = GetOutputRecord();
+    if (!record)
+        return;
+    for (int index = 0; index < record->TraceCount(); ++index) {
+        SeismicTrace& trace = (*record)[index];
+        if (HoldsOnlyNumbers(trace.Samples()))
+            continue;
+        trace.ZeroSamples();
+        trace.Header.TraceType = DeadTraceType;
+        int taken = NamedDeadTraces;
+        if (m_jobState) {
+            const std::scoped_lock lock(m_jobState->Mutex);
+            taken = ++m_jobState->TracesTakenDead;
+        }
+        if (taken < NamedDeadTraces)
+            Console()->Warning(QString("%1: trace %2 of record %3 (field file %4, channel %5) holds samples "
+                                       "that are not numbers, and is taken as a dead trace of zeros")
+                                   .arg(GetName())
+                                   .arg(index + 1)
+                                   .arg(number)
+                                   .arg(trace.Header.FieldFile)
+                                   .arg(trace.Header.Channel));
+        else if (taken == NamedDeadTraces)
+            Console()->Warning(QString("%1: trace %2 of record %3 (field file %4, channel %5) holds samples "
+                                       "that are not numbers, and is taken as a dead trace of zeros; so are "
+                                       "any further such traces, which are not named")
+                                   .arg(GetName())
+                                   .arg(index + 1)
+                                   .arg(number)
+                                   .arg(trace.Header.FieldFile)
+                                   .arg(trace.Header.Channel));
+    }
 }
 
 // Until one is found: a sample that is not 0 ends the search, mostly in the first trace of the first record.

@@ -359,6 +359,9 @@ private:
     void* SharedObject(std::type_index type, std::shared_ptr<void> (*make)());
     bool CheckSection(int number);
     void NoteInputSignal();
+    /// Of the record that a segment's first step gives: a trace with a sample that is no number, or is
+    /// infinite, is made a dead trace of zeros, with a warning that names it.
+    void TakeNotNumbersAsDead(int number);
     bool UsesPort(AuxiliaryPort::Kind kind, int code) const;
 
     SegmentRun* m_segment = nullptr;

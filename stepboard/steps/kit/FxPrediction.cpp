@@ -16,20 +16,30 @@ struct Term
 };
 
 /// Least-squares equations, summed into their normal equations as they come. An equation holds a few
-/// terms, a term of an unknown that it already holds adds to it.
+/// terms, a term of an unknown that it already holds adds to it. Where no equation joins two unknowns more
+/// than `band` apart, the normal equations are banded, and only their band is held: elimination with
+/// partial pivoting widens it above the diagonal to twice that, so each row holds the columns from `band`
+/// before its diagonal to twice `band` after it. The band's solve does the arithmetic of the full one on
+/// every entry that is not 0, in the same order, and gives the same values.
 class NormalEquations
 {
 public:
-    explicit NormalEquations(int unknowns)
-        : m_unknowns(unknowns), m_matrix(std::size_t(unknowns) * unknowns), m_values(unknowns)
+    /// A `band` below 0 holds the whole matrix.
+    explicit NormalEquations(int unknowns, int band = -1)
+        : m_unknowns(unknowns), m_band(band), m_rowLength(band < 0 ? unknowns : 3 * band + 1),
+          m_matrix(std::size_t(unknowns) * m_rowLength), m_values(unknowns)
     {}
 
     void Add(std::span<const Term> terms, dcomplex rightSide)
     {
         for (const Term& row : terms) {
             const dcomplex weight = std::conj(row.Coefficient);
-            for (const Term& column : terms)
-                m_matrix[Index(row.Unknown, column.Unknown)] += weight * column.Coefficient;
+            for (const Term& column : terms) {
+                if (m_band >= 0 && std::abs(row.Unknown - column.Unknown) > m_band)
+                    throw std::logic_error(
+                        "an equation joins unknowns beyond the band of its normal equations");
+                At(row.Unknown, column.Unknown) += weight * column.Coefficient;
+            }
             m_values[row.Unknown] += weight * rightSide;
         }
     }
@@ -39,19 +49,79 @@ public:
         if (damping > 0 && m_unknowns > 0) {
             double diagonal = 0;
             for (int i = 0; i < m_unknowns; ++i)
-                diagonal += m_matrix[Index(i, i)].real();
+                diagonal += At(i, i).real();
             const double added = damping * diagonal / m_unknowns;
             for (int i = 0; i < m_unknowns; ++i)
-                m_matrix[Index(i, i)] += added;
+                At(i, i) += added;
         }
-        SolveInPlace(m_matrix, m_values);
+        if (m_band < 0)
+            SolveInPlace(m_matrix, m_values);
+        else
+            SolveBanded();
         return std::move(m_values);
     }
 
 private:
-    std::size_t Index(int row, int column) const { return std::size_t(row) * m_unknowns + column; }
+    /// Of a banded matrix, `column` lies within the row's band.
+    dcomplex& At(int row, int column)
+    {
+        const int offset = m_band < 0 ? column : column - row + m_band;
+        return m_matrix[std::size_t(row) * m_rowLength + offset];
+    }
+
+    // As SolveInPlace, over the entries of the band: below it, and beyond twice the band above the
+    // diagonal, every entry stays 0 throughout.
+    void SolveBanded()
+    {
+        const int size = m_unknowns, band = m_band;
+        double largest = 0;
+        for (const dcomplex& value : m_matrix)
+            largest = std::max(largest, std::abs(value));
+        const double negligible = largest * 1e-13;
+
+        std::vector<bool> singular(size, false);
+        for (int column = 0; column < size; ++column) {
+            const int lastRow = std::min(size - 1, column + band);
+            const int lastColumn = std::min(size - 1, column + 2 * band);
+            int pivot = column;
+            for (int row = column + 1; row <= lastRow; ++row) {
+                if (std::abs(At(row, column)) > std::abs(At(pivot, column)))
+                    pivot = row;
+            }
+            if (std::abs(At(pivot, column)) <= negligible) {
+                singular[column] = true;
+                continue;
+            }
+            // Left of the column both rows hold only what the elimination has done with.
+            if (pivot != column) {
+                for (int index = column; index <= lastColumn; ++index)
+                    std::swap(At(pivot, index), At(column, index));
+                std::swap(m_values[pivot], m_values[column]);
+            }
+            for (int row = column + 1; row <= lastRow; ++row) {
+                const dcomplex factor = At(row, column) / At(column, column);
+                if (factor == dcomplex())
+                    continue;
+                for (int index = column; index <= lastColumn; ++index)
+                    At(row, index) -= factor * At(column, index);
+                m_values[row] -= factor * m_values[column];
+            }
+        }
+        for (int row = size - 1; row >= 0; --row) {
+            if (singular[row]) {
+                m_values[row] = 0;
+                continue;
+            }
+            dcomplex sum = m_values[row];
+            for (int index = row + 1; index <= std::min(size - 1, row + 2 * band); ++index)
+                sum -= At(row, index) * m_values[index];
+            m_values[row] = sum / At(row, row);
+        }
+    }
 
     int m_unknowns;
+    int m_band;
+    int m_rowLength;
     std::vector<dcomplex> m_matrix;
     std::vector<dcomplex> m_values;
 };
@@ -137,7 +207,8 @@ std::vector<dcomplex> FillBetween(std::span<const dcomplex> known, std::span<con
     if (knownCount < 2)
         return {};
 
-    NormalEquations equations(knownCount - 1);
+    // An equation spans order + 1 places of the fine line, and so unknowns at most order / 2 + 1 apart.
+    NormalEquations equations(knownCount - 1, order / 2 + 1);
     std::vector<Term> terms;
     dcomplex rightSide;
     const auto addTerm = [&](int position, dcomplex coefficient) {

@@ -69,7 +69,11 @@ const StepInfo SbKirchhoffPreStack::Info{
         "(distances are taken from these coordinates, not from station numbers), the trace type (dead "
         "traces are left out), the CMP line and location (to find a trace's velocities in a velocity "
         "field, and the keys of a velocity card), and with <code>RuggedTopography</code> the CMP, source "
-        "and receiver elevations.</p>",
+        "and receiver elevations.</p>"
+        "<p>Each record is the whole aperture, every output trace a sum over every live trace of the "
+        "record, so the time grows with the square of the record's traces: on one thread, at the "
+        "defaults, a shot of 250 samples of 4 ms took 2.2 s at 1,000 traces 12.5 m apart and 32 s at "
+        "4,000.</p>",
 };
 
 /// What a piece of the work needs for one output trace: its velocities, what its samples have in common

@@ -7,6 +7,7 @@
 #include "steps/kit/TimeWindow.h"
 #include "steps/kit/TraceAxis.h"
 #include "steps/kit/Units.h"
+#include "voklib/segy/SegyKeyWord.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -28,7 +29,11 @@ const StepInfo SbSignal2NoiseAttribute::Info{
         "datum (60, bytes 93-94, the word of the Sub-weathering velocity) and VSP two way time ground "
         "level (61, bytes 105-108, the words of Lag A and Lag B). A VSP's own values in those keys, "
         "and whatever those bytes held, are replaced (see <a href=\"headerkeys.html\">Header "
-        "keys</a>).</p>",
+        "keys</a>). A measure that the integer word of its key cannot hold, such as the energy of field "
+        "amplitudes in counts, goes instead into a User defined word, which holds a float: the signal's "
+        "energy, RMS and mean magnitude into User defined 7, 8 and 9 (keys 46 to 48), the noise's into "
+        "User defined 10, 11 and 12 (49 to 51). The job warns of each such measure, naming the word that "
+        "it could not fill, and that word keeps the value that the trace brought.</p>",
     .WritesFiles = true,
 };
 
@@ -37,6 +42,19 @@ namespace {
 const QString Hyphens = QString(120, '-') + "\n";
 /// The headers that receive the signal's and the noise's energy, RMS and mean absolute value.
 constexpr int FirstMeasureKey = 56;
+/// The headers, of floats, that receive a measure that its integer word cannot hold.
+constexpr int FirstUnheldMeasureKey = 46;
+constexpr const char* MeasureNames[] = {
+    "the signal's energy", "the signal's RMS", "the signal's mean magnitude",
+    "the noise's energy",  "the noise's RMS",  "the noise's mean magnitude"};
+
+/// The word of the standard layout that holds the key.
+const SegyKeyWordInfo* StandardWord(TraceHeaderKey key)
+{
+    const auto words = SegyKeyWords();
+    const auto found = std::ranges::find(words, key, &SegyKeyWordInfo::Key);
+    return found == words.end() ? nullptr : &*found;
+}
 
 float ToFloat(double value) { return static_cast<float>(value); }
 
@@ -424,6 +442,36 @@ SbSignal2NoiseAttribute::Measures SbSignal2NoiseAttribute::Finished(const Lanes&
             ToFloat(numerics::vec_sum_abs_d(lanes.Samples) / count)};
 }
 
+// A measure goes into its VSP key where the key's integer word can hold it, and else into a User defined
+// word of floats, so that the record can still be written.
+std::array<TraceHeaderKey, 6> SbSignal2NoiseAttribute::MeasureKeys(std::span<const double, 6> measures)
+{
+    std::array<TraceHeaderKey, 6> keys{};
+    for (int measure = 0; measure < 6; ++measure) {
+        const auto key = static_cast<TraceHeaderKey>(FirstMeasureKey + measure);
+        const SegyKeyWordInfo* const word = StandardWord(key);
+        const double held = ToFloat(measures[measure]);
+        if (!word || word->Default.CanHold(held)) {
+            keys[measure] = key;
+            continue;
+        }
+        keys[measure] = static_cast<TraceHeaderKey>(FirstUnheldMeasureKey + measure);
+        WarnOnce(QString("unheld measure %1").arg(measure),
+                 QString("%1: %2 of record %3, %4, is beyond what the %5-byte integer word of \"%6\" at byte "
+                         "%7 holds: it is written into \"%8\", of floats, and \"%6\" is left as it was")
+                     .arg(GetName(), MeasureNames[measure])
+                     .arg(CurrentRecordNumber())
+                     .arg(held, 0, 'g', 6)
+                     .arg(word->Default.Width())
+                     .arg(word->Name())
+                     .arg(word->Default.StartByte)
+                     .arg(KeyWordInfo(
+                              static_cast<SegyKeyWord>(static_cast<int>(SegyKeyWord::UserDefined7) + measure))
+                              .Name()));
+    }
+    return keys;
+}
+
 bool SbSignal2NoiseAttribute::CheckSignalChannels(const Window& signal)
 {
     return signal.LowChannel <= signal.HighChannel ||
@@ -509,13 +557,13 @@ bool SbSignal2NoiseAttribute::TimeDomain()
     const int flags[] = {MinimumSNRatio > ratios[0], MinimumSNRatio > ratios[1], MinimumSNRatio > ratios[2]};
     const double measures[] = {signalMeasures.Energy, signalMeasures.Rms, signalMeasures.Absolute,
                                noiseMeasures.Energy,  noiseMeasures.Rms,  noiseMeasures.Absolute};
+    const std::array<TraceHeaderKey, 6> measureKeys = MeasureKeys(measures);
     for (SeismicTrace& trace : Output()) {
         trace.SetHeaderValueDouble(static_cast<TraceHeaderKey>(HeaderSpacePower), ratios[0]);
         trace.SetHeaderValueDouble(static_cast<TraceHeaderKey>(HeaderSpaceRMS), ratios[1]);
         trace.SetHeaderValueDouble(static_cast<TraceHeaderKey>(HeaderSpaceAbsolute), ratios[2]);
         for (int measure = 0; measure < 6; ++measure)
-            trace.SetHeaderValueDouble(static_cast<TraceHeaderKey>(FirstMeasureKey + measure),
-                                       measures[measure]);
+            trace.SetHeaderValueDouble(measureKeys[measure], measures[measure]);
         trace.SetHeaderValueInt(static_cast<TraceHeaderKey>(HeaderSpaceAvgPowFlag), flags[0]);
         trace.SetHeaderValueInt(static_cast<TraceHeaderKey>(HeaderSpaceAvgRMSFlag), flags[1]);
         trace.SetHeaderValueInt(static_cast<TraceHeaderKey>(HeaderSpaceAvgAbsFlag), flags[2]);

@@ -9,6 +9,9 @@
 #include "steps/kit/SpectralSemblance.h"
 #include "steps/kit/TraceAxis.h"
 
+#include <array>
+#include <span>
+
 class SbSignal2NoiseAttribute : public SbProcessingStep
 {
 public:
@@ -92,6 +95,8 @@ private:
     Measures Finished(const Lanes& lanes) const;
     bool TimeDomain();
     bool CheckSignalChannels(const Window& signal);
+    /// The keys that receive the signal's and the noise's energy, RMS and mean magnitude.
+    std::array<TraceHeaderKey, 6> MeasureKeys(std::span<const double, 6> measures);
     void SpectralComparison();
     std::pair<int, int> SpectralWindow(const TraceAxis& axis, float start, float end) const;
     QString Row(std::initializer_list<QString> cells) const;

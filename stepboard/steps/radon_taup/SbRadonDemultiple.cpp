@@ -22,7 +22,11 @@ const StepInfo SbRadonDemultiple::Info{
         "on 24 traces out to 2300 m keeps 0.83 of its amplitude at the nearest trace, about 1 in the middle "
         "of the gather and 0.64 at the farthest. Less pre-whitening does not take this away.</p>"
         "<p>The transform works on the record extended with zeros before and after it by the moveout range, "
-        "so an event in the record's first or last samples is treated as it would be in a longer record.</p>",
+        "so an event in the record's first or last samples is treated as it would be in a longer record.</p>"
+        "<p>Unless <code>SetNumberOfRayParameters</code> gives their number, the model has at least as "
+        "many moveouts as the gather has traces, up to 2,000, so that up to that size the work at each "
+        "frequency grows with the square of the traces: at the defaults a shot of 250 samples of 4 ms "
+        "took 1.9 s at 1,000 traces and 11 s at 4,000, on one thread.</p>",
     .SpansPanel = true,
 };
 

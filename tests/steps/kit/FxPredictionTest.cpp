@@ -102,3 +102,83 @@ TEST(FxPrediction, FillingBetweenALinearEventFindsItsHalfSteps)
             EXPECT_NEAR(std::abs(between[gap] - std::polar(1.5, step * (gap + 0.5))), 0, 1e-9) << gap;
     }
 }
+
+namespace {
+
+/// FillBetween's normal equations in full, each equation summed term by term as FillBetween sums them.
+std::vector<dcomplex> FillBetweenInFull(const std::vector<dcomplex>& known,
+                                        const std::vector<dcomplex>& filter, double damping)
+{
+    const int unknowns = static_cast<int>(known.size()) - 1, order = static_cast<int>(filter.size());
+    const int positions = 2 * unknowns + 1;
+    std::vector<dcomplex> matrix(std::size_t(unknowns) * unknowns), values(unknowns);
+    const auto addEquation = [&](int anchor, int direction, bool conjugate) {
+        std::vector<std::pair<int, dcomplex>> terms;
+        dcomplex rightSide;
+        const auto addTerm = [&](int position, dcomplex coefficient) {
+            if (position % 2 == 0) {
+                rightSide -= coefficient * known[position / 2];
+                return;
+            }
+            const auto same = std::ranges::find(terms, position / 2, &std::pair<int, dcomplex>::first);
+            if (same == terms.end())
+                terms.emplace_back(position / 2, coefficient);
+            else
+                same->second += coefficient;
+        };
+        addTerm(anchor, 1.0);
+        for (int k = 0; k < order; ++k)
+            addTerm(anchor + direction * (k + 1), -(conjugate ? std::conj(filter[k]) : filter[k]));
+        for (const auto& [row, rowCoefficient] : terms) {
+            const dcomplex weight = std::conj(rowCoefficient);
+            for (const auto& [column, coefficient] : terms)
+                matrix[std::size_t(row) * unknowns + column] += weight * coefficient;
+            values[row] += weight * rightSide;
+        }
+    };
+    for (int anchor = 0; anchor + order < positions; ++anchor)
+        addEquation(anchor, +1, true);
+    for (int anchor = order; anchor < positions; ++anchor)
+        addEquation(anchor, -1, false);
+    if (damping > 0) {
+        double diagonal = 0;
+        for (int i = 0; i < unknowns; ++i)
+            diagonal += matrix[std::size_t(i) * unknowns + i].real();
+        for (int i = 0; i < unknowns; ++i)
+            matrix[std::size_t(i) * unknowns + i] += damping * diagonal / unknowns;
+    }
+    SolveInPlace(matrix, values);
+    return values;
+}
+
+} // namespace
+
+// The fill holds only the band of its normal equations, so that its cost grows with the traces and not
+// with their square, and gives the bits of the solve in full: of random values and of a record with dead
+// stretches, where pivots are swapped and some are negligible, at orders even and odd.
+TEST(FxPrediction, FillingBetweenGivesTheBitsOfTheSolveInFull)
+{
+    for (const int order : {1, 2, 3, 4, 9}) {
+        for (const double damping : {0.0, 0.01}) {
+            for (const int count : {2, 5, 12, 40}) {
+                std::vector<dcomplex> known(count);
+                for (int trace = 0; trace < count; ++trace) {
+                    const double phase = 0.7 * trace * trace + order;
+                    // Every fifth value is 0, as a dead trace's would be.
+                    known[trace] =
+                        trace % 5 == 3 ? dcomplex() : dcomplex(std::cos(phase), std::sin(3 * phase));
+                }
+                std::vector<dcomplex> filter(order);
+                for (int k = 0; k < order; ++k)
+                    filter[k] = dcomplex(0.9 / (k + 1), 0.3 * std::sin(k + count));
+                const std::vector<dcomplex> banded = FillBetween(known, filter, damping);
+                const std::vector<dcomplex> full = FillBetweenInFull(known, filter, damping);
+                ASSERT_EQ(banded.size(), full.size());
+                for (std::size_t gap = 0; gap < full.size(); ++gap) {
+                    EXPECT_EQ(banded[gap], full[gap])
+                        << order << " " << damping << " " << count << " " << gap;
+                }
+            }
+        }
+    }
+}

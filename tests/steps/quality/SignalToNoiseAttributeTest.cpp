@@ -331,3 +331,33 @@ TEST(SignalToNoiseAttribute, TheTimeWindowsAreHeldToTheEndOfEachTracesOwnAxis)
         EXPECT_NEAR(Key(measured.Output, 0, 41), 6 / noiseRms, 1e-5) << input.Description.StartValue;
     }
 }
+
+// Field amplitudes in counts give an energy beyond a 4-byte integer: that measure goes into a User defined
+// word of floats, with a warning naming the word that it could not fill, and the record is written.
+TEST(SignalToNoiseAttribute, AMeasureThatItsIntegerWordCannotHoldGoesIntoAUserDefinedWord)
+{
+    TestJob job;
+    job.Input(Shots({6000, 8000}, 1000))
+        .Then<SbSignal2NoiseAttribute>({{"ReportFileName", "sn.txt"}})
+        .Then<SbSeismicFile>({{"FileName", "sn.sgy"}});
+    const JobOutput output = job.Run();
+    ASSERT_TRUE(output.Completed()) << output.Console;
+    EXPECT_THAT(
+        output.Console,
+        HasSubstr("the signal's energy of record 1, 3.6e+09, is beyond what the 4-byte integer word"));
+    EXPECT_THAT(output.Console,
+                HasSubstr("\"VSP measured depth\" at byte 171 holds: it is written into \"User "
+                          "defined 7\", of floats, and \"VSP measured depth\" is left as it was"));
+
+    const TestData written = ReadDataset(job.Project, "sn.sgy");
+    ASSERT_EQ(written.Records.size(), 2U);
+    // 25 samples on each of four traces, of 6000 and then 8000; the noise of 1000 fits its words.
+    for (const SeismicTrace& trace : written.Records[0]) {
+        EXPECT_FLOAT_EQ(trace.Header.UserDefined7, 3.6e9F);
+        EXPECT_EQ(trace.Header.VspMeasuredDepth, 0);
+        EXPECT_EQ(trace.Header.VspTrueDepth, 6000);
+        EXPECT_EQ(trace.Header.VspOneWayTimeGround, 1e8);
+    }
+    for (const SeismicTrace& trace : written.Records[1])
+        EXPECT_FLOAT_EQ(trace.Header.UserDefined7, 6.4e9F);
+}

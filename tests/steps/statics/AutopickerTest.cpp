@@ -160,6 +160,24 @@ TEST(FirstBreakAutopicker, RefusesSmoothingThatDoesNotFitTheTrace)
     EXPECT_TRUE(TryStep<SbFirstBreakAutopicker>(EndOn(), {{"SmoothingLength", 600}}).Failed());
 }
 
+// At 50 ms sampling the default energy window of 40 ms holds no sample, and every trace would lose its pick.
+TEST(FirstBreakAutopicker, RefusesAnEnergyWindowShorterThanASample)
+{
+    TestData coarse = MakeGathers({.Traces = 24, .Samples = 60, .SampleInterval = 50, .OffsetInterval = 50},
+                                  [](const TraceHeaderValues& header, double time) {
+                                      return time < 400 + header.Offset / 4 ? 0.0 : 1.0;
+                                  });
+    const JobOutput refused = TryStep<SbFirstBreakAutopicker>(coarse, {{"SmoothingLength", 150}});
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console,
+                HasSubstr("EnergyWindowLength must be at least one sample interval, 50 ms, not 40"));
+
+    const JobOutput picked =
+        RunStep<SbFirstBreakAutopicker>(coarse, {{"SmoothingLength", 150}, {"EnergyWindowLength", 100}});
+    ASSERT_EQ(picked.Records.size(), 1U);
+    EXPECT_EQ(picked.Records[0].TraceCount(), 24);
+}
+
 TEST(FirstBreakAutopickerDialog, RefusesLengthsOutOfRange)
 {
     SbFirstBreakAutopicker step;
