@@ -26,7 +26,8 @@ const StepInfo Sb2DParaxialRayTracing::Info{
         "laid out on a manual line of Create Velocity Field has none: its traces are read at the distances "
         "in their Offset, which that step writes, or, with SetCmpInterval, CmpInterval apart. The positions "
         "lie at their distance from the first velocity trace's CMP coordinates, which on a manual line are "
-        "easting and northing 0.</p>"
+        "easting and northing 0; a field whose coordinates run against the positions' numbers is taken from "
+        "its last trace, and the console says so.</p>"
         "<p>The positions are read from the prestack data's index, not from its traces: the index must "
         "hold their line, location, easting and northing. A dataset indexed without them, as a Segy Import "
         "that sorts by field file alone indexes it, is refused, naming the columns and the Index flags of "
@@ -176,8 +177,10 @@ bool Sb2DParaxialRayTracing::InitializeJob(SeismicRecord*, SeismicRecord*)
 
 bool Sb2DParaxialRayTracing::BuildModel(Model& model)
 {
-    if (!ReadVelocityField(model) || !FixTableGrid(model) || !CollectPositions(model) ||
-        !PlacePositions(model))
+    if (!ReadVelocityField(model) || !FixTableGrid(model) || !CollectPositions(model))
+        return false;
+    OrientField(model);
+    if (!PlacePositions(model))
         return false;
     FixRaySettings(model);
     if (!CheckRaySettings(model) || !CheckGeometry(model))
@@ -358,6 +361,36 @@ bool Sb2DParaxialRayTracing::CollectPositions(Model& model)
         return Refuse(QString("%1 gives no %2 positions")
                           .arg(Printable(prestack->DataFileName()), RayTraceSources ? "source" : "receiver"));
     return true;
+}
+
+// The positions run in the order of their numbers, and the tables' lateral places from the velocity
+// trace where they begin: a field whose coordinates run the other way is taken from its last trace.
+void Sb2DParaxialRayTracing::OrientField(Model& model) const
+{
+    const TraceHeaderValues& first = model.VelocityHeaders.front();
+    const TraceHeaderValues& last = model.VelocityHeaders.back();
+    const SourceReceiverPosition& start = model.Positions.front();
+    const SourceReceiverPosition& end = model.Positions.back();
+    const double along = (end.Easting - start.Easting) * (last.CmpEasting - first.CmpEasting) +
+                         (end.Northing - start.Northing) * (last.CmpNorthing - first.CmpNorthing);
+    if (!(along < 0))
+        return;
+    Console()->Message(
+        QString("The velocity field's CMP coordinates run against the %1 positions: the tables' "
+                "lateral places count from its last trace, CMP %2/%3.")
+            .arg(RayTraceSources ? "source" : "receiver")
+            .arg(last.CmpLine)
+            .arg(last.CmpLocation));
+    std::ranges::reverse(model.VelocityHeaders);
+    const auto depths = static_cast<std::size_t>(model.VelocityGrid.nz);
+    const std::size_t traces = model.VelocityHeaders.size();
+    for (std::size_t trace = 0; trace < traces / 2; ++trace)
+        std::swap_ranges(model.Velocities.begin() + static_cast<std::ptrdiff_t>(trace * depths),
+                         model.Velocities.begin() + static_cast<std::ptrdiff_t>((trace + 1) * depths),
+                         model.Velocities.begin() +
+                             static_cast<std::ptrdiff_t>((traces - 1 - trace) * depths));
+    if (model.SurfaceZ.size() == traces)
+        std::ranges::reverse(model.SurfaceZ);
 }
 
 // The lateral place of each position follows from the first one's and a regular spacing.

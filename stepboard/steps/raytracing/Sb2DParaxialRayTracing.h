@@ -72,6 +72,7 @@ private:
     bool ReadVelocityField(Model& model);
     bool FixTableGrid(Model& model);
     bool CollectPositions(Model& model);
+    void OrientField(Model& model) const;
     bool PlacePositions(Model& model);
     void FixRaySettings(Model& model);
     bool CheckRaySettings(const Model& model);
