@@ -26,8 +26,11 @@ private:
 
     void Describe(ParameterTable& table) override;
     Depths DepthAxis() const;
-    /// The CMP locations under which the tables hold the image points of the record's traces.
-    std::vector<std::optional<double>> TableCmps(const SeismicRecord& common, int record);
+    /// The CMP locations under which the tables hold the image points of the record's traces; false, with
+    /// the job refused, where the tables' CMPs lie elsewhere.
+    bool TableCmps(const SeismicRecord& common, std::vector<std::optional<double>>& cmps);
+    /// False, with the job refused, where the common end's table lies elsewhere than the record's.
+    bool CommonEndMatches(const TraceHeaderValues& first, const SeismicRecord& common);
     void MigrateTrace(int image, const SeismicTrace& common, const SeismicRecord& tables, int tablesRecord,
                       const Depths& depths, Column& column) const;
     void AddTrace(std::span<const double> samples, const SeismicTrace& table, float distance,
