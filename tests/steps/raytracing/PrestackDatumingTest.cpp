@@ -62,6 +62,34 @@ TEST(PrestackDatuming, APlaneWaveMovesDownByTheVerticalTraveltime)
     }
 }
 
+// Receivers every 25 m that reach the tables' last node, at 600 m, are datumed: the last output position
+// may lie on the datum's last node.
+TEST(PrestackDatuming, ReceiversThatReachTheTablesLastNodeAreDatumed)
+{
+    const auto spread = [](double first) {
+        TestData shot =
+            MakeGathers({.Traces = 21, .Samples = 250, .SampleInterval = 2},
+                        [](const TraceHeaderValues&, double time) { return Wavelet(time - 300); });
+        shot.Change([&](SeismicTrace& trace) {
+            TraceHeaderValues& header = trace.Header;
+            header.SourceEasting = 350;
+            header.ReceiverEasting = first + 25.0 * (header.Channel - 1);
+            header.SourceDatum = 0;
+            header.ReceiverDatum = 200;
+        });
+        return shot;
+    };
+    Settings settings = PlaneWave;
+    settings.push_back({"UpOrDown", 1});
+    TestJob job;
+    const JobOutput output = RequireCompleted(Datum(job, spread(100), settings));
+    for (const int trace : {8, 10, 12}) {
+        const std::vector<double> samples = output.Samples(0, trace);
+        EXPECT_NEAR(PeakIndex(samples), 100, 1) << trace;
+        EXPECT_GT(Likeness(samples, 200), 0.9) << trace;
+    }
+}
+
 // Ten times the Nyquist frequency and more, the high cut's taper reached past the spectrum and wrote beyond
 // it; both now end at its last frequency.
 TEST(PrestackDatuming, AHighCutFarAboveTheNyquistStaysWithinTheSpectrum)
