@@ -2,6 +2,7 @@
 
 #include "engine/ParameterTable.h"
 #include "numerics/CheckedConversion.h"
+#include "numerics/Statistics.h"
 #include "project/KajProject.h"
 #include "steps/kit/Banner.h"
 #include "steps/kit/DatasetWriter.h"
@@ -61,6 +62,25 @@ const StepInfo SbWaveEqDemultiple::Info{
 namespace {
 
 constexpr double ThirdOfHalfTurn = 1.0471975511965976;
+
+/// The mean distance between neighbouring traces' CMP coordinates, over the whole field, which stored
+/// coordinates round; none where they do not advance from trace to trace.
+std::optional<float> CoordinateSpacing(const SeismicRecord& field)
+{
+    const int traces = field.TraceCount();
+    for (int trace = 1; trace < traces; ++trace) {
+        const TraceHeaderValues &before = field[trace - 1].Header, &here = field[trace].Header;
+        if (!(numerics::distance2d(before.CmpEasting, before.CmpNorthing, here.CmpEasting, here.CmpNorthing) >
+              0.01))
+            return std::nullopt;
+    }
+    if (traces < 2)
+        return std::nullopt;
+    const TraceHeaderValues &first = field[0].Header, &last = field[traces - 1].Header;
+    return static_cast<float>(
+        numerics::distance2d(first.CmpEasting, first.CmpNorthing, last.CmpEasting, last.CmpNorthing) /
+        (traces - 1));
+}
 
 } // namespace
 
@@ -272,18 +292,27 @@ bool SbWaveEqDemultiple::ComputeTables()
             69, {"\tThe number of lateral and depth samples of the Velocity Field must be not less than 3!"});
 
     const float increment = m_velocity->CmpInterval;
-    // The job runs on at an interval of 1, so each is a warning that says so, not an error.
-    if (increment < 0)
-        WarnOnce("The trace interval (CmpIncrement field) in the input data is not set! the program will run "
-                 "using an interval of 1");
-    else if (increment > 100000)
-        WarnOnce("The trace interval (CmpIncrement field) in the input data is larger than 1000! it was "
-                 "probably not set correctely! the program will run using an interval of 1");
-    else if (!(increment > 0 && increment < 1000))
-        WarnOnce(QString("%1: the velocity field's CMP interval of %2 is taken as 1")
+    float lateralInterval = increment;
+    if (!(increment > 0 && increment < 1000)) {
+        // A field imported without its CMP interval still has its traces' CMP coordinates.
+        const std::optional<float> spacing = CoordinateSpacing(*field);
+        if (!spacing)
+            return Refuse(
+                QString(
+                    "the velocity field %1 gives no spacing of its traces: its CMP interval is %2 and its "
+                    "traces' CMP coordinates do not advance. Give its traces their CMP coordinates along "
+                    "the line, as Create Velocity Field writes them, or ray trace the tables with 2D "
+                    "Paraxial ray tracing, whose SetCmpInterval and CmpInterval give the field's "
+                    "interval, and link them with UseAuxiliaryTravelTimes")
+                    .arg(Printable(m_velocity->DataFileName()))
+                    .arg(increment));
+        WarnOnce(QString("%1: the velocity field's CMP interval of %2 is not one: its traces lie %3 apart by "
+                         "their CMP coordinates, which the tables take")
                      .arg(GetName())
-                     .arg(increment));
-    const float lateralInterval = increment > 0 && increment < 1000 ? increment : 1.0F;
+                     .arg(increment)
+                     .arg(static_cast<double>(*spacing)));
+        lateralInterval = *spacing;
+    }
 
     std::vector<float> velocities(static_cast<std::size_t>(laterals) * static_cast<std::size_t>(depths));
     for (int trace = 0; trace < laterals; ++trace)
@@ -413,6 +442,19 @@ bool SbWaveEqDemultiple::ReadTable(int position, numerics::MatrixView<float> row
     return true;
 }
 
+double SbWaveEqDemultiple::CoordinateOf(float place) const
+{
+    return m_origin + static_cast<double>(place) * m_heading;
+}
+
+QString SbWaveEqDemultiple::TablesName() const
+{
+    if (m_ownTables)
+        return QString("traveltime tables ray traced in the velocity field %1")
+            .arg(Printable(m_velocity->DataFileName()));
+    return QString("traveltime tables %1").arg(Printable(m_linkedTables->DataFileName()));
+}
+
 float SbWaveEqDemultiple::PlaceOf(const TraceHeaderValues& header, bool source) const
 {
     const double coordinate = NorthingDirection ? (source ? header.SourceNorthing : header.ReceiverNorthing)
@@ -468,16 +510,40 @@ bool SbWaveEqDemultiple::MeasureRecord(Record& record)
     std::ranges::nth_element(steps, steps.begin() + std::ssize(steps) / 2);
     const float spacing = steps[steps.size() / 2];
 
+    // A source beyond the tables' positions, as the last sources of a line are beyond the receivers whose
+    // tables the ray tracing makes, takes the nearest position's tables; it must lie within their nodes.
     const float source = record.sources[0];
-    const float firstPosition = m_grid.FirstPositionOffset - m_grid.PositionSpacing;
-    const float lastPosition =
-        m_grid.FirstPositionOffset + static_cast<float>(m_grid.PositionCount) * m_grid.PositionSpacing;
-    if (!(m_grid.PositionSpacing > 1.0F) || source < firstPosition || source > lastPosition)
-        return Banner(69, {"\tThe coordinates of sources does not fit the travel time table file!"});
     const float margin = 0.5F * m_grid.LateralInterval;
-    if (sorted.front() < m_grid.FirstLateral - margin ||
-        sorted.back() > m_grid.LateralAt(m_grid.LateralCount - 1) + margin)
-        return Banner(69, {"\tMigration output range is out of traveltime table!"});
+    const float lastLateral = m_grid.LateralAt(m_grid.LateralCount - 1);
+    const QString axis = NorthingDirection ? "northing" : "easting";
+    if (!(m_grid.PositionSpacing > 1.0F) || source < m_grid.FirstLateral - margin ||
+        source > lastLateral + margin)
+        return Banner(69, {"\tThe coordinates of sources does not fit the travel time table file!",
+                           QString("\tRecord %1: its source lies at %2 %3; the %4 hold positions %5 apart "
+                                   "from %2 %6 to %7, and lateral nodes from %8 to %9")
+                               .arg(CurrentRecordNumber())
+                               .arg(axis)
+                               .arg(CoordinateOf(source))
+                               .arg(TablesName())
+                               .arg(m_grid.PositionSpacing)
+                               .arg(CoordinateOf(m_tables->PositionAt(0)))
+                               .arg(CoordinateOf(m_tables->PositionAt(m_grid.PositionCount - 1)))
+                               .arg(CoordinateOf(m_grid.FirstLateral))
+                               .arg(CoordinateOf(lastLateral))});
+    if (sorted.front() < m_grid.FirstLateral - margin || sorted.back() > lastLateral + margin)
+        return Banner(69,
+                      {"\tMigration output range is out of traveltime table!",
+                       QString("\tRecord %1: its receivers lie from %2 %3 to %4; the lateral nodes of the "
+                               "%5 from %2 %6 to %7. The velocity field must reach past every receiver "
+                               "of the line: Create Velocity Field extends it beyond the line's "
+                               "stations with ExtendVelocityField and ExtraLocs")
+                           .arg(CurrentRecordNumber())
+                           .arg(axis)
+                           .arg(CoordinateOf(sorted.front()))
+                           .arg(CoordinateOf(sorted.back()))
+                           .arg(TablesName())
+                           .arg(CoordinateOf(m_grid.FirstLateral))
+                           .arg(CoordinateOf(lastLateral))});
 
     // The tables of every place that the sum takes, the receivers' mirrors about the source among them.
     float least = std::min(source, sorted.front()), most = std::max(source, sorted.back());
@@ -492,12 +558,21 @@ bool SbWaveEqDemultiple::MeasureRecord(Record& record)
     if (!(time > 0))
         return Fail("All record must have at least one pick.");
     const std::optional<float> depth = m_tables->DepthBelow(source, time / 2);
-    if (!depth)
+    if (!depth) {
+        const float deepest =
+            m_grid.FirstDepth + static_cast<float>(m_grid.DepthCount - 1) * m_grid.DepthInterval;
+        const std::optional<float> reach = m_tables->Time(source, source, deepest);
         return Fail(
-            QString("record %1: the sea bottom's time of %2 s below its source lies below the traveltime "
-                    "tables")
+            QString("record %1: the sea bottom's time of %2 s below its source, at %3 %4, lies below the "
+                    "%5, which reach %6 there at their last depth, %7")
                 .arg(CurrentRecordNumber())
-                .arg(time));
+                .arg(time)
+                .arg(axis)
+                .arg(CoordinateOf(source))
+                .arg(TablesName())
+                .arg(reach ? QString("%1 s two-way").arg(2 * *reach) : QString("no time"))
+                .arg(deepest));
+    }
 
     WaterGather& gather = record.gather;
     gather = {.Places = record.receivers,

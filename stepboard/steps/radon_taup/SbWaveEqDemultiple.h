@@ -71,6 +71,9 @@ private:
     float SeaFloorTime(const Record& record) const;
     void FixOrigin(const SeismicRecord& tablesOrField);
     float PlaceOf(const TraceHeaderValues& header, bool source) const;
+    /// The coordinate along the line of a lateral place of the tables.
+    double CoordinateOf(float place) const;
+    QString TablesName() const;
     bool ReadTable(int position, numerics::MatrixView<float> rows);
 
     LinkedDataset m_velocity;

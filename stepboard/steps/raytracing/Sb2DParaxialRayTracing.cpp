@@ -393,7 +393,8 @@ void Sb2DParaxialRayTracing::OrientField(Model& model) const
         std::ranges::reverse(model.SurfaceZ);
 }
 
-// The lateral place of each position follows from the first one's and a regular spacing.
+// The lateral place of each position follows from the first one's and a regular spacing, that of the
+// whole line.
 bool Sb2DParaxialRayTracing::PlacePositions(Model& model)
 {
     std::vector<SourceReceiverPosition>& positions = model.Positions;
@@ -401,9 +402,11 @@ bool Sb2DParaxialRayTracing::PlacePositions(Model& model)
     const TraceHeaderValues& lastTrace = model.VelocityHeaders.back();
     TableGrid& table = model.Table;
     table.FirstPositionOffset = LateralOf(firstTrace, lastTrace, positions.front());
+    // The mean spacing over the whole line, which stored coordinates, rounded to whole units, keep.
     table.PositionSpacing =
         positions.size() > 1
-            ? Distance(positions[0].Easting, positions[0].Northing, positions[1])
+            ? Distance(positions.front().Easting, positions.front().Northing, positions.back()) /
+                  static_cast<float>(positions.size() - 1)
             : Distance(lastTrace.CmpEasting, lastTrace.CmpNorthing, positions.front()) - 1.0F;
     if (!(table.PositionSpacing > 0))
         return Refuse("the positions have no spacing: a single one lies within 1 of the last velocity trace");
