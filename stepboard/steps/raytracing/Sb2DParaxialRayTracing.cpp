@@ -618,6 +618,29 @@ bool Sb2DParaxialRayTracing::ProcessRecord()
     return true;
 }
 
+TraceHeaderValues Sb2DParaxialRayTracing::CmpAt(const Model& model, float lateral)
+{
+    const std::vector<TraceHeaderValues>& traces = model.VelocityHeaders;
+    const int last = static_cast<int>(traces.size()) - 1;
+    const double u =
+        std::clamp((lateral - model.VelocityGrid.ox) / static_cast<double>(model.VelocityGrid.dx), 0.0,
+                   static_cast<double>(last));
+    const int below = std::min(static_cast<int>(u), std::max(0, last - 1));
+    const double weight = u - below;
+    if (weight < 1e-4 || below >= last)
+        return traces[static_cast<std::size_t>(below)];
+    if (weight > 1 - 1e-4)
+        return traces[static_cast<std::size_t>(below) + 1];
+    const TraceHeaderValues &a = traces[static_cast<std::size_t>(below)],
+                            &b = traces[static_cast<std::size_t>(below) + 1];
+    TraceHeaderValues between = a;
+    between.CmpEasting = (1 - weight) * a.CmpEasting + weight * b.CmpEasting;
+    between.CmpNorthing = (1 - weight) * a.CmpNorthing + weight * b.CmpNorthing;
+    between.CmpElevation = (1 - weight) * a.CmpElevation + weight * b.CmpElevation;
+    between.CmpLocation = static_cast<float>((1 - weight) * a.CmpLocation + weight * b.CmpLocation);
+    return between;
+}
+
 void Sb2DParaxialRayTracing::FillTraces(int position, float lateral, std::span<const float> times)
 {
     const Model& model = *m_model;
@@ -629,9 +652,9 @@ void Sb2DParaxialRayTracing::FillTraces(int position, float lateral, std::span<c
     for (int t = 0; t < table.LateralCount; ++t, offset += table.LateralInterval) {
         SeismicTrace& trace = Output()[t];
         TraceHeaderValues& header = trace.Header;
-        // Tables finer than the field have more traces than it; those beyond take the last one's CMP.
-        const TraceHeaderValues& velocityTrace =
-            model.VelocityHeaders[std::min(static_cast<std::size_t>(t), model.VelocityHeaders.size() - 1)];
+        // A node takes the CMP of the velocity traces at its place: between two of them, where the tables'
+        // interval is not the field's, their coordinates and numbers in proportion.
+        const TraceHeaderValues velocityTrace = CmpAt(model, offset);
         if (model.CopiesHeaders) {
             header = velocityTrace;
             header.SampleInterval = table.DepthInterval;

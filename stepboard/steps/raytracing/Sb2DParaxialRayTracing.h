@@ -81,6 +81,7 @@ private:
     bool Banner(int stars, const QStringList& lines, bool result = false) const;
 
     void FillTraces(int position, float lateral, std::span<const float> times);
+    static TraceHeaderValues CmpAt(const Model& model, float lateral);
 
     LinkedDataset m_velocity;
     LinkedDataset m_prestack;

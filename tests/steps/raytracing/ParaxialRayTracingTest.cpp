@@ -252,6 +252,22 @@ TEST(ParaxialRayTracing, AFieldWhoseCoordinatesRunTheOtherWayGivesEveryPosition)
     }
 }
 
+// Tables twice as fine as the field: each node carries the CMP coordinates of its own place, between two
+// velocity traces where it lies between them.
+TEST(ParaxialRayTracing, NodesOfTablesFinerThanTheFieldLieAtTheirOwnPlaces)
+{
+    TestJob job;
+    const JobOutput tables = RequireCompleted(
+        Trace(job, {{.Location = 1, .Easting = 500}},
+              {{"RayTraceSources", true}, {"TimeTabGeom", true}, {"LateralIntervalInTime", Interval / 2}}));
+    ASSERT_EQ(tables.Records.at(0).TraceCount(), 2 * (Traces - 1));
+    for (int node = 0; node < tables.Records.at(0).TraceCount(); ++node) {
+        const TraceHeaderValues& header = tables.Trace(0, node).Header;
+        ASSERT_NEAR(header.CmpEasting, header.Offset, 1e-3) << node;
+        ASSERT_NEAR(header.Offset, node * Interval / 2, 1e-3) << node;
+    }
+}
+
 TEST(ParaxialRayTracing, RefusesAFieldWithoutVelocitiesOrCoordinates)
 {
     TestJob job;
