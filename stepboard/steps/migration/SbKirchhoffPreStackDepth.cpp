@@ -342,6 +342,39 @@ bool SbKirchhoffPreStackDepth::TableCmps(const SeismicRecord& common,
     return true;
 }
 
+// The other table holds each CMP of the common end's table as a record of its own, at the same place; one
+// that lacks it, or holds it elsewhere, was traced in another velocity field.
+std::optional<QString>
+SbKirchhoffPreStackDepth::OtherTableFault(const TraceHeaderValues& node,
+                                          const std::optional<TraceHeaderValues>& other) const
+{
+    const QString common = IsShotGather() ? "source" : "receiver";
+    const QString trace = IsShotGather() ? "receiver" : "source";
+    if (!other)
+        return QString(
+                   "the %1 traveltime table %2 holds no record of CMP %3/%4, which the %5 table %6 holds at "
+                   "easting %7 and northing %8: the two tables were traced in different velocity fields")
+            .arg(trace, Printable(m_tables.Name(TraceTable())))
+            .arg(node.CmpLine)
+            .arg(node.CmpLocation)
+            .arg(common, Printable(m_tables.Name(CommonTable())))
+            .arg(node.CmpEasting)
+            .arg(node.CmpNorthing);
+    if (Distance(node.CmpEasting, node.CmpNorthing, other->CmpEasting, other->CmpNorthing) <= 1)
+        return std::nullopt;
+    return QString(
+               "the %1 traveltime table %2 holds CMP %3/%4 at easting %5 and northing %6, the %7 table %8 at "
+               "easting %9 and northing %10: the two tables were traced in different velocity fields")
+        .arg(trace, Printable(m_tables.Name(TraceTable())))
+        .arg(node.CmpLine)
+        .arg(node.CmpLocation)
+        .arg(other->CmpEasting)
+        .arg(other->CmpNorthing)
+        .arg(common, Printable(m_tables.Name(CommonTable())))
+        .arg(node.CmpEasting)
+        .arg(node.CmpNorthing);
+}
+
 // The output traces are shared among the job's threads. Each reads the table record of its own CMP into a
 // record of its thread's own.
 bool SbKirchhoffPreStackDepth::ProcessRecord()
@@ -385,6 +418,11 @@ bool SbKirchhoffPreStackDepth::ProcessRecord()
                     cmp ? m_tables.FindTrace(CommonTable(), *commonRecord, {*cmp, 0}) : std::nullopt;
                 const std::optional<int> tablesRecord =
                     cmp ? m_tables.FindRecord(TraceTable(), {*cmp, 0}) : std::nullopt;
+                if (!trace.IsDead() && own && !tablesRecord) {
+                    faults[static_cast<std::size_t>(i)] =
+                        OtherTableFault((*common)[*own].Header, std::nullopt);
+                    continue;
+                }
                 if (!trace.IsDead() && own && tablesRecord) {
                     if (*tablesRecord != recordInHand) {
                         recordInHand = 0;
@@ -393,6 +431,10 @@ bool SbKirchhoffPreStackDepth::ProcessRecord()
                             continue;
                         recordInHand = *tablesRecord;
                     }
+                    if ((faults[static_cast<std::size_t>(i)] = OtherTableFault(
+                             (*common)[*own].Header,
+                             tables.TraceCount() > 0 ? std::optional(tables[0].Header) : std::nullopt)))
+                        continue;
                     MigrateTrace(i, (*common)[*own], tables, *tablesRecord, depths, column);
                 }
                 SetDepthTrace(Output()[i], trace, FirstDepth, DepthIncrement, column.Sums);

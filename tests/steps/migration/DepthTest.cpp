@@ -220,12 +220,13 @@ TEST(KirchhoffPreStackDepth, TablesOfTheRayTracingImageTheDiffractorToo)
 // 10 m has no CMP at every other image point, and is refused, naming the CMPs.
 TEST(KirchhoffPreStackDepth, TablesAreMatchedToTheImagePointsByPlace)
 {
-    const auto migrate = [](const FieldLayout& layout, int traces = 161) {
+    const auto migrate = [](const FieldLayout& layout, int traces = 161,
+                            const std::optional<FieldLayout>& receiverLayout = std::nullopt) {
         TestJob job;
         job.Input(Shot()).Then<SbKirchhoffPreStackDepth>(
             {{"FirstDepth", 0}, {"DepthIncrement", 10}, {"LastDepth", 1000}});
         LinkTables(job, TracedTables(TableKind::Sources, layout, traces),
-                   TracedTables(TableKind::Receivers, layout, traces));
+                   TracedTables(TableKind::Receivers, receiverLayout.value_or(layout), traces));
         return job.Run();
     };
     const JobOutput alike = RequireCompleted(migrate(AsTheData));
@@ -264,6 +265,21 @@ TEST(KirchhoffPreStackDepth, TablesAreMatchedToTheImagePointsByPlace)
         coarse.Console,
         HasSubstr("sources.sgy: the nearest, CMP 1/11, lies 5 m from it, and the tables' CMPs lie 10 m "
                   "apart"));
+
+    // Tables traced in two fields: the receiver table lacks the source table's CMPs, or holds them
+    // elsewhere.
+    const JobOutput lacking = migrate(AsTheData, 161, layouts[0].second);
+    ASSERT_EQ(lacking.Result, JobResult::Failed);
+    EXPECT_THAT(lacking.Console,
+                HasSubstr("receivers.sgy holds no record of CMP 1/21, which the source table"));
+    EXPECT_THAT(lacking.Console,
+                HasSubstr("holds at easting 100 and northing 0: the two tables were traced in "
+                          "different velocity fields"));
+    const JobOutput elsewhere = migrate(AsTheData, 161, layouts[1].second);
+    ASSERT_EQ(elsewhere.Result, JobResult::Failed);
+    EXPECT_THAT(elsewhere.Console,
+                HasSubstr("receivers.sgy holds CMP 1/21 at easting 700 and northing 0, the "
+                          "source table"));
 }
 
 TEST(KirchhoffPreStackDepth, ReceiverGathersTakeTheReceiverAsTheirCommonEnd)
