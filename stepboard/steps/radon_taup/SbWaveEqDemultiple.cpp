@@ -633,6 +633,22 @@ float SbWaveEqDemultiple::SeaFloorTime(const Record& record) const
     return times[times.size() / 2];
 }
 
+// The sea-floor reflection's time at a trace, from the tables; where their rays do not reach the sea floor
+// at its angle, as at far offsets, the straight ray's through the water above the flat sea floor.
+double SbWaveEqDemultiple::SeaFloorReflection(const Record& record, const WaterPrediction& prediction,
+                                              int trace) const
+{
+    const double traced = prediction.SeaFloorTimes[static_cast<std::size_t>(trace)];
+    if (std::isfinite(traced))
+        return traced;
+    const double vertical = SeaFloorTime(record); // Two-way, s.
+    if (!(vertical > 0))
+        return traced;
+    const double water = 2 * static_cast<double>(record.gather.SeaFloor) / vertical;
+    const double offset = record.receivers[static_cast<std::size_t>(trace)] - record.gather.Source;
+    return std::hypot(vertical, offset / water);
+}
+
 bool SbWaveEqDemultiple::ProcessRecord()
 {
     // The prediction combines the traces' samples at the same index.
@@ -666,7 +682,7 @@ bool SbWaveEqDemultiple::ProcessRecord()
     std::vector<float> samples(SamplesPerTrace());
     for (int k = 0; k < traces; ++k) {
         std::vector<float> predicted = prediction.Traces[static_cast<std::size_t>(k)];
-        const double start = prediction.SeaFloorTimes[static_cast<std::size_t>(k)] + 0.25 * belowSource;
+        const double start = SeaFloorReflection(record, prediction, k) + 0.25 * belowSource;
         const double ramp = 0.02;
         const double delay = Input()[k].Header.StartTime / 1000.0;
         for (std::size_t m = 0; m < predicted.size(); ++m) {

@@ -69,6 +69,7 @@ private:
     bool MeasureRecord(Record& record);
     bool LoadTables(float least, float most);
     float SeaFloorTime(const Record& record) const;
+    double SeaFloorReflection(const Record& record, const WaterPrediction& prediction, int trace) const;
     void FixOrigin(const SeismicRecord& tablesOrField);
     float PlaceOf(const TraceHeaderValues& header, bool source) const;
     /// The coordinate along the line of a lateral place of the tables.

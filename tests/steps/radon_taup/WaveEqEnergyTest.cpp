@@ -76,15 +76,15 @@ struct LayeredLine
     static double OffsetOf(const TraceHeaderValues& header) { return Near + Spacing * (header.Channel - 1); }
 
     /// The shots with the events that `keep` chooses.
-    static TestData Shots(const std::function<bool(const Event&)>& keep)
+    static TestData Shots(const std::function<bool(const Event&)>& keep, int channels = Channels)
     {
         const std::vector<Event> events = Events();
-        std::vector<std::vector<double>> times(Channels);
-        for (int c = 0; c < Channels; ++c)
+        std::vector<std::vector<double>> times(channels);
+        for (int c = 0; c < channels; ++c)
             for (const Event& event : events)
                 times[c].push_back(1000 * Time(event, Near + Spacing * c));
         TestData data =
-            MakeGathers({.Records = ShotCount, .Traces = Channels, .Samples = 500, .SampleInterval = 4},
+            MakeGathers({.Records = ShotCount, .Traces = channels, .Samples = 500, .SampleInterval = 4},
                         [&](const TraceHeaderValues& header, double time) {
                             double sum = 0;
                             for (std::size_t e = 0; e < events.size(); ++e)
@@ -94,7 +94,7 @@ struct LayeredLine
                         });
         data.Change([](SeismicTrace& trace) {
             TraceHeaderValues& header = trace.Header;
-            PlaceAlongNorthing(header, 975 + 25.0 * header.FieldFile, OffsetOf(header), Spacing);
+            PlaceAlongNorthing(header, 1475 + 25.0 * header.FieldFile, OffsetOf(header), Spacing);
         });
         SortByShotAndOffset(data);
         return data;
@@ -102,7 +102,7 @@ struct LayeredLine
 
     static TestData Field()
     {
-        return FieldAlongNorthing(160, 120,
+        return FieldAlongNorthing(200, 120,
                                   [](double depth) { return depth < WaterDepth ? Water : Sediment; });
     }
 };
@@ -140,35 +140,73 @@ double StackAt(const std::vector<SeismicRecord>& records, const LayeredLine::Eve
     return sum / count;
 }
 
+/// The line's shots of `channels` receivers, demultiplied with exact picks of the water-bottom reflection's
+/// peak at the step's defaults, and the line without multiples.
+struct Demultiplied
+{
+    explicit Demultiplied(int channels)
+        : Shots(LayeredLine::Shots([](const LayeredLine::Event&) { return true; }, channels)),
+          Primaries(
+              LayeredLine::Shots([](const LayeredLine::Event& event) { return event.Primary; }, channels))
+    {
+        TestJob job;
+        job.Input(Shots).Then<SbWaveEqDemultiple>();
+        LinkField(job, LayeredLine::Field());
+        LinkPicks(job, [](const TraceHeaderValues& header) {
+            return 1000 * LayeredLine::Time(LayeredLine::Events()[0], LayeredLine::OffsetOf(header));
+        });
+        Output = RequireCompleted(job.Run());
+    }
+
+    double Kept(const LayeredLine::Event& event) const
+    {
+        return WindowEnergy(Output.Records, event) / WindowEnergy(Shots.Records, event);
+    }
+    double Stacked(const LayeredLine::Event& event) const
+    {
+        return StackAt(Output.Records, event) / StackAt(Primaries.Records, event);
+    }
+
+    TestData Shots, Primaries;
+    JobOutput Output;
+};
+
 } // namespace
 
-// The line with exact picks of the water-bottom reflection's peak, at the step's defaults: what each event
-// keeps of its energy, and each primary of its stack beside the stack of the line without multiples. The
-// figures are printed, and the help page gives them; the bounds hold what the step reaches.
+// What each event keeps of its energy, and each primary of its stack beside the stack of the line without
+// multiples, on the line of 48 receivers. The figures are printed, and the help page gives them; the bounds
+// hold what the step reaches.
 TEST(WaveEqDemultiple, WhatItLeavesOfEachEventOfALayeredMarineLine)
 {
-    const TestData shots = LayeredLine::Shots([](const LayeredLine::Event&) { return true; });
-    const TestData primaries =
-        LayeredLine::Shots([](const LayeredLine::Event& event) { return event.Primary; });
-    TestJob job;
-    job.Input(shots).Then<SbWaveEqDemultiple>();
-    LinkField(job, LayeredLine::Field());
-    LinkPicks(job, [](const TraceHeaderValues& header) {
-        return 1000 * LayeredLine::Time(LayeredLine::Events()[0], LayeredLine::OffsetOf(header));
-    });
-    const JobOutput output = RequireCompleted(job.Run());
+    const Demultiplied line(LayeredLine::Channels);
     for (const LayeredLine::Event& event : LayeredLine::Events()) {
-        const double kept = WindowEnergy(output.Records, event) / WindowEnergy(shots.Records, event);
+        const double kept = line.Kept(event);
         std::cout << event.Name << ": energy kept " << kept;
         if (event.Primary)
             EXPECT_GE(kept, event.Kept) << event.Name;
         else
             EXPECT_LE(kept, event.Kept) << event.Name;
         if (event.Stacked > 0) {
-            const double stacked = StackAt(output.Records, event) / StackAt(primaries.Records, event);
-            std::cout << ", stack " << stacked;
-            EXPECT_GE(stacked, event.Stacked) << event.Name;
+            std::cout << ", stack " << line.Stacked(event);
+            EXPECT_GE(line.Stacked(event), event.Stacked) << event.Name;
         }
         std::cout << "\n";
+    }
+}
+
+// Beyond about 700 m of offset the tables' rays, which leave at up to 60 degrees, do not reach the sea floor
+// below the middle of a trace's source and receiver; the sea-floor reflection's time, before which nothing
+// is subtracted, is then the straight ray's, and the multiples of the far traces go too.
+TEST(WaveEqDemultiple, RemovesTheMultiplesOfFarTracesToo)
+{
+    const Demultiplied line(96);
+    for (const LayeredLine::Event& event : LayeredLine::Events()) {
+        std::cout << event.Name << ": energy kept " << line.Kept(event);
+        if (event.Stacked > 0)
+            std::cout << ", stack " << line.Stacked(event);
+        std::cout << "\n";
+        if (!event.Primary) {
+            EXPECT_LE(line.Kept(event), 0.2) << event.Name;
+        }
     }
 }
