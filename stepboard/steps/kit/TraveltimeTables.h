@@ -5,8 +5,9 @@
 // positions) to every node of a lateral by depth grid below the line: one record per position, in
 // ascending order of line and then location; one trace per lateral node, the same in every record;
 // one sample per depth node, in milliseconds. Lateral positions are straight-line distances from the
-// first trace of the velocity field that the tables were traced in, depths count down from that field's
-// first sample. A node that no ray reached holds UnreachedTableTime.
+// trace of the velocity field that the tables were traced in at the end where the positions begin (its
+// first, or its last where its coordinates run against them), depths count down from that field's first
+// sample. A node that no ray reached holds UnreachedTableTime.
 //
 // Every trace carries the record's position in both its source and its receiver fields, the position's
 // lateral place in User defined 1, the node's lateral place in Offset, and the CMP fields of the velocity

@@ -294,6 +294,27 @@ void Sb3DKirchhoffPreStackDepth::AddTrace(const SeismicTrace& image, const Seism
     }
 }
 
+// The tables' CMP of an image point's number must lie at its place: a cube numbered otherwise than the
+// data's bins would image each point at another's.
+std::optional<QString> Sb3DKirchhoffPreStackDepth::PlaceFault(const TraceHeaderValues& point,
+                                                              const TraceHeaderValues& node) const
+{
+    const double distance = Distance(point.CmpEasting, point.CmpNorthing, node.CmpEasting, node.CmpNorthing);
+    if (distance <= std::max(1.0, 0.25 * static_cast<double>(InputData().GroupInterval)))
+        return std::nullopt;
+    return QString("CMP %1/%2 of the input data lies at easting %3 and northing %4, the traveltime tables' "
+                   "CMP of that number, in %5, at easting %6 and northing %7, %8 m away: the velocity cube "
+                   "that they were traced in numbers its CMPs otherwise than the data's bins")
+        .arg(point.CmpLine)
+        .arg(point.CmpLocation)
+        .arg(point.CmpEasting)
+        .arg(point.CmpNorthing)
+        .arg(Printable(m_tables.Name(CommonTable())))
+        .arg(node.CmpEasting)
+        .arg(node.CmpNorthing)
+        .arg(distance);
+}
+
 // The output traces are shared among the job's threads; each reads its own table traces.
 bool Sb3DKirchhoffPreStackDepth::ProcessRecord()
 {
@@ -311,6 +332,11 @@ bool Sb3DKirchhoffPreStackDepth::ProcessRecord()
     Output().Reset(input.TraceCount());
     const Depths depths = DepthAxis();
     std::vector<std::optional<QString>> faults(static_cast<std::size_t>(input.TraceCount()));
+    // Data with CMP coordinates are held to the tables' CMPs at their places; without, by number alone.
+    bool placed = false;
+    for (const SeismicTrace& trace : input)
+        placed = placed || trace.Header.CmpEasting != input[0].Header.CmpEasting ||
+                 trace.Header.CmpNorthing != input[0].Header.CmpNorthing;
     ShareWork(
         input.TraceCount(),
         [&](int first, int end) {
@@ -323,7 +349,7 @@ bool Sb3DKirchhoffPreStackDepth::ProcessRecord()
                 if (!trace.IsDead()) {
                     fault = m_tables.ReadTraceInto(CommonTable(), nodes.FixedRecord,
                                                    nodes.FixedNodes[static_cast<std::size_t>(i)], fixedTimes);
-                    if (fault)
+                    if (fault || (placed && (fault = PlaceFault(trace.Header, fixedTimes.Header))))
                         continue;
                     PrepareColumn(trace, fixedTimes, depths, column);
                     for (int j = 0; j < input.TraceCount() && !fault; ++j) {

@@ -25,6 +25,12 @@ const StepInfo SbKirchhoffPreStackDepth::Info{
         "location (for shot gathers) or source location (for receiver gathers), with the record flag on "
         "the secondary key. The step refuses a table of any other sort, naming the sort it needs. The "
         "source table is linked first, the receiver table second.</p>\n"
+        "<p>Each image point takes the tables' CMP at its own place, by its CMP coordinates, whatever the "
+        "two are numbered; data without CMP coordinates are matched by CMP number. An image point that lies "
+        "at none of the tables' CMPs, while they lie about it (a velocity field with a trace every 25 m over "
+        "data with a CMP every 12.5 m), is refused, naming the two CMPs and their spacing, and so is a "
+        "record whose common end lies elsewhere than the table of its number. An image point farther than "
+        "a CMP interval from every CMP of the tables gets no image.</p>\n"
         "<p>A sum along a traveltime curve over a line of traces turns a wavelet by "
         "(-i&omega;)<sup>-1/2</sup>, 45 degrees, and takes its high frequencies. Each input trace is "
         "therefore filtered first by (-i&omega;)<sup>1/2</sup> (&omega; in radians per second), so that a "
@@ -234,57 +240,139 @@ void SbKirchhoffPreStackDepth::MigrateTrace(int image, const SeismicTrace& commo
     }
 }
 
-// A table holds a trace for each of its CMPs, under the CMP's number and at its place. Where its CMPs are
-// numbered unlike the data's (a velocity field numbered every 25 m over data numbered every 12.5 m), each
-// image point takes the table's CMP at its own place; data without CMP coordinates are taken by number.
-std::vector<std::optional<double>> SbKirchhoffPreStackDepth::TableCmps(const SeismicRecord& common,
-                                                                       int record)
+// The tables of a record's common end are found by its station number, and must lie where it lies: the ray
+// tracing merged positions within half a group interval.
+bool SbKirchhoffPreStackDepth::CommonEndMatches(const TraceHeaderValues& first, const SeismicRecord& common)
+{
+    if (common.TraceCount() == 0)
+        return true;
+    const TraceHeaderValues& table = common[0].Header;
+    const bool shots = IsShotGather();
+    const double easting = shots ? first.SourceEasting : first.ReceiverEasting;
+    const double northing = shots ? first.SourceNorthing : first.ReceiverNorthing;
+    const double tableEasting = shots ? table.SourceEasting : table.ReceiverEasting;
+    const double tableNorthing = shots ? table.SourceNorthing : table.ReceiverNorthing;
+    const double distance = Distance(easting, northing, tableEasting, tableNorthing);
+    if (distance <= std::max(1.0, 0.5 * static_cast<double>(m_traceSpacing) + 0.1))
+        return true;
+    return Refuse(
+        QString("the %1 traveltime table %2 holds %1 %3/%4 at easting %5 and northing %6, %7 m from "
+                "the input's %1 of that number, at easting %8 and northing %9: the tables were "
+                "traced for other positions")
+            .arg(shots ? "source" : "receiver", Printable(m_tables.Name(CommonTable())))
+            .arg(shots ? first.SourceLine : first.ReceiverLine)
+            .arg(shots ? first.SourceLocation : first.ReceiverLocation)
+            .arg(tableEasting)
+            .arg(tableNorthing)
+            .arg(distance)
+            .arg(easting)
+            .arg(northing));
+}
+
+// A table holds a trace for each of its CMPs, under the CMP's number and at its place. Data with CMP
+// coordinates are matched to the tables by place: each image point takes the table's CMP at its own place,
+// whatever the two are numbered, and one that lies at none of them, while the tables' CMPs lie about it, is
+// refused, naming both; an image point farther than a CMP interval from every one gets no image. Data
+// without CMP coordinates are taken by number.
+bool SbKirchhoffPreStackDepth::TableCmps(const SeismicRecord& common,
+                                         std::vector<std::optional<double>>& cmps)
 {
     const SeismicRecord& input = Input();
-    std::vector<std::optional<double>> cmps(static_cast<std::size_t>(input.TraceCount()));
+    cmps.assign(static_cast<std::size_t>(input.TraceCount()), std::nullopt);
     const auto placeOf = [](const TraceHeaderValues& header) {
         return std::pair{header.CmpEasting, header.CmpNorthing};
     };
     bool placed = false;
     for (const SeismicTrace& trace : input)
         placed = placed || placeOf(trace.Header) != placeOf(input[0].Header);
-    double spacing = 0;
+    // The distance between neighbouring table CMPs, and the one between CMP numbers along them.
+    double nodeSpacing = 0, numberSpacing = 0;
     for (int k = 1; k < common.TraceCount(); ++k) {
         const TraceHeaderValues &a = common[k - 1].Header, &b = common[k].Header;
-        const double numbers = std::abs(b.CmpLocation - a.CmpLocation);
-        if (numbers > 0) {
-            spacing = Distance(a.CmpEasting, a.CmpNorthing, b.CmpEasting, b.CmpNorthing) / numbers;
-            break;
-        }
+        const double distance = Distance(a.CmpEasting, a.CmpNorthing, b.CmpEasting, b.CmpNorthing);
+        if (distance > 0 && (nodeSpacing == 0 || distance < nodeSpacing))
+            nodeSpacing = distance;
+        if (const double numbers = std::abs(b.CmpLocation - a.CmpLocation); numbers > 0 && numberSpacing == 0)
+            numberSpacing = distance / numbers;
     }
-    const auto near = [&](const TraceHeaderValues& node, const TraceHeaderValues& point) {
-        return Distance(node.CmpEasting, node.CmpNorthing, point.CmpEasting, point.CmpNorthing) <=
-               0.5 * spacing;
-    };
-    // The numbers hold unless one of them finds a CMP of the tables at another place.
-    bool byPlace = false;
-    for (int i = 0; i < input.TraceCount() && placed && spacing > 0 && !byPlace; ++i) {
-        const TraceHeaderValues& point = input[i].Header;
-        const std::optional<int> own = m_tables.FindTrace(CommonTable(), record, {point.CmpLocation, 0});
-        byPlace = own && !near(common[*own].Header, point);
+    if (!placed || !(nodeSpacing > 0)) {
+        for (int i = 0; i < input.TraceCount(); ++i)
+            cmps[static_cast<std::size_t>(i)] = input[i].Header.CmpLocation;
+        return true;
     }
+    const double tolerance = 0.1 * nodeSpacing;
+    bool renumbered = false;
     for (int i = 0; i < input.TraceCount(); ++i) {
         const TraceHeaderValues& point = input[i].Header;
-        if (!byPlace) {
-            cmps[static_cast<std::size_t>(i)] = point.CmpLocation;
-            continue;
-        }
-        for (const SeismicTrace& node : common)
-            if (near(node.Header, point)) {
-                cmps[static_cast<std::size_t>(i)] = node.Header.CmpLocation;
-                break;
+        const TraceHeaderValues* nearest = nullptr;
+        double nearestDistance = 0;
+        for (const SeismicTrace& node : common) {
+            const double distance = Distance(node.Header.CmpEasting, node.Header.CmpNorthing,
+                                             point.CmpEasting, point.CmpNorthing);
+            if (!nearest || distance < nearestDistance) {
+                nearest = &node.Header;
+                nearestDistance = distance;
             }
+        }
+        if (nearestDistance <= tolerance) {
+            cmps[static_cast<std::size_t>(i)] = nearest->CmpLocation;
+            renumbered = renumbered ||
+                         std::abs(nearest->CmpLocation - point.CmpLocation) >= LinkedTables::KeyTolerance;
+        } else if (nearestDistance < nodeSpacing) {
+            return Refuse(
+                QString("CMP %1/%2 of the input data, at easting %3 and northing %4, lies at none of "
+                        "the CMPs of the traveltime tables %5: the nearest, CMP %6/%7, lies %8 m "
+                        "from it, and the tables' CMPs lie %9 m apart. Trace the tables in a "
+                        "velocity field with a trace at every CMP of the data.")
+                    .arg(point.CmpLine)
+                    .arg(point.CmpLocation)
+                    .arg(point.CmpEasting)
+                    .arg(point.CmpNorthing)
+                    .arg(Printable(m_tables.Name(CommonTable())))
+                    .arg(nearest->CmpLine)
+                    .arg(nearest->CmpLocation)
+                    .arg(nearestDistance)
+                    .arg(nodeSpacing));
+        }
     }
-    if (byPlace)
+    if (renumbered)
         WarnOnce(QString("The traveltime tables number their CMPs every %1 m, and the input data otherwise: "
                          "each image point takes the tables' CMP at its own place.")
-                     .arg(spacing));
-    return cmps;
+                     .arg(numberSpacing));
+    return true;
+}
+
+// The other table holds each CMP of the common end's table as a record of its own, at the same place; one
+// that lacks it, or holds it elsewhere, was traced in another velocity field.
+std::optional<QString>
+SbKirchhoffPreStackDepth::OtherTableFault(const TraceHeaderValues& node,
+                                          const std::optional<TraceHeaderValues>& other) const
+{
+    const QString common = IsShotGather() ? "source" : "receiver";
+    const QString trace = IsShotGather() ? "receiver" : "source";
+    if (!other)
+        return QString(
+                   "the %1 traveltime table %2 holds no record of CMP %3/%4, which the %5 table %6 holds at "
+                   "easting %7 and northing %8: the two tables were traced in different velocity fields")
+            .arg(trace, Printable(m_tables.Name(TraceTable())))
+            .arg(node.CmpLine)
+            .arg(node.CmpLocation)
+            .arg(common, Printable(m_tables.Name(CommonTable())))
+            .arg(node.CmpEasting)
+            .arg(node.CmpNorthing);
+    if (Distance(node.CmpEasting, node.CmpNorthing, other->CmpEasting, other->CmpNorthing) <= 1)
+        return std::nullopt;
+    return QString(
+               "the %1 traveltime table %2 holds CMP %3/%4 at easting %5 and northing %6, the %7 table %8 at "
+               "easting %9 and northing %10: the two tables were traced in different velocity fields")
+        .arg(trace, Printable(m_tables.Name(TraceTable())))
+        .arg(node.CmpLine)
+        .arg(node.CmpLocation)
+        .arg(other->CmpEasting)
+        .arg(other->CmpNorthing)
+        .arg(common, Printable(m_tables.Name(CommonTable())))
+        .arg(node.CmpEasting)
+        .arg(node.CmpNorthing);
 }
 
 // The output traces are shared among the job's threads. Each reads the table record of its own CMP into a
@@ -309,7 +397,9 @@ bool SbKirchhoffPreStackDepth::ProcessRecord()
 
     kirchhoff::FilterRecord(input, m_filter, KirchhoffWaveletFilter::Aperture::Line, m_filtered,
                             [this](int count, const auto& work) { ShareWork(count, work, 1); });
-    const std::vector<std::optional<double>> cmps = TableCmps(*common, *commonRecord);
+    std::vector<std::optional<double>> cmps;
+    if (!CommonEndMatches(first, *common) || !TableCmps(*common, cmps))
+        return false;
     Output().Reset(input.TraceCount());
     const Depths depths = DepthAxis();
     std::vector<std::optional<QString>> faults(static_cast<std::size_t>(input.TraceCount()));
@@ -328,6 +418,11 @@ bool SbKirchhoffPreStackDepth::ProcessRecord()
                     cmp ? m_tables.FindTrace(CommonTable(), *commonRecord, {*cmp, 0}) : std::nullopt;
                 const std::optional<int> tablesRecord =
                     cmp ? m_tables.FindRecord(TraceTable(), {*cmp, 0}) : std::nullopt;
+                if (!trace.IsDead() && own && !tablesRecord) {
+                    faults[static_cast<std::size_t>(i)] =
+                        OtherTableFault((*common)[*own].Header, std::nullopt);
+                    continue;
+                }
                 if (!trace.IsDead() && own && tablesRecord) {
                     if (*tablesRecord != recordInHand) {
                         recordInHand = 0;
@@ -336,6 +431,10 @@ bool SbKirchhoffPreStackDepth::ProcessRecord()
                             continue;
                         recordInHand = *tablesRecord;
                     }
+                    if ((faults[static_cast<std::size_t>(i)] = OtherTableFault(
+                             (*common)[*own].Header,
+                             tables.TraceCount() > 0 ? std::optional(tables[0].Header) : std::nullopt)))
+                        continue;
                     MigrateTrace(i, (*common)[*own], tables, *tablesRecord, depths, column);
                 }
                 SetDepthTrace(Output()[i], trace, FirstDepth, DepthIncrement, column.Sums);

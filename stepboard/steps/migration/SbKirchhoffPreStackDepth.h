@@ -26,8 +26,14 @@ private:
 
     void Describe(ParameterTable& table) override;
     Depths DepthAxis() const;
-    /// The CMP locations under which the tables hold the image points of the record's traces.
-    std::vector<std::optional<double>> TableCmps(const SeismicRecord& common, int record);
+    /// The CMP locations under which the tables hold the image points of the record's traces; false, with
+    /// the job refused, where the tables' CMPs lie elsewhere.
+    bool TableCmps(const SeismicRecord& common, std::vector<std::optional<double>>& cmps);
+    /// False, with the job refused, where the common end's table lies elsewhere than the record's.
+    bool CommonEndMatches(const TraceHeaderValues& first, const SeismicRecord& common);
+    /// Why the other table's record of a common-end table's CMP node does not serve it, if it does not.
+    std::optional<QString> OtherTableFault(const TraceHeaderValues& node,
+                                           const std::optional<TraceHeaderValues>& other) const;
     void MigrateTrace(int image, const SeismicTrace& common, const SeismicRecord& tables, int tablesRecord,
                       const Depths& depths, Column& column) const;
     void AddTrace(std::span<const double> samples, const SeismicTrace& table, float distance,

@@ -2,6 +2,7 @@
 
 #include "engine/ParameterTable.h"
 #include "numerics/CheckedConversion.h"
+#include "numerics/Statistics.h"
 #include "project/KajProject.h"
 #include "steps/kit/Banner.h"
 #include "steps/kit/DatasetWriter.h"
@@ -31,8 +32,11 @@ const StepInfo SbWaveEqDemultiple::Info{
         "record whose traces are lateral positions along the line (their CMP northing or easting, and the "
         "dataset's CMP interval, give their spacing) and whose samples are interval velocities in m/s at "
         "depths of one sample interval each, from the sea surface down well below the sea bottom. The water "
-        "layer above the sea bottom must hold the water's velocity. Import it with a Seismic File step, or "
-        "make it from a velocity card by the velocity-field steps.</li>"
+        "layer above the sea bottom must hold the water's velocity, and the field must reach past every "
+        "receiver of the line, half a spread beyond its first and last CMPs (Create Velocity Field's "
+        "ExtendVelocityField). Import it with a Seismic File step, or make it from a velocity card by the "
+        "velocity-field steps. A dataset without its CMP interval is traced at the spacing of its traces' "
+        "CMP coordinates.</li>"
         "<li><b>Traveltime tables</b>: left as they are, the step ray traces them through that field itself "
         "at the start of the job, one table every two field traces (<b>Export intermediate travel "
         "times</b> keeps them in a file of the Report folder). Alternatively, check <b>Use auxiliary volume "
@@ -40,7 +44,8 @@ const StepInfo SbWaveEqDemultiple::Info{
         "(a Seismic File step on the <b>Arrival Traveltimes</b> port); the velocity field is then still "
         "linked, and the tables' lateral places count from its first trace.</li>"
         "<li><b>Seabottom Picking</b>: a first-break pick card (the card of a First Break Times step) with the "
-        "sea-bottom reflection picked on the shots, on every trace or some of them. Picks that are one time "
+        "sea-bottom reflection picked on the shots, on every trace or some of them, at the peak of its "
+        "wavelet, not its onset. Picks that are one time "
         "in a record are read as the sea bottom's two-way time straight below the source; picks that grow "
         "with offset are read as the reflection itself and turned into that time with the reference "
         "velocity. The tables turn the time into the sea bottom's depth, which is taken as flat across "
@@ -61,6 +66,25 @@ const StepInfo SbWaveEqDemultiple::Info{
 namespace {
 
 constexpr double ThirdOfHalfTurn = 1.0471975511965976;
+
+/// The mean distance between neighbouring traces' CMP coordinates, over the whole field, which stored
+/// coordinates round; none where they do not advance from trace to trace.
+std::optional<float> CoordinateSpacing(const SeismicRecord& field)
+{
+    const int traces = field.TraceCount();
+    for (int trace = 1; trace < traces; ++trace) {
+        const TraceHeaderValues &before = field[trace - 1].Header, &here = field[trace].Header;
+        if (!(numerics::distance2d(before.CmpEasting, before.CmpNorthing, here.CmpEasting, here.CmpNorthing) >
+              0.01))
+            return std::nullopt;
+    }
+    if (traces < 2)
+        return std::nullopt;
+    const TraceHeaderValues &first = field[0].Header, &last = field[traces - 1].Header;
+    return static_cast<float>(
+        numerics::distance2d(first.CmpEasting, first.CmpNorthing, last.CmpEasting, last.CmpNorthing) /
+        (traces - 1));
+}
 
 } // namespace
 
@@ -272,18 +296,27 @@ bool SbWaveEqDemultiple::ComputeTables()
             69, {"\tThe number of lateral and depth samples of the Velocity Field must be not less than 3!"});
 
     const float increment = m_velocity->CmpInterval;
-    // The job runs on at an interval of 1, so each is a warning that says so, not an error.
-    if (increment < 0)
-        WarnOnce("The trace interval (CmpIncrement field) in the input data is not set! the program will run "
-                 "using an interval of 1");
-    else if (increment > 100000)
-        WarnOnce("The trace interval (CmpIncrement field) in the input data is larger than 1000! it was "
-                 "probably not set correctely! the program will run using an interval of 1");
-    else if (!(increment > 0 && increment < 1000))
-        WarnOnce(QString("%1: the velocity field's CMP interval of %2 is taken as 1")
+    float lateralInterval = increment;
+    if (!(increment > 0 && increment < 1000)) {
+        // A field imported without its CMP interval still has its traces' CMP coordinates.
+        const std::optional<float> spacing = CoordinateSpacing(*field);
+        if (!spacing)
+            return Refuse(
+                QString(
+                    "the velocity field %1 gives no spacing of its traces: its CMP interval is %2 and its "
+                    "traces' CMP coordinates do not advance. Give its traces their CMP coordinates along "
+                    "the line, as Create Velocity Field writes them, or ray trace the tables with 2D "
+                    "Paraxial ray tracing, whose SetCmpInterval and CmpInterval give the field's "
+                    "interval, and link them with UseAuxiliaryTravelTimes")
+                    .arg(Printable(m_velocity->DataFileName()))
+                    .arg(increment));
+        WarnOnce(QString("%1: the velocity field's CMP interval of %2 is not one: its traces lie %3 apart by "
+                         "their CMP coordinates, which the tables take")
                      .arg(GetName())
-                     .arg(increment));
-    const float lateralInterval = increment > 0 && increment < 1000 ? increment : 1.0F;
+                     .arg(increment)
+                     .arg(static_cast<double>(*spacing)));
+        lateralInterval = *spacing;
+    }
 
     std::vector<float> velocities(static_cast<std::size_t>(laterals) * static_cast<std::size_t>(depths));
     for (int trace = 0; trace < laterals; ++trace)
@@ -413,6 +446,19 @@ bool SbWaveEqDemultiple::ReadTable(int position, numerics::MatrixView<float> row
     return true;
 }
 
+double SbWaveEqDemultiple::CoordinateOf(float place) const
+{
+    return m_origin + static_cast<double>(place) * m_heading;
+}
+
+QString SbWaveEqDemultiple::TablesName() const
+{
+    if (m_ownTables)
+        return QString("traveltime tables ray traced in the velocity field %1")
+            .arg(Printable(m_velocity->DataFileName()));
+    return QString("traveltime tables %1").arg(Printable(m_linkedTables->DataFileName()));
+}
+
 float SbWaveEqDemultiple::PlaceOf(const TraceHeaderValues& header, bool source) const
 {
     const double coordinate = NorthingDirection ? (source ? header.SourceNorthing : header.ReceiverNorthing)
@@ -468,16 +514,40 @@ bool SbWaveEqDemultiple::MeasureRecord(Record& record)
     std::ranges::nth_element(steps, steps.begin() + std::ssize(steps) / 2);
     const float spacing = steps[steps.size() / 2];
 
+    // A source beyond the tables' positions, as the last sources of a line are beyond the receivers whose
+    // tables the ray tracing makes, takes the nearest position's tables; it must lie within their nodes.
     const float source = record.sources[0];
-    const float firstPosition = m_grid.FirstPositionOffset - m_grid.PositionSpacing;
-    const float lastPosition =
-        m_grid.FirstPositionOffset + static_cast<float>(m_grid.PositionCount) * m_grid.PositionSpacing;
-    if (!(m_grid.PositionSpacing > 1.0F) || source < firstPosition || source > lastPosition)
-        return Banner(69, {"\tThe coordinates of sources does not fit the travel time table file!"});
     const float margin = 0.5F * m_grid.LateralInterval;
-    if (sorted.front() < m_grid.FirstLateral - margin ||
-        sorted.back() > m_grid.LateralAt(m_grid.LateralCount - 1) + margin)
-        return Banner(69, {"\tMigration output range is out of traveltime table!"});
+    const float lastLateral = m_grid.LateralAt(m_grid.LateralCount - 1);
+    const QString axis = NorthingDirection ? "northing" : "easting";
+    if (!(m_grid.PositionSpacing > 1.0F) || source < m_grid.FirstLateral - margin ||
+        source > lastLateral + margin)
+        return Banner(69, {"\tThe coordinates of sources does not fit the travel time table file!",
+                           QString("\tRecord %1: its source lies at %2 %3; the %4 hold positions %5 apart "
+                                   "from %2 %6 to %7, and lateral nodes from %8 to %9")
+                               .arg(CurrentRecordNumber())
+                               .arg(axis)
+                               .arg(CoordinateOf(source))
+                               .arg(TablesName())
+                               .arg(m_grid.PositionSpacing)
+                               .arg(CoordinateOf(m_tables->PositionAt(0)))
+                               .arg(CoordinateOf(m_tables->PositionAt(m_grid.PositionCount - 1)))
+                               .arg(CoordinateOf(m_grid.FirstLateral))
+                               .arg(CoordinateOf(lastLateral))});
+    if (sorted.front() < m_grid.FirstLateral - margin || sorted.back() > lastLateral + margin)
+        return Banner(69,
+                      {"\tMigration output range is out of traveltime table!",
+                       QString("\tRecord %1: its receivers lie from %2 %3 to %4; the lateral nodes of the "
+                               "%5 from %2 %6 to %7. The velocity field must reach past every receiver "
+                               "of the line: Create Velocity Field extends it beyond the line's "
+                               "stations with ExtendVelocityField and ExtraLocs")
+                           .arg(CurrentRecordNumber())
+                           .arg(axis)
+                           .arg(CoordinateOf(sorted.front()))
+                           .arg(CoordinateOf(sorted.back()))
+                           .arg(TablesName())
+                           .arg(CoordinateOf(m_grid.FirstLateral))
+                           .arg(CoordinateOf(lastLateral))});
 
     // The tables of every place that the sum takes, the receivers' mirrors about the source among them.
     float least = std::min(source, sorted.front()), most = std::max(source, sorted.back());
@@ -492,12 +562,21 @@ bool SbWaveEqDemultiple::MeasureRecord(Record& record)
     if (!(time > 0))
         return Fail("All record must have at least one pick.");
     const std::optional<float> depth = m_tables->DepthBelow(source, time / 2);
-    if (!depth)
+    if (!depth) {
+        const float deepest =
+            m_grid.FirstDepth + static_cast<float>(m_grid.DepthCount - 1) * m_grid.DepthInterval;
+        const std::optional<float> reach = m_tables->Time(source, source, deepest);
         return Fail(
-            QString("record %1: the sea bottom's time of %2 s below its source lies below the traveltime "
-                    "tables")
+            QString("record %1: the sea bottom's time of %2 s below its source, at %3 %4, lies below the "
+                    "%5, which reach %6 there at their last depth, %7")
                 .arg(CurrentRecordNumber())
-                .arg(time));
+                .arg(time)
+                .arg(axis)
+                .arg(CoordinateOf(source))
+                .arg(TablesName())
+                .arg(reach ? QString("%1 s two-way").arg(2 * *reach) : QString("no time"))
+                .arg(deepest));
+    }
 
     WaterGather& gather = record.gather;
     gather = {.Places = record.receivers,
@@ -554,6 +633,22 @@ float SbWaveEqDemultiple::SeaFloorTime(const Record& record) const
     return times[times.size() / 2];
 }
 
+// The sea-floor reflection's time at a trace, from the tables; where their rays do not reach the sea floor
+// at its angle, as at far offsets, the straight ray's through the water above the flat sea floor.
+double SbWaveEqDemultiple::SeaFloorReflection(const Record& record, const WaterPrediction& prediction,
+                                              int trace) const
+{
+    const double traced = prediction.SeaFloorTimes[static_cast<std::size_t>(trace)];
+    if (std::isfinite(traced))
+        return traced;
+    const double vertical = SeaFloorTime(record); // Two-way, s.
+    if (!(vertical > 0))
+        return traced;
+    const double water = 2 * static_cast<double>(record.gather.SeaFloor) / vertical;
+    const double offset = record.receivers[static_cast<std::size_t>(trace)] - record.gather.Source;
+    return std::hypot(vertical, offset / water);
+}
+
 bool SbWaveEqDemultiple::ProcessRecord()
 {
     // The prediction combines the traces' samples at the same index.
@@ -587,7 +682,7 @@ bool SbWaveEqDemultiple::ProcessRecord()
     std::vector<float> samples(SamplesPerTrace());
     for (int k = 0; k < traces; ++k) {
         std::vector<float> predicted = prediction.Traces[static_cast<std::size_t>(k)];
-        const double start = prediction.SeaFloorTimes[static_cast<std::size_t>(k)] + 0.25 * belowSource;
+        const double start = SeaFloorReflection(record, prediction, k) + 0.25 * belowSource;
         const double ramp = 0.02;
         const double delay = Input()[k].Header.StartTime / 1000.0;
         for (std::size_t m = 0; m < predicted.size(); ++m) {

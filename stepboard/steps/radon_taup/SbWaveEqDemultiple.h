@@ -69,8 +69,12 @@ private:
     bool MeasureRecord(Record& record);
     bool LoadTables(float least, float most);
     float SeaFloorTime(const Record& record) const;
+    double SeaFloorReflection(const Record& record, const WaterPrediction& prediction, int trace) const;
     void FixOrigin(const SeismicRecord& tablesOrField);
     float PlaceOf(const TraceHeaderValues& header, bool source) const;
+    /// The coordinate along the line of a lateral place of the tables.
+    double CoordinateOf(float place) const;
+    QString TablesName() const;
     bool ReadTable(int position, numerics::MatrixView<float> rows);
 
     LinkedDataset m_velocity;

@@ -104,9 +104,12 @@ std::optional<float> OneWayTables::DepthBelow(float place, float time) const
     std::optional<float> above;
     for (int node = 0; node < m_grid.DepthCount; ++node) {
         const float depth = m_grid.FirstDepth + static_cast<float>(node) * m_grid.DepthInterval;
+        // Nodes near the surface between two lateral nodes may lie beyond the rays' reach.
         const std::optional<float> here = Time(place, place, depth);
-        if (!here)
-            return std::nullopt;
+        if (!here) {
+            above.reset();
+            continue;
+        }
         if (*here >= time) {
             if (!above || *here <= *above)
                 return depth;

@@ -26,7 +26,8 @@ const StepInfo Sb2DParaxialRayTracing::Info{
         "laid out on a manual line of Create Velocity Field has none: its traces are read at the distances "
         "in their Offset, which that step writes, or, with SetCmpInterval, CmpInterval apart. The positions "
         "lie at their distance from the first velocity trace's CMP coordinates, which on a manual line are "
-        "easting and northing 0.</p>"
+        "easting and northing 0; a field whose coordinates run against the positions' numbers is taken from "
+        "its last trace, and the console says so.</p>"
         "<p>The positions are read from the prestack data's index, not from its traces: the index must "
         "hold their line, location, easting and northing. A dataset indexed without them, as a Segy Import "
         "that sorts by field file alone indexes it, is refused, naming the columns and the Index flags of "
@@ -176,8 +177,10 @@ bool Sb2DParaxialRayTracing::InitializeJob(SeismicRecord*, SeismicRecord*)
 
 bool Sb2DParaxialRayTracing::BuildModel(Model& model)
 {
-    if (!ReadVelocityField(model) || !FixTableGrid(model) || !CollectPositions(model) ||
-        !PlacePositions(model))
+    if (!ReadVelocityField(model) || !FixTableGrid(model) || !CollectPositions(model))
+        return false;
+    OrientField(model);
+    if (!PlacePositions(model))
         return false;
     FixRaySettings(model);
     if (!CheckRaySettings(model) || !CheckGeometry(model))
@@ -360,7 +363,38 @@ bool Sb2DParaxialRayTracing::CollectPositions(Model& model)
     return true;
 }
 
-// The lateral place of each position follows from the first one's and a regular spacing.
+// The positions run in the order of their numbers, and the tables' lateral places from the velocity
+// trace where they begin: a field whose coordinates run the other way is taken from its last trace.
+void Sb2DParaxialRayTracing::OrientField(Model& model) const
+{
+    const TraceHeaderValues& first = model.VelocityHeaders.front();
+    const TraceHeaderValues& last = model.VelocityHeaders.back();
+    const SourceReceiverPosition& start = model.Positions.front();
+    const SourceReceiverPosition& end = model.Positions.back();
+    const double along = (end.Easting - start.Easting) * (last.CmpEasting - first.CmpEasting) +
+                         (end.Northing - start.Northing) * (last.CmpNorthing - first.CmpNorthing);
+    if (!(along < 0))
+        return;
+    Console()->Message(
+        QString("The velocity field's CMP coordinates run against the %1 positions: the tables' "
+                "lateral places count from its last trace, CMP %2/%3.")
+            .arg(RayTraceSources ? "source" : "receiver")
+            .arg(last.CmpLine)
+            .arg(last.CmpLocation));
+    std::ranges::reverse(model.VelocityHeaders);
+    const auto depths = static_cast<std::size_t>(model.VelocityGrid.nz);
+    const std::size_t traces = model.VelocityHeaders.size();
+    for (std::size_t trace = 0; trace < traces / 2; ++trace)
+        std::swap_ranges(model.Velocities.begin() + static_cast<std::ptrdiff_t>(trace * depths),
+                         model.Velocities.begin() + static_cast<std::ptrdiff_t>((trace + 1) * depths),
+                         model.Velocities.begin() +
+                             static_cast<std::ptrdiff_t>((traces - 1 - trace) * depths));
+    if (model.SurfaceZ.size() == traces)
+        std::ranges::reverse(model.SurfaceZ);
+}
+
+// The lateral place of each position follows from the first one's and a regular spacing, that of the
+// whole line.
 bool Sb2DParaxialRayTracing::PlacePositions(Model& model)
 {
     std::vector<SourceReceiverPosition>& positions = model.Positions;
@@ -368,9 +402,11 @@ bool Sb2DParaxialRayTracing::PlacePositions(Model& model)
     const TraceHeaderValues& lastTrace = model.VelocityHeaders.back();
     TableGrid& table = model.Table;
     table.FirstPositionOffset = LateralOf(firstTrace, lastTrace, positions.front());
+    // The mean spacing over the whole line, which stored coordinates, rounded to whole units, keep.
     table.PositionSpacing =
         positions.size() > 1
-            ? Distance(positions[0].Easting, positions[0].Northing, positions[1])
+            ? Distance(positions.front().Easting, positions.front().Northing, positions.back()) /
+                  static_cast<float>(positions.size() - 1)
             : Distance(lastTrace.CmpEasting, lastTrace.CmpNorthing, positions.front()) - 1.0F;
     if (!(table.PositionSpacing > 0))
         return Refuse("the positions have no spacing: a single one lies within 1 of the last velocity trace");
@@ -582,6 +618,29 @@ bool Sb2DParaxialRayTracing::ProcessRecord()
     return true;
 }
 
+TraceHeaderValues Sb2DParaxialRayTracing::CmpAt(const Model& model, float lateral)
+{
+    const std::vector<TraceHeaderValues>& traces = model.VelocityHeaders;
+    const int last = static_cast<int>(traces.size()) - 1;
+    const double u =
+        std::clamp((lateral - model.VelocityGrid.ox) / static_cast<double>(model.VelocityGrid.dx), 0.0,
+                   static_cast<double>(last));
+    const int below = std::min(static_cast<int>(u), std::max(0, last - 1));
+    const double weight = u - below;
+    if (weight < 1e-4 || below >= last)
+        return traces[static_cast<std::size_t>(below)];
+    if (weight > 1 - 1e-4)
+        return traces[static_cast<std::size_t>(below) + 1];
+    const TraceHeaderValues &a = traces[static_cast<std::size_t>(below)],
+                            &b = traces[static_cast<std::size_t>(below) + 1];
+    TraceHeaderValues between = a;
+    between.CmpEasting = (1 - weight) * a.CmpEasting + weight * b.CmpEasting;
+    between.CmpNorthing = (1 - weight) * a.CmpNorthing + weight * b.CmpNorthing;
+    between.CmpElevation = (1 - weight) * a.CmpElevation + weight * b.CmpElevation;
+    between.CmpLocation = static_cast<float>((1 - weight) * a.CmpLocation + weight * b.CmpLocation);
+    return between;
+}
+
 void Sb2DParaxialRayTracing::FillTraces(int position, float lateral, std::span<const float> times)
 {
     const Model& model = *m_model;
@@ -593,9 +652,9 @@ void Sb2DParaxialRayTracing::FillTraces(int position, float lateral, std::span<c
     for (int t = 0; t < table.LateralCount; ++t, offset += table.LateralInterval) {
         SeismicTrace& trace = Output()[t];
         TraceHeaderValues& header = trace.Header;
-        // Tables finer than the field have more traces than it; those beyond take the last one's CMP.
-        const TraceHeaderValues& velocityTrace =
-            model.VelocityHeaders[std::min(static_cast<std::size_t>(t), model.VelocityHeaders.size() - 1)];
+        // A node takes the CMP of the velocity traces at its place: between two of them, where the tables'
+        // interval is not the field's, their coordinates and numbers in proportion.
+        const TraceHeaderValues velocityTrace = CmpAt(model, offset);
         if (model.CopiesHeaders) {
             header = velocityTrace;
             header.SampleInterval = table.DepthInterval;

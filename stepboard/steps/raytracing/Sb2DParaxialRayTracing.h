@@ -72,6 +72,7 @@ private:
     bool ReadVelocityField(Model& model);
     bool FixTableGrid(Model& model);
     bool CollectPositions(Model& model);
+    void OrientField(Model& model) const;
     bool PlacePositions(Model& model);
     void FixRaySettings(Model& model);
     bool CheckRaySettings(const Model& model);
@@ -80,6 +81,7 @@ private:
     bool Banner(int stars, const QStringList& lines, bool result = false) const;
 
     void FillTraces(int position, float lateral, std::span<const float> times);
+    static TraceHeaderValues CmpAt(const Model& model, float lateral);
 
     LinkedDataset m_velocity;
     LinkedDataset m_prestack;

@@ -293,7 +293,17 @@ bool Sb2DPrestackDatuming::ProcessRecord()
         const auto index = static_cast<std::size_t>(trace);
         switch (datuming.Datum(samples, record.sources[index], record.receivers[index])) {
         case DatumResult::ReadFailed: return false;
-        case DatumResult::BeyondSurface: return Banner(94, {"\tTopography definition is out of range!"});
+        case DatumResult::BeyondSurface:
+            return Banner(
+                94, {"\tTopography definition is out of range!",
+                     QString("\tRecord %1: its receivers lie from %2 to %3 m along the traveltime tables %4, "
+                             "whose lateral nodes reach from %5 to %6 m")
+                         .arg(CurrentRecordNumber())
+                         .arg(record.receivers.front())
+                         .arg(record.receivers.back())
+                         .arg(Printable(m_tables->DataFileName()))
+                         .arg(m_grid.FirstLateral)
+                         .arg(m_grid.LateralAt(m_grid.LateralCount - 1))});
         case DatumResult::BelowRange: return Banner(94, {"\tDatuming surface is out of output range!"});
         case DatumResult::FilterFailed:
             return Banner(94, {"\tThe low pass filter could not work correctely!",

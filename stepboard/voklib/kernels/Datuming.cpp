@@ -368,7 +368,7 @@ int datumTrace(DatumingFilter& filter, const DatumingInput& input, DatumingOutpu
     ColumnWeights weights(lateral.count, depth.count);
     WeighColumns(input, output, settings, tables, cotangent, columns, weights);
 
-    // The output positions within the aperture, which the datum's sampling must hold.
+    // The output positions within the aperture, which the datum's sampling must hold: its last node too.
     const int outputs = output.traces.rows();
     const DatumingAxis& datum = surface.sampling;
     const double lastDatumPair = datum.at(datum.count - 2);
@@ -379,9 +379,11 @@ int datumTrace(DatumingFilter& filter, const DatumingInput& input, DatumingOutpu
                                 output.spacing +
                             0.5,
                         -(1 << 29), outputs - 1);
-    if ((static_cast<double>(output.first) + lastOutput * static_cast<double>(output.spacing) - datum.first) /
-            datum.interval >=
-        datum.count - 1)
+    const auto beyondDatum = [&](double place) {
+        return (place - datum.first) / datum.interval > datum.count - 1 + 1e-4;
+    };
+    if (beyondDatum(output.first) ||
+        beyondDatum(static_cast<double>(output.first) + lastOutput * static_cast<double>(output.spacing)))
         return DatumingBeyondSurface;
 
     std::vector<float> times(static_cast<std::size_t>(depth.count));

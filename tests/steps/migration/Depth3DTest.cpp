@@ -49,6 +49,20 @@ TEST(KirchhoffPreStackDepth3D, DeadTracesGetNoImageAndGiveNone)
     EXPECT_GT(Rms(image.Samples(0, ImageTrace + 1)), 0);
 }
 
+// Tables whose CMP of an image point's number lies elsewhere, as those of a cube numbered otherwise than
+// the data's bins, are refused, naming both places.
+TEST(KirchhoffPreStackDepth3D, RefusesTablesWhoseCmpsLieElsewhere)
+{
+    TestData shot = CubeShot();
+    shot.Change([](SeismicTrace& trace) { trace.Header.CmpEasting += 20; });
+    const JobOutput refused = Migrate(shot, Grid);
+    ASSERT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console,
+                HasSubstr("CMP 8/6 of the input data lies at easting 120 and northing 175, the "
+                          "traveltime tables' CMP of that number, in"));
+    EXPECT_THAT(refused.Console, HasSubstr("sources.sgy, at easting 100 and northing 175, 20 m away"));
+}
+
 TEST(KirchhoffPreStackDepth3D, RefusesWhatCannotMigrate)
 {
     const std::pair<Settings, const char*> cases[] = {

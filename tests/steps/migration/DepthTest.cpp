@@ -63,7 +63,8 @@ TEST(KirchhoffPreStackDepth, DeadTracesAndUnreachedImagesGiveZeroTraces)
 {
     TestData shot = Shot();
     shot.Trace(0, 60).Header.TraceType = DeadTraceType;
-    shot.Trace(0, 10).Header.CmpLocation = 900; // no table trace there
+    shot.Trace(0, 10).Header.CmpLocation = 900; // no table trace there, nor at its place
+    shot.Trace(0, 10).Header.CmpEasting = 900;
     const JobOutput image =
         RequireCompleted(Migrate(shot, {{"FirstDepth", 0}, {"DepthIncrement", 10}, {"LastDepth", 1000}}));
     EXPECT_EQ(Rms(image.Samples(0, 60)), 0);
@@ -149,16 +150,22 @@ TEST(KirchhoffPreStackDepth, RefusesWhatCannotMigrate)
 
 namespace {
 
-/// The tables that the 2-D ray tracing makes in a constant 2000 m/s: a field of traces every 5 m from 0 to
-/// 800 m, CMP location easting / 5 + 1, depths every 10 m to 1000 m; stations every 10 m.
-TestData TracedTables(TableKind kind)
+/// A velocity field's trace k: its CMP number and easting.
+using FieldLayout = std::function<std::pair<float, double>(int)>;
+
+/// CMP location easting / 5 + 1, every 5 m from 0 to 800 m, as the shot's CMPs are numbered.
+const FieldLayout AsTheData = [](int k) { return std::pair{static_cast<float>(k + 1), 5.0 * k}; };
+
+/// The tables that the 2-D ray tracing makes in a constant 2000 m/s: a field of `traces` traces laid out by
+/// `layout`, depths every 10 m to 1000 m; stations every 10 m.
+TestData TracedTables(TableKind kind, const FieldLayout& layout = AsTheData, int traces = 161)
 {
-    TestData field = MakeGathers({.Traces = 161, .Samples = 101, .SampleInterval = 10},
+    TestData field = MakeGathers({.Traces = traces, .Samples = 101, .SampleInterval = 10},
                                  [](const TraceHeaderValues&, double) { return 2000.0; });
-    field.Change([](SeismicTrace& trace) {
-        const int k = trace.Header.Channel - 1;
-        trace.Header.CmpLocation = trace.Header.Cmp = static_cast<float>(k + 1);
-        trace.Header.CmpEasting = 5.0 * k;
+    field.Change([&](SeismicTrace& trace) {
+        const auto [number, easting] = layout(trace.Header.Channel - 1);
+        trace.Header.CmpLocation = trace.Header.Cmp = number;
+        trace.Header.CmpEasting = easting;
     });
     using enum TraceHeaderKey;
     field.Description.SortKeys = {CmpLine, CmpLocation, Offset, None, RecordFlag::OnPrimary};
@@ -206,6 +213,73 @@ TEST(KirchhoffPreStackDepth, TablesOfTheRayTracingImageTheDiffractorToo)
     const ImagePeak peak = EnvelopePeak(image);
     EXPECT_NEAR(peak.Trace, 60, 1);
     EXPECT_NEAR(peak.Sample, 60, 2);
+}
+
+// The image points take the tables' CMPs at their own places: a field numbered from 1001, or one whose
+// eastings run the other way, gives the image of a field numbered as the data. A field with a trace every
+// 10 m has no CMP at every other image point, and is refused, naming the CMPs.
+TEST(KirchhoffPreStackDepth, TablesAreMatchedToTheImagePointsByPlace)
+{
+    const auto migrate = [](const FieldLayout& layout, int traces = 161,
+                            const std::optional<FieldLayout>& receiverLayout = std::nullopt) {
+        TestJob job;
+        job.Input(Shot()).Then<SbKirchhoffPreStackDepth>(
+            {{"FirstDepth", 0}, {"DepthIncrement", 10}, {"LastDepth", 1000}});
+        LinkTables(job, TracedTables(TableKind::Sources, layout, traces),
+                   TracedTables(TableKind::Receivers, receiverLayout.value_or(layout), traces));
+        return job.Run();
+    };
+    const JobOutput alike = RequireCompleted(migrate(AsTheData));
+    const double peak = std::abs(alike.Samples(0, 60)[60]);
+    ASSERT_GT(peak, 0);
+    const std::vector<std::pair<const char*, FieldLayout>> layouts{
+        {"numbered from 1001",
+         [](int k) {
+             return std::pair{static_cast<float>(k + 1001), 5.0 * k};
+         }},
+        {"running the other way", [](int k) {
+             return std::pair{static_cast<float>(k + 1), 800 - 5.0 * k};
+         }}};
+    for (const auto& [name, layout] : layouts) {
+        const JobOutput image = RequireCompleted(migrate(layout));
+        EXPECT_THAT(image.Console, HasSubstr("each image point takes the tables' CMP at its own place"))
+            << name;
+        for (int trace = 0; trace < 81; ++trace) {
+            const std::vector<double> expected = alike.Samples(0, trace), samples = image.Samples(0, trace);
+            ASSERT_EQ(samples.size(), expected.size()) << name;
+            for (std::size_t z = 0; z < samples.size(); ++z)
+                ASSERT_NEAR(samples[z], expected[z], 0.01 * peak) << name << " " << trace << " " << z;
+        }
+    }
+
+    const JobOutput coarse = migrate(
+        [](int k) {
+            return std::pair{static_cast<float>(k + 1), 10.0 * k};
+        },
+        81);
+    ASSERT_EQ(coarse.Result, JobResult::Failed);
+    EXPECT_THAT(coarse.Console,
+                HasSubstr("CMP 1/22 of the input data, at easting 105 and northing 0, lies at "
+                          "none of the CMPs of the traveltime tables"));
+    EXPECT_THAT(
+        coarse.Console,
+        HasSubstr("sources.sgy: the nearest, CMP 1/11, lies 5 m from it, and the tables' CMPs lie 10 m "
+                  "apart"));
+
+    // Tables traced in two fields: the receiver table lacks the source table's CMPs, or holds them
+    // elsewhere.
+    const JobOutput lacking = migrate(AsTheData, 161, layouts[0].second);
+    ASSERT_EQ(lacking.Result, JobResult::Failed);
+    EXPECT_THAT(lacking.Console,
+                HasSubstr("receivers.sgy holds no record of CMP 1/21, which the source table"));
+    EXPECT_THAT(lacking.Console,
+                HasSubstr("holds at easting 100 and northing 0: the two tables were traced in "
+                          "different velocity fields"));
+    const JobOutput elsewhere = migrate(AsTheData, 161, layouts[1].second);
+    ASSERT_EQ(elsewhere.Result, JobResult::Failed);
+    EXPECT_THAT(elsewhere.Console,
+                HasSubstr("receivers.sgy holds CMP 1/21 at easting 700 and northing 0, the "
+                          "source table"));
 }
 
 TEST(KirchhoffPreStackDepth, ReceiverGathersTakeTheReceiverAsTheirCommonEnd)

@@ -1,5 +1,6 @@
 #include "WaveEqSurvey.h"
 #include "steps/radon_taup/SbWaveEqDemultiple.h"
+#include "steps/raytracing/Sb2DParaxialRayTracing.h"
 #include "support/flow/ProbeStep.h"
 #include "support/segyio/SegyioFile.h"
 
@@ -125,31 +126,75 @@ TEST(WaveEqDemultiple, RefusesMissingPicksAndTablesOfAnotherKind)
     LinkSeaBottom(small);
     EXPECT_THAT(small.Run().Console, HasSubstr("must be not less than 3"));
 
-    // A field without its CMP interval is traced at 1 m, with a warning; the line then lies beyond it.
-    TestJob unspaced;
-    unspaced.Input(ShotGathers()).Then<SbWaveEqDemultiple>();
-    TestData spacing = WaterField();
-    spacing.Description.CmpInterval = 0;
-    LinkField(unspaced, spacing);
-    LinkSeaBottom(unspaced);
-    const JobOutput beyond = unspaced.Run();
-    EXPECT_THAT(beyond.Console, HasSubstr("CMP interval of 0 is taken as 1"));
-    EXPECT_THAT(beyond.Console, HasSubstr("does not fit the travel time table file"));
-
-    // One that is negative, or too large to be one, is read as 1 the same way: a warning, not an error.
-    for (const float interval : {-1.0F, 200000.0F}) {
-        TestJob unset;
-        unset.Input(ShotGathers()).Then<SbWaveEqDemultiple>();
+    // A field imported without a CMP interval that is one (0, negative, or too large to be one) is traced
+    // at its traces' spacing by their CMP coordinates, and demultiplies the line as the field with its
+    // interval does; one whose coordinates do not advance either is refused, naming how to give it one.
+    const auto run = [](float interval, bool placed) {
+        TestJob job;
+        job.Input(ShotGathers()).Then<SbWaveEqDemultiple>();
         TestData field = WaterField();
         field.Description.CmpInterval = interval;
-        LinkField(unset, field);
-        LinkSeaBottom(unset);
-        const JobOutput output = unset.Run();
+        if (!placed)
+            field.Change([](SeismicTrace& trace) { trace.Header.CmpNorthing = 0; });
+        LinkField(job, field);
+        LinkSeaBottom(job);
+        return job.Run();
+    };
+    const JobOutput spaced = RequireCompleted(run(12.5F, true));
+    for (const float interval : {0.0F, -1.0F, 200000.0F}) {
+        const JobOutput output = RequireCompleted(run(interval, true));
         EXPECT_THAT(output.Console,
-                    HasSubstr("Warning: The trace interval (CmpIncrement field) in the input data"));
-        EXPECT_THAT(output.Console, HasSubstr("the program will run using an interval of 1"));
-        EXPECT_THAT(output.Console, testing::Not(HasSubstr("Error: The trace interval")));
+                    HasSubstr(QString("the velocity field's CMP interval of %1 is not one: its "
+                                      "traces lie 12.5")
+                                  .arg(interval)
+                                  .toStdString()));
+        // Its stored coordinates are whole metres, which make the spacing 12.505 m.
+        for (int trace = 0; trace < 24; ++trace) {
+            const std::vector<double> expected = spaced.Samples(0, trace);
+            ASSERT_LT(LargestDifference(output.Samples(0, trace), expected),
+                      0.01 * std::abs(std::ranges::max(expected, {}, [](double v) { return std::abs(v); })))
+                << interval << " " << trace;
+        }
+        const JobOutput refused = run(interval, false);
+        EXPECT_TRUE(refused.Failed()) << interval;
+        EXPECT_THAT(refused.Console, HasSubstr("gives no spacing of its traces: its CMP interval is"));
+        EXPECT_THAT(refused.Console, HasSubstr("SetCmpInterval and CmpInterval give the field's interval, "
+                                               "and link them with UseAuxiliaryTravelTimes"));
     }
+}
+
+// A field that does not reach the receivers, and one too shallow for the sea bottom, are refused, naming
+// the record, the places and the tables' reach.
+TEST(WaveEqDemultiple, NamesTheReachOfTablesThatMissTheLine)
+{
+    const auto run = [](TestData field) {
+        TestJob job;
+        job.Input(ShotGathers()).Then<SbWaveEqDemultiple>();
+        LinkField(job, field);
+        LinkSeaBottom(job);
+        return job.Run();
+    };
+    // The receivers of the first shot lie from northing 0 to 575, the field from 100 on.
+    TestData late = WaterField();
+    late.Change([](SeismicTrace& trace) { trace.Header.CmpNorthing += 100; });
+    const JobOutput short_ = run(late);
+    EXPECT_TRUE(short_.Failed());
+    EXPECT_THAT(short_.Console, HasSubstr("Migration output range is out of traveltime table!"));
+    EXPECT_THAT(short_.Console, HasSubstr("Record 1: its receivers lie from northing 0 to 575; the lateral "
+                                          "nodes of the traveltime tables ray traced in the velocity field"));
+    EXPECT_THAT(short_.Console,
+                HasSubstr("field.sgy from northing 100 to 1337.5. The velocity field must reach "
+                          "past every receiver of the line: Create Velocity Field extends it "
+                          "beyond the line's stations with ExtendVelocityField and ExtraLocs"));
+
+    // 100 m of water is 133 ms two-way; the field reaches 50 m.
+    const JobOutput shallow = run(FieldAlongNorthing(100, 11, [](double) { return 1500.0; }));
+    EXPECT_TRUE(shallow.Failed());
+    EXPECT_THAT(shallow.Console,
+                HasSubstr("record 1: the sea bottom's time of 0.13333 s below its source, at "
+                          "northing 600, lies below the traveltime tables ray traced in the "
+                          "velocity field"));
+    EXPECT_THAT(shallow.Console, HasSubstr("which reach 0.0666667 s two-way there at their last depth, 50"));
 }
 
 TEST(WaveEqDemultiple, ReadsTheTablesItExportedAsALinkedDataset)
@@ -402,4 +447,82 @@ TEST(WaveEqDemultiple, RemovesTheWaterLayerMultiplesOfAMarineLine)
             }
         EXPECT_LT(changed, 1e-6);
     }
+}
+
+// The receiver tables of 2D Paraxial ray tracing, linked as the page says, over a line whose receivers lie
+// 5 m off the field's traces: the tables hold no time at the surface between two of their lateral nodes,
+// yet reach the sea bottom below every receiver, and the line is demultiplied as with the step's own tables.
+TEST(WaveEqDemultiple, TakesTheReceiverTablesOfTheRayTracing)
+{
+    MarineLine line;
+    TestData shots = line.Shots(20, 48);
+    // The ray tracing takes the line where its coordinates lie, eastings and all.
+    shots.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.SourceNorthing += 5;
+        header.ReceiverNorthing += 5;
+        header.SourceEasting = header.ReceiverEasting = header.CmpEasting = 0;
+    });
+    TestData field = MarineLine::Field();
+    field.Change([](SeismicTrace& trace) { trace.Header.CmpEasting = 0; });
+    using enum TraceHeaderKey;
+    for (const TraceHeaderKey key :
+         {SourceLine, SourceLocation, SourceEasting, SourceNorthing, SourceElevation, ReceiverLine,
+          ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation})
+        shots.Description.HeaderKeys.AddKey(key);
+    shots.Description.GroupInterval = 12.5F;
+
+    TestJob tracer;
+    tracer.NewFlow().Then<Sb2DParaxialRayTracing>(
+        {{"NumberOfTimeSamples", 1000}, {"TimeSampleInterval", 0.002}, {"NbrOfRays", 121}});
+    SaveDataset(tracer.Project, "field.sgy", field);
+    SaveDataset(tracer.Project, "shots.sgy", shots);
+    tracer.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
+        .Link<SbSeismicFile>({{"FileName", "shots.sgy"}});
+    const JobOutput tables = RequireCompleted(tracer.Run());
+
+    TestJob job;
+    job.Input(shots).Then<SbWaveEqDemultiple>({{"UseAuxiliaryTravelTimes", true}});
+    LinkField(job, field);
+    MarineLine::LinkSeaBottomPicks(job);
+    SaveDataset(job.Project, "tables.sgy", tables);
+    job.Flow.Link<SbSeismicFile>({{"FileName", "tables.sgy"}}).Named("Arrival Traveltimes");
+    const JobOutput output = RequireCompleted(job.Run());
+    const auto before = EventEnergies(line, shots.Records);
+    const auto after = EventEnergies(line, output.Records);
+    for (int e = 0; e < MarineLine::Events; ++e) {
+        const double kept = after[e] / before[e];
+        if (MarineLine::Primaries[e])
+            EXPECT_GE(kept, 0.5) << "event " << e;
+        else
+            EXPECT_LE(kept, 0.3) << "event " << e;
+    }
+}
+
+// A table traced from a place between two lateral nodes has no time at the surface's nodes beside it; the
+// sea bottom's depth below that place is found below them.
+TEST(WaveEqDemultiple, FindsTheSeaBottomBelowUnreachedSurfaceNodes)
+{
+    const TableGrid grid{.LateralCount = 3,
+                         .FirstLateral = 0,
+                         .LateralInterval = 10,
+                         .DepthCount = 41,
+                         .FirstDepth = 0,
+                         .DepthInterval = 5,
+                         .PositionCount = 1,
+                         .FirstPositionOffset = 5,
+                         .PositionSpacing = 10};
+    std::vector<float> milliseconds;
+    for (int node = 0; node < grid.LateralCount; ++node)
+        for (int z = 0; z < grid.DepthCount; ++z)
+            milliseconds.push_back(
+                z == 0 ? UnreachedTableTime
+                       : static_cast<float>(1000 * std::hypot(10.0 * node - 5, 5.0 * z) / 1500));
+    OneWayTables tables(grid);
+    tables.Keep(0, milliseconds);
+    const std::optional<float> depth =
+        tables.DepthBelow(5, static_cast<float>(std::hypot(5.0, 100.0) / 1500));
+    ASSERT_TRUE(depth.has_value());
+    EXPECT_NEAR(*depth, 100, 0.5);
+    EXPECT_FALSE(tables.DepthBelow(5, 1.0F).has_value());
 }

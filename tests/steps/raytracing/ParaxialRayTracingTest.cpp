@@ -214,6 +214,60 @@ TEST(ParaxialRayTracing, KeepsThePositionsThatTheFieldHolds)
     EXPECT_EQ(tables.Records.size(), 3U);
 }
 
+// A field whose eastings fall while its CMP numbers rise is taken from its last trace: every position has
+// its table, of straight-ray times from its own place, and the table traces carry the CMPs at their places.
+TEST(ParaxialRayTracing, AFieldWhoseCoordinatesRunTheOtherWayGivesEveryPosition)
+{
+    const GradientMedium constant{.SurfaceVelocity = 2500};
+    TestData field = VelocityField(constant, Traces, Interval, Traces, Interval);
+    field.Change([](SeismicTrace& trace) {
+        trace.Header.CmpEasting = (Traces - 1) * double{Interval} - trace.Header.CmpEasting;
+    });
+    std::vector<Station> stations;
+    for (int k = 0; k < 5; ++k)
+        stations.push_back({.Location = static_cast<float>(k + 1), .Easting = 200.0 + 150 * k});
+    TestJob job;
+    job.NewFlow().Then<Sb2DParaxialRayTracing>({{"NumberOfTimeSamples", 1000},
+                                                {"TimeSampleInterval", 0.002},
+                                                {"RayTraceSources", true},
+                                                {"NbrOfRays", 121},
+                                                {"FirstTakeOffAngle", -89},
+                                                {"IncTakeOffAngle", 1.5}});
+    LinkModel(job, field, Stations(stations));
+    const JobOutput tables = RequireCompleted(job.Run());
+    EXPECT_THAT(tables.Console, HasSubstr("The velocity field's CMP coordinates run against the source "
+                                          "positions: the tables' lateral places count from its last trace, "
+                                          "CMP 1/41."));
+    ASSERT_EQ(tables.Records.size(), 5U);
+    for (int record = 0; record < 5; ++record) {
+        EXPECT_FLOAT_EQ(tables.Trace(record, 0).Header.UserDefined1, 200 + 150 * record) << record;
+        const auto [error, reached] = CompareWithMedium(tables, record, constant);
+        EXPECT_LT(error, 1e-4) << record;
+        EXPECT_GT(reached, Traces * Traces / 3) << record;
+        for (int node = 0; node < Traces; ++node) {
+            const TraceHeaderValues& header = tables.Trace(record, node).Header;
+            ASSERT_DOUBLE_EQ(header.CmpEasting, node * double{Interval}) << node;
+            ASSERT_EQ(header.CmpLocation, Traces - node) << node;
+        }
+    }
+}
+
+// Tables twice as fine as the field: each node carries the CMP coordinates of its own place, between two
+// velocity traces where it lies between them.
+TEST(ParaxialRayTracing, NodesOfTablesFinerThanTheFieldLieAtTheirOwnPlaces)
+{
+    TestJob job;
+    const JobOutput tables = RequireCompleted(
+        Trace(job, {{.Location = 1, .Easting = 500}},
+              {{"RayTraceSources", true}, {"TimeTabGeom", true}, {"LateralIntervalInTime", Interval / 2}}));
+    ASSERT_EQ(tables.Records.at(0).TraceCount(), 2 * (Traces - 1));
+    for (int node = 0; node < tables.Records.at(0).TraceCount(); ++node) {
+        const TraceHeaderValues& header = tables.Trace(0, node).Header;
+        ASSERT_NEAR(header.CmpEasting, header.Offset, 1e-3) << node;
+        ASSERT_NEAR(header.Offset, node * Interval / 2, 1e-3) << node;
+    }
+}
+
 TEST(ParaxialRayTracing, RefusesAFieldWithoutVelocitiesOrCoordinates)
 {
     TestJob job;

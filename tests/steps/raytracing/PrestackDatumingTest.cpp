@@ -1,4 +1,6 @@
 #include "DatumingModels.h"
+#include "RayModels.h"
+#include "steps/raytracing/Sb2DParaxialRayTracing.h"
 #include "steps/raytracing/Sb2DPrestackDatuming.h"
 
 #include <gmock/gmock.h>
@@ -60,6 +62,74 @@ TEST(PrestackDatuming, APlaneWaveMovesDownByTheVerticalTraveltime)
         EXPECT_GT(Likeness(samples, 200), 0.9) << trace;
         EXPECT_EQ(output.Trace(0, trace).Header.ReceiverEasting, 100 + 10.0 * trace);
     }
+}
+
+// Receivers every 25 m that reach the tables' last node, at 600 m, are datumed: the last output position
+// may lie on the datum's last node.
+TEST(PrestackDatuming, ReceiversThatReachTheTablesLastNodeAreDatumed)
+{
+    const auto spread = [](double first) {
+        TestData shot =
+            MakeGathers({.Traces = 21, .Samples = 250, .SampleInterval = 2},
+                        [](const TraceHeaderValues&, double time) { return Wavelet(time - 300); });
+        shot.Change([&](SeismicTrace& trace) {
+            TraceHeaderValues& header = trace.Header;
+            header.SourceEasting = 350;
+            header.ReceiverEasting = first + 25.0 * (header.Channel - 1);
+            header.SourceDatum = 0;
+            header.ReceiverDatum = 200;
+        });
+        return shot;
+    };
+    Settings settings = PlaneWave;
+    settings.push_back({"UpOrDown", 1});
+    TestJob job;
+    const JobOutput output = RequireCompleted(Datum(job, spread(100), settings));
+    for (const int trace : {8, 10, 12}) {
+        const std::vector<double> samples = output.Samples(0, trace);
+        EXPECT_NEAR(PeakIndex(samples), 100, 1) << trace;
+        EXPECT_GT(Likeness(samples, 200), 0.9) << trace;
+    }
+}
+
+// The receiver tables of 2D Paraxial ray tracing through a field that exactly covers the receivers, from
+// 100 to 600 m every 12.5 m, of receivers every 25 m: every record of shots along it is datumed, and a wave
+// coming up vertically reaches 200 m deeper 100 ms earlier.
+TEST(PrestackDatuming, TakesTheTablesOfTheRayTracingOverAFieldThatExactlyCoversTheLine)
+{
+    TestData field = VelocityField({.SurfaceVelocity = 2000}, 41, 12.5F, 41, 10);
+    field.Change([](SeismicTrace& trace) { trace.Header.CmpEasting += 100; });
+    std::vector<Station> stations;
+    for (int k = 0; k < 21; ++k)
+        stations.push_back({.Location = static_cast<float>(k + 1), .Easting = 100 + 25.0 * k});
+    TestJob tracer;
+    tracer.NewFlow().Then<Sb2DParaxialRayTracing>(
+        {{"NumberOfTimeSamples", 1000}, {"TimeSampleInterval", 0.002}, {"NbrOfRays", 121}});
+    LinkModel(tracer, field, Stations(stations));
+    const JobOutput tables = RequireCompleted(tracer.Run());
+    ASSERT_EQ(tables.Records.size(), 21U);
+
+    TestData shots = MakeGathers({.Records = 3, .Traces = 21, .Samples = 250, .SampleInterval = 2},
+                                 [](const TraceHeaderValues&, double time) { return Wavelet(time - 300); });
+    shots.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.SourceEasting = 100 + 250.0 * (header.FieldFile - 1);
+        header.ReceiverEasting = 100 + 25.0 * (header.Channel - 1);
+        header.SourceDatum = 0;
+        header.ReceiverDatum = 200;
+    });
+    Settings settings = PlaneWave;
+    settings.push_back({"UpOrDown", 1});
+    TestJob job;
+    job.Input(shots).Then<Sb2DPrestackDatuming>(settings);
+    LinkTables(job, tables);
+    const JobOutput output = RequireCompleted(job.Run());
+    ASSERT_EQ(output.Records.size(), 3U);
+    for (int record = 0; record < 3; ++record)
+        for (const int trace : {8, 10, 12}) {
+            const std::vector<double> samples = output.Samples(record, trace);
+            EXPECT_NEAR(PeakIndex(samples), 100, 1) << record << " " << trace;
+        }
 }
 
 // Ten times the Nyquist frequency and more, the high cut's taper reached past the spectrum and wrote beyond
