@@ -161,3 +161,23 @@ TEST(CrossCorrelation, RefusesAnInputAndAPilotThatStartAtDifferentTimes)
                 HasSubstr("record 2, channel 2: Cross Correlation: the input's traces start "
                           "at -20 ms and the pilot's at 0 ms"));
 }
+
+// A pilot is applied sample by sample: one sampled at another interval is refused, naming both.
+TEST(PilotTraceSteps, RefuseAPilotSampledAtAnotherInterval)
+{
+    TestData pilots = Noisy(2, 120, 7);
+    pilots.Description.SampleInterval = 4;
+    const TestData input = Noisy(2, 240, 0);
+    const JobOutput convolved = WithPilots<SbConvolution>(input, pilots);
+    EXPECT_TRUE(convolved.Failed());
+    EXPECT_TRUE(convolved.Records.empty());
+    EXPECT_THAT(
+        convolved.Console,
+        HasSubstr("Convolution: the filter trace comes from the dataset linked to its \"Seismic File\" "
+                  "port, whose traces are sampled every 4 ms, but the input's every 2 ms"));
+    const JobOutput correlated = WithPilots<SbCrossCorrelation>(input, pilots);
+    EXPECT_TRUE(correlated.Failed());
+    EXPECT_THAT(correlated.Console, HasSubstr("Cross Correlation: the pilot trace comes from the dataset "
+                                              "linked to its \"Seismic File\" port, whose traces are sampled "
+                                              "every 4 ms, but the input's every 2 ms"));
+}
