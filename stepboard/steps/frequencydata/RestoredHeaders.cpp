@@ -18,8 +18,8 @@ bool Open(SbProcessingStep& step, const AuxiliaryPort& port, const SeismicData& 
         compared.StartValue = output.StartValue;
         compared.Dimension = output.Dimension;
         const int levels = output.SortKeys.Flag == RecordFlag::OnSecondary ? 3 : 2;
-        const QString objection =
-            LinkedDatasetObjection(compared, output, {.SortLevels = levels, .RecordLength = false});
+        const QString objection = LinkedDatasetObjection(
+            compared, output, {.SortLevels = levels, .RecordLength = false, .KeyRanges = true});
         if (objection.isEmpty())
             return true;
         step.Console()->Error(objection, true);
