@@ -65,7 +65,8 @@ private:
     bool CheckParameters();
     bool LoadField();
     bool ReadField(Field& field);
-    const std::vector<float>* FieldVelocities(const SeismicTrace& trace) const;
+    /// False where the field has no line or location at or before the trace's.
+    bool FieldVelocities(const SeismicTrace& trace, std::span<float> velocities) const;
     bool VelocitiesAt(const SeismicTrace& trace, std::span<float> velocities) const;
     void FilterInputs();
     void MigrateTrace(int image, Scratch& scratch) const;

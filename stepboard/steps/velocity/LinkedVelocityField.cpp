@@ -1,6 +1,7 @@
 #include "steps/velocity/LinkedVelocityField.h"
 
 #include "numerics/CheckedConversion.h"
+#include "steps/kit/FieldLocations.h"
 #include "steps/kit/LinkedCard.h"
 #include "steps/kit/PortWarnings.h"
 #include "steps/kit/TraceAxis.h"
@@ -141,21 +142,13 @@ bool LinkedVelocityField::MoveTo(SbProcessingStep& step, const SeismicTrace& tra
         return false;
     // Between two CMPs of the field the velocity at each time runs linearly with the location.
     const std::vector<float>& locations = m_field->LocationsHeld[static_cast<std::size_t>(line)];
-    const float location = trace.Header.CmpLocation;
-    const float before = locations[static_cast<std::size_t>(place)];
-    std::optional<std::size_t> after;
-    for (std::size_t other = 0; other < locations.size(); ++other)
-        if (locations[other] - location > 1e-6F && (!after || locations[other] < locations[*after]))
-            after = other;
     if (!ValuesOf(step, (*record)[place], trace, m_values))
         return false;
-    if (location - before > 1e-6F && after) {
-        if (!ValuesOf(step, (*record)[static_cast<int>(*after)], trace, m_next))
+    if (const auto between = field_locations::NextAbove(locations, static_cast<std::size_t>(place),
+                                                        trace.Header.CmpLocation)) {
+        if (!ValuesOf(step, (*record)[static_cast<int>(between->After)], trace, m_next))
             return false;
-        const double weight = (double{location} - before) / (double{locations[*after]} - before);
-        for (std::size_t sample = 0; sample < m_values.size(); ++sample)
-            m_values[sample] =
-                static_cast<float>(m_values[sample] + weight * (m_next[sample] - m_values[sample]));
+        field_locations::Interpolate(m_values, m_next, between->Weight);
     }
     m_cmp = CmpOf(trace);
     m_start = trace.Header.StartTime;
