@@ -10,7 +10,8 @@
 class AuxiliaryDatasetStep : public SbProcessingStep
 {
 public:
-    AuxiliaryPort SeismicPort{AuxiliaryPort::Kind::Dataset, "Seismic File", SeismicFileCode, true};
+    AuxiliaryPort SeismicPort{AuxiliaryPort::Kind::Dataset, "Seismic File", SeismicFileCode, true,
+                              AuxiliaryPort::Matching::RecordsByNumber};
 
 protected:
     using SbProcessingStep::SbProcessingStep;

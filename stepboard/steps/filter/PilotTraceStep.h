@@ -7,7 +7,8 @@
 class PilotTraceStep : public SbProcessingStep
 {
 public:
-    AuxiliaryPort PilotPort{AuxiliaryPort::Kind::Dataset, "Seismic File", SeismicFileCode, true};
+    AuxiliaryPort PilotPort{AuxiliaryPort::Kind::Dataset, "Seismic File", SeismicFileCode, true,
+                            AuxiliaryPort::Matching::FirstRecord};
 
 protected:
     using SbProcessingStep::SbProcessingStep;
@@ -23,6 +24,8 @@ protected:
     const SeismicTrace* ReadPilot(int record);
     /// After OpenPilots: the start time of the linked dataset's traces, as its description gives it.
     float PilotStartTime() const { return m_pilots->StartValue; }
+    /// After OpenPilots: the order of the linked dataset's records and traces.
+    DataSortKeys PilotSortKeys() const { return m_pilots->SortKeys; }
 
 private:
     LinkedDataset m_pilots;

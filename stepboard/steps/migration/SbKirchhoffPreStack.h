@@ -15,7 +15,8 @@ class SbKirchhoffPreStack : public SbProcessingStep
 public:
     static const StepInfo Info;
 
-    AuxiliaryPort FieldPort = AuxiliaryPort::Dataset("Velocity Field-File", SeismicFileCode);
+    AuxiliaryPort FieldPort =
+        AuxiliaryPort::Dataset("Velocity Field-File", SeismicFileCode, AuxiliaryPort::Matching::CmpOfTrace);
     AuxiliaryPort CardPort = SampledFunction::VelocityPort();
 
     int InputDataType = 0; ///< 0 streamer or land data, 1 ocean-bottom data; stored only.

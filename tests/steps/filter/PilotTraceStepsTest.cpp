@@ -116,6 +116,17 @@ TEST(CrossCorrelation, EachRecordMeetsItsOwnPilotOnAnyWorker)
     const JobOutput tooFew = WithPilots<SbCrossCorrelation>(sweeps, Noisy(3, 240, 0), perRecord);
     EXPECT_TRUE(tooFew.Failed());
     EXPECT_THAT(tooFew.Console, HasSubstr("record 4 is needed"));
+
+    // Pilots that lack the first shot would pair each record with the next shot's.
+    TestData later = Noisy(25, 240, 0);
+    later.Records.erase(later.Records.begin());
+    later.UpdateDescription();
+    const JobOutput shifted = WithPilots<SbCrossCorrelation>(sweeps, later, perRecord);
+    EXPECT_TRUE(shifted.Failed());
+    EXPECT_THAT(shifted.Console,
+                HasSubstr("record 1 of the dataset linked to its \"Seismic File\" port lies "
+                          "at CMP location 2 against the input's 1; the pilots are paired with "
+                          "the records by their number"));
 }
 
 TEST(PilotTraceSteps, FailWithoutTheirDataset)

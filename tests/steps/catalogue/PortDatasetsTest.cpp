@@ -1,0 +1,518 @@
+// Every step that takes a dataset on a port declares how the dataset is matched to the data
+// (AuxiliaryPort::Matching), and each declared port is fed, on a fixture of its own, datasets made unlike the
+// one that matches in each of the ways that the declaration makes meaningful: numbers shifted by 1000, every
+// second record or CMP, a record or a CMP missing at either end or one more, coordinates mirrored, another
+// CMP interval and none, another sample interval, a shorter record length, one trace. Each run gives the
+// output of the matching dataset (within 0.01 of its peak, where the step interpolates), or is refused,
+// naming the port or what it pairs by; never another output, with or without a warning.
+#include "engine/ParameterTable.h"
+#include "engine/SbProcessingStep.h"
+#include "steps/catalogue/Catalogue.h"
+#include "steps/seismicfile/SbSeismicFile.h"
+#include "support/flow/DatasetFiles.h"
+#include "support/flow/TestJob.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+
+using Matching = AuxiliaryPort::Matching;
+using enum TraceHeaderKey;
+
+namespace {
+
+// What a port's dataset may be made unlike the matching one in.
+enum class Unlike {
+    RecordKeysShifted,  ///< The keys of its records +1000.
+    TraceKeysShifted,   ///< The keys of the traces within a record +1000.
+    CmpsShifted,        ///< Every trace's CMP +1000.
+    EverySecondRecord,  ///< Records 2, 4 ... left out.
+    EverySecondTrace,   ///< Traces 2, 4 ... of every record left out.
+    FirstRecordMissing, ///< A shorter extent, at the start.
+    LastRecordMissing,  ///< A shorter extent, at the end.
+    RecordAdded,        ///< A longer extent: a record past the last.
+    FirstTraceMissing,  ///< A shorter extent of every record, at its start.
+    LastTraceMissing,   ///< A shorter extent of every record, at its end.
+    TraceAdded,         ///< A longer extent of every record: a trace past its last.
+    CoordinatesMirrored,
+    OtherCmpInterval,
+    NoCmpInterval,
+    OtherSampleInterval,
+    ShorterRecords, ///< Half the samples.
+    OneTrace,
+};
+
+const std::map<Unlike, const char*> UnlikeNames{
+    {Unlike::RecordKeysShifted, "record keys +1000"},
+    {Unlike::TraceKeysShifted, "trace keys +1000"},
+    {Unlike::CmpsShifted, "CMPs +1000"},
+    {Unlike::EverySecondRecord, "every second record"},
+    {Unlike::EverySecondTrace, "every second trace"},
+    {Unlike::FirstRecordMissing, "the first record missing"},
+    {Unlike::LastRecordMissing, "the last record missing"},
+    {Unlike::RecordAdded, "a record more"},
+    {Unlike::FirstTraceMissing, "the first trace of each record missing"},
+    {Unlike::LastTraceMissing, "the last trace of each record missing"},
+    {Unlike::TraceAdded, "a trace more in each record"},
+    {Unlike::CoordinatesMirrored, "coordinates mirrored"},
+    {Unlike::OtherCmpInterval, "another CMP interval"},
+    {Unlike::NoCmpInterval, "no CMP interval"},
+    {Unlike::OtherSampleInterval, "another sample interval"},
+    {Unlike::ShorterRecords, "a shorter record length"},
+    {Unlike::OneTrace, "one trace"},
+};
+
+// The ways in which a dataset can be unlike the data under each declaration: a dataset whose first record
+// alone counts has no record or trace to pair.
+std::vector<Unlike> WaysUnlike(Matching matching)
+{
+    using enum Unlike;
+    const std::vector<Unlike> layout{CoordinatesMirrored, OtherCmpInterval, NoCmpInterval,
+                                     OtherSampleInterval};
+    std::vector<Unlike> ways = layout;
+    switch (matching) {
+    case Matching::RecordsByNumber:
+        ways.insert(ways.end(),
+                    {RecordKeysShifted, TraceKeysShifted, CmpsShifted, EverySecondRecord, EverySecondTrace,
+                     FirstRecordMissing, LastRecordMissing, RecordAdded, ShorterRecords, OneTrace});
+        break;
+    case Matching::CmpOfTrace:
+        ways.insert(ways.end(), {RecordKeysShifted, TraceKeysShifted, EverySecondTrace, FirstTraceMissing,
+                                 LastTraceMissing, TraceAdded, ShorterRecords, OneTrace});
+        break;
+    case Matching::FirstRecord: ways.insert(ways.end(), {RecordAdded, OneTrace}); break;
+    case Matching::LocationsOfLine:
+        ways.insert(ways.end(),
+                    {RecordKeysShifted, TraceKeysShifted, EverySecondTrace, FirstRecordMissing,
+                     LastRecordMissing, FirstTraceMissing, LastTraceMissing, TraceAdded, OneTrace});
+        break;
+    case Matching::Undeclared: break;
+    }
+    return ways;
+}
+
+std::vector<TraceHeaderKey> LevelKeys(const TestData& data, bool records)
+{
+    const DataSortKeys keys = data.Description.SortKeys;
+    const int recordLevels = RecordLevelCount(keys.Flag);
+    std::vector<TraceHeaderKey> chosen;
+    for (int level = 0; level < SortLevelCount; ++level)
+        if (keys.Keys()[level] != None && (level < recordLevels) == records)
+            chosen.push_back(keys.Keys()[level]);
+    return chosen;
+}
+
+void Shift(TestData& data, const std::vector<TraceHeaderKey>& keys)
+{
+    data.Change([&](SeismicTrace& trace) {
+        for (const TraceHeaderKey key : keys)
+            trace.SetHeaderValueDouble(key, trace.HeaderValueDouble(key) + 1000);
+    });
+}
+
+void KeepRecords(TestData& data, const std::function<bool(std::size_t record)>& keeps)
+{
+    std::vector<SeismicRecord> kept;
+    for (std::size_t record = 0; record < data.Records.size(); ++record)
+        if (keeps(record))
+            kept.push_back(data.Records[record]);
+    data.Records = std::move(kept);
+    data.UpdateDescription();
+}
+
+void KeepTraces(TestData& data, const std::function<bool(int trace, int count)>& keeps)
+{
+    for (SeismicRecord& record : data.Records) {
+        SeismicRecord kept = record;
+        kept.Clear();
+        for (int trace = 0; trace < record.TraceCount(); ++trace)
+            if (keeps(trace, record.TraceCount()))
+                kept.AddTrace(record[trace]);
+        record = std::move(kept);
+    }
+    data.UpdateDescription();
+}
+
+// A copy of the last, one step of every key past it.
+void AddAfterLast(TestData& data, bool record)
+{
+    const std::vector<TraceHeaderKey> keys = LevelKeys(data, record);
+    const auto step = [&](SeismicTrace& trace, const SeismicTrace& previous, const SeismicTrace& last) {
+        for (const TraceHeaderKey key : keys)
+            trace.SetHeaderValueDouble(key,
+                                       2 * last.HeaderValueDouble(key) - previous.HeaderValueDouble(key));
+    };
+    if (record) {
+        SeismicRecord added = data.Records.back();
+        const SeismicRecord& before = data.Records[data.Records.size() - 2];
+        for (int trace = 0; trace < added.TraceCount(); ++trace)
+            step(added[trace], before[std::min(trace, before.TraceCount() - 1)], data.Records.back()[trace]);
+        data.Records.push_back(added);
+    } else {
+        for (SeismicRecord& line : data.Records) {
+            const SeismicTrace last = line[line.TraceCount() - 1], previous = line[line.TraceCount() - 2];
+            SeismicTrace& added = line.AddTrace(last);
+            step(added, previous, last);
+        }
+    }
+    data.UpdateDescription();
+}
+
+TestData MadeUnlike(TestData data, Unlike way)
+{
+    using enum Unlike;
+    switch (way) {
+    case RecordKeysShifted: Shift(data, LevelKeys(data, true)); break;
+    case TraceKeysShifted: Shift(data, LevelKeys(data, false)); break;
+    case CmpsShifted: Shift(data, {Cmp}); break;
+    case EverySecondRecord: KeepRecords(data, [](std::size_t record) { return record % 2 == 0; }); break;
+    case EverySecondTrace: KeepTraces(data, [](int trace, int) { return trace % 2 == 0; }); break;
+    case FirstRecordMissing: KeepRecords(data, [](std::size_t record) { return record > 0; }); break;
+    case LastRecordMissing:
+        KeepRecords(data, [last = data.Records.size() - 1](std::size_t record) { return record < last; });
+        break;
+    case RecordAdded: AddAfterLast(data, true); break;
+    case FirstTraceMissing: KeepTraces(data, [](int trace, int) { return trace > 0; }); break;
+    case LastTraceMissing: KeepTraces(data, [](int trace, int count) { return trace < count - 1; }); break;
+    case TraceAdded: AddAfterLast(data, false); break;
+    case CoordinatesMirrored:
+        data.Change([](SeismicTrace& trace) {
+            for (const TraceHeaderKey key : {SourceEasting, ReceiverEasting, CmpEasting})
+                trace.SetHeaderValueDouble(key, -trace.HeaderValueDouble(key));
+        });
+        break;
+    case OtherCmpInterval: data.Description.CmpInterval = 2 * data.Description.CmpInterval + 1; break;
+    case NoCmpInterval: data.Description.CmpInterval = 0; break;
+    case OtherSampleInterval: data.Description.SampleInterval *= 2; break;
+    case ShorterRecords:
+        data.Description.SamplesPerTrace /= 2;
+        data.Change([](SeismicTrace& trace) { trace.SetSampleCount(trace.SampleCount() / 2); });
+        break;
+    case OneTrace:
+        KeepRecords(data, [](std::size_t record) { return record == 0; });
+        KeepTraces(data, [](int trace, int) { return trace == 0; });
+        break;
+    }
+    return data;
+}
+
+struct Row
+{
+    int Code;
+    const char* Step;
+    std::function<TestData()> Data;
+    /// The dataset that matches the data, for the step's port.
+    std::function<TestData()> Matching;
+    Settings Parameters;
+    double Tolerance = 1e-6; ///< Of the output's peak.
+    /// For a step whose input another job makes: the run over the data with `port` linked.
+    std::function<JobOutput(const Row& row, const TestData& port)> Run = {};
+};
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.Code << ' ' << row.Step; }
+
+/// Shots of six channels, read by shot, each channel at its own CMP.
+TestData Shots()
+{
+    TestData shots = MakeGathers({.Records = 5, .Traces = 6, .Samples = 200, .OffsetInterval = 25},
+                                 [](const TraceHeaderValues& header, double time) {
+                                     return Ricker(time - 100 - header.Offset / 20) +
+                                            0.1 * Noise(header.FieldFile, header.Channel, time);
+                                 });
+    shots.Description.SortKeys = {FieldFile, Channel, None, None, RecordFlag::OnPrimary};
+    shots.Description.CmpInterval = 12.5;
+    return shots.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.Cmp = static_cast<float>(header.FieldFile + header.Channel);
+        header.SourceEasting = 1000 + 25 * header.FieldFile;
+        header.ReceiverEasting = header.SourceEasting + header.Offset;
+        header.CmpEasting = (header.SourceEasting + header.ReceiverEasting) / 2;
+    });
+}
+
+TestData Scaled(TestData data, double scale)
+{
+    return data.Change([scale](SeismicTrace& trace) {
+        for (double& sample : trace.Samples())
+            sample *= scale;
+    });
+}
+
+/// Three records of one trace, a wavelet whose height is the record's number.
+TestData Pilots()
+{
+    TestData pilots = MakeGathers({.Records = 3, .Traces = 1, .Samples = 200},
+                                  [](const TraceHeaderValues& header, double time) {
+                                      return header.FieldFile * Ricker(time - 60, 30);
+                                  });
+    pilots.Description.SortKeys = {FieldFile, Channel, None, None, RecordFlag::OnPrimary};
+    return pilots;
+}
+
+/// The velocity at CMP location `location` of line 1 of the gathers and of their field.
+double VelocityAt(double location) { return 1800 + 50 * location; }
+
+/// Line 1, CMP locations 1 to 9, each a gather of six offsets with reflections at 400 and 700 ms.
+TestData CmpGathers()
+{
+    TestData gathers = MakeGathers({.Records = 9, .Traces = 6, .Samples = 500, .OffsetInterval = 200},
+                                   [](const TraceHeaderValues& header, double time) {
+                                       const double v = VelocityAt(header.Cmp) / 1000;
+                                       const auto at = [&](double t0) {
+                                           return std::sqrt(t0 * t0 + std::pow(header.Offset / v, 2));
+                                       };
+                                       return Ricker(time - at(400)) + Ricker(time - at(700));
+                                   });
+    gathers.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
+    gathers.Description.CmpInterval = 12.5;
+    return gathers.Change([](SeismicTrace& trace) {
+        trace.Header.CmpLine = 1;
+        trace.Header.CmpLocation = trace.Header.Cmp;
+        trace.Header.CmpEasting = 12.5 * trace.Header.Cmp;
+    });
+}
+
+/// A record for line 1, a trace for each of its CMPs.
+TestData Field()
+{
+    TestData field =
+        MakeGathers({.Records = 1, .Traces = 9, .Samples = 500},
+                    [](const TraceHeaderValues& header, double) { return VelocityAt(header.Channel); });
+    field.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
+    field.Description.Kind = DatasetKind::VelocityField;
+    field.Description.CmpInterval = 12.5;
+    return field.Change([](SeismicTrace& trace) {
+        trace.Header.CmpLine = 1;
+        trace.Header.Cmp = trace.Header.CmpLocation = static_cast<float>(trace.Header.Channel);
+        trace.Header.CmpEasting = 12.5 * trace.Header.CmpLocation;
+    });
+}
+
+/// Three CMP lines of five locations, 40 samples of 4 ms, each trace a smooth signal of its own.
+TestData Volume()
+{
+    TestData data = MakeGathers({.Records = 3, .Traces = 5, .Samples = 40, .SampleInterval = 4},
+                                [](const TraceHeaderValues& header, double time) {
+                                    return std::sin(time / 13.0 + header.FieldFile + 0.3 * header.Channel);
+                                });
+    data.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
+    data.Description.Dimension = 3;
+    data.Description.SampleFormatCode = SampleFormat::IeeeFloat;
+    return data.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.CmpLine = static_cast<float>(header.FieldFile);
+        header.Cmp = header.CmpLocation = static_cast<float>(header.Channel);
+        header.CmpEasting = 1000 + 12.5 * header.CmpLocation;
+    });
+}
+
+constexpr int TimeSliceCode = 413;
+
+// The volume sliced by one job and restored by another, with `original` linked.
+JobOutput RestoredSlices(const Row& row, const TestData& original)
+{
+    TestJob job;
+    for (const int code : {TimeSliceCode, row.Code})
+        job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
+    job.Input(Volume()).Then(TimeSliceCode).Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+    if (const JobOutput slicing = job.Run(); !slicing.Completed())
+        return slicing;
+    SaveDataset(job.Project, "port.sgy", original);
+    job.NewFlow()
+        .Then<SbSeismicFile>(SlicesByLine("slices.sgy"))
+        .Then(row.Code, row.Parameters)
+        .Link<SbSeismicFile>({{"FileName", "port.sgy"}});
+    JobOutput output = job.Run();
+    output.Console = job.Console.Text();
+    return output;
+}
+
+const Row Rows[] = {
+    {504, "Dataset Math", Shots, [] { return Scaled(Shots(), 0.5); }, {{"OperatorType", 2}}},
+    {505, "Dataset Compare", Shots, [] { return Scaled(Shots(), 0.5); }, {{"MaxPcentChange", 60}}},
+    {631, "Convolution", Shots, Pilots, {}},
+    {632, "Cross Correlation", Shots, Pilots, {{"ZeroLagTime", 100}, {"OutputLength", 200}}},
+    // The field is linear in the CMP location, so that one of every second CMP gives the same velocities.
+    {2002, "Apply Normal Moveout", CmpGathers, Field, {{"UseSeismicVelocity", true}}, 0.01},
+    {421, "Time Slices To Traces", Volume, Volume, {{"RestoreHeaders", true}}, 1e-6, RestoredSlices},
+};
+
+// The ways that a port takes, for a reason that its page gives, without a refusal and with another output.
+const std::set<std::pair<int, Unlike>> Exceptions{
+    // A CMP past the last of its line in the field takes that one's velocities, so that a field of one CMP a
+    // line is a velocity function for the whole line.
+    {2002, Unlike::LastTraceMissing},
+    {2002, Unlike::OneTrace},
+    // The original traces choose the locations that are output; those of the slices that a line lacks are
+    // named in a warning.
+    {421, Unlike::EverySecondTrace},
+    {421, Unlike::FirstTraceMissing},
+    {421, Unlike::LastTraceMissing},
+};
+
+// Declared ports whose steps their own family's tests feed datasets unlike the data: the migration's
+// fixture takes more time than the catalogue's few minutes, and the slices' two jobs each case.
+const std::map<int, const char*> FedByTheirFamily{
+    {907, "a velocity field at every second CMP images as the whole field does"},
+};
+
+// Steps whose dataset ports are not yet declared, nor fed here; what each refuses its family's tests hold.
+const std::map<int, const char*> NotYetDeclared{
+    {104, "Apply Gain: gain records by number, checked by their sort order and ranges"},
+    {422, "Frequency Slices To Time Traces: the original traces by line, off-grid ones dead"},
+    {520, "Vibroseis Correlation: sweeps by record number"},
+    {647, "Tau-P Inverse Transform: the offsets of the forward transform's input, by record"},
+    {917, "3D Kirchhoff Pre-Stack Depth Migration: traveltime tables"},
+    {1104, "Build mask model: the stack to mask, by CMP"},
+    {1217, "Spectral Comparison: a second dataset by record number"},
+    {1218, "S/N Attribute: a noise dataset by record number"},
+    {1330, "Fairfiled Nodal Input: sweeps by record number"},
+    {1811, "Surface Consistent Residual Statics: pilot traces by CMP"},
+    {1812, "Trim Statics: pilot traces by record number"},
+    {1814, "Stack-Power Optimization Statics: pilot traces by CMP"},
+    {2015, "Create Velocity Field: a field to update, by CMP"},
+    {2018, "Residual Moveout Application: residual functions by CMP line and location"},
+    {2212, "VSP Deconvolution: the downgoing wavefield by record number"},
+    {2307, "Signature Deconvolution: signatures by record number"},
+    {2311, "Surface Consistent Deconvolution: operators by record number"},
+};
+
+// Steps whose ports are matched to the data by changes of their own: the traveltime tables and the
+// wave-equation demultiple. Their rows join the table above when those land.
+const std::set<int> TravelTimeAndDemultiple{910, 911, 914, 915, 638};
+
+JobOutput RunWith(const Row& row, const TestData& dataset)
+{
+    if (row.Run)
+        return row.Run(row, dataset);
+    TestJob job;
+    SaveDataset(job.Project, "port.sgy", dataset);
+    job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
+    job.Input(row.Data()).Then(row.Code, row.Parameters).Link<SbSeismicFile>({{"FileName", "port.sgy"}});
+    JobOutput output = job.Run();
+    output.Console = job.Console.Text();
+    return output;
+}
+
+double Peak(const JobOutput& output)
+{
+    double peak = 0;
+    for (const SeismicRecord& record : output.Records)
+        for (const SeismicTrace& trace : record)
+            for (const double sample : trace.Samples())
+                peak = std::max(peak, std::abs(sample));
+    return peak;
+}
+
+/// Empty where the two outputs agree within `tolerance` of the matching one's peak.
+std::string Difference(const JobOutput& matching, const JobOutput& output, double tolerance)
+{
+    if (output.Records.size() != matching.Records.size())
+        return std::to_string(output.Records.size()) + " records, not " +
+               std::to_string(matching.Records.size());
+    const double allowed = tolerance * Peak(matching);
+    for (std::size_t record = 0; record < matching.Records.size(); ++record) {
+        if (output.Records[record].TraceCount() != matching.Records[record].TraceCount())
+            return "record " + std::to_string(record + 1) + " has other traces";
+        for (int trace = 0; trace < matching.Records[record].TraceCount(); ++trace)
+            if (!(LargestDifference(output.Samples(record, trace), matching.Samples(record, trace)) <=
+                  allowed))
+                return "trace " + std::to_string(trace + 1) + " of record " + std::to_string(record + 1) +
+                       " differs by more than " + std::to_string(allowed);
+    }
+    return {};
+}
+
+Matching MatchingOf(int code, QString& label)
+{
+    const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
+    const ParameterTable table = step->Parameters();
+    for (const AuxiliaryPort* port : table.Ports())
+        if (port->Accepts == AuxiliaryPort::Kind::Dataset) {
+            label = port->Label;
+            return port->Matches;
+        }
+    return Matching::Undeclared;
+}
+
+class PortDatasets : public testing::TestWithParam<Row>
+{};
+
+} // namespace
+
+TEST_P(PortDatasets, AreMatchedToTheDataOrRefusedNamingWhatDiffers)
+{
+    const Row& row = GetParam();
+    QString label;
+    const Matching matching = MatchingOf(row.Code, label);
+    ASSERT_NE(matching, Matching::Undeclared);
+    const JobOutput matched = RunWith(row, row.Matching());
+    ASSERT_TRUE(matched.Completed()) << matched.Console;
+    ASSERT_GT(Peak(matched), 0);
+
+    for (const Unlike way : WaysUnlike(matching)) {
+        const char* name = UnlikeNames.at(way);
+        const JobOutput output = RunWith(row, MadeUnlike(row.Matching(), way));
+        if (output.Failed()) {
+            const QString console = QString::fromStdString(output.Console);
+            EXPECT_TRUE(console.contains('"' + label + '"') || console.contains("Auxiliary Seismic") ||
+                        console.contains("velocity field") || console.contains("velocity file"))
+                << name << ": the refusal names neither the port nor what it pairs by\n"
+                << output.Console;
+            EXPECT_FALSE(Exceptions.contains({row.Code, way})) << name << " is refused: drop its exception";
+            continue;
+        }
+        ASSERT_TRUE(output.Completed()) << name << '\n' << output.Console;
+        const std::string difference = Difference(matched, output, row.Tolerance);
+        if (Exceptions.contains({row.Code, way}))
+            EXPECT_FALSE(difference.empty()) << name << " gives the matching output: drop its exception";
+        else
+            EXPECT_EQ(difference, "") << name << '\n' << output.Console;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, PortDatasets, testing::ValuesIn(Rows),
+                         [](const testing::TestParamInfo<Row>& info) {
+                             return std::to_string(info.param.Code);
+                         });
+
+// Every dataset port declares how it is matched, and every declared one is fed here or by its family.
+TEST(PortDatasetsCatalogue, EveryDatasetPortDeclaresItsMatchingAndIsFed)
+{
+    std::set<int> fed;
+    for (const Row& row : Rows)
+        fed.insert(row.Code);
+    std::vector<int> undeclared, unfed;
+    std::set<int> withPorts;
+    for (const int code : BuiltInSteps().Codes()) {
+        QString label;
+        const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
+        const auto ports = step->Parameters().Ports();
+        if (std::ranges::none_of(ports, [](const AuxiliaryPort* port) {
+                return port->Accepts == AuxiliaryPort::Kind::Dataset;
+            }))
+            continue;
+        withPorts.insert(code);
+        const Matching matching = MatchingOf(code, label);
+        if (TravelTimeAndDemultiple.contains(code))
+            continue;
+        if (matching == Matching::Undeclared) {
+            if (!NotYetDeclared.contains(code))
+                undeclared.push_back(code);
+            continue;
+        }
+        if (NotYetDeclared.contains(code))
+            ADD_FAILURE() << code << " declares its matching: feed it and drop it from NotYetDeclared";
+        if (!fed.contains(code) && !FedByTheirFamily.contains(code))
+            unfed.push_back(code);
+    }
+    for (const int code : TravelTimeAndDemultiple)
+        EXPECT_TRUE(withPorts.contains(code)) << code << " has no dataset port";
+    for (const auto& [code, reason] : NotYetDeclared)
+        EXPECT_TRUE(withPorts.contains(code)) << code << " has no dataset port";
+    EXPECT_THAT(unfed, testing::IsEmpty()) << "declared, but fed by no row";
+    EXPECT_THAT(undeclared, testing::ElementsAreArray(std::vector<int>{})) << "without a declaration";
+}
