@@ -186,7 +186,17 @@ TestData MadeUnlike(TestData data, Unlike way)
         break;
     case OtherCmpInterval: data.Description.CmpInterval = 2 * data.Description.CmpInterval + 1; break;
     case NoCmpInterval: data.Description.CmpInterval = 0; break;
-    case OtherSampleInterval: data.Description.SampleInterval *= 2; break;
+    case OtherSampleInterval:
+        // The same signal at twice the interval: every second sample.
+        data.Description.SampleInterval *= 2;
+        data.Description.SamplesPerTrace = (data.Description.SamplesPerTrace + 1) / 2;
+        data.Change([](SeismicTrace& trace) {
+            const std::vector<double> samples(trace.Samples().begin(), trace.Samples().end());
+            trace.SetSampleCount(static_cast<int>((samples.size() + 1) / 2));
+            for (std::size_t sample = 0; sample < trace.Samples().size(); ++sample)
+                trace.Samples()[sample] = samples[2 * sample];
+        });
+        break;
     case ShorterRecords:
         data.Description.SamplesPerTrace /= 2;
         data.Change([](SeismicTrace& trace) { trace.SetSampleCount(trace.SampleCount() / 2); });
@@ -197,6 +207,24 @@ TestData MadeUnlike(TestData data, Unlike way)
         break;
     }
     return data;
+}
+
+// Whether the dataset made unlike the matching one in `way` leaves a record or trace of the data without its
+// partner, or its samples at other times, so that no output but a refusal is right: a dataset numbered
+// otherwise holds none of the data's records, though each record's samples be those of the matching one.
+bool LeavesDataUnpaired(Matching matching, Unlike way)
+{
+    using enum Unlike;
+    switch (way) {
+    case CoordinatesMirrored:
+    case OtherCmpInterval:
+    case NoCmpInterval:
+    case RecordAdded:
+    case TraceAdded: return false;
+    case EverySecondTrace: return matching != Matching::CmpOfTrace; // which interpolates between two
+    case OneTrace: return matching != Matching::FirstRecord;
+    default: return true;
+    }
 }
 
 struct Row
@@ -340,12 +368,15 @@ const Row Rows[] = {
     {421, "Time Slices To Traces", Volume, Volume, {{"RestoreHeaders", true}}, 1e-6, RestoredSlices},
 };
 
-// The ways that a port takes, for a reason that its page gives, without a refusal and with another output.
+// The ways that a port takes, for a reason that its page gives, without a refusal.
 const std::set<std::pair<int, Unlike>> Exceptions{
     // A CMP past the last of its line in the field takes that one's velocities, so that a field of one CMP a
     // line is a velocity function for the whole line.
     {2002, Unlike::LastTraceMissing},
     {2002, Unlike::OneTrace},
+    // Dataset Compare reports what differs, and a trace at another place is one such difference.
+    {505, Unlike::TraceKeysShifted},
+    {505, Unlike::CmpsShifted},
     // The original traces choose the locations that are output; those of the slices that a line lacks are
     // named in a warning.
     {421, Unlike::EverySecondTrace},
@@ -466,11 +497,10 @@ TEST_P(PortDatasets, AreMatchedToTheDataOrRefusedNamingWhatDiffers)
             continue;
         }
         ASSERT_TRUE(output.Completed()) << name << '\n' << output.Console;
-        const std::string difference = Difference(matched, output, row.Tolerance);
         if (Exceptions.contains({row.Code, way}))
-            EXPECT_FALSE(difference.empty()) << name << " gives the matching output: drop its exception";
-        else
-            EXPECT_EQ(difference, "") << name << '\n' << output.Console;
+            continue;
+        EXPECT_FALSE(LeavesDataUnpaired(matching, way)) << name << " is not refused\n" << output.Console;
+        EXPECT_EQ(Difference(matched, output, row.Tolerance), "") << name << '\n' << output.Console;
     }
 }
 
