@@ -22,7 +22,7 @@ struct Between
 /// trace lies at that one, or past every one of the line.
 std::optional<Between> NextAbove(std::span<const float> locations, std::size_t before, float location);
 
-/// `values` moved by `between.Weight` of the way to `next`, sample by sample.
+/// `values` moved by `weight` of the way to `next`, sample by sample.
 void Interpolate(std::span<float> values, std::span<const float> next, double weight);
 
 } // namespace field_locations
