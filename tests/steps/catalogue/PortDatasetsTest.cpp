@@ -8,6 +8,7 @@
 #include "engine/ParameterTable.h"
 #include "engine/SbProcessingStep.h"
 #include "steps/catalogue/Catalogue.h"
+#include "steps/migration/MigrationModels.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
@@ -339,6 +340,29 @@ TestData Volume()
 
 constexpr int TimeSliceCode = 413;
 
+/// A shot of 49 receivers 25 m apart over a diffractor, its CMPs at locations 1 to 49 of line 1.
+TestData Shot()
+{
+    return ShotOverDiffractor(0, 49, 25, 300, 400, 2000).Change([](SeismicTrace& trace) {
+        trace.Header.CmpLine = 1;
+    });
+}
+
+/// A field for the shot's line: 250 samples of 4 ms at each CMP, the velocity linear in the location.
+TestData ShotField()
+{
+    TestData field =
+        MakeGathers({.Records = 1, .Traces = 49, .Samples = 250, .SampleInterval = 4},
+                    [](const TraceHeaderValues& header, double) { return 1900 + 4 * header.Channel; });
+    field.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
+    field.Description.Kind = DatasetKind::VelocityField;
+    return field.Change([](SeismicTrace& trace) {
+        trace.Header.CmpLine = 1;
+        trace.Header.Cmp = trace.Header.CmpLocation = static_cast<float>(trace.Header.Channel);
+        trace.Header.CmpEasting = 12.5 * (trace.Header.CmpLocation - 1);
+    });
+}
+
 // The volume sliced by one job and restored by another, with `original` linked.
 JobOutput RestoredSlices(const Row& row, const TestData& original)
 {
@@ -365,6 +389,7 @@ const Row Rows[] = {
     {632, "Cross Correlation", Shots, Pilots, {{"ZeroLagTime", 100}, {"OutputLength", 200}}},
     // The field is linear in the CMP location, so that one of every second CMP gives the same velocities.
     {2002, "Apply Normal Moveout", CmpGathers, Field, {{"UseSeismicVelocity", true}}, 0.01},
+    {907, "Kirchhoff Pre-Stack Time Migration", Shot, ShotField, {{"MigrateZeros", true}}, 0.01},
     {421, "Time Slices To Traces", Volume, Volume, {{"RestoreHeaders", true}}, 1e-6, RestoredSlices},
 };
 
@@ -374,6 +399,8 @@ const std::set<std::pair<int, Unlike>> Exceptions{
     // line is a velocity function for the whole line.
     {2002, Unlike::LastTraceMissing},
     {2002, Unlike::OneTrace},
+    {907, Unlike::LastTraceMissing},
+    {907, Unlike::OneTrace},
     // Dataset Compare reports what differs, and a trace at another place is one such difference.
     {505, Unlike::TraceKeysShifted},
     {505, Unlike::CmpsShifted},
@@ -382,12 +409,6 @@ const std::set<std::pair<int, Unlike>> Exceptions{
     {421, Unlike::EverySecondTrace},
     {421, Unlike::FirstTraceMissing},
     {421, Unlike::LastTraceMissing},
-};
-
-// Declared ports whose steps their own family's tests feed datasets unlike the data: the migration's
-// fixture takes more time than the catalogue's few minutes, and the slices' two jobs each case.
-const std::map<int, const char*> FedByTheirFamily{
-    {907, "a velocity field at every second CMP images as the whole field does"},
 };
 
 // Steps whose dataset ports are not yet declared, nor fed here; what each refuses its family's tests hold.
@@ -536,7 +557,7 @@ TEST(PortDatasetsCatalogue, EveryDatasetPortDeclaresItsMatchingAndIsFed)
         }
         if (NotYetDeclared.contains(code))
             ADD_FAILURE() << code << " declares its matching: feed it and drop it from NotYetDeclared";
-        if (!fed.contains(code) && !FedByTheirFamily.contains(code))
+        if (!fed.contains(code))
             unfed.push_back(code);
     }
     for (const int code : TravelTimeAndDemultiple)
