@@ -14,6 +14,11 @@ const StepInfo SbDatasetCompare::Info{
     .Help = "EditingSteps.html#DatasetCompare",
     .Summary = "Reports the traces that differ from those of a second dataset, and outputs the difference.",
     .MultiThread = true,
+    .Details =
+        "<p>A record of the second dataset that lies at other record keys than the input's is refused, "
+        "as for Dataset Math; a trace that lies at another place in its record (another value of a "
+        "sort key below the record's, or another CMP) is reported as a discrepancy, naming the key "
+        "and both values.</p>",
 };
 
 struct SbDatasetCompare::Discrepancies
