@@ -11,6 +11,7 @@
 #include "steps/migration/MigrationModels.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/flow/DatasetFiles.h"
+#include "support/flow/ResidualFunctions.h"
 #include "support/flow/TestJob.h"
 
 #include <gmock/gmock.h>
@@ -239,6 +240,8 @@ struct Row
     double Tolerance = 1e-6; ///< Of the output's peak.
     /// For a step whose input another job makes: the run over the data with `port` linked.
     std::function<JobOutput(const Row& row, const TestData& port)> Run = {};
+    /// How the port's dataset, "port.sgy", is read.
+    Settings Reader = {{"FileName", "port.sgy"}};
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.Code << ' ' << row.Step; }
@@ -382,6 +385,24 @@ JobOutput RestoredSlices(const Row& row, const TestData& original)
     return output;
 }
 
+/// CMP gathers of four offsets, a reflection at 120 ms.
+TestData Gathers()
+{
+    return MakeGathers({.Records = 5, .Traces = 4, .Samples = 100, .OffsetInterval = 500},
+                       [](const TraceHeaderValues& header, double time) {
+                           return Ricker(time - 120) * (1 + 0.1 * header.Cmp);
+                       });
+}
+
+Settings FunctionsFrom(const QString& name)
+{
+    Settings reader = FunctionsReader;
+    for (Setting& setting : reader)
+        if (setting.Name == "FileName")
+            setting.Value = name;
+    return reader;
+}
+
 const Row Rows[] = {
     {504, "Dataset Math", Shots, [] { return Scaled(Shots(), 0.5); }, {{"OperatorType", 2}}},
     {505, "Dataset Compare", Shots, [] { return Scaled(Shots(), 0.5); }, {{"MaxPcentChange", 60}}},
@@ -389,6 +410,14 @@ const Row Rows[] = {
     {632, "Cross Correlation", Shots, Pilots, {{"ZeroLagTime", 100}, {"OutputLength", 200}}},
     // The field is linear in the CMP location, so that one of every second CMP gives the same velocities.
     {2002, "Apply Normal Moveout", CmpGathers, Field, {{"UseSeismicVelocity", true}}, 0.01},
+    {2018,
+     "Residual Moveout Application",
+     Gathers,
+     [] { return Functions(Gathers(), 5, 0); },
+     {},
+     1e-6,
+     {},
+     FunctionsFrom("port.sgy")},
     {907, "Kirchhoff Pre-Stack Time Migration", Shot, ShotField, {{"MigrateZeros", true}}, 0.01},
     {421, "Time Slices To Traces", Volume, Volume, {{"RestoreHeaders", true}}, 1e-6, RestoredSlices},
 };
@@ -426,7 +455,6 @@ const std::map<int, const char*> NotYetDeclared{
     {1812, "Trim Statics: pilot traces by record number"},
     {1814, "Stack-Power Optimization Statics: pilot traces by CMP"},
     {2015, "Create Velocity Field: a field to update, by CMP"},
-    {2018, "Residual Moveout Application: residual functions by CMP line and location"},
     {2212, "VSP Deconvolution: the downgoing wavefield by record number"},
     {2307, "Signature Deconvolution: signatures by record number"},
     {2311, "Surface Consistent Deconvolution: operators by record number"},
@@ -443,10 +471,25 @@ JobOutput RunWith(const Row& row, const TestData& dataset)
     TestJob job;
     SaveDataset(job.Project, "port.sgy", dataset);
     job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
-    job.Input(row.Data()).Then(row.Code, row.Parameters).Link<SbSeismicFile>({{"FileName", "port.sgy"}});
+    job.Input(row.Data()).Then(row.Code, row.Parameters).Link<SbSeismicFile>(row.Reader);
     JobOutput output = job.Run();
     output.Console = job.Console.Text();
     return output;
+}
+
+bool SameDataset(const TestData& first, const TestData& second)
+{
+    if (first.Records.size() != second.Records.size() || !(first.Description == second.Description))
+        return false;
+    for (std::size_t record = 0; record < first.Records.size(); ++record) {
+        if (first.Records[record].TraceCount() != second.Records[record].TraceCount())
+            return false;
+        for (int trace = 0; trace < first.Records[record].TraceCount(); ++trace)
+            if (!(first.Trace(record, trace).Header == second.Trace(record, trace).Header) ||
+                first.Samples(record, trace) != second.Samples(record, trace))
+                return false;
+    }
+    return true;
 }
 
 double Peak(const JobOutput& output)
@@ -507,10 +550,13 @@ TEST_P(PortDatasets, AreMatchedToTheDataOrRefusedNamingWhatDiffers)
 
     for (const Unlike way : WaysUnlike(matching)) {
         const char* name = UnlikeNames.at(way);
-        const JobOutput output = RunWith(row, MadeUnlike(row.Matching(), way));
+        const TestData unlike = MadeUnlike(row.Matching(), way);
+        if (SameDataset(unlike, row.Matching()))
+            continue; // as records of one trace are with every second trace
+        const JobOutput output = RunWith(row, unlike);
         if (output.Failed()) {
             const QString console = QString::fromStdString(output.Console);
-            EXPECT_TRUE(console.contains('"' + label + '"') || console.contains("Auxiliary Seismic") ||
+            EXPECT_TRUE(console.contains('"' + label + '"') || console.contains("Auxiliary ") ||
                         console.contains("velocity field") || console.contains("velocity file"))
                 << name << ": the refusal names neither the port nor what it pairs by\n"
                 << output.Console;
