@@ -7,13 +7,31 @@ struct AuxiliaryPort
 {
     enum class Kind { Card, Dataset, Display };
 
+    /// How a dataset on the port is matched to the data, which its refusals and its help page say.
+    enum class Matching {
+        Undeclared,
+        /// Record n with record n, trace k with trace k: the same sampling, record keys and places.
+        RecordsByNumber,
+        /// One trace of the first record serves every record, at the data's sample interval.
+        FirstRecord,
+        /// A record a CMP line and a trace a CMP; each trace takes the one of its own CMP, and a CMP between
+        /// two of its line takes the values that run linearly between theirs.
+        CmpOfTrace,
+        /// A record a CMP line, whose traces give the CMP locations that the step outputs.
+        LocationsOfLine,
+    };
+
     Kind Accepts = Kind::Card;
     QString Label; ///< Also the name that the flow editor gives to the linked step.
     int Code = 0;  ///< Type code of the step that may be linked.
     bool InUse = false;
+    Matching Matches = Matching::Undeclared;
 
     static AuxiliaryPort Card(const QString& label, int code) { return {Kind::Card, label, code}; }
-    static AuxiliaryPort Dataset(const QString& label, int code) { return {Kind::Dataset, label, code}; }
+    static AuxiliaryPort Dataset(const QString& label, int code, Matching matches = Matching::Undeclared)
+    {
+        return {Kind::Dataset, label, code, false, matches};
+    }
     static AuxiliaryPort Display(const QString& label, int code) { return {Kind::Display, label, code}; }
 
     bool operator==(const AuxiliaryPort&) const = default;

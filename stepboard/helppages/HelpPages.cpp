@@ -193,6 +193,31 @@ QString ParametersHtml(const ParameterTable& table)
     return html + "</table>\n";
 }
 
+QString MatchingText(const AuxiliaryPort& port)
+{
+    using enum AuxiliaryPort::Matching;
+    switch (port.Matches) {
+    case RecordsByNumber:
+        return " Its records pair with the input's by their number and its traces by their place in the "
+               "record; a dataset of another sampling, or whose records or traces lie at other keys, is "
+               "refused.";
+    case FirstRecord:
+        return " The first trace of its first record serves every trace; one of another sample interval is "
+               "refused.";
+    case CmpOfTrace:
+        return " It holds a record for each CMP line and a trace for each CMP; each trace takes its own CMP's, "
+               "a CMP between two of its line the values that run linearly between theirs, and a CMP past the "
+               "last of its line that one's, so that a field of one CMP a line is a function for the whole "
+               "line. A field that has no CMP at or before a trace's, that is sampled at another interval or "
+               "that ends before the data is refused.";
+    case LocationsOfLine:
+        return " It holds a record for each CMP line, whose traces give the CMP locations that are output; "
+               "the locations that a line lacks are named, and a line that shares none is refused.";
+    case Undeclared: break;
+    }
+    return {};
+}
+
 QString PortsHtml(const ParameterTable& table, const StepRegistry& steps)
 {
     if (table.Ports().empty())
@@ -207,7 +232,8 @@ QString PortsHtml(const ParameterTable& table, const StepRegistry& steps)
         const char* kind = port->Accepts == AuxiliaryPort::Kind::Card      ? "the card step"
                            : port->Accepts == AuxiliaryPort::Kind::Dataset ? "the dataset"
                                                                            : "the display";
-        html += QString("<li>%1: %2 %3.</li>\n").arg(Escaped(port->Label), kind, served);
+        html +=
+            QString("<li>%1: %2 %3.%4</li>\n").arg(Escaped(port->Label), kind, served, MatchingText(*port));
     }
     return html + "</ul>\n";
 }

@@ -14,6 +14,11 @@ const StepInfo SbDatasetCompare::Info{
     .Help = "EditingSteps.html#DatasetCompare",
     .Summary = "Reports the traces that differ from those of a second dataset, and outputs the difference.",
     .MultiThread = true,
+    .Details =
+        "<p>A record of the second dataset that lies at other record keys than the input's is refused, "
+        "as for Dataset Math; a trace that lies at another place in its record (another value of a "
+        "sort key below the record's, or another CMP) is reported as a discrepancy, naming the key "
+        "and both values.</p>",
 };
 
 struct SbDatasetCompare::Discrepancies
@@ -67,7 +72,7 @@ bool SbDatasetCompare::ProcessRecord()
         SeismicTrace& trace = Output()[index];
         const SeismicTrace& partner = (*auxiliary)[index];
         if (Input().RecordNumber <= m_lastRecord)
-            reported = Compare(index, trace, partner) || reported;
+            reported = Compare(index, trace, partner, TraceMismatch(index, *auxiliary)) || reported;
         const std::size_t shared = std::min(trace.Samples().size(), partner.Samples().size());
         for (std::size_t sample = 0; sample < trace.Samples().size(); ++sample) {
             const double other = sample < shared ? partner.Samples()[sample] : 0.0;
@@ -83,7 +88,8 @@ bool SbDatasetCompare::ProcessRecord()
 }
 
 // Amplitudes in single precision. An input trace of zeros differs by 100 percent from any other.
-bool SbDatasetCompare::Compare(int index, const SeismicTrace& input, const SeismicTrace& auxiliary)
+bool SbDatasetCompare::Compare(int index, const SeismicTrace& input, const SeismicTrace& auxiliary,
+                               const QString& placeMismatch)
 {
     std::vector<float> samples(input.Samples().size()), difference(input.Samples().size(), 0.0F);
     input.GetSamples(samples);
@@ -107,10 +113,12 @@ bool SbDatasetCompare::Compare(int index, const SeismicTrace& input, const Seism
                  auxiliaryValue = auxiliary.Header.Value(CheckedHeader);
     const bool headerDiffers = CheckHeader && inputValue != auxiliaryValue;
     const bool amplitudesDiffer = percent > MaxPcentChange;
-    if (!amplitudesDiffer && differingHeaders == 0 && !headerDiffers)
+    if (!amplitudesDiffer && differingHeaders == 0 && !headerDiffers && placeMismatch.isEmpty())
         return false;
 
     const QString prefix = Prefix(index, input);
+    if (!placeMismatch.isEmpty())
+        Console()->Warning(prefix + ' ' + placeMismatch, true);
     if (differingHeaders > 0)
         Console()->Warning(
             prefix + QString(" %1 Auxiliary header(s) differ from the Input header(s)").arg(differingHeaders),

@@ -29,7 +29,9 @@ private:
 
     void Describe(ParameterTable& table) override;
     /// Whether the trace was reported.
-    bool Compare(int index, const SeismicTrace& input, const SeismicTrace& auxiliary);
+    /// `placeMismatch`, where it is not empty, says how the two traces lie at other places.
+    bool Compare(int index, const SeismicTrace& input, const SeismicTrace& auxiliary,
+                 const QString& placeMismatch);
     QString Prefix(int index, const SeismicTrace& trace) const;
 
     int m_lastRecord = 0; ///< The records after it are not compared.

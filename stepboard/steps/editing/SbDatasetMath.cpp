@@ -40,6 +40,8 @@ bool SbDatasetMath::ProcessRecord()
     // Each trace meets its partner's samples at the same times, where the partner has them.
     m_partnerFirst.clear();
     for (int index = 0; index < Output().TraceCount(); ++index) {
+        if (const QString mismatch = TraceMismatch(index, *auxiliary); !mismatch.isEmpty())
+            return Refuse(mismatch);
         const TraceAxis own = TraceAxis::Of(Output()[index]), other = TraceAxis::Of((*auxiliary)[index]);
         const double first = other.Position(own.Start);
         if (own.Interval != other.Interval || first != std::round(first))

@@ -1,5 +1,23 @@
 #include "steps/filter/PilotTraceStep.h"
 
+#include <cmath>
+
+// The filter is applied sample by sample, so that a pilot at another interval would be another filter.
+bool PilotTraceStep::OpenPilots(const QString& what)
+{
+    if (!m_pilots.Open(*this, PilotPort) || !m_pilots.IsLinked(*this, PilotPort, what))
+        return false;
+    constexpr float microsecond = 0.001F; // The resolution of a file's sample interval.
+    const float interval = m_pilots->SampleInterval;
+    if (std::abs(interval - SampleInterval()) < microsecond)
+        return true;
+    return Refuse(QString("%1 comes from the dataset linked to its \"%2\" port, whose traces are sampled "
+                          "every %3 ms, but the input's every %4 ms")
+                      .arg(what, PilotPort.Label)
+                      .arg(static_cast<double>(interval))
+                      .arg(static_cast<double>(SampleInterval())));
+}
+
 const SeismicTrace* PilotTraceStep::ReadPilot(int record)
 {
     const SeismicRecord* const pilots = m_pilots.Read(*this, record);

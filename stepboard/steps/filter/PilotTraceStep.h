@@ -7,24 +7,25 @@
 class PilotTraceStep : public SbProcessingStep
 {
 public:
-    AuxiliaryPort PilotPort{AuxiliaryPort::Kind::Dataset, "Seismic File", SeismicFileCode, true};
+    AuxiliaryPort PilotPort{AuxiliaryPort::Kind::Dataset, "Seismic File", SeismicFileCode, true,
+                            AuxiliaryPort::Matching::FirstRecord};
 
 protected:
     using SbProcessingStep::SbProcessingStep;
 
     void Describe(ParameterTable& table) override { table.AddPort(PilotPort); }
 
-    /// In InitializeJob. False, with the job failed, when no dataset is linked or it does not open. `what`
-    /// names the trace that the step takes from it, for the message.
-    bool OpenPilots(const QString& what)
-    {
-        return m_pilots.Open(*this, PilotPort) && m_pilots.IsLinked(*this, PilotPort, what);
-    }
+    /// In InitializeJob. False, with the job failed, when no dataset is linked, it does not open or its
+    /// traces are sampled at another interval than the input's. `what` names the trace that the step takes
+    /// from it, for the message.
+    bool OpenPilots(const QString& what);
     /// `record` counts from 1. The trace lasts until the next is read. Null, with the job failed, without
     /// one.
     const SeismicTrace* ReadPilot(int record);
     /// After OpenPilots: the start time of the linked dataset's traces, as its description gives it.
     float PilotStartTime() const { return m_pilots->StartValue; }
+    /// After OpenPilots: the order of the linked dataset's records and traces.
+    DataSortKeys PilotSortKeys() const { return m_pilots->SortKeys; }
 
 private:
     LinkedDataset m_pilots;

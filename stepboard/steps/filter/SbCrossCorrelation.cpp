@@ -1,6 +1,7 @@
 #include "steps/filter/SbCrossCorrelation.h"
 
 #include "numerics/PfaLengths.h"
+#include "steps/kit/DatasetAgreement.h"
 #include "steps/kit/Units.h"
 
 const StepInfo SbCrossCorrelation::Info{
@@ -88,6 +89,16 @@ bool SbCrossCorrelation::UsePilotOf(int record)
     const SeismicTrace* const pilot = ReadPilot(record);
     if (!pilot)
         return false;
+    // A pilot for each record pairs by the record's number, so that, where the pilots are sorted as the input
+    // is, another shot's would correlate it.
+    if (AuxiliaryInputType == Pilots::PerRecord && PilotSortKeys() == InputData().SortKeys) {
+        const std::vector<TraceHeaderKey> keys = PairingKeys::Of(InputData().SortKeys).Records;
+        if (const QString mismatch = KeyMismatch(*pilot, *Input().FirstTrace(), keys); !mismatch.isEmpty())
+            return Refuse(QString("record %1 of the dataset linked to its \"%2\" port lies at %3; the pilots "
+                                  "are paired with the records by their number")
+                              .arg(record)
+                              .arg(PilotPort.Label, mismatch));
+    }
 
     const int samples = SamplesPerTrace();
     const int zeroLagSample = std::min(SamplesIn(ZeroLagTime, SampleInterval()), samples / 2);

@@ -2,6 +2,10 @@
 
 #include "steps/kit/DatasetAgreement.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 namespace restored_headers {
 
 // The original traces are longer, and may start elsewhere, than the slices say: only the sample interval
@@ -14,8 +18,8 @@ bool Open(SbProcessingStep& step, const AuxiliaryPort& port, const SeismicData& 
         compared.StartValue = output.StartValue;
         compared.Dimension = output.Dimension;
         const int levels = output.SortKeys.Flag == RecordFlag::OnSecondary ? 3 : 2;
-        const QString objection =
-            LinkedDatasetObjection(compared, output, {.SortLevels = levels, .RecordLength = false});
+        const QString objection = LinkedDatasetObjection(
+            compared, output, {.SortLevels = levels, .RecordLength = false, .KeyRanges = true});
         if (objection.isEmpty())
             return true;
         step.Console()->Error(objection, true);
@@ -50,6 +54,51 @@ const SeismicRecord* Read(SbProcessingStep& step, LinkedDataset& dataset, TraceH
     if ((*original)[0].HeaderValue(key) != value)
         return fail(mismatch);
     return original;
+}
+
+namespace {
+
+// The grid's values at the places that `restored` leaves out, as runs "101-120, 125".
+QString Missing(const SliceGrid& grid, const std::vector<bool>& restored)
+{
+    QStringList runs;
+    const auto value = [&](std::size_t place) {
+        return QString::number(static_cast<double>(grid.ValueAt(static_cast<int>(place))));
+    };
+    for (std::size_t place = 0; place < restored.size();) {
+        if (restored[place]) {
+            ++place;
+            continue;
+        }
+        std::size_t last = place;
+        while (last + 1 < restored.size() && !restored[last + 1])
+            ++last;
+        runs << (last == place ? value(place) : value(place) + '-' + value(last));
+        place = last + 1;
+    }
+    return runs.join(", ");
+}
+
+} // namespace
+
+bool Covers(SbProcessingStep& step, const AuxiliaryPort& port, const SliceGrid& grid,
+            const std::vector<bool>& restored, double line)
+{
+    const auto found = [](bool restoredHere) { return restoredHere; };
+    if (std::ranges::all_of(restored, found))
+        return true;
+    const QString key = TraceHeaderKeyName(grid.Key);
+    const QString where =
+        QString("CMP line %1 of the dataset linked to its \"%2\" port").arg(line).arg(port.Label);
+    if (std::ranges::none_of(restored, found))
+        return step.Refuse(QString("%1 shares no %2 with the slices, which hold %2 %3 to %4")
+                               .arg(where, key)
+                               .arg(static_cast<double>(grid.First))
+                               .arg(static_cast<double>(grid.Last())));
+    step.Console()->Warning(QString("%1: %2 lacks %3 %4 of the slices; their traces are left out.")
+                                .arg(step.GetName(), where, key, Missing(grid, restored)),
+                            false);
+    return true;
 }
 
 } // namespace restored_headers

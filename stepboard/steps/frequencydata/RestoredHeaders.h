@@ -2,7 +2,10 @@
 // positions the rebuilt traces take.
 #pragma once
 
+#include "steps/kit/FrequencySlices.h"
 #include "steps/kit/LinkedDataset.h"
+
+#include <vector>
 
 namespace restored_headers {
 
@@ -15,5 +18,11 @@ bool Open(SbProcessingStep& step, const AuxiliaryPort& port, const SeismicData& 
 /// the job failed, when it does not read, is empty or lies elsewhere.
 const SeismicRecord* Read(SbProcessingStep& step, LinkedDataset& dataset, TraceHeaderKey key, double value,
                           const QString& mismatch);
+
+/// After the traces of a line were matched with its original traces, `restored` holding whether each of the
+/// grid's places found one: warns, naming them, of the places that the original line lacks, whose traces
+/// are left out, and refuses the line, with the job failed, where it shares none with the slices.
+bool Covers(SbProcessingStep& step, const AuxiliaryPort& port, const SliceGrid& grid,
+            const std::vector<bool>& restored, double line);
 
 } // namespace restored_headers

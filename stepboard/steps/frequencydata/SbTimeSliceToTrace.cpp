@@ -232,11 +232,13 @@ bool SbTimeSliceToTrace::ProcessRecord()
     if (!original)
         return false;
     Output().Resize(0);
+    std::vector<bool> restored(static_cast<std::size_t>(m_rows));
     for (const SeismicTrace& source : *original) {
         const double location = source.HeaderValueDouble(CmpLocation);
         const int row = m_grid.PositionOf(location);
         if (row < 0 || row >= m_rows || std::abs(m_grid.ValueAt(row) - location) >= 0.00001)
             continue;
+        restored[static_cast<std::size_t>(row)] = true;
         SeismicTrace& trace = Output().AddTrace();
         trace.CopyHeader(source, true);
         trace.SetSampleCount(m_slices);
@@ -244,5 +246,5 @@ bool SbTimeSliceToTrace::ProcessRecord()
         trace.Header.CmpLine = line;
         trace.SetSamples(m_traces.rowSpan(row));
     }
-    return true;
+    return restored_headers::Covers(*this, SeismicPort, m_grid, restored, line);
 }

@@ -14,7 +14,8 @@ public:
     bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
-    AuxiliaryPort SeismicPort{AuxiliaryPort::Kind::Dataset, "Seismic File", SeismicFileCode, false};
+    AuxiliaryPort SeismicPort{AuxiliaryPort::Kind::Dataset, "Seismic File", SeismicFileCode, false,
+                              AuxiliaryPort::Matching::LocationsOfLine};
 
     SbTimeSliceToTrace() : SbProcessingStep(Info) {}
 

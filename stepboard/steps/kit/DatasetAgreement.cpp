@@ -10,6 +10,15 @@ constexpr std::array<const char*, SortLevelCount> LevelNames{"Primary", "Seconda
 
 QString Unless(bool agree, const QString& item) { return agree ? QString() : item + ','; }
 
+QString RangeObjection(HeaderRange offered, HeaderRange needed, const QString& key)
+{
+    if (offered.Minimum > needed.Minimum || offered.Maximum < needed.Maximum)
+        return "Auxiliary Seismic data has insufficient data range " + key;
+    if (offered.Minimum != needed.Minimum || offered.Maximum != needed.Maximum)
+        return "Please set range of Auxiliary Seismic data to that of the i/p data " + key;
+    return {};
+}
+
 bool DimensionsAgree(const DatasetDescription& linked, const DatasetDescription& input, AgreementRules rules)
 {
     const bool known = linked.Dimension == 2 || linked.Dimension == 3;
@@ -54,10 +63,51 @@ QString LinkedDatasetObjection(const DatasetDescription& linked, const DatasetDe
         const RangeLimit& offered = linked.RangeLimits[level];
         const RangeLimit& needed = input.RangeLimits[level];
         const QString key = QString("(%1 key)").arg(LevelNames[level]);
-        if (offered.Minimum > needed.Minimum || offered.Maximum < needed.Maximum)
-            return "Auxiliary Seismic data has insufficient data range " + key;
-        if (offered.Minimum != needed.Minimum || offered.Maximum != needed.Maximum)
-            return "Please set range of Auxiliary Seismic data to that of the i/p data " + key;
+        if (const QString objection =
+                RangeObjection({offered.Minimum, offered.Maximum}, {needed.Minimum, needed.Maximum}, key);
+            !objection.isEmpty())
+            return objection;
+        // A level that neither limits is read whole, so that the records pair only where its key runs
+        // over the same values in both.
+        const TraceHeaderKey sortKey = input.SortKeys.Keys()[level];
+        if (!rules.KeyRanges || offered.Limited || needed.Limited || sortKey == TraceHeaderKey::None)
+            continue;
+        const HeaderRange held = linked.Ranges[sortKey].OrZero(), read = input.Ranges[sortKey].OrZero();
+        if (const QString objection = RangeObjection(held, read, key); !objection.isEmpty())
+            return objection + QString(": %1 %2 to %3 against the input's %4 to %5")
+                                   .arg(TraceHeaderKeyName(sortKey))
+                                   .arg(held.Minimum)
+                                   .arg(held.Maximum)
+                                   .arg(read.Minimum)
+                                   .arg(read.Maximum);
+    }
+    return {};
+}
+
+PairingKeys PairingKeys::Of(const DataSortKeys& keys)
+{
+    PairingKeys pairing;
+    const int recordLevels = LevelsAboveTraces(keys.Flag);
+    for (int level = 0; level < SortLevelCount; ++level) {
+        const TraceHeaderKey key = keys.Keys()[level];
+        if (key != TraceHeaderKey::None)
+            (level < recordLevels ? pairing.Records : pairing.Traces).push_back(key);
+    }
+    const auto holds = [](const std::vector<TraceHeaderKey>& keys) {
+        return std::ranges::find(keys, TraceHeaderKey::Cmp) != keys.end();
+    };
+    if (!holds(pairing.Records) && !holds(pairing.Traces))
+        pairing.Traces.push_back(TraceHeaderKey::Cmp);
+    return pairing;
+}
+
+QString KeyMismatch(const SeismicTrace& linked, const SeismicTrace& input,
+                    std::span<const TraceHeaderKey> keys)
+{
+    for (const TraceHeaderKey key : keys) {
+        const double held = linked.HeaderValueDouble(key), read = input.HeaderValueDouble(key);
+        if (held != read)
+            return QString("%1 %2 against the input's %3").arg(TraceHeaderKeyName(key)).arg(held).arg(read);
     }
     return {};
 }

@@ -3,8 +3,12 @@
 #pragma once
 
 #include "voklib/seismic/DatasetDescription.h"
+#include "voklib/seismic/SeismicTrace.h"
 
 #include <QString>
+
+#include <span>
+#include <vector>
 
 struct AgreementRules
 {
@@ -14,6 +18,9 @@ struct AgreementRules
     bool DimensionWhenKnown = false;
     /// Whether the traces must be as long; where they need not, the sampling is their interval and start.
     bool RecordLength = true;
+    /// Whether a record level that neither dataset limits, and that is so read whole, must have its key run
+    /// over the same values in both, as the records pair by their number.
+    bool KeyRanges = false;
 };
 
 /// Empty when the datasets agree; otherwise why not, as the user is told: the mismatches of the first group
@@ -23,3 +30,19 @@ QString LinkedDatasetObjection(const DatasetDescription& linked, const DatasetDe
 
 /// The sort levels that tell one record from the next; all four where no key is left to run across a record.
 int LevelsAboveTraces(RecordFlag flag);
+
+/// The header words by which a linked dataset's records and traces, paired with the input's by their order,
+/// must be seen to lie at the same places: the sort keys of the levels that make a record pair the records,
+/// and those below with the CMP pair the traces of two records.
+struct PairingKeys
+{
+    std::vector<TraceHeaderKey> Records;
+    std::vector<TraceHeaderKey> Traces;
+
+    static PairingKeys Of(const DataSortKeys& keys);
+};
+
+/// Empty when the two traces hold the same values of `keys`; otherwise the first that differs, as
+/// "Field file 2 against the input's 1".
+QString KeyMismatch(const SeismicTrace& linked, const SeismicTrace& input,
+                    std::span<const TraceHeaderKey> keys);

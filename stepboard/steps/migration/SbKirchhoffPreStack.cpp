@@ -1,5 +1,6 @@
 #include "steps/migration/SbKirchhoffPreStack.h"
 
+#include "steps/kit/FieldLocations.h"
 #include "steps/migration/MigrationChecks.h"
 #include "steps/migration/PreStackSummation.h"
 #include "voklib/kernels/KirchhoffKernels.h"
@@ -110,8 +111,7 @@ struct SbKirchhoffPreStack::Scratch
 
 namespace {
 
-/// Within this of a trace's line or location a field's line or location counts as the same.
-constexpr float SameKey = 1e-6F;
+using field_locations::SameKey;
 
 float SquaredDistance(double eastingA, double northingA, double eastingB, double northingB)
 {
@@ -292,8 +292,9 @@ bool SbKirchhoffPreStack::ReadField(Field& field)
     return true;
 }
 
-// The last line and location not above the trace's own.
-const std::vector<float>* SbKirchhoffPreStack::FieldVelocities(const SeismicTrace& trace) const
+// The last line and location not above the trace's own; between two locations of the line, the velocities
+// that run linearly between theirs.
+bool SbKirchhoffPreStack::FieldVelocities(const SeismicTrace& trace, std::span<float> velocities) const
 {
     const auto lineNumber = static_cast<float>(trace.Header.CmpLine);
     const auto location = static_cast<float>(trace.Header.CmpLocation);
@@ -301,23 +302,25 @@ const std::vector<float>* SbKirchhoffPreStack::FieldVelocities(const SeismicTrac
         return candidate.Number - lineNumber < SameKey;
     });
     if (line == m_field->Lines.begin())
-        return nullptr;
+        return false;
     const Field::Line& found = *std::prev(line);
     const auto place = std::ranges::partition_point(
         found.Locations, [&](float candidate) { return candidate - location < SameKey; });
     if (place == found.Locations.begin())
-        return nullptr;
-    return &found.Velocities[static_cast<std::size_t>(place - found.Locations.begin()) - 1];
+        return false;
+    const auto before = static_cast<std::size_t>(place - found.Locations.begin()) - 1;
+    std::copy_n(found.Velocities[before].begin(), velocities.size(), velocities.begin());
+    if (const auto between = field_locations::NextAbove(found.Locations, before, location))
+        field_locations::Interpolate(velocities, found.Velocities[between->After], between->Weight);
+    return true;
 }
 
 // Each trace's own: from the field, else from the card at its location, else the constant.
 bool SbKirchhoffPreStack::VelocitiesAt(const SeismicTrace& trace, std::span<float> velocities) const
 {
     if (m_field) {
-        const std::vector<float>* found = FieldVelocities(trace);
-        if (!found)
+        if (!FieldVelocities(trace, velocities))
             return false;
-        std::copy_n(found->begin(), velocities.size(), velocities.begin());
     } else {
         m_card.ValuesAt(trace, velocities);
     }
@@ -534,3 +537,4 @@ bool SbKirchhoffPreStack::ProcessRecord()
                     .arg(static_cast<float>(header.CmpLine))
                     .arg(static_cast<float>(header.CmpLocation)));
 }
+#include "steps/kit/FieldLocations.h"

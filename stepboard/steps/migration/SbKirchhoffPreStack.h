@@ -15,7 +15,8 @@ class SbKirchhoffPreStack : public SbProcessingStep
 public:
     static const StepInfo Info;
 
-    AuxiliaryPort FieldPort = AuxiliaryPort::Dataset("Velocity Field-File", SeismicFileCode);
+    AuxiliaryPort FieldPort =
+        AuxiliaryPort::Dataset("Velocity Field-File", SeismicFileCode, AuxiliaryPort::Matching::CmpOfTrace);
     AuxiliaryPort CardPort = SampledFunction::VelocityPort();
 
     int InputDataType = 0; ///< 0 streamer or land data, 1 ocean-bottom data; stored only.
@@ -65,7 +66,8 @@ private:
     bool CheckParameters();
     bool LoadField();
     bool ReadField(Field& field);
-    const std::vector<float>* FieldVelocities(const SeismicTrace& trace) const;
+    /// False where the field has no line or location at or before the trace's.
+    bool FieldVelocities(const SeismicTrace& trace, std::span<float> velocities) const;
     bool VelocitiesAt(const SeismicTrace& trace, std::span<float> velocities) const;
     void FilterInputs();
     void MigrateTrace(int image, Scratch& scratch) const;

@@ -1,6 +1,7 @@
 #include "steps/velocity/LinkedVelocityField.h"
 
 #include "numerics/CheckedConversion.h"
+#include "steps/kit/FieldLocations.h"
 #include "steps/kit/LinkedCard.h"
 #include "steps/kit/PortWarnings.h"
 #include "steps/kit/TraceAxis.h"
@@ -54,10 +55,25 @@ bool IsUsable(SbProcessingStep& step, const QString& fieldName, const SeismicDat
                                .arg(field.SampleInterval)
                                .arg(step.SampleInterval()));
 
-    if (field.SamplesPerTrace < step.SamplesPerTrace())
-        step.WarnOnce(QString("%1: the velocity field ends at %2 ms.  Below that the output is zero.")
-                          .arg(step.GetName())
-                          .arg(field.RecordLength()));
+    // Each output sample takes the velocity of its own time, which a field that ends before the data's
+    // last sample does not hold.
+    const SeismicData& data = step.InputData();
+    const auto lastTime = [](const DatasetDescription& traces) {
+        return double{traces.StartValue} + double{traces.SampleInterval} * (traces.SamplesPerTrace - 1);
+    };
+    if (lastTime(field) < lastTime(data) - microsecond)
+        return step.Refuse(
+            QString("the velocity field %1 has %2 samples every %3 ms from %4 ms, which end at "
+                    "%5 ms, but the data have %6 samples every %7 ms from %8 ms, to %9 ms")
+                .arg(fieldName)
+                .arg(field.SamplesPerTrace)
+                .arg(static_cast<double>(field.SampleInterval))
+                .arg(static_cast<double>(field.StartValue))
+                .arg(lastTime(field))
+                .arg(data.SamplesPerTrace)
+                .arg(static_cast<double>(data.SampleInterval))
+                .arg(static_cast<double>(data.StartValue))
+                .arg(lastTime(data)));
     return true;
 }
 
@@ -67,7 +83,8 @@ bool IsUsable(SbProcessingStep& step, const QString& fieldName, const SeismicDat
 struct LinkedVelocityField::Field
 {
     Numbering Lines;
-    std::vector<Numbering> Locations; ///< By line.
+    std::vector<Numbering> Locations;              ///< By line.
+    std::vector<std::vector<float>> LocationsHeld; ///< By line, in the order of its traces.
     std::mutex Mutex;
     LinkedDataset Dataset;
 
@@ -88,6 +105,7 @@ bool LinkedVelocityField::Field::Open(SbProcessingStep& step, AuxiliaryPort port
         std::vector<float> locations;
         for (const SeismicTrace& trace : *line)
             locations.push_back(trace.Header.CmpLocation);
+        LocationsHeld.push_back(locations);
         Locations.emplace_back(std::move(locations));
         lines.push_back(line->IsEmpty() ? std::numeric_limits<float>::infinity() : (*line)[0].Header.CmpLine);
     }
@@ -104,6 +122,7 @@ bool LinkedVelocityField::Open(SbProcessingStep& step, const AuxiliaryPort& port
 
     m_field = &step.Shared<Field>();
     m_values.resize(step.SamplesPerTrace());
+    m_next.resize(step.SamplesPerTrace());
     return m_field->Dataset || m_field->Open(step, port);
 }
 
@@ -121,8 +140,25 @@ bool LinkedVelocityField::MoveTo(SbProcessingStep& step, const SeismicTrace& tra
     const SeismicRecord* const record = m_field->Dataset.Read(step, line + 1);
     if (!record)
         return false;
-    // The velocity at each of the trace's times, which the field's trace holds at its own.
-    const SeismicTrace& velocities = (*record)[place];
+    // Between two CMPs of the field the velocity at each time runs linearly with the location.
+    const std::vector<float>& locations = m_field->LocationsHeld[static_cast<std::size_t>(line)];
+    if (!ValuesOf(step, (*record)[place], trace, m_values))
+        return false;
+    if (const auto between = field_locations::NextAbove(locations, static_cast<std::size_t>(place),
+                                                        trace.Header.CmpLocation)) {
+        if (!ValuesOf(step, (*record)[static_cast<int>(between->After)], trace, m_next))
+            return false;
+        field_locations::Interpolate(m_values, m_next, between->Weight);
+    }
+    m_cmp = CmpOf(trace);
+    m_start = trace.Header.StartTime;
+    return true;
+}
+
+// The velocity at each of the trace's times, which the field's trace holds at its own.
+bool LinkedVelocityField::ValuesOf(SbProcessingStep& step, const SeismicTrace& velocities,
+                                   const SeismicTrace& trace, std::vector<float>& values)
+{
     const double first = TraceAxis::Of(velocities).Position(trace.Header.StartTime);
     if (first != std::round(first))
         return step.Refuse(QString("the velocity field's trace at CmpLine %1 / CmpLoc %2 starts at %3 ms, "
@@ -131,8 +167,6 @@ bool LinkedVelocityField::MoveTo(SbProcessingStep& step, const SeismicTrace& tra
                                .arg(static_cast<double>(velocities.Header.CmpLocation))
                                .arg(static_cast<double>(velocities.Header.StartTime))
                                .arg(static_cast<double>(trace.Header.StartTime)));
-    GetWindowSamples(velocities, numerics::truncate_to(first), std::span(m_values));
-    m_cmp = CmpOf(trace);
-    m_start = trace.Header.StartTime;
+    GetWindowSamples(velocities, numerics::truncate_to(first), std::span(values));
     return true;
 }

@@ -1,5 +1,7 @@
 // The velocity field behind a port: a dataset with a record for each CMP line and a trace of RMS velocities
-// for each CMP. A CMP between or past those of the field takes the one before it.
+// for each CMP. A CMP between two of its line in the field takes, at each time, the velocity that runs
+// linearly between theirs; one past the line's last, or on a line between those of the field, takes the one
+// before it.
 #pragma once
 
 #include "steps/kit/LinkedDataset.h"
@@ -10,7 +12,8 @@
 class LinkedVelocityField
 {
 public:
-    /// In InitializeJob. A linked field is opened even if the port is off. False when it is not usable.
+    /// In InitializeJob. A linked field is opened even if the port is off. False when it is not usable: not
+    /// sorted by line and location, sampled at another interval, or ending before the data's last sample.
     bool Open(SbProcessingStep& step, const AuxiliaryPort& port);
     /// False without a link.
     explicit operator bool() const { return m_field != nullptr; }
@@ -35,8 +38,12 @@ private:
         return {trace.Header.CmpLine, trace.Header.CmpLocation};
     }
 
+    static bool ValuesOf(SbProcessingStep& step, const SeismicTrace& velocities, const SeismicTrace& trace,
+                         std::vector<float>& values);
+
     Field* m_field = nullptr;
     std::optional<LineAndLocation> m_cmp;
     float m_start = 0; ///< The delay of the trace that Values are for.
     std::vector<float> m_values;
+    std::vector<float> m_next; ///< Of the field's next CMP, while the trace lies between two.
 };

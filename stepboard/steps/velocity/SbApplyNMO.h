@@ -15,7 +15,8 @@ class SbApplyNMO : public SbProcessingStep
 public:
     static const StepInfo Info;
 
-    AuxiliaryPort FieldPort = AuxiliaryPort::Dataset("Velocity Field-File", 1317);
+    AuxiliaryPort FieldPort =
+        AuxiliaryPort::Dataset("Velocity Field-File", 1317, AuxiliaryPort::Matching::CmpOfTrace);
     AuxiliaryPort VelocityPort = SampledFunction::VelocityPort();
     AuxiliaryPort MutePort = MoveoutKernel::MutePort();
     bool UseConstantVelocity = true;

@@ -50,8 +50,8 @@ bool SbResidualMoveoutApplication::CheckInputSortKeys(DataSortKeys keys, QString
 bool SbResidualMoveoutApplication::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const auto fitsInput = [this](const SegyData& functions) {
-        const QString objection =
-            LinkedDatasetObjection(functions, InputData(), {.SortLevels = 2, .DimensionWhenKnown = true});
+        const QString objection = LinkedDatasetObjection(
+            functions, InputData(), {.SortLevels = 2, .DimensionWhenKnown = true, .KeyRanges = true});
         return objection.isEmpty() || Fail(objection);
     };
     if (!m_functions.Open(*this, FunctionsPort,
@@ -105,6 +105,14 @@ bool SbResidualMoveoutApplication::ReadFunction()
                     "Please check input file sort order and resubmit.")
                 .arg(number));
     const SeismicTrace& function = (*functions)[0];
+    // The functions pair with the gathers by their number, so that one of another CMP would be applied.
+    std::vector<TraceHeaderKey> keys = PairingKeys::Of(InputData().SortKeys).Records;
+    keys.push_back(TraceHeaderKey::Cmp);
+    if (const QString mismatch = KeyMismatch(function, *Input().FirstTrace(), keys); !mismatch.isEmpty())
+        return Refuse(QString("record %1 of the dataset linked to its \"%2\" port lies at %3; the functions "
+                              "are paired with the gathers by their number")
+                          .arg(number)
+                          .arg(FunctionsPort.Label, mismatch));
     std::ranges::fill(m_function, 0.0F);
     function.GetSamples(m_function);
     m_law = ResidualMoveoutLaw::FromHeader(function.Header.UserDefined4);

@@ -13,8 +13,9 @@ class SbResidualMoveoutApplication : public SbProcessingStep
 public:
     static const StepInfo Info;
 
-    AuxiliaryPort FunctionsPort = AuxiliaryPort{
-        AuxiliaryPort::Kind::Dataset, "Residual Moveout Functions Seismic File", SeismicFileCode, true};
+    AuxiliaryPort FunctionsPort =
+        AuxiliaryPort{AuxiliaryPort::Kind::Dataset, "Residual Moveout Functions Seismic File",
+                      SeismicFileCode, true, AuxiliaryPort::Matching::RecordsByNumber};
 
     SbResidualMoveoutApplication() : SbProcessingStep(Info) {}
 

@@ -264,7 +264,14 @@ Passage RunThrough(int code, const Settings& parameters, bool throughSeismicFile
                         [](const TraceHeaderValues& header, double time) {
                             return std::sin(time / 20 + header.Channel);
                         });
-        // Sorted and described as the imported file.
+        // Sorted and described as the imported file, each trace at the CMP of its own.
+        for (int trace = 0; SeismicRecord & record : partner.Records)
+            for (SeismicTrace& partnerTrace : record) {
+                const std::vector<LaidOutWord>& words = input.Traces[static_cast<std::size_t>(trace++)].Words;
+                const auto cmp = std::ranges::find(words, 21, &LaidOutWord::FirstByte);
+                if (cmp != words.end())
+                    partnerTrace.Header.Cmp = static_cast<float>(cmp->Value);
+            }
         partner.Description.Dimension = 0;
         partner.Description.SortKeys = {TraceHeaderKey::FieldFile, TraceHeaderKey::Channel,
                                         TraceHeaderKey::None, TraceHeaderKey::None, RecordFlag::OnPrimary};

@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -139,4 +141,82 @@ TEST(DatasetCompare, ReportsTheTracesThatDifferAndOutputsTheDifference)
     const JobOutput first = WithSecond<SbDatasetCompare>(Ramps(1), changed, {{"MaxRecords", 1}});
     EXPECT_THAT(first.Console, HasSubstr(" All 1 records had similar"));
     EXPECT_THAT(first.Samples(1, 0), ElementsAre(-210, 0, 0, 0));
+}
+
+namespace {
+
+/// Five shots of three channels, read by shot; trace k of shot s lies at CMP s + k.
+TestData Shots()
+{
+    TestData shots = MakeGathers({.Records = 5, .Traces = 3, .Samples = 4},
+                                 [](const TraceHeaderValues& header, double time) {
+                                     return 100 * header.FieldFile + 10 * header.Channel + time / 2;
+                                 });
+    shots.Description.SortKeys = {TraceHeaderKey::FieldFile, TraceHeaderKey::Channel, TraceHeaderKey::None,
+                                  TraceHeaderKey::None, RecordFlag::OnPrimary};
+    return shots.Change([](SeismicTrace& trace) {
+        trace.Header.Cmp = static_cast<float>(trace.Header.FieldFile + trace.Header.Channel);
+    });
+}
+
+TestData Without(TestData data, const std::function<bool(int record)>& drops)
+{
+    std::vector<SeismicRecord> kept;
+    for (int record = 0; record < std::ssize(data.Records); ++record)
+        if (!drops(record + 1))
+            kept.push_back(data.Records[static_cast<std::size_t>(record)]);
+    data.Records = std::move(kept);
+    data.UpdateDescription();
+    return data;
+}
+
+} // namespace
+
+// Records pair by their number and traces by their place in the record: a second dataset whose records or
+// traces lie elsewhere is refused, at the start where its key range shows it, and never combined with
+// another shot. Dataset Compare reports the traces that lie at other places as discrepancies.
+TEST(DatasetSteps, RefuseASecondDatasetWhoseRecordsOrTracesLieAtOtherKeys)
+{
+    struct Case
+    {
+        const char* Name;
+        TestData Second;
+        const char* Refusal;            ///< Of both steps.
+        const char* Compared = nullptr; ///< Dataset Compare's report where it completes.
+    };
+    const std::vector<Case> cases{
+        {"shots +1000", TestData(Shots()).Change([](SeismicTrace& t) { t.Header.FieldFile += 1000; }),
+         "Auxiliary Seismic data has insufficient data range (Primary key): Field file 1001 to 1005 against "
+         "the input's 1 to 5"},
+        {"shot 1 missing", Without(Shots(), [](int shot) { return shot == 1; }),
+         "Auxiliary Seismic data has insufficient data range (Primary key): Field file 2 to 5"},
+        {"every second shot", Without(Shots(), [](int shot) { return shot % 2 == 0; }),
+         "record 2 of the dataset linked to its \"Seismic File\" port lies at Field file 3 against the "
+         "input's 2; the records are paired by their number"},
+        {"CMPs +1000", TestData(Shots()).Change([](SeismicTrace& t) { t.Header.Cmp += 1000; }),
+         "trace 1 of record 1 of the dataset linked to its \"Seismic File\" port lies at CMP 1002 against "
+         "the input's 2; the traces are paired by their place in the record",
+         " 5 records of 5 had trace discrepancies"},
+    };
+    for (const Case& unlike : cases) {
+        const JobOutput math = WithSecond<SbDatasetMath>(Shots(), unlike.Second, {{"OperatorType", 2}});
+        EXPECT_TRUE(math.Failed()) << unlike.Name;
+        if (QString(unlike.Refusal).contains("data range")) {
+            EXPECT_TRUE(math.Records.empty()) << unlike.Name;
+        }
+        EXPECT_THAT(math.Console, HasSubstr(unlike.Refusal)) << unlike.Name;
+
+        const JobOutput compared = WithSecond<SbDatasetCompare>(Shots(), unlike.Second);
+        EXPECT_THAT(compared.Console, Not(HasSubstr("records had similar"))) << unlike.Name;
+        EXPECT_THAT(compared.Console, HasSubstr(unlike.Refusal)) << unlike.Name;
+        if (unlike.Compared) {
+            EXPECT_TRUE(compared.Completed()) << unlike.Name;
+            EXPECT_THAT(compared.Console, HasSubstr(unlike.Compared)) << unlike.Name;
+        } else {
+            EXPECT_TRUE(compared.Failed()) << unlike.Name;
+        }
+    }
+    const JobOutput same = WithSecond<SbDatasetMath>(Shots(), Shots(), {{"OperatorType", 2}});
+    ASSERT_TRUE(same.Completed()) << same.Console;
+    EXPECT_THAT(same.Samples(4, 2), ElementsAre(0, 0, 0, 0));
 }

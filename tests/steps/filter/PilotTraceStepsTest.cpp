@@ -116,6 +116,17 @@ TEST(CrossCorrelation, EachRecordMeetsItsOwnPilotOnAnyWorker)
     const JobOutput tooFew = WithPilots<SbCrossCorrelation>(sweeps, Noisy(3, 240, 0), perRecord);
     EXPECT_TRUE(tooFew.Failed());
     EXPECT_THAT(tooFew.Console, HasSubstr("record 4 is needed"));
+
+    // Pilots that lack the first shot would pair each record with the next shot's.
+    TestData later = Noisy(25, 240, 0);
+    later.Records.erase(later.Records.begin());
+    later.UpdateDescription();
+    const JobOutput shifted = WithPilots<SbCrossCorrelation>(sweeps, later, perRecord);
+    EXPECT_TRUE(shifted.Failed());
+    EXPECT_THAT(shifted.Console,
+                HasSubstr("record 1 of the dataset linked to its \"Seismic File\" port lies "
+                          "at CMP location 2 against the input's 1; the pilots are paired with "
+                          "the records by their number"));
 }
 
 TEST(PilotTraceSteps, FailWithoutTheirDataset)
@@ -160,4 +171,24 @@ TEST(CrossCorrelation, RefusesAnInputAndAPilotThatStartAtDifferentTimes)
     EXPECT_THAT(atRecord.Console,
                 HasSubstr("record 2, channel 2: Cross Correlation: the input's traces start "
                           "at -20 ms and the pilot's at 0 ms"));
+}
+
+// A pilot is applied sample by sample: one sampled at another interval is refused, naming both.
+TEST(PilotTraceSteps, RefuseAPilotSampledAtAnotherInterval)
+{
+    TestData pilots = Noisy(2, 120, 7);
+    pilots.Description.SampleInterval = 4;
+    const TestData input = Noisy(2, 240, 0);
+    const JobOutput convolved = WithPilots<SbConvolution>(input, pilots);
+    EXPECT_TRUE(convolved.Failed());
+    EXPECT_TRUE(convolved.Records.empty());
+    EXPECT_THAT(
+        convolved.Console,
+        HasSubstr("Convolution: the filter trace comes from the dataset linked to its \"Seismic File\" "
+                  "port, whose traces are sampled every 4 ms, but the input's every 2 ms"));
+    const JobOutput correlated = WithPilots<SbCrossCorrelation>(input, pilots);
+    EXPECT_TRUE(correlated.Failed());
+    EXPECT_THAT(correlated.Console, HasSubstr("Cross Correlation: the pilot trace comes from the dataset "
+                                              "linked to its \"Seismic File\" port, whose traces are sampled "
+                                              "every 4 ms, but the input's every 2 ms"));
 }

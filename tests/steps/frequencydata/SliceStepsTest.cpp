@@ -10,6 +10,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <numbers>
 
 using testing::HasSubstr;
@@ -433,5 +434,60 @@ TEST(TimeSlicesToTraces, RefusesASliceSpacingThatNoSampleIntervalWordHolds)
         else
             ExpectRefusal(output, "the slices lie 68 ms apart, and a trace's sample interval of 68000 "
                                   "microseconds is more than the 65535 that its SEG-Y word holds");
+    }
+}
+
+// The originals give the traces and their places: a location of the slices that an original line lacks is
+// left out and named, and a line that shares none with the slices is refused.
+TEST(TimeSlicesToTraces, SlicesRestoredFromOriginalsUnlikeThemNameTheLocationsTheyLackOrAreRefused)
+{
+    struct Case
+    {
+        const char* Name;
+        std::function<bool(const SeismicTrace&)> Drops;
+        std::function<void(SeismicTrace&)> Moves;
+        int Traces; ///< Of each line; 0 for a refusal.
+        const char* Text;
+    };
+    const auto none = [](const SeismicTrace&) { return false; };
+    const auto stay = [](SeismicTrace&) {};
+    const std::vector<Case> cases{
+        {"locations +1000", none, [](SeismicTrace& trace) { trace.Header.CmpLocation += 1000; }, 0,
+         "CMP line 1 of the dataset linked to its \"Seismic File\" port shares no CMP location with the "
+         "slices, which hold CMP location 1 to 5"},
+        {"the first three", [](const SeismicTrace& trace) { return trace.Header.CmpLocation > 3; }, stay, 3,
+         "lacks CMP location 4-5 of the slices; their traces are left out."},
+        {"every second", [](const SeismicTrace& trace) { return int(trace.Header.CmpLocation) % 2 == 0; },
+         stay, 3, "lacks CMP location 2, 4 of the slices"},
+        {"one trace", [](const SeismicTrace& trace) { return trace.Header.CmpLocation != 2; }, stay, 1,
+         "lacks CMP location 1, 3-5 of the slices"},
+    };
+    for (const Case& unlike : cases) {
+        TestJob job;
+        TestData original = Volume();
+        for (SeismicRecord& line : original.Records)
+            line.RemoveTracesIf(unlike.Drops);
+        original.Change(unlike.Moves);
+        SaveDataset(job.Project, "original.sgy", original);
+        job.Input(Volume()).Then<SbTimeSlice>().Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+        RequireCompleted(job.Run());
+
+        ReadSlicesByLine(job)
+            .Then<SbTimeSliceToTrace>({{"RestoreHeaders", true}})
+            .Link<SbSeismicFile>({{"FileName", "original.sgy"}});
+        const JobOutput output = job.Run(3);
+        if (unlike.Traces == 0) {
+            ExpectRefusal(output, unlike.Text);
+            continue;
+        }
+        ASSERT_FALSE(output.Failed()) << unlike.Name << output.Console;
+        EXPECT_THAT(output.Console, HasSubstr(unlike.Text)) << unlike.Name;
+        ASSERT_EQ(output.Records.size(), 3U) << unlike.Name;
+        for (std::size_t line = 0; line < 3; ++line) {
+            ASSERT_EQ(output.Records[line].TraceCount(), unlike.Traces) << unlike.Name;
+            for (int trace = 0; trace < unlike.Traces; ++trace)
+                EXPECT_LT(LargestDifference(output.Samples(line, trace), original.Samples(line, trace)), 1e-6)
+                    << unlike.Name;
+        }
     }
 }

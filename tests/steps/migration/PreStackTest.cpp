@@ -105,6 +105,37 @@ TEST(KirchhoffPreStack, VelocitiesComeFromTheFieldsLineAtOrBelowTheTracesOwn)
     EXPECT_THAT(shortField.Console, HasSubstr("200 samples"));
 }
 
+// A field at every second CMP of a line whose velocity runs linearly along it images as the whole field
+// does: between two of its CMPs the velocity at each time is interpolated in the location.
+TEST(KirchhoffPreStack, ACmpBetweenTwoOfTheFieldTakesTheVelocityLinearInItsLocation)
+{
+    const auto fieldAt = [](bool everySecond) {
+        TestData field = Field({1000, 2000, 3000});
+        for (SeismicRecord& line : field.Records)
+            for (SeismicTrace& trace : line)
+                std::ranges::fill(trace.Samples(), 1700 + 12.5 * trace.Header.CmpLocation);
+        if (everySecond)
+            for (SeismicRecord& line : field.Records)
+                line.RemoveTracesIf(
+                    [](const SeismicTrace& trace) { return int(trace.Header.CmpLocation) % 2 == 0; });
+        field.UpdateDescription();
+        return field;
+    };
+    const TestData shot = OnLine(Shot(), 20);
+    const JobOutput whole =
+        RequireCompleted(Migrate(shot, {{"MigrateZeros", true}}, LinkField(fieldAt(false))));
+    const JobOutput sparse =
+        RequireCompleted(Migrate(shot, {{"MigrateZeros", true}}, LinkField(fieldAt(true))));
+    double peak = 0, largest = 0;
+    for (int trace = 0; trace < whole.Records[0].TraceCount(); ++trace) {
+        for (const double sample : whole.Samples(0, trace))
+            peak = std::max(peak, std::abs(sample));
+        largest = std::max(largest, LargestDifference(whole.Samples(0, trace), sparse.Samples(0, trace)));
+    }
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(largest, 0.01 * peak);
+}
+
 TEST(KirchhoffPreStack, WindowPassesSamplesAndZerosStay)
 {
     const TestData shot = Shot();

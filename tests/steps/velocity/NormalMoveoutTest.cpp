@@ -269,10 +269,10 @@ TEST(NormalMoveout, WaveletsFlattenTheEventAndLoseNoEarlySamples)
     }
 }
 
-TEST_F(VelocityField, EachCmpTakesTheOneAtOrBeforeIt)
+TEST_F(VelocityField, EachCmpTakesItsOwnTheLineBeforeItOrTheLastOfItsLine)
 {
     // Lines of unequal length, and traces much longer than the data's.
-    WriteField({{1, 1, 2000}, {2, 1, 5000}, {2, 2, 2200}, {2, 5, 2400}}, {.Samples = 2500});
+    WriteField({{1, 1, 2000}, {2, 1, 5000}, {2, 4, 2200}, {2, 6, 2400}}, {.Samples = 2500});
     const TestData gathers = FasterAlongTheLine().Change([](SeismicTrace& trace) {
         trace.Header.CmpLine = trace.Header.Cmp;
         trace.Header.CmpLocation = 2 * trace.Header.Cmp;
@@ -282,16 +282,44 @@ TEST_F(VelocityField, EachCmpTakesTheOneAtOrBeforeIt)
         EXPECT_THAT(Peaks(record), Each(OneSecond));
 }
 
-TEST_F(VelocityField, AShortFieldGivesZerosBelowItAndOneWarning)
+// Every output sample takes the velocity of its own time: a field that ends before the data is refused,
+// naming its samples and the data's, however the moveout runs.
+TEST_F(VelocityField, OneThatEndsBeforeTheDataIsRefusedNamingItsSamples)
 {
     WriteField({{1, 1, 2000}}, {.Samples = 600});
-    const JobOutput forward =
-        RequireCompleted(Correct(Ones({.Records = 4, .Traces = 2, .Samples = 1000}), 3));
+    const JobOutput forward = Correct(Ones({.Records = 4, .Traces = 2, .Samples = 1000}), 3);
     job.Flow.Set(SbApplyNMO::Info.Code, {{"ApplyInverseNMO", true}});
-    const JobOutput inverse = RequireCompleted(job.Run(3));
-    for (const SeismicTrace& trace : {forward.Trace(0, 0), forward.Trace(0, 1), inverse.Trace(0, 1)})
-        EXPECT_THAT(trace.Samples().subspan(598, 3), ElementsAre(1, 1, 0));
-    EXPECT_EQ(job.Console.Warnings().filter("ends at 1200 ms").size(), 1);
+    const JobOutput inverse = job.Run(3);
+    for (const JobOutput* output : {&forward, &inverse}) {
+        EXPECT_TRUE(output->Failed());
+        EXPECT_TRUE(output->Records.empty());
+        EXPECT_THAT(output->Console, HasSubstr("has 600 samples every 2 ms from 0 ms, which end at 1198 ms, "
+                                               "but the data have 1000 samples every 2 ms from 0 ms, to "
+                                               "1998 ms"));
+    }
+    WriteField({{1, 1, 2000}}, {.Samples = 1000});
+    RequireCompleted(Correct(Ones({.Records = 4, .Traces = 2, .Samples = 1000}), 3));
+}
+
+// A field at every second CMP of a line whose velocity runs linearly along it gives what the whole field
+// gives: between two of its CMPs the velocity at each time is interpolated in the location.
+TEST_F(VelocityField, ACmpBetweenTwoOfTheFieldTakesTheVelocityLinearInItsLocation)
+{
+    const TestData gathers = FasterAlongTheLine().Change([](SeismicTrace& trace) {
+        trace.Header.CmpLine = 1;
+        trace.Header.CmpLocation = trace.Header.Cmp;
+    });
+    WriteField({{1, 1, 2000}, {1, 2, 2200}, {1, 3, 2400}});
+    const JobOutput whole = RequireCompleted(Correct(gathers));
+    WriteField({{1, 1, 2000}, {1, 3, 2400}});
+    const JobOutput sparse = RequireCompleted(Correct(gathers, 3));
+    ASSERT_EQ(sparse.Records.size(), whole.Records.size());
+    for (std::size_t record = 0; record < whole.Records.size(); ++record) {
+        EXPECT_THAT(Peaks(whole.Records[record]), Each(OneSecond));
+        for (int trace = 0; trace < whole.Records[record].TraceCount(); ++trace)
+            EXPECT_LT(LargestDifference(sparse.Samples(record, trace), whole.Samples(record, trace)), 0.01)
+                << record << " " << trace;
+    }
 }
 
 TEST_F(VelocityField, OneThatDoesNotFitTheDataFailsTheJob)

@@ -213,10 +213,31 @@ TEST(ResidualMoveout, ApplicationRefusesMissingOrMismatchedFunctions)
     SaveDataset(job.Project, "functions.sgy", shorter);
     const JobOutput output = Apply(job, gathers);
     EXPECT_TRUE(output.Failed());
-    EXPECT_THAT(output.Console, HasSubstr("record 2"));
+    EXPECT_TRUE(output.Records.empty());
+    EXPECT_THAT(output.Console, HasSubstr("insufficient data range (Secondary key): CMP location 1 to 1 "
+                                          "against the input's 1 to 2"));
 
     job.Flow.Set(SbSeismicFile::Info.Code, {{"RecordKey", RecordFlag::OnPrimary}});
     EXPECT_THAT(job.Run().Console, HasSubstr("Auxiliary Seismic data mismatch of: Sort Record Key,"));
+
+    // Functions of other CMPs, numbered otherwise or lacking the first, are never applied to a gather.
+    TestData renumbered = Functions(gathers, 0, 0);
+    renumbered.Change([](SeismicTrace& trace) { trace.Header.CmpLocation += 1000; });
+    TestData later = Functions(gathers, 0, 0);
+    later.Change([](SeismicTrace& trace) { trace.Header.Cmp += 1000; });
+    for (const auto& [functions, text] :
+         {std::pair{renumbered, "Auxiliary Seismic data has insufficient data range (Secondary key): CMP "
+                                "location 1001 to 1002 against the input's 1 to 2"},
+          std::pair{later,
+                    "record 1 of the dataset linked to its \"Residual Moveout Functions Seismic File\" "
+                    "port lies at CMP 1001 against the input's 1; the functions are paired with the "
+                    "gathers by their number"}}) {
+        TestJob paired;
+        SaveDataset(paired.Project, "functions.sgy", functions);
+        const JobOutput refused = Apply(paired, gathers);
+        EXPECT_TRUE(refused.Failed());
+        EXPECT_THAT(refused.Console, HasSubstr(text));
+    }
 }
 
 TEST(ResidualMoveout, AnalysisGivesZeroFunctionsForGathersItCannotAnalyse)

@@ -13,10 +13,14 @@ inline void LinkTwin(TestJob& job)
     job.Flow.Link<SbSeismicFile>({{"FileName", "twin.sgy"}});
 }
 
-/// Records of one noisy trace each, as pilots.
+/// Records of one noisy trace each, as pilots, sampled as the job's input is.
 inline void LinkPilots(TestJob& job)
 {
-    SaveDataset(job.Project, "pilots.sgy",
-                SyntheticSurvey{.Shots = 40, .Channels = 1, .NoiseRms = 0.05}.ShotGathers());
+    const float interval = job.InputData.Description.SampleInterval;
+    SaveDataset(
+        job.Project, "pilots.sgy",
+        SyntheticSurvey{
+            .Shots = 40, .Channels = 1, .SampleInterval = interval > 0 ? interval : 4, .NoiseRms = 0.05}
+            .ShotGathers());
     job.Flow.Link<SbSeismicFile>({{"FileName", "pilots.sgy"}});
 }

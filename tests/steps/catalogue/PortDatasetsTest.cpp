@@ -1,0 +1,615 @@
+// Every step that takes a dataset on a port declares how the dataset is matched to the data
+// (AuxiliaryPort::Matching), and each declared port is fed, on a fixture of its own, datasets made unlike the
+// one that matches in each of the ways that the declaration makes meaningful: numbers shifted by 1000, every
+// second record or CMP, a record or a CMP missing at either end or one more, coordinates mirrored, another
+// CMP interval and none, another sample interval, a shorter record length, one trace. Each run gives the
+// output of the matching dataset (within 0.01 of its peak, where the step interpolates), or is refused,
+// naming the port or what it pairs by; never another output, with or without a warning.
+#include "engine/ParameterTable.h"
+#include "engine/SbProcessingStep.h"
+#include "steps/catalogue/Catalogue.h"
+#include "steps/migration/MigrationModels.h"
+#include "steps/seismicfile/SbSeismicFile.h"
+#include "support/flow/DatasetFiles.h"
+#include "support/flow/ResidualFunctions.h"
+#include "support/flow/TestJob.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+
+using Matching = AuxiliaryPort::Matching;
+using enum TraceHeaderKey;
+
+namespace {
+
+// What a port's dataset may be made unlike the matching one in.
+enum class Unlike {
+    RecordKeysShifted,  ///< The keys of its records +1000.
+    TraceKeysShifted,   ///< The keys of the traces within a record +1000.
+    CmpsShifted,        ///< Every trace's CMP +1000.
+    EverySecondRecord,  ///< Records 2, 4 ... left out.
+    EverySecondTrace,   ///< Traces 2, 4 ... of every record left out.
+    FirstRecordMissing, ///< A shorter extent, at the start.
+    LastRecordMissing,  ///< A shorter extent, at the end.
+    RecordAdded,        ///< A longer extent: a record past the last.
+    FirstTraceMissing,  ///< A shorter extent of every record, at its start.
+    LastTraceMissing,   ///< A shorter extent of every record, at its end.
+    TraceAdded,         ///< A longer extent of every record: a trace past its last.
+    CoordinatesMirrored,
+    OtherCmpInterval,
+    NoCmpInterval,
+    OtherSampleInterval,
+    ShorterRecords, ///< Half the samples.
+    OneTrace,
+};
+
+const std::map<Unlike, const char*> UnlikeNames{
+    {Unlike::RecordKeysShifted, "record keys +1000"},
+    {Unlike::TraceKeysShifted, "trace keys +1000"},
+    {Unlike::CmpsShifted, "CMPs +1000"},
+    {Unlike::EverySecondRecord, "every second record"},
+    {Unlike::EverySecondTrace, "every second trace"},
+    {Unlike::FirstRecordMissing, "the first record missing"},
+    {Unlike::LastRecordMissing, "the last record missing"},
+    {Unlike::RecordAdded, "a record more"},
+    {Unlike::FirstTraceMissing, "the first trace of each record missing"},
+    {Unlike::LastTraceMissing, "the last trace of each record missing"},
+    {Unlike::TraceAdded, "a trace more in each record"},
+    {Unlike::CoordinatesMirrored, "coordinates mirrored"},
+    {Unlike::OtherCmpInterval, "another CMP interval"},
+    {Unlike::NoCmpInterval, "no CMP interval"},
+    {Unlike::OtherSampleInterval, "another sample interval"},
+    {Unlike::ShorterRecords, "a shorter record length"},
+    {Unlike::OneTrace, "one trace"},
+};
+
+// The ways in which a dataset can be unlike the data under each declaration: a dataset whose first record
+// alone counts has no record or trace to pair.
+std::vector<Unlike> WaysUnlike(Matching matching)
+{
+    using enum Unlike;
+    const std::vector<Unlike> layout{CoordinatesMirrored, OtherCmpInterval, NoCmpInterval,
+                                     OtherSampleInterval};
+    std::vector<Unlike> ways = layout;
+    switch (matching) {
+    case Matching::RecordsByNumber:
+        ways.insert(ways.end(),
+                    {RecordKeysShifted, TraceKeysShifted, CmpsShifted, EverySecondRecord, EverySecondTrace,
+                     FirstRecordMissing, LastRecordMissing, RecordAdded, ShorterRecords, OneTrace});
+        break;
+    case Matching::CmpOfTrace:
+        ways.insert(ways.end(), {RecordKeysShifted, TraceKeysShifted, EverySecondTrace, FirstTraceMissing,
+                                 LastTraceMissing, TraceAdded, ShorterRecords, OneTrace});
+        break;
+    case Matching::FirstRecord: ways.insert(ways.end(), {RecordAdded, OneTrace}); break;
+    case Matching::LocationsOfLine:
+        ways.insert(ways.end(),
+                    {RecordKeysShifted, TraceKeysShifted, EverySecondTrace, FirstRecordMissing,
+                     LastRecordMissing, FirstTraceMissing, LastTraceMissing, TraceAdded, OneTrace});
+        break;
+    case Matching::Undeclared: break;
+    }
+    return ways;
+}
+
+std::vector<TraceHeaderKey> LevelKeys(const TestData& data, bool records)
+{
+    const DataSortKeys keys = data.Description.SortKeys;
+    const int recordLevels = RecordLevelCount(keys.Flag);
+    std::vector<TraceHeaderKey> chosen;
+    for (int level = 0; level < SortLevelCount; ++level)
+        if (keys.Keys()[level] != None && (level < recordLevels) == records)
+            chosen.push_back(keys.Keys()[level]);
+    return chosen;
+}
+
+void Shift(TestData& data, const std::vector<TraceHeaderKey>& keys)
+{
+    data.Change([&](SeismicTrace& trace) {
+        for (const TraceHeaderKey key : keys)
+            trace.SetHeaderValueDouble(key, trace.HeaderValueDouble(key) + 1000);
+    });
+}
+
+void KeepRecords(TestData& data, const std::function<bool(std::size_t record)>& keeps)
+{
+    std::vector<SeismicRecord> kept;
+    for (std::size_t record = 0; record < data.Records.size(); ++record)
+        if (keeps(record))
+            kept.push_back(data.Records[record]);
+    data.Records = std::move(kept);
+    data.UpdateDescription();
+}
+
+void KeepTraces(TestData& data, const std::function<bool(int trace, int count)>& keeps)
+{
+    for (SeismicRecord& record : data.Records) {
+        SeismicRecord kept = record;
+        kept.Clear();
+        for (int trace = 0; trace < record.TraceCount(); ++trace)
+            if (keeps(trace, record.TraceCount()))
+                kept.AddTrace(record[trace]);
+        record = std::move(kept);
+    }
+    data.UpdateDescription();
+}
+
+// A copy of the last, one step of every key past it.
+void AddAfterLast(TestData& data, bool record)
+{
+    const std::vector<TraceHeaderKey> keys = LevelKeys(data, record);
+    const auto step = [&](SeismicTrace& trace, const SeismicTrace& previous, const SeismicTrace& last) {
+        for (const TraceHeaderKey key : keys)
+            trace.SetHeaderValueDouble(key,
+                                       2 * last.HeaderValueDouble(key) - previous.HeaderValueDouble(key));
+    };
+    if (record) {
+        SeismicRecord added = data.Records.back();
+        const SeismicRecord& before = data.Records[data.Records.size() - 2];
+        for (int trace = 0; trace < added.TraceCount(); ++trace)
+            step(added[trace], before[std::min(trace, before.TraceCount() - 1)], data.Records.back()[trace]);
+        data.Records.push_back(added);
+    } else {
+        for (SeismicRecord& line : data.Records) {
+            const SeismicTrace last = line[line.TraceCount() - 1], previous = line[line.TraceCount() - 2];
+            SeismicTrace& added = line.AddTrace(last);
+            step(added, previous, last);
+        }
+    }
+    data.UpdateDescription();
+}
+
+TestData MadeUnlike(TestData data, Unlike way)
+{
+    using enum Unlike;
+    switch (way) {
+    case RecordKeysShifted: Shift(data, LevelKeys(data, true)); break;
+    case TraceKeysShifted: Shift(data, LevelKeys(data, false)); break;
+    case CmpsShifted: Shift(data, {Cmp}); break;
+    case EverySecondRecord: KeepRecords(data, [](std::size_t record) { return record % 2 == 0; }); break;
+    case EverySecondTrace: KeepTraces(data, [](int trace, int) { return trace % 2 == 0; }); break;
+    case FirstRecordMissing: KeepRecords(data, [](std::size_t record) { return record > 0; }); break;
+    case LastRecordMissing:
+        KeepRecords(data, [last = data.Records.size() - 1](std::size_t record) { return record < last; });
+        break;
+    case RecordAdded: AddAfterLast(data, true); break;
+    case FirstTraceMissing: KeepTraces(data, [](int trace, int) { return trace > 0; }); break;
+    case LastTraceMissing: KeepTraces(data, [](int trace, int count) { return trace < count - 1; }); break;
+    case TraceAdded: AddAfterLast(data, false); break;
+    case CoordinatesMirrored:
+        data.Change([](SeismicTrace& trace) {
+            for (const TraceHeaderKey key : {SourceEasting, ReceiverEasting, CmpEasting})
+                trace.SetHeaderValueDouble(key, -trace.HeaderValueDouble(key));
+        });
+        break;
+    case OtherCmpInterval: data.Description.CmpInterval = 2 * data.Description.CmpInterval + 1; break;
+    case NoCmpInterval: data.Description.CmpInterval = 0; break;
+    case OtherSampleInterval:
+        // The same signal at twice the interval: every second sample.
+        data.Description.SampleInterval *= 2;
+        data.Description.SamplesPerTrace = (data.Description.SamplesPerTrace + 1) / 2;
+        data.Change([](SeismicTrace& trace) {
+            const std::vector<double> samples(trace.Samples().begin(), trace.Samples().end());
+            trace.SetSampleCount(static_cast<int>((samples.size() + 1) / 2));
+            for (std::size_t sample = 0; sample < trace.Samples().size(); ++sample)
+                trace.Samples()[sample] = samples[2 * sample];
+        });
+        break;
+    case ShorterRecords:
+        data.Description.SamplesPerTrace /= 2;
+        data.Change([](SeismicTrace& trace) { trace.SetSampleCount(trace.SampleCount() / 2); });
+        break;
+    case OneTrace:
+        KeepRecords(data, [](std::size_t record) { return record == 0; });
+        KeepTraces(data, [](int trace, int) { return trace == 0; });
+        break;
+    }
+    return data;
+}
+
+// Whether the dataset made unlike the matching one in `way` leaves a record or trace of the data without its
+// partner, or its samples at other times, so that no output but a refusal is right: a dataset numbered
+// otherwise holds none of the data's records, though each record's samples be those of the matching one.
+bool LeavesDataUnpaired(Matching matching, Unlike way)
+{
+    using enum Unlike;
+    switch (way) {
+    case CoordinatesMirrored:
+    case OtherCmpInterval:
+    case NoCmpInterval:
+    case RecordAdded:
+    case TraceAdded: return false;
+    case EverySecondTrace: return matching != Matching::CmpOfTrace; // which interpolates between two
+    case OneTrace: return matching != Matching::FirstRecord;
+    default: return true;
+    }
+}
+
+struct Row
+{
+    int Code;
+    const char* Step;
+    std::function<TestData()> Data;
+    /// The dataset that matches the data, for the step's port.
+    std::function<TestData()> Matching;
+    Settings Parameters;
+    double Tolerance = 1e-6; ///< Of the output's peak.
+    /// For a step whose input another job makes: the run over the data with `port` linked.
+    std::function<JobOutput(const Row& row, const TestData& port)> Run = {};
+    /// How the port's dataset, "port.sgy", is read.
+    Settings Reader = {{"FileName", "port.sgy"}};
+};
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.Code << ' ' << row.Step; }
+
+/// Shots of six channels, read by shot, each channel at its own CMP.
+TestData Shots()
+{
+    TestData shots = MakeGathers({.Records = 5, .Traces = 6, .Samples = 200, .OffsetInterval = 25},
+                                 [](const TraceHeaderValues& header, double time) {
+                                     return Ricker(time - 100 - header.Offset / 20) +
+                                            0.1 * Noise(header.FieldFile, header.Channel, time);
+                                 });
+    shots.Description.SortKeys = {FieldFile, Channel, None, None, RecordFlag::OnPrimary};
+    shots.Description.CmpInterval = 12.5;
+    return shots.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.Cmp = static_cast<float>(header.FieldFile + header.Channel);
+        header.SourceEasting = 1000 + 25 * header.FieldFile;
+        header.ReceiverEasting = header.SourceEasting + header.Offset;
+        header.CmpEasting = (header.SourceEasting + header.ReceiverEasting) / 2;
+    });
+}
+
+TestData Scaled(TestData data, double scale)
+{
+    return data.Change([scale](SeismicTrace& trace) {
+        for (double& sample : trace.Samples())
+            sample *= scale;
+    });
+}
+
+/// Three records of one trace, a wavelet whose height is the record's number.
+TestData Pilots()
+{
+    TestData pilots = MakeGathers({.Records = 3, .Traces = 1, .Samples = 200},
+                                  [](const TraceHeaderValues& header, double time) {
+                                      return header.FieldFile * Ricker(time - 60, 30);
+                                  });
+    pilots.Description.SortKeys = {FieldFile, Channel, None, None, RecordFlag::OnPrimary};
+    return pilots;
+}
+
+/// The velocity at CMP location `location` of line 1 of the gathers and of their field.
+double VelocityAt(double location) { return 1800 + 50 * location; }
+
+/// Line 1, CMP locations 1 to 9, each a gather of six offsets with reflections at 400 and 700 ms.
+TestData CmpGathers()
+{
+    TestData gathers = MakeGathers({.Records = 9, .Traces = 6, .Samples = 500, .OffsetInterval = 200},
+                                   [](const TraceHeaderValues& header, double time) {
+                                       const double v = VelocityAt(header.Cmp) / 1000;
+                                       const auto at = [&](double t0) {
+                                           return std::sqrt(t0 * t0 + std::pow(header.Offset / v, 2));
+                                       };
+                                       return Ricker(time - at(400)) + Ricker(time - at(700));
+                                   });
+    gathers.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
+    gathers.Description.CmpInterval = 12.5;
+    return gathers.Change([](SeismicTrace& trace) {
+        trace.Header.CmpLine = 1;
+        trace.Header.CmpLocation = trace.Header.Cmp;
+        trace.Header.CmpEasting = 12.5 * trace.Header.Cmp;
+    });
+}
+
+/// A record for line 1, a trace for each of its CMPs.
+TestData Field()
+{
+    TestData field =
+        MakeGathers({.Records = 1, .Traces = 9, .Samples = 500},
+                    [](const TraceHeaderValues& header, double) { return VelocityAt(header.Channel); });
+    field.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
+    field.Description.Kind = DatasetKind::VelocityField;
+    field.Description.CmpInterval = 12.5;
+    return field.Change([](SeismicTrace& trace) {
+        trace.Header.CmpLine = 1;
+        trace.Header.Cmp = trace.Header.CmpLocation = static_cast<float>(trace.Header.Channel);
+        trace.Header.CmpEasting = 12.5 * trace.Header.CmpLocation;
+    });
+}
+
+/// Three CMP lines of five locations, 40 samples of 4 ms, each trace a smooth signal of its own.
+TestData Volume()
+{
+    TestData data = MakeGathers({.Records = 3, .Traces = 5, .Samples = 40, .SampleInterval = 4},
+                                [](const TraceHeaderValues& header, double time) {
+                                    return std::sin(time / 13.0 + header.FieldFile + 0.3 * header.Channel);
+                                });
+    data.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
+    data.Description.Dimension = 3;
+    data.Description.SampleFormatCode = SampleFormat::IeeeFloat;
+    return data.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.CmpLine = static_cast<float>(header.FieldFile);
+        header.Cmp = header.CmpLocation = static_cast<float>(header.Channel);
+        header.CmpEasting = 1000 + 12.5 * header.CmpLocation;
+    });
+}
+
+constexpr int TimeSliceCode = 413;
+
+/// A shot of 49 receivers 25 m apart over a diffractor, its CMPs at locations 1 to 49 of line 1.
+TestData Shot()
+{
+    return ShotOverDiffractor(0, 49, 25, 300, 400, 2000).Change([](SeismicTrace& trace) {
+        trace.Header.CmpLine = 1;
+    });
+}
+
+/// A field for the shot's line: 250 samples of 4 ms at each CMP, the velocity linear in the location.
+TestData ShotField()
+{
+    TestData field =
+        MakeGathers({.Records = 1, .Traces = 49, .Samples = 250, .SampleInterval = 4},
+                    [](const TraceHeaderValues& header, double) { return 1900 + 4 * header.Channel; });
+    field.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
+    field.Description.Kind = DatasetKind::VelocityField;
+    return field.Change([](SeismicTrace& trace) {
+        trace.Header.CmpLine = 1;
+        trace.Header.Cmp = trace.Header.CmpLocation = static_cast<float>(trace.Header.Channel);
+        trace.Header.CmpEasting = 12.5 * (trace.Header.CmpLocation - 1);
+    });
+}
+
+// The volume sliced by one job and restored by another, with `original` linked.
+JobOutput RestoredSlices(const Row& row, const TestData& original)
+{
+    TestJob job;
+    for (const int code : {TimeSliceCode, row.Code})
+        job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
+    job.Input(Volume()).Then(TimeSliceCode).Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+    if (const JobOutput slicing = job.Run(); !slicing.Completed())
+        return slicing;
+    SaveDataset(job.Project, "port.sgy", original);
+    job.NewFlow()
+        .Then<SbSeismicFile>(SlicesByLine("slices.sgy"))
+        .Then(row.Code, row.Parameters)
+        .Link<SbSeismicFile>({{"FileName", "port.sgy"}});
+    JobOutput output = job.Run();
+    output.Console = job.Console.Text();
+    return output;
+}
+
+/// CMP gathers of four offsets, a reflection at 120 ms.
+TestData Gathers()
+{
+    return MakeGathers({.Records = 5, .Traces = 4, .Samples = 100, .OffsetInterval = 500},
+                       [](const TraceHeaderValues& header, double time) {
+                           return Ricker(time - 120) * (1 + 0.1 * header.Cmp);
+                       });
+}
+
+Settings FunctionsFrom(const QString& name)
+{
+    Settings reader = FunctionsReader;
+    for (Setting& setting : reader)
+        if (setting.Name == "FileName")
+            setting.Value = name;
+    return reader;
+}
+
+const Row Rows[] = {
+    {504, "Dataset Math", Shots, [] { return Scaled(Shots(), 0.5); }, {{"OperatorType", 2}}},
+    {505, "Dataset Compare", Shots, [] { return Scaled(Shots(), 0.5); }, {{"MaxPcentChange", 60}}},
+    {631, "Convolution", Shots, Pilots, {}},
+    {632, "Cross Correlation", Shots, Pilots, {{"ZeroLagTime", 100}, {"OutputLength", 200}}},
+    // The field is linear in the CMP location, so that one of every second CMP gives the same velocities.
+    {2002, "Apply Normal Moveout", CmpGathers, Field, {{"UseSeismicVelocity", true}}, 0.01},
+    {2018,
+     "Residual Moveout Application",
+     Gathers,
+     [] { return Functions(Gathers(), 5, 0); },
+     {},
+     1e-6,
+     {},
+     FunctionsFrom("port.sgy")},
+    {907, "Kirchhoff Pre-Stack Time Migration", Shot, ShotField, {{"MigrateZeros", true}}, 0.01},
+    {421, "Time Slices To Traces", Volume, Volume, {{"RestoreHeaders", true}}, 1e-6, RestoredSlices},
+};
+
+// The ways that a port takes, for a reason that its page gives, without a refusal.
+const std::set<std::pair<int, Unlike>> Exceptions{
+    // A CMP past the last of its line in the field takes that one's velocities, so that a field of one CMP a
+    // line is a velocity function for the whole line.
+    {2002, Unlike::LastTraceMissing},
+    {2002, Unlike::OneTrace},
+    {907, Unlike::LastTraceMissing},
+    {907, Unlike::OneTrace},
+    // Dataset Compare reports what differs, and a trace at another place is one such difference.
+    {505, Unlike::TraceKeysShifted},
+    {505, Unlike::CmpsShifted},
+    // The original traces choose the locations that are output; those of the slices that a line lacks are
+    // named in a warning.
+    {421, Unlike::EverySecondTrace},
+    {421, Unlike::FirstTraceMissing},
+    {421, Unlike::LastTraceMissing},
+};
+
+// Steps whose dataset ports are not yet declared, nor fed here; what each refuses its family's tests hold.
+const std::map<int, const char*> NotYetDeclared{
+    {104, "Apply Gain: gain records by number, checked by their sort order and ranges"},
+    {422, "Frequency Slices To Time Traces: the original traces by line, off-grid ones dead"},
+    {520, "Vibroseis Correlation: sweeps by record number"},
+    {647, "Tau-P Inverse Transform: the offsets of the forward transform's input, by record"},
+    {917, "3D Kirchhoff Pre-Stack Depth Migration: traveltime tables"},
+    {1104, "Build mask model: the stack to mask, by CMP"},
+    {1217, "Spectral Comparison: a second dataset by record number"},
+    {1218, "S/N Attribute: a noise dataset by record number"},
+    {1330, "Fairfiled Nodal Input: sweeps by record number"},
+    {1811, "Surface Consistent Residual Statics: pilot traces by CMP"},
+    {1812, "Trim Statics: pilot traces by record number"},
+    {1814, "Stack-Power Optimization Statics: pilot traces by CMP"},
+    {2015, "Create Velocity Field: a field to update, by CMP"},
+    {2212, "VSP Deconvolution: the downgoing wavefield by record number"},
+    {2307, "Signature Deconvolution: signatures by record number"},
+    {2311, "Surface Consistent Deconvolution: operators by record number"},
+};
+
+// Steps whose ports are matched to the data by changes of their own: the traveltime tables and the
+// wave-equation demultiple. Their rows join the table above when those land.
+const std::set<int> TravelTimeAndDemultiple{910, 911, 914, 915, 638};
+
+JobOutput RunWith(const Row& row, const TestData& dataset)
+{
+    if (row.Run)
+        return row.Run(row, dataset);
+    TestJob job;
+    SaveDataset(job.Project, "port.sgy", dataset);
+    job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
+    job.Input(row.Data()).Then(row.Code, row.Parameters).Link<SbSeismicFile>(row.Reader);
+    JobOutput output = job.Run();
+    output.Console = job.Console.Text();
+    return output;
+}
+
+bool SameDataset(const TestData& first, const TestData& second)
+{
+    if (first.Records.size() != second.Records.size() || !(first.Description == second.Description))
+        return false;
+    for (std::size_t record = 0; record < first.Records.size(); ++record) {
+        if (first.Records[record].TraceCount() != second.Records[record].TraceCount())
+            return false;
+        for (int trace = 0; trace < first.Records[record].TraceCount(); ++trace)
+            if (!(first.Trace(record, trace).Header == second.Trace(record, trace).Header) ||
+                first.Samples(record, trace) != second.Samples(record, trace))
+                return false;
+    }
+    return true;
+}
+
+double Peak(const JobOutput& output)
+{
+    double peak = 0;
+    for (const SeismicRecord& record : output.Records)
+        for (const SeismicTrace& trace : record)
+            for (const double sample : trace.Samples())
+                peak = std::max(peak, std::abs(sample));
+    return peak;
+}
+
+/// Empty where the two outputs agree within `tolerance` of the matching one's peak.
+std::string Difference(const JobOutput& matching, const JobOutput& output, double tolerance)
+{
+    if (output.Records.size() != matching.Records.size())
+        return std::to_string(output.Records.size()) + " records, not " +
+               std::to_string(matching.Records.size());
+    const double allowed = tolerance * Peak(matching);
+    for (std::size_t record = 0; record < matching.Records.size(); ++record) {
+        if (output.Records[record].TraceCount() != matching.Records[record].TraceCount())
+            return "record " + std::to_string(record + 1) + " has other traces";
+        for (int trace = 0; trace < matching.Records[record].TraceCount(); ++trace)
+            if (!(LargestDifference(output.Samples(record, trace), matching.Samples(record, trace)) <=
+                  allowed))
+                return "trace " + std::to_string(trace + 1) + " of record " + std::to_string(record + 1) +
+                       " differs by more than " + std::to_string(allowed);
+    }
+    return {};
+}
+
+Matching MatchingOf(int code, QString& label)
+{
+    const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
+    const ParameterTable table = step->Parameters();
+    for (const AuxiliaryPort* port : table.Ports())
+        if (port->Accepts == AuxiliaryPort::Kind::Dataset) {
+            label = port->Label;
+            return port->Matches;
+        }
+    return Matching::Undeclared;
+}
+
+class PortDatasets : public testing::TestWithParam<Row>
+{};
+
+} // namespace
+
+TEST_P(PortDatasets, AreMatchedToTheDataOrRefusedNamingWhatDiffers)
+{
+    const Row& row = GetParam();
+    QString label;
+    const Matching matching = MatchingOf(row.Code, label);
+    ASSERT_NE(matching, Matching::Undeclared);
+    const JobOutput matched = RunWith(row, row.Matching());
+    ASSERT_TRUE(matched.Completed()) << matched.Console;
+    ASSERT_GT(Peak(matched), 0);
+
+    for (const Unlike way : WaysUnlike(matching)) {
+        const char* name = UnlikeNames.at(way);
+        const TestData unlike = MadeUnlike(row.Matching(), way);
+        if (SameDataset(unlike, row.Matching()))
+            continue; // as records of one trace are with every second trace
+        const JobOutput output = RunWith(row, unlike);
+        if (output.Failed()) {
+            const QString console = QString::fromStdString(output.Console);
+            EXPECT_TRUE(console.contains('"' + label + '"') || console.contains("Auxiliary ") ||
+                        console.contains("velocity field") || console.contains("velocity file"))
+                << name << ": the refusal names neither the port nor what it pairs by\n"
+                << output.Console;
+            EXPECT_FALSE(Exceptions.contains({row.Code, way})) << name << " is refused: drop its exception";
+            continue;
+        }
+        ASSERT_TRUE(output.Completed()) << name << '\n' << output.Console;
+        if (Exceptions.contains({row.Code, way}))
+            continue;
+        EXPECT_FALSE(LeavesDataUnpaired(matching, way)) << name << " is not refused\n" << output.Console;
+        EXPECT_EQ(Difference(matched, output, row.Tolerance), "") << name << '\n' << output.Console;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, PortDatasets, testing::ValuesIn(Rows),
+                         [](const testing::TestParamInfo<Row>& info) {
+                             return std::to_string(info.param.Code);
+                         });
+
+// Every dataset port declares how it is matched, and every declared one is fed here or by its family.
+TEST(PortDatasetsCatalogue, EveryDatasetPortDeclaresItsMatchingAndIsFed)
+{
+    std::set<int> fed;
+    for (const Row& row : Rows)
+        fed.insert(row.Code);
+    std::vector<int> undeclared, unfed;
+    std::set<int> withPorts;
+    for (const int code : BuiltInSteps().Codes()) {
+        QString label;
+        const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
+        const auto ports = step->Parameters().Ports();
+        if (std::ranges::none_of(ports, [](const AuxiliaryPort* port) {
+                return port->Accepts == AuxiliaryPort::Kind::Dataset;
+            }))
+            continue;
+        withPorts.insert(code);
+        const Matching matching = MatchingOf(code, label);
+        if (TravelTimeAndDemultiple.contains(code))
+            continue;
+        if (matching == Matching::Undeclared) {
+            if (!NotYetDeclared.contains(code))
+                undeclared.push_back(code);
+            continue;
+        }
+        if (NotYetDeclared.contains(code))
+            ADD_FAILURE() << code << " declares its matching: feed it and drop it from NotYetDeclared";
+        if (!fed.contains(code))
+            unfed.push_back(code);
+    }
+    for (const int code : TravelTimeAndDemultiple)
+        EXPECT_TRUE(withPorts.contains(code)) << code << " has no dataset port";
+    for (const auto& [code, reason] : NotYetDeclared)
+        EXPECT_TRUE(withPorts.contains(code)) << code << " has no dataset port";
+    EXPECT_THAT(unfed, testing::IsEmpty()) << "declared, but fed by no row";
+    EXPECT_THAT(undeclared, testing::ElementsAreArray(std::vector<int>{})) << "without a declaration";
+}
