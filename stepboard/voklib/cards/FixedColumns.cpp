@@ -167,8 +167,99 @@ std::string_view ColumnReader::AfterColon() const { return Trimmed(m_line.substr
 
 QString ColumnReader::Text(ColumnField field) const { return FromBytes(field.Cut(m_line)); }
 
+void ColumnReader::ReadAsCard(std::vector<int> fieldStarts, RunOn runOn)
+{
+    m_asCard = true;
+    m_runOn = runOn;
+    m_fieldStarts = std::move(fieldStarts);
+    std::ranges::sort(m_fieldStarts);
+}
+
+bool ColumnReader::Refuses()
+{
+    if (m_refusal.isEmpty())
+        return false;
+    if (!std::exchange(m_reportedRefusal, true))
+        m_console->Fail(m_refusal + "  The file will not be loaded.", true);
+    return true;
+}
+
+bool ColumnReader::IsCommentLine() const { return Trimmed(m_line).starts_with('#'); }
+
+bool ColumnReader::NextDataLine()
+{
+    while (NextLine()) {
+        if (!IsBlankLine() && !IsCommentLine())
+            return true;
+    }
+    return false;
+}
+
+ColumnField ColumnReader::Reach(ColumnField field) const
+{
+    if (m_runOn != RunOn::Read || field.Width <= 0)
+        return field;
+    const std::int64_t next = std::int64_t{field.Start} + field.Width;
+    const bool aFieldStartsThere = std::ranges::binary_search(m_fieldStarts, next);
+    return aFieldStartsThere || next > std::numeric_limits<int>::max()
+               ? field
+               : ColumnField{field.Start, field.Width + 1};
+}
+
+double ColumnReader::CardReal(std::string_view text, std::optional<ColumnField> columns)
+{
+    if (Trimmed(text).empty())
+        return 0;
+    if (const std::optional<double> value = ParseReal(text);
+        value && text.find('\t') == std::string_view::npos)
+        return *value;
+    if (!m_refusal.isEmpty())
+        return 0;
+
+    // A tab is shown, as a blank is not.
+    std::string_view shown = text.substr(std::min(text.find_first_not_of(' '), text.size()));
+    shown = shown.substr(0, std::min(shown.find_last_not_of(' ') + 1, std::size_t{40}));
+    const QString quote = Printable(FromBytes(shown));
+    const QString where = columns ? QString("%1, line %2, columns %3-%4: ")
+                                        .arg(Printable(m_fileName))
+                                        .arg(m_lineNumber)
+                                        .arg(columns->Start)
+                                        .arg(std::int64_t{columns->Start} + columns->Width - 1)
+                                  : Where();
+    std::string dotted(text);
+    std::ranges::replace(dotted, ',', '.');
+    if (text.find('\t') != std::string_view::npos)
+        m_refusal =
+            where + QString("\"%1\" holds a tab, which moves the columns that follow it.  Write blanks "
+                            "in its place.")
+                        .arg(quote);
+    else if (text.find(',') != std::string_view::npos && ParseReal(dotted))
+        m_refusal = where + QString("\"%1\" has a decimal comma.  Write a decimal point.").arg(quote);
+    else
+        m_refusal = where + QString("\"%1\" is not a number.").arg(quote);
+    return 0;
+}
+
+double ColumnReader::Real(ColumnField field)
+{
+    if (!m_asCard)
+        return Real(field.Cut(m_line));
+    const ColumnField reach = Reach(field);
+    return CardReal(reach.Cut(m_line), reach);
+}
+
+int ColumnReader::Integer(ColumnField field)
+{
+    if (!m_asCard)
+        return Integer(field.Cut(m_line));
+    const ColumnField reach = Reach(field);
+    return Whole(CardReal(reach.Cut(m_line), reach), reach.Cut(m_line));
+}
+
 double ColumnReader::Real(std::string_view text)
 {
+    if (m_asCard)
+        return CardReal(text, std::nullopt);
     if (const std::optional<double> value = ParseReal(text))
         return *value;
     if (!Trimmed(text).empty())
@@ -176,16 +267,23 @@ double ColumnReader::Real(std::string_view text)
     return 0;
 }
 
-float ColumnReader::Float(std::string_view text)
+float ColumnReader::Float(std::string_view text) { return Clipped(Real(text)); }
+
+float ColumnReader::Clipped(double value)
 {
     constexpr double largest = std::numeric_limits<float>::max();
-    return static_cast<float>(std::clamp(Real(text), -largest, largest));
+    return static_cast<float>(std::clamp(value, -largest, largest));
 }
 
-int ColumnReader::Integer(std::string_view text)
+int ColumnReader::Integer(std::string_view text) { return Whole(Real(text), text); }
+
+int ColumnReader::Whole(double value, std::string_view text)
 {
-    const double value = Real(text);
     if (!numerics::fits_integer(value)) {
+        if (m_asCard && m_refusal.isEmpty())
+            m_refusal = Where() + QString("\"%1\" is out of range.").arg(Printable(FromBytes(Trimmed(text))));
+        if (m_asCard)
+            return 0;
         WarnOnce(m_warnedOfText, "%1, line %2: \"%3\" is out of range.  Such fields are read as 0.", text);
         return 0;
     }

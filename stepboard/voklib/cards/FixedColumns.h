@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// Where a field lies in its line. Any numbers are safe: columns before the first do not exist, and a
 /// negative width means the rest of the line.
@@ -34,12 +35,29 @@ std::string_view Trimmed(std::string_view text);
 std::optional<double> ParseReal(std::string_view text);
 
 /// Walks through the lines of a file and cuts fields from the current one. A field that is no number
-/// reads as 0; unless it is blank, the console is warned, once for the file.
+/// reads as 0; unless it is blank, the console is warned, once for the file. A card is read more strictly
+/// (`ReadAsCard`).
 class ColumnReader
 {
 public:
     /// `fileName` is for the warnings.
     ColumnReader(QByteArray contents, QString fileName, VokConsole* console);
+
+    /// Where a field of nine columns holds a number of ten characters, as "1.9000E+03".
+    enum class RunOn { Read, Ignored };
+    /// From here on the fields are a card's, where every field changes what a job does: a field that is not
+    /// blank and holds no number, a tab or a decimal comma refuses the file (`Refuses`) rather than reading
+    /// as 0. With `RunOn::Read`, a field reads the column after its own as well where none of `fieldStarts`
+    /// lies, so that a number that runs on into the blank column between two fields is read whole, and a
+    /// character there that does not belong to the field's number refuses the file.
+    void ReadAsCard(std::vector<int> fieldStarts, RunOn runOn);
+    /// Whether a field of the file was refused. The first refusal is reported, once, as an error that
+    /// names the file, the line and the columns.
+    bool Refuses();
+    /// A line whose first character that is not a blank is "#".
+    bool IsCommentLine() const;
+    /// Makes the next line that is neither blank nor a comment the current one; false at the end.
+    bool NextDataLine();
 
     /// Makes the next line the current one. At the end of the file it gives false and an empty line.
     bool NextLine();
@@ -63,11 +81,11 @@ public:
     /// Blanks included, one character a byte.
     QString Text(ColumnField field) const;
     bool IsBlank(ColumnField field) const { return Trimmed(field.Cut(m_line)).empty(); }
-    double Real(ColumnField field) { return Real(field.Cut(m_line)); }
+    double Real(ColumnField field);
     /// Clipped to the range of a float.
-    float Float(ColumnField field) { return Float(field.Cut(m_line)); }
+    float Float(ColumnField field) { return Clipped(Real(field)); }
     /// "101.00" is 101. A fraction is cut off, with one warning for the file.
-    int Integer(ColumnField field) { return Integer(field.Cut(m_line)); }
+    int Integer(ColumnField field);
 
     /// The same for a piece of the current line that the caller has found.
     double Real(std::string_view text);
@@ -76,6 +94,13 @@ public:
 
 private:
     void WarnOnce(bool& warned, const char* message, std::string_view text);
+    static float Clipped(double value);
+    /// `value`, read from `text`, as an integer.
+    int Whole(double value, std::string_view text);
+    /// The field and, where a card's number runs on, the column after it.
+    ColumnField Reach(ColumnField field) const;
+    /// A card's field, which gives a number or nothing.
+    double CardReal(std::string_view text, std::optional<ColumnField> columns);
 
     QByteArray m_contents;
     QString m_fileName;
@@ -87,6 +112,12 @@ private:
     int m_lineNumber = 0;
     bool m_warnedOfText = false;
     bool m_warnedOfFraction = false;
+    bool m_asCard = false;
+    RunOn m_runOn = RunOn::Ignored;
+    /// Sorted.
+    std::vector<int> m_fieldStarts;
+    QString m_refusal;
+    bool m_reportedRefusal = false;
 };
 
 /// Builds a file in memory, every field padded in its own columns, at first left-aligned, in whatever order

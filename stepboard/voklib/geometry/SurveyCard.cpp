@@ -17,6 +17,7 @@ CardKind KindOf(SurveyFileKind fileKind)
                                                                : "cannot open SPS file %1: %2",
             .SortKeyLines = CardKind::KeyLines::None,
             .FunctionKeys = 0,
+            .IsSurveyFile = true,
             .Index = CardKind::Grouping::None,
             .Picks = CardKind::PickEditing::Refused,
             .AddsFunctions = false};

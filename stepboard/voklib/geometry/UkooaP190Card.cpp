@@ -52,6 +52,7 @@ CardKind UkooaKind()
             .Writable = false,
             .SortKeyLines = CardKind::KeyLines::None,
             .FunctionKeys = 0,
+            .IsSurveyFile = true,
             .Index = CardKind::Grouping::None,
             .Picks = CardKind::PickEditing::Refused,
             .AddsFunctions = false};
