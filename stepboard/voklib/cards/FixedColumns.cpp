@@ -167,9 +167,10 @@ std::string_view ColumnReader::AfterColon() const { return Trimmed(m_line.substr
 
 QString ColumnReader::Text(ColumnField field) const { return FromBytes(field.Cut(m_line)); }
 
-void ColumnReader::ReadAsCard(std::vector<int> fieldStarts, RunOn runOn)
+void ColumnReader::ReadAsCard(std::vector<int> fieldStarts, RunOn runOn, NoNumber noNumber)
 {
     m_asCard = true;
+    m_noNumber = noNumber;
     m_runOn = runOn;
     m_fieldStarts = std::move(fieldStarts);
     std::ranges::sort(m_fieldStarts);
@@ -206,42 +207,64 @@ ColumnField ColumnReader::Reach(ColumnField field) const
                : ColumnField{field.Start, field.Width + 1};
 }
 
-double ColumnReader::CardReal(std::string_view text, std::optional<ColumnField> columns)
-{
-    if (Trimmed(text).empty())
-        return 0;
-    if (const std::optional<double> value = ParseReal(text);
-        value && text.find('\t') == std::string_view::npos)
-        return *value;
-    if (!m_refusal.isEmpty())
-        return 0;
+namespace {
 
+/// What keeps a field's text from being read as the number that it looks like: a tab, which moves the
+/// columns that follow it, or a decimal comma. Empty where there is neither.
+QString ShapeProblem(std::string_view text)
+{
+    if (text.find('\t') != std::string_view::npos)
+        return "holds a tab, which moves the columns that follow it.  Write blanks in its place.";
+    std::string dotted(text);
+    std::ranges::replace(dotted, ',', '.');
+    if (text.find(',') != std::string_view::npos && ParseReal(dotted))
+        return "has a decimal comma.  Write a decimal point.";
+    return {};
+}
+
+} // namespace
+
+void ColumnReader::RefuseField(std::string_view text, std::optional<ColumnField> columns,
+                               const QString& problem)
+{
+    if (!m_refusal.isEmpty())
+        return;
     // A tab is shown, as a blank is not.
     std::string_view shown = text.substr(std::min(text.find_first_not_of(' '), text.size()));
     shown = shown.substr(0, std::min(shown.find_last_not_of(' ') + 1, std::size_t{40}));
-    const QString quote = Printable(FromBytes(shown));
     const QString where = columns ? QString("%1, line %2, columns %3-%4: ")
                                         .arg(Printable(m_fileName))
                                         .arg(m_lineNumber)
                                         .arg(columns->Start)
                                         .arg(std::int64_t{columns->Start} + columns->Width - 1)
                                   : Where();
-    std::string dotted(text);
-    std::ranges::replace(dotted, ',', '.');
-    if (text.find('\t') != std::string_view::npos)
-        m_refusal =
-            where + QString("\"%1\" holds a tab, which moves the columns that follow it.  Write blanks "
-                            "in its place.")
-                        .arg(quote);
-    else if (text.find(',') != std::string_view::npos && ParseReal(dotted))
-        m_refusal = where + QString("\"%1\" has a decimal comma.  Write a decimal point.").arg(quote);
-    else
-        m_refusal = where + QString("\"%1\" is not a number.").arg(quote);
+    m_refusal = where + QString("\"%1\" %2").arg(Printable(FromBytes(shown)), problem);
+}
+
+void ColumnReader::CheckField(ColumnField field)
+{
+    const std::string_view text = field.Cut(m_line);
+    if (const QString problem = ShapeProblem(text); !problem.isEmpty())
+        RefuseField(text, field, problem);
+}
+
+double ColumnReader::CardReal(std::string_view text, std::optional<ColumnField> columns)
+{
+    if (Trimmed(text).empty())
+        return 0;
+    if (m_noNumber == NoNumber::WarnedOf)
+        return LenientReal(text);
+    const QString problem = ShapeProblem(text);
+    if (const std::optional<double> value = ParseReal(text); value && problem.isEmpty())
+        return *value;
+    RefuseField(text, columns, problem.isEmpty() ? QString("is not a number.") : problem);
     return 0;
 }
 
 double ColumnReader::Real(ColumnField field)
 {
+    if (m_refusesShapes)
+        CheckField(field);
     if (!m_asCard)
         return Real(field.Cut(m_line));
     const ColumnField reach = Reach(field);
@@ -250,6 +273,8 @@ double ColumnReader::Real(ColumnField field)
 
 int ColumnReader::Integer(ColumnField field)
 {
+    if (m_refusesShapes)
+        CheckField(field);
     if (!m_asCard)
         return Integer(field.Cut(m_line));
     const ColumnField reach = Reach(field);
@@ -258,8 +283,11 @@ int ColumnReader::Integer(ColumnField field)
 
 double ColumnReader::Real(std::string_view text)
 {
-    if (m_asCard)
-        return CardReal(text, std::nullopt);
+    return m_asCard ? CardReal(text, std::nullopt) : LenientReal(text);
+}
+
+double ColumnReader::LenientReal(std::string_view text)
+{
     if (const std::optional<double> value = ParseReal(text))
         return *value;
     if (!Trimmed(text).empty())
@@ -280,9 +308,9 @@ int ColumnReader::Integer(std::string_view text) { return Whole(Real(text), text
 int ColumnReader::Whole(double value, std::string_view text)
 {
     if (!numerics::fits_integer(value)) {
-        if (m_asCard && m_refusal.isEmpty())
+        if (m_asCard && m_noNumber == NoNumber::Refused && m_refusal.isEmpty())
             m_refusal = Where() + QString("\"%1\" is out of range.").arg(Printable(FromBytes(Trimmed(text))));
-        if (m_asCard)
+        if (m_asCard && m_noNumber == NoNumber::Refused)
             return 0;
         WarnOnce(m_warnedOfText, "%1, line %2: \"%3\" is out of range.  Such fields are read as 0.", text);
         return 0;

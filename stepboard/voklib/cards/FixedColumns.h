@@ -50,7 +50,15 @@ public:
     /// as 0. With `RunOn::Read`, a field reads the column after its own as well where none of `fieldStarts`
     /// lies, so that a number that runs on into the blank column between two fields is read whole, and a
     /// character there that does not belong to the field's number refuses the file.
-    void ReadAsCard(std::vector<int> fieldStarts, RunOn runOn);
+    /// An editor reads what it can, so that the user can mend the file: there a field that holds no number
+    /// is warned of and read as 0, as in any other file.
+    enum class NoNumber { Refused, WarnedOf };
+    void ReadAsCard(std::vector<int> fieldStarts, RunOn runOn, NoNumber noNumber = NoNumber::Refused);
+    /// From here on, as for a survey file: a field that holds a tab, or a number with a decimal comma,
+    /// refuses the file (`Refuses`), and other text that is no number is warned of and read as 0.
+    void RefuseTabsAndCommas() { m_refusesShapes = true; }
+    /// Where the field holds a tab, or a number with a decimal comma, refuses the file (`Refuses`).
+    void CheckField(ColumnField field);
     /// Whether a field of the file was refused. The first refusal is reported, once, as an error that
     /// names the file, the line and the columns.
     bool Refuses();
@@ -95,12 +103,16 @@ public:
 private:
     void WarnOnce(bool& warned, const char* message, std::string_view text);
     static float Clipped(double value);
+    /// Warns of text that is no number, once for the file, and reads it as 0.
+    double LenientReal(std::string_view text);
     /// `value`, read from `text`, as an integer.
     int Whole(double value, std::string_view text);
     /// The field and, where a card's number runs on, the column after it.
     ColumnField Reach(ColumnField field) const;
     /// A card's field, which gives a number or nothing.
     double CardReal(std::string_view text, std::optional<ColumnField> columns);
+    /// Keeps the first refusal of a field: "is not a number." and the like, after the field's text.
+    void RefuseField(std::string_view text, std::optional<ColumnField> columns, const QString& problem);
 
     QByteArray m_contents;
     QString m_fileName;
@@ -113,6 +125,8 @@ private:
     bool m_warnedOfText = false;
     bool m_warnedOfFraction = false;
     bool m_asCard = false;
+    bool m_refusesShapes = false;
+    NoNumber m_noNumber = NoNumber::Refused;
     RunOn m_runOn = RunOn::Ignored;
     /// Sorted.
     std::vector<int> m_fieldStarts;

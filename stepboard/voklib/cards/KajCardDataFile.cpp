@@ -95,12 +95,18 @@ bool KajCardData::Load(CardAccess access)
 
 void KajCardData::ReadAsCard(ColumnReader& reader, ColumnReader::RunOn runOn) const
 {
-    if (m_kind.IsSurveyFile)
+    // An editor reads what it can, so that the user can mend the file.
+    const bool edited = m_access == CardAccess::Edit;
+    if (m_kind.IsSurveyFile) {
+        if (!edited)
+            reader.RefuseTabsAndCommas();
         return;
+    }
     std::vector<int> starts;
     for (const CardColumnLayout::Field& field : m_layout.Fields)
         starts.push_back(field.Columns.Start);
-    reader.ReadAsCard(std::move(starts), runOn);
+    reader.ReadAsCard(std::move(starts), runOn,
+                      edited ? ColumnReader::NoNumber::WarnedOf : ColumnReader::NoNumber::Refused);
 }
 
 bool KajCardData::ReadContents(ColumnReader& reader)

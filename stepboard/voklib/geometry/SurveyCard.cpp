@@ -207,6 +207,7 @@ void SurveyCard::WarnOfUnwritten(const QStringList& fieldNames) const
 void SurveyCard::ReadValue(ColumnReader& reader, ColumnField columns, QString& value)
 {
     // Most records repeat the text of the one before, and can then share it.
+    reader.CheckField(columns);
     const std::string_view text = columns.Cut(reader.Line());
     if (value != QLatin1String(text.data(), static_cast<int>(text.size())))
         value = reader.Text(columns);
