@@ -8,7 +8,11 @@
 // WORK of hard links, with the changed file laid in place of the example's own. A text file's fields (its
 // value lines, its records) become 0, -1, a time beyond any trace, a huge number, blanks or a text, and its
 // lines are repeated (as they stand, and with another last value), cut short or left out; a binary file's
-// header words become 0, -1 and the largest that they hold, and the file is cut short. Each run must end
+// header words become 0, -1 and the largest that they hold, and the file is cut short. A text file is also
+// given the shapes that real files carry beside their values (Windows line ends, a byte-order mark, trailing
+// blanks, no final newline, Latin-1 text, a comment line, a blank line and a line of 5,000 characters among
+// its values, a tab, a decimal comma, a number in E notation that fills its field): each such run must give
+// the output of the example's file, whatever it says, or fail naming the file and the line. Each run must end
 // within the bound and the memory, by its exit, print no "Error" where it completes, and either fail naming
 // the file and the line (or the byte), or complete with a warning that names the file, or complete with the
 // output of the file as the example gives it, where the field means nothing to the flow. What fails is a
@@ -36,6 +40,7 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -61,6 +66,9 @@ struct FileKind
     /// Where the step that reads the file as a step uses it is in no example flow: a flow of the sweep's own
     /// that runs it, in the project.
     QByteArray (*OwnFlow)() = nullptr;
+    /// Of a card whose fields lie in slots of this many columns, each with a blank one at its end: a number
+    /// of that many characters fills a slot.
+    int Slot = 0;
 };
 
 // The Road's field records after their geometry, sorted by field file and channel as its first-break card
@@ -78,11 +86,16 @@ QByteArray BreaksMute()
 // The cards, survey files and field and SEG-Y headers that the examples' steps read. The Early Mute of the
 // Example reads its card at CMP gathers of 1600 ms traces, so that a time of 99999 lies beyond them.
 const std::vector<FileKind> Kinds{
-    {"velocity card", "Example", "2-stack", "Auxiliary/velocity.txt", FileKind::Text, 6, 2, 1},
-    {"early mute card", "Example", "2-stack", "Auxiliary/mute.txt", FileKind::Text, 6, 2, 1},
+    {"velocity card", "Example", "2-stack", "Auxiliary/velocity.txt", FileKind::Text, 6, 2, 1, 0, nullptr,
+     10},
+    {"early mute card", "Example", "2-stack", "Auxiliary/mute.txt", FileKind::Text, 6, 2, 1, 0, nullptr, 10},
     {"first-break card", "Road", "", "Auxiliary/breaks.txt", FileKind::Text, 9, 20, 14, 0, BreaksMute},
-    {"source static card", "Road", "3-datum", "Auxiliary/datum-sources.txt", FileKind::Text, 1},
-    {"receiver static card", "Road", "3-datum", "Auxiliary/datum-receivers.txt", FileKind::Text, 1},
+    {"source static card", "Road", "3-datum", "Auxiliary/datum-sources.txt", FileKind::Text, 1, 0, 0, 0,
+     nullptr, 10},
+    {"receiver static card", "Road", "3-datum", "Auxiliary/datum-receivers.txt", FileKind::Text, 1, 0, 0, 0,
+     nullptr, 10},
+    // The Well's first arrivals, as a user pastes the picks of its first-break card into the editor.
+    {"VSP first-arrival card", "Well", "3-downgoing", "Auxiliary/arrivals.txt", FileKind::Text, 9, 17, 15},
     {"SPS S file", "Road", "2-geometry", "Survey/line.s", FileKind::Text, 1},
     {"SPS R file", "Road", "2-geometry", "Survey/line.r", FileKind::Text, 1},
     {"SPS X file", "Road", "2-geometry", "Survey/line.x", FileKind::Text, 1},
@@ -90,18 +103,16 @@ const std::vector<FileKind> Kinds{
     {"SEG-D file", "Road", "1-import", "Seismic/Field/shot-001.sgd", FileKind::Segd},
     // The files that the row sweep lays for the steps that read them, where no example holds one.
     {"UKOOA P1/90", "", "", "Survey/sweep-line.p190", FileKind::Text, 0, 0, 0, 716},
-    {"gamma function", "", "", "Auxiliary/sweep-gamma.txt", FileKind::Text, 6, 2, 1, 1006},
-    {"window definition", "", "", "Auxiliary/windows.txt", FileKind::Text, 6, 2, 1, 322},
+    {"gamma function", "", "", "Auxiliary/sweep-gamma.txt", FileKind::Text, 6, 2, 1, 1006, nullptr, 10},
+    {"window definition", "", "", "Auxiliary/windows.txt", FileKind::Text, 6, 2, 1, 322, nullptr, 10},
+    {"horizon card", "", "", "Auxiliary/horizons.txt", FileKind::Text, 1, 3, 3, 207, nullptr, 10},
     {"SEG-2 file", "", "", "Seismic/Seg2/shot-1.dat", FileKind::Seg2, 0, 0, 0, 1314},
 };
 
-// The kinds of file that steps of the catalogue read and that no example flow reads, and why.
+// The kinds of file that no run feeds, and why.
 const std::map<QString, QString> Unfed{
     {"flex locations", "the cube's binning writes its flex locations and no example flow reads them back"},
-    {"ASCII binning", "no example holds an ASCII binning file"},
-    {"pick card", "no example flow reads horizon or pick time cards"},
-    {"VSP first-arrival card", "the Well's arrivals are written by a tool after its second flow, not by a "
-                               "step: a copy of them would not be the one that the flows read"},
+    {"ASCII binning", "no step reads it: CMP binning writes it as a report of the bins that it gave"},
 };
 
 /// A change to one file: what it is, as the list of known findings names it, and the file it makes.
@@ -113,6 +124,9 @@ struct Change
     QByteArray Bytes;
     int Line = 0; ///< Of a text file, from 1; 0 for a binary file.
     qint64 Byte = -1;
+    /// A shape that real files carry, which changes no value: the run gives the example file's output, or
+    /// is refused naming the file and the line (any line where `Line` is 0), and a warning is no excuse.
+    bool Shape = false;
 };
 
 /// The fields of a line: where each run of non-blanks starts and how long it is.
@@ -199,6 +213,114 @@ std::vector<Change> TextChanges(const FileKind& kind, const QByteArray& bytes)
     // The file cut in the middle of a line of values, without its end.
     const qsizetype middle = bytes.size() / 2;
     changes.push_back({&kind, "end", "cut", bytes.left(middle), 0});
+    return changes;
+}
+
+/// A number of `width` characters in E notation, as a Fortran E format writes it: "1.9000E+03", or empty
+/// where the value takes more.
+QByteArray Exponential(double value, int width)
+{
+    const int digits = width - (value < 0 ? 7 : 6);
+    const QByteArray text = digits > 0 ? QByteArray::number(value, 'E', digits) : QByteArray();
+    return text.size() == width ? text : QByteArray();
+}
+
+/// The shapes that files carry as programs and people write them, beside the values that they hold: line
+/// ends, a byte-order mark, blanks, tabs, comments and blank lines, text in Latin-1, long lines, numbers
+/// in E notation that fill their field and decimal commas.
+std::vector<Change> ShapeChanges(const FileKind& kind, const QByteArray& bytes)
+{
+    const QList<QByteArray> lines = bytes.split('\n');
+    const std::vector<int> swept = SweptLines(lines, kind.HeaderLines);
+    std::vector<Change> changes;
+    const auto add = [&](const char* what, const QByteArray& changed, int line) {
+        changes.push_back({&kind, line > 0 ? QString("line %1").arg(line) : QString("file"), what, changed,
+                           line, -1, true});
+    };
+    const auto with = [&](int index, const QList<QByteArray>& in) {
+        QList<QByteArray> out = lines;
+        out.removeAt(index);
+        for (qsizetype each = in.size() - 1; each >= 0; --each)
+            out.insert(index, in[each]);
+        return out.join('\n');
+    };
+
+    QByteArray crlf = bytes;
+    add("Windows line ends", crlf.replace("\n", "\r\n"), 0);
+    add("a byte-order mark", "\xEF\xBB\xBF" + bytes, 0);
+    QList<QByteArray> padded = lines;
+    for (QByteArray& line : padded)
+        if (!line.isEmpty())
+            line += "   ";
+    add("trailing blanks", padded.join('\n'), 0);
+    if (bytes.endsWith('\n'))
+        add("no final newline", bytes.chopped(1), 0);
+    if (kind.HeaderLines > 0)
+        add("Latin-1 text", with(0, {lines[0] + " - Schl\xE4gel, M\xFCller"}), 0);
+    if (swept.empty())
+        return changes;
+
+    // In the middle of the lines of values: after the first of them.
+    const int first = swept.front();
+    if (first + 1 >= lines.size())
+        return changes;
+    add("a comment line", with(first + 1, {"# a comment", lines[first + 1]}), first + 2);
+    add("a blank line in the middle", with(first + 1, {"", lines[first + 1]}), first + 2);
+    add("a line of 5,000 characters", with(first, {lines[first].leftJustified(5000)}), first + 1);
+
+    for (const int index : swept) {
+        const QByteArray& line = lines[index];
+        const auto fields = Fields(line);
+        if (fields.size() < 2)
+            continue;
+        // A tab in place of the blanks before the second field.
+        const int blanks = fields[0].first + fields[0].second;
+        add("a tab", with(index, {line.left(blanks) + '\t' + line.mid(fields[1].first)}), index + 1);
+        break;
+    }
+    for (const int index : swept) {
+        const QByteArray& line = lines[index];
+        const auto fields = Fields(line);
+        const auto field = std::ranges::find_if(fields, [&](std::pair<int, int> each) {
+            return line.mid(each.first, each.second).contains('.');
+        });
+        if (field == fields.end())
+            continue;
+        QByteArray comma = line;
+        comma[comma.indexOf('.', field->first)] = ',';
+        add("a decimal comma", with(index, {comma}), index + 1);
+        break;
+    }
+    // A number that fills its slot, its blank column too: "1.7500E+03" for a velocity of "1750", "-2.835E+01"
+    // for a static of "-28.35". On the first line of values that holds one: its last value but the time, or
+    // in a card whose lines of values are not told, its first real number.
+    for (int index = kind.HeaderLines; kind.Slot > 0 && index < lines.size(); ++index) {
+        const QByteArray& line = lines[index];
+        const auto fields = Fields(line);
+        const bool valueLine = kind.ValueFields > 0 && std::ssize(fields) == kind.ValueFields;
+        if (kind.ValueFields > 0 && !valueLine)
+            continue;
+        const auto fills = [&](std::size_t at) {
+            const auto [start, width] = fields[at];
+            const QByteArray text = line.mid(start, width);
+            // Not 0, whose figures cut short still read as 0.
+            return start % kind.Slot == 0 && width < kind.Slot && (valueLine || text.contains('.')) &&
+                   static_cast<int>(at) + 1 != kind.TimeField && text.toDouble() != 0 &&
+                   !Exponential(text.toDouble(), kind.Slot).isEmpty();
+        };
+        std::optional<std::size_t> chosen;
+        for (std::size_t at = 0; at < fields.size(); ++at)
+            if (fills(at) && (!chosen || valueLine))
+                chosen = at;
+        if (!chosen)
+            continue;
+        const auto [start, width] = fields[*chosen];
+        const QByteArray filled = Exponential(line.mid(start, width).toDouble(), kind.Slot);
+        add("a number that fills its field",
+            with(index, {line.leftJustified(start + kind.Slot).replace(start, kind.Slot, filled)}),
+            index + 1);
+        break;
+    }
     return changes;
 }
 
@@ -382,6 +504,9 @@ public:
             for (Change& change :
                  kind.Shape == FileKind::Text ? TextChanges(kind, bytes) : BinaryChanges(kind, bytes))
                 m_changes.push_back(std::move(change));
+            if (kind.Shape == FileKind::Text)
+                for (Change& change : ShapeChanges(kind, bytes))
+                    m_changes.push_back(std::move(change));
         }
     }
 
@@ -531,6 +656,15 @@ private:
             if (const QRegularExpressionMatch found = error.match(outcome.Console); found.hasMatch())
                 return Finding(change, "printed \"Error\" in a job that completed: " +
                                            sweep::ErrorLine(outcome.Console.mid(found.capturedStart())));
+            // A shape changes no value: whatever the job says of it, the output is the example file's.
+            if (change.Shape) {
+                if (Written(outcome.Folder + "/Projects/" + ProjectOf(*change.Kind), change.Kind->Path) !=
+                    m_sound.at(change.Kind))
+                    Finding(change, QString("completed with another output than the example's file gives%1")
+                                        .arg(namesFile ? ", warning: " + WarningLine(outcome.Console, file)
+                                                       : QString(", without a word of the file")));
+                return;
+            }
             if (namesFile)
                 return; // Warned of, naming the file.
             if (const QString wrapped = WrappedWord(change, outcome); !wrapped.isEmpty())
@@ -554,14 +688,15 @@ private:
         // A line left out, repeated or cut may be named by the count that it falls short of or exceeds.
         const bool wholeLine =
             change.What == "missing" || change.What.startsWith("repeated") || change.What == "cut";
-        const QString line =
-            wholeLine ? QString("\\bline \\d+\\b") : QString("\\bline %1\\b").arg(change.Line);
+        const QString line = wholeLine || (change.Shape && change.Line == 0)
+                                 ? QString("\\bline \\d+\\b")
+                                 : QString("\\bline %1\\b").arg(change.Line);
         const bool namesPlace =
             change.Line > 0 ? outcome.Console.contains(
                                   QRegularExpression(line, QRegularExpression::CaseInsensitiveOption))
                             : outcome.Console.contains(QRegularExpression(
                                   "\\b(byte|bytes|offset)\\b", QRegularExpression::CaseInsensitiveOption));
-        if (!namesPlace && change.Line > 0 && change.Where != "end")
+        if (!namesPlace && (change.Line > 0 || change.Shape) && change.Where != "end")
             Finding(change, "failed naming the file but not its line: " + sweep::ErrorLine(outcome.Console));
         else if (!namesPlace && change.Line == 0 && change.Byte >= 0)
             Finding(change, "failed naming the file but not the byte: " + sweep::ErrorLine(outcome.Console));
@@ -596,6 +731,15 @@ private:
                 return QString("wrote %1 as 0x%2 in %3, where the input holds 0x%4, without a word")
                     .arg(word->Name, held, path, value(change.Bytes, change.Byte));
         }
+        return {};
+    }
+
+    /// The console's first warning that names the file.
+    static QString WarningLine(const QString& console, const QString& file)
+    {
+        for (const QString& line : console.split('\n'))
+            if (line.contains("Warning") && line.contains(file))
+                return line.trimmed();
         return {};
     }
 
