@@ -200,9 +200,14 @@ ColumnField ColumnReader::Reach(ColumnField field) const
 {
     if (m_runOn != RunOn::Read || field.Width <= 0)
         return field;
+    // Only a number that fills its field runs on: a blank at its end leaves what follows to another column,
+    // which a file may hold for a reader that takes more fields.
+    const std::string_view own = field.Cut(m_line);
+    const bool fills =
+        own.size() == static_cast<std::size_t>(field.Width) && !Trimmed(own.substr(own.size() - 1)).empty();
     const std::int64_t next = std::int64_t{field.Start} + field.Width;
     const bool aFieldStartsThere = std::ranges::binary_search(m_fieldStarts, next);
-    return aFieldStartsThere || next > std::numeric_limits<int>::max()
+    return !fills || aFieldStartsThere || next > std::numeric_limits<int>::max()
                ? field
                : ColumnField{field.Start, field.Width + 1};
 }

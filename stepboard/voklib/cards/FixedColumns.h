@@ -47,9 +47,9 @@ public:
     enum class RunOn { Read, Ignored };
     /// From here on the fields are a card's, where every field changes what a job does: a field that is not
     /// blank and holds no number, a tab or a decimal comma refuses the file (`Refuses`) rather than reading
-    /// as 0. With `RunOn::Read`, a field reads the column after its own as well where none of `fieldStarts`
-    /// lies, so that a number that runs on into the blank column between two fields is read whole, and a
-    /// character there that does not belong to the field's number refuses the file.
+    /// as 0. With `RunOn::Read`, a number that fills its field to its last column and runs on into the
+    /// column after it, where none of `fieldStarts` lies, is read whole, and a character there that does not
+    /// continue the number refuses the file. A field that ends in a blank leaves the column after it unread.
     /// An editor reads what it can, so that the user can mend the file: there a field that holds no number
     /// is warned of and read as 0, as in any other file.
     enum class NoNumber { Refused, WarnedOf };

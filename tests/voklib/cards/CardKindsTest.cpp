@@ -268,7 +268,8 @@ TEST_P(EveryKind, ReadsTheShapesOfWrittenFilesAsTheCleanOneOrRefusesThemByTheirL
     if (hasSlots) {
         ASSERT_EQ(filled.size(), 10) << filled.constData();
         shapes.push_back({"a number of ten characters", placed(11, filled), ""});
-        shapes.push_back({"a character after a field", placed(20, "X"), "is not a number"});
+        shapes.push_back({"a character after a field that it fills",
+                          placed(11, QByteArray(filled).replace("E", "X")), "is not a number"});
     }
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.Name);

@@ -62,9 +62,10 @@ TEST(ColumnReader, WarnsOnceOfTextAndOnceOfFractions)
     EXPECT_THAT(console.WarningText(), HasSubstr("\"A12\" is not a number"));
 }
 
-// A card's fields of nine columns with one between them: a number that runs on into that column is read
-// whole, where no field starts there; what is no number there, or a tab or a decimal comma anywhere in a
-// field, refuses the file, naming the file, the line and the columns.
+// A card's fields of nine columns with one between them: a number that fills its field and runs on into
+// that column is read whole, where no field starts there, and one that ends in a blank leaves the column to
+// another reader; what is no number, or a tab or a decimal comma anywhere in a field, refuses the file,
+// naming the file, the line and the columns.
 TEST(ColumnReader, ReadsACardsNumberThatFillsItsSlotWholeAndRefusesWhatIsNoNumber)
 {
     const std::tuple<const char*, double, const char*> cases[] = {
@@ -72,12 +73,13 @@ TEST(ColumnReader, ReadsACardsNumberThatFillsItsSlotWholeAndRefusesWhatIsNoNumbe
         {"-2.835E+01", -28.35, ""},
         {"1900.0000 ", 1900, ""},
         {"     1900", 1900, ""},
-        {"         5", 5, ""},
+        {"         5", 0, ""},
         {"          ", 0, ""},
-        {"1900     X", 0, "card, line 2, columns 11-20: \"1900     X\" is not a number."},
-        {"-28,35", 0, "card, line 2, columns 11-20: \"-28,35\" has a decimal comma."},
-        {"1900\t", 0, "card, line 2, columns 11-20: \"1900\\t\" holds a tab"},
-        {"\t1900", 0, "card, line 2, columns 11-20: \"\\t1900\" holds a tab"},
+        {"1900     X", 1900, ""},
+        {"1900.0000X", 0, "card, line 2, columns 11-20: \"1900.0000X\" is not a number."},
+        {"-28,35", 0, "card, line 2, columns 11-19: \"-28,35\" has a decimal comma."},
+        {"1900\t", 0, "card, line 2, columns 11-19: \"1900\\t\" holds a tab"},
+        {"\t1900", 0, "card, line 2, columns 11-19: \"\\t1900\" holds a tab"},
     };
     for (const auto& [field, value, refusal] : cases) {
         RecordingConsole console;
