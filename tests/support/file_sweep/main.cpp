@@ -20,6 +20,9 @@
 // list does not name, and says which of the list's findings no longer fail.
 #include "base/RecordBudget.h"
 #include "steps/auxiliary/CardSteps.h"
+#include "steps/auxiliary/SbFlexLocations.h"
+#include "steps/geometry/SbCmpBin.h"
+#include "steps/geometry/SbCmpBinLimit.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/stack/SbApplyEarlyMute.h"
 #include "support/flow/FlowBuilder.h"
@@ -55,7 +58,7 @@ struct FileKind
     QString Project; ///< Of build/example.
     QString Flow;    ///< Of the project's Flows/Jobs, without ".xml".
     QString Path;    ///< Of the file, within the project.
-    enum Form { Text, Segy, Segd, Seg2 } Shape = Text;
+    enum Form { Text, Segy, Segd, Seg2, Flex } Shape = Text;
     int HeaderLines = 0; ///< Of a text file, before its first line of values.
     /// Of a text file whose lines of values hold a time: how many fields those lines have, and which of them
     /// (from 1) is the time.
@@ -69,6 +72,10 @@ struct FileKind
     /// Of a card whose fields lie in slots of this many columns, each with a blank one at its end: a number
     /// of that many characters fills a slot.
     int Slot = 0;
+    /// Where a step writes the file that another reads: a flow that makes it, run once on the project, with
+    /// the datasets of the project that it makes for the reading flow (`OwnFlow`).
+    QByteArray (*MakerFlow)() = nullptr;
+    std::vector<QString> MadeDatasets = {};
 };
 
 // The Road's field records after their geometry, sorted by field file and channel as its first-break card
@@ -79,6 +86,49 @@ QByteArray BreaksMute()
     flow.Then<SbSeismicFile>({{"FileName", "geometry.sgy"}})
         .Then<SbApplyEarlyMute>({{"UsesVelocity", false}, {"UseFirstBreaks", true}})
         .Link<SbFirstBreakTimes>({{"FileName", "breaks.txt"}})
+        .Then<SbSeismicFile>({{"FileName", "swept.sgy"}});
+    return flow.Xml();
+}
+
+// Four of the Cube's shots binned on the survey's grid with flex binning, which writes their flex locations.
+QByteArray FlexBinning()
+{
+    FlowBuilder flow;
+    flow.Then<SbSeismicFile>(
+            {{"FileName", "binned.sgy"}, {"LimitPrimary", true}, {"MinPrimary", 1}, {"MaxPrimary", 4}})
+        .Then<SbCmpBin>({{"ItsSurveyDimension", 3},
+                         {"X1", 600143.75},
+                         {"Y1", 4999950.0},
+                         {"X2", 601043.75},
+                         {"Y2", 4999950.0},
+                         {"X3", 600143.75},
+                         {"Y3", 5000325.0},
+                         {"InlineDimension", 12.5},
+                         {"CrosslineDimension", 25.0},
+                         {"FirstInline", 1},
+                         {"FirstCrossline", 1},
+                         {"CoordinateDefinition", 1},
+                         {"OutputAsciiBinningFile", false},
+                         {"FlexFile", true},
+                         {"InlineFlexPcent", 50.0},
+                         {"CrosslineFlexPcent", 50.0}})
+        .Link<SbFlexLocations>({{"FileName", "sweep.flex"}})
+        .Then<SbSeismicFile>({{"FileName", "flexed.sgy"}});
+    return flow.Xml();
+}
+
+// Those binned shots in their bins, each bin limited in fold by the flex locations.
+QByteArray FlexFoldLimit()
+{
+    FlowBuilder flow;
+    flow.Then<SbSeismicFile>({{"FileName", "flexed.sgy"},
+                              {"PrimarySortKey", 4},
+                              {"SecondarySortKey", 5},
+                              {"TertiarySortKey", 10},
+                              {"RecordKey", 1},
+                              {"OverrideSort", true}})
+        .Then<SbCmpBinLimit>()
+        .Link<SbFlexLocations>({{"FileName", "sweep.flex"}})
         .Then<SbSeismicFile>({{"FileName", "swept.sgy"}});
     return flow.Xml();
 }
@@ -107,11 +157,25 @@ const std::vector<FileKind> Kinds{
     {"window definition", "", "", "Auxiliary/windows.txt", FileKind::Text, 6, 2, 1, 322, nullptr, 10},
     {"horizon card", "", "", "Auxiliary/horizons.txt", FileKind::Text, 1, 3, 3, 207, nullptr, 10},
     {"SEG-2 file", "", "", "Seismic/Seg2/shot-1.dat", FileKind::Seg2, 0, 0, 0, 1314},
+    // The file that one step writes for another: made once by the binning of the Cube's shots, and read by
+    // the fold limit in a flow of its own.
+    {"flex locations",
+     "Cube",
+     "",
+     "Survey/sweep.flex",
+     FileKind::Flex,
+     0,
+     0,
+     0,
+     0,
+     FlexFoldLimit,
+     0,
+     FlexBinning,
+     {"Seismic/flexed.sgy", "Seismic/flexed.indx"}},
 };
 
 // The kinds of file that no run feeds, and why.
 const std::map<QString, QString> Unfed{
-    {"flex locations", "the cube's binning writes its flex locations and no example flow reads them back"},
     {"ASCII binning", "no step reads it: CMP binning writes it as a report of the bins that it gave"},
 };
 
@@ -386,11 +450,26 @@ const std::vector<Word> Seg2Words{
     {32, 4, "first trace pointer"},         {36, 4, "second trace pointer"},
 };
 
+// The words of a flex locations file's header and survey block, big-endian, and of its first record.
+const std::vector<Word> FlexWords{
+    {0, 4, "file type"},          {4, 4, "version"},
+    {8, 4, "survey block start"}, {12, 4, "records start"},
+    {16, 4, "record count"},      {20, 4, "least trace id"},
+    {24, 4, "largest trace id"},  {28, 4, "first CMP line"},
+    {32, 4, "last CMP line"},     {36, 4, "first CMP location"},
+    {40, 4, "last CMP location"}, {200, 4, "survey dimension"},
+    {204, 4, "bin definition"},   {240, 4, "first inline"},
+    {244, 4, "first crossline"},  {400 + 0, 4, "trace id"},
+    {400 + 4, 4, "flex flag"},    {400 + 8, 4, "CMP line"},
+    {400 + 20, 4, "bin line"},    {400 + 56, 4, "field file"},
+};
+
 std::vector<Change> BinaryChanges(const FileKind& kind, const QByteArray& bytes)
 {
     std::vector<Change> changes;
     const std::vector<Word>& words = kind.Shape == FileKind::Segy   ? SegyWords
                                      : kind.Shape == FileKind::Segd ? SegdWords
+                                     : kind.Shape == FileKind::Flex ? FlexWords
                                                                     : Seg2Words;
     for (const Word& word : words) {
         if (word.Byte + word.Size > bytes.size())
@@ -492,14 +571,22 @@ public:
             }
             if (kind.OwnFlow)
                 m_feeds[&kind] = {kind.Project, QString::fromUtf8(kind.OwnFlow()), {}};
-            QFile file(kind.Feed != 0 ? FeedFolder(kind) + "/files/" + kind.Path
-                                      : Root + "/Projects/" + kind.Project + "/" + kind.Path);
-            if (!file.open(QIODevice::ReadOnly)) {
-                std::printf("unfed: %s: %s is not among the examples\n", qPrintable(kind.Name),
-                            qPrintable(kind.Path));
-                continue;
+            QByteArray bytes;
+            if (kind.MakerFlow) {
+                const std::optional<QByteArray> made = Make(kind);
+                if (!made)
+                    continue;
+                bytes = *made;
+            } else {
+                QFile file(kind.Feed != 0 ? FeedFolder(kind) + "/files/" + kind.Path
+                                          : Root + "/Projects/" + kind.Project + "/" + kind.Path);
+                if (!file.open(QIODevice::ReadOnly)) {
+                    std::printf("unfed: %s: %s is not among the examples\n", qPrintable(kind.Name),
+                                qPrintable(kind.Path));
+                    continue;
+                }
+                bytes = file.readAll();
             }
-            const QByteArray bytes = file.readAll();
             m_changes.push_back({&kind, "", "as the example has it", bytes});
             for (Change& change :
                  kind.Shape == FileKind::Text ? TextChanges(kind, bytes) : BinaryChanges(kind, bytes))
@@ -581,6 +668,44 @@ private:
     };
 
     QString FeedFolder(const FileKind& kind) const { return QString("%1/%2/0").arg(Feeds).arg(kind.Feed); }
+
+    /// Runs the kind's maker flow once on a copy of its project, and gives the file that it made, with the
+    /// datasets that it made among the files that each run of the kind lays; nothing where it fails.
+    std::optional<QByteArray> Make(const FileKind& kind)
+    {
+        std::optional<QByteArray> made;
+        Runner.RunAll(
+            1,
+            [&](std::size_t, const QString& folder) -> pid_t {
+                const QString project = folder + "/Projects/" + kind.Project;
+                const QString flow = project + "/Flows/Jobs/make.xml";
+                const QByteArray text = kind.MakerFlow();
+                if (!sweep::CopyRoot(Root, folder, kind.Project) ||
+                    !sweep::LayFiles({{"Flows/Jobs/make.xml", text}}, project) ||
+                    !sweep::CopyAppended(QString::fromUtf8(text), project))
+                    return 0;
+                return sweep::StartRunFlow(RunFlow, folder, kind.Project, flow);
+            },
+            [&](std::size_t, const Outcome& outcome) {
+                const QString project = outcome.Folder + "/Projects/" + kind.Project + "/";
+                QFile file(project + kind.Path);
+                if (!outcome.Ended || outcome.Exit != 0 || !file.open(QIODevice::ReadOnly)) {
+                    std::printf("unfed: %s: the flow that makes it did not complete: %s\n",
+                                qPrintable(kind.Name), qPrintable(sweep::ErrorLine(outcome.Console)));
+                    return;
+                }
+                made = file.readAll();
+                for (const QString& dataset : kind.MadeDatasets) {
+                    QFile data(project + dataset);
+                    if (!data.open(QIODevice::ReadOnly)) {
+                        made.reset();
+                        return;
+                    }
+                    m_feeds[&kind].Files.push_back({dataset, data.readAll()});
+                }
+            });
+        return made;
+    }
 
     QString ProjectOf(const FileKind& kind) const
     {
