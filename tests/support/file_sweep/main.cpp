@@ -5,19 +5,20 @@
 // Changes each field of every kind of file that a step of the examples reads, in turn, and runs the example
 // flow that reads it, or a flow of its own where no example flow holds the step that reads it: each run in a
 // process of its own, in a copy of the example projects of ROOT (as scripts/example lays them out) made in
-// WORK of hard links, with the changed file laid in place of the example's own. A text file's fields (its
-// value lines, its records) become 0, -1, a time beyond any trace, a huge number, blanks or a text, and its
-// lines are repeated (as they stand, and with another last value), cut short or left out; a binary file's
-// header words become 0, -1 and the largest that they hold, and the file is cut short. A text file is also
-// given the shapes that real files carry beside their values (Windows line ends, a byte-order mark, trailing
-// blanks, no final newline, Latin-1 text, a comment line, a blank line and a line of 5,000 characters among
-// its values, a tab, a decimal comma, a number in E notation that fills its field): each such run must give
-// the output of the example's file, whatever it says, or fail naming the file and the line. Each run must end
-// within the bound and the memory, by its exit, print no "Error" where it completes, and either fail naming
-// the file and the line (or the byte), or complete with a warning that names the file, or complete with the
-// output of the file as the example gives it, where the field means nothing to the flow. What fails is a
-// finding, unless the list of known findings (FILE) names it; the program exits 1 on any finding that the
-// list does not name, and says which of the list's findings no longer fail.
+// WORK of hard links, with the changed file laid in place of the example's own. A file that one step writes
+// for another to read, and that no example keeps, is made once by a flow of the sweep's own before the runs.
+// A text file's fields (its value lines, its records) become 0, -1, a time beyond any trace, a huge number,
+// blanks or a text, and its lines are repeated (as they stand, and with another last value), cut short or
+// left out; a binary file's header words become 0, -1 and the largest that they hold, and the file is cut
+// short. A text file is also given the shapes that real files carry beside their values (Windows line ends, a
+// byte-order mark, trailing blanks, no final newline, Latin-1 text, a comment line, a blank line and a line
+// of 5,000 characters among its values, a tab, a decimal comma, a number in E notation that fills its field):
+// each such run must give the output of the example's file, whatever it says, or fail naming the file and the
+// line. Each run must end within the bound and the memory, by its exit, print no "Error" where it completes,
+// and either fail naming the file and the line (or the byte), or complete with a warning that names the file,
+// or complete with the output of the file as the example gives it, where the field means nothing to the flow.
+// What fails is a finding, unless the list of known findings (FILE) names it; the program exits 1 on any
+// finding that the list does not name, and says which of the list's findings no longer fail.
 #include "base/RecordBudget.h"
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/auxiliary/SbFlexLocations.h"
