@@ -139,13 +139,26 @@ bool SbCmpBinLimit::InitializeJob(SeismicRecord*, SeismicRecord*)
     return true;
 }
 
+QString SbCmpBinLimit::MismatchPlace() const
+{
+    return QString(
+               "  The records of %1, %2 bytes each from byte %3, are not those of the traces that the input "
+               "gives.")
+        .arg(Printable(m_flex->GetFileName()))
+        .arg(FlexLocations::RecordSize)
+        .arg(FlexLocations::BeginRecords + 1);
+}
+
 bool SbCmpBinLimit::PrepareRecords(SbFlexLocations& flex)
 {
     flex.SetProject(Project());
     if (!flex.CheckSurveyParameters())
         return FailJob();
     if (flex.FileHeader.RecordCount <= 0)
-        return Fail(QString("%1 contains no data.  Please remake the file.").arg(flex.GetName()));
+        return Fail(
+            QString("%1 contains no data: its header gives %2 records at byte 17.  Please remake the file.")
+                .arg(Printable(flex.GetFileName()))
+                .arg(flex.FileHeader.RecordCount));
     if (!flex.ReadRecords())
         return Fail(
             QString("%1 data records could not be read.  Please remake the file.").arg(flex.GetName()));
@@ -201,14 +214,14 @@ bool SbCmpBinLimit::ProcessRecord()
             return Fail("Error while computing the flex location!");
         for (std::size_t bin = 0; bin < lines.size(); ++bin) {
             if (Output().TraceCount() == count)
-                return Fail(MismatchText);
+                return Fail(QString(MismatchText) + MismatchPlace());
             SeismicTrace& copy = Output().AddTrace(trace);
             copy.Header.CmpLine = lines[bin];
             copy.Header.CmpLocation = copy.Header.Cmp = locations[bin];
         }
     }
     if (Output().TraceCount() < count)
-        return Fail(MismatchText);
+        return Fail(QString(MismatchText) + MismatchPlace());
 
     // Trace numbers follow the record order, so that they are the same at any thread count.
     if (!WaitForTurn())

@@ -39,6 +39,8 @@ public:
 private:
     void Describe(ParameterTable& table) override;
     bool PrepareRecords(SbFlexLocations& flex);
+    /// Where the records lie that the input's traces do not match.
+    QString MismatchPlace() const;
 
     SbFlexLocations* m_flex = nullptr;
     TraceHeaderKey m_lineKey = TraceHeaderKey::CmpLine;

@@ -161,8 +161,17 @@ bool SbVspCalculateTraveltimes::ProcessRecord()
     Running running;
     long long unpicked = 0;
     for (SeismicTrace& trace : Output()) {
-        if (const std::optional<float> pickTime = m_picks->PickTimeAtTrace(trace)) {
-            SetTimes(trace.Header, *pickTime, running);
+        if (const SeismicPick* pick = m_picks->PickAtTrace(trace)) {
+            // A first arrival beyond the trace's last sample was picked on no trace of these.
+            const double lastTime = trace.Header.StartTime + (trace.SampleCount() - 1) * SampleInterval();
+            if (!(pick->Time <= lastTime))
+                return Fail(QString("%1, line %2: the pick time %3 ms lies beyond the trace's last sample at "
+                                    "%4 ms.  Correct the pick, or the card, and resubmit.")
+                                .arg(Printable(m_picks->FileName()))
+                                .arg(pick->FileLine)
+                                .arg(pick->Time)
+                                .arg(lastTime));
+            SetTimes(trace.Header, static_cast<float>(pick->Time), running);
         } else {
             trace.Header.TraceType = -1;
             ++unpicked;

@@ -111,6 +111,9 @@ struct CardKind
     std::optional<PickField> Key1, Key2, Key3, Key4;
     /// A file with fewer lines than its counts loads, with a warning.
     bool LoadsWhenShort = false;
+    /// A survey file, whose readers judge their columns by rules of their own: its fields are not read by
+    /// a card's (`ColumnReader::ReadAsCard`), but a tab or a decimal comma in them refuses it all the same.
+    bool IsSurveyFile = false;
 
     /// Loading sorts stably on this many keys, or on FunctionKeys if those are more.
     int SortedKeys = 0;

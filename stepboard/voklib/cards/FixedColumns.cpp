@@ -167,7 +167,131 @@ std::string_view ColumnReader::AfterColon() const { return Trimmed(m_line.substr
 
 QString ColumnReader::Text(ColumnField field) const { return FromBytes(field.Cut(m_line)); }
 
+void ColumnReader::ReadAsCard(std::vector<int> fieldStarts, RunOn runOn, NoNumber noNumber)
+{
+    m_asCard = true;
+    m_noNumber = noNumber;
+    m_runOn = runOn;
+    m_fieldStarts = std::move(fieldStarts);
+    std::ranges::sort(m_fieldStarts);
+}
+
+bool ColumnReader::Refuses()
+{
+    if (m_refusal.isEmpty())
+        return false;
+    if (!std::exchange(m_reportedRefusal, true))
+        m_console->Fail(m_refusal + "  The file will not be loaded.", true);
+    return true;
+}
+
+bool ColumnReader::IsCommentLine() const { return Trimmed(m_line).starts_with('#'); }
+
+bool ColumnReader::NextDataLine()
+{
+    while (NextLine()) {
+        if (!IsBlankLine() && !IsCommentLine())
+            return true;
+    }
+    return false;
+}
+
+ColumnField ColumnReader::Reach(ColumnField field) const
+{
+    if (m_runOn != RunOn::Read || field.Width <= 0)
+        return field;
+    // Only a number that fills its field runs on: a blank at its end leaves what follows to another column,
+    // which a file may hold for a reader that takes more fields.
+    const std::string_view own = field.Cut(m_line);
+    const bool fills =
+        own.size() == static_cast<std::size_t>(field.Width) && !Trimmed(own.substr(own.size() - 1)).empty();
+    const std::int64_t next = std::int64_t{field.Start} + field.Width;
+    const bool aFieldStartsThere = std::ranges::binary_search(m_fieldStarts, next);
+    return !fills || aFieldStartsThere || next > std::numeric_limits<int>::max()
+               ? field
+               : ColumnField{field.Start, field.Width + 1};
+}
+
+namespace {
+
+/// What keeps a field's text from being read as the number that it looks like: a tab, which moves the
+/// columns that follow it, or a decimal comma. Empty where there is neither.
+QString ShapeProblem(std::string_view text)
+{
+    if (text.find('\t') != std::string_view::npos)
+        return "holds a tab, which moves the columns that follow it.  Write blanks in its place.";
+    std::string dotted(text);
+    std::ranges::replace(dotted, ',', '.');
+    if (text.find(',') != std::string_view::npos && ParseReal(dotted))
+        return "has a decimal comma.  Write a decimal point.";
+    return {};
+}
+
+} // namespace
+
+void ColumnReader::RefuseField(std::string_view text, std::optional<ColumnField> columns,
+                               const QString& problem)
+{
+    if (!m_refusal.isEmpty())
+        return;
+    // A tab is shown, as a blank is not.
+    std::string_view shown = text.substr(std::min(text.find_first_not_of(' '), text.size()));
+    shown = shown.substr(0, std::min(shown.find_last_not_of(' ') + 1, std::size_t{40}));
+    const QString where = columns ? QString("%1, line %2, columns %3-%4: ")
+                                        .arg(Printable(m_fileName))
+                                        .arg(m_lineNumber)
+                                        .arg(columns->Start)
+                                        .arg(std::int64_t{columns->Start} + columns->Width - 1)
+                                  : Where();
+    m_refusal = where + QString("\"%1\" %2").arg(Printable(FromBytes(shown)), problem);
+}
+
+void ColumnReader::CheckField(ColumnField field)
+{
+    const std::string_view text = field.Cut(m_line);
+    if (const QString problem = ShapeProblem(text); !problem.isEmpty())
+        RefuseField(text, field, problem);
+}
+
+double ColumnReader::CardReal(std::string_view text, std::optional<ColumnField> columns)
+{
+    if (Trimmed(text).empty())
+        return 0;
+    if (m_noNumber == NoNumber::WarnedOf)
+        return LenientReal(text);
+    const QString problem = ShapeProblem(text);
+    if (const std::optional<double> value = ParseReal(text); value && problem.isEmpty())
+        return *value;
+    RefuseField(text, columns, problem.isEmpty() ? QString("is not a number.") : problem);
+    return 0;
+}
+
+double ColumnReader::Real(ColumnField field)
+{
+    if (m_refusesShapes)
+        CheckField(field);
+    if (!m_asCard)
+        return Real(field.Cut(m_line));
+    const ColumnField reach = Reach(field);
+    return CardReal(reach.Cut(m_line), reach);
+}
+
+int ColumnReader::Integer(ColumnField field)
+{
+    if (m_refusesShapes)
+        CheckField(field);
+    if (!m_asCard)
+        return Integer(field.Cut(m_line));
+    const ColumnField reach = Reach(field);
+    return Whole(CardReal(reach.Cut(m_line), reach), reach.Cut(m_line));
+}
+
 double ColumnReader::Real(std::string_view text)
+{
+    return m_asCard ? CardReal(text, std::nullopt) : LenientReal(text);
+}
+
+double ColumnReader::LenientReal(std::string_view text)
 {
     if (const std::optional<double> value = ParseReal(text))
         return *value;
@@ -176,16 +300,23 @@ double ColumnReader::Real(std::string_view text)
     return 0;
 }
 
-float ColumnReader::Float(std::string_view text)
+float ColumnReader::Float(std::string_view text) { return Clipped(Real(text)); }
+
+float ColumnReader::Clipped(double value)
 {
     constexpr double largest = std::numeric_limits<float>::max();
-    return static_cast<float>(std::clamp(Real(text), -largest, largest));
+    return static_cast<float>(std::clamp(value, -largest, largest));
 }
 
-int ColumnReader::Integer(std::string_view text)
+int ColumnReader::Integer(std::string_view text) { return Whole(Real(text), text); }
+
+int ColumnReader::Whole(double value, std::string_view text)
 {
-    const double value = Real(text);
     if (!numerics::fits_integer(value)) {
+        if (m_asCard && m_noNumber == NoNumber::Refused && m_refusal.isEmpty())
+            m_refusal = Where() + QString("\"%1\" is out of range.").arg(Printable(FromBytes(Trimmed(text))));
+        if (m_asCard && m_noNumber == NoNumber::Refused)
+            return 0;
         WarnOnce(m_warnedOfText, "%1, line %2: \"%3\" is out of range.  Such fields are read as 0.", text);
         return 0;
     }

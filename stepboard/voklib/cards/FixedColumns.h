@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 /// Where a field lies in its line. Any numbers are safe: columns before the first do not exist, and a
 /// negative width means the rest of the line.
@@ -34,12 +35,37 @@ std::string_view Trimmed(std::string_view text);
 std::optional<double> ParseReal(std::string_view text);
 
 /// Walks through the lines of a file and cuts fields from the current one. A field that is no number
-/// reads as 0; unless it is blank, the console is warned, once for the file.
+/// reads as 0; unless it is blank, the console is warned, once for the file. A card is read more strictly
+/// (`ReadAsCard`).
 class ColumnReader
 {
 public:
     /// `fileName` is for the warnings.
     ColumnReader(QByteArray contents, QString fileName, VokConsole* console);
+
+    /// Where a field of nine columns holds a number of ten characters, as "1.9000E+03".
+    enum class RunOn { Read, Ignored };
+    /// From here on the fields are a card's, where every field changes what a job does: a field that is not
+    /// blank and holds no number, a tab or a decimal comma refuses the file (`Refuses`) rather than reading
+    /// as 0. With `RunOn::Read`, a number that fills its field to its last column and runs on into the
+    /// column after it, where none of `fieldStarts` lies, is read whole, and a character there that does not
+    /// continue the number refuses the file. A field that ends in a blank leaves the column after it unread.
+    /// An editor reads what it can, so that the user can mend the file: there a field that holds no number
+    /// is warned of and read as 0, as in any other file.
+    enum class NoNumber { Refused, WarnedOf };
+    void ReadAsCard(std::vector<int> fieldStarts, RunOn runOn, NoNumber noNumber = NoNumber::Refused);
+    /// From here on, as for a survey file: a field that holds a tab, or a number with a decimal comma,
+    /// refuses the file (`Refuses`), and other text that is no number is warned of and read as 0.
+    void RefuseTabsAndCommas() { m_refusesShapes = true; }
+    /// Where the field holds a tab, or a number with a decimal comma, refuses the file (`Refuses`).
+    void CheckField(ColumnField field);
+    /// Whether a field of the file was refused. The first refusal is reported, once, as an error that
+    /// names the file, the line and the columns.
+    bool Refuses();
+    /// A line whose first character that is not a blank is "#".
+    bool IsCommentLine() const;
+    /// Makes the next line that is neither blank nor a comment the current one; false at the end.
+    bool NextDataLine();
 
     /// Makes the next line the current one. At the end of the file it gives false and an empty line.
     bool NextLine();
@@ -63,11 +89,11 @@ public:
     /// Blanks included, one character a byte.
     QString Text(ColumnField field) const;
     bool IsBlank(ColumnField field) const { return Trimmed(field.Cut(m_line)).empty(); }
-    double Real(ColumnField field) { return Real(field.Cut(m_line)); }
+    double Real(ColumnField field);
     /// Clipped to the range of a float.
-    float Float(ColumnField field) { return Float(field.Cut(m_line)); }
+    float Float(ColumnField field) { return Clipped(Real(field)); }
     /// "101.00" is 101. A fraction is cut off, with one warning for the file.
-    int Integer(ColumnField field) { return Integer(field.Cut(m_line)); }
+    int Integer(ColumnField field);
 
     /// The same for a piece of the current line that the caller has found.
     double Real(std::string_view text);
@@ -76,6 +102,17 @@ public:
 
 private:
     void WarnOnce(bool& warned, const char* message, std::string_view text);
+    static float Clipped(double value);
+    /// Warns of text that is no number, once for the file, and reads it as 0.
+    double LenientReal(std::string_view text);
+    /// `value`, read from `text`, as an integer.
+    int Whole(double value, std::string_view text);
+    /// The field and, where a card's number runs on, the column after it.
+    ColumnField Reach(ColumnField field) const;
+    /// A card's field, which gives a number or nothing.
+    double CardReal(std::string_view text, std::optional<ColumnField> columns);
+    /// Keeps the first refusal of a field: "is not a number." and the like, after the field's text.
+    void RefuseField(std::string_view text, std::optional<ColumnField> columns, const QString& problem);
 
     QByteArray m_contents;
     QString m_fileName;
@@ -87,6 +124,14 @@ private:
     int m_lineNumber = 0;
     bool m_warnedOfText = false;
     bool m_warnedOfFraction = false;
+    bool m_asCard = false;
+    bool m_refusesShapes = false;
+    NoNumber m_noNumber = NoNumber::Refused;
+    RunOn m_runOn = RunOn::Ignored;
+    /// Sorted.
+    std::vector<int> m_fieldStarts;
+    QString m_refusal;
+    bool m_reportedRefusal = false;
 };
 
 /// Builds a file in memory, every field padded in its own columns, at first left-aligned, in whatever order

@@ -228,8 +228,10 @@ protected:
     /// The value lines of one function. A file that has fewer is the caller's to report; a line that refuses
     /// the file has been reported.
     CountedLines ReadCountedLines(ColumnReader& reader, int count, const SeismicPick& function);
-    /// Moves to the next line that is not blank; false at the end of the file.
+    /// Moves to the next line that is neither blank nor a comment; false at the end of the file.
     static bool NextDataLine(ColumnReader& reader);
+    /// Reads the fields of the reader's lines by the card's rules and its layout's columns.
+    void ReadAsCard(ColumnReader& reader, ColumnReader::RunOn runOn) const;
     /// Reports that the file ends too early, and says whether it loads all the same.
     /// A count of a file, and the line that gives it.
     struct ShortCount

@@ -81,7 +81,8 @@ bool KajCardData::Load(CardAccess access)
     if (!contents)
         return false;
     ColumnReader reader(*contents, m_fileName, m_console);
-    if (!ReadContents(reader)) {
+    ReadAsCard(reader, ColumnReader::RunOn::Read);
+    if (!ReadContents(reader) || reader.Refuses()) {
         ClearRows();
         return false;
     }
@@ -92,8 +93,26 @@ bool KajCardData::Load(CardAccess access)
     return true;
 }
 
+void KajCardData::ReadAsCard(ColumnReader& reader, ColumnReader::RunOn runOn) const
+{
+    // An editor reads what it can, so that the user can mend the file.
+    const bool edited = m_access == CardAccess::Edit;
+    if (m_kind.IsSurveyFile) {
+        if (!edited)
+            reader.RefuseTabsAndCommas();
+        return;
+    }
+    std::vector<int> starts;
+    for (const CardColumnLayout::Field& field : m_layout.Fields)
+        starts.push_back(field.Columns.Start);
+    reader.ReadAsCard(std::move(starts), runOn,
+                      edited ? ColumnReader::NoNumber::WarnedOf : ColumnReader::NoNumber::Refused);
+}
+
 bool KajCardData::ReadContents(ColumnReader& reader)
 {
+    // The layout may have changed since the reader was made.
+    ReadAsCard(reader, ColumnReader::RunOn::Read);
     return reader.AtEnd() || (ReadHeader(reader) && ReadSortKeys(reader) && ReadFunctions(reader));
 }
 
@@ -151,14 +170,7 @@ bool KajCardData::ReadSortKeys(ColumnReader& reader)
     return true;
 }
 
-bool KajCardData::NextDataLine(ColumnReader& reader)
-{
-    while (reader.NextLine()) {
-        if (!reader.IsBlankLine())
-            return true;
-    }
-    return false;
-}
+bool KajCardData::NextDataLine(ColumnReader& reader) { return reader.NextDataLine(); }
 
 bool KajCardData::ReportShortFile() const { return ReportShortFile(ShortCount{}); }
 
@@ -195,6 +207,8 @@ bool KajCardData::ReadFunctions(ColumnReader& reader)
                                true);
     }
     const ShortCount functions{reader.LineNumber(), ReadFunctionCount(reader)};
+    if (reader.Refuses())
+        return false;
     const int count = functions.Count;
     if (count == 0)
         WarnOfBlankCount(reader, CardField::Count, "number of functions");
@@ -214,7 +228,7 @@ bool KajCardData::ReadFunctions(ColumnReader& reader)
         }
         const int functionLine = reader.LineNumber();
         const int lines = ReadFunctionLine(reader, shared);
-        if (lines == RefusedCount)
+        if (lines == RefusedCount || reader.Refuses())
             return false;
         m_countLine = {functionLine, lines};
         read = ReadCountedLines(reader, lines, shared);
@@ -246,6 +260,8 @@ KajCardData::CountedLines KajCardData::ReadCountedLines(ColumnReader& reader, in
             return CountedLines::Refused;
         const std::size_t rows = m_rows.size();
         ReadValueLine(reader, function);
+        if (reader.Refuses())
+            return CountedLines::Refused;
         if (m_rows.size() > rows && !HasValuesInBounds(reader, std::span(m_rows).subspan(firstRow)))
             return CountedLines::Refused;
     }

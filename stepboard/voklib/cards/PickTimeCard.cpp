@@ -122,6 +122,8 @@ std::optional<int> PickTimeCard::ReadCountLines(ColumnReader& reader)
 bool PickTimeCard::ReadFunctions(ColumnReader& reader)
 {
     m_blankFields.clear();
+    // A pick file's columns follow one another, and a format description may leave some of them unread.
+    ReadAsCard(reader, ColumnReader::RunOn::Ignored);
     const std::optional<int> counted = ReadCountLines(reader);
     if (!counted)
         return false;
@@ -134,6 +136,10 @@ bool PickTimeCard::ReadFunctions(ColumnReader& reader)
             return false;
         }
         ReadValueLine(reader, BlankRow());
+        if (reader.Refuses()) {
+            Console()->ClearProgress();
+            return false;
+        }
         if (m_rows.size() % RowsPerProgressReport == 0)
             Console()->UpdateProgress(static_cast<int>(m_rows.size()));
     }

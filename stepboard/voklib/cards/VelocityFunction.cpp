@@ -139,6 +139,8 @@ bool VelocityFunction::ReadListing(ColumnReader& reader)
         return KajCardData::ReadContents(reader);
     }
 
+    // A listing's fields follow one another.
+    ReadAsCard(reader, ColumnReader::RunOn::Ignored);
     for (int line = 0; line < ListingTitleLines; ++line)
         reader.NextLine();
     std::size_t functionStart = 0;
@@ -150,6 +152,8 @@ bool VelocityFunction::ReadListing(ColumnReader& reader)
         row.Key3 = row.Time = reader.Real(ListingTime);
         row.Key4 = row.Attribute = reader.Real(ListingVelocity);
         row.SetPosition({UndefinedDouble, UndefinedDouble});
+        if (reader.Refuses())
+            return false;
         // A function's lines follow one another.
         if (const SeismicPick& before = m_rows[m_rows.size() > 1 ? m_rows.size() - 2 : 0];
             before.Key1 != row.Key1 || before.Key2 != row.Key2)

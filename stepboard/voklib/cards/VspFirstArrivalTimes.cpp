@@ -91,6 +91,14 @@ bool VspFirstArrivalTimes::FitsColumns(const ColumnReader& reader) const
                                   "Arrival Times step names")
                               .arg(name, ColumnsText(columns), reader.Text(columns).trimmed()));
     }
+    // A pick without its time would be read as an arrival at 0 ms; one before the shot is none.
+    const ColumnField time = m_layout[CardField::Time];
+    if (reader.IsBlank(time))
+        return RefuseLine(reader, QString("it holds no pick time in columns %1").arg(ColumnsText(time)));
+    if (const std::optional<double> value = ParseReal(time.Cut(reader.Line())); value && *value < 0)
+        return RefuseLine(reader, QString("the pick time %1 ms in columns %2 lies before the shot")
+                                      .arg(*value)
+                                      .arg(ColumnsText(time)));
     return true;
 }
 
@@ -119,6 +127,12 @@ void VspFirstArrivalTimes::SortPicks()
 
 std::optional<float> VspFirstArrivalTimes::PickTimeAtTrace(const SeismicTrace& trace) const
 {
+    const SeismicPick* pick = PickAtTrace(trace);
+    return pick ? std::optional(static_cast<float>(pick->Time)) : std::nullopt;
+}
+
+const SeismicPick* VspFirstArrivalTimes::PickAtTrace(const SeismicTrace& trace) const
+{
     const SeismicPick probe(trace, SortKeys(), CardType());
     const auto record = RecordOf(RowsUnder(SortKeys()), KeyOrder::KeysOf(probe), SortKeys().Flag);
     const auto first = std::ranges::lower_bound(record, probe.Key3 - DepthTolerance, {}, &KeyedRow::Key3);
@@ -128,8 +142,8 @@ std::optional<float> VspFirstArrivalTimes::PickTimeAtTrace(const SeismicTrace& t
     const auto distance = [&](const KeyedRow& row) { return std::abs(row.Key3 - probe.Key3); };
     const auto nearest = std::ranges::min_element(first, last, {}, distance);
     if (nearest == last || !(distance(*nearest) <= DepthTolerance))
-        return std::nullopt;
-    return static_cast<float>(m_rows[nearest->FirstRow].Time);
+        return nullptr;
+    return &m_rows[nearest->FirstRow];
 }
 
 ValueRange VspFirstArrivalTimes::XAxisLimits() const

@@ -21,6 +21,8 @@ public:
     /// The time of the pick with the trace's keys 1 and 2 and the nearest key 3, if that is the trace's to
     /// the one decimal that the file holds. The keys are the card's. Nothing is interpolated.
     std::optional<float> PickTimeAtTrace(const SeismicTrace& trace) const;
+    /// The same pick, with the line of the file that gives it; null where there is none.
+    const SeismicPick* PickAtTrace(const SeismicTrace& trace) const;
 
     ValueRange XAxisLimits() const override;
 

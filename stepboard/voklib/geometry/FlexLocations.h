@@ -203,6 +203,10 @@ private:
     bool FileHasData() const;
     bool WriteFileHeader();
     bool ReadFileHeader();
+    /// The first record that the file cannot have been written with, said with the file and its byte.
+    QString MisfitRecord() const;
+    /// "FILE, byte N:", of a word of the header.
+    QString HeaderWord(qint64 byte) const;
     bool ReadFileInfo();
     struct Comparison
     {

@@ -332,11 +332,12 @@ bool FlexLocations::ReadFileHeader()
     QDataStream& stream = *m_stream;
     m_file->seek(0);
     if (ReadInt(stream) != FileType)
-        return Fail(" file type error - \nthis does not appear to be a flex locations file.");
+        return Fail(HeaderWord(0) + " file type error - \nthis does not appear to be a flex locations file.");
     if (const std::int32_t version = ReadInt(stream); version < Version) {
         return Fail(
-            QString(" file version error - \nthis software release does not support version %1 of the flex "
-                    "locations file.")
+            HeaderWord(4) +
+            QString(" file version error - \nthis software release does not support version %1 of the "
+                    "flex locations file.")
                 .arg(version));
     }
     const std::int32_t beginInfo = ReadInt(stream);
@@ -354,13 +355,21 @@ bool FlexLocations::ReadFileHeader()
     if (StreamFailed("read"))
         return false;
 
-    for (const auto& [expected, stored] : {std::pair(BeginInfo, beginInfo), {BeginRecords, beginRecords}}) {
+    constexpr qint64 beginInfoByte = 8, beginRecordsByte = 12;
+    for (const auto& [expected, stored, byte] :
+         {std::tuple(BeginInfo, beginInfo, beginInfoByte), {BeginRecords, beginRecords, beginRecordsByte}}) {
         if (stored != expected)
-            return Fail(QString(" BeginInfo(%1) read from Flex file as %2").arg(expected).arg(stored));
+            return Fail(HeaderWord(byte) +
+                        QString(" BeginInfo(%1) read from Flex file as %2").arg(expected).arg(stored));
     }
     if (header.RecordCount == 0)
         FlexConsole().Message(" Warning: File Header states that the file contains no data records.");
     return true;
+}
+
+QString FlexLocations::HeaderWord(qint64 byte) const
+{
+    return QString("%1, byte %2:").arg(Printable(m_file->fileName())).arg(byte + 1);
 }
 
 bool FlexLocations::ReadFileInfo()

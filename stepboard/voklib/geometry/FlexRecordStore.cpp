@@ -104,12 +104,42 @@ bool FlexLocations::ReadRecords()
         m_records.clear();
         return false;
     }
+    if (const QString problem = MisfitRecord(); !problem.isEmpty()) {
+        m_records.clear();
+        return Fail(problem + "  Please remake the file.");
+    }
     if (DebugReport) {
         console.Message(" All flex records read from file.");
         ReportRanges("After ReadRecords");
         ReportFlexRanges("After ReadRecords");
     }
     return true;
+}
+
+// A record's own bin lies within the range of the header, which the records gave it, and a bin is a CMP
+// line and location that a trace header holds: else the file was changed since it was written.
+QString FlexLocations::MisfitRecord() const
+{
+    constexpr double largestExactLine =
+        16'777'216; // 2^24, the largest whole number that a float holds exactly
+    const FlexFileHeader& header = FileHeader;
+    for (std::size_t record = 0; record < m_recordBuffer.size(); ++record) {
+        const FlexRecord& flex = m_recordBuffer[record];
+        const QString where = QString("%1, the record at byte %2: ")
+                                  .arg(Printable(m_file->fileName()))
+                                  .arg(BeginRecords + static_cast<qint64>(record) * RecordSize);
+        if (flex.CmpLine < header.FirstCMPLine || flex.CmpLine > header.LastCMPLine)
+            return where + QString("its CMP line %1 lies outside the lines %2 to %3 that the header gives.")
+                               .arg(flex.CmpLine)
+                               .arg(header.FirstCMPLine)
+                               .arg(header.LastCMPLine);
+        if (std::abs(static_cast<double>(flex.BinLine)) > largestExactLine ||
+            !std::isfinite(flex.BinLocation) || !std::isfinite(flex.CmpLocation))
+            return where + QString("its bin, line %1, location %2, is none that a trace header holds.")
+                               .arg(flex.BinLine)
+                               .arg(flex.BinLocation);
+    }
+    return {};
 }
 
 void FlexLocations::QuantizeOffsets(float interval)

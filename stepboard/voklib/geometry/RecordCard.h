@@ -131,6 +131,8 @@ private:
             }
             records.push_back(record);
         });
+        if (reader.Refuses())
+            return false;
         if (!misfit.isEmpty())
             return RefuseMisfit(misfit);
         if (!unheld.isEmpty())

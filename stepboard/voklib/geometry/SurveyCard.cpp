@@ -17,6 +17,7 @@ CardKind KindOf(SurveyFileKind fileKind)
                                                                : "cannot open SPS file %1: %2",
             .SortKeyLines = CardKind::KeyLines::None,
             .FunctionKeys = 0,
+            .IsSurveyFile = true,
             .Index = CardKind::Grouping::None,
             .Picks = CardKind::PickEditing::Refused,
             .AddsFunctions = false};
@@ -206,6 +207,7 @@ void SurveyCard::WarnOfUnwritten(const QStringList& fieldNames) const
 void SurveyCard::ReadValue(ColumnReader& reader, ColumnField columns, QString& value)
 {
     // Most records repeat the text of the one before, and can then share it.
+    reader.CheckField(columns);
     const std::string_view text = columns.Cut(reader.Line());
     if (value != QLatin1String(text.data(), static_cast<int>(text.size())))
         value = reader.Text(columns);

@@ -52,6 +52,7 @@ CardKind UkooaKind()
             .Writable = false,
             .SortKeyLines = CardKind::KeyLines::None,
             .FunctionKeys = 0,
+            .IsSurveyFile = true,
             .Index = CardKind::Grouping::None,
             .Picks = CardKind::PickEditing::Refused,
             .AddsFunctions = false};
@@ -87,6 +88,7 @@ bool UkooaP190Card::ReadRecords()
     if (!contents)
         return false;
     ColumnReader reader(*contents, FileName(), Console());
+    reader.RefuseTabsAndCommas();
     return AppendRecords(reader, "source line %1 location %2");
 }
 
@@ -143,7 +145,7 @@ bool UkooaP190Card::AppendRecords(ColumnReader& reader, const QString& shotMessa
     while (reader.NextLine()) {
         if (reader.Line().starts_with('S')) {
             heldSource = true;
-            if (!ReadSource(reader))
+            if (!ReadSource(reader) || reader.Refuses())
                 return false;
             Console()->Message(shotMessage.arg(m_shot.Line).arg(m_shot.Point));
         } else if (reader.Line().starts_with('R')) {
@@ -153,7 +155,7 @@ bool UkooaP190Card::AppendRecords(ColumnReader& reader, const QString& shotMessa
                                                         "record, and belongs to no shot.",
                                        true);
             heldReceiver = true;
-            if (!ReadReceivers(reader))
+            if (!ReadReceivers(reader) || reader.Refuses())
                 return false;
         } else if (reader.Line().starts_with("H1100")) {
             m_headerValue = reader.Integer(HeaderValueColumns);

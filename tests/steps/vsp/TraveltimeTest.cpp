@@ -129,6 +129,19 @@ TEST(VspTraveltimes, AFirstBreakFileIsRefusedAndSaysWhichFileAndLine)
     EXPECT_THAT(job.Console.ErrorText(), HasSubstr("which the VSP First Arrival Times step names"));
 }
 
+// An arrival beyond the trace's last sample was picked on no trace of these.
+TEST(VspTraveltimes, APickBeyondTheTraceIsRefusedByItsLine)
+{
+    TestJob job;
+    job.Input(Levels()).Then<SbVspCalculateTraveltimes>();
+    LinkFirstArrivals(job,
+                      [](const SeismicTrace& trace) { return trace.Header.Channel == 2 ? 99999.0 : 100.0; });
+    EXPECT_TRUE(job.Run().Failed());
+    EXPECT_THAT(job.Console.ErrorText(),
+                HasSubstr("arrivals.txt, line 11: the pick time 99999 ms lies beyond "
+                          "the trace's last sample"));
+}
+
 TEST(VspTraveltimes, SaysHowManyTracesHadNoPick)
 {
     TestJob job;
@@ -156,7 +169,7 @@ TEST(VspTraveltimes, AnOffsetPickMadeVerticalAlongTheStraightRayIsEarlyBelowTheF
         double Offset, LeastEarly, MostEarly; // ms, below the first layer
     } const cases[] = {{300, 0.5, 0.8}, {500, 1.5, 2.1}, {1200, 8, 14}};
     for (const Case& c : cases) {
-        const TestData input = VspRecords(1, 15, 100).Change([&](SeismicTrace& trace) {
+        const TestData input = VspRecords(1, 15, 100, 500).Change([&](SeismicTrace& trace) {
             trace.Header.Offset = static_cast<float>(c.Offset);
         });
         TestJob job;

@@ -5,17 +5,25 @@
 // Changes each field of every kind of file that a step of the examples reads, in turn, and runs the example
 // flow that reads it, or a flow of its own where no example flow holds the step that reads it: each run in a
 // process of its own, in a copy of the example projects of ROOT (as scripts/example lays them out) made in
-// WORK of hard links, with the changed file laid in place of the example's own. A text file's fields (its
-// value lines, its records) become 0, -1, a time beyond any trace, a huge number, blanks or a text, and its
-// lines are repeated (as they stand, and with another last value), cut short or left out; a binary file's
-// header words become 0, -1 and the largest that they hold, and the file is cut short. Each run must end
-// within the bound and the memory, by its exit, print no "Error" where it completes, and either fail naming
-// the file and the line (or the byte), or complete with a warning that names the file, or complete with the
-// output of the file as the example gives it, where the field means nothing to the flow. What fails is a
-// finding, unless the list of known findings (FILE) names it; the program exits 1 on any finding that the
-// list does not name, and says which of the list's findings no longer fail.
+// WORK of hard links, with the changed file laid in place of the example's own. A file that one step writes
+// for another to read, and that no example keeps, is made once by a flow of the sweep's own before the runs.
+// A text file's fields (its value lines, its records) become 0, -1, a time beyond any trace, a huge number,
+// blanks or a text, and its lines are repeated (as they stand, and with another last value), cut short or
+// left out; a binary file's header words become 0, -1 and the largest that they hold, and the file is cut
+// short. A text file is also given the shapes that real files carry beside their values (Windows line ends, a
+// byte-order mark, trailing blanks, no final newline, Latin-1 text, a comment line, a blank line and a line
+// of 5,000 characters among its values, a tab, a decimal comma, a number in E notation that fills its field):
+// each such run must give the output of the example's file, whatever it says, or fail naming the file and the
+// line. Each run must end within the bound and the memory, by its exit, print no "Error" where it completes,
+// and either fail naming the file and the line (or the byte), or complete with a warning that names the file,
+// or complete with the output of the file as the example gives it, where the field means nothing to the flow.
+// What fails is a finding, unless the list of known findings (FILE) names it; the program exits 1 on any
+// finding that the list does not name, and says which of the list's findings no longer fail.
 #include "base/RecordBudget.h"
 #include "steps/auxiliary/CardSteps.h"
+#include "steps/auxiliary/SbFlexLocations.h"
+#include "steps/geometry/SbCmpBin.h"
+#include "steps/geometry/SbCmpBinLimit.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/stack/SbApplyEarlyMute.h"
 #include "support/flow/FlowBuilder.h"
@@ -36,6 +44,7 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -50,7 +59,7 @@ struct FileKind
     QString Project; ///< Of build/example.
     QString Flow;    ///< Of the project's Flows/Jobs, without ".xml".
     QString Path;    ///< Of the file, within the project.
-    enum Form { Text, Segy, Segd, Seg2 } Shape = Text;
+    enum Form { Text, Segy, Segd, Seg2, Flex } Shape = Text;
     int HeaderLines = 0; ///< Of a text file, before its first line of values.
     /// Of a text file whose lines of values hold a time: how many fields those lines have, and which of them
     /// (from 1) is the time.
@@ -61,6 +70,13 @@ struct FileKind
     /// Where the step that reads the file as a step uses it is in no example flow: a flow of the sweep's own
     /// that runs it, in the project.
     QByteArray (*OwnFlow)() = nullptr;
+    /// Of a card whose fields lie in slots of this many columns, each with a blank one at its end: a number
+    /// of that many characters fills a slot.
+    int Slot = 0;
+    /// Where a step writes the file that another reads: a flow that makes it, run once on the project, with
+    /// the datasets of the project that it makes for the reading flow (`OwnFlow`).
+    QByteArray (*MakerFlow)() = nullptr;
+    std::vector<QString> MadeDatasets = {};
 };
 
 // The Road's field records after their geometry, sorted by field file and channel as its first-break card
@@ -75,14 +91,62 @@ QByteArray BreaksMute()
     return flow.Xml();
 }
 
+// Four of the Cube's shots binned on the survey's grid with flex binning, which writes their flex locations.
+QByteArray FlexBinning()
+{
+    FlowBuilder flow;
+    flow.Then<SbSeismicFile>(
+            {{"FileName", "binned.sgy"}, {"LimitPrimary", true}, {"MinPrimary", 1}, {"MaxPrimary", 4}})
+        .Then<SbCmpBin>({{"ItsSurveyDimension", 3},
+                         {"X1", 600143.75},
+                         {"Y1", 4999950.0},
+                         {"X2", 601043.75},
+                         {"Y2", 4999950.0},
+                         {"X3", 600143.75},
+                         {"Y3", 5000325.0},
+                         {"InlineDimension", 12.5},
+                         {"CrosslineDimension", 25.0},
+                         {"FirstInline", 1},
+                         {"FirstCrossline", 1},
+                         {"CoordinateDefinition", 1},
+                         {"OutputAsciiBinningFile", false},
+                         {"FlexFile", true},
+                         {"InlineFlexPcent", 50.0},
+                         {"CrosslineFlexPcent", 50.0}})
+        .Link<SbFlexLocations>({{"FileName", "sweep.flex"}})
+        .Then<SbSeismicFile>({{"FileName", "flexed.sgy"}});
+    return flow.Xml();
+}
+
+// Those binned shots in their bins, each bin limited in fold by the flex locations.
+QByteArray FlexFoldLimit()
+{
+    FlowBuilder flow;
+    flow.Then<SbSeismicFile>({{"FileName", "flexed.sgy"},
+                              {"PrimarySortKey", 4},
+                              {"SecondarySortKey", 5},
+                              {"TertiarySortKey", 10},
+                              {"RecordKey", 1},
+                              {"OverrideSort", true}})
+        .Then<SbCmpBinLimit>()
+        .Link<SbFlexLocations>({{"FileName", "sweep.flex"}})
+        .Then<SbSeismicFile>({{"FileName", "swept.sgy"}});
+    return flow.Xml();
+}
+
 // The cards, survey files and field and SEG-Y headers that the examples' steps read. The Early Mute of the
 // Example reads its card at CMP gathers of 1600 ms traces, so that a time of 99999 lies beyond them.
 const std::vector<FileKind> Kinds{
-    {"velocity card", "Example", "2-stack", "Auxiliary/velocity.txt", FileKind::Text, 6, 2, 1},
-    {"early mute card", "Example", "2-stack", "Auxiliary/mute.txt", FileKind::Text, 6, 2, 1},
+    {"velocity card", "Example", "2-stack", "Auxiliary/velocity.txt", FileKind::Text, 6, 2, 1, 0, nullptr,
+     10},
+    {"early mute card", "Example", "2-stack", "Auxiliary/mute.txt", FileKind::Text, 6, 2, 1, 0, nullptr, 10},
     {"first-break card", "Road", "", "Auxiliary/breaks.txt", FileKind::Text, 9, 20, 14, 0, BreaksMute},
-    {"source static card", "Road", "3-datum", "Auxiliary/datum-sources.txt", FileKind::Text, 1},
-    {"receiver static card", "Road", "3-datum", "Auxiliary/datum-receivers.txt", FileKind::Text, 1},
+    {"source static card", "Road", "3-datum", "Auxiliary/datum-sources.txt", FileKind::Text, 1, 0, 0, 0,
+     nullptr, 10},
+    {"receiver static card", "Road", "3-datum", "Auxiliary/datum-receivers.txt", FileKind::Text, 1, 0, 0, 0,
+     nullptr, 10},
+    // The Well's first arrivals, as a user pastes the picks of its first-break card into the editor.
+    {"VSP first-arrival card", "Well", "3-downgoing", "Auxiliary/arrivals.txt", FileKind::Text, 9, 17, 15},
     {"SPS S file", "Road", "2-geometry", "Survey/line.s", FileKind::Text, 1},
     {"SPS R file", "Road", "2-geometry", "Survey/line.r", FileKind::Text, 1},
     {"SPS X file", "Road", "2-geometry", "Survey/line.x", FileKind::Text, 1},
@@ -90,18 +154,30 @@ const std::vector<FileKind> Kinds{
     {"SEG-D file", "Road", "1-import", "Seismic/Field/shot-001.sgd", FileKind::Segd},
     // The files that the row sweep lays for the steps that read them, where no example holds one.
     {"UKOOA P1/90", "", "", "Survey/sweep-line.p190", FileKind::Text, 0, 0, 0, 716},
-    {"gamma function", "", "", "Auxiliary/sweep-gamma.txt", FileKind::Text, 6, 2, 1, 1006},
-    {"window definition", "", "", "Auxiliary/windows.txt", FileKind::Text, 6, 2, 1, 322},
+    {"gamma function", "", "", "Auxiliary/sweep-gamma.txt", FileKind::Text, 6, 2, 1, 1006, nullptr, 10},
+    {"window definition", "", "", "Auxiliary/windows.txt", FileKind::Text, 6, 2, 1, 322, nullptr, 10},
+    {"horizon card", "", "", "Auxiliary/horizons.txt", FileKind::Text, 1, 3, 3, 207, nullptr, 10},
     {"SEG-2 file", "", "", "Seismic/Seg2/shot-1.dat", FileKind::Seg2, 0, 0, 0, 1314},
+    // The file that one step writes for another: made once by the binning of the Cube's shots, and read by
+    // the fold limit in a flow of its own.
+    {"flex locations",
+     "Cube",
+     "",
+     "Survey/sweep.flex",
+     FileKind::Flex,
+     0,
+     0,
+     0,
+     0,
+     FlexFoldLimit,
+     0,
+     FlexBinning,
+     {"Seismic/flexed.sgy", "Seismic/flexed.indx"}},
 };
 
-// The kinds of file that steps of the catalogue read and that no example flow reads, and why.
+// The kinds of file that no run feeds, and why.
 const std::map<QString, QString> Unfed{
-    {"flex locations", "the cube's binning writes its flex locations and no example flow reads them back"},
-    {"ASCII binning", "no example holds an ASCII binning file"},
-    {"pick card", "no example flow reads horizon or pick time cards"},
-    {"VSP first-arrival card", "the Well's arrivals are written by a tool after its second flow, not by a "
-                               "step: a copy of them would not be the one that the flows read"},
+    {"ASCII binning", "no step reads it: CMP binning writes it as a report of the bins that it gave"},
 };
 
 /// A change to one file: what it is, as the list of known findings names it, and the file it makes.
@@ -113,6 +189,9 @@ struct Change
     QByteArray Bytes;
     int Line = 0; ///< Of a text file, from 1; 0 for a binary file.
     qint64 Byte = -1;
+    /// A shape that real files carry, which changes no value: the run gives the example file's output, or
+    /// is refused naming the file and the line (any line where `Line` is 0), and a warning is no excuse.
+    bool Shape = false;
 };
 
 /// The fields of a line: where each run of non-blanks starts and how long it is.
@@ -202,6 +281,114 @@ std::vector<Change> TextChanges(const FileKind& kind, const QByteArray& bytes)
     return changes;
 }
 
+/// A number of `width` characters in E notation, as a Fortran E format writes it: "1.9000E+03", or empty
+/// where the value takes more.
+QByteArray Exponential(double value, int width)
+{
+    const int digits = width - (value < 0 ? 7 : 6);
+    const QByteArray text = digits > 0 ? QByteArray::number(value, 'E', digits) : QByteArray();
+    return text.size() == width ? text : QByteArray();
+}
+
+/// The shapes that files carry as programs and people write them, beside the values that they hold: line
+/// ends, a byte-order mark, blanks, tabs, comments and blank lines, text in Latin-1, long lines, numbers
+/// in E notation that fill their field and decimal commas.
+std::vector<Change> ShapeChanges(const FileKind& kind, const QByteArray& bytes)
+{
+    const QList<QByteArray> lines = bytes.split('\n');
+    const std::vector<int> swept = SweptLines(lines, kind.HeaderLines);
+    std::vector<Change> changes;
+    const auto add = [&](const char* what, const QByteArray& changed, int line) {
+        changes.push_back({&kind, line > 0 ? QString("line %1").arg(line) : QString("file"), what, changed,
+                           line, -1, true});
+    };
+    const auto with = [&](int index, const QList<QByteArray>& in) {
+        QList<QByteArray> out = lines;
+        out.removeAt(index);
+        for (qsizetype each = in.size() - 1; each >= 0; --each)
+            out.insert(index, in[each]);
+        return out.join('\n');
+    };
+
+    QByteArray crlf = bytes;
+    add("Windows line ends", crlf.replace("\n", "\r\n"), 0);
+    add("a byte-order mark", "\xEF\xBB\xBF" + bytes, 0);
+    QList<QByteArray> padded = lines;
+    for (QByteArray& line : padded)
+        if (!line.isEmpty())
+            line += "   ";
+    add("trailing blanks", padded.join('\n'), 0);
+    if (bytes.endsWith('\n'))
+        add("no final newline", bytes.chopped(1), 0);
+    if (kind.HeaderLines > 0)
+        add("Latin-1 text", with(0, {lines[0] + " - Schl\xE4gel, M\xFCller"}), 0);
+    if (swept.empty())
+        return changes;
+
+    // In the middle of the lines of values: after the first of them.
+    const int first = swept.front();
+    if (first + 1 >= lines.size())
+        return changes;
+    add("a comment line", with(first + 1, {"# a comment", lines[first + 1]}), first + 2);
+    add("a blank line in the middle", with(first + 1, {"", lines[first + 1]}), first + 2);
+    add("a line of 5,000 characters", with(first, {lines[first].leftJustified(5000)}), first + 1);
+
+    for (const int index : swept) {
+        const QByteArray& line = lines[index];
+        const auto fields = Fields(line);
+        if (fields.size() < 2)
+            continue;
+        // A tab in place of the blanks before the second field.
+        const int blanks = fields[0].first + fields[0].second;
+        add("a tab", with(index, {line.left(blanks) + '\t' + line.mid(fields[1].first)}), index + 1);
+        break;
+    }
+    for (const int index : swept) {
+        const QByteArray& line = lines[index];
+        const auto fields = Fields(line);
+        const auto field = std::ranges::find_if(fields, [&](std::pair<int, int> each) {
+            return line.mid(each.first, each.second).contains('.');
+        });
+        if (field == fields.end())
+            continue;
+        QByteArray comma = line;
+        comma[comma.indexOf('.', field->first)] = ',';
+        add("a decimal comma", with(index, {comma}), index + 1);
+        break;
+    }
+    // A number that fills its slot, its blank column too: "1.7500E+03" for a velocity of "1750", "-2.835E+01"
+    // for a static of "-28.35". On the first line of values that holds one: its last value but the time, or
+    // in a card whose lines of values are not told, its first real number.
+    for (int index = kind.HeaderLines; kind.Slot > 0 && index < lines.size(); ++index) {
+        const QByteArray& line = lines[index];
+        const auto fields = Fields(line);
+        const bool valueLine = kind.ValueFields > 0 && std::ssize(fields) == kind.ValueFields;
+        if (kind.ValueFields > 0 && !valueLine)
+            continue;
+        const auto fills = [&](std::size_t at) {
+            const auto [start, width] = fields[at];
+            const QByteArray text = line.mid(start, width);
+            // Not 0, whose figures cut short still read as 0.
+            return start % kind.Slot == 0 && width < kind.Slot && (valueLine || text.contains('.')) &&
+                   static_cast<int>(at) + 1 != kind.TimeField && text.toDouble() != 0 &&
+                   !Exponential(text.toDouble(), kind.Slot).isEmpty();
+        };
+        std::optional<std::size_t> chosen;
+        for (std::size_t at = 0; at < fields.size(); ++at)
+            if (fills(at) && (!chosen || valueLine))
+                chosen = at;
+        if (!chosen)
+            continue;
+        const auto [start, width] = fields[*chosen];
+        const QByteArray filled = Exponential(line.mid(start, width).toDouble(), kind.Slot);
+        add("a number that fills its field",
+            with(index, {line.leftJustified(start + kind.Slot).replace(start, kind.Slot, filled)}),
+            index + 1);
+        break;
+    }
+    return changes;
+}
+
 /// A header word: its place from the file's start, its size in bytes and what it holds.
 struct Word
 {
@@ -264,11 +451,26 @@ const std::vector<Word> Seg2Words{
     {32, 4, "first trace pointer"},         {36, 4, "second trace pointer"},
 };
 
+// The words of a flex locations file's header and survey block, big-endian, and of its first record.
+const std::vector<Word> FlexWords{
+    {0, 4, "file type"},          {4, 4, "version"},
+    {8, 4, "survey block start"}, {12, 4, "records start"},
+    {16, 4, "record count"},      {20, 4, "least trace id"},
+    {24, 4, "largest trace id"},  {28, 4, "first CMP line"},
+    {32, 4, "last CMP line"},     {36, 4, "first CMP location"},
+    {40, 4, "last CMP location"}, {200, 4, "survey dimension"},
+    {204, 4, "bin definition"},   {240, 4, "first inline"},
+    {244, 4, "first crossline"},  {400 + 0, 4, "trace id"},
+    {400 + 4, 4, "flex flag"},    {400 + 8, 4, "CMP line"},
+    {400 + 20, 4, "bin line"},    {400 + 56, 4, "field file"},
+};
+
 std::vector<Change> BinaryChanges(const FileKind& kind, const QByteArray& bytes)
 {
     std::vector<Change> changes;
     const std::vector<Word>& words = kind.Shape == FileKind::Segy   ? SegyWords
                                      : kind.Shape == FileKind::Segd ? SegdWords
+                                     : kind.Shape == FileKind::Flex ? FlexWords
                                                                     : Seg2Words;
     for (const Word& word : words) {
         if (word.Byte + word.Size > bytes.size())
@@ -370,18 +572,29 @@ public:
             }
             if (kind.OwnFlow)
                 m_feeds[&kind] = {kind.Project, QString::fromUtf8(kind.OwnFlow()), {}};
-            QFile file(kind.Feed != 0 ? FeedFolder(kind) + "/files/" + kind.Path
-                                      : Root + "/Projects/" + kind.Project + "/" + kind.Path);
-            if (!file.open(QIODevice::ReadOnly)) {
-                std::printf("unfed: %s: %s is not among the examples\n", qPrintable(kind.Name),
-                            qPrintable(kind.Path));
-                continue;
+            QByteArray bytes;
+            if (kind.MakerFlow) {
+                const std::optional<QByteArray> made = Make(kind);
+                if (!made)
+                    continue;
+                bytes = *made;
+            } else {
+                QFile file(kind.Feed != 0 ? FeedFolder(kind) + "/files/" + kind.Path
+                                          : Root + "/Projects/" + kind.Project + "/" + kind.Path);
+                if (!file.open(QIODevice::ReadOnly)) {
+                    std::printf("unfed: %s: %s is not among the examples\n", qPrintable(kind.Name),
+                                qPrintable(kind.Path));
+                    continue;
+                }
+                bytes = file.readAll();
             }
-            const QByteArray bytes = file.readAll();
             m_changes.push_back({&kind, "", "as the example has it", bytes});
             for (Change& change :
                  kind.Shape == FileKind::Text ? TextChanges(kind, bytes) : BinaryChanges(kind, bytes))
                 m_changes.push_back(std::move(change));
+            if (kind.Shape == FileKind::Text)
+                for (Change& change : ShapeChanges(kind, bytes))
+                    m_changes.push_back(std::move(change));
         }
     }
 
@@ -457,6 +670,44 @@ private:
 
     QString FeedFolder(const FileKind& kind) const { return QString("%1/%2/0").arg(Feeds).arg(kind.Feed); }
 
+    /// Runs the kind's maker flow once on a copy of its project, and gives the file that it made, with the
+    /// datasets that it made among the files that each run of the kind lays; nothing where it fails.
+    std::optional<QByteArray> Make(const FileKind& kind)
+    {
+        std::optional<QByteArray> made;
+        Runner.RunAll(
+            1,
+            [&](std::size_t, const QString& folder) -> pid_t {
+                const QString project = folder + "/Projects/" + kind.Project;
+                const QString flow = project + "/Flows/Jobs/make.xml";
+                const QByteArray text = kind.MakerFlow();
+                if (!sweep::CopyRoot(Root, folder, kind.Project) ||
+                    !sweep::LayFiles({{"Flows/Jobs/make.xml", text}}, project) ||
+                    !sweep::CopyAppended(QString::fromUtf8(text), project))
+                    return 0;
+                return sweep::StartRunFlow(RunFlow, folder, kind.Project, flow);
+            },
+            [&](std::size_t, const Outcome& outcome) {
+                const QString project = outcome.Folder + "/Projects/" + kind.Project + "/";
+                QFile file(project + kind.Path);
+                if (!outcome.Ended || outcome.Exit != 0 || !file.open(QIODevice::ReadOnly)) {
+                    std::printf("unfed: %s: the flow that makes it did not complete: %s\n",
+                                qPrintable(kind.Name), qPrintable(sweep::ErrorLine(outcome.Console)));
+                    return;
+                }
+                made = file.readAll();
+                for (const QString& dataset : kind.MadeDatasets) {
+                    QFile data(project + dataset);
+                    if (!data.open(QIODevice::ReadOnly)) {
+                        made.reset();
+                        return;
+                    }
+                    m_feeds[&kind].Files.push_back({dataset, data.readAll()});
+                }
+            });
+        return made;
+    }
+
     QString ProjectOf(const FileKind& kind) const
     {
         return kind.Feed != 0 ? m_feeds.at(&kind).Project : kind.Project;
@@ -531,6 +782,15 @@ private:
             if (const QRegularExpressionMatch found = error.match(outcome.Console); found.hasMatch())
                 return Finding(change, "printed \"Error\" in a job that completed: " +
                                            sweep::ErrorLine(outcome.Console.mid(found.capturedStart())));
+            // A shape changes no value: whatever the job says of it, the output is the example file's.
+            if (change.Shape) {
+                if (Written(outcome.Folder + "/Projects/" + ProjectOf(*change.Kind), change.Kind->Path) !=
+                    m_sound.at(change.Kind))
+                    Finding(change, QString("completed with another output than the example's file gives%1")
+                                        .arg(namesFile ? ", warning: " + WarningLine(outcome.Console, file)
+                                                       : QString(", without a word of the file")));
+                return;
+            }
             if (namesFile)
                 return; // Warned of, naming the file.
             if (const QString wrapped = WrappedWord(change, outcome); !wrapped.isEmpty())
@@ -554,14 +814,15 @@ private:
         // A line left out, repeated or cut may be named by the count that it falls short of or exceeds.
         const bool wholeLine =
             change.What == "missing" || change.What.startsWith("repeated") || change.What == "cut";
-        const QString line =
-            wholeLine ? QString("\\bline \\d+\\b") : QString("\\bline %1\\b").arg(change.Line);
+        const QString line = wholeLine || (change.Shape && change.Line == 0)
+                                 ? QString("\\bline \\d+\\b")
+                                 : QString("\\bline %1\\b").arg(change.Line);
         const bool namesPlace =
             change.Line > 0 ? outcome.Console.contains(
                                   QRegularExpression(line, QRegularExpression::CaseInsensitiveOption))
                             : outcome.Console.contains(QRegularExpression(
                                   "\\b(byte|bytes|offset)\\b", QRegularExpression::CaseInsensitiveOption));
-        if (!namesPlace && change.Line > 0 && change.Where != "end")
+        if (!namesPlace && (change.Line > 0 || change.Shape) && change.Where != "end")
             Finding(change, "failed naming the file but not its line: " + sweep::ErrorLine(outcome.Console));
         else if (!namesPlace && change.Line == 0 && change.Byte >= 0)
             Finding(change, "failed naming the file but not the byte: " + sweep::ErrorLine(outcome.Console));
@@ -596,6 +857,15 @@ private:
                 return QString("wrote %1 as 0x%2 in %3, where the input holds 0x%4, without a word")
                     .arg(word->Name, held, path, value(change.Bytes, change.Byte));
         }
+        return {};
+    }
+
+    /// The console's first warning that names the file.
+    static QString WarningLine(const QString& console, const QString& file)
+    {
+        for (const QString& line : console.split('\n'))
+            if (line.contains("Warning") && line.contains(file))
+                return line.trimmed();
         return {};
     }
 

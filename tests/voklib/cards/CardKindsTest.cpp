@@ -7,6 +7,7 @@
 #include "voklib/cards/GainCorrection.h"
 #include "voklib/cards/GainCurve.h"
 #include "voklib/cards/HorizonCard.h"
+#include "voklib/cards/MuteCard.h"
 #include "voklib/cards/OffsetGainCorrection.h"
 #include "voklib/cards/StaticCard.h"
 #include "voklib/cards/VelocityFunction.h"
@@ -68,6 +69,10 @@ double LookUp(const FieldFileStaticCard& card, int location)
     return card.StaticForSecondKey(location) != 0;
 }
 double LookUp(const UniqueTraceIdStaticCard& card, int location) { return card.StaticForKey(location) != 0; }
+double LookUp(const EarlyMuteCard& card, int location)
+{
+    return card.MuteTimeAtTrace(TraceAt(1, static_cast<float>(location), 500), 2);
+}
 double LookUp(const HorizonCard& card, int) { return static_cast<double>(card.Horizons().size()); }
 
 struct Kind
@@ -140,6 +145,15 @@ const Kind Kinds[] = {
                       "a gamma function file"),
     KindOf<EtaFunction>("Eta", CardHead("14 KAJ 3.0 Eta File", "CMP") + Functions, "eta file",
                         "an eta function file"),
+    KindOf<EarlyMuteCard>("EarlyMute",
+                          CardHead("4 KAJ 3.0 Early Mute File") +
+                              "2\n"
+                              "1         100       2        1234567.8 7654321.2\n"
+                              "50.00     0.00     \n"
+                              "450.00    1000.00  \n"
+                              "1         200       1        500.25    -20.00   \n"
+                              "70.00     10.00    \n",
+                          "early mute file", "an early mute file"),
     KindOf<HorizonCard>(
         "Horizon",
         "8 KAJ 3.0 Horizon Picks File\n1\n1         1         Top\n          1         100                 500.00\n",
@@ -206,6 +220,80 @@ TEST_P(EveryKind, WritesWhatItRead)
     ASSERT_TRUE(card->SaveAs(folder.Path("copy")));
     EXPECT_EQ(folder.Read("copy").toStdString(), GetParam().File.toStdString());
     EXPECT_EQ(console.Text(), "");
+}
+
+// The shapes of files that people and other programs write: a comment line, and a number in E notation that
+// fills its slot of ten columns, as a Fortran E10.4 writes it, read as the clean file; a decimal comma, a tab
+// for blanks and a character in the column between two fields that does not continue the number are
+// refused, naming the file and the line. The pick files' fields follow one another without such a column.
+TEST_P(EveryKind, ReadsTheShapesOfWrittenFilesAsTheCleanOneOrRefusesThemByTheirLine)
+{
+    const QByteArray& clean = GetParam().File;
+    const qsizetype lastStart = clean.lastIndexOf('\n', clean.size() - 2) + 1;
+    const QByteArray head = clean.left(lastStart);
+    const QByteArray last = clean.mid(lastStart, clean.size() - lastStart - 1);
+    const QByteArray lastLine = QByteArray::number(clean.count('\n'));
+    const bool hasSlots = !QByteArray(GetParam().Name).contains("FirstBreak") &&
+                          !QByteArray(GetParam().Name).contains("VspArrival");
+
+    const auto placed = [&](qsizetype column, const QByteArray& text) {
+        QByteArray line = last.leftJustified(column - 1 + text.size());
+        return head + line.replace(column - 1, text.size(), text) + '\n';
+    };
+    const double second = last.mid(10, 9).trimmed().toDouble();
+    const QByteArray filled = QByteArray::number(second, 'E', second < 0 ? 3 : 4);
+    const qsizetype firstWordEnd = last.size() - last.trimmed().size() + 1;
+
+    struct Shape
+    {
+        const char* Name;
+        QByteArray File;
+        const char* Refusal; ///< Empty where the file reads as the clean one.
+    };
+    ASSERT_TRUE(Load(clean));
+    const std::vector<double> cleanAnswers = Answers();
+    std::tuple<int, double, double> cleanPick;
+    if (const auto* horizons = dynamic_cast<const HorizonCard*>(card.get())) {
+        const auto pick = horizons->PicksOf(0).front();
+        cleanPick = {pick.CmpLine, pick.CmpLocation, pick.Time};
+    }
+    std::vector<Shape> shapes = {
+        {"a comment line", head + "# a comment\n" + last + '\n', ""},
+        {"an indented comment line", head + "   #\n" + last + '\n', ""},
+        {"a decimal comma", head + QByteArray(last).replace(last.indexOf('.'), 1, ",") + '\n',
+         "has a decimal comma"},
+        {"a tab", head + QByteArray(last).replace(last.indexOf(' ', firstWordEnd), 1, "\t") + '\n',
+         "holds a tab"},
+    };
+    if (hasSlots) {
+        ASSERT_EQ(filled.size(), 10) << filled.constData();
+        shapes.push_back({"a number of ten characters", placed(11, filled), ""});
+        shapes.push_back({"a character after a field that it fills",
+                          placed(11, QByteArray(filled).replace("E", "X")), "is not a number"});
+    }
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.Name);
+        const bool loaded = Load(shape.File);
+        if (*shape.Refusal == '\0') {
+            ASSERT_TRUE(loaded) << console.Text();
+            EXPECT_EQ(console.Text(), "");
+            EXPECT_EQ(Answers(), cleanAnswers);
+            // A horizon file is written back line for line as it was read.
+            if (const auto* horizons = dynamic_cast<const HorizonCard*>(card.get())) {
+                const auto pick = horizons->PicksOf(0).front();
+                EXPECT_EQ(std::tuple(pick.CmpLine, pick.CmpLocation, pick.Time), cleanPick);
+                continue;
+            }
+            ASSERT_TRUE(card->SaveAs(folder.Path("copy")));
+            EXPECT_EQ(folder.Read("copy").toStdString(), clean.toStdString());
+        } else {
+            EXPECT_FALSE(loaded);
+            EXPECT_THAT(console.ErrorText(),
+                        HasSubstr((card->FileName() + ", line ").toStdString() + lastLine.toStdString()));
+            EXPECT_THAT(console.ErrorText(),
+                        testing::AnyOf(HasSubstr(shape.Refusal), HasSubstr("which is no number")));
+        }
+    }
 }
 
 TEST_P(EveryKind, IsCreatedBySavingAndNotByReading)

@@ -62,6 +62,63 @@ TEST(ColumnReader, WarnsOnceOfTextAndOnceOfFractions)
     EXPECT_THAT(console.WarningText(), HasSubstr("\"A12\" is not a number"));
 }
 
+// A card's fields of nine columns with one between them: a number that fills its field and runs on into
+// that column is read whole, where no field starts there, and one that ends in a blank leaves the column to
+// another reader; what is no number, or a tab or a decimal comma anywhere in a field, refuses the file,
+// naming the file, the line and the columns.
+TEST(ColumnReader, ReadsACardsNumberThatFillsItsSlotWholeAndRefusesWhatIsNoNumber)
+{
+    const std::tuple<const char*, double, const char*> cases[] = {
+        {"1.9000E+03", 1900, ""},
+        {"-2.835E+01", -28.35, ""},
+        {"1900.0000 ", 1900, ""},
+        {"     1900", 1900, ""},
+        {"         5", 0, ""},
+        {"          ", 0, ""},
+        {"1900     X", 1900, ""},
+        {"1900.0000X", 0, "card, line 2, columns 11-20: \"1900.0000X\" is not a number."},
+        {"-28,35", 0, "card, line 2, columns 11-19: \"-28,35\" has a decimal comma."},
+        {"1900\t", 0, "card, line 2, columns 11-19: \"1900\\t\" holds a tab"},
+        {"\t1900", 0, "card, line 2, columns 11-19: \"\\t1900\" holds a tab"},
+    };
+    for (const auto& [field, value, refusal] : cases) {
+        RecordingConsole console;
+        ColumnReader reader("title\n100       " + QByteArray(field).leftJustified(10) + "2000\n", "card",
+                            &console);
+        reader.ReadAsCard({1, 11, 21}, ColumnReader::RunOn::Ignored);
+        reader.ReadAsCard({1, 21, 11}, ColumnReader::RunOn::Read);
+        ASSERT_TRUE(reader.NextLine() && reader.NextLine());
+        EXPECT_EQ(reader.Real({11, 9}), value) << field;
+        EXPECT_EQ(reader.Integer({1, 9}), 100) << field;
+        EXPECT_EQ(reader.Refuses(), *refusal != '\0') << field;
+        EXPECT_THAT(console.ErrorText(), HasSubstr(refusal)) << field;
+        EXPECT_EQ(console.Warnings().size(), 0) << field;
+    }
+
+    // Where the next field starts right after a field, or with run-on ignored, the field keeps its columns.
+    RecordingConsole console;
+    ColumnReader reader("1.9000E+03\n", "card", &console);
+    reader.ReadAsCard({1, 10}, ColumnReader::RunOn::Read);
+    ASSERT_TRUE(reader.NextLine());
+    EXPECT_EQ(reader.Real({1, 9}), 1.9);
+    reader.ReadAsCard({1, 11}, ColumnReader::RunOn::Ignored);
+    EXPECT_EQ(reader.Real({1, 9}), 1.9);
+    EXPECT_EQ(reader.Integer("3e10"), 0);
+    EXPECT_TRUE(reader.Refuses());
+    EXPECT_THAT(console.ErrorText(), HasSubstr("card, line 1: \"3e10\" is out of range."));
+}
+
+TEST(ColumnReader, PassesOverCommentAndBlankLinesToTheNextDataLine)
+{
+    RecordingConsole console;
+    ColumnReader reader("# a comment\n\n   #\n1\n  \n#\n2", "card", &console);
+    ASSERT_TRUE(reader.NextDataLine());
+    EXPECT_EQ(reader.LineNumber(), 4);
+    ASSERT_TRUE(reader.NextDataLine());
+    EXPECT_EQ(reader.Line(), "2");
+    EXPECT_FALSE(reader.NextDataLine());
+}
+
 TEST(ColumnWriter, PlacesFieldsAndDropsDecimalsUntilTheyFit)
 {
     ColumnWriter writer;

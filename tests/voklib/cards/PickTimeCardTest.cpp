@@ -350,3 +350,24 @@ TEST_F(VspArrivals, ALineThatDoesNotFitTheColumnsIsRefusedByItsNumber)
         console.ErrorText(),
         HasSubstr(", line 11: the pick time in columns 118-125 reads \"25O.00\", which is no number"));
 }
+
+// A pick without its time would be an arrival at 0 ms, and one before the shot is none: a job refuses both
+// by their line, where an editor reads them as they stand.
+TEST_F(VspArrivals, APickWithoutATimeOrBeforeTheShotIsRefusedByItsLine)
+{
+    Add(1, 100, 250);
+    Add(1, 200, 300);
+    ASSERT_TRUE(card.Write());
+    const QByteArray written = folder.Read("card");
+    const qsizetype second = written.lastIndexOf('\n', written.size() - 2) + 1;
+    for (const auto& [time, refusal] :
+         {std::pair("        ", ", line 11: it holds no pick time in columns 118-125"),
+          {"-1.00   ", ", line 11: the pick time -1 ms in columns 118-125 lies before "
+                       "the shot"}}) {
+        console.Clear();
+        folder.Write("card", QByteArray(written).replace(second + 117, 8, time));
+        EXPECT_FALSE(card.Load());
+        EXPECT_THAT(console.ErrorText(), HasSubstr(refusal));
+        EXPECT_TRUE(card.Load(CardAccess::Edit));
+    }
+}

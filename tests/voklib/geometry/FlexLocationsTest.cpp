@@ -333,9 +333,11 @@ TEST_F(FlexFile, RefusesACutOrForeignHeader)
     const std::pair<QByteArray, const char*> refused[] = {
         {whole.left(60), "ends within its header"},
         {whole.left(250), "ends within its survey block"},
+        {withInt(0, 7), ".flex, byte 1: file type error"},
+        {withInt(4, 2), ".flex, byte 5: file version error"},
         {withInt(4, 2), "does not support version 2"},
-        {withInt(8, 300), " BeginInfo(200) read from Flex file as 300"},
-        {withInt(12, 444), " BeginInfo(400) read from Flex file as 444"},
+        {withInt(8, 300), ".flex, byte 9: BeginInfo(200) read from Flex file as 300"},
+        {withInt(12, 444), ".flex, byte 13: BeginInfo(400) read from Flex file as 444"},
     };
     for (const auto& [bytes, error] : refused) {
         flex.Console.Clear();
@@ -350,6 +352,29 @@ TEST_F(FlexFile, RefusesACutOrForeignHeader)
     flex.Console.Clear();
     EXPECT_FALSE(flex.OpenForReading());
     EXPECT_EQ(flex.Console.Text(), "");
+}
+
+// A record's own CMP line lies within the header's range, which the records gave it, and its bin is one that
+// a trace header holds: else the file was changed since it was written, and is refused by the record's byte.
+TEST_F(FlexFile, RefusesARecordThatItsFileCannotHaveBeenWrittenWith)
+{
+    Write({Record(1, 10, 5), Record(2, 11, 6)});
+    const QByteArray whole = ReadFileBytes(flex.Path);
+    for (const auto& [offset, refusal] :
+         {std::pair(400 + 60 + 8,
+                    "the record at byte 460: its CMP line 2147483647 lies outside the lines 10 to 11"),
+          {400 + 60 + 20,
+           "the record at byte 460: its bin, line 2147483647, location 6, is none that a trace "
+           "header holds"}}) {
+        QByteArray bytes = whole;
+        qToBigEndian<qint32>(2147483647, bytes.data() + offset);
+        WriteFileBytes(flex.Path, bytes);
+        flex.Console.Clear();
+        ASSERT_TRUE(flex.OpenForReading());
+        EXPECT_FALSE(flex.ReadRecords());
+        EXPECT_THAT(flex.Console.ErrorText(), HasSubstr(refusal));
+        flex.CloseStream();
+    }
 }
 
 TEST_F(FlexFile, ReadsNoMoreRecordsThanTheFileHoldsAndScanningRecountsThem)
@@ -521,14 +546,16 @@ TEST_F(FlexFile, LooksUpTheBinsOfATraceByItsNearestBin)
 
 TEST_F(FlexFile, RefusesAGridWiderThanItsNumbersCanCount)
 {
-    const int lowest = std::numeric_limits<std::int32_t>::min();
-    for (const auto& [first, second] : {std::pair(Record(1, lowest, 5), Record(2, 1, 5)),
-                                        std::pair(Record(1, 1, -2e9F), Record(2, 1, 2e9F))}) {
-        Load({first, second});
-        EXPECT_FALSE(flex.BuildBinIndex());
-        EXPECT_THAT(flex.Console.ErrorText(), HasSubstr("has no usable bin grid"));
-        EXPECT_EQ(flex.CountBinRecords(1, 5), 0);
-    }
+    Load({Record(1, 1, -2e9F), Record(2, 1, 2e9F)});
+    EXPECT_FALSE(flex.BuildBinIndex());
+    EXPECT_THAT(flex.Console.ErrorText(), HasSubstr("has no usable bin grid"));
+    EXPECT_EQ(flex.CountBinRecords(1, 5), 0);
+
+    // A line that no trace header holds is refused as the records are read.
+    Write({Record(1, std::numeric_limits<std::int32_t>::min(), 5), Record(2, 1, 5)});
+    ASSERT_TRUE(flex.OpenForReading());
+    EXPECT_FALSE(flex.ReadRecords());
+    EXPECT_THAT(flex.Console.ErrorText(), HasSubstr("the record at byte 400: its bin, line -2147483648"));
 }
 
 TEST_F(FlexFile, FoldFilesCountBinsOnTheMap)

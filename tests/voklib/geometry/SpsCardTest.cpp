@@ -289,6 +289,10 @@ TEST_F(SpsCard, WhatAStepCannotTakeIsRefusedAtItsLineAndABlankIsToldOf)
          "a.sps, line 2: the source location in columns 30-37 reads \"1e30\""},
         {"no tape, no increments", Relations, with(with(with(relation, 2, 7, ""), 12, 12, ""), 47, 47, ""),
          true, ""},
+        {"a tab", Sources, QByteArray(point).replace("S1117 ", "S1117\t"), false,
+         "a.sps, line 2, columns 2-17: \"1117\\t\" holds a tab"},
+        {"a decimal comma", Sources, with(point, 47, 55, "512345,6"), false,
+         "a.sps, line 2, columns 47-55: \"512345,6\" has a decimal comma."},
     };
     for (const auto& [name, kind, line, loads, said] : cases) {
         SCOPED_TRACE(name);

@@ -196,6 +196,17 @@ TEST(UkooaP190Card, ABlankOrAWordThatIsNoNumberIsNamedByItsLine)
     RecordingConsole console;
     ASSERT_TRUE(UkooaP190Card(&console, folder.Write("a.p190", sound + FirstFile)).Load());
     EXPECT_EQ(console.WarningText(), "");
+
+    // A decimal comma or a tab would be read as 0, or move the columns after it: the file is refused.
+    for (const auto& [record, refusal] :
+         {std::pair<QByteArray, const char*>(Source("1001", "101", "512000,0", "6123000.0"),
+                                             "\"512000,0\" has a decimal comma."),
+          {QByteArray(sound).replace(" 512000.0", "\t512000.0"), "holds a tab"}}) {
+        console.Clear();
+        EXPECT_FALSE(UkooaP190Card(&console, folder.Write("a.p190", sound + record)).Load());
+        EXPECT_THAT(console.ErrorText(), HasSubstr(folder.Path("a.p190, line 2, columns ").toStdString()));
+        EXPECT_THAT(console.ErrorText(), HasSubstr(refusal));
+    }
 }
 
 // What the geometry cannot take is refused naming the file and the line; what it can take, with a word
