@@ -919,22 +919,82 @@ TEST_F(OutputSafety, TheNextJobRemovesEveryLeftoverOfItsOutputAtAnyDepthOfTempor
     }
 }
 
-TEST_F(OutputSafety, AnOutputThatIsASymlinkStaysOne)
+// The dataset that a link leads to, in another project's folder, keeps an index that its own readers find:
+// the new one is written beside it, and one left beside the link from before goes.
+TEST_F(OutputSafety, AnOutputThatIsASymlinkStaysOneAndItsIndexGoesBesideTheFileItLeadsTo)
 {
-    const QString elsewhere = job.Project.Path("Elsewhere");
+    const QString elsewhere = job.Project.Path("Elsewhere/Seismic");
     QDir().mkpath(elsewhere);
-    WriteFileBytes(elsewhere + "/target.sgy", job.Project.Read("Seismic/small.sgy"));
+    ASSERT_EQ(Run(Copying("small.sgy", elsewhere + "/target.sgy", "there.xml")), 0);
+    ASSERT_TRUE(QFile::exists(elsewhere + "/target.indx"));
     ASSERT_TRUE(QFile::link(elsewhere + "/target.sgy", Seismic("link.sgy")));
-    const QString flow = Copying("large.sgy", "link.sgy", "linked.xml");
+    job.Project.Write("Seismic/link.indx", job.Project.Read("Seismic/small.indx"));
 
     std::string printed;
-    ASSERT_EQ(Run(flow, &printed), 0) << printed;
+    ASSERT_EQ(Run(Copying("large.sgy", "link.sgy", "linked.xml"), &printed), 0) << printed;
     EXPECT_TRUE(QFileInfo(Seismic("link.sgy")).isSymLink());
     EXPECT_TRUE(ReadFileBytes(elsewhere + "/target.sgy") == job.Project.Read("Seismic/large.sgy"));
+    EXPECT_FALSE(QFile::exists(Seismic("link.indx"))) << "an index beside the link describes earlier data";
+    EXPECT_EQ(SegyIndex::Check(elsewhere + "/target.sgy").State, IndexState::Current);
     EXPECT_TRUE(IndexFits("link.sgy"));
     EXPECT_EQ(ReadDataset(job.Project, "link.sgy").Records.size(), 60U);
     EXPECT_THAT(JobFiles(elsewhere), testing::IsEmpty());
     EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+    // Read where it lies, as its own project reads it, and through the link.
+    for (const QString& input : {elsewhere + "/target.sgy", QString("link.sgy")}) {
+        SCOPED_TRACE(input.toStdString());
+        ASSERT_EQ(Run(Copying(input, "read-back.sgy", "read-back.xml"), &printed), 0) << printed;
+        EXPECT_THAT(printed, Not(HasSubstr("it is rebuilt")));
+        EXPECT_THAT(printed, Not(HasSubstr("has no index")));
+        EXPECT_TRUE(job.Project.Read("Seismic/read-back.sgy") == job.Project.Read("Seismic/large.sgy"));
+    }
+}
+
+// Two datasets whose names differ only in their extension would have one index. A job that would write
+// either, or build its index, while the other is there or being written, is refused naming it, and a reader
+// leaves what a live writer of the other has written of the index.
+TEST_F(OutputSafety, ADatasetThatWouldShareAnIndexIsRefusedNamingTheOtherAndAReaderLeavesTheOthersWriterAlone)
+{
+    ASSERT_EQ(Run(earlierFlow), 0);
+    const Held earlier = HeldBy("out.sgy");
+    std::string printed;
+    EXPECT_EQ(Run(Copying("large.sgy", "out.segy", "segy.xml"), &printed), 1);
+    EXPECT_THAT(printed,
+                HasSubstr(QString("output file %1 cannot be written: its index %2 is also that of %3")
+                              .arg(Seismic("out.segy"), Seismic("out.indx"), Seismic("out.sgy"))
+                              .toStdString()));
+    EXPECT_FALSE(QFile::exists(Seismic("out.segy")));
+    EXPECT_TRUE(HeldBy("out.sgy") == earlier);
+
+    // A pair made outside: reading the one that the index does not describe would take the other's index.
+    job.Project.Write("Seismic/out.segy", job.Project.Read("Seismic/large.sgy"));
+    EXPECT_EQ(Run(Copying("out.segy", "copy.sgy", "read-segy.xml"), &printed), 1);
+    EXPECT_THAT(
+        printed,
+        HasSubstr(
+            QString("%1 is also that of %2").arg(Seismic("out.indx"), Seismic("out.sgy")).toStdString()));
+    EXPECT_TRUE(HeldBy("out.sgy") == earlier);
+    ExpectReadWithoutRebuilding("out.sgy");
+    QFile::remove(Seismic("out.segy"));
+
+    // A live writer of out.segy, before its index is in place: its part of the index stays.
+    const QString part = ".out.indx.sbtmp-l1ve.part";
+    job.Project.Write("Seismic/" + part, QByteArray(earlier.Index.size(), '\0'));
+    {
+        const OutputLock live(Seismic("out.segy"));
+        ASSERT_TRUE(live.IsHeld()) << live.Reason().toStdString();
+        ASSERT_EQ(Run(Copying("out.sgy", "copy.sgy", "copy.xml"), &printed), 0) << printed;
+        EXPECT_THAT(printed, Not(HasSubstr("ended before it was whole")));
+        EXPECT_TRUE(QFile::exists(Seismic(part)));
+        EXPECT_EQ(Run(Copying("small.sgy", "out.sgy", "over.xml"), &printed), 1);
+        EXPECT_THAT(printed, HasSubstr("is also that of " + Seismic("out.segy").toStdString()));
+        EXPECT_TRUE(QFile::exists(Seismic(part)));
+    }
+    // Once no job holds either, it is a leftover.
+    ASSERT_EQ(Run(Copying("out.sgy", "copy.sgy", "copy.xml"), &printed), 0) << printed;
+    EXPECT_THAT(printed, HasSubstr("ended before it was whole"));
+    EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+    EXPECT_TRUE(HeldBy("out.sgy") == earlier);
 }
 
 namespace {
@@ -996,7 +1056,7 @@ TEST_F(OutputSafety, AFullDiskFailsTheJobAndLeavesTheEarlierOutputBehindItsSymli
     WriteFileBytes(disk + "/out.sgy", {});
     ASSERT_TRUE(QFile::link(disk + "/out.sgy", Seismic("full.sgy")));
     ASSERT_EQ(Run(Copying("small.sgy", "full.sgy", "small-full.xml")), 0);
-    const Held earlier{job.Project.Read("Seismic/full.sgy"), job.Project.Read("Seismic/full.indx")};
+    const Held earlier{job.Project.Read("Seismic/full.sgy"), ReadFileBytes(disk + "/out.indx")};
     ASSERT_FALSE(earlier.Data.isEmpty());
 
     std::string printed;
@@ -1005,8 +1065,7 @@ TEST_F(OutputSafety, AFullDiskFailsTheJobAndLeavesTheEarlierOutputBehindItsSymli
     EXPECT_THAT(printed, HasSubstr("Write failure occured for file : full.sgy"));
     EXPECT_THAT(printed, EndsWith("Processing failed\n"));
     EXPECT_TRUE(QFileInfo(Seismic("full.sgy")).isSymLink());
-    EXPECT_TRUE(
-        (Held{job.Project.Read("Seismic/full.sgy"), job.Project.Read("Seismic/full.indx")} == earlier));
+    EXPECT_TRUE((Held{job.Project.Read("Seismic/full.sgy"), ReadFileBytes(disk + "/out.indx")} == earlier));
     EXPECT_THAT(JobFiles(disk), testing::IsEmpty());
 }
 

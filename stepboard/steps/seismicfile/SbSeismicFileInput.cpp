@@ -183,10 +183,19 @@ void SbSeismicFile::TakeKeysFrom(const SegyData& dataset)
 
 std::unique_ptr<OutputLock> SbSeismicFile::ClaimForIndexing(const QString& need) const
 {
+    // An index that is also that of a dataset of another extension would be taken from that dataset.
+    if (const QStringList sharers = SegyIndex::SharersOf(GetFileName()); !sharers.isEmpty()) {
+        Console()->Fail(QString("the index of %1 %2, but %3 is also that of %4; it is left as it is.  Name "
+                                "one of them otherwise, or correct and resubmit.")
+                            .arg(Printable(GetFileName()), need, SegyIndex::IndexPath(GetFileName()),
+                                 Printable(sharers.front())),
+                        true);
+        return nullptr;
+    }
     QElapsedTimer clock;
     clock.start();
     for (;;) {
-        auto claim = std::make_unique<OutputLock>(GetFileName());
+        auto claim = std::make_unique<OutputLock>(GetFileName(), OutputLock::Indexing);
         if (claim->IsHeld())
             return claim;
         if (clock.elapsed() >= ClaimPatienceMs) {
