@@ -125,6 +125,8 @@ bool SbSeismicFile::OpenThroughIndex()
     // holds two orders of the same dataset at once.
     CloseFile();
     m_dataset = std::make_unique<SegyData>(Console(), GetFileName(), IndexMode::FullRead);
+    // A sort of the traces on the disk, which may take minutes, ends when the job is stopped.
+    m_dataset->AbortRequested = [this] { return IsJobEnding(); };
     if (!m_dataset->IsValid()) {
         CloseFile();
         return Console()->Fail(
@@ -162,9 +164,10 @@ bool SbSeismicFile::ReadFile(IndexMode mode)
     else
         OpenWithoutIndex();
 
-    if (m_dataset && m_dataset->IsValid())
+    if (m_dataset && m_dataset->IsValid()) {
+        m_dataset->AbortRequested = [this] { return IsJobEnding(); };
         TakeKeysFrom(*m_dataset);
-    else
+    } else
         CloseFile();
     return m_dataset != nullptr;
 }

@@ -472,11 +472,16 @@ std::optional<double> SegyIndex::SortValue(int trace, int level) const
 
 SortScratch SegyIndex::Scratch() const
 {
-    return {.Memory = m_dataset.SortMemory, .Folder = QFileInfo(IndexPath()).absolutePath()};
+    return {.Memory = m_dataset.SortMemory,
+            .Folder = QFileInfo(IndexPath()).absolutePath(),
+            .GivesUp = m_dataset.AbortRequested};
 }
 
 bool SegyIndex::FailToSort(const SortList& order) const
 {
+    // The job is ending; it says so itself.
+    if (order.GaveUp())
+        return false;
     if (const std::optional<ScratchFailure>& failure = order.SortFailure())
         return m_dataset.Console()->Fail("error writing sort scratch file in: " + Printable(failure->Folder) +
                                              " - " + failure->Reason,
