@@ -5,6 +5,7 @@
 #include "base/SavingFile.h"
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/editing/SbFXTraceInterp.h"
+#include "steps/fieldinput/SbRealTimeInput.h"
 #include "steps/migration/SbPhaseShftMig.h"
 #include "steps/raytracing/Sb2DParaxialRayTracing.h"
 #include "steps/seismicfile/SbSegyExport.h"
@@ -41,6 +42,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <thread>
 #include <unistd.h>
 
@@ -1948,4 +1950,176 @@ TEST_F(OutputSafety, WhatAKilledWriterLeftGoesWithTheNextReaderOnceNoLiveJobHold
     EXPECT_TRUE(job.Project.Read("Seismic/out.sgy") == data);
     EXPECT_TRUE(job.Project.Read("Seismic/out.indx") == index);
     EXPECT_TRUE(job.Project.Read("Seismic/copy.sgy") == data);
+}
+
+namespace {
+
+/// What is done to a job of a round while it runs.
+enum class Fate { RunsOut, Stopped, Killed };
+
+/// A job of a round: its flow, what it must end as when nothing is done to it, and its process.
+struct RoundJob
+{
+    const char* Name;
+    QString Flow;
+    bool MayBeCut = false;         ///< Stopped or killed at random in some rounds.
+    const char* MustSay = nullptr; ///< A refusal that it must end with, naming the holder.
+    Fate Done = Fate::RunsOut;
+    int AfterMs = 0; ///< From its start.
+    std::unique_ptr<QProcess> Process = std::make_unique<QProcess>();
+    qint64 StartedAt = 0; ///< On the round's clock.
+    qint64 StoppedAt = -1;
+};
+
+} // namespace
+
+// Jobs of every kind that writes, at once on one project with readers of what they write, in rounds in
+// which some are stopped or killed at random moments: an overwrite, an append, a dataset reached by a link
+// from another project's folder, a second dataset of a stem that another has, an index rebuilt by its
+// reader, and a real-time append that waits for its first shot. Each job completes, is refused naming the
+// holder, or obeys its stop within a second or two; after each round, once a reader has run, each output is
+// as it was or whole and new, its index fits, no job found a file of its own gone, and nothing is left.
+TEST_F(OutputSafety, JobsOfEveryKindAtOnceLeaveEachOutputOldOrWholeNewAndObeyEveryStop)
+{
+    const QString elsewhere = job.Project.Path("Elsewhere/Seismic");
+    QDir().mkpath(elsewhere);
+    const QString target = elsewhere + "/target.sgy";
+    ASSERT_EQ(Run(Copying("small.sgy", target, "there.xml")), 0);
+    ASSERT_TRUE(QFile::link(target, Seismic("link.sgy")));
+    for (const char* name : {"out.sgy", "grow.sgy", "dup.sgy", "stale.sgy"})
+        ASSERT_EQ(Run(Copying("small.sgy", name, QString("earlier-%1.xml").arg(name))), 0);
+    const Held dup = HeldBy("dup.sgy");
+    // Long enough that a stop or a kill lands while it is written.
+    SaveDataset(job.Project, "huge.sgy",
+                MakeGathers({.Records = 120, .Traces = 48, .Samples = 3000}, [](auto& header, double time) {
+                    return Noise(header.FieldFile, header.Channel, time);
+                }));
+    const QByteArray large = job.Project.Read("Seismic/huge.sgy");
+    const QByteArray smallTraces = job.Project.Read("Seismic/small.sgy").mid(3600);
+    QDir().mkpath(Seismic("Field"));
+    job.NewFlow()
+        .Then<SbRealTimeInput>({{"Directory", "$$PROJECT$$/Field"}, {"DataFormat", 7}})
+        .Then<SbSeismicFile>({{"FileName", "rt.sgy"}});
+    const QString realTime = job.SaveFlow("watch.xml");
+    const QString overwrite = Copying("huge.sgy", "out.sgy", "overwrite.xml");
+    const QString throughLink = Copying("huge.sgy", "link.sgy", "through-link.xml");
+    const QString append = Copying("small.sgy", "grow.sgy", "append.xml", {{"AppendOutput", true}});
+    const QString sharedStem = Copying("large.sgy", "dup.segy", "dup-segy.xml");
+    const QString readOut = Copying("out.sgy", "read-out.sgy", "read-out.xml");
+    const QString readTarget = Copying(target, "read-target.sgy", "read-target.xml");
+    const QString rebuild = Copying("stale.sgy", "read-stale.sgy", "read-stale.xml");
+
+    std::mt19937 random(105);
+    // The rounds are of use only where stops and kills land while the jobs run.
+    int stoppedMidway = 0, killedMidway = 0;
+    for (int round = 1; round <= 10; ++round) {
+        SCOPED_TRACE(round);
+        const std::map<QString, QByteArray> before{{"out", job.Project.Read("Seismic/out.sgy")},
+                                                   {"target", ReadFileBytes(target)},
+                                                   {"grow", job.Project.Read("Seismic/grow.sgy")}};
+        Touch(Seismic("stale.sgy"));
+        std::vector<RoundJob> jobs;
+        jobs.push_back({"overwrite", overwrite, true});
+        jobs.push_back({"through the link", throughLink, true});
+        jobs.push_back({"append", append, true});
+        jobs.push_back({"shared stem", sharedStem, false, "is also that of"});
+        jobs.push_back({"reader of the overwritten", readOut});
+        jobs.push_back({"reader of the link's target", readTarget});
+        jobs.push_back({"index rebuild", rebuild});
+        jobs.push_back({"real time", realTime});
+        for (RoundJob& each : jobs) {
+            if (each.MayBeCut && round > 1) {
+                each.Done = Fate(std::uniform_int_distribution(0, 2)(random));
+                // Once the program catches the signals: one that comes before ends it by the signal.
+                each.AfterMs = std::uniform_int_distribution(15, 90)(random);
+            }
+        }
+        QElapsedTimer clock;
+        clock.start();
+        // Those to be cut last, so that their moments come while they run.
+        for (const bool cut : {false, true}) {
+            for (RoundJob& each : jobs) {
+                if ((each.Done != Fate::RunsOut) != cut)
+                    continue;
+                Start(*each.Process, each.Flow, "2");
+                each.StartedAt = clock.elapsed();
+            }
+        }
+        // Stops and kills at their moments, while the others run on.
+        for (bool pending = true; pending;) {
+            pending = false;
+            for (RoundJob& each : jobs) {
+                if (each.Done == Fate::RunsOut || each.StoppedAt >= 0)
+                    continue;
+                if (clock.elapsed() < each.StartedAt + each.AfterMs) {
+                    pending = true;
+                    continue;
+                }
+                each.StoppedAt = clock.elapsed();
+                if (each.Process->state() == QProcess::Running)
+                    ::kill(pid_t(each.Process->processId()), each.Done == Fate::Killed ? SIGKILL : SIGTERM);
+            }
+            QTest::qWait(5);
+        }
+        for (RoundJob& each : jobs) {
+            if (&each == &jobs.back())
+                continue;
+            SCOPED_TRACE(each.Name);
+            ASSERT_TRUE(each.Process->state() == QProcess::NotRunning ||
+                        each.Process->waitForFinished(PatienceMs));
+            const std::string printed = each.Process->readAllStandardOutput().toStdString();
+            EXPECT_THAT(printed, Not(HasSubstr("No such file or directory"))) << printed;
+            if (each.Done == Fate::Killed) {
+                killedMidway += each.Process->exitStatus() == QProcess::CrashExit;
+                continue;
+            }
+            stoppedMidway += each.Done == Fate::Stopped && Holds(printed, "Processing stopped");
+            const int code =
+                each.Process->exitStatus() == QProcess::NormalExit ? each.Process->exitCode() : -1;
+            if (each.MustSay) {
+                EXPECT_EQ(code, 1) << printed;
+                EXPECT_THAT(printed, HasSubstr(each.MustSay)) << printed;
+            } else if (code != 0) {
+                // Refused as another holds what it would write, or stopped as asked.
+                EXPECT_EQ(code, 1) << printed;
+                EXPECT_TRUE(Holds(printed, "another job (process") ||
+                            (each.Done == Fate::Stopped && Holds(printed, "Processing stopped")))
+                    << printed;
+            }
+        }
+        // The real-time job still waits for its first shot, and ends as soon as it is stopped.
+        RoundJob& waiting = jobs.back();
+        ASSERT_EQ(waiting.Process->state(), QProcess::Running);
+        QElapsedTimer sinceStop;
+        sinceStop.start();
+        waiting.Process->terminate();
+        ASSERT_TRUE(waiting.Process->state() == QProcess::NotRunning ||
+                    waiting.Process->waitForFinished(PatienceMs));
+        EXPECT_LT(sinceStop.elapsed(), 2000);
+
+        // The next readers settle what the killed jobs left: each output is as it was or whole and new.
+        for (const char* name : {"out.sgy", "link.sgy", "grow.sgy"}) {
+            std::string printed;
+            EXPECT_EQ(Run(Copying(name, "settle.sgy", "settle.xml"), &printed), 0) << printed;
+        }
+        const QByteArray out = job.Project.Read("Seismic/out.sgy");
+        EXPECT_TRUE(out == before.at("out") || out == large);
+        const QByteArray linked = ReadFileBytes(target);
+        EXPECT_TRUE(linked == before.at("target") || linked == large);
+        const QByteArray grown = job.Project.Read("Seismic/grow.sgy");
+        EXPECT_TRUE(grown == before.at("grow") || grown == before.at("grow") + smallTraces);
+        EXPECT_TRUE(IndexFits("out.sgy"));
+        EXPECT_TRUE(IndexFits("grow.sgy"));
+        EXPECT_EQ(SegyIndex::Check(target).State, IndexState::Current);
+        EXPECT_TRUE(QFileInfo(Seismic("link.sgy")).isSymLink());
+        EXPECT_FALSE(QFile::exists(Seismic("link.indx")));
+        EXPECT_TRUE(HeldBy("dup.sgy") == dup);
+        EXPECT_FALSE(QFile::exists(Seismic("dup.segy")));
+        EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+        EXPECT_THAT(JobFiles(elsewhere), testing::IsEmpty());
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT(stoppedMidway, 0);
+    EXPECT_GT(killedMidway, 0);
 }
