@@ -1965,9 +1965,10 @@ struct RoundJob
     bool MayBeCut = false;         ///< Stopped or killed at random in some rounds.
     const char* MustSay = nullptr; ///< A refusal that it must end with, naming the holder.
     Fate Done = Fate::RunsOut;
-    int AfterMs = 0; ///< From its start.
+    int AfterMs = 0; ///< From its first line.
     std::unique_ptr<QProcess> Process = std::make_unique<QProcess>();
-    qint64 StartedAt = 0; ///< On the round's clock.
+    std::string Printed;
+    qint64 CatchingAt = -1; ///< On the round's clock: when it said that it runs, catching the signals.
     qint64 StoppedAt = -1;
 };
 
@@ -2030,8 +2031,7 @@ TEST_F(OutputSafety, JobsOfEveryKindAtOnceLeaveEachOutputOldOrWholeNewAndObeyEve
         for (RoundJob& each : jobs) {
             if (each.MayBeCut && round > 1) {
                 each.Done = Fate(std::uniform_int_distribution(0, 2)(random));
-                // Once the program catches the signals: one that comes before ends it by the signal.
-                each.AfterMs = std::uniform_int_distribution(15, 90)(random);
+                each.AfterMs = std::uniform_int_distribution(0, 80)(random);
             }
         }
         QElapsedTimer clock;
@@ -2039,10 +2039,8 @@ TEST_F(OutputSafety, JobsOfEveryKindAtOnceLeaveEachOutputOldOrWholeNewAndObeyEve
         // Those to be cut last, so that their moments come while they run.
         for (const bool cut : {false, true}) {
             for (RoundJob& each : jobs) {
-                if ((each.Done != Fate::RunsOut) != cut)
-                    continue;
-                Start(*each.Process, each.Flow, "2");
-                each.StartedAt = clock.elapsed();
+                if ((each.Done != Fate::RunsOut) == cut)
+                    Start(*each.Process, each.Flow, "2");
             }
         }
         // Stops and kills at their moments, while the others run on.
@@ -2051,7 +2049,13 @@ TEST_F(OutputSafety, JobsOfEveryKindAtOnceLeaveEachOutputOldOrWholeNewAndObeyEve
             for (RoundJob& each : jobs) {
                 if (each.Done == Fate::RunsOut || each.StoppedAt >= 0)
                     continue;
-                if (clock.elapsed() < each.StartedAt + each.AfterMs) {
+                // Its moment counts from its first line, once the program catches the signals: one that
+                // came before would end it by the signal.
+                each.Printed += each.Process->readAllStandardOutput().toStdString();
+                if (each.CatchingAt < 0 && Holds(each.Printed, "SbExec started"))
+                    each.CatchingAt = clock.elapsed();
+                if (each.Process->state() == QProcess::Running &&
+                    (each.CatchingAt < 0 || clock.elapsed() < each.CatchingAt + each.AfterMs)) {
                     pending = true;
                     continue;
                 }
@@ -2067,7 +2071,7 @@ TEST_F(OutputSafety, JobsOfEveryKindAtOnceLeaveEachOutputOldOrWholeNewAndObeyEve
             SCOPED_TRACE(each.Name);
             ASSERT_TRUE(each.Process->state() == QProcess::NotRunning ||
                         each.Process->waitForFinished(PatienceMs));
-            const std::string printed = each.Process->readAllStandardOutput().toStdString();
+            const std::string printed = each.Printed + each.Process->readAllStandardOutput().toStdString();
             EXPECT_THAT(printed, Not(HasSubstr("No such file or directory"))) << printed;
             if (each.Done == Fate::Killed) {
                 killedMidway += each.Process->exitStatus() == QProcess::CrashExit;
