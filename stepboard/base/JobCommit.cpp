@@ -53,7 +53,9 @@ int LockFolder(const QString& folder, int operation)
         result = ::flock(descriptor, operation);
     while (result != 0 && errno == EINTR);
     if (result != 0) {
+        const int error = errno;
         ::close(descriptor);
+        errno = error;
         return -1;
     }
     return descriptor;
@@ -305,21 +307,54 @@ bool JobCommit::IsNamedByARecord(const QString& path)
     }
 }
 
-JobCommit::Reading::Reading(const QStringList& folders)
+JobCommit::Reading::Reading(const QStringList& folders, std::function<bool()> givesUp)
+    : m_folders(folders), m_givesUp(std::move(givesUp))
 {
-    QStringList sorted = folders;
-    sorted.removeDuplicates();
-    sorted.sort();
-    for (const QString& folder : sorted) {
-        if (QFileInfo(folder).isDir())
-            m_locks.push_back(LockFolder(folder, LOCK_SH));
-    }
+    m_folders.removeDuplicates();
+    m_folders.sort();
+    Take();
 }
 
-JobCommit::Reading::~Reading()
+JobCommit::Reading::~Reading() { Release(); }
+
+void JobCommit::Reading::Take()
 {
-    for (const int descriptor : m_locks)
+    for (const QString& folder : m_folders) {
+        if (!QFileInfo(folder).isDir())
+            continue;
+        if (!m_givesUp) {
+            m_locks.push_back(LockFolder(folder, LOCK_SH));
+            continue;
+        }
+        // A commit under way is short; a job asked to stop while it waits stops.
+        int descriptor = LockFolder(folder, LOCK_SH | LOCK_NB);
+        while (descriptor < 0 && errno == EWOULDBLOCK) {
+            if (m_givesUp()) {
+                Release();
+                return;
+            }
+            ::usleep(20'000);
+            descriptor = LockFolder(folder, LOCK_SH | LOCK_NB);
+        }
+        m_locks.push_back(descriptor);
+    }
+    m_held = true;
+}
+
+void JobCommit::Reading::Release()
+{
+    for (const int descriptor : std::exchange(m_locks, {}))
         Unlock(descriptor);
+    m_held = false;
+}
+
+void JobCommit::Reading::Pause() { Release(); }
+
+bool JobCommit::Reading::Resume()
+{
+    if (!m_held)
+        Take();
+    return m_held;
 }
 
 QString JobCommit::LockName() { return ".sbcommit.lock"; }

@@ -83,13 +83,27 @@ public:
     class Reading
     {
     public:
-        explicit Reading(const QStringList& folders);
+        /// While it waits for a commit under way, `givesUp` is asked every few milliseconds: a yes ends the
+        /// wait, and IsHeld is false.
+        explicit Reading(const QStringList& folders, std::function<bool()> givesUp = {});
         ~Reading();
         Reading(const Reading&) = delete;
         Reading& operator=(const Reading&) = delete;
 
+        bool IsHeld() const { return m_held; }
+        /// Lets commits be applied for a while, as where a step waits for data that may be hours away; Resume
+        /// holds them off again, waiting as the start did. False where it gave up.
+        void Pause();
+        bool Resume();
+
     private:
+        void Take();
+        void Release();
+
+        QStringList m_folders;
+        std::function<bool()> m_givesUp;
         std::vector<int> m_locks;
+        bool m_held = false;
     };
 
     /// The name of the folder's lock, and whether a file name is one of a commit's record.

@@ -9,7 +9,8 @@
 // The lock file is removed at release. That is safe because a claimer, once it has locked, checks that
 // the lock file's name still leads to the file that it locked, and starts again if not.
 //
-// The holder writes its process number into the lock file as it takes the lock. Claims in one folder are
+// The holder writes its process number into the lock file as it takes the lock, and what it does with the
+// output. Claims in one folder are
 // made one at a time, under a short lock on the folder, so that a claimer that is refused always reads the
 // number of the holder, never an empty file or the number of a holder that has gone.
 //
@@ -23,9 +24,17 @@
 class OutputLock
 {
 public:
+    /// What the holder does with the output, as a refused claimer is told.
+    enum Use {
+        Writing,
+        Indexing, ///< A reader that builds the output's index.
+        Clearing  ///< A reader that removes what a killed job left of the output.
+    };
     /// Claims the output at once, without waiting.
-    explicit OutputLock(const OutputPlace& place);
-    explicit OutputLock(const QString& outputPath) : OutputLock(OutputPlace(outputPath)) {}
+    explicit OutputLock(const OutputPlace& place, Use use = Writing);
+    explicit OutputLock(const QString& outputPath, Use use = Writing)
+        : OutputLock(OutputPlace(outputPath), use)
+    {}
     /// The job's own claim, which takes over no other.
     enum OfTheJobTag { OfTheJob };
     OutputLock(const OutputPlace& place, OfTheJobTag);
@@ -53,6 +62,7 @@ private:
     QString m_target;
     QString m_lockPath;
     QString m_reason;
+    Use m_use = Writing;
     int m_descriptor = -1;
     /// The job's claim, while this lock has it.
     std::shared_ptr<JobClaims::Held> m_takenOver;

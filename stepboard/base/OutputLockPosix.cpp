@@ -46,16 +46,43 @@ bool StillNamed(int descriptor, const QByteArray& path)
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
-/// The process that holds the claim, as it wrote itself into the lock file; empty if it cannot be read.
-QString Holder(int descriptor)
+constexpr const char* UseWords[] = {"writing", "indexing", "clearing"};
+
+struct HolderSeen
 {
-    char text[32] = {};
+    QString Process; ///< Empty if it cannot be read.
+    OutputLock::Use Use = OutputLock::Writing;
+};
+
+/// The process that holds the claim and what it does, as it wrote them into the lock file.
+HolderSeen Holder(int descriptor)
+{
+    char text[48] = {};
     const ssize_t count = ::pread(descriptor, text, sizeof text - 1, 0);
     if (count <= 0)
         return {};
+    const QList<QByteArray> words = QByteArray(text, int(count)).simplified().split(' ');
     bool isNumber = false;
-    const qint64 process = QByteArray(text, int(count)).trimmed().toLongLong(&isNumber);
-    return isNumber && process > 0 ? QString::number(process) : QString();
+    const qint64 process = words.front().toLongLong(&isNumber);
+    HolderSeen seen{.Process = isNumber && process > 0 ? QString::number(process) : QString()};
+    for (int use = 0; words.size() > 1 && use < int(std::size(UseWords)); ++use)
+        if (words[1] == UseWords[use])
+            seen.Use = OutputLock::Use(use);
+    return seen;
+}
+
+QString Refusal(const HolderSeen& holder, const QString& output)
+{
+    const QString process =
+        holder.Process.isEmpty() ? QString() : QString(" (process %1)").arg(holder.Process);
+    switch (holder.Use) {
+    case OutputLock::Indexing: return QString("another job%1 is indexing output %2").arg(process, output);
+    case OutputLock::Clearing:
+        return QString("another job%1 is reading output %2 and removing what a killed job left of it")
+            .arg(process, output);
+    case OutputLock::Writing: break;
+    }
+    return QString("another job%1 is writing output %2").arg(process, output);
 }
 
 /// Claims in one folder are made one at a time, under a lock on the folder itself, so that a lock file is
@@ -90,17 +117,17 @@ private:
     int m_descriptor = -1;
 };
 
-void WriteHolder(int descriptor)
+void WriteHolder(int descriptor, OutputLock::Use use)
 {
-    const QByteArray text = QByteArray::number(qint64(::getpid())) + '\n';
+    const QByteArray text = QByteArray::number(qint64(::getpid())) + ' ' + UseWords[use] + '\n';
     if (::ftruncate(descriptor, 0) == 0) [[maybe_unused]]
         const ssize_t written = ::pwrite(descriptor, text.constData(), text.size(), 0);
 }
 
 } // namespace
 
-OutputLock::OutputLock(const OutputPlace& place)
-    : m_outputPath(place.Name()), m_target(place.Target()), m_lockPath(place.LockPath())
+OutputLock::OutputLock(const OutputPlace& place, Use use)
+    : m_outputPath(place.Name()), m_target(place.Target()), m_lockPath(place.LockPath()), m_use(use)
 {
     if (std::shared_ptr<JobClaims::Held> held = JobClaims::Find(m_lockPath))
         TakeOver(std::move(held));
@@ -136,10 +163,7 @@ void OutputLock::Take()
         }
         if (Lock(descriptor) != 0) {
             if (errno == EWOULDBLOCK) {
-                const QString holder = Holder(descriptor);
-                m_reason = QString("another job%1 is writing output %2")
-                               .arg(holder.isEmpty() ? QString() : QString(" (process %1)").arg(holder),
-                                    m_outputPath);
+                m_reason = Refusal(Holder(descriptor), m_outputPath);
             } else {
                 m_reason = QString("cannot claim output %1 (lock file %2): %3")
                                .arg(m_outputPath, m_lockPath, SystemReason());
@@ -148,7 +172,7 @@ void OutputLock::Take()
             return;
         }
         if (StillNamed(descriptor, path)) {
-            WriteHolder(descriptor);
+            WriteHolder(descriptor, m_use);
             m_descriptor = descriptor;
             return;
         }

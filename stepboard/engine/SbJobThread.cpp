@@ -20,6 +20,11 @@ bool SbJobThread::OpenInput(SbProcessingStep& input)
         if (SeismicData* const dataset = input.GetOutputRecord()->Dataset)
             dataset->AbortRequested = [&job = m_segment.Job] { return job.Ending(); };
     }
+    // The first file may be hours away: meanwhile other jobs of the project put their outputs in place, and
+    // the steps after this one take theirs once it has come.
+    JobCommit::Reading* const reading = input.HasRealTimeData() ? nullptr : m_segment.Reading;
+    if (reading)
+        reading->Pause();
     // A file that has come is a record of the job, even when a stop comes as it is read.
     while (!input.HasRealTimeData()) {
         QCoreApplication::processEvents();
@@ -27,7 +32,7 @@ bool SbJobThread::OpenInput(SbProcessingStep& input)
         if (m_segment.Job.HasFailed() || (!input.HasRealTimeData() && m_segment.Job.Ending()))
             return false;
     }
-    return true;
+    return !reading || reading->Resume();
 }
 
 void SbJobThread::PrepareStep(SbProcessingStep& step)

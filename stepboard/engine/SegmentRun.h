@@ -1,6 +1,7 @@
 // One run of one segment: what its workers and their steps have in common.
 #pragma once
 
+#include "base/JobCommit.h"
 #include "engine/DisplayFeed.h"
 #include "engine/RecordCounter.h"
 
@@ -31,6 +32,8 @@ struct SegmentRun
     std::vector<std::unique_ptr<DisplayFeed>> Displays;
     /// Set before any step but the first is initialised.
     bool RealTime = false;
+    /// While the workers initialise their steps: what holds off other jobs' commits.
+    JobCommit::Reading* Reading = nullptr;
     /// Whether a record of the segment's first step held a sample that was not 0, so that an output that
     /// holds nothing but zeros is worth a word.
     std::atomic<bool> InputHeldSignal = false;

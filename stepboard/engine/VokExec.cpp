@@ -359,8 +359,12 @@ void VokExec::RunWorkers(SegmentRun& segment)
 
     bool initialized = true;
     // The steps take their cards and datasets whole: no other job's commit falls between two of them.
-    std::optional<JobCommit::Reading> reading(std::in_place, QStringList{ProjectFolder()});
-    for (int index = 0; index < m_threadCount && initialized && segment.TakesRecords(); ++index) {
+    // A job asked to stop while it waits for another's commit stops.
+    std::optional<JobCommit::Reading> reading(std::in_place, QStringList{ProjectFolder()},
+                                              [this] { return m_job.Ending(); });
+    segment.Reading = &*reading;
+    for (int index = 0; index < m_threadCount && initialized && segment.TakesRecords() && reading->IsHeld();
+         ++index) {
         std::unique_ptr<VokJobThread> worker = MakeWorker(segment, index);
         if (!worker->CloneSteps(factory))
             break;
@@ -368,6 +372,7 @@ void VokExec::RunWorkers(SegmentRun& segment)
         workers.back()->WaitUntilInitialized();
         initialized = workers.back()->IsInitialized();
     }
+    segment.Reading = nullptr;
     reading.reset();
     if (workers.empty())
         return;

@@ -1,14 +1,22 @@
 #include "project/KajProject.h"
 
+#include "base/JobClaims.h"
 #include "base/Prompts.h"
 #include "project/ProjectDescriptionXml.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+
+#include <thread>
 
 namespace {
 
 const QString DescriptionSuffix = ".xml";
+/// How long a job's save of the survey description waits for another job that holds it, and how often it
+/// looks again.
+constexpr int SurveyClaimPatienceMs = 3000;
+constexpr auto SurveyClaimRetry = std::chrono::milliseconds(20);
 
 } // namespace
 
@@ -129,6 +137,16 @@ FileResult KajProject::SaveSurvey() const
                 "<SurveyDescription><Parameter Name=\"SurveyDimension\" Value=\"%2\"/></SurveyDescription> "
                 "(Docs/surveyfile.html lists what else it may hold), and run the job again")
                 .arg(GetSurveyFile(), GetSurveyDimensionText()));
+    // Jobs write the description in turn, each for the rest of its run, so that none takes another's new
+    // file for a leftover and each puts its own in place whole.
+    QElapsedTimer waited;
+    waited.start();
+    for (QString refused = JobClaims::ClaimForThreadsJob(OutputPlace(m_survey.FilePath)); !refused.isEmpty();
+         refused = JobClaims::ClaimForThreadsJob(OutputPlace(m_survey.FilePath))) {
+        if (waited.elapsed() >= SurveyClaimPatienceMs)
+            return FileResult::Failure(refused);
+        std::this_thread::sleep_for(SurveyClaimRetry);
+    }
     return m_survey.Save();
 }
 

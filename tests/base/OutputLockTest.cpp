@@ -35,6 +35,26 @@ TEST(OutputLock, IsExclusiveAndNamesTheOutput)
     EXPECT_TRUE(again.IsHeld());
 }
 
+// A refused claimer is told what the holder does: a reader that indexes the output or clears what a killed
+// job left of it is no writer.
+TEST(OutputLock, TheRefusedAreToldWhatTheHolderDoes)
+{
+    const ScratchFolder folder;
+    const QString output = folder.Path("out.sgy");
+    const QString process = QString::number(::getpid());
+    const std::pair<OutputLock::Use, QString> uses[] = {
+        {OutputLock::Writing, QString("another job (process %1) is writing output %2")},
+        {OutputLock::Indexing, QString("another job (process %1) is indexing output %2")},
+        {OutputLock::Clearing,
+         QString("another job (process %1) is reading output %2 and removing what a killed job left of it")}};
+    for (const auto& [use, said] : uses) {
+        const OutputLock holder(output, use);
+        ASSERT_TRUE(holder.IsHeld());
+        const OutputLock refused(output);
+        EXPECT_EQ(refused.Reason().toStdString(), said.arg(process, output).toStdString());
+    }
+}
+
 TEST(OutputLock, TwoNamesOfOneFileMakeOneClaim)
 {
     const ScratchFolder folder;

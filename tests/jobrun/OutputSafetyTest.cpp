@@ -5,6 +5,7 @@
 #include "base/SavingFile.h"
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/editing/SbFXTraceInterp.h"
+#include "steps/fieldinput/SbRealTimeInput.h"
 #include "steps/migration/SbPhaseShftMig.h"
 #include "steps/raytracing/Sb2DParaxialRayTracing.h"
 #include "steps/seismicfile/SbSegyExport.h"
@@ -41,6 +42,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <thread>
 #include <unistd.h>
 
@@ -919,22 +921,82 @@ TEST_F(OutputSafety, TheNextJobRemovesEveryLeftoverOfItsOutputAtAnyDepthOfTempor
     }
 }
 
-TEST_F(OutputSafety, AnOutputThatIsASymlinkStaysOne)
+// The dataset that a link leads to, in another project's folder, keeps an index that its own readers find:
+// the new one is written beside it, and one left beside the link from before goes.
+TEST_F(OutputSafety, AnOutputThatIsASymlinkStaysOneAndItsIndexGoesBesideTheFileItLeadsTo)
 {
-    const QString elsewhere = job.Project.Path("Elsewhere");
+    const QString elsewhere = job.Project.Path("Elsewhere/Seismic");
     QDir().mkpath(elsewhere);
-    WriteFileBytes(elsewhere + "/target.sgy", job.Project.Read("Seismic/small.sgy"));
+    ASSERT_EQ(Run(Copying("small.sgy", elsewhere + "/target.sgy", "there.xml")), 0);
+    ASSERT_TRUE(QFile::exists(elsewhere + "/target.indx"));
     ASSERT_TRUE(QFile::link(elsewhere + "/target.sgy", Seismic("link.sgy")));
-    const QString flow = Copying("large.sgy", "link.sgy", "linked.xml");
+    job.Project.Write("Seismic/link.indx", job.Project.Read("Seismic/small.indx"));
 
     std::string printed;
-    ASSERT_EQ(Run(flow, &printed), 0) << printed;
+    ASSERT_EQ(Run(Copying("large.sgy", "link.sgy", "linked.xml"), &printed), 0) << printed;
     EXPECT_TRUE(QFileInfo(Seismic("link.sgy")).isSymLink());
     EXPECT_TRUE(ReadFileBytes(elsewhere + "/target.sgy") == job.Project.Read("Seismic/large.sgy"));
+    EXPECT_FALSE(QFile::exists(Seismic("link.indx"))) << "an index beside the link describes earlier data";
+    EXPECT_EQ(SegyIndex::Check(elsewhere + "/target.sgy").State, IndexState::Current);
     EXPECT_TRUE(IndexFits("link.sgy"));
     EXPECT_EQ(ReadDataset(job.Project, "link.sgy").Records.size(), 60U);
     EXPECT_THAT(JobFiles(elsewhere), testing::IsEmpty());
     EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+    // Read where it lies, as its own project reads it, and through the link.
+    for (const QString& input : {elsewhere + "/target.sgy", QString("link.sgy")}) {
+        SCOPED_TRACE(input.toStdString());
+        ASSERT_EQ(Run(Copying(input, "read-back.sgy", "read-back.xml"), &printed), 0) << printed;
+        EXPECT_THAT(printed, Not(HasSubstr("it is rebuilt")));
+        EXPECT_THAT(printed, Not(HasSubstr("has no index")));
+        EXPECT_TRUE(job.Project.Read("Seismic/read-back.sgy") == job.Project.Read("Seismic/large.sgy"));
+    }
+}
+
+// Two datasets whose names differ only in their extension would have one index. A job that would write
+// either, or build its index, while the other is there or being written, is refused naming it, and a reader
+// leaves what a live writer of the other has written of the index.
+TEST_F(OutputSafety, ADatasetThatWouldShareAnIndexIsRefusedNamingTheOtherAndAReaderLeavesTheOthersWriterAlone)
+{
+    ASSERT_EQ(Run(earlierFlow), 0);
+    const Held earlier = HeldBy("out.sgy");
+    std::string printed;
+    EXPECT_EQ(Run(Copying("large.sgy", "out.segy", "segy.xml"), &printed), 1);
+    EXPECT_THAT(printed,
+                HasSubstr(QString("output file %1 cannot be written: its index %2 is also that of %3")
+                              .arg(Seismic("out.segy"), Seismic("out.indx"), Seismic("out.sgy"))
+                              .toStdString()));
+    EXPECT_FALSE(QFile::exists(Seismic("out.segy")));
+    EXPECT_TRUE(HeldBy("out.sgy") == earlier);
+
+    // A pair made outside: reading the one that the index does not describe would take the other's index.
+    job.Project.Write("Seismic/out.segy", job.Project.Read("Seismic/large.sgy"));
+    EXPECT_EQ(Run(Copying("out.segy", "copy.sgy", "read-segy.xml"), &printed), 1);
+    EXPECT_THAT(
+        printed,
+        HasSubstr(
+            QString("%1 is also that of %2").arg(Seismic("out.indx"), Seismic("out.sgy")).toStdString()));
+    EXPECT_TRUE(HeldBy("out.sgy") == earlier);
+    ExpectReadWithoutRebuilding("out.sgy");
+    QFile::remove(Seismic("out.segy"));
+
+    // A live writer of out.segy, before its index is in place: its part of the index stays.
+    const QString part = ".out.indx.sbtmp-l1ve.part";
+    job.Project.Write("Seismic/" + part, QByteArray(earlier.Index.size(), '\0'));
+    {
+        const OutputLock live(Seismic("out.segy"));
+        ASSERT_TRUE(live.IsHeld()) << live.Reason().toStdString();
+        ASSERT_EQ(Run(Copying("out.sgy", "copy.sgy", "copy.xml"), &printed), 0) << printed;
+        EXPECT_THAT(printed, Not(HasSubstr("ended before it was whole")));
+        EXPECT_TRUE(QFile::exists(Seismic(part)));
+        EXPECT_EQ(Run(Copying("small.sgy", "out.sgy", "over.xml"), &printed), 1);
+        EXPECT_THAT(printed, HasSubstr("is also that of " + Seismic("out.segy").toStdString()));
+        EXPECT_TRUE(QFile::exists(Seismic(part)));
+    }
+    // Once no job holds either, it is a leftover.
+    ASSERT_EQ(Run(Copying("out.sgy", "copy.sgy", "copy.xml"), &printed), 0) << printed;
+    EXPECT_THAT(printed, HasSubstr("ended before it was whole"));
+    EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+    EXPECT_TRUE(HeldBy("out.sgy") == earlier);
 }
 
 namespace {
@@ -996,7 +1058,7 @@ TEST_F(OutputSafety, AFullDiskFailsTheJobAndLeavesTheEarlierOutputBehindItsSymli
     WriteFileBytes(disk + "/out.sgy", {});
     ASSERT_TRUE(QFile::link(disk + "/out.sgy", Seismic("full.sgy")));
     ASSERT_EQ(Run(Copying("small.sgy", "full.sgy", "small-full.xml")), 0);
-    const Held earlier{job.Project.Read("Seismic/full.sgy"), job.Project.Read("Seismic/full.indx")};
+    const Held earlier{job.Project.Read("Seismic/full.sgy"), ReadFileBytes(disk + "/out.indx")};
     ASSERT_FALSE(earlier.Data.isEmpty());
 
     std::string printed;
@@ -1005,8 +1067,7 @@ TEST_F(OutputSafety, AFullDiskFailsTheJobAndLeavesTheEarlierOutputBehindItsSymli
     EXPECT_THAT(printed, HasSubstr("Write failure occured for file : full.sgy"));
     EXPECT_THAT(printed, EndsWith("Processing failed\n"));
     EXPECT_TRUE(QFileInfo(Seismic("full.sgy")).isSymLink());
-    EXPECT_TRUE(
-        (Held{job.Project.Read("Seismic/full.sgy"), job.Project.Read("Seismic/full.indx")} == earlier));
+    EXPECT_TRUE((Held{job.Project.Read("Seismic/full.sgy"), ReadFileBytes(disk + "/out.indx")} == earlier));
     EXPECT_THAT(JobFiles(disk), testing::IsEmpty());
 }
 
@@ -1889,4 +1950,180 @@ TEST_F(OutputSafety, WhatAKilledWriterLeftGoesWithTheNextReaderOnceNoLiveJobHold
     EXPECT_TRUE(job.Project.Read("Seismic/out.sgy") == data);
     EXPECT_TRUE(job.Project.Read("Seismic/out.indx") == index);
     EXPECT_TRUE(job.Project.Read("Seismic/copy.sgy") == data);
+}
+
+namespace {
+
+/// What is done to a job of a round while it runs.
+enum class Fate { RunsOut, Stopped, Killed };
+
+/// A job of a round: its flow, what it must end as when nothing is done to it, and its process.
+struct RoundJob
+{
+    const char* Name;
+    QString Flow;
+    bool MayBeCut = false;         ///< Stopped or killed at random in some rounds.
+    const char* MustSay = nullptr; ///< A refusal that it must end with, naming the holder.
+    Fate Done = Fate::RunsOut;
+    int AfterMs = 0; ///< From its first line.
+    std::unique_ptr<QProcess> Process = std::make_unique<QProcess>();
+    std::string Printed;
+    qint64 CatchingAt = -1; ///< On the round's clock: when it said that it runs, catching the signals.
+    qint64 StoppedAt = -1;
+};
+
+} // namespace
+
+// Jobs of every kind that writes, at once on one project with readers of what they write, in rounds in
+// which some are stopped or killed at random moments: an overwrite, an append, a dataset reached by a link
+// from another project's folder, a second dataset of a stem that another has, an index rebuilt by its
+// reader, and a real-time append that waits for its first shot. Each job completes, is refused naming the
+// holder, or obeys its stop within a second or two; after each round, once a reader has run, each output is
+// as it was or whole and new, its index fits, no job found a file of its own gone, and nothing is left.
+TEST_F(OutputSafety, JobsOfEveryKindAtOnceLeaveEachOutputOldOrWholeNewAndObeyEveryStop)
+{
+    const QString elsewhere = job.Project.Path("Elsewhere/Seismic");
+    QDir().mkpath(elsewhere);
+    const QString target = elsewhere + "/target.sgy";
+    ASSERT_EQ(Run(Copying("small.sgy", target, "there.xml")), 0);
+    ASSERT_TRUE(QFile::link(target, Seismic("link.sgy")));
+    for (const char* name : {"out.sgy", "grow.sgy", "dup.sgy", "stale.sgy"})
+        ASSERT_EQ(Run(Copying("small.sgy", name, QString("earlier-%1.xml").arg(name))), 0);
+    const Held dup = HeldBy("dup.sgy");
+    // Long enough that a stop or a kill lands while it is written.
+    SaveDataset(job.Project, "huge.sgy",
+                MakeGathers({.Records = 120, .Traces = 48, .Samples = 3000}, [](auto& header, double time) {
+                    return Noise(header.FieldFile, header.Channel, time);
+                }));
+    const QByteArray large = job.Project.Read("Seismic/huge.sgy");
+    const QByteArray smallTraces = job.Project.Read("Seismic/small.sgy").mid(3600);
+    QDir().mkpath(Seismic("Field"));
+    job.NewFlow()
+        .Then<SbRealTimeInput>({{"Directory", "$$PROJECT$$/Field"}, {"DataFormat", 7}})
+        .Then<SbSeismicFile>({{"FileName", "rt.sgy"}});
+    const QString realTime = job.SaveFlow("watch.xml");
+    const QString overwrite = Copying("huge.sgy", "out.sgy", "overwrite.xml");
+    const QString throughLink = Copying("huge.sgy", "link.sgy", "through-link.xml");
+    const QString append = Copying("small.sgy", "grow.sgy", "append.xml", {{"AppendOutput", true}});
+    const QString sharedStem = Copying("large.sgy", "dup.segy", "dup-segy.xml");
+    const QString readOut = Copying("out.sgy", "read-out.sgy", "read-out.xml");
+    const QString readTarget = Copying(target, "read-target.sgy", "read-target.xml");
+    const QString rebuild = Copying("stale.sgy", "read-stale.sgy", "read-stale.xml");
+
+    std::mt19937 random(105);
+    // The rounds are of use only where stops and kills land while the jobs run.
+    int stoppedMidway = 0, killedMidway = 0;
+    for (int round = 1; round <= 10; ++round) {
+        SCOPED_TRACE(round);
+        const std::map<QString, QByteArray> before{{"out", job.Project.Read("Seismic/out.sgy")},
+                                                   {"target", ReadFileBytes(target)},
+                                                   {"grow", job.Project.Read("Seismic/grow.sgy")}};
+        Touch(Seismic("stale.sgy"));
+        std::vector<RoundJob> jobs;
+        jobs.push_back({"overwrite", overwrite, true});
+        jobs.push_back({"through the link", throughLink, true});
+        jobs.push_back({"append", append, true});
+        jobs.push_back({"shared stem", sharedStem, false, "is also that of"});
+        jobs.push_back({"reader of the overwritten", readOut});
+        jobs.push_back({"reader of the link's target", readTarget});
+        jobs.push_back({"index rebuild", rebuild});
+        jobs.push_back({"real time", realTime});
+        for (RoundJob& each : jobs) {
+            if (each.MayBeCut && round > 1) {
+                each.Done = Fate(std::uniform_int_distribution(0, 2)(random));
+                each.AfterMs = std::uniform_int_distribution(0, 80)(random);
+            }
+        }
+        QElapsedTimer clock;
+        clock.start();
+        // Those to be cut last, so that their moments come while they run.
+        for (const bool cut : {false, true}) {
+            for (RoundJob& each : jobs) {
+                if ((each.Done != Fate::RunsOut) == cut)
+                    Start(*each.Process, each.Flow, "2");
+            }
+        }
+        // Stops and kills at their moments, while the others run on.
+        for (bool pending = true; pending;) {
+            pending = false;
+            for (RoundJob& each : jobs) {
+                if (each.Done == Fate::RunsOut || each.StoppedAt >= 0)
+                    continue;
+                // Its moment counts from its first line, once the program catches the signals: one that
+                // came before would end it by the signal.
+                each.Printed += each.Process->readAllStandardOutput().toStdString();
+                if (each.CatchingAt < 0 && Holds(each.Printed, "SbExec started"))
+                    each.CatchingAt = clock.elapsed();
+                if (each.Process->state() == QProcess::Running &&
+                    (each.CatchingAt < 0 || clock.elapsed() < each.CatchingAt + each.AfterMs)) {
+                    pending = true;
+                    continue;
+                }
+                each.StoppedAt = clock.elapsed();
+                if (each.Process->state() == QProcess::Running)
+                    ::kill(pid_t(each.Process->processId()), each.Done == Fate::Killed ? SIGKILL : SIGTERM);
+            }
+            QTest::qWait(5);
+        }
+        for (RoundJob& each : jobs) {
+            if (&each == &jobs.back())
+                continue;
+            SCOPED_TRACE(each.Name);
+            ASSERT_TRUE(each.Process->state() == QProcess::NotRunning ||
+                        each.Process->waitForFinished(PatienceMs));
+            const std::string printed = each.Printed + each.Process->readAllStandardOutput().toStdString();
+            EXPECT_THAT(printed, Not(HasSubstr("No such file or directory"))) << printed;
+            if (each.Done == Fate::Killed) {
+                killedMidway += each.Process->exitStatus() == QProcess::CrashExit;
+                continue;
+            }
+            stoppedMidway += each.Done == Fate::Stopped && Holds(printed, "Processing stopped");
+            const int code =
+                each.Process->exitStatus() == QProcess::NormalExit ? each.Process->exitCode() : -1;
+            if (each.MustSay) {
+                EXPECT_EQ(code, 1) << printed;
+                EXPECT_THAT(printed, HasSubstr(each.MustSay)) << printed;
+            } else if (code != 0) {
+                // Refused as another holds what it would write, or stopped as asked.
+                EXPECT_EQ(code, 1) << printed;
+                EXPECT_TRUE(Holds(printed, "another job (process") ||
+                            (each.Done == Fate::Stopped && Holds(printed, "Processing stopped")))
+                    << printed;
+            }
+        }
+        // The real-time job still waits for its first shot, and ends as soon as it is stopped.
+        RoundJob& waiting = jobs.back();
+        ASSERT_EQ(waiting.Process->state(), QProcess::Running);
+        QElapsedTimer sinceStop;
+        sinceStop.start();
+        waiting.Process->terminate();
+        ASSERT_TRUE(waiting.Process->state() == QProcess::NotRunning ||
+                    waiting.Process->waitForFinished(PatienceMs));
+        EXPECT_LT(sinceStop.elapsed(), 2000);
+
+        // The next readers settle what the killed jobs left: each output is as it was or whole and new.
+        for (const char* name : {"out.sgy", "link.sgy", "grow.sgy"}) {
+            std::string printed;
+            EXPECT_EQ(Run(Copying(name, "settle.sgy", "settle.xml"), &printed), 0) << printed;
+        }
+        const QByteArray out = job.Project.Read("Seismic/out.sgy");
+        EXPECT_TRUE(out == before.at("out") || out == large);
+        const QByteArray linked = ReadFileBytes(target);
+        EXPECT_TRUE(linked == before.at("target") || linked == large);
+        const QByteArray grown = job.Project.Read("Seismic/grow.sgy");
+        EXPECT_TRUE(grown == before.at("grow") || grown == before.at("grow") + smallTraces);
+        EXPECT_TRUE(IndexFits("out.sgy"));
+        EXPECT_TRUE(IndexFits("grow.sgy"));
+        EXPECT_EQ(SegyIndex::Check(target).State, IndexState::Current);
+        EXPECT_TRUE(QFileInfo(Seismic("link.sgy")).isSymLink());
+        EXPECT_FALSE(QFile::exists(Seismic("link.indx")));
+        EXPECT_TRUE(HeldBy("dup.sgy") == dup);
+        EXPECT_FALSE(QFile::exists(Seismic("dup.segy")));
+        EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+        EXPECT_THAT(JobFiles(elsewhere), testing::IsEmpty());
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT(stoppedMidway, 0);
+    EXPECT_GT(killedMidway, 0);
 }

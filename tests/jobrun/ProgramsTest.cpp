@@ -26,11 +26,13 @@
 #include <QTest>
 
 #include <gmock/gmock.h>
+#include <sys/file.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <numeric>
 #include <random>
 #include <unistd.h>
@@ -1112,6 +1114,58 @@ TEST_F(Programs, ARealTimeOutputThroughALinkedFolderHasItsIndexBesideItThroughou
     EXPECT_THAT(printed, EndsWith("Processing complete\n"));
     EXPECT_EQ(SegyIndex::Check(disk + "/out.sgy").State, IndexState::Current);
     EXPECT_EQ(FieldFiles(ReadDataset(job.Project, "lines/out.sgy")), (std::vector{1, 2}));
+}
+
+// A real-time job that waits for its first shot, which in the field may be hours away, holds off no other
+// job's commit; a job that waits for a commit under way obeys a stop at once.
+TEST_F(Programs, ARealTimeJobWaitingForItsFirstShotLetsOtherJobsCommitAndAJobWaitingForACommitStops)
+{
+    const QString copy = CopyingFlow();
+    const QString watch = WatchingFlow("rt.sgy");
+    Start("run_flow", "1", watch);
+    ASSERT_TRUE(process.waitForStarted(PatienceMs));
+    QTest::qWait(1500);
+    ASSERT_EQ(process.state(), QProcess::Running);
+
+    const QFileInfo root(job.Project.Root());
+    const auto startCopy = [&](QProcess& other) {
+        other.setWorkingDirectory(root.path());
+        other.start(Built("run_flow"), {root.fileName(), TemporaryProject::Name, "1", copy});
+        ASSERT_TRUE(other.waitForStarted(PatienceMs));
+    };
+    {
+        QProcess other;
+        startCopy(other);
+        EXPECT_TRUE(other.waitForFinished(20'000)) << "the copy waits for the real-time job";
+        const std::string said = other.readAllStandardOutput().toStdString();
+        EXPECT_EQ(other.exitCode(), 0) << said;
+        EXPECT_THAT(said, EndsWith("Processing complete\n"));
+        EXPECT_TRUE(job.Project.Read("Seismic/out.sgy") == job.Project.Read("Seismic/in.sgy"));
+    }
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(PatienceMs));
+
+    // While a commit is under way (its lock held here), a job that would take its datasets waits, and
+    // stops when asked.
+    QFile::remove(job.Project.Path("Seismic/out.sgy"));
+    const int commit =
+        ::open(QFile::encodeName(
+                   QDir(QFileInfo(job.Project.Path("Seismic")).path()).filePath(JobCommit::LockName())),
+               O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_GE(commit, 0);
+    const auto closeCommit = qScopeGuard([commit] { ::close(commit); });
+    ASSERT_EQ(::flock(commit, LOCK_EX), 0);
+    QProcess waiting;
+    startCopy(waiting);
+    QTest::qWait(1500);
+    ASSERT_EQ(waiting.state(), QProcess::Running);
+    QElapsedTimer sinceStop;
+    sinceStop.start();
+    waiting.terminate();
+    EXPECT_TRUE(waiting.waitForFinished(5'000));
+    EXPECT_LT(sinceStop.elapsed(), 2'000);
+    EXPECT_NE(waiting.exitCode(), 0) << waiting.readAllStandardOutput().toStdString();
+    EXPECT_FALSE(QFile::exists(job.Project.Path("Seismic/out.sgy")));
 }
 
 // Each record's file of a real-time export is put in place as soon as it is whole.

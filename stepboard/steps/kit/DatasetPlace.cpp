@@ -4,7 +4,8 @@
 
 DatasetPlace::DatasetPlace(const QString& name) : Data(name), Index(SegyIndex::IndexPath(name)) {}
 
-bool DatasetPlace::TargetIndexIsApart() const
+QString DatasetPlace::IndexBesideLink() const
 {
-    return ResolvedPath(SegyIndex::IndexPath(Data.Target())) != Index.Target();
+    const QString besideName = SegyIndex::IndexBesideName(Data.Name());
+    return ResolvedPath(besideName) != Index.Target() ? besideName : QString();
 }

@@ -10,13 +10,13 @@ struct DatasetPlace
     explicit DatasetPlace(const QString& name);
 
     OutputPlace Data;
-    /// Beside the name, even where the name is a link.
+    /// Beside the file that the name leads to, where its readers find it.
     OutputPlace Index;
 
-    /// Whether the file that the name leads to has an index place of its own, apart from the name's: where
-    /// the name is a link to a file of another folder or name, not where only a folder on the way is one.
-    /// An index there would be taken for that file's.
-    bool TargetIndexIsApart() const;
+    /// Where the name is a link to a file of another folder or name (not where only a folder on the way is
+    /// one), the place beside the name where an index of the dataset once lay; empty otherwise. An index left
+    /// there would describe earlier data.
+    QString IndexBesideLink() const;
 };
 
 /// A new dataset that a job's files have reserved (JobOutputFiles::Reserve): the place of the output that it

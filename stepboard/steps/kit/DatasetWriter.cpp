@@ -62,6 +62,15 @@ std::unique_ptr<OutputLock> Claim(VokConsole* console, const DatasetPlace& place
             true);
         return nullptr;
     }
+    // Two datasets whose names differ only in their extension would have one index, and each job that
+    // reads or writes one would take the other's for its own.
+    if (const QStringList sharers = SegyIndex::SharersOf(path); !sharers.isEmpty()) {
+        console->Fail(QString("output file %1 cannot be written: its index %2 is also that of %3.  Name the "
+                              "output otherwise, or correct and resubmit.")
+                          .arg(path, place.Index.Name(), sharers.front()),
+                      true);
+        return nullptr;
+    }
     // An earlier job's commit is finished before its leftovers go.
     SegyIndex::Settle(console, path, true);
     QStringList removed;
@@ -125,9 +134,9 @@ bool PlaceEmptyIndex(VokConsole* console, const OutputFile& file, const DatasetD
     if (!emptied.IsValid() || !emptied.RebuildIndex(described.HeaderKeys))
         return console->Fail("cannot write the index of output file: " + Printable(file.Path), true);
     QFile::remove(SegyIndex::BackupPath(place.Data.Name()));
-    // Beside the file that a link leads to, an index would be taken for that file's.
-    if (place.TargetIndexIsApart())
-        SegyIndex::RemoveFiles(place.Data.Target());
+    // One beside a link would describe the data from before.
+    if (const QString beside = place.IndexBesideLink(); !beside.isEmpty())
+        SegyIndex::RemoveFiles(beside);
     return true;
 }
 
@@ -485,7 +494,8 @@ bool DatasetWriter::PutInPlace()
         return Fail(QString("cannot put the new file in place of %1: %2").arg(name, *reason));
     m_temporaryData.clear();
 
-    // The index stays beside the name, even where the name is a link.
+    // The index goes beside the data, even where the name is a link, so that the readers of the file that
+    // the link leads to find it there.
     const QString& indexPath = m_place.Index.Name();
     if (m_writesIndex) {
         if (const std::optional<QString> reason = Rename(m_temporaryIndex, indexPath))
@@ -495,9 +505,9 @@ bool DatasetWriter::PutInPlace()
         RemoveFromPlace(indexPath);
     }
     RemoveFromPlace(SegyIndex::BackupPath(name));
-    if (m_place.TargetIndexIsApart()) {
-        RemoveFromPlace(SegyIndex::IndexPath(m_place.Data.Target()));
-        RemoveFromPlace(SegyIndex::BackupPath(m_place.Data.Target()));
+    if (const QString beside = m_place.IndexBesideLink(); !beside.isEmpty()) {
+        RemoveFromPlace(beside);
+        RemoveFromPlace(beside + "bak");
     }
     RemoveFromPlace(SegyIndex::JournalPath(name));
     return true;

@@ -95,7 +95,7 @@ bool JobOutputFiles::NewFile::Commit(QString& reason)
     const QString data = std::exchange(Path, {});
     if (IsDataset && QFile::exists(SegyIndex::IndexPath(data))) {
         QFile::remove(SegyIndex::BackupPath(data));
-        // Where a reader of the target looks for it: beside the name, even where that is a link.
+        // Where a reader of the target looks for it: beside the file that the name leads to.
         return MoveInPlace(SegyIndex::IndexPath(data), Place.Index.Name(), reason);
     }
     return true;

@@ -56,9 +56,17 @@ void DescribeFlag(ParameterTable& table, const QString& name, TraceHeaderKeyMap&
         if (wanted)
             keys.AddKey(key);
     };
+    const QString keyName = key == None ? QString("Byte position") : TraceHeaderKeyName(key);
+    // Every index carries the keys of the default map, by which the jobs that read it find each trace's
+    // place, field file, channel and kind; a false flag cannot take them out, and the page says so.
+    const QString meaning =
+        TraceHeaderKeyMap().Contains(key)
+            ? QString("keep in the index: %1; every index keeps it, whatever this flag says, at 13 bytes a "
+                      "trace, as the jobs that read the dataset need it")
+                  .arg(keyName)
+            : QString("keep in the index: %1, at 13 bytes a trace").arg(keyName);
     table.AddComputed<bool>(
-        name, [&keys, key] { return keys.Contains(key); }, add,
-        "keep in the index: " + (key == None ? "Byte position" : TraceHeaderKeyName(key)));
+        name, [&keys, key] { return keys.Contains(key); }, add, meaning);
 }
 
 } // namespace

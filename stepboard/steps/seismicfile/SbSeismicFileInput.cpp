@@ -125,6 +125,8 @@ bool SbSeismicFile::OpenThroughIndex()
     // holds two orders of the same dataset at once.
     CloseFile();
     m_dataset = std::make_unique<SegyData>(Console(), GetFileName(), IndexMode::FullRead);
+    // A sort of the traces on the disk, which may take minutes, ends when the job is stopped.
+    m_dataset->AbortRequested = [this] { return IsJobEnding(); };
     if (!m_dataset->IsValid()) {
         CloseFile();
         return Console()->Fail(
@@ -162,9 +164,10 @@ bool SbSeismicFile::ReadFile(IndexMode mode)
     else
         OpenWithoutIndex();
 
-    if (m_dataset && m_dataset->IsValid())
+    if (m_dataset && m_dataset->IsValid()) {
+        m_dataset->AbortRequested = [this] { return IsJobEnding(); };
         TakeKeysFrom(*m_dataset);
-    else
+    } else
         CloseFile();
     return m_dataset != nullptr;
 }
@@ -183,10 +186,19 @@ void SbSeismicFile::TakeKeysFrom(const SegyData& dataset)
 
 std::unique_ptr<OutputLock> SbSeismicFile::ClaimForIndexing(const QString& need) const
 {
+    // An index that is also that of a dataset of another extension would be taken from that dataset.
+    if (const QStringList sharers = SegyIndex::SharersOf(GetFileName()); !sharers.isEmpty()) {
+        Console()->Fail(QString("the index of %1 %2, but %3 is also that of %4; it is left as it is.  Name "
+                                "one of them otherwise, or correct and resubmit.")
+                            .arg(Printable(GetFileName()), need, SegyIndex::IndexPath(GetFileName()),
+                                 Printable(sharers.front())),
+                        true);
+        return nullptr;
+    }
     QElapsedTimer clock;
     clock.start();
     for (;;) {
-        auto claim = std::make_unique<OutputLock>(GetFileName());
+        auto claim = std::make_unique<OutputLock>(GetFileName(), OutputLock::Indexing);
         if (claim->IsHeld())
             return claim;
         if (clock.elapsed() >= ClaimPatienceMs) {

@@ -117,6 +117,8 @@ bool DiskSort::Add(const SortEntry& entry)
 
 bool DiskSort::WriteRun()
 {
+    if (GivingUp())
+        return false;
     if (!m_file && !(m_file = CreateFile()))
         return false;
     std::ranges::sort(m_pending,
@@ -166,6 +168,8 @@ bool DiskSort::Reduce()
         std::vector<Run> merged;
         Writer writer(*this, *file, 0);
         for (std::size_t first = 0; first < m_runs.size(); first += ways) {
+            if (GivingUp())
+                return false;
             const std::span<const Run> group =
                 std::span(m_runs).subspan(first, std::min(ways, m_runs.size() - first));
             const qint64 start = writer.Next();
@@ -233,7 +237,10 @@ bool DiskSort::MergeRuns(const ScratchFile& file, std::span<const Run> runs,
             heap.emplace_back(entry, run);
     }
     std::ranges::make_heap(heap, later);
-    while (!heap.empty() && !unread) {
+    constexpr std::size_t EntriesBetweenAsks = std::size_t{1} << 16;
+    for (std::size_t taken = 1; !heap.empty() && !unread; ++taken) {
+        if (taken % EntriesBetweenAsks == 0 && GivingUp())
+            return false;
         std::ranges::pop_heap(heap, later);
         auto& [entry, run] = heap.back();
         if (!take(entry))

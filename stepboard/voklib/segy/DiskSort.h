@@ -49,6 +49,10 @@ public:
     const std::optional<ScratchFailure>& Failure() const { return m_failure; }
     /// The runs written so far.
     int RunCount() const { return static_cast<int>(m_runs.size()); }
+    /// Asked between runs and every few tens of thousands of entries merged: a yes ends the sort, whose Add
+    /// or Merge is then false, with no Failure.
+    void GiveUpWhen(std::function<bool()> givesUp) { m_givesUp = std::move(givesUp); }
+    bool GaveUp() const { return m_gaveUp; }
 
 private:
     /// Entries `First` to `First + Count` of a scratch file.
@@ -71,6 +75,10 @@ private:
     bool MergeRuns(const ScratchFile& file, std::span<const Run> runs,
                    const std::function<bool(const SortEntry&)>& take) const;
 
+    bool GivingUp() const { return m_gaveUp = m_gaveUp || (m_givesUp && m_givesUp()); }
+
+    std::function<bool()> m_givesUp;
+    mutable bool m_gaveUp = false;
     int m_valueCount;
     int m_levelCount;
     std::size_t m_memory;

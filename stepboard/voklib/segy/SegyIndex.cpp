@@ -21,6 +21,7 @@
 namespace {
 
 constexpr const char* IndexSuffix = ".indx";
+constexpr int MostLinksFollowed = 40;
 /// The type word and the version.
 constexpr qint64 SignatureSize = 8;
 
@@ -41,7 +42,56 @@ bool WithRows(VokConsole* console, const char* operation, Work work)
 
 } // namespace
 
-QString SegyIndex::IndexPath(const QString& path) { return WithSuffix(path, IndexSuffix); }
+QString SegyIndex::IndexPath(const QString& path)
+{
+    // A data file that is a link has its index beside the file that the link leads to, where a job that
+    // writes through the link puts it, and where that file's own readers find it.
+    QFileInfo file(path);
+    if (path.endsWith(IndexSuffix) || !file.isSymLink())
+        return WithSuffix(path, IndexSuffix);
+    for (int links = 0; links < MostLinksFollowed && file.isSymLink(); ++links)
+        file.setFile(file.symLinkTarget());
+    return WithSuffix(file.filePath(), IndexSuffix);
+}
+
+QString SegyIndex::IndexBesideName(const QString& path) { return WithSuffix(path, IndexSuffix); }
+
+QStringList SegyIndex::SharersOf(const QString& path)
+{
+    const OutputPlace data(DataPath(path));
+    const QString ownName = data.TargetName();
+    const QString indexName = WithSuffix(ownName, IndexSuffix);
+    const QDir folder(data.Folder());
+    const QStringList written = folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    const auto isDataName = [&](const QString& name) {
+        return name != ownName && !name.endsWith(IndexSuffix) &&
+               !name.endsWith(QString(IndexSuffix) + "bak") && !name.contains(".sbtmp-") &&
+               WithSuffix(name, IndexSuffix) == indexName;
+    };
+    // The name that the index now there records is that of a dataset, whatever its extension.
+    SegyIndexFile present;
+    const QString recorded = present.ReadHeader(VokConsole::Silent(), folder.filePath(indexName))
+                                 ? QFileInfo(present.DatasetName).fileName()
+                                 : QString();
+    QStringList sharers;
+    for (const QString& name : written) {
+        if (name.startsWith('.') && name.endsWith(".lock")) {
+            // A job is writing or reading a dataset of that name, which may not be there yet.
+            const QString locked = name.mid(1, name.size() - 6);
+            if (isDataName(locked) && !sharers.contains(folder.filePath(locked)) &&
+                !OutputLock(folder.filePath(locked), OutputLock::Clearing).IsHeld())
+                sharers.append(folder.filePath(locked));
+            continue;
+        }
+        if (!isDataName(name) || sharers.contains(folder.filePath(name)))
+            continue;
+        const QString extension = QFileInfo(name).suffix().toLower();
+        if (name == recorded || extension == "sgy" || extension == "segy" || extension == "seg" ||
+            extension == "sy")
+            sharers.append(folder.filePath(name));
+    }
+    return sharers;
+}
 
 QString SegyIndex::DataPath(const QString& path)
 {
@@ -194,7 +244,7 @@ void SegyIndex::FinishPuttingInPlace(VokConsole* console, const QString& path, b
             !(*candidate.BuiltFrom == *data))
             continue;
         std::optional<OutputLock> lock;
-        if (!holdsLock && !lock.emplace(DataPath(path)).IsHeld())
+        if (!holdsLock && !lock.emplace(DataPath(path), OutputLock::Clearing).IsHeld())
             return;
         std::error_code failure;
         std::filesystem::rename(folder.filePath(name).toStdU16String(), indexPath.toStdU16String(), failure);
@@ -225,7 +275,7 @@ void SegyIndex::RemoveUnfinishedIndexes(VokConsole* console, const QString& path
                    OutputPlace::IsLeftoverName(name, targetName);
         });
     };
-    const bool indexLeft = leftBeside(index);
+    bool indexLeft = leftBeside(index);
     // New data that the record of a commit yet to be finished names are that commit's, not leftovers.
     const bool dataLeft = !holdsLock && leftBeside(data) && !JobCommit::IsNamedByARecord(data.Target());
     // A job killed after it put its outputs in place leaves the dataset's lock file alone; taking the lock
@@ -234,8 +284,16 @@ void SegyIndex::RemoveUnfinishedIndexes(VokConsole* console, const QString& path
     if (!indexLeft && !dataLeft && !lockLeft)
         return;
     std::optional<OutputLock> lock;
-    if (!holdsLock && !lock.emplace(data).IsHeld())
+    if (!holdsLock && !lock.emplace(data, OutputLock::Clearing).IsHeld())
         return;
+    // An index that is also that of a dataset of another extension may be being written by that dataset's
+    // job: what is left of it goes only while no job holds any of them.
+    std::vector<std::unique_ptr<OutputLock>> sharers;
+    if (indexLeft)
+        for (const QString& sharer : SharersOf(path)) {
+            sharers.push_back(std::make_unique<OutputLock>(sharer, OutputLock::Clearing));
+            indexLeft = indexLeft && sharers.back()->IsHeld();
+        }
     QStringList removed;
     FileResult cleared = dataLeft ? data.RemoveLeftovers(&removed) : FileResult{};
     if (dataLeft && !removed.isEmpty())
@@ -268,7 +326,7 @@ std::optional<FileStamp> SegyIndex::Settle(VokConsole* console, const QString& p
     }
     std::optional<OutputLock> lock;
     if (!holdsLock) {
-        lock.emplace(dataPath);
+        lock.emplace(dataPath, OutputLock::Clearing);
         if (!lock->IsHeld())
             return earlier;
     }
@@ -414,11 +472,16 @@ std::optional<double> SegyIndex::SortValue(int trace, int level) const
 
 SortScratch SegyIndex::Scratch() const
 {
-    return {.Memory = m_dataset.SortMemory, .Folder = QFileInfo(IndexPath()).absolutePath()};
+    return {.Memory = m_dataset.SortMemory,
+            .Folder = QFileInfo(IndexPath()).absolutePath(),
+            .GivesUp = m_dataset.AbortRequested};
 }
 
 bool SegyIndex::FailToSort(const SortList& order) const
 {
+    // The job is ending; it says so itself.
+    if (order.GaveUp())
+        return false;
     if (const std::optional<ScratchFailure>& failure = order.SortFailure())
         return m_dataset.Console()->Fail("error writing sort scratch file in: " + Printable(failure->Folder) +
                                              " - " + failure->Reason,

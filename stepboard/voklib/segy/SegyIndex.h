@@ -55,6 +55,13 @@ public:
 
     // These take the path of a data file or of its index. The data file of an index ends in ".sgy".
     static QString IndexPath(const QString& path);
+    /// The index's name beside the path itself, even where the path is a link: where the index of a dataset
+    /// written through a link once lay.
+    static QString IndexBesideName(const QString& path);
+    /// The other datasets in the folder of the file that `path` leads to whose index is its own, as their
+    /// names differ only in what follows the last ".": SEG-Y files there, the one that the index records,
+    /// and names that another job holds, which need not be there yet.
+    static QStringList SharersOf(const QString& path);
     static QString BackupPath(const QString& path) { return IndexPath(path) + "bak"; }
     static QString DataPath(const QString& path);
     static bool Exists(const QString& path);

@@ -152,6 +152,7 @@ bool SortList::ValuesOf(int trace, SortEntry& entry) const
 bool SortList::Sort()
 {
     m_failure.reset();
+    m_gaveUp = false;
     if (!m_valuesHeld)
         return SortOnDisk(m_levelCount, false);
     SortByValuesAndRank(SortLevelCount, {});
@@ -161,6 +162,7 @@ bool SortList::Sort()
 bool SortList::SortStably(int levelCount)
 {
     m_failure.reset();
+    m_gaveUp = false;
     // The places of the traces take 4 bytes each beside the values.
     if (!m_valuesHeld || m_traces.size() * sizeof(int) > m_scratch.Memory)
         return SortOnDisk(std::min(levelCount, m_levelCount), true);
@@ -300,6 +302,7 @@ bool SortList::SortOnDisk(int levels, bool stably)
 
     // Runs of the traces in file order, or stably in the order as it stands.
     DiskSort sort(m_levelCount, levels, m_scratch.Memory, m_scratch.Folder);
+    sort.GiveUpWhen(m_scratch.GivesUp);
     bool added = true;
     if (stably || m_valuesHeld) {
         for (int position = 0; position < TraceCount() && added; ++position) {
@@ -313,6 +316,7 @@ bool SortList::SortOnDisk(int levels, bool stably)
     }
     if (!added || !sort.Merge([&](const SortEntry& entry) { out->Take(entry); })) {
         m_failure = sort.Failure();
+        m_gaveUp = sort.GaveUp();
         return fail();
     }
     return FinishDiskSort(levels, stably, *out, &sort) || fail();

@@ -90,6 +90,8 @@ struct SortScratch
     std::size_t Memory = DefaultMemory;
     /// Where the sort's runs go: the folder of the index.
     QString Folder;
+    /// Asked as a sort on the disk goes: a yes gives it up (SortList::GaveUp). May be empty.
+    std::function<bool()> GivesUp;
 };
 
 class SortList
@@ -132,6 +134,8 @@ public:
     bool SortStably(int levelCount);
     /// Where the last sort failed because its scratch file could not be made or written.
     const std::optional<ScratchFailure>& SortFailure() const { return m_failure; }
+    /// Whether the last sort failed as its scratch's GivesUp asked.
+    bool GaveUp() const { return m_gaveUp; }
     /// A flag that is not defined makes one record of all traces.
     void BuildRecords(RecordFlag flag);
 
@@ -205,6 +209,7 @@ private:
     /// held.
     std::optional<RecordFlag> m_cutFlag;
     std::optional<ScratchFailure> m_failure;
+    bool m_gaveUp = false;
     /// And, last, the end of the list; empty where every record is one trace.
     std::vector<int> m_recordStarts{0};
     int m_recordCount = 0;

@@ -1,3 +1,4 @@
+#include "base/OutputLock.h"
 #include "project/KajProject.h"
 #include "steps/auxiliary/SurveyCardSteps.h"
 #include "steps/geometry/SbGeometry.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <tuple>
+#include <unistd.h>
 
 using testing::HasSubstr;
 using testing::Not;
@@ -387,6 +389,29 @@ TEST(GeometryDefinition, FailsWhenTheSurveyIsNotSaved)
     const JobOutput output = RunGeometry(job, SpsLine{});
     EXPECT_TRUE(output.Failed());
     EXPECT_THAT(output.Console, HasSubstr("the survey description is not saved"));
+}
+
+// Another job that holds the survey description keeps it: this one is refused naming that job, and leaves
+// nothing beside it.
+TEST(GeometryDefinition, IsRefusedNamingAnotherJobThatWritesTheSurvey)
+{
+    TestJob job;
+    const QString survey = job.Project->Survey().FilePath;
+    const QByteArray before = ReadFileBytes(survey);
+    const OutputLock other(survey);
+    ASSERT_TRUE(other.IsHeld());
+    const JobOutput output = RunGeometry(job, SpsLine{});
+    EXPECT_TRUE(output.Failed());
+    EXPECT_THAT(output.Console,
+                HasSubstr(QString("the survey description is not saved: another job (process %1) is writing "
+                                  "output %2")
+                              .arg(::getpid())
+                              .arg(survey)
+                              .toStdString()));
+    EXPECT_EQ(ReadFileBytes(survey), before);
+    QStringList beside = QDir(QFileInfo(survey).path()).entryList({".*"}, QDir::Files | QDir::Hidden);
+    beside.removeAll(OutputPlace::LockName(QFileInfo(survey).fileName()));
+    EXPECT_TRUE(beside.isEmpty()) << beside.join(' ').toStdString();
 }
 
 TEST(GeometryDefinition, MatchesPointIndicesWhenAsked)

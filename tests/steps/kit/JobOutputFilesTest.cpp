@@ -75,7 +75,8 @@ TEST(JobOutputFiles, AReservedDatasetIsWrittenAndPutInPlaceWhereItsNameLedWhenIt
     EXPECT_EQ(QDir(QFileInfo(elsewhere).path()).entryList(QDir::Files | QDir::Hidden).join(' '), "out.sgy");
     EXPECT_TRUE(Hidden(disk).isEmpty()) << Hidden(disk).join(' ').toStdString();
     EXPECT_EQ(QFileInfo(target).size(), 3600 + 3 * (240 + 4 * 10));
-    EXPECT_TRUE(QFile::exists(SegyIndex::IndexPath(name)));
+    // Beside the data, where the name led.
+    EXPECT_TRUE(QFile::exists(disk + "/out.indx"));
 }
 
 // Through a linked folder the name and the file that it leads to share their index's place: each writer
@@ -88,10 +89,12 @@ TEST(DatasetWriter, ADatasetWrittenThroughALinkedFolderHasItsIndexBesideIt)
     QDir().mkpath(disk);
     ASSERT_TRUE(QFile::link(disk, job.Project.Path("Seismic/lines")));
     const QString name = job.Project.Path("Seismic/lines/out.sgy");
-    EXPECT_FALSE(DatasetPlace(name).TargetIndexIsApart());
-    // A link to the file itself leads to a file with an index place of its own.
+    EXPECT_TRUE(DatasetPlace(name).IndexBesideLink().isEmpty());
+    // A link to the file itself has its index beside the file, and once had one beside itself.
     ASSERT_TRUE(QFile::link(name, job.Project.Path("Seismic/link.sgy")));
-    EXPECT_TRUE(DatasetPlace(job.Project.Path("Seismic/link.sgy")).TargetIndexIsApart());
+    const DatasetPlace linked(job.Project.Path("Seismic/link.sgy"));
+    EXPECT_EQ(linked.IndexBesideLink(), job.Project.Path("Seismic/link.indx"));
+    EXPECT_EQ(linked.Index.Target(), disk + "/out.indx");
 
     enum class Writer { New, Reserved, InPlace };
     for (const Writer kind : {Writer::New, Writer::Reserved, Writer::InPlace}) {

@@ -607,6 +607,39 @@ TEST(ImportExport, TheKeysThatAFlowSortsByAreIndexedAndAnEarlierIndexGainsThem)
     ExpectCmpLines(RequireCompleted(job.Collect()), file);
 }
 
+// Every index keeps the columns by which the jobs that read it find each trace, whatever their flags say,
+// and the step's page says so of those flags and of no other; a flag of another key set false keeps its
+// column out.
+TEST(ImportExport, TheIndexFlagsThatKeepTheirColumnsSaySoAndTheOthersAreObeyed)
+{
+    const std::unique_ptr<SbSegyImport> step = std::make_unique<SbSegyImport>();
+    const QString kept = "every index keeps it, whatever this flag says";
+    for (const ParameterTable table = step->Parameters(); const auto& entry : table.Entries()) {
+        const bool always = entry.Name() == "IndexBytePosition" || entry.Name() == "IndexFieldFile" ||
+                            entry.Name() == "IndexChannelNumber" || entry.Name() == "IndexTraceIndex" ||
+                            entry.Name() == "IndexTraceType";
+        if (entry.Meaning().startsWith("keep in the index")) {
+            EXPECT_EQ(entry.Meaning().contains(kept), always) << entry.Name().toStdString();
+        }
+    }
+
+    FileJob job;
+    const LaidOutSegy file = ShotsOverCmps();
+    file.Write(job.Path("cmps.sgy"));
+    job.NewFlow().Then<SbSegyImport>({{"FileName", "cmps.sgy"},
+                                      {"PrimarySortKey", Offset},
+                                      {"IndexFieldFile", false},
+                                      {"IndexChannelNumber", false},
+                                      {"IndexTraceIndex", false},
+                                      {"IndexTraceType", false},
+                                      {"IndexCmpNumber", false}});
+    RequireCompleted(job.Collect());
+    RecordingConsole console;
+    const SegyData data(&console, job.Path("cmps.sgy"), IndexMode::HeaderOnly);
+    EXPECT_EQ(data.HeaderKeys.Keys(),
+              (std::vector{None, FieldFile, Channel, Offset, TraceNumber, TraceType}));
+}
+
 // A file written again at the same size, with another delay and sample interval, keeps its index's kind and
 // order, but is read at the sampling and start that its traces now give.
 TEST(ImportExport, AFileRewrittenToTheSameSizeIsReadAtItsOwnSamplingAndStart)

@@ -443,6 +443,31 @@ TEST_F(SegyDiskSort, AReadInAnotherOrderGivesTheSameRecords)
     }
 }
 
+// A job that is stopped while its read sorts on the disk ends there: the sort gives up at its next ask, says
+// nothing of a failure, and leaves no scratch file.
+TEST_F(SegyDiskSort, AStopEndsASortOnTheDiskAtItsNextAsk)
+{
+    WriteIndexed(ShuffledShots(40, 24));
+    for (const int stopAt : {1, 3, 6}) {
+        SCOPED_TRACE(stopAt);
+        console.Clear();
+        SegyData data = OpenIndexed();
+        data.SortMemory = 2000;
+        int asked = 0;
+        data.AbortRequested = [&] { return ++asked >= stopAt; };
+        EXPECT_FALSE(data.SetSortKeys(ByCmp));
+        EXPECT_EQ(asked, stopAt) << "the sort asks no more once told to stop";
+        EXPECT_THAT(console.ErrorText(), Not(HasSubstr("scratch"))) << console.Text();
+        EXPECT_EQ(data.Index()->RecordCount(), 0);
+        EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden).filter(".sort").size(), 0);
+    }
+    // Told nothing, the same sort runs through.
+    SegyData data = OpenIndexed();
+    data.SortMemory = 2000;
+    data.AbortRequested = [] { return false; };
+    EXPECT_TRUE(data.SetSortKeys(ByCmp)) << console.Text();
+}
+
 // Where the scratch file takes no more, the sort fails the read, naming the folder and the reason.
 TEST_F(SegyDiskSort, AScratchFileThatTakesNoMoreFailsTheRead)
 {

@@ -3,11 +3,13 @@
 #include "support/segylayout/LaidOutSegy.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
 #include <sys/vfs.h>
 
+#include <list>
 #include <thread>
 
 using SegyFile = SegyFixture;
@@ -178,6 +180,38 @@ TEST_F(SegyFile, AFileOfMoreTracesThanADatasetHoldsIsRefusedNamingTheLimit)
         }
         QFile::remove(path);
     }
+}
+
+// An append that would take a dataset past the most traces it holds is refused, naming the file and the
+// limit, and writes nothing; up to the limit it goes through. The file is sparse.
+TEST_F(SegyFile, AnAppendPastTheMostTracesADatasetHoldsIsRefusedAndWritesNothing)
+{
+    Write(ShuffledShots(1, 3));
+    const qint64 nearlyFull = DataStart + (qint64{SegyData::MostTraces} - 1) * TraceLength;
+    ASSERT_TRUE(QFile::resize(path, nearlyFull));
+    const auto removeFile = qScopeGuard([&] { QFile::remove(path); });
+    SegyData data(&console, path, OpenMode::Update, format);
+    ASSERT_TRUE(data.IsValid()) << console.Text();
+    // The encoding refers to its record's traces until it is written.
+    std::list<SeismicRecord> records;
+    std::list<EncodedRecord> encodings;
+    const auto encoded = [&](int traces) -> const EncodedRecord& {
+        data.EncodeRecord(records.emplace_back(RecordOf(ShuffledShots(1, traces))), encodings.emplace_back());
+        return encodings.back();
+    };
+    const std::string refusal =
+        "a dataset holds at most 2147483647 traces; there are too many traces for file: " +
+        path.toStdString();
+    EXPECT_FALSE(data.AppendRecord(encoded(2)));
+    EXPECT_THAT(console.ErrorText(), HasSubstr(refusal));
+    EXPECT_EQ(QFileInfo(path).size(), nearlyFull);
+
+    console.Clear();
+    EXPECT_TRUE(data.AppendRecord(encoded(1))) << console.Text();
+    EXPECT_EQ(QFileInfo(path).size(), nearlyFull + TraceLength);
+    EXPECT_FALSE(data.AppendRecord(encoded(1)));
+    EXPECT_THAT(console.ErrorText(), HasSubstr(refusal));
+    EXPECT_EQ(QFileInfo(path).size(), nearlyFull + TraceLength);
 }
 
 TEST_F(SegyFile, AFileThatShrinksWhileOpenFailsReadsAndScans)
