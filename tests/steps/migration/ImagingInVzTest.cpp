@@ -3,11 +3,14 @@
 // models each stacked line apart, by the exact times of the linear gradient, and computes where its image
 // lies: in time, at the vertical two-way time of each point of the reflector, straight above it. Each image
 // must put the event within a sample there, zero phase within 20 degrees, at a level within 0.2 of the flat
-// reflector's; a row names the steepest plane that its step's page says it holds.
+// reflector's; a row names the steepest plane that its step's page says it holds. The pre-stack migrations
+// are held below, in shots.
 #include "MigrationModels.h"
 #include "SliceModels.h"
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/migration/SbKirchhoffPostStack.h"
+#include "steps/migration/SbKirchhoffPreStack.h"
+#include "steps/migration/SbKirchhoffPreStackDepth.h"
 #include "steps/migration/SbPSPIMigration.h"
 #include "steps/migration/SbPhaseShftMig.h"
 #include "steps/migration/SbStoltMigration.h"
@@ -18,6 +21,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -233,5 +237,246 @@ TEST_P(ImagingInVz, PutsPlanesAndADiffractorWhereTheyLie)
 
 INSTANTIATE_TEST_SUITE_P(, ImagingInVz, testing::ValuesIn(Steps),
                          [](const testing::TestParamInfo<Imaging>& info) {
+                             return std::string(info.param.Name);
+                         });
+
+// The pre-stack migrations against the same planes, in shot gathers. Each shot's traces are modelled by the
+// exact times of the gradient from the source to the plane and up to the receiver, through the point of the
+// plane where that time is least; the shots are migrated, and their images stacked by CMP.
+namespace {
+
+constexpr double FirstShot = 100, LastShot = 2400, ShotSpacing = 50; ///< m
+constexpr double ReceiverSpacing = 2 * Spacing;
+constexpr double LiveOffset = 750; ///< m: each shot's split spread, every ReceiverSpacing out to it
+/// The image traces of every shot: CMPs MiddleTrace ± ImageHalfWidth, which the measured traces lie in.
+constexpr int ImageHalfWidth = 25;
+
+/// Sources and receivers are numbered every ReceiverSpacing, from 1 at FirstStation.
+constexpr double FirstStation = -2500;
+
+int StationAt(double easting)
+{
+    return static_cast<int>(std::lround((easting - FirstStation) / ReceiverSpacing)) + 1;
+}
+
+/// The least two-way time in ms from the source at `source` to the plane and up to the receiver at
+/// `receiver`: the time of the reflection, whose point a search along the plane finds.
+double ReflectionTime(const Plane& plane, double source, double receiver)
+{
+    const auto time = [&](double u) {
+        const double z = plane.DepthAt(u);
+        return z > 0 ? OneWayTime(u - source, z) + OneWayTime(u - receiver, z) : 1e9;
+    };
+    double left = std::min(source, receiver) - 3000, right = std::max(source, receiver) + 3000;
+    for (int i = 0; i < 200; ++i) {
+        const double a = left + (right - left) / 3, b = right - (right - left) / 3;
+        (time(a) < time(b) ? right : left) = time(a) < time(b) ? b : a;
+    }
+    return 1000 * time((left + right) / 2);
+}
+
+/// Shots every ShotSpacing over the measured traces, each into a split spread out to LiveOffset, its
+/// traces at the line's CMPs (CMP location trace + 1). Where a shot lights image points beyond its spread,
+/// traces of zeros from the same source stand at the CMPs of the image, so that it images them: a step
+/// images a shot only on its own traces.
+///
+/// A plane's reflections carry the wavelet as it is; a point diffractor's, in a line, carry it turned by 45
+/// degrees, as in DiffractorLine.
+struct Model
+{
+    std::optional<Plane> Reflector;
+
+    /// The two-way time in ms from the source to the plane or the diffractor and up to the receiver.
+    double TimeAt(double source, double receiver) const
+    {
+        if (Reflector)
+            return ReflectionTime(*Reflector, source, receiver);
+        const double x = Easting(MiddleTrace);
+        return 1000 * (OneWayTime(x - source, MiddleDepth) + OneWayTime(x - receiver, MiddleDepth));
+    }
+};
+
+TestData Shots(const Model& model)
+{
+    TestData shots;
+    int number = 0;
+    for (double source = FirstShot; source <= LastShot; source += ShotSpacing) {
+        std::vector<int> cmps;
+        for (int trace = 0; trace < Traces; ++trace) {
+            const double offset = 2 * (Easting(trace) - source);
+            if (std::abs(offset) <= LiveOffset || std::abs(trace - MiddleTrace) <= ImageHalfWidth)
+                cmps.push_back(trace);
+        }
+        ++number;
+        TestData shot = MakeGathers({.Traces = static_cast<int>(cmps.size()),
+                                     .Samples = Samples,
+                                     .SampleInterval = static_cast<float>(Interval)},
+                                    [](const TraceHeaderValues&, double) { return 0.0; });
+        for (std::size_t k = 0; k < cmps.size(); ++k) {
+            SeismicTrace& trace = shot.Trace(0, static_cast<int>(k));
+            TraceHeaderValues& header = trace.Header;
+            const double cmp = Easting(cmps[k]), receiver = 2 * cmp - source;
+            header.FieldFile = number;
+            header.SourceEasting = source;
+            header.ReceiverEasting = receiver;
+            header.CmpEasting = cmp;
+            header.Offset = static_cast<float>(receiver - source);
+            header.CmpLine = header.SourceLine = header.ReceiverLine = 1;
+            header.Cmp = header.CmpLocation = static_cast<float>(cmps[k] + 1);
+            header.SourceLocation = static_cast<float>(StationAt(source));
+            header.ReceiverLocation = static_cast<float>(StationAt(receiver));
+            if (std::abs(receiver - source) > LiveOffset)
+                continue;
+            const auto [wavelet, quadrature] = Wavelets(Samples, model.TimeAt(source, receiver), Interval);
+            for (int i = 0; i < Samples; ++i) {
+                const auto at = static_cast<std::size_t>(i);
+                trace.Samples()[at] =
+                    model.Reflector ? wavelet[at] : std::sqrt(0.5) * (wavelet[at] + quadrature[at]);
+            }
+        }
+        if (shots.Records.empty())
+            shots = shot;
+        else
+            shots.Records.push_back(shot.Records.at(0));
+    }
+    shots.UpdateDescription();
+    shots.Description.GroupInterval = static_cast<float>(ReceiverSpacing);
+    return shots;
+}
+
+/// The shots' images stacked by CMP: each image trace the mean of the shots' images at its CMP, as a line
+/// of the CMPs' traces.
+JobOutput StackedImages(JobOutput images)
+{
+    TestData line = StackedLine(Traces, Spacing, Samples, Interval, [](int, double) { return 0.0; });
+    std::vector<int> fold(Traces);
+    for (const SeismicRecord& record : images.Records)
+        for (const SeismicTrace& trace : record) {
+            const int cmp = static_cast<int>(std::lround(trace.Header.CmpLocation)) - 1;
+            ++fold[static_cast<std::size_t>(cmp)];
+            std::span<double> sum = line.Records[0][cmp].Samples();
+            for (std::size_t i = 0; i < sum.size(); ++i)
+                sum[i] += trace.Samples()[i];
+        }
+    for (int cmp = 0; cmp < Traces; ++cmp)
+        for (double& sample : line.Records[0][cmp].Samples())
+            sample /= std::max(1, fold[static_cast<std::size_t>(cmp)]);
+    images.Records = std::move(line.Records);
+    images.Description = line.Description;
+    return images;
+}
+
+struct PreStackImaging
+{
+    int Code;
+    const char* Name;
+    std::function<JobOutput(const Model&)> Migrate;
+    /// The image's sample of a depth: its vertical two-way time, or the depth itself in a depth image.
+    std::function<double(double depth)> SampleOf;
+    double SteepestDip = 45;
+};
+
+JobOutput PreStackTime(const Model& model, Settings settings)
+{
+    TestJob job;
+    settings.push_back({"UseAuxiliaryVelocityField", false});
+    settings.push_back({"MigrateZeros", true});
+    job.Input(Shots(model)).Then<SbKirchhoffPreStack>(settings);
+    job.Flow.Link<SbVelocityFunction>({{"FileName", job.Project.Write("Auxiliary/v.txt", GradientCard())}});
+    return StackedImages(RequireCompleted(job.Run(4)));
+}
+
+/// The depth image every DepthInterval m, to 1 km.
+constexpr double DepthInterval = 4;
+
+/// Tables of the exact one-way times of the gradient, in the layout that the ray tracing steps write:
+/// every image CMP a lateral node, depths every 10 m to 1 km, at the shots' sources or at every station
+/// from the first receiver of the shots to their last.
+TestData GradientTables(TableKind kind)
+{
+    const double first = kind == TableKind::Sources ? FirstShot : 2 * Easting(0) - LastShot;
+    const double last = kind == TableKind::Sources ? LastShot : 2 * Easting(Traces - 1) - FirstShot;
+    const double spacing = kind == TableKind::Sources ? ShotSpacing : ReceiverSpacing;
+    const TableGrid grid{.LateralCount = Traces,
+                         .FirstLateral = 0,
+                         .LateralInterval = static_cast<float>(Spacing),
+                         .DepthCount = 101,
+                         .FirstDepth = 0,
+                         .DepthInterval = 10,
+                         .PositionCount = static_cast<int>(std::lround((last - first) / spacing)) + 1,
+                         .FirstPositionOffset = static_cast<float>(first),
+                         .PositionSpacing = static_cast<float>(spacing)};
+    return TablesOn(kind, grid, StationAt, OneWayTime);
+}
+
+JobOutput PreStackDepth(const Model& model)
+{
+    TestJob job;
+    job.Input(Shots(model))
+        .Then<SbKirchhoffPreStackDepth>(
+            {{"FirstDepth", 0}, {"DepthIncrement", DepthInterval}, {"LastDepth", 996}});
+    LinkDepthTables(job, GradientTables(TableKind::Sources), GradientTables(TableKind::Receivers));
+    return StackedImages(RequireCompleted(job.Run(4)));
+}
+
+const PreStackImaging PreStackSteps[] = {
+    // Its page: the image is the plain sum, whose level grows with depth; a plane of 45 degrees from 300 to
+    // 600 m deep comes out 0.68 to 1.19 as high as the level reflector at 500 m.
+    {914, "KirchhoffPreStackDepth", PreStackDepth, [](double depth) { return depth; }, 30},
+    // Its page: the anti-alias filter takes a plane of 45 degrees to 0.7 to 0.8 of the level reflector's
+    // height; without it the plane keeps its level.
+    {907, "KirchhoffPreStackTime", [](const Model& model) { return PreStackTime(model, {}); }, VerticalTime,
+     30},
+    {907, "KirchhoffPreStackTimeWithoutAntiAlias",
+     [](const Model& model) {
+         return PreStackTime(model, {{"ApplyAntiAlias", false}});
+     },
+     VerticalTime},
+};
+
+void PrintTo(const PreStackImaging& imaging, std::ostream* out)
+{
+    *out << imaging.Code << " " << imaging.Name;
+}
+
+class PreStackImagingInVz : public testing::TestWithParam<PreStackImaging>
+{};
+
+} // namespace
+
+TEST_P(PreStackImagingInVz, PutsPlanesAndADiffractorWhereTheyLie)
+{
+    const PreStackImaging& imaging = GetParam();
+    const JobOutput flat = imaging.Migrate({Plane{0}});
+    const double flatAt = imaging.SampleOf(MiddleDepth);
+    const Event level = EventNear(flat.Samples(0, MiddleTrace), flatAt, Interval);
+    EXPECT_NEAR(level.Time, flatAt, Interval) << "the flat reflector";
+    EXPECT_NEAR(level.Phase, 0, 20) << "the flat reflector";
+
+    for (const double degrees : {15, 30, 45}) {
+        if (degrees > imaging.SteepestDip)
+            continue;
+        const Plane plane{degrees};
+        const JobOutput image = imaging.Migrate({plane});
+        for (const int trace : Measured) {
+            const double expected = imaging.SampleOf(plane.DepthAt(Easting(trace)));
+            const Event event = EventNear(image.Samples(0, trace), expected, Interval);
+            EXPECT_NEAR(event.Time, expected, Interval) << degrees << " degrees, trace " << trace;
+            EXPECT_NEAR(event.Phase, 0, 20) << degrees << " degrees, trace " << trace;
+            EXPECT_NEAR(event.Height / level.Height, 1, 0.2) << degrees << " degrees, trace " << trace;
+        }
+    }
+
+    const JobOutput diffractor = imaging.Migrate({});
+    const ImagePeak peak = EnvelopePeak(diffractor);
+    EXPECT_NEAR(peak.Trace, MiddleTrace, 1) << "the diffractor";
+    const double at = imaging.SampleOf(MiddleDepth);
+    const Event focus = EventNear(diffractor.Samples(0, MiddleTrace), at, Interval);
+    EXPECT_NEAR(focus.Time, at, Interval) << "the diffractor";
+    EXPECT_NEAR(focus.Phase, 0, 20) << "the diffractor";
+}
+
+INSTANTIATE_TEST_SUITE_P(, PreStackImagingInVz, testing::ValuesIn(PreStackSteps),
+                         [](const testing::TestParamInfo<PreStackImaging>& info) {
                              return std::string(info.param.Name);
                          });
