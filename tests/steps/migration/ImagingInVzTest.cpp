@@ -5,9 +5,11 @@
 // must put the event within a sample there, zero phase within 20 degrees, at a level within 0.2 of the flat
 // reflector's; a row names the steepest plane that its step's page says it holds. The pre-stack migrations
 // are held below, in shots.
+#include "CubeModels.h"
 #include "MigrationModels.h"
 #include "SliceModels.h"
 #include "steps/auxiliary/CardSteps.h"
+#include "steps/migration/Sb3DKirchhoffPreStackDepth.h"
 #include "steps/migration/SbKirchhoffPostStack.h"
 #include "steps/migration/SbKirchhoffPreStack.h"
 #include "steps/migration/SbKirchhoffPreStackDepth.h"
@@ -419,10 +421,73 @@ JobOutput PreStackDepth(const Model& model)
     return StackedImages(RequireCompleted(job.Run(4)));
 }
 
+/// The shots as a 3-D survey's, on the middle one of three lines 25 m apart (CMP, source and receiver line 2
+/// at 0 m north).
+TestData ShotsOnALine(const Model& model)
+{
+    TestData shots = Shots(model);
+    shots.Change([](SeismicTrace& trace) {
+        trace.Header.CmpLine = trace.Header.SourceLine = trace.Header.ReceiverLine = 2;
+    });
+    shots.Description.Dimension = 3;
+    return shots;
+}
+
+/// Cube tables of the gradient's exact times on those three lines, every image CMP a location, depths every
+/// 20 m to 1 km, at the shots' sources or at every station from the first receiver of the shots to their
+/// last.
+TestData GradientCubeTables(TableKind kind)
+{
+    DatasetDescription cube{
+        .Records = 3, .TracesPerRecord = Traces, .SamplesPerTrace = 51, .SampleInterval = 20};
+    cube.CmpInterval = static_cast<float>(Spacing);
+    cube.Grid.LocationSpacing = Spacing;
+    cube.Grid.LineSpacing = 25;
+    const bool sources = kind == TableKind::Sources;
+    const double first = sources ? FirstShot : 2 * Easting(0) - LastShot;
+    const double last = sources ? LastShot : 2 * Easting(Traces - 1) - FirstShot;
+    std::vector<cube::Station> positions;
+    for (double place = first; place <= last + 1e-6; place += sources ? ShotSpacing : ReceiverSpacing)
+        positions.push_back({place, 0, 2, static_cast<float>(StationAt(place))});
+    TestData tables = cube::StraightRayCubeTables(
+        kind, cube, positions,
+        [](int node) {
+            const int line = node / Traces, location = node % Traces;
+            return cube::TableNode{Easting(location), 25.0 * (line - 1), line + 1,
+                                   static_cast<float>(location + 1), static_cast<float>(Easting(location))};
+        },
+        1);
+    for (std::size_t p = 0; p < positions.size(); ++p)
+        for (SeismicTrace& trace : tables.Records[p]) {
+            const double across =
+                std::hypot(trace.Header.CmpEasting - positions[p].Easting, trace.Header.CmpNorthing);
+            std::vector<double> times(static_cast<std::size_t>(cube.SamplesPerTrace));
+            for (std::size_t z = 0; z < times.size(); ++z)
+                times[z] = 1000 * OneWayTime(across, cube.SampleInterval * static_cast<double>(z));
+            trace.SetSamplesDouble(times);
+        }
+    return tables;
+}
+
+JobOutput PreStackDepth3D(const Model& model)
+{
+    TestJob job(SurveyType::ThreeD);
+    job.Input(ShotsOnALine(model))
+        .Then<Sb3DKirchhoffPreStackDepth>(
+            {{"FirstDepth", 0}, {"DepthIncrement", DepthInterval}, {"LastDepth", 996}});
+    SaveDataset(job.Project, "sources.sgy", GradientCubeTables(TableKind::Sources));
+    SaveDataset(job.Project, "receivers.sgy", GradientCubeTables(TableKind::Receivers));
+    job.Flow.Link<SbSeismicFile>({{"FileName", "sources.sgy"}});
+    job.Flow.Link<SbSeismicFile>({{"FileName", "receivers.sgy"}});
+    return StackedImages(RequireCompleted(job.Run(4)));
+}
+
 const PreStackImaging PreStackSteps[] = {
     // Its page: the image is the plain sum, whose level grows with depth; a plane of 45 degrees from 300 to
     // 600 m deep comes out 0.68 to 1.19 as high as the level reflector at 500 m.
     {914, "KirchhoffPreStackDepth", PreStackDepth, [](double depth) { return depth; }, 30},
+    // Its page: so does its level, more steeply; a plane of 45 degrees comes out 0.75 to 1.38 as high.
+    {917, "KirchhoffPreStackDepth3D", PreStackDepth3D, [](double depth) { return depth; }, 30},
     // Its page: the anti-alias filter takes a plane of 45 degrees to 0.7 to 0.8 of the level reflector's
     // height; without it the plane keeps its level.
     {907, "KirchhoffPreStackTime", [](const Model& model) { return PreStackTime(model, {}); }, VerticalTime,
