@@ -9,6 +9,7 @@
 #include "MigrationModels.h"
 #include "SliceModels.h"
 #include "steps/auxiliary/CardSteps.h"
+#include "steps/migration/Sb2DPreStackPSPIMigration.h"
 #include "steps/migration/Sb3DKirchhoffPreStackDepth.h"
 #include "steps/migration/SbKirchhoffPostStack.h"
 #include "steps/migration/SbKirchhoffPreStack.h"
@@ -22,6 +23,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <complex>
 #include <numbers>
 #include <optional>
 
@@ -375,6 +377,7 @@ struct PreStackImaging
     std::function<JobOutput(const Model&)> Migrate;
     /// The image's sample of a depth: its vertical two-way time, or the depth itself in a depth image.
     std::function<double(double depth)> SampleOf;
+    /// The steepest plane that the step's page says it holds; the diffractor is asked of every step.
     double SteepestDip = 45;
 };
 
@@ -482,11 +485,80 @@ JobOutput PreStackDepth3D(const Model& model)
     return StackedImages(RequireCompleted(job.Run(4)));
 }
 
+/// The line's CMP gathers as Frequency Slices gives them, a slice every 125/128 Hz to 125 Hz: each CMP a
+/// trace, the real and imaginary part of each offset of its gather from -LiveOffset to LiveOffset every
+/// ReceiverSpacing, the spectrum of the wavelet along the model's time from the source to the receiver, with
+/// the sign of the transform e^(-iwt).
+TestData CmpSlices(const Model& model)
+{
+    constexpr int Bins = 129;
+    constexpr double Step = 125.0 / (Bins - 1);
+    const int offsets = static_cast<int>(std::lround(2 * LiveOffset / ReceiverSpacing)) + 1;
+    std::vector<std::vector<double>> times(Traces, std::vector<double>(static_cast<std::size_t>(offsets)));
+    for (int cmp = 0; cmp < Traces; ++cmp)
+        for (int o = 0; o < offsets; ++o) {
+            const double half = (-LiveOffset + ReceiverSpacing * o) / 2;
+            times[static_cast<std::size_t>(cmp)][static_cast<std::size_t>(o)] =
+                model.TimeAt(Easting(cmp) - half, Easting(cmp) + half) / 1000;
+        }
+    TestData slices = MakeGathers(
+        {.Records = Bins, .Traces = Traces, .Samples = 2 * offsets, .SampleInterval = 4},
+        [&](const TraceHeaderValues& header, double time) {
+            const int part = static_cast<int>(std::round(time / 4));
+            const double f = Step * (header.FieldFile - 1), a = f / 25;
+            const double t =
+                times[static_cast<std::size_t>(header.Channel - 1)][static_cast<std::size_t>(part / 2)];
+            // A diffractor's waves, in a line, carry the wavelet turned by 45 degrees.
+            const double turn = model.Reflector ? 0 : std::numbers::pi / 4;
+            const std::complex<double> value =
+                a * a * std::exp(-a * a) * std::polar(1.0, -2 * std::numbers::pi * f * t + turn);
+            return part % 2 == 0 ? value.real() : value.imag();
+        });
+    DescribeCmpSlices(slices, offsets);
+    slices.Description.TraceKeyFirst = static_cast<float>(-LiveOffset);
+    slices.Description.TraceKeyLast = static_cast<float>(LiveOffset);
+    slices.Change([](SeismicTrace& slice) {
+        slice.Header.Attribute = static_cast<float>(Step * (slice.Header.FieldFile - 1));
+    });
+    slices.Description.FrequencyIncrement = static_cast<float>(Step);
+    slices.Description.SetFrequencyRange(0, 125);
+    return slices;
+}
+
+/// The pre-stack PSPI migration's image, the one record that holds it.
+JobOutput PreStackPspi(const Model& model, const Settings& image)
+{
+    TestJob job(SurveyType::TwoD, [](SurveyRecord& survey) { survey.MidpointDimension = Spacing; });
+    Settings settings = image;
+    for (const Setting& setting : Settings{{"HighCutFrequency", 60},
+                                           {"HighPassFrequency", 50},
+                                           {"UseConstantVelocity", false},
+                                           {"UseAuxiliaryVelocityField", true}})
+        settings.push_back(setting);
+    job.Input(CmpSlices(model)).Then<Sb2DPreStackPSPIMigration>(settings);
+    job.Flow.Link<SbVelocityFunction>({{"FileName", job.Project.Write("Auxiliary/v.txt", GradientCard())}});
+    JobOutput output = RequireCompleted(job.Run(4));
+    std::erase_if(output.Records, [](const SeismicRecord& record) { return record.TraceCount() == 0; });
+    return output;
+}
+
 const PreStackImaging PreStackSteps[] = {
     // Its page: the image is the plain sum, whose level grows with depth; a plane of 45 degrees from 300 to
     // 600 m deep comes out 0.68 to 1.19 as high as the level reflector at 500 m.
     {914, "KirchhoffPreStackDepth", PreStackDepth, [](double depth) { return depth; }, 30},
     // Its page: so does its level, more steeply; a plane of 45 degrees comes out 0.75 to 1.38 as high.
+    // Its page: a dipping plane comes out weaker than a level one, about as the square of its dip's cosine:
+    // one of 30 degrees at 0.70 to 0.79 of the level reflector's height.
+    {916, "PspiPreStackTime",
+     [](const Model& model) {
+         return PreStackPspi(model, {{"MaxTime", 1000}});
+     },
+     VerticalTime, 15},
+    {916, "PspiPreStackDepth",
+     [](const Model& model) {
+         return PreStackPspi(model, {{"DepthMigration", true}, {"DzOut", DepthInterval}, {"MaxDepth", 1000}});
+     },
+     [](double depth) { return depth; }, 15},
     {917, "KirchhoffPreStackDepth3D", PreStackDepth3D, [](double depth) { return depth; }, 30},
     // Its page: the anti-alias filter takes a plane of 45 degrees to 0.7 to 0.8 of the level reflector's
     // height; without it the plane keeps its level.
