@@ -11,6 +11,7 @@
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/migration/Sb2DPreStackPSPIMigration.h"
 #include "steps/migration/Sb3DKirchhoffPreStackDepth.h"
+#include "steps/migration/SbConstantVelocityPrestackMig.h"
 #include "steps/migration/SbKirchhoffPostStack.h"
 #include "steps/migration/SbKirchhoffPreStack.h"
 #include "steps/migration/SbKirchhoffPreStackDepth.h"
@@ -349,13 +350,15 @@ TestData Shots(const Model& model)
 }
 
 /// The shots' images stacked by CMP: each image trace the mean of the shots' images at its CMP, as a line
-/// of the CMPs' traces.
-JobOutput StackedImages(JobOutput images)
+/// of the CMPs' traces. Where `kept` is given, only the image traces that it keeps are stacked.
+JobOutput StackedImages(JobOutput images, const std::function<bool(const TraceHeaderValues&)>& kept = {})
 {
     TestData line = StackedLine(Traces, Spacing, Samples, Interval, [](int, double) { return 0.0; });
     std::vector<int> fold(Traces);
     for (const SeismicRecord& record : images.Records)
         for (const SeismicTrace& trace : record) {
+            if (kept && !kept(trace.Header))
+                continue;
             const int cmp = static_cast<int>(std::lround(trace.Header.CmpLocation)) - 1;
             ++fold[static_cast<std::size_t>(cmp)];
             std::span<double> sum = line.Records[0][cmp].Samples();
@@ -485,6 +488,24 @@ JobOutput PreStackDepth3D(const Model& model)
     return StackedImages(RequireCompleted(job.Run(4)));
 }
 
+/// The panel of the RMS velocity of the gradient at the flat reflector's vertical time, among three 100 m/s
+/// apart.
+constexpr int PanelVelocity = 1924;
+
+JobOutput PreStackPanels(const Model& model)
+{
+    TestJob job;
+    job.Input(Shots(model))
+        .Then<SbConstantVelocityPrestackMig>({{"FirstVelocity", PanelVelocity - 100},
+                                              {"VelocityIncrement", 100},
+                                              {"NumberOfVelocities", 3},
+                                              {"VelocityWindow", 300},
+                                              {"MigrateZeros", true}});
+    job.Flow.Link<SbVelocityFunction>({{"FileName", job.Project.Write("Auxiliary/v.txt", GradientCard())}});
+    return StackedImages(RequireCompleted(job.Run(4)),
+                         [](const TraceHeaderValues& header) { return header.Attribute == PanelVelocity; });
+}
+
 /// The line's CMP gathers as Frequency Slices gives them, a slice every 125/128 Hz to 125 Hz: each CMP a
 /// trace, the real and imaginary part of each offset of its gather from -LiveOffset to LiveOffset every
 /// ReceiverSpacing, the spectrum of the wavelet along the model's time from the source to the receiver, with
@@ -549,6 +570,9 @@ const PreStackImaging PreStackSteps[] = {
     // Its page: so does its level, more steeply; a plane of 45 degrees comes out 0.75 to 1.38 as high.
     // Its page: a dipping plane comes out weaker than a level one, about as the square of its dip's cosine:
     // one of 30 degrees at 0.70 to 0.79 of the level reflector's height.
+    // Its page: a panel holds one velocity, and its weights fall with time; a plane of 30 degrees through the
+    // level reflector comes out 0.77 to 1.27 as high, 4 ms late where it lies shallowest.
+    {912, "ConstantVelocityPreStack", PreStackPanels, VerticalTime, 15},
     {916, "PspiPreStackTime",
      [](const Model& model) {
          return PreStackPspi(model, {{"MaxTime", 1000}});
