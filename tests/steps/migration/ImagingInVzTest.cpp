@@ -152,6 +152,48 @@ std::function<JobOutput(const TestData&)> PostStack(Settings settings)
     };
 }
 
+/// The line as a 3-D stack of `Lines` lines `LineSpacing` apart, one record, each line the same: a plane or a
+/// diffractor that runs across the lines. Its image is that of the line on the middle line, whose Fresnel
+/// zone across the lines the stack holds whole.
+constexpr int Lines = 31;
+constexpr double LineSpacing = 25; ///< m
+
+template <class Step>
+std::function<JobOutput(const TestData&)> Volume(Settings settings)
+{
+    return [settings](const TestData& line) {
+        TestData volume =
+            StackedLine(Lines * Traces, Spacing, Samples, Interval, [](int, double) { return 0.0; });
+        for (int k = 0; k < Lines * Traces; ++k) {
+            SeismicTrace& trace = volume.Records[0][k];
+            const std::span<const double> samples = line.Records[0][k % Traces].Samples();
+            std::ranges::copy(samples, trace.Samples().begin());
+            trace.Header.CmpLine = static_cast<float>(1 + k / Traces);
+            trace.Header.Cmp = trace.Header.CmpLocation = static_cast<float>(1 + k % Traces);
+            trace.Header.CmpEasting = Easting(k % Traces);
+            trace.Header.CmpNorthing = LineSpacing * (k / Traces);
+        }
+        volume.UpdateDescription();
+        volume.Description.Dimension = 3;
+        TestJob job(SurveyType::ThreeD, [](SurveyRecord& survey) {
+            survey.InlineBinSize = Spacing;
+            survey.CrosslineBinSize = LineSpacing;
+        });
+        job.Input(volume).Then<Step>(settings);
+        job.Flow.Link<SbVelocityFunction>(
+            {{"FileName", job.Project.Write("Auxiliary/v.txt", GradientCard())}});
+        JobOutput image = RequireCompleted(job.Run());
+        TestData middle = line;
+        for (int trace = 0; trace < Traces; ++trace) {
+            const std::span<const double> samples = image.Records.at(0)[Lines / 2 * Traces + trace].Samples();
+            std::ranges::copy(samples, middle.Records[0][trace].Samples().begin());
+        }
+        image.Records = std::move(middle.Records);
+        image.Description = middle.Description;
+        return image;
+    };
+}
+
 /// The line's frequency slices migrated by the post-stack PSPI migration into time slices, and the image
 /// of each location along them as a trace.
 JobOutput PostStackPspi(const TestData& line)
@@ -195,6 +237,11 @@ const Imaging Steps[] = {
     {909, "Stolt", PostStack<SbStoltMigration>({{"UseAuxiliaryVelocity", true}, {"StretchFactor", 1}}), 30},
     {909, "StoltAtItsPagesFactorForSteepDips",
      PostStack<SbStoltMigration>({{"UseAuxiliaryVelocity", true}, {"StretchFactor", 0.8}})},
+    // The same on the middle line of a 3-D stack whose lines are all the line.
+    {909, "StoltVolume", Volume<SbStoltMigration>({{"UseAuxiliaryVelocity", true}, {"StretchFactor", 1}}),
+     30},
+    {909, "StoltVolumeAtItsPagesFactorForSteepDips",
+     Volume<SbStoltMigration>({{"UseAuxiliaryVelocity", true}, {"StretchFactor", 0.8}})},
     // Its page: the last 50 CMPs are tapered, and a dip's image fades where the data that hold it lie
     // there. A 45-degree plane's image at the last of the measured traces comes from 48 CMPs downdip.
     {913, "PspiPostStack", PostStackPspi, 45, {MiddleTrace - 16, MiddleTrace - 8, MiddleTrace}},
