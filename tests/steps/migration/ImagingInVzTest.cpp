@@ -228,6 +228,66 @@ JobOutput PostStackPspi(const TestData& line)
     return slices;
 }
 
+/// The line as frequency slices of a 3-D stack of `Lines` lines, each the line, as Frequency Slices gives
+/// them: a slice every 125/128 Hz from 0 Hz, each trace a line, the real and imaginary part of each
+/// location's spectrum bin divided by the transform's length, with the sign of the transform e^(-iwt);
+/// migrated by the post-stack PSPI migration into time slices, and the image of the middle line as a line.
+JobOutput VolumePspi(const TestData& line)
+{
+    constexpr int Length = 256, Bins = Length / 2 + 1;
+    std::vector<std::vector<std::complex<double>>> spectra(Traces, std::vector<std::complex<double>>(Bins));
+    for (int trace = 0; trace < Traces; ++trace) {
+        const std::vector<double> samples = line.Samples(0, trace);
+        for (int b = 0; b < Bins; ++b)
+            for (std::size_t n = 0; n < samples.size(); ++n)
+                spectra[static_cast<std::size_t>(trace)][static_cast<std::size_t>(b)] +=
+                    samples[n] *
+                    std::polar(1.0 / Length, -2 * std::numbers::pi * b * static_cast<double>(n) / Length);
+    }
+    TestData slices = MakeGathers(
+        {.Records = Bins, .Traces = Lines, .Samples = 2 * Traces, .SampleInterval = 4},
+        [&](const TraceHeaderValues& header, double time) {
+            const int part = static_cast<int>(std::round(time / 4));
+            const std::complex<double> value =
+                spectra[static_cast<std::size_t>(part / 2)][static_cast<std::size_t>(header.FieldFile - 1)];
+            return part % 2 == 0 ? value.real() : value.imag();
+        });
+    DescribeLineSlices(slices, Traces, 125.0 / (Bins - 1), true);
+    slices.Change([](SeismicTrace& slice) {
+        slice.Header.Attribute = static_cast<float>(125.0 / (Bins - 1) * (slice.Header.FieldFile - 1));
+    });
+    slices.Description.SetFrequencyRange(0, 125);
+
+    TestJob job(SurveyType::ThreeD);
+    job.Project->ChangeSurvey([](SurveyRecord& survey) {
+        survey.MidpointDimension = survey.CrosslineDimension = Spacing;
+        survey.InlineDimension = LineSpacing;
+    });
+    Settings settings = PspiDepthImage(1000);
+    settings.push_back({"DepthMigration", false});
+    settings.push_back({"MaxTime", 1000});
+    settings.push_back({"MigrationStep", 5});
+    settings.push_back({"UseAuxiliaryVelocityField", true});
+    job.Input(std::move(slices)).Then<SbPSPIMigration>(settings);
+    job.Flow.Link<SbVelocityFunction>({{"FileName", job.Project.Write("Auxiliary/v.txt", GradientCard())}});
+    JobOutput output = RequireCompleted(job.Run(4));
+
+    TestData traces = StackedLine(Traces, Spacing, Samples, Interval, [](int, double) { return 0.0; });
+    for (const SeismicRecord& record : output.Records)
+        for (const SeismicTrace& slice : record) {
+            const auto k = static_cast<std::size_t>(slice.Header.SliceNumber - 1);
+            if (static_cast<int>(slice.Header.CmpLine) != Lines / 2 + 1 ||
+                k >= static_cast<std::size_t>(Samples))
+                continue;
+            for (int location = 0; location < Traces; ++location)
+                traces.Records[0][location].Samples()[k] =
+                    slice.Samples()[static_cast<std::size_t>(location)];
+        }
+    output.Records = std::move(traces.Records);
+    output.Description = traces.Description;
+    return output;
+}
+
 /// `SteepestDip`: the steepest plane that the step's page says it holds, where that is less than 45 degrees;
 /// a diffractor, which holds every dip, is then not asked of it.
 const Imaging Steps[] = {
@@ -245,6 +305,8 @@ const Imaging Steps[] = {
     // Its page: the last 50 CMPs are tapered, and a dip's image fades where the data that hold it lie
     // there. A 45-degree plane's image at the last of the measured traces comes from 48 CMPs downdip.
     {913, "PspiPostStack", PostStackPspi, 45, {MiddleTrace - 16, MiddleTrace - 8, MiddleTrace}},
+    // The same on the middle line of a 3-D stack whose lines are all the line.
+    {913, "PspiPostStackVolume", VolumePspi, 45, {MiddleTrace - 16, MiddleTrace - 8, MiddleTrace}},
 };
 
 void PrintTo(const Imaging& imaging, std::ostream* out) { *out << imaging.Code << " " << imaging.Name; }
