@@ -693,7 +693,7 @@ const PreStackImaging PreStackSteps[] = {
      },
      [](double depth) { return depth; }, 15},
     {917, "KirchhoffPreStackDepth3D", PreStackDepth3D, [](double depth) { return depth; }, 30},
-    // Its page: the anti-alias filter takes a plane of 45 degrees to 0.7 to 0.8 of the level reflector's
+    // Its page: the anti-alias filter takes a plane of 45 degrees to 0.70 to 0.81 of the level reflector's
     // height; without it the plane keeps its level.
     {907, "KirchhoffPreStackTime", [](const Model& model) { return PreStackTime(model, {}); }, VerticalTime,
      30},
