@@ -23,7 +23,17 @@ const StepInfo Sb3DKirchhoffPreStackDepth::Info{
         "an area, spreading across their line by more than a tenth of their spread along it, and by "
         "(-i&omega;)<sup>1/2</sup> where they lie along a line, so that a zero-phase reflector comes out "
         "zero phase at its depth. The output is the weighted sum of the filtered contributions and is not "
-        "scaled back. A point diffractor, whose contributions all meet in phase, keeps the filter's turn.</p>",
+        "scaled back. A point diffractor, whose contributions all meet in phase, keeps the filter's turn.</p>\n"
+        "<p>The weighted sum is the plain sum of the contributions with a small part added: "
+        "<code>TrueAmplitude</code> adds to each contribution of a shot gather (z/v&sup2;)&middot;"
+        "(t<sub>s</sub>/t<sub>r</sub>&sup2;) of it, times in seconds, a few ten-thousandths at depths of "
+        "hundreds of metres. Its level therefore grows with depth: where the velocity rises from 1800 m/s "
+        "at the surface by 0.5 m/s for every metre down, shots into a line of receivers every 25 m image a "
+        "25 Hz plane of 45 degrees, dipping along the line, 0.75 as high at 300 m as a level reflector at "
+        "500 m, and 1.38 as high at 600 m; one of 30 degrees, from 385 to 560 m, 0.94 to 1.15 as high. "
+        "Scale the image with a gain step where levels at different depths must compare. A shot is imaged "
+        "only at its own live traces' CMPs: to image the points that it lights beyond its spread, add live "
+        "traces of zeros from the same source at those CMPs.</p>",
 };
 
 namespace {

@@ -35,7 +35,19 @@ const StepInfo SbKirchhoffPreStackDepth::Info{
         "(-i&omega;)<sup>-1/2</sup>, 45 degrees, and takes its high frequencies. Each input trace is "
         "therefore filtered first by (-i&omega;)<sup>1/2</sup> (&omega; in radians per second), so that a "
         "zero-phase reflector comes out zero phase at its depth; a point diffractor, whose contributions "
-        "all meet in phase, keeps the filter's 45 degrees.</p>",
+        "all meet in phase, keeps the filter's 45 degrees.</p>\n"
+        "<p>The image is the plain sum of the contributions: <code>TrueAmplitude</code> adds to each the "
+        "term z&middot;t<sub>c</sub>/(v&sup2;&middot;t<sub>p</sub>&middot;&radic;(t<sub>c</sub>&middot;"
+        "t<sub>p</sub>)) of it, times in seconds, a few ten-thousandths at depths of hundreds of metres. "
+        "Its level therefore grows with depth, as a sum along a line does: where the velocity rises from "
+        "1800 m/s at the surface by 0.5 m/s for every metre down, shots of receivers every 25 m image a "
+        "25 Hz plane of 45 degrees 0.68 as high at 300 m as a level reflector at 500 m, and 1.19 as high "
+        "at 600 m; one of 30 degrees, from 385 to 560 m, 0.84 to 1.06 as high. Scale the image with a "
+        "gain step where levels at different depths must compare.</p>\n"
+        "<p>A shot is imaged only at its own traces' CMPs, and a dead trace gets no image. A dipping "
+        "reflector's reflections come from points updip of the CMPs, and for a split spread many lie "
+        "beyond its own: to image them, add to the shot live traces of zeros from the same source at the "
+        "CMPs beyond its spread, whose receivers the tables hold.</p>",
 };
 
 namespace {

@@ -3,11 +3,18 @@
 // models each stacked line apart, by the exact times of the linear gradient, and computes where its image
 // lies: in time, at the vertical two-way time of each point of the reflector, straight above it. Each image
 // must put the event within a sample there, zero phase within 20 degrees, at a level within 0.2 of the flat
-// reflector's; a row names the steepest plane that its step's page says it holds.
+// reflector's; a row names the steepest plane that its step's page says it holds. The pre-stack migrations
+// are held below, in shots.
+#include "CubeModels.h"
 #include "MigrationModels.h"
 #include "SliceModels.h"
 #include "steps/auxiliary/CardSteps.h"
+#include "steps/migration/Sb2DPreStackPSPIMigration.h"
+#include "steps/migration/Sb3DKirchhoffPreStackDepth.h"
+#include "steps/migration/SbConstantVelocityPrestackMig.h"
 #include "steps/migration/SbKirchhoffPostStack.h"
+#include "steps/migration/SbKirchhoffPreStack.h"
+#include "steps/migration/SbKirchhoffPreStackDepth.h"
 #include "steps/migration/SbPSPIMigration.h"
 #include "steps/migration/SbPhaseShftMig.h"
 #include "steps/migration/SbStoltMigration.h"
@@ -17,7 +24,9 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <complex>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -143,6 +152,48 @@ std::function<JobOutput(const TestData&)> PostStack(Settings settings)
     };
 }
 
+/// The line as a 3-D stack of `Lines` lines `LineSpacing` apart, one record, each line the same: a plane or a
+/// diffractor that runs across the lines. Its image is that of the line on the middle line, whose Fresnel
+/// zone across the lines the stack holds whole.
+constexpr int Lines = 31;
+constexpr double LineSpacing = 25; ///< m
+
+template <class Step>
+std::function<JobOutput(const TestData&)> Volume(Settings settings)
+{
+    return [settings](const TestData& line) {
+        TestData volume =
+            StackedLine(Lines * Traces, Spacing, Samples, Interval, [](int, double) { return 0.0; });
+        for (int k = 0; k < Lines * Traces; ++k) {
+            SeismicTrace& trace = volume.Records[0][k];
+            const std::span<const double> samples = line.Records[0][k % Traces].Samples();
+            std::ranges::copy(samples, trace.Samples().begin());
+            trace.Header.CmpLine = static_cast<float>(1 + k / Traces);
+            trace.Header.Cmp = trace.Header.CmpLocation = static_cast<float>(1 + k % Traces);
+            trace.Header.CmpEasting = Easting(k % Traces);
+            trace.Header.CmpNorthing = LineSpacing * (k / Traces);
+        }
+        volume.UpdateDescription();
+        volume.Description.Dimension = 3;
+        TestJob job(SurveyType::ThreeD, [](SurveyRecord& survey) {
+            survey.InlineBinSize = Spacing;
+            survey.CrosslineBinSize = LineSpacing;
+        });
+        job.Input(volume).Then<Step>(settings);
+        job.Flow.Link<SbVelocityFunction>(
+            {{"FileName", job.Project.Write("Auxiliary/v.txt", GradientCard())}});
+        JobOutput image = RequireCompleted(job.Run());
+        TestData middle = line;
+        for (int trace = 0; trace < Traces; ++trace) {
+            const std::span<const double> samples = image.Records.at(0)[Lines / 2 * Traces + trace].Samples();
+            std::ranges::copy(samples, middle.Records[0][trace].Samples().begin());
+        }
+        image.Records = std::move(middle.Records);
+        image.Description = middle.Description;
+        return image;
+    };
+}
+
 /// The line's frequency slices migrated by the post-stack PSPI migration into time slices, and the image
 /// of each location along them as a trace.
 JobOutput PostStackPspi(const TestData& line)
@@ -177,6 +228,66 @@ JobOutput PostStackPspi(const TestData& line)
     return slices;
 }
 
+/// The line as frequency slices of a 3-D stack of `Lines` lines, each the line, as Frequency Slices gives
+/// them: a slice every 125/128 Hz from 0 Hz, each trace a line, the real and imaginary part of each
+/// location's spectrum bin divided by the transform's length, with the sign of the transform e^(-iwt);
+/// migrated by the post-stack PSPI migration into time slices, and the image of the middle line as a line.
+JobOutput VolumePspi(const TestData& line)
+{
+    constexpr int Length = 256, Bins = Length / 2 + 1;
+    std::vector<std::vector<std::complex<double>>> spectra(Traces, std::vector<std::complex<double>>(Bins));
+    for (int trace = 0; trace < Traces; ++trace) {
+        const std::vector<double> samples = line.Samples(0, trace);
+        for (int b = 0; b < Bins; ++b)
+            for (std::size_t n = 0; n < samples.size(); ++n)
+                spectra[static_cast<std::size_t>(trace)][static_cast<std::size_t>(b)] +=
+                    samples[n] *
+                    std::polar(1.0 / Length, -2 * std::numbers::pi * b * static_cast<double>(n) / Length);
+    }
+    TestData slices = MakeGathers(
+        {.Records = Bins, .Traces = Lines, .Samples = 2 * Traces, .SampleInterval = 4},
+        [&](const TraceHeaderValues& header, double time) {
+            const int part = static_cast<int>(std::round(time / 4));
+            const std::complex<double> value =
+                spectra[static_cast<std::size_t>(part / 2)][static_cast<std::size_t>(header.FieldFile - 1)];
+            return part % 2 == 0 ? value.real() : value.imag();
+        });
+    DescribeLineSlices(slices, Traces, 125.0 / (Bins - 1), true);
+    slices.Change([](SeismicTrace& slice) {
+        slice.Header.Attribute = static_cast<float>(125.0 / (Bins - 1) * (slice.Header.FieldFile - 1));
+    });
+    slices.Description.SetFrequencyRange(0, 125);
+
+    TestJob job(SurveyType::ThreeD);
+    job.Project->ChangeSurvey([](SurveyRecord& survey) {
+        survey.MidpointDimension = survey.CrosslineDimension = Spacing;
+        survey.InlineDimension = LineSpacing;
+    });
+    Settings settings = PspiDepthImage(1000);
+    settings.push_back({"DepthMigration", false});
+    settings.push_back({"MaxTime", 1000});
+    settings.push_back({"MigrationStep", 5});
+    settings.push_back({"UseAuxiliaryVelocityField", true});
+    job.Input(std::move(slices)).Then<SbPSPIMigration>(settings);
+    job.Flow.Link<SbVelocityFunction>({{"FileName", job.Project.Write("Auxiliary/v.txt", GradientCard())}});
+    JobOutput output = RequireCompleted(job.Run(4));
+
+    TestData traces = StackedLine(Traces, Spacing, Samples, Interval, [](int, double) { return 0.0; });
+    for (const SeismicRecord& record : output.Records)
+        for (const SeismicTrace& slice : record) {
+            const auto k = static_cast<std::size_t>(slice.Header.SliceNumber - 1);
+            if (static_cast<int>(slice.Header.CmpLine) != Lines / 2 + 1 ||
+                k >= static_cast<std::size_t>(Samples))
+                continue;
+            for (int location = 0; location < Traces; ++location)
+                traces.Records[0][location].Samples()[k] =
+                    slice.Samples()[static_cast<std::size_t>(location)];
+        }
+    output.Records = std::move(traces.Records);
+    output.Description = traces.Description;
+    return output;
+}
+
 /// `SteepestDip`: the steepest plane that the step's page says it holds, where that is less than 45 degrees;
 /// a diffractor, which holds every dip, is then not asked of it.
 const Imaging Steps[] = {
@@ -186,9 +297,16 @@ const Imaging Steps[] = {
     {909, "Stolt", PostStack<SbStoltMigration>({{"UseAuxiliaryVelocity", true}, {"StretchFactor", 1}}), 30},
     {909, "StoltAtItsPagesFactorForSteepDips",
      PostStack<SbStoltMigration>({{"UseAuxiliaryVelocity", true}, {"StretchFactor", 0.8}})},
+    // The same on the middle line of a 3-D stack whose lines are all the line.
+    {909, "StoltVolume", Volume<SbStoltMigration>({{"UseAuxiliaryVelocity", true}, {"StretchFactor", 1}}),
+     30},
+    {909, "StoltVolumeAtItsPagesFactorForSteepDips",
+     Volume<SbStoltMigration>({{"UseAuxiliaryVelocity", true}, {"StretchFactor", 0.8}})},
     // Its page: the last 50 CMPs are tapered, and a dip's image fades where the data that hold it lie
     // there. A 45-degree plane's image at the last of the measured traces comes from 48 CMPs downdip.
     {913, "PspiPostStack", PostStackPspi, 45, {MiddleTrace - 16, MiddleTrace - 8, MiddleTrace}},
+    // The same on the middle line of a 3-D stack whose lines are all the line.
+    {913, "PspiPostStackVolume", VolumePspi, 45, {MiddleTrace - 16, MiddleTrace - 8, MiddleTrace}},
 };
 
 void PrintTo(const Imaging& imaging, std::ostream* out) { *out << imaging.Code << " " << imaging.Name; }
@@ -233,5 +351,402 @@ TEST_P(ImagingInVz, PutsPlanesAndADiffractorWhereTheyLie)
 
 INSTANTIATE_TEST_SUITE_P(, ImagingInVz, testing::ValuesIn(Steps),
                          [](const testing::TestParamInfo<Imaging>& info) {
+                             return std::string(info.param.Name);
+                         });
+
+// The pre-stack migrations against the same planes, in shot gathers. Each shot's traces are modelled by the
+// exact times of the gradient from the source to the plane and up to the receiver, through the point of the
+// plane where that time is least; the shots are migrated, and their images stacked by CMP.
+namespace {
+
+constexpr double FirstShot = 100, LastShot = 2400, ShotSpacing = 50; ///< m
+constexpr double ReceiverSpacing = 2 * Spacing;
+constexpr double LiveOffset = 750; ///< m: each shot's split spread, every ReceiverSpacing out to it
+/// The image traces of every shot: CMPs MiddleTrace ± ImageHalfWidth, which the measured traces lie in.
+constexpr int ImageHalfWidth = 25;
+
+/// Sources and receivers are numbered every ReceiverSpacing, from 1 at FirstStation.
+constexpr double FirstStation = -2500;
+
+int StationAt(double easting)
+{
+    return static_cast<int>(std::lround((easting - FirstStation) / ReceiverSpacing)) + 1;
+}
+
+/// The least two-way time in ms from the source at `source` to the plane and up to the receiver at
+/// `receiver`: the time of the reflection, whose point a search along the plane finds.
+double ReflectionTime(const Plane& plane, double source, double receiver)
+{
+    const auto time = [&](double u) {
+        const double z = plane.DepthAt(u);
+        return z > 0 ? OneWayTime(u - source, z) + OneWayTime(u - receiver, z) : 1e9;
+    };
+    double left = std::min(source, receiver) - 3000, right = std::max(source, receiver) + 3000;
+    for (int i = 0; i < 200; ++i) {
+        const double a = left + (right - left) / 3, b = right - (right - left) / 3;
+        (time(a) < time(b) ? right : left) = time(a) < time(b) ? b : a;
+    }
+    return 1000 * time((left + right) / 2);
+}
+
+/// Shots every ShotSpacing over the measured traces, each into a split spread out to LiveOffset, its
+/// traces at the line's CMPs (CMP location trace + 1). Where a shot lights image points beyond its spread,
+/// traces of zeros from the same source stand at the CMPs of the image, so that it images them: a step
+/// images a shot only on its own traces.
+///
+/// A plane's reflections carry the wavelet as it is; a point diffractor's, in a line, carry it turned by 45
+/// degrees, as in DiffractorLine.
+struct Model
+{
+    std::optional<Plane> Reflector;
+
+    /// The two-way time in ms from the source to the plane or the diffractor and up to the receiver.
+    double TimeAt(double source, double receiver) const
+    {
+        if (Reflector)
+            return ReflectionTime(*Reflector, source, receiver);
+        const double x = Easting(MiddleTrace);
+        return 1000 * (OneWayTime(x - source, MiddleDepth) + OneWayTime(x - receiver, MiddleDepth));
+    }
+};
+
+TestData Shots(const Model& model)
+{
+    TestData shots;
+    int number = 0;
+    for (double source = FirstShot; source <= LastShot; source += ShotSpacing) {
+        std::vector<int> cmps;
+        for (int trace = 0; trace < Traces; ++trace) {
+            const double offset = 2 * (Easting(trace) - source);
+            if (std::abs(offset) <= LiveOffset || std::abs(trace - MiddleTrace) <= ImageHalfWidth)
+                cmps.push_back(trace);
+        }
+        ++number;
+        TestData shot = MakeGathers({.Traces = static_cast<int>(cmps.size()),
+                                     .Samples = Samples,
+                                     .SampleInterval = static_cast<float>(Interval)},
+                                    [](const TraceHeaderValues&, double) { return 0.0; });
+        for (std::size_t k = 0; k < cmps.size(); ++k) {
+            SeismicTrace& trace = shot.Trace(0, static_cast<int>(k));
+            TraceHeaderValues& header = trace.Header;
+            const double cmp = Easting(cmps[k]), receiver = 2 * cmp - source;
+            header.FieldFile = number;
+            header.SourceEasting = source;
+            header.ReceiverEasting = receiver;
+            header.CmpEasting = cmp;
+            header.Offset = static_cast<float>(receiver - source);
+            header.CmpLine = header.SourceLine = header.ReceiverLine = 1;
+            header.Cmp = header.CmpLocation = static_cast<float>(cmps[k] + 1);
+            header.SourceLocation = static_cast<float>(StationAt(source));
+            header.ReceiverLocation = static_cast<float>(StationAt(receiver));
+            if (std::abs(receiver - source) > LiveOffset)
+                continue;
+            const auto [wavelet, quadrature] = Wavelets(Samples, model.TimeAt(source, receiver), Interval);
+            for (int i = 0; i < Samples; ++i) {
+                const auto at = static_cast<std::size_t>(i);
+                trace.Samples()[at] =
+                    model.Reflector ? wavelet[at] : std::sqrt(0.5) * (wavelet[at] + quadrature[at]);
+            }
+        }
+        if (shots.Records.empty())
+            shots = shot;
+        else
+            shots.Records.push_back(shot.Records.at(0));
+    }
+    shots.UpdateDescription();
+    shots.Description.GroupInterval = static_cast<float>(ReceiverSpacing);
+    return shots;
+}
+
+/// The shots' images stacked by CMP: each image trace the mean of the shots' images at its CMP, as a line
+/// of the CMPs' traces. Where `kept` is given, only the image traces that it keeps are stacked.
+JobOutput StackedImages(JobOutput images, const std::function<bool(const TraceHeaderValues&)>& kept = {})
+{
+    TestData line = StackedLine(Traces, Spacing, Samples, Interval, [](int, double) { return 0.0; });
+    std::vector<int> fold(Traces);
+    for (const SeismicRecord& record : images.Records)
+        for (const SeismicTrace& trace : record) {
+            if (kept && !kept(trace.Header))
+                continue;
+            const int cmp = static_cast<int>(std::lround(trace.Header.CmpLocation)) - 1;
+            ++fold[static_cast<std::size_t>(cmp)];
+            std::span<double> sum = line.Records[0][cmp].Samples();
+            for (std::size_t i = 0; i < sum.size(); ++i)
+                sum[i] += trace.Samples()[i];
+        }
+    for (int cmp = 0; cmp < Traces; ++cmp)
+        for (double& sample : line.Records[0][cmp].Samples())
+            sample /= std::max(1, fold[static_cast<std::size_t>(cmp)]);
+    images.Records = std::move(line.Records);
+    images.Description = line.Description;
+    return images;
+}
+
+struct PreStackImaging
+{
+    int Code;
+    const char* Name;
+    std::function<JobOutput(const Model&)> Migrate;
+    /// The image's sample of a depth: its vertical two-way time, or the depth itself in a depth image.
+    std::function<double(double depth)> SampleOf;
+    /// The steepest plane that the step's page says it holds; the diffractor is asked of every step.
+    double SteepestDip = 45;
+};
+
+JobOutput PreStackTime(const Model& model, Settings settings)
+{
+    TestJob job;
+    settings.push_back({"UseAuxiliaryVelocityField", false});
+    settings.push_back({"MigrateZeros", true});
+    job.Input(Shots(model)).Then<SbKirchhoffPreStack>(settings);
+    job.Flow.Link<SbVelocityFunction>({{"FileName", job.Project.Write("Auxiliary/v.txt", GradientCard())}});
+    return StackedImages(RequireCompleted(job.Run(4)));
+}
+
+/// The depth image every DepthInterval m, to 1 km.
+constexpr double DepthInterval = 4;
+
+/// Tables of the exact one-way times of the gradient, in the layout that the ray tracing steps write:
+/// every image CMP a lateral node, depths every 10 m to 1 km, at the shots' sources or at every station
+/// from the first receiver of the shots to their last.
+TestData GradientTables(TableKind kind)
+{
+    const double first = kind == TableKind::Sources ? FirstShot : 2 * Easting(0) - LastShot;
+    const double last = kind == TableKind::Sources ? LastShot : 2 * Easting(Traces - 1) - FirstShot;
+    const double spacing = kind == TableKind::Sources ? ShotSpacing : ReceiverSpacing;
+    const TableGrid grid{.LateralCount = Traces,
+                         .FirstLateral = 0,
+                         .LateralInterval = static_cast<float>(Spacing),
+                         .DepthCount = 101,
+                         .FirstDepth = 0,
+                         .DepthInterval = 10,
+                         .PositionCount = static_cast<int>(std::lround((last - first) / spacing)) + 1,
+                         .FirstPositionOffset = static_cast<float>(first),
+                         .PositionSpacing = static_cast<float>(spacing)};
+    return TablesOn(kind, grid, StationAt, OneWayTime);
+}
+
+JobOutput PreStackDepth(const Model& model)
+{
+    TestJob job;
+    job.Input(Shots(model))
+        .Then<SbKirchhoffPreStackDepth>(
+            {{"FirstDepth", 0}, {"DepthIncrement", DepthInterval}, {"LastDepth", 996}});
+    LinkDepthTables(job, GradientTables(TableKind::Sources), GradientTables(TableKind::Receivers));
+    return StackedImages(RequireCompleted(job.Run(4)));
+}
+
+/// The shots as a 3-D survey's, on the middle one of three lines 25 m apart (CMP, source and receiver line 2
+/// at 0 m north).
+TestData ShotsOnALine(const Model& model)
+{
+    TestData shots = Shots(model);
+    shots.Change([](SeismicTrace& trace) {
+        trace.Header.CmpLine = trace.Header.SourceLine = trace.Header.ReceiverLine = 2;
+    });
+    shots.Description.Dimension = 3;
+    return shots;
+}
+
+/// Cube tables of the gradient's exact times on those three lines, every image CMP a location, depths every
+/// 20 m to 1 km, at the shots' sources or at every station from the first receiver of the shots to their
+/// last.
+TestData GradientCubeTables(TableKind kind)
+{
+    DatasetDescription cube{
+        .Records = 3, .TracesPerRecord = Traces, .SamplesPerTrace = 51, .SampleInterval = 20};
+    cube.CmpInterval = static_cast<float>(Spacing);
+    cube.Grid.LocationSpacing = Spacing;
+    cube.Grid.LineSpacing = 25;
+    const bool sources = kind == TableKind::Sources;
+    const double first = sources ? FirstShot : 2 * Easting(0) - LastShot;
+    const double last = sources ? LastShot : 2 * Easting(Traces - 1) - FirstShot;
+    std::vector<cube::Station> positions;
+    for (double place = first; place <= last + 1e-6; place += sources ? ShotSpacing : ReceiverSpacing)
+        positions.push_back({place, 0, 2, static_cast<float>(StationAt(place))});
+    TestData tables = cube::StraightRayCubeTables(
+        kind, cube, positions,
+        [](int node) {
+            const int line = node / Traces, location = node % Traces;
+            return cube::TableNode{Easting(location), 25.0 * (line - 1), line + 1,
+                                   static_cast<float>(location + 1), static_cast<float>(Easting(location))};
+        },
+        1);
+    for (std::size_t p = 0; p < positions.size(); ++p)
+        for (SeismicTrace& trace : tables.Records[p]) {
+            const double across =
+                std::hypot(trace.Header.CmpEasting - positions[p].Easting, trace.Header.CmpNorthing);
+            std::vector<double> times(static_cast<std::size_t>(cube.SamplesPerTrace));
+            for (std::size_t z = 0; z < times.size(); ++z)
+                times[z] = 1000 * OneWayTime(across, cube.SampleInterval * static_cast<double>(z));
+            trace.SetSamplesDouble(times);
+        }
+    return tables;
+}
+
+JobOutput PreStackDepth3D(const Model& model)
+{
+    TestJob job(SurveyType::ThreeD);
+    job.Input(ShotsOnALine(model))
+        .Then<Sb3DKirchhoffPreStackDepth>(
+            {{"FirstDepth", 0}, {"DepthIncrement", DepthInterval}, {"LastDepth", 996}});
+    SaveDataset(job.Project, "sources.sgy", GradientCubeTables(TableKind::Sources));
+    SaveDataset(job.Project, "receivers.sgy", GradientCubeTables(TableKind::Receivers));
+    job.Flow.Link<SbSeismicFile>({{"FileName", "sources.sgy"}});
+    job.Flow.Link<SbSeismicFile>({{"FileName", "receivers.sgy"}});
+    return StackedImages(RequireCompleted(job.Run(4)));
+}
+
+/// The panel of the RMS velocity of the gradient at the flat reflector's vertical time, among three 100 m/s
+/// apart.
+constexpr int PanelVelocity = 1924;
+
+JobOutput PreStackPanels(const Model& model)
+{
+    TestJob job;
+    job.Input(Shots(model))
+        .Then<SbConstantVelocityPrestackMig>({{"FirstVelocity", PanelVelocity - 100},
+                                              {"VelocityIncrement", 100},
+                                              {"NumberOfVelocities", 3},
+                                              {"VelocityWindow", 300},
+                                              {"MigrateZeros", true}});
+    job.Flow.Link<SbVelocityFunction>({{"FileName", job.Project.Write("Auxiliary/v.txt", GradientCard())}});
+    return StackedImages(RequireCompleted(job.Run(4)),
+                         [](const TraceHeaderValues& header) { return header.Attribute == PanelVelocity; });
+}
+
+/// The line's CMP gathers as Frequency Slices gives them, a slice every 125/128 Hz to 125 Hz: each CMP a
+/// trace, the real and imaginary part of each offset of its gather from -LiveOffset to LiveOffset every
+/// ReceiverSpacing, the spectrum of the wavelet along the model's time from the source to the receiver, with
+/// the sign of the transform e^(-iwt).
+TestData CmpSlices(const Model& model)
+{
+    constexpr int Bins = 129;
+    constexpr double Step = 125.0 / (Bins - 1);
+    const int offsets = static_cast<int>(std::lround(2 * LiveOffset / ReceiverSpacing)) + 1;
+    std::vector<std::vector<double>> times(Traces, std::vector<double>(static_cast<std::size_t>(offsets)));
+    for (int cmp = 0; cmp < Traces; ++cmp)
+        for (int o = 0; o < offsets; ++o) {
+            const double half = (-LiveOffset + ReceiverSpacing * o) / 2;
+            times[static_cast<std::size_t>(cmp)][static_cast<std::size_t>(o)] =
+                model.TimeAt(Easting(cmp) - half, Easting(cmp) + half) / 1000;
+        }
+    TestData slices = MakeGathers(
+        {.Records = Bins, .Traces = Traces, .Samples = 2 * offsets, .SampleInterval = 4},
+        [&](const TraceHeaderValues& header, double time) {
+            const int part = static_cast<int>(std::round(time / 4));
+            const double f = Step * (header.FieldFile - 1), a = f / 25;
+            const double t =
+                times[static_cast<std::size_t>(header.Channel - 1)][static_cast<std::size_t>(part / 2)];
+            // A diffractor's waves, in a line, carry the wavelet turned by 45 degrees.
+            const double turn = model.Reflector ? 0 : std::numbers::pi / 4;
+            const std::complex<double> value =
+                a * a * std::exp(-a * a) * std::polar(1.0, -2 * std::numbers::pi * f * t + turn);
+            return part % 2 == 0 ? value.real() : value.imag();
+        });
+    DescribeCmpSlices(slices, offsets);
+    slices.Description.TraceKeyFirst = static_cast<float>(-LiveOffset);
+    slices.Description.TraceKeyLast = static_cast<float>(LiveOffset);
+    slices.Change([](SeismicTrace& slice) {
+        slice.Header.Attribute = static_cast<float>(Step * (slice.Header.FieldFile - 1));
+    });
+    slices.Description.FrequencyIncrement = static_cast<float>(Step);
+    slices.Description.SetFrequencyRange(0, 125);
+    return slices;
+}
+
+/// The pre-stack PSPI migration's image, the one record that holds it.
+JobOutput PreStackPspi(const Model& model, const Settings& image)
+{
+    TestJob job(SurveyType::TwoD, [](SurveyRecord& survey) { survey.MidpointDimension = Spacing; });
+    Settings settings = image;
+    for (const Setting& setting : Settings{{"HighCutFrequency", 60},
+                                           {"HighPassFrequency", 50},
+                                           {"UseConstantVelocity", false},
+                                           {"UseAuxiliaryVelocityField", true}})
+        settings.push_back(setting);
+    job.Input(CmpSlices(model)).Then<Sb2DPreStackPSPIMigration>(settings);
+    job.Flow.Link<SbVelocityFunction>({{"FileName", job.Project.Write("Auxiliary/v.txt", GradientCard())}});
+    JobOutput output = RequireCompleted(job.Run(4));
+    std::erase_if(output.Records, [](const SeismicRecord& record) { return record.TraceCount() == 0; });
+    return output;
+}
+
+const PreStackImaging PreStackSteps[] = {
+    // Its page: the image is the plain sum, whose level grows with depth; a plane of 45 degrees from 300 to
+    // 600 m deep comes out 0.68 to 1.19 as high as the level reflector at 500 m.
+    {914, "KirchhoffPreStackDepth", PreStackDepth, [](double depth) { return depth; }, 30},
+    // Its page: so does its level, more steeply; a plane of 45 degrees comes out 0.75 to 1.38 as high.
+    // Its page: a dipping plane comes out weaker than a level one, about as the square of its dip's cosine:
+    // one of 30 degrees at 0.70 to 0.79 of the level reflector's height.
+    // Its page: a panel holds one velocity, and its weights fall with time; a plane of 30 degrees through the
+    // level reflector comes out 0.77 to 1.27 as high, 4 ms late where it lies shallowest.
+    {912, "ConstantVelocityPreStack", PreStackPanels, VerticalTime, 15},
+    {916, "PspiPreStackTime",
+     [](const Model& model) {
+         return PreStackPspi(model, {{"MaxTime", 1000}});
+     },
+     VerticalTime, 15},
+    {916, "PspiPreStackDepth",
+     [](const Model& model) {
+         return PreStackPspi(model, {{"DepthMigration", true}, {"DzOut", DepthInterval}, {"MaxDepth", 1000}});
+     },
+     [](double depth) { return depth; }, 15},
+    {917, "KirchhoffPreStackDepth3D", PreStackDepth3D, [](double depth) { return depth; }, 30},
+    // Its page: the anti-alias filter takes a plane of 45 degrees to 0.70 to 0.81 of the level reflector's
+    // height; without it the plane keeps its level.
+    {907, "KirchhoffPreStackTime", [](const Model& model) { return PreStackTime(model, {}); }, VerticalTime,
+     30},
+    {907, "KirchhoffPreStackTimeWithoutAntiAlias",
+     [](const Model& model) {
+         return PreStackTime(model, {{"ApplyAntiAlias", false}});
+     },
+     VerticalTime},
+};
+
+void PrintTo(const PreStackImaging& imaging, std::ostream* out)
+{
+    *out << imaging.Code << " " << imaging.Name;
+}
+
+class PreStackImagingInVz : public testing::TestWithParam<PreStackImaging>
+{};
+
+} // namespace
+
+TEST_P(PreStackImagingInVz, PutsPlanesAndADiffractorWhereTheyLie)
+{
+    const PreStackImaging& imaging = GetParam();
+    const JobOutput flat = imaging.Migrate({Plane{0}});
+    const double flatAt = imaging.SampleOf(MiddleDepth);
+    const Event level = EventNear(flat.Samples(0, MiddleTrace), flatAt, Interval);
+    EXPECT_NEAR(level.Time, flatAt, Interval) << "the flat reflector";
+    EXPECT_NEAR(level.Phase, 0, 20) << "the flat reflector";
+
+    for (const double degrees : {15, 30, 45}) {
+        if (degrees > imaging.SteepestDip)
+            continue;
+        const Plane plane{degrees};
+        const JobOutput image = imaging.Migrate({plane});
+        for (const int trace : Measured) {
+            const double expected = imaging.SampleOf(plane.DepthAt(Easting(trace)));
+            const Event event = EventNear(image.Samples(0, trace), expected, Interval);
+            EXPECT_NEAR(event.Time, expected, Interval) << degrees << " degrees, trace " << trace;
+            EXPECT_NEAR(event.Phase, 0, 20) << degrees << " degrees, trace " << trace;
+            EXPECT_NEAR(event.Height / level.Height, 1, 0.2) << degrees << " degrees, trace " << trace;
+        }
+    }
+
+    const JobOutput diffractor = imaging.Migrate({});
+    const ImagePeak peak = EnvelopePeak(diffractor);
+    EXPECT_NEAR(peak.Trace, MiddleTrace, 1) << "the diffractor";
+    const double at = imaging.SampleOf(MiddleDepth);
+    const Event focus = EventNear(diffractor.Samples(0, MiddleTrace), at, Interval);
+    EXPECT_NEAR(focus.Time, at, Interval) << "the diffractor";
+    EXPECT_NEAR(focus.Phase, 0, 20) << "the diffractor";
+}
+
+INSTANTIATE_TEST_SUITE_P(, PreStackImagingInVz, testing::ValuesIn(PreStackSteps),
+                         [](const testing::TestParamInfo<PreStackImaging>& info) {
                              return std::string(info.param.Name);
                          });

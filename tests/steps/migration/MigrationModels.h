@@ -140,9 +140,48 @@ inline TestData ShotOverDiffractor(double source, int receivers, double spacing,
     return shot;
 }
 
-/// Straight-ray tables of one-way times in milliseconds at `velocity`, in the layout that the ray tracing
-/// steps write: a record for each position (location `location(place)`), a trace for each lateral node
-/// every 5 m from 0 to 800 (CMP location node + 1), depths every 10 from `firstDepth` to `firstDepth` + 1000.
+/// Tables of one-way times in milliseconds on `grid`, in the layout that the ray tracing steps write: a
+/// record for each position (location `location(place)`, the positions `grid` gives), a trace for each
+/// lateral node (CMP location node + 1), a sample for each depth. `oneWay` gives the time in seconds to a
+/// node `x` away from the position, at depth `z`.
+inline TestData TablesOn(TableKind kind, const TableGrid& grid, const std::function<int(double)>& location,
+                         const std::function<double(double x, double z)>& oneWay)
+{
+    TestData tables = MakeGathers({.Records = grid.PositionCount,
+                                   .Traces = grid.LateralCount,
+                                   .Samples = grid.DepthCount,
+                                   .SampleInterval = grid.DepthInterval},
+                                  [](const TraceHeaderValues&, double) { return 0.0; });
+    for (int position = 0; position < grid.PositionCount; ++position) {
+        const double place = grid.FirstPositionOffset + position * double{grid.PositionSpacing};
+        for (int node = 0; node < grid.LateralCount; ++node) {
+            SeismicTrace& trace = tables.Trace(position, node);
+            TraceHeaderValues& header = trace.Header;
+            header.CmpLine = header.SourceLine = header.ReceiverLine = 1;
+            header.CmpLocation = static_cast<float>(node + 1);
+            header.CmpEasting = grid.LateralAt(node);
+            header.Offset = grid.LateralAt(node);
+            header.ReceiverLocation = header.SourceLocation = static_cast<float>(location(place));
+            header.ReceiverEasting = header.SourceEasting = place;
+            std::vector<double> times(static_cast<std::size_t>(grid.DepthCount));
+            for (int z = 0; z < grid.DepthCount; ++z)
+                times[static_cast<std::size_t>(z)] =
+                    1000 *
+                    oneWay(grid.LateralAt(node) - place, grid.FirstDepth + z * double{grid.DepthInterval});
+            trace.SetSamplesDouble(times);
+        }
+    }
+    tables.Description = DescribeTables(kind, grid);
+    using enum TraceHeaderKey;
+    for (const TraceHeaderKey key : {CmpLine, CmpLocation, CmpEasting, Offset, SourceLine, SourceLocation,
+                                     SourceEasting, ReceiverLine, ReceiverLocation, ReceiverEasting})
+        tables.Description.HeaderKeys.AddKey(key);
+    return tables;
+}
+
+/// Straight-ray tables at `velocity` in the layout of TablesOn, positions at `places` (evenly spaced): a
+/// trace for each lateral node every 5 m from 0 to 800, depths every 10 from `firstDepth` to `firstDepth` +
+/// 1000.
 inline TestData StraightTables(TableKind kind, const std::vector<double>& places,
                                const std::function<int(double)>& location, double velocity = 2000,
                                float firstDepth = 0)
@@ -157,37 +196,8 @@ inline TestData StraightTables(TableKind kind, const std::vector<double>& places
                          .FirstPositionOffset = static_cast<float>(places.front()),
                          .PositionSpacing =
                              places.size() > 1 ? static_cast<float>(places[1] - places[0]) : 0};
-    TestData tables = MakeGathers({.Records = grid.PositionCount,
-                                   .Traces = grid.LateralCount,
-                                   .Samples = grid.DepthCount,
-                                   .SampleInterval = grid.DepthInterval},
-                                  [](const TraceHeaderValues&, double) { return 0.0; });
-    for (int position = 0; position < grid.PositionCount; ++position) {
-        const double place = places[static_cast<std::size_t>(position)];
-        for (int node = 0; node < grid.LateralCount; ++node) {
-            SeismicTrace& trace = tables.Trace(position, node);
-            TraceHeaderValues& header = trace.Header;
-            header.CmpLine = header.SourceLine = header.ReceiverLine = 1;
-            header.CmpLocation = static_cast<float>(node + 1);
-            header.CmpEasting = grid.LateralAt(node);
-            header.Offset = grid.LateralAt(node);
-            header.ReceiverLocation = header.SourceLocation = static_cast<float>(location(place));
-            header.ReceiverEasting = header.SourceEasting = place;
-            std::vector<double> times(static_cast<std::size_t>(grid.DepthCount));
-            for (int z = 0; z < grid.DepthCount; ++z)
-                times[static_cast<std::size_t>(z)] =
-                    1000 *
-                    std::hypot(grid.LateralAt(node) - place, firstDepth + z * double{grid.DepthInterval}) /
-                    velocity;
-            trace.SetSamplesDouble(times);
-        }
-    }
-    tables.Description = DescribeTables(kind, grid);
-    using enum TraceHeaderKey;
-    for (const TraceHeaderKey key : {CmpLine, CmpLocation, CmpEasting, Offset, SourceLine, SourceLocation,
-                                     SourceEasting, ReceiverLine, ReceiverLocation, ReceiverEasting})
-        tables.Description.HeaderKeys.AddKey(key);
-    return tables;
+    return TablesOn(kind, grid, location,
+                    [velocity](double x, double z) { return std::hypot(x, z) / velocity; });
 }
 
 /// Station numbers as the tables of StraightTables have them: CMP locations every 5 m and source and
