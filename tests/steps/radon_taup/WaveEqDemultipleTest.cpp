@@ -227,9 +227,11 @@ TEST(WaveEqDemultiple, ReadsTheTablesItExportedAsALinkedDataset)
     ASSERT_TRUE(QFileInfo::exists(exported)) << traced.Console;
     EXPECT_TRUE(QFileInfo(exported).isSymLink());
     EXPECT_NE(ReadFileBytes(earlier), "earlier tables");
+    // The index goes beside the file that the link leads to, and the one beside the link is gone.
     EXPECT_EQ(
         QDir(job.Project.Path("Seismic")).entryList(QDir::Files | QDir::Hidden).filter("tables").join(' '),
-        "real_tables.sgy");
+        "real_tables.indx real_tables.sgy");
+    EXPECT_EQ(QDir(job.Project.Path("Report")).entryList(QDir::Files | QDir::Hidden).join(' '), "tables.sgy");
 
     TestJob again;
     again.Input(ShotGathers()).Then<SbWaveEqDemultiple>({{"UseAuxiliaryTravelTimes", true}});
