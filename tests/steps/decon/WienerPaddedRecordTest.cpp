@@ -85,11 +85,8 @@ TEST(WienerDeconvolutions, GiveWhatTheRecordPaddedByHandGivesWhereverTheirGatesB
                 shape.Gather = row.Gather;
                 SCOPED_TRACE(std::string(step.Name) + ", " + row.Name + ", " + ShapeText(shape));
                 const RecordPadding padding = PaddingOf(shape, 0, 1600, 400);
-                const JobOutput own = step.Run(PanelRecord(shape), row.Parameters);
-                const JobOutput padded = step.Run(PanelRecord(shape, padding), row.Parameters);
-                const PanelDistance distance = PaddedDistance(own, padded, shape, padding);
-                EXPECT_LT(distance.Largest, 0.03) << distance.Where;
-                EXPECT_LT(distance.False, 0.01) << distance.FalseWhere;
+                ExpectAsPadded(step.Run(PanelRecord(shape), row.Parameters),
+                               step.Run(PanelRecord(shape, padding), row.Parameters), shape, padding);
             }
         }
     }
