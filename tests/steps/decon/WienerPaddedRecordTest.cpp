@@ -11,6 +11,12 @@
 
 namespace {
 
+template <class Step>
+JobOutput RunWith(TestData input, const Settings& settings)
+{
+    return RunStep<Step>(std::move(input), settings);
+}
+
 struct WienerStep
 {
     const char* Name;
@@ -18,22 +24,10 @@ struct WienerStep
 };
 
 const WienerStep WienerStepsRun[] = {
-    {"Spiking Deconvolution",
-     [](TestData input, const Settings& settings) {
-         return RunStep<SbSpikingDecon>(std::move(input), settings);
-     }},
-    {"Predictive Deconvolution",
-     [](TestData input, const Settings& settings) {
-         return RunStep<SbPredictiveDecon>(std::move(input), settings);
-     }},
-    {"Spiking Multichannel Deconvolution",
-     [](TestData input, const Settings& settings) {
-         return RunStep<SbSpikingMultiChannelDecon>(std::move(input), settings);
-     }},
-    {"Predictive Multichannel Deconvolution",
-     [](TestData input, const Settings& settings) {
-         return RunStep<SbPredictiveMultiChannelDecon>(std::move(input), settings);
-     }},
+    {"Spiking Deconvolution", RunWith<SbSpikingDecon>},
+    {"Predictive Deconvolution", RunWith<SbPredictiveDecon>},
+    {"Spiking Multichannel Deconvolution", RunWith<SbSpikingMultiChannelDecon>},
+    {"Predictive Multichannel Deconvolution", RunWith<SbPredictiveMultiChannelDecon>},
 };
 
 struct GateRow
