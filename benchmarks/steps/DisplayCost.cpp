@@ -4,6 +4,7 @@
 // 240 traces of 2000 samples, with a display host that takes a copy of each product on one update in ten,
 // as a window would redraw. The job with them and the job without run in turn, and the difference for
 // one record is given as a multiple of a plain copy of the record.
+#include "OffscreenBench.h"
 #include "steps/display/SbRealTimeMultiChannelAttribute.h"
 #include "steps/display/SbRealTimeSeismic.h"
 #include "steps/filter/SbBwFilter.h"
@@ -11,8 +12,6 @@
 #include "support/display/FolderDisplayHost.h"
 #include "support/flow/TestJob.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -54,10 +53,7 @@ double JobSeconds(const TestData& gathers, int threads, bool shown)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QApplication application(argc, argv);
-    const QTemporaryDir scratch;
-    QDir::setCurrent(scratch.path());
+    const OffscreenBench application(argc, argv);
 
     TestData gathers =
         MakeGathers({.Records = Records, .Traces = Traces, .Samples = 2000, .SampleInterval = 2},

@@ -8,14 +8,9 @@
 // record took long enough for the ratio to speak of the step. A step that needs a card, a dataset or other
 // input that its defaults do not give is listed at the end with the error that stopped it, and one that takes
 // longer than a bound on the smaller record is not run on the larger.
-#include "ClockStep.h"
-#include "steps/catalogue/Catalogue.h"
+#include "CatalogueTrials.h"
+#include "OffscreenBench.h"
 #include "support/flow/SyntheticSurvey.h"
-#include "support/flow/TestJob.h"
-
-#include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <array>
@@ -36,12 +31,6 @@ constexpr double MostRatio = 5;
 /// Below this on the larger record a ratio says more of the caches than of the step: its record of 8 MB
 /// leaves them where the smaller, of 2 MB, stays.
 constexpr double LeastJudgedSeconds = 0.02;
-
-struct Trial
-{
-    int Code = 0;
-    Settings Parameters;
-};
 
 struct Growth
 {
@@ -109,7 +98,7 @@ private:
         std::optional<double> fastest;
         double total = 0;
         for (int run = 0; run < Repeats && total < SlowSeconds; ++run) {
-            const std::optional<double> seconds = Run(trial, record, problem);
+            const std::optional<double> seconds = SecondsInStep(trial, record, problem);
             if (!seconds)
                 return std::nullopt;
             fastest = std::min(fastest.value_or(*seconds), *seconds);
@@ -118,57 +107,9 @@ private:
         return fastest;
     }
 
-    static std::optional<double> Run(const Trial& trial, const TestData& record, QString& problem)
-    {
-        Stopwatch stopwatch;
-        TestJob job;
-        for (const int known : BuiltInSteps().Codes())
-            job.Flow.Registry.Add(known, [known] { return BuiltInSteps().Make(known); });
-        ClockStep::Register(job.Flow.Registry, stopwatch);
-        job.Flow.Registry.Add(CopyStep::Info.Code, [] { return std::make_unique<CopyStep>(); });
-        FlowBuilder& flow = job.Input(record).Then(ClockStep::StartCode);
-        flow.Then(trial.Code, trial.Parameters).Then(ClockStep::StopCode);
-        if (const JobOutput output = job.Run(1); !output.Completed()) {
-            const QStringList errors = job.Console.Errors();
-            problem = errors.isEmpty() ? QString("the job did not complete") : errors.front();
-            return std::nullopt;
-        }
-        return std::chrono::duration<double>(stopwatch.Total).count();
-    }
-
     TestData m_small, m_large;
     std::array<double, 2> m_copy{};
 };
-
-/// "527:SpecifyWidth=true" runs step 527 with that parameter.
-Trial ParseTrial(const QString& argument)
-{
-    const QStringList parts = argument.split(':');
-    Trial trial{.Code = parts.front().toInt()};
-    if (parts.size() > 1)
-        for (const QString& setting : parts[1].split(',', Qt::SkipEmptyParts)) {
-            const QStringList nameAndValue = setting.split('=');
-            trial.Parameters.push_back({nameAndValue.front(), nameAndValue.value(1)});
-        }
-    return trial;
-}
-
-std::vector<Trial> Trials(int argc, char** argv)
-{
-    std::vector<Trial> trials;
-    for (int argument = 1; argument < argc; ++argument)
-        trials.push_back(ParseTrial(argv[argument]));
-    if (!trials.empty())
-        return trials;
-    for (const int code : BuiltInSteps().Codes()) {
-        const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
-        if (!step->IsProcessingStep() || step->GetInfo().Dataset)
-            continue;
-        const auto given = std::ranges::find(Given, code, &Trial::Code);
-        trials.push_back(given == std::end(Given) ? Trial{.Code = code} : *given);
-    }
-    return trials;
-}
 
 QString Described(const Trial& trial)
 {
@@ -182,16 +123,12 @@ QString Described(const Trial& trial)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QApplication application(argc, argv);
-    // Some steps leave logs in the current folder.
-    const QTemporaryDir scratch;
-    QDir::setCurrent(scratch.path());
+    const OffscreenBench application(argc, argv);
 
     Bench bench;
     bench.MeasureCopy();
     std::vector<Growth> growths;
-    for (const Trial& trial : Trials(argc, argv)) {
+    for (const Trial& trial : Trials(1, argc, argv, Given)) {
         Growth growth = bench.Measure(trial);
         growth.Title = Described(trial);
         growths.push_back(growth);

@@ -2,12 +2,9 @@
 //
 // What Apply Static Shifts costs in fine mode, on records of 96 traces of 2000 samples, as a multiple of a
 // plain copy of each record. The shift, 0.75 samples, needs the phase shift of every trace.
+#include "OffscreenBench.h"
 #include "steps/statics/SbApplyStatShifts.h"
 #include "support/flow/TestJob.h"
-
-#include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -46,10 +43,7 @@ double JobSeconds(const TestData& gathers, bool withStep)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QApplication application(argc, argv);
-    const QTemporaryDir scratch;
-    QDir::setCurrent(scratch.path());
+    const OffscreenBench application(argc, argv);
 
     const TestData gathers =
         MakeGathers({.Records = Records, .Traces = 96, .Samples = 2000, .SampleInterval = 4},

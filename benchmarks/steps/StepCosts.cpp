@@ -9,15 +9,11 @@
 // --write-gathers writes the gathers for an independent program to time (see scripts/bench-references),
 // and --references reads what it measured: lines of a step's code, ns a sample and the reference's name,
 // which go into a column of their own.
-#include "ClockStep.h"
-#include "steps/catalogue/Catalogue.h"
+#include "CatalogueTrials.h"
+#include "OffscreenBench.h"
 #include "support/flow/SyntheticSurvey.h"
-#include "support/flow/TestJob.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -30,13 +26,6 @@ namespace {
 
 constexpr int Repeats = 3;
 constexpr double SlowSeconds = 1;
-
-/// A step, and the parameters that it runs with where its defaults do not serve.
-struct Trial
-{
-    int Code = 0;
-    Settings Parameters;
-};
 
 struct Cost
 {
@@ -108,7 +97,7 @@ public:
         // A slow step is measured once: its figure is clear enough, and the table would take long.
         for (int run = 0; run < Repeats && cost.Problem.isEmpty() && (run == 0 || fastest < SlowSeconds);
              ++run) {
-            const std::optional<double> seconds = Run(trial, cost.Problem);
+            const std::optional<double> seconds = SecondsInStep(trial, m_gathers, cost.Problem);
             if (seconds)
                 fastest = std::min(fastest, *seconds);
         }
@@ -123,26 +112,6 @@ public:
     }
 
 private:
-    std::optional<double> Run(const Trial& trial, QString& problem)
-    {
-        const int code = trial.Code;
-        Stopwatch stopwatch;
-        TestJob job;
-        for (const int known : BuiltInSteps().Codes())
-            job.Flow.Registry.Add(known, [known] { return BuiltInSteps().Make(known); });
-        ClockStep::Register(job.Flow.Registry, stopwatch);
-        FlowBuilder& flow = job.Input(m_gathers).Then(ClockStep::StartCode);
-        if (code != 0)
-            flow.Then(code, trial.Parameters);
-        flow.Then(ClockStep::StopCode);
-        if (const JobOutput output = job.Run(1); !output.Completed()) {
-            const QStringList errors = job.Console.Errors();
-            problem = errors.isEmpty() ? QString("the job did not complete") : errors.front();
-            return std::nullopt;
-        }
-        return std::chrono::duration<double>(stopwatch.Total).count();
-    }
-
     TestData m_gathers;
     double m_samples = 0;
     double m_clocksAlone = 0;
@@ -170,43 +139,11 @@ std::map<int, Reference> ReadReferences(const char* path)
     return references;
 }
 
-/// "1217:SignatureType=103,NumberOfPriorTracesInWindow=10" runs step 1217 with those two parameters.
-Trial ParseTrial(const QString& argument)
-{
-    const QStringList parts = argument.split(':');
-    Trial trial{.Code = parts.front().toInt()};
-    if (parts.size() > 1)
-        for (const QString& setting : parts[1].split(',', Qt::SkipEmptyParts)) {
-            const QStringList nameAndValue = setting.split('=');
-            trial.Parameters.push_back({nameAndValue.front(), nameAndValue.value(1)});
-        }
-    return trial;
-}
-
-std::vector<Trial> ProcessingSteps(int first, int argc, char** argv)
-{
-    std::vector<Trial> trials;
-    for (int argument = first; argument < argc; ++argument)
-        trials.push_back(ParseTrial(argv[argument]));
-    if (!trials.empty())
-        return trials;
-    for (const int code : BuiltInSteps().Codes()) {
-        const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
-        if (step->IsProcessingStep() && !step->GetInfo().Dataset)
-            trials.push_back({.Code = code});
-    }
-    return trials;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QApplication application(argc, argv);
-    // Some steps leave logs in the current folder.
-    const QTemporaryDir scratch;
-    QDir::setCurrent(scratch.path());
+    const OffscreenBench application(argc, argv);
 
     Bench bench;
     const std::string option = argc > 2 ? argv[1] : "";
@@ -223,7 +160,7 @@ int main(int argc, char** argv)
         int(bench.Samples()), 1e9 * copy / bench.Samples());
 
     std::vector<Cost> costs;
-    for (const Trial& trial : ProcessingSteps(firstCode, argc, argv)) {
+    for (const Trial& trial : Trials(firstCode, argc, argv)) {
         Cost cost = bench.Measure(trial);
         cost.Title = BuiltInSteps().Make(trial.Code)->GetInfo().Title;
         costs.push_back(cost);

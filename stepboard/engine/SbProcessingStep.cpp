@@ -190,23 +190,19 @@ void SbProcessingStep::TakeNotNumbersAsDead(int number)
             const std::scoped_lock lock(m_jobState->Mutex);
             taken = ++m_jobState->TracesTakenDead;
         }
-        if (taken < NamedDeadTraces)
-            Console()->Warning(QString("%1: trace %2 of record %3 (field file %4, channel %5) holds samples "
-                                       "that are not numbers, and is taken as a dead trace of zeros")
-                                   .arg(GetName())
-                                   .arg(index + 1)
-                                   .arg(number)
-                                   .arg(trace.Header.FieldFile)
-                                   .arg(trace.Header.Channel));
-        else if (taken == NamedDeadTraces)
-            Console()->Warning(QString("%1: trace %2 of record %3 (field file %4, channel %5) holds samples "
-                                       "that are not numbers, and is taken as a dead trace of zeros; so are "
-                                       "any further such traces, which are not named")
-                                   .arg(GetName())
-                                   .arg(index + 1)
-                                   .arg(number)
-                                   .arg(trace.Header.FieldFile)
-                                   .arg(trace.Header.Channel));
+        if (taken > NamedDeadTraces)
+            continue;
+        QString warning =
+            QString("%1: trace %2 of record %3 (field file %4, channel %5) holds samples that are "
+                    "not numbers, and is taken as a dead trace of zeros")
+                .arg(GetName())
+                .arg(index + 1)
+                .arg(number)
+                .arg(trace.Header.FieldFile)
+                .arg(trace.Header.Channel);
+        if (taken == NamedDeadTraces)
+            warning += "; so are any further such traces, which are not named";
+        Console()->Warning(warning);
     }
 }
 

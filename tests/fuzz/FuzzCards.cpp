@@ -1,21 +1,12 @@
 // Every kind of card, loaded as a step loads it and then looked up. The first byte of the input chooses
 // the kind; the rest is the file.
 #include "FuzzInput.h"
-#include "voklib/cards/EditCard.h"
+#include "support/cards/CardKinds.h"
 #include "voklib/cards/FirstBreakTimes.h"
-#include "voklib/cards/GainCorrection.h"
 #include "voklib/cards/GainCurve.h"
-#include "voklib/cards/HorizonCard.h"
-#include "voklib/cards/LinearVelocityCard.h"
 #include "voklib/cards/MuteCard.h"
-#include "voklib/cards/OffsetGainCorrection.h"
 #include "voklib/cards/StaticCard.h"
 #include "voklib/cards/VelocityFunction.h"
-#include "voklib/cards/VspFirstArrivalTimes.h"
-#include "voklib/geometry/ExclusionZone.h"
-#include "voklib/geometry/LineDefinition.h"
-#include "voklib/geometry/PolygonDefinition.h"
-#include "voklib/geometry/WindowDefinition.h"
 #include "voklib/seismic/SeismicRecord.h"
 
 #include <functional>
@@ -91,46 +82,16 @@ void LookUp(const Card& card)
 
 using Maker = std::function<void(const QString&)>;
 
-template <class Card, class... More>
-Maker Kind(More... more)
-{
-    return [=](const QString& path) {
-        Card card(fuzz::Console(), path, more...);
-        if (card.Load())
-            LookUp(card);
-    };
-}
-
 const std::vector<Maker>& Kinds()
 {
-    static const std::vector<Maker> kinds = {
-        Kind<VelocityFunction>(),
-        Kind<GammaCard>(),
-        Kind<EtaFunction>(),
-        Kind<LinearVelocityCard>(),
-        Kind<HorizonCard>(),
-        Kind<GainCurve>(),
-        Kind<OffsetGainCorrection>(),
-        Kind<GainCorrection>(GainCorrection::Stations::Receivers),
-        Kind<CmpStaticCard>(),
-        Kind<ReceiverStaticCard>(),
-        Kind<SourceStaticCard>(),
-        Kind<FieldFileStaticCard>(),
-        Kind<UniqueTraceIdStaticCard>(),
-        Kind<FirstBreakTimes>(),
-        Kind<VspFirstArrivalTimes>(),
-        Kind<EarlyMuteCard>(),
-        Kind<TailMuteCard>(),
-        Kind<SurgicalMuteCard>(),
-        Kind<FKMuteCard>(),
-        Kind<TraceKillCard>(),
-        Kind<TraceReversalCard>(),
-        Kind<TraceSelectCard>(),
-        Kind<WindowDefinition>(),
-        Kind<PolygonDefinition>(),
-        Kind<ExclusionZone>(),
-        Kind<LineDefinition>(),
-    };
+    static const std::vector<Maker> kinds = EveryCardKind([](auto kind, auto... more) -> Maker {
+        using Card = typename decltype(kind)::type;
+        return [=](const QString& path) {
+            Card card(fuzz::Console(), path, more...);
+            if (card.Load())
+                LookUp(card);
+        };
+    });
     return kinds;
 }
 

@@ -11,12 +11,6 @@
 
 namespace {
 
-struct GainRow
-{
-    const char* Name;
-    Settings Parameters;
-};
-
 /// The row's window starts moved with the record's first sample.
 Settings FromTheFirstSample(const Settings& parameters, float start)
 {
@@ -31,7 +25,7 @@ Settings FromTheFirstSample(const Settings& parameters, float start)
 /// The windows lie within the record; their starts are counted from its first sample. The second row's
 /// middle window holds on the first traces nothing but the tails of the events at 40 and 200 ms, some 1e-27
 /// of their peaks.
-const GainRow WindowedTraceRows[] = {
+const PaddedRow WindowedTraceRows[] = {
     {"at its defaults", {{"Window1Start", 0}, {"Window2Start", 500}, {"Window3Start", 1000}}},
     {"a window of wavelet tails",
      {{"Windows", 3},
@@ -54,16 +48,12 @@ double Peak(std::span<const double> samples)
 // windows from the records' first samples, at any start, against the records padded in time.
 TEST(WindowedTrace, GivesWhatTheRecordPaddedByHandGivesWithItsWindowsInside)
 {
-    for (const GainRow& row : WindowedTraceRows) {
+    for (const PaddedRow& row : WindowedTraceRows) {
         for (const PanelRecordShape& shape : CrossedShapes({17})) {
             SCOPED_TRACE(std::string(row.Name) + ", " + ShapeText(shape));
             const RecordPadding padding = PaddingOf(shape, 0, 1600, 1000);
             const Settings settings = FromTheFirstSample(row.Parameters, shape.Start);
-            const JobOutput own = RunStep<SbWinTrace>(PanelRecord(shape), settings);
-            const JobOutput padded = RunStep<SbWinTrace>(PanelRecord(shape, padding), settings);
-            const PanelDistance distance = PaddedDistance(own, padded, shape, padding);
-            EXPECT_LT(distance.Largest, 0.03) << distance.Where;
-            EXPECT_LT(distance.False, 0.01) << distance.FalseWhere;
+            ExpectAsPadded<SbWinTrace>(shape, padding, settings);
         }
     }
 }
@@ -100,7 +90,7 @@ namespace {
 /// Four windows of 500 ms from 0 ms on the trace's axis: on a record from -100 ms the first begins before it
 /// and the last reaches 100 ms after it. A window that lies wholly before the trace is left out, where the
 /// padded record's is silent: they are not run on a record from 1500 ms.
-const GainRow WindowedAgcRows[] = {
+const PaddedRow WindowedAgcRows[] = {
     {"at its defaults", {}},
     {"four windows",
      {{"NumberOfWindows", 4},
@@ -120,15 +110,11 @@ const GainRow WindowedAgcRows[] = {
 // none, as on the trace padded with zeros, rather than moved into the trace.
 TEST(WindowedAgc, GivesWhatTheRecordPaddedByHandGivesWhereverItsWindowsLie)
 {
-    for (const GainRow& row : WindowedAgcRows) {
+    for (const PaddedRow& row : WindowedAgcRows) {
         for (const PanelRecordShape& shape : CrossedShapes({17}, {1, 2, 4, 8}, {-100, 0})) {
             SCOPED_TRACE(std::string(row.Name) + ", " + ShapeText(shape));
             const RecordPadding padding = PaddingOf(shape, 0, 1600, 1000);
-            const JobOutput own = RunStep<SbWindowedAGC>(PanelRecord(shape), row.Parameters);
-            const JobOutput padded = RunStep<SbWindowedAGC>(PanelRecord(shape, padding), row.Parameters);
-            const PanelDistance distance = PaddedDistance(own, padded, shape, padding);
-            EXPECT_LT(distance.Largest, 0.03) << distance.Where;
-            EXPECT_LT(distance.False, 0.01) << distance.FalseWhere;
+            ExpectAsPadded<SbWindowedAGC>(shape, padding, row.Parameters);
         }
     }
 }

@@ -14,11 +14,10 @@ TEST(Deghost, GivesWhatTheRecordPaddedBeforeByHandGives)
     const JobOutput own = RunStep<SbDeghost>(PanelRecord(shape));
     std::vector<std::vector<std::vector<double>>> cut;
     for (const int before : {250, 500}) {
+        SCOPED_TRACE("padded " + std::to_string(before) + " before");
         const RecordPadding padding{0, before, 0};
         const JobOutput padded = RunStep<SbDeghost>(PanelRecord(shape, padding));
-        const PanelDistance distance = PaddedDistance(own, padded, shape, padding);
-        EXPECT_LT(distance.Largest, 0.03) << distance.Where << " padded " << before << " before";
-        EXPECT_LT(distance.False, 0.01) << distance.FalseWhere;
+        ExpectAsPadded(own, padded, shape, padding);
         cut.push_back(CutBack(padded, shape, padding));
     }
     EXPECT_LT(Distance(cut[0], cut[1], shape.Interval).Largest, 0.03);
@@ -33,24 +32,16 @@ TEST(Deghost, GivesWhatTheRecordPaddedAfterByHandGives)
         const Settings settings{{"AllowUnfiltered", unfiltered}};
         const JobOutput own = RunStep<SbDeghost>(PanelRecord(shape), settings);
         for (const int after : {250, 500}) {
+            SCOPED_TRACE("padded " + std::to_string(after) + " after");
             const RecordPadding padding{0, 0, after};
-            const JobOutput padded = RunStep<SbDeghost>(PanelRecord(shape, padding), settings);
-            const PanelDistance distance = PaddedDistance(own, padded, shape, padding);
-            EXPECT_LT(distance.Largest, 0.03) << distance.Where << " padded " << after << " after";
-            EXPECT_LT(distance.False, 0.01) << distance.FalseWhere;
+            ExpectAsPadded(own, RunStep<SbDeghost>(PanelRecord(shape, padding), settings), shape, padding);
         }
     }
 }
 
 namespace {
 
-struct DeghostRow
-{
-    const char* Name;
-    Settings Parameters;
-};
-
-const DeghostRow ReverseRows[] = {
+const PaddedRow ReverseRows[] = {
     {"with the reverse operator", {{"ApplyReverseOperator", true}}},
     {"with the reverse operator, designed from 200 ms over 800 ms, delays of 10 to 40 ms",
      {{"ApplyReverseOperator", true},
@@ -67,17 +58,12 @@ const DeghostRow ReverseRows[] = {
 // as on the trace padded with zeros before it.
 TEST(Deghost, WithTheReverseOperatorGivesWhatTheRecordPaddedInTimeGivesAtAnyStart)
 {
-    for (const DeghostRow& row : ReverseRows) {
+    for (const PaddedRow& row : ReverseRows) {
         std::vector<PanelRecordShape> shapes = CrossedShapes({17});
         std::ranges::copy(CrossedShapes({257}, {2}), std::back_inserter(shapes));
         for (const PanelRecordShape& shape : shapes) {
             SCOPED_TRACE(std::string(row.Name) + ", " + ShapeText(shape));
-            const RecordPadding padding = PaddingOf(shape, 0, 500, 500);
-            const JobOutput own = RunStep<SbDeghost>(PanelRecord(shape), row.Parameters);
-            const JobOutput padded = RunStep<SbDeghost>(PanelRecord(shape, padding), row.Parameters);
-            const PanelDistance distance = PaddedDistance(own, padded, shape, padding);
-            EXPECT_LT(distance.Largest, 0.03) << distance.Where;
-            EXPECT_LT(distance.False, 0.01) << distance.FalseWhere;
+            ExpectAsPadded<SbDeghost>(shape, PaddingOf(shape, 0, 500, 500), row.Parameters);
         }
     }
 }

@@ -11,6 +11,12 @@
 
 namespace {
 
+template <class Step>
+JobOutput RunWith(TestData input, const Settings& settings)
+{
+    return RunStep<Step>(std::move(input), settings);
+}
+
 struct WienerStep
 {
     const char* Name;
@@ -18,22 +24,10 @@ struct WienerStep
 };
 
 const WienerStep WienerStepsRun[] = {
-    {"Spiking Deconvolution",
-     [](TestData input, const Settings& settings) {
-         return RunStep<SbSpikingDecon>(std::move(input), settings);
-     }},
-    {"Predictive Deconvolution",
-     [](TestData input, const Settings& settings) {
-         return RunStep<SbPredictiveDecon>(std::move(input), settings);
-     }},
-    {"Spiking Multichannel Deconvolution",
-     [](TestData input, const Settings& settings) {
-         return RunStep<SbSpikingMultiChannelDecon>(std::move(input), settings);
-     }},
-    {"Predictive Multichannel Deconvolution",
-     [](TestData input, const Settings& settings) {
-         return RunStep<SbPredictiveMultiChannelDecon>(std::move(input), settings);
-     }},
+    {"Spiking Deconvolution", RunWith<SbSpikingDecon>},
+    {"Predictive Deconvolution", RunWith<SbPredictiveDecon>},
+    {"Spiking Multichannel Deconvolution", RunWith<SbSpikingMultiChannelDecon>},
+    {"Predictive Multichannel Deconvolution", RunWith<SbPredictiveMultiChannelDecon>},
 };
 
 struct GateRow
@@ -85,11 +79,8 @@ TEST(WienerDeconvolutions, GiveWhatTheRecordPaddedByHandGivesWhereverTheirGatesB
                 shape.Gather = row.Gather;
                 SCOPED_TRACE(std::string(step.Name) + ", " + row.Name + ", " + ShapeText(shape));
                 const RecordPadding padding = PaddingOf(shape, 0, 1600, 400);
-                const JobOutput own = step.Run(PanelRecord(shape), row.Parameters);
-                const JobOutput padded = step.Run(PanelRecord(shape, padding), row.Parameters);
-                const PanelDistance distance = PaddedDistance(own, padded, shape, padding);
-                EXPECT_LT(distance.Largest, 0.03) << distance.Where;
-                EXPECT_LT(distance.False, 0.01) << distance.FalseWhere;
+                ExpectAsPadded(step.Run(PanelRecord(shape), row.Parameters),
+                               step.Run(PanelRecord(shape, padding), row.Parameters), shape, padding);
             }
         }
     }

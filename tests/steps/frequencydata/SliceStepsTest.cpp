@@ -55,6 +55,21 @@ FlowBuilder& ReadSlicesByLine(TestJob& job)
     return job.NewFlow().Then<SbSeismicFile>(SlicesByLine("slices.sgy"));
 }
 
+/// Slices the volume in time, into "slices.sgy".
+void SliceVolume(TestJob& job)
+{
+    job.Input(Volume()).Then<SbTimeSlice>().Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+}
+
+/// Reads the slices back and turns them into traces with the headers of the original dataset beside them.
+template <class ToTraces = SbTimeSliceToTrace>
+void RestoreFromOriginal(TestJob& job)
+{
+    ReadSlicesByLine(job)
+        .Then<ToTraces>({{"RestoreHeaders", true}})
+        .template Link<SbSeismicFile>({{"FileName", "original.sgy"}});
+}
+
 void ExpectRefusal(const JobOutput& output, const std::string& text)
 {
     EXPECT_TRUE(output.Failed()) << text;
@@ -67,12 +82,10 @@ TEST(TimeSlices, SlicesOfEverySampleTurnBackIntoTheOriginalTraces)
 {
     TestJob job;
     SaveDataset(job.Project, "original.sgy", Volume());
-    job.Input(Volume()).Then<SbTimeSlice>().Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+    SliceVolume(job);
     RequireCompleted(job.Run(3));
 
-    ReadSlicesByLine(job)
-        .Then<SbTimeSliceToTrace>({{"RestoreHeaders", true}})
-        .Link<SbSeismicFile>({{"FileName", "original.sgy"}});
+    RestoreFromOriginal(job);
     const JobOutput output = RequireCompleted(job.Run(3));
     const TestData original = ReadDataset(job.Project, "original.sgy");
     ASSERT_EQ(output.Records.size(), original.Records.size());
@@ -247,11 +260,9 @@ TEST(TimeSlices, OriginalsOnAnotherGridAreRefused)
     TestData original = Volume();
     original.Description.Grid.LocationIncrement = 2;
     SaveDataset(job.Project, "original.sgy", original);
-    job.Input(Volume()).Then<SbTimeSlice>().Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+    SliceVolume(job);
     RequireCompleted(job.Run());
-    ReadSlicesByLine(job)
-        .Then<SbTimeSliceToTrace>({{"RestoreHeaders", true}})
-        .Link<SbSeismicFile>({{"FileName", "original.sgy"}});
+    RestoreFromOriginal(job);
     ExpectRefusal(job.Run(), "The auxiliary seismic and data file CmpLoc increments do not match.");
 
     ReadSlicesByLine(job).Then<SbTimeSliceToTrace>({{"RestoreHeaders", true}});
@@ -301,9 +312,7 @@ TEST(FrequencySlicesToTraces, RestoredTracesTakeTheOriginalsHeadersAndLength)
         original.UpdateDescription();
         SaveDataset(job.Project, "original.sgy", original);
 
-        ReadSlicesByLine(job)
-            .Then<SbFreqSliceToTimeTrace>({{"RestoreHeaders", true}})
-            .Link<SbSeismicFile>({{"FileName", "original.sgy"}});
+        RestoreFromOriginal<SbFreqSliceToTimeTrace>(job);
         const JobOutput output = RequireCompleted(job.Run(2));
         ASSERT_EQ(output.Records.size(), 3U);
         EXPECT_EQ(output.Description.SamplesPerTrace, Samples);
@@ -324,7 +333,7 @@ TEST(FrequencySlicesToTraces, RestoredTracesTakeTheOriginalsHeadersAndLength)
 TEST(TimeSlices, TracesRebuiltWithoutTheOriginalsStandAtTheirOwnPlaces)
 {
     TestJob job;
-    job.Input(Volume()).Then<SbTimeSlice>().Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+    SliceVolume(job);
     const JobOutput slices = RequireCompleted(job.Run(3));
     for (const SeismicRecord& record : slices.Records)
         for (const SeismicTrace& slice : record) {
@@ -356,7 +365,7 @@ TEST(TimeSlicesToTraces, SlicesAndAnOriginalCopiedWithoutTheirTimesTurnBackIntoT
 {
     TestJob job;
     SaveDataset(job.Project, "original.sgy", Volume());
-    job.Input(Volume()).Then<SbTimeSlice>().Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+    SliceVolume(job);
     RequireCompleted(job.Run());
     for (const QString name : {"slices.sgy", "original.sgy"}) {
         QFile data(job.Project.Path("Seismic/" + name));
@@ -365,9 +374,7 @@ TEST(TimeSlicesToTraces, SlicesAndAnOriginalCopiedWithoutTheirTimesTurnBackIntoT
             data.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     }
 
-    ReadSlicesByLine(job)
-        .Then<SbTimeSliceToTrace>({{"RestoreHeaders", true}})
-        .Link<SbSeismicFile>({{"FileName", "original.sgy"}});
+    RestoreFromOriginal(job);
     const JobOutput output = RequireCompleted(job.Run(3));
     EXPECT_THAT(output.Console, HasSubstr("slices.sgy was not built from the data file beside it"));
     EXPECT_THAT(output.Console, HasSubstr("original.sgy was not built from the data file beside it"));
@@ -380,7 +387,7 @@ TEST(TimeSlicesToTraces, SlicesAndAnOriginalCopiedWithoutTheirTimesTurnBackIntoT
 TEST(SliceSteps, RefuseDataOfAnotherKindNamingWhatTheyTakeAndWhoMakesIt)
 {
     TestJob job;
-    job.Input(Volume()).Then<SbTimeSlice>().Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+    SliceVolume(job);
     RequireCompleted(job.Run());
     job.Input(Volume()).Then<SbFrequencySlice>().Then<SbSeismicFile>({{"FileName", "frequencies.sgy"}});
     RequireCompleted(job.Run());
@@ -469,12 +476,10 @@ TEST(TimeSlicesToTraces, SlicesRestoredFromOriginalsUnlikeThemNameTheLocationsTh
             line.RemoveTracesIf(unlike.Drops);
         original.Change(unlike.Moves);
         SaveDataset(job.Project, "original.sgy", original);
-        job.Input(Volume()).Then<SbTimeSlice>().Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+        SliceVolume(job);
         RequireCompleted(job.Run());
 
-        ReadSlicesByLine(job)
-            .Then<SbTimeSliceToTrace>({{"RestoreHeaders", true}})
-            .Link<SbSeismicFile>({{"FileName", "original.sgy"}});
+        RestoreFromOriginal(job);
         const JobOutput output = job.Run(3);
         if (unlike.Traces == 0) {
             ExpectRefusal(output, unlike.Text);

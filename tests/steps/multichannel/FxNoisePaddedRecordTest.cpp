@@ -9,26 +9,16 @@
 TEST(FXNoiseAttenuation, GivesWhatTheRecordPaddedByHandGivesAtAnyInterval)
 {
     for (const float interval : {4.0F, 8.0F, 3.0F}) {
+        SCOPED_TRACE(testing::Message() << "at " << interval << " ms");
         const PanelRecordShape shape{.Samples = static_cast<int>(2000 / interval), .Interval = interval};
         const int second = static_cast<int>(1000 / interval);
-        const RecordPadding padding{48, second, second};
-        const JobOutput own = RunStep<SbFXNoiseAttenuation>(PanelRecord(shape));
-        const JobOutput padded = RunStep<SbFXNoiseAttenuation>(PanelRecord(shape, padding));
-        const PanelDistance distance = PaddedDistance(own, padded, shape, padding);
-        EXPECT_LT(distance.Largest, 0.03) << distance.Where << " at " << interval << " ms";
-        EXPECT_LT(distance.False, 0.01) << distance.FalseWhere << " at " << interval << " ms";
+        ExpectAsPadded<SbFXNoiseAttenuation>(shape, {48, second, second});
     }
 }
 
 namespace {
 
-struct FxRow
-{
-    const char* Name;
-    Settings Parameters;
-};
-
-const FxRow FxRows[] = {
+const PaddedRow FxRows[] = {
     {"at its defaults", {}},
     {"windows of 300 ms", {{"WindowLength", 300}}},
 };
@@ -39,19 +29,13 @@ const FxRow FxRows[] = {
 // with zeros, at any start of the record.
 TEST(FXNoiseAttenuation, GivesWhatTheRecordPaddedByHandGivesAtAnyStart)
 {
-    for (const FxRow& row : FxRows) {
+    for (const PaddedRow& row : FxRows) {
         std::vector<PanelRecordShape> shapes = CrossedShapes({17});
         for (const float start : {-100.0F, 0.0F, 1500.0F})
             shapes.push_back({.Traces = 257, .Samples = 500, .Interval = 4, .Start = start});
         for (const PanelRecordShape& shape : shapes) {
             SCOPED_TRACE(std::string(row.Name) + ", " + ShapeText(shape));
-            const RecordPadding padding = PaddingOf(shape, 8, 600, 600);
-            const JobOutput own = RunStep<SbFXNoiseAttenuation>(PanelRecord(shape), row.Parameters);
-            const JobOutput padded =
-                RunStep<SbFXNoiseAttenuation>(PanelRecord(shape, padding), row.Parameters);
-            const PanelDistance distance = PaddedDistance(own, padded, shape, padding);
-            EXPECT_LT(distance.Largest, 0.03) << distance.Where;
-            EXPECT_LT(distance.False, 0.01) << distance.FalseWhere;
+            ExpectAsPadded<SbFXNoiseAttenuation>(shape, PaddingOf(shape, 8, 600, 600), row.Parameters);
         }
     }
 }

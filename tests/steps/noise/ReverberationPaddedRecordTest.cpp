@@ -12,11 +12,10 @@ TEST(RemoveReverberation, GivesWhatTheRecordPaddedBeforeByHandGives)
     const JobOutput own = RunStep<SbRemoveReverberation>(PanelRecord(shape));
     std::vector<std::vector<std::vector<double>>> cut;
     for (const int before : {250, 500}) {
+        SCOPED_TRACE("padded " + std::to_string(before) + " before");
         const RecordPadding padding{0, before, 0};
         const JobOutput padded = RunStep<SbRemoveReverberation>(PanelRecord(shape, padding));
-        const PanelDistance distance = PaddedDistance(own, padded, shape, padding);
-        EXPECT_LT(distance.Largest, 0.03) << distance.Where << " padded " << before << " before";
-        EXPECT_LT(distance.False, 0.01) << distance.FalseWhere;
+        ExpectAsPadded(own, padded, shape, padding);
         cut.push_back(CutBack(padded, shape, padding));
     }
     EXPECT_LT(Distance(cut[0], cut[1], shape.Interval).Largest, 0.03);

@@ -397,6 +397,22 @@ std::array<double, MarineLine::Events> EventEnergies(const MarineLine& line,
     return energies;
 }
 
+/// Expects at least half the energy of every primary to stay in the demultiplied records, and no more than
+/// 0.3 of every multiple's.
+void ExpectMultiplesRemoved(const MarineLine& line, const std::vector<SeismicRecord>& given,
+                            const std::vector<SeismicRecord>& demultiplied)
+{
+    const auto before = EventEnergies(line, given);
+    const auto after = EventEnergies(line, demultiplied);
+    for (int e = 0; e < MarineLine::Events; ++e) {
+        const double kept = after[e] / before[e];
+        if (MarineLine::Primaries[e])
+            EXPECT_GE(kept, 0.5) << "event " << e;
+        else
+            EXPECT_LE(kept, 0.3) << "event " << e;
+    }
+}
+
 } // namespace
 
 // A marine line at the page's parameters: the water-bottom multiple and the peg-legs go, the primaries
@@ -427,15 +443,7 @@ TEST(WaveEqDemultiple, RemovesTheWaterLayerMultiplesOfAMarineLine)
         ASSERT_EQ(output.Records.size(), shots.Records.size());
         EXPECT_THAT(output.Console, HasSubstr("Datumed 48 receivers in total"));
 
-        const auto before = EventEnergies(line, shots.Records);
-        const auto after = EventEnergies(line, output.Records);
-        for (int e = 0; e < MarineLine::Events; ++e) {
-            const double kept = after[e] / before[e];
-            if (MarineLine::Primaries[e])
-                EXPECT_GE(kept, 0.5) << "event " << e;
-            else
-                EXPECT_LE(kept, 0.3) << "event " << e;
-        }
+        ExpectMultiplesRemoved(line, shots.Records, output.Records);
         // Up to the sea-bottom reflection the records are as they came.
         double changed = 0;
         for (int record = 0; record < std::ssize(output.Records); ++record)
@@ -490,15 +498,7 @@ TEST(WaveEqDemultiple, TakesTheReceiverTablesOfTheRayTracing)
     SaveDataset(job.Project, "tables.sgy", tables);
     job.Flow.Link<SbSeismicFile>({{"FileName", "tables.sgy"}}).Named("Arrival Traveltimes");
     const JobOutput output = RequireCompleted(job.Run());
-    const auto before = EventEnergies(line, shots.Records);
-    const auto after = EventEnergies(line, output.Records);
-    for (int e = 0; e < MarineLine::Events; ++e) {
-        const double kept = after[e] / before[e];
-        if (MarineLine::Primaries[e])
-            EXPECT_GE(kept, 0.5) << "event " << e;
-        else
-            EXPECT_LE(kept, 0.3) << "event " << e;
-    }
+    ExpectMultiplesRemoved(line, shots.Records, output.Records);
 }
 
 // A table traced from a place between two lateral nodes has no time at the surface's nodes beside it; the

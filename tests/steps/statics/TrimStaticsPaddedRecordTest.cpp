@@ -32,12 +32,7 @@ TEST(TrimStatics, GivesWhatTheRecordPaddedInTimeGivesAtAnyStart)
             const Settings settings{{"WinStart", shape.Start + row.WinStart},
                                     {"WinLength", row.WinLength},
                                     {"MaxStatic", row.MaxStatic}};
-            const RecordPadding padding = PaddingOf(shape, 0, 500, 500);
-            const JobOutput own = RunStep<SbTrimStatics>(PanelRecord(shape), settings);
-            const JobOutput padded = RunStep<SbTrimStatics>(PanelRecord(shape, padding), settings);
-            const PanelDistance distance = PaddedDistance(own, padded, shape, padding);
-            EXPECT_LT(distance.Largest, 0.03) << distance.Where;
-            EXPECT_LT(distance.False, 0.01) << distance.FalseWhere;
+            ExpectAsPadded<SbTrimStatics>(shape, PaddingOf(shape, 0, 500, 500), settings);
         }
     }
 }

@@ -52,7 +52,5 @@ TEST(VspWavefieldSeparation, TheFKFilterBringsNothingRoundFromTheRecordsEndToIts
     const RecordPadding across{.Traces = 48};
     const JobOutput own = RunStep<SbVspWavefieldSeparation>(Levels(PanelRecord(shape)), FK);
     const JobOutput padded = RunStep<SbVspWavefieldSeparation>(Levels(PanelRecord(shape, across)), FK);
-    const PanelDistance distance = PaddedDistance(own, padded, shape, across);
-    EXPECT_LT(distance.Largest, 0.03) << distance.Where;
-    EXPECT_LT(distance.False, 0.01) << distance.FalseWhere;
+    ExpectAsPadded(own, padded, shape, across);
 }

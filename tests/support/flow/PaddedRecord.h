@@ -7,6 +7,9 @@
 #pragma once
 
 #include "support/flow/TestData.h"
+#include "support/flow/TestJob.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -160,6 +163,33 @@ inline PanelDistance PaddedDistance(const TestData& own, const TestData& padded,
 {
     return Distance(CutBack(own, shape, {}), CutBack(padded, shape, padding), shape.Interval);
 }
+
+/// Expects the output on the record and that on the record with `padding`, both cut back, to lie within 3% of
+/// the padded output's peak of each other, and the first to hold no more than 1% of it where the padded
+/// output holds nothing near.
+inline void ExpectAsPadded(const TestData& own, const TestData& padded, const PanelRecordShape& shape,
+                           const RecordPadding& padding)
+{
+    const PanelDistance distance = PaddedDistance(own, padded, shape, padding);
+    EXPECT_LT(distance.Largest, 0.03) << distance.Where;
+    EXPECT_LT(distance.False, 0.01) << distance.FalseWhere;
+}
+
+/// The same, of `Step` run with `settings` on the record of `shape` and on it with `padding`.
+template <class Step>
+void ExpectAsPadded(const PanelRecordShape& shape, const RecordPadding& padding,
+                    const Settings& settings = {})
+{
+    ExpectAsPadded(RunStep<Step>(PanelRecord(shape), settings),
+                   RunStep<Step>(PanelRecord(shape, padding), settings), shape, padding);
+}
+
+/// Parameters that a step runs with on each of the shapes, named for a failure's message.
+struct PaddedRow
+{
+    const char* Name;
+    Settings Parameters;
+};
 
 /// Records of 2 s of `traces` traces whose first samples stand at each of `starts`, sampled every one of
 /// `intervals`: the shapes that a step is crossed with.

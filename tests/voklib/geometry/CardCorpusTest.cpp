@@ -1,22 +1,8 @@
 // The seed files of the cards' fuzz program are sound cards, each loaded without a word by the kind that its
 // first byte chooses there, as the readers' rules stand.
+#include "support/cards/CardKinds.h"
 #include "support/core/Files.h"
 #include "support/core/RecordingConsole.h"
-#include "voklib/cards/EditCard.h"
-#include "voklib/cards/FirstBreakTimes.h"
-#include "voklib/cards/GainCorrection.h"
-#include "voklib/cards/GainCurve.h"
-#include "voklib/cards/HorizonCard.h"
-#include "voklib/cards/LinearVelocityCard.h"
-#include "voklib/cards/MuteCard.h"
-#include "voklib/cards/OffsetGainCorrection.h"
-#include "voklib/cards/StaticCard.h"
-#include "voklib/cards/VelocityFunction.h"
-#include "voklib/cards/VspFirstArrivalTimes.h"
-#include "voklib/geometry/ExclusionZone.h"
-#include "voklib/geometry/LineDefinition.h"
-#include "voklib/geometry/PolygonDefinition.h"
-#include "voklib/geometry/WindowDefinition.h"
 
 #include <QDir>
 
@@ -29,41 +15,11 @@ namespace {
 
 using Loader = std::function<bool(VokConsole*, const QString&)>;
 
-template <class Card, class... More>
-Loader Kind(More... more)
-{
+// Each kind, loaded as the fuzz program loads it.
+const std::vector<Loader> Kinds = EveryCardKind([](auto kind, auto... more) -> Loader {
+    using Card = typename decltype(kind)::type;
     return [=](VokConsole* console, const QString& path) { return Card(console, path, more...).Load(); };
-}
-
-// In the order of the fuzz program's kinds.
-const std::vector<Loader> Kinds = {
-    Kind<VelocityFunction>(),
-    Kind<GammaCard>(),
-    Kind<EtaFunction>(),
-    Kind<LinearVelocityCard>(),
-    Kind<HorizonCard>(),
-    Kind<GainCurve>(),
-    Kind<OffsetGainCorrection>(),
-    Kind<GainCorrection>(GainCorrection::Stations::Receivers),
-    Kind<CmpStaticCard>(),
-    Kind<ReceiverStaticCard>(),
-    Kind<SourceStaticCard>(),
-    Kind<FieldFileStaticCard>(),
-    Kind<UniqueTraceIdStaticCard>(),
-    Kind<FirstBreakTimes>(),
-    Kind<VspFirstArrivalTimes>(),
-    Kind<EarlyMuteCard>(),
-    Kind<TailMuteCard>(),
-    Kind<SurgicalMuteCard>(),
-    Kind<FKMuteCard>(),
-    Kind<TraceKillCard>(),
-    Kind<TraceReversalCard>(),
-    Kind<TraceSelectCard>(),
-    Kind<WindowDefinition>(),
-    Kind<PolygonDefinition>(),
-    Kind<ExclusionZone>(),
-    Kind<LineDefinition>(),
-};
+});
 
 } // namespace
 
