@@ -96,7 +96,13 @@ bool JobOutputFiles::NewFile::Commit(QString& reason)
     if (IsDataset && QFile::exists(SegyIndex::IndexPath(data))) {
         QFile::remove(SegyIndex::BackupPath(data));
         // Where a reader of the target looks for it: beside the file that the name leads to.
-        return MoveInPlace(SegyIndex::IndexPath(data), Place.Index.Name(), reason);
+        if (!MoveInPlace(SegyIndex::IndexPath(data), Place.Index.Name(), reason))
+            return false;
+    }
+    // One beside a link would describe the data from before.
+    if (const QString beside = IsDataset ? Place.IndexBesideLink() : QString(); !beside.isEmpty()) {
+        RemoveFromPlace(beside);
+        RemoveFromPlace(beside + "bak");
     }
     return true;
 }
