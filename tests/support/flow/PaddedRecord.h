@@ -28,6 +28,8 @@ struct PanelRecordShape
     float Interval = 4; ///< ms
     /// One CMP's traces 50 m and then 25 m apart in offset, in place of a line of traces at offset 0.
     bool Gather = false;
+    /// ms, of the record's first sample; the events keep their times from it.
+    float Start = 0;
 };
 
 /// Ricker wavelets of 25 Hz: flat at 8, 40 and 1990 ms, one dipping 4 ms a trace down from 200 ms and one
@@ -45,13 +47,14 @@ inline double PanelEvent(int trace, double time)
 inline TestData PanelRecord(const PanelRecordShape& shape, const RecordPadding& padding = {})
 {
     constexpr double spacing = 25;
-    const float delay = -shape.Interval * static_cast<float>(padding.Before);
+    const float delay = shape.Start - shape.Interval * static_cast<float>(padding.Before);
     const double end = shape.Samples * double{shape.Interval} - 0.5 * shape.Interval;
     TestData data = MakeDelayedGathers({.Traces = shape.Traces + 2 * padding.Traces,
                                         .Samples = shape.Samples + padding.Before + padding.After,
                                         .SampleInterval = shape.Interval},
-                                       delay, [&](const TraceHeaderValues& header, double time) {
+                                       delay, [&](const TraceHeaderValues& header, double at) {
                                            const int trace = header.Channel - 1 - padding.Traces;
+                                           const double time = at - shape.Start;
                                            const bool inside = trace >= 0 && trace < shape.Traces &&
                                                                time > -0.5 * shape.Interval && time < end;
                                            return inside ? PanelEvent(trace, time) : 0.0;
