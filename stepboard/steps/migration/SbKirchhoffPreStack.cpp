@@ -59,7 +59,10 @@ const StepInfo SbKirchhoffPreStack::Info{
         "<p>Times are times on the traces' own axis: sample i of a trace images the time of its delay plus "
         "i intervals, <code>ConstantStartTimeValue</code> and <code>ConstantEndTimeValue</code> are such "
         "times, and each input trace is read at its own delay, so that traces of different delays in one "
-        "record are aligned. Nothing is imaged at or before time 0: those samples are 0. A diffraction of the "
+        "record are aligned. Nothing is imaged at or before time 0: those samples are 0. A trace that starts "
+        "later is imaged from its first sample on, but without the tail that the wavelet filter gives a trace "
+        "before its first sample: within eight samples of it the image differs from that of the trace with "
+        "zeros in front by up to a tenth of its peak. A diffraction of the "
         "traces' last samples reaches past their end, into what the wavelet filter makes of the traces there, "
         "for half the traces' length: the image is that of the traces with zeros appended.</p>\n"
         "<p>The anti-alias filter needs the spacing of the receivers: the dataset's group interval, or, "
@@ -426,7 +429,7 @@ void SbKirchhoffPreStack::AddInput(const TraceHeaderValues& point, const Seismic
 
     const kirchhoff::Legs legs = kirchhoff::Legs::Of(point, receiver);
     const double dipTangent2 = m_dipTangent * m_dipTangent;
-    for (std::size_t k = 1; k < count; ++k) {
+    for (std::size_t k = 0; k < count; ++k) {
         if (!scratch.Migrated[k])
             continue;
         const double time = totals[k];

@@ -18,3 +18,26 @@ TEST(KirchhoffPreStack, GivesWhatTheGatherPaddedByHandGives)
         EXPECT_LT(distance.False, 0.01) << distance.FalseWhere;
     }
 }
+
+// A gather that starts late is imaged from its first sample on. Within the reach of the wavelet filter's
+// tail before the first sample, which the trace alone does not have, it is held to a tenth of the peak.
+TEST(KirchhoffPreStack, ImagesAGatherThatStartsLateFromItsFirstSample)
+{
+    const PanelRecordShape shape{.Gather = true, .Start = 1500};
+    const RecordPadding padding{.Before = 125};
+    const Settings constant{{"UseConstantVelocity", true}, {"ConstantVelocity", 2000}};
+    const auto own = CutBack(RunStep<SbKirchhoffPreStack>(PanelRecord(shape), constant), shape, {});
+    const auto padded =
+        CutBack(RunStep<SbKirchhoffPreStack>(PanelRecord(shape, padding), constant), shape, padding);
+    const PanelDistance whole = Distance(own, padded, shape.Interval);
+    EXPECT_LT(whole.Largest, 0.1) << whole.Where;
+    constexpr int edge = 8;
+    const auto below = [](std::vector<std::vector<double>> traces) {
+        for (std::vector<double>& trace : traces)
+            trace.erase(trace.begin(), trace.begin() + edge);
+        return traces;
+    };
+    const PanelDistance inside = Distance(below(own), below(padded), shape.Interval);
+    EXPECT_LT(inside.Largest, 0.03) << inside.Where << " past the first " << edge << " samples";
+    EXPECT_LT(inside.False, 0.01) << inside.FalseWhere << " past the first " << edge << " samples";
+}
