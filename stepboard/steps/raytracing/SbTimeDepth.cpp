@@ -32,7 +32,8 @@ const StepInfo SbTimeDepth::Info{
         "Without a card the constant velocity holds at every sample.</p>\n"
         "<p>Every time is one of the trace's own axis: input sample i stands at the trace's delay plus i "
         "intervals, and a card's velocities are taken from 0 ms through it. The output's axis starts at 0, "
-        "in depth or in time, whatever the input's delay.</p>",
+        "in depth or in time, whatever the input's delay; above the depth or time of a trace's first sample it "
+        "holds zeros, as the trace padded with zeros in front gives.</p>",
 };
 
 namespace {
@@ -149,8 +150,10 @@ void SbTimeDepth::DepthsAt(const SeismicTrace& trace, double firstPosition, floa
 // intervals. The output's axis starts at 0, in depth or in time.
 bool SbTimeDepth::ProcessRecord()
 {
-    // Four extra zero samples, which output beyond the input's last sample takes.
-    const int inputCount = SamplesPerTrace() + 4;
+    // Four zero samples before the first and four after the last, which output beyond the input's ends
+    // takes, as from the trace padded with zeros.
+    constexpr int lead = 4;
+    const int inputCount = lead + SamplesPerTrace() + 4;
     const float inputInterval = SampleInterval();
     const std::string_view method = InterpolationType == Interpolation::Quadratic ? "quad" : "linear";
 
@@ -166,9 +169,9 @@ bool SbTimeDepth::ProcessRecord()
     for (int index = 0; index < Input().TraceCount(); ++index) {
         const SeismicTrace& input = Input()[index];
         const double start = input.Header.StartTime;
-        input.GetSamples(std::span<float>(&samples[0], static_cast<std::size_t>(SamplesPerTrace())));
-        // The input's first sample, in its own intervals from 0.
-        const double inputPosition = start / inputInterval;
+        input.GetSamples(std::span<float>(&samples[lead], static_cast<std::size_t>(SamplesPerTrace())));
+        // The first of the input's axis, zeros before the trace included, in its own intervals from 0.
+        const double inputPosition = start / inputInterval - lead;
         DepthsAt(input, DepthToTime ? 0 : inputPosition, timeInterval, depths);
         const double fixedPosition = DepthToTime ? inputPosition : 0;
         for (int j = 0; j < fixedAxis.size(); ++j)

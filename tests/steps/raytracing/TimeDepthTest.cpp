@@ -231,4 +231,32 @@ TEST(TimeDepth, ConvertsEachSampleAtItsOwnTime)
                                                        {"NumberOutputSamples", 600}});
     EXPECT_EQ(time.Trace().Header.StartTime, 0);
     EXPECT_EQ(PeakIndex(time.Samples()), 300); // 900 m at 3000 m/s is 600 ms two-way.
+    // Above the first sample's 200 ms there is nothing.
+    for (int sample = 0; sample < 99; ++sample)
+        EXPECT_EQ(time.Samples()[sample], 0) << 2 * sample << " ms";
+}
+
+// Above the depth of a late trace's first sample the output holds zeros, not that sample: what the same
+// trace padded with zeros in front gives.
+TEST(TimeDepth, ALateTraceGivesWhatItGivesPaddedInFront)
+{
+    const auto late = [](float delay) {
+        return MakeDelayedGathers({.Traces = 2, .Samples = 500, .SampleInterval = 2}, delay,
+                                  [](auto&, double time) {
+                                      return time >= 1500 ? Ricker(time - 1508) + Ricker(time - 1800) : 0.0;
+                                  });
+    };
+    for (const int interpolation : {101, 102}) {
+        const Settings settings{{"ConstantVelocity", 3000},
+                                {"Increment", 5},
+                                {"NumberOutputSamples", 800},
+                                {"InterpolationType", interpolation}};
+        const std::vector<double> own = RunStep<SbTimeDepth>(late(1500), settings).Samples();
+        const std::vector<double> padded = RunStep<SbTimeDepth>(late(1000), settings).Samples();
+        EXPECT_LT(LargestDifference(own, padded), 1e-3) << interpolation;
+        // 2250 m is the first sample's depth.
+        EXPECT_NEAR(own[450], Ricker(-8), 1e-6) << interpolation;
+        EXPECT_EQ(own[440], 0) << interpolation;
+        EXPECT_EQ(own[100], 0) << interpolation;
+    }
 }
