@@ -19,25 +19,22 @@ TEST(KirchhoffPreStack, GivesWhatTheGatherPaddedByHandGives)
     }
 }
 
-// A gather that starts late is imaged from its first sample on. Within the reach of the wavelet filter's
-// tail before the first sample, which the trace alone does not have, it is held to a tenth of the peak.
+// A gather that starts late is imaged from its first sample on, as the same gather with zeros in front,
+// the wavelet filter's tail before the first sample included, at every interval.
 TEST(KirchhoffPreStack, ImagesAGatherThatStartsLateFromItsFirstSample)
 {
-    const PanelRecordShape shape{.Gather = true, .Start = 1500};
-    const RecordPadding padding{.Before = 125};
     const Settings constant{{"UseConstantVelocity", true}, {"ConstantVelocity", 2000}};
-    const auto own = CutBack(RunStep<SbKirchhoffPreStack>(PanelRecord(shape), constant), shape, {});
-    const auto padded =
-        CutBack(RunStep<SbKirchhoffPreStack>(PanelRecord(shape, padding), constant), shape, padding);
-    const PanelDistance whole = Distance(own, padded, shape.Interval);
-    EXPECT_LT(whole.Largest, 0.1) << whole.Where;
-    constexpr int edge = 8;
-    const auto below = [](std::vector<std::vector<double>> traces) {
-        for (std::vector<double>& trace : traces)
-            trace.erase(trace.begin(), trace.begin() + edge);
-        return traces;
-    };
-    const PanelDistance inside = Distance(below(own), below(padded), shape.Interval);
-    EXPECT_LT(inside.Largest, 0.03) << inside.Where << " past the first " << edge << " samples";
-    EXPECT_LT(inside.False, 0.01) << inside.FalseWhere << " past the first " << edge << " samples";
+    for (const float interval : {2.0F, 4.0F, 8.0F}) {
+        const PanelRecordShape shape{.Traces = 17,
+                                     .Samples = static_cast<int>(2000 / interval),
+                                     .Interval = interval,
+                                     .Gather = true,
+                                     .Start = 1500};
+        const RecordPadding padding{.Before = static_cast<int>(500 / interval)};
+        const JobOutput own = RunStep<SbKirchhoffPreStack>(PanelRecord(shape), constant);
+        const JobOutput padded = RunStep<SbKirchhoffPreStack>(PanelRecord(shape, padding), constant);
+        const PanelDistance distance = PaddedDistance(own, padded, shape, padding);
+        EXPECT_LT(distance.Largest, 0.03) << interval << " ms: " << distance.Where;
+        EXPECT_LT(distance.False, 0.01) << interval << " ms: " << distance.FalseWhere;
+    }
 }
