@@ -766,11 +766,14 @@ const Row Rows[] = {
      .Step = "VSP Wavefield Separation, median",
      .Padded = {.Traces = 0},
      .Reason = "zero traces added by hand would vote in it"},
+    // Before 0 ms its times are not defined, and the stretch mute stands there: it is padded before only
+    // where the record starts late.
     {.Code = 1002,
      .Step = "Apply PS Nonhyperbolic Moveout",
      .Parameters = {{"ConstantMoveoutVelocity", 2000}},
      .Padded = {.Traces = 0, .Before = 0},
-     .Gather = true},
+     .Gather = true,
+     .PaddedBeforeWhereLate = true},
     {.Code = 1002,
      .Step = "Apply PS Nonhyperbolic Moveout, at 4 ms",
      .Parameters = {{"ConstantMoveoutVelocity", 2000}},
@@ -1548,6 +1551,17 @@ std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shap
     if (noNumbers) {
         outputs.Own.erase({0, nanTrace});
         outputs.Padded.erase({0, nanTrace});
+    }
+    // A record that comes out on its own axis as nothing, padded or not, where the same setting gives
+    // something on the record from 0 ms, has lost its times.
+    if (shape.Start != 0 && own.Records[0][0].Header.StartTime == shape.Start && PeakOf(own) == 0 &&
+        PeakOf(padded) == 0) {
+        Shape undelayed = shape;
+        undelayed.Start = 0;
+        const JobOutput twin =
+            RunRow(run, CrossedRecord(undelayed, {0, 0, 0}, row.Gather, row.Offset, nanTrace));
+        if (twin.Completed() && PeakOf(twin) > 0)
+            return where + "nothing comes out, padded or not, where the record from 0 ms gives something";
     }
     const Distance distance = CrossedDistance(outputs);
     std::ostringstream text;
