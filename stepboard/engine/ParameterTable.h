@@ -197,6 +197,10 @@ public:
         bool TakesLeast() const { return !m_aboveLeast; }
         /// Whether the job checks what the entry takes, at the values that the table was made with.
         bool IsChecked() const { return m_checked; }
+        /// Whether the entry is a time on the trace's own axis at which a window starts (InTrace), or a
+        /// span of milliseconds that the step counts in samples (Samples).
+        bool IsTraceTime() const { return m_fit == Fit::InTrace; }
+        bool IsSampleSpan() const { return m_fit == Fit::Samples; }
         /// A parameter of the same table that bounds this one, and whether from above (Below, AtMost) or
         /// from below (Above, AtLeast, Rising).
         struct Bound

@@ -12,27 +12,29 @@ namespace {
 constexpr int BlockLength = 64;
 
 // Finding the samples and weighting them vectorise, and fetching them does not: hence three passes. A time
-// outside the trace fetches sample 1 and drops the result.
+// outside the trace fetches sample 1 and drops the result. Before the first sample the trace reads zeros, as
+// the same trace padded with zeros in front does: a time between -1 and 1 takes its part of the first sample.
 template <MoveoutInterpolation mode, class Real>
 void add_interpolated_block(std::span<const float> times, float timeLimit, std::span<const Real> trace,
                             Real* sums)
 {
     constexpr float snapDistance = 0.05F;
-    const auto is_inside = [timeLimit](float time) { return time >= 1 && time < timeLimit; };
+    const auto is_inside = [timeLimit](float time) { return time > -1 && time < timeLimit; };
     const int count = static_cast<int>(times.size());
     const int lastSample = static_cast<int>(trace.size()) - 1;
 
     std::array<int, BlockLength> samples, nextSamples;
     for (int output = 0; output < count; ++output) {
-        samples[output] = static_cast<int>(is_inside(times[output]) ? times[output] : 1);
+        samples[output] = is_inside(times[output]) ? static_cast<int>(std::floor(times[output])) : 1;
         nextSamples[output] = std::min(samples[output] + 1, lastSample);
     }
 
+    const auto at = [trace](int sample) { return sample < 0 ? Real{0} : trace[sample]; };
     std::array<Real, BlockLength> before, here, after;
     for (int output = 0; output < count; ++output) {
         if constexpr (mode == MoveoutInterpolation::Quadratic)
-            before[output] = trace[samples[output] - 1];
-        here[output] = trace[samples[output]];
+            before[output] = at(samples[output] - 1);
+        here[output] = at(samples[output]);
         after[output] = trace[nextSamples[output]];
     }
 

@@ -8,9 +8,10 @@ namespace numerics {
 
 enum class MoveoutInterpolation { Linear = 101, Quadratic = 102 };
 
-/// Adds the trace at times[k] to sums[k]. A time below 1, from the trace's length on, or not finite adds
-/// nothing; one less than 0.05 past a sample takes that sample. The trace's last sample is repeated as
-/// needed: a trace that ends with a zero reads beyond its end what the same trace padded with zeros gives.
+/// Adds the trace at times[k] to sums[k]. A time at or below -1, from the trace's length on, or not finite
+/// adds nothing; one less than 0.05 past a sample takes that sample. Before its first sample the trace reads
+/// zeros, and its last sample is repeated as needed: a trace that ends with a zero reads beyond its ends what
+/// the same trace padded with zeros gives.
 /// Any mode but Linear is quadratic. The arithmetic is in the trace's precision.
 void nmo_interpolate(MoveoutInterpolation mode, std::span<const float> times, std::span<const float> trace,
                      std::span<float> sums);

@@ -23,7 +23,7 @@ MoveoutTimes::MoveoutTimes(int sampleCount, float intervalMs, float startMs)
     const float start = startMs / 1000;
     m_squaredRate = 1 / square(interval);
     m_startSamples = startMs / intervalMs;
-    m_undefined = std::min(0.0F, -m_startSamples);
+    m_undefined = std::min(-1.0F, -m_startSamples);
     for (int sample = 0; sample < sampleCount; ++sample)
         m_seconds[sample] = start + static_cast<float>(sample) * interval;
 }

@@ -45,7 +45,7 @@ private:
     float m_intervalMs = 0;
     float m_startMs = 0;
     float m_startSamples = 0; ///< Of the first sample, from time 0.
-    float m_undefined = 0;    ///< The position of a time without moveout.
+    float m_undefined = 0;    ///< The position of a time without moveout: 0 ms, or a sample before the trace.
     // By output sample.
     std::vector<float> m_seconds; ///< On the trace's axis.
     std::vector<float> m_squaredSlownesses;

@@ -8,7 +8,7 @@ using testing::ElementsAre;
 
 TEST(NmoInterpolate, AddsALineOrAParabolaThroughTheSamples)
 {
-    const Floats times{5.5, 5.03, 1, 0.9, 9, NAN, INFINITY, -INFINITY, 8.5};
+    const Floats times{5.5, 5.03, 1, -1, 9, NAN, INFINITY, -INFINITY, 8.5};
     const auto squares = Sampled<double>(9, [](int k) { return k * k; });
     Doubles sums(9, 100);
     nmo_interpolate_d(MoveoutInterpolation::Linear, times, squares, sums);
@@ -18,6 +18,29 @@ TEST(NmoInterpolate, AddsALineOrAParabolaThroughTheSamples)
     nmo_interpolate(MoveoutInterpolation::Quadratic, times, Sampled(11, [](int k) { return k * k; }),
                     quadratic);
     EXPECT_THAT(quadratic, ElementsAre(5.5 * 5.5, 25, 1, 0, 81, 0, 0, 0, 8.5 * 8.5));
+}
+
+// Before its first sample a trace reads what the same trace with zeros in front reads: a time within a
+// sample of the first takes its part of it.
+TEST(NmoInterpolate, ReadsZerosBeforeTheTracesStart)
+{
+    const Floats trace{3, 1, 2, 3, 4, 5, 6, 7, 0};
+    constexpr int lead = 4;
+    Floats padded(trace.size() + lead);
+    std::ranges::copy(trace, padded.begin() + lead);
+    const Floats times{-1.5, -1, -0.75, -0.5, 0, 0.02, 0.5, 0.9, 1.5};
+    Floats later(times.size());
+    std::ranges::transform(times, later.begin(), [](float time) { return time + lead; });
+    for (const auto mode : {MoveoutInterpolation::Linear, MoveoutInterpolation::Quadratic}) {
+        Floats fromTrace(times.size()), fromPadded(times.size());
+        nmo_interpolate(mode, times, trace, fromTrace);
+        nmo_interpolate(mode, later, padded, fromPadded);
+        for (std::size_t k = 0; k < times.size(); ++k)
+            EXPECT_FLOAT_EQ(fromTrace[k], fromPadded[k]) << static_cast<int>(mode) << " at " << times[k];
+    }
+    Floats linear(times.size());
+    nmo_interpolate(MoveoutInterpolation::Linear, times, trace, linear);
+    EXPECT_THAT(linear, ElementsAre(0, 0, 0.75, 1.5, 3, 3, 2, 1.2F, 1.5));
 }
 
 // A trace that ends with a zero reads, past its last sample, what it reads with as many zeros after it as

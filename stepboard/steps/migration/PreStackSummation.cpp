@@ -98,20 +98,30 @@ float ReceiverSpacing(const SeismicRecord& record)
 
 void FilterRecord(const SeismicRecord& record, const KirchhoffWaveletFilter& filter,
                   KirchhoffWaveletFilter::Aperture aperture, std::vector<std::vector<double>>& filtered,
-                  const ShareTraces& share, int tail)
+                  const ShareTraces& share, int tail, int lead)
 {
     filtered.resize(static_cast<std::size_t>(record.TraceCount()));
     const auto length =
         static_cast<std::size_t>(std::clamp(record.SamplesPerTrace() + std::max(tail, 0), 0,
                                             std::max(filter.TransformLength(), record.SamplesPerTrace())));
+    const auto transform = static_cast<std::size_t>(filter.TransformLength());
+    // The samples before the first lie at the transform's end, past the trace and its tail.
+    const std::size_t before = length + static_cast<std::size_t>(std::max(lead, 0)) <= transform
+                                   ? static_cast<std::size_t>(std::max(lead, 0))
+                                   : 0;
     share(record.TraceCount(), [&](int first, int end) {
         std::vector<double> work;
         for (int j = first; j < end; ++j) {
             const SeismicTrace& trace = record[j];
             std::vector<double>& row = filtered[static_cast<std::size_t>(j)];
-            row.assign(std::max(length, trace.Samples().size()), 0.0);
-            if (!trace.IsDead())
-                filter.Apply(aperture, trace.Samples(), row, work);
+            row.assign(static_cast<std::size_t>(std::max(lead, 0)) + std::max(length, trace.Samples().size()),
+                       0.0);
+            if (trace.IsDead())
+                continue;
+            filter.Apply(aperture, trace.Samples(),
+                         std::span(row).subspan(static_cast<std::size_t>(std::max(lead, 0))), work);
+            if (before > 0 && work.size() == transform)
+                std::copy(work.end() - static_cast<std::ptrdiff_t>(before), work.end(), row.begin());
         }
     });
 }

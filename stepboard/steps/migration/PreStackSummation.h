@@ -32,10 +32,12 @@ using ShareTraces = std::function<void(int count, const std::function<void(int f
 /// Filters every trace of the record into a row of `filtered`, a trace at a time on the pieces that `share`
 /// hands out; a dead trace's row is zeros. A row holds the trace's samples and `tail` samples more, what
 /// the filter gives after the trace's end, as it gives on the trace with zeros appended; at most the
-/// filter's transform length in all.
+/// filter's transform length in all. With a `lead`, the row begins with that many samples of what the
+/// filter gives before the trace's first, as on the trace with zeros in front, where the transform holds
+/// them beside the tail.
 void FilterRecord(const SeismicRecord& record, const KirchhoffWaveletFilter& filter,
                   KirchhoffWaveletFilter::Aperture aperture, std::vector<std::vector<double>>& filtered,
-                  const ShareTraces& share, int tail = 0);
+                  const ShareTraces& share, int tail = 0, int lead = 0);
 
 /// The horizontal legs of a contribution, in the unit of the coordinates: from the image point to the
 /// source and to the receiver, and from the source to the receiver.

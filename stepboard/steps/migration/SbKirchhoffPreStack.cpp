@@ -64,7 +64,9 @@ const StepInfo SbKirchhoffPreStack::Info{
         "<p>Times are times on the traces' own axis: sample i of a trace images the time of its delay plus "
         "i intervals, <code>ConstantStartTimeValue</code> and <code>ConstantEndTimeValue</code> are such "
         "times, and each input trace is read at its own delay, so that traces of different delays in one "
-        "record are aligned. Nothing is imaged at or before time 0: those samples are 0. A diffraction of the "
+        "record are aligned. Nothing is imaged at or before time 0: those samples are 0. A trace that starts "
+        "later is imaged from its first sample on, with what the wavelet filter gives before that sample, as "
+        "on the trace with zeros in front. A diffraction of the "
         "traces' last samples reaches past their end, into what the wavelet filter makes of the traces there, "
         "for half the traces' length: the image is that of the traces with zeros appended.</p>\n"
         "<p>The anti-alias filter needs the spacing of the receivers: the dataset's group interval, or, "
@@ -200,6 +202,9 @@ bool SbKirchhoffPreStack::InitializeJob(SeismicRecord*, SeismicRecord*)
     // The diffractions of the last samples reach past the trace's end, into what the wavelet filter gives
     // there, as on the trace with zeros appended.
     m_tail = SamplesPerTrace() / 2;
+    // And those of its first samples reach before it, into what the filter gives there, as on the trace
+    // with zeros in front.
+    m_lead = std::min(SamplesPerTrace() / 2, 64);
     m_reach = static_cast<float>(SamplesPerTrace() + m_tail) * static_cast<float>(m_interval);
     m_threeD = InputData().Dimension == 3;
     m_dipTangent = std::tan(LimitDipValue * std::numbers::pi / 180);
@@ -432,12 +437,12 @@ void SbKirchhoffPreStack::AddInput(const TraceHeaderValues& point, const Seismic
     // The sinc reads a single-precision time, from the trace's own first sample.
     const auto first = static_cast<float>(receiver.StartTime / 1000.0);
     for (std::size_t k = 0; k < count; ++k)
-        positions[k] = (static_cast<float>(totals[k]) - first) / interval;
+        positions[k] = (static_cast<float>(totals[k]) - first) / interval + static_cast<float>(m_lead);
     const float latest = first + m_reach;
 
     const kirchhoff::Legs legs = kirchhoff::Legs::Of(point, receiver);
     const double dipTangent2 = m_dipTangent * m_dipTangent;
-    for (std::size_t k = 1; k < count; ++k) {
+    for (std::size_t k = 0; k < count; ++k) {
         if (!scratch.Migrated[k])
             continue;
         const double time = totals[k];
@@ -492,7 +497,7 @@ void SbKirchhoffPreStack::FilterInputs()
     const KirchhoffWaveletFilter::Aperture aperture = m_aperture = kirchhoff::SummedOver(input, m_threeD);
     kirchhoff::FilterRecord(
         input, m_filter, aperture, m_filtered,
-        [this](int count, const auto& work) { ShareWork(count, work, 1); }, m_tail);
+        [this](int count, const auto& work) { ShareWork(count, work, 1); }, m_tail, m_lead);
 }
 
 bool SbKirchhoffPreStack::ProcessRecord()

@@ -84,6 +84,7 @@ private:
     double m_interval = 0; ///< Seconds.
     float m_recordLength = 0;
     int m_tail = 0;    ///< Filtered samples after a trace's end that the sums read.
+    int m_lead = 0;    ///< Filtered samples before a trace's first, which begin each filtered row.
     float m_reach = 0; ///< s, from a trace's first sample to the end of its tail.
     double m_nyquist = 0;
     double m_dipTangent = 0;

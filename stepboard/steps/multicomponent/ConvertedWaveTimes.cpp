@@ -6,7 +6,7 @@
 ConvertedWaveTimes::ConvertedWaveTimes(int sampleCount, float intervalMs,
                                        numerics::MoveoutInterpolation interpolation, float startMs)
     : m_interpolation(interpolation), m_intervalMs(intervalMs), m_interval(intervalMs / 1000),
-      m_startMs(startMs), m_startSamples(startMs / intervalMs), m_undefined(std::min(0.0F, -m_startSamples)),
+      m_startMs(startMs), m_startSamples(startMs / intervalMs), m_undefined(std::min(-1.0F, -m_startSamples)),
       m_gammas(sampleCount), m_squaredDepths(sampleCount), m_conversionPoints(sampleCount),
       m_table(sampleCount)
 {
@@ -60,9 +60,10 @@ void ConvertedWaveTimes::PrepareDepths()
         // The P-P time in samples from 0 ms; before 0 ms it takes no velocity.
         m_positions[sample] = (static_cast<float>(2 * sample) + 2 * m_startSamples) * downShare;
     }
-    // A P-P time past the last output time or the last velocity takes none.
+    // A P-P time past the last output time or the last velocity takes none. The velocities run from 0 ms
+    // through the last output time, which lies far past the trace's length where the trace starts late.
     std::ranges::fill(m_pVelocities, 0.0F);
-    const std::size_t known = std::min(count, static_cast<std::size_t>(m_velocitySamples) + 1);
+    const std::size_t known = static_cast<std::size_t>(m_velocitySamples) + 1;
     numerics::nmo_interpolate(m_interpolation, m_positions, std::span(m_velocities).first(known),
                               m_pVelocities);
     for (std::size_t sample = 0; sample < count; ++sample) {

@@ -2,6 +2,9 @@
 
 #include "voklib/containers/Interpolation.h"
 
+#include <algorithm>
+#include <cmath>
+
 const StepInfo SbTimeDepth::Info{
     .Code = 902,
     .Title = "Convert Time to Depth",
@@ -26,7 +29,11 @@ const StepInfo SbTimeDepth::Info{
         "velocities from a well or from a layered model, and wherever the depths of reflectors between "
         "knees matter. The smooth mode suits a card whose knees lie close together on a velocity that "
         "changes smoothly, where the straight line between knees is near the average velocity itself. "
-        "Without a card the constant velocity holds at every sample.</p>",
+        "Without a card the constant velocity holds at every sample.</p>\n"
+        "<p>Every time is one of the trace's own axis: input sample i stands at the trace's delay plus i "
+        "intervals, and a card's velocities are taken from 0 ms through it. The output's axis starts at 0, "
+        "in depth or in time, whatever the input's delay; above the depth or time of a trace's first sample it "
+        "holds zeros, as the trace padded with zeros in front gives.</p>",
 };
 
 namespace {
@@ -100,33 +107,53 @@ bool SbTimeDepth::InitializeJob(SeismicRecord*, SeismicRecord*)
     return true;
 }
 
-void SbTimeDepth::DepthsAt(const SeismicTrace& trace, const KAJvec<float>& times, float interval,
+// The card's velocities stand on an axis from 0 ms, and in the blocky mode a depth sums every layer above
+// it: they are taken from 0 ms through the latest time, and each time takes its depth there, linearly
+// between the axis's samples where it falls between them, and along the first layer before 0 ms.
+void SbTimeDepth::DepthsAt(const SeismicTrace& trace, double firstPosition, float interval,
                            KAJvec<float>& depths) const
 {
-    const int count = times.size();
+    const int count = depths.size();
     if (!m_card) {
         for (int j = 0; j < count; ++j)
-            depths[j] = times[j] * ConstantVelocity * HalfPerThousand;
+            depths[j] =
+                static_cast<float>((firstPosition + j) * interval) * ConstantVelocity * HalfPerThousand;
         return;
     }
-    std::vector<float> velocities(static_cast<std::size_t>(count));
+    const double lastPosition = firstPosition + std::max(count - 1, 0);
+    const int axisCount = std::max(static_cast<int>(std::ceil(lastPosition)) + 1, 2);
+    std::vector<float> velocities(static_cast<std::size_t>(axisCount));
     const VelocityKind kind = UseBlockyVelocities ? VelocityKind::Interval : VelocityKind::Average;
     m_card->FunctionAtTrace(trace, m_dimension, {kind, interval}, velocities);
+    std::vector<float> axis(static_cast<std::size_t>(axisCount));
     if (UseBlockyVelocities) {
         // Each sample lies at the foot of its own layer, so the first is one layer deep.
         float depth = 0;
-        for (int j = 0; j < count; ++j)
-            depths[j] = depth += velocities[static_cast<std::size_t>(j)] * interval * HalfPerThousand;
+        for (std::size_t k = 0; k < axis.size(); ++k)
+            axis[k] = depth += velocities[k] * interval * HalfPerThousand;
     } else {
-        for (int j = 0; j < count; ++j)
-            depths[j] = times[j] * velocities[static_cast<std::size_t>(j)] * HalfPerThousand;
+        for (std::size_t k = 0; k < axis.size(); ++k)
+            axis[k] = static_cast<float>(k) * interval * velocities[k] * HalfPerThousand;
+    }
+    for (int j = 0; j < count; ++j) {
+        const double position = firstPosition + j;
+        const auto below = static_cast<int>(std::clamp(std::floor(position), 0.0, axisCount - 2.0));
+        const double fraction = position - below;
+        const auto at = static_cast<std::size_t>(below);
+        depths[j] = fraction == 0
+                        ? axis[at]
+                        : static_cast<float>(axis[at] + fraction * (double{axis[at + 1]} - axis[at]));
     }
 }
 
+// Every time and depth is one of the trace's own axis: an input sample stands at the trace's delay plus its
+// intervals. The output's axis starts at 0, in depth or in time.
 bool SbTimeDepth::ProcessRecord()
 {
-    // Four extra zero samples, which output beyond the input's last sample takes.
-    const int inputCount = SamplesPerTrace() + 4;
+    // Four zero samples before the first and four after the last, which output beyond the input's ends
+    // takes, as from the trace padded with zeros.
+    constexpr int lead = 4;
+    const int inputCount = lead + SamplesPerTrace() + 4;
     const float inputInterval = SampleInterval();
     const std::string_view method = InterpolationType == Interpolation::Quadratic ? "quad" : "linear";
 
@@ -134,25 +161,27 @@ bool SbTimeDepth::ProcessRecord()
     KAJvec<float> abscissae(inputCount, 0.0F);
     KAJvec<float> points(NumberOutputSamples, 0.0F);
     KAJvec<float> output;
-    KAJvec<float> times(DepthToTime ? NumberOutputSamples : inputCount, 0.0F);
     const float timeInterval = DepthToTime ? Increment : inputInterval;
-    for (int j = 0; j < times.size(); ++j)
-        times[j] = static_cast<float>(j) * timeInterval;
     KAJvec<float>& depths = DepthToTime ? points : abscissae;
     KAJvec<float>& fixedAxis = DepthToTime ? abscissae : points;
     const float fixedInterval = DepthToTime ? inputInterval : Increment;
-    for (int j = 0; j < fixedAxis.size(); ++j)
-        fixedAxis[j] = static_cast<float>(j) * fixedInterval;
 
     for (int index = 0; index < Input().TraceCount(); ++index) {
         const SeismicTrace& input = Input()[index];
-        input.GetSamples(std::span<float>(&samples[0], static_cast<std::size_t>(SamplesPerTrace())));
-        DepthsAt(input, times, timeInterval, depths);
+        const double start = input.Header.StartTime;
+        input.GetSamples(std::span<float>(&samples[lead], static_cast<std::size_t>(SamplesPerTrace())));
+        // The first of the input's axis, zeros before the trace included, in its own intervals from 0.
+        const double inputPosition = start / inputInterval - lead;
+        DepthsAt(input, DepthToTime ? 0 : inputPosition, timeInterval, depths);
+        const double fixedPosition = DepthToTime ? inputPosition : 0;
+        for (int j = 0; j < fixedAxis.size(); ++j)
+            fixedAxis[j] = static_cast<float>((fixedPosition + j) * fixedInterval);
         kaj::interp(samples, abscissae, points, output, method);
 
         SeismicTrace& trace = Output()[index];
         trace.CopyHeader(input);
         trace.Header.SampleInterval = Increment;
+        trace.Header.StartTime = 0;
         trace.SetSampleCount(NumberOutputSamples);
         const std::span<float> converted(&output[0], static_cast<std::size_t>(NumberOutputSamples));
         m_unheld.Replace(converted);
@@ -166,5 +195,6 @@ bool SbTimeDepth::DescribeGiven(DatasetDescription& data) const
 {
     data.SampleInterval = Increment;
     data.SamplesPerTrace = NumberOutputSamples;
+    data.StartValue = 0;
     return true;
 }

@@ -38,8 +38,8 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
-    /// The depth of each two-way time of `times` at the trace's place.
-    void DepthsAt(const SeismicTrace& trace, const KAJvec<float>& times, float interval,
+    /// The depth at the trace's place of each two-way time (firstPosition + j)·interval, j counting `depths`.
+    void DepthsAt(const SeismicTrace& trace, double firstPosition, float interval,
                   KAJvec<float>& depths) const;
 
     LinkedCard<VelocityFunction> m_card;

@@ -255,6 +255,13 @@ const Row Rows[] = {
      "Apply Linear Moveout",
      {{"LinearMoveoutVelocity", 3000}, {"BulkShift", 100}, {"ApplicationMode", 102}}},
     {2002, "Apply Normal Moveout", {{"ConstantMoveoutVelocity", 2000}}},
+    {2003, "Apply PP Nonhyperbolic NMO", {{"ConstantMoveoutVelocity", 2000}, {"ConstantEta", 0.1}}},
+
+    // Depth: every output starts at 0 m, and its depths follow from the input's times on their own axis.
+    {902,
+     "Convert Time to Depth",
+     {{"ConstantVelocity", 3000}, {"Increment", 5}, {"NumberOutputSamples", 400}},
+     {.From = 500, .To = 1995}},
 
     // Converted waves, angles and f-x panes
     {1002, "Apply PS Nonhyperbolic Moveout", {{"ConstantMoveoutVelocity", 2000}, {"ConstantGamma", 2}}},

@@ -31,10 +31,12 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <sstream>
 
 namespace {
@@ -242,6 +244,9 @@ struct Row
     float SampleInterval = Interval;
     /// Where not 0, the bound on the output's peak, as a multiple of the input's.
     double PeakWithin = 0;
+    /// Padded before the record where it starts late enough that the padding lies after 0 ms, even where
+    /// it is not padded before otherwise.
+    bool PaddedBeforeWhereLate = false;
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.Code << ' ' << row.Step; }
@@ -437,9 +442,12 @@ Distance Compare(const Outputs& outputs, const Padding& edge = {0, 0, 0})
         return text.str();
     };
     const long reach = std::lround(20 / outputs.Interval);
+    int traces = 0;
+    for (const auto& [place, samples] : cut)
+        traces = std::max(traces, place.second + 1);
     Distance distance;
     for (const auto& [place, samples] : cut) {
-        if (place.second < edge.Traces || place.second >= Traces - edge.Traces)
+        if (place.second < edge.Traces || place.second >= traces - edge.Traces)
             continue;
         const std::vector<double>& own = outputs.Own.at(place);
         for (std::size_t sample = static_cast<std::size_t>(edge.Before);
@@ -758,11 +766,14 @@ const Row Rows[] = {
      .Step = "VSP Wavefield Separation, median",
      .Padded = {.Traces = 0},
      .Reason = "zero traces added by hand would vote in it"},
+    // Before 0 ms its times are not defined, and the stretch mute stands there: it is padded before only
+    // where the record starts late.
     {.Code = 1002,
      .Step = "Apply PS Nonhyperbolic Moveout",
      .Parameters = {{"ConstantMoveoutVelocity", 2000}},
      .Padded = {.Traces = 0, .Before = 0},
-     .Gather = true},
+     .Gather = true,
+     .PaddedBeforeWhereLate = true},
     {.Code = 1002,
      .Step = "Apply PS Nonhyperbolic Moveout, at 4 ms",
      .Parameters = {{"ConstantMoveoutVelocity", 2000}},
@@ -1122,3 +1133,490 @@ TEST(PanelSteps, EveryStepIsRunOrExcepted)
     for (const Row& row : Rows)
         EXPECT_EQ(std::ranges::count(BuiltInSteps().Codes(), row.Code), 1) << row.Code;
 }
+
+// Every step that the rows above run on the record alone is run again, crossed: at each setting that its
+// rows declare (each flag flipped, each other code of a mode, a window's start before the trace's first
+// sample and near its end, a span of one sample, of the whole trace and longer, the ends of a range), on
+// records that start at -100, 0 and 1500 ms, of 17 and 257 traces, at 1, 2, 4 and 8 ms. Each setting is run
+// on one shape, the row's own setting on one of each start, the shapes drawn in turn from a start that the
+// step's code chooses, so that a failure is run again as it was. Each must give what the same record padded
+// by hand gives, within the row's bounds; where the record starts late enough for it, the padding before
+// the record lies on the trace's own axis at other times than the record's, so that the padded record is
+// the record's undelayed twin too. A setting that the job refuses before it runs, naming its row, is no
+// setting of the record's: it is passed over.
+namespace {
+
+/// A record's shape in the crossed test, 1 s long.
+struct Shape
+{
+    float Start; ///< ms, of the first sample
+    int Traces;
+    float Interval; ///< ms
+    int Samples() const { return static_cast<int>(std::lround(1000 / Interval)); }
+};
+
+constexpr float Starts[] = {-100, 0, 1500};
+constexpr int TraceCounts[] = {17, 257};
+constexpr float Intervals[] = {1, 2, 4, 8};
+constexpr int ShapeCount = 24;
+
+/// The shapes numbered by start, then trace count, then interval.
+Shape ShapeOf(int index) { return {Starts[index / 8 % 3], TraceCounts[index / 4 % 2], Intervals[index % 4]}; }
+
+std::string Describe(const Shape& shape)
+{
+    std::ostringstream text;
+    text << shape.Traces << " traces of " << shape.Interval << " ms from " << shape.Start << " ms";
+    return text.str();
+}
+
+/// Ricker wavelets of 25 Hz, on times from the record's first sample to its `last`: 8 and 40 ms after the
+/// first, 10 ms before the last, flat at 500 ms, and one dipping 4 ms a trace down from 100 ms and one rising
+/// 4 ms a trace from 100 ms before the last, both through the first trace and, on a wide record, out
+/// through the record's end and its start.
+double CrossedEvent(int trace, double time, double last)
+{
+    const double flat =
+        Ricker(time - 8) + Ricker(time - 40) + Ricker(time - (last - 10)) + Ricker(time - 500);
+    return flat + Ricker(time - 100 - 4.0 * trace) + Ricker(time - (last - 100) + 4.0 * trace);
+}
+
+/// A record of `shape` as the fixture lays out its traces, with `padding` around it. Trace `nanTrace` of the
+/// record, where it is not negative, holds no numbers.
+TestData CrossedRecord(const Shape& shape, const Padding& padding, bool gather, std::optional<float> offset,
+                       int nanTrace = -1)
+{
+    using enum TraceHeaderKey;
+    const int samples = shape.Samples();
+    const double last = shape.Interval * (samples - 1);
+    const float delay = shape.Start - shape.Interval * static_cast<float>(padding.Before);
+    TestData data =
+        MakeDelayedGathers({.Traces = shape.Traces + 2 * padding.Traces,
+                            .Samples = samples + padding.Before + padding.After,
+                            .SampleInterval = shape.Interval},
+                           delay, [&](const TraceHeaderValues& header, double at) {
+                               const int trace = header.Channel - 1 - padding.Traces;
+                               const double time = at - shape.Start;
+                               if (trace < 0 || trace >= shape.Traces || time < -0.5 * shape.Interval ||
+                                   time > last + 0.5 * shape.Interval)
+                                   return 0.0;
+                               return trace == nanTrace ? std::nan("") : CrossedEvent(trace, time, last);
+                           });
+    if (!gather)
+        data.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
+    data.Change([&](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        const int place = header.Channel - 1 - padding.Traces;
+        header.Offset = offset.value_or(static_cast<float>(Spacing * place));
+        if (gather)
+            return;
+        header.Cmp = header.CmpLocation = static_cast<float>(1000 + place);
+        header.CmpEasting = Spacing * (1000 + place);
+        header.SourceEasting = header.CmpEasting - header.Offset / 2;
+        header.ReceiverEasting = header.CmpEasting + header.Offset / 2;
+    });
+    return data;
+}
+
+/// The record's traces from both outputs, cut back to the record's own; none where a count differs.
+Outputs CrossedTraces(const JobOutput& own, const JobOutput& padded, const Shape& shape,
+                      const Padding& padding)
+{
+    if (own.Records.empty() || padded.Records.empty())
+        return {};
+    const SeismicRecord& ownRecord = own.Records[0];
+    const SeismicRecord& paddedRecord = padded.Records[0];
+    if (ownRecord.TraceCount() != shape.Traces ||
+        paddedRecord.TraceCount() != shape.Traces + 2 * padding.Traces)
+        return {};
+    Outputs outputs{.Start = ownRecord[0].Header.StartTime, .Interval = ownRecord.SampleInterval()};
+    const auto lead = std::lround((outputs.Start - paddedRecord[0].Header.StartTime) / outputs.Interval);
+    for (int trace = 0; trace < shape.Traces; ++trace) {
+        const auto& kept = ownRecord[trace].Samples();
+        const auto& whole = paddedRecord[trace + padding.Traces].Samples();
+        const auto samples = static_cast<long>(kept.size());
+        if (lead < 0 || static_cast<long>(whole.size()) < lead + samples)
+            return {};
+        outputs.Own[{0, trace}].assign(kept.begin(), kept.end());
+        outputs.Padded[{0, trace}].assign(whole.begin() + lead, whole.begin() + lead + samples);
+    }
+    return outputs;
+}
+
+/// How far the record's output lies from the padded record's, in parts of the latter's peak (of 1 where
+/// it holds only zeros), and the largest magnitude where the padded output holds nothing within 20 ms and a
+/// trace; as Compare, but a finding to be named, not a failure of its own.
+Distance CrossedDistance(const Outputs& outputs)
+{
+    double peak = 0;
+    for (const auto& [place, samples] : outputs.Padded)
+        for (const double sample : samples)
+            peak = std::max(peak, std::abs(sample));
+    if (!(peak > 0))
+        peak = 1;
+    const auto at = [&](int trace, std::size_t sample) {
+        std::ostringstream text;
+        text << "trace " << trace << ", " << outputs.Start + static_cast<double>(sample) * outputs.Interval
+             << " ms";
+        return text.str();
+    };
+    const long reach = std::lround(20 / outputs.Interval);
+    Distance distance;
+    for (const auto& [place, samples] : outputs.Padded) {
+        const std::vector<double>& own = outputs.Own.at(place);
+        if (own.size() != samples.size())
+            return {1e9, at(place.second, 0) + ", of another length"};
+        for (std::size_t sample = 0; sample < samples.size(); ++sample) {
+            const double off = std::abs(own[sample] - samples[sample]) / peak;
+            if (!(off <= distance.Largest)) {
+                distance.Largest = std::isnan(off) ? 1e9 : off;
+                distance.Where = at(place.second, sample);
+            }
+            double near = 0;
+            const auto first = static_cast<std::size_t>(std::max(0L, static_cast<long>(sample) - reach));
+            const auto end = std::min(samples.size(), sample + static_cast<std::size_t>(reach) + 1);
+            for (int trace = place.second - 1; trace <= place.second + 1; ++trace)
+                if (const auto other = outputs.Padded.find({0, trace}); other != outputs.Padded.end())
+                    for (std::size_t i = first; i < end; ++i)
+                        near = std::max(near, std::abs(other->second[i]));
+            if (near < 0.001 * peak && std::abs(own[sample]) / peak > distance.False) {
+                distance.False = std::abs(own[sample]) / peak;
+                distance.FalseWhere = at(place.second, sample);
+            }
+        }
+    }
+    return distance;
+}
+
+/// A value of a row that the record's shape gives: a window's start before the trace's first sample or
+/// near its end, a span of one sample, of the whole trace or longer than it.
+enum class Drawn { Fixed, BeforeTheStart, NearTheEnd, OneSample, TheWholeTrace, LongerThanTheTrace };
+
+struct DrawnValue
+{
+    QString Name;
+    Drawn Kind = Drawn::Fixed;
+    QVariant Value = {};
+};
+
+/// One setting of a step: its row's, with one value changed.
+struct Variant
+{
+    std::string Label;
+    std::vector<DrawnValue> Values;
+};
+
+QVariant ValueFor(const DrawnValue& value, const Shape& shape)
+{
+    const double length = shape.Interval * shape.Samples();
+    switch (value.Kind) {
+    case Drawn::Fixed: return value.Value;
+    case Drawn::BeforeTheStart: return shape.Start - 200;
+    case Drawn::NearTheEnd: return shape.Start + length - 4 * shape.Interval;
+    case Drawn::OneSample: return shape.Interval;
+    case Drawn::TheWholeTrace: return length;
+    case Drawn::LongerThanTheTrace: return 1.5 * length;
+    }
+    return {};
+}
+
+Settings SettingsFor(const Row& row, const Variant& variant, const Shape& shape)
+{
+    Settings settings = row.Parameters;
+    for (const DrawnValue& value : variant.Values) {
+        std::erase_if(settings, [&](const Setting& setting) { return setting.Name == value.Name; });
+        settings.push_back({value.Name, ValueFor(value, shape)});
+    }
+    return settings;
+}
+
+/// The most settings that a step is run at besides its row's own; where its rows declare more, those run
+/// are drawn by a hash of the step's code and the setting's label.
+constexpr std::size_t MostVariants = 10;
+
+std::uint32_t Hash(int code, const std::string& text)
+{
+    std::uint32_t hash = 2166136261U ^ static_cast<std::uint32_t>(code);
+    for (const char c : text)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
+    return hash;
+}
+
+/// What the step's rows declare, at the row's own values: each flag flipped, each other code of a mode,
+/// windows and spans drawn from the record, and the ends of a numeric range that are no larger than a
+/// record's reach. A port's flag is left as the row has it: the record alone has nothing to link.
+std::vector<Variant> VariantsOf(const Row& row)
+{
+    const std::unique_ptr<KajStep> step = BuiltInSteps().Make(row.Code);
+    StepParameterList given;
+    for (const Setting& setting : row.Parameters)
+        given.push_back({setting.Name, setting.Value.toString()});
+    step->SetParameters(given);
+    const ParameterTable table = step->Parameters();
+    std::set<const void*> ports;
+    for (const AuxiliaryPort* port : table.Ports())
+        ports.insert(port);
+    std::vector<Variant> variants;
+    for (const ParameterTable::Entry& entry : table.Entries()) {
+        if (!entry.Member() || ports.contains(entry.Member()) || entry.IsKey())
+            continue;
+        const QString name = table.RowName(entry.Name(), 0);
+        const std::string label = name.toStdString();
+        const QVariant current = table.ValueOf(entry.Name());
+        const auto add = [&](const std::string& what, Drawn kind, const QVariant& value = {}) {
+            variants.push_back({label + " " + what, {{name, kind, value}}});
+        };
+        if (entry.Type() == ParameterType::Boolean) {
+            add(current.toBool() ? "off" : "on", Drawn::Fixed, !current.toBool());
+        } else if (!entry.Codes().empty()) {
+            for (const int code : entry.Codes())
+                if (code != current.toInt())
+                    add(std::to_string(code), Drawn::Fixed, code);
+        } else if (entry.IsTraceTime()) {
+            add("before the trace's start", Drawn::BeforeTheStart);
+            add("near the trace's end", Drawn::NearTheEnd);
+        } else if (entry.IsSampleSpan()) {
+            add("of one sample", Drawn::OneSample);
+            add("of the whole trace", Drawn::TheWholeTrace);
+            add("longer than the trace", Drawn::LongerThanTheTrace);
+        } else if (entry.Type() == ParameterType::Integer || entry.Type() == ParameterType::Float ||
+                   entry.Type() == ParameterType::Double) {
+            for (const double end : {entry.Least(), entry.Most()})
+                if (std::isfinite(end) && std::abs(end) <= 1000 &&
+                    (end != entry.Least() || entry.TakesLeast()) && end != current.toDouble()) {
+                    std::ostringstream text;
+                    text << "at " << end;
+                    add(text.str(), Drawn::Fixed, end);
+                }
+        }
+    }
+    if (variants.size() > MostVariants) {
+        std::ranges::sort(variants, {},
+                          [&](const Variant& variant) { return Hash(row.Code, variant.Label); });
+        variants.resize(MostVariants);
+    }
+    variants.insert(variants.begin(), {"at its row's setting", {}});
+    return variants;
+}
+
+/// The steps that the crossed test runs: each step's first row that runs it on the record alone at the
+/// fixture's interval, and every step at its defaults.
+std::vector<Row> CrossedRows()
+{
+    std::vector<Row> rows;
+    std::set<int> seen;
+    for (const Row& row : Rows) {
+        const bool alone = row.On == Fixtures::Record && !row.Runner && !row.Feed &&
+                           row.FkMuteCard.isEmpty() && row.Then == 0 && !row.ThenTakesTheInput &&
+                           *row.Reason == '\0' && *row.OneProductAJob == '\0' &&
+                           row.SampleInterval == Interval;
+        if (alone && seen.insert(row.Code).second)
+            rows.push_back(row);
+    }
+    for (Row row : StepsAtTheirDefaults()) {
+        row.PaddedBeforeWhereLate = true;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+/// A step that the crossed test finds off at some of its settings or shapes, and what is off. Its findings
+/// fail nothing while it stands here; once it is found off nowhere, the test fails until it is taken out.
+struct FoundOff
+{
+    int Code;
+    const char* What;
+};
+
+/// Steps whose mends are under way in their own families' tests, which hold the cases there.
+const FoundOff HeldByTheirFamilies[] = {
+    {106, "its windows' gains near the trace's ends"},
+    {115, "its windows' gains near the trace's ends"},
+    {116, "its windows' gains near the trace's ends"},
+    {604, "a trace of no numbers, and its fans near the record's edges"},
+    {616, "its window's length against the record's"},
+    {623, "a trace of no numbers, and its transform near the record's edges"},
+    {1812, "its window partly before a record that starts late"},
+    {1816, "its picks at coarse intervals"},
+    {1908, "its processing window before the trace's start"},
+    {2303, "its gates before the trace's start"},
+    {2304, "its gates before the trace's start"},
+    {2306, "its gates before the trace's start"},
+    {2309, "its gates before the trace's start"},
+    {2313, "its reverse operator"},
+};
+
+/// Steps found off that are not mended yet: each is to be mended, or given its reason on its page.
+const FoundOff NotYetMended[] = {
+    {101, "at its row's setting from -100 and 1500 ms and on 257 traces, up to 0.40 off"},
+    {111, "UseNormalization on, from -100 ms, 0.23 off"},
+    {602, "at the wide record's last traces, and with its taper or pre-whitening changed, up to 3.8 off"},
+    {618, "from the first sample of a record from 1500 ms, 0.43 off"},
+    {621, "DipType 102, and maxFrequency at 1, up to 0.16 off"},
+    {634, "on 257 traces at 1 ms, 0.25 off"},
+    {642, "its panes on 257 traces and near the record's end, up to 0.15 off"},
+    {645, "at its row's setting on 17 traces, up to 0.31 off at the last trace"},
+    {646, "on 17 traces of 8 ms, 0.10 off near the first sample"},
+    {905, "SelectVelocityFunction on, 0.13 off near the record's end"},
+    {1101, "its mute from a header, from first breaks or in CMP order, and from 1500 ms, up to 0.90 off"},
+    {1103, "from 1500 ms, padded before, up to 0.36 off"},
+    {1205, "WindowLength longer than the trace, 0.2 off at its zero lag"},
+    {1313, "on 257 traces at 1 ms and from -100 ms, up to 0.36 off"},
+    {1610, "NumberOfHarmonics at 16, 0.38 off"},
+    {1815, "from 1500 ms, up to 0.43 off"},
+    {1909, "its phase where the amplitude is near 0, up to 2 off"},
+    {1913, "its phase where the amplitude is near 0, up to 2 off"},
+    {2002, "DoNostretchNMO on, on 257 traces, 0.35 off near the record's end"},
+    {2201, "on 257 traces, up to 0.64 off"},
+    {2211, "its corridor from 1500 ms, up to 1 off"},
+};
+
+const FoundOff* FoundOffAt(int code)
+{
+    for (const std::span<const FoundOff> table :
+         {std::span<const FoundOff>(HeldByTheirFamilies), std::span<const FoundOff>(NotYetMended)})
+        if (const auto found = std::ranges::find(table, code, &FoundOff::Code); found != table.end())
+            return &*found;
+    return nullptr;
+}
+
+/// A record with a trace of no numbers among its own: the steps give the other traces what the padded
+/// record gives them. Off until a trace of no numbers is taken for a dead trace by every step.
+constexpr bool WithATraceOfNoNumbers = false;
+
+/// What is off in one run, or nothing; empty too where the job refuses the setting before it runs.
+/// The line of a job's console that says why it failed, or its last line.
+std::string WhyItFailed(const JobOutput& output)
+{
+    std::istringstream lines(output.Console);
+    std::string line, last;
+    while (std::getline(lines, line)) {
+        if (line.find("rror") != std::string::npos || line.find("must") != std::string::npos)
+            return line;
+        if (!line.empty())
+            last = line;
+    }
+    return last;
+}
+
+/// Whether a job failed for want of something that a record alone does not bring (a file or a card to
+/// read, another setting), or refused the setting, naming one of the step's rows, as one that the record
+/// cannot take.
+bool WantsMoreThanTheRecord(const Row& row, const JobOutput& output)
+{
+    if (!output.Failed())
+        return false;
+    const std::string why = WhyItFailed(output);
+    for (const char* const want :
+         {" must be ", "file", "File", "linked", " needs ", "job initialization failed"})
+        if (why.find(want) != std::string::npos)
+            return true;
+    const ParameterTable table = BuiltInSteps().Make(row.Code)->Parameters();
+    return std::ranges::any_of(table.Entries(), [&](const ParameterTable::Entry& entry) {
+        return why.find(table.RowName(entry.Name(), 0).toStdString()) != std::string::npos;
+    });
+}
+
+std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shape, bool noNumbers = false)
+{
+    Row run = row;
+    run.Parameters = SettingsFor(row, variant, shape);
+    const auto samples = [&](double ms) { return static_cast<int>(std::lround(ms / shape.Interval)); };
+    const bool before = row.Padded.Before != 0 || (row.PaddedBeforeWhereLate && shape.Start >= 250);
+    const Padding padding{.Traces = row.Padded.Traces == 0 ? 0
+                                    : shape.Traces > 100   ? 32
+                                                           : 8,
+                          .Before = before ? samples(250) : 0,
+                          .After = row.Padded.After == 0 ? 0 : samples(250)};
+    const int nanTrace = noNumbers ? shape.Traces / 2 : -1;
+    const JobOutput own = RunRow(run, CrossedRecord(shape, {0, 0, 0}, row.Gather, row.Offset, nanTrace));
+    if (WantsMoreThanTheRecord(row, own))
+        return "";
+    const std::string where = variant.Label + ", " + Describe(shape) + ": ";
+    if (!own.Completed())
+        return where + "the record did not complete: " + WhyItFailed(own);
+    const JobOutput padded = RunRow(run, CrossedRecord(shape, padding, row.Gather, row.Offset, nanTrace));
+    if (!padded.Completed())
+        return where + "the padded record did not complete: " + WhyItFailed(padded);
+    Outputs outputs = CrossedTraces(own, padded, shape, padding);
+    // A step that puts its output on another axis (lags, another length) is compared where it keeps the
+    // record's.
+    if (outputs.Own.empty()) {
+        const bool otherAxis =
+            !own.Records.empty() && own.Records[0].TraceCount() == shape.Traces &&
+            (own.Records[0][0].Samples().size() != static_cast<std::size_t>(shape.Samples()) ||
+             own.Records[0][0].Header.StartTime != shape.Start);
+        return otherAxis ? "" : where + "the outputs have other shapes than the record";
+    }
+    if (noNumbers) {
+        outputs.Own.erase({0, nanTrace});
+        outputs.Padded.erase({0, nanTrace});
+    }
+    // A record that comes out on its own axis as nothing, padded or not, where the same setting gives
+    // something on the record from 0 ms, has lost its times.
+    if (shape.Start != 0 && own.Records[0][0].Header.StartTime == shape.Start && PeakOf(own) == 0 &&
+        PeakOf(padded) == 0) {
+        Shape undelayed = shape;
+        undelayed.Start = 0;
+        const JobOutput twin =
+            RunRow(run, CrossedRecord(undelayed, {0, 0, 0}, row.Gather, row.Offset, nanTrace));
+        if (twin.Completed() && PeakOf(twin) > 0)
+            return where + "nothing comes out, padded or not, where the record from 0 ms gives something";
+    }
+    const Distance distance = CrossedDistance(outputs);
+    std::ostringstream text;
+    if (!(distance.Largest < row.Within))
+        text << where << distance.Largest << " off the padded record at " << distance.Where;
+    else if (!(distance.False < row.FalseAbove))
+        text << where << distance.False << " where the padded record holds nothing, at "
+             << distance.FalseWhere;
+    return text.str();
+}
+
+class CrossedRecords : public testing::TestWithParam<Row>
+{};
+
+} // namespace
+
+TEST_P(CrossedRecords, EverySettingOfItsRowsOnRecordsOfOtherShapesGivesWhatThePaddedRecordGives)
+{
+    const Row& row = GetParam();
+    const std::vector<Variant> variants = VariantsOf(row);
+    const int first = static_cast<int>(Hash(row.Code, "") % ShapeCount);
+    std::vector<std::string> findings;
+    const auto judge = [&](const Variant& variant, int shape, bool noNumbers = false) {
+        const std::string finding = CrossedRun(row, variant, ShapeOf(shape % ShapeCount), noNumbers);
+        if (!finding.empty())
+            findings.push_back(finding);
+    };
+    // The row's own setting on a shape of each start; every other setting on a shape of its own, in turn.
+    judge(variants[0], first);
+    judge(variants[0], first + 8 + 5);
+    judge(variants[0], first + 16 + 2);
+    for (std::size_t index = 1; index < variants.size(); ++index)
+        judge(variants[index], first + 5 * static_cast<int>(index));
+    if (WithATraceOfNoNumbers)
+        judge(variants[0], first + 3, true);
+    if (const FoundOff* off = FoundOffAt(row.Code)) {
+        EXPECT_FALSE(findings.empty()) << "found off nowhere now: take it out of the steps found off";
+        for (const std::string& finding : findings)
+            std::cout << "Found off as known (" << off->What << "): " << finding << "\n";
+        return;
+    }
+    for (const std::string& finding : findings)
+        ADD_FAILURE() << finding;
+}
+
+TEST(StepsFoundOff, AreStepsThatTheCrossedTestRuns)
+{
+    const std::vector<Row> rows = CrossedRows();
+    for (const std::span<const FoundOff> table :
+         {std::span<const FoundOff>(HeldByTheirFamilies), std::span<const FoundOff>(NotYetMended)})
+        for (const FoundOff& off : table)
+            EXPECT_TRUE(std::ranges::count(rows, off.Code, &Row::Code) == 1) << off.Code;
+}
+
+INSTANTIATE_TEST_SUITE_P(, CrossedRecords, testing::ValuesIn(CrossedRows()),
+                         [](const testing::TestParamInfo<Row>& info) {
+                             return "Code" + std::to_string(info.param.Code);
+                         });

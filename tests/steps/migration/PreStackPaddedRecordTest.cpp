@@ -18,3 +18,23 @@ TEST(KirchhoffPreStack, GivesWhatTheGatherPaddedByHandGives)
         EXPECT_LT(distance.False, 0.01) << distance.FalseWhere;
     }
 }
+
+// A gather that starts late is imaged from its first sample on, as the same gather with zeros in front,
+// the wavelet filter's tail before the first sample included, at every interval.
+TEST(KirchhoffPreStack, ImagesAGatherThatStartsLateFromItsFirstSample)
+{
+    const Settings constant{{"UseConstantVelocity", true}, {"ConstantVelocity", 2000}};
+    for (const float interval : {2.0F, 4.0F, 8.0F}) {
+        const PanelRecordShape shape{.Traces = 17,
+                                     .Samples = static_cast<int>(2000 / interval),
+                                     .Interval = interval,
+                                     .Gather = true,
+                                     .Start = 1500};
+        const RecordPadding padding{.Before = static_cast<int>(500 / interval)};
+        const JobOutput own = RunStep<SbKirchhoffPreStack>(PanelRecord(shape), constant);
+        const JobOutput padded = RunStep<SbKirchhoffPreStack>(PanelRecord(shape, padding), constant);
+        const PanelDistance distance = PaddedDistance(own, padded, shape, padding);
+        EXPECT_LT(distance.Largest, 0.03) << interval << " ms: " << distance.Where;
+        EXPECT_LT(distance.False, 0.01) << interval << " ms: " << distance.FalseWhere;
+    }
+}

@@ -1,6 +1,7 @@
 #include "ConvertedWaves.h"
 #include "steps/multicomponent/SbConstantGammaStacks.h"
 #include "steps/multicomponent/SbMcApplyNHNMO.h"
+#include "support/flow/PaddedRecord.h"
 #include "support/widgets/Driver.h"
 
 #include <gmock/gmock.h>
@@ -110,6 +111,36 @@ TEST(PsMoveout, CorrectsDelayedTracesAtTheirOwnTimes)
                     ASSERT_NEAR(delayed[sample - shift], undelayed[sample], 1e-3)
                         << delay << " ms, trace " << trace << ", " << 2 * sample << " ms";
                 }
+            }
+        }
+    }
+}
+
+// A gather that starts late takes its P velocities from 0 ms, far before its own first sample: it gives
+// what the same gather padded by hand gives, with the stretch mute and without.
+TEST(PsMoveout, AGatherThatStartsLateGivesWhatItGivesPaddedByHand)
+{
+    for (const float interval : {1.0F, 2.0F}) {
+        for (const float start : {1500.0F, 500.0F, -100.0F}) {
+            for (const bool mute : {true, false}) {
+                const PanelRecordShape shape{.Traces = 17,
+                                             .Samples = static_cast<int>(2000 / interval),
+                                             .Interval = interval,
+                                             .Gather = true,
+                                             .Start = start};
+                const RecordPadding padding{.Before = static_cast<int>(500 / interval)};
+                const Settings settings{
+                    {"ConstantMoveoutVelocity", 2000}, {"ConstantGamma", 1.7}, {"ApplyStretchMute", mute}};
+                const JobOutput own = RunStep<SbMcApplyNHNMO>(PanelRecord(shape), settings);
+                const JobOutput padded = RunStep<SbMcApplyNHNMO>(PanelRecord(shape, padding), settings);
+                const PanelDistance distance = PaddedDistance(own, padded, shape, padding);
+                EXPECT_LT(distance.Largest, 0.03)
+                    << interval << " ms from " << start << " ms, mute " << mute << ": " << distance.Where;
+                EXPECT_LT(distance.False, 0.01) << interval << " ms from " << start << " ms, mute " << mute
+                                                << ": " << distance.FalseWhere;
+                // The near trace keeps its events.
+                EXPECT_GT(Rms(own.Samples(0, 0)), 0.1 * Rms(PanelRecord(shape).Samples(0, 0)))
+                    << interval << " ms from " << start << " ms, mute " << mute;
             }
         }
     }

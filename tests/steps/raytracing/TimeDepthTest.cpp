@@ -167,3 +167,96 @@ TEST(TimeDepth, TheSmoothModePutsAReflectorInsideALayerShallowAndTheBlockyModeAt
         EXPECT_NEAR(5 * (210 + PeakIndex(all.subspan(210))), c.Deeper, c.Within) << c.Blocky;
     }
 }
+
+// Sample j of a trace stands at its delay plus j intervals: the same reflectors recorded with a delay come
+// out at the depths of the undelayed record's, on the output's axis from depth 0, with a constant velocity
+// and with a card in either mode; and back from depth to time, a section whose first sample lies deeper
+// comes out at the times of its twin's.
+TEST(TimeDepth, ConvertsEachSampleAtItsOwnTime)
+{
+    constexpr double velocity = 3000;
+    const auto stack = [](float delay) {
+        return MakeDelayedGathers({.Traces = 3, .Samples = 500, .SampleInterval = 2}, delay,
+                                  [](auto&, double time) { return Ricker(time - 400) + Ricker(time - 800); });
+    };
+    struct Case
+    {
+        const char* Name;
+        bool Card, Blocky;
+    };
+    for (const Case c : {Case{"constant", false, false}, Case{"smooth card", true, false},
+                         Case{"blocky card", true, true}}) {
+        std::vector<std::vector<double>> outputs;
+        for (const float delay : {0.0F, 100.0F, -100.0F}) {
+            TestJob job;
+            job.Input(stack(delay))
+                .Then<SbTimeDepth>({{"UseCardVelocity", c.Card},
+                                    {"UseBlockyVelocities", c.Blocky},
+                                    {"ConstantVelocity", velocity},
+                                    {"Increment", 5},
+                                    {"NumberOutputSamples", 400}});
+            if (c.Card)
+                job.Flow.Link<SbVelocityFunction>(
+                    {{"FileName",
+                      job.Project.Write(
+                          "Auxiliary/v.txt",
+                          CardHead("13 KAJ 3.0 RMS (Stacking) Velocity File", "CMP") +
+                              NumberLines({{1}, {1, 1, 2, 0, 0}, {0, velocity}, {4000, velocity}}))}});
+            const JobOutput depth = RequireCompleted(job.Run());
+            EXPECT_EQ(depth.Trace().Header.StartTime, 0) << c.Name << ", " << delay << " ms";
+            EXPECT_EQ(depth.Description.StartValue, 0) << c.Name << ", " << delay << " ms";
+            const std::vector<double> samples = depth.Samples(0, 1);
+            const std::span<const double> all(samples);
+            // 600 and 1200 m, one input sample (3 m) deeper in the blocky mode.
+            const double deeper = c.Blocky ? 3 : 0;
+            EXPECT_NEAR(5 * PeakIndex(all.first(180)), 600 + deeper, 5) << c.Name << ", " << delay << " ms";
+            EXPECT_NEAR(5 * (180 + PeakIndex(all.subspan(180))), 1200 + deeper, 5)
+                << c.Name << ", " << delay << " ms";
+            outputs.push_back(samples);
+        }
+        // The delayed records hold the undelayed one's samples at every depth both reach.
+        for (const std::size_t run : {1, 2}) {
+            const std::span<const double> own(outputs[run]), twin(outputs[0]);
+            EXPECT_LT(LargestDifference(own.subspan(60, 280), twin.subspan(60, 280)), 0.01)
+                << c.Name << " " << run;
+        }
+    }
+
+    // From depth back to time: depth samples from 300 m, 1 m apart, at 3000 m/s.
+    const TestData deep = MakeDelayedGathers({.Traces = 2, .Samples = 1200, .SampleInterval = 1}, 300,
+                                             [](auto&, double depth) { return Ricker((depth - 900) / 1.5); });
+    const JobOutput time = RunStep<SbTimeDepth>(deep, {{"ConstantVelocity", velocity},
+                                                       {"DepthToTime", true},
+                                                       {"Increment", 2},
+                                                       {"NumberOutputSamples", 600}});
+    EXPECT_EQ(time.Trace().Header.StartTime, 0);
+    EXPECT_EQ(PeakIndex(time.Samples()), 300); // 900 m at 3000 m/s is 600 ms two-way.
+    // Above the first sample's 200 ms there is nothing.
+    for (int sample = 0; sample < 99; ++sample)
+        EXPECT_EQ(time.Samples()[sample], 0) << 2 * sample << " ms";
+}
+
+// Above the depth of a late trace's first sample the output holds zeros, not that sample: what the same
+// trace padded with zeros in front gives.
+TEST(TimeDepth, ALateTraceGivesWhatItGivesPaddedInFront)
+{
+    const auto late = [](float delay) {
+        return MakeDelayedGathers({.Traces = 2, .Samples = 500, .SampleInterval = 2}, delay,
+                                  [](auto&, double time) {
+                                      return time >= 1500 ? Ricker(time - 1508) + Ricker(time - 1800) : 0.0;
+                                  });
+    };
+    for (const int interpolation : {101, 102}) {
+        const Settings settings{{"ConstantVelocity", 3000},
+                                {"Increment", 5},
+                                {"NumberOutputSamples", 800},
+                                {"InterpolationType", interpolation}};
+        const std::vector<double> own = RunStep<SbTimeDepth>(late(1500), settings).Samples();
+        const std::vector<double> padded = RunStep<SbTimeDepth>(late(1000), settings).Samples();
+        EXPECT_LT(LargestDifference(own, padded), 1e-3) << interpolation;
+        // 2250 m is the first sample's depth.
+        EXPECT_NEAR(own[450], Ricker(-8), 1e-6) << interpolation;
+        EXPECT_EQ(own[440], 0) << interpolation;
+        EXPECT_EQ(own[100], 0) << interpolation;
+    }
+}

@@ -5,6 +5,7 @@
 #include "steps/velocity/SbApplyNHNMO.h"
 #include "steps/velocity/SbApplyNMO.h"
 #include "support/core/Files.h"
+#include "support/flow/PaddedRecord.h"
 #include "support/flow/ProbeStep.h"
 #include "voklib/segy/SegyIndex.h"
 
@@ -155,7 +156,7 @@ TEST(NormalMoveout, TheStretchMuteEndsWhereTheStretchDoesWithAHannRamp)
     const JobOutput output =
         RunStep<SbApplyNMO>(Ones({.Traces = 51, .OffsetInterval = 20}), {{"ConstantMoveoutVelocity", 2000}});
     EXPECT_EQ(output.Trace().Header.EarlyMuteTime, 0);
-    EXPECT_THAT(output.Trace().Samples().first(3), ElementsAre(0, 1, 1));
+    EXPECT_THAT(output.Trace().Samples().first(3), ElementsAre(1, 1, 1));
 
     for (const int trace : {2, 50}) {
         const int mute = output.Trace(0, trace).Header.EarlyMuteTime;
@@ -453,6 +454,42 @@ TEST(NormalMoveout, FlattensDelayedTracesAtTheirOwnTimes)
             EXPECT_NEAR(sampleAt(700), 1, 0.02) << delay << " ms, offset " << trace.Header.Offset;
             EXPECT_NEAR(sampleAt(1000), 1, 0.02) << delay << " ms, offset " << trace.Header.Offset;
             EXPECT_NEAR(sampleAt(850), 0, 0.02) << delay << " ms, offset " << trace.Header.Offset;
+        }
+    }
+}
+
+// At offset 0 every sample stays where it is, the first one too: the record gives what it gives padded by
+// hand, wherever it starts, forward and inverse, hyperbolic and not.
+TEST(NormalMoveout, AtOffset0KeepsTheFirstSampleAsTheRecordPaddedByHandDoes)
+{
+    struct Case
+    {
+        const char* Step;
+        Settings Parameters;
+    };
+    const Case cases[] = {
+        {"hyperbolic", {{"ConstantMoveoutVelocity", 2000}}},
+        {"inverse", {{"ConstantMoveoutVelocity", 2000}, {"ApplyInverseNMO", true}}},
+        {"linear", {{"ConstantMoveoutVelocity", 2000}, {"InterpolationType", 101}}},
+        {"nonhyperbolic", {{"ConstantMoveoutVelocity", 2000}, {"ConstantEta", 0.1}}},
+    };
+    for (const Case& test : cases) {
+        for (const float start : {0.0F, 1500.0F, -100.0F}) {
+            const PanelRecordShape shape{.Traces = 17, .Samples = 1000, .Interval = 2, .Start = start};
+            const RecordPadding padding{.Before = 250};
+            const bool nonhyperbolic = std::string_view(test.Step) == "nonhyperbolic";
+            const auto run = [&](const TestData& data) {
+                return nonhyperbolic ? RunStep<SbApplyNHNMO>(data, test.Parameters)
+                                     : RunStep<SbApplyNMO>(data, test.Parameters);
+            };
+            const JobOutput own = run(PanelRecord(shape));
+            const JobOutput padded = run(PanelRecord(shape, padding));
+            const PanelDistance distance = PaddedDistance(own, padded, shape, padding);
+            EXPECT_LT(distance.Largest, 1e-4) << test.Step << " from " << start << " ms: " << distance.Where;
+            if (start >= 0) {
+                EXPECT_NEAR(own.Samples(0, 0)[0], PanelRecord(shape).Samples(0, 0)[0], 1e-4)
+                    << test.Step << " from " << start << " ms";
+            }
         }
     }
 }
