@@ -30,9 +30,9 @@ struct PanelRecordShape
     int Traces = 96;
     int Samples = 500;
     float Interval = 4; ///< ms
-    float Start = 0;    ///< ms, the record's first sample on the trace's axis
     /// One CMP's traces 50 m and then 25 m apart in offset, in place of a line of traces at offset 0.
     bool Gather = false;
+    float Start = 0; ///< ms, the record's first sample on the trace's axis
 };
 
 /// Ricker wavelets of 25 Hz: flat at 8, 40 and 1990 ms, one dipping 4 ms a trace down from 200 ms and one
