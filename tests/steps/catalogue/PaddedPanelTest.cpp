@@ -1422,11 +1422,16 @@ std::vector<Row> CrossedRows()
 
 /// A step that the crossed test finds off at some of its settings or shapes, and what is off. Its findings
 /// fail nothing while it stands here; once it is found off nowhere, the test fails until it is taken out.
+/// Where the step's method makes it so, `Page` is the sentence of its help page that says it.
 struct FoundOff
 {
     int Code;
     const char* What;
+    const char* Page = nullptr;
 };
+
+/// Steps found off where their method makes the padded record no reference, which their pages say.
+const std::vector<FoundOff> KeptByTheirPages{};
 
 /// Steps whose mends are under way in their own families' tests, which hold the cases there.
 const FoundOff HeldByTheirFamilies[] = {
@@ -1434,11 +1439,9 @@ const FoundOff HeldByTheirFamilies[] = {
     {115, "its windows' gains near the trace's ends"},
     {116, "its windows' gains near the trace's ends"},
     {604, "a trace of no numbers, and its fans near the record's edges"},
-    {616, "its window's length against the record's"},
     {623, "a trace of no numbers, and its transform near the record's edges"},
     {1812, "its window partly before a record that starts late"},
     {1816, "its picks at coarse intervals"},
-    {1908, "its processing window before the trace's start"},
     {2303, "its gates before the trace's start"},
     {2304, "its gates before the trace's start"},
     {2306, "its gates before the trace's start"},
@@ -1457,7 +1460,11 @@ const FoundOff NotYetMended[] = {
     {642, "its panes on 257 traces and near the record's end, up to 0.15 off"},
     {645, "at its row's setting on 17 traces, up to 0.31 off at the last trace"},
     {646, "on 17 traces of 8 ms, 0.10 off near the first sample"},
+    {616,
+     "on the record with a trace of no numbers, 17 traces of 1 ms from -100 ms, outputs of other shapes"},
+    {901, "on 17 traces of 8 ms from 1500 ms, 0.12 off near the record's end"},
     {905, "SelectVelocityFunction on, 0.13 off near the record's end"},
+    {909, "on 17 traces of 8 ms from -100 ms, 0.13 off"},
     {1101, "its mute from a header, from first breaks or in CMP order, and from 1500 ms, up to 0.90 off"},
     {1103, "from 1500 ms, padded before, up to 0.36 off"},
     {1205, "WindowLength longer than the trace, 0.2 off at its zero lag"},
@@ -1467,14 +1474,21 @@ const FoundOff NotYetMended[] = {
     {1909, "its phase where the amplitude is near 0, up to 2 off"},
     {1913, "its phase where the amplitude is near 0, up to 2 off"},
     {2002, "DoNostretchNMO on, on 257 traces, 0.35 off near the record's end"},
+    {2001, "on 257 traces of 8 ms from -100 ms, 0.054 off at the first sample"},
     {2201, "on 257 traces, up to 0.64 off"},
     {2211, "its corridor from 1500 ms, up to 1 off"},
 };
 
+/// Every table of steps found off.
+std::vector<std::span<const FoundOff>> FoundOffTables()
+{
+    return {std::span<const FoundOff>(KeptByTheirPages), std::span<const FoundOff>(HeldByTheirFamilies),
+            std::span<const FoundOff>(NotYetMended)};
+}
+
 const FoundOff* FoundOffAt(int code)
 {
-    for (const std::span<const FoundOff> table :
-         {std::span<const FoundOff>(HeldByTheirFamilies), std::span<const FoundOff>(NotYetMended)})
+    for (const std::span<const FoundOff> table : FoundOffTables())
         if (const auto found = std::ranges::find(table, code, &FoundOff::Code); found != table.end())
             return &*found;
     return nullptr;
@@ -1482,7 +1496,7 @@ const FoundOff* FoundOffAt(int code)
 
 /// A record with a trace of no numbers among its own: the steps give the other traces what the padded
 /// record gives them. Off until a trace of no numbers is taken for a dead trace by every step.
-constexpr bool WithATraceOfNoNumbers = false;
+constexpr bool WithATraceOfNoNumbers = true;
 
 /// What is off in one run, or nothing; empty too where the job refuses the setting before it runs.
 /// The line of a job's console that says why it failed, or its last line.
@@ -1610,10 +1624,17 @@ TEST_P(CrossedRecords, EverySettingOfItsRowsOnRecordsOfOtherShapesGivesWhatThePa
 TEST(StepsFoundOff, AreStepsThatTheCrossedTestRuns)
 {
     const std::vector<Row> rows = CrossedRows();
-    for (const std::span<const FoundOff> table :
-         {std::span<const FoundOff>(HeldByTheirFamilies), std::span<const FoundOff>(NotYetMended)})
-        for (const FoundOff& off : table)
+    std::set<int> found;
+    for (const std::span<const FoundOff> table : FoundOffTables())
+        for (const FoundOff& off : table) {
             EXPECT_TRUE(std::ranges::count(rows, off.Code, &Row::Code) == 1) << off.Code;
+            EXPECT_TRUE(found.insert(off.Code).second) << off.Code << " stands in two tables";
+        }
+    for (const FoundOff& off : std::span<const FoundOff>(KeptByTheirPages)) {
+        ASSERT_NE(off.Page, nullptr) << off.Code;
+        EXPECT_THAT(BuiltInSteps().Make(off.Code)->GetInfo().Details, testing::HasSubstr(off.Page))
+            << off.Code;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, CrossedRecords, testing::ValuesIn(CrossedRows()),
