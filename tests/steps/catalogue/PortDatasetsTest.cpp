@@ -404,6 +404,7 @@ Settings FunctionsFrom(const QString& name)
 }
 
 const Row Rows[] = {
+    {104, "Apply Gain", Shots, [] { return Scaled(Shots(), 0.5); }, {{"UseGainSeismic", true}}},
     {504, "Dataset Math", Shots, [] { return Scaled(Shots(), 0.5); }, {{"OperatorType", 2}}},
     {505, "Dataset Compare", Shots, [] { return Scaled(Shots(), 0.5); }, {{"MaxPcentChange", 60}}},
     {631, "Convolution", Shots, Pilots, {}},
@@ -442,7 +443,6 @@ const std::set<std::pair<int, Unlike>> Exceptions{
 
 // Steps whose dataset ports are not yet declared, nor fed here; what each refuses its family's tests hold.
 const std::map<int, const char*> NotYetDeclared{
-    {104, "Apply Gain: gain records by number, checked by their sort order and ranges"},
     {422, "Frequency Slices To Time Traces: the original traces by line, off-grid ones dead"},
     {520, "Vibroseis Correlation: sweeps by record number"},
     {647, "Tau-P Inverse Transform: the offsets of the forward transform's input, by record"},
