@@ -419,6 +419,11 @@ const Row Rows[] = {
      1e-6,
      {},
      FunctionsFrom("port.sgy")},
+    {1812,
+     "Trim Statics",
+     Shots,
+     [] { return Scaled(Shots(), 0.5); },
+     {{"UseAuxPilot", true}, {"WinStart", 60}, {"WinLength", 120}, {"MaxStatic", 8}}},
     {907, "Kirchhoff Pre-Stack Time Migration", Shot, ShotField, {{"MigrateZeros", true}}, 0.01},
     {421, "Time Slices To Traces", Volume, Volume, {{"RestoreHeaders", true}}, 1e-6, RestoredSlices},
 };
@@ -434,6 +439,10 @@ const std::set<std::pair<int, Unlike>> Exceptions{
     // Dataset Compare reports what differs, and a trace at another place is one such difference.
     {505, Unlike::TraceKeysShifted},
     {505, Unlike::CmpsShifted},
+    // Trim Statics sums the traces of its pilot record into the one pilot whatever their number and places.
+    {1812, Unlike::TraceKeysShifted},
+    {1812, Unlike::CmpsShifted},
+    {1812, Unlike::EverySecondTrace},
     // The original traces choose the locations that are output; those of the slices that a line lacks are
     // named in a warning.
     {421, Unlike::EverySecondTrace},
@@ -452,7 +461,6 @@ const std::map<int, const char*> NotYetDeclared{
     {1218, "S/N Attribute: a noise dataset by record number"},
     {1330, "Fairfiled Nodal Input: sweeps by record number"},
     {1811, "Surface Consistent Residual Statics: pilot traces by CMP"},
-    {1812, "Trim Statics: pilot traces by record number"},
     {1814, "Stack-Power Optimization Statics: pilot traces by CMP"},
     {2015, "Create Velocity Field: a field to update, by CMP"},
     {2212, "VSP Deconvolution: the downgoing wavefield by record number"},
