@@ -424,6 +424,12 @@ const Row Rows[] = {
      Shots,
      [] { return Scaled(Shots(), 0.5); },
      {{"UseAuxPilot", true}, {"WinStart", 60}, {"WinLength", 120}, {"MaxStatic", 8}}},
+    // A signature for each trace, trace k of record n.
+    {2307,
+     "Signature Deconvolution",
+     Shots,
+     [] { return Scaled(Shots(), 0.5); },
+     {{"SignatureType", 2}, {"SignatureLength", 300}, {"FilterLength", 100}}},
     {907, "Kirchhoff Pre-Stack Time Migration", Shot, ShotField, {{"MigrateZeros", true}}, 0.01},
     {421, "Time Slices To Traces", Volume, Volume, {{"RestoreHeaders", true}}, 1e-6, RestoredSlices},
 };
@@ -443,6 +449,9 @@ const std::set<std::pair<int, Unlike>> Exceptions{
     {1812, Unlike::TraceKeysShifted},
     {1812, Unlike::CmpsShifted},
     {1812, Unlike::EverySecondTrace},
+    // A signature trace that ends before SignatureStartTime plus SignatureLength counts as zeros past its
+    // end.
+    {2307, Unlike::ShorterRecords},
     // The original traces choose the locations that are output; those of the slices that a line lacks are
     // named in a warning.
     {421, Unlike::EverySecondTrace},
@@ -464,7 +473,6 @@ const std::map<int, const char*> NotYetDeclared{
     {1814, "Stack-Power Optimization Statics: pilot traces by CMP"},
     {2015, "Create Velocity Field: a field to update, by CMP"},
     {2212, "VSP Deconvolution: the downgoing wavefield by record number"},
-    {2307, "Signature Deconvolution: signatures by record number"},
     {2311, "Surface Consistent Deconvolution: operators by record number"},
 };
 
