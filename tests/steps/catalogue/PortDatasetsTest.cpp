@@ -430,6 +430,11 @@ const Row Rows[] = {
      Shots,
      [] { return Scaled(Shots(), 0.5); },
      {{"SignatureType", 2}, {"SignatureLength", 300}, {"FilterLength", 100}}},
+    {2212,
+     "VSP Deconvolution",
+     Shots,
+     [] { return Scaled(Shots(), 0.5); },
+     {{"UseDowngoingAsInput", true}, {"WindowStart", 0}, {"WindowLength", 300}, {"OperatorLength", 80}}},
     {907, "Kirchhoff Pre-Stack Time Migration", Shot, ShotField, {{"MigrateZeros", true}}, 0.01},
     {421, "Time Slices To Traces", Volume, Volume, {{"RestoreHeaders", true}}, 1e-6, RestoredSlices},
 };
@@ -472,7 +477,6 @@ const std::map<int, const char*> NotYetDeclared{
     {1811, "Surface Consistent Residual Statics: pilot traces by CMP"},
     {1814, "Stack-Power Optimization Statics: pilot traces by CMP"},
     {2015, "Create Velocity Field: a field to update, by CMP"},
-    {2212, "VSP Deconvolution: the downgoing wavefield by record number"},
     {2311, "Surface Consistent Deconvolution: operators by record number"},
 };
 
