@@ -341,7 +341,7 @@ TestData Volume()
     });
 }
 
-constexpr int TimeSliceCode = 413;
+constexpr int TimeSliceCode = 413, FrequencySliceCode = 427;
 
 /// A shot of 49 receivers 25 m apart over a diffractor, its CMPs at locations 1 to 49 of line 1.
 TestData Shot()
@@ -366,15 +366,17 @@ TestData ShotField()
     });
 }
 
-// The volume sliced by one job and restored by another, with `original` linked.
+// The volume sliced by one job, in time or in frequency as the row's step takes it, and restored by another,
+// with `original` linked.
 JobOutput RestoredSlices(const Row& row, const TestData& original)
 {
     TestJob job;
-    for (const int code : {TimeSliceCode, row.Code})
+    const int slicing = row.Code == 422 ? FrequencySliceCode : TimeSliceCode;
+    for (const int code : {slicing, row.Code})
         job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
-    job.Input(Volume()).Then(TimeSliceCode).Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
-    if (const JobOutput slicing = job.Run(); !slicing.Completed())
-        return slicing;
+    job.Input(Volume()).Then(slicing).Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+    if (const JobOutput sliced = job.Run(); !sliced.Completed())
+        return sliced;
     SaveDataset(job.Project, "port.sgy", original);
     job.NewFlow()
         .Then<SbSeismicFile>(SlicesByLine("slices.sgy"))
@@ -435,8 +437,20 @@ const Row Rows[] = {
      Shots,
      [] { return Scaled(Shots(), 0.5); },
      {{"UseDowngoingAsInput", true}, {"WindowStart", 0}, {"WindowLength", 300}, {"OperatorLength", 80}}},
+    {520,
+     "Vibroseis Correlation",
+     Shots,
+     [] { return Scaled(Shots(), 0.5); },
+     {{"PilotType", 1}, {"UseAuxiliaryPilot", true}, {"PilotLength", 100}}},
     {907, "Kirchhoff Pre-Stack Time Migration", Shot, ShotField, {{"MigrateZeros", true}}, 0.01},
     {421, "Time Slices To Traces", Volume, Volume, {{"RestoreHeaders", true}}, 1e-6, RestoredSlices},
+    {422,
+     "Frequency Slices To Time Traces",
+     Volume,
+     Volume,
+     {{"RestoreHeaders", true}},
+     1e-6,
+     RestoredSlices},
 };
 
 // The ways that a port takes, for a reason that its page gives, without a refusal.
@@ -457,17 +471,24 @@ const std::set<std::pair<int, Unlike>> Exceptions{
     // A signature trace that ends before SignatureStartTime plus SignatureLength counts as zeros past its
     // end.
     {2307, Unlike::ShorterRecords},
+    // Vibroseis Correlation's pilot is the first trace of its record, correlated whole: the record's other
+    // traces and the places they lie at take no part.
+    {520, Unlike::TraceKeysShifted},
+    {520, Unlike::CmpsShifted},
+    {520, Unlike::EverySecondTrace},
+    {520, Unlike::ShorterRecords},
     // The original traces choose the locations that are output; those of the slices that a line lacks are
     // named in a warning.
     {421, Unlike::EverySecondTrace},
     {421, Unlike::FirstTraceMissing},
     {421, Unlike::LastTraceMissing},
+    {422, Unlike::EverySecondTrace},
+    {422, Unlike::FirstTraceMissing},
+    {422, Unlike::LastTraceMissing},
 };
 
 // Steps whose dataset ports are not yet declared, nor fed here; what each refuses its family's tests hold.
 const std::map<int, const char*> NotYetDeclared{
-    {422, "Frequency Slices To Time Traces: the original traces by line, off-grid ones dead"},
-    {520, "Vibroseis Correlation: sweeps by record number"},
     {647, "Tau-P Inverse Transform: the offsets of the forward transform's input, by record"},
     {917, "3D Kirchhoff Pre-Stack Depth Migration: traveltime tables"},
     {1104, "Build mask model: the stack to mask, by CMP"},
