@@ -405,6 +405,37 @@ Settings FunctionsFrom(const QString& name)
     return reader;
 }
 
+constexpr int TauPTransformCode = 644;
+
+/// CMP gathers of twelve offsets, an event at 60 ms dipping 0.2 ms a metre.
+TestData TauPGathers()
+{
+    return MakeGathers({.Records = 3, .Traces = 12, .Samples = 100, .OffsetInterval = 50},
+                       [](const TraceHeaderValues& header, double time) {
+                           return Ricker(time - 60 - 0.2 * header.Offset) * (1 + 0.1 * header.Cmp);
+                       });
+}
+
+// The gathers taken to tau-p and back, with `original` linked for the offsets.
+JobOutput TauPRoundTrip(const Row& row, const TestData& original)
+{
+    const Settings band{
+        {"FilterLowCut", 0}, {"FilterLowPass", 0}, {"FilterHighPass", 70}, {"FilterHighCut", 100}};
+    Settings forward{{"SplitSpread", false}, {"MinTime", 0}, {"MaxTime", 198}, {"NumberOfRayParameters", 41}};
+    forward.insert(forward.end(), band.begin(), band.end());
+    TestJob job;
+    for (const int code : {TauPTransformCode, row.Code})
+        job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
+    SaveDataset(job.Project, "port.sgy", original);
+    job.Input(row.Data())
+        .Then(TauPTransformCode, forward)
+        .Then(row.Code, band)
+        .Link<SbSeismicFile>(row.Reader);
+    JobOutput output = job.Run();
+    output.Console = job.Console.Text();
+    return output;
+}
+
 const Row Rows[] = {
     {104, "Apply Gain", Shots, [] { return Scaled(Shots(), 0.5); }, {{"UseGainSeismic", true}}},
     {504, "Dataset Math", Shots, [] { return Scaled(Shots(), 0.5); }, {{"OperatorType", 2}}},
@@ -442,6 +473,7 @@ const Row Rows[] = {
      Shots,
      [] { return Scaled(Shots(), 0.5); },
      {{"PilotType", 1}, {"UseAuxiliaryPilot", true}, {"PilotLength", 100}}},
+    {647, "Tau-P Inverse Transform", TauPGathers, TauPGathers, {}, 1e-6, TauPRoundTrip},
     {907, "Kirchhoff Pre-Stack Time Migration", Shot, ShotField, {{"MigrateZeros", true}}, 0.01},
     {421, "Time Slices To Traces", Volume, Volume, {{"RestoreHeaders", true}}, 1e-6, RestoredSlices},
     {422,
@@ -477,6 +509,11 @@ const std::set<std::pair<int, Unlike>> Exceptions{
     {520, Unlike::CmpsShifted},
     {520, Unlike::EverySecondTrace},
     {520, Unlike::ShorterRecords},
+    // Tau-P Inverse Transform's linked record chooses the offsets and the number of the traces output, and
+    // their length.
+    {647, Unlike::TraceKeysShifted},
+    {647, Unlike::EverySecondTrace},
+    {647, Unlike::ShorterRecords},
     // The original traces choose the locations that are output; those of the slices that a line lacks are
     // named in a warning.
     {421, Unlike::EverySecondTrace},
@@ -489,7 +526,6 @@ const std::set<std::pair<int, Unlike>> Exceptions{
 
 // Steps whose dataset ports are not yet declared, nor fed here; what each refuses its family's tests hold.
 const std::map<int, const char*> NotYetDeclared{
-    {647, "Tau-P Inverse Transform: the offsets of the forward transform's input, by record"},
     {917, "3D Kirchhoff Pre-Stack Depth Migration: traveltime tables"},
     {1104, "Build mask model: the stack to mask, by CMP"},
     {1217, "Spectral Comparison: a second dataset by record number"},
@@ -587,7 +623,7 @@ TEST_P(PortDatasets, AreMatchedToTheDataOrRefusedNamingWhatDiffers)
     ASSERT_NE(matching, Matching::Undeclared);
     const JobOutput matched = RunWith(row, row.Matching());
     ASSERT_TRUE(matched.Completed()) << matched.Console;
-    ASSERT_GT(Peak(matched), 0);
+    ASSERT_GT(Peak(matched), 0) << matched.Console;
 
     for (const Unlike way : WaysUnlike(matching)) {
         const char* name = UnlikeNames.at(way);
