@@ -112,15 +112,10 @@ bool SbTrimStatics::MakePilot()
             return false;
         // The pilot records pair with the input's by their number, so one of another record would align
         // these traces with that record's.
-        const QString mismatch = source->IsEmpty() || Input().IsEmpty()
-                                     ? QString()
-                                     : KeyMismatch(*source->FirstTrace(), *Input().FirstTrace(),
-                                                   PairingKeys::Of(InputData().SortKeys).Records);
-        if (!mismatch.isEmpty())
-            return Refuse(QString("record %1 of the dataset linked to its \"%2\" port lies at %3; the pilot "
-                                  "records are paired with the input's by their number")
-                              .arg(Input().RecordNumber)
-                              .arg(PilotPort.Label, mismatch));
+        if (const QString mismatch = PairedRecordMismatch(
+                *source, Input(), PairingKeys::Of(InputData().SortKeys), PilotPort.Label, false);
+            !mismatch.isEmpty())
+            return Refuse(mismatch);
     }
     for (const SeismicRecord* record : {&Input(), source}) {
         if (const QString objection = RecordAxisObjection(*record); !objection.isEmpty())
