@@ -474,6 +474,8 @@ const Row Rows[] = {
      [] { return Scaled(Shots(), 0.5); },
      {{"PilotType", 1}, {"UseAuxiliaryPilot", true}, {"PilotLength", 100}}},
     {647, "Tau-P Inverse Transform", TauPGathers, TauPGathers, {}, 1e-6, TauPRoundTrip},
+    // Its pilot is the first trace of the first record; the semblances go into headers.
+    {1217, "Spectral Comparison", Shots, Pilots, {{"HasAuxiliarySeismic", true}}},
     {907, "Kirchhoff Pre-Stack Time Migration", Shot, ShotField, {{"MigrateZeros", true}}, 0.01},
     {421, "Time Slices To Traces", Volume, Volume, {{"RestoreHeaders", true}}, 1e-6, RestoredSlices},
     {422,
@@ -528,7 +530,6 @@ const std::set<std::pair<int, Unlike>> Exceptions{
 const std::map<int, const char*> NotYetDeclared{
     {917, "3D Kirchhoff Pre-Stack Depth Migration: traveltime tables"},
     {1104, "Build mask model: the stack to mask, by CMP"},
-    {1217, "Spectral Comparison: a second dataset by record number"},
     {1218, "S/N Attribute: a noise dataset by record number"},
     {1330, "Fairfiled Nodal Input: sweeps by record number"},
     {1811, "Surface Consistent Residual Statics: pilot traces by CMP"},
