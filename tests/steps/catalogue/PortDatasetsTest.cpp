@@ -529,13 +529,13 @@ const std::set<std::pair<int, Unlike>> Exceptions{
 // Steps whose dataset ports are not yet declared, nor fed here; what each refuses its family's tests hold.
 const std::map<int, const char*> NotYetDeclared{
     {917, "3D Kirchhoff Pre-Stack Depth Migration: traveltime tables"},
-    {1104, "Build mask model: the stack to mask, by CMP"},
-    {1218, "S/N Attribute: a noise dataset by record number"},
+    {1104, "Build mask model: the dataset's records and traces are the model's geometry"},
+    {1218, "S/N Attribute: the noise dataset's first record, trace k for trace k of every record"},
     {1330, "Fairfiled Nodal Input: sweeps by record number"},
-    {1811, "Surface Consistent Residual Statics: pilot traces by CMP"},
-    {1814, "Stack-Power Optimization Statics: pilot traces by CMP"},
-    {2015, "Create Velocity Field: a field to update, by CMP"},
-    {2311, "Surface Consistent Deconvolution: operators by record number"},
+    {1811, "Surface Consistent Residual Statics: the pilot dataset is not read"},
+    {1814, "Stack-Power Optimization Statics: the pilot dataset is not read"},
+    {2015, "Create Velocity Field: the dataset's CMPs are the field's geometry"},
+    {2311, "Surface Consistent Deconvolution: the spectra of the decomposition's terms"},
 };
 
 // Steps whose ports are matched to the data by changes of their own: the traveltime tables and the
