@@ -1,7 +1,9 @@
 // A linked dataset whose samples are gain factors. It has a record for each record of the step's input, and
-// in it a trace for each input trace.
+// in it a trace for each input trace: its records pair with the input's by their number and must lie at
+// their keys, and its traces, paired by place or by the key that runs across the record, at theirs.
 #pragma once
 
+#include "steps/kit/DatasetAgreement.h"
 #include "steps/kit/LinkedDataset.h"
 
 class GainTraces
@@ -20,7 +22,13 @@ public:
     const SeismicTrace* PartnerOf(SbProcessingStep& step, int index);
 
 private:
+    /// Fails the job naming the port and what differs, when `linked` does not lie at `input`'s `keys`.
+    bool LiesAt(SbProcessingStep& step, const SeismicTrace& linked, const SeismicTrace& input,
+                std::span<const TraceHeaderKey> keys, const QString& what);
+
     LinkedDataset m_dataset;
+    QString m_label;
+    PairingKeys m_pairing;
     TraceHeaderKey m_matchingKey = TraceHeaderKey::None;
     const SeismicRecord* m_record = nullptr;
     int m_nextCandidate = 0;

@@ -21,7 +21,8 @@ class SbApplyGain : public SbProcessingStep
 public:
     static const StepInfo Info;
 
-    AuxiliaryPort GainSeismicPort = AuxiliaryPort::Dataset("Gain Functions Seismic File", SeismicFileCode);
+    AuxiliaryPort GainSeismicPort = AuxiliaryPort::Dataset("Gain Functions Seismic File", SeismicFileCode,
+                                                           AuxiliaryPort::Matching::RecordsByNumber);
     AuxiliaryPort GainFunctionPort = AuxiliaryPort::Card("Gain Function", 206);
     AuxiliaryPort SourcePort = GainPorts::Source("Source Gain Corrections");
     AuxiliaryPort ReceiverPort = GainPorts::Receiver("Receiver Gain Corrections");

@@ -2,6 +2,7 @@
 
 #include "numerics/Phase.h"
 #include "steps/decon/DeconOperator.h"
+#include "steps/kit/DatasetAgreement.h"
 #include "steps/kit/TraceAxis.h"
 #include "steps/kit/Units.h"
 
@@ -11,6 +12,12 @@ const StepInfo SbSignatureDeconvolution::Info{
     .Help = "WaveletShapingSteps.html#SignatureDeconvolution",
     .Summary = "Convolves each trace with the spiking inverse filter of a known source signature.",
     .MultiThread = true,
+    .Details =
+        "<p>A linked signature dataset pairs with the input by record number and, with SignatureType 2, by "
+        "the trace's place in the record; a record or trace that lies at other keys is refused. A "
+        "signature trace that ends before SignatureStartTime plus SignatureLength counts as zeros past "
+        "its end, as the signature has ended there, so that a dataset of shorter traces designs the "
+        "operator of what they hold.</p>",
 };
 
 void SbSignatureDeconvolution::Describe(ParameterTable& table)
@@ -91,7 +98,12 @@ bool SbSignatureDeconvolution::OpenSignatures()
                    QString("Sample interval of signature (%1) not equal to sample interval of dataset (%2).  "
                            "Execution terminated.")
                        .arg(signatures.SampleInterval)
-                       .arg(SampleInterval()));
+                       .arg(SampleInterval())) ||
+               Refuse(QString("the dataset linked to its \"%1\" port is sampled every %2 ms, the input every "
+                              "%3 ms")
+                          .arg(SignaturePort.Label)
+                          .arg(signatures.SampleInterval)
+                          .arg(SampleInterval()));
     };
     return m_signatures.Open(*this, SwitchedOn(SignaturePort), {.Check = hasSameInterval}) &&
            (m_signatures || Refuse("no seismic file of signatures is linked"));
@@ -127,7 +139,32 @@ bool SbSignatureDeconvolution::ProcessRecord()
 bool SbSignatureDeconvolution::DesignFromLinked(int record, int trace)
 {
     const SeismicRecord* const signatures = m_signatures.Read(*this, record);
-    return signatures && DesignFrom(*signatures, trace);
+    if (!signatures)
+        return false;
+    if (SignatureType == Source::LinkedPerDataset)
+        return DesignFrom(*signatures, trace);
+    // The signatures pair with the input by the number of their record, and of their trace in it, so that
+    // one recorded at another shot or channel would deconvolve these traces by that one's.
+    const PairingKeys pairing = PairingKeys::Of(InputData().SortKeys);
+    const auto liesAt = [&](const SeismicTrace& signature, const SeismicTrace& input,
+                            std::span<const TraceHeaderKey> keys, const QString& what) {
+        const QString mismatch = KeyMismatch(signature, input, keys);
+        return mismatch.isEmpty() ||
+               Refuse(QString("%1 of the dataset linked to its \"%2\" port lies at %3; the signatures are "
+                              "paired with the input by their number")
+                          .arg(what, SignaturePort.Label, mismatch));
+    };
+    if (signatures->IsEmpty() || Input().IsEmpty())
+        return DesignFrom(*signatures, trace);
+    if (!liesAt(*signatures->FirstTrace(), *Input().FirstTrace(), pairing.Records,
+                QString("record %1").arg(record)))
+        return false;
+    if (SignatureType == Source::LinkedPerTrace && trace <= signatures->TraceCount() &&
+        trace <= Input().TraceCount() &&
+        !liesAt((*signatures)[trace - 1], Input()[trace - 1], pairing.Traces,
+                QString("trace %1 of record %2").arg(trace).arg(record)))
+        return false;
+    return DesignFrom(*signatures, trace);
 }
 
 bool SbSignatureDeconvolution::DesignFrom(const SeismicRecord& signatures, int trace)
@@ -141,10 +178,12 @@ bool SbSignatureDeconvolution::DesignFrom(const SeismicRecord& signatures, int t
                     .arg(trace)
                     .arg(signatures.RecordNumber)
                     .arg(signatures.TraceCount()));
-        return Refuse(QString("the signature is to be trace %1 of record %2, which has %3 traces")
+        return Refuse(QString("the signature is to be trace %1 of record %2 of the dataset linked to its "
+                              "\"%4\" port, which has %3 traces")
                           .arg(trace)
                           .arg(signatures.RecordNumber)
-                          .arg(signatures.TraceCount()));
+                          .arg(signatures.TraceCount())
+                          .arg(SignaturePort.Label));
     }
     DesignOperator(signatures[trace - 1]);
     return true;

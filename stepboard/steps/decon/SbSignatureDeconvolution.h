@@ -20,7 +20,8 @@ public:
     float SignatureLength = 500;
     float FilterLength = 120;
     float TimeShift = 0;
-    AuxiliaryPort SignaturePort = AuxiliaryPort::Dataset("Seismic Signature File", SeismicFileCode);
+    AuxiliaryPort SignaturePort = AuxiliaryPort::Dataset("Seismic Signature File", SeismicFileCode,
+                                                         AuxiliaryPort::Matching::RecordsByNumber);
     Source SignatureType = Source::SweepTrace;
     int SignatureTrace = 1;
     int FirstKilledTrace = 0;

@@ -8,7 +8,10 @@ class SbVibroseisCorr : public VibroseisCorrelationStep
 public:
     static const StepInfo Info;
 
-    SbVibroseisCorr() : VibroseisCorrelationStep(Info, Pilot::FromRecord) {}
+    SbVibroseisCorr() : VibroseisCorrelationStep(Info, Pilot::FromRecord)
+    {
+        PilotPort.Matches = AuxiliaryPort::Matching::RecordsByNumber;
+    }
 
     void EditParameters() override;
 

@@ -82,14 +82,16 @@ QString Missing(const SliceGrid& grid, const std::vector<bool>& restored)
 } // namespace
 
 bool Covers(SbProcessingStep& step, const AuxiliaryPort& port, const SliceGrid& grid,
-            const std::vector<bool>& restored, double line)
+            const std::vector<bool>& restored, double line, TraceHeaderKey recordKey)
 {
     const auto found = [](bool restoredHere) { return restoredHere; };
     if (std::ranges::all_of(restored, found))
         return true;
     const QString key = TraceHeaderKeyName(grid.Key);
-    const QString where =
-        QString("CMP line %1 of the dataset linked to its \"%2\" port").arg(line).arg(port.Label);
+    const QString where = QString("%1 %2 of the dataset linked to its \"%3\" port")
+                              .arg(TraceHeaderKeyName(recordKey))
+                              .arg(line)
+                              .arg(port.Label);
     if (std::ranges::none_of(restored, found))
         return step.Refuse(QString("%1 shares no %2 with the slices, which hold %2 %3 to %4")
                                .arg(where, key)

@@ -28,7 +28,11 @@ const StepInfo SbFreqSliceToTimeTrace::Info{
         "record: at the delay of the traces that were sliced, or at the initial time that it selected. They "
         "run to MaxTime, a time on that axis; with the original traces linked and MaxTime 0, they hold as "
         "many samples as the original traces. The job learns it only as the step begins, so the steps after it "
-        "are judged against what they receive when its segment starts, not at the job's start.</p>",
+        "are judged against what they receive when its segment starts, not at the job's start.</p>"
+        "<p>With RestoreHeaders the original traces choose the places that are output: each original trace "
+        "at a place of the slices' grid takes the trace rebuilt there, with its whole header, and one off "
+        "the grid is left out. The places of the slices that the original record lacks are named in a "
+        "warning, and a record that shares none with the slices is refused.</p>",
 };
 
 void SbFreqSliceToTimeTrace::Describe(ParameterTable& table)
@@ -259,16 +263,21 @@ bool SbFreqSliceToTimeTrace::ProcessRecord()
                                "Auxiliary Seismic record %1 Record key value mismatch.");
     if (!original)
         return false;
-    Output().Resize(original->TraceCount());
-    for (int index = 0; const SeismicTrace& source : *original) {
-        SeismicTrace& trace = Output()[index++];
+    // The original traces at the slices' places are restored; those off the slices' grid are left out, and
+    // the places that the original line lacks are named.
+    Output().Resize(0);
+    std::vector<bool> restored(static_cast<std::size_t>(grid.Count));
+    for (const SeismicTrace& source : *original) {
+        const double place = source.HeaderValueDouble(grid.Key);
+        const int row = grid.PositionOf(place);
+        if (row < 0 || row >= grid.Count || std::abs(grid.ValueAt(row) - place) >= 0.00001)
+            continue;
+        restored[static_cast<std::size_t>(row)] = true;
+        SeismicTrace& trace = Output().AddTrace();
         trace.CopyHeader(source, true);
-        const int row = grid.PositionOf(source.HeaderValueDouble(grid.Key));
-        if (row < 0)
-            trace.Header.TraceType = DeadTraceType;
         finish(trace, row);
     }
-    return true;
+    return restored_headers::Covers(*this, SeismicPort, grid, restored, recordValue, m_recordKey);
 }
 
 // Traces from the slices' start at their time sampling, to MaxTime; only the linked original traces' length,

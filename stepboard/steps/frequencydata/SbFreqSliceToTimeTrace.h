@@ -18,7 +18,8 @@ public:
     static const StepInfo Info;
 
     float MaxTime = 0; ///< ms; 0 or less with RestoreHeaders takes the original's trace length.
-    AuxiliaryPort SeismicPort{AuxiliaryPort::Kind::Dataset, "Seismic File", SeismicFileCode, false};
+    AuxiliaryPort SeismicPort{AuxiliaryPort::Kind::Dataset, "Seismic File", SeismicFileCode, false,
+                              AuxiliaryPort::Matching::LocationsOfLine};
 
     SbFreqSliceToTimeTrace() : SbProcessingStep(Info) {}
 

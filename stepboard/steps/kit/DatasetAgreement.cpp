@@ -111,3 +111,27 @@ QString KeyMismatch(const SeismicTrace& linked, const SeismicTrace& input,
     }
     return {};
 }
+
+QString PairedRecordMismatch(const SeismicRecord& linked, const SeismicRecord& input, const PairingKeys& keys,
+                             const QString& label, bool traces)
+{
+    if (linked.IsEmpty() || input.IsEmpty())
+        return {};
+    if (const QString mismatch = KeyMismatch(*linked.FirstTrace(), *input.FirstTrace(), keys.Records);
+        !mismatch.isEmpty())
+        return QString(
+                   "record %1 of the dataset linked to its \"%2\" port lies at %3; the records are paired "
+                   "by their number")
+            .arg(input.RecordNumber)
+            .arg(label, mismatch);
+    const int paired = traces ? std::min(linked.TraceCount(), input.TraceCount()) : 0;
+    for (int index = 0; index < paired; ++index)
+        if (const QString mismatch = KeyMismatch(linked[index], input[index], keys.Traces);
+            !mismatch.isEmpty())
+            return QString("trace %1 of record %2 of the dataset linked to its \"%3\" port lies at %4; the "
+                           "traces are paired by their place in the record")
+                .arg(index + 1)
+                .arg(input.RecordNumber)
+                .arg(label, mismatch);
+    return {};
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "voklib/seismic/DatasetDescription.h"
+#include "voklib/seismic/SeismicRecord.h"
 #include "voklib/seismic/SeismicTrace.h"
 
 #include <QString>
@@ -46,3 +47,9 @@ struct PairingKeys
 /// "Field file 2 against the input's 1".
 QString KeyMismatch(const SeismicTrace& linked, const SeismicTrace& input,
                     std::span<const TraceHeaderKey> keys);
+
+/// Empty when record `linked` of the dataset on the port labelled `label`, paired by its number with the
+/// input record `input`, lies at that one's record keys and, with `traces`, each of its traces that has a
+/// partner at the same place at that one's trace keys; otherwise the problem, as a refusal tells it.
+QString PairedRecordMismatch(const SeismicRecord& linked, const SeismicRecord& input, const PairingKeys& keys,
+                             const QString& label, bool traces);

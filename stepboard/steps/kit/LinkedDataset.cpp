@@ -40,6 +40,7 @@ bool LinkedDataset::Open(SbProcessingStep& step, const AuxiliaryPort& port, cons
             dynamic_cast<SegyData&>(*dataset).KeepSourceHeaders();
     }
     m_record.Dataset = m_dataset = &dynamic_cast<SegyData&>(*dataset);
+    m_label = port.Label;
     return true;
 }
 
@@ -54,10 +55,10 @@ bool LinkedDataset::IsLinked(SbProcessingStep& step, const AuxiliaryPort& port, 
 const SeismicRecord* LinkedDataset::Read(SbProcessingStep& step, int number)
 {
     if (number < 1 || number > m_dataset->NumberOfRecords()) {
-        step.Refuse(
-            QString("record %1 is needed from %2, which gives %3 records")
-                .arg(number)
-                .arg(Printable(m_dataset->DataFileName()), QString::number(m_dataset->NumberOfRecords())));
+        step.Refuse(QString("record %1 is needed from %2, linked to its \"%3\" port, which gives %4 records")
+                        .arg(number)
+                        .arg(Printable(m_dataset->DataFileName()), m_label,
+                             QString::number(m_dataset->NumberOfRecords())));
         return nullptr;
     }
     if (number != m_numberInHand && !m_dataset->ReadRecordAt(m_record, number)) {

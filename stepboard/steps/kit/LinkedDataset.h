@@ -57,6 +57,7 @@ public:
 
 private:
     SegyData* m_dataset = nullptr;
+    QString m_label; ///< The port's, which a refusal names.
     SeismicRecord m_record;
     int m_numberInHand = 0;
 };

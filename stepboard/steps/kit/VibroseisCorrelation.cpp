@@ -3,6 +3,7 @@
 #include "base/RecordBudget.h"
 #include "numerics/CheckedConversion.h"
 #include "numerics/Pfa.h"
+#include "steps/kit/DatasetAgreement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,9 +83,11 @@ bool VibroseisCorrelationStep::InitializeJob(SeismicRecord*, SeismicRecord*)
         options.Check = [this, interval](const SegyData& pilots) {
             if (std::abs(pilots.SampleInterval - interval) <= interval * 1e-4F)
                 return true;
-            return Fail(QString("the pilot dataset's sample interval, %1 ms, is not the data's %2 ms")
+            return Fail(QString("the pilot dataset's sample interval, %1 ms, is not the data's %2 ms; it is "
+                                "the dataset linked to the \"%3\" port")
                             .arg(pilots.SampleInterval)
-                            .arg(interval));
+                            .arg(interval)
+                            .arg(PilotPort.Label));
         };
         if (!m_pilots.Open(*this, PilotPort, options))
             return false;
@@ -184,6 +187,16 @@ const SeismicTrace* VibroseisCorrelationStep::FetchPilot()
         record = m_pilots.Read(*this, PilotType == Pilot::PerDataset ? 1 : number);
         if (!record)
             return nullptr;
+        // A pilot record of the same number pairs with the record only where it lies at its record keys:
+        // one of another shot would correlate this one with that one's sweep.
+        if (PilotType == Pilot::PerRecord) {
+            if (const QString mismatch = PairedRecordMismatch(
+                    *record, Input(), PairingKeys::Of(InputData().SortKeys), PilotPort.Label, false);
+                !mismatch.isEmpty()) {
+                Refuse(mismatch);
+                return nullptr;
+            }
+        }
         trace = 0;
     }
     if (trace < 0 || trace >= record->TraceCount()) {

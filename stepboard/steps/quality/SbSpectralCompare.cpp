@@ -260,9 +260,11 @@ bool SbSpectralCompare::PreparePilots()
         return true;
     const auto sameInterval = [this](const SegyData& pilots) {
         return pilots.SampleInterval == SampleInterval() ||
-               Refuse(QString("the pilot dataset %1 has a sample interval of %2 ms, the input %3 ms")
-                          .arg(Printable(pilots.DataFileName()), QString::number(pilots.SampleInterval),
-                               QString::number(SampleInterval())));
+               Refuse(
+                   QString("the pilot dataset %1, linked to its \"%4\" port, has a sample interval of %2 ms, "
+                           "the input %3 ms")
+                       .arg(Printable(pilots.DataFileName()), QString::number(pilots.SampleInterval),
+                            QString::number(SampleInterval()), PilotPort.Label));
     };
     if (!m_pilotDataset.Open(*this, SwitchedOn(PilotPort), {.Check = sameInterval}))
         return false;

@@ -38,7 +38,8 @@ public:
     bool OutputReport = true;
     float Volume = 50;
     Pilot SignatureType = Pilot::DatasetTrace;
-    AuxiliaryPort PilotPort = AuxiliaryPort::Dataset("Seismic Pilot File", SeismicFileCode);
+    AuxiliaryPort PilotPort =
+        AuxiliaryPort::Dataset("Seismic Pilot File", SeismicFileCode, AuxiliaryPort::Matching::FirstRecord);
     bool UseAuxiliaryPilot = false;
     bool AppendToReport = false;
     bool DisplayReportWindow = false;

@@ -33,7 +33,9 @@ const StepInfo SbTauPInverse::Info{
         "times, comes back sampled as the tau-p traces, the times before and after the gather "
         "included. With OriginalOffsets set, the output takes the description of the linked "
         "dataset, and each trace the samples at the linked trace's own times, which must lie within the "
-        "tau-p traces' times. The job learns it only as the step "
+        "tau-p traces' times: the linked record of a record's number, which must lie at its record "
+        "keys, chooses the offsets and the number of the traces output, and their length. The job "
+        "learns it only as the step "
         "begins, so the steps after it are judged against what they receive when its segment starts, not "
         "at the job's start.</p>",
     .SpansPanel = true,

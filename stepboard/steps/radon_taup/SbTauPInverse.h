@@ -20,7 +20,8 @@ public:
 
     bool ParabolicTransform = true;
     /// On: the output has the offsets of the linked dataset's record; off: a regular axis.
-    AuxiliaryPort SeismicPort{AuxiliaryPort::Kind::Dataset, "Seismic File", SeismicFileCode, true};
+    AuxiliaryPort SeismicPort{AuxiliaryPort::Kind::Dataset, "Seismic File", SeismicFileCode, true,
+                              AuxiliaryPort::Matching::RecordsByNumber};
     float FilterLowCut = 2;
     float FilterLowPass = 5;
     float FilterHighPass = 45;

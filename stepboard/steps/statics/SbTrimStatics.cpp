@@ -20,7 +20,11 @@ const StepInfo SbTrimStatics::Info{
         "trace: a window that starts less than MaxStatic after the trace's first sample is moved later "
         "until it does, so that with MaxStatic 10 ms and WinStart at the first sample the window starts "
         "10 ms after it. The same trace padded with zeros before it correlates over the window where "
-        "WinStart puts it, with zeros in the lags before the trace, and may find another lag.</p>",
+        "WinStart puts it, with zeros in the lags before the trace, and may find another lag.</p>"
+        "<p>A record of the pilot dataset pairs with the input record of its number, and one that lies at "
+        "other record keys is refused. Its traces are summed into the one pilot whatever their number and "
+        "places, so that a pilot record of fewer traces, or of traces at other keys or CMPs, is a pilot of "
+        "its own.</p>",
 };
 
 void SbTrimStatics::Describe(ParameterTable& table)
@@ -106,6 +110,12 @@ bool SbTrimStatics::MakePilot()
         source = m_pilots.Read(*this, Input().RecordNumber);
         if (!source)
             return false;
+        // The pilot records pair with the input's by their number, so one of another record would align
+        // these traces with that record's.
+        if (const QString mismatch = PairedRecordMismatch(
+                *source, Input(), PairingKeys::Of(InputData().SortKeys), PilotPort.Label, false);
+            !mismatch.isEmpty())
+            return Refuse(mismatch);
     }
     for (const SeismicRecord* record : {&Input(), source}) {
         if (const QString objection = RecordAxisObjection(*record); !objection.isEmpty())

@@ -18,7 +18,8 @@ class SbTrimStatics : public SbProcessingStep
 public:
     static const StepInfo Info;
 
-    AuxiliaryPort PilotPort = AuxiliaryPort::Dataset("Seismic Pilot File", SeismicFileCode);
+    AuxiliaryPort PilotPort = AuxiliaryPort::Dataset("Seismic Pilot File", SeismicFileCode,
+                                                     AuxiliaryPort::Matching::RecordsByNumber);
     float WinStart = 500;  ///< Ms.
     float WinLength = 100; ///< Ms.
     float MaxStatic = 4;   ///< Ms, either way.

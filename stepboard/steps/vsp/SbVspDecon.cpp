@@ -2,6 +2,7 @@
 
 #include "numerics/CheckedConversion.h"
 #include "numerics/Correlation.h"
+#include "steps/kit/DatasetAgreement.h"
 #include "steps/kit/TraceAxis.h"
 
 #include <algorithm>
@@ -122,11 +123,11 @@ bool SbVspDecon::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_windowAxis.reset();
     PlaceWindow(TraceAxis::Of(InputData()));
 
-    const auto sameSampling = [this, samples](const SegyData& downgoing) {
-        return downgoing.SamplesPerTrace == samples ||
-               Refuse(QString("the downgoing wavefield has %1 samples per trace, the input %2")
-                          .arg(downgoing.SamplesPerTrace)
-                          .arg(samples));
+    const auto sameSampling = [this](const SegyData& downgoing) {
+        const QString objection = LinkedDatasetObjection(downgoing, InputData(), {.KeyRanges = true});
+        return objection.isEmpty() ||
+               Refuse(QString("the dataset linked to its \"%1\" port is not the input's: %2")
+                          .arg(DowngoingPort.Label, objection));
     };
     if (!m_downgoing.Open(*this, DowngoingPort, {.Check = sameSampling}))
         return false;
@@ -184,11 +185,13 @@ bool SbVspDecon::DesignTrace(int trace, std::span<const float> own, const Seismi
     }
     if (trace >= downgoing->TraceCount())
         return Fail(
-            QString("%1: record %2 of the downgoing wavefield has %3 traces, fewer than the input's %4.")
+            QString("%1: record %2 of the downgoing wavefield, linked to its \"%5\" port, has %3 traces, "
+                    "fewer than the input's %4.")
                 .arg(GetName())
                 .arg(CurrentRecordNumber())
                 .arg(downgoing->TraceCount())
-                .arg(Output().TraceCount()));
+                .arg(Output().TraceCount())
+                .arg(DowngoingPort.Label));
     (*downgoing)[trace].GetSamples(design);
     return true;
 }
@@ -233,6 +236,13 @@ bool SbVspDecon::ProcessRecord()
     const SeismicRecord* downgoing = nullptr;
     if (m_downgoing && !(downgoing = m_downgoing.Read(*this, CurrentRecordNumber())))
         return false;
+    // Record n of the wavefield with record n, and its trace k with trace k.
+    if (downgoing) {
+        const QString mismatch = PairedRecordMismatch(
+            *downgoing, Input(), PairingKeys::Of(InputData().SortKeys), DowngoingPort.Label, true);
+        if (!mismatch.isEmpty())
+            return Refuse(mismatch);
+    }
 
     for (int i = 0; i < Output().TraceCount(); ++i) {
         SeismicTrace& trace = Output()[i];

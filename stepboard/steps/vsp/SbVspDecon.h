@@ -16,7 +16,8 @@ class SbVspDecon : public SbProcessingStep
 public:
     static const StepInfo Info;
 
-    AuxiliaryPort DowngoingPort = AuxiliaryPort::Dataset("Downgoing wavefield", SeismicFileCode);
+    AuxiliaryPort DowngoingPort = AuxiliaryPort::Dataset("Downgoing wavefield", SeismicFileCode,
+                                                         AuxiliaryPort::Matching::RecordsByNumber);
     bool DoSpikingDecon = true; ///< Else predictive, whatever DoPredictiveDecon says.
     bool DoPredictiveDecon = false;
     float PrewhitenPercent = 1;

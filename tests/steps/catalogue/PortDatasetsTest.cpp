@@ -341,7 +341,7 @@ TestData Volume()
     });
 }
 
-constexpr int TimeSliceCode = 413;
+constexpr int TimeSliceCode = 413, FrequencySliceCode = 427;
 
 /// A shot of 49 receivers 25 m apart over a diffractor, its CMPs at locations 1 to 49 of line 1.
 TestData Shot()
@@ -366,15 +366,17 @@ TestData ShotField()
     });
 }
 
-// The volume sliced by one job and restored by another, with `original` linked.
+// The volume sliced by one job, in time or in frequency as the row's step takes it, and restored by another,
+// with `original` linked.
 JobOutput RestoredSlices(const Row& row, const TestData& original)
 {
     TestJob job;
-    for (const int code : {TimeSliceCode, row.Code})
+    const int slicing = row.Code == 422 ? FrequencySliceCode : TimeSliceCode;
+    for (const int code : {slicing, row.Code})
         job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
-    job.Input(Volume()).Then(TimeSliceCode).Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
-    if (const JobOutput slicing = job.Run(); !slicing.Completed())
-        return slicing;
+    job.Input(Volume()).Then(slicing).Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+    if (const JobOutput sliced = job.Run(); !sliced.Completed())
+        return sliced;
     SaveDataset(job.Project, "port.sgy", original);
     job.NewFlow()
         .Then<SbSeismicFile>(SlicesByLine("slices.sgy"))
@@ -403,7 +405,39 @@ Settings FunctionsFrom(const QString& name)
     return reader;
 }
 
+constexpr int TauPTransformCode = 644;
+
+/// CMP gathers of twelve offsets, an event at 60 ms dipping 0.2 ms a metre.
+TestData TauPGathers()
+{
+    return MakeGathers({.Records = 3, .Traces = 12, .Samples = 100, .OffsetInterval = 50},
+                       [](const TraceHeaderValues& header, double time) {
+                           return Ricker(time - 60 - 0.2 * header.Offset) * (1 + 0.1 * header.Cmp);
+                       });
+}
+
+// The gathers taken to tau-p and back, with `original` linked for the offsets.
+JobOutput TauPRoundTrip(const Row& row, const TestData& original)
+{
+    const Settings band{
+        {"FilterLowCut", 0}, {"FilterLowPass", 0}, {"FilterHighPass", 70}, {"FilterHighCut", 100}};
+    Settings forward{{"SplitSpread", false}, {"MinTime", 0}, {"MaxTime", 198}, {"NumberOfRayParameters", 41}};
+    forward.insert(forward.end(), band.begin(), band.end());
+    TestJob job;
+    for (const int code : {TauPTransformCode, row.Code})
+        job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
+    SaveDataset(job.Project, "port.sgy", original);
+    job.Input(row.Data())
+        .Then(TauPTransformCode, forward)
+        .Then(row.Code, band)
+        .Link<SbSeismicFile>(row.Reader);
+    JobOutput output = job.Run();
+    output.Console = job.Console.Text();
+    return output;
+}
+
 const Row Rows[] = {
+    {104, "Apply Gain", Shots, [] { return Scaled(Shots(), 0.5); }, {{"UseGainSeismic", true}}},
     {504, "Dataset Math", Shots, [] { return Scaled(Shots(), 0.5); }, {{"OperatorType", 2}}},
     {505, "Dataset Compare", Shots, [] { return Scaled(Shots(), 0.5); }, {{"MaxPcentChange", 60}}},
     {631, "Convolution", Shots, Pilots, {}},
@@ -418,8 +452,39 @@ const Row Rows[] = {
      1e-6,
      {},
      FunctionsFrom("port.sgy")},
+    {1812,
+     "Trim Statics",
+     Shots,
+     [] { return Scaled(Shots(), 0.5); },
+     {{"UseAuxPilot", true}, {"WinStart", 60}, {"WinLength", 120}, {"MaxStatic", 8}}},
+    // A signature for each trace, trace k of record n.
+    {2307,
+     "Signature Deconvolution",
+     Shots,
+     [] { return Scaled(Shots(), 0.5); },
+     {{"SignatureType", 2}, {"SignatureLength", 300}, {"FilterLength", 100}}},
+    {2212,
+     "VSP Deconvolution",
+     Shots,
+     [] { return Scaled(Shots(), 0.5); },
+     {{"UseDowngoingAsInput", true}, {"WindowStart", 0}, {"WindowLength", 300}, {"OperatorLength", 80}}},
+    {520,
+     "Vibroseis Correlation",
+     Shots,
+     [] { return Scaled(Shots(), 0.5); },
+     {{"PilotType", 1}, {"UseAuxiliaryPilot", true}, {"PilotLength", 100}}},
+    {647, "Tau-P Inverse Transform", TauPGathers, TauPGathers, {}, 1e-6, TauPRoundTrip},
+    // Its pilot is the first trace of the first record; the semblances go into headers.
+    {1217, "Spectral Comparison", Shots, Pilots, {{"HasAuxiliarySeismic", true}}},
     {907, "Kirchhoff Pre-Stack Time Migration", Shot, ShotField, {{"MigrateZeros", true}}, 0.01},
     {421, "Time Slices To Traces", Volume, Volume, {{"RestoreHeaders", true}}, 1e-6, RestoredSlices},
+    {422,
+     "Frequency Slices To Time Traces",
+     Volume,
+     Volume,
+     {{"RestoreHeaders", true}},
+     1e-6,
+     RestoredSlices},
 };
 
 // The ways that a port takes, for a reason that its page gives, without a refusal.
@@ -433,31 +498,44 @@ const std::set<std::pair<int, Unlike>> Exceptions{
     // Dataset Compare reports what differs, and a trace at another place is one such difference.
     {505, Unlike::TraceKeysShifted},
     {505, Unlike::CmpsShifted},
+    // Trim Statics sums the traces of its pilot record into the one pilot whatever their number and places.
+    {1812, Unlike::TraceKeysShifted},
+    {1812, Unlike::CmpsShifted},
+    {1812, Unlike::EverySecondTrace},
+    // A signature trace that ends before SignatureStartTime plus SignatureLength counts as zeros past its
+    // end.
+    {2307, Unlike::ShorterRecords},
+    // Vibroseis Correlation's pilot is the first trace of its record, correlated whole: the record's other
+    // traces and the places they lie at take no part.
+    {520, Unlike::TraceKeysShifted},
+    {520, Unlike::CmpsShifted},
+    {520, Unlike::EverySecondTrace},
+    {520, Unlike::ShorterRecords},
+    // Tau-P Inverse Transform's linked record chooses the offsets and the number of the traces output, and
+    // their length.
+    {647, Unlike::TraceKeysShifted},
+    {647, Unlike::EverySecondTrace},
+    {647, Unlike::ShorterRecords},
     // The original traces choose the locations that are output; those of the slices that a line lacks are
     // named in a warning.
     {421, Unlike::EverySecondTrace},
     {421, Unlike::FirstTraceMissing},
     {421, Unlike::LastTraceMissing},
+    {422, Unlike::EverySecondTrace},
+    {422, Unlike::FirstTraceMissing},
+    {422, Unlike::LastTraceMissing},
 };
 
 // Steps whose dataset ports are not yet declared, nor fed here; what each refuses its family's tests hold.
 const std::map<int, const char*> NotYetDeclared{
-    {104, "Apply Gain: gain records by number, checked by their sort order and ranges"},
-    {422, "Frequency Slices To Time Traces: the original traces by line, off-grid ones dead"},
-    {520, "Vibroseis Correlation: sweeps by record number"},
-    {647, "Tau-P Inverse Transform: the offsets of the forward transform's input, by record"},
     {917, "3D Kirchhoff Pre-Stack Depth Migration: traveltime tables"},
-    {1104, "Build mask model: the stack to mask, by CMP"},
-    {1217, "Spectral Comparison: a second dataset by record number"},
-    {1218, "S/N Attribute: a noise dataset by record number"},
+    {1104, "Build mask model: the dataset's records and traces are the model's geometry"},
+    {1218, "S/N Attribute: the noise dataset's first record, trace k for trace k of every record"},
     {1330, "Fairfiled Nodal Input: sweeps by record number"},
-    {1811, "Surface Consistent Residual Statics: pilot traces by CMP"},
-    {1812, "Trim Statics: pilot traces by record number"},
-    {1814, "Stack-Power Optimization Statics: pilot traces by CMP"},
-    {2015, "Create Velocity Field: a field to update, by CMP"},
-    {2212, "VSP Deconvolution: the downgoing wavefield by record number"},
-    {2307, "Signature Deconvolution: signatures by record number"},
-    {2311, "Surface Consistent Deconvolution: operators by record number"},
+    {1811, "Surface Consistent Residual Statics: the pilot dataset is not read"},
+    {1814, "Stack-Power Optimization Statics: the pilot dataset is not read"},
+    {2015, "Create Velocity Field: the dataset's CMPs are the field's geometry"},
+    {2311, "Surface Consistent Deconvolution: the spectra of the decomposition's terms"},
 };
 
 // Steps whose ports are matched to the data by changes of their own: the traveltime tables and the
@@ -546,7 +624,7 @@ TEST_P(PortDatasets, AreMatchedToTheDataOrRefusedNamingWhatDiffers)
     ASSERT_NE(matching, Matching::Undeclared);
     const JobOutput matched = RunWith(row, row.Matching());
     ASSERT_TRUE(matched.Completed()) << matched.Console;
-    ASSERT_GT(Peak(matched), 0);
+    ASSERT_GT(Peak(matched), 0) << matched.Console;
 
     for (const Unlike way : WaysUnlike(matching)) {
         const char* name = UnlikeNames.at(way);

@@ -26,9 +26,11 @@ void LinkSpectraFile(TestJob& job)
     LinkSpectra(job, spectra);
 }
 
+// A signature for each trace of the standard input, at its place: the same survey, with other noise.
 void LinkSignatures(TestJob& job)
 {
-    SaveDataset(job.Project, "signatures.sgy", SyntheticSurvey{.Shots = 20, .NoiseRms = 0.05}.ShotGathers());
+    SaveDataset(job.Project, "signatures.sgy",
+                SyntheticSurvey{.Shots = 5, .Channels = 6, .NoiseRms = 0.2}.CmpGathers());
     job.Flow.Link<SbSeismicFile>({{"FileName", "signatures.sgy"}});
 }
 

@@ -317,9 +317,11 @@ TEST(FrequencySlicesToTraces, RestoredTracesTakeTheOriginalsHeadersAndLength)
         ASSERT_EQ(output.Records.size(), 3U);
         EXPECT_EQ(output.Description.SamplesPerTrace, Samples);
         EXPECT_FLOAT_EQ(output.Trace(2, 0).Header.StartTime, delay);
-        EXPECT_TRUE(output.Trace(1, 4).IsDead());
-        EXPECT_FLOAT_EQ(output.Trace(1, 4).Header.CmpLocation, 9);
-        EXPECT_EQ(Rms(output.Samples(1, 4)), 0);
+        // The original trace off the grid is left out, and the slices' place that its line lacks is named.
+        ASSERT_EQ(output.Records[1].TraceCount(), 4) << delay;
+        EXPECT_EQ(output.Records[0].TraceCount(), 5) << delay;
+        EXPECT_THAT(output.Console, HasSubstr("of the dataset linked to its \"Seismic File\" port lacks CMP "
+                                              "location 5 of the slices; their traces are left out."));
         EXPECT_TRUE(output.Trace(1, 2).IsDead());
         EXPECT_LT(LargestDifference(output.Samples(1, 2), input.Samples(1, 2)), 1e-5) << delay;
         EXPECT_FALSE(output.Trace(2, 0).IsDead());
