@@ -6,10 +6,10 @@
 // floats with their index, the same shots as Sercel field files, a small file of the same kind, two sets of
 // short one-trace records without an index, two (or, if asked, three) sets of still shorter traces for the
 // memory that each trace costs, and the flows that the script times. What exists already and has
-// the right size is kept. With "scale", only the two sets of scripts/bench-scale and their flows. With
+// the right size is kept. With "scale", only the sets of scripts/bench-scale and their flows. With
 // "version13", the index INDEX is written to OUTPUT as version 13 held it, for a version of the program
-// that reads no later one: without the flag that says whether its rows are in order and the starts of its
-// records.
+// that reads no later one: without the flags that say whether its rows are in order and whether their order
+// follows them, that order and the starts of its records.
 #include "project/KajProject.h"
 #include "project/ProjectOpening.h"
 #include "steps/catalogue/Catalogue.h"
@@ -369,6 +369,32 @@ void WriteScaleFlows(const KajProject& project, const QString& set)
                  .Then(SeismicFile, {{"FileName", set + "-reorder.sgy"}}));
 }
 
+/// The jobs of scripts/bench-scale on the set `set` of traces in a recorder's order, whose bins (CMP line and
+/// location) come all over the file: an import that indexes it by bin and offset, records by bin, and copies
+/// it in that order, and a read by those keys of one bin.
+void WriteRecorderFlows(const KajProject& project, const QString& set)
+{
+    const QString input = set + ".sgy";
+    Settings byBin = SortedBy(Key::CmpLine, Key::CmpLocation, RecordFlag::OnSecondary);
+    byBin.push_back({"TertiarySortKey", Key::Offset});
+    SaveFlow(project, set + "-import.xml",
+             NewFlow()
+                 .Then(SegyImport, WithFile(byBin, input))
+                 .Set(SegyImport,
+                      {{"IndexCmpLineNumber", true}, {"IndexCmpLocationNumber", true}, {"IndexOffset", true}})
+                 .Then(SeismicFile, {{"FileName", set + "-import.sgy"}}));
+    SaveFlow(project, set + "-bin.xml",
+             NewFlow()
+                 .Then(SeismicFile, {{"FileName", input},
+                                     {"LimitPrimary", true},
+                                     {"MinPrimary", 2},
+                                     {"MaxPrimary", 2},
+                                     {"LimitSecondary", true},
+                                     {"MinSecondary", 500},
+                                     {"MaxSecondary", 500}})
+                 .Then(SeismicFile, {{"FileName", set + "-bin.sgy"}}));
+}
+
 void WriteFlows(const KajProject& project)
 {
     SaveFlow(project, "import.xml",
@@ -406,12 +432,12 @@ void WriteFlows(const KajProject& project)
     }
 }
 
-/// An index of version 14 written as version 13, for a build of that version to read.
+/// An index of version 14 or 15 written as version 13, for a build of that version to read.
 void WriteAsVersion13(const QString& index, const QString& output)
 {
     const std::optional<QByteArray> bytes = IndexAsVersion13(index, ReadFileBytes(index));
     if (!bytes)
-        throw std::runtime_error("not an index of version 14: " + index.toStdString());
+        throw std::runtime_error("not an index of version 14 or 15: " + index.toStdString());
     WriteFileBytes(output, *bytes);
 }
 
@@ -444,6 +470,12 @@ int main(int argc, char** argv)
                  {std::pair{"scale-250k", 250'000}, std::pair{"scale-2m", 2'000'000}}) {
                 WriteMarginTraces(seismic + set + ".sgy", traces);
                 WriteScaleFlows(*project, set);
+            }
+            // The same traces, as a recorder's order leaves their bins.
+            for (const auto& [set, traces] :
+                 {std::pair{"recorder-250k", 250'000}, std::pair{"recorder-2m", 2'000'000}}) {
+                WriteMarginTraces(seismic + set + ".sgy", traces);
+                WriteRecorderFlows(*project, set);
             }
             std::printf("%s\n", qPrintable(seismic));
             return EXIT_SUCCESS;

@@ -26,10 +26,11 @@ bool IndexFileUnderway::Write(int first, std::span<const double> values)
     return first >= 0 && WriteAt(position, cells.data(), std::ssize(cells));
 }
 
-bool IndexFileUnderway::WriteAfterRows(int rowCount, const QByteArray& bytes)
+bool IndexFileUnderway::WriteAfterRows(int rowCount, qint64 offset, const QByteArray& bytes)
 {
-    const qint64 position = m_headerSize + qint64{rowCount} * m_columnCount * index_cells::Size;
-    return rowCount >= 0 && (bytes.isEmpty() || WriteAt(position, bytes.constData(), bytes.size()));
+    const qint64 position = m_headerSize + qint64{rowCount} * m_columnCount * index_cells::Size + offset;
+    return rowCount >= 0 && offset >= 0 &&
+           (bytes.isEmpty() || WriteAt(position, bytes.constData(), bytes.size()));
 }
 
 bool IndexFileUnderway::WriteAt(qint64 position, const char* bytes, qint64 size)

@@ -27,8 +27,8 @@ public:
     /// Writes the rows that `values` hold, row after row, as those from row `first` on (from 0). Any
     /// thread may write at once. False, for this and every later write, once one has failed.
     bool Write(int first, std::span<const double> values);
-    /// Writes `bytes` after the first `rowCount` rows, as the last of the file.
-    bool WriteAfterRows(int rowCount, const QByteArray& bytes);
+    /// Writes `bytes` from `offset` bytes after the first `rowCount` rows on, as what follows them.
+    bool WriteAfterRows(int rowCount, qint64 offset, const QByteArray& bytes);
     /// The first `rowCount` rows, read from the file as they are needed, by any number of threads. They
     /// keep this file open. Empty if what was written cannot be read back.
     std::optional<IndexRows> Rows(int rowCount);

@@ -11,9 +11,12 @@ struct IndexProperties
     /// Version 13 records, after the reserved values, the size and time of change of the data file that the
     /// index was built from; its properties are those of version 12. Version 14 says after that whether the
     /// rows stand in the order of the sort keys, and then holds the starts of the records after the rows.
-    static constexpr int CurrentVersion = 14;
+    /// Version 15 says after that whether rows that do not stand in that order are followed by it: the
+    /// traces in the order of the sort keys, then the starts of its records.
+    static constexpr int CurrentVersion = 15;
     static constexpr int FirstVersionWithDataStamp = 13;
     static constexpr int FirstVersionWithFileOrder = 14;
+    static constexpr int FirstVersionWithStoredOrder = 15;
 
     DatasetDescription Description;
     int FewestTraces = 0; ///< In any record.

@@ -313,6 +313,8 @@ private:
     /// values at the first level lie near its limit, found by halving; all of them otherwise. Nothing if
     /// the rows of the index cannot be read.
     std::optional<std::pair<int, int>> RecordsInReach() const;
+    /// Says that the order of the index cannot be read for the record; false.
+    bool FailToReadOrder(int record) const;
     /// Whether the row of the index is that of the trace, where rows are checked as they are read;
     /// if not, that is reported.
     bool RowFitsTrace(std::span<const double> row, int fileTrace) const;

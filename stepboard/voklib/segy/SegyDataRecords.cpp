@@ -128,6 +128,8 @@ std::optional<int> SegyData::TraceAtPosition() const
 
 bool SegyData::SeekFileTrace(int fileTrace, int record, int number)
 {
+    if (fileTrace < 0)
+        return FailToReadOrder(record);
     if (!m_device->Seek(m_layout.BytePosition(fileTrace)))
         return TakeDeviceFailure();
     m_status = DeviceStatus::Success;
@@ -206,6 +208,15 @@ void SegyData::WarnOfOddScalar(SegyKeyWord word, int scalar, qint64 tracePositio
         true);
 }
 
+bool SegyData::FailToReadOrder(int record) const
+{
+    return FailForFile(
+        DeviceStatus::BadIndex,
+        QString("the index cannot be read where it lists the traces of record %1, and must be rebuilt, for "
+                "file: ")
+            .arg(record));
+}
+
 bool SegyData::RowFitsTrace(std::span<const double> row, int fileTrace) const
 {
     if (!m_index->ChecksRowsAsRead() || row.front() == static_cast<double>(m_layout.BytePosition(fileTrace)))
@@ -243,6 +254,8 @@ bool SegyData::ReadTraces(SeismicRecord& record, int number)
                 .arg(number));
 
     const TraceList fileTraces = TracesOfRecord(number);
+    if (std::ranges::any_of(fileTraces, [](int fileTrace) { return fileTrace < 0; }))
+        return FailToReadOrder(number);
     const int count = static_cast<int>(fileTraces.size());
     if (count == 0 && number > 1)
         return CheckTraceNumber(1, 0);
@@ -349,6 +362,8 @@ bool SegyData::ReadTraceSharedAt(SeismicTrace& trace, int record, int number)
     if (!CheckRecordNumber(record) || !CheckTraceNumber(number, TraceCountOf(record)))
         return false;
     const int fileTrace = TraceOfRecord(record, number);
+    if (fileTrace < 0)
+        return FailToReadOrder(record);
     thread_local std::vector<char> buffer;
     buffer.resize(m_layout.SizeOf(1));
     const std::span<char> bytes = m_layout.TraceBytes(buffer, 0, 1);

@@ -382,7 +382,9 @@ bool SegyIndex::Adopt(SegyIndexFile file, IndexMode mode, bool inFileOrder)
     // Those that are written are worked out from the rows.
     m_file.RecordStarts = {};
     m_order = {};
+    ForgetOrder();
     m_inFileOrder = false;
+    m_storedOrder = false;
     m_checksRowsAsRead = false;
     m_dataset.Description() = m_file.Properties.Description;
     m_dataset.SetSamplesPerTrace(m_dataset.SamplesPerTrace);
@@ -400,6 +402,7 @@ bool SegyIndex::Adopt(SegyIndexFile file, IndexMode mode, bool inFileOrder)
 void SegyIndex::TakeFileOrder(bool checksRowsAsRead)
 {
     m_inFileOrder = true;
+    m_storedOrder = checksRowsAsRead && m_file.OrderStored;
     m_checksRowsAsRead = checksRowsAsRead;
     m_fileOrderKeys = m_dataset.SortKeys;
     m_hasRows = true;
@@ -432,9 +435,9 @@ std::optional<RecordPositions> SegyIndex::PositionsOf(int record) const
 
 bool SegyIndex::RecordEndsHold(int record) const
 {
-    // Where every record is one trace, the file lists no starts that could be wrong; starts worked out from
-    // the rows in this job are right.
-    if (!m_inFileOrder || !m_checksRowsAsRead || m_file.Properties.MostTraces <= 1)
+    // Where the rows are in order and every record is one trace, the file lists no starts that could be
+    // wrong; starts worked out from the rows in this job are right.
+    if (!m_inFileOrder || !m_checksRowsAsRead || (m_file.Properties.MostTraces <= 1 && !m_storedOrder))
         return true;
     const std::optional<RecordPositions> positions = PositionsOf(record);
     if (!positions)
@@ -442,12 +445,21 @@ bool SegyIndex::RecordEndsHold(int record) const
     const FileOrder order(m_fileOrderKeys, Keys());
     thread_local std::vector<double> buffer;
     buffer.resize(Keys().ColumnCount());
-    const auto valuesAt = [&](int trace) -> std::optional<FileOrder::Values> {
-        const std::span<const double> row = Rows().Row(trace, buffer);
+    const auto valuesAt = [&](int position) -> std::optional<FileOrder::Values> {
+        const std::span<const double> row = Rows().Row(TraceAt(position), buffer);
         return row.empty() ? std::nullopt : std::optional(order.ValuesOf(row));
     };
-    // A trace on each side of each end: the record's own, and the next record's or the one before.
     const int first = positions->First, end = first + positions->Count;
+    // Of a stored order, every trace of the record is one that the file holds, and belongs with the one
+    // before it.
+    std::optional<FileOrder::Values> previous;
+    for (int position = first; m_storedOrder && position < end; ++position) {
+        const std::optional<FileOrder::Values> own = valuesAt(position);
+        if (!own || (previous && !order.IsSameRecord(*previous, *own)))
+            return false;
+        previous = own;
+    }
+    // A trace on each side of each end: the record's own, and the next record's or the one before.
     for (const auto& [inside, outside] : {std::pair(first, first - 1), std::pair(end - 1, end)}) {
         if (outside < 0 || outside >= TraceCount())
             continue;
@@ -496,12 +508,47 @@ bool SegyIndex::SortFileOrder()
     SortList order(Rows().RowCount(), Scratch());
     if (!order.LoadSortValues(m_fileOrderKeys, Keys(), Rows()))
         return WarnOfUnreadableRows();
-    if (!order.Sort())
-        return FailToSort(order);
+    if (!order.Sort()) {
+        // As any sort that fails, it leaves the traces in file order, without records.
+        m_order = std::move(order);
+        m_inFileOrder = false;
+        m_storedOrder = false;
+        return FailToSort(m_order);
+    }
     order.BuildRecords(m_fileOrderKeys.Flag);
     m_order = std::move(order);
     m_inFileOrder = false;
+    m_storedOrder = false;
+    m_loadedKeys = m_sortedBy = m_fileOrderKeys;
     return true;
+}
+
+void SegyIndex::ForgetOrder()
+{
+    m_loadedKeys.reset();
+    m_sortedBy.reset();
+}
+
+// Only an order that is a sort of the rows as they stand, by the keys that the file records, is written:
+// a reader then takes it for what a sort of the rows would give it, and sorts nothing.
+void SegyIndex::SetOrderToWrite()
+{
+    m_file.OrderStored = false;
+    m_file.OrderTraces = {};
+    const int traceCount = Rows().RowCount();
+    if (m_file.RowsInOrder || m_inFileOrder || !m_hasRows || traceCount == 0 ||
+        m_sortedBy != m_dataset.SortKeys || m_order.TraceCount() != traceCount ||
+        m_order.RecordCount() != m_file.Properties.Description.Records ||
+        m_order.MostTraces() != m_file.Properties.MostTraces)
+        return;
+    m_file.RecordStarts.clear();
+    if (m_order.MostTraces() > 1) {
+        m_file.RecordStarts.reserve(static_cast<std::size_t>(m_order.RecordCount()));
+        for (int record = 1; record <= m_order.RecordCount(); ++record)
+            m_file.RecordStarts.push_back(m_order.RecordStart(record));
+    }
+    m_file.OrderStored = true;
+    m_file.OrderTraces = [this](int position) { return m_order.TraceAt(position); };
 }
 
 bool SegyIndex::Build()
@@ -514,8 +561,11 @@ bool SegyIndex::Build()
 
     m_hasRows = false;
     m_order = {};
+    ForgetOrder();
     m_inFileOrder = false;
+    m_storedOrder = false;
     m_checksRowsAsRead = false;
+    m_file.OrderStored = false;
     m_file.Rows = {};
     m_file.Underway.reset();
     m_dataset.HeaderKeys.AddKey(TraceHeaderKey::None);
@@ -642,7 +692,13 @@ bool SegyIndex::LoadSortValues(DataSortKeys keys)
     if (!SortFileOrder())
         return false;
     m_order.SetScratch(Scratch());
-    return m_order.LoadSortValues(keys, Keys(), Rows()) || WarnOfUnreadableRows();
+    if (m_sortedBy != keys)
+        m_sortedBy.reset();
+    m_loadedKeys.reset();
+    if (!m_order.LoadSortValues(keys, Keys(), Rows()))
+        return WarnOfUnreadableRows();
+    m_loadedKeys = keys;
+    return true;
 }
 
 bool SegyIndex::SetSortKeys(DataSortKeys keys)
@@ -651,9 +707,12 @@ bool SegyIndex::SetSortKeys(DataSortKeys keys)
     if (!SortFileOrder())
         return false;
     m_order.SetScratch(Scratch());
+    m_sortedBy.reset();
     if (!m_order.Sort())
         return FailToSort(m_order);
     BuildRecords();
+    if (m_loadedKeys == keys)
+        m_sortedBy = keys;
     return true;
 }
 
@@ -689,6 +748,7 @@ bool SegyIndex::FormSupergathers()
     // The values change here, in the rows too, which are all brought into memory for it anyway.
     if (!SortFileOrder() || !HoldRows() || !m_order.HoldValues())
         return false;
+    ForgetOrder();
     const DataSortKeys keys = m_dataset.SortKeys;
     const int levelCount = keys.Flag == RecordFlag::OnEachTrace ? 0 : RecordLevelCount(keys.Flag);
     for (int level = 0; level < levelCount; ++level) {
@@ -715,6 +775,8 @@ bool SegyIndex::ChangeRows(const RowChange& change)
 {
     if (!SortFileOrder())
         return false;
+    // The rows change under the order, which is a sort of them no longer.
+    ForgetOrder();
     std::shared_ptr<IndexFileUnderway> file = Rows().IsHeld() ? nullptr : BeginFile();
     if (!file) {
         if (!HoldRows())
@@ -845,11 +907,13 @@ bool SegyIndex::Write()
             "error creating index file (could not get name). - QFileDevice Error code 0", true);
     if (!PrepareToWrite() || !FindFileOrder("Write"))
         return false;
+    SetOrderToWrite();
     // The record starts are kept by the file alone, but for those of rows that were built in order and are
     // read by them still.
     const auto forgetRecordStarts = qScopeGuard([this] {
         if (!m_inFileOrder || m_file.IsReadInFileOrder())
             m_file.RecordStarts = {};
+        m_file.OrderTraces = {};
     });
     const QString shownPath = SegyIndex::IndexPath(m_dataset.ShownFileName());
     // Rows written as they came need only the header in front of them.
@@ -857,7 +921,9 @@ bool SegyIndex::Write()
     if (underway && underway->Holds(Rows()) && underway->Target() == path) {
         const QByteArray header = m_file.HeaderBytes();
         if (header.size() == underway->HeaderSize()) {
-            if (!underway->WriteAfterRows(Rows().RowCount(), m_file.RecordTableBytes()))
+            if (!m_file.WriteAfterRows([&](qint64 offset, const QByteArray& bytes) {
+                    return underway->WriteAfterRows(Rows().RowCount(), offset, bytes);
+                }))
                 return FailToWrite(underway->Failure());
             if (const FileResult committed = underway->Commit(header); !committed)
                 return FailToWrite(committed.Reason);

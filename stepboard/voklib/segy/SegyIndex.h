@@ -105,13 +105,16 @@ public:
     explicit SegyIndex(SegyData& dataset);
 
     /// Gives the dataset its description, its header keys and its format; see also FitsData. With
-    /// `inFileOrder`, rows that stand in the order of the index's own sort keys are not sorted, nor read
-    /// whole: the records are those that the file lists, and each row is checked as it is read. Whatever
-    /// needs another order, or changes one, sorts them first.
+    /// `inFileOrder`, rows that stand in the order of the index's own sort keys, or whose order by them the
+    /// file holds, are not sorted, nor read whole: the order and the records are those that the file
+    /// lists, and each row is checked as it is read. Whatever needs another order, or changes one, sorts
+    /// them first.
     bool ReadDiskFile(IndexMode mode, bool inFileOrder = false);
     /// Makes the rows from the data file, for the dataset's header keys, and sorts them by its sort keys;
     /// rows that stand in that order already are taken in file order, with no order held.
     bool Build();
+    /// Rows that do not stand in the order of the sort keys are written with that order after them, where
+    /// the order held is a sort of the rows as they are by those keys.
     bool Write();
     /// Leaves a backup that exists as it is.
     bool WriteBackup();
@@ -125,8 +128,11 @@ public:
     bool FitsData() const { return FitsData(m_file, IndexPath()); }
     /// Whether the rows were read in file order, unsorted, so that each is to be checked as it is read.
     bool ChecksRowsAsRead() const { return m_checksRowsAsRead; }
-    /// Whether the order is the file's own, taken from the index file as it is needed.
+    /// Whether the order is taken from the index file as it is needed: that of its rows, or the one that
+    /// it holds after them.
     bool IsInFileOrder() const { return m_inFileOrder; }
+    /// Of an order taken from the index file: whether it is the one that it holds after the rows.
+    bool IsStoredOrder() const { return m_inFileOrder && m_storedOrder; }
 
     const TraceHeaderKeyMap& Keys() const { return m_file.Keys; }
     /// In file order. Those that were read or written are read from the index file as they are needed;
@@ -138,8 +144,13 @@ public:
 
     // The order; any number of threads may read it at once.
     int TraceCount() const { return m_inFileOrder ? Rows().RowCount() : m_order.TraceCount(); }
-    /// The trace at `position` of the order, from 0.
-    int TraceAt(int position) const { return m_inFileOrder ? position : m_order.TraceAt(position); }
+    /// The trace at `position` of the order, from 0; -1 where a stored order cannot be read there.
+    int TraceAt(int position) const
+    {
+        if (!m_inFileOrder)
+            return m_order.TraceAt(position);
+        return m_storedOrder ? m_file.StoredTraceAt(position).value_or(-1) : position;
+    }
     int RecordCount() const;
     /// The record's traces, as positions in the order. Nothing for a record that does not exist, or that
     /// the index file does not list whole.
@@ -187,9 +198,13 @@ private:
     bool SortAllRows();
     /// After Build: the rows' own order where they stand in the order of the sort keys, else a sort.
     bool OrderBuiltRows();
-    /// The order becomes that of the rows, by the dataset's sort keys, with the records that the file's
-    /// properties count; `checksRowsAsRead` for rows read from a file, unchecked.
+    /// The order becomes that of the rows, or that which the file read holds, by the dataset's sort keys,
+    /// with the records that the file's properties count; `checksRowsAsRead` for rows read from a file,
+    /// unchecked.
     void TakeFileOrder(bool checksRowsAsRead);
+    /// Before a Write of rows not in order: the order to be written after them, if there is one.
+    void SetOrderToWrite();
+    void ForgetOrder();
     /// For a sort of the rows: the dataset's memory for it, and the index's folder for its scratch files.
     SortScratch Scratch() const;
     /// Says why the sort failed.
@@ -205,8 +220,13 @@ private:
     SegyIndexFile m_file;
     SortList m_order;
     bool m_hasRows = false;
-    /// Instead of m_order, the order of the file's rows, by these keys.
+    /// Instead of m_order, the order of the file's rows, or the order that the file holds, by these keys.
     bool m_inFileOrder = false;
+    bool m_storedOrder = false;
+    /// The keys whose values m_order last loaded from the rows as they are, and those by which it is a
+    /// sort of them, if it is; a stored order is written from it only then.
+    std::optional<DataSortKeys> m_loadedKeys;
+    std::optional<DataSortKeys> m_sortedBy;
     DataSortKeys m_fileOrderKeys;
     bool m_checksRowsAsRead = false;
 };

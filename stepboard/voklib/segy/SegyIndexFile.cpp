@@ -10,6 +10,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 
 namespace {
@@ -21,10 +22,14 @@ constexpr int FirstVersionWithReserves = 5;
 constexpr int OldestVersionWithRows = 10;
 constexpr int FirstVersionWithDataStamp = IndexProperties::FirstVersionWithDataStamp;
 constexpr int FirstVersionWithFileOrder = IndexProperties::FirstVersionWithFileOrder;
+constexpr int FirstVersionWithStoredOrder = IndexProperties::FirstVersionWithStoredOrder;
 /// A backup is laid out as it was before the index said whether its rows are in order.
 constexpr int BackupVersion = 13;
 constexpr int CellSize = index_cells::Size;
 constexpr int RecordStartSize = sizeof(std::int32_t);
+constexpr int OrderEntrySize = sizeof(std::int32_t);
+/// The traces of a stored order that are read from the file at once, and written at once.
+constexpr int OrderEntriesPerBlock = 1 << 12;
 
 /// Gives `transfer` the rows' values block after block, with room for their cells, until it gives false.
 template <typename Transfer>
@@ -92,10 +97,19 @@ qint64 SegyIndexFile::RowsEnd() const
     return m_rowsStart + qint64{Properties.Description.TotalTraces} * Keys.ColumnCount() * CellSize;
 }
 
+qint64 SegyIndexFile::OrderSize() const
+{
+    const bool hasOrder = Version >= FirstVersionWithStoredOrder && OrderStored;
+    return hasOrder ? qint64{Properties.Description.TotalTraces} * OrderEntrySize : 0;
+}
+
 qint64 SegyIndexFile::RecordTableSize() const
 {
-    const bool hasTable = Version >= FirstVersionWithFileOrder && RowsInOrder && Properties.MostTraces > 1;
-    return hasTable ? qint64{Properties.Description.Records} * RecordStartSize : 0;
+    const bool listsRecords = (Version >= FirstVersionWithFileOrder && RowsInOrder) ||
+                              (Version >= FirstVersionWithStoredOrder && OrderStored);
+    return listsRecords && Properties.MostTraces > 1
+               ? qint64{Properties.Description.Records} * RecordStartSize
+               : 0;
 }
 
 bool SegyIndexFile::RecordCountsAreSound() const
@@ -111,7 +125,8 @@ bool SegyIndexFile::RecordCountsAreSound() const
            qint64{fewest} * records <= traces && qint64{most} * records >= traces;
 }
 
-// The size, the first and the last value of the rows, and the first and the last record start.
+// The size, the first and the last value of the rows, the first and the last trace of a stored order, and
+// the first and the last record start.
 bool SegyIndexFile::CheckEnds(const QFile& file) const
 {
     const qint64 rowsEnd = RowsEnd();
@@ -123,11 +138,23 @@ bool SegyIndexFile::CheckEnds(const QFile& file) const
              !index_cells::Decode(cell.data(), value)))
             return false;
     }
+    const int traceCount = Properties.Description.TotalTraces;
+    if (OrderSize() > 0) {
+        for (const qint64 position : {rowsEnd, rowsEnd + OrderSize() - OrderEntrySize}) {
+            std::array<char, OrderEntrySize> entry{};
+            if (ReadFileAt(file.handle(), position, entry) != OrderEntrySize)
+                return false;
+            const auto trace = qFromBigEndian<std::int32_t>(entry.data());
+            if (trace < 0 || trace >= traceCount)
+                return false;
+        }
+    }
     if (RecordTableSize() == 0)
         return true;
+    const qint64 tableStart = rowsEnd + OrderSize();
     std::array<char, RecordStartSize> first{}, last{};
-    return ReadFileAt(file.handle(), rowsEnd, first) == RecordStartSize &&
-           ReadFileAt(file.handle(), rowsEnd + RecordTableSize() - RecordStartSize, last) ==
+    return ReadFileAt(file.handle(), tableStart, first) == RecordStartSize &&
+           ReadFileAt(file.handle(), tableStart + RecordTableSize() - RecordStartSize, last) ==
                RecordStartSize &&
            qFromBigEndian<std::int32_t>(first.data()) == 0 &&
            qFromBigEndian<std::int32_t>(last.data()) >= 0 &&
@@ -140,10 +167,22 @@ std::optional<QString> SegyIndexFile::RowDamage(const QString& path) const
     if (!file.open(QIODevice::ReadOnly))
         return QString("it cannot be opened");
     const int traceCount = Properties.Description.TotalTraces;
-    if (RowsInOrder && !RecordCountsAreSound())
+    if (RowsInOrder && OrderStored)
+        return QString("it holds both its rows in order and an order of them");
+    if ((RowsInOrder || OrderStored) && !RecordCountsAreSound())
         return QString("its counts of records and traces disagree");
     const qint64 rowsEnd = RowsEnd();
-    if (file.size() != rowsEnd + RecordTableSize()) {
+    if (OrderSize() > 0 && file.size() != rowsEnd + OrderSize() + RecordTableSize()) {
+        return QString("it holds %1 bytes, and the rows of its %2 traces end at byte %3, their order at byte "
+                       "%4, the starts of its %5 records at byte %6")
+            .arg(file.size())
+            .arg(traceCount)
+            .arg(rowsEnd)
+            .arg(rowsEnd + OrderSize())
+            .arg(Properties.Description.Records)
+            .arg(rowsEnd + OrderSize() + RecordTableSize());
+    }
+    if (file.size() != rowsEnd + OrderSize() + RecordTableSize()) {
         return RecordTableSize() == 0
                    ? QString("it holds %1 bytes, and the rows of its %2 traces end at byte %3")
                          .arg(file.size())
@@ -173,17 +212,22 @@ bool SegyIndexFile::Read(VokConsole* console, const QString& path, IndexMode mod
         stream >> value;
 
     const bool startsWithPosition = Keys.ColumnOf(TraceHeaderKey::None) == 0;
-    if (!startsWithPosition || !Properties.IsSound(Format.TraceHeaderSize) ||
-        (RowsInOrder && !RecordCountsAreSound()) || !RowsFillTheRest(stream, RecordTableSize()))
+    const bool listsRecords = RowsInOrder || OrderStored;
+    if (!startsWithPosition || !Properties.IsSound(Format.TraceHeaderSize) || (RowsInOrder && OrderStored) ||
+        (listsRecords && !RecordCountsAreSound()) ||
+        !RowsFillTheRest(stream, OrderSize() + RecordTableSize()))
         return ReportDamage(console, path);
     if (mode == IndexMode::HeaderOnly)
         return true;
-    // Rows in order need not be read for their order: only their ends are checked here.
-    if (inFileOrder && RowsInOrder && Properties.Description.TotalTraces > 0) {
+    // Rows in order, or rows whose order the file holds, need not be read for it: only the ends of rows,
+    // order and records are checked here.
+    if (inFileOrder && listsRecords && Properties.Description.TotalTraces > 0) {
         if (!CheckEnds(*file))
             return ReportDamage(console, path);
         Rows = IndexRows(file, m_rowsStart, Keys.ColumnCount(), Properties.Description.TotalTraces);
         m_recordsFile = file;
+        static std::atomic<std::uint64_t> reads = 0;
+        m_readNumber = ++reads;
         return true;
     }
     return (CheckRows(console, file) && ReadRecordStarts(*file)) || ReportDamage(console, path);
@@ -192,7 +236,7 @@ bool SegyIndexFile::Read(VokConsole* console, const QString& path, IndexMode mod
 bool SegyIndexFile::ReadRecordStarts(const QFile& file)
 {
     std::vector<char> bytes(static_cast<std::size_t>(RecordTableSize()));
-    if (ReadFileAt(file.handle(), RowsEnd(), bytes) != std::ssize(bytes))
+    if (ReadFileAt(file.handle(), RowsEnd() + OrderSize(), bytes) != std::ssize(bytes))
         return false;
     RecordStarts.resize(bytes.size() / RecordStartSize);
     for (std::size_t record = 0; record < RecordStarts.size(); ++record)
@@ -203,7 +247,7 @@ bool SegyIndexFile::ReadRecordStarts(const QFile& file)
 std::optional<int> SegyIndexFile::RecordStart(int record) const
 {
     const int records = Properties.Description.Records;
-    if (!RowsInOrder || record < 1 || record > records + 1)
+    if ((!RowsInOrder && !OrderStored) || record < 1 || record > records + 1)
         return std::nullopt;
     if (record == records + 1)
         return Properties.Description.TotalTraces;
@@ -218,10 +262,42 @@ std::optional<int> SegyIndexFile::RecordStart(int record) const
     if (RecordTableSize() == 0)
         return record - 1;
     std::array<char, RecordStartSize> bytes{};
-    if (ReadFileAt(m_recordsFile->handle(), RowsEnd() + qint64{record - 1} * RecordStartSize, bytes) !=
-        RecordStartSize)
+    const qint64 position = RowsEnd() + OrderSize() + qint64{record - 1} * RecordStartSize;
+    if (ReadFileAt(m_recordsFile->handle(), position, bytes) != RecordStartSize)
         return std::nullopt;
     return qFromBigEndian<std::int32_t>(bytes.data());
+}
+
+// A read takes the traces of a record, which follow each other in the order, so the block of the order
+// that holds the last one asked is kept, by each thread, for the next.
+std::optional<int> SegyIndexFile::StoredTraceAt(int position) const
+{
+    const int traceCount = Properties.Description.TotalTraces;
+    if (!m_recordsFile || OrderSize() == 0 || position < 0 || position >= traceCount)
+        return std::nullopt;
+    struct Block
+    {
+        std::uint64_t Read = 0;
+        int First = -1;
+        std::vector<std::int32_t> Traces;
+    };
+    thread_local Block block;
+    const int first = position - position % OrderEntriesPerBlock;
+    if (block.Read != m_readNumber || block.First != first) {
+        block.Read = 0;
+        const int count = std::min(OrderEntriesPerBlock, traceCount - first);
+        std::vector<char> bytes(static_cast<std::size_t>(count) * OrderEntrySize);
+        if (ReadFileAt(m_recordsFile->handle(), RowsEnd() + qint64{first} * OrderEntrySize, bytes) !=
+            std::ssize(bytes))
+            return std::nullopt;
+        block.Traces.resize(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i)
+            block.Traces[i] = qFromBigEndian<std::int32_t>(bytes.data() + qint64{i} * OrderEntrySize);
+        block.Read = m_readNumber;
+        block.First = first;
+    }
+    const std::int32_t trace = block.Traces[position - first];
+    return trace >= 0 && trace < traceCount ? std::optional<int>(trace) : std::nullopt;
 }
 
 bool SegyIndexFile::CheckRows(VokConsole* console, std::shared_ptr<const QFile> file)
@@ -272,6 +348,9 @@ bool SegyIndexFile::ReadFileHeader(VokConsole* console, QFile& file, QDataStream
     RowsInOrder = false;
     if (Version >= FirstVersionWithFileOrder)
         stream >> RowsInOrder;
+    OrderStored = false;
+    if (Version >= FirstVersionWithStoredOrder)
+        stream >> OrderStored;
     ReadFormat(stream);
     Properties.Read(stream, Version);
     Keys = TraceHeaderKeyMap(stream);
@@ -398,8 +477,9 @@ bool SegyIndexFile::WriteSections(VokConsole* console, QFileDevice& file) const
     if (!WriteHeader(stream, finish))
         return false;
     WriteTraceSortList(console, stream);
-    const QByteArray recordStarts = RecordTableBytes();
-    stream.writeRawData(recordStarts.constData(), static_cast<int>(recordStarts.size()));
+    WriteAfterRows([&](qint64, const QByteArray& bytes) {
+        return stream.writeRawData(bytes.constData(), static_cast<int>(bytes.size())) == bytes.size();
+    });
     return finish("error writing index file trace sort list.");
 }
 
@@ -410,7 +490,7 @@ bool SegyIndexFile::WriteHeader(QDataStream& stream, const std::function<bool(co
         stream << value;
     const FileStamp stamp = BuiltFrom.value_or(FileStamp{.Size = -1});
     stream << stamp.Size << stamp.ModifiedNs;
-    stream << WritesInOrder();
+    stream << WritesInOrder() << WritesStoredOrder();
     Format.WriteStream(stream);
     if (!finish("error writing index file format parameters."))
         return false;
@@ -432,10 +512,40 @@ bool SegyIndexFile::WritesInOrder() const
            RecordStarts.size() == (Properties.MostTraces > 1 ? records : 0);
 }
 
+bool SegyIndexFile::WritesStoredOrder() const
+{
+    const std::size_t records = static_cast<std::size_t>(std::max(Properties.Description.Records, 0));
+    return OrderStored && !RowsInOrder && OrderTraces && Properties.Description.TotalTraces > 0 &&
+           Properties.Description.TotalTraces == Rows.RowCount() && RecordCountsAreSound() &&
+           RecordStarts.size() == (Properties.MostTraces > 1 ? records : 0);
+}
+
+bool SegyIndexFile::WriteAfterRows(
+    const std::function<bool(qint64 offset, const QByteArray& bytes)>& write) const
+{
+    qint64 offset = 0;
+    if (WritesStoredOrder()) {
+        const int traceCount = Properties.Description.TotalTraces;
+        QByteArray bytes;
+        for (int first = 0; first < traceCount; first += OrderEntriesPerBlock) {
+            const int count = std::min(OrderEntriesPerBlock, traceCount - first);
+            bytes.resize(qsizetype{count} * OrderEntrySize);
+            for (int i = 0; i < count; ++i)
+                qToBigEndian<std::int32_t>(OrderTraces(first + i),
+                                           bytes.data() + qsizetype{i} * OrderEntrySize);
+            if (!write(offset, bytes))
+                return false;
+            offset += bytes.size();
+        }
+    }
+    const QByteArray recordStarts = RecordTableBytes();
+    return recordStarts.isEmpty() || write(offset, recordStarts);
+}
+
 QByteArray SegyIndexFile::RecordTableBytes() const
 {
     QByteArray bytes;
-    if (!WritesInOrder())
+    if (!WritesInOrder() && !WritesStoredOrder())
         return bytes;
     bytes.resize(static_cast<qsizetype>(RecordStarts.size()) * RecordStartSize);
     for (std::size_t record = 0; record < RecordStarts.size(); ++record)
@@ -472,6 +582,7 @@ bool SegyIndexFile::ReadBackup(VokConsole* console, const QString& path)
     Properties.Read(stream, version);
     // The rows of a backup are sorted when they are restored.
     RowsInOrder = false;
+    OrderStored = false;
     RecordStarts = {};
     m_recordsFile.reset();
     if (Properties.IsSound(Format.TraceHeaderSize) && RowsFillTheRest(stream, 0) &&

@@ -35,8 +35,16 @@ struct SegyIndexFile
     /// Whether sorting the rows by the sort keys of the properties leaves every trace where it is, so that
     /// the records are runs of traces in file order; files of version 14 and later.
     bool RowsInOrder = false;
-    /// Of rows in order whose records are not all of one trace: the first trace of each record, from 0,
-    /// which the file holds after the rows. Set before Write; a file that is read keeps them.
+    /// Of rows not in order: whether the file holds, after the rows, the order that a sort of them by the
+    /// sort keys of the properties gives (the trace at each position, from 0) and the starts of its
+    /// records, so that a read in that order takes them from the file and sorts nothing; files of version
+    /// 15 and later.
+    bool OrderStored = false;
+    /// Set before a Write of an order: the trace at each position of it.
+    std::function<int(int position)> OrderTraces;
+    /// Of rows in order, or of a stored order, whose records are not all of one trace: the first position of
+    /// each record, from 0, which the file holds after the rows and the order. Set before Write; a file that
+    /// is read keeps them.
     std::vector<std::int32_t> RecordStarts;
     // Written back as read.
     std::array<qint32, 3> ReservedValues{};
@@ -63,14 +71,18 @@ struct SegyIndexFile
     /// After a Read with `inFileOrder`: whether the rows are in order and were left to be checked as they
     /// are read.
     bool IsReadInFileOrder() const { return m_recordsFile != nullptr; }
+    /// After a Read in file order of a stored order: the trace at `position` of it, read from the file.
+    /// Nothing if it cannot be read or lies outside the traces.
+    std::optional<int> StoredTraceAt(int position) const;
     /// The first trace of `record` (from 1), from 0, of rows in order: as the file holds it, for a file read
     /// in file order, or as the starts set hold it, for rows built in order. The one after the last gives
     /// the trace count. Nothing if it cannot be read.
     std::optional<int> RecordStart(int record) const;
     /// What precedes the rows in the file.
     QByteArray HeaderBytes() const;
-    /// What follows them: the record starts, where there are any.
-    QByteArray RecordTableBytes() const;
+    /// Gives `write` what follows the rows, a block at a time with its place from the rows' end: the order,
+    /// where one is stored, and the record starts, where there are any. False where `write` gives false.
+    bool WriteAfterRows(const std::function<bool(qint64 offset, const QByteArray& bytes)>& write) const;
     /// `shownPath` names the file in messages where it is written under a temporary name.
     bool Write(VokConsole* console, const QString& path, const QString& shownPath = {}) const;
     /// After a Write to `path`: the rows are left in that file, and read from it as they are needed. False,
@@ -85,15 +97,23 @@ private:
     qint64 m_rowsStart = 0; ///< Found by ReadHeader, and by Write.
     /// Where the record starts are read from, in a file read in file order.
     std::shared_ptr<const QFile> m_recordsFile;
+    /// Which read in file order of any index this is, from 1: a stored order read before is known by it.
+    std::uint64_t m_readNumber = 0;
 
     qint64 RowsEnd() const;
-    /// The size of the record starts of a file read, after its rows.
+    /// The size of the order of a file read, after its rows.
+    qint64 OrderSize() const;
+    /// The size of the record starts of a file read, after its rows and its order.
     qint64 RecordTableSize() const;
+    /// The record starts as the file holds them, after the rows and the order, if it holds them.
+    QByteArray RecordTableBytes() const;
     /// Whether the counts of the records of rows in order agree with each other and with the traces.
     bool RecordCountsAreSound() const;
     /// Whether the flag and the record starts that are set can be written: rows whose record starts are
     /// not all there are written as not in order.
     bool WritesInOrder() const;
+    /// Likewise for a stored order: one without its traces or its record starts is not written.
+    bool WritesStoredOrder() const;
     bool ReadFileHeader(VokConsole* console, QFile& file, QDataStream& stream);
     void ReadFormat(QDataStream& stream);
     /// With `after` bytes after the rows.

@@ -1,4 +1,5 @@
 #include "FileJob.h"
+#include "support/flow/IndexVersions.h"
 #include "support/segyio/SegyioFile.h"
 #include "support/segylayout/LaidOutSegy.h"
 #include "voklib/segy/SegyFormatXml.h"
@@ -416,6 +417,39 @@ void ExpectRisingByChannel(const JobOutput& output)
 
 } // namespace
 
+// A recorder's file of shots, imported by channel: its index holds the order by channel after the rows, and
+// every later read by the index's keys takes it from there, sorting nothing, and gets the records that a
+// sort gives, as the index of the version before, which holds no order, is sorted as it opens.
+TEST(ImportExport, AShotOrderImportIsReadByItsIndexsKeysInTheOrderThatTheIndexHolds)
+{
+    FileJob job;
+    RisingShots().Write(job.Path("shots.sgy"));
+    job.NewFlow().Then<SbSegyImport>(
+        {{"FileName", "shots.sgy"}, {"PrimarySortKey", Channel}, {"SecondarySortKey", FieldFile}});
+    ExpectRisingByChannel(RequireCompleted(job.Collect()));
+    const auto openedInItsOrder = [&] {
+        RecordingConsole console;
+        const SegyData data(&console, job.Path("shots.sgy"), IndexMode::FullRead);
+        return data.IsValid() && data.Index()->IsStoredOrder();
+    };
+    EXPECT_TRUE(openedInItsOrder());
+
+    job.Read("shots.sgy");
+    const JobOutput read = RequireCompleted(job.Collect());
+    ExpectRisingByChannel(read);
+    const QByteArray current = job.Bytes("shots.indx");
+    WriteFileBytes(job.Path("shots.indx"), IndexAsVersion(14, job.Path("shots.indx"), current).value());
+    EXPECT_FALSE(openedInItsOrder());
+    job.Read("shots.sgy");
+    const JobOutput sorted = RequireCompleted(job.Collect());
+    ASSERT_EQ(TraceCounts(sorted), TraceCounts(read));
+    for (std::size_t record = 0; record < read.Records.size(); ++record) {
+        for (int trace = 0; trace < read.Records[record].TraceCount(); ++trace)
+            EXPECT_EQ(read.Trace(static_cast<int>(record), trace),
+                      sorted.Trace(static_cast<int>(record), trace));
+    }
+}
+
 TEST(ImportExport, ADamagedIndexIsRebuiltFromItsDataWhereItsHeaderReadsAndOtherwiseRefused)
 {
     FileJob job;
@@ -437,11 +471,15 @@ TEST(ImportExport, ADamagedIndexIsRebuiltFromItsDataWhereItsHeaderReadsAndOtherw
         ExpectRisingByChannel(output);
         EXPECT_THAT(
             output.Console,
-            HasSubstr(QString("shots.sgy is cut short or damaged (it holds %1 bytes, and the rows of its "
-                              "240 traces end at byte %2): its rows are read again from the data file")
-                          .arg(whole.size() / 2)
-                          .arg(whole.size())
-                          .toStdString()));
+            HasSubstr(
+                QString("shots.sgy is cut short or damaged (it holds %1 bytes, and the rows of its "
+                        "240 traces end at byte %2, their order at byte %3, the starts of its 6 records "
+                        "at byte %4): its rows are read again from the data file")
+                    .arg(whole.size() / 2)
+                    .arg(whole.size() - 240 * 4 - 6 * 4)
+                    .arg(whole.size() - 6 * 4)
+                    .arg(whole.size())
+                    .toStdString()));
         EXPECT_THAT(output.Console, Not(HasSubstr("Error")));
         EXPECT_EQ(ComparableIndex(job.Bytes("shots.indx")), ComparableIndex(whole));
     }

@@ -286,6 +286,12 @@ TEST(SeismicFile, AppendingKeepsTheOldOrderAndKeys)
     job.Read("all.sgy").Then<SbSeismicFile>(appending);
     RequireCompleted(job.Run(2));
     EXPECT_THAT(TraceCounts(job.Load("all.sgy")), ElementsAre(6, 6));
+    // Shots by channel: the index holds that order after its rows, as each append leaves it.
+    {
+        RecordingConsole console;
+        const SegyData data(&console, job.Path("all.sgy"), IndexMode::FullRead);
+        EXPECT_TRUE(data.IsValid() && data.Index()->IsStoredOrder()) << console.Text();
+    }
 
     // Records are judged as the file holds them: in IEEE floats, whatever the input's sample format. A
     // dataset of IBM floats takes none.

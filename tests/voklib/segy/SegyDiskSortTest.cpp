@@ -2,6 +2,7 @@
 // the sort in memory, trace for trace.
 #include "SegyFixture.h"
 #include "numerics/HeapSort.h"
+#include "support/flow/IndexVersions.h"
 
 #include <QDir>
 
@@ -404,21 +405,27 @@ protected:
 } // namespace
 
 // A read in another order with the sort's memory made small: the same traces in the same records as with
-// the memory it has, whether the index was sorted as it opened or read in the order of its file; with
-// range limits, and supergathers, which read and change the values.
+// the memory it has, whether the index was read in the order that its file holds, in the order of its rows
+// or sorted as it opened; with range limits, and supergathers, which read and change the values.
 TEST_F(SegyDiskSort, AReadInAnotherOrderGivesTheSameRecords)
 {
-    for (const bool inFileOrder : {false, true}) {
-        SCOPED_TRACE(inFileOrder ? "in file order" : "sorted as it opened");
+    for (const char* const opened : {"in its stored order", "in file order", "sorted as it opened"}) {
+        SCOPED_TRACE(opened);
+        const bool rowsInOrder = opened == std::string_view("in file order");
+        const bool sorted = opened == std::string_view("sorted as it opened");
         Headers headers = ShuffledShots(40, 24);
-        if (inFileOrder)
+        if (rowsInOrder)
             std::ranges::sort(headers, {}, [](const TraceHeaderValues& header) {
                 return std::pair(header.FieldFile, header.Channel);
             });
         WriteIndexed(headers);
+        // An index of the version before holds no order of its rows.
+        if (sorted)
+            WriteFileBytes(indexPath, IndexAsVersion(14, indexPath, ReadFileBytes(indexPath)).value());
         SegyData plain = OpenIndexed();
         SegyData small = OpenIndexed();
-        ASSERT_EQ(small.Index()->IsInFileOrder(), inFileOrder);
+        ASSERT_EQ(small.Index()->IsInFileOrder(), !sorted);
+        ASSERT_EQ(small.Index()->IsStoredOrder(), !sorted && !rowsInOrder);
         small.SortMemory = 2000;
         ASSERT_TRUE(plain.SetSortKeys(ByCmp) && small.SetSortKeys(ByCmp)) << console.Text();
         ASSERT_EQ(small.Records, plain.Records);

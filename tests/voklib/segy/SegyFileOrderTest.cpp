@@ -1,6 +1,8 @@
 // An index whose rows stand in the order of its own sort keys is read in that order, straight from its
-// file: whatever a job reads of it must be what a sort of its rows gives.
+// file, and so is one whose file holds that order after rows that do not stand in it: whatever a job reads
+// of it must be what a sort of its rows gives.
 #include "SegyFixture.h"
+#include "support/flow/IndexVersions.h"
 #include "voklib/segy/FileOrder.h"
 #include "voklib/segy/SortList.h"
 
@@ -54,7 +56,8 @@ TraceLists ReferenceRecords(const Headers& headers, DataSortKeys keys)
     return records;
 }
 
-/// A dataset of the tables of cases: its headers and record flag, and whether it is then read in file order.
+/// A dataset of the tables of cases: its headers and record flag, and whether it is then read in file order;
+/// one that is not is read in the order that its index holds.
 struct OrderCase
 {
     const Headers& Data;
@@ -174,10 +177,10 @@ TEST_F(SegyFileOrder, AnIndexOfTheVersionBeforeGivesTheSameRecords)
             some.push_back(Read(current, number));
     }
 
-    // The flag after the data file's stamp and the record starts after the rows are all that is new.
+    // The flags after the data file's stamp and the record starts after the rows are all that is new.
     QByteArray bytes = ReadFileBytes(indexPath);
-    ASSERT_EQ(bytes[56], 1);
-    bytes.remove(56, 1);
+    ASSERT_EQ(bytes.mid(56, 2).toHex(), "0100");
+    bytes.remove(56, 2);
     bytes.chop(300 * 4);
     bytes[7] = 13;
     WriteFileBytes(indexPath, bytes);
@@ -226,7 +229,8 @@ TEST_F(SegyFileOrder, ALimitedReadInTheFilesOrderIsThatOfASort)
         const TraceLists reference = ReferenceRecords(data, shape.SortKeys);
         SegyData all = OpenIndexed();
         ASSERT_TRUE(all.IsValid()) << console.Text();
-        ASSERT_EQ(all.Index()->IsInFileOrder(), takenInFileOrder) << static_cast<int>(flag);
+        ASSERT_TRUE(all.Index()->IsInFileOrder()) << static_cast<int>(flag);
+        ASSERT_EQ(all.Index()->IsStoredOrder(), !takenInFileOrder) << static_cast<int>(flag);
         ASSERT_EQ(TracesRead(all), reference) << static_cast<int>(flag);
         for (const auto& limit : limits) {
             SCOPED_TRACE(testing::Message() << "flag " << static_cast<int>(flag) << ", limits from "
@@ -297,7 +301,8 @@ TEST_F(SegyFileOrder, RowsBuiltInOrderAreTakenAsTheyStand)
     }
 }
 
-// An append that continues the order keeps it; one that does not leaves the rows to be sorted.
+// An append that continues the order keeps it; one that does not leaves the rows with their order after
+// them, which later appends keep right.
 TEST_F(SegyFileOrder, AnAppendedDatasetIsReadInOrderWhereItStaysInOrder)
 {
     Headers headers = ShotsInOrder(1, 50);
@@ -315,8 +320,118 @@ TEST_F(SegyFileOrder, AnAppendedDatasetIsReadInOrderWhereItStaysInOrder)
 
     append(ShotsInOrder(20, 3));
     SegyData sorted = OpenIndexed();
-    EXPECT_FALSE(sorted.Index()->IsInFileOrder());
+    EXPECT_TRUE(sorted.Index()->IsStoredOrder());
     EXPECT_EQ(TracesRead(sorted), ReferenceRecords(headers, ByShot));
+
+    for (const int first : {61, 5}) {
+        append(ShotsInOrder(first, 4));
+        SegyData again = OpenIndexed();
+        EXPECT_TRUE(again.Index()->IsStoredOrder()) << first;
+        EXPECT_EQ(TracesRead(again), ReferenceRecords(headers, ByShot)) << first;
+    }
+}
+
+// Traces in a recorder's order, indexed by their bins: the index holds their order by bin after the rows, a
+// trace and a record start each, and a read by the index's keys takes its order and its records from there,
+// sorting nothing; they are those that a sort of the rows gives, as an index of the version before, which
+// holds no order, is sorted as it opens.
+TEST_F(SegyFileOrder, AShotOrderSurveyIsReadByItsBinsInTheOrderItsIndexHolds)
+{
+    shape.SortKeys = ByCmp;
+    const Headers headers = ShotsInOrder(1, 200);
+    WriteIndexed(headers);
+    const TraceLists reference = ReferenceRecords(headers, ByCmp);
+    {
+        SegyIndexFile file;
+        ASSERT_TRUE(file.ReadHeader(&console, indexPath));
+        EXPECT_TRUE(file.OrderStored && !file.RowsInOrder);
+        const QByteArray bytes = ReadFileBytes(indexPath);
+        const int rowsEnd = IndexRowsEnd();
+        EXPECT_EQ(bytes.size() - rowsEnd, 4 * std::ssize(headers) + 4 * std::ssize(reference));
+        int position = 0;
+        for (const std::vector<int>& record : reference) {
+            for (const int trace : record)
+                ASSERT_EQ(qFromBigEndian<qint32>(bytes.constData() + rowsEnd + 4 * position++), trace);
+        }
+    }
+    std::vector<SeismicRecord> records;
+    {
+        SegyData data = OpenIndexed();
+        ASSERT_TRUE(data.IsValid()) << console.Text();
+        EXPECT_TRUE(data.Index()->IsStoredOrder());
+        EXPECT_EQ(TracesRead(data), reference);
+        EXPECT_EQ(
+            std::tuple(data.Records, data.TracesPerRecord),
+            std::tuple(static_cast<int>(reference.size()),
+                       static_cast<int>(std::ranges::max(reference, {}, &std::vector<int>::size).size())));
+        for (int number = 1; number <= data.NumberOfRecords(); ++number)
+            records.push_back(Read(data, number));
+    }
+
+    const QByteArray current = ReadFileBytes(indexPath);
+    WriteFileBytes(indexPath, IndexAsVersion(14, indexPath, current).value());
+    SegyData older = OpenIndexed();
+    ASSERT_TRUE(older.IsValid()) << console.Text();
+    EXPECT_FALSE(older.Index()->IsInFileOrder());
+    ASSERT_EQ(older.NumberOfRecords(), std::ssize(records));
+    for (const SeismicRecord& one : records) {
+        const SeismicRecord other = Read(older, one.RecordNumber);
+        ASSERT_EQ(other.TraceCount(), one.TraceCount());
+        for (int trace = 0; trace < one.TraceCount(); ++trace)
+            EXPECT_EQ(one[trace], other[trace]);
+    }
+    // Written again by this release, it holds its order again.
+    ASSERT_TRUE(older.WriteIndex()) << console.Text();
+    EXPECT_TRUE(ReadFileBytes(indexPath) == current);
+}
+
+// The order that an index holds is checked as it is read: a record whose traces it lists wrongly is refused
+// with a reason, and the others are read as they were.
+TEST_F(SegyFileOrder, ADamagedStoredOrderRefusesItsRecord)
+{
+    shape.SortKeys = ByCmp;
+    const Headers headers = ShotsInOrder(1, 100);
+    const TraceLists reference = ReferenceRecords(headers, ByCmp);
+    const auto bigEndian = [](qint32 value) {
+        QByteArray bytes(4, 0);
+        qToBigEndian(value, bytes.data());
+        return bytes.toHex();
+    };
+    std::vector<int> firstPositions{0};
+    for (const std::vector<int>& record : reference)
+        firstPositions.push_back(firstPositions.back() + static_cast<int>(record.size()));
+    // Record 60 of two traces or more, and traces of records far from it.
+    const int number = static_cast<int>(std::ranges::find_if(reference.begin() + 59, reference.end(),
+                                                             [](const auto& r) { return r.size() > 1; }) -
+                                        reference.begin() + 1);
+    const int first = firstPositions[number - 1], last = firstPositions[number] - 1;
+    const struct
+    {
+        int Position;
+        QByteArray Hex;
+    } cases[] = {
+        {first, bigEndian(reference[10].front())},
+        {last, bigEndian(reference[90].back())},
+        {first + 1, bigEndian(-1)},
+        {last, bigEndian(static_cast<int>(headers.size()))},
+    };
+    for (const auto& [position, hex] : cases) {
+        SCOPED_TRACE(position);
+        WriteIndexed(headers);
+        Patch(indexPath, IndexRowsEnd() + 4 * position + 1, hex.constData());
+        console.Clear();
+        SegyData data = OpenIndexed();
+        ASSERT_TRUE(data.IsValid() && data.Index()->IsStoredOrder()) << console.Text();
+        SeismicRecord record;
+        EXPECT_FALSE(data.ReadRecordAt(record, number));
+        EXPECT_EQ(data.Status(), DeviceStatus::BadIndex);
+        EXPECT_THAT(console.ErrorText(),
+                    HasSubstr(QString("record %1 as its rows make it").arg(number).toStdString()));
+        for (const int other : {1, 30, 100}) {
+            ASSERT_TRUE(data.ReadRecordAt(record, other)) << other;
+            EXPECT_EQ(record.TraceCount(), std::ssize(reference[other - 1]));
+        }
+    }
 }
 
 // The rows and record starts of an index in order are checked as they are read: a damaged one refuses the

@@ -105,6 +105,20 @@ protected:
     }
     QByteArray HeaderHex(int firstByte, int count) const { return Hex(DataStart + firstByte, count); }
 
+    /// The size of the index file up to the end of its rows: before the order of traces that do not stand
+    /// in order, and the starts of its records.
+    int IndexRowsEnd() const
+    {
+        SegyIndexFile file;
+        const auto size = static_cast<int>(ReadFileBytes(indexPath).size());
+        if (!file.ReadHeader(VokConsole::Silent(), indexPath))
+            return size;
+        const int traces = file.Properties.Description.TotalTraces;
+        const int records = file.Properties.Description.Records;
+        const bool listsRecords = (file.RowsInOrder || file.OrderStored) && file.Properties.MostTraces > 1;
+        return size - (file.OrderStored ? 4 * traces : 0) - (listsRecords ? 4 * records : 0);
+    }
+
     static void Patch(const QString& file, int firstByte, const char* hex)
     {
         const QByteArray bytes = QByteArray::fromHex(hex);

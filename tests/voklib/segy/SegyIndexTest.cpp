@@ -10,8 +10,8 @@ class SegyIndexTest : public SegyFixture
 {
 protected:
     /// After the signature, the name "line.sgy", the reserved values, the data file's size and time of
-    /// change, whether the rows are in order, and the format.
-    static constexpr int PropertiesStart = 8 + 20 + 12 + 16 + 1 + 615;
+    /// change, whether the rows are in order, whether their order follows them, and the format.
+    static constexpr int PropertiesStart = 8 + 20 + 12 + 16 + 2 + 615;
     static constexpr int CellSize = 13;
 
     void ExpectRefusal(const char* error)
@@ -71,8 +71,8 @@ TEST_F(SegyIndexTest, TheFileHasItsFixedLayout)
     // The record has 47 integers, 122 reals and 4 flags.
     constexpr int keysStart = PropertiesStart + 47 * 4 + 122 * 8 + 4;
     constexpr int rowsStart = keysStart + 44 + 800;
-    EXPECT_EQ(hex(0, 14), "000003ed0000000e00000010006c");
-    EXPECT_EQ(hex(56, 1), "01");
+    EXPECT_EQ(hex(0, 14), "000003ed0000000f00000010006c");
+    EXPECT_EQ(hex(56, 2), "0100");
     const std::optional<FileStamp> data = FileStamp::Of(path);
     ASSERT_TRUE(data);
     EXPECT_EQ(hex(40, 8), QByteArray::number(data->Size, 16).rightJustified(16, '0'));
@@ -213,14 +213,18 @@ TEST_F(SegyIndexTest, AnIndexThatIsDamagedOrDoesNotFitIsRefused)
     const std::pair<std::function<void()>, const char*> cases[] = {
         {[&] { QFile::remove(indexPath); }, "error opening index file."},
         {[&] { Patch(indexPath, 1, "000003ec"); }, "does not appear to be a segy index file"},
-        {[&] { Patch(indexPath, 5, "0000000f"); }, "does not support version 15"},
+        {[&] { Patch(indexPath, 5, "00000010"); }, "does not support version 16"},
         {[&] { Patch(indexPath, 5, "0000000b"); }, "Old format index file"},
         {[&] { QFile::resize(indexPath, indexSize() - 1); }, "damaged"},
+        {[&] { QFile::resize(indexPath, IndexRowsEnd()); }, "damaged"},
         {[&] { QFile::resize(indexPath, 900); }, "damaged"},
         {[&] { Patch(indexPath, PropertiesStart + 5, "7fffffff"); }, "damaged"},
         {[&] { Patch(indexPath, PropertiesStart + 13, "00000005"); }, "damaged"},
-        {[&] { Patch(indexPath, indexSize() - CellSize + 4, "0a"); }, "damaged"},
-        {[&] { Patch(indexPath, indexSize() - 7 * CellSize + 8, "ff"); }, "does not fit"},
+        {[&] { Patch(indexPath, IndexRowsEnd() - CellSize + 4, "0a"); }, "damaged"},
+        {[&] { Patch(indexPath, IndexRowsEnd() - 7 * CellSize + 8, "ff"); }, "does not fit"},
+        // The first and the last trace of the order lie within the traces.
+        {[&] { Patch(indexPath, IndexRowsEnd() + 1, "00000004"); }, "damaged"},
+        {[&] { Patch(indexPath, IndexRowsEnd() + 13, "ffffffff"); }, "damaged"},
         {[&] { Write(ShuffledShots(2, 3)); }, "the index was not built from the data file beside it"},
         {[&] { QFile::resize(path, DataStart + 4 * TraceLength - 1); }, "was not built from the data file"},
     };
@@ -244,13 +248,15 @@ TEST_F(SegyIndexTest, ADamagedIndexIsToldFromOneOfAnotherKindOrRelease)
         {[&] { QFile::resize(indexPath, indexSize() / 2); }, IndexState::Damaged, true,
          "and the rows of its"},
         {[&] { QFile::resize(indexPath, indexSize() + CellSize); }, IndexState::Damaged, true, "bytes"},
-        {[&] { Patch(indexPath, indexSize() - CellSize + 1, "00000000"); }, IndexState::Damaged, true,
+        {[&] { QFile::resize(indexPath, IndexRowsEnd() + 4); }, IndexState::Damaged, true,
+         "their order at byte"},
+        {[&] { Patch(indexPath, IndexRowsEnd() - CellSize + 1, "00000000"); }, IndexState::Damaged, true,
          "its rows are damaged"},
         {[&] { QFile::resize(indexPath, PropertiesStart + 40); }, IndexState::Damaged, false,
          "its header cannot be read"},
         {[&] { QFile::resize(indexPath, 3); }, IndexState::Damaged, false, "its header cannot be read"},
         {[&] { Patch(indexPath, 1, "000003ec"); }, IndexState::Unreadable, false, ""},
-        {[&] { Patch(indexPath, 5, "0000000f"); }, IndexState::Unreadable, false, ""},
+        {[&] { Patch(indexPath, 5, "00000010"); }, IndexState::Unreadable, false, ""},
         {[] {}, IndexState::Current, false, ""},
     };
     for (const auto& [damage, state, headerIsSound, reason] : cases) {
@@ -270,7 +276,8 @@ TEST_F(SegyIndexTest, OlderVersionsAreReadAsFarAsTheyGo)
     QByteArray bytes = ReadFileBytes(indexPath);
     const int keysStart = bytes.size() - 7 * CellSize - 800 - 60;
     bytes.remove(keysStart - 8, 8); // The range of the gather index came with version 11,
-    bytes.remove(40, 16 + 1);       // the data file's stamp with 13, and the flag of rows in order with 14.
+    // the data file's stamp with 13, the flag of rows in order with 14 and that of their order with 15.
+    bytes.remove(40, 16 + 2);
     for (const char version : {10, 9}) {
         bytes[7] = version;
         WriteFileBytes(indexPath, bytes);
@@ -292,6 +299,10 @@ TEST_F(SegyIndexTest, AFailedWriteLeavesTheOldIndex)
                                     "writes are limited to %2 bytes)")
                                 .arg(indexPath)
                                 .arg(before.size() - 1);
+    // Without the order of its rows, which an index of them by their numbers, or of rows that changed, does
+    // not hold.
+    const int rowsEnd = IndexRowsEnd();
+    const std::string shortFailure = QString("limited to %1 bytes").arg(rowsEnd - 1).toStdString();
     {
         SegyData data = OpenIndexed();
         const FullDisk full(before.size() - 1);
@@ -302,23 +313,24 @@ TEST_F(SegyIndexTest, AFailedWriteLeavesTheOldIndex)
                                                    HasSubstr(failure.toStdString())));
         EXPECT_TRUE(ReadFileBytes(indexPath) == before);
     }
-    // Rows that change go through a new index file too.
+    // Rows that change go through a new index file too, which holds no order of them: the order is that of
+    // the rows before.
     {
         console.Clear();
         SegyData data = OpenIndexed();
-        const FullDisk full(before.size() - 1);
+        const FullDisk full(rowsEnd - 1);
         EXPECT_FALSE(data.ComputeCmpCoordinates());
-        EXPECT_THAT(console.ErrorText(), HasSubstr(failure.toStdString()));
+        EXPECT_THAT(console.ErrorText(), HasSubstr(shortFailure));
         EXPECT_TRUE(ReadFileBytes(indexPath) == before);
     }
     // A rebuild writes its rows as the scan makes them, beside the old index, which stays as it was.
     console.Clear();
     SegyData plain = OpenPlain();
     {
-        const FullDisk full(before.size() - 1);
+        const FullDisk full(rowsEnd - 1);
         EXPECT_FALSE(plain.RebuildIndex(shape.HeaderKeys));
     }
-    EXPECT_THAT(console.ErrorText(), HasSubstr(failure.toStdString()));
+    EXPECT_THAT(console.ErrorText(), HasSubstr(shortFailure));
     EXPECT_THAT(console.ErrorText(), testing::Not(HasSubstr("reading")));
     EXPECT_FALSE(plain.IsIndexed());
     EXPECT_TRUE(ReadFileBytes(indexPath) == before);
