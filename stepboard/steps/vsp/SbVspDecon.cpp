@@ -236,10 +236,13 @@ bool SbVspDecon::ProcessRecord()
     const SeismicRecord* downgoing = nullptr;
     if (m_downgoing && !(downgoing = m_downgoing.Read(*this, CurrentRecordNumber())))
         return false;
-    // Record n of the wavefield with record n, and its trace k with trace k.
+    // Record n of the wavefield with record n, and its trace k with trace k. The separation marks the
+    // downgoing wavefield as a component of its own, so the component pairs nothing.
     if (downgoing) {
-        const QString mismatch = PairedRecordMismatch(
-            *downgoing, Input(), PairingKeys::Of(InputData().SortKeys), DowngoingPort.Label, true);
+        PairingKeys keys = PairingKeys::Of(InputData().SortKeys);
+        std::erase(keys.Records, TraceHeaderKey::VspComponent);
+        std::erase(keys.Traces, TraceHeaderKey::VspComponent);
+        const QString mismatch = PairedRecordMismatch(*downgoing, Input(), keys, DowngoingPort.Label, true);
         if (!mismatch.isEmpty())
             return Refuse(mismatch);
     }

@@ -123,6 +123,30 @@ TEST(VspDecon, FiltersFromTheDowngoingWavefieldApplyToTheUpgoing)
     EXPECT_THAT(fewer.Console, HasSubstr("has 1 traces, fewer than the input's 2"));
 }
 
+// The wavefield separation sorts its outputs by component too, and marks the downgoing wavefield as
+// component 2 and the upgoing as 1: the two pair all the same, trace for trace.
+TEST(VspDecon, TakesTheDowngoingWavefieldOfTheSeparationForItsUpgoing)
+{
+    const Samples downgoing = Decaying(0.6, 20);
+    const Samples upgoing = Plus(downgoing, Decaying(0.6, 60), 0.7);
+    const auto separated = [](TestData data, int component) {
+        data.Description.SortKeys = {TraceHeaderKey::SourceLine, TraceHeaderKey::SourceLocation,
+                                     TraceHeaderKey::VspComponent, TraceHeaderKey::ReceiverLocation,
+                                     RecordFlag::OnSecondary};
+        data.Change([component](SeismicTrace& trace) { trace.Header.VspComponent = component; });
+        return data;
+    };
+    TestJob job;
+    SaveDataset(job.Project, "down.sgy", separated(MakeTraces({downgoing, downgoing}), 2));
+    job.Input(separated(MakeTraces({upgoing, upgoing}), 1))
+        .Then<SbVspDecon>({NoWhitening, {"UseDowngoingAsInput", true}})
+        .Link<SbSeismicFile>({{"FileName", "down.sgy"}});
+    const JobOutput output = RequireCompleted(job.Run(2));
+    for (const int trace : {0, 1})
+        EXPECT_LT(LargestDifference(Normalized(output.Samples(0, trace), 20), Spikes({{20, 1}, {60, 0.7}})),
+                  1e-5);
+}
+
 TEST(VspDecon, TheDesignWindowStartsOnTheTracesOwnAxis)
 {
     TestData input = MakeTraces({Decaying(0.6, 20)});
