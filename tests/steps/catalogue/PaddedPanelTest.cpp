@@ -1461,7 +1461,6 @@ const FoundOff NotYetMended[] = {
     {634, "on 257 traces at 1 ms, 0.25 off"},
     {642, "its panes on 257 traces and near the record's end, up to 0.15 off"},
     {645, "at its row's setting on 17 traces, up to 0.31 off at the last trace"},
-    {646, "on 17 traces of 8 ms, 0.10 off near the first sample"},
     {901, "on 17 traces of 8 ms from 1500 ms, 0.12 off near the record's end"},
     {905, "SelectVelocityFunction on, 0.13 off near the record's end"},
     {909, "on 17 traces of 8 ms from -100 ms, 0.13 off"},

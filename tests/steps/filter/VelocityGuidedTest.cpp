@@ -1,5 +1,6 @@
 #include "steps/filter/SbVelocityGuidedBwFilter.h"
 #include "steps/filter/SbVelocityGuidedRejectFilter.h"
+#include "support/flow/PaddedRecord.h"
 #include "support/flow/TestJob.h"
 #include "support/widgets/Driver.h"
 
@@ -131,6 +132,17 @@ TEST(VelocityGuidedRejectFilter, DeadTracesAreZeroedAndLeftOut)
         trace.Header.TraceType = trace.Header.Channel == 3 ? LiveTraceType : DeadTraceType;
     });
     EXPECT_EQ(RunStep<RejectFilter>(withDead).Samples(0, 2), withDead.Samples(0, 2));
+}
+
+// Its moveout brings the events of the first samples in from before the traces' start, where the record
+// padded with zeros before it holds zeros.
+TEST(VelocityGuidedRejectFilter, GivesWhatTheRecordPaddedByHandGives)
+{
+    for (PanelRecordShape shape : CrossedShapes({17, 64}, {2, 8}, {-100, 0})) {
+        shape.Gather = true;
+        SCOPED_TRACE(ShapeText(shape));
+        ExpectAsPadded<SbVelocityGuidedRejectFilter>(shape, PaddingOf(shape, 8, 250, 250));
+    }
 }
 
 TEST(VelocityGuidedRejectFilter, AsksForGathers)
