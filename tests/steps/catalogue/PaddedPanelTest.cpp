@@ -1458,7 +1458,6 @@ const FoundOff NotYetMended[] = {
     {111, "UseNormalization on, from -100 ms, 0.23 off"},
     {602, "at the wide record's last traces, and with its taper or pre-whitening changed, up to 3.8 off"},
     {621, "DipType 102, and maxFrequency at 1, up to 0.16 off"},
-    {634, "on 257 traces at 1 ms, 0.25 off"},
     {642, "its panes on 257 traces and near the record's end, up to 0.15 off"},
     {645, "at its row's setting on 17 traces, up to 0.31 off at the last trace"},
     {901, "on 17 traces of 8 ms from 1500 ms, 0.12 off near the record's end"},

@@ -76,6 +76,23 @@ TEST(VelocityGuidedBwFilter, AConeBeyondTheTracesIsHeldToTheirEndWithAWarning)
     EXPECT_LT(Change(Whistle(), RunStep<ConeFilter>(Whistle(), {{"BulkShift", 1e9}}), 0, 0, 500), 1e-6);
 }
 
+// Cones that end within the traces' last samples or just beyond them ramp as on the traces with zeros
+// appended, on either side.
+TEST(VelocityGuidedBwFilter, GivesWhatTheRecordPaddedAfterByHandGives)
+{
+    for (PanelRecordShape shape : CrossedShapes({257}, {1, 4})) {
+        shape.Gather = true;
+        for (const int type : {0, 1}) {
+            SCOPED_TRACE(ShapeText(shape) + ", FilterType " + std::to_string(type));
+            ExpectAsPadded<ConeFilter>(shape, PaddingOf(shape, 0, 0, 250),
+                                       {{"LinearMoveoutVelocity", 2000},
+                                        {"LowCutFrequency", 9},
+                                        {"HighCutFrequency", 72},
+                                        {"FilterType", type}});
+        }
+    }
+}
+
 TEST(VelocityGuidedBwFilter, TheTwoSidesAddUpToTheTrace)
 {
     for (const int type : {0, 1}) {
