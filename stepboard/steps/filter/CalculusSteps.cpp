@@ -17,6 +17,9 @@ const StepInfo SbIntegration::Info{
     .Help = "FilteringSteps.html#Integration",
     .Summary = "Replaces every trace by the running sum of its samples after the first.",
     .MultiThread = true,
+    .Details = "<p>The sum starts at 0 on the trace's first sample, which does not enter it: a spike of 1 "
+               "on the first sample gives a trace of zeros, where the same trace with zeros before it gives "
+               "1 from that sample on.</p>",
 };
 
 bool SbDerivative::ProcessRecord()

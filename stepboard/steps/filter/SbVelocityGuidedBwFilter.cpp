@@ -54,7 +54,10 @@ bool SbVelocityGuidedBwFilter::InitializeJob(SeismicRecord* input, SeismicRecord
 // there, as on a trace with zeros appended: an event near the trace's end keeps what it rings into them.
 bool SbVelocityGuidedBwFilter::ProcessRecord()
 {
-    const int tail = PhaseType == Phase::Zero ? DecaySamples(4 * SamplesPerTrace()) : 0;
+    // A ramp of the cone that runs beyond the trace's end runs on over zeros, as on the trace with zeros
+    // appended, and is not squeezed into the samples that the trace has left.
+    const int tail =
+        std::max(PhaseType == Phase::Zero ? DecaySamples(4 * SamplesPerTrace()) : 0, TaperSamples + 1);
     const auto traces = static_cast<std::size_t>(Output().TraceCount());
     m_filtered.resize(std::max(m_filtered.size(), traces));
     m_kept.resize(m_filtered.size());
@@ -81,13 +84,14 @@ void SbVelocityGuidedBwFilter::SplitTrace(std::span<float> samples, const TraceA
                                           std::vector<float>& kept) const
 {
     const float coneTime = std::abs(offset) / LinearMoveoutVelocity * 1000 + BulkShift;
-    const int cone = axis.SampleInTrace(coneTime);
+    // Held to the samples and the zeros after them, so that a cone just beyond the trace's end ramps as on
+    // the trace with zeros appended.
+    const int cone = std::clamp(axis.SampleAtOrBefore(coneTime), 0, static_cast<int>(samples.size()));
 
     kept.assign(samples.begin(), samples.end());
-    const std::span<float> trace = samples.first(SamplesPerTrace());
     if (FilterType == Region::InsideCone)
-        m_gate.Apply(trace, 0, cone);
+        m_gate.Apply(samples, 0, cone);
     else
-        m_gate.Apply(trace, cone, SamplesPerTrace());
+        m_gate.Apply(samples, cone, static_cast<int>(samples.size()));
     std::ranges::transform(kept, samples, kept.begin(), std::minus());
 }

@@ -91,7 +91,9 @@ float SbVelocityGuidedRejectFilter::Moveout(const SeismicTrace& trace) const
     return static_cast<float>(std::abs(trace.Header.Offset) / (SampleInterval() * 0.001 * ApparentVelocity));
 }
 
-// Every trace is delayed to the time of the farthest, so that no sample leaves the panel.
+// Every trace is delayed to the time of the farthest, so that no sample leaves the panel. Each stands
+// after a zero column, so that the sample that a delay brings in before the trace's first lies between
+// zero and that first, as on the trace padded with zeros.
 bool SbVelocityGuidedRejectFilter::Flatten(std::span<SeismicTrace* const> traces)
 {
     float longestDelay = 0;
@@ -99,7 +101,7 @@ bool SbVelocityGuidedRejectFilter::Flatten(std::span<SeismicTrace* const> traces
         longestDelay = std::max(longestDelay, std::ceil(Moveout(*trace)));
 
     const auto rows = static_cast<int>(traces.size());
-    const double columns = static_cast<double>(longestDelay) + SamplesPerTrace();
+    const double columns = static_cast<double>(longestDelay) + SamplesPerTrace() + 1;
     if (!numerics::fits_integer(rows * columns))
         return Refuse(
             QString("ApparentVelocity is too low for the offsets of record %1").arg(CurrentRecordNumber()));
@@ -107,7 +109,7 @@ bool SbVelocityGuidedRejectFilter::Flatten(std::span<SeismicTrace* const> traces
     m_panel.assign(rows, numerics::truncate_to(columns), 0);
     m_delays.resize(rows);
     for (int row = 0; row < rows; ++row) {
-        traces[row]->GetSamples(m_panel.rowSpan(row));
+        traces[row]->GetSamples(m_panel.rowSpan(row).subspan(1));
         m_delays[row] = longestDelay - Moveout(*traces[row]);
     }
     kaj::shiftByVector2(m_panel, m_delays, kaj::AlongRows, 0, m_panel);
@@ -127,5 +129,5 @@ void SbVelocityGuidedRejectFilter::Unflatten(std::span<SeismicTrace* const> trac
         delay = -delay;
     kaj::shiftByVector2(m_panel, m_delays, kaj::AlongRows, 0, m_panel);
     for (int row = 0; row < m_panel.rows; ++row)
-        traces[row]->SetSamples(m_panel.rowSpan(row));
+        traces[row]->SetSamples(m_panel.rowSpan(row).subspan(1, SamplesPerTrace()));
 }

@@ -24,7 +24,8 @@ const StepInfo SbFXNoiseAttenuation::Info{
         "last traces have neighbours on one side only, and their prediction, the mean of a forward and a "
         "backward one, is halved: an event that the filter predicts keeps about half of its amplitude "
         "there (0.52 of a flat event at the default adaptation of 95 %), and all of it from the second "
-        "trace in.</p>",
+        "trace in. Dead traces take no part in the design and pass through in their places as they "
+        "came.</p>",
     .SpansPanel = true,
 };
 
@@ -66,8 +67,9 @@ bool SbFXNoiseAttenuation::ProcessRecord()
     // The filter combines the traces' samples at the same index.
     if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
         return Refuse(objection);
-    Output().RemoveTracesIf([](const SeismicTrace& trace) { return trace.IsDead(); });
-    const int liveCount = Output().TraceCount();
+    // Dead traces take no part and pass through in their places as they came.
+    const int liveCount = static_cast<int>(
+        std::ranges::count_if(Output().Traces(), [](const SeismicTrace& trace) { return !trace.IsDead(); }));
     if (liveCount <= FilterOrder) {
         WarnOnce("records with no more live traces than the filter order pass unfiltered");
         return true;
@@ -80,7 +82,8 @@ bool SbFXNoiseAttenuation::ProcessRecord()
     numerics::WorkArray<float, 2> live(samples, rows);
     numerics::WorkArray<float, 2> filtered(samples, rows);
     for (int row = FilterOrder; const SeismicTrace& trace : Output().Traces())
-        trace.GetSamples(live[row++]);
+        if (!trace.IsDead())
+            trace.GetSamples(live[row++]);
 
     // The windows stand at whole window lengths from 0 ms on the trace's axis, each from the first sample
     // at or after its start, so that samples before the trace or after it move none. One that the trace
@@ -102,6 +105,8 @@ bool SbFXNoiseAttenuation::ProcessRecord()
     }
 
     for (int row = FilterOrder; SeismicTrace & trace : Output().Traces()) {
+        if (trace.IsDead())
+            continue;
         std::span<float> output = live[row];
         std::ranges::transform(
             output, filtered[row++], output.begin(),

@@ -1431,7 +1431,10 @@ struct FoundOff
 };
 
 /// Steps found off where their method makes the padded record no reference, which their pages say.
-const std::vector<FoundOff> KeptByTheirPages{};
+const std::vector<FoundOff> KeptByTheirPages{
+    {618, "from the first sample of a record from 1500 ms, 0.43 off",
+     "a spike of 1 on the first sample gives"},
+};
 
 /// Steps whose mends are under way in their own families' tests, which hold the cases there.
 const FoundOff HeldByTheirFamilies[] = {
@@ -1454,14 +1457,9 @@ const FoundOff NotYetMended[] = {
     {101, "at its row's setting from -100 and 1500 ms and on 257 traces, up to 0.40 off"},
     {111, "UseNormalization on, from -100 ms, 0.23 off"},
     {602, "at the wide record's last traces, and with its taper or pre-whitening changed, up to 3.8 off"},
-    {618, "from the first sample of a record from 1500 ms, 0.43 off"},
     {621, "DipType 102, and maxFrequency at 1, up to 0.16 off"},
-    {634, "on 257 traces at 1 ms, 0.25 off"},
     {642, "its panes on 257 traces and near the record's end, up to 0.15 off"},
     {645, "at its row's setting on 17 traces, up to 0.31 off at the last trace"},
-    {646, "on 17 traces of 8 ms, 0.10 off near the first sample"},
-    {616,
-     "on the record with a trace of no numbers, 17 traces of 1 ms from -100 ms, outputs of other shapes"},
     {901, "on 17 traces of 8 ms from 1500 ms, 0.12 off near the record's end"},
     {905, "SelectVelocityFunction on, 0.13 off near the record's end"},
     {909, "on 17 traces of 8 ms from -100 ms, 0.13 off"},

@@ -1,5 +1,6 @@
 #include "steps/filter/SbVelocityGuidedBwFilter.h"
 #include "steps/filter/SbVelocityGuidedRejectFilter.h"
+#include "support/flow/PaddedRecord.h"
 #include "support/flow/TestJob.h"
 #include "support/widgets/Driver.h"
 
@@ -75,6 +76,23 @@ TEST(VelocityGuidedBwFilter, AConeBeyondTheTracesIsHeldToTheirEndWithAWarning)
     EXPECT_LT(Change(Whistle(), RunStep<ConeFilter>(Whistle(), {{"BulkShift", 1e9}}), 0, 0, 500), 1e-6);
 }
 
+// Cones that end within the traces' last samples or just beyond them ramp as on the traces with zeros
+// appended, on either side.
+TEST(VelocityGuidedBwFilter, GivesWhatTheRecordPaddedAfterByHandGives)
+{
+    for (PanelRecordShape shape : CrossedShapes({257}, {1, 4})) {
+        shape.Gather = true;
+        for (const int type : {0, 1}) {
+            SCOPED_TRACE(ShapeText(shape) + ", FilterType " + std::to_string(type));
+            ExpectAsPadded<ConeFilter>(shape, PaddingOf(shape, 0, 0, 250),
+                                       {{"LinearMoveoutVelocity", 2000},
+                                        {"LowCutFrequency", 9},
+                                        {"HighCutFrequency", 72},
+                                        {"FilterType", type}});
+        }
+    }
+}
+
 TEST(VelocityGuidedBwFilter, TheTwoSidesAddUpToTheTrace)
 {
     for (const int type : {0, 1}) {
@@ -131,6 +149,17 @@ TEST(VelocityGuidedRejectFilter, DeadTracesAreZeroedAndLeftOut)
         trace.Header.TraceType = trace.Header.Channel == 3 ? LiveTraceType : DeadTraceType;
     });
     EXPECT_EQ(RunStep<RejectFilter>(withDead).Samples(0, 2), withDead.Samples(0, 2));
+}
+
+// Its moveout brings the events of the first samples in from before the traces' start, where the record
+// padded with zeros before it holds zeros.
+TEST(VelocityGuidedRejectFilter, GivesWhatTheRecordPaddedByHandGives)
+{
+    for (PanelRecordShape shape : CrossedShapes({17, 64}, {2, 8}, {-100, 0})) {
+        shape.Gather = true;
+        SCOPED_TRACE(ShapeText(shape));
+        ExpectAsPadded<SbVelocityGuidedRejectFilter>(shape, PaddingOf(shape, 8, 250, 250));
+    }
 }
 
 TEST(VelocityGuidedRejectFilter, AsksForGathers)

@@ -1,4 +1,5 @@
 #include "steps/multichannel/SbFXNoiseAttenuation.h"
+#include "support/flow/PaddedRecord.h"
 #include "support/flow/TestJob.h"
 
 #include <gmock/gmock.h>
@@ -72,16 +73,38 @@ TEST(FxNoiseAttenuation, InnerTracesOfAPredictableEventStay)
     EXPECT_NEAR(Rms(output.Samples(0, 0)), Rms(clean.Samples(0, 0)) / 2, 0.05);
 }
 
-TEST(FxNoiseAttenuation, DropsDeadTracesAndKeepsEachHeader)
+TEST(FxNoiseAttenuation, PassesDeadTracesThroughInTheirPlacesAndKeepsEachHeader)
 {
     TestData data = NoisyPlaneWave(0.2, 10);
     data.Trace(0, 2).Header.TraceType = DeadTraceType;
     data.Trace(0, 7).Header.TraceType = DeadTraceType;
     const JobOutput output = RunStep<SbFXNoiseAttenuation>(data, {{"WindowLength", 200}, {"FilterOrder", 2}});
-    ASSERT_EQ(output.Records.at(0).TraceCount(), 8);
-    const int channels[] = {0, 1, 3, 4, 5, 6, 8, 9};
-    for (int trace = 0; trace < 8; ++trace)
-        EXPECT_EQ(output.Trace(0, trace).Header.Channel, data.Trace(0, channels[trace]).Header.Channel);
+    ASSERT_EQ(output.Records.at(0).TraceCount(), 10);
+    for (int trace = 0; trace < 10; ++trace)
+        EXPECT_EQ(output.Trace(0, trace).Header.Channel, data.Trace(0, trace).Header.Channel);
+    for (const int dead : {2, 7}) {
+        EXPECT_TRUE(output.Trace(0, dead).IsDead());
+        EXPECT_EQ(output.Samples(0, dead), data.Samples(0, dead));
+    }
+}
+
+// A dead trace of zeros among the live ones, on a record from -100 ms: the live traces come out as on the
+// record padded by hand, and the dead trace as it came.
+TEST(FxNoiseAttenuation, GivesARecordWithADeadTraceWhatThePaddedRecordGives)
+{
+    const PanelRecordShape shape{.Traces = 17, .Samples = 2000, .Interval = 1, .Start = -100};
+    const RecordPadding padding = PaddingOf(shape, 8, 0, 0);
+    const auto withADeadTrace = [&](TestData data, int trace) {
+        data.Trace(0, trace).Header.TraceType = DeadTraceType;
+        data.Trace(0, trace).SetSamples(std::vector<float>(shape.Samples, 0.0F));
+        return data;
+    };
+    const TestData own = withADeadTrace(PanelRecord(shape), 8);
+    const TestData padded = withADeadTrace(PanelRecord(shape, padding), 8 + padding.Traces);
+    const JobOutput ownOutput = RunStep<SbFXNoiseAttenuation>(own);
+    ExpectAsPadded(ownOutput, RunStep<SbFXNoiseAttenuation>(padded), shape, padding);
+    ASSERT_EQ(ownOutput.Records.at(0).TraceCount(), shape.Traces);
+    EXPECT_TRUE(ownOutput.Trace(0, 8).IsDead());
 }
 
 TEST(FxNoiseAttenuation, WindowWidthChangesNothingAndOrderMustFitTheRecord)
