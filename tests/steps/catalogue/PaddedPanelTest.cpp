@@ -1431,11 +1431,13 @@ struct FoundOff
 };
 
 /// Steps found off where their method makes the padded record no reference, which their pages say.
-const std::vector<FoundOff> KeptByTheirPages{};
+const std::vector<FoundOff> KeptByTheirPages{
+    {106, "its windows' gains near the trace's ends",
+     "the first and last half-window of a trace take the gain of the trace's first and last whole window"},
+};
 
 /// Steps whose mends are under way in their own families' tests, which hold the cases there.
 const FoundOff HeldByTheirFamilies[] = {
-    {106, "its windows' gains near the trace's ends"},
     {115, "its windows' gains near the trace's ends"},
     {116, "its windows' gains near the trace's ends"},
     {604, "a trace of no numbers, and its fans near the record's edges"},
