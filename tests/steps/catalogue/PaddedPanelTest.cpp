@@ -1436,11 +1436,12 @@ const std::vector<FoundOff> KeptByTheirPages{
      "the first and last half-window of a trace take the gain of the trace's first and last whole window"},
     {111, "UseNormalization on, its gain curve scaled over the trace's own samples",
      "UseNormalization scales the gain curve to an RMS of 1 over the trace's own samples"},
+    {115, "its windows' gains near the trace's end",
+     "one that starts at or after the trace's end ends the list of windows there"},
 };
 
 /// Steps whose mends are under way in their own families' tests, which hold the cases there.
 const FoundOff HeldByTheirFamilies[] = {
-    {115, "its windows' gains near the trace's ends"},
     {116, "its windows' gains near the trace's ends"},
     {604, "a trace of no numbers, and its fans near the record's edges"},
     {623, "a trace of no numbers, and its transform near the record's edges"},
