@@ -1438,11 +1438,12 @@ const std::vector<FoundOff> KeptByTheirPages{
      "UseNormalization scales the gain curve to an RMS of 1 over the trace's own samples"},
     {115, "its windows' gains near the trace's end",
      "one that starts at or after the trace's end ends the list of windows there"},
+    {116, "its windows' gains near the trace's end",
+     "A window is cut to the trace and measured over the part of it that the trace holds"},
 };
 
 /// Steps whose mends are under way in their own families' tests, which hold the cases there.
 const FoundOff HeldByTheirFamilies[] = {
-    {116, "its windows' gains near the trace's ends"},
     {604, "a trace of no numbers, and its fans near the record's edges"},
     {623, "a trace of no numbers, and its transform near the record's edges"},
     {1812, "its window partly before a record that starts late"},
