@@ -1440,13 +1440,14 @@ const std::vector<FoundOff> KeptByTheirPages{
      "one that starts at or after the trace's end ends the list of windows there"},
     {116, "its windows' gains near the trace's end",
      "A window is cut to the trace and measured over the part of it that the trace holds"},
+    {1812, "its window partly before a record that starts late",
+     "The correlation window, widened by MaxStatic on either side, always lies whole inside the"},
 };
 
 /// Steps whose mends are under way in their own families' tests, which hold the cases there.
 const FoundOff HeldByTheirFamilies[] = {
     {604, "a trace of no numbers, and its fans near the record's edges"},
     {623, "a trace of no numbers, and its transform near the record's edges"},
-    {1812, "its window partly before a record that starts late"},
     {1816, "its picks at coarse intervals"},
     {2303, "its gates before the trace's start"},
     {2304, "its gates before the trace's start"},
