@@ -1432,6 +1432,8 @@ struct FoundOff
 
 /// Steps found off where their method makes the padded record no reference, which their pages say.
 const std::vector<FoundOff> KeptByTheirPages{
+    {101, "at its row's setting from -100 and 1500 ms and on 257 traces, up to 0.40 off",
+     "A window that reaches beyond the trace is moved into it and measured whole"},
     {106, "its windows' gains near the trace's ends",
      "the first and last half-window of a trace take the gain of the trace's first and last whole window"},
     {111, "UseNormalization on, its gain curve scaled over the trace's own samples",
@@ -1458,7 +1460,6 @@ const FoundOff HeldByTheirFamilies[] = {
 
 /// Steps found off that are not mended yet: each is to be mended, or given its reason on its page.
 const FoundOff NotYetMended[] = {
-    {101, "at its row's setting from -100 and 1500 ms and on 257 traces, up to 0.40 off"},
     {602, "at the wide record's last traces, and with its taper or pre-whitening changed, up to 3.8 off"},
     {618, "from the first sample of a record from 1500 ms, 0.43 off"},
     {621, "DipType 102, and maxFrequency at 1, up to 0.16 off"},
