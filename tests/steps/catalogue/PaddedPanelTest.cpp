@@ -1444,6 +1444,8 @@ const std::vector<FoundOff> KeptByTheirPages{
      "A window is cut to the trace and measured over the part of it that the trace holds"},
     {1812, "its window partly before a record that starts late",
      "The correlation window, widened by MaxStatic on either side, always lies whole inside the"},
+    {2303, "its gates that hold none of the trace, and its design windows moved back by their moveout",
+     "A gate that holds none of the trace is moved into"},
 };
 
 /// Steps whose mends are under way in their own families' tests, which hold the cases there.
@@ -1451,7 +1453,6 @@ const FoundOff HeldByTheirFamilies[] = {
     {604, "a trace of no numbers, and its fans near the record's edges"},
     {623, "a trace of no numbers, and its transform near the record's edges"},
     {1816, "its picks at coarse intervals"},
-    {2303, "its gates before the trace's start"},
     {2304, "its gates before the trace's start"},
     {2306, "its gates before the trace's start"},
     {2309, "its gates before the trace's start"},
