@@ -1450,6 +1450,8 @@ const std::vector<FoundOff> KeptByTheirPages{
      "A gate that holds none of the trace is moved into"},
     {2306, "its gates that hold none of the trace, and its design windows moved back by their moveout",
      "A gate that holds none of the trace is moved into"},
+    {2309, "its gates that hold none of the trace, and its design windows moved back by their moveout",
+     "A gate that holds none of the trace is moved into"},
 };
 
 /// Steps whose mends are under way in their own families' tests, which hold the cases there.
@@ -1457,7 +1459,6 @@ const FoundOff HeldByTheirFamilies[] = {
     {604, "a trace of no numbers, and its fans near the record's edges"},
     {623, "a trace of no numbers, and its transform near the record's edges"},
     {1816, "its picks at coarse intervals"},
-    {2309, "its gates before the trace's start"},
     {2313, "its reverse operator"},
 };
 
