@@ -17,6 +17,13 @@ const StepInfo SbAmpEqual::Info{
     .Help = "AmplitudeAdjustmentSteps.html#AmplitudeEqualization",
     .Summary = "Scales each trace or record to a given RMS amplitude in a time window, and clips it.",
     .MultiThread = true,
+    .Details =
+        "<p>A window that reaches beyond the trace is moved into it and measured whole, so that at the "
+        "defaults, a window of 1000 ms on traces of 1000 ms, every trace is measured over all its samples "
+        "whatever its moveout, while the same trace padded with 250 ms of zeros is measured where its "
+        "moveout puts the window, over some of the zeros. With Method 1 the record's RMS amplitude is the "
+        "mean over its live traces, so that the same record with 32 silent traces beside its 257 is scaled "
+        "about 1.06 times as strongly.</p>",
 };
 
 void SbAmpEqual::Describe(ParameterTable& table)

@@ -13,6 +13,11 @@ const StepInfo SbSphDivCorr::Info{
     .Help = "AmplitudeAdjustmentSteps.html#SphericalDivergence",
     .Summary = "Multiplies the traces by a gain that grows with a power of time.",
     .MultiThread = true,
+    .Details =
+        "<p>UseNormalization scales the gain curve to an RMS of 1 over the trace's own samples, so that the "
+        "same trace padded with zeros, whose curve reaches further, is scaled by another factor: with "
+        "TimeExponent 2, a trace from 0 to 1000 ms padded with 250 ms of zeros after it comes out about 0.83 "
+        "times as strong.</p>",
 };
 
 void SbSphDivCorr::Describe(ParameterTable& table)

@@ -10,11 +10,15 @@ inline constexpr const char* DeconAmplitudeDetails =
     "scaled to the input's RMS. The output's energy holds its tail past the trace's end too, as the same trace "
     "with zeros after it holds it.</p>"
     "<p>A design window that its moveout carries past the trace's end is moved back into the trace, so that "
-    "the same trace with zeros after it designs on other samples.</p>"
+    "the same trace with zeros after it designs on other samples: with Moveout1Velocity 2000, the gate of 0 "
+    "to 1000 ms on a trace of 1000 ms at an offset of 1000 m designs from the whole trace, and on the same "
+    "trace with zeros after it from 500 ms on.</p>"
     "<p>A gate that begins before the trace and reaches into it designs from the part of it that the trace "
     "holds, as the same trace with zeros before it does. A gate that holds none of the trace is moved into "
     "it, and the job says where, so that the same trace padded with zeros over the gate, which has nothing "
-    "to design from there, passes that gate's part unfiltered.</p>";
+    "to design from there, passes that gate's part unfiltered: on a trace from 1500 ms the gate of 0 to "
+    "1000 ms designs from 1500 to 2500 ms, and on the same trace with 250 ms of zeros before it from 1250 "
+    "to 2250 ms.</p>";
 
 struct SbSpikingDecon : SbDecon
 {

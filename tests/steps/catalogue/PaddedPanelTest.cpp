@@ -1432,30 +1432,40 @@ struct FoundOff
 
 /// Steps found off where their method makes the padded record no reference, which their pages say.
 const std::vector<FoundOff> KeptByTheirPages{
+    {101, "at its row's setting from -100 and 1500 ms and on 257 traces, up to 0.40 off",
+     "A window that reaches beyond the trace is moved into it and measured whole"},
+    {106, "its windows' gains near the trace's ends",
+     "the first and last half-window of a trace take the gain of the trace's first and last whole window"},
+    {111, "UseNormalization on, its gain curve scaled over the trace's own samples",
+     "UseNormalization scales the gain curve to an RMS of 1 over the trace's own samples"},
+    {115, "its windows' gains near the trace's end",
+     "one that starts at or after the trace's end ends the list of windows there"},
+    {116, "its windows' gains near the trace's end",
+     "A window is cut to the trace and measured over the part of it that the trace holds"},
     {618, "from the first sample of a record from 1500 ms, 0.43 off",
      "a spike of 1 on the first sample gives"},
+    {1812, "its window partly before a record that starts late",
+     "The correlation window, widened by MaxStatic on either side, always lies whole inside the"},
+    {2303, "its gates that hold none of the trace, and its design windows moved back by their moveout",
+     "A gate that holds none of the trace is moved into"},
+    {2304, "its gates that hold none of the trace, and its design windows moved back by their moveout",
+     "A gate that holds none of the trace is moved into"},
+    {2306, "its gates that hold none of the trace, and its design windows moved back by their moveout",
+     "A gate that holds none of the trace is moved into"},
+    {2309, "its gates that hold none of the trace, and its design windows moved back by their moveout",
+     "A gate that holds none of the trace is moved into"},
 };
 
 /// Steps whose mends are under way in their own families' tests, which hold the cases there.
 const FoundOff HeldByTheirFamilies[] = {
-    {106, "its windows' gains near the trace's ends"},
-    {115, "its windows' gains near the trace's ends"},
-    {116, "its windows' gains near the trace's ends"},
     {604, "a trace of no numbers, and its fans near the record's edges"},
     {623, "a trace of no numbers, and its transform near the record's edges"},
-    {1812, "its window partly before a record that starts late"},
     {1816, "its picks at coarse intervals"},
-    {2303, "its gates before the trace's start"},
-    {2304, "its gates before the trace's start"},
-    {2306, "its gates before the trace's start"},
-    {2309, "its gates before the trace's start"},
     {2313, "its reverse operator"},
 };
 
 /// Steps found off that are not mended yet: each is to be mended, or given its reason on its page.
 const FoundOff NotYetMended[] = {
-    {101, "at its row's setting from -100 and 1500 ms and on 257 traces, up to 0.40 off"},
-    {111, "UseNormalization on, from -100 ms, 0.23 off"},
     {602, "at the wide record's last traces, and with its taper or pre-whitening changed, up to 3.8 off"},
     {621, "DipType 102, and maxFrequency at 1, up to 0.16 off"},
     {642, "its panes on 257 traces and near the record's end, up to 0.15 off"},
