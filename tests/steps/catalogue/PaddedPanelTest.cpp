@@ -1476,7 +1476,6 @@ const FoundOff NotYetMended[] = {
     {2002, "DoNostretchNMO on, on 257 traces, 0.35 off near the record's end"},
     {2001, "on 257 traces of 8 ms from -100 ms, 0.054 off at the first sample"},
     {2201, "on 257 traces, up to 0.64 off"},
-    {2211, "its corridor from 1500 ms, up to 1 off"},
 };
 
 /// Every table of steps found off.
