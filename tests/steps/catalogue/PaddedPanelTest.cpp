@@ -1433,6 +1433,8 @@ struct FoundOff
 /// Steps found off where their method makes the padded record no reference, which their pages say.
 const std::vector<FoundOff> KeptByTheirPages{
     {1205, "WindowLength longer than the trace, 0.2 off at its zero lag", "not scaled"},
+    {2201, "on 257 traces, up to 0.64 off, its events within ten samples of an end",
+     "tapers both its ends over ten samples"},
 };
 
 /// Steps whose mends are under way in their own families' tests, which hold the cases there.
@@ -1476,7 +1478,6 @@ const FoundOff NotYetMended[] = {
     {1913, "its phase where the amplitude is near 0, up to 2 off"},
     {2002, "DoNostretchNMO on, on 257 traces, 0.35 off near the record's end"},
     {2001, "on 257 traces of 8 ms from -100 ms, 0.054 off at the first sample"},
-    {2201, "on 257 traces, up to 0.64 off"},
 };
 
 /// Every table of steps found off.
