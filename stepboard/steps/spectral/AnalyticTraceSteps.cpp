@@ -54,6 +54,10 @@ const StepInfo SbResponsePhase::Info{
     .Title = "Response Phase",
     .Help = "TraceAttributesSteps.html#ResponsePhase",
     .Summary = "Gives every sample of an envelope lobe the instantaneous phase at the lobe's peak.",
+    .Details = "<p>A sample at a trough of the envelope, where the envelope is near 0, falls in one lobe or "
+               "the next by the least change in the trace, such as the longer transform of the same trace "
+               "padded with zeros brings, and a lobe's phase near &pi; or -&pi; may turn to the other end: "
+               "there the response phase may differ by up to 2&pi;.</p>",
 };
 
 void AnalyticTraceStep::DescribeWindow(ParameterTable& table)

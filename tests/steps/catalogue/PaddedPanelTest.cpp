@@ -1435,6 +1435,7 @@ const std::vector<FoundOff> KeptByTheirPages{
     {1205, "WindowLength longer than the trace, 0.2 off at its zero lag", "not scaled"},
     {1815, "from 1500 ms, up to 0.43 off", "measured on the first 100 samples of each trace"},
     {1909, "its phase where the amplitude is near 0, up to 2 off", "the phase is undefined"},
+    {1913, "its phase where the amplitude is near 0, up to 2 off", "by the least change in the trace"},
     {2201, "on 257 traces, up to 0.64 off, its events within ten samples of an end",
      "tapers both its ends over ten samples"},
 };
@@ -1475,7 +1476,6 @@ const FoundOff NotYetMended[] = {
     {1103, "from 1500 ms, padded before, up to 0.36 off"},
     {1313, "on 257 traces at 1 ms and from -100 ms, up to 0.36 off"},
     {1610, "NumberOfHarmonics at 16, 0.38 off"},
-    {1913, "its phase where the amplitude is near 0, up to 2 off"},
     {2002, "DoNostretchNMO on, on 257 traces, 0.35 off near the record's end"},
     {2001, "on 257 traces of 8 ms from -100 ms, 0.054 off at the first sample"},
 };
