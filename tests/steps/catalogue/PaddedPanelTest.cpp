@@ -1433,6 +1433,8 @@ struct FoundOff
 /// Steps found off where their method makes the padded record no reference, which their pages say.
 const std::vector<FoundOff> KeptByTheirPages{
     {1205, "WindowLength longer than the trace, 0.2 off at its zero lag", "not scaled"},
+    {1610, "NumberOfHarmonics at 16, 0.38 off, and its scalar model of other shapes",
+     "turns m times as fast as any change of the phase"},
     {1815, "from 1500 ms, up to 0.43 off", "measured on the first 100 samples of each trace"},
     {1909, "its phase where the amplitude is near 0, up to 2 off", "the phase is undefined"},
     {1913, "its phase where the amplitude is near 0, up to 2 off", "by the least change in the trace"},
@@ -1475,7 +1477,6 @@ const FoundOff NotYetMended[] = {
     {1101, "its mute from a header, from first breaks or in CMP order, and from 1500 ms, up to 0.90 off"},
     {1103, "from 1500 ms, padded before, up to 0.36 off"},
     {1313, "on 257 traces at 1 ms and from -100 ms, up to 0.36 off"},
-    {1610, "NumberOfHarmonics at 16, 0.38 off"},
     {2002, "DoNostretchNMO on, on 257 traces, 0.35 off near the record's end"},
     {2001, "on 257 traces of 8 ms from -100 ms, 0.054 off at the first sample"},
 };
