@@ -30,7 +30,10 @@ const StepInfo SbInstPhase::Info{
         "-&pi; to &pi;. The analytic trace here turns a cosine cos(&omega;t) into cos(&omega;t) - "
         "i&nbsp;sin(&omega;t), so that the phase of a cosine is -&omega;t and falls with time. Under the "
         "other common convention, cos(&omega;t) + i&nbsp;sin(&omega;t), it rises: the phase there is the "
-        "negative of this one.</p>",
+        "negative of this one.</p>"
+        "<p>Where the envelope is near 0 the phase is undefined: the least change in the trace, such as the "
+        "longer transform of the same trace padded with zeros brings, can turn it there by up to "
+        "2&pi;, from one end of its range to the other.</p>",
 };
 
 const StepInfo SbInstFrequency::Info{
@@ -51,6 +54,10 @@ const StepInfo SbResponsePhase::Info{
     .Title = "Response Phase",
     .Help = "TraceAttributesSteps.html#ResponsePhase",
     .Summary = "Gives every sample of an envelope lobe the instantaneous phase at the lobe's peak.",
+    .Details = "<p>A sample at a trough of the envelope, where the envelope is near 0, falls in one lobe or "
+               "the next by the least change in the trace, such as the longer transform of the same trace "
+               "padded with zeros brings, and a lobe's phase near &pi; or -&pi; may turn to the other end: "
+               "there the response phase may differ by up to 2&pi;.</p>",
 };
 
 void AnalyticTraceStep::DescribeWindow(ParameterTable& table)

@@ -10,6 +10,11 @@ const StepInfo SbHorizontalAlignShots::Info{
     .Title = "Horizontal Shot Alignment",
     .Help = "StaticsSteps.html#HorizontalShotAlignment",
     .Summary = "Moves the traces recorded at one receiver position onto the middle one of them.",
+    .Details =
+        "<p>The lags are measured on the first 100 samples of each trace and of its reference, wherever "
+        "the traces start, so the same traces padded with zeros before their first samples are "
+        "measured on other samples: padded by 100 samples or more, the window holds only zeros "
+        "and no trace moves.</p>",
 };
 
 void SbHorizontalAlignShots::Describe(ParameterTable& table)

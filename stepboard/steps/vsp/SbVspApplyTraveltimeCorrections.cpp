@@ -18,7 +18,10 @@ const StepInfo SbVspApplyTraveltimeCorrections::Info{
         "of 0 brings the trace back to its recorded times, and writes a <i>Static time</i> of 0; type 5, "
         "after either, brings the upgoing wave to its two-way time, which the corridor steps need.</p>"
         "<p>The standard SEG-Y layout holds the VSP times in whole milliseconds: shifts from a dataset "
-        "that was written after Calculate VSP Traveltimes are whole milliseconds too.</p>",
+        "that was written after Calculate VSP Traveltimes are whole milliseconds too.</p>"
+        "<p>Before it shifts a trace, the step tapers both its ends over ten samples, a Hann taper whose end "
+        "samples are 0, where the same trace padded with zeros would keep its samples whole: an event 3 "
+        "samples from either end keeps about a fifth of its amplitude.</p>",
 };
 
 void SbVspApplyTraveltimeCorrections::Describe(ParameterTable& table)

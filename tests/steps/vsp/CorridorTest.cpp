@@ -1,6 +1,7 @@
 #include "VspSurvey.h"
 #include "steps/vsp/SbVspCorridorStack.h"
 #include "steps/vsp/SbVspExtractCorridor.h"
+#include "support/flow/PaddedRecord.h"
 
 #include <gmock/gmock.h>
 
@@ -116,4 +117,24 @@ TEST(VspCorridor, StartsAtTheTwoWayTimeOnTheTracesOwnAxisAndAStackRefusesMixedDe
     const JobOutput refused = TryStep<SbVspCorridorStack>(input, {{"CorridorLength", 30}});
     EXPECT_TRUE(refused.Failed());
     EXPECT_THAT(refused.Console, testing::HasSubstr("record 1 holds traces that start at different times"));
+}
+
+// A corridor that starts before the trace's first sample keeps what the same trace padded before it keeps:
+// it is cut at the first sample, not moved onto it.
+TEST(VspCorridor, ACorridorFromBeforeTheTraceIsCutAtItsFirstSample)
+{
+    const auto withCorridors = [](TestData data) {
+        return data.Change([](SeismicTrace& trace) {
+            trace.Header.VspTwoWayTimeDatum = 1400 + 4.0F * static_cast<float>(trace.Header.Channel);
+        });
+    };
+    const Settings settings{{"CorridorLength", 300}, {"NumberOfFullLengthTraces", 0}};
+    for (const PanelRecordShape& shape : CrossedShapes({17}, {2, 8}, {1500})) {
+        const RecordPadding before = PaddingOf(shape, 0, 250, 0);
+        const JobOutput own = RunStep<SbVspExtractCorridor>(withCorridors(PanelRecord(shape)), settings);
+        const JobOutput padded =
+            RunStep<SbVspExtractCorridor>(withCorridors(PanelRecord(shape, before)), settings);
+        SCOPED_TRACE(ShapeText(shape));
+        ExpectAsPadded(own, padded, shape, before);
+    }
 }
