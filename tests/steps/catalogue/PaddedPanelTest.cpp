@@ -1464,18 +1464,12 @@ const std::vector<FoundOff> KeptByTheirPages{
      "A gate that holds none of the trace is moved into"},
 };
 
-/// Steps whose mends are under way in their own families' tests, which hold the cases there.
-const FoundOff HeldByTheirFamilies[] = {
-    {604, "a trace of no numbers, and its fans near the record's edges"},
-    {623, "a trace of no numbers, and its transform near the record's edges"},
-    {1816, "its picks at coarse intervals"},
-    {2313, "its reverse operator"},
-};
-
 /// Steps found off that are not mended yet: each is to be mended, or given its reason on its page.
 const FoundOff NotYetMended[] = {
     {602, "at the wide record's last traces, and with its taper or pre-whitening changed, up to 3.8 off"},
+    {604, "a trace of no numbers, and its fans near the record's edges"},
     {621, "DipType 102, and maxFrequency at 1, up to 0.16 off"},
+    {623, "a trace of no numbers, and its transform near the record's edges"},
     {642, "its panes on 257 traces and near the record's end, up to 0.15 off"},
     {645, "at its row's setting on 17 traces, up to 0.31 off at the last trace"},
     {901, "on 17 traces of 8 ms from 1500 ms, 0.12 off near the record's end"},
@@ -1484,15 +1478,16 @@ const FoundOff NotYetMended[] = {
     {1101, "its mute from a header, from first breaks or in CMP order, and from 1500 ms, up to 0.90 off"},
     {1103, "from 1500 ms, padded before, up to 0.36 off"},
     {1313, "on 257 traces at 1 ms and from -100 ms, up to 0.36 off"},
-    {2002, "DoNostretchNMO on, on 257 traces, 0.35 off near the record's end"},
+    {1816, "its picks at coarse intervals"},
     {2001, "on 257 traces of 8 ms from -100 ms, 0.054 off at the first sample"},
+    {2002, "DoNostretchNMO on, on 257 traces, 0.35 off near the record's end"},
+    {2313, "its reverse operator"},
 };
 
 /// Every table of steps found off.
 std::vector<std::span<const FoundOff>> FoundOffTables()
 {
-    return {std::span<const FoundOff>(KeptByTheirPages), std::span<const FoundOff>(HeldByTheirFamilies),
-            std::span<const FoundOff>(NotYetMended)};
+    return {std::span<const FoundOff>(KeptByTheirPages), std::span<const FoundOff>(NotYetMended)};
 }
 
 const FoundOff* FoundOffAt(int code)
