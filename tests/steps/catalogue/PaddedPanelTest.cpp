@@ -1434,6 +1434,8 @@ struct FoundOff
 const std::vector<FoundOff> KeptByTheirPages{
     {1101, "its ramp within a ramp's length of the trace's end, up to 0.96 off",
      "The ramp at the foot of the mute rises only where the mute sample lies more than"},
+    {1103, "its ramp within a ramp's length of the trace's start, and its mutes before a record from 1500 ms",
+     "The ramp at the top of the mute falls only where the mute sample lies more than"},
 };
 
 /// Steps whose mends are under way in their own families' tests, which hold the cases there.
@@ -1468,7 +1470,6 @@ const FoundOff NotYetMended[] = {
     {901, "on 17 traces of 8 ms from 1500 ms, 0.12 off near the record's end"},
     {905, "SelectVelocityFunction on, 0.13 off near the record's end"},
     {909, "on 17 traces of 8 ms from -100 ms, 0.13 off"},
-    {1103, "from 1500 ms, padded before, up to 0.36 off"},
     {1205, "WindowLength longer than the trace, 0.2 off at its zero lag"},
     {1313, "on 257 traces at 1 ms and from -100 ms, up to 0.36 off"},
     {1610, "NumberOfHarmonics at 16, 0.38 off"},
