@@ -1477,7 +1477,6 @@ const FoundOff NotYetMended[] = {
     {1909, "its phase where the amplitude is near 0, up to 2 off"},
     {1913, "its phase where the amplitude is near 0, up to 2 off"},
     {2002, "DoNostretchNMO on, on 257 traces, 0.35 off near the record's end"},
-    {2001, "on 257 traces of 8 ms from -100 ms, 0.054 off at the first sample"},
     {2201, "on 257 traces, up to 0.64 off"},
     {2211, "its corridor from 1500 ms, up to 1 off"},
 };
