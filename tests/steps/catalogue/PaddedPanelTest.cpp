@@ -1436,6 +1436,8 @@ const std::vector<FoundOff> KeptByTheirPages{
      "The ramp at the foot of the mute rises only where the mute sample lies more than"},
     {1103, "its ramp within a ramp's length of the trace's start, and its mutes before a record from 1500 ms",
      "The ramp at the top of the mute falls only where the mute sample lies more than"},
+    {1313, "its output sampled at other times where the padding is no whole number of output samples",
+     "Coarser sampling keeps every k-th sample counted from the trace's first sample"},
 };
 
 /// Steps whose mends are under way in their own families' tests, which hold the cases there.
@@ -1471,7 +1473,6 @@ const FoundOff NotYetMended[] = {
     {905, "SelectVelocityFunction on, 0.13 off near the record's end"},
     {909, "on 17 traces of 8 ms from -100 ms, 0.13 off"},
     {1205, "WindowLength longer than the trace, 0.2 off at its zero lag"},
-    {1313, "on 257 traces at 1 ms and from -100 ms, up to 0.36 off"},
     {1610, "NumberOfHarmonics at 16, 0.38 off"},
     {1815, "from 1500 ms, up to 0.43 off"},
     {1909, "its phase where the amplitude is near 0, up to 2 off"},
