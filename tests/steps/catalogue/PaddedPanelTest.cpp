@@ -1477,7 +1477,7 @@ const FoundOff NotYetMended[] = {
     {1815, "from 1500 ms, up to 0.43 off"},
     {1909, "its phase where the amplitude is near 0, up to 2 off"},
     {1913, "its phase where the amplitude is near 0, up to 2 off"},
-    {2002, "DoNostretchNMO on, on 257 traces, 0.35 off near the record's end"},
+    {2002, "ApplyInverseNMO on, on 257 traces of 8 ms from 1500 ms, 0.12 off"},
     {2201, "on 257 traces, up to 0.64 off"},
     {2211, "its corridor from 1500 ms, up to 1 off"},
 };
