@@ -57,3 +57,8 @@ void MuteGate::Apply(std::span<float> samples, int top, int bottom, int rampRoom
 {
     Mute(samples, top, bottom, rampRoomStart);
 }
+
+void MuteGate::Apply(std::span<double> samples, int top, int bottom, int rampRoomStart) const
+{
+    Mute(samples, top, bottom, rampRoomStart);
+}

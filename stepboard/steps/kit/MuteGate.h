@@ -36,6 +36,7 @@ public:
     /// trace: for a mute from 0 ms, that sample, so that a trace that starts later or earlier has the ramp
     /// at the same times.
     void Apply(std::span<float> samples, int top, int bottom, int rampRoomStart) const;
+    void Apply(std::span<double> samples, int top, int bottom, int rampRoomStart) const;
 
 private:
     template <class Sample>

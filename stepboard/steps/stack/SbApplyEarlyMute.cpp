@@ -15,6 +15,11 @@ const StepInfo SbApplyEarlyMute::Info{
     .Help = "MutesSteps.html#ApplyEarlyMute",
     .Summary = "Zeroes every trace above a time from a velocity, a mute card, picks or a header.",
     .MultiThread = true,
+    .Details =
+        "<p>The ramp at the foot of the mute rises only where the mute sample lies more than "
+        "<code>TaperLength</code> samples above the trace's last sample: nearer the end the cut is hard, so "
+        "that with a ramp of 10 samples a trace whose mute falls 8 samples above its end zeroes the 10 samples "
+        "above the mute that a longer trace lets in through the ramp.</p>",
 };
 
 namespace {
@@ -134,9 +139,11 @@ void SbApplyEarlyMute::WarnOfSortKeys(EarlyMuteCard& card)
 bool SbApplyEarlyMute::ProcessRecord()
 {
     const std::vector<SeismicPick> picks = PicksOfRecord();
+    // The mute zone runs from 0 ms, so that its ramp has the same room on a trace that starts later or
+    // earlier, and may begin before the trace's first sample.
     for (SeismicTrace& trace : Output()) {
         trace.Header.EarlyMuteTime = MuteSample(trace, picks);
-        Gate().Apply(trace.Samples(), 0, trace.Header.EarlyMuteTime);
+        Gate().Apply(trace.Samples(), 0, trace.Header.EarlyMuteTime, TraceAxis::Of(trace).NearestSample(0));
     }
     return true;
 }

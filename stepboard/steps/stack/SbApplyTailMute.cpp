@@ -8,6 +8,13 @@ const StepInfo SbApplyTailMute::Info{
     .Help = "MutesSteps.html#ApplyTailMute",
     .Summary = "Zeroes every trace below a time from a velocity or a tail mute card.",
     .MultiThread = true,
+    .Details =
+        "<p>The ramp at the top of the mute falls only where the mute sample lies more than "
+        "<code>TaperLength</code> samples below the trace's first sample: nearer the start the cut is hard, so "
+        "that with a ramp of 16 samples a trace whose mute falls 4 samples below its start keeps those 4 "
+        "samples whole and zeroes the rest, where a trace that starts earlier lets the 16 below the mute "
+        "out through the ramp. A mute time before the trace's first sample mutes the trace whole: at the "
+        "velocity of 400 m/s a trace of 400 m offset that starts at 1500 ms comes out as zeros.</p>",
 };
 
 SbApplyTailMute::SbApplyTailMute() : SbApplyMute(Info, AuxiliaryPort::Card("Tail Mute Function", 314))

@@ -16,6 +16,12 @@ protected:
     using SbProcessingStep::SbProcessingStep;
 
     void DescribeShift(ParameterTable& table);
-    /// A trace that is moved by its length or more becomes zero.
+    /// A trace that is moved by its length or more becomes zero, but for the interpolation's tail of its end
+    /// samples within `TailSamples` of them, where it moves by a fraction of a sample; nor does the tail of
+    /// one end come round into a trace that is moved by nearly its length.
     void Shift(std::span<float> samples, float distance, float velocity) const;
+
+private:
+    static constexpr double TailSamples = 64;
+    static void ShiftOut(std::span<float> samples, double shift);
 };

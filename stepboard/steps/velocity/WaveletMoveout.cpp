@@ -1,5 +1,6 @@
 #include "steps/velocity/WaveletMoveout.h"
 
+#include "numerics/CheckedConversion.h"
 #include "numerics/PfaLengths.h"
 
 #include <algorithm>
@@ -14,13 +15,29 @@ constexpr float BandwidthFactor = 1;
 
 enum Part { Real, Imaginary, PartCount };
 
+// The transform is circular: it runs over the trace and as many zeros again, where the longest transform
+// leaves room for them, so that nothing of the trace's end comes round to its start.
+int TransformLength(int sampleCount)
+{
+    return numerics::pfa_valid_length_even(std::min(2 * sampleCount, numerics::LongestPfaLength));
+}
+
+// The way back gives the trace at a level of its own, whatever the transform's length, while the mother
+// wavelet's sum over its bins grows as the root of that length: the sum is that of a transform of 4 s, so
+// that a longer trace, or one with zeros after it, comes out at the same level.
+float Gain(float sampleInterval)
+{
+    constexpr float referenceMilliseconds = 4000;
+    const int reference = std::max(numerics::round_to<int>(referenceMilliseconds / sampleInterval), 2);
+    return 1 / kaj::waveletScaleFactor(TopFrequency, BandwidthFactor, reference, sampleInterval);
+}
+
 } // namespace
 
 WaveletMoveout::WaveletMoveout(int sampleCount, float sampleInterval,
                                numerics::MoveoutInterpolation interpolation)
     : m_scales{VoicesPerOctave, TopFrequency, BandwidthFactor, sampleInterval},
-      m_interpolation(interpolation), m_length(numerics::pfa_valid_length_even(sampleCount)),
-      m_gain(1 / kaj::waveletScaleFactor(TopFrequency, BandwidthFactor, m_length, sampleInterval)),
+      m_interpolation(interpolation), m_length(TransformLength(sampleCount)), m_gain(Gain(sampleInterval)),
       m_reversed(m_length), m_coefficients(m_length, ScaleCount), m_times(m_length), m_rebuilt(m_length),
       m_parts(m_length, int{PartCount}), m_movedParts(m_length, int{PartCount})
 {}
@@ -42,15 +59,15 @@ void WaveletMoveout::Apply(std::span<const float> samples, std::span<const float
         moved[sample] = m_rebuilt[m_length - 1 - sample] * m_gain;
 }
 
-// Nothing is taken from beyond the trace. The last time goes on for two samples, and the rest stay 0.
+// A time past the trace's last sample reads the coefficients that the zeros after it hold, where the
+// wavelets of the trace's last events reach, as on a trace recorded for longer; past the trace the times
+// run on a sample a sample from its last, so that the zeros after it read the zeros after that.
 void WaveletMoveout::PadTimes(std::span<const float> times)
 {
-    constexpr int repeats = 2;
     const int count = static_cast<int>(times.size());
-    for (int sample = 0; sample < std::min(count + repeats, m_length); ++sample) {
-        const float time = times[std::min(sample, count - 1)];
-        m_times[sample] = time < static_cast<float>(count) ? time : 0;
-    }
+    for (int sample = 0; sample < m_length; ++sample)
+        m_times[sample] =
+            sample < count ? times[sample] : times.back() + static_cast<float>(sample - count + 1);
 }
 
 void WaveletMoveout::MoveScale(std::span<numerics::complex> coefficients)

@@ -2,6 +2,7 @@
 #include "steps/stack/SbApplySurgMute.h"
 #include "steps/stack/SbApplyTailMute.h"
 #include "support/cards/MuteCards.h"
+#include "support/flow/PaddedRecord.h"
 #include "support/widgets/Driver.h"
 
 #include <gmock/gmock.h>
@@ -566,6 +567,17 @@ std::vector<float> ZeroedTimes(const SeismicTrace& trace)
 }
 
 } // namespace
+
+TEST(EarlyMute, RampsOnATraceThatStartsLateOrEarlyAsOnTheTraceWithZerosInFront)
+{
+    // At 1000 m/s the mutes of the gather's offsets of 50 to 2425 m fall from before the first sample of
+    // a record from 1500 ms to inside it; one falls 6 samples into the trace, through the 8 ms event.
+    for (const float start : {-100.0F, 1500.0F}) {
+        SCOPED_TRACE(start);
+        ExpectAsPadded<SbApplyEarlyMute>({.Gather = true, .Start = start}, {.Before = 60},
+                                         {{"VelocityofMute", 1000}});
+    }
+}
 
 TEST(Mutes, ActAtTheTimesOnTheTracesOwnAxis)
 {

@@ -1,6 +1,7 @@
 #include "Gathers.h"
 #include "steps/velocity/SbApplyLMO.h"
 #include "steps/velocity/SbOffsetDependentLMO.h"
+#include "support/flow/PaddedRecord.h"
 
 #include <gmock/gmock.h>
 
@@ -41,6 +42,15 @@ TEST(LinearMoveout, WholeSamplesAreRoundedAndAShiftPastTheEndGivesZeros)
         const Settings shift{{"ApplicationMode", mode}, {"BulkShift", milliseconds}};
         EXPECT_EQ(RunStep<SbApplyLMO>(MakeTraces({{1, 2, 3, 4}}), shift).Samples(), expected) << milliseconds;
     }
+}
+
+TEST(LinearMoveout, ATraceMovedOutOfItselfKeepsTheTailOfItsLastSamplesAsWithZerosAfterIt)
+{
+    // At 998 m/s the far traces of a gather of 2 s at 8 ms move up by more than their length, that of
+    // offset 2000 m by half a sample more, and the interpolation's tail of the event 10 ms before their end
+    // is left in their first samples.
+    ExpectAsPadded<SbApplyLMO>({.Samples = 250, .Interval = 8, .Gather = true}, {.After = 125},
+                               {{"LinearMoveoutVelocity", 998}});
 }
 
 TEST(LinearMoveout, UsesTheDepthInAVspZeroesDeadTracesAndMarksOthersLive)

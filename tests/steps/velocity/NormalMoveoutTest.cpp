@@ -253,7 +253,7 @@ TEST(NormalMoveout, ATypedCardThatLacksAVelocityOrHoldsNoneAboveZeroFailsTheJobW
 
 TEST(NormalMoveout, WaveletsFlattenTheEventAndLoseNoEarlySamples)
 {
-    // The transform of 1101 samples is 1144 long.
+    // The transform of 1101 samples runs over them and as many zeros again.
     const GatherShape shape{.Traces = 3, .Samples = 1101, .OffsetInterval = 530};
     TestData gather = Reflection(shape, 2000);
     for (int sample = 0; sample < 60; ++sample)
@@ -267,6 +267,20 @@ TEST(NormalMoveout, WaveletsFlattenTheEventAndLoseNoEarlySamples)
         const double peak = output.Samples()[OneSecond];
         EXPECT_NEAR(output.Samples(0, 2)[OneSecond] / peak, 1, 0.15);
         EXPECT_NEAR(output.Samples()[30] / peak, 0.5, 0.02);
+    }
+}
+
+TEST(NormalMoveout, WaveletsGiveATraceWhatTheTraceWithZerosAfterItGives)
+{
+    // The record's events lie in its last samples, next to its first ones round a circular transform.
+    for (const float interval : {1.0F, 4.0F}) {
+        SCOPED_TRACE(interval);
+        ExpectAsPadded<SbApplyNMO>({.Traces = 17,
+                                    .Samples = static_cast<int>(2000 / interval),
+                                    .Interval = interval,
+                                    .Gather = true},
+                                   {.After = static_cast<int>(250 / interval)},
+                                   {{"ConstantMoveoutVelocity", 2000}, {"DoNostretchNMO", true}});
     }
 }
 
