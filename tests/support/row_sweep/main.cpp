@@ -64,6 +64,8 @@ const std::map<int, QString> Unfed{
 // What a step needs beside its defaults to run on the examples' data, given in every run but where the
 // run gives the row itself.
 const std::map<int, Rows> Feeds{
+    // The sweep's zone file is in the card family's own format; the step reads another by default.
+    {216, {{"FormatType", "0"}}},
     // The receivers of the Road's SPS file, for the receiver spread of the shots that StepInputs shows it.
     {417, {{"UseSPS", "true"}, {"File1", "line.r"}}},
     // The last time of the traces that the Road's frequency slices were made from, which it takes no default
@@ -428,13 +430,15 @@ std::vector<ProjectFile> MarineLine()
         line.HeaderKeys.AddKey(key);
     WriteDataset(folder.filePath("sweep-marine.sgy"), line, shots);
 
-    std::vector<SeismicRecord> field(1, SeismicRecord(160, 100, 5.0F));
-    for (int trace = 0; trace < 160; ++trace) {
+    // A trace at every CMP of the line, numbered and placed as the line's are, as the tables traced in it
+    // are matched to the data by place.
+    std::vector<SeismicRecord> field(1, SeismicRecord(320, 100, 5.0F));
+    for (int trace = 0; trace < 320; ++trace) {
         TraceHeaderValues& header = field[0][trace].Header;
         header.TraceType = LiveTraceType;
         header.CmpLine = 1;
         header.Cmp = header.CmpLocation = static_cast<float>(trace + 1);
-        header.CmpNorthing = 12.5 * trace;
+        header.CmpNorthing = 6.25 * trace;
         header.SampleInterval = 5;
         std::vector<float> velocities(100);
         for (int depth = 0; depth < 100; ++depth)
@@ -447,7 +451,7 @@ std::vector<ProjectFile> MarineLine()
                   .SamplesPerTrace = 100,
                   .SampleInterval = 5,
                   .SortKeys = {CmpLine, CmpLocation, Offset, None, RecordFlag::OnPrimary},
-                  .CmpInterval = 12.5F},
+                  .CmpInterval = 6.25F},
                  field);
 
     QuietConsole console;
