@@ -462,7 +462,9 @@ TestData Shots(const Model& model)
 /// of the CMPs' traces. Where `kept` is given, only the image traces that it keeps are stacked.
 JobOutput StackedImages(JobOutput images, const std::function<bool(const TraceHeaderValues&)>& kept = {})
 {
-    TestData line = StackedLine(Traces, Spacing, Samples, Interval, [](int, double) { return 0.0; });
+    // The line of the images' own sampling, in depth or in time.
+    TestData line = StackedLine(Traces, Spacing, images.Description.SamplesPerTrace,
+                                images.Description.SampleInterval, [](int, double) { return 0.0; });
     std::vector<int> fold(Traces);
     for (const SeismicRecord& record : images.Records)
         for (const SeismicTrace& trace : record) {
