@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 using numerics::complex;
@@ -99,10 +100,14 @@ void AnalyticTraceStep::PlaceWindow(const TraceAxis& axis)
     const int base = m_transformOver == TransformOver::Trace ? axis.Samples : m_window.Length;
     const int room = std::max((numerics::LongestPfaLength - base) / 2, 0);
     const int reach = std::min(m_window.Length, room);
-    const int first = axis.SampleAtOrBefore(ProcessingStartTime);
-    const int end = axis.SampleAtOrBefore(ProcessingEndTime);
-    m_lead = m_window.IsEmpty() ? 0 : std::clamp(m_window.Start - first, 0, reach);
-    m_trail = m_window.IsEmpty() ? 0 : std::clamp(end - m_window.End(), 0, reach);
+    // A time far off the trace gives a sample number at the ends of an int: the differences are taken wider.
+    const std::int64_t first = axis.SampleAtOrBefore(ProcessingStartTime);
+    const std::int64_t end = axis.SampleAtOrBefore(ProcessingEndTime);
+    const auto within = [reach](std::int64_t samples) {
+        return static_cast<int>(std::clamp<std::int64_t>(samples, 0, reach));
+    };
+    m_lead = m_window.IsEmpty() ? 0 : within(m_window.Start - first);
+    m_trail = m_window.IsEmpty() ? 0 : within(end - m_window.End());
     m_transformLength = numerics::analytic_length(base + m_lead + m_trail);
     m_analytic = numerics::WorkArray<complex>(m_transformLength);
 }
