@@ -132,7 +132,7 @@ void SbFrequencyEdit::Estimate(Range& range) const
         const float amplitude = std::abs(spectrum[bin]);
         sum += amplitude;
         firstMoment += static_cast<float>(bin) * binWidth * amplitude;
-        secondMoment += static_cast<float>(bin * bin) * binWidth * binWidth * amplitude;
+        secondMoment += static_cast<float>(bin) * static_cast<float>(bin) * binWidth * binWidth * amplitude;
     }
     if (!(sum > 0))
         return;
