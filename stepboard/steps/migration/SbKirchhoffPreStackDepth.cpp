@@ -426,28 +426,28 @@ bool SbKirchhoffPreStackDepth::ProcessRecord()
                 std::ranges::fill(column.Sums, 0.0);
                 // A dead trace, and an image point that the tables do not reach, get no image.
                 const std::optional<double> cmp = cmps[static_cast<std::size_t>(i)];
-                const std::optional<int> own =
-                    cmp ? m_tables.FindTrace(CommonTable(), *commonRecord, {*cmp, 0}) : std::nullopt;
-                const std::optional<int> tablesRecord =
-                    cmp ? m_tables.FindRecord(TraceTable(), {*cmp, 0}) : std::nullopt;
-                if (!trace.IsDead() && own && !tablesRecord) {
+                // The tables' trace and record of the image point, or -1 where they have none.
+                const int own =
+                    cmp ? m_tables.FindTrace(CommonTable(), *commonRecord, {*cmp, 0}).value_or(-1) : -1;
+                const int tablesRecord = cmp ? m_tables.FindRecord(TraceTable(), {*cmp, 0}).value_or(-1) : -1;
+                if (!trace.IsDead() && own >= 0 && tablesRecord < 0) {
                     faults[static_cast<std::size_t>(i)] =
-                        OtherTableFault((*common)[*own].Header, std::nullopt);
+                        OtherTableFault((*common)[own].Header, std::nullopt);
                     continue;
                 }
-                if (!trace.IsDead() && own && tablesRecord) {
-                    if (*tablesRecord != recordInHand) {
+                if (!trace.IsDead() && own >= 0 && tablesRecord >= 0) {
+                    if (tablesRecord != recordInHand) {
                         recordInHand = 0;
                         if ((faults[static_cast<std::size_t>(i)] =
-                                 m_tables.ReadInto(TraceTable(), *tablesRecord, tables)))
+                                 m_tables.ReadInto(TraceTable(), tablesRecord, tables)))
                             continue;
-                        recordInHand = *tablesRecord;
+                        recordInHand = tablesRecord;
                     }
                     if ((faults[static_cast<std::size_t>(i)] = OtherTableFault(
-                             (*common)[*own].Header,
+                             (*common)[own].Header,
                              tables.TraceCount() > 0 ? std::optional(tables[0].Header) : std::nullopt)))
                         continue;
-                    MigrateTrace(i, (*common)[*own], tables, *tablesRecord, depths, column);
+                    MigrateTrace(i, (*common)[own], tables, tablesRecord, depths, column);
                 }
                 SetDepthTrace(Output()[i], trace, FirstDepth, DepthIncrement, column.Sums);
             }
