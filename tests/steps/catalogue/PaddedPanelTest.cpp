@@ -83,6 +83,26 @@ double EarlierEvent(int trace, double time)
     return (events + Ricker(time - 1000, 15)) * Strength / Weakness;
 }
 
+/// Places the traces of a record padded by `padding`: along a line of CMPs `Spacing` apart from CMP 1000 at
+/// `offset` (or at offsets `Spacing` apart), or with `gather` as one CMP's traces `Spacing` apart in offset.
+void PlaceTraces(TestData& data, const Padding& padding, bool gather, std::optional<float> offset)
+{
+    using enum TraceHeaderKey;
+    if (!gather)
+        data.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
+    data.Change([&](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        const int place = header.Channel - 1 - padding.Traces;
+        header.Offset = offset.value_or(static_cast<float>(Spacing * place));
+        if (gather)
+            return;
+        header.Cmp = header.CmpLocation = static_cast<float>(1000 + place);
+        header.CmpEasting = Spacing * (1000 + place);
+        header.SourceEasting = header.CmpEasting - header.Offset / 2;
+        header.ReceiverEasting = header.CmpEasting + header.Offset / 2;
+    });
+}
+
 /// The record, one line of stacked traces 25 m apart, or with `gather` one CMP's traces 25 m apart in
 /// offset, with `padding` around it; each trace keeps its place, and the padding's first sample stands
 /// before the record's by as many samples. `count` traces hold `event`.
@@ -100,19 +120,7 @@ TestData Fixture(const Padding& padding, bool gather, std::optional<float> offse
             const bool inside = trace >= 0 && trace < count && time >= 0 && time < samples * interval - 0.5;
             return inside ? event(trace, time) : 0.0;
         });
-    if (!gather)
-        data.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
-    data.Change([&](SeismicTrace& trace) {
-        TraceHeaderValues& header = trace.Header;
-        const int place = header.Channel - 1 - padding.Traces;
-        header.Offset = offset.value_or(static_cast<float>(Spacing * place));
-        if (gather)
-            return;
-        header.Cmp = header.CmpLocation = static_cast<float>(1000 + place);
-        header.CmpEasting = Spacing * (1000 + place);
-        header.SourceEasting = header.CmpEasting - header.Offset / 2;
-        header.ReceiverEasting = header.CmpEasting + header.Offset / 2;
-    });
+    PlaceTraces(data, padding, gather, offset);
     return data;
 }
 
@@ -1202,19 +1210,7 @@ TestData CrossedRecord(const Shape& shape, const Padding& padding, bool gather, 
                                    return 0.0;
                                return trace == nanTrace ? std::nan("") : CrossedEvent(trace, time, last);
                            });
-    if (!gather)
-        data.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
-    data.Change([&](SeismicTrace& trace) {
-        TraceHeaderValues& header = trace.Header;
-        const int place = header.Channel - 1 - padding.Traces;
-        header.Offset = offset.value_or(static_cast<float>(Spacing * place));
-        if (gather)
-            return;
-        header.Cmp = header.CmpLocation = static_cast<float>(1000 + place);
-        header.CmpEasting = Spacing * (1000 + place);
-        header.SourceEasting = header.CmpEasting - header.Offset / 2;
-        header.ReceiverEasting = header.CmpEasting + header.Offset / 2;
-    });
+    PlaceTraces(data, padding, gather, offset);
     return data;
 }
 
