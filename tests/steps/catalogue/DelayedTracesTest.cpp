@@ -485,6 +485,10 @@ const std::vector<Exception> Exceptions{
     {2209, "it needs a card linked to it: mutes, velocities, gammas, first breaks or VSP picks"},
     {2212,
      "its default design window from 0 ms does not lie whole within the shots from 500 ms, and the job refuses it, naming its rows"},
+    {2308,
+     "the first and last half-window of a trace take the gain of its first and last whole window, so that the "
+     "same events recorded at another delay",
+     true},
     {2310, "its defaults are refused before the job runs, naming a row that must be given"},
     {2311, "it needs a second dataset linked to it: a pilot, a filter, tables, images or functions"},
     {2314, "it takes slices, not shots"},
@@ -504,7 +508,6 @@ struct FoundOff
 const std::vector<FoundOff> NotYetMended{
     {527, "its interpolated traces from -100 ms"},
     {906, "its first samples from 500 ms"},
-    {2308, "its bands' balance and filters near the traces' ends"},
 };
 
 bool HasRow(int code) { return std::ranges::count(Rows, code, &Row::Code) > 0; }
@@ -559,6 +562,19 @@ double PeakOf(const TestData& data)
     return peak;
 }
 
+/// The largest difference of two outputs at the same trace times, in parts of the reference's peak, to 1%.
+double LargestDifference(const TestData& reference, const TestData& other)
+{
+    double below = 0, above = 1;
+    while (!DifferencesAtTraceTimes(reference, other, {.Tolerance = above}).empty() && above < 1e6)
+        above *= 2;
+    while (above - below > 0.01 * above) {
+        const double middle = (below + above) / 2;
+        (DifferencesAtTraceTimes(reference, other, {.Tolerance = middle}).empty() ? above : below) = middle;
+    }
+    return above;
+}
+
 const AxisJudgement WalkJudgement{.Tolerance = 0.03, .FalseAbove = 0.01};
 
 /// What is off where the step runs at its defaults at each delay, or nothing.
@@ -579,7 +595,8 @@ std::vector<std::string> WalkFindings(int code)
             continue;
         }
         if (const std::string off = DifferencesAtTraceTimes(reference, delayed, WalkJudgement); !off.empty())
-            findings.push_back(at + off);
+            findings.push_back(at + off + "; up to " + std::to_string(LargestDifference(reference, delayed)) +
+                               " of the peak");
         identical = identical && DifferencesAtTraceTimes(reference, delayed, {.Tolerance = 0}).empty();
     }
     std::cout << "Walked " << code
