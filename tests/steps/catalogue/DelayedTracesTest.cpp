@@ -506,7 +506,6 @@ struct FoundOff
 };
 
 const std::vector<FoundOff> NotYetMended{
-    {527, "its interpolated traces from -100 ms"},
     {906, "its first samples from 500 ms"},
 };
 
