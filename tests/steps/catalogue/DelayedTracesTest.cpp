@@ -312,7 +312,7 @@ struct Exception
 
 const std::vector<Exception> Exceptions{
     {108,
-     "its noise is drawn afresh for each sample from the trace's first, so that the same trace time draws other noise at another delay"},
+     "its noise is a sequence that starts at each trace's first sample, so that the same trace time draws other noise at another delay"},
     {112, "it needs the line of a 2-D survey, which the shots' project does not describe"},
     {117,
      "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, images or masks"},
@@ -506,7 +506,9 @@ struct FoundOff
 };
 
 const std::vector<FoundOff> NotYetMended{
-    {906, "its first samples from 500 ms"},
+    {906,
+     "its first sample from 500 ms: its wavelet filter reaches up into the image above the trace's first "
+     "sample, which is not formed"},
 };
 
 bool HasRow(int code) { return std::ranges::count(Rows, code, &Row::Code) > 0; }
@@ -525,6 +527,7 @@ std::vector<int> StepsAtTheirDefaults()
 JobOutput RunAtItsDefaults(int code, float delay)
 {
     TestJob job;
+    // The migrations place the shots' traces by the survey's CMP spacing.
     job.Project->ChangeSurvey([](SurveyRecord& survey) {
         survey.MidpointDimension = static_cast<float>(DelayedShots::ChannelInterval / 2);
     });
