@@ -7,6 +7,7 @@
 #include "steps/kit/TraceAxis.h"
 
 #include <algorithm>
+#include <cmath>
 
 using numerics::complex;
 using numerics::dcomplex;
@@ -36,7 +37,10 @@ const StepInfo SbFXTraceInterp::Info{
         "traces and 0.48 s at 4,000. SpecifyWidth does not make it cheaper: the overlap transforms each "
         "trace about WindowWidth / (WindowWidth - 2 FilterOrder) times, 2.4 at the defaults (0.26 and "
         "1.09 s on the same records). What it buys is a filter for each stretch of the record, where the "
-        "dips change along it.</p>",
+        "dips change along it.</p>\n"
+        "<p>The time windows of WindowLength stand at whole multiples of it from 0 ms on the traces' own "
+        "axis, wherever the traces start; one that the trace holds only in part, at either end, is designed "
+        "over the trace's whole window at that end.</p>",
 };
 
 void SbFXTraceInterp::Describe(ParameterTable& table)
@@ -132,8 +136,9 @@ bool SbFXTraceInterp::ProcessRecord()
     if (width - 2 * FilterOrder < 1)
         width = liveCount;
     if (liveCount > 1 && width > FilterOrder) {
+        const int firstEdge = FirstEdge(input[0].Header.StartTime);
         for (const Window& window : SpatialWindows(liveCount, width)) {
-            if (!FillWindow(window, width, live, gaps))
+            if (!FillWindow(window, width, live, firstEdge, gaps))
                 return false;
         }
     }
@@ -165,19 +170,31 @@ bool SbFXTraceInterp::ProcessRecord()
     return true;
 }
 
-// Time windows of the design length; the last, where it does not fit, reads the last full window. False
-// where a stop gives the record up.
+// Time windows of the design length on the traces' own axis: their edges stand at whole multiples of the
+// window from 0 ms, wherever the traces start, `firstEdge` samples after the first sample. One that does not
+// fit, at either end of the trace, reads the full window at that end. False where a stop gives the record up.
 bool SbFXTraceInterp::FillWindow(const Window& window, int width, const std::vector<std::vector<float>>& live,
-                                 std::vector<std::vector<float>>& gaps) const
+                                 int firstEdge, std::vector<std::vector<float>>& gaps) const
 {
     const int samples = SamplesPerTrace();
-    for (int first = 0; first < samples; first += m_windowSamples) {
-        const int end = std::min(first + m_windowSamples, samples);
-        const int dataStart = end - first < m_windowSamples ? samples - m_windowSamples : first;
+    for (int first = 0, end = 0; first < samples; first = end) {
+        end = std::min(first == 0 && firstEdge > 0 ? firstEdge : first + m_windowSamples, samples);
+        const int dataStart = end - first == m_windowSamples ? first
+                              : first == 0                   ? 0
+                                                             : samples - m_windowSamples;
         if (!FillTimeWindow(window, width, live, dataStart, first, end, gaps))
             return false;
     }
     return true;
+}
+
+// The samples from the first to the first edge of a time window on the axis of traces that start at
+// `startTime`: from 0 to one window less one.
+int SbFXTraceInterp::FirstEdge(double startTime) const
+{
+    const double window = static_cast<double>(m_windowSamples);
+    const double edge = std::fmod(-std::round(startTime / SampleInterval()), window);
+    return static_cast<int>(edge < 0 ? edge + window : edge);
 }
 
 // The traces' transforms, the frequencies' filters and the gaps' inverse transforms are each independent,

@@ -38,7 +38,8 @@ private:
     int WindowSamples(const DatasetDescription& input) const;
     std::vector<Window> SpatialWindows(int liveCount, int width) const;
     bool FillWindow(const Window& window, int width, const std::vector<std::vector<float>>& live,
-                    std::vector<std::vector<float>>& gaps) const;
+                    int firstEdge, std::vector<std::vector<float>>& gaps) const;
+    int FirstEdge(double startTime) const;
     bool FillTimeWindow(const Window& window, int width, const std::vector<std::vector<float>>& live,
                         int dataStart, int first, int end, std::vector<std::vector<float>>& gaps) const;
 

@@ -9,6 +9,10 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <iostream>
+#include <set>
+#include <span>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -288,6 +292,370 @@ INSTANTIATE_TEST_SUITE_P(Steps, StepsOnDelayedTraces, testing::ValuesIn(Rows),
                              return "Code" + std::to_string(info.param.Code) + "_" +
                                     std::to_string(info.index);
                          });
+
+} // namespace
+
+// Every other step of the catalogue runs at its defaults on the same shots at each delay, and gives the same
+// samples at the same trace times, within 0.03 of the peak and nothing above 0.01 where the undelayed output
+// holds nothing; or it is named among the exceptions with its reason, so that a new step is held the day it
+// is added. Its settings with times in them stay at their defaults, on the trace's axis.
+namespace {
+
+/// A step that the walk does not run, and why. Where the reason lies in the step's method, its page says so
+/// too.
+struct Exception
+{
+    int Code;
+    const char* Reason;
+    bool OnItsPage = false;
+};
+
+const std::vector<Exception> Exceptions{
+    {108,
+     "its noise is a sequence that starts at each trace's first sample, so that the same trace time draws other noise at another delay"},
+    {112, "it needs the line of a 2-D survey, which the shots' project does not describe"},
+    {117,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, images or masks"},
+    {118,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, images or masks"},
+    {201, "a card: it gives values to the steps linked to it, not records"},
+    {203, "a card: it gives values to the steps linked to it, not records"},
+    {204, "a card: it gives values to the steps linked to it, not records"},
+    {206, "a card: it gives values to the steps linked to it, not records"},
+    {207, "a card: it gives values to the steps linked to it, not records"},
+    {208, "a card: it gives values to the steps linked to it, not records"},
+    {210, "a card: it gives values to the steps linked to it, not records"},
+    {211, "a card: it gives values to the steps linked to it, not records"},
+    {212, "a card: it gives values to the steps linked to it, not records"},
+    {214, "a card: it gives values to the steps linked to it, not records"},
+    {216, "a card: it gives values to the steps linked to it, not records"},
+    {217, "a card: it gives values to the steps linked to it, not records"},
+    {218, "a card: it gives values to the steps linked to it, not records"},
+    {221, "a card: it gives values to the steps linked to it, not records"},
+    {222, "a card: it gives values to the steps linked to it, not records"},
+    {224, "a card: it gives values to the steps linked to it, not records"},
+    {301, "a card: it gives values to the steps linked to it, not records"},
+    {302, "a card: it gives values to the steps linked to it, not records"},
+    {303, "a card: it gives values to the steps linked to it, not records"},
+    {308, "a card: it gives values to the steps linked to it, not records"},
+    {309, "a card: it gives values to the steps linked to it, not records"},
+    {310, "a card: it gives values to the steps linked to it, not records"},
+    {313, "a card: it gives values to the steps linked to it, not records"},
+    {314, "a card: it gives values to the steps linked to it, not records"},
+    {318, "a card: it gives values to the steps linked to it, not records"},
+    {319, "a card: it gives values to the steps linked to it, not records"},
+    {320, "a card: it gives values to the steps linked to it, not records"},
+    {322, "a card: it gives values to the steps linked to it, not records"},
+    {403, "a display: it shows the records and gives none"},
+    {411, "a display: it shows the records and gives none"},
+    {412, "a display: it shows the records and gives none"},
+    {413, "it takes records sorted by CMP line and location, and refuses the shots"},
+    {414, "a display: it shows the records and gives none"},
+    {415, "a display: it shows the records and gives none"},
+    {416, "a display: it shows the records and gives none"},
+    {417, "a display: it shows the records and gives none"},
+    {418, "a display: it shows the records and gives none"},
+    {419, "a display: it shows the records and gives none"},
+    {420, "a display: it shows the records and gives none"},
+    {421, "it takes slices, not shots"},
+    {422, "it takes slices, not shots"},
+    {423, "a display: it shows the records and gives none"},
+    {424, "a display: it shows the records and gives none"},
+    {425, "a display: it shows the records and gives none"},
+    {426, "a display: it shows the records and gives none"},
+    {427, "its output is time or frequency slices, not traces"},
+    {504, "it needs a second dataset linked to it: a pilot, a filter, tables, images or functions"},
+    {505, "it needs a second dataset linked to it: a pilot, a filter, tables, images or functions"},
+    {520, "its defaults are refused before the job runs, naming a row that must be given"},
+    {521, "it writes a report or a card, whose file it must be given"},
+    {525, "it writes a report or a card, whose file it must be given"},
+    {526, "it writes a report or a card, whose file it must be given"},
+    {531, "it takes records sorted by CMP line and location, and refuses the shots"},
+    {603, "it needs a card linked to it: mutes, velocities, gammas, first breaks or VSP picks"},
+    {615,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, images or masks"},
+    {631, "it needs a second dataset linked to it: a pilot, a filter, tables, images or functions"},
+    {632, "it needs a second dataset linked to it: a pilot, a filter, tables, images or functions"},
+    {638, "it needs a card linked to it: mutes, velocities, gammas, first breaks or VSP picks"},
+    {639, "it takes slices, not shots"},
+    {641, "it takes records sorted by CMP line and location, and refuses the shots"},
+    {645,
+     "its default StartTime of 0 ms lies before the shots from 500 ms, and the job refuses it, naming the row"},
+    {647, "it needs a second dataset linked to it: a pilot, a filter, tables, images or functions"},
+    {702,
+     "it lays out the geometry of the survey's records, or bins them, from files or a survey that the shots do not have"},
+    {703,
+     "it lays out the geometry of the survey's records, or bins them, from files or a survey that the shots do not have"},
+    {705,
+     "it lays out the geometry of the survey's records, or bins them, from files or a survey that the shots do not have"},
+    {709,
+     "it lays out the geometry of the survey's records, or bins them, from files or a survey that the shots do not have"},
+    {716,
+     "it lays out the geometry of the survey's records, or bins them, from files or a survey that the shots do not have"},
+    {717,
+     "it lays out the geometry of the survey's records, or bins them, from files or a survey that the shots do not have"},
+    {718,
+     "it lays out the geometry of the survey's records, or bins them, from files or a survey that the shots do not have"},
+    {722,
+     "it lays out the geometry of the survey's records, or bins them, from files or a survey that the shots do not have"},
+    {724,
+     "it lays out the geometry of the survey's records, or bins them, from files or a survey that the shots do not have"},
+    {901, "it takes records of one offset each, and refuses the shots' spread of offsets"},
+    {910, "it needs a card linked to it: mutes, velocities, gammas, first breaks or VSP picks"},
+    {911, "it needs a second dataset linked to it: a pilot, a filter, tables, images or functions"},
+    {912, "it needs a card linked to it: mutes, velocities, gammas, first breaks or VSP picks"},
+    {913, "it takes slices, not shots"},
+    {914, "it needs a second dataset linked to it: a pilot, a filter, tables, images or functions"},
+    {915, "it needs a second dataset linked to it: a pilot, a filter, tables, images or functions"},
+    {916, "it takes slices, not shots"},
+    {917, "it needs a second dataset linked to it: a pilot, a filter, tables, images or functions"},
+    {1006, "it needs a card linked to it: mutes, velocities, gammas, first breaks or VSP picks"},
+    {1008,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, images or masks"},
+    {1010,
+     "it lays out the geometry of the survey's records, or bins them, from files or a survey that the shots do not have"},
+    {1012,
+     "it lays out the geometry of the survey's records, or bins them, from files or a survey that the shots do not have"},
+    {1102, "it needs a card linked to it: mutes, velocities, gammas, first breaks or VSP picks"},
+    {1104,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, images or masks"},
+    {1213, "it needs a card linked to it: mutes, velocities, gammas, first breaks or VSP picks"},
+    {1214, "it writes a report or a card, whose file it must be given"},
+    {1218, "it writes a report or a card, whose file it must be given"},
+    {1306, "an output: it writes the records to files of its own"},
+    {1307, "an output: it writes the records to files of its own"},
+    {1308, "an output: it writes the records to files of its own"},
+    {1312, "an input: it reads its records from a file, a folder, a drive or a peer"},
+    {1314, "an input: it reads its records from a file, a folder, a drive or a peer"},
+    {1315, "an output: it writes the records to files of its own"},
+    {1316, "an input: it reads its records from a file, a folder, a drive or a peer"},
+    {1317, "an input: it reads its records from a file, a folder, a drive or a peer"},
+    {1321, "an input: it reads its records from a file, a folder, a drive or a peer"},
+    {1322, "an input: it reads its records from a file, a folder, a drive or a peer"},
+    {1323, "an input: it reads its records from a file, a folder, a drive or a peer"},
+    {1325, "an output: it writes the records to files of its own"},
+    {1326, "an input: it reads its records from a file, a folder, a drive or a peer"},
+    {1327, "an input: it reads its records from a file, a folder, a drive or a peer"},
+    {1328, "an output: it writes the records to files of its own"},
+    {1329, "an input: it reads its records from a file, a folder, a drive or a peer"},
+    {1330, "an input: it reads its records from a file, a folder, a drive or a peer"},
+    {1331, "an output: it writes the records to files of its own"},
+    {1502, "it takes spectrally decomposed records"},
+    {1503, "it takes spectrally decomposed records"},
+    {1506, "it takes spectrally decomposed records"},
+    {1507, "it takes spectrally decomposed records"},
+    {1508, "it takes spectrally decomposed records"},
+    {1509, "it takes spectrally decomposed records"},
+    {1510, "it takes spectrally decomposed records"},
+    {1511, "it takes spectrally decomposed records"},
+    {1512, "it takes spectrally decomposed records"},
+    {1513, "it takes spectrally decomposed records"},
+    {1514, "it takes spectrally decomposed records"},
+    {1515, "it takes spectrally decomposed records"},
+    {1602, "it decomposes one trace a record, and refuses the shots' records of 24 traces"},
+    {1603, "it computes nothing: a job with it is refused"},
+    {1604, "it decomposes one trace a record, and refuses the shots' records of 24 traces"},
+    {1605, "it decomposes one trace a record, and refuses the shots' records of 24 traces"},
+    {1606, "it decomposes one trace a record, and refuses the shots' records of 24 traces"},
+    {1607, "it decomposes one trace a record, and refuses the shots' records of 24 traces"},
+    {1608, "it decomposes one trace a record, and refuses the shots' records of 24 traces"},
+    {1811, "it takes records sorted by CMP line and location, and refuses the shots"},
+    {1814, "it needs the line of a 2-D survey, which the shots' project does not describe"},
+    {1815, "measured on the first 100 samples of each trace and of its reference, wherever the traces start",
+     true},
+    {2005,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, images or masks"},
+    {2008,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, images or masks"},
+    {2009, "it writes a report or a card, whose file it must be given"},
+    {2013, "its defaults are refused before the job runs, naming a row that must be given"},
+    {2014,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, images or masks"},
+    {2015, "it needs a card linked to it: mutes, velocities, gammas, first breaks or VSP picks"},
+    {2017, "its defaults are refused before the job runs, naming a row that must be given"},
+    {2018, "it needs a second dataset linked to it: a pilot, a filter, tables, images or functions"},
+    {2020, "it needs a card linked to it: mutes, velocities, gammas, first breaks or VSP picks"},
+    {2202, "it needs a card linked to it: mutes, velocities, gammas, first breaks or VSP picks"},
+    {2203, "a card: it gives values to the steps linked to it, not records"},
+    {2204,
+     "it lays out the geometry of the survey's records, or bins them, from files or a survey that the shots do not have"},
+    {2205, "a card: it gives values to the steps linked to it, not records"},
+    {2206, "a card: it gives values to the steps linked to it, not records"},
+    {2207, "a card: it gives values to the steps linked to it, not records"},
+    {2209, "it needs a card linked to it: mutes, velocities, gammas, first breaks or VSP picks"},
+    {2212,
+     "its default design window from 0 ms does not lie whole within the shots from 500 ms, and the job refuses it, naming its rows"},
+    {2308,
+     "the first and last half-window of a trace take the gain of its first and last whole window, so that the "
+     "same events recorded at another delay",
+     true},
+    {2310, "its defaults are refused before the job runs, naming a row that must be given"},
+    {2311, "it needs a second dataset linked to it: a pilot, a filter, tables, images or functions"},
+    {2314, "it takes slices, not shots"},
+    {2315,
+     "The wavelet's estimate is the trace's own smoothed time-frequency amplitude, so that what a trace holds anywhere, zeros before or after it too, changes the gain",
+     true},
+};
+
+/// A step that the walk finds off and that is not mended yet: its findings are printed and fail nothing
+/// while it stands here; once it is found off nowhere, the test fails until it is taken out.
+struct FoundOff
+{
+    int Code;
+    const char* What;
+};
+
+const std::vector<FoundOff> NotYetMended{
+    {906,
+     "its first sample from 500 ms: its wavelet filter reaches up into the image above the trace's first "
+     "sample, which is not formed"},
+};
+
+bool HasRow(int code) { return std::ranges::count(Rows, code, &Row::Code) > 0; }
+
+bool IsExcepted(int code) { return std::ranges::count(Exceptions, code, &Exception::Code) > 0; }
+
+std::vector<int> StepsAtTheirDefaults()
+{
+    std::vector<int> codes;
+    for (const int code : BuiltInSteps().Codes())
+        if (!HasRow(code) && !IsExcepted(code))
+            codes.push_back(code);
+    return codes;
+}
+
+JobOutput RunAtItsDefaults(int code, float delay)
+{
+    TestJob job;
+    // The migrations place the shots' traces by the survey's CMP spacing.
+    job.Project->ChangeSurvey([](SurveyRecord& survey) {
+        survey.MidpointDimension = static_cast<float>(DelayedShots::ChannelInterval / 2);
+    });
+    job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
+    job.Input(DelayedShots::At(delay)).Then(code, Settings{});
+    return job.Run();
+}
+
+/// The line of a job's console that says why it failed, or its last line.
+std::string WhyItFailed(const JobOutput& output)
+{
+    std::istringstream lines(output.Console);
+    std::string line, last;
+    while (std::getline(lines, line)) {
+        if (line.find("rror") != std::string::npos || line.find("must") != std::string::npos) {
+            // A message may go on over the lines that follow.
+            for (std::string more; std::getline(lines, more) && !more.empty() && line.size() < 200;)
+                line += " " + more;
+            return line;
+        }
+        if (!line.empty())
+            last = line;
+    }
+    return last;
+}
+
+double PeakOf(const TestData& data)
+{
+    double peak = 0;
+    for (const SeismicRecord& record : data.Records)
+        for (const SeismicTrace& trace : record)
+            for (const double sample : trace.Samples())
+                peak = std::max(peak, std::abs(sample));
+    return peak;
+}
+
+/// The largest difference of two outputs at the same trace times, in parts of the reference's peak, to 1%.
+double LargestDifference(const TestData& reference, const TestData& other)
+{
+    double below = 0, above = 1;
+    while (!DifferencesAtTraceTimes(reference, other, {.Tolerance = above}).empty() && above < 1e6)
+        above *= 2;
+    while (above - below > 0.01 * above) {
+        const double middle = (below + above) / 2;
+        (DifferencesAtTraceTimes(reference, other, {.Tolerance = middle}).empty() ? above : below) = middle;
+    }
+    return above;
+}
+
+const AxisJudgement WalkJudgement{.Tolerance = 0.03, .FalseAbove = 0.01};
+
+/// What is off where the step runs at its defaults at each delay, or nothing.
+std::vector<std::string> WalkFindings(int code)
+{
+    std::vector<std::string> findings;
+    const JobOutput reference = RunAtItsDefaults(code, 0);
+    if (!reference.Completed())
+        return {"the undelayed shots did not complete: " + WhyItFailed(reference)};
+    if (PeakOf(reference) == 0)
+        return {"nothing comes out of the undelayed shots"};
+    bool identical = true;
+    for (const float delay : Delays) {
+        const JobOutput delayed = RunAtItsDefaults(code, delay);
+        const std::string at = "at " + std::to_string(static_cast<int>(delay)) + " ms: ";
+        if (!delayed.Completed()) {
+            findings.push_back(at + "did not complete: " + WhyItFailed(delayed));
+            continue;
+        }
+        if (const std::string off = DifferencesAtTraceTimes(reference, delayed, WalkJudgement); !off.empty())
+            findings.push_back(at + off + "; up to " + std::to_string(LargestDifference(reference, delayed)) +
+                               " of the peak");
+        identical = identical && DifferencesAtTraceTimes(reference, delayed, {.Tolerance = 0}).empty();
+    }
+    std::cout << "Walked " << code
+              << (findings.empty() ? identical ? ": identical" : ": within bounds" : ": off") << "\n";
+    return findings;
+}
+
+class EveryStepOnDelayedTraces : public testing::TestWithParam<int>
+{};
+
+} // namespace
+
+TEST_P(EveryStepOnDelayedTraces, GivesTheSameSamplesAtTheSameTraceTimesAtItsDefaults)
+{
+    const int code = GetParam();
+    const std::vector<std::string> findings = WalkFindings(code);
+    if (const auto off = std::ranges::find(NotYetMended, code, &FoundOff::Code); off != NotYetMended.end()) {
+        EXPECT_FALSE(findings.empty()) << "found off nowhere now: take it out of the steps not yet mended";
+        for (const std::string& finding : findings)
+            std::cout << "Found off as known (" << off->What << "): " << finding << "\n";
+        return;
+    }
+    for (const std::string& finding : findings)
+        ADD_FAILURE() << finding;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, EveryStepOnDelayedTraces, testing::ValuesIn(StepsAtTheirDefaults()),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "Code" + std::to_string(info.param);
+                         });
+
+// Every step of the catalogue is run by a row or at its defaults, or is named among the exceptions with its
+// reason; a reason that lies in the step's method stands on its page.
+TEST(EveryStepOnDelayedTraces, IsRunOrExcepted)
+{
+    const std::vector<int> codes = BuiltInSteps().Codes();
+    std::set<int> excepted;
+    for (const Exception& exception : Exceptions) {
+        SCOPED_TRACE(exception.Code);
+        EXPECT_TRUE(excepted.insert(exception.Code).second) << "twice among the exceptions";
+        EXPECT_FALSE(HasRow(exception.Code)) << "both excepted and run by a row";
+        EXPECT_EQ(std::ranges::count(codes, exception.Code), 1) << "no step of the catalogue";
+        EXPECT_STRNE(exception.Reason, "");
+        if (exception.OnItsPage && std::ranges::count(codes, exception.Code) == 1) {
+            EXPECT_THAT(BuiltInSteps().Make(exception.Code)->GetInfo().Details,
+                        testing::HasSubstr(exception.Reason));
+        }
+    }
+    for (const Row& row : Rows)
+        EXPECT_EQ(std::ranges::count(codes, row.Code), 1) << row.Code;
+    for (const FoundOff& off : NotYetMended) {
+        EXPECT_FALSE(HasRow(off.Code) || IsExcepted(off.Code)) << off.Code << " is not walked";
+        EXPECT_EQ(std::ranges::count(codes, off.Code), 1) << off.Code;
+    }
+}
+
+namespace {
 
 /// The shots from 0 ms, but every other trace of the second record from 500 ms.
 TestData MixedDelays()

@@ -41,6 +41,31 @@ TEST(FxTraceInterpolation, InsertsTheTraceBetweenEveryTwo)
               (Dipping(10).Trace(0, 2).Header.Offset + Dipping(10).Trace(0, 3).Header.Offset) / 2);
 }
 
+// The time windows stand on the traces' own axis: the same events recorded from -100 ms, with zeros before
+// them, come out as from 0 ms at the same times, here where they cross the edge of two windows at 500 ms.
+TEST(FxTraceInterpolation, WindowsTheSameTimesWhereverTheTracesStart)
+{
+    const auto recorded = [](int samples, float start) {
+        TestData data = MakeGathers({.Traces = 10, .Samples = samples, .SampleInterval = 2},
+                                    [](auto&, double) { return 0.0; });
+        return data.Change([start](SeismicTrace& trace) {
+            trace.Header.StartTime = start;
+            for (int index = 0; double& sample : trace.Samples())
+                sample = Plane(trace.Header.Channel - 1, start + 2 * index++ - 280);
+        });
+    };
+    const JobOutput fromZero = RunStep<SbFXTraceInterp>(recorded(400, 0), {{"FilterOrder", 2}});
+    const JobOutput early = RunStep<SbFXTraceInterp>(recorded(450, -100), {{"FilterOrder", 2}});
+    ASSERT_EQ(early.Records[0].TraceCount(), 19);
+    for (int trace = 0; trace < 19; ++trace) {
+        const std::vector<double> samples = early.Samples(0, trace);
+        EXPECT_LT(LargestDifference(std::vector<double>(samples.begin() + 50, samples.end()),
+                                    fromZero.Samples(0, trace)),
+                  1e-4)
+            << trace;
+    }
+}
+
 TEST(FxTraceInterpolation, IdenticalTracesGiveTheirCommonValue)
 {
     TestData input = MakeGathers({.Traces = 4, .Samples = 64, .SampleInterval = 4},

@@ -68,6 +68,20 @@ double PeakInSpan(const TestData& data, const AxisJudgement& judgement)
     return peak;
 }
 
+/// The largest magnitude of the record within 20 ms of `time` on the trace and its two neighbours.
+double NearestMagnitude(const SeismicRecord& record, int trace, double time)
+{
+    double largest = 0;
+    for (int near = std::max(0, trace - 1); near <= std::min(record.TraceCount() - 1, trace + 1); ++near) {
+        const Axis axis = AxisOf(record[near]);
+        const std::span<const double> samples = record[near].Samples();
+        for (int index = 0; index < axis.Samples; ++index)
+            if (std::abs(axis.Start + index * axis.Interval - time) <= 20 + 1e-6)
+                largest = std::max(largest, std::abs(samples[static_cast<std::size_t>(index)]));
+    }
+    return largest;
+}
+
 } // namespace
 
 double DelayedShots::FirstArrivalTime(double offset)
@@ -119,7 +133,8 @@ std::string DifferencesAtTraceTimes(const TestData& reference, const TestData& o
         differences << other.Records.size() << " records, not " << reference.Records.size();
         return differences.str();
     }
-    const double allowed = judgement.Tolerance * PeakInSpan(reference, judgement);
+    const double peak = PeakInSpan(reference, judgement);
+    const double allowed = judgement.Tolerance * peak;
     int count = 0;
     const auto differ = [&](int record, int trace, const std::string& what) {
         if (count++ == 0)
@@ -169,6 +184,10 @@ std::string DifferencesAtTraceTimes(const TestData& reference, const TestData& o
                 const double value = second[trace].Samples()[otherIndex];
                 if (!(std::abs(value - expected) <= allowed)) {
                     what << value << " at " << time << " ms, not " << expected;
+                    differ(record, trace, what.str());
+                } else if (judgement.FalseAbove > 0 && std::abs(value) > judgement.FalseAbove * peak &&
+                           NearestMagnitude(first, trace, time) < 1e-3 * peak) {
+                    what << value << " at " << time << " ms, where the reference holds nothing";
                     differ(record, trace, what.str());
                 }
             }

@@ -37,6 +37,9 @@ struct AxisJudgement
     double To = 1896;
     /// The largest difference of a sample, as a share of the largest magnitude in the reference's span.
     double Tolerance = 1e-4;
+    /// Where not 0, the largest magnitude, as a share of the same peak, where the reference holds nothing
+    /// (below a thousandth of its peak) within 20 ms on the trace and its neighbours.
+    double FalseAbove = 0;
     /// Header words that must agree, such as picks, and by how much.
     std::vector<TraceHeaderKey> Keys;
     double KeyTolerance = 1e-3;
