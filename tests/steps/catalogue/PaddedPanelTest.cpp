@@ -1468,7 +1468,6 @@ const std::vector<FoundOff> KeptByTheirPages{
 
 /// Steps found off that are not mended yet: each is to be mended, or given its reason on its page.
 const FoundOff NotYetMended[] = {
-    {602, "at the wide record's last traces, and with its taper or pre-whitening changed, up to 3.8 off"},
     {604, "a trace of no numbers, and its fans near the record's edges"},
     {621, "DipType 102, and maxFrequency at 1, up to 0.16 off"},
     {623, "a trace of no numbers, and its transform near the record's edges"},
