@@ -1471,7 +1471,6 @@ const FoundOff NotYetMended[] = {
     {604, "a trace of no numbers, and its fans near the record's edges"},
     {621, "DipType 102, and maxFrequency at 1, up to 0.16 off"},
     {623, "a trace of no numbers, and its transform near the record's edges"},
-    {642, "its panes on 257 traces and near the record's end, up to 0.15 off"},
     {645, "at its row's setting on 17 traces, up to 0.31 off at the last trace"},
     {901, "on 17 traces of 8 ms from 1500 ms, 0.12 off near the record's end"},
     {905, "SelectVelocityFunction on, 0.13 off near the record's end"},
