@@ -1438,6 +1438,8 @@ const std::vector<FoundOff> KeptByTheirPages{
      "one that starts at or after the trace's end ends the list of windows there"},
     {116, "its windows' gains near the trace's end",
      "A window is cut to the trace and measured over the part of it that the trace holds"},
+    {604, "its pass fan on records of 1 s, up to 0.10 off",
+     "a pass fan, whose output is the little that lies"},
     {618, "from the first sample of a record from 1500 ms, 0.43 off",
      "a spike of 1 on the first sample gives"},
     {1101, "its ramp within a ramp's length of the trace's end, up to 0.96 off",
@@ -1468,7 +1470,6 @@ const std::vector<FoundOff> KeptByTheirPages{
 
 /// Steps found off that are not mended yet: each is to be mended, or given its reason on its page.
 const FoundOff NotYetMended[] = {
-    {604, "a trace of no numbers, and its fans near the record's edges"},
     {621, "DipType 102, and maxFrequency at 1, up to 0.16 off"},
     {623, "a trace of no numbers, and its transform near the record's edges"},
     {645, "at its row's setting on 17 traces, up to 0.31 off at the last trace"},
