@@ -1444,6 +1444,8 @@ const std::vector<FoundOff> KeptByTheirPages{
      "a spike of 1 on the first sample gives"},
     {623, "DoAGC on, its records' last samples, up to 0.20 off",
      "the first and last half-window of a trace take the gain of its first and last whole"},
+    {645, "on 17 traces, up to 0.31 off at the last trace, and FilterRegion's offsets",
+     "two neighbours lie three eighths of the trace spacing apart"},
     {1101, "its ramp within a ramp's length of the trace's end, up to 0.96 off",
      "The ramp at the foot of the mute rises only where the mute sample lies more than"},
     {1103, "its ramp within a ramp's length of the trace's start, and its mutes before a record from 1500 ms",
@@ -1473,7 +1475,6 @@ const std::vector<FoundOff> KeptByTheirPages{
 /// Steps found off that are not mended yet: each is to be mended, or given its reason on its page.
 const FoundOff NotYetMended[] = {
     {621, "DipType 102, and maxFrequency at 1, up to 0.16 off"},
-    {645, "at its row's setting on 17 traces, up to 0.31 off at the last trace"},
     {901, "on 17 traces of 8 ms from 1500 ms, 0.12 off near the record's end"},
     {905, "SelectVelocityFunction on, 0.13 off near the record's end"},
     {909, "on 17 traces of 8 ms from -100 ms, 0.13 off"},
