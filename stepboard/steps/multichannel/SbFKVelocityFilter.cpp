@@ -37,7 +37,13 @@ const StepInfo SbFKVelocityFilter::Info{
         "traces as it holds (five at least) and with a single-sided fan four times as many, 4096 at most, "
         "so that the record is filtered as if padded with zeros: what the filter spreads beyond its sides "
         "dies away there rather than coming round at the other side. The ramps count the frequency samples "
-        "of the traces' own length, and so keep their width in Hz.</p>",
+        "of the traces' own length, and so keep their width in Hz.</p>\n"
+        "<p>The fan's edges lie on the transform's frequency samples, whose spacing follows the traces' "
+        "length, and its ramps span TaperLength of the traces' own frequency samples, so a longer trace "
+        "gives a fan of other edges: a pass fan, whose output is the little that lies inside the fan, on a "
+        "record of 1 s at 4 ms on traces of 25 m differs from its output on the same record with 250 ms "
+        "of zeros before and after it by up to 0.10 of its peak on 17 traces and 0.15 on 257, where the "
+        "reject fan stays within 0.01.</p>",
     .SpansPanel = true,
 };
 

@@ -61,8 +61,11 @@ bool SbFXMedianFilter::ProcessRecord()
     const int traces = Input().TraceCount();
     const int samples = SamplesPerTrace();
     const int lead = PaneLeadingSamples(axis, m_transform.hop);
-    if (m_input.rows != traces || m_input.cols != lead + samples)
-        m_input = kaj::KAJmat<float>(traces, lead + samples, 0.0F);
+    // Zeros after the record as far as the panes after its last sample reach: the panes that hold its end
+    // stand whole, as in a longer record, rather than the last of them being fitted to end with it.
+    const int trail = m_transform.span + m_transform.hop;
+    if (m_input.rows != traces || m_input.cols != lead + samples + trail)
+        m_input = kaj::KAJmat<float>(traces, lead + samples + trail, 0.0F);
     for (int row = 0; row < traces; ++row)
         Input()[row].GetSamples(std::span(m_input.m[row] + lead, samples));
 

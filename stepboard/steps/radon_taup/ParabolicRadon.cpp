@@ -40,8 +40,10 @@ const LagrangeTable& Lagrange()
     return table;
 }
 
-/// Samples before and after the record that the moveouts reach at the reference offset, each at most the
-/// record's length: a larger moveout moves an event off the record at every offset but the nearest.
+/// Samples before and after the record that the moveouts reach at the reference offset, each at most
+/// ParabolicRadon::MostReach times the record's length. A model trace reaches the record at the far offsets
+/// from as far before or after it as its moveout, also where that is longer than the record: cut shorter, the
+/// model of a short record lacks what a longer record's holds there.
 struct Extension
 {
     int Lead = 0, Trail = 0;
@@ -50,7 +52,7 @@ struct Extension
     {
         const auto reach = [&](float moveout) {
             const double samples = std::ceil(std::max(double(moveout), 0.0) / design.SampleInterval);
-            return static_cast<int>(std::min(samples, static_cast<double>(design.Samples)));
+            return static_cast<int>(std::min(samples, double{ParabolicRadon::MostReach} * design.Samples));
         };
         Lead = std::max(reach(design.MinMoveout), reach(design.MaxMoveout));
         Trail = std::max(reach(-design.MinMoveout), reach(-design.MaxMoveout));

@@ -52,6 +52,9 @@ bool RunHere(int count, const std::function<void(int first, int end)>& work);
 class ParabolicRadon
 {
 public:
+    /// The most that the transform extends a record before and after it, in lengths of the record.
+    static constexpr int MostReach = 2;
+
     explicit ParabolicRadon(const RadonDesign& design);
 
     const RadonDesign& Design() const { return m_design; }

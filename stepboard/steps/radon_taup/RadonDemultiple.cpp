@@ -135,12 +135,12 @@ bool PrepareRadonJob(SbProcessingStep& step, const RadonJobParameters& parameter
     if (!(reference > 0))
         return step.Refuse(
             "the reference offset is 0: the input has no offsets, and no MaxOffset is defined");
-    // The transform works on the record extended by at most its own length before and after it.
+    // The transform works on the record extended by at most MostReach times its length before and after it.
     const int samples = step.SamplesPerTrace();
     if (ParabolicRadon::TransformLength({.SampleInterval = interval,
                                          .Samples = samples,
-                                         .MinMoveout = -samples * interval,
-                                         .MaxMoveout = samples * interval}) == 0)
+                                         .MinMoveout = -ParabolicRadon::MostReach * samples * interval,
+                                         .MaxMoveout = ParabolicRadon::MostReach * samples * interval}) == 0)
         return step.Refuse(
             QString("records of %1 samples are too long for the Radon transform").arg(samples));
     const RadonBand given = parameters.Band, band = given.Clamped(500 / interval);

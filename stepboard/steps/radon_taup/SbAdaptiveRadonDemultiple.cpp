@@ -16,7 +16,8 @@ const StepInfo SbAdaptiveRadonDemultiple::Info{
     .MultiThread = true,
     .Details =
         "<p>The transform works on each record extended with zeros before and after it by what its "
-        "moveouts reach, so that an event is treated alike wherever it lies in the record.</p>\n<p>The "
+        "moveouts reach, up to twice the record's length, so that an event is treated alike wherever it "
+        "lies in the record, also in a record shorter than the moveouts.</p>\n<p>The "
         "model has more moveouts than a gather has traces, and the least-squares model of a flat primary "
         "spreads over all of them, the more the lower the frequency. The model traces from "
         "MinMultipleMoveout on are taken as multiples, and what they hold of the primary goes with them: "

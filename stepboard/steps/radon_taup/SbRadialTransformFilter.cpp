@@ -21,7 +21,13 @@ const StepInfo SbRadialTransformFilter::Info{
         "<p>A radial trace that reaches the end of the traces is filtered with zero samples after it, up "
         "to where it would leave the gather's offsets: as many as the low cut's pass forward takes to die "
         "away to a thousandth, or half the median's length. An event near the record's end is so filtered "
-        "as in the gather with zeros appended.</p>",
+        "as in the gather with zeros appended.</p>\n"
+        "<p>The radial traces are spaced in velocity so that at the traces' end two neighbours lie three "
+        "eighths of the trace spacing apart, so a longer record has more of them and samples and filters "
+        "its events otherwise: on 17 traces 25 m apart and 1 s long, with MaximumVelocity 1000, the "
+        "filtered gather differs from that of the same gather with 250 ms of zeros appended by up to 0.31 "
+        "of the peak at the farthest trace, and by 0.05 on 257 traces. FilterRegion outputs the offsets of "
+        "the region that the filter replaces, which follow the radial traces as closely.</p>",
     .SpansPanel = true,
 };
 

@@ -1438,8 +1438,14 @@ const std::vector<FoundOff> KeptByTheirPages{
      "one that starts at or after the trace's end ends the list of windows there"},
     {116, "its windows' gains near the trace's end",
      "A window is cut to the trace and measured over the part of it that the trace holds"},
+    {604, "its pass fan on records of 1 s, up to 0.10 off",
+     "a pass fan, whose output is the little that lies"},
     {618, "from the first sample of a record from 1500 ms, 0.43 off",
      "a spike of 1 on the first sample gives"},
+    {623, "DoAGC on, its records' last samples, up to 0.20 off",
+     "the first and last half-window of a trace take the gain of its first and last whole"},
+    {645, "on 17 traces, up to 0.31 off at the last trace, and FilterRegion's offsets",
+     "two neighbours lie three eighths of the trace spacing apart"},
     {1101, "its ramp within a ramp's length of the trace's end, up to 0.96 off",
      "The ramp at the foot of the mute rises only where the mute sample lies more than"},
     {1103, "its ramp within a ramp's length of the trace's start, and its mutes before a record from 1500 ms",
@@ -1468,12 +1474,7 @@ const std::vector<FoundOff> KeptByTheirPages{
 
 /// Steps found off that are not mended yet: each is to be mended, or given its reason on its page.
 const FoundOff NotYetMended[] = {
-    {602, "at the wide record's last traces, and with its taper or pre-whitening changed, up to 3.8 off"},
-    {604, "a trace of no numbers, and its fans near the record's edges"},
     {621, "DipType 102, and maxFrequency at 1, up to 0.16 off"},
-    {623, "a trace of no numbers, and its transform near the record's edges"},
-    {642, "its panes on 257 traces and near the record's end, up to 0.15 off"},
-    {645, "at its row's setting on 17 traces, up to 0.31 off at the last trace"},
     {901, "on 17 traces of 8 ms from 1500 ms, 0.12 off near the record's end"},
     {905, "SelectVelocityFunction on, 0.13 off near the record's end"},
     {909, "on 17 traces of 8 ms from -100 ms, 0.13 off"},

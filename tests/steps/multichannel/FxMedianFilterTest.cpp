@@ -1,4 +1,5 @@
 #include "steps/multichannel/SbFXMedianFilter.h"
+#include "support/flow/PaddedRecord.h"
 #include "support/flow/TestJob.h"
 
 #include <gmock/gmock.h>
@@ -106,5 +107,18 @@ TEST(FxMedianFilter, ThePanesStandOnTheTracesOwnAxis)
                     << delayed.Header.StartTime << " ms, trace " << trace << ", " << 4 * sample << " ms";
             }
         }
+    }
+}
+
+// The panes that hold a record's last samples stand whole, as in a longer record: the record gives what it
+// gives padded with zeros after it, wherever it starts.
+TEST(FxMedianFilter, TheRecordsEndIsFilteredAsInALongerRecord)
+{
+    for (const PanelRecordShape& shape : {PanelRecordShape{.Traces = 17, .Samples = 1000, .Interval = 2},
+                                          PanelRecordShape{.Traces = 17, .Samples = 500, .Start = 1500},
+                                          PanelRecordShape{.Traces = 257, .Samples = 125, .Interval = 8}}) {
+        SCOPED_TRACE(ShapeText(shape));
+        ExpectAsPadded<SbFXMedianFilter>(shape, PaddingOf(shape, 0, 0, 250));
+        ExpectAsPadded<SbFXMedianFilter>(shape, PaddingOf(shape, 0, 0, 250), {{"PanesHeight", 200}});
     }
 }

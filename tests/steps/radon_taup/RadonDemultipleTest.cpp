@@ -6,6 +6,7 @@
 #include "steps/radon_taup/SbTauPTransform.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/flow/DatasetFiles.h"
+#include "support/flow/PaddedRecord.h"
 #include "support/flow/TestJob.h"
 
 #include <gmock/gmock.h>
@@ -442,6 +443,21 @@ TEST(RadonDemultiple, BothStepsTreatEventsAtTheRecordsEndsAsInALongerRecord)
             RunAgainstPadded<SbRadonDemultiple>(times, {{"OutputType", 102}, {"MaxMoveout", 300}});
         EXPECT_LT(multiples.Anywhere, 0.03);
         EXPECT_LT(multiples.AwayFromEvents, 0.01);
+    }
+}
+
+// A record shorter than the moveouts reach: its model reaches it at the far offsets from further before it
+// than the record is long, as a longer record's does, and each step gives on it what it gives on it padded.
+TEST(RadonDemultiple, BothStepsGiveARecordShorterThanTheirMoveoutsWhatTheyGiveItPadded)
+{
+    for (const float start : {0.0F, 1500.0F}) {
+        const PanelRecordShape shape{
+            .Traces = 17, .Samples = 250, .Interval = 4, .Gather = true, .Start = start};
+        SCOPED_TRACE(ShapeText(shape));
+        const RecordPadding padding = PaddingOf(shape, 0, 250, 250);
+        ExpectAsPadded<SbAdaptiveRadonDemultiple>(shape, padding);
+        ExpectAsPadded<SbAdaptiveRadonDemultiple>(shape, padding, {{"PercentPreWhiten", 100}});
+        ExpectAsPadded<SbRadonDemultiple>(shape, padding);
     }
 }
 
