@@ -18,6 +18,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -102,6 +103,9 @@ const std::map<int, const char*> Linear{
     {1218, "S/N Attribute"},
     {1313, "Resample Seismic"},
     {1601, "Bandwidth Enhancement"},
+    {1604, "Short-Time Fourier Transform"},
+    {1605, "Stockwell Transform"},
+    {1606, "Wavelet Transform"},
     {1609, "Band Aid"},
     {1610, "Wavelet Recomposition"},
     {1701, "CMP Stack"},
@@ -165,10 +169,14 @@ const std::map<int, const char*> NoOutput{
 };
 
 /// The steps whose output of a record scaled by k is their output scaled by k squared: a correlation of a
-/// trace with itself, or at its defaults with a trace of its own record.
+/// trace with itself, or at its defaults with a trace of its own record, and the decompositions of its
+/// energy.
 const std::map<int, const char*> Quadratic{
     {520, "Vibroseis Correlation"},
     {1205, "Autocorrelation"},
+    {1602, "Cohen's Class"},
+    {1607, "Wigner-Ville Decomposition"},
+    {1608, "Windowed Wigner-Ville Decomposition"},
 };
 
 /// The steps that are none of these, with the reason.
@@ -231,6 +239,8 @@ const Case Settled[] = {
     {1203, {{"AttributeType", 1}, {"AnalysisType", 1}, {"OutputHeaderField-1", 56}}, {}},
     {1203, {{"AttributeType", 5}, {"OutputHeaderField-1", 57}}, {}},
     // Ratios and frequencies into 4-byte integer words.
+    {1209, {{"OutputHeaderField-1", 56}}, {}},
+    {1212, {{"HeaderSpace", 56}}, {}},
     {521, {{"OutputHeader1", 56}}, {}},
     {525, {{"OutputHeader1", 56}}, {}},
     {526, {{"MinOutputHeader1", 56}, {"MaxOutputHeader1", 57}}, {}},
@@ -249,9 +259,23 @@ const std::map<int, Settings> Given{
     {1218, {{"ReportFileName", "report.txt"}}},
 };
 
-TestData Scaled(double scale)
+/// The decompositions, which take one trace a record.
+const std::set<int> OneTraceARecord{1602, 1604, 1605, 1606, 1607, 1608};
+
+/// Two records of one trace each: the shots' first traces.
+TestData OneTraceRecords()
 {
-    TestData shots = Shots();
+    TestData traces = MakeGathers({.Records = 2, .Traces = 1, .Samples = 1000},
+                                  [](const TraceHeaderValues& header, double time) {
+                                      return Ricker(time - 200) + 0.1 * Noise(header.FieldFile, 1, time);
+                                  });
+    traces.UpdateDescription();
+    return traces;
+}
+
+TestData Scaled(int code, double scale)
+{
+    TestData shots = OneTraceARecord.contains(code) ? OneTraceRecords() : Shots();
     for (SeismicRecord& record : shots.Records) {
         for (SeismicTrace& trace : record) {
             for (double& sample : trace.Samples())
@@ -279,7 +303,7 @@ StepRun RunOn(const Case& test, double scale)
     if (const auto given = Given.find(test.Code); given != Given.end())
         settings = given->second;
     settings.insert(settings.end(), test.Parameters.begin(), test.Parameters.end());
-    job.Input(Scaled(scale)).Then(test.Code, settings).Then(1317, {{"FileName", "out.sgy"}});
+    job.Input(Scaled(test.Code, scale)).Then(test.Code, settings).Then(1317, {{"FileName", "out.sgy"}});
     StepRun run{job.Run(2), {}};
     if (run.Completed())
         run.Written = ReadDataset(job.Project, "out.sgy");
