@@ -181,6 +181,13 @@ const std::map<int, const char*> Quadratic{
 
 /// The steps that are none of these, with the reason.
 const std::map<int, const char*> Other{
+    // Residual Moveout Analysis
+    {2017,
+     "raises the energy of its semblance's denominator to at least 0.01, a floor in absolute amplitude, "
+     "as its page says"},
+    // Surface Consistent Decomposition
+    {2310,
+     "splits log amplitude spectra into terms: a record scaled by k adds the log of k, shared among the terms"},
     // Clipping
     {107, "clips at limits in absolute amplitude, -32767 and 32767 at its defaults, as its page says"},
     // Coherence Enhancement Filter
@@ -257,6 +264,8 @@ const std::map<int, Settings> Given{
     {526, FrequencyRange},
     {1214, {{"FileName", "report.txt"}}},
     {1218, {{"ReportFileName", "report.txt"}}},
+    {2017, {{"MaxOffset", 230}, {"MaxShift", 20}}},
+    {2310, {{"OffsetBin", 10}}},
 };
 
 /// The decompositions, which take one trace a record.
