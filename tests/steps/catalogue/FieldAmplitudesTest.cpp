@@ -19,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -370,6 +371,18 @@ bool Near(double given, double wanted, double unit, bool integer)
     return std::abs(given - wanted) <= Tolerance * std::abs(wanted) + (integer ? 0.5 + unit : 1e-12);
 }
 
+/// Whether a line of the console names the word beside an integer word that could not hold a measure.
+bool NamedAsUnheld(const std::string& console, const char* word)
+{
+    std::istringstream lines(console);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("integer word of") != std::string::npos &&
+            line.find('"' + std::string(word) + '"') != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 /// Each header word of the scaled output that holds neither the unit output's value, nor that value scaled
 /// (or scaled as an energy), and that no warning names.
 std::vector<std::string> HeadersOff(const TestData& unit, const StepRun& scaled, double scale)
@@ -389,7 +402,7 @@ std::vector<std::string> HeadersOff(const TestData& unit, const StepRun& scaled,
                     continue;
                 // Left as the trace brought it, or given the value that another word could not hold, with a
                 // warning that names it.
-                if (scaled.Job.Console.find('"' + std::string(info.Name) + '"') != std::string::npos)
+                if (NamedAsUnheld(scaled.Job.Console, info.Name))
                     continue;
                 off.push_back(std::string(info.Name) + " of trace " + std::to_string(trace + 1) +
                               " of record " + std::to_string(record + 1) + ": " + std::to_string(s) +
