@@ -103,6 +103,10 @@ const std::map<int, const char*> Linear{
     {1216, "Kill Traces Analysis"},
     {1218, "S/N Attribute"},
     {1313, "Resample Seismic"},
+    {1509, "Mean Amplitude"},
+    {1510, "Minimum Amplitude"},
+    {1511, "Peak Amplitude"},
+    {1512, "Peak Amplitude Above Mean"},
     {1601, "Bandwidth Enhancement"},
     {1604, "Short-Time Fourier Transform"},
     {1605, "Stockwell Transform"},
@@ -147,17 +151,14 @@ const std::map<int, const char*> Linear{
 /// The steps whose output of a record scaled by k is their output: gains, normalised filters, picks, times,
 /// statics, spectra in their own units.
 const std::map<int, const char*> ScaleFree{
-    {101, "Amplitude Equalization"},
-    {103, "Angle Gather"},
-    {106, "Automatic Gain Control"},
-    {116, "Windowed Trace"},
-    {519, "Trace Sample Math"},
-    {615, "F-K Spectrum"},
-    {621, "Butterworth Dip Filtering"},
-    {1011, "Converted Wave Receiver Statics"},
-    {1305, "Create Model Data"},
-    {1908, "Instantaneous Frequency"},
-    {2014, "Multichannel Analysis of Surface Wave"},
+    {101, "Amplitude Equalization"},    {103, "Angle Gather"},
+    {106, "Automatic Gain Control"},    {116, "Windowed Trace"},
+    {519, "Trace Sample Math"},         {615, "F-K Spectrum"},
+    {621, "Butterworth Dip Filtering"}, {1011, "Converted Wave Receiver Statics"},
+    {1305, "Create Model Data"},        {1502, "Bandwidth"},
+    {1503, "Center Frequency"},         {1506, "Peak Frequency"},
+    {1507, "Phase at Peak Frequency"},  {1513, "RMS Frequency"},
+    {1908, "Instantaneous Frequency"},  {2014, "Multichannel Analysis of Surface Wave"},
 };
 
 /// The steps that give no trace of the shots, or only zeros, at their defaults or the settings below.
@@ -180,15 +181,12 @@ const std::map<int, const char*> Quadratic{
     {1608, "Windowed Wigner-Ville Decomposition"},
 };
 
+const char* const UnscaledMoments =
+    "its moments take the deviations of the amplitude times the frequency "
+    "from the mean frequency, as its page says, so that the scale enters them";
+
 /// The steps that are none of these, with the reason.
 const std::map<int, const char*> Other{
-    // Residual Moveout Analysis
-    {2017,
-     "raises the energy of its semblance's denominator to at least 0.01, a floor in absolute amplitude, "
-     "as its page says"},
-    // Surface Consistent Decomposition
-    {2310,
-     "splits log amplitude spectra into terms: a record scaled by k adds the log of k, shared among the terms"},
     // Clipping
     {107, "clips at limits in absolute amplitude, -32767 and 32767 at its defaults, as its page says"},
     // Coherence Enhancement Filter
@@ -199,6 +197,10 @@ const std::map<int, const char*> Other{
     {613,
      "its edge-preserving weight takes no step where the structure strengths multiply to 1e-6 or less, in "
      "the data's own amplitude, as its page says; without the weight it is linear (below)"},
+    // Kurtosis, Skewness, Spectral Variance
+    {1508, UnscaledMoments},
+    {1514, UnscaledMoments},
+    {1515, UnscaledMoments},
     // Instantaneous Phase
     {1909,
      "scale-free, but where the analytic trace nears 0 its angle turns with the rounding of single precision "
@@ -213,6 +215,14 @@ const std::map<int, const char*> Other{
     // Eta Semblance
     {2016,
      "adds 1 to the sum of squares of its denominator, as the velocity semblance does, and as its page says"},
+    // Residual Moveout Analysis
+    {2017,
+     "raises the energy of its semblance's denominator to at least 0.01, a floor in absolute amplitude, "
+     "as its page says"},
+    // Surface Consistent Decomposition
+    {2310,
+     "splits log amplitude spectra into terms: a record scaled by k adds the log of k, shared among the "
+     "terms"},
 };
 
 /// The group that holds the step; none where no group or more than one does.
@@ -271,6 +281,9 @@ const std::map<int, Settings> Given{
 
 /// The decompositions, which take one trace a record.
 const std::set<int> OneTraceARecord{1602, 1604, 1605, 1606, 1607, 1608};
+/// The attributes of a decomposition, which take the Short-Time Fourier Transform's.
+const std::set<int> OfDecompositions{1502, 1503, 1506, 1507, 1508, 1509, 1510, 1511, 1512, 1513, 1514, 1515};
+constexpr int Decomposition = 1604;
 
 /// Two records of one trace each: the shots' first traces.
 TestData OneTraceRecords()
@@ -285,7 +298,8 @@ TestData OneTraceRecords()
 
 TestData Scaled(int code, double scale)
 {
-    TestData shots = OneTraceARecord.contains(code) ? OneTraceRecords() : Shots();
+    const bool oneTrace = OneTraceARecord.contains(code) || OfDecompositions.contains(code);
+    TestData shots = oneTrace ? OneTraceRecords() : Shots();
     for (SeismicRecord& record : shots.Records) {
         for (SeismicTrace& trace : record) {
             for (double& sample : trace.Samples())
@@ -313,7 +327,12 @@ StepRun RunOn(const Case& test, double scale)
     if (const auto given = Given.find(test.Code); given != Given.end())
         settings = given->second;
     settings.insert(settings.end(), test.Parameters.begin(), test.Parameters.end());
-    job.Input(Scaled(test.Code, scale)).Then(test.Code, settings).Then(1317, {{"FileName", "out.sgy"}});
+    FlowBuilder& flow = job.Input(Scaled(test.Code, scale));
+    if (OfDecompositions.contains(test.Code)) {
+        job.Flow.Registry.Add(Decomposition, [] { return BuiltInSteps().Make(Decomposition); });
+        flow.Then(Decomposition);
+    }
+    flow.Then(test.Code, settings).Then(1317, {{"FileName", "out.sgy"}});
     StepRun run{job.Run(2), {}};
     if (run.Completed())
         run.Written = ReadDataset(job.Project, "out.sgy");
