@@ -256,7 +256,9 @@ const Case Settled[] = {
     {1203, {{"AttributeType", 1}, {"OutputHeaderField-1", 56}}, {}},
     {1203, {{"AttributeType", 1}, {"AnalysisType", 1}, {"OutputHeaderField-1", 56}}, {}},
     {1203, {{"AttributeType", 5}, {"OutputHeaderField-1", 57}}, {}},
-    // Ratios and frequencies into 4-byte integer words.
+    // Picks, ratios and frequencies into 4-byte integer words.
+    {1813, {{"HeaderField", 56}}, {}},
+    {1816, {{"HeaderField", 56}}, {}},
     {1209, {{"OutputHeaderField-1", 56}}, {}},
     {1212, {{"HeaderSpace", 56}}, {}},
     {521, {{"OutputHeader1", 56}}, {}},
