@@ -8,6 +8,11 @@ const StepInfo SbClipping::Info{
     .Help = "AmplitudeAdjustmentSteps.html#Bandwidth",
     .Summary = "Limits every sample to a lower and an upper value.",
     .MultiThread = true,
+    .Details =
+        "<p>The limits are amplitudes of the data as they stand: field data in counts reach beyond "
+        "the defaults, -32767 and 32767, and are clipped there, while data scaled to fractions of a unit "
+        "pass "
+        "untouched.</p>",
 };
 
 void SbClipping::Describe(ParameterTable& table)

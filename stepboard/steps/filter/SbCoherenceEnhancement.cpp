@@ -20,7 +20,9 @@ const StepInfo SbCoherenceEnhancement::Info{
         "<p>Before the transform the record is extended with as many zero traces as it holds and its "
         "traces with as many zero samples as they hold, so that what the power spreads beyond one side or "
         "end of the record dies away there rather than coming round at the other. The output is not "
-        "scaled back: with an exponent other than 1 the level of the record changes.</p>",
+        "scaled back: with an exponent other than 1 the level of the record changes, and a record scaled by "
+        "k "
+        "comes out scaled by k to the power CoherenceExponent.</p>",
     .SpansPanel = true,
 };
 

@@ -24,7 +24,12 @@ const StepInfo SbDiffusionFilter::Info{
                "are, and the Tukey method continues the panel with copies of its edges. An event that "
                "crosses an edge of the record keeps more there than on the record padded with zeros (0.15 "
                "of the peak at the first trace by the structure method, 0.11 by the Tukey method); from the "
-               "fifth trace and sample in, the two agree to 0.03.</p>",
+               "fifth trace and sample in, the two agree to 0.03.</p>"
+               "<p>With UseEdgePreservingFilter on, a point takes no step where its local and its smoothed "
+               "structure strengths, each a sum of squared gradients in the data's own amplitude, multiply "
+               "to 1e-6 or less: data whose gradients lie well below 0.03 a sample, as amplitudes scaled to "
+               "fractions of a unit, pass unsmoothed, while amplitudes in counts are smoothed throughout. "
+               "Without it the filter is linear in amplitude.</p>",
     .SpansPanel = true,
 };
 

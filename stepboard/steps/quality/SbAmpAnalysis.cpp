@@ -4,7 +4,9 @@
 #include "numerics/OrderStatistics.h"
 #include "numerics/Reductions.h"
 #include "project/KajProject.h"
+#include "steps/kit/MeasureWords.h"
 
+#include <algorithm>
 #include <cmath>
 
 const StepInfo SbAmpAnalysis::Info{
@@ -15,6 +17,9 @@ const StepInfo SbAmpAnalysis::Info{
         "Measures an amplitude attribute in up to three windows of each trace, or of the whole record, "
         "into trace headers, and may report the values.",
     .MultiThread = true,
+    .Details = "<p>A measure that the integer word of its key cannot hold, such as the energy of field "
+               "amplitudes in counts, leaves that key as the trace brought it, with a warning that names the "
+               "word; the report holds the value. The User defined keys, the defaults, hold floats.</p>",
     .WritesFiles = true,
 };
 
@@ -23,6 +28,11 @@ namespace {
 const char* const MeasureNames[] = {"  RMS Amplitude \n",     "  Energy \n",
                                     "  Median Magnitude \n",  "  Average Magnitude \n",
                                     "  Maximum Amplitude \n", "  Maximum Magnitude \n"};
+
+/// For the warnings.
+const char* const MeasureWords[] = {"the RMS amplitude",     "the energy",
+                                    "the median magnitude",  "the average magnitude",
+                                    "the maximum amplitude", "the maximum magnitude"};
 
 void Gap(Reports::ReportStream& out) { out.Width(3) << ""; }
 
@@ -102,7 +112,9 @@ void SbAmpAnalysis::SingleChannel(std::vector<std::vector<double>>& values)
                 continue;
             const double value = Measured(measure, placed->Of(trace.Samples()));
             values[index][slot] = std::isfinite(static_cast<float>(value)) ? value : 0;
-            trace.SetHeaderValueDouble(key, values[index][slot]);
+            if (Holds(key, values[index][slot],
+                      QString("trace %1 of record %2").arg(index + 1).arg(CurrentRecordNumber())))
+                trace.SetHeaderValueDouble(key, values[index][slot]);
         }
     }
 }
@@ -124,9 +136,28 @@ void SbAmpAnalysis::MultiChannel(std::vector<double>& values)
         }
         const double value = Measured(measure, m_joined);
         values[slot] = std::isfinite(value) ? value : 0;
+        const auto key = static_cast<TraceHeaderKey>(window.OutputHeaderField);
+        if (!Holds(key, values[slot], QString("record %1").arg(CurrentRecordNumber())))
+            continue;
         for (SeismicTrace& trace : Output())
-            trace.SetHeaderValueDouble(static_cast<TraceHeaderKey>(window.OutputHeaderField), values[slot]);
+            trace.SetHeaderValueDouble(key, values[slot]);
     }
+}
+
+// A measure that the key's integer word cannot hold, as the energy of field amplitudes, leaves the key as
+// the trace brought it, so that the record can be written; the report holds the value.
+bool SbAmpAnalysis::Holds(TraceHeaderKey key, double value, const QString& of)
+{
+    if (StandardWordHolds(key, value))
+        return true;
+    WarnOnce(QString("unheld %1").arg(KeyCode(key)),
+             UnheldMeasure(GetName(),
+                           QString("%1 of %2").arg(MeasureWords[std::clamp(AttributeType, 0, 5)], of), value,
+                           key,
+                           QString(": \"%1\" is left as the trace brought it, here and wherever its "
+                                   "measure is beyond it")
+                               .arg(TraceHeaderKeyName(key))));
+    return false;
 }
 
 QString SbAmpAnalysis::ReportHead() const

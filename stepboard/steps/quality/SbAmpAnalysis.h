@@ -38,6 +38,8 @@ private:
     QString ReportHead() const;
     void SingleChannel(std::vector<std::vector<double>>& values);
     void MultiChannel(std::vector<double>& values);
+    /// Whether the key's word can hold the measure; else a warning names the word.
+    bool Holds(TraceHeaderKey key, double value, const QString& of);
     QString TraceLines(const std::vector<std::vector<double>>& values) const;
     QString RecordLine(const std::vector<double>& values) const;
 

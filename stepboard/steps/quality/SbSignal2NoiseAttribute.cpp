@@ -4,10 +4,10 @@
 #include "numerics/PfaLengths.h"
 #include "numerics/Reductions.h"
 #include "project/KajProject.h"
+#include "steps/kit/MeasureWords.h"
 #include "steps/kit/TimeWindow.h"
 #include "steps/kit/TraceAxis.h"
 #include "steps/kit/Units.h"
-#include "voklib/segy/SegyKeyWord.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -47,14 +47,6 @@ constexpr int FirstUnheldMeasureKey = 46;
 constexpr const char* MeasureNames[] = {
     "the signal's energy", "the signal's RMS", "the signal's mean magnitude",
     "the noise's energy",  "the noise's RMS",  "the noise's mean magnitude"};
-
-/// The word of the standard layout that holds the key.
-const SegyKeyWordInfo* StandardWord(TraceHeaderKey key)
-{
-    const auto words = SegyKeyWords();
-    const auto found = std::ranges::find(words, key, &SegyKeyWordInfo::Key);
-    return found == words.end() ? nullptr : &*found;
-}
 
 float ToFloat(double value) { return static_cast<float>(value); }
 
@@ -449,25 +441,19 @@ std::array<TraceHeaderKey, 6> SbSignal2NoiseAttribute::MeasureKeys(std::span<con
     std::array<TraceHeaderKey, 6> keys{};
     for (int measure = 0; measure < 6; ++measure) {
         const auto key = static_cast<TraceHeaderKey>(FirstMeasureKey + measure);
-        const SegyKeyWordInfo* const word = StandardWord(key);
         const double held = ToFloat(measures[measure]);
-        if (!word || word->Default.CanHold(held)) {
+        if (StandardWordHolds(key, held)) {
             keys[measure] = key;
             continue;
         }
         keys[measure] = static_cast<TraceHeaderKey>(FirstUnheldMeasureKey + measure);
-        WarnOnce(QString("unheld measure %1").arg(measure),
-                 QString("%1: %2 of record %3, %4, is beyond what the %5-byte integer word of \"%6\" at byte "
-                         "%7 holds: it is written into \"%8\", of floats, and \"%6\" is left as it was")
-                     .arg(GetName(), MeasureNames[measure])
-                     .arg(CurrentRecordNumber())
-                     .arg(held, 0, 'g', 6)
-                     .arg(word->Default.Width())
-                     .arg(word->Name())
-                     .arg(word->Default.StartByte)
-                     .arg(KeyWordInfo(
-                              static_cast<SegyKeyWord>(static_cast<int>(SegyKeyWord::UserDefined7) + measure))
-                              .Name()));
+        WarnOnce(
+            QString("unheld measure %1").arg(measure),
+            UnheldMeasure(GetName(),
+                          QString("%1 of record %2").arg(MeasureNames[measure]).arg(CurrentRecordNumber()),
+                          held, key,
+                          QString(": it is written into \"%1\", of floats, and \"%2\" is left as it was")
+                              .arg(TraceHeaderKeyName(keys[measure]), TraceHeaderKeyName(key))));
     }
     return keys;
 }

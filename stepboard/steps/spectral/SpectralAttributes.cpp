@@ -52,6 +52,12 @@ float PeakOverMean(Amplitudes amplitudes, Frequencies frequencies)
     return LargestMagnitude(amplitudes, frequencies) - MeanMagnitude(amplitudes, frequencies);
 }
 
+/// Of the skewness, the kurtosis and the spectral variance.
+constexpr const char* UnscaledMoments =
+    "<p>The deviations are those of the amplitude times the frequency from the mean frequency, as stored "
+    "attributes have them, so that the value follows the scale of the amplitudes: the same spectra in counts "
+    "and in fractions of a unit give different values.</p>";
+
 } // namespace
 
 namespace SpectralAttributeKinds {
@@ -83,8 +89,11 @@ const SpectralAttributeKind PeakPhase{
     .Statistic = FrequencyOfPeak,
 };
 const SpectralAttributeKind Kurtosis{
-    .Info = {1508, "Kurtosis", "SpectralAttributesSteps.html#Kurtosis",
-             "The excess kurtosis of the frequencies of each time's spectrum."},
+    .Info = {.Code = 1508,
+             .Title = "Kurtosis",
+             .Help = "SpectralAttributesSteps.html#Kurtosis",
+             .Summary = "The excess kurtosis of the frequencies of each time's spectrum.",
+             .Details = UnscaledMoments},
     .FormName = "SbKurtosisUi",
     .Statistic = OfSpectrum<numerics::weighted_kurtosis>,
     .SortsOtherSurveysByCmp = false,
@@ -123,15 +132,21 @@ const SpectralAttributeKind RmsFrequency{
     .Statistic = OfSpectrum<numerics::weighted_rms>,
 };
 const SpectralAttributeKind Skewness{
-    .Info = {1514, "Skewness", "SpectralAttributesSteps.html#Skewness",
-             "The skewness of the frequencies of each time's spectrum."},
+    .Info = {.Code = 1514,
+             .Title = "Skewness",
+             .Help = "SpectralAttributesSteps.html#Skewness",
+             .Summary = "The skewness of the frequencies of each time's spectrum.",
+             .Details = UnscaledMoments},
     .FormName = "SbSkewnessUi",
     .Statistic = OfSpectrum<numerics::weighted_skewness>,
     .SortsOtherSurveysByCmp = false,
 };
 const SpectralAttributeKind SpectralVariance{
-    .Info = {1515, "Spectral Variance", "SpectralAttributesSteps.html#SpectralVariance",
-             "The variance of the frequencies of each time's spectrum."},
+    .Info = {.Code = 1515,
+             .Title = "Spectral Variance",
+             .Help = "SpectralAttributesSteps.html#SpectralVariance",
+             .Summary = "The variance of the frequencies of each time's spectrum.",
+             .Details = UnscaledMoments},
     .FormName = "SbSpectralVarianceUi",
     .Statistic = OfSpectrum<numerics::weighted_variance>,
     .SortsOtherSurveysByCmp = false,

@@ -1,5 +1,7 @@
 #include "steps/quality/SbAmpAnalysis.h"
 #include "steps/quality/SbFreqAnalysis.h"
+#include "steps/seismicfile/SbSeismicFile.h"
+#include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
 
 #include <QFile>
@@ -237,4 +239,24 @@ TEST(FrequencyAnalysis, MultiChannelTakesEachWindowsOwnLargestOrMean)
     Settings dominant = windows;
     dominant.back() = {"AttributeType", 0};
     EXPECT_NEAR(Header(RunStep<SbFreqAnalysis>(input, dominant), 0, User1), 10.5 / 0.48, 1e-3);
+}
+
+// The energy of counts is beyond the integer word of VSP measured depth: the word is left as the trace
+// brought it, with a warning naming it, and the record is written; a value that the word holds goes in.
+TEST(AmplitudeAnalysis, AMeasureThatItsIntegerWordCannotHoldLeavesTheWordWithAWarning)
+{
+    TestJob job;
+    job.Input(Cosines({1, 1e7}))
+        .Then<SbAmpAnalysis>({{"AttributeType", 1}, {"OutputHeaderField-1", 56}})
+        .Then<SbSeismicFile>({{"FileName", "measured.sgy"}});
+    const JobOutput output = job.Run();
+    ASSERT_TRUE(output.Completed()) << output.Console;
+    EXPECT_THAT(
+        output.Console,
+        HasSubstr("Amplitude Analysis: the energy of trace 2 of record 1, 2.5e+16, is beyond what the "
+                  "4-byte integer word of \"VSP measured depth\" at byte 171 holds: \"VSP measured "
+                  "depth\" is left as the trace brought it"));
+    const TestData written = ReadDataset(job.Project, "measured.sgy");
+    EXPECT_EQ(written.Trace(0, 0).Header.VspMeasuredDepth, 250);
+    EXPECT_EQ(written.Trace(0, 1).Header.VspMeasuredDepth, 0);
 }

@@ -1,0 +1,23 @@
+// Where a measure computed from the samples (an energy, an amplitude) goes into a trace header key: a key
+// whose integer word of the standard layout cannot hold it, as the energy of field amplitudes in counts,
+// is left as the trace brought it, and the job is warned once, naming the word, so that the record can
+// still be written.
+#pragma once
+
+#include "voklib/seismic/TraceHeaderKey.h"
+
+#include <QString>
+
+struct SegyKeyWordInfo;
+
+/// The word of the standard layout that holds the key; null for a key that no word holds.
+const SegyKeyWordInfo* StandardWord(TraceHeaderKey key);
+
+/// Whether the key's word of the standard layout can hold the value, less the fraction that it drops; a
+/// key that no word holds takes any value.
+bool StandardWordHolds(TraceHeaderKey key, double value);
+
+/// The warning of a measure that the key's word cannot hold: "%step: %measure, %value, is beyond what
+/// the 4-byte integer word of "%word" at byte %byte holds", followed by `what`.
+QString UnheldMeasure(const QString& step, const QString& measure, double value, TraceHeaderKey key,
+                      const QString& what);

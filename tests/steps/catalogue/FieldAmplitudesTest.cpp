@@ -1,0 +1,504 @@
+// Every processing step of the catalogue runs on a record of unit amplitudes and on the same record scaled
+// to field amplitudes in counts (1e7) and down to 1e-7, and writes its output to a SEG-Y file: it completes
+// on all three or is refused on all three; its output is the scaled output, where the step is linear in
+// amplitude, or the same, where the step's output does not depend on the scale; and a header word that it
+// writes from a computed value holds the scaled value or the same, or is left with a warning naming it,
+// and never fails the job. Each step that completes stands in one group of how it scales: linear,
+// scale-free, quadratic, no output on the shots, or other with its reason.
+#include "CatalogueShots.h"
+#include "engine/SbProcessingStep.h"
+#include "steps/catalogue/Catalogue.h"
+#include "steps/noise/RecordEditSettings.h"
+#include "support/flow/DatasetFiles.h"
+#include "support/flow/TestJob.h"
+#include "voklib/segy/SegyKeyWord.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+
+namespace {
+
+constexpr double Scales[] = {1e7, 1e-7};
+/// Of the peak of the output of unit amplitudes.
+constexpr double Tolerance = 1e-5;
+
+enum class Scaling { Linear, ScaleFree, Quadratic, NoOutput, Other };
+
+/// The steps whose output of a record scaled by k is their output scaled by k.
+const std::map<int, const char*> Linear{
+    {102, "Amplitude Versus Angle"},
+    {104, "Apply Gain"},
+    {105, "Apply Trace Balance"},
+    {108, "Random Noise"},
+    {111, "Spherical Divergence Correction"},
+    {114, "Trace Header Amplitude Math"},
+    {115, "Windowed AGC"},
+    {117, "Offset Amplitude Corrections"},
+    {427, "Frequency Slices"},
+    {502, "Automatic Trace Edit"},
+    {503, "Automatic edit using amplitude"},
+    {509, "Despike"},
+    {512, "Kill Traces"},
+    {513, "Phase Rotation"},
+    {514, "Remove DC Bias"},
+    {515, "Reverse Traces"},
+    {516, "Trace Header Math"},
+    {517, "Trace Header Logic"},
+    {518, "Trace Header Resequencing"},
+    {521, "S/N Based Record Edits"},
+    {522, "Statistical Noise Edit"},
+    {523, "Trace Header Calculation"},
+    {524, "Remove Reverberation"},
+    {525, "Dominant Frequency Edits"},
+    {527, "F-X Trace Interpolation"},
+    {528, "Interpolate Dead Traces"},
+    {529, "Coherent Noise Attenuation"},
+    {530, "Revive dead traces"},
+    {602, "Adaptive Radon Demultiple"},
+    {604, "Apply F-K Velocity Filter"},
+    {607, "Butterworth Filtering"},
+    {609, "Derivative"},
+    {616, "FX Noise Attenuation"},
+    {617, "Horizontal Median Filter"},
+    {618, "Integration"},
+    {620, "Notch Filter"},
+    {622, "Quadrature Filter"},
+    {623, "Radon Demultiple"},
+    {626, "Ricker Filter"},
+    {629, "Time Variant Bandpass"},
+    {630, "Time Variant Butterworth"},
+    {634, "Velocity-Guided Butterworth Filter"},
+    {635, "2D Median Filter"},
+    {636, "2D Damped Least Squares Filter"},
+    {637, "F-X Deconvolution"},
+    {642, "F-X Median Filter"},
+    {644, "Tau-P Transform"},
+    {645, "Radial Transform Filtering"},
+    {646, "Velocity-Guided Noise Rejection Filtering"},
+    {707, "Extract Geometry"},
+    {713, "Simple Marine Geometry"},
+    {719, "Update Marine Streamer"},
+    {720, "OBS receiver Positioning"},
+    {721, "Offset Binning"},
+    {723, "Coordinate Conversion"},
+    {902, "Convert Time to Depth"},
+    {905, "Phase Shift Migration"},
+    {907, "Kirchhoff Pre-Stack Time Migration"},
+    {909, "Stolt Migration"},
+    {1002, "Apply PS Nonhyperbolic Moveout"},
+    {1009, "Horizontal Component Rotations"},
+    {1101, "Apply Early Mute"},
+    {1103, "Apply Tail Mute"},
+    {1203, "Amplitude Analysis"},
+    {1204, "Amplitude Spectrum"},
+    {1207, "Detect Time Break"},
+    {1209, "Frequency Analysis"},
+    {1212, "Signal to Noise"},
+    {1214, "Trace Analysis Report"},
+    {1216, "Kill Traces Analysis"},
+    {1218, "S/N Attribute"},
+    {1313, "Resample Seismic"},
+    {1509, "Mean Amplitude"},
+    {1510, "Minimum Amplitude"},
+    {1511, "Peak Amplitude"},
+    {1512, "Peak Amplitude Above Mean"},
+    {1601, "Bandwidth Enhancement"},
+    {1604, "Short-Time Fourier Transform"},
+    {1605, "Stockwell Transform"},
+    {1606, "Wavelet Transform"},
+    {1609, "Band Aid"},
+    {1610, "Wavelet Recomposition"},
+    {1701, "CMP Stack"},
+    {1703, "Horizontal Trace Sum"},
+    {1704, "Median Stack"},
+    {1707, "Real Time CMP Stack"},
+    {1708, "Receiver Order Stack"},
+    {1709, "Source Order Stack"},
+    {1710, "Trace Mixing"},
+    {1802, "Apply Static Shifts"},
+    {1806, "Datum Statics"},
+    {1808, "Flat Datum Statics"},
+    {1812, "Trim Statics"},
+    {1813, "First Arrival Picking"},
+    {1815, "Horizontal Shot Alignment"},
+    {1816, "First Break Autopicker"},
+    {1907, "Instantaneous Amplitude"},
+    {2001, "Apply Linear Moveout"},
+    {2002, "Apply Normal Moveout"},
+    {2003, "Apply PP Nonhyperbolic NMO"},
+    {2008, "Constant eta stacks"},
+    {2201, "Apply VSP Traveltimes"},
+    {2208, "VSP Wavefield Separation"},
+    {2210, "VSP Corridor Stack"},
+    {2211, "VSP Extract Corridor"},
+    {2212, "VSP Deconvolution"},
+    {2303, "Predictive Multichannel Deconvolution"},
+    {2304, "Predictive Deconvolution"},
+    {2305, "Q Filter"},
+    {2306, "Spiking Multichannel Deconvolution"},
+    {2307, "Signature Deconvolution"},
+    {2308, "Spectral Whitening"},
+    {2309, "Spiking Deconvolution"},
+    {2313, "Deghosting"},
+    {2315, "Gabor Deconvolution"},
+};
+
+/// The steps whose output of a record scaled by k is their output: gains, normalised filters, picks, times,
+/// statics, spectra in their own units.
+const std::map<int, const char*> ScaleFree{
+    {101, "Amplitude Equalization"},    {103, "Angle Gather"},
+    {106, "Automatic Gain Control"},    {116, "Windowed Trace"},
+    {519, "Trace Sample Math"},         {615, "F-K Spectrum"},
+    {621, "Butterworth Dip Filtering"}, {1011, "Converted Wave Receiver Statics"},
+    {1305, "Create Model Data"},        {1502, "Bandwidth"},
+    {1503, "Center Frequency"},         {1506, "Peak Frequency"},
+    {1507, "Phase at Peak Frequency"},  {1513, "RMS Frequency"},
+    {1908, "Instantaneous Frequency"},  {2014, "Multichannel Analysis of Surface Wave"},
+};
+
+/// The steps that give no trace of the shots, or only zeros, at their defaults or the settings below.
+const std::map<int, const char*> NoOutput{
+    {118, "AVA Calculator"},         {526, "Frequency Trace Edits"},
+    {640, "3D Median Filter"},       {643, "F-X-Y Median Filter"},
+    {725, "Apply Node Geometry"},    {1005, "CCP Binning - Asymptotic"},
+    {1008, "Constant Gamma Stacks"}, {1104, "Build mask model"},
+    {1324, "Select List of Traces"}, {2005, "Constant Velocity Stacks"},
+};
+
+/// The steps whose output of a record scaled by k is their output scaled by k squared: a correlation of a
+/// trace with itself, or at its defaults with a trace of its own record, and the decompositions of its
+/// energy.
+const std::map<int, const char*> Quadratic{
+    {520, "Vibroseis Correlation"},
+    {1205, "Autocorrelation"},
+    {1602, "Cohen's Class"},
+    {1607, "Wigner-Ville Decomposition"},
+    {1608, "Windowed Wigner-Ville Decomposition"},
+};
+
+const char* const UnscaledMoments =
+    "its moments take the deviations of the amplitude times the frequency "
+    "from the mean frequency, as its page says, so that the scale enters them";
+
+/// The steps that are none of these, with the reason.
+const std::map<int, const char*> Other{
+    // Clipping
+    {107, "clips at limits in absolute amplitude, -32767 and 32767 at its defaults, as its page says"},
+    // Coherence Enhancement Filter
+    {608,
+     "raises the F-K amplitudes to the power CoherenceExponent and does not scale back: a record scaled by k "
+     "gives its output scaled by k to that power, as its page says"},
+    // Diffusion Filter
+    {613,
+     "its edge-preserving weight takes no step where the structure strengths multiply to 1e-6 or less, in "
+     "the data's own amplitude, as its page says; without the weight it is linear (below)"},
+    // Kurtosis, Skewness, Spectral Variance
+    {1508, UnscaledMoments},
+    {1514, UnscaledMoments},
+    {1515, UnscaledMoments},
+    // Instantaneous Phase
+    {1909,
+     "scale-free, but where the analytic trace nears 0 its angle turns with the rounding of single precision "
+     "(to 1e-4 of the peak)"},
+    // Response Phase
+    {1913,
+     "scale-free, but where the analytic trace nears 0 its angle turns with the rounding of single precision "
+     "(to 1e-4 of the peak)"},
+    // Velocity Semblance
+    {2011, "adds 1 to the sum of squares of its denominator, a floor in absolute amplitude that lowers the "
+           "semblance of amplitudes below 1, as its page says"},
+    // Eta Semblance
+    {2016,
+     "adds 1 to the sum of squares of its denominator, as the velocity semblance does, and as its page says"},
+    // Residual Moveout Analysis
+    {2017,
+     "raises the energy of its semblance's denominator to at least 0.01, a floor in absolute amplitude, "
+     "as its page says"},
+    // Surface Consistent Decomposition
+    {2310,
+     "splits log amplitude spectra into terms: a record scaled by k adds the log of k, shared among the "
+     "terms"},
+};
+
+/// The group that holds the step; none where no group or more than one does.
+std::optional<Scaling> GroupOf(int code)
+{
+    std::optional<Scaling> found;
+    int groups = 0;
+    for (const auto& [group, steps] :
+         {std::pair{Scaling::Linear, &Linear}, std::pair{Scaling::ScaleFree, &ScaleFree},
+          std::pair{Scaling::Quadratic, &Quadratic}, std::pair{Scaling::NoOutput, &NoOutput},
+          std::pair{Scaling::Other, &Other}}) {
+        if (steps->contains(code)) {
+            found = group;
+            ++groups;
+        }
+    }
+    return groups == 1 ? found : std::nullopt;
+}
+
+/// A step at its defaults, or at settings at which it writes a computed value into a header word.
+struct Case
+{
+    int Code;
+    Settings Parameters;
+    std::optional<Scaling> Scales; ///< Where the settings change the step's group.
+};
+
+/// The settings beside the defaults.
+const Case Settled[] = {
+    // Energy of counts into a 4-byte integer word, trace by trace and over the record.
+    {1203, {{"AttributeType", 1}, {"OutputHeaderField-1", 56}}, {}},
+    {1203, {{"AttributeType", 1}, {"AnalysisType", 1}, {"OutputHeaderField-1", 56}}, {}},
+    {1203, {{"AttributeType", 5}, {"OutputHeaderField-1", 57}}, {}},
+    // Picks, ratios and frequencies into 4-byte integer words.
+    {1813, {{"HeaderField", 56}}, {}},
+    {1816, {{"HeaderField", 56}}, {}},
+    {1209, {{"OutputHeaderField-1", 56}}, {}},
+    {1212, {{"HeaderSpace", 56}}, {}},
+    {521, {{"OutputHeader1", 56}}, {}},
+    {525, {{"OutputHeader1", 56}}, {}},
+    {526, {{"MinOutputHeader1", 56}, {"MaxOutputHeader1", 57}}, {}},
+    // Without its edge-preserving weight, the diffusion has no threshold.
+    {613, {{"UseEdgePreservingFilter", false}}, Scaling::Linear},
+};
+
+/// What steps need beside their defaults to run on the shots: a report's name, a pilot shorter than the
+/// traces, the record edits' windows.
+const std::map<int, Settings> Given{
+    {520, {{"PilotLength", 1000}}},
+    {521, SignalToNoise},
+    {525, DominantFrequency},
+    {526, FrequencyRange},
+    {1214, {{"FileName", "report.txt"}}},
+    {1218, {{"ReportFileName", "report.txt"}}},
+    {2017, {{"MaxOffset", 230}, {"MaxShift", 20}}},
+    {2310, {{"OffsetBin", 10}}},
+};
+
+/// The decompositions, which take one trace a record.
+const std::set<int> OneTraceARecord{1602, 1604, 1605, 1606, 1607, 1608};
+/// The attributes of a decomposition, which take the Short-Time Fourier Transform's.
+const std::set<int> OfDecompositions{1502, 1503, 1506, 1507, 1508, 1509, 1510, 1511, 1512, 1513, 1514, 1515};
+constexpr int Decomposition = 1604;
+
+/// Two records of one trace each: the shots' first traces.
+TestData OneTraceRecords()
+{
+    TestData traces = MakeGathers({.Records = 2, .Traces = 1, .Samples = 1000},
+                                  [](const TraceHeaderValues& header, double time) {
+                                      return Ricker(time - 200) + 0.1 * Noise(header.FieldFile, 1, time);
+                                  });
+    traces.UpdateDescription();
+    return traces;
+}
+
+TestData Scaled(int code, double scale)
+{
+    const bool oneTrace = OneTraceARecord.contains(code) || OfDecompositions.contains(code);
+    TestData shots = oneTrace ? OneTraceRecords() : Shots();
+    for (SeismicRecord& record : shots.Records) {
+        for (SeismicTrace& trace : record) {
+            for (double& sample : trace.Samples())
+                sample *= scale;
+        }
+    }
+    return shots;
+}
+
+/// A job's end, and what its SEG-Y output holds where it completed.
+struct StepRun
+{
+    JobOutput Job;
+    TestData Written;
+
+    bool Completed() const { return Job.Completed(); }
+};
+
+StepRun RunOn(const Case& test, double scale)
+{
+    TestJob job;
+    job.Flow.Registry.Add(test.Code, [code = test.Code] { return BuiltInSteps().Make(code); });
+    job.Flow.Registry.Add(1317, [] { return BuiltInSteps().Make(1317); });
+    Settings settings;
+    if (const auto given = Given.find(test.Code); given != Given.end())
+        settings = given->second;
+    settings.insert(settings.end(), test.Parameters.begin(), test.Parameters.end());
+    FlowBuilder& flow = job.Input(Scaled(test.Code, scale));
+    if (OfDecompositions.contains(test.Code)) {
+        job.Flow.Registry.Add(Decomposition, [] { return BuiltInSteps().Make(Decomposition); });
+        flow.Then(Decomposition);
+    }
+    flow.Then(test.Code, settings).Then(1317, {{"FileName", "out.sgy"}});
+    StepRun run{job.Run(2), {}};
+    if (run.Completed())
+        run.Written = ReadDataset(job.Project, "out.sgy");
+    return run;
+}
+
+double Peak(const TestData& output)
+{
+    double peak = 0;
+    for (const SeismicRecord& record : output.Records) {
+        for (const SeismicTrace& trace : record) {
+            for (const double sample : trace.Samples())
+                peak = std::max(peak, std::abs(sample));
+        }
+    }
+    return peak;
+}
+
+/// The largest difference of the scaled output from the unit output times `factor`, of the peak of that.
+std::optional<double> Difference(const TestData& unit, const TestData& scaled, double factor)
+{
+    if (unit.Records.size() != scaled.Records.size())
+        return std::nullopt;
+    const double peak = Peak(unit) * factor;
+    double most = 0;
+    for (std::size_t record = 0; record < unit.Records.size(); ++record) {
+        if (unit.Records[record].TraceCount() != scaled.Records[record].TraceCount())
+            return std::nullopt;
+        for (int trace = 0; trace < unit.Records[record].TraceCount(); ++trace) {
+            const std::span<const double> given = scaled.Records[record][trace].Samples();
+            const std::span<const double> wanted = unit.Records[record][trace].Samples();
+            if (given.size() != wanted.size())
+                return std::nullopt;
+            for (std::size_t at = 0; at < given.size(); ++at) {
+                const double off = std::abs(given[at] - factor * wanted[at]);
+                if (!(off <= most))
+                    most = std::isnan(off) ? INFINITY : off;
+            }
+        }
+    }
+    return peak > 0 ? most / peak : most;
+}
+
+/// Whether the key's word in a file holds whole numbers (or whole numbers under a scalar).
+bool IsIntegerWord(TraceHeaderKey key)
+{
+    const auto words = SegyKeyWords();
+    const auto word = std::ranges::find(words, key, &SegyKeyWordInfo::Key);
+    return word != words.end() && word->Coding != WordCoding::FloatBits;
+}
+
+/// Whether `given` is `wanted`, within the tolerance, and within the rounding of an integer word.
+bool Near(double given, double wanted, double unit, bool integer)
+{
+    return std::abs(given - wanted) <= Tolerance * std::abs(wanted) + (integer ? 0.5 + unit : 1e-12);
+}
+
+/// Whether a line of the console names the word beside an integer word that could not hold a measure.
+bool NamedAsUnheld(const std::string& console, const char* word)
+{
+    std::istringstream lines(console);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("integer word of") != std::string::npos &&
+            line.find('"' + std::string(word) + '"') != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+/// Each header word of the scaled output that holds neither the unit output's value, nor that value scaled
+/// (or scaled as an energy), and that no warning names.
+std::vector<std::string> HeadersOff(const TestData& unit, const StepRun& scaled, double scale)
+{
+    std::vector<std::string> off;
+    for (std::size_t record = 0; record < unit.Records.size(); ++record) {
+        for (int trace = 0; trace < unit.Records[record].TraceCount(); ++trace) {
+            const TraceHeaderValues& wanted = unit.Records[record][trace].Header;
+            const TraceHeaderValues& given = scaled.Written.Records[record][trace].Header;
+            for (const TraceHeaderKeyInfo& info : TraceHeaderKeys()) {
+                if (std::holds_alternative<std::monostate>(info.Field) || info.Key == TraceHeaderKey::None)
+                    continue;
+                const bool integer = IsIntegerWord(info.Key);
+                const double u = wanted.Field(info.Key), s = given.Field(info.Key);
+                if (Near(s, u, 1, integer) || Near(s, scale * u, scale / 2, integer) ||
+                    Near(s, scale * scale * u, scale * scale / 2, integer))
+                    continue;
+                // Left as the trace brought it, or given the value that another word could not hold, with a
+                // warning that names it.
+                if (NamedAsUnheld(scaled.Job.Console, info.Name))
+                    continue;
+                off.push_back(std::string(info.Name) + " of trace " + std::to_string(trace + 1) +
+                              " of record " + std::to_string(record + 1) + ": " + std::to_string(s) +
+                              " where " + std::to_string(u) + " gave");
+                if (off.size() > 5)
+                    return off;
+            }
+        }
+    }
+    return off;
+}
+
+/// Every processing step that runs between two others: the datasets' own steps read and write files.
+std::vector<Case> Cases()
+{
+    std::vector<Case> cases;
+    for (const int code : BuiltInSteps().Codes()) {
+        const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
+        if (step->IsProcessingStep() && !step->GetInfo().Dataset)
+            cases.push_back({code, {}, {}});
+    }
+    cases.insert(cases.end(), std::begin(Settled), std::end(Settled));
+    return cases;
+}
+
+void PrintTo(const Case& test, std::ostream* out) { *out << test.Code; }
+
+class FieldAmplitudes : public testing::TestWithParam<Case>
+{};
+
+} // namespace
+
+TEST_P(FieldAmplitudes, GiveTheScaledOutputOrTheSame)
+{
+    const Case& test = GetParam();
+    const StepRun unit = RunOn(test, 1);
+    std::optional<double> linear = 0, scaleFree = 0, quadratic = 0;
+    for (const double scale : Scales) {
+        const StepRun scaled = RunOn(test, scale);
+        if (!unit.Completed()) {
+            EXPECT_FALSE(scaled.Completed()) << "at " << scale << ":\n" << scaled.Job.Console;
+            continue;
+        }
+        ASSERT_TRUE(scaled.Completed()) << "at " << scale << ":\n" << scaled.Job.Console;
+        const std::optional<double> asLinear = Difference(unit.Written, scaled.Written, scale);
+        const std::optional<double> asSame = Difference(unit.Written, scaled.Written, 1);
+        const std::optional<double> asSquare = Difference(unit.Written, scaled.Written, scale * scale);
+        linear = linear && asLinear ? std::optional(std::max(*linear, *asLinear)) : std::nullopt;
+        scaleFree = scaleFree && asSame ? std::optional(std::max(*scaleFree, *asSame)) : std::nullopt;
+        quadratic = quadratic && asSquare ? std::optional(std::max(*quadratic, *asSquare)) : std::nullopt;
+        if (asSame) {
+            const std::vector<std::string> off = HeadersOff(unit.Written, scaled, scale);
+            EXPECT_TRUE(off.empty()) << "at " << scale << ": " << testing::PrintToString(off);
+        }
+    }
+    if (!unit.Completed())
+        GTEST_SKIP() << "refused at its defaults on the shots: " << unit.Job.Console;
+    const bool isLinear = linear && *linear <= Tolerance, isScaleFree = scaleFree && *scaleFree <= Tolerance;
+    const bool isQuadratic = quadratic && *quadratic <= Tolerance;
+    const std::optional<Scaling> group = test.Scales ? test.Scales : GroupOf(test.Code);
+    ASSERT_TRUE(group) << "in no group, or in more than one: " << (isLinear ? "linear" : "")
+                       << (isScaleFree ? " scale-free" : "") << " off linear " << (linear ? *linear : -1)
+                       << " off same " << (scaleFree ? *scaleFree : -1);
+    switch (*group) {
+    case Scaling::Linear: EXPECT_TRUE(isLinear) << (linear ? *linear : -1); break;
+    case Scaling::ScaleFree: EXPECT_TRUE(isScaleFree) << (scaleFree ? *scaleFree : -1); break;
+    case Scaling::Quadratic: EXPECT_TRUE(isQuadratic) << (quadratic ? *quadratic : -1); break;
+    case Scaling::NoOutput: EXPECT_TRUE(isLinear && isScaleFree); break;
+    // Neither linear nor scale-free, for the reason given.
+    case Scaling::Other: EXPECT_FALSE(isLinear || isScaleFree || isQuadratic); break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, FieldAmplitudes, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<Case>& info) {
+                             return "Code" + std::to_string(info.param.Code) +
+                                    (info.param.Parameters.empty() ? "" : "Set" + std::to_string(info.index));
+                         });
