@@ -1478,7 +1478,6 @@ const FoundOff NotYetMended[] = {
     {905, "SelectVelocityFunction on, 0.13 off near the record's end"},
     {909, "on 17 traces of 8 ms from -100 ms, 0.13 off"},
     {1816, "its picks at coarse intervals"},
-    {2002, "ApplyInverseNMO on, on 257 traces of 8 ms from 1500 ms, 0.12 off"},
     {2313, "its reverse operator"},
 };
 
