@@ -1474,9 +1474,6 @@ const FoundOff NotYetMended[] = {
     {623, "a trace of no numbers, and its transform near the record's edges"},
     {642, "its panes on 257 traces and near the record's end, up to 0.15 off"},
     {645, "at its row's setting on 17 traces, up to 0.31 off at the last trace"},
-    {901, "on 17 traces of 8 ms from 1500 ms, 0.12 off near the record's end"},
-    {905, "SelectVelocityFunction on, 0.13 off near the record's end"},
-    {909, "on 17 traces of 8 ms from -100 ms, 0.13 off"},
     {1816, "its picks at coarse intervals"},
     {2313, "its reverse operator"},
 };
