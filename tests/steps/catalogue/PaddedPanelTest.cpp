@@ -1440,6 +1440,7 @@ const std::vector<FoundOff> KeptByTheirPages{
      "A window is cut to the trace and measured over the part of it that the trace holds"},
     {618, "from the first sample of a record from 1500 ms, 0.43 off",
      "a spike of 1 on the first sample gives"},
+    {621, "DipType 102, and maxFrequency at 1, up to 0.16 off", "reach beyond it and come round"},
     {1101, "its ramp within a ramp's length of the trace's end, up to 0.96 off",
      "The ramp at the foot of the mute rises only where the mute sample lies more than"},
     {1103, "its ramp within a ramp's length of the trace's start, and its mutes before a record from 1500 ms",
@@ -1470,7 +1471,6 @@ const std::vector<FoundOff> KeptByTheirPages{
 const FoundOff NotYetMended[] = {
     {602, "at the wide record's last traces, and with its taper or pre-whitening changed, up to 3.8 off"},
     {604, "a trace of no numbers, and its fans near the record's edges"},
-    {621, "DipType 102, and maxFrequency at 1, up to 0.16 off"},
     {623, "a trace of no numbers, and its transform near the record's edges"},
     {642, "its panes on 257 traces and near the record's end, up to 0.15 off"},
     {645, "at its row's setting on 17 traces, up to 0.31 off at the last trace"},
