@@ -1453,6 +1453,7 @@ const std::vector<FoundOff> KeptByTheirPages{
     {1812, "its window partly before a record that starts late",
      "The correlation window, widened by MaxStatic on either side, always lies whole inside the"},
     {1815, "from 1500 ms, up to 0.43 off", "measured on the first 100 samples of each trace"},
+    {1816, "its picks, with AddPicksToData on, up to 1.32 off", "has no rise to pick there"},
     {1909, "its phase where the amplitude is near 0, up to 2 off", "the phase is undefined"},
     {1913, "its phase where the amplitude is near 0, up to 2 off", "by the least change in the trace"},
     {2201, "on 257 traces, up to 0.64 off, its events within ten samples of an end",
@@ -1474,7 +1475,6 @@ const FoundOff NotYetMended[] = {
     {623, "a trace of no numbers, and its transform near the record's edges"},
     {642, "its panes on 257 traces and near the record's end, up to 0.15 off"},
     {645, "at its row's setting on 17 traces, up to 0.31 off at the last trace"},
-    {1816, "its picks at coarse intervals"},
     {2313, "its reverse operator"},
 };
 
