@@ -1475,7 +1475,6 @@ const FoundOff NotYetMended[] = {
     {623, "a trace of no numbers, and its transform near the record's edges"},
     {642, "its panes on 257 traces and near the record's end, up to 0.15 off"},
     {645, "at its row's setting on 17 traces, up to 0.31 off at the last trace"},
-    {2313, "its reverse operator"},
 };
 
 /// Every table of steps found off.
