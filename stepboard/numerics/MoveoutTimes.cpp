@@ -70,8 +70,18 @@ std::span<const float> MoveoutTimes::hyperbolic(float offset, Direction directio
     tabulate([this, squaredOffset](std::size_t sample, float vertical) {
         return vertical + squaredOffset * m_squaredSlownesses[sample];
     });
-    if (direction == Direction::Inverse)
-        invert();
+    if (direction == Direction::Inverse) {
+        // Where the trace starts after 0 ms, the time an interval before its first sample moves out too, by
+        // the first sample's velocity: a moved time before the first sample's reads its part of that sample.
+        float earlier = -Infinity;
+        const float before = m_seconds.empty() ? -1 : m_seconds[0] - m_intervalMs / 1000;
+        if (before >= 0) {
+            const float squared = (square(before) + squaredOffset * m_squaredSlownesses[0]) * m_squaredRate;
+            if (squared >= 0 && squared < Infinity)
+                earlier = std::sqrt(squared) - m_startSamples;
+        }
+        invert(earlier);
+    }
     return m_table;
 }
 
@@ -79,8 +89,9 @@ std::span<const float> MoveoutTimes::hyperbolic(float offset, Direction directio
 // gives, for each moved time, the zero-offset time that moves out to it, by the same velocities. Where the
 // forward times fall back, as a velocity that rises fast can make them at long offsets, the later zero-offset
 // time has the moved time. A moved time before that of 0 ms has no zero-offset time, and one after the last
-// that a velocity reaches has none either.
-void MoveoutTimes::invert()
+// that a velocity reaches has none either. One between `earlier`, the moved time of the sample before the
+// trace's first, and the first's own comes from between the two, from -1 to 0.
+void MoveoutTimes::invert(float earlier)
 {
     const std::size_t count = m_table.size();
     const auto first = static_cast<std::size_t>(
@@ -95,7 +106,9 @@ void MoveoutTimes::invert()
     for (std::size_t sample = 0; sample < count; ++sample) {
         const auto moved = static_cast<float>(sample);
         if (sample < first || first == count || !(moved >= m_forward[first])) {
-            m_table[sample] = m_undefined;
+            const bool leadsIn = first == 0 && count > 0 && earlier > -Infinity && moved >= earlier &&
+                                 earlier < m_forward[0] && m_forward[0] < Infinity;
+            m_table[sample] = leadsIn ? -1 + (moved - earlier) / (m_forward[0] - earlier) : m_undefined;
             continue;
         }
         while (lower + 1 < count && m_forward[lower + 1] < moved)

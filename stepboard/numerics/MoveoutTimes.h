@@ -37,7 +37,7 @@ public:
 private:
     template <class SquaredTime>
     std::span<const float> tabulate(SquaredTime squared_time);
-    void invert();
+    void invert(float earlier);
     template <class Eta>
     std::span<const float> with_eta(float offset, Eta eta_at);
 

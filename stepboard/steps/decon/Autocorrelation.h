@@ -12,7 +12,7 @@ public:
     Autocorrelation(int lagCount, int longestWindow) : m_sum(lagCount), m_ofWindow(longestWindow) {}
 
     void Clear() { m_sum.fill(0); }
-    /// A window adds nothing to the lags from its own length on.
+    /// A window adds nothing to the lags from its own length on, and its energy at lag 0.
     void Add(std::span<const float> window);
 
     std::span<const float> Lags() const { return m_sum; }

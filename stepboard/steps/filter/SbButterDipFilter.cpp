@@ -23,7 +23,13 @@ const StepInfo SbButterDipFilter::Info{
         "the pass across the traces runs on over as many zero traces after the last as the record holds, "
         "32 at least, before the pass back begins there, so that the record is filtered as if padded "
         "with zeros: what the filter moves beyond its first samples, its last samples or its sides dies "
-        "away there, and its first and last traces are treated alike.</p>",
+        "away there, and its first and last traces are treated alike.</p>"
+        "<p>A quarter of the trace holds what moves a few samples a trace. The steep dips that low "
+        "apparent velocities give, and a maxFrequency of a few hertz, whose pass spans the whole trace, "
+        "reach beyond it and come round: on a record of 1 s of 17 traces, with DipType 102 at the default "
+        "velocities (5 to 50 ms a trace on a group interval of 50 m, at 4 ms from -100 ms), the output "
+        "differs by up to 0.15 of its peak from that of the record padded with 250 ms of zeros and 8 zero "
+        "traces at each side, and with maxFrequency 1 (at 2 ms from 1500 ms) by up to 0.16.</p>",
     .SpansPanel = true,
 };
 

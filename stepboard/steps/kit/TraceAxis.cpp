@@ -85,7 +85,8 @@ int TraceAxis::HyperbolicArrival(int zeroOffsetSample, float offset, float veloc
     if (!(vertical >= 0))
         return zeroOffsetSample;
     const float horizontal = offset * 1000 / (Interval * velocity);
-    return numerics::truncate_to(std::sqrt(vertical * vertical + horizontal * horizontal) - beforeFirst);
+    return numerics::truncate_to(
+        std::floor(std::sqrt(vertical * vertical + horizontal * horizontal) - beforeFirst));
 }
 
 TimeWindow TraceAxis::Between(float startTime, float stopTime) const

@@ -61,8 +61,9 @@ struct TraceAxis
     /// The sample at which a hyperbola arrives at `offset`, at `velocity` offset units a second, whose
     /// zero-offset time is that of sample `zeroOffsetSample`. Its times are counted from 0 ms on the trace's
     /// axis; where the zero-offset time lies before 0 ms the hyperbola has no meaning and the sample stays
-    /// where it is. Counted in single precision, so that on a trace from 0 it is the sample of
-    /// HyperbolicMoveoutSample.
+    /// where it is. The sample at or before the arrival, which may lie before the first, so that a trace
+    /// padded in front finds it at the same time. Counted in single precision, so that on a trace from 0 it
+    /// is the sample of HyperbolicMoveoutSample.
     int HyperbolicArrival(int zeroOffsetSample, float offset, float velocity) const;
 
     /// A span of times held to the trace, from its first sample to its end, and the samples that it holds.

@@ -12,6 +12,8 @@ namespace {
 
 /// A delay within this share of an interval of a whole number of them counts as that number.
 constexpr double Tolerance = 1e-4;
+/// The grid samples that the eight-point interpolation takes on either side of a time.
+constexpr int InterpolationReach = 4;
 
 } // namespace
 
@@ -28,8 +30,11 @@ TimeZeroGrid::TimeZeroGrid(const TraceAxis& axis) : m_axis(axis)
     const double whole = std::round(lead);
     m_aligned = std::abs(lead - whole) < Tolerance;
     m_lead = static_cast<int>(whole);
+    // Where the trace's samples lie between the grid's, the grid reaches past its last sample as far as the
+    // interpolation back to the trace's times takes, so that the last samples are read from the image there
+    // and not from zeros.
     if (last > -Tolerance)
-        m_samples = static_cast<int>(std::floor(last + Tolerance)) + 1;
+        m_samples = static_cast<int>(std::floor(last + Tolerance)) + 1 + (m_aligned ? 0 : InterpolationReach);
 }
 
 QString TimeZeroGrid::FitFault() const

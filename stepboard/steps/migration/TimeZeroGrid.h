@@ -14,7 +14,9 @@ class TimeZeroGrid
 public:
     explicit TimeZeroGrid(const TraceAxis& axis);
 
-    /// The grid's sample count: from 0 ms to the trace's last sample; 0 when the trace ends before 0 ms.
+    /// The grid's sample count: from 0 ms to the trace's last sample, and where the trace's samples lie
+    /// between the grid's, as far past it as the interpolation back to them reaches; 0 when the trace ends
+    /// before 0 ms.
     int Samples() const { return m_samples; }
     /// Whether the trace starts at 0 ms.
     bool FromZero() const { return m_aligned && m_lead == 0; }

@@ -27,7 +27,13 @@ const StepInfo SbFirstBreakAutopicker::Info{
         "or add the onset-to-peak time to the picks in the card's editor.</p>"
         "<p>The line that checks each pick is fitted over StraightnessPcent of the record's traces, so "
         "the check grows with the square of the record's traces: at the defaults a shot of 250 samples of "
-        "4 ms took 0.006 s at 1,000 traces and 0.04 s at 4,000.</p>",
+        "4 ms took 0.006 s at 1,000 traces and 0.04 s at 4,000.</p>"
+        "<p>The energy ratio of a trace's first samples is that of the trace alone, so an arrival that "
+        "begins at or before the first sample has no rise to pick there, and the windows of the check "
+        "grow with the record's traces: on a shot of 257 traces 25 m apart in offset at 2 ms from -100 ms, "
+        "whose first arrival lies 8 ms after its first sample, the picks, and with AddPicksToData their "
+        "impulses, differ by up to 1.3 of the peak from those of the shot padded with 250 ms of zeros in "
+        "front and 32 zero traces at each side, and by up to 1.2 with either alone.</p>",
     .WritesFiles = true,
 };
 

@@ -1442,6 +1442,7 @@ const std::vector<FoundOff> KeptByTheirPages{
      "a pass fan, whose output is the little that lies"},
     {618, "from the first sample of a record from 1500 ms, 0.43 off",
      "a spike of 1 on the first sample gives"},
+    {621, "DipType 102, and maxFrequency at 1, up to 0.16 off", "reach beyond it and come round"},
     {623, "DoAGC on, its records' last samples, up to 0.20 off",
      "the first and last half-window of a trace take the gain of its first and last whole"},
     {645, "on 17 traces, up to 0.31 off at the last trace, and FilterRegion's offsets",
@@ -1458,6 +1459,7 @@ const std::vector<FoundOff> KeptByTheirPages{
     {1812, "its window partly before a record that starts late",
      "The correlation window, widened by MaxStatic on either side, always lies whole inside the"},
     {1815, "from 1500 ms, up to 0.43 off", "measured on the first 100 samples of each trace"},
+    {1816, "its picks, with AddPicksToData on, up to 1.32 off", "has no rise to pick there"},
     {1909, "its phase where the amplitude is near 0, up to 2 off", "the phase is undefined"},
     {1913, "its phase where the amplitude is near 0, up to 2 off", "by the least change in the trace"},
     {2201, "on 257 traces, up to 0.64 off, its events within ten samples of an end",
@@ -1473,15 +1475,7 @@ const std::vector<FoundOff> KeptByTheirPages{
 };
 
 /// Steps found off that are not mended yet: each is to be mended, or given its reason on its page.
-const FoundOff NotYetMended[] = {
-    {621, "DipType 102, and maxFrequency at 1, up to 0.16 off"},
-    {901, "on 17 traces of 8 ms from 1500 ms, 0.12 off near the record's end"},
-    {905, "SelectVelocityFunction on, 0.13 off near the record's end"},
-    {909, "on 17 traces of 8 ms from -100 ms, 0.13 off"},
-    {1816, "its picks at coarse intervals"},
-    {2002, "ApplyInverseNMO on, on 257 traces of 8 ms from 1500 ms, 0.12 off"},
-    {2313, "its reverse operator"},
-};
+const std::vector<FoundOff> NotYetMended{};
 
 /// Every table of steps found off.
 std::vector<std::span<const FoundOff>> FoundOffTables()

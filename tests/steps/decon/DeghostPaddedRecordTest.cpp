@@ -67,3 +67,20 @@ TEST(Deghost, WithTheReverseOperatorGivesWhatTheRecordPaddedInTimeGivesAtAnyStar
         }
     }
 }
+
+// Along the moveout the far traces' design windows run past the trace's end, and the near ones' start before
+// its first sample: each adds what it holds of the trace, as the same samples with zeros around them do.
+TEST(Deghost, DesignWindowsCutByTheTracesEndsWeighAsOnTheGatherPaddedByHand)
+{
+    for (const float interval : {1.0F, 8.0F}) {
+        const PanelRecordShape shape{.Traces = 257,
+                                     .Samples = static_cast<int>(1000 / interval),
+                                     .Interval = interval,
+                                     .Gather = true,
+                                     .Start = 1500};
+        SCOPED_TRACE(ShapeText(shape));
+        const JobOutput own = RunStep<SbDeghost>(PanelRecord(shape));
+        for (const RecordPadding padding : {PaddingOf(shape, 0, 0, 250), PaddingOf(shape, 0, 250, 0)})
+            ExpectAsPadded(own, RunStep<SbDeghost>(PanelRecord(shape, padding)), shape, padding);
+    }
+}

@@ -141,6 +141,10 @@ TEST(TraceAxis, AHyperbolaArrivesAtTheSameTimeOnEveryDelayAndHasNoneBeforeZero)
     // From 0 ms the hyperbola is a line; before it, it has no meaning.
     EXPECT_EQ((TraceAxis{-100, 4, 500}.HyperbolicArrival(25, 1500, 2500)), 175);
     EXPECT_EQ((TraceAxis{-100, 4, 500}.HyperbolicArrival(10, 1500, 2500)), 10);
+    // An arrival less than a sample before a late trace's first sample is the sample before it, as on the
+    // trace padded in front: 500 ms at zero offset, 3380 m at 2000 m/s, sqrt(500^2 + 1690^2) = 1762.4 ms.
+    EXPECT_EQ((TraceAxis{1764, 4, 500}.HyperbolicArrival(-316, 3380, 2000)), -1);
+    EXPECT_EQ((TraceAxis{1764 - 4 * 31, 4, 500}.HyperbolicArrival(-316 + 31, 3380, 2000)), 30);
 }
 
 TEST(TraceAxis, FindsTheSampleAtOrAfterATime)

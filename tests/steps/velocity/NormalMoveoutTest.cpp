@@ -508,6 +508,26 @@ TEST(NormalMoveout, AtOffset0KeepsTheFirstSampleAsTheRecordPaddedByHandDoes)
     }
 }
 
+// At a far offset the inverse brings moved times from less than a sample before a late trace's first
+// sample, where the same trace padded in front holds zeros: each reads its part of the first sample.
+TEST(NormalMoveout, TheInverseOfALateTraceReadsItsFirstSampleAsTheRecordPaddedInFrontDoes)
+{
+    const Settings inverse{{"ConstantMoveoutVelocity", 7000}, {"ApplyInverseNMO", true}};
+    for (const float interval : {2.0F, 4.0F, 8.0F}) {
+        const PanelRecordShape shape{.Traces = 257,
+                                     .Samples = static_cast<int>(1000 / interval),
+                                     .Interval = interval,
+                                     .Gather = true,
+                                     .Start = 1500};
+        const RecordPadding padding = PaddingOf(shape, 0, 250, 0);
+        const PanelDistance distance =
+            PaddedDistance(RunStep<SbApplyNMO>(PanelRecord(shape), inverse),
+                           RunStep<SbApplyNMO>(PanelRecord(shape, padding), inverse), shape, padding);
+        EXPECT_LT(distance.Largest, 0.03) << interval << " ms: " << distance.Where;
+        EXPECT_LT(distance.False, 0.01) << interval << " ms: " << distance.FalseWhere;
+    }
+}
+
 TEST(NormalMoveout, LeavesTheSamplesBefore0msEmpty)
 {
     const TestData ones = Delayed(Ones(Spread), -100, [](auto&, double) { return 1; });
