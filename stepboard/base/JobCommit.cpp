@@ -21,6 +21,7 @@
 namespace {
 
 thread_local JobCommit* ThreadsCommit = nullptr;
+thread_local JobCommit::Reading* ThreadsReading = nullptr;
 
 constexpr const char* RecordStart = ".sbcommit-";
 constexpr const char* RecordSuffix = ".txt";
@@ -355,6 +356,31 @@ bool JobCommit::Reading::Resume()
     if (!m_held)
         Take();
     return m_held;
+}
+
+JobCommit::Reading::OfThread::OfThread(Reading* reading) : ScopedValue(ThreadsReading, reading) {}
+
+JobCommit::Reading::Waiting::Waiting() : m_reading(ThreadsReading)
+{
+    if (m_reading)
+        m_reading->Pause();
+}
+
+JobCommit::Reading::Waiting::~Waiting()
+{
+    if (!m_resumed)
+        static_cast<void>(Resume());
+}
+
+bool JobCommit::Reading::Waiting::GivesUp() const
+{
+    return m_reading && m_reading->m_givesUp && m_reading->m_givesUp();
+}
+
+bool JobCommit::Reading::Waiting::Resume()
+{
+    m_resumed = true;
+    return !m_reading || m_reading->Resume();
 }
 
 QString JobCommit::LockName() { return ".sbcommit.lock"; }

@@ -96,6 +96,33 @@ public:
         void Pause();
         bool Resume();
 
+        /// For as long as it lives, the reading is that of the job whose steps the thread starts.
+        class OfThread : ScopedValue<Reading*>
+        {
+        public:
+            explicit OfThread(Reading* reading);
+        };
+        /// For as long as it lives, the thread waits for another job: the reading of the thread's job, if
+        /// any, lets commits be applied meanwhile, so that no job of the project waits on this one's wait.
+        class Waiting
+        {
+        public:
+            Waiting();
+            /// Resumes, unless Resume has.
+            ~Waiting();
+            Waiting(const Waiting&) = delete;
+            Waiting& operator=(const Waiting&) = delete;
+
+            /// Whether the job asks to give up the wait, as when it is stopped.
+            bool GivesUp() const;
+            /// Holds commits off again, waiting for one under way; false where the job gave up.
+            bool Resume();
+
+        private:
+            Reading* m_reading;
+            bool m_resumed = false;
+        };
+
     private:
         void Take();
         void Release();

@@ -71,7 +71,11 @@ bool VokJobThread::CloneSteps(const StepFactory& factory)
 void VokJobThread::Run()
 {
     const JobClaims::Working working(m_executor.Claims());
-    const bool ready = InitializeJob();
+    bool ready = false;
+    {
+        const JobCommit::Reading::OfThread reading(m_segment.Reading);
+        ready = InitializeJob();
+    }
     {
         std::unique_lock lock(m_mutex);
         m_ready = ready;

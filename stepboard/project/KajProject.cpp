@@ -1,6 +1,7 @@
 #include "project/KajProject.h"
 
 #include "base/JobClaims.h"
+#include "base/JobCommit.h"
 #include "base/Prompts.h"
 #include "project/ProjectDescriptionXml.h"
 
@@ -138,14 +139,23 @@ FileResult KajProject::SaveSurvey() const
                 "(Docs/surveyfile.html lists what else it may hold), and run the job again")
                 .arg(GetSurveyFile(), GetSurveyDimensionText()));
     // Jobs write the description in turn, each for the rest of its run, so that none takes another's new
-    // file for a leftover and each puts its own in place whole.
-    QElapsedTimer waited;
-    waited.start();
-    for (QString refused = JobClaims::ClaimForThreadsJob(OutputPlace(m_survey.FilePath)); !refused.isEmpty();
-         refused = JobClaims::ClaimForThreadsJob(OutputPlace(m_survey.FilePath))) {
-        if (waited.elapsed() >= SurveyClaimPatienceMs)
-            return FileResult::Failure(refused);
-        std::this_thread::sleep_for(SurveyClaimRetry);
+    // file for a leftover and each puts its own in place whole. While one waits for another, the project's
+    // other jobs put their outputs in place, and a stop ends the wait.
+    const OutputPlace place(m_survey.FilePath);
+    QString refused = JobClaims::ClaimForThreadsJob(place);
+    if (!refused.isEmpty()) {
+        QElapsedTimer waited;
+        waited.start();
+        JobCommit::Reading::Waiting waiting;
+        for (; !refused.isEmpty(); refused = JobClaims::ClaimForThreadsJob(place)) {
+            if (waited.elapsed() >= SurveyClaimPatienceMs)
+                return FileResult::Failure(refused);
+            if (waiting.GivesUp())
+                return FileResult::Failure("the job was stopped while it waited: " + refused);
+            std::this_thread::sleep_for(SurveyClaimRetry);
+        }
+        if (!waiting.Resume())
+            return FileResult::Failure("the job was stopped while it waited for another job's outputs");
     }
     return m_survey.Save();
 }

@@ -105,3 +105,49 @@ TEST(JobCommit, AReaderDuringACommitTakesBothOutputsOldOrBothNew)
     writer.join();
     EXPECT_EQ(reader.get(), Pair("new a.txt", "new b.txt"));
 }
+
+// While a step of a job waits for another job, commits are applied in the folders that its job reads; once
+// the step goes on they are held off again. The wait asks the job whether it gives up, as on a stop.
+TEST(JobCommit, AStepThatWaitsForAnotherJobLetsCommitsBeAppliedMeanwhile)
+{
+    const ScratchFolder folder;
+    folder.Write("a.txt", "old a.txt");
+    folder.Write("b.txt", "old b.txt");
+    const auto committing = [&folder] {
+        return std::async(std::launch::async, [&folder] {
+            JobCommit commit;
+            commit.SetRecordFolder(folder.Path());
+            NoteNewContents(commit, folder);
+            return !commit.Apply().has_value();
+        });
+    };
+    constexpr auto patience = std::chrono::seconds(10);
+
+    std::atomic<bool> stopped = false;
+    JobCommit::Reading reading({folder.Path()}, [&] { return stopped.load(); });
+    ASSERT_TRUE(reading.IsHeld());
+    const JobCommit::Reading::OfThread ofThread(&reading);
+    {
+        JobCommit::Reading::Waiting waiting;
+        std::future<bool> applied = committing();
+        ASSERT_EQ(applied.wait_for(patience), std::future_status::ready)
+            << "the commit waited for the reader";
+        EXPECT_TRUE(applied.get());
+        EXPECT_FALSE(waiting.GivesUp());
+        EXPECT_TRUE(waiting.Resume());
+    }
+    EXPECT_TRUE(reading.IsHeld());
+    EXPECT_EQ(folder.Read("a.txt"), "new a.txt");
+
+    // Held again, a commit waits for the reader.
+    std::future<bool> waits = committing();
+    EXPECT_EQ(waits.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    reading.Pause();
+    ASSERT_EQ(waits.wait_for(patience), std::future_status::ready);
+    EXPECT_TRUE(waits.get());
+    ASSERT_TRUE(reading.Resume());
+
+    stopped = true;
+    const JobCommit::Reading::Waiting waiting;
+    EXPECT_TRUE(waiting.GivesUp());
+}

@@ -3,10 +3,15 @@
 #include "base/FileSync.h"
 #include "base/OutputLock.h"
 #include "base/SavingFile.h"
+#include "project/KajProject.h"
+#include "steps/amplitude/SbApplyGain.h"
+#include "steps/amplitude/SbOffsetAmplitudeCorrections.h"
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/editing/SbFXTraceInterp.h"
 #include "steps/fieldinput/SbRealTimeInput.h"
+#include "steps/geometry/SbGeometry.h"
 #include "steps/migration/SbPhaseShftMig.h"
+#include "steps/quality/SbTraceAnalysisReport.h"
 #include "steps/raytracing/Sb2DParaxialRayTracing.h"
 #include "steps/seismicfile/SbSegyExport.h"
 #include "steps/seismicfile/SbSegyImport.h"
@@ -17,7 +22,9 @@
 #include "support/fieldfiles/FieldFileWriters.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
+#include "support/kill_at_call/KillingEnvironment.h"
 #include "support/segylayout/LaidOutSegy.h"
+#include "support/sps/SpsSurvey.h"
 #include "voklib/segy/SegyIndex.h"
 
 #include <QCoreApplication>
@@ -36,12 +43,14 @@
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iostream>
 #include <random>
 #include <thread>
 #include <unistd.h>
@@ -1966,20 +1975,35 @@ struct RoundJob
     const char* MustSay = nullptr; ///< A refusal that it must end with, naming the holder.
     Fate Done = Fate::RunsOut;
     int AfterMs = 0; ///< From its first line.
+    QString Written; ///< The folder of what it writes at its end: a kill falls among those writes.
+    int Calls = 0;   ///< That it makes on the files of that folder, when run alone.
     std::unique_ptr<QProcess> Process = std::make_unique<QProcess>();
     std::string Printed;
     qint64 CatchingAt = -1; ///< On the round's clock: when it said that it runs, catching the signals.
     qint64 StoppedAt = -1;
+    int KillAtCall = 0;     ///< Killed by the tool at this call on them, rather than at a moment.
+    bool Signalled = false; ///< Still running at its moment.
+    qint64 EndedAt = -1;    ///< Once stopped or killed.
 };
+
+/// A report without its first line, which holds the time at which its job began.
+QByteArray Unstamped(const QByteArray& report)
+{
+    return report.startsWith("Time stamp :") ? report.mid(report.indexOf('\n') + 1) : QByteArray();
+}
 
 } // namespace
 
 // Jobs of every kind that writes, at once on one project with readers of what they write, in rounds in
 // which some are stopped or killed at random moments: an overwrite, an append, a dataset reached by a link
 // from another project's folder, a second dataset of a stem that another has, an index rebuilt by its
-// reader, and a real-time append that waits for its first shot. Each job completes, is refused naming the
-// holder, or obeys its stop within a second or two; after each round, once a reader has run, each output is
-// as it was or whole and new, its index fits, no job found a file of its own gone, and nothing is left.
+// reader, a real-time append that waits for its first shot, two writers of one card, a report, and two
+// geometry definitions that describe the survey. Where the kill tool runs, the card, report and geometry
+// jobs that are killed are killed among their writes. Each job completes, is refused naming the holder, or
+// obeys its stop within a second; after each round the card and the report are byte for byte as they were
+// or as a whole new one, the survey description is one that a job wrote, and once a reader has run, each
+// dataset is as it was or whole and new, its index fits, no job found a file of its own gone, and nothing
+// is left.
 TEST_F(OutputSafety, JobsOfEveryKindAtOnceLeaveEachOutputOldOrWholeNewAndObeyEveryStop)
 {
     const QString elsewhere = job.Project.Path("Elsewhere/Seismic");
@@ -2010,14 +2034,106 @@ TEST_F(OutputSafety, JobsOfEveryKindAtOnceLeaveEachOutputOldOrWholeNewAndObeyEve
     const QString readTarget = Copying(target, "read-target.sgy", "read-target.xml");
     const QString rebuild = Copying("stale.sgy", "read-stale.sgy", "read-stale.xml");
 
+    // A card of gains by offset, written from the traces of a dataset; and a reader of the card.
+    const auto writingTheCard = [&](const QString& input, const QString& name) {
+        job.NewFlow()
+            .Then<SbSeismicFile>({{"FileName", input}})
+            .Then<SbOffsetAmplitudeCorrections>({{"MinimumHitCount", 1}, {"OffsetBinSize", 100}})
+            .Link<SbOffsetGainCorrection>({{"FileName", "offsets.txt"}});
+        return job.SaveFlow(name);
+    };
+    // The calls that a job makes on the files of a folder, run alone, as the kill tool counts them.
+    const bool killsAtCalls = WhyTheKillToolCannotRun() == nullptr;
+    const auto callsBelow = [&](const QString& flow, const QString& folder) {
+        QProcess process;
+        const QString log = job.Project.Path("Flows/calls.log");
+        QFile::remove(log);
+        process.setProcessEnvironment(killsAtCalls ? KillingEnvironment(folder, 0, log)
+                                                   : QProcessEnvironment::systemEnvironment());
+        Start(process, flow);
+        EXPECT_TRUE(process.waitForFinished(PatienceMs));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardOutput().toStdString();
+        return int(ReadFileBytes(log).count('\n'));
+    };
+    const QString card = job.Project.Path("Auxiliary/offsets.txt");
+    const QString cardWriter = writingTheCard("huge.sgy", "card.xml");
+    const int cardCalls = callsBelow(cardWriter, job.Project.Path("Auxiliary"));
+    const QByteArray newCard = ReadFileBytes(card);
+    const QString earlierCardWriter = writingTheCard("small.sgy", "earlier-card.xml");
+    ASSERT_EQ(Run(earlierCardWriter), 0);
+    const QByteArray earlierCard = ReadFileBytes(card);
+    ASSERT_NE(earlierCard, newCard);
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", "small.sgy"}})
+        .Then<SbApplyGain>({{"UseOffsetGains", true}})
+        .Link<SbOffsetGainCorrection>({{"FileName", "offsets.txt"}})
+        .Then<SbSeismicFile>({{"FileName", "read-card.sgy"}});
+    const QString cardReader = job.SaveFlow("read-card.xml");
+
+    // A report of the dead traces, written whole at the job's end.
+    const auto reporting = [&](const QString& input, const QString& name) {
+        job.NewFlow()
+            .Then<SbSeismicFile>({{"FileName", input}})
+            .Then<SbTraceAnalysisReport>(
+                {{"FileName", "dead.txt"}, {"AppendToReport", false}, {"SendReportViaFtp", false}});
+        return job.SaveFlow(name);
+    };
+    const QString report = job.Project.Path("Report/dead.txt");
+    const QString reporter = reporting("huge.sgy", "report.xml");
+    const int reportCalls = callsBelow(reporter, job.Project.Path("Report"));
+    const QByteArray newReport = Unstamped(ReadFileBytes(report));
+    ASSERT_FALSE(newReport.isEmpty());
+    const QString earlierReporter = reporting("small.sgy", "earlier-report.xml");
+    ASSERT_EQ(Run(earlierReporter), 0);
+    ASSERT_NE(Unstamped(ReadFileBytes(report)), newReport);
+
+    // Two geometry definitions of one line, each describing the survey by its own group interval, and a job
+    // that reads the project's survey. The survey as each leaves it, when run alone on the first.
+    const SpsLine line{.Shots = 20};
+    SaveDataset(job.Project, "line.sgy", line.Records(200));
+    const QString survey = job.Project->Survey().FilePath;
+    const QByteArray firstSurvey = ReadFileBytes(survey);
+    const auto definingGeometry = [&](int interval, const QString& output) {
+        job.NewFlow()
+            .Then<SbSeismicFile>({{"FileName", "line.sgy"}})
+            .Then<SbGeometry>({{"GroupInterval", interval}});
+        line.Link(job);
+        job.Flow.Then<SbSeismicFile>({{"FileName", output}});
+        return job.SaveFlow(output + ".xml");
+    };
+    const std::map<int, QString> geometry{{25, definingGeometry(25, "geometry-25.sgy")},
+                                          {50, definingGeometry(50, "geometry-50.sgy")}};
+    std::vector<QByteArray> surveys{firstSurvey};
+    std::map<int, int> geometryCalls;
+    for (const auto& [interval, flow] : geometry) {
+        geometryCalls[interval] = callsBelow(flow, job.Project.Path("Survey"));
+        surveys.push_back(ReadFileBytes(survey));
+        job.Project.Write("Survey/Survey.xml", firstSurvey);
+    }
+    ASSERT_NE(surveys[1], surveys[2]);
+    const QString surveyReader = Copying("small.sgy", "read-survey.sgy", "read-survey.xml");
+    // Whether the survey is one that a geometry job writes: whole, and of one of the two intervals. Besides
+    // the versions above, a job writes the line's numbering and midpoint interval as it starts, over the
+    // survey that it found.
+    const auto isWritten = [&](const QByteArray& held) {
+        if (std::ranges::find(surveys, held) != surveys.end())
+            return true;
+        SurveyRecord written(job.Project.Write("Flows/held-survey.xml", held));
+        return written.Load().Succeeded &&
+               (written.MidpointDimension == 12.5 || written.MidpointDimension == 25);
+    };
+
     std::mt19937 random(105);
     // The rounds are of use only where stops and kills land while the jobs run.
-    int stoppedMidway = 0, killedMidway = 0;
+    int stoppedMidway = 0, killedMidway = 0, killedAtAWrite = 0;
+    qint64 slowestStop = 0, slowestRealTimeStop = 0;
     for (int round = 1; round <= 10; ++round) {
         SCOPED_TRACE(round);
         const std::map<QString, QByteArray> before{{"out", job.Project.Read("Seismic/out.sgy")},
                                                    {"target", ReadFileBytes(target)},
-                                                   {"grow", job.Project.Read("Seismic/grow.sgy")}};
+                                                   {"grow", job.Project.Read("Seismic/grow.sgy")},
+                                                   {"card", ReadFileBytes(card)},
+                                                   {"report", ReadFileBytes(report)}};
         Touch(Seismic("stale.sgy"));
         std::vector<RoundJob> jobs;
         jobs.push_back({"overwrite", overwrite, true});
@@ -2027,11 +2143,27 @@ TEST_F(OutputSafety, JobsOfEveryKindAtOnceLeaveEachOutputOldOrWholeNewAndObeyEve
         jobs.push_back({"reader of the overwritten", readOut});
         jobs.push_back({"reader of the link's target", readTarget});
         jobs.push_back({"index rebuild", rebuild});
+        const QString cards = job.Project.Path("Auxiliary"), reports = job.Project.Path("Report"),
+                      surveyFolder = job.Project.Path("Survey");
+        jobs.push_back({"card", cardWriter, true, nullptr, Fate::RunsOut, 0, cards, cardCalls});
+        jobs.push_back({"card again", cardWriter, true, nullptr, Fate::RunsOut, 0, cards, cardCalls});
+        jobs.push_back({"reader of the card", cardReader});
+        jobs.push_back({"report", reporter, true, nullptr, Fate::RunsOut, 0, reports, reportCalls});
+        jobs.push_back({"geometry of 25 m", geometry.at(25), true, nullptr, Fate::RunsOut, 0, surveyFolder,
+                        geometryCalls.at(25)});
+        jobs.push_back({"geometry of 50 m", geometry.at(50), true, nullptr, Fate::RunsOut, 0, surveyFolder,
+                        geometryCalls.at(50)});
+        jobs.push_back({"reader of the survey", surveyReader});
         jobs.push_back({"real time", realTime});
         for (RoundJob& each : jobs) {
             if (each.MayBeCut && round > 1) {
                 each.Done = Fate(std::uniform_int_distribution(0, 2)(random));
                 each.AfterMs = std::uniform_int_distribution(0, 80)(random);
+                // A job that writes its file at its end is killed among those writes, where the tool runs.
+                if (each.Done == Fate::Killed && each.Calls > 0 && killsAtCalls) {
+                    each.KillAtCall = std::uniform_int_distribution(1, each.Calls)(random);
+                    each.Process->setProcessEnvironment(KillingEnvironment(each.Written, each.KillAtCall));
+                }
             }
         }
         QElapsedTimer clock;
@@ -2047,8 +2179,15 @@ TEST_F(OutputSafety, JobsOfEveryKindAtOnceLeaveEachOutputOldOrWholeNewAndObeyEve
         for (bool pending = true; pending;) {
             pending = false;
             for (RoundJob& each : jobs) {
-                if (each.Done == Fate::RunsOut || each.StoppedAt >= 0)
+                if (each.Done == Fate::RunsOut || each.KillAtCall > 0)
                     continue;
+                if (each.StoppedAt >= 0) {
+                    if (each.EndedAt < 0 && each.Process->state() == QProcess::Running)
+                        pending = true;
+                    else if (each.EndedAt < 0)
+                        each.EndedAt = clock.elapsed();
+                    continue;
+                }
                 // Its moment counts from its first line, once the program catches the signals: one that
                 // came before would end it by the signal.
                 each.Printed += each.Process->readAllStandardOutput().toStdString();
@@ -2060,8 +2199,10 @@ TEST_F(OutputSafety, JobsOfEveryKindAtOnceLeaveEachOutputOldOrWholeNewAndObeyEve
                     continue;
                 }
                 each.StoppedAt = clock.elapsed();
-                if (each.Process->state() == QProcess::Running)
+                if (each.Process->state() == QProcess::Running) {
                     ::kill(pid_t(each.Process->processId()), each.Done == Fate::Killed ? SIGKILL : SIGTERM);
+                    each.Signalled = true;
+                }
             }
             QTest::qWait(5);
         }
@@ -2075,9 +2216,12 @@ TEST_F(OutputSafety, JobsOfEveryKindAtOnceLeaveEachOutputOldOrWholeNewAndObeyEve
             EXPECT_THAT(printed, Not(HasSubstr("No such file or directory"))) << printed;
             if (each.Done == Fate::Killed) {
                 killedMidway += each.Process->exitStatus() == QProcess::CrashExit;
+                killedAtAWrite += each.KillAtCall > 0 && each.Process->exitStatus() == QProcess::CrashExit;
                 continue;
             }
             stoppedMidway += each.Done == Fate::Stopped && Holds(printed, "Processing stopped");
+            if (each.Done == Fate::Stopped && each.Signalled)
+                slowestStop = std::max(slowestStop, each.EndedAt - each.StoppedAt);
             const int code =
                 each.Process->exitStatus() == QProcess::NormalExit ? each.Process->exitCode() : -1;
             if (each.MustSay) {
@@ -2099,12 +2243,25 @@ TEST_F(OutputSafety, JobsOfEveryKindAtOnceLeaveEachOutputOldOrWholeNewAndObeyEve
         waiting.Process->terminate();
         ASSERT_TRUE(waiting.Process->state() == QProcess::NotRunning ||
                     waiting.Process->waitForFinished(PatienceMs));
+        slowestRealTimeStop = std::max(slowestRealTimeStop, sinceStop.elapsed());
         EXPECT_LT(sinceStop.elapsed(), 2000);
 
-        // The next readers settle what the killed jobs left: each output is as it was or whole and new.
-        for (const char* name : {"out.sgy", "link.sgy", "grow.sgy"}) {
+        const QByteArray cardHeld = ReadFileBytes(card);
+        EXPECT_TRUE(cardHeld == before.at("card") || cardHeld == newCard) << cardHeld.toStdString();
+        const QByteArray reportHeld = ReadFileBytes(report);
+        EXPECT_TRUE(reportHeld == before.at("report") || Unstamped(reportHeld) == newReport)
+            << reportHeld.toStdString();
+        EXPECT_TRUE(isWritten(ReadFileBytes(survey))) << ReadFileBytes(survey).toStdString();
+        // The next readers and writers settle what the killed jobs left: each output is as it was or whole
+        // and new. The card, the report and the survey are written again, the card and the report as they
+        // were before the rounds.
+        for (const char* name : {"out.sgy", "link.sgy", "grow.sgy", "geometry-25.sgy", "geometry-50.sgy"}) {
             std::string printed;
             EXPECT_EQ(Run(Copying(name, "settle.sgy", "settle.xml"), &printed), 0) << printed;
+        }
+        for (const QString& flow : {earlierCardWriter, earlierReporter, geometry.at(25)}) {
+            std::string printed;
+            EXPECT_EQ(Run(flow, &printed), 0) << printed;
         }
         const QByteArray out = job.Project.Read("Seismic/out.sgy");
         EXPECT_TRUE(out == before.at("out") || out == large);
@@ -2119,11 +2276,59 @@ TEST_F(OutputSafety, JobsOfEveryKindAtOnceLeaveEachOutputOldOrWholeNewAndObeyEve
         EXPECT_FALSE(QFile::exists(Seismic("link.indx")));
         EXPECT_TRUE(HeldBy("dup.sgy") == dup);
         EXPECT_FALSE(QFile::exists(Seismic("dup.segy")));
-        EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
-        EXPECT_THAT(JobFiles(elsewhere), testing::IsEmpty());
+        for (const QString& folder : {Seismic(), elsewhere, job.Project.Path("Auxiliary"),
+                                      job.Project.Path("Report"), job.Project.Path("Survey")})
+            EXPECT_THAT(JobFiles(folder), testing::IsEmpty()) << folder.toStdString();
         if (HasFailure())
             break;
     }
     EXPECT_GT(stoppedMidway, 0);
     EXPECT_GT(killedMidway, 0);
+    EXPECT_TRUE(!killsAtCalls || killedAtAWrite > 0);
+    std::cout << "Of " << stoppedMidway << " jobs stopped midway the slowest ended " << slowestStop
+              << " ms after its stop; the real-time job " << slowestRealTimeStop << " ms.\n";
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    EXPECT_LT(slowestStop, 1000);
+#endif
+}
+
+// A geometry definition that waits for another job's survey description keeps no other job of the project
+// from putting its outputs in place, and its stop ends the wait.
+TEST_F(OutputSafety, AJobWaitingForTheSurveyDescriptionLetsOtherJobsCommitAndObeysItsStop)
+{
+    const SpsLine line;
+    SaveDataset(job.Project, "line.sgy", line.Records());
+    job.NewFlow().Then<SbSeismicFile>({{"FileName", "line.sgy"}}).Then<SbGeometry>();
+    line.Link(job);
+    job.Flow.Then<SbSeismicFile>({{"FileName", "geometry.sgy"}});
+    const QString geometry = job.SaveFlow("geometry.xml");
+    const QString survey = job.Project->Survey().FilePath;
+    const QByteArray before = ReadFileBytes(survey);
+    const OutputLock other(survey);
+    ASSERT_TRUE(other.IsHeld());
+
+    QProcess waiting;
+    Start(waiting, geometry);
+    std::string printed;
+    ASSERT_TRUE(WaitFor(waiting, [&] {
+        printed += waiting.readAllStandardOutput().toStdString();
+        return Holds(printed, "Execution of segment 1 in progress");
+    })) << printed;
+    QElapsedTimer clock;
+    EXPECT_EQ(Run(newFlow), 0);
+    // It waits a few seconds before it is refused.
+    EXPECT_EQ(waiting.state(), QProcess::Running) << "the copy waited for the geometry job";
+
+    clock.start();
+    waiting.terminate();
+    ASSERT_TRUE(waiting.waitForFinished(PatienceMs));
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    EXPECT_LT(clock.elapsed(), 5000);
+#else
+    EXPECT_LT(clock.elapsed(), 1000);
+#endif
+    printed += waiting.readAllStandardOutput().toStdString();
+    EXPECT_THAT(printed, EndsWith("Processing stopped\n"));
+    EXPECT_THAT(printed, Not(HasSubstr("*** Error")));
+    EXPECT_EQ(ReadFileBytes(survey), before);
 }

@@ -229,8 +229,10 @@ bool SbGeometry::DescribeSurvey(int dimension)
         WarnOnce(QString("%1: the survey's line number, first midpoint, increments and line start are reset "
                          "to those of a 2-D line.")
                      .arg(GetName()));
+    // A job stopped while it waits for another that writes the description ends stopped.
     if (const FileResult saved = Project()->SaveSurvey(); !saved)
-        return Fail(QString("%1: the survey description is not saved: %2").arg(GetName(), saved.Reason));
+        return !IsJobEnding() &&
+               Fail(QString("%1: the survey description is not saved: %2").arg(GetName(), saved.Reason));
     return true;
 }
 

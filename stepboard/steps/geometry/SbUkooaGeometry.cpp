@@ -125,8 +125,10 @@ bool SbUkooaGeometry::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (IsCopy() || !Project())
         return true;
     Project()->ChangeSurvey([this](SurveyRecord& survey) { survey.MidpointDimension = m_cmpInterval; });
+    // A job stopped while it waits for another that writes the description ends stopped.
     if (const FileResult saved = Project()->SaveSurvey(); !saved)
-        return Fail(QString("%1: the survey description is not saved: %2").arg(GetName(), saved.Reason));
+        return !IsJobEnding() &&
+               Fail(QString("%1: the survey description is not saved: %2").arg(GetName(), saved.Reason));
     return true;
 }
 
