@@ -473,6 +473,11 @@ const Row Rows[] = {
      Shots,
      [] { return Scaled(Shots(), 0.5); },
      {{"PilotType", 1}, {"UseAuxiliaryPilot", true}, {"PilotLength", 100}}},
+    {1330,
+     "Fairfiled Nodal Input",
+     Shots,
+     [] { return Scaled(Shots(), 0.5); },
+     {{"PilotType", 1}, {"UseAuxiliaryPilot", true}, {"PilotLength", 100}}},
     {647, "Tau-P Inverse Transform", TauPGathers, TauPGathers, {}, 1e-6, TauPRoundTrip},
     // Its pilot is the first trace of the first record; the semblances go into headers.
     {1217, "Spectral Comparison", Shots, Pilots, {{"HasAuxiliarySeismic", true}}},
@@ -505,12 +510,16 @@ const std::set<std::pair<int, Unlike>> Exceptions{
     // A signature trace that ends before SignatureStartTime plus SignatureLength counts as zeros past its
     // end.
     {2307, Unlike::ShorterRecords},
-    // Vibroseis Correlation's pilot is the first trace of its record, correlated whole: the record's other
-    // traces and the places they lie at take no part.
+    // The vibroseis correlations' pilot is the first trace of its record, correlated whole: the record's
+    // other traces and the places they lie at take no part.
     {520, Unlike::TraceKeysShifted},
     {520, Unlike::CmpsShifted},
     {520, Unlike::EverySecondTrace},
     {520, Unlike::ShorterRecords},
+    {1330, Unlike::TraceKeysShifted},
+    {1330, Unlike::CmpsShifted},
+    {1330, Unlike::EverySecondTrace},
+    {1330, Unlike::ShorterRecords},
     // Tau-P Inverse Transform's linked record chooses the offsets and the number of the traces output, and
     // their length.
     {647, Unlike::TraceKeysShifted},
@@ -531,7 +540,6 @@ const std::map<int, const char*> NotYetDeclared{
     {917, "3D Kirchhoff Pre-Stack Depth Migration: traveltime tables"},
     {1104, "Build mask model: the dataset's records and traces are the model's geometry"},
     {1218, "S/N Attribute: the noise dataset's first record, trace k for trace k of every record"},
-    {1330, "Fairfiled Nodal Input: sweeps by record number"},
     {1811, "Surface Consistent Residual Statics: the pilot dataset is not read"},
     {1814, "Stack-Power Optimization Statics: the pilot dataset is not read"},
     {2015, "Create Velocity Field: the dataset's CMPs are the field's geometry"},
