@@ -19,6 +19,8 @@ struct AuxiliaryPort
         CmpOfTrace,
         /// A record a CMP line, whose traces give the CMP locations that the step outputs.
         LocationsOfLine,
+        /// Never read: the step gives what it gives without it, and a job that links one is told so.
+        NotRead,
     };
 
     Kind Accepts = Kind::Card;

@@ -213,6 +213,9 @@ QString MatchingText(const AuxiliaryPort& port)
     case LocationsOfLine:
         return " It holds a record for each CMP line, whose traces give the CMP locations that are output; "
                "the locations that a line lacks are named, and a line that shares none is refused.";
+    case NotRead:
+        return " The step never reads it: it gives the same output with any dataset linked here or none, and a "
+               "job that links one is warned that the dataset is not used.";
     case Undeclared: break;
     }
     return {};

@@ -91,6 +91,7 @@ std::vector<Unlike> WaysUnlike(Matching matching)
                     {RecordKeysShifted, TraceKeysShifted, EverySecondTrace, FirstRecordMissing,
                      LastRecordMissing, FirstTraceMissing, LastTraceMissing, TraceAdded, OneTrace});
         break;
+    case Matching::NotRead:
     case Matching::Undeclared: break;
     }
     return ways;
@@ -540,8 +541,6 @@ const std::map<int, const char*> NotYetDeclared{
     {917, "3D Kirchhoff Pre-Stack Depth Migration: traveltime tables"},
     {1104, "Build mask model: the dataset's records and traces are the model's geometry"},
     {1218, "S/N Attribute: the noise dataset's first record, trace k for trace k of every record"},
-    {1811, "Surface Consistent Residual Statics: the pilot dataset is not read"},
-    {1814, "Stack-Power Optimization Statics: the pilot dataset is not read"},
     {2015, "Create Velocity Field: the dataset's CMPs are the field's geometry"},
     {2311, "Surface Consistent Deconvolution: the spectra of the decomposition's terms"},
 };
@@ -662,12 +661,41 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, PortDatasets, testing::ValuesIn(Rows),
                              return std::to_string(info.param.Code);
                          });
 
+// Steps whose dataset port is never read, each with the settings that switch the port on.
+const std::map<int, Settings> PortsNotRead{
+    {1811, {{"UseSeismicPilot", true}}},
+    {1814, {{"UseSeismicPilot", true}}},
+};
+
+// A job that links a dataset to a port that is never read is told, naming the port, that the dataset is not
+// used, before the step runs or refuses the data.
+TEST(PortDatasetsNotRead, AJobThatLinksOneIsToldThatItIsNotUsed)
+{
+    for (const auto& [code, parameters] : PortsNotRead) {
+        QString label;
+        EXPECT_EQ(MatchingOf(code, label), Matching::NotRead) << code;
+        TestJob job;
+        SaveDataset(job.Project, "port.sgy", Shots());
+        job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
+        job.Input(Shots()).Then(code, parameters).Link<SbSeismicFile>({{"FileName", "port.sgy"}});
+        job.Run();
+        const QString console = QString::fromStdString(job.Console.Text());
+        EXPECT_TRUE(console.contains(QString("is linked to the %1 input, but the step never reads it.  The "
+                                             "dataset is not used.")
+                                         .arg(label)))
+            << code << '\n'
+            << console.toStdString();
+    }
+}
+
 // Every dataset port declares how it is matched, and every declared one is fed here or by its family.
 TEST(PortDatasetsCatalogue, EveryDatasetPortDeclaresItsMatchingAndIsFed)
 {
     std::set<int> fed;
     for (const Row& row : Rows)
         fed.insert(row.Code);
+    for (const auto& [code, parameters] : PortsNotRead)
+        fed.insert(code);
     std::vector<int> undeclared, unfed;
     std::set<int> withPorts;
     for (const int code : BuiltInSteps().Codes()) {
