@@ -14,6 +14,9 @@ struct AuxiliaryPort
         RecordsByNumber,
         /// One trace of the first record serves every record, at the data's sample interval.
         FirstRecord,
+        /// The first record serves every record, its trace k for trace k, at the data's sample interval and
+        /// the data's trace keys.
+        TracesOfFirstRecord,
         /// A record a CMP line and a trace a CMP; each trace takes the one of its own CMP, and a CMP between
         /// two of its line takes the values that run linearly between theirs.
         CmpOfTrace,

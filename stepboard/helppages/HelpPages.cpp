@@ -204,6 +204,10 @@ QString MatchingText(const AuxiliaryPort& port)
     case FirstRecord:
         return " The first trace of its first record serves every trace; one of another sample interval is "
                "refused.";
+    case TracesOfFirstRecord:
+        return " Its first record serves every record, its trace k for the record's trace k; one of another "
+               "sample interval, or with fewer traces than a record or one at other trace keys than the "
+               "record's trace of its place, is refused.";
     case CmpOfTrace:
         return " It holds a record for each CMP line and a trace for each CMP; each trace takes its own CMP's, "
                "a CMP between two of its line the values that run linearly between theirs, and a CMP past the "

@@ -86,6 +86,10 @@ std::vector<Unlike> WaysUnlike(Matching matching)
                                  LastTraceMissing, TraceAdded, ShorterRecords, OneTrace});
         break;
     case Matching::FirstRecord: ways.insert(ways.end(), {RecordAdded, OneTrace}); break;
+    case Matching::TracesOfFirstRecord:
+        ways.insert(ways.end(), {RecordKeysShifted, TraceKeysShifted, EverySecondTrace, FirstTraceMissing,
+                                 LastTraceMissing, TraceAdded, RecordAdded, ShorterRecords, OneTrace});
+        break;
     case Matching::LocationsOfLine:
         ways.insert(ways.end(),
                     {RecordKeysShifted, TraceKeysShifted, EverySecondTrace, FirstRecordMissing,
@@ -224,6 +228,7 @@ bool LeavesDataUnpaired(Matching matching, Unlike way)
     case NoCmpInterval:
     case RecordAdded:
     case TraceAdded: return false;
+    case RecordKeysShifted: return matching != Matching::TracesOfFirstRecord; // which serves every record
     case EverySecondTrace: return matching != Matching::CmpOfTrace; // which interpolates between two
     case OneTrace: return matching != Matching::FirstRecord;
     default: return true;
@@ -437,6 +442,33 @@ JobOutput TauPRoundTrip(const Row& row, const TestData& original)
     return output;
 }
 
+// The job of the row's step over its data, with `dataset` linked to its port.
+JobOutput LinkedRun(const Row& row, const TestData& dataset)
+{
+    TestJob job;
+    SaveDataset(job.Project, "port.sgy", dataset);
+    job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
+    job.Input(row.Data()).Then(row.Code, row.Parameters).Link<SbSeismicFile>(row.Reader);
+    JobOutput output = job.Run();
+    output.Console = job.Console.Text();
+    return output;
+}
+
+// The run, with each output trace's samples replaced by the signal's and the noise's energy, RMS and mean
+// magnitude that its headers carry, in the VSP words or in the User defined words of floats.
+JobOutput MeasuresOfRecords(const Row& row, const TestData& noise)
+{
+    JobOutput output = LinkedRun(row, noise);
+    for (SeismicRecord& record : output.Records)
+        for (SeismicTrace& trace : record) {
+            std::vector<double> measures;
+            for (const int key : {56, 57, 58, 59, 60, 61, 46, 47, 48, 49, 50, 51})
+                measures.push_back(trace.HeaderValueDouble(static_cast<TraceHeaderKey>(key)));
+            trace.SetSamplesDouble(measures);
+        }
+    return output;
+}
+
 const Row Rows[] = {
     {104, "Apply Gain", Shots, [] { return Scaled(Shots(), 0.5); }, {{"UseGainSeismic", true}}},
     {504, "Dataset Math", Shots, [] { return Scaled(Shots(), 0.5); }, {{"OperatorType", 2}}},
@@ -482,6 +514,22 @@ const Row Rows[] = {
     {647, "Tau-P Inverse Transform", TauPGathers, TauPGathers, {}, 1e-6, TauPRoundTrip},
     // Its pilot is the first trace of the first record; the semblances go into headers.
     {1217, "Spectral Comparison", Shots, Pilots, {{"HasAuxiliarySeismic", true}}},
+    // The noise of trace k of every record is trace k of the noise dataset's first record; the measures go
+    // into headers.
+    {1218,
+     "S/N Attribute",
+     Shots,
+     [] { return Scaled(Shots(), 0.5); },
+     {{"SpecifyWindows", false},
+      {"UseAuxiliaryNoise", true},
+      {"HasAuxiliarySeismic", true},
+      {"AuxiliaryWindowStart", 60},
+      {"AuxiliaryWindowEnd", 160},
+      {"AuxiliaryMinChannel", 1},
+      {"AuxiliaryMaxChannel", 6},
+      {"ReportFileName", "noise.txt"}},
+     1e-6,
+     MeasuresOfRecords},
     {907, "Kirchhoff Pre-Stack Time Migration", Shot, ShotField, {{"MigrateZeros", true}}, 0.01},
     {421, "Time Slices To Traces", Volume, Volume, {{"RestoreHeaders", true}}, 1e-6, RestoredSlices},
     {422,
@@ -495,6 +543,8 @@ const Row Rows[] = {
 
 // The ways that a port takes, for a reason that its page gives, without a refusal.
 const std::set<std::pair<int, Unlike>> Exceptions{
+    // The noise window is the whole of each noise trace.
+    {1218, Unlike::ShorterRecords},
     // A CMP past the last of its line in the field takes that one's velocities, so that a field of one CMP a
     // line is a velocity function for the whole line.
     {2002, Unlike::LastTraceMissing},
@@ -540,7 +590,6 @@ const std::set<std::pair<int, Unlike>> Exceptions{
 const std::map<int, const char*> NotYetDeclared{
     {917, "3D Kirchhoff Pre-Stack Depth Migration: traveltime tables"},
     {1104, "Build mask model: the dataset's records and traces are the model's geometry"},
-    {1218, "S/N Attribute: the noise dataset's first record, trace k for trace k of every record"},
     {2015, "Create Velocity Field: the dataset's CMPs are the field's geometry"},
     {2311, "Surface Consistent Deconvolution: the spectra of the decomposition's terms"},
 };
@@ -551,15 +600,7 @@ const std::set<int> TravelTimeAndDemultiple{910, 911, 914, 915, 638};
 
 JobOutput RunWith(const Row& row, const TestData& dataset)
 {
-    if (row.Run)
-        return row.Run(row, dataset);
-    TestJob job;
-    SaveDataset(job.Project, "port.sgy", dataset);
-    job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
-    job.Input(row.Data()).Then(row.Code, row.Parameters).Link<SbSeismicFile>(row.Reader);
-    JobOutput output = job.Run();
-    output.Console = job.Console.Text();
-    return output;
+    return row.Run ? row.Run(row, dataset) : LinkedRun(row, dataset);
 }
 
 bool SameDataset(const TestData& first, const TestData& second)
