@@ -22,6 +22,9 @@ struct AuxiliaryPort
         CmpOfTrace,
         /// A record a CMP line, whose traces give the CMP locations that the step outputs.
         LocationsOfLine,
+        /// The output's geometry: the output takes its records and traces, or its CMPs, with their keys and
+        /// places, whatever their extent; one that lacks the keys by which it is read is refused.
+        GeometryOfOutput,
         /// Never read: the step gives what it gives without it, and a job that links one is told so.
         NotRead,
     };

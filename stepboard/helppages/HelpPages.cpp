@@ -217,6 +217,10 @@ QString MatchingText(const AuxiliaryPort& port)
     case LocationsOfLine:
         return " It holds a record for each CMP line, whose traces give the CMP locations that are output; "
                "the locations that a line lacks are named, and a line that shares none is refused.";
+    case GeometryOfOutput:
+        return " It is the geometry of the output, which takes its records and traces, or its CMPs, with their "
+               "keys and places, whatever their number; one that lacks the keys by which it is read is "
+               "refused.";
     case NotRead:
         return " The step never reads it: it gives the same output with any dataset linked here or none, and a "
                "job that links one is warned that the dataset is not used.";

@@ -8,6 +8,7 @@
 #include "engine/ParameterTable.h"
 #include "engine/SbProcessingStep.h"
 #include "steps/catalogue/Catalogue.h"
+#include "steps/kit/DatasetAgreement.h"
 #include "steps/migration/MigrationModels.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/flow/DatasetFiles.h"
@@ -94,6 +95,11 @@ std::vector<Unlike> WaysUnlike(Matching matching)
         ways.insert(ways.end(),
                     {RecordKeysShifted, TraceKeysShifted, EverySecondTrace, FirstRecordMissing,
                      LastRecordMissing, FirstTraceMissing, LastTraceMissing, TraceAdded, OneTrace});
+        break;
+    case Matching::GeometryOfOutput:
+        ways.insert(ways.end(), {RecordKeysShifted, TraceKeysShifted, CmpsShifted, EverySecondRecord,
+                                 EverySecondTrace, FirstRecordMissing, LastRecordMissing, RecordAdded,
+                                 FirstTraceMissing, LastTraceMissing, TraceAdded, ShorterRecords, OneTrace});
         break;
     case Matching::NotRead:
     case Matching::Undeclared: break;
@@ -222,6 +228,8 @@ TestData MadeUnlike(TestData data, Unlike way)
 bool LeavesDataUnpaired(Matching matching, Unlike way)
 {
     using enum Unlike;
+    if (matching == Matching::GeometryOfOutput)
+        return false; // the output follows it
     switch (way) {
     case CoordinatesMirrored:
     case OtherCmpInterval:
@@ -469,6 +477,18 @@ JobOutput MeasuresOfRecords(const Row& row, const TestData& noise)
     return output;
 }
 
+// The step alone, at the head of its flow, with `geometry` linked.
+JobOutput FromGeometry(const Row& row, const TestData& geometry)
+{
+    TestJob job;
+    SaveDataset(job.Project, "port.sgy", geometry);
+    job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
+    job.NewFlow().Then(row.Code, row.Parameters).Link<SbSeismicFile>(row.Reader);
+    JobOutput output = job.Run();
+    output.Console = job.Console.Text();
+    return output;
+}
+
 const Row Rows[] = {
     {104, "Apply Gain", Shots, [] { return Scaled(Shots(), 0.5); }, {{"UseGainSeismic", true}}},
     {504, "Dataset Math", Shots, [] { return Scaled(Shots(), 0.5); }, {{"OperatorType", 2}}},
@@ -514,6 +534,18 @@ const Row Rows[] = {
     {647, "Tau-P Inverse Transform", TauPGathers, TauPGathers, {}, 1e-6, TauPRoundTrip},
     // Its pilot is the first trace of the first record; the semblances go into headers.
     {1217, "Spectral Comparison", Shots, Pilots, {{"HasAuxiliarySeismic", true}}},
+    // A mask of a gate from 100 to 300 ms for each trace of the geometry, with its headers.
+    {1104,
+     "Build mask model",
+     Shots,
+     Shots,
+     {{"UseAuxiliarySeismicFile", true},
+      {"DefineGeometryManually", false},
+      {"UseConstantTimeGate", true},
+      {"UpperBoundary", 100},
+      {"LowerBoundary", 300}},
+     1e-6,
+     FromGeometry},
     // The noise of trace k of every record is trace k of the noise dataset's first record; the measures go
     // into headers.
     {1218,
@@ -589,7 +621,6 @@ const std::set<std::pair<int, Unlike>> Exceptions{
 // Steps whose dataset ports are not yet declared, nor fed here; what each refuses its family's tests hold.
 const std::map<int, const char*> NotYetDeclared{
     {917, "3D Kirchhoff Pre-Stack Depth Migration: traveltime tables"},
-    {1104, "Build mask model: the dataset's records and traces are the model's geometry"},
     {2015, "Create Velocity Field: the dataset's CMPs are the field's geometry"},
     {2311, "Surface Consistent Deconvolution: the spectra of the decomposition's terms"},
 };
@@ -647,6 +678,22 @@ std::string Difference(const JobOutput& matching, const JobOutput& output, doubl
     return {};
 }
 
+/// Empty where each trace of the output lies at the CMP of the expected one's place, numbered and placed as
+/// it is.
+std::string GeometryDifference(const TestData& expected, const JobOutput& output)
+{
+    for (std::size_t record = 0; record < expected.Records.size(); ++record)
+        for (int trace = 0; trace < expected.Records[record].TraceCount(); ++trace) {
+            const QString mismatch =
+                KeyMismatch(output.Trace(record, trace), expected.Trace(record, trace),
+                            std::vector<TraceHeaderKey>{CmpLine, CmpLocation, Cmp, CmpEasting});
+            if (!mismatch.isEmpty())
+                return "trace " + std::to_string(trace + 1) + " of record " + std::to_string(record + 1) +
+                       ": " + mismatch.toStdString();
+        }
+    return {};
+}
+
 Matching MatchingOf(int code, QString& label)
 {
     const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
@@ -693,7 +740,15 @@ TEST_P(PortDatasets, AreMatchedToTheDataOrRefusedNamingWhatDiffers)
         if (Exceptions.contains({row.Code, way}))
             continue;
         EXPECT_FALSE(LeavesDataUnpaired(matching, way)) << name << " is not refused\n" << output.Console;
-        EXPECT_EQ(Difference(matched, output, row.Tolerance), "") << name << '\n' << output.Console;
+        if (matching != Matching::GeometryOfOutput) {
+            EXPECT_EQ(Difference(matched, output, row.Tolerance), "") << name << '\n' << output.Console;
+            continue;
+        }
+        // The output of a geometry made unlike is the matching one's output, made unlike as it was.
+        JobOutput expected = matched;
+        static_cast<TestData&>(expected) = MadeUnlike(matched, way);
+        EXPECT_EQ(Difference(expected, output, row.Tolerance), "") << name << '\n' << output.Console;
+        EXPECT_EQ(GeometryDifference(expected, output), "") << name << '\n' << output.Console;
     }
 }
 
