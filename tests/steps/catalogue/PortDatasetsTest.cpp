@@ -158,7 +158,13 @@ void AddAfterLast(TestData& data, bool record)
             trace.SetHeaderValueDouble(key,
                                        2 * last.HeaderValueDouble(key) - previous.HeaderValueDouble(key));
     };
-    if (record) {
+    if (record && data.Records.size() == 1) {
+        // A record of its own: one more of every key.
+        SeismicRecord& added = data.Records.emplace_back(data.Records.back());
+        for (SeismicTrace& trace : added)
+            for (const TraceHeaderKey key : keys)
+                trace.SetHeaderValueDouble(key, trace.HeaderValueDouble(key) + 1);
+    } else if (record) {
         SeismicRecord added = data.Records.back();
         const SeismicRecord& before = data.Records[data.Records.size() - 2];
         for (int trace = 0; trace < added.TraceCount(); ++trace)
@@ -489,6 +495,23 @@ JobOutput FromGeometry(const Row& row, const TestData& geometry)
     return output;
 }
 
+/// A stack of line 1, CMP locations 1 to 7 25 m apart, 100 samples of 4 ms.
+TestData StackLine()
+{
+    TestData stack = MakeGathers(
+        {.Records = 1, .Traces = 7, .Samples = 100, .SampleInterval = 4},
+        [](const TraceHeaderValues& header, double time) { return Ricker(time - 200) * header.Channel; });
+    stack.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
+    stack.Description.CmpInterval = 25;
+    return stack.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.CmpLine = 1;
+        header.Cmp = header.CmpLocation = static_cast<float>(header.Channel);
+        header.CmpEasting = 1000 + 25 * header.CmpLocation;
+        header.SourceEasting = header.ReceiverEasting = header.CmpEasting;
+    });
+}
+
 const Row Rows[] = {
     {104, "Apply Gain", Shots, [] { return Scaled(Shots(), 0.5); }, {{"UseGainSeismic", true}}},
     {504, "Dataset Math", Shots, [] { return Scaled(Shots(), 0.5); }, {{"OperatorType", 2}}},
@@ -534,16 +557,34 @@ const Row Rows[] = {
     {647, "Tau-P Inverse Transform", TauPGathers, TauPGathers, {}, 1e-6, TauPRoundTrip},
     // Its pilot is the first trace of the first record; the semblances go into headers.
     {1217, "Spectral Comparison", Shots, Pilots, {{"HasAuxiliarySeismic", true}}},
-    // A mask of a gate from 100 to 300 ms for each trace of the geometry, with its headers.
+    // A field of 2000 m/s in time at each CMP of the geometry.
+    {2015,
+     "Create Velocity Field",
+     StackLine,
+     StackLine,
+     {{"UseAuxiliaryGeometry", true},
+      {"UseManualGeometry", false},
+      {"OutputVelocityinDepth", false},
+      {"LateralSmoothingOperator", 0},
+      {"DepthSmoothingOperator", 0},
+      {"UseCakelayeredModel", true},
+      {"UseVelocitypicks", false},
+      {"NbrOfCakeLayers", 1},
+      {"CakeDepthSample1", 0},
+      {"CakeVelocity1", 2000.0}},
+     1e-6,
+     FromGeometry},
+    // A mask of a gate from 96 to 296 ms, whole samples at 4 ms and at 8, for each trace of the geometry,
+    // with its headers.
     {1104,
      "Build mask model",
-     Shots,
-     Shots,
+     StackLine,
+     StackLine,
      {{"UseAuxiliarySeismicFile", true},
       {"DefineGeometryManually", false},
       {"UseConstantTimeGate", true},
-      {"UpperBoundary", 100},
-      {"LowerBoundary", 300}},
+      {"UpperBoundary", 96},
+      {"LowerBoundary", 296}},
      1e-6,
      FromGeometry},
     // The noise of trace k of every record is trace k of the noise dataset's first record; the measures go
@@ -621,7 +662,6 @@ const std::set<std::pair<int, Unlike>> Exceptions{
 // Steps whose dataset ports are not yet declared, nor fed here; what each refuses its family's tests hold.
 const std::map<int, const char*> NotYetDeclared{
     {917, "3D Kirchhoff Pre-Stack Depth Migration: traveltime tables"},
-    {2015, "Create Velocity Field: the dataset's CMPs are the field's geometry"},
     {2311, "Surface Consistent Deconvolution: the spectra of the decomposition's terms"},
 };
 
@@ -678,15 +718,21 @@ std::string Difference(const JobOutput& matching, const JobOutput& output, doubl
     return {};
 }
 
-/// Empty where each trace of the output lies at the CMP of the expected one's place, numbered and placed as
-/// it is.
-std::string GeometryDifference(const TestData& expected, const JobOutput& output)
+/// Empty where each trace of the output lies at the CMP of the geometry's trace of its place, numbered and
+/// placed as that one.
+std::string GeometryDifference(const TestData& geometry, const JobOutput& output)
 {
+    const TestData& expected = geometry;
+    if (output.Records.size() != expected.Records.size())
+        return std::to_string(output.Records.size()) + " records, not " +
+               std::to_string(expected.Records.size());
     for (std::size_t record = 0; record < expected.Records.size(); ++record)
         for (int trace = 0; trace < expected.Records[record].TraceCount(); ++trace) {
+            if (trace >= output.Records[record].TraceCount())
+                return "record " + std::to_string(record + 1) + " has fewer traces";
             const QString mismatch =
                 KeyMismatch(output.Trace(record, trace), expected.Trace(record, trace),
-                            std::vector<TraceHeaderKey>{CmpLine, CmpLocation, Cmp, CmpEasting});
+                            std::vector<TraceHeaderKey>{CmpLine, CmpLocation, CmpEasting});
             if (!mismatch.isEmpty())
                 return "trace " + std::to_string(trace + 1) + " of record " + std::to_string(record + 1) +
                        ": " + mismatch.toStdString();
@@ -748,7 +794,7 @@ TEST_P(PortDatasets, AreMatchedToTheDataOrRefusedNamingWhatDiffers)
         JobOutput expected = matched;
         static_cast<TestData&>(expected) = MadeUnlike(matched, way);
         EXPECT_EQ(Difference(expected, output, row.Tolerance), "") << name << '\n' << output.Console;
-        EXPECT_EQ(GeometryDifference(expected, output), "") << name << '\n' << output.Console;
+        EXPECT_EQ(GeometryDifference(unlike, output), "") << name << '\n' << output.Console;
     }
 }
 
