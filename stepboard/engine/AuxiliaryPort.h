@@ -25,6 +25,10 @@ struct AuxiliaryPort
         /// The output's geometry: the output takes its records and traces, or its CMPs, with their keys and
         /// places, whatever their extent; one that lacks the keys by which it is read is refused.
         GeometryOfOutput,
+        /// A decomposition's spectra of terms: each trace takes those of its own source, receiver, CMP and
+        /// offset; a dataset that lacks a term of a trace, or holds the frequencies of other data, is
+        /// refused.
+        TermSpectra,
         /// Never read: the step gives what it gives without it, and a job that links one is told so.
         NotRead,
     };

@@ -221,6 +221,11 @@ QString MatchingText(const AuxiliaryPort& port)
         return " It is the geometry of the output, which takes its records and traces, or its CMPs, with their "
                "keys and places, whatever their number; one that lacks the keys by which it is read is "
                "refused.";
+    case TermSpectra:
+        return " It holds a decomposition's spectra of terms: each trace takes those of its own source, "
+               "receiver, CMP and offset, of each kind that it holds; one that lacks a term of a trace, or "
+               "whose frequencies are not those of a decomposition of data at the input's sample interval, "
+               "is refused.";
     case NotRead:
         return " The step never reads it: it gives the same output with any dataset linked here or none, and a "
                "job that links one is warned that the dataset is not used.";

@@ -8,6 +8,7 @@
 #include "engine/ParameterTable.h"
 #include "engine/SbProcessingStep.h"
 #include "steps/catalogue/Catalogue.h"
+#include "steps/decon/SbSCDecomposition.h"
 #include "steps/kit/DatasetAgreement.h"
 #include "steps/migration/MigrationModels.h"
 #include "steps/seismicfile/SbSeismicFile.h"
@@ -101,6 +102,10 @@ std::vector<Unlike> WaysUnlike(Matching matching)
                                  EverySecondTrace, FirstRecordMissing, LastRecordMissing, RecordAdded,
                                  FirstTraceMissing, LastTraceMissing, TraceAdded, ShorterRecords, OneTrace});
         break;
+    case Matching::TermSpectra:
+        ways.insert(ways.end(), {RecordKeysShifted, EverySecondTrace, FirstTraceMissing, LastTraceMissing,
+                                 TraceAdded, ShorterRecords, OneTrace});
+        break;
     case Matching::NotRead:
     case Matching::Undeclared: break;
     }
@@ -172,9 +177,13 @@ void AddAfterLast(TestData& data, bool record)
         data.Records.push_back(added);
     } else {
         for (SeismicRecord& line : data.Records) {
-            const SeismicTrace last = line[line.TraceCount() - 1], previous = line[line.TraceCount() - 2];
+            const SeismicTrace last = line[line.TraceCount() - 1];
             SeismicTrace& added = line.AddTrace(last);
-            step(added, previous, last);
+            if (line.TraceCount() > 2)
+                step(added, line[line.TraceCount() - 3], last);
+            else // a trace of its own: one more of every key
+                for (const TraceHeaderKey key : keys)
+                    added.SetHeaderValueDouble(key, last.HeaderValueDouble(key) + 1);
         }
     }
     data.UpdateDescription();
@@ -495,6 +504,17 @@ JobOutput FromGeometry(const Row& row, const TestData& geometry)
     return output;
 }
 
+/// The spectra of the shots' terms, their decomposition's over the whole of each trace.
+TestData ShotSpectra()
+{
+    TestJob job;
+    job.Input(Shots())
+        .Then<SbSCDecomposition>({{"OffsetBin", 100}, {"WindowStart", 0}, {"WindowStop", 398}})
+        .Then<SbSeismicFile>({{"FileName", "spectra.sgy"}});
+    RequireCompleted(job.Run());
+    return ReadDataset(job.Project, "spectra.sgy");
+}
+
 /// A stack of line 1, CMP locations 1 to 7 25 m apart, 100 samples of 4 ms.
 TestData StackLine()
 {
@@ -574,6 +594,8 @@ const Row Rows[] = {
       {"CakeVelocity1", 2000.0}},
      1e-6,
      FromGeometry},
+    // The spectra of the shots' terms, as their decomposition writes them.
+    {2311, "Surface Consistent Deconvolution", Shots, ShotSpectra, {{"FilterLength", 80}}},
     // A mask of a gate from 96 to 296 ms, whole samples at 4 ms and at 8, for each trace of the geometry,
     // with its headers.
     {1104,
@@ -618,6 +640,12 @@ const Row Rows[] = {
 const std::set<std::pair<int, Unlike>> Exceptions{
     // The noise window is the whole of each noise trace.
     {1218, Unlike::ShorterRecords},
+    // Spectra of half the frequencies, twice as far apart, are those of a decomposition over half the
+    // transform length: each trace takes them.
+    {2311, Unlike::OtherSampleInterval},
+    // A dataset of the mean spectrum alone designs every trace from it: the kinds of term that a dataset
+    // lacks are passed over, as where its decomposition computed none of them.
+    {2311, Unlike::OneTrace},
     // A CMP past the last of its line in the field takes that one's velocities, so that a field of one CMP a
     // line is a velocity function for the whole line.
     {2002, Unlike::LastTraceMissing},
@@ -662,7 +690,6 @@ const std::set<std::pair<int, Unlike>> Exceptions{
 // Steps whose dataset ports are not yet declared, nor fed here; what each refuses its family's tests hold.
 const std::map<int, const char*> NotYetDeclared{
     {917, "3D Kirchhoff Pre-Stack Depth Migration: traveltime tables"},
-    {2311, "Surface Consistent Deconvolution: the spectra of the decomposition's terms"},
 };
 
 // Steps whose ports are matched to the data by changes of their own: the traveltime tables and the
