@@ -15,6 +15,11 @@ const StepInfo SbSCDeconvolution::Info{
     .Help = "WaveletShapingSteps.html#SurfaceConsistentDeconvolution",
     .Summary = "Deconvolves each trace with an operator designed from its surface-consistent terms.",
     .MultiThread = true,
+    .Details =
+        "<p>The kinds of term that the linked spectra lack are passed over, so that spectra of the mean "
+        "alone design every trace from the mean. Spectra of fewer frequencies, as far apart as the "
+        "input's sample interval makes them, are those of a decomposition over a shorter transform, "
+        "and are taken as they are.</p>",
 };
 
 void SbSCDeconvolution::Describe(ParameterTable& table)

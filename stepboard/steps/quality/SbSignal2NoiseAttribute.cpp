@@ -34,7 +34,9 @@ const StepInfo SbSignal2NoiseAttribute::Info{
         "amplitudes in counts, goes instead into a User defined word, which holds a float: the signal's "
         "energy, RMS and mean magnitude into User defined 7, 8 and 9 (keys 46 to 48), the noise's into "
         "User defined 10, 11 and 12 (49 to 51). The job warns of each such measure, naming the word that "
-        "it could not fill, and that word keeps the value that the trace brought.</p>",
+        "it could not fill, and that word keeps the value that the trace brought.</p>"
+        "<p>With a noise record, trace k of the linked dataset's first record is the noise of trace k of "
+        "every record, and its noise window is the whole of that trace, however long.</p>",
     .WritesFiles = true,
 };
 

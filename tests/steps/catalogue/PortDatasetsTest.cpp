@@ -640,8 +640,8 @@ const Row Rows[] = {
 const std::set<std::pair<int, Unlike>> Exceptions{
     // The noise window is the whole of each noise trace.
     {1218, Unlike::ShorterRecords},
-    // Spectra of half the frequencies, twice as far apart, are those of a decomposition over half the
-    // transform length: each trace takes them.
+    // Spectra of half the frequencies, twice as far apart, are those of a decomposition over a shorter
+    // transform: each trace takes them.
     {2311, Unlike::OtherSampleInterval},
     // A dataset of the mean spectrum alone designs every trace from it: the kinds of term that a dataset
     // lacks are passed over, as where its decomposition computed none of them.
