@@ -14,11 +14,23 @@ struct AuxiliaryPort
         RecordsByNumber,
         /// One trace of the first record serves every record, at the data's sample interval.
         FirstRecord,
+        /// The first record serves every record, its trace k for trace k, at the data's sample interval and
+        /// the data's trace keys.
+        TracesOfFirstRecord,
         /// A record a CMP line and a trace a CMP; each trace takes the one of its own CMP, and a CMP between
         /// two of its line takes the values that run linearly between theirs.
         CmpOfTrace,
         /// A record a CMP line, whose traces give the CMP locations that the step outputs.
         LocationsOfLine,
+        /// The output's geometry: the output takes its records and traces, or its CMPs, with their keys and
+        /// places, whatever their extent; one that lacks the keys by which it is read is refused.
+        GeometryOfOutput,
+        /// A decomposition's spectra of terms: each trace takes those of its own source, receiver, CMP and
+        /// offset; a dataset that lacks a term of a trace, or holds the frequencies of other data, is
+        /// refused.
+        TermSpectra,
+        /// Never read: the step gives what it gives without it, and a job that links one is told so.
+        NotRead,
     };
 
     Kind Accepts = Kind::Card;

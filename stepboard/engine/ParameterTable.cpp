@@ -350,9 +350,12 @@ Entry& ParameterTable::Add(const QString& name, AuxiliaryPort& port, const QStri
     return Add(name, port.InUse, meaning);
 }
 
-// The flag first, as the user switches it; then what chooses among the ports.
+// A port that is never read first; then the flag, as the user switches it; then what chooses among the
+// ports.
 QString ParameterTable::WhyUnused(const AuxiliaryPort& port) const
 {
+    if (port.Matches == AuxiliaryPort::Matching::NotRead)
+        return "the step never reads it";
     const auto flag = std::ranges::find(m_entries, &port.InUse, &Entry::Member);
     if (flag != m_entries.end() && !flag->m_recordsLink && !port.InUse)
         return flag->Name() + " is off";

@@ -204,6 +204,10 @@ QString MatchingText(const AuxiliaryPort& port)
     case FirstRecord:
         return " The first trace of its first record serves every trace; one of another sample interval is "
                "refused.";
+    case TracesOfFirstRecord:
+        return " Its first record serves every record, its trace k for the record's trace k; one of another "
+               "sample interval, or with fewer traces than a record or one at other trace keys than the "
+               "record's trace of its place, is refused.";
     case CmpOfTrace:
         return " It holds a record for each CMP line and a trace for each CMP; each trace takes its own CMP's, "
                "a CMP between two of its line the values that run linearly between theirs, and a CMP past the "
@@ -213,6 +217,18 @@ QString MatchingText(const AuxiliaryPort& port)
     case LocationsOfLine:
         return " It holds a record for each CMP line, whose traces give the CMP locations that are output; "
                "the locations that a line lacks are named, and a line that shares none is refused.";
+    case GeometryOfOutput:
+        return " It is the geometry of the output, which takes its records and traces, or its CMPs, with their "
+               "keys and places, whatever their number; one that lacks the keys by which it is read is "
+               "refused.";
+    case TermSpectra:
+        return " It holds a decomposition's spectra of terms: each trace takes those of its own source, "
+               "receiver, CMP and offset, of each kind that it holds; one that lacks a term of a trace, or "
+               "whose frequencies are not those of a decomposition of data at the input's sample interval, "
+               "is refused.";
+    case NotRead:
+        return " The step never reads it: it gives the same output with any dataset linked here or none, and a "
+               "job that links one is warned that the dataset is not used.";
     case Undeclared: break;
     }
     return {};

@@ -15,6 +15,11 @@ const StepInfo SbSCDeconvolution::Info{
     .Help = "WaveletShapingSteps.html#SurfaceConsistentDeconvolution",
     .Summary = "Deconvolves each trace with an operator designed from its surface-consistent terms.",
     .MultiThread = true,
+    .Details =
+        "<p>The kinds of term that the linked spectra lack are passed over, so that spectra of the mean "
+        "alone design every trace from the mean. Spectra of fewer frequencies, as far apart as the "
+        "input's sample interval makes them, are those of a decomposition over a shorter transform, "
+        "and are taken as they are.</p>",
 };
 
 void SbSCDeconvolution::Describe(ParameterTable& table)
@@ -88,10 +93,25 @@ bool SbSCDeconvolution::ReadSpectra(TermSpectra& spectra)
     }
 
     if (spectra.Mean().empty())
-        return Refuse("the residual spectra have no mean spectrum, which is the record of field file 1");
+        return Refuse(QString("the residual spectra, the dataset linked to the \"%1\" port, have no mean "
+                              "spectrum, which is the record of field file 1")
+                          .arg(SpectraPort.Label));
     const int transformLength = 2 * dataset->SamplesPerTrace;
-    return numerics::pfa_valid_length_even(transformLength) == transformLength ||
-           Refuse("the residual spectra do not have the length of a decomposition's");
+    if (numerics::pfa_valid_length_even(transformLength) != transformLength)
+        return Refuse("the residual spectra do not have the length of a decomposition's");
+    // A decomposition's frequencies run to one bin below the Nyquist frequency of the data it decomposed.
+    const double step = 1000 / (transformLength * static_cast<double>(SampleInterval()));
+    if (std::abs(dataset->SampleInterval - step) > 1e-3 * step)
+        return Refuse(
+            QString("the residual spectra, the dataset linked to the \"%1\" port, hold %2 frequencies "
+                    "%3 Hz apart, and a decomposition of data at the input's %4 ms gives %2 "
+                    "frequencies %5 Hz apart")
+                .arg(SpectraPort.Label)
+                .arg(dataset->SamplesPerTrace)
+                .arg(dataset->SampleInterval, 0, 'g', 6)
+                .arg(SampleInterval())
+                .arg(step, 0, 'g', 6));
+    return true;
 }
 
 QString SbSCDeconvolution::InputObjection(const DatasetDescription& input) const
@@ -131,8 +151,46 @@ void SbSCDeconvolution::PrepareOperator()
     m_errorFilter = PredictionErrorFilter(lag, length, WhiteNoise);
 }
 
+namespace {
+
+/// In the order of TermKinds.
+constexpr const char* TermNames[] = {"source", "receiver", "CMP", "offset"};
+
+} // namespace
+
+// A trace takes the spectra of its own terms, of each kind that the dataset holds: without one it would be
+// designed from the others alone. A dead trace, or one of zeros, gives zeros with any operator.
+bool SbSCDeconvolution::CheckTerms()
+{
+    for (int index = 0; index < Input().TraceCount(); ++index) {
+        const SeismicTrace& trace = Input()[index];
+        const TraceHeaderValues& header = trace.Header;
+        if (header.IsDead() ||
+            std::ranges::all_of(trace.Samples(), [](double sample) { return sample == 0; }))
+            continue;
+        for (const TermKind kind : TermKinds) {
+            if (!m_spectra->Has(kind) || m_spectra->FindTermTrace(header, kind))
+                continue;
+            const TermKey station = StationKey(header, kind);
+            const QString at = kind == TermKind::Offset
+                                   ? QString("offset %1").arg(header.Offset)
+                                   : QString("line %1, location %2").arg(station.Line).arg(station.Location);
+            return Refuse(
+                QString("trace %1 of record %2 has no %3 term, at %4, in the residual spectra, the "
+                        "dataset linked to the \"%5\" port: each trace takes the spectra of its own "
+                        "terms")
+                    .arg(index + 1)
+                    .arg(CurrentRecordNumber())
+                    .arg(TermNames[static_cast<std::size_t>(kind)], at, SpectraPort.Label));
+        }
+    }
+    return true;
+}
+
 bool SbSCDeconvolution::ProcessRecord()
 {
+    if (!CheckTerms())
+        return false;
     return MapTraces<float>(DeadTraces::Process, [this](std::span<float> samples, const SeismicTrace& trace) {
         const TraceTerms terms = TermsOf(trace.Header);
         const std::vector<float>& designed = DesignFor(terms);

@@ -24,7 +24,8 @@ public:
     float WhiteNoise = 2;
     float FilterLength = 180;
     Product OutputType = Product::Traces;
-    AuxiliaryPort SpectraPort{AuxiliaryPort::Kind::Dataset, "Residual spectra", SeismicFileCode, true};
+    AuxiliaryPort SpectraPort{AuxiliaryPort::Kind::Dataset, "Residual spectra", SeismicFileCode, true,
+                              AuxiliaryPort::Matching::TermSpectra};
 
     SbSCDeconvolution() : SbProcessingStep(Info) {}
 
@@ -42,6 +43,7 @@ private:
     void PrepareOperator();
 
     TraceTerms TermsOf(const TraceHeaderValues& header);
+    bool CheckTerms();
     const std::vector<float>& DesignFor(const TraceTerms& terms);
     void SumLogSpectrum(const TraceTerms& terms);
     std::vector<float> DesignOperator();

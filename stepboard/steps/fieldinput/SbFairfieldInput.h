@@ -9,7 +9,10 @@ class SbFairfieldInput : public VibroseisCorrelationStep
 public:
     static const StepInfo Info;
 
-    SbFairfieldInput() : VibroseisCorrelationStep(Info, Pilot::PerDataset) {}
+    SbFairfieldInput() : VibroseisCorrelationStep(Info, Pilot::PerDataset)
+    {
+        PilotPort.Matches = AuxiliaryPort::Matching::RecordsByNumber;
+    }
 
     void RegisterOutputHeaders() override;
     void EditParameters() override;

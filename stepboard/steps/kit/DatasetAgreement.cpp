@@ -101,6 +101,15 @@ PairingKeys PairingKeys::Of(const DataSortKeys& keys)
     return pairing;
 }
 
+std::vector<TraceHeaderKey> PairingKeys::WithinRecord(const DataSortKeys& keys)
+{
+    std::vector<TraceHeaderKey> within;
+    for (int level = LevelsAboveTraces(keys.Flag); level < SortLevelCount; ++level)
+        if (keys.Keys()[level] != TraceHeaderKey::None)
+            within.push_back(keys.Keys()[level]);
+    return within;
+}
+
 QString KeyMismatch(const SeismicTrace& linked, const SeismicTrace& input,
                     std::span<const TraceHeaderKey> keys)
 {

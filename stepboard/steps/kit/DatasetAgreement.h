@@ -41,6 +41,9 @@ struct PairingKeys
     std::vector<TraceHeaderKey> Traces;
 
     static PairingKeys Of(const DataSortKeys& keys);
+    /// The sort keys of the levels below those that make a record, alone: those by which the traces of a
+    /// record that serves records at other places pair with theirs.
+    static std::vector<TraceHeaderKey> WithinRecord(const DataSortKeys& keys);
 };
 
 /// Empty when the two traces hold the same values of `keys`; otherwise the first that differs, as

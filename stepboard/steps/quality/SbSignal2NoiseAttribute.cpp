@@ -4,6 +4,7 @@
 #include "numerics/PfaLengths.h"
 #include "numerics/Reductions.h"
 #include "project/KajProject.h"
+#include "steps/kit/DatasetAgreement.h"
 #include "steps/kit/MeasureWords.h"
 #include "steps/kit/TimeWindow.h"
 #include "steps/kit/TraceAxis.h"
@@ -33,7 +34,9 @@ const StepInfo SbSignal2NoiseAttribute::Info{
         "amplitudes in counts, goes instead into a User defined word, which holds a float: the signal's "
         "energy, RMS and mean magnitude into User defined 7, 8 and 9 (keys 46 to 48), the noise's into "
         "User defined 10, 11 and 12 (49 to 51). The job warns of each such measure, naming the word that "
-        "it could not fill, and that word keeps the value that the trace brought.</p>",
+        "it could not fill, and that word keeps the value that the trace brought.</p>"
+        "<p>With a noise record, trace k of the linked dataset's first record is the noise of trace k of "
+        "every record, and its noise window is the whole of that trace, however long.</p>",
     .WritesFiles = true,
 };
 
@@ -291,9 +294,10 @@ bool SbSignal2NoiseAttribute::OpenNoiseRecord()
 {
     const auto sameInterval = [this](const SegyData& noise) {
         return noise.SampleInterval == SampleInterval() ||
-               Refuse(QString("the noise dataset %1 has a sample interval of %2 ms, the input %3 ms")
-                          .arg(Printable(noise.DataFileName()), QString::number(noise.SampleInterval),
-                               QString::number(SampleInterval())));
+               Refuse(QString("the noise dataset %1, linked to the \"%2\" port, has a sample interval of %3 "
+                              "ms, the input %4 ms")
+                          .arg(Printable(noise.DataFileName()), NoisePort.Label,
+                               QString::number(noise.SampleInterval), QString::number(SampleInterval())));
     };
     if (!m_noiseDataset.Open(*this, SwitchedOn(NoisePort), {.Check = sameInterval}))
         return false;
@@ -301,6 +305,33 @@ bool SbSignal2NoiseAttribute::OpenNoiseRecord()
         return Refuse("the noise comes from an auxiliary record, but no seismic file of noise is linked");
     m_noiseRecord = m_noiseDataset.Read(*this, 1);
     return m_noiseRecord != nullptr;
+}
+
+// Trace k of the noise record is the noise of trace k of every record: a record whose trace has none, or
+// one at other trace keys, would be measured against part of its noise or another trace's.
+bool SbSignal2NoiseAttribute::CheckNoiseTraces()
+{
+    const SeismicRecord& noise = *m_noiseRecord;
+    const QString which =
+        QString("the noise record, record 1 of the dataset linked to the \"%1\" port,").arg(NoisePort.Label);
+    if (noise.TraceCount() < Input().TraceCount())
+        return Refuse(
+            QString("%1 holds %2 traces, and record %3 of the input %4: its trace k is the noise of "
+                    "the input's trace k")
+                .arg(which)
+                .arg(noise.TraceCount())
+                .arg(CurrentRecordNumber())
+                .arg(Input().TraceCount()));
+    const std::vector<TraceHeaderKey> keys = PairingKeys::WithinRecord(InputData().SortKeys);
+    for (int index = 0; index < Input().TraceCount(); ++index)
+        if (const QString mismatch = KeyMismatch(noise[index], Input()[index], keys); !mismatch.isEmpty())
+            return Refuse(
+                QString("trace %1 of %2 lies at %3 of record %4: its traces pair with the input's by "
+                        "their place in the record")
+                    .arg(index + 1)
+                    .arg(which.chopped(1), mismatch)
+                    .arg(CurrentRecordNumber()));
+    return true;
 }
 
 bool SbSignal2NoiseAttribute::CheckSpectralParameters()
@@ -494,6 +525,9 @@ bool SbSignal2NoiseAttribute::TimeDomain()
         signal = {AuxiliaryWindowStart, AuxiliaryWindowEnd, AuxiliaryMinChannel, AuxiliaryMaxChannel};
     }
     if (m_mode != Mode::Velocity && !CheckSignalChannels(signal))
+        return false;
+
+    if (m_mode == Mode::AuxiliaryNoise && !CheckNoiseTraces())
         return false;
 
     m_signalLanes.Clear();

@@ -49,7 +49,8 @@ public:
     bool AppendToReport = false;
     Calculation CalculationMethod = Calculation::RecordBasis;
     QString ReportFileName;
-    AuxiliaryPort NoisePort = AuxiliaryPort::Dataset("Seismic Noise Record", SeismicFileCode);
+    AuxiliaryPort NoisePort = AuxiliaryPort::Dataset("Seismic Noise Record", SeismicFileCode,
+                                                     AuxiliaryPort::Matching::TracesOfFirstRecord);
 
     SbSignal2NoiseAttribute() : SbProcessingStep(Info) {}
 
@@ -88,6 +89,7 @@ private:
     bool CheckSpectralParameters();
     bool TakeNoiseWindow();
     bool OpenNoiseRecord();
+    bool CheckNoiseTraces();
     /// The window as the trace holds it.
     Window HeldTo(Window window, const TraceAxis& axis, Side side) const;
     /// The window's samples of a trace, without the muted ones.

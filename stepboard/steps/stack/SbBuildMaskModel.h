@@ -19,7 +19,8 @@ public:
     float SamplingInterval = 1;
     int NumberOfSamples = 1;
     bool DefineGeometryManually = true;
-    AuxiliaryPort GeometryPort = AuxiliaryPort::Dataset("Auxiliary Geometry", SeismicFileCode);
+    AuxiliaryPort GeometryPort = AuxiliaryPort::Dataset("Auxiliary Geometry", SeismicFileCode,
+                                                        AuxiliaryPort::Matching::GeometryOfOutput);
     bool UseConstantTimeGate = true;
     AuxiliaryPort MutePort = SurgicalMutePort();
     float UpperBoundary = 0;

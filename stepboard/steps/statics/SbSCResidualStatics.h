@@ -30,7 +30,8 @@ public:
 
     AuxiliaryPort SourcePort = SwitchedOn(AuxiliaryPort::Card("Source Statics", 310));
     AuxiliaryPort ReceiverPort = SwitchedOn(AuxiliaryPort::Card("Receiver Statics", 303));
-    AuxiliaryPort PilotPort = AuxiliaryPort::Dataset("Seismic Pilot File", 1317);
+    AuxiliaryPort PilotPort =
+        AuxiliaryPort::Dataset("Seismic Pilot File", 1317, AuxiliaryPort::Matching::NotRead);
     bool UseWindowDefinition = false; ///< For the dialog.
     bool UseFixedWindow = true;       ///< For the dialog.
     float WindowStart = 1000;         ///< Ms.

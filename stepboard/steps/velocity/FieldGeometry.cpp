@@ -151,6 +151,14 @@ bool FieldGeometry::Scan(SbProcessingStep& step, LinkedDataset& dataset)
     return true;
 }
 
+std::pair<float, float> FieldGeometry::CmpLines() const
+{
+    if (m_cmps.empty())
+        return {0.0F, 0.0F};
+    const auto [least, greatest] = std::ranges::minmax(m_cmps, {}, &FieldCmp::Line);
+    return {least.Line, greatest.Line};
+}
+
 int FieldGeometry::ElevationRange() const { return std::abs(numerics::truncate_to(m_lowest - m_highest)); }
 
 void FieldGeometry::BuildLine(const FieldExtension& extension)
@@ -161,8 +169,15 @@ void FieldGeometry::BuildLine(const FieldExtension& extension)
     m_lines.clear();
     const int count = std::ssize(line);
     if (!extension.Extend || count == 0) {
-        m_locationsPerLine = count;
-        m_lines.push_back(std::move(line));
+        // A record of the field for each CMP line, as every reader of a field takes it.
+        for (const FieldCmp& cmp : line) {
+            if (m_lines.empty() || m_lines.back().back().Line != cmp.Line)
+                m_lines.emplace_back();
+            m_lines.back().push_back(cmp);
+        }
+        m_locationsPerLine = 0;
+        for (const std::vector<FieldCmp>& cmps : m_lines)
+            m_locationsPerLine = std::max(m_locationsPerLine, static_cast<int>(cmps.size()));
         return;
     }
 

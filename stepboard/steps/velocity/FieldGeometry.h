@@ -35,14 +35,17 @@ public:
     /// Reads the headers of every trace once. False, with the job failed, when a record does not read.
     bool Scan(SbProcessingStep& step, LinkedDataset& dataset);
 
-    /// One line of all the CMPs.
+    /// A line of the CMPs of each CMP line, or, extended, one line of all the CMPs, which must then be of one
+    /// CMP line.
     void BuildLine(const FieldExtension& extension);
+    /// The least and the greatest CMP line of the scanned CMPs; 0 and 0 without any.
+    std::pair<float, float> CmpLines() const;
     /// Lines of a 3-D grid, as the survey numbers them. False, with the message given, when the dataset
     /// does not fit the survey.
     bool BuildGrid(SbProcessingStep& step, const SurveyRecord& survey, const BinGrid& datasetGrid,
                    const FieldExtension& extension);
 
-    /// In line order; one for a 2-D field.
+    /// In line order.
     const std::vector<std::vector<FieldCmp>>& Lines() const { return m_lines; }
     int LocationsPerLine() const { return m_locationsPerLine; }
     /// Of all sources and receivers. From the lowest to the highest, truncated, and as a magnitude.

@@ -189,9 +189,18 @@ bool SbCreateVelocityField::BuildGeometry()
         if (!m_geometry.BuildGrid(*this, Survey(), m_geometryDataset->Grid, extension))
             return false;
     } else {
+        // The extension follows one line's CMPs out to the stations beyond its ends.
+        if (const auto [least, greatest] = m_geometry.CmpLines(); ExtendVelocityField && least != greatest)
+            return Refuse(QString("ExtendVelocityField extends a 2-D field along one CMP line, and the "
+                                  "geometry, the dataset linked to the \"%1\" port, holds CMP lines %2 to %3")
+                              .arg(GeometryPort.Label)
+                              .arg(least)
+                              .arg(greatest));
         m_geometry.BuildLine(extension);
     }
-    return m_geometry.LocationsPerLine() > 0 || Refuse("the auxiliary geometry holds no CMPs");
+    return m_geometry.LocationsPerLine() > 0 ||
+           Refuse(QString("the geometry, the dataset linked to the \"%1\" port, holds no CMPs")
+                      .arg(GeometryPort.Label));
 }
 
 DatasetDescription SbCreateVelocityField::FieldDescription() const

@@ -16,7 +16,8 @@ public:
 
     bool UseCakelayeredModel = false;
     AuxiliaryPort VelocityPort = SampledFunction::VelocityPort();
-    AuxiliaryPort GeometryPort = AuxiliaryPort::Dataset("Auxiliary Geometry", 1317);
+    AuxiliaryPort GeometryPort =
+        AuxiliaryPort::Dataset("Auxiliary Geometry", 1317, AuxiliaryPort::Matching::GeometryOfOutput);
     int ExtraLocs = 5;
     bool UseManualGeometry = true;
     int NbrOfLateralSamples = 1000;

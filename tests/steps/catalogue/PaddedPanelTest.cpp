@@ -547,13 +547,31 @@ void LinkLineStatics(TestJob& job)
 }
 
 /// The decomposition's spectra of the job's last record, the fixture's, which lies on another line than a
-/// record before it.
+/// record before it, with the terms of the records before it, decomposed apart, so that each trace has its
+/// own and the fixture's are those that it has alone.
 void LinkTheRecordsSpectra(TestJob& job)
 {
-    TestData last{job.InputData.Description, {}};
-    last.Records.push_back(job.InputData.Records.back());
-    last.UpdateDescription();
-    LinkSpectra(job, SurfaceConsistentSpectra(std::move(last)));
+    const auto spectraOf = [&job](std::size_t first, std::size_t end) {
+        TestData part{job.InputData.Description, {}};
+        part.Records.assign(job.InputData.Records.begin() + static_cast<long>(first),
+                            job.InputData.Records.begin() + static_cast<long>(end));
+        part.UpdateDescription();
+        return SurfaceConsistentSpectra(std::move(part));
+    };
+    const std::size_t last = job.InputData.Records.size() - 1;
+    TestData spectra = spectraOf(last, last + 1);
+    if (last > 0) {
+        const TestData earlier = spectraOf(0, last);
+        // The records of field files 2 and on hold the terms; the first, the mean, stays the fixture's.
+        for (SeismicRecord& terms : spectra.Records)
+            for (const SeismicRecord& more : earlier.Records)
+                if (terms.TraceCount() > 0 && more.TraceCount() > 0 && terms[0].Header.FieldFile > 1 &&
+                    more[0].Header.FieldFile == terms[0].Header.FieldFile)
+                    for (const SeismicTrace& trace : more)
+                        terms.AddTrace(trace);
+        spectra.UpdateDescription();
+    }
+    LinkSpectra(job, spectra);
 }
 
 // A gather's transforms over offset take zero traces for traces of the gather, and a migration depends on the

@@ -8,6 +8,8 @@
 #include "engine/ParameterTable.h"
 #include "engine/SbProcessingStep.h"
 #include "steps/catalogue/Catalogue.h"
+#include "steps/decon/SbSCDecomposition.h"
+#include "steps/kit/DatasetAgreement.h"
 #include "steps/migration/MigrationModels.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/flow/DatasetFiles.h"
@@ -86,11 +88,25 @@ std::vector<Unlike> WaysUnlike(Matching matching)
                                  LastTraceMissing, TraceAdded, ShorterRecords, OneTrace});
         break;
     case Matching::FirstRecord: ways.insert(ways.end(), {RecordAdded, OneTrace}); break;
+    case Matching::TracesOfFirstRecord:
+        ways.insert(ways.end(), {RecordKeysShifted, TraceKeysShifted, EverySecondTrace, FirstTraceMissing,
+                                 LastTraceMissing, TraceAdded, RecordAdded, ShorterRecords, OneTrace});
+        break;
     case Matching::LocationsOfLine:
         ways.insert(ways.end(),
                     {RecordKeysShifted, TraceKeysShifted, EverySecondTrace, FirstRecordMissing,
                      LastRecordMissing, FirstTraceMissing, LastTraceMissing, TraceAdded, OneTrace});
         break;
+    case Matching::GeometryOfOutput:
+        ways.insert(ways.end(), {RecordKeysShifted, TraceKeysShifted, CmpsShifted, EverySecondRecord,
+                                 EverySecondTrace, FirstRecordMissing, LastRecordMissing, RecordAdded,
+                                 FirstTraceMissing, LastTraceMissing, TraceAdded, ShorterRecords, OneTrace});
+        break;
+    case Matching::TermSpectra:
+        ways.insert(ways.end(), {RecordKeysShifted, EverySecondTrace, FirstTraceMissing, LastTraceMissing,
+                                 TraceAdded, ShorterRecords, OneTrace});
+        break;
+    case Matching::NotRead:
     case Matching::Undeclared: break;
     }
     return ways;
@@ -147,7 +163,13 @@ void AddAfterLast(TestData& data, bool record)
             trace.SetHeaderValueDouble(key,
                                        2 * last.HeaderValueDouble(key) - previous.HeaderValueDouble(key));
     };
-    if (record) {
+    if (record && data.Records.size() == 1) {
+        // A record of its own: one more of every key.
+        SeismicRecord& added = data.Records.emplace_back(data.Records.back());
+        for (SeismicTrace& trace : added)
+            for (const TraceHeaderKey key : keys)
+                trace.SetHeaderValueDouble(key, trace.HeaderValueDouble(key) + 1);
+    } else if (record) {
         SeismicRecord added = data.Records.back();
         const SeismicRecord& before = data.Records[data.Records.size() - 2];
         for (int trace = 0; trace < added.TraceCount(); ++trace)
@@ -155,9 +177,13 @@ void AddAfterLast(TestData& data, bool record)
         data.Records.push_back(added);
     } else {
         for (SeismicRecord& line : data.Records) {
-            const SeismicTrace last = line[line.TraceCount() - 1], previous = line[line.TraceCount() - 2];
+            const SeismicTrace last = line[line.TraceCount() - 1];
             SeismicTrace& added = line.AddTrace(last);
-            step(added, previous, last);
+            if (line.TraceCount() > 2)
+                step(added, line[line.TraceCount() - 3], last);
+            else // a trace of its own: one more of every key
+                for (const TraceHeaderKey key : keys)
+                    added.SetHeaderValueDouble(key, last.HeaderValueDouble(key) + 1);
         }
     }
     data.UpdateDescription();
@@ -217,12 +243,15 @@ TestData MadeUnlike(TestData data, Unlike way)
 bool LeavesDataUnpaired(Matching matching, Unlike way)
 {
     using enum Unlike;
+    if (matching == Matching::GeometryOfOutput)
+        return false; // the output follows it
     switch (way) {
     case CoordinatesMirrored:
     case OtherCmpInterval:
     case NoCmpInterval:
     case RecordAdded:
     case TraceAdded: return false;
+    case RecordKeysShifted: return matching != Matching::TracesOfFirstRecord; // which serves every record
     case EverySecondTrace: return matching != Matching::CmpOfTrace; // which interpolates between two
     case OneTrace: return matching != Matching::FirstRecord;
     default: return true;
@@ -436,6 +465,73 @@ JobOutput TauPRoundTrip(const Row& row, const TestData& original)
     return output;
 }
 
+// The job of the row's step over its data, with `dataset` linked to its port.
+JobOutput LinkedRun(const Row& row, const TestData& dataset)
+{
+    TestJob job;
+    SaveDataset(job.Project, "port.sgy", dataset);
+    job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
+    job.Input(row.Data()).Then(row.Code, row.Parameters).Link<SbSeismicFile>(row.Reader);
+    JobOutput output = job.Run();
+    output.Console = job.Console.Text();
+    return output;
+}
+
+// The run, with each output trace's samples replaced by the signal's and the noise's energy, RMS and mean
+// magnitude that its headers carry, in the VSP words or in the User defined words of floats.
+JobOutput MeasuresOfRecords(const Row& row, const TestData& noise)
+{
+    JobOutput output = LinkedRun(row, noise);
+    for (SeismicRecord& record : output.Records)
+        for (SeismicTrace& trace : record) {
+            std::vector<double> measures;
+            for (const int key : {56, 57, 58, 59, 60, 61, 46, 47, 48, 49, 50, 51})
+                measures.push_back(trace.HeaderValueDouble(static_cast<TraceHeaderKey>(key)));
+            trace.SetSamplesDouble(measures);
+        }
+    return output;
+}
+
+// The step alone, at the head of its flow, with `geometry` linked.
+JobOutput FromGeometry(const Row& row, const TestData& geometry)
+{
+    TestJob job;
+    SaveDataset(job.Project, "port.sgy", geometry);
+    job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
+    job.NewFlow().Then(row.Code, row.Parameters).Link<SbSeismicFile>(row.Reader);
+    JobOutput output = job.Run();
+    output.Console = job.Console.Text();
+    return output;
+}
+
+/// The spectra of the shots' terms, their decomposition's over the whole of each trace.
+TestData ShotSpectra()
+{
+    TestJob job;
+    job.Input(Shots())
+        .Then<SbSCDecomposition>({{"OffsetBin", 100}, {"WindowStart", 0}, {"WindowStop", 398}})
+        .Then<SbSeismicFile>({{"FileName", "spectra.sgy"}});
+    RequireCompleted(job.Run());
+    return ReadDataset(job.Project, "spectra.sgy");
+}
+
+/// A stack of line 1, CMP locations 1 to 7 25 m apart, 100 samples of 4 ms.
+TestData StackLine()
+{
+    TestData stack = MakeGathers(
+        {.Records = 1, .Traces = 7, .Samples = 100, .SampleInterval = 4},
+        [](const TraceHeaderValues& header, double time) { return Ricker(time - 200) * header.Channel; });
+    stack.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
+    stack.Description.CmpInterval = 25;
+    return stack.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.CmpLine = 1;
+        header.Cmp = header.CmpLocation = static_cast<float>(header.Channel);
+        header.CmpEasting = 1000 + 25 * header.CmpLocation;
+        header.SourceEasting = header.ReceiverEasting = header.CmpEasting;
+    });
+}
+
 const Row Rows[] = {
     {104, "Apply Gain", Shots, [] { return Scaled(Shots(), 0.5); }, {{"UseGainSeismic", true}}},
     {504, "Dataset Math", Shots, [] { return Scaled(Shots(), 0.5); }, {{"OperatorType", 2}}},
@@ -473,9 +569,62 @@ const Row Rows[] = {
      Shots,
      [] { return Scaled(Shots(), 0.5); },
      {{"PilotType", 1}, {"UseAuxiliaryPilot", true}, {"PilotLength", 100}}},
+    {1330,
+     "Fairfiled Nodal Input",
+     Shots,
+     [] { return Scaled(Shots(), 0.5); },
+     {{"PilotType", 1}, {"UseAuxiliaryPilot", true}, {"PilotLength", 100}}},
     {647, "Tau-P Inverse Transform", TauPGathers, TauPGathers, {}, 1e-6, TauPRoundTrip},
     // Its pilot is the first trace of the first record; the semblances go into headers.
     {1217, "Spectral Comparison", Shots, Pilots, {{"HasAuxiliarySeismic", true}}},
+    // A field of 2000 m/s in time at each CMP of the geometry.
+    {2015,
+     "Create Velocity Field",
+     StackLine,
+     StackLine,
+     {{"UseAuxiliaryGeometry", true},
+      {"UseManualGeometry", false},
+      {"OutputVelocityinDepth", false},
+      {"LateralSmoothingOperator", 0},
+      {"DepthSmoothingOperator", 0},
+      {"UseCakelayeredModel", true},
+      {"UseVelocitypicks", false},
+      {"NbrOfCakeLayers", 1},
+      {"CakeDepthSample1", 0},
+      {"CakeVelocity1", 2000.0}},
+     1e-6,
+     FromGeometry},
+    // The spectra of the shots' terms, as their decomposition writes them.
+    {2311, "Surface Consistent Deconvolution", Shots, ShotSpectra, {{"FilterLength", 80}}},
+    // A mask of a gate from 96 to 296 ms, whole samples at 4 ms and at 8, for each trace of the geometry,
+    // with its headers.
+    {1104,
+     "Build mask model",
+     StackLine,
+     StackLine,
+     {{"UseAuxiliarySeismicFile", true},
+      {"DefineGeometryManually", false},
+      {"UseConstantTimeGate", true},
+      {"UpperBoundary", 96},
+      {"LowerBoundary", 296}},
+     1e-6,
+     FromGeometry},
+    // The noise of trace k of every record is trace k of the noise dataset's first record; the measures go
+    // into headers.
+    {1218,
+     "S/N Attribute",
+     Shots,
+     [] { return Scaled(Shots(), 0.5); },
+     {{"SpecifyWindows", false},
+      {"UseAuxiliaryNoise", true},
+      {"HasAuxiliarySeismic", true},
+      {"AuxiliaryWindowStart", 60},
+      {"AuxiliaryWindowEnd", 160},
+      {"AuxiliaryMinChannel", 1},
+      {"AuxiliaryMaxChannel", 6},
+      {"ReportFileName", "noise.txt"}},
+     1e-6,
+     MeasuresOfRecords},
     {907, "Kirchhoff Pre-Stack Time Migration", Shot, ShotField, {{"MigrateZeros", true}}, 0.01},
     {421, "Time Slices To Traces", Volume, Volume, {{"RestoreHeaders", true}}, 1e-6, RestoredSlices},
     {422,
@@ -489,6 +638,14 @@ const Row Rows[] = {
 
 // The ways that a port takes, for a reason that its page gives, without a refusal.
 const std::set<std::pair<int, Unlike>> Exceptions{
+    // The noise window is the whole of each noise trace.
+    {1218, Unlike::ShorterRecords},
+    // Spectra of half the frequencies, twice as far apart, are those of a decomposition over a shorter
+    // transform: each trace takes them.
+    {2311, Unlike::OtherSampleInterval},
+    // A dataset of the mean spectrum alone designs every trace from it: the kinds of term that a dataset
+    // lacks are passed over, as where its decomposition computed none of them.
+    {2311, Unlike::OneTrace},
     // A CMP past the last of its line in the field takes that one's velocities, so that a field of one CMP a
     // line is a velocity function for the whole line.
     {2002, Unlike::LastTraceMissing},
@@ -505,12 +662,16 @@ const std::set<std::pair<int, Unlike>> Exceptions{
     // A signature trace that ends before SignatureStartTime plus SignatureLength counts as zeros past its
     // end.
     {2307, Unlike::ShorterRecords},
-    // Vibroseis Correlation's pilot is the first trace of its record, correlated whole: the record's other
-    // traces and the places they lie at take no part.
+    // The vibroseis correlations' pilot is the first trace of its record, correlated whole: the record's
+    // other traces and the places they lie at take no part.
     {520, Unlike::TraceKeysShifted},
     {520, Unlike::CmpsShifted},
     {520, Unlike::EverySecondTrace},
     {520, Unlike::ShorterRecords},
+    {1330, Unlike::TraceKeysShifted},
+    {1330, Unlike::CmpsShifted},
+    {1330, Unlike::EverySecondTrace},
+    {1330, Unlike::ShorterRecords},
     // Tau-P Inverse Transform's linked record chooses the offsets and the number of the traces output, and
     // their length.
     {647, Unlike::TraceKeysShifted},
@@ -529,13 +690,6 @@ const std::set<std::pair<int, Unlike>> Exceptions{
 // Steps whose dataset ports are not yet declared, nor fed here; what each refuses its family's tests hold.
 const std::map<int, const char*> NotYetDeclared{
     {917, "3D Kirchhoff Pre-Stack Depth Migration: traveltime tables"},
-    {1104, "Build mask model: the dataset's records and traces are the model's geometry"},
-    {1218, "S/N Attribute: the noise dataset's first record, trace k for trace k of every record"},
-    {1330, "Fairfiled Nodal Input: sweeps by record number"},
-    {1811, "Surface Consistent Residual Statics: the pilot dataset is not read"},
-    {1814, "Stack-Power Optimization Statics: the pilot dataset is not read"},
-    {2015, "Create Velocity Field: the dataset's CMPs are the field's geometry"},
-    {2311, "Surface Consistent Deconvolution: the spectra of the decomposition's terms"},
 };
 
 // Steps whose ports are matched to the data by changes of their own: the traveltime tables and the
@@ -544,15 +698,7 @@ const std::set<int> TravelTimeAndDemultiple{910, 911, 914, 915, 638};
 
 JobOutput RunWith(const Row& row, const TestData& dataset)
 {
-    if (row.Run)
-        return row.Run(row, dataset);
-    TestJob job;
-    SaveDataset(job.Project, "port.sgy", dataset);
-    job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
-    job.Input(row.Data()).Then(row.Code, row.Parameters).Link<SbSeismicFile>(row.Reader);
-    JobOutput output = job.Run();
-    output.Console = job.Console.Text();
-    return output;
+    return row.Run ? row.Run(row, dataset) : LinkedRun(row, dataset);
 }
 
 bool SameDataset(const TestData& first, const TestData& second)
@@ -596,6 +742,28 @@ std::string Difference(const JobOutput& matching, const JobOutput& output, doubl
                 return "trace " + std::to_string(trace + 1) + " of record " + std::to_string(record + 1) +
                        " differs by more than " + std::to_string(allowed);
     }
+    return {};
+}
+
+/// Empty where each trace of the output lies at the CMP of the geometry's trace of its place, numbered and
+/// placed as that one.
+std::string GeometryDifference(const TestData& geometry, const JobOutput& output)
+{
+    const TestData& expected = geometry;
+    if (output.Records.size() != expected.Records.size())
+        return std::to_string(output.Records.size()) + " records, not " +
+               std::to_string(expected.Records.size());
+    for (std::size_t record = 0; record < expected.Records.size(); ++record)
+        for (int trace = 0; trace < expected.Records[record].TraceCount(); ++trace) {
+            if (trace >= output.Records[record].TraceCount())
+                return "record " + std::to_string(record + 1) + " has fewer traces";
+            const QString mismatch =
+                KeyMismatch(output.Trace(record, trace), expected.Trace(record, trace),
+                            std::vector<TraceHeaderKey>{CmpLine, CmpLocation, CmpEasting});
+            if (!mismatch.isEmpty())
+                return "trace " + std::to_string(trace + 1) + " of record " + std::to_string(record + 1) +
+                       ": " + mismatch.toStdString();
+        }
     return {};
 }
 
@@ -645,7 +813,15 @@ TEST_P(PortDatasets, AreMatchedToTheDataOrRefusedNamingWhatDiffers)
         if (Exceptions.contains({row.Code, way}))
             continue;
         EXPECT_FALSE(LeavesDataUnpaired(matching, way)) << name << " is not refused\n" << output.Console;
-        EXPECT_EQ(Difference(matched, output, row.Tolerance), "") << name << '\n' << output.Console;
+        if (matching != Matching::GeometryOfOutput) {
+            EXPECT_EQ(Difference(matched, output, row.Tolerance), "") << name << '\n' << output.Console;
+            continue;
+        }
+        // The output of a geometry made unlike is the matching one's output, made unlike as it was.
+        JobOutput expected = matched;
+        static_cast<TestData&>(expected) = MadeUnlike(matched, way);
+        EXPECT_EQ(Difference(expected, output, row.Tolerance), "") << name << '\n' << output.Console;
+        EXPECT_EQ(GeometryDifference(unlike, output), "") << name << '\n' << output.Console;
     }
 }
 
@@ -654,12 +830,41 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, PortDatasets, testing::ValuesIn(Rows),
                              return std::to_string(info.param.Code);
                          });
 
+// Steps whose dataset port is never read, each with the settings that switch the port on.
+const std::map<int, Settings> PortsNotRead{
+    {1811, {{"UseSeismicPilot", true}}},
+    {1814, {{"UseSeismicPilot", true}}},
+};
+
+// A job that links a dataset to a port that is never read is told, naming the port, that the dataset is not
+// used, before the step runs or refuses the data.
+TEST(PortDatasetsNotRead, AJobThatLinksOneIsToldThatItIsNotUsed)
+{
+    for (const auto& [code, parameters] : PortsNotRead) {
+        QString label;
+        EXPECT_EQ(MatchingOf(code, label), Matching::NotRead) << code;
+        TestJob job;
+        SaveDataset(job.Project, "port.sgy", Shots());
+        job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
+        job.Input(Shots()).Then(code, parameters).Link<SbSeismicFile>({{"FileName", "port.sgy"}});
+        job.Run();
+        const QString console = QString::fromStdString(job.Console.Text());
+        EXPECT_TRUE(console.contains(QString("is linked to the %1 input, but the step never reads it.  The "
+                                             "dataset is not used.")
+                                         .arg(label)))
+            << code << '\n'
+            << console.toStdString();
+    }
+}
+
 // Every dataset port declares how it is matched, and every declared one is fed here or by its family.
 TEST(PortDatasetsCatalogue, EveryDatasetPortDeclaresItsMatchingAndIsFed)
 {
     std::set<int> fed;
     for (const Row& row : Rows)
         fed.insert(row.Code);
+    for (const auto& [code, parameters] : PortsNotRead)
+        fed.insert(code);
     std::vector<int> undeclared, unfed;
     std::set<int> withPorts;
     for (const int code : BuiltInSteps().Codes()) {

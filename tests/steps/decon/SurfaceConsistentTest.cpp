@@ -223,14 +223,16 @@ TEST_F(SurfaceConsistent, TheWaveletHasMinimumPhase)
     EXPECT_THAT(Part(wavelet, 252, 500), Each(0));
 }
 
-TEST_F(SurfaceConsistent, ATraceTakesTheOffsetTermOfItsBinOrNone)
+TEST_F(SurfaceConsistent, ATraceTakesTheOffsetTermOfItsBinOrIsRefused)
 {
-    // The offset terms are the logarithms of 2, 4 and 8, and the mean is 0.
-    const auto factorsAt = [&](std::array<float, 3> termOffsets, const std::vector<float>& offsets) {
+    // The offset terms are the logarithms of 2, 4 and 8, and the mean is 0, at the frequencies of a
+    // decomposition of traces at 2 ms.
+    const auto waveletsAt = [&](std::array<float, 3> termOffsets, const std::vector<float>& offsets) {
         TestData terms =
-            MakeGathers({.Records = 2, .Traces = 3, .Samples = 63}, [](const auto& header, double) {
-                return header.FieldFile == 1 ? 0 : header.Channel * std::log(2);
-            });
+            MakeGathers({.Records = 2, .Traces = 3, .Samples = 63, .SampleInterval = 1000.0F / 252},
+                        [](const auto& header, double) {
+                            return header.FieldFile == 1 ? 0 : header.Channel * std::log(2);
+                        });
         SaveDataset(Job.Project, "terms.sgy", terms.Change([&](SeismicTrace& trace) {
             trace.Header.FieldFile = trace.Header.FieldFile == 1 ? 1 : 5;
             trace.Header.Offset = termOffsets.at(trace.Header.Channel - 1);
@@ -238,25 +240,29 @@ TEST_F(SurfaceConsistent, ATraceTakesTheOffsetTermOfItsBinOrNone)
 
         TestData input = MakeTraces(std::vector(offsets.size(), Decaying(0.5)));
         input.Change([&](SeismicTrace& trace) { trace.Header.Offset = offsets[trace.Header.Channel - 1]; });
-        const JobOutput wavelets = RequireCompleted(Deconvolve(input, {{"OutputType", 2}}));
-        std::vector<int> factors;
-        for (const SeismicTrace& wavelet : wavelets.Records[0])
-            factors.push_back(numerics::round_to(Rms(wavelet.Samples()) * std::sqrt(500) / 126));
-        return factors;
+        return Deconvolve(input, {{"OutputType", 2}});
     };
-    EXPECT_THAT(factorsAt({-100, 0, 200}, {-900, -100, -99, 199, 200, 900}), ElementsAre(2, 2, 4, 4, 8, 8));
+    const JobOutput wavelets = RequireCompleted(waveletsAt({-100, 0, 200}, {-900, -100, -99, 199, 200, 900}));
+    std::vector<int> factors;
+    for (const SeismicTrace& wavelet : wavelets.Records[0])
+        factors.push_back(numerics::round_to(Rms(wavelet.Samples()) * std::sqrt(500) / 126));
+    EXPECT_THAT(factors, ElementsAre(2, 2, 4, 4, 8, 8));
     EXPECT_TRUE(Job.Console.Warnings().isEmpty());
-    EXPECT_THAT(factorsAt({100, 200, 300}, {-250, 150, 50, -50}), ElementsAre(4, 2, 1, 1));
-    EXPECT_EQ(Job.Console.Warnings().size(), 1);
+    // Offsets 50 and -50 lie below the first bin, at 100: no term is theirs.
+    ExpectRefusal(
+        waveletsAt({100, 200, 300}, {-250, 150, 50, -50}),
+        "trace 3 of record 1 has no offset term, at offset 50, in the residual spectra, the dataset "
+        "linked to the \"Residual spectra\" port");
 }
 
 TEST_F(SurfaceConsistent, EachTraceIsFilteredWithTheOperatorOfItsOwnTerms)
 {
     // A flat offset term at 0 and one that falls with frequency at 200.
     const TestData terms =
-        MakeGathers({.Records = 2, .Traces = 2, .Samples = 63}, [](const auto& header, double time) {
-            return header.FieldFile == 1 || header.Channel == 1 ? 0 : -time / 20;
-        });
+        MakeGathers({.Records = 2, .Traces = 2, .Samples = 63, .SampleInterval = 1000.0F / 252},
+                    [](const auto& header, double time) {
+                        return header.FieldFile == 1 || header.Channel == 1 ? 0 : -time / 40;
+                    });
     SaveDataset(Job.Project, "terms.sgy", TestData(terms).Change([](SeismicTrace& trace) {
         trace.Header.FieldFile = trace.Header.FieldFile == 1 ? 1 : 5;
         trace.Header.Offset = trace.Header.Channel == 1 ? 0 : 200;

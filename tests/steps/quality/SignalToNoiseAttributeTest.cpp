@@ -111,11 +111,11 @@ TEST(SignalToNoiseAttribute, VelocityWindowsFollowTheMoveoutInMilliseconds)
         HasSubstr("VelocitySignal"));
 }
 
-TEST(SignalToNoiseAttribute, TheNoiseOfALinkedRecordPairsOnlyTheTracesThatItHas)
+TEST(SignalToNoiseAttribute, TheNoiseOfALinkedRecordPairsTraceByTraceOrIsRefused)
 {
-    // Two noise traces of level 2 for four data traces of level 6.
-    const auto noiseFile = [](float interval, const QString& name = "noise.sgy") {
-        return [interval, name](TestJob& job) {
+    // Noise traces of level 2 for four data traces of level 6.
+    const auto noiseFile = [](float interval, const QString& name = "noise.sgy", int traces = 4) {
+        return [interval, name, traces](TestJob& job) {
             const std::vector<double> noise =
                 Shots({0}, 0, 1)
                     .Change([](SeismicTrace& trace) {
@@ -123,7 +123,8 @@ TEST(SignalToNoiseAttribute, TheNoiseOfALinkedRecordPairsOnlyTheTracesThatItHas)
                             sample = &sample - trace.Samples().data() < 125 ? 2.0 : -2.0;
                     })
                     .Samples();
-            SaveDataset(job.Project, name, MakeTraces({noise, noise}, interval));
+            SaveDataset(job.Project, name,
+                        MakeTraces(std::vector<std::vector<double>>(traces, noise), interval));
             job.Flow.Link<SbSeismicFile>({{"FileName", name}});
         };
     };
@@ -135,13 +136,22 @@ TEST(SignalToNoiseAttribute, TheNoiseOfALinkedRecordPairsOnlyTheTracesThatItHas)
     // The noise window is the noise record's length, less the bottom mute's last sample.
     EXPECT_NEAR(Key(measured.Output, 0, 41), 3 / std::sqrt(249.0 / 250), 1e-6);
 
+    // Two noise traces leave the record's last two without their noise.
+    const Measured fewer = Measure(Shots({6}, 0), settings, noiseFile(2, "noise.sgy", 2));
+    EXPECT_TRUE(fewer.Output.Failed());
+    EXPECT_THAT(fewer.Output.Console,
+                HasSubstr("the noise record, record 1 of the dataset linked to the \"Seismic Noise Record\" "
+                          "port, holds 2 traces, and record 1 of the input 4"));
+
     const Measured unlike = Measure(Shots({6}, 0), settings, noiseFile(4));
     EXPECT_TRUE(unlike.Output.Failed());
-    EXPECT_THAT(unlike.Output.Console, HasSubstr("noise.sgy has a sample interval of 4 ms, the input 2 ms"));
+    const std::string port = ", linked to the \"Seismic Noise Record\" port,";
+    EXPECT_THAT(unlike.Output.Console,
+                HasSubstr("noise.sgy" + port + " has a sample interval of 4 ms, the input 2 ms"));
     // A per cent sign in the dataset's name is not taken for a place of the numbers.
     for (const QString name : {"noise%1.sgy", "noise%2.sgy", "noise%4%3.sgy"}) {
         EXPECT_THAT(Measure(Shots({6}, 0), settings, noiseFile(4, name)).Output.Console,
-                    HasSubstr((name + " has a sample interval of 4 ms, the input 2 ms").toStdString()));
+                    HasSubstr(name.toStdString() + port + " has a sample interval of 4 ms, the input 2 ms"));
     }
     EXPECT_THAT(Measure(Shots({6}, 0), settings).Output.Console,
                 HasSubstr("no seismic file of noise is linked"));
