@@ -19,6 +19,13 @@ struct AuxiliaryPort
         CmpOfTrace,
         /// A record a CMP line, whose traces give the CMP locations that the step outputs.
         LocationsOfLine,
+        /// A record a table position, a trace a node at its place: each source, receiver and image point
+        /// takes the tables at its own coordinates, and one that lies where the tables have none is refused
+        /// or said.
+        TablesAtPlaces,
+        /// A velocity model, a trace a CMP at its place: it must reach under every source and receiver of the
+        /// data, and the tables traced in it hold its CMPs' numbers and places.
+        ModelAtPlaces,
     };
 
     Kind Accepts = Kind::Card;

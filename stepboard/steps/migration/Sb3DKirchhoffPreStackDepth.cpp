@@ -159,7 +159,8 @@ bool Sb3DKirchhoffPreStackDepth::MissingRecord(int table, const TraceHeaderValue
                         : "the Auxiliary receiver traveltime file doesn't contain a record for the "
                           "folowing receiver Line/Loc %1/%2")
             .arg(static_cast<int>(line))
-            .arg(location));
+            .arg(location) +
+        QString(" (%1)").arg(m_tables.Named(table)));
 }
 
 bool Sb3DKirchhoffPreStackDepth::MissingNode(int table, const TraceHeaderValues& header)
@@ -171,7 +172,8 @@ bool Sb3DKirchhoffPreStackDepth::MissingNode(int table, const TraceHeaderValues&
                     : "the Auxiliary receiver traveltime file doesn't contain a trace for the "
                       "folowing Cmp Line/Loc %1/%2")
             .arg(header.CmpLine)
-            .arg(header.CmpLocation));
+            .arg(header.CmpLocation) +
+        QString(" (%1)").arg(m_tables.Named(table)));
 }
 
 // Before any trace is migrated, and with the message that the first trace without its table trace would
@@ -319,7 +321,7 @@ std::optional<QString> Sb3DKirchhoffPreStackDepth::PlaceFault(const TraceHeaderV
         .arg(point.CmpLocation)
         .arg(point.CmpEasting)
         .arg(point.CmpNorthing)
-        .arg(Printable(m_tables.Name(CommonTable())))
+        .arg(m_tables.Named(CommonTable()))
         .arg(node.CmpEasting)
         .arg(node.CmpNorthing)
         .arg(distance);
