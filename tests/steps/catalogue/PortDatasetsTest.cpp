@@ -11,6 +11,7 @@
 #include "steps/kit/TraveltimeTables.h"
 #include "steps/migration/CubeModels.h"
 #include "steps/migration/MigrationModels.h"
+#include "steps/migration/Sb3DKirchhoffPreStackDepth.h"
 #include "steps/migration/SbKirchhoffPreStackDepth.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/flow/DatasetFiles.h"
@@ -658,6 +659,48 @@ JobOutput MigratedWithCubeSources(const Row& row, const TestData& sources)
     return output;
 }
 
+/// The velocity cube of the 3-D ray tracing on lines every 20 m from 160 to 260 m north and locations from
+/// 0 to 820 m east, as little as the ray tracing takes for the stations of the 3-D shot: it takes them on
+/// the cube's first line and location, not on its last.
+TestData StationsCube()
+{
+    TestData cube = cube::VelocityCube();
+    KeepRecords(cube, [](std::size_t record) { return record >= 2; });
+    KeepTraces(cube, [](int trace, int) { return trace > 0; });
+    return cube;
+}
+
+// The 3-D shot's two tables traced by the row's step in `cube`, and the shot migrated with them.
+JobOutput TracedAndMigratedIn3D(const Row& row, const TestData& cube)
+{
+    std::vector<TestData> tables;
+    std::string consoles;
+    for (const bool sources : {true, false}) {
+        TestJob job(SurveyType::ThreeD);
+        job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
+        job.NewFlow().Then(row.Code, {{"RayTraceSources", sources}});
+        SaveDataset(job.Project, "field.sgy", cube);
+        SaveDataset(job.Project, "stations.sgy",
+                    cube::PositionsOf(sources ? std::vector{cube::Source} : cube::Receivers(20)));
+        job.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
+            .Link<SbSeismicFile>({{"FileName", "stations.sgy"}});
+        JobOutput traced = job.Run();
+        traced.Console = consoles += job.Console.Text();
+        if (!traced.Completed())
+            return traced;
+        tables.push_back(std::move(traced));
+    }
+    TestJob job(SurveyType::ThreeD);
+    job.Input(row.Data()).Then<Sb3DKirchhoffPreStackDepth>(DepthGrid);
+    SaveDataset(job.Project, "sources.sgy", tables[0]);
+    SaveDataset(job.Project, "receivers.sgy", tables[1]);
+    job.Flow.Link<SbSeismicFile>({{"FileName", "sources.sgy"}})
+        .Link<SbSeismicFile>({{"FileName", "receivers.sgy"}});
+    JobOutput output = job.Run();
+    output.Console = consoles + job.Console.Text();
+    return output;
+}
+
 const Row Rows[] = {
     {104, "Apply Gain", Shots, [] { return Scaled(Shots(), 0.5); }, {{"UseGainSeismic", true}}},
     {504, "Dataset Math", Shots, [] { return Scaled(Shots(), 0.5); }, {{"OperatorType", 2}}},
@@ -709,6 +752,15 @@ const Row Rows[] = {
      RestoredSlices},
     {917, "3D Kirchhoff Pre-Stack Depth Migration", [] { return cube::CubeShot(); }, CubeSourceTable,
      DepthGrid, 0.01, MigratedWithCubeSources},
+    {915,
+     "3D Finite Differences Ray Tracing",
+     [] { return cube::CubeShot(20); },
+     StationsCube,
+     {},
+     0.01,
+     TracedAndMigratedIn3D,
+     {},
+     {"Source travel time table", "Receiver travel time table"}},
     {914, "2D Kirchhoff Pre-Stack Depth Migration", DepthShot, ShotSourceTable, DepthGrid, 0.01,
      MigratedWithSources},
     {910,
@@ -783,6 +835,11 @@ const std::set<std::pair<int, Unlike>> Exceptions{
     // Positions past the velocity field's last trace get no table, which the ray tracing says, naming the
     // field's port; the migration says which traces then add nothing.
     {910, Unlike::LastTraceMissing},
+    // The 3-D ray tracing takes stations on its cube's first line and location, but, by the rounding of the
+    // cube's rotation, not always on its last: the fixture's cube reaches a line and a location past the
+    // stations there, and a cube of one less still holds them.
+    {915, Unlike::LastRecordMissing},
+    {915, Unlike::LastTraceMissing},
 };
 
 // Steps whose dataset ports are not yet declared, nor fed here; what each refuses its family's tests hold.
@@ -798,7 +855,7 @@ const std::map<int, const char*> NotYetDeclared{
 
 // Steps whose ports are matched to the data by changes of their own: the traveltime tables and the
 // wave-equation demultiple. Their rows join the table above when those land.
-const std::set<int> TravelTimeAndDemultiple{915, 638};
+const std::set<int> TravelTimeAndDemultiple{638};
 
 JobOutput RunWith(const Row& row, const TestData& dataset)
 {
