@@ -36,7 +36,8 @@ const StepInfo SbWaveEqDemultiple::Info{
         "receiver of the line, half a spread beyond its first and last CMPs (Create Velocity Field's "
         "ExtendVelocityField). Import it with a Seismic File step, or make it from a velocity card by the "
         "velocity-field steps. A dataset without its CMP interval is traced at the spacing of its traces' "
-        "CMP coordinates.</li>"
+        "CMP coordinates; one whose CMP interval is another than that spacing, as a field that lost "
+        "traces on the way, is refused, naming both.</li>"
         "<li><b>Traveltime tables</b>: left as they are, the step ray traces them through that field itself "
         "at the start of the job, one table every two field traces (<b>Export intermediate travel "
         "times</b> keeps them in a file of the Report folder). Alternatively, check <b>Use auxiliary volume "
@@ -293,10 +294,24 @@ bool SbWaveEqDemultiple::ComputeTables()
     const int laterals = field->TraceCount();
     if (laterals < 3 || depths < 3)
         return Banner(
-            69, {"\tThe number of lateral and depth samples of the Velocity Field must be not less than 3!"});
+            69, {"\tThe number of lateral and depth samples of the Velocity Field must be not less than 3!",
+                 QString("\tThe velocity field %1 holds %2 traces of %3 depths")
+                     .arg(m_velocity.Named())
+                     .arg(laterals)
+                     .arg(depths)});
 
     const float increment = m_velocity->CmpInterval;
     float lateralInterval = increment;
+    // The traces lie where their CMP coordinates place them: a field whose description gives another
+    // interval, as one that lost traces on the way, is refused.
+    if (const std::optional<float> spacing = CoordinateSpacing(*field);
+        spacing && increment > 0 && increment < 1000 && std::abs(*spacing - increment) > 0.01F * increment)
+        return Refuse(
+            QString("the velocity field %1 gives a CMP interval of %2, but its traces lie %3 apart by "
+                    "their CMP coordinates: give the field the interval of its traces")
+                .arg(m_velocity.Named())
+                .arg(increment)
+                .arg(static_cast<double>(*spacing)));
     if (!(increment > 0 && increment < 1000)) {
         // A field imported without its CMP interval still has its traces' CMP coordinates.
         const std::optional<float> spacing = CoordinateSpacing(*field);
@@ -308,13 +323,14 @@ bool SbWaveEqDemultiple::ComputeTables()
                     "the line, as Create Velocity Field writes them, or ray trace the tables with 2D "
                     "Paraxial ray tracing, whose SetCmpInterval and CmpInterval give the field's "
                     "interval, and link them with UseAuxiliaryTravelTimes")
-                    .arg(Printable(m_velocity->DataFileName()))
+                    .arg(m_velocity.Named())
                     .arg(increment));
         WarnOnce(QString("%1: the velocity field's CMP interval of %2 is not one: its traces lie %3 apart by "
-                         "their CMP coordinates, which the tables take")
+                         "their CMP coordinates, which the tables take (%4)")
                      .arg(GetName())
                      .arg(increment)
-                     .arg(static_cast<double>(*spacing)));
+                     .arg(static_cast<double>(*spacing))
+                     .arg(m_velocity.Named()));
         lateralInterval = *spacing;
     }
 
@@ -323,8 +339,8 @@ bool SbWaveEqDemultiple::ComputeTables()
         (*field)[trace].GetSampleRange(
             std::span(velocities).subspan(static_cast<std::size_t>(trace) * depths, depths), 0);
     if (!std::ranges::all_of(velocities, [](float v) { return v > 0 && std::isfinite(v); }))
-        return Refuse(QString("the velocity field %1 holds velocities of 0 or below")
-                          .arg(Printable(m_velocity->DataFileName())));
+        return Refuse(
+            QString("the velocity field %1 holds velocities of 0 or below").arg(m_velocity.Named()));
 
     const float lastLateral = static_cast<float>(laterals - 1) * lateralInterval;
     const float spacing = 2 * lateralInterval;
@@ -454,9 +470,8 @@ double SbWaveEqDemultiple::CoordinateOf(float place) const
 QString SbWaveEqDemultiple::TablesName() const
 {
     if (m_ownTables)
-        return QString("traveltime tables ray traced in the velocity field %1")
-            .arg(Printable(m_velocity->DataFileName()));
-    return QString("traveltime tables %1").arg(Printable(m_linkedTables->DataFileName()));
+        return QString("traveltime tables ray traced in the velocity field %1").arg(m_velocity.Named());
+    return QString("traveltime tables %1").arg(m_linkedTables.Named());
 }
 
 float SbWaveEqDemultiple::PlaceOf(const TraceHeaderValues& header, bool source) const
@@ -523,7 +538,7 @@ bool SbWaveEqDemultiple::MeasureRecord(Record& record)
     if (!(m_grid.PositionSpacing > 1.0F) || source < m_grid.FirstLateral - margin ||
         source > lastLateral + margin)
         return Banner(69, {"\tThe coordinates of sources does not fit the travel time table file!",
-                           QString("\tRecord %1: its source lies at %2 %3; the %4 hold positions %5 apart "
+                           QString("\tRecord %1: its source lies at %2 %3; the %4, hold positions %5 apart "
                                    "from %2 %6 to %7, and lateral nodes from %8 to %9")
                                .arg(CurrentRecordNumber())
                                .arg(axis)
@@ -538,7 +553,7 @@ bool SbWaveEqDemultiple::MeasureRecord(Record& record)
         return Banner(69,
                       {"\tMigration output range is out of traveltime table!",
                        QString("\tRecord %1: its receivers lie from %2 %3 to %4; the lateral nodes of the "
-                               "%5 from %2 %6 to %7. The velocity field must reach past every receiver "
+                               "%5, from %2 %6 to %7. The velocity field must reach past every receiver "
                                "of the line: Create Velocity Field extends it beyond the line's "
                                "stations with ExtendVelocityField and ExtraLocs")
                            .arg(CurrentRecordNumber())

@@ -182,10 +182,12 @@ TEST(WaveEqDemultiple, NamesTheReachOfTablesThatMissTheLine)
     EXPECT_THAT(short_.Console, HasSubstr("Migration output range is out of traveltime table!"));
     EXPECT_THAT(short_.Console, HasSubstr("Record 1: its receivers lie from northing 0 to 575; the lateral "
                                           "nodes of the traveltime tables ray traced in the velocity field"));
-    EXPECT_THAT(short_.Console,
-                HasSubstr("field.sgy from northing 100 to 1337.5. The velocity field must reach "
-                          "past every receiver of the line: Create Velocity Field extends it "
-                          "beyond the line's stations with ExtendVelocityField and ExtraLocs"));
+    EXPECT_THAT(
+        short_.Console,
+        HasSubstr("field.sgy, linked to its \"Velocity-field File\" port, from northing 100 to 1337.5. "
+                  "The velocity field must reach "
+                  "past every receiver of the line: Create Velocity Field extends it "
+                  "beyond the line's stations with ExtendVelocityField and ExtraLocs"));
 
     // 100 m of water is 133 ms two-way; the field reaches 50 m.
     const JobOutput shallow = run(FieldAlongNorthing(100, 11, [](double) { return 1500.0; }));
