@@ -13,6 +13,7 @@
 #include "steps/migration/MigrationModels.h"
 #include "steps/migration/Sb3DKirchhoffPreStackDepth.h"
 #include "steps/migration/SbKirchhoffPreStackDepth.h"
+#include "steps/radon_taup/WaveEqSurvey.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/ResidualFunctions.h"
@@ -220,7 +221,8 @@ TestData MadeUnlike(TestData data, Unlike way, Matching matching)
     case TraceAdded: AddAfterLast(data, false, MatchedByPlaces(matching)); break;
     case CoordinatesMirrored:
         data.Change([](SeismicTrace& trace) {
-            for (const TraceHeaderKey key : {SourceEasting, ReceiverEasting, CmpEasting})
+            for (const TraceHeaderKey key :
+                 {SourceEasting, ReceiverEasting, CmpEasting, SourceNorthing, ReceiverNorthing, CmpNorthing})
                 trace.SetHeaderValueDouble(key, -trace.HeaderValueDouble(key));
         });
         break;
@@ -701,6 +703,26 @@ JobOutput TracedAndMigratedIn3D(const Row& row, const TestData& cube)
     return output;
 }
 
+/// Water of 1500 m/s under the two marine shots' sources and receivers, from northing 0 to 700 m, to 150 m
+/// deep: 50 m below the sea bottom.
+TestData MarineField()
+{
+    return FieldAlongNorthing(57, 31, [](double) { return 1500.0; });
+}
+
+// The marine shots demultiplied with `field` linked, and the sea bottom picked at its time.
+JobOutput DemultipliedIn(const Row& row, const TestData& field)
+{
+    TestJob job;
+    job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
+    job.Input(row.Data()).Then(row.Code, row.Parameters);
+    LinkField(job, field);
+    LinkSeaBottom(job);
+    JobOutput output = job.Run();
+    output.Console = job.Console.Text();
+    return output;
+}
+
 const Row Rows[] = {
     {104, "Apply Gain", Shots, [] { return Scaled(Shots(), 0.5); }, {{"UseGainSeismic", true}}},
     {504, "Dataset Math", Shots, [] { return Scaled(Shots(), 0.5); }, {{"OperatorType", 2}}},
@@ -761,6 +783,7 @@ const Row Rows[] = {
      TracedAndMigratedIn3D,
      {},
      {"Source travel time table", "Receiver travel time table"}},
+    {638, "Wave Equation Demultiple", [] { return ShotGathers(); }, MarineField, {}, 0.01, DemultipliedIn},
     {914, "2D Kirchhoff Pre-Stack Depth Migration", DepthShot, ShotSourceTable, DepthGrid, 0.01,
      MigratedWithSources},
     {910,
@@ -852,10 +875,6 @@ const std::map<int, const char*> NotYetDeclared{
     {2015, "Create Velocity Field: the dataset's CMPs are the field's geometry"},
     {2311, "Surface Consistent Deconvolution: the spectra of the decomposition's terms"},
 };
-
-// Steps whose ports are matched to the data by changes of their own: the traveltime tables and the
-// wave-equation demultiple. Their rows join the table above when those land.
-const std::set<int> TravelTimeAndDemultiple{638};
 
 JobOutput RunWith(const Row& row, const TestData& dataset)
 {
@@ -1002,8 +1021,6 @@ TEST(PortDatasetsCatalogue, EveryDatasetPortDeclaresItsMatchingAndIsFed)
             continue;
         withPorts.insert(code);
         const Matching matching = MatchingOf(code, label);
-        if (TravelTimeAndDemultiple.contains(code))
-            continue;
         if (matching == Matching::Undeclared) {
             if (!NotYetDeclared.contains(code))
                 undeclared.push_back(code);
@@ -1014,8 +1031,6 @@ TEST(PortDatasetsCatalogue, EveryDatasetPortDeclaresItsMatchingAndIsFed)
         if (!fed.contains(code))
             unfed.push_back(code);
     }
-    for (const int code : TravelTimeAndDemultiple)
-        EXPECT_TRUE(withPorts.contains(code)) << code << " has no dataset port";
     for (const auto& [code, reason] : NotYetDeclared)
         EXPECT_TRUE(withPorts.contains(code)) << code << " has no dataset port";
     EXPECT_THAT(unfed, testing::IsEmpty()) << "declared, but fed by no row";
