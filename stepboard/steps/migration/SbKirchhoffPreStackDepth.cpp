@@ -32,7 +32,8 @@ const StepInfo SbKirchhoffPreStackDepth::Info{
         "record whose common end lies elsewhere than the table of its number. An image point farther than "
         "a CMP interval from every CMP of the tables gets no image, and a trace whose other end the tables "
         "lack adds nothing to the image: a warning names the first record that has either, its CMPs or "
-        "stations, and the tables with the port they are linked to.</p>\n"
+        "stations, and the tables with the port they are linked to. A record of which the tables reach no "
+        "image point, or hold no trace's other end, is refused.</p>\n"
         "<p>A sum along a traveltime curve over a line of traces turns a wavelet by "
         "(-i&omega;)<sup>-1/2</sup>, 45 degrees, and takes its high frequencies. Each input trace is "
         "therefore filtered first by (-i&omega;)<sup>1/2</sup> (&omega; in radians per second), so that a "
@@ -390,11 +391,15 @@ SbKirchhoffPreStackDepth::OtherTableFault(const TraceHeaderValues& node,
 }
 
 // An image point that the tables do not reach gets no image, and a trace whose other end has no table adds
-// nothing to the image: both are said, once a job, naming the first record that has them.
-void SbKirchhoffPreStackDepth::SayUnpaired(const SeismicRecord& common, int commonRecord,
+// nothing to the image: both are said, once a job, naming the first record that has them. A record of
+// which the tables reach no image point, or hold the other end of no trace, would give no image at all,
+// and is refused.
+bool SbKirchhoffPreStackDepth::SayUnpaired(const SeismicRecord& common, int commonRecord,
                                            const std::vector<std::optional<double>>& cmps)
 {
     const SeismicRecord& input = Input();
+    const auto live = static_cast<std::size_t>(
+        std::ranges::count_if(input, [](const SeismicTrace& trace) { return !trace.IsDead(); }));
     std::vector<int> unreached;
     int paired = -1;
     for (int i = 0; i < input.TraceCount(); ++i) {
@@ -415,25 +420,28 @@ void SbKirchhoffPreStackDepth::SayUnpaired(const SeismicRecord& common, int comm
         }
         const TraceHeaderValues &first = input[unreached.front()].Header,
                                 &last = input[unreached.back()].Header;
-        WarnOnce("unreached image points",
-                 QString("%1 of the %2 image points of record %3, CMP %4/%5 at easting %6 to CMP %7/%8 at "
-                         "easting %9, lie at no CMP of the traveltime tables %10, whose CMPs reach from "
-                         "easting %11 to %12: they get no image.")
-                     .arg(unreached.size())
-                     .arg(input.TraceCount())
-                     .arg(CurrentRecordNumber())
-                     .arg(first.CmpLine)
-                     .arg(first.CmpLocation)
-                     .arg(first.CmpEasting)
-                     .arg(last.CmpLine)
-                     .arg(last.CmpLocation)
-                     .arg(last.CmpEasting)
-                     .arg(m_tables.Named(CommonTable()))
-                     .arg(west)
-                     .arg(east));
+        const QString text =
+            QString("%1 of the %2 image points of record %3, CMP %4/%5 at easting %6 to CMP %7/%8 at "
+                    "easting %9, lie at no CMP of the traveltime tables %10, whose CMPs reach from "
+                    "easting %11 to %12: they get no image.")
+                .arg(unreached.size())
+                .arg(input.TraceCount())
+                .arg(CurrentRecordNumber())
+                .arg(first.CmpLine)
+                .arg(first.CmpLocation)
+                .arg(first.CmpEasting)
+                .arg(last.CmpLine)
+                .arg(last.CmpLocation)
+                .arg(last.CmpEasting)
+                .arg(m_tables.Named(CommonTable()))
+                .arg(west)
+                .arg(east);
+        if (unreached.size() == live)
+            return Refuse(text.chopped(1));
+        WarnOnce("unreached image points", text);
     }
     if (paired < 0)
-        return;
+        return true;
     std::vector<int> unpaired;
     for (int k = 0; k < input.TraceCount(); ++k) {
         const TraceHeaderValues& header = input[k].Header;
@@ -443,7 +451,7 @@ void SbKirchhoffPreStackDepth::SayUnpaired(const SeismicRecord& common, int comm
             unpaired.push_back(k);
     }
     if (unpaired.empty())
-        return;
+        return true;
     const QString end = IsShotGather() ? "receiver" : "source";
     const TraceHeaderValues &first = input[unpaired.front()].Header, &last = input[unpaired.back()].Header;
     const auto station = [&](const TraceHeaderValues& header) {
@@ -456,13 +464,17 @@ void SbKirchhoffPreStackDepth::SayUnpaired(const SeismicRecord& common, int comm
                                     .arg(header.SourceLocation)
                                     .arg(header.SourceEasting);
     };
-    WarnOnce("unpaired trace ends",
-             QString("%1 of the %2 traces of record %3, from %4 %5 to %4 %6, have no table in the traveltime "
-                     "tables %7: they add nothing to the image.")
-                 .arg(unpaired.size())
-                 .arg(input.TraceCount())
-                 .arg(CurrentRecordNumber())
-                 .arg(end, station(first), station(last), m_tables.Named(TraceTable())));
+    const QString text =
+        QString("%1 of the %2 traces of record %3, from %4 %5 to %4 %6, have no table in the traveltime "
+                "tables %7: they add nothing to the image.")
+            .arg(unpaired.size())
+            .arg(input.TraceCount())
+            .arg(CurrentRecordNumber())
+            .arg(end, station(first), station(last), m_tables.Named(TraceTable()));
+    if (unpaired.size() == live)
+        return Refuse(text.chopped(1));
+    WarnOnce("unpaired trace ends", text);
+    return true;
 }
 
 // The output traces are shared among the job's threads. Each reads the table record of its own CMP into a
@@ -491,7 +503,8 @@ bool SbKirchhoffPreStackDepth::ProcessRecord()
     std::vector<std::optional<double>> cmps;
     if (!CommonEndMatches(first, *common) || !TableCmps(*common, cmps))
         return false;
-    SayUnpaired(*common, *commonRecord, cmps);
+    if (!SayUnpaired(*common, *commonRecord, cmps))
+        return false;
     Output().Reset(input.TraceCount());
     const Depths depths = DepthAxis();
     std::vector<std::optional<QString>> faults(static_cast<std::size_t>(input.TraceCount()));

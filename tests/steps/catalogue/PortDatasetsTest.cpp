@@ -290,6 +290,8 @@ struct Row
     /// For a row whose output a step after it makes: the ports of that step, whose refusals name what the
     /// row's step made of the dataset.
     std::vector<QString> Downstream = {};
+    /// Which of the step's dataset ports is fed, from 0.
+    int Port = 0;
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.Code << ' ' << row.Step; }
@@ -518,13 +520,28 @@ TestData ShotSourceTable() { return DepthTables(TableKind::Sources, {200}, 100, 
 
 const Settings DepthGrid{{"FirstDepth", 0}, {"DepthIncrement", 10}, {"LastDepth", 1000}};
 
+/// The receiver table of the shot, of every receiver place, whose nodes are the shot's CMPs.
+TestData ShotReceiverTable() { return DepthTables(TableKind::Receivers, PlacesEvery10(0, 800), 100, 500); }
+
+// The shot migrated with its source table and `receivers` linked as its receiver table.
+JobOutput MigratedWithReceivers(const Row& row, const TestData& receivers)
+{
+    TestJob job;
+    job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
+    job.Input(row.Data()).Then(row.Code, row.Parameters);
+    LinkDepthTables(job, ShotSourceTable(), receivers);
+    JobOutput output = job.Run();
+    output.Console = job.Console.Text();
+    return output;
+}
+
 // The shot migrated with `sources` linked as its source table, and a receiver table that covers the line.
 JobOutput MigratedWithSources(const Row& row, const TestData& sources)
 {
     TestJob job;
     job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
     job.Input(row.Data()).Then(row.Code, row.Parameters);
-    LinkDepthTables(job, sources, DepthTables(TableKind::Receivers, PlacesEvery10(0, 800), 0, 800));
+    LinkDepthTables(job, sources, ShotReceiverTable());
     JobOutput output = job.Run();
     output.Console = job.Console.Text();
     return output;
@@ -786,6 +803,16 @@ const Row Rows[] = {
     {638, "Wave Equation Demultiple", [] { return ShotGathers(); }, MarineField, {}, 0.01, DemultipliedIn},
     {914, "2D Kirchhoff Pre-Stack Depth Migration", DepthShot, ShotSourceTable, DepthGrid, 0.01,
      MigratedWithSources},
+    {914,
+     "2D Kirchhoff Pre-Stack Depth Migration",
+     DepthShot,
+     ShotReceiverTable,
+     DepthGrid,
+     0.01,
+     MigratedWithReceivers,
+     {},
+     {},
+     1},
     {910,
      "2D Paraxial ray tracing",
      DepthShot,
@@ -806,6 +833,9 @@ const Row Rows[] = {
       {"UpOrDown", 1}},
      0.01},
 };
+
+/// The code under which the exceptions of a step's second dataset port stand.
+constexpr int SecondPort(int code) { return 10000 + code; }
 
 // The ways that a port takes, for a reason that its page gives, without a refusal.
 const std::set<std::pair<int, Unlike>> Exceptions{
@@ -849,6 +879,12 @@ const std::set<std::pair<int, Unlike>> Exceptions{
     {914, Unlike::FirstTraceMissing},
     {914, Unlike::LastTraceMissing},
     {914, Unlike::OneTrace},
+    // A trace whose other end the receiver table lacks adds nothing to the image, which a warning says,
+    // naming
+    // the table's port and the traces' stations.
+    {SecondPort(914), Unlike::EverySecondRecord},
+    {SecondPort(914), Unlike::FirstRecordMissing},
+    {SecondPort(914), Unlike::LastRecordMissing},
     // A trace whose source or receiver lies beyond the traveltime tables' positions adds nothing to the
     // datumed gather, which a warning says, naming the tables' port, the positions and the stations.
     {911, Unlike::LastRecordMissing},
@@ -933,12 +969,12 @@ std::string Difference(const JobOutput& matching, const JobOutput& output, doubl
     return {};
 }
 
-Matching MatchingOf(int code, QString& label)
+Matching MatchingOf(int code, QString& label, int place = 0)
 {
     const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
     const ParameterTable table = step->Parameters();
     for (const AuxiliaryPort* port : table.Ports())
-        if (port->Accepts == AuxiliaryPort::Kind::Dataset) {
+        if (port->Accepts == AuxiliaryPort::Kind::Dataset && place-- == 0) {
             label = port->Label;
             return port->Matches;
         }
@@ -954,7 +990,7 @@ TEST_P(PortDatasets, AreMatchedToTheDataOrRefusedNamingWhatDiffers)
 {
     const Row& row = GetParam();
     QString label;
-    const Matching matching = MatchingOf(row.Code, label);
+    const Matching matching = MatchingOf(row.Code, label, row.Port);
     ASSERT_NE(matching, Matching::Undeclared);
     const JobOutput matched = RunWith(row, row.Matching());
     ASSERT_TRUE(matched.Completed()) << matched.Console;
@@ -982,11 +1018,12 @@ TEST_P(PortDatasets, AreMatchedToTheDataOrRefusedNamingWhatDiffers)
                                                                        console.contains("velocity file"))))
                 << name << ": the refusal names neither the port nor what it pairs by\n"
                 << output.Console;
-            EXPECT_FALSE(Exceptions.contains({row.Code, way})) << name << " is refused: drop its exception";
+            EXPECT_FALSE(Exceptions.contains({row.Code + 10000 * row.Port, way}))
+                << name << " is refused: drop its exception";
             continue;
         }
         ASSERT_TRUE(output.Completed()) << name << '\n' << output.Console;
-        if (Exceptions.contains({row.Code, way})) {
+        if (Exceptions.contains({row.Code + 10000 * row.Port, way})) {
             EXPECT_TRUE(!MatchedByPlaces(matching) || Difference(matched, output, row.Tolerance).empty() ||
                         namesPort())
                 << name << ": no warning names the port\n"
@@ -1000,7 +1037,8 @@ TEST_P(PortDatasets, AreMatchedToTheDataOrRefusedNamingWhatDiffers)
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, PortDatasets, testing::ValuesIn(Rows),
                          [](const testing::TestParamInfo<Row>& info) {
-                             return std::to_string(info.param.Code);
+                             return std::to_string(info.param.Code) +
+                                    (info.param.Port > 0 ? "_" + std::to_string(info.param.Port) : "");
                          });
 
 // Every dataset port declares how it is matched, and every declared one is fed here or by its family.
