@@ -645,16 +645,16 @@ TestData DatumingShot()
     });
 }
 
-/// The source table of the 3-D shot, whose nodes are the shot's CMPs: lines every 25 m from 175 to 225 m
-/// north, locations every 20 m from 100 to 500 m east, depths every 20 m to 1000 m.
-TestData CubeSourceTable()
+/// The tables of the 3-D shot at `positions`, whose nodes are the shot's CMPs: lines every 25 m from 175 to
+/// 225 m north, locations every 20 m from 100 to 500 m east, depths every 20 m to 1000 m.
+TestData ShotCubeTables(TableKind kind, const std::vector<cube::Station>& positions)
 {
     DatasetDescription cube{.Records = 3, .TracesPerRecord = 21, .SamplesPerTrace = 51, .SampleInterval = 20};
     cube.CmpInterval = 20;
     cube.Grid.LocationSpacing = 20;
     cube.Grid.LineSpacing = 25;
     return cube::StraightRayCubeTables(
-        TableKind::Sources, cube, {cube::Source},
+        kind, cube, positions,
         [](int node) {
             const double northing = 175.0 + 25 * (node / 21), easting = 100.0 + 20 * (node % 21);
             return cube::TableNode{easting, northing, static_cast<int>(northing / 25) + 1,
@@ -663,14 +663,17 @@ TestData CubeSourceTable()
         2000);
 }
 
-// The 3-D shot migrated with `sources` linked as its source table, and a receiver table that covers it.
-JobOutput MigratedWithCubeSources(const Row& row, const TestData& sources)
+TestData CubeSourceTable() { return ShotCubeTables(TableKind::Sources, {cube::Source}); }
+TestData CubeReceiverTable() { return ShotCubeTables(TableKind::Receivers, cube::Receivers()); }
+
+// The 3-D shot migrated with `sources` and `receivers` linked as its tables.
+JobOutput MigratedWithCubeTables(const Row& row, const TestData& sources, const TestData& receivers)
 {
     TestJob job(SurveyType::ThreeD);
     job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
     job.Input(row.Data()).Then(row.Code, row.Parameters);
     SaveDataset(job.Project, "sources.sgy", sources);
-    SaveDataset(job.Project, "receivers.sgy", cube::CubeTables(TableKind::Receivers, cube::Receivers()));
+    SaveDataset(job.Project, "receivers.sgy", receivers);
     job.Flow.Link<SbSeismicFile>({{"FileName", "sources.sgy"}})
         .Link<SbSeismicFile>({{"FileName", "receivers.sgy"}});
     JobOutput output = job.Run();
@@ -740,6 +743,16 @@ JobOutput DemultipliedIn(const Row& row, const TestData& field)
     return output;
 }
 
+JobOutput MigratedWithCubeSources(const Row& row, const TestData& sources)
+{
+    return MigratedWithCubeTables(row, sources, CubeReceiverTable());
+}
+
+JobOutput MigratedWithCubeReceivers(const Row& row, const TestData& receivers)
+{
+    return MigratedWithCubeTables(row, CubeSourceTable(), receivers);
+}
+
 const Row Rows[] = {
     {104, "Apply Gain", Shots, [] { return Scaled(Shots(), 0.5); }, {{"UseGainSeismic", true}}},
     {504, "Dataset Math", Shots, [] { return Scaled(Shots(), 0.5); }, {{"OperatorType", 2}}},
@@ -791,6 +804,16 @@ const Row Rows[] = {
      RestoredSlices},
     {917, "3D Kirchhoff Pre-Stack Depth Migration", [] { return cube::CubeShot(); }, CubeSourceTable,
      DepthGrid, 0.01, MigratedWithCubeSources},
+    {917,
+     "3D Kirchhoff Pre-Stack Depth Migration",
+     [] { return cube::CubeShot(); },
+     CubeReceiverTable,
+     DepthGrid,
+     0.01,
+     MigratedWithCubeReceivers,
+     {},
+     {},
+     1},
     {915,
      "3D Finite Differences Ray Tracing",
      [] { return cube::CubeShot(20); },
