@@ -43,7 +43,9 @@ const StepInfo SbWaveEqDemultiple::Info{
         "times</b> keeps them in a file of the Report folder). Alternatively, check <b>Use auxiliary volume "
         "with travel times</b> and link the receiver tables that 2D Paraxial ray tracing makes of the line "
         "(a Seismic File step on the <b>Arrival Traveltimes</b> port); the velocity field is then still "
-        "linked, and the tables' lateral places count from its first trace.</li>"
+        "linked, and the tables' lateral places count from its first trace. Linked tables whose records "
+        "or traces lie elsewhere than their description places them, as tables that lost a record or a "
+        "trace on the way, are refused, naming the record or trace, both places and the port.</li>"
         "<li><b>Seabottom Picking</b>: a first-break pick card (the card of a First Break Times step) with the "
         "sea-bottom reflection picked on the shots, on every trace or some of them, at the peak of its "
         "wavelet, not its onset. Picks that are one time "
@@ -263,7 +265,7 @@ bool SbWaveEqDemultiple::OpenTables()
         return Refuse("UseAuxiliaryTravelTimes asks for a linked dataset of traveltime tables");
     const std::optional<TableGrid> grid = TableGridOf(*m_linkedTables);
     if (!grid || grid->PositionCount < 2 || grid->LateralCount < 2 || grid->DepthCount < 2) {
-        const QString name = tables ? tables->GetName() : Printable(m_linkedTables->DataFileName());
+        const QString name = m_linkedTables.Named();
         return Fail(
             QString("%1 Auxiliary volume must be Travel Time Tables Type.  Correct and resubmit.").arg(name));
     }
@@ -272,7 +274,13 @@ bool SbWaveEqDemultiple::OpenTables()
     if (!first)
         return false;
     FixOrigin(*first);
-    return true;
+    // Each record must be the table of the position that the description places it at, by the lateral place
+    // that its traces carry in User defined 1, and its traces the nodes: tables that lost a record or a
+    // trace on the way are refused.
+    const QString fault = TablePlacesFault(
+        const_cast<SegyData&>(*m_linkedTables), m_grid,
+        [](const TraceHeaderValues& header) { return double{header.UserDefined1}; }, m_linkedTables.Named());
+    return fault.isEmpty() || Refuse(fault);
 }
 
 bool SbWaveEqDemultiple::ComputeTables()

@@ -433,7 +433,7 @@ bool Sb2DParaxialRayTracing::PlacePositions(Model& model)
         Banner(84,
                {"\tNumber of sources is too large, some sources lies outside of specified velocity grid",
                 QString("\tOnly %1 sorces will be used to fit the specified grid ").arg(kept),
-                QString("\tThe velocity field %1 reaches %2 m along its line, and the positions %3 m: those "
+                QString("\tThe velocity field %1, reaches %2 m along its line, and the positions %3 m: those "
                         "past it get no table")
                     .arg(m_fieldNamed)
                     .arg(lastLateral)
@@ -572,7 +572,7 @@ bool Sb2DParaxialRayTracing::CheckGeometry(const Model& model)
              "\tThe first lateral Travel times sample is smaller then the first lateral velocity "
              "sample",
              "\tOr", "\tThe first Depth Travel times sample is smaller then the first Depth velocity sample",
-             QString("\tThe velocity field %1 reaches from %2 to %3 m along its line and from %4 to %5 m "
+             QString("\tThe velocity field %1, reaches from %2 to %3 m along its line and from %4 to %5 m "
                      "down")
                  .arg(m_fieldNamed)
                  .arg(field.ox)

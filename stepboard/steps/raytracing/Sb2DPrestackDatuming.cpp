@@ -166,46 +166,13 @@ bool Sb2DPrestackDatuming::InitializeJob(SeismicRecord*, SeismicRecord*)
 // than those, as of tables whose records or traces were left out, are refused.
 bool Sb2DPrestackDatuming::CheckTablePlaces()
 {
-    SegyData& tables = const_cast<SegyData&>(*m_tables);
-    SeismicTrace header;
-    const float tolerance = 0.01F * std::min(m_grid.PositionSpacing, m_grid.LateralInterval);
-    for (int record = 1; record <= m_grid.PositionCount; ++record) {
-        if (!tables.HeaderFromIndexAt(header, record, 1))
-            return Fail("A problem occurred reading auxiliary seismic file.");
-        const float place = LateralOf(header.Header.SourceEasting, header.Header.SourceNorthing);
-        const float expected =
-            m_grid.FirstPositionOffset + static_cast<float>(record - 1) * m_grid.PositionSpacing;
-        if (!(std::abs(place - expected) <= std::max(tolerance, 1.0F)))
-            return Refuse(QString("record %1 of the traveltime tables of %2 is the table of a position %3 m "
-                                  "along their line, where their description, of %4 positions every %5 m "
-                                  "from %6 m, places it at %7 m")
-                              .arg(record)
-                              .arg(m_tables.Named())
-                              .arg(place)
-                              .arg(m_grid.PositionCount)
-                              .arg(m_grid.PositionSpacing)
-                              .arg(m_grid.FirstPositionOffset)
-                              .arg(expected));
-    }
-    for (const int trace : {1, 2, m_grid.LateralCount}) {
-        if (!tables.HeaderFromIndexAt(header, 1, trace))
-            return Fail("A problem occurred reading auxiliary seismic file.");
-        const float expected = m_grid.LateralAt(trace - 1);
-        // Offsets are stored as whole numbers.
-        if (!(std::abs(header.Header.Offset - expected) <= 0.5F + tolerance))
-            return Refuse(
-                QString("trace %1 of the traveltime tables of %2 is the node %3 m along their line, "
-                        "where their description, of %4 nodes every %5 m from %6 m, places it at "
-                        "%7 m")
-                    .arg(trace)
-                    .arg(m_tables.Named())
-                    .arg(header.Header.Offset)
-                    .arg(m_grid.LateralCount)
-                    .arg(m_grid.LateralInterval)
-                    .arg(m_grid.FirstLateral)
-                    .arg(expected));
-    }
-    return true;
+    const QString fault = TablePlacesFault(
+        const_cast<SegyData&>(*m_tables), m_grid,
+        [this](const TraceHeaderValues& header) {
+            return LateralOf(header.SourceEasting, header.SourceNorthing);
+        },
+        m_tables.Named());
+    return fault.isEmpty() || Refuse(fault);
 }
 
 // Lateral places are distances along the table's line from its first trace, negative behind it.

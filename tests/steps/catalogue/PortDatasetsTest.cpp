@@ -727,7 +727,9 @@ JobOutput TracedAndMigratedIn3D(const Row& row, const TestData& cube)
 /// deep: 50 m below the sea bottom.
 TestData MarineField()
 {
-    return FieldAlongNorthing(57, 31, [](double) { return 1500.0; });
+    return FieldAlongNorthing(57, 31, [](double) { return 1500.0; }).Change([](SeismicTrace& trace) {
+        trace.Header.CmpEasting = 0;
+    });
 }
 
 // The marine shots demultiplied with `field` linked, and the sea bottom picked at its time.
