@@ -31,6 +31,13 @@ struct AuxiliaryPort
         TermSpectra,
         /// Never read: the step gives what it gives without it, and a job that links one is told so.
         NotRead,
+        /// A record a table position, a trace a node at its place: each source, receiver and image point
+        /// takes the tables at its own coordinates, and one that lies where the tables have none is refused
+        /// or said.
+        TablesAtPlaces,
+        /// A velocity model, a trace a CMP at its place: it must reach under every source and receiver of the
+        /// data, and the tables traced in it hold its CMPs' numbers and places.
+        ModelAtPlaces,
     };
 
     Kind Accepts = Kind::Card;

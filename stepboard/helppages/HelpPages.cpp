@@ -229,6 +229,16 @@ QString MatchingText(const AuxiliaryPort& port)
     case NotRead:
         return " The step never reads it: it gives the same output with any dataset linked here or none, and a "
                "job that links one is warned that the dataset is not used.";
+    case TablesAtPlaces:
+        return " It holds traveltime tables, a record for each position and a trace for each node; each source, "
+               "receiver and image point takes the tables at its own place. Tables whose records or nodes lie "
+               "elsewhere than the data's stations and CMPs, or than their description places them, are "
+               "refused, naming this port and both places; data that lie beyond the tables are named in a "
+               "warning or refused, as the step's page says.";
+    case ModelAtPlaces:
+        return " It holds a velocity model, a trace for each CMP at its place; the model must reach under every "
+               "source and receiver of the data, and one that does not, or that is too small, is refused, "
+               "naming this port and how far the model and the stations reach.";
     case Undeclared: break;
     }
     return {};

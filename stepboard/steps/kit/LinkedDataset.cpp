@@ -44,6 +44,11 @@ bool LinkedDataset::Open(SbProcessingStep& step, const AuxiliaryPort& port, cons
     return true;
 }
 
+QString LinkedDataset::Named() const
+{
+    return QString("%1, linked to its \"%2\" port").arg(Printable(m_dataset->DataFileName()), m_label);
+}
+
 bool LinkedDataset::IsLinked(SbProcessingStep& step, const AuxiliaryPort& port, const QString& what) const
 {
     if (m_dataset)

@@ -49,6 +49,10 @@ public:
     /// The description, NumberOfRecords and HeaderFromIndex.
     const SegyData* operator->() const { return m_dataset; }
     const SegyData& operator*() const { return *m_dataset; }
+    /// The port's label, as the flow editor names the linked step; empty before Open.
+    const QString& Label() const { return m_label; }
+    /// The dataset's file, as a refusal names it: "tables.sgy, linked to its "Traveltime Table" port".
+    QString Named() const;
 
     /// The record lasts until another is read through this object; asking for the same one again costs
     /// nothing. `number` counts the records that are served, from 1. Null, with the job failed, when there

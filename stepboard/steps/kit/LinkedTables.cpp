@@ -15,18 +15,20 @@ TableKeys KeysOf(const TraceHeaderValues& header, const std::array<TraceHeaderKe
 
 } // namespace
 
-bool LinkedTables::CheckLayout(SbProcessingStep& step, const SegyData& data, const TableLayout& layout) const
+bool LinkedTables::CheckLayout(SbProcessingStep& step, const SegyData& data, const TableLayout& layout,
+                               const QString& label) const
 {
+    const QString named = QString("%1, linked to its \"%2\" port").arg(Printable(data.DataFileName()), label);
     if (TableKindOf(data) != layout.Kind)
-        return step.Fail(layout.KindError);
+        return step.Fail(QString("%1 (%2)").arg(layout.KindError, named));
     if (data.SortKeys.Keys() != layout.Sort || data.SortKeys.Flag != RecordFlag::OnSecondary)
-        return step.Fail(layout.SortError);
+        return step.Fail(QString("%1 (%2)").arg(layout.SortError, named));
     const long long values = static_cast<long long>(data.SamplesPerTrace) * std::max(1, data.TracesPerRecord);
     if (data.SamplesPerTrace < 2 || !(data.SampleInterval > 0) || values > std::numeric_limits<int>::max())
         return step.Refuse(
             QString("the traveltime tables of %1 have %2 depths every %3 in records of %4 traces")
-                .arg(Printable(data.DataFileName()), QString::number(data.SamplesPerTrace),
-                     QString::number(data.SampleInterval), QString::number(data.TracesPerRecord)));
+                .arg(named, QString::number(data.SamplesPerTrace), QString::number(data.SampleInterval),
+                     QString::number(data.TracesPerRecord)));
     return true;
 }
 
@@ -36,10 +38,13 @@ bool LinkedTables::Open(SbProcessingStep& step, const std::array<AuxiliaryPort, 
 {
     m_records = records;
     for (int table = 0; table < 2; ++table) {
-        const LinkedDataset::Options options{
-            .Records = LinkedRecords::AsSelected,
-            .Check = [&, table](const SegyData& data) { return CheckLayout(step, data, layouts[table]); },
-            .Place = table};
+        const LinkedDataset::Options options{.Records = LinkedRecords::AsSelected,
+                                             .Check =
+                                                 [&, table](const SegyData& data) {
+                                                     return CheckLayout(step, data, layouts[table],
+                                                                        ports[table].Label);
+                                                 },
+                                             .Place = table};
         if (!m_data[table].Open(step, SwitchedOn(ports[table]), options))
             return false;
     }
@@ -50,7 +55,17 @@ bool LinkedTables::Open(SbProcessingStep& step, const std::array<AuxiliaryPort, 
     const std::optional<TableGrid> first = TableGridOf(*m_data[0]), second = TableGridOf(*m_data[1]);
     if (first->DepthCount != second->DepthCount || first->FirstDepth != second->FirstDepth ||
         first->DepthInterval != second->DepthInterval)
-        return step.Fail("Both source and receiver travel time tables must have the same geometry.");
+        return step.Fail(
+            QString("Both source and receiver travel time tables must have the same geometry. %1 has %2 "
+                    "depths every %3 from %4, %5 %6 every %7 from %8.")
+                .arg(Named(0))
+                .arg(first->DepthCount)
+                .arg(first->DepthInterval)
+                .arg(first->FirstDepth)
+                .arg(Named(1))
+                .arg(second->DepthCount)
+                .arg(second->DepthInterval)
+                .arg(second->FirstDepth));
     m_grid = *first;
     // The refusals name the rows that hold the depths, and the tables' own.
     const float deepest =
@@ -58,16 +73,19 @@ bool LinkedTables::Open(SbProcessingStep& step, const std::array<AuxiliaryPort, 
     if (firstDepth < m_grid.FirstDepth)
         return step.Refuse(
             QString("The first migration depth cannot be shallower than the first depth in the "
-                    "travel time tables. FirstDepth must be at least %1 m, the tables' first "
-                    "depth, not %2")
+                    "travel time tables. FirstDepth must be at least %1 m, the first depth of the "
+                    "tables of %3 and %4, not %2")
                 .arg(m_grid.FirstDepth)
-                .arg(firstDepth));
+                .arg(firstDepth)
+                .arg(Named(0), Named(1)));
     if (lastDepth > deepest)
         return step.Refuse(
             QString("The last migration depth cannot exceed the maximum depth in the travel time "
-                    "tables. LastDepth must be at most %1 m, the tables' last depth, not %2")
+                    "tables. LastDepth must be at most %1 m, the last depth of the tables of %3 and "
+                    "%4, not %2")
                 .arg(deepest)
-                .arg(lastDepth));
+                .arg(lastDepth)
+                .arg(Named(0), Named(1)));
 
     m_index = step.SharedBuilt<Index>([&](Index& index) {
         return IndexTable(step, 0, layouts[0], index.Tables[0]) &&
@@ -98,7 +116,7 @@ bool LinkedTables::IndexTable(SbProcessingStep& step, int table, const TableLayo
         std::ranges::stable_sort(traces, {}, &Entry::Keys);
     }
     if (keys.Records.empty())
-        return step.Refuse(QString("the traveltime tables of %1 hold no records").arg(Name(table)));
+        return step.Refuse(QString("the traveltime tables of %1 hold no records").arg(Named(table)));
     std::ranges::stable_sort(keys.Records, {}, &Entry::Keys);
     return true;
 }
@@ -141,7 +159,7 @@ std::optional<QString> LinkedTables::TimesFault(int table, int record, int trace
     return QString("trace %1 of record %2 of the traveltime tables %3 holds a time that is no number")
         .arg(trace + 1)
         .arg(record)
-        .arg(Name(table));
+        .arg(Named(table));
 }
 
 bool LinkedTables::CheckTimes(SbProcessingStep& step, int table, int record, int trace,
@@ -156,7 +174,7 @@ std::optional<QString> LinkedTables::ReadInto(int table, int record, SeismicReco
     // Records are read without the lock: the dataset reads them at their own positions.
     SegyData& data = const_cast<SegyData&>(*m_data[table]);
     if (record < 1 || record > data.NumberOfRecords() || !data.ReadRecordAt(target, record))
-        return QString("record %1 of the traveltime tables %2 does not read").arg(record).arg(Name(table));
+        return QString("record %1 of the traveltime tables %2 does not read").arg(record).arg(Named(table));
     for (int trace = 0; trace < target.TraceCount(); ++trace)
         if (std::optional<QString> fault = TimesFault(table, record, trace, target[trace]))
             return fault;
@@ -184,6 +202,6 @@ std::optional<QString> LinkedTables::ReadTraceInto(int table, int record, int tr
         return QString("trace %1 of record %2 of the traveltime tables %3 does not read")
             .arg(trace + 1)
             .arg(record)
-            .arg(Name(table));
+            .arg(Named(table));
     return TimesFault(table, record, trace, target);
 }

@@ -56,6 +56,8 @@ public:
     /// The depth axis that both tables share.
     const TableGrid& Grid() const { return m_grid; }
     QString Name(int table) const { return m_data[table]->DataFileName(); }
+    /// The table's file and the port it is linked to, as a refusal or a warning names them.
+    QString Named(int table) const { return m_data[table].Named(); }
 
     /// The record, counted from 1, whose keys lie within the tolerance of `keys`.
     std::optional<int> FindRecord(int table, TableKeys keys) const;
@@ -86,7 +88,8 @@ private:
         std::array<Keys, 2> Tables;
     };
 
-    bool CheckLayout(SbProcessingStep& step, const SegyData& data, const TableLayout& layout) const;
+    bool CheckLayout(SbProcessingStep& step, const SegyData& data, const TableLayout& layout,
+                     const QString& label) const;
     bool IndexTable(SbProcessingStep& step, int table, const TableLayout& layout, Keys& keys);
     bool CheckTimes(SbProcessingStep& step, int table, int record, int trace,
                     const SeismicTrace& times) const;

@@ -1,5 +1,10 @@
 #include "steps/kit/TraveltimeTables.h"
 
+#include "voklib/segy/SegyData.h"
+
+#include <algorithm>
+#include <cmath>
+
 DatasetDescription DescribeTables(TableKind kind, const TableGrid& grid)
 {
     using Key = TraceHeaderKey;
@@ -79,4 +84,46 @@ DatasetDescription DescribeCubeTables(TableKind kind, const DatasetDescription& 
     data.Grid.LocationSpacing = cube.Grid.LocationSpacing;
     data.Grid.LineSpacing = cube.Grid.LineSpacing;
     return data;
+}
+
+QString TablePlacesFault(SegyData& tables, const TableGrid& grid,
+                         const std::function<double(const TraceHeaderValues&)>& placeOf, const QString& named)
+{
+    SeismicTrace header;
+    const double tolerance = 0.01 * std::min(grid.PositionSpacing, grid.LateralInterval);
+    for (int record = 1; record <= grid.PositionCount; ++record) {
+        if (!tables.HeaderFromIndexAt(header, record, 1))
+            return QString("record %1 of the traveltime tables of %2 does not read").arg(record).arg(named);
+        const double place = placeOf(header.Header);
+        const double expected = grid.FirstPositionOffset + (record - 1) * double{grid.PositionSpacing};
+        if (!(std::abs(place - expected) <= std::max(tolerance, 1.0)))
+            return QString("record %1 of the traveltime tables of %2, is the table of a position %3 m along "
+                           "their line, where their description, of %4 positions every %5 m from %6 m, "
+                           "places it at %7 m")
+                .arg(record)
+                .arg(named)
+                .arg(place)
+                .arg(grid.PositionCount)
+                .arg(grid.PositionSpacing)
+                .arg(grid.FirstPositionOffset)
+                .arg(expected);
+    }
+    for (const int trace : {1, 2, grid.LateralCount}) {
+        if (!tables.HeaderFromIndexAt(header, 1, trace))
+            return QString("trace %1 of the traveltime tables of %2 does not read").arg(trace).arg(named);
+        const double expected = grid.LateralAt(trace - 1);
+        // Offsets are stored as whole numbers.
+        if (!(std::abs(header.Header.Offset - expected) <= 0.5 + tolerance))
+            return QString(
+                       "trace %1 of the traveltime tables of %2, is the node %3 m along their line, where "
+                       "their description, of %4 nodes every %5 m from %6 m, places it at %7 m")
+                .arg(trace)
+                .arg(named)
+                .arg(header.Header.Offset)
+                .arg(grid.LateralCount)
+                .arg(grid.LateralInterval)
+                .arg(grid.FirstLateral)
+                .arg(expected);
+    }
+    return {};
 }

@@ -21,7 +21,12 @@
 
 #include "voklib/seismic/DatasetDescription.h"
 
+#include <QString>
+
+#include <functional>
 #include <optional>
+
+class SegyData;
 
 /// Milliseconds.
 inline constexpr float UnreachedTableTime = 1.0e12F;
@@ -48,6 +53,12 @@ DatasetDescription DescribeTables(TableKind kind, const TableGrid& grid);
 
 /// The grid of a table dataset, in the flow or stored; none when `data` is no table dataset.
 std::optional<TableGrid> TableGridOf(const DatasetDescription& data);
+/// Empty where each record of `tables` is the table of the position that `grid` places it at, by its first
+/// trace's station laid along the line by `placeOf`, and its traces the nodes that `grid` places, by their
+/// Offset; otherwise why not, naming the tables as `named`. Read from the index: no samples are read.
+QString TablePlacesFault(SegyData& tables, const TableGrid& grid,
+                         const std::function<double(const TraceHeaderValues&)>& placeOf,
+                         const QString& named);
 std::optional<TableKind> TableKindOf(const DatasetDescription& data);
 
 // A 3-D table dataset holds the first-arrival one-way traveltimes from each source position (or receiver

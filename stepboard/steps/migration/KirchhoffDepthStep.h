@@ -14,8 +14,10 @@ class KirchhoffDepthStep : public SbProcessingStep
 {
 public:
     bool DescribeGiven(DatasetDescription& data) const override;
-    AuxiliaryPort SourcePort = AuxiliaryPort::Dataset("Source travel time table", SeismicFileCode);
-    AuxiliaryPort ReceiverPort = AuxiliaryPort::Dataset("Receiver travel time table", SeismicFileCode);
+    AuxiliaryPort SourcePort = AuxiliaryPort::Dataset("Source travel time table", SeismicFileCode,
+                                                      AuxiliaryPort::Matching::TablesAtPlaces);
+    AuxiliaryPort ReceiverPort = AuxiliaryPort::Dataset("Receiver travel time table", SeismicFileCode,
+                                                        AuxiliaryPort::Matching::TablesAtPlaces);
 
     int InputDataType =
         0; ///< 0 shot gathers of streamer or land data, else receiver gathers of ocean-bottom data.

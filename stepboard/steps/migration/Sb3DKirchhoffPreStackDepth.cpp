@@ -33,7 +33,11 @@ const StepInfo Sb3DKirchhoffPreStackDepth::Info{
         "500 m, and 1.38 as high at 600 m; one of 30 degrees, from 385 to 560 m, 0.94 to 1.15 as high. "
         "Scale the image with a gain step where levels at different depths must compare. A shot is imaged "
         "only at its own live traces' CMPs: to image the points that it lights beyond its spread, add live "
-        "traces of zeros from the same source at those CMPs.</p>",
+        "traces of zeros from the same source at those CMPs.</p>\n"
+        "<p>The tables are found by the numbers of the stations and CMPs, and must lie at their places: a "
+        "table CMP elsewhere than the image point of its number, or a table of a receiver (a source, in "
+        "receiver gathers) elsewhere than the station of its number, is refused, naming both places and the "
+        "tables with the port they are linked to.</p>",
 };
 
 namespace {
@@ -159,7 +163,8 @@ bool Sb3DKirchhoffPreStackDepth::MissingRecord(int table, const TraceHeaderValue
                         : "the Auxiliary receiver traveltime file doesn't contain a record for the "
                           "folowing receiver Line/Loc %1/%2")
             .arg(static_cast<int>(line))
-            .arg(location));
+            .arg(location) +
+        QString(" (%1)").arg(m_tables.Named(table)));
 }
 
 bool Sb3DKirchhoffPreStackDepth::MissingNode(int table, const TraceHeaderValues& header)
@@ -171,7 +176,8 @@ bool Sb3DKirchhoffPreStackDepth::MissingNode(int table, const TraceHeaderValues&
                     : "the Auxiliary receiver traveltime file doesn't contain a trace for the "
                       "folowing Cmp Line/Loc %1/%2")
             .arg(header.CmpLine)
-            .arg(header.CmpLocation));
+            .arg(header.CmpLocation) +
+        QString(" (%1)").arg(m_tables.Named(table)));
 }
 
 // Before any trace is migrated, and with the message that the first trace without its table trace would
@@ -307,7 +313,7 @@ void Sb3DKirchhoffPreStackDepth::AddTrace(const SeismicTrace& image, const Seism
 // The tables' CMP of an image point's number must lie at its place: a cube numbered otherwise than the
 // data's bins would image each point at another's.
 std::optional<QString> Sb3DKirchhoffPreStackDepth::PlaceFault(const TraceHeaderValues& point,
-                                                              const TraceHeaderValues& node) const
+                                                              const TraceHeaderValues& node, int table) const
 {
     const double distance = Distance(point.CmpEasting, point.CmpNorthing, node.CmpEasting, node.CmpNorthing);
     if (distance <= std::max(1.0, 0.25 * static_cast<double>(InputData().GroupInterval)))
@@ -319,9 +325,33 @@ std::optional<QString> Sb3DKirchhoffPreStackDepth::PlaceFault(const TraceHeaderV
         .arg(point.CmpLocation)
         .arg(point.CmpEasting)
         .arg(point.CmpNorthing)
-        .arg(Printable(m_tables.Name(CommonTable())))
+        .arg(m_tables.Named(table))
         .arg(node.CmpEasting)
         .arg(node.CmpNorthing)
+        .arg(distance);
+}
+
+std::optional<QString> Sb3DKirchhoffPreStackDepth::StationFault(const TraceHeaderValues& trace,
+                                                                const TraceHeaderValues& node) const
+{
+    const bool receivers = IsShotGather();
+    const double easting = receivers ? trace.ReceiverEasting : trace.SourceEasting;
+    const double northing = receivers ? trace.ReceiverNorthing : trace.SourceNorthing;
+    const double tableEasting = receivers ? node.ReceiverEasting : node.SourceEasting;
+    const double tableNorthing = receivers ? node.ReceiverNorthing : node.SourceNorthing;
+    const double distance = Distance(easting, northing, tableEasting, tableNorthing);
+    if (distance <= std::max(1.0, 0.25 * static_cast<double>(InputData().GroupInterval)))
+        return std::nullopt;
+    return QString("the %1 %2/%3 of the input data lies at easting %4 and northing %5, its table in %6 at "
+                   "easting %7 and northing %8, %9 m away: the tables were traced for other positions")
+        .arg(receivers ? "receiver" : "source")
+        .arg(receivers ? trace.ReceiverLine : trace.SourceLine)
+        .arg(receivers ? trace.ReceiverLocation : trace.SourceLocation)
+        .arg(easting)
+        .arg(northing)
+        .arg(m_tables.Named(TraceTable()))
+        .arg(tableEasting)
+        .arg(tableNorthing)
         .arg(distance);
 }
 
@@ -359,7 +389,8 @@ bool Sb3DKirchhoffPreStackDepth::ProcessRecord()
                 if (!trace.IsDead()) {
                     fault = m_tables.ReadTraceInto(CommonTable(), nodes.FixedRecord,
                                                    nodes.FixedNodes[static_cast<std::size_t>(i)], fixedTimes);
-                    if (fault || (placed && (fault = PlaceFault(trace.Header, fixedTimes.Header))))
+                    if (fault ||
+                        (placed && (fault = PlaceFault(trace.Header, fixedTimes.Header, CommonTable()))))
                         continue;
                     PrepareColumn(trace, fixedTimes, depths, column);
                     for (int j = 0; j < input.TraceCount() && !fault; ++j) {
@@ -372,6 +403,10 @@ bool Sb3DKirchhoffPreStackDepth::ProcessRecord()
                         fault = m_tables.ReadTraceInto(
                             TraceTable(), nodes.MovingRecords[static_cast<std::size_t>(j)],
                             nodes.MovingNodes[static_cast<std::size_t>(i)], movingTimes);
+                        if (!fault && placed)
+                            fault = PlaceFault(trace.Header, movingTimes.Header, TraceTable());
+                        if (!fault && placed)
+                            fault = StationFault(other.Header, movingTimes.Header);
                         if (!fault)
                             AddTrace(trace, other, m_filtered[static_cast<std::size_t>(j)], movingTimes,
                                      depths, column);

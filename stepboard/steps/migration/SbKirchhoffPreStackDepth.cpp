@@ -30,7 +30,10 @@ const StepInfo SbKirchhoffPreStackDepth::Info{
         "at none of the tables' CMPs, while they lie about it (a velocity field with a trace every 25 m over "
         "data with a CMP every 12.5 m), is refused, naming the two CMPs and their spacing, and so is a "
         "record whose common end lies elsewhere than the table of its number. An image point farther than "
-        "a CMP interval from every CMP of the tables gets no image.</p>\n"
+        "a CMP interval from every CMP of the tables gets no image, and a trace whose other end the tables "
+        "lack adds nothing to the image: a warning names the first record that has either, its CMPs or "
+        "stations, and the tables with the port they are linked to. A record of which the tables reach no "
+        "image point, or hold no trace's other end, is refused.</p>\n"
         "<p>A sum along a traveltime curve over a line of traces turns a wavelet by "
         "(-i&omega;)<sup>-1/2</sup>, 45 degrees, and takes its high frequencies. Each input trace is "
         "therefore filtered first by (-i&omega;)<sup>1/2</sup> (&omega; in radians per second), so that a "
@@ -268,10 +271,10 @@ bool SbKirchhoffPreStackDepth::CommonEndMatches(const TraceHeaderValues& first, 
     if (distance <= std::max(1.0, 0.5 * static_cast<double>(m_traceSpacing) + 0.1))
         return true;
     return Refuse(
-        QString("the %1 traveltime table %2 holds %1 %3/%4 at easting %5 and northing %6, %7 m from "
+        QString("the %1 traveltime table %2, holds %1 %3/%4 at easting %5 and northing %6, %7 m from "
                 "the input's %1 of that number, at easting %8 and northing %9: the tables were "
                 "traced for other positions")
-            .arg(shots ? "source" : "receiver", Printable(m_tables.Name(CommonTable())))
+            .arg(shots ? "source" : "receiver", m_tables.Named(CommonTable()))
             .arg(shots ? first.SourceLine : first.ReceiverLine)
             .arg(shots ? first.SourceLocation : first.ReceiverLocation)
             .arg(tableEasting)
@@ -340,7 +343,7 @@ bool SbKirchhoffPreStackDepth::TableCmps(const SeismicRecord& common,
                     .arg(point.CmpLocation)
                     .arg(point.CmpEasting)
                     .arg(point.CmpNorthing)
-                    .arg(Printable(m_tables.Name(CommonTable())))
+                    .arg(m_tables.Named(CommonTable()))
                     .arg(nearest->CmpLine)
                     .arg(nearest->CmpLocation)
                     .arg(nearestDistance)
@@ -364,27 +367,114 @@ SbKirchhoffPreStackDepth::OtherTableFault(const TraceHeaderValues& node,
     const QString trace = IsShotGather() ? "receiver" : "source";
     if (!other)
         return QString(
-                   "the %1 traveltime table %2 holds no record of CMP %3/%4, which the %5 table %6 holds at "
+                   "the %1 traveltime table %2, holds no record of CMP %3/%4, which the %5 table %6, holds at "
                    "easting %7 and northing %8: the two tables were traced in different velocity fields")
-            .arg(trace, Printable(m_tables.Name(TraceTable())))
+            .arg(trace, m_tables.Named(TraceTable()))
             .arg(node.CmpLine)
             .arg(node.CmpLocation)
-            .arg(common, Printable(m_tables.Name(CommonTable())))
+            .arg(common, m_tables.Named(CommonTable()))
             .arg(node.CmpEasting)
             .arg(node.CmpNorthing);
     if (Distance(node.CmpEasting, node.CmpNorthing, other->CmpEasting, other->CmpNorthing) <= 1)
         return std::nullopt;
     return QString(
-               "the %1 traveltime table %2 holds CMP %3/%4 at easting %5 and northing %6, the %7 table %8 at "
+               "the %1 traveltime table %2, holds CMP %3/%4 at easting %5 and northing %6, the %7 table %8, at "
                "easting %9 and northing %10: the two tables were traced in different velocity fields")
-        .arg(trace, Printable(m_tables.Name(TraceTable())))
+        .arg(trace, m_tables.Named(TraceTable()))
         .arg(node.CmpLine)
         .arg(node.CmpLocation)
         .arg(other->CmpEasting)
         .arg(other->CmpNorthing)
-        .arg(common, Printable(m_tables.Name(CommonTable())))
+        .arg(common, m_tables.Named(CommonTable()))
         .arg(node.CmpEasting)
         .arg(node.CmpNorthing);
+}
+
+// An image point that the tables do not reach gets no image, and a trace whose other end has no table adds
+// nothing to the image: both are said, once a job, naming the first record that has them. A record of
+// which the tables reach no image point, or hold the other end of no trace, would give no image at all,
+// and is refused.
+bool SbKirchhoffPreStackDepth::SayUnpaired(const SeismicRecord& common, int commonRecord,
+                                           const std::vector<std::optional<double>>& cmps)
+{
+    const SeismicRecord& input = Input();
+    const auto live = static_cast<std::size_t>(
+        std::ranges::count_if(input, [](const SeismicTrace& trace) { return !trace.IsDead(); }));
+    std::vector<int> unreached;
+    int paired = -1;
+    for (int i = 0; i < input.TraceCount(); ++i) {
+        if (input[i].IsDead())
+            continue;
+        const std::optional<double> cmp = cmps[static_cast<std::size_t>(i)];
+        const bool reached = cmp && m_tables.FindTrace(CommonTable(), commonRecord, {*cmp, 0});
+        if (!reached)
+            unreached.push_back(i);
+        else if (paired < 0)
+            paired = m_tables.FindRecord(TraceTable(), {*cmp, 0}).value_or(-1);
+    }
+    if (!unreached.empty()) {
+        double west = 0, east = 0;
+        for (int k = 0; const SeismicTrace& node : common) {
+            west = k == 0 ? node.Header.CmpEasting : std::min(west, node.Header.CmpEasting);
+            east = k++ == 0 ? node.Header.CmpEasting : std::max(east, node.Header.CmpEasting);
+        }
+        const TraceHeaderValues &first = input[unreached.front()].Header,
+                                &last = input[unreached.back()].Header;
+        const QString text =
+            QString("%1 of the %2 image points of record %3, CMP %4/%5 at easting %6 to CMP %7/%8 at "
+                    "easting %9, lie at no CMP of the traveltime tables %10, whose CMPs reach from "
+                    "easting %11 to %12: they get no image.")
+                .arg(unreached.size())
+                .arg(input.TraceCount())
+                .arg(CurrentRecordNumber())
+                .arg(first.CmpLine)
+                .arg(first.CmpLocation)
+                .arg(first.CmpEasting)
+                .arg(last.CmpLine)
+                .arg(last.CmpLocation)
+                .arg(last.CmpEasting)
+                .arg(m_tables.Named(CommonTable()))
+                .arg(west)
+                .arg(east);
+        if (unreached.size() == live)
+            return Refuse(text.chopped(1));
+        WarnOnce("unreached image points", text);
+    }
+    if (paired < 0)
+        return true;
+    std::vector<int> unpaired;
+    for (int k = 0; k < input.TraceCount(); ++k) {
+        const TraceHeaderValues& header = input[k].Header;
+        if (!input[k].IsDead() &&
+            !m_tables.FindTrace(TraceTable(), paired,
+                                {IsShotGather() ? header.ReceiverLocation : header.SourceLocation, 0}))
+            unpaired.push_back(k);
+    }
+    if (unpaired.empty())
+        return true;
+    const QString end = IsShotGather() ? "receiver" : "source";
+    const TraceHeaderValues &first = input[unpaired.front()].Header, &last = input[unpaired.back()].Header;
+    const auto station = [&](const TraceHeaderValues& header) {
+        return IsShotGather() ? QString("%1/%2 at easting %3")
+                                    .arg(header.ReceiverLine)
+                                    .arg(header.ReceiverLocation)
+                                    .arg(header.ReceiverEasting)
+                              : QString("%1/%2 at easting %3")
+                                    .arg(header.SourceLine)
+                                    .arg(header.SourceLocation)
+                                    .arg(header.SourceEasting);
+    };
+    const QString text =
+        QString("%1 of the %2 traces of record %3, from %4 %5 to %4 %6, have no table in the traveltime "
+                "tables %7: they add nothing to the image.")
+            .arg(unpaired.size())
+            .arg(input.TraceCount())
+            .arg(CurrentRecordNumber())
+            .arg(end, station(first), station(last), m_tables.Named(TraceTable()));
+    if (unpaired.size() == live)
+        return Refuse(text.chopped(1));
+    WarnOnce("unpaired trace ends", text);
+    return true;
 }
 
 // The output traces are shared among the job's threads. Each reads the table record of its own CMP into a
@@ -402,7 +492,8 @@ bool SbKirchhoffPreStackDepth::ProcessRecord()
                                 : "the Auxiliary receiver traveltime file doesn't contain a record for the "
                                   "folowing receiver Line/Loc %1/%2")
                         .arg(IsShotGather() ? first.SourceLine : first.ReceiverLine)
-                        .arg(commonLocation));
+                        .arg(commonLocation) +
+                    QString(" (%1)").arg(m_tables.Named(CommonTable())));
     const SeismicRecord* common = m_tables.Read(*this, CommonTable(), *commonRecord);
     if (!common)
         return false;
@@ -411,6 +502,8 @@ bool SbKirchhoffPreStackDepth::ProcessRecord()
                             [this](int count, const auto& work) { ShareWork(count, work, 1); });
     std::vector<std::optional<double>> cmps;
     if (!CommonEndMatches(first, *common) || !TableCmps(*common, cmps))
+        return false;
+    if (!SayUnpaired(*common, *commonRecord, cmps))
         return false;
     Output().Reset(input.TraceCount());
     const Depths depths = DepthAxis();

@@ -29,6 +29,10 @@ private:
     /// The CMP locations under which the tables hold the image points of the record's traces; false, with
     /// the job refused, where the tables' CMPs lie elsewhere.
     bool TableCmps(const SeismicRecord& common, std::vector<std::optional<double>>& cmps);
+    /// Warns of the image points that the tables do not reach, and of the traces whose other end they lack;
+    /// false, with the job refused, where that leaves the record no image.
+    bool SayUnpaired(const SeismicRecord& common, int commonRecord,
+                     const std::vector<std::optional<double>>& cmps);
     /// False, with the job refused, where the common end's table lies elsewhere than the record's.
     bool CommonEndMatches(const TraceHeaderValues& first, const SeismicRecord& common);
     /// Why the other table's record of a common-end table's CMP node does not serve it, if it does not.

@@ -36,13 +36,16 @@ const StepInfo SbWaveEqDemultiple::Info{
         "receiver of the line, half a spread beyond its first and last CMPs (Create Velocity Field's "
         "ExtendVelocityField). Import it with a Seismic File step, or make it from a velocity card by the "
         "velocity-field steps. A dataset without its CMP interval is traced at the spacing of its traces' "
-        "CMP coordinates.</li>"
+        "CMP coordinates; one whose CMP interval is another than that spacing, as a field that lost "
+        "traces on the way, is refused, naming both.</li>"
         "<li><b>Traveltime tables</b>: left as they are, the step ray traces them through that field itself "
         "at the start of the job, one table every two field traces (<b>Export intermediate travel "
         "times</b> keeps them in a file of the Report folder). Alternatively, check <b>Use auxiliary volume "
         "with travel times</b> and link the receiver tables that 2D Paraxial ray tracing makes of the line "
         "(a Seismic File step on the <b>Arrival Traveltimes</b> port); the velocity field is then still "
-        "linked, and the tables' lateral places count from its first trace.</li>"
+        "linked, and the tables' lateral places count from its first trace. Linked tables whose records "
+        "or traces lie elsewhere than their description places them, as tables that lost a record or a "
+        "trace on the way, are refused, naming the record or trace, both places and the port.</li>"
         "<li><b>Seabottom Picking</b>: a first-break pick card (the card of a First Break Times step) with the "
         "sea-bottom reflection picked on the shots, on every trace or some of them, at the peak of its "
         "wavelet, not its onset. Picks that are one time "
@@ -262,7 +265,7 @@ bool SbWaveEqDemultiple::OpenTables()
         return Refuse("UseAuxiliaryTravelTimes asks for a linked dataset of traveltime tables");
     const std::optional<TableGrid> grid = TableGridOf(*m_linkedTables);
     if (!grid || grid->PositionCount < 2 || grid->LateralCount < 2 || grid->DepthCount < 2) {
-        const QString name = tables ? tables->GetName() : Printable(m_linkedTables->DataFileName());
+        const QString name = m_linkedTables.Named();
         return Fail(
             QString("%1 Auxiliary volume must be Travel Time Tables Type.  Correct and resubmit.").arg(name));
     }
@@ -271,7 +274,13 @@ bool SbWaveEqDemultiple::OpenTables()
     if (!first)
         return false;
     FixOrigin(*first);
-    return true;
+    // Each record must be the table of the position that the description places it at, by the lateral place
+    // that its traces carry in User defined 1, and its traces the nodes: tables that lost a record or a
+    // trace on the way are refused.
+    const QString fault = TablePlacesFault(
+        const_cast<SegyData&>(*m_linkedTables), m_grid,
+        [](const TraceHeaderValues& header) { return double{header.UserDefined1}; }, m_linkedTables.Named());
+    return fault.isEmpty() || Refuse(fault);
 }
 
 bool SbWaveEqDemultiple::ComputeTables()
@@ -293,10 +302,24 @@ bool SbWaveEqDemultiple::ComputeTables()
     const int laterals = field->TraceCount();
     if (laterals < 3 || depths < 3)
         return Banner(
-            69, {"\tThe number of lateral and depth samples of the Velocity Field must be not less than 3!"});
+            69, {"\tThe number of lateral and depth samples of the Velocity Field must be not less than 3!",
+                 QString("\tThe velocity field %1 holds %2 traces of %3 depths")
+                     .arg(m_velocity.Named())
+                     .arg(laterals)
+                     .arg(depths)});
 
     const float increment = m_velocity->CmpInterval;
     float lateralInterval = increment;
+    // The traces lie where their CMP coordinates place them: a field whose description gives another
+    // interval, as one that lost traces on the way, is refused.
+    if (const std::optional<float> spacing = CoordinateSpacing(*field);
+        spacing && increment > 0 && increment < 1000 && std::abs(*spacing - increment) > 0.01F * increment)
+        return Refuse(
+            QString("the velocity field %1 gives a CMP interval of %2, but its traces lie %3 apart by "
+                    "their CMP coordinates: give the field the interval of its traces")
+                .arg(m_velocity.Named())
+                .arg(increment)
+                .arg(static_cast<double>(*spacing)));
     if (!(increment > 0 && increment < 1000)) {
         // A field imported without its CMP interval still has its traces' CMP coordinates.
         const std::optional<float> spacing = CoordinateSpacing(*field);
@@ -308,13 +331,14 @@ bool SbWaveEqDemultiple::ComputeTables()
                     "the line, as Create Velocity Field writes them, or ray trace the tables with 2D "
                     "Paraxial ray tracing, whose SetCmpInterval and CmpInterval give the field's "
                     "interval, and link them with UseAuxiliaryTravelTimes")
-                    .arg(Printable(m_velocity->DataFileName()))
+                    .arg(m_velocity.Named())
                     .arg(increment));
         WarnOnce(QString("%1: the velocity field's CMP interval of %2 is not one: its traces lie %3 apart by "
-                         "their CMP coordinates, which the tables take")
+                         "their CMP coordinates, which the tables take (%4)")
                      .arg(GetName())
                      .arg(increment)
-                     .arg(static_cast<double>(*spacing)));
+                     .arg(static_cast<double>(*spacing))
+                     .arg(m_velocity.Named()));
         lateralInterval = *spacing;
     }
 
@@ -323,8 +347,8 @@ bool SbWaveEqDemultiple::ComputeTables()
         (*field)[trace].GetSampleRange(
             std::span(velocities).subspan(static_cast<std::size_t>(trace) * depths, depths), 0);
     if (!std::ranges::all_of(velocities, [](float v) { return v > 0 && std::isfinite(v); }))
-        return Refuse(QString("the velocity field %1 holds velocities of 0 or below")
-                          .arg(Printable(m_velocity->DataFileName())));
+        return Refuse(
+            QString("the velocity field %1 holds velocities of 0 or below").arg(m_velocity.Named()));
 
     const float lastLateral = static_cast<float>(laterals - 1) * lateralInterval;
     const float spacing = 2 * lateralInterval;
@@ -454,9 +478,8 @@ double SbWaveEqDemultiple::CoordinateOf(float place) const
 QString SbWaveEqDemultiple::TablesName() const
 {
     if (m_ownTables)
-        return QString("traveltime tables ray traced in the velocity field %1")
-            .arg(Printable(m_velocity->DataFileName()));
-    return QString("traveltime tables %1").arg(Printable(m_linkedTables->DataFileName()));
+        return QString("traveltime tables ray traced in the velocity field %1").arg(m_velocity.Named());
+    return QString("traveltime tables %1").arg(m_linkedTables.Named());
 }
 
 float SbWaveEqDemultiple::PlaceOf(const TraceHeaderValues& header, bool source) const
@@ -523,7 +546,7 @@ bool SbWaveEqDemultiple::MeasureRecord(Record& record)
     if (!(m_grid.PositionSpacing > 1.0F) || source < m_grid.FirstLateral - margin ||
         source > lastLateral + margin)
         return Banner(69, {"\tThe coordinates of sources does not fit the travel time table file!",
-                           QString("\tRecord %1: its source lies at %2 %3; the %4 hold positions %5 apart "
+                           QString("\tRecord %1: its source lies at %2 %3; the %4, hold positions %5 apart "
                                    "from %2 %6 to %7, and lateral nodes from %8 to %9")
                                .arg(CurrentRecordNumber())
                                .arg(axis)
@@ -538,7 +561,7 @@ bool SbWaveEqDemultiple::MeasureRecord(Record& record)
         return Banner(69,
                       {"\tMigration output range is out of traveltime table!",
                        QString("\tRecord %1: its receivers lie from %2 %3 to %4; the lateral nodes of the "
-                               "%5 from %2 %6 to %7. The velocity field must reach past every receiver "
+                               "%5, from %2 %6 to %7. The velocity field must reach past every receiver "
                                "of the line: Create Velocity Field extends it beyond the line's "
                                "stations with ExtendVelocityField and ExtraLocs")
                            .arg(CurrentRecordNumber())

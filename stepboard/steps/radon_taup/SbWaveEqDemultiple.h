@@ -28,8 +28,10 @@ public:
         return role == DatasetRole::Write && WritesFiles() ? QStringList(TableFile()) : QStringList();
     }
 
-    AuxiliaryPort VelocityPort = AuxiliaryPort::Dataset("Velocity-field File", SeismicFileCode);
-    AuxiliaryPort TablePort = AuxiliaryPort::Dataset("Arrival Traveltimes", SeismicFileCode);
+    AuxiliaryPort VelocityPort = AuxiliaryPort::Dataset("Velocity-field File", SeismicFileCode,
+                                                        AuxiliaryPort::Matching::ModelAtPlaces);
+    AuxiliaryPort TablePort = AuxiliaryPort::Dataset("Arrival Traveltimes", SeismicFileCode,
+                                                     AuxiliaryPort::Matching::TablesAtPlaces);
     AuxiliaryPort PicksPort = AuxiliaryPort::Card("Seabottom Picking", 204);
 
     float ConstantVelocity = 1500; ///< m/s, of the reference medium at depth 0.

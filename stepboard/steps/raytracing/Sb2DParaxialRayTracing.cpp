@@ -28,6 +28,9 @@ const StepInfo Sb2DParaxialRayTracing::Info{
         "lie at their distance from the first velocity trace's CMP coordinates, which on a manual line are "
         "easting and northing 0; a field whose coordinates run against the positions' numbers is taken from "
         "its last trace, and the console says so.</p>"
+        "<p>A position before the field's first trace is refused; positions past its last get no table, and "
+        "the console names the field, the port it is linked to, and how far the field and the positions "
+        "reach. A migration over such tables says which of its traces then add nothing.</p>"
         "<p>The positions are read from the prestack data's index, not from its traces: the index must "
         "hold their line, location, easting and northing. A dataset indexed without them, as a Segy Import "
         "that sorts by field file alone indexes it, is refused, naming the columns and the Index flags of "
@@ -201,6 +204,7 @@ bool Sb2DParaxialRayTracing::ReadVelocityField(Model& model)
         return false;
     if (!field)
         return Fail("No Auxiliary velocity file detected, please correect and resubmit");
+    m_fieldNamed = field.Named();
     const SeismicRecord* traces = field.Read(*this, 1);
     if (!traces)
         return false;
@@ -213,7 +217,11 @@ bool Sb2DParaxialRayTracing::ReadVelocityField(Model& model)
     const int laterals = traces->TraceCount();
     if (laterals < 3 || depths < 3)
         return Banner(69, {"\tThe number of lateral and depth samples of the Velocity Field must be not less "
-                           "than 3!"});
+                           "than 3!",
+                           QString("\tThe velocity field %1 holds %2 traces of %3 depths")
+                               .arg(m_fieldNamed)
+                               .arg(laterals)
+                               .arg(depths)});
 
     model.Velocities.resize(static_cast<std::size_t>(laterals) * static_cast<std::size_t>(depths));
     float spacingSum = 0, offsetSum = 0;
@@ -424,7 +432,13 @@ bool Sb2DParaxialRayTracing::PlacePositions(Model& model)
             static_cast<float>(kept - 1) * table.PositionSpacing + table.FirstPositionOffset;
         Banner(84,
                {"\tNumber of sources is too large, some sources lies outside of specified velocity grid",
-                QString("\tOnly %1 sorces will be used to fit the specified grid ").arg(kept)},
+                QString("\tOnly %1 sorces will be used to fit the specified grid ").arg(kept),
+                QString("\tThe velocity field %1, reaches %2 m along its line, and the positions %3 m: those "
+                        "past it get no table")
+                    .arg(m_fieldNamed)
+                    .arg(lastLateral)
+                    .arg(table.FirstPositionOffset +
+                         Distance(positions.front().Easting, positions.front().Northing, positions.back()))},
                true);
     }
     table.PositionCount = static_cast<int>(positions.size());
@@ -542,15 +556,29 @@ bool Sb2DParaxialRayTracing::CheckGeometry(const Model& model)
         return Banner(94,
                       {"\tSource lies outside of specified velocity grid ",
                        "\tThe x-coordinate of the first source is smaller then the first lateral velocity "
-                       "sample"});
+                       "sample",
+                       QString("\tThe positions lie from %1 to %2 m along the line of the velocity field %3, "
+                               "whose traces reach from %4 to %5 m")
+                           .arg(model.Table.FirstPositionOffset)
+                           .arg(model.LastPositionLateral)
+                           .arg(m_fieldNamed)
+                           .arg(field.ox)
+                           .arg(field.LastX())});
     if (table.ox < field.ox || table.LastX() > field.LastX() || table.oz < field.oz ||
         table.LastZ() > field.LastZ())
         return Banner(
-            95, {"\tOutput (travel times tables) lies outside of specified velocity grid ",
-                 "\tThe first lateral Travel times sample is smaller then the first lateral velocity "
-                 "sample",
-                 "\tOr",
-                 "\tThe first Depth Travel times sample is smaller then the first Depth velocity sample"});
+            95,
+            {"\tOutput (travel times tables) lies outside of specified velocity grid ",
+             "\tThe first lateral Travel times sample is smaller then the first lateral velocity "
+             "sample",
+             "\tOr", "\tThe first Depth Travel times sample is smaller then the first Depth velocity sample",
+             QString("\tThe velocity field %1, reaches from %2 to %3 m along its line and from %4 to %5 m "
+                     "down")
+                 .arg(m_fieldNamed)
+                 .arg(field.ox)
+                 .arg(field.LastX())
+                 .arg(field.oz)
+                 .arg(field.LastZ())});
     return true;
 }
 

@@ -19,7 +19,8 @@ public:
     bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
-    AuxiliaryPort VelocityPort = AuxiliaryPort::Dataset("Velocity-field File", SeismicFileCode);
+    AuxiliaryPort VelocityPort = AuxiliaryPort::Dataset("Velocity-field File", SeismicFileCode,
+                                                        AuxiliaryPort::Matching::ModelAtPlaces);
     AuxiliaryPort PrestackPort = AuxiliaryPort::Dataset("Prestack data", SeismicFileCode);
 
     // The velocity field's grid, as the flow editor last saw it; each job takes it from the field itself.
@@ -85,5 +86,6 @@ private:
 
     LinkedDataset m_velocity;
     LinkedDataset m_prestack;
+    QString m_fieldNamed; ///< The velocity field and its port, as a refusal names them.
     std::shared_ptr<const Model> m_model;
 };

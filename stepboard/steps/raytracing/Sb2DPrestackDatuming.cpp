@@ -16,6 +16,15 @@ const StepInfo Sb2DPrestackDatuming::Info{
     .Help = "MigrationSteps.html#TwoDimensionalPreStackDatuming",
     .Summary = "Moves the receivers of 2-D shot gathers from one datum surface to another by Kirchhoff "
                "summation over ray-traced traveltime tables.",
+    .Details =
+        "<p>Record k of the traveltime tables is the table of the position k spacings past their first, and "
+        "trace t the node t intervals past their first, as the tables' description gives them; tables whose "
+        "records or traces lie elsewhere, as ones that lost a record or a trace on the way, are refused, "
+        "naming the port that they are linked to, the record or trace and both places.</p>\n"
+        "<p>A trace whose source or receiver lies before the tables' first position or past their last adds "
+        "nothing to the datumed gather: a warning names the first record that has such traces, the tables' "
+        "positions and the traces' stations. The sum about each receiver reaches over the lateral aperture, "
+        "as far as the tables' nodes go; nodes beyond take no part.</p>",
 };
 
 struct Sb2DPrestackDatuming::Record
@@ -110,11 +119,21 @@ bool Sb2DPrestackDatuming::InitializeJob(SeismicRecord*, SeismicRecord*)
         static_cast<float>(m_grid.PositionCount - 1) * m_grid.PositionSpacing + firstSource;
     if (!(m_grid.PositionSpacing > 1.0F) || m_grid.PositionSpacing > lateralExtent || firstSource < 0 ||
         firstSource > lateralExtent || lastSource > lateralExtent)
-        return Banner(69, {"\tThe coordinates of sources does not fit the travel time table file!"});
+        return Banner(69, {"\tThe coordinates of sources does not fit the travel time table file!",
+                           QString("\tThe tables of %1 hold %2 positions every %3 m from %4 m, over nodes "
+                                   "every %5 m from %6 m to %7 m")
+                               .arg(m_tables.Named())
+                               .arg(m_grid.PositionCount)
+                               .arg(m_grid.PositionSpacing)
+                               .arg(firstSource)
+                               .arg(m_grid.LateralInterval)
+                               .arg(m_grid.FirstLateral)
+                               .arg(m_grid.FirstLateral + lateralExtent)});
     if (m_grid.PositionCount < 2 || m_grid.DepthCount < 2 || !(m_grid.DepthInterval > 0))
-        return Refuse("the traveltime tables need two positions and two depths at least");
+        return Refuse(QString("the traveltime tables of %1 need two positions and two depths at least")
+                          .arg(m_tables.Named()));
     m_grid.FirstPositionOffset = firstSource;
-    if (!ReadTableOrigin())
+    if (!ReadTableOrigin() || !CheckTablePlaces())
         return false;
 
     m_surfaceVelocity = RefVelocityAtSurf > 0 ? RefVelocityAtSurf : 1500.0F;
@@ -139,6 +158,21 @@ bool Sb2DPrestackDatuming::InitializeJob(SeismicRecord*, SeismicRecord*)
                                  SrcOrRec == 0 ? Key::SourceLocation : Key::ReceiverLocation, Key::None,
                                  Key::None, RecordFlag::OnPrimary};
     return true;
+}
+
+// The datuming takes a table's position and a node's place from the tables' description: record k is the
+// table of the position k spacings past the first, and trace t lies t intervals past the first node. A
+// record's own position (its stations' coordinates) and a trace's own place (its offset) that are others
+// than those, as of tables whose records or traces were left out, are refused.
+bool Sb2DPrestackDatuming::CheckTablePlaces()
+{
+    const QString fault = TablePlacesFault(
+        const_cast<SegyData&>(*m_tables), m_grid,
+        [this](const TraceHeaderValues& header) {
+            return LateralOf(header.SourceEasting, header.SourceNorthing);
+        },
+        m_tables.Named());
+    return fault.isEmpty() || Refuse(fault);
 }
 
 // Lateral places are distances along the table's line from its first trace, negative behind it.
@@ -193,8 +227,10 @@ bool Sb2DPrestackDatuming::MeasureRecord(Record& record)
     datuming.FirstReceiver = record.receivers[0];
     datuming.ReceiverSpacing = datuming.Traces > 1 ? record.receivers[1] - record.receivers[0] : 0;
     if (!(datuming.ReceiverSpacing > 0))
-        return Refuse(QString("record %1 needs two traces or more, its receivers in order along the line")
-                          .arg(CurrentRecordNumber()));
+        return Refuse(QString("record %1 needs two traces or more, its receivers in order along the line of "
+                              "the traveltime tables of %2")
+                          .arg(CurrentRecordNumber())
+                          .arg(m_tables.Named()));
     for (int k = 0; k < datuming.Traces; ++k) {
         if (std::abs(record.sources[static_cast<std::size_t>(k)] - record.sources[0]) >= 2.0F)
             return Refuse(QString("record %1 holds traces of more than one source; the datuming takes shot "
@@ -263,6 +299,37 @@ bool Sb2DPrestackDatuming::ReadTable(int position, int side, numerics::MatrixVie
     return true;
 }
 
+// A trace whose source or receiver lies before the tables' first position or past their last adds nothing to
+// the datumed gather; that is said, once a job, naming the first record that has such traces.
+void Sb2DPrestackDatuming::SayTracesBeyondPositions(const Record& record)
+{
+    const float first = m_grid.FirstPositionOffset;
+    const float last = first + static_cast<float>(m_grid.PositionCount - 1) * m_grid.PositionSpacing;
+    int beyond = 0;
+    float from = 0, to = 0;
+    for (std::size_t k = 0; k < record.receivers.size(); ++k) {
+        const float source = record.sources[k], receiver = record.receivers[k];
+        if (std::min(source, receiver) < first || std::max(source, receiver) > last) {
+            from = beyond == 0 ? std::min(source, receiver) : std::min({from, source, receiver});
+            to = beyond++ == 0 ? std::max(source, receiver) : std::max({to, source, receiver});
+        }
+    }
+    if (beyond > 0)
+        WarnOnce(
+            "traces beyond the positions",
+            QString("%1 of the %2 traces of record %3 have their source or receiver beyond the positions "
+                    "of the traveltime tables of %4, from %5 m to %6 m along their line: those traces' "
+                    "stations lie from %7 m to %8 m, and they add nothing to the datumed gather.")
+                .arg(beyond)
+                .arg(record.receivers.size())
+                .arg(CurrentRecordNumber())
+                .arg(m_tables.Named())
+                .arg(first)
+                .arg(last)
+                .arg(from)
+                .arg(to));
+}
+
 bool Sb2DPrestackDatuming::ProcessRecord()
 {
     Record record;
@@ -288,6 +355,7 @@ bool Sb2DPrestackDatuming::ProcessRecord()
 
     Console()->Message("\tInput traveltime tables", Qt::black);
     Console()->Message("\tStart datuming...", Qt::black);
+    SayTracesBeyondPositions(record);
     for (int trace = 0; trace < traces; ++trace) {
         Input()[trace].GetSamples(samples);
         const auto index = static_cast<std::size_t>(trace);
@@ -301,10 +369,18 @@ bool Sb2DPrestackDatuming::ProcessRecord()
                          .arg(CurrentRecordNumber())
                          .arg(record.receivers.front())
                          .arg(record.receivers.back())
-                         .arg(Printable(m_tables->DataFileName()))
+                         .arg(m_tables.Named())
                          .arg(m_grid.FirstLateral)
                          .arg(m_grid.LateralAt(m_grid.LateralCount - 1))});
-        case DatumResult::BelowRange: return Banner(94, {"\tDatuming surface is out of output range!"});
+        case DatumResult::BelowRange:
+            return Banner(94, {"\tDatuming surface is out of output range!",
+                               QString("\tRecord %1: the datums of its traces lie below the depths of the "
+                                       "traveltime tables %2, which reach from %3 to %4 m")
+                                   .arg(CurrentRecordNumber())
+                                   .arg(m_tables.Named())
+                                   .arg(m_grid.FirstDepth)
+                                   .arg(m_grid.FirstDepth +
+                                        static_cast<float>(m_grid.DepthCount - 1) * m_grid.DepthInterval)});
         case DatumResult::FilterFailed:
             return Banner(94, {"\tThe low pass filter could not work correctely!",
                                "\tthere was too much zero padding for the fft"});

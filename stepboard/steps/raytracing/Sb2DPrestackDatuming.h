@@ -14,7 +14,8 @@ class Sb2DPrestackDatuming : public SbProcessingStep
 public:
     static const StepInfo Info;
 
-    AuxiliaryPort TablePort = AuxiliaryPort::Dataset("Traveltime Table", SeismicFileCode);
+    AuxiliaryPort TablePort =
+        AuxiliaryPort::Dataset("Traveltime Table", SeismicFileCode, AuxiliaryPort::Matching::TablesAtPlaces);
 
     int SrcOrRec = 0;  ///< 0 sources, 1 receivers: the output's sort keys.
     int UpOrDown = -1; ///< 0 upward, anything else downward.
@@ -53,6 +54,11 @@ private:
     void Describe(ParameterTable& table) override;
     bool Banner(int stars, const QStringList& lines) const;
     bool ReadTableOrigin();
+    /// False, with the job refused, where a table's position or a node's place is not the one that the
+    /// tables' description gives it.
+    bool CheckTablePlaces();
+    /// Warns of the traces whose source or receiver lies beyond the tables' positions.
+    void SayTracesBeyondPositions(const Record& record);
     bool MeasureRecord(Record& record);
     void SampleDatums(Record& record) const;
     bool ReadTable(int position, int side, numerics::MatrixView<float> rows);

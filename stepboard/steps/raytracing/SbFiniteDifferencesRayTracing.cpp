@@ -30,6 +30,9 @@ const StepInfo SbFiniteDifferencesRayTracing::Info{
         "every axis: the cube's own where its locations, lines and depths lie equally far apart, else "
         "DefinedGridSpacing, with DefineGridSpacing on; a cube of unequal spacings without it is "
         "refused.</p>"
+        "<p>A position that lies outside the cube, before its first trace or record as well as past its "
+        "last, is refused, naming the position and the cube's port; the tables are never traced from the "
+        "position's mirror image in the cube's edge.</p>"
         "<p>The positions are read from the prestack data's index, not from its traces: the index must "
         "hold their line, location, easting and northing (and, with RecordSurface, the elevation header). "
         "A dataset indexed without them is refused, naming the columns and the Index flags of a Segy "
@@ -182,13 +185,12 @@ bool SbFiniteDifferencesRayTracing::ReadCube(Model& model)
     model.CubeAxes[2] = {nz, cube.SampleInterval};
     if (nx < 2 || ny < 2 || nz < 2)
         return Refuse(QString("the velocity cube %1 must have at least 2 traces, records and samples")
-                          .arg(Printable(cube.DataFileName())));
+                          .arg(m_velocity.Named()));
     if (!std::ranges::all_of(model.CubeAxes, [](const Axis& axis) { return axis.spacing > 0; }))
-        return Refuse(QString("the velocity cube %1 has no bin sizes or depth interval")
-                          .arg(Printable(cube.DataFileName())));
-    if (!numerics::fits_integer<int>(double(nx) * ny * nz))
         return Refuse(
-            QString("the velocity cube %1 has too many samples").arg(Printable(cube.DataFileName())));
+            QString("the velocity cube %1 has no bin sizes or depth interval").arg(m_velocity.Named()));
+    if (!numerics::fits_integer<int>(double(nx) * ny * nz))
+        return Refuse(QString("the velocity cube %1 has too many samples").arg(m_velocity.Named()));
     model.Cube.Records = ny;
     model.Velocities = numerics::WorkArray<float, 3>(nz, ny, nx);
     std::vector<float> samples(static_cast<std::size_t>(nz));
@@ -197,10 +199,11 @@ bool SbFiniteDifferencesRayTracing::ReadCube(Model& model)
         if (!record)
             return false;
         if (record->TraceCount() != nx)
-            return Refuse(QString("record %1 of the velocity cube has %2 traces, not %3")
+            return Refuse(QString("record %1 of the velocity cube %4 has %2 traces, not %3")
                               .arg(iy + 1)
                               .arg(record->TraceCount())
-                              .arg(nx));
+                              .arg(nx)
+                              .arg(m_velocity.Named()));
         std::vector<CubeTracePosition>& line = model.TracePositions.emplace_back();
         for (int ix = 0; ix < nx; ++ix) {
             const SeismicTrace& trace = (*record)[ix];
@@ -244,7 +247,7 @@ bool SbFiniteDifferencesRayTracing::PlaceLines(Model& model)
                                   "a whole number of line steps from the one before: record %2 is CMP line "
                                   "%3 and record %4 CMP line %5, where the lines lie %6 apart. A cube holds "
                                   "one record a line, as Create Velocity Field makes it")
-                              .arg(Printable(m_velocity->DataFileName()))
+                              .arg(m_velocity.Named())
                               .arg(iy)
                               .arg(lines[iy - 1])
                               .arg(iy + 1)
@@ -255,7 +258,7 @@ bool SbFiniteDifferencesRayTracing::PlaceLines(Model& model)
     const int lineCount = model.RecordLines.back() + 1;
     if (!numerics::fits_integer<int>(double(lineCount) * model.CubeAxes[0].count * model.CubeAxes[2].count))
         return Refuse(QString("the velocity cube %1 spans too many CMP lines, from %2 to %3")
-                          .arg(Printable(m_velocity->DataFileName()))
+                          .arg(m_velocity.Named())
                           .arg(lines.front())
                           .arg(lines.back()));
 
@@ -265,7 +268,7 @@ bool SbFiniteDifferencesRayTracing::PlaceLines(Model& model)
             missing << QString::number(lines.front() + static_cast<float>(gap) * lineStep);
     Console()->Warning(QString("the velocity cube %1 has no record for CMP line %2: the velocities there are "
                                "interpolated between the lines beside them")
-                           .arg(Printable(m_velocity->DataFileName()), missing.join(", ")));
+                           .arg(m_velocity.Named(), missing.join(", ")));
 
     const int nx = model.CubeAxes[0].count, nz = model.CubeAxes[2].count;
     numerics::WorkArray<float, 3> placed(nz, lineCount, nx);
@@ -318,11 +321,12 @@ bool SbFiniteDifferencesRayTracing::MakeSlownessGrid(Model& model)
                     "The velocity cube is not regularly samples in Inline/Xline/Depth Dirrections, Please "
                     "use the Grid spacing option: its CMPs lie %1 apart along a line and its lines %2 "
                     "apart, its depths %3 apart. Set DefineGridSpacing on and DefinedGridSpacing to the "
-                    "spacing of the computation, such as %4, the finest of the three.")
+                    "spacing of the computation, such as %4, the finest of the three (%5).")
                     .arg(cube[0].spacing)
                     .arg(cube[1].spacing)
                     .arg(cube[2].spacing)
-                    .arg(finest));
+                    .arg(finest)
+                    .arg(m_velocity.Named()));
         }
         model.Mesh = cube[0].spacing;
         std::ranges::copy(cube, model.GridAxes);
@@ -431,8 +435,21 @@ bool SbFiniteDifferencesRayTracing::GridPosition(int index, float place[3], int&
     const auto sineF = static_cast<float>(std::sin(angle));
     const auto a = static_cast<float>(easting - first.CmpEasting),
                b = static_cast<float>(northing - first.CmpNorthing);
-    place[0] = static_cast<float>(std::abs(double(b) * cosine - double(a) * sineF) / model.Mesh);
-    place[1] = static_cast<float>(std::abs(double(b) * sineF + double(a) * cosine) / model.Mesh);
+    // Distances along the first record's traces and across the records, whose sign the cube's own corners
+    // give: a position before the cube's first trace or record lies outside it, not at its mirror image.
+    const auto along = [&](double e, double n) { return n * cosine - e * sineF; };
+    const auto across = [&](double e, double n) { return n * sineF + e * cosine; };
+    const CubeTracePosition& lastRecord = model.TracePositions.back().front();
+    const double alongSign = along(alongEasting, alongNorthing);
+    const double acrossSign =
+        across(lastRecord.CmpEasting - first.CmpEasting, lastRecord.CmpNorthing - first.CmpNorthing);
+    const double x = along(a, b), y = across(a, b);
+    const double slack = 1e-3 * double{model.Mesh};
+    if ((alongSign != 0 && x * alongSign < 0 && std::abs(x) > slack) ||
+        (acrossSign != 0 && y * acrossSign < 0 && std::abs(y) > slack))
+        return false;
+    place[0] = static_cast<float>(std::abs(x) / model.Mesh);
+    place[1] = static_cast<float>(std::abs(y) / model.Mesh);
     place[2] = depth / model.Mesh;
     for (int axis = 0; axis < 3; ++axis)
         if (!(place[axis] >= 0 && place[axis] <= static_cast<float>(model.GridAxes[axis].count - 1)))
@@ -451,10 +468,17 @@ bool SbFiniteDifferencesRayTracing::ProcessRecord()
 
     float place[3];
     int muted = 0;
-    if (!GridPosition(record - 1, place, muted))
+    if (!GridPosition(record - 1, place, muted)) {
+        const SourceReceiverPosition& position = model.Positions[static_cast<std::size_t>(record - 1)];
         return Fail(
-            QString("The Source/Receiver Lay out or right on the edge of the velocity cube. (Record #%1)")
-                .arg(record));
+            QString("The Source/Receiver Lay out or right on the edge of the velocity cube. (Record #%1) The "
+                    "%2 at easting %3 and northing %4 lies at or beyond the edge of the velocity cube %5.")
+                .arg(record)
+                .arg(RayTraceSources ? "source" : "receiver")
+                .arg(position.Easting)
+                .arg(position.Northing)
+                .arg(m_velocity.Named()));
+    }
 
     const auto [nxg, nyg, nzg] = model.GridAxes;
     numerics::WorkArray<float> times(static_cast<int>(model.Slowness.size()));

@@ -18,7 +18,8 @@ public:
     bool DescribeGiven(DatasetDescription& data) const override;
     static const StepInfo Info;
 
-    AuxiliaryPort VelocityPort = AuxiliaryPort::Dataset("Velocity-field File", SeismicFileCode);
+    AuxiliaryPort VelocityPort = AuxiliaryPort::Dataset("Velocity-field File", SeismicFileCode,
+                                                        AuxiliaryPort::Matching::ModelAtPlaces);
     AuxiliaryPort PrestackPort = AuxiliaryPort::Dataset("Prestack data", SeismicFileCode);
 
     bool RayTraceSources = false;

@@ -10,7 +10,12 @@
 #include "steps/catalogue/Catalogue.h"
 #include "steps/decon/SbSCDecomposition.h"
 #include "steps/kit/DatasetAgreement.h"
+#include "steps/kit/TraveltimeTables.h"
+#include "steps/migration/CubeModels.h"
 #include "steps/migration/MigrationModels.h"
+#include "steps/migration/Sb3DKirchhoffPreStackDepth.h"
+#include "steps/migration/SbKirchhoffPreStackDepth.h"
+#include "steps/radon_taup/WaveEqSurvey.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/ResidualFunctions.h"
@@ -33,6 +38,7 @@ enum class Unlike {
     RecordKeysShifted,  ///< The keys of its records +1000.
     TraceKeysShifted,   ///< The keys of the traces within a record +1000.
     CmpsShifted,        ///< Every trace's CMP +1000.
+    CmpNumbersShifted,  ///< Every trace's CMP and CMP location +1000, at the same places.
     EverySecondRecord,  ///< Records 2, 4 ... left out.
     EverySecondTrace,   ///< Traces 2, 4 ... of every record left out.
     FirstRecordMissing, ///< A shorter extent, at the start.
@@ -53,6 +59,7 @@ const std::map<Unlike, const char*> UnlikeNames{
     {Unlike::RecordKeysShifted, "record keys +1000"},
     {Unlike::TraceKeysShifted, "trace keys +1000"},
     {Unlike::CmpsShifted, "CMPs +1000"},
+    {Unlike::CmpNumbersShifted, "CMP numbers +1000"},
     {Unlike::EverySecondRecord, "every second record"},
     {Unlike::EverySecondTrace, "every second trace"},
     {Unlike::FirstRecordMissing, "the first record missing"},
@@ -96,6 +103,12 @@ std::vector<Unlike> WaysUnlike(Matching matching)
         ways.insert(ways.end(),
                     {RecordKeysShifted, TraceKeysShifted, EverySecondTrace, FirstRecordMissing,
                      LastRecordMissing, FirstTraceMissing, LastTraceMissing, TraceAdded, OneTrace});
+        break;
+    case Matching::TablesAtPlaces:
+    case Matching::ModelAtPlaces:
+        ways.insert(ways.end(), {CmpNumbersShifted, RecordKeysShifted, EverySecondRecord, EverySecondTrace,
+                                 FirstRecordMissing, LastRecordMissing, RecordAdded, FirstTraceMissing,
+                                 LastTraceMissing, TraceAdded, ShorterRecords, OneTrace});
         break;
     case Matching::GeometryOfOutput:
         ways.insert(ways.end(), {RecordKeysShifted, TraceKeysShifted, CmpsShifted, EverySecondRecord,
@@ -154,20 +167,34 @@ void KeepTraces(TestData& data, const std::function<bool(int trace, int count)>&
     data.UpdateDescription();
 }
 
-// A copy of the last, one step of every key past it.
-void AddAfterLast(TestData& data, bool record)
+// The header words that place a record or a trace of a dataset matched by places: a table's position, a
+// node's or a CMP's place and number.
+std::vector<TraceHeaderKey> PlaceKeys(bool record)
 {
-    const std::vector<TraceHeaderKey> keys = LevelKeys(data, record);
+    if (record)
+        return {SourceEasting, ReceiverEasting, UserDefined1};
+    return {Cmp, CmpLocation, CmpEasting, Offset};
+}
+
+// A copy of the last, one step of every key past it; of a dataset matched by places, one step of its places
+// too.
+void AddAfterLast(TestData& data, bool record, bool places)
+{
+    std::vector<TraceHeaderKey> keys = LevelKeys(data, record);
+    if (places)
+        for (const TraceHeaderKey key : PlaceKeys(record))
+            if (std::ranges::find(keys, key) == keys.end())
+                keys.push_back(key);
     const auto step = [&](SeismicTrace& trace, const SeismicTrace& previous, const SeismicTrace& last) {
         for (const TraceHeaderKey key : keys)
             trace.SetHeaderValueDouble(key,
                                        2 * last.HeaderValueDouble(key) - previous.HeaderValueDouble(key));
     };
     if (record && data.Records.size() == 1) {
-        // A record of its own: one more of every key.
+        // No step to repeat: the record's keys one more, at the same places.
         SeismicRecord& added = data.Records.emplace_back(data.Records.back());
         for (SeismicTrace& trace : added)
-            for (const TraceHeaderKey key : keys)
+            for (const TraceHeaderKey key : LevelKeys(data, true))
                 trace.SetHeaderValueDouble(key, trace.HeaderValueDouble(key) + 1);
     } else if (record) {
         SeismicRecord added = data.Records.back();
@@ -189,26 +216,33 @@ void AddAfterLast(TestData& data, bool record)
     data.UpdateDescription();
 }
 
-TestData MadeUnlike(TestData data, Unlike way)
+bool MatchedByPlaces(Matching matching)
+{
+    return matching == Matching::TablesAtPlaces || matching == Matching::ModelAtPlaces;
+}
+
+TestData MadeUnlike(TestData data, Unlike way, Matching matching)
 {
     using enum Unlike;
     switch (way) {
     case RecordKeysShifted: Shift(data, LevelKeys(data, true)); break;
     case TraceKeysShifted: Shift(data, LevelKeys(data, false)); break;
     case CmpsShifted: Shift(data, {Cmp}); break;
+    case CmpNumbersShifted: Shift(data, {Cmp, CmpLocation}); break;
     case EverySecondRecord: KeepRecords(data, [](std::size_t record) { return record % 2 == 0; }); break;
     case EverySecondTrace: KeepTraces(data, [](int trace, int) { return trace % 2 == 0; }); break;
     case FirstRecordMissing: KeepRecords(data, [](std::size_t record) { return record > 0; }); break;
     case LastRecordMissing:
         KeepRecords(data, [last = data.Records.size() - 1](std::size_t record) { return record < last; });
         break;
-    case RecordAdded: AddAfterLast(data, true); break;
+    case RecordAdded: AddAfterLast(data, true, MatchedByPlaces(matching)); break;
     case FirstTraceMissing: KeepTraces(data, [](int trace, int) { return trace > 0; }); break;
     case LastTraceMissing: KeepTraces(data, [](int trace, int count) { return trace < count - 1; }); break;
-    case TraceAdded: AddAfterLast(data, false); break;
+    case TraceAdded: AddAfterLast(data, false, MatchedByPlaces(matching)); break;
     case CoordinatesMirrored:
         data.Change([](SeismicTrace& trace) {
-            for (const TraceHeaderKey key : {SourceEasting, ReceiverEasting, CmpEasting})
+            for (const TraceHeaderKey key :
+                 {SourceEasting, ReceiverEasting, CmpEasting, SourceNorthing, ReceiverNorthing, CmpNorthing})
                 trace.SetHeaderValueDouble(key, -trace.HeaderValueDouble(key));
         });
         break;
@@ -245,6 +279,11 @@ bool LeavesDataUnpaired(Matching matching, Unlike way)
     using enum Unlike;
     if (matching == Matching::GeometryOfOutput)
         return false; // the output follows it
+    // Tables and models are matched by place: they are unlike the data where a place of the data lies
+    // where they have none, or where they hold other times; their depths are an axis of their own.
+    if (MatchedByPlaces(matching))
+        return way != CmpNumbersShifted && way != RecordKeysShifted && way != OtherCmpInterval &&
+               way != NoCmpInterval && way != RecordAdded && way != TraceAdded && way != OtherSampleInterval;
     switch (way) {
     case CoordinatesMirrored:
     case OtherCmpInterval:
@@ -271,6 +310,11 @@ struct Row
     std::function<JobOutput(const Row& row, const TestData& port)> Run = {};
     /// How the port's dataset, "port.sgy", is read.
     Settings Reader = {{"FileName", "port.sgy"}};
+    /// For a row whose output a step after it makes: the ports of that step, whose refusals name what the
+    /// row's step made of the dataset.
+    std::vector<QString> Downstream = {};
+    /// Which of the step's dataset ports is fed, from 0.
+    int Port = 0;
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.Code << ' ' << row.Step; }
@@ -532,6 +576,275 @@ TestData StackLine()
     });
 }
 
+/// The diffractor's shot, at 200 m into receivers every 10 m from 0 to 800 m, numbered as the tables are.
+TestData DepthShot()
+{
+    TestData shot = ShotOverDiffractor(200, 81, 10, 400, 600, 2000);
+    NumberStations(shot);
+    return shot;
+}
+
+/// Straight-ray tables in 2000 m/s at `places`, of nodes every 5 m from `first` to `last` m, numbered as
+/// the shot's CMPs, depths every 10 m to 1000 m.
+TestData DepthTables(TableKind kind, const std::vector<double>& places, double first, double last)
+{
+    const TableGrid grid{.LateralCount = static_cast<int>(std::lround((last - first) / 5)) + 1,
+                         .FirstLateral = static_cast<float>(first),
+                         .LateralInterval = 5,
+                         .DepthCount = 101,
+                         .FirstDepth = 0,
+                         .DepthInterval = 10,
+                         .PositionCount = static_cast<int>(places.size()),
+                         .FirstPositionOffset = static_cast<float>(places.front()),
+                         .PositionSpacing =
+                             places.size() > 1 ? static_cast<float>(places[1] - places[0]) : 0};
+    TestData tables =
+        TablesOn(kind, grid, LocationEvery10, [](double x, double z) { return std::hypot(x, z) / 2000; });
+    return tables.Change([](SeismicTrace& trace) {
+        trace.Header.CmpLocation = static_cast<float>(trace.Header.CmpEasting / 5 + 1);
+    });
+}
+
+/// The source table of the shot, whose nodes are the shot's CMPs, from 100 to 500 m.
+TestData ShotSourceTable() { return DepthTables(TableKind::Sources, {200}, 100, 500); }
+
+const Settings DepthGrid{{"FirstDepth", 0}, {"DepthIncrement", 10}, {"LastDepth", 1000}};
+
+/// The receiver table of the shot, of every receiver place, whose nodes are the shot's CMPs.
+TestData ShotReceiverTable() { return DepthTables(TableKind::Receivers, PlacesEvery10(0, 800), 100, 500); }
+
+// The shot migrated with its source table and `receivers` linked as its receiver table.
+JobOutput MigratedWithReceivers(const Row& row, const TestData& receivers)
+{
+    TestJob job;
+    job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
+    job.Input(row.Data()).Then(row.Code, row.Parameters);
+    LinkDepthTables(job, ShotSourceTable(), receivers);
+    JobOutput output = job.Run();
+    output.Console = job.Console.Text();
+    return output;
+}
+
+// The shot migrated with `sources` linked as its source table, and a receiver table that covers the line.
+JobOutput MigratedWithSources(const Row& row, const TestData& sources)
+{
+    TestJob job;
+    job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
+    job.Input(row.Data()).Then(row.Code, row.Parameters);
+    LinkDepthTables(job, sources, ShotReceiverTable());
+    JobOutput output = job.Run();
+    output.Console = job.Console.Text();
+    return output;
+}
+
+/// A field of 2000 m/s under the shot's receivers, a trace every 5 m from 0 to 800 m numbered as its CMPs,
+/// depths every 10 m to 1000 m.
+TestData ShotDepthField()
+{
+    TestData field = MakeGathers({.Traces = 161, .Samples = 101, .SampleInterval = 10},
+                                 [](const TraceHeaderValues&, double) { return 2000.0; });
+    field.Description.SortKeys = {CmpLine, CmpLocation, Offset, None, RecordFlag::OnPrimary};
+    field.Description.Kind = DatasetKind::VelocityField;
+    field.Description.CmpInterval = 5;
+    return field.Change([](SeismicTrace& trace) {
+        trace.Header.CmpLine = 1;
+        trace.Header.CmpLocation = trace.Header.Cmp = static_cast<float>(trace.Header.Channel);
+        trace.Header.CmpEasting = 5.0 * (trace.Header.Channel - 1);
+    });
+}
+
+/// One trace at each of `places`, both its source and its receiver, numbered every 10 m.
+TestData StationsAt(const std::vector<double>& places)
+{
+    TestData stations = MakeGathers({.Traces = static_cast<int>(places.size()), .Samples = 10},
+                                    [](const TraceHeaderValues&, double) { return 1.0; });
+    stations.Change([&](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        const double place = places[static_cast<std::size_t>(header.Channel - 1)];
+        header.SourceLine = header.ReceiverLine = 1;
+        header.SourceLocation = header.ReceiverLocation = static_cast<float>(LocationEvery10(place));
+        header.SourceEasting = header.ReceiverEasting = place;
+    });
+    for (const TraceHeaderKey key :
+         {SourceLine, SourceLocation, SourceEasting, SourceNorthing, SourceElevation, ReceiverLine,
+          ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation})
+        stations.Description.HeaderKeys.AddKey(key);
+    stations.Description.GroupInterval = 10;
+    return stations;
+}
+
+// The shot's two tables traced by the row's step in `field`, and the shot migrated with them.
+JobOutput TracedAndMigrated(const Row& row, const TestData& field)
+{
+    std::vector<TestData> tables;
+    std::string consoles;
+    for (const bool sources : {true, false}) {
+        TestJob job;
+        job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
+        Settings settings = row.Parameters;
+        settings.push_back({"RayTraceSources", sources});
+        job.NewFlow().Then(row.Code, settings);
+        SaveDataset(job.Project, "field.sgy", field);
+        SaveDataset(job.Project, "stations.sgy",
+                    StationsAt(sources ? std::vector<double>{200} : PlacesEvery10(0, 800)));
+        job.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
+            .Link<SbSeismicFile>({{"FileName", "stations.sgy"}});
+        JobOutput traced = job.Run();
+        traced.Console = consoles += job.Console.Text();
+        if (!traced.Completed())
+            return traced;
+        tables.push_back(std::move(traced));
+    }
+    TestJob job;
+    job.Input(DepthShot()).Then<SbKirchhoffPreStackDepth>(DepthGrid);
+    LinkDepthTables(job, tables[0], tables[1]);
+    JobOutput output = job.Run();
+    output.Console = consoles + job.Console.Text();
+    return output;
+}
+
+/// Straight-ray tables in 2000 m/s at positions every 50 m from 100 to 500 m, the receivers of the shot
+/// over them, of nodes every 10 m from 0 to 600 m, depths every 10 m to 400 m.
+TestData DatumingTables()
+{
+    const TableGrid grid{.LateralCount = 61,
+                         .FirstLateral = 0,
+                         .LateralInterval = 10,
+                         .DepthCount = 41,
+                         .FirstDepth = 0,
+                         .DepthInterval = 10,
+                         .PositionCount = 9,
+                         .FirstPositionOffset = 100,
+                         .PositionSpacing = 50};
+    return TablesOn(
+        TableKind::Receivers, grid, [](double place) { return std::lround(place / 50) + 1; },
+        [](double x, double z) { return std::hypot(x, z) / 2000; });
+}
+
+/// A shot at 300 m into receivers every 10 m from 100 to 500 m on the datum at 0, to be moved to 200 m.
+TestData DatumingShot()
+{
+    TestData shot = MakeGathers({.Traces = 41, .Samples = 250, .SampleInterval = 2},
+                                [](const TraceHeaderValues&, double time) { return Ricker(time - 300); });
+    return shot.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.SourceEasting = 300;
+        header.ReceiverEasting = 100 + 10.0 * (header.Channel - 1);
+        header.SourceDatum = 0;
+        header.ReceiverDatum = 200;
+    });
+}
+
+/// The tables of the 3-D shot at `positions`, whose nodes are the shot's CMPs: lines every 25 m from 175 to
+/// 225 m north, locations every 20 m from 100 to 500 m east, depths every 20 m to 1000 m.
+TestData ShotCubeTables(TableKind kind, const std::vector<cube::Station>& positions)
+{
+    DatasetDescription cube{.Records = 3, .TracesPerRecord = 21, .SamplesPerTrace = 51, .SampleInterval = 20};
+    cube.CmpInterval = 20;
+    cube.Grid.LocationSpacing = 20;
+    cube.Grid.LineSpacing = 25;
+    return cube::StraightRayCubeTables(
+        kind, cube, positions,
+        [](int node) {
+            const double northing = 175.0 + 25 * (node / 21), easting = 100.0 + 20 * (node % 21);
+            return cube::TableNode{easting, northing, static_cast<int>(northing / 25) + 1,
+                                   static_cast<float>(easting / 20 + 1), static_cast<float>(easting)};
+        },
+        2000);
+}
+
+TestData CubeSourceTable() { return ShotCubeTables(TableKind::Sources, {cube::Source}); }
+TestData CubeReceiverTable() { return ShotCubeTables(TableKind::Receivers, cube::Receivers()); }
+
+// The 3-D shot migrated with `sources` and `receivers` linked as its tables.
+JobOutput MigratedWithCubeTables(const Row& row, const TestData& sources, const TestData& receivers)
+{
+    TestJob job(SurveyType::ThreeD);
+    job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
+    job.Input(row.Data()).Then(row.Code, row.Parameters);
+    SaveDataset(job.Project, "sources.sgy", sources);
+    SaveDataset(job.Project, "receivers.sgy", receivers);
+    job.Flow.Link<SbSeismicFile>({{"FileName", "sources.sgy"}})
+        .Link<SbSeismicFile>({{"FileName", "receivers.sgy"}});
+    JobOutput output = job.Run();
+    output.Console = job.Console.Text();
+    return output;
+}
+
+/// The velocity cube of the 3-D ray tracing on lines every 20 m from 160 to 260 m north and locations from
+/// 0 to 820 m east, as little as the ray tracing takes for the stations of the 3-D shot: it takes them on
+/// the cube's first line and location, not on its last.
+TestData StationsCube()
+{
+    TestData cube = cube::VelocityCube();
+    KeepRecords(cube, [](std::size_t record) { return record >= 2; });
+    KeepTraces(cube, [](int trace, int) { return trace > 0; });
+    return cube;
+}
+
+// The 3-D shot's two tables traced by the row's step in `cube`, and the shot migrated with them.
+JobOutput TracedAndMigratedIn3D(const Row& row, const TestData& cube)
+{
+    std::vector<TestData> tables;
+    std::string consoles;
+    for (const bool sources : {true, false}) {
+        TestJob job(SurveyType::ThreeD);
+        job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
+        job.NewFlow().Then(row.Code, {{"RayTraceSources", sources}});
+        SaveDataset(job.Project, "field.sgy", cube);
+        SaveDataset(job.Project, "stations.sgy",
+                    cube::PositionsOf(sources ? std::vector{cube::Source} : cube::Receivers(20)));
+        job.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
+            .Link<SbSeismicFile>({{"FileName", "stations.sgy"}});
+        JobOutput traced = job.Run();
+        traced.Console = consoles += job.Console.Text();
+        if (!traced.Completed())
+            return traced;
+        tables.push_back(std::move(traced));
+    }
+    TestJob job(SurveyType::ThreeD);
+    job.Input(row.Data()).Then<Sb3DKirchhoffPreStackDepth>(DepthGrid);
+    SaveDataset(job.Project, "sources.sgy", tables[0]);
+    SaveDataset(job.Project, "receivers.sgy", tables[1]);
+    job.Flow.Link<SbSeismicFile>({{"FileName", "sources.sgy"}})
+        .Link<SbSeismicFile>({{"FileName", "receivers.sgy"}});
+    JobOutput output = job.Run();
+    output.Console = consoles + job.Console.Text();
+    return output;
+}
+
+/// Water of 1500 m/s under the two marine shots' sources and receivers, from northing 0 to 700 m, to 150 m
+/// deep: 50 m below the sea bottom.
+TestData MarineField()
+{
+    return FieldAlongNorthing(57, 31, [](double) { return 1500.0; }).Change([](SeismicTrace& trace) {
+        trace.Header.CmpEasting = 0;
+    });
+}
+
+// The marine shots demultiplied with `field` linked, and the sea bottom picked at its time.
+JobOutput DemultipliedIn(const Row& row, const TestData& field)
+{
+    TestJob job;
+    job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
+    job.Input(row.Data()).Then(row.Code, row.Parameters);
+    LinkField(job, field);
+    LinkSeaBottom(job);
+    JobOutput output = job.Run();
+    output.Console = job.Console.Text();
+    return output;
+}
+
+JobOutput MigratedWithCubeSources(const Row& row, const TestData& sources)
+{
+    return MigratedWithCubeTables(row, sources, CubeReceiverTable());
+}
+
+JobOutput MigratedWithCubeReceivers(const Row& row, const TestData& receivers)
+{
+    return MigratedWithCubeTables(row, CubeSourceTable(), receivers);
+}
+
 const Row Rows[] = {
     {104, "Apply Gain", Shots, [] { return Scaled(Shots(), 0.5); }, {{"UseGainSeismic", true}}},
     {504, "Dataset Math", Shots, [] { return Scaled(Shots(), 0.5); }, {{"OperatorType", 2}}},
@@ -634,7 +947,63 @@ const Row Rows[] = {
      {{"RestoreHeaders", true}},
      1e-6,
      RestoredSlices},
+    {917, "3D Kirchhoff Pre-Stack Depth Migration", [] { return cube::CubeShot(); }, CubeSourceTable,
+     DepthGrid, 0.01, MigratedWithCubeSources},
+    {917,
+     "3D Kirchhoff Pre-Stack Depth Migration",
+     [] { return cube::CubeShot(); },
+     CubeReceiverTable,
+     DepthGrid,
+     0.01,
+     MigratedWithCubeReceivers,
+     {},
+     {},
+     1},
+    {915,
+     "3D Finite Differences Ray Tracing",
+     [] { return cube::CubeShot(20); },
+     StationsCube,
+     {},
+     0.01,
+     TracedAndMigratedIn3D,
+     {},
+     {"Source travel time table", "Receiver travel time table"}},
+    {638, "Wave Equation Demultiple", [] { return ShotGathers(); }, MarineField, {}, 0.01, DemultipliedIn},
+    {914, "2D Kirchhoff Pre-Stack Depth Migration", DepthShot, ShotSourceTable, DepthGrid, 0.01,
+     MigratedWithSources},
+    {914,
+     "2D Kirchhoff Pre-Stack Depth Migration",
+     DepthShot,
+     ShotReceiverTable,
+     DepthGrid,
+     0.01,
+     MigratedWithReceivers,
+     {},
+     {},
+     1},
+    {910,
+     "2D Paraxial ray tracing",
+     DepthShot,
+     ShotDepthField,
+     {{"NumberOfTimeSamples", 1000}, {"TimeSampleInterval", 0.002}, {"NbrOfRays", 121}},
+     0.01,
+     TracedAndMigrated,
+     {},
+     {"Source travel time table", "Receiver travel time table"}},
+    {911,
+     "2D Prestack Kirchhoff datuming",
+     DatumingShot,
+     DatumingTables,
+     {{"FromDatumHeaderValue", SourceDatum},
+      {"ToDatumHeaderValue", ReceiverDatum},
+      {"MigLateralAperature", 250},
+      {"MigAngleAperature", 90},
+      {"UpOrDown", 1}},
+     0.01},
 };
+
+/// The code under which the exceptions of a step's second dataset port stand.
+constexpr int SecondPort(int code) { return 10000 + code; }
 
 // The ways that a port takes, for a reason that its page gives, without a refusal.
 const std::set<std::pair<int, Unlike>> Exceptions{
@@ -685,16 +1054,35 @@ const std::set<std::pair<int, Unlike>> Exceptions{
     {422, Unlike::EverySecondTrace},
     {422, Unlike::FirstTraceMissing},
     {422, Unlike::LastTraceMissing},
+    // An image point that the traveltime tables do not reach gets no image, which a warning says, naming
+    // the tables' port, the image points and the CMPs that the tables reach.
+    {914, Unlike::FirstTraceMissing},
+    {914, Unlike::LastTraceMissing},
+    {914, Unlike::OneTrace},
+    // A trace whose other end the receiver table lacks adds nothing to the image, which a warning says,
+    // naming
+    // the table's port and the traces' stations.
+    {SecondPort(914), Unlike::EverySecondRecord},
+    {SecondPort(914), Unlike::FirstRecordMissing},
+    {SecondPort(914), Unlike::LastRecordMissing},
+    // A trace whose source or receiver lies beyond the traveltime tables' positions adds nothing to the
+    // datumed gather, which a warning says, naming the tables' port, the positions and the stations.
+    {911, Unlike::LastRecordMissing},
+    // The datuming sums over the tables' nodes about each receiver: a node past those that its aperture
+    // reaches takes no part.
+    {911, Unlike::LastTraceMissing},
+    // Positions past the velocity field's last trace get no table, which the ray tracing says, naming the
+    // field's port; the migration says which traces then add nothing.
+    {910, Unlike::LastTraceMissing},
+    // The 3-D ray tracing takes stations on its cube's first line and location, but, by the rounding of the
+    // cube's rotation, not always on its last: the fixture's cube reaches a line and a location past the
+    // stations there, and a cube of one less still holds them.
+    {915, Unlike::LastRecordMissing},
+    {915, Unlike::LastTraceMissing},
 };
 
 // Steps whose dataset ports are not yet declared, nor fed here; what each refuses its family's tests hold.
-const std::map<int, const char*> NotYetDeclared{
-    {917, "3D Kirchhoff Pre-Stack Depth Migration: traveltime tables"},
-};
-
-// Steps whose ports are matched to the data by changes of their own: the traveltime tables and the
-// wave-equation demultiple. Their rows join the table above when those land.
-const std::set<int> TravelTimeAndDemultiple{910, 911, 914, 915, 638};
+const std::map<int, const char*> NotYetDeclared{};
 
 JobOutput RunWith(const Row& row, const TestData& dataset)
 {
@@ -767,12 +1155,12 @@ std::string GeometryDifference(const TestData& geometry, const JobOutput& output
     return {};
 }
 
-Matching MatchingOf(int code, QString& label)
+Matching MatchingOf(int code, QString& label, int place = 0)
 {
     const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
     const ParameterTable table = step->Parameters();
     for (const AuxiliaryPort* port : table.Ports())
-        if (port->Accepts == AuxiliaryPort::Kind::Dataset) {
+        if (port->Accepts == AuxiliaryPort::Kind::Dataset && place-- == 0) {
             label = port->Label;
             return port->Matches;
         }
@@ -788,7 +1176,7 @@ TEST_P(PortDatasets, AreMatchedToTheDataOrRefusedNamingWhatDiffers)
 {
     const Row& row = GetParam();
     QString label;
-    const Matching matching = MatchingOf(row.Code, label);
+    const Matching matching = MatchingOf(row.Code, label, row.Port);
     ASSERT_NE(matching, Matching::Undeclared);
     const JobOutput matched = RunWith(row, row.Matching());
     ASSERT_TRUE(matched.Completed()) << matched.Console;
@@ -796,22 +1184,38 @@ TEST_P(PortDatasets, AreMatchedToTheDataOrRefusedNamingWhatDiffers)
 
     for (const Unlike way : WaysUnlike(matching)) {
         const char* name = UnlikeNames.at(way);
-        const TestData unlike = MadeUnlike(row.Matching(), way);
-        if (SameDataset(unlike, row.Matching()))
-            continue; // as records of one trace are with every second trace
+        const TestData unlike = MadeUnlike(row.Matching(), way, matching);
+        TestData described = row.Matching();
+        described.UpdateDescription();
+        if (SameDataset(unlike, row.Matching()) || SameDataset(unlike, described))
+            continue; // as records of one trace are with every second trace, or one record with every second
         const JobOutput output = RunWith(row, unlike);
+        const QString console = QString::fromStdString(output.Console);
+        const auto namesPort = [&] {
+            return console.contains('"' + label + '"') ||
+                   std::ranges::any_of(row.Downstream, [&](const QString& port) {
+                       return console.contains('"' + port + '"');
+                   });
+        };
         if (output.Failed()) {
-            const QString console = QString::fromStdString(output.Console);
-            EXPECT_TRUE(console.contains('"' + label + '"') || console.contains("Auxiliary ") ||
-                        console.contains("velocity field") || console.contains("velocity file"))
+            // Tables and models matched by place are named by their port, as the flow editor shows it.
+            EXPECT_TRUE(namesPort() || (!MatchedByPlaces(matching) && (console.contains("Auxiliary ") ||
+                                                                       console.contains("velocity field") ||
+                                                                       console.contains("velocity file"))))
                 << name << ": the refusal names neither the port nor what it pairs by\n"
                 << output.Console;
-            EXPECT_FALSE(Exceptions.contains({row.Code, way})) << name << " is refused: drop its exception";
+            EXPECT_FALSE(Exceptions.contains({row.Code + 10000 * row.Port, way}))
+                << name << " is refused: drop its exception";
             continue;
         }
         ASSERT_TRUE(output.Completed()) << name << '\n' << output.Console;
-        if (Exceptions.contains({row.Code, way}))
+        if (Exceptions.contains({row.Code + 10000 * row.Port, way})) {
+            EXPECT_TRUE(!MatchedByPlaces(matching) || Difference(matched, output, row.Tolerance).empty() ||
+                        namesPort())
+                << name << ": no warning names the port\n"
+                << output.Console;
             continue;
+        }
         EXPECT_FALSE(LeavesDataUnpaired(matching, way)) << name << " is not refused\n" << output.Console;
         if (matching != Matching::GeometryOfOutput) {
             EXPECT_EQ(Difference(matched, output, row.Tolerance), "") << name << '\n' << output.Console;
@@ -819,7 +1223,7 @@ TEST_P(PortDatasets, AreMatchedToTheDataOrRefusedNamingWhatDiffers)
         }
         // The output of a geometry made unlike is the matching one's output, made unlike as it was.
         JobOutput expected = matched;
-        static_cast<TestData&>(expected) = MadeUnlike(matched, way);
+        static_cast<TestData&>(expected) = MadeUnlike(matched, way, matching);
         EXPECT_EQ(Difference(expected, output, row.Tolerance), "") << name << '\n' << output.Console;
         EXPECT_EQ(GeometryDifference(unlike, output), "") << name << '\n' << output.Console;
     }
@@ -827,7 +1231,8 @@ TEST_P(PortDatasets, AreMatchedToTheDataOrRefusedNamingWhatDiffers)
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, PortDatasets, testing::ValuesIn(Rows),
                          [](const testing::TestParamInfo<Row>& info) {
-                             return std::to_string(info.param.Code);
+                             return std::to_string(info.param.Code) +
+                                    (info.param.Port > 0 ? "_" + std::to_string(info.param.Port) : "");
                          });
 
 // Steps whose dataset port is never read, each with the settings that switch the port on.
@@ -877,8 +1282,6 @@ TEST(PortDatasetsCatalogue, EveryDatasetPortDeclaresItsMatchingAndIsFed)
             continue;
         withPorts.insert(code);
         const Matching matching = MatchingOf(code, label);
-        if (TravelTimeAndDemultiple.contains(code))
-            continue;
         if (matching == Matching::Undeclared) {
             if (!NotYetDeclared.contains(code))
                 undeclared.push_back(code);
@@ -889,8 +1292,6 @@ TEST(PortDatasetsCatalogue, EveryDatasetPortDeclaresItsMatchingAndIsFed)
         if (!fed.contains(code))
             unfed.push_back(code);
     }
-    for (const int code : TravelTimeAndDemultiple)
-        EXPECT_TRUE(withPorts.contains(code)) << code << " has no dataset port";
     for (const auto& [code, reason] : NotYetDeclared)
         EXPECT_TRUE(withPorts.contains(code)) << code << " has no dataset port";
     EXPECT_THAT(unfed, testing::IsEmpty()) << "declared, but fed by no row";

@@ -60,7 +60,9 @@ TEST(KirchhoffPreStackDepth3D, RefusesTablesWhoseCmpsLieElsewhere)
     EXPECT_THAT(refused.Console,
                 HasSubstr("CMP 8/6 of the input data lies at easting 120 and northing 175, the "
                           "traveltime tables' CMP of that number, in"));
-    EXPECT_THAT(refused.Console, HasSubstr("sources.sgy, at easting 100 and northing 175, 20 m away"));
+    EXPECT_THAT(refused.Console,
+                HasSubstr("sources.sgy, linked to its \"Source travel time table\" port, at easting 100 and "
+                          "northing 175, 20 m away"));
 }
 
 TEST(KirchhoffPreStackDepth3D, RefusesWhatCannotMigrate)
@@ -72,11 +74,11 @@ TEST(KirchhoffPreStackDepth3D, RefusesWhatCannotMigrate)
         {{{"LastDepth", 1000}, {"LimitDipValue", 91}},
          "The dip limit value sould be between 0 and 90 degrees: LimitDipValue must be from 0 to 90 degrees, not"},
         {{{"LastDepth", 1010}},
-         "cannot exceed the maximum depth in the travel time tables. LastDepth must be at most 1000 m, the tables' "
-         "last depth, not 1010"},
+         "cannot exceed the maximum depth in the travel time tables. LastDepth must be at most 1000 m, the last "
+         "depth of the tables of"},
         {{{"FirstDepth", -10}, {"LastDepth", 1000}},
          "cannot be shallower than the first depth in the travel time tables. FirstDepth must be at least 0 m, the "
-         "tables' first depth, not -10"},
+         "first depth of the tables of"},
         {{{"LastDepth", 1000}, {"ApplyAntiAlias", true}, {"SpacialScale", 0}},
          "SpacialScale must be above 0, not 0"},
     };

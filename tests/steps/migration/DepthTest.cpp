@@ -71,6 +71,10 @@ TEST(KirchhoffPreStackDepth, DeadTracesAndUnreachedImagesGiveZeroTraces)
     EXPECT_EQ(Rms(image.Samples(0, 10)), 0);
     EXPECT_EQ(image.Trace(0, 10).Header.CmpLocation, 900);
     EXPECT_GT(Rms(image.Samples(0, 59)), 0);
+    EXPECT_THAT(image.Console, HasSubstr("1 of the 81 image points of record 1, CMP 1/900 at easting 900 to "
+                                         "CMP 1/900 at easting 900, lie at no CMP of the traveltime tables"));
+    EXPECT_THAT(image.Console, HasSubstr("linked to its \"Source travel time table\" port, whose CMPs "
+                                         "reach from easting 0 to 800: they get no image."));
 
     // Times of 1e8 ms or more say that no ray arrived.
     TestData unreached = StraightTables(TableKind::Receivers, ReceiverPlaces(), LocationEvery10);
@@ -263,23 +267,24 @@ TEST(KirchhoffPreStackDepth, TablesAreMatchedToTheImagePointsByPlace)
                           "none of the CMPs of the traveltime tables"));
     EXPECT_THAT(
         coarse.Console,
-        HasSubstr("sources.sgy: the nearest, CMP 1/11, lies 5 m from it, and the tables' CMPs lie 10 m "
-                  "apart"));
+        HasSubstr("sources.sgy, linked to its \"Source travel time table\" port: the nearest, CMP 1/11, "
+                  "lies 5 m from it, and the tables' CMPs lie 10 m apart"));
 
     // Tables traced in two fields: the receiver table lacks the source table's CMPs, or holds them
     // elsewhere.
     const JobOutput lacking = migrate(AsTheData, 161, layouts[0].second);
     ASSERT_EQ(lacking.Result, JobResult::Failed);
     EXPECT_THAT(lacking.Console,
-                HasSubstr("receivers.sgy holds no record of CMP 1/21, which the source table"));
+                HasSubstr("receivers.sgy, linked to its \"Receiver travel time table\" port, holds no "
+                          "record of CMP 1/21, which the source table"));
     EXPECT_THAT(lacking.Console,
                 HasSubstr("holds at easting 100 and northing 0: the two tables were traced in "
                           "different velocity fields"));
     const JobOutput elsewhere = migrate(AsTheData, 161, layouts[1].second);
     ASSERT_EQ(elsewhere.Result, JobResult::Failed);
     EXPECT_THAT(elsewhere.Console,
-                HasSubstr("receivers.sgy holds CMP 1/21 at easting 700 and northing 0, the "
-                          "source table"));
+                HasSubstr("receivers.sgy, linked to its \"Receiver travel time table\" port, holds CMP "
+                          "1/21 at easting 700 and northing 0, the source table"));
 }
 
 TEST(KirchhoffPreStackDepth, ReceiverGathersTakeTheReceiverAsTheirCommonEnd)

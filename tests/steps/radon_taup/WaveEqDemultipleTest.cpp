@@ -182,10 +182,12 @@ TEST(WaveEqDemultiple, NamesTheReachOfTablesThatMissTheLine)
     EXPECT_THAT(short_.Console, HasSubstr("Migration output range is out of traveltime table!"));
     EXPECT_THAT(short_.Console, HasSubstr("Record 1: its receivers lie from northing 0 to 575; the lateral "
                                           "nodes of the traveltime tables ray traced in the velocity field"));
-    EXPECT_THAT(short_.Console,
-                HasSubstr("field.sgy from northing 100 to 1337.5. The velocity field must reach "
-                          "past every receiver of the line: Create Velocity Field extends it "
-                          "beyond the line's stations with ExtendVelocityField and ExtraLocs"));
+    EXPECT_THAT(
+        short_.Console,
+        HasSubstr("field.sgy, linked to its \"Velocity-field File\" port, from northing 100 to 1337.5. "
+                  "The velocity field must reach "
+                  "past every receiver of the line: Create Velocity Field extends it "
+                  "beyond the line's stations with ExtendVelocityField and ExtraLocs"));
 
     // 100 m of water is 133 ms two-way; the field reaches 50 m.
     const JobOutput shallow = run(FieldAlongNorthing(100, 11, [](double) { return 1500.0; }));
@@ -527,4 +529,50 @@ TEST(WaveEqDemultiple, FindsTheSeaBottomBelowUnreachedSurfaceNodes)
     ASSERT_TRUE(depth.has_value());
     EXPECT_NEAR(*depth, 100, 0.5);
     EXPECT_FALSE(tables.DepthBelow(5, 1.0F).has_value());
+}
+
+// Linked tables whose records are not the positions that their description gives, as tables that lost
+// their first record on the way, are refused, naming the record, both places and the port.
+TEST(WaveEqDemultiple, RefusesLinkedTablesThatLackARecord)
+{
+    TestData shots = ShotGathers();
+    shots.Change([](SeismicTrace& trace) {
+        trace.Header.SourceEasting = trace.Header.ReceiverEasting = trace.Header.CmpEasting = 0;
+    });
+    using enum TraceHeaderKey;
+    for (const TraceHeaderKey key :
+         {SourceLine, SourceLocation, SourceEasting, SourceNorthing, SourceElevation, ReceiverLine,
+          ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation})
+        shots.Description.HeaderKeys.AddKey(key);
+    shots.Description.GroupInterval = 25;
+    TestData field = FieldAlongNorthing(57, 31, [](double) { return 1500.0; });
+    field.Change([](SeismicTrace& trace) { trace.Header.CmpEasting = 0; });
+
+    TestJob tracer;
+    tracer.NewFlow().Then<Sb2DParaxialRayTracing>(
+        {{"NumberOfTimeSamples", 1000}, {"TimeSampleInterval", 0.002}, {"NbrOfRays", 121}});
+    SaveDataset(tracer.Project, "field.sgy", field);
+    SaveDataset(tracer.Project, "shots.sgy", shots);
+    tracer.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
+        .Link<SbSeismicFile>({{"FileName", "shots.sgy"}});
+    TestData tables = RequireCompleted(tracer.Run());
+    const auto run = [&](const TestData& linked) {
+        TestJob job;
+        job.Input(shots).Then<SbWaveEqDemultiple>({{"UseAuxiliaryTravelTimes", true}});
+        LinkField(job, field);
+        LinkSeaBottom(job);
+        SaveDataset(job.Project, "tables.sgy", linked);
+        job.Flow.Link<SbSeismicFile>({{"FileName", "tables.sgy"}}).Named("Arrival Traveltimes");
+        return job.Run();
+    };
+    RequireCompleted(run(tables));
+    tables.Records.erase(tables.Records.begin());
+    tables.UpdateDescription();
+    const JobOutput refused = run(tables);
+    ASSERT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console, HasSubstr("record 1 of the traveltime tables of"));
+    EXPECT_THAT(refused.Console,
+                HasSubstr("tables.sgy, linked to its \"Arrival Traveltimes\" port, is the table "
+                          "of a position 25 m along their line, where their description, of 27 "
+                          "positions every 25 m from 0 m, places it at 0 m"));
 }
