@@ -1711,8 +1711,8 @@ constexpr int FactorPairs = 26;
 /// interval, of each start and of both trace counts, so that each pair of the setting and a shape factor is
 /// run; their starts turn from setting to setting, from one that the step's code chooses, so that over three
 /// settings every start meets every interval and trace count. The row's own setting takes the wide record
-/// at 1 and 2 ms, the others at 4 and 8 ms, so that every trace count meets every interval and the costliest
-/// shapes are run once.
+/// at 1, 2 and 4 ms, the others at 8 ms alone, so that every trace count meets every interval and the wide
+/// record's costlier shapes are run once, not at a setting that multiplies the step's work.
 /// Where the step has too few settings for every pair of shape factors to be run, the row's own setting runs
 /// on more shapes, the least costly of those that hold the most pairs not yet run, until every pair is.
 std::vector<std::pair<std::size_t, int>> CrossedRuns(int code, std::size_t variants)
@@ -1728,7 +1728,7 @@ std::vector<std::pair<std::size_t, int>> CrossedRuns(int code, std::size_t varia
     for (std::size_t variant = 0; variant < variants; ++variant)
         for (int interval = 0; interval < 4; ++interval) {
             const int start = (interval + turn + static_cast<int>(variant)) % 3;
-            const int traces = (interval / 2 + (variant == 0 ? 1 : 0)) % 2;
+            const int traces = variant == 0 ? (interval < 3 ? 1 : 0) : (interval == 3 ? 1 : 0);
             add(variant, start * 8 + traces * 4 + interval);
         }
     const auto cost = [](int shape) {
