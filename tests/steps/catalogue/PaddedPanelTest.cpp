@@ -1752,14 +1752,45 @@ std::vector<std::pair<std::size_t, int>> CrossedRuns(int code, std::size_t varia
     }
 }
 
-class CrossedRecords : public testing::TestWithParam<Row>
+/// The steps whose crossed runs are shared out among several tests, so that each stays within the tests'
+/// time limit under the sanitizers, and how many.
+constexpr std::pair<int, int> CostlyToCross[] = {{1609, 4}, {1610, 4}, {644, 2},
+                                                 {1601, 2}, {905, 2},  {602, 2}};
+
+/// A step's crossed runs, or every `Parts`th of them from the `Part`th.
+struct CrossedCase
+{
+    Row Step;
+    int Part = 0;
+    int Parts = 1;
+};
+
+void PrintTo(const CrossedCase& crossed, std::ostream* out)
+{
+    *out << crossed.Step.Code << ' ' << crossed.Step.Step << ", part " << crossed.Part + 1 << " of "
+         << crossed.Parts;
+}
+
+std::vector<CrossedCase> CrossedCases()
+{
+    std::vector<CrossedCase> cases;
+    for (const Row& row : CrossedRows()) {
+        const auto costly = std::ranges::find(CostlyToCross, row.Code, &std::pair<int, int>::first);
+        const int parts = costly == std::end(CostlyToCross) ? 1 : costly->second;
+        for (int part = 0; part < parts; ++part)
+            cases.push_back({row, part, parts});
+    }
+    return cases;
+}
+
+class CrossedRecords : public testing::TestWithParam<CrossedCase>
 {};
 
 } // namespace
 
 TEST_P(CrossedRecords, EverySettingOfItsRowsOnRecordsOfOtherShapesGivesWhatThePaddedRecordGives)
 {
-    const Row& row = GetParam();
+    const auto& [row, part, parts] = GetParam();
     const std::vector<Variant> variants = VariantsOf(row);
     const int first = static_cast<int>(Hash(row.Code, "") % ShapeCount);
     std::vector<std::string> findings;
@@ -1768,12 +1799,17 @@ TEST_P(CrossedRecords, EverySettingOfItsRowsOnRecordsOfOtherShapesGivesWhatThePa
         if (!finding.empty())
             findings.push_back(finding);
     };
-    for (const auto& [variant, shape] : CrossedRuns(row.Code, variants.size()))
-        judge(variants[variant], shape);
-    if (WithATraceOfNoNumbers && row.On == Fixtures::Record)
+    const std::vector<std::pair<std::size_t, int>> runs = CrossedRuns(row.Code, variants.size());
+    for (std::size_t run = static_cast<std::size_t>(part); run < runs.size();
+         run += static_cast<std::size_t>(parts))
+        judge(variants[runs[run].first], runs[run].second);
+    if (WithATraceOfNoNumbers && row.On == Fixtures::Record && part == 0)
         judge(variants[0], first + 3, true);
     if (const FoundOff* off = FoundOffAt(row.Code)) {
-        EXPECT_FALSE(findings.empty()) << "found off nowhere now: take it out of the steps found off";
+        // A share of a step's runs may find nothing where another finds it off.
+        if (parts == 1) {
+            EXPECT_FALSE(findings.empty()) << "found off nowhere now: take it out of the steps found off";
+        }
         for (const std::string& finding : findings)
             std::cout << "Found off as known (" << off->What << "): " << finding << "\n";
         return;
@@ -1798,7 +1834,9 @@ TEST(StepsFoundOff, AreStepsThatTheCrossedTestRuns)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, CrossedRecords, testing::ValuesIn(CrossedRows()),
-                         [](const testing::TestParamInfo<Row>& info) {
-                             return "Code" + std::to_string(info.param.Code);
+INSTANTIATE_TEST_SUITE_P(, CrossedRecords, testing::ValuesIn(CrossedCases()),
+                         [](const testing::TestParamInfo<CrossedCase>& info) {
+                             const std::string code = "Code" + std::to_string(info.param.Step.Code);
+                             return info.param.Parts == 1 ? code
+                                                          : code + "_" + std::to_string(info.param.Part + 1);
                          });
