@@ -142,7 +142,13 @@ void SbSCGainCorrections::EndOfData()
     if (!WritesProducts())
         return;
     if (m_decomposition.Model().TraceCount() == 0) {
-        Refuse("no live trace has data in the design window");
+        Refuse(QString(
+                   "no live trace has data in the design window from WindowStart %1 ms to WindowStop %2 ms%3")
+                   .arg(static_cast<double>(WindowStart))
+                   .arg(static_cast<double>(WindowStop))
+                   .arg(ApplyLMO ? QString(", delayed by the offset over MoveoutVelocity %1")
+                                       .arg(static_cast<double>(MoveoutVelocity))
+                                 : QString()));
         return;
     }
 

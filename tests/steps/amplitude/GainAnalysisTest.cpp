@@ -199,7 +199,9 @@ TEST(SurfaceConsistentGains, TheWindowMovesByOffsetOverVelocityInSeconds)
 
     const JobOutput beyondTheTrace = job.Analyse(input, window + Settings{{"MoveoutVelocity", 5}});
     EXPECT_TRUE(beyondTheTrace.Failed());
-    EXPECT_THAT(beyondTheTrace.Console, HasSubstr("no live trace has data in the design window"));
+    EXPECT_THAT(beyondTheTrace.Console,
+                HasSubstr("no live trace has data in the design window from WindowStart 0 ms to WindowStop "
+                          "500 ms, delayed by the offset over MoveoutVelocity 5"));
     EXPECT_THAT(job.SourceGains(), Near({2, 0.5}));
 }
 

@@ -29,6 +29,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <iostream>
@@ -294,7 +295,7 @@ JobOutput RunRow(const Row& row, TestData data)
 /// itself, and its slices go through the step's job before the fixture's, which alone are turned back.
 JobOutput ThroughSlices(const Row& row, TestData data, bool migrates)
 {
-    const double lastTime = Interval * (data.Records.at(0)[0].SampleCount() - 1);
+    const double lastTime = data.Records.at(0).SampleInterval() * (data.Records.at(0)[0].SampleCount() - 1);
     TestJob job;
     job.Project->ChangeSurvey([](SurveyRecord& survey) { survey.MidpointDimension = Spacing; });
     TestData slices;
@@ -548,15 +549,21 @@ void LinkLineStatics(TestJob& job)
 
 /// The decomposition's spectra of the job's last record, the fixture's, which lies on another line than a
 /// record before it, with the terms of the records before it, decomposed apart, so that each trace has its
-/// own and the fixture's are those that it has alone.
+/// own and the fixture's are those that it has alone; each designed 400 ms either side of the middle of the
+/// last record's traces: the same times on the record and on the record padded alike before and after it.
 void LinkTheRecordsSpectra(TestJob& job)
 {
-    const auto spectraOf = [&job](std::size_t first, std::size_t end) {
+    const SeismicRecord& lastRecord = job.InputData.Records.back();
+    const SeismicTrace& trace = lastRecord[0];
+    const double middle =
+        trace.Header.StartTime + 0.5 * lastRecord.SampleInterval() * (trace.SampleCount() - 1);
+    const auto spectraOf = [&job, middle](std::size_t first, std::size_t end) {
         TestData part{job.InputData.Description, {}};
         part.Records.assign(job.InputData.Records.begin() + static_cast<long>(first),
                             job.InputData.Records.begin() + static_cast<long>(end));
         part.UpdateDescription();
-        return SurfaceConsistentSpectra(std::move(part));
+        return SurfaceConsistentSpectra(std::move(part),
+                                        {{"WindowStart", middle - 400}, {"WindowStop", middle + 400}});
     };
     const std::size_t last = job.InputData.Records.size() - 1;
     TestData spectra = spectraOf(last, last + 1);
@@ -1164,12 +1171,18 @@ TEST(PanelSteps, EveryStepIsRunOrExcepted)
 // rows declare (each flag flipped, each other code of a mode, a window's start before the trace's first
 // sample and near its end, a span of one sample, of the whole trace and longer, the ends of a range), on
 // records that start at -100, 0 and 1500 ms, of 17 and 257 traces, at 1, 2, 4 and 8 ms. Each setting is run
-// on one shape, the row's own setting on one of each start, the shapes drawn in turn from a start that the
-// step's code chooses, so that a failure is run again as it was. Each must give what the same record padded
-// by hand gives, within the row's bounds; where the record starts late enough for it, the padding before
-// the record lies on the trace's own axis at other times than the record's, so that the padded record is
-// the record's undelayed twin too. A setting that the job refuses before it runs, naming its row, is no
-// setting of the record's: it is passed over.
+// on four shapes, so that it meets every start, trace count and interval, and the step's settings together
+// meet every pair of those; the shapes turn from a start that the step's code chooses, so that a failure is
+// run again as it was. Each must give what the same record padded by hand gives, within the row's bounds;
+// where the record starts late enough for it, the padding before the record lies on the trace's own axis at
+// other times than the record's, so that the padded record is the record's undelayed twin too. A setting
+// that the job refuses before it runs, naming its row, is no setting of the record's: it is passed over.
+// The steps that read a card or a second dataset take it as their rows link it, built from the record where
+// it depends on it; a round trip runs both its steps, a road through slices the whole road, and a
+// decomposition the first, middle and last traces of the record, a record each. Not crossed: the rows whose
+// method reaches the record's edges (those with a reason, held inside their edges by the rows alone), the
+// steps that make one product of a job, and those on the cube or its slices, whose every row has a reason
+// of that kind.
 namespace {
 
 /// A record's shape in the crossed test, 1 s long.
@@ -1232,27 +1245,68 @@ TestData CrossedRecord(const Shape& shape, const Padding& padding, bool gather, 
     return data;
 }
 
-/// The record's traces from both outputs, cut back to the record's own; none where a count differs.
-Outputs CrossedTraces(const JobOutput& own, const JobOutput& padded, const Shape& shape,
+/// The record of `shape`, or for a decomposition the first, middle and last of its traces, a record each on
+/// CMPs 1 to 3, padded in time as the record is.
+TestData CrossedFixture(Fixtures fixture, const Shape& shape, const Padding& padding, bool gather,
+                        std::optional<float> offset, int nanTrace = -1)
+{
+    if (fixture != Fixtures::Decomposed)
+        return CrossedRecord(shape, padding, gather, offset, nanTrace);
+    const int samples = shape.Samples();
+    const double last = shape.Interval * (samples - 1);
+    const int traces[] = {0, shape.Traces / 2, shape.Traces - 1};
+    return MakeDelayedGathers({.Records = std::ssize(traces),
+                               .Samples = samples + padding.Before + padding.After,
+                               .SampleInterval = shape.Interval},
+                              shape.Start - shape.Interval * static_cast<float>(padding.Before),
+                              [&](const TraceHeaderValues& header, double at) {
+                                  const double time = at - shape.Start;
+                                  if (time < -0.5 * shape.Interval || time > last + 0.5 * shape.Interval)
+                                      return 0.0;
+                                  return CrossedEvent(traces[static_cast<int>(header.Cmp) - 1], time, last);
+                              });
+}
+
+/// The largest magnitude of the output's samples at `time` and later, on each trace's axis.
+double PeakFrom(const TestData& data, double time)
+{
+    double peak = 0;
+    for (const SeismicRecord& record : data.Records)
+        for (const SeismicTrace& trace : record) {
+            const std::span<const double> samples = trace.Samples();
+            for (std::size_t sample = 0; sample < samples.size(); ++sample)
+                if (trace.Header.StartTime + static_cast<double>(sample) * record.SampleInterval() >= time)
+                    peak = std::max(peak, std::abs(samples[sample]));
+        }
+    return peak;
+}
+
+/// The records' traces from both outputs by record and trace, cut back to the fixture's own; none where a
+/// count differs, or where the record's output has other traces than the record.
+Outputs CrossedTraces(Fixtures fixture, const JobOutput& own, const JobOutput& padded, const Shape& shape,
                       const Padding& padding)
 {
-    if (own.Records.empty() || padded.Records.empty())
+    if (own.Records.empty() || own.Records.size() != padded.Records.size() ||
+        (fixture == Fixtures::Record &&
+         (own.Records.size() != 1 || own.Records[0].TraceCount() != shape.Traces)))
         return {};
-    const SeismicRecord& ownRecord = own.Records[0];
-    const SeismicRecord& paddedRecord = padded.Records[0];
-    if (ownRecord.TraceCount() != shape.Traces ||
-        paddedRecord.TraceCount() != shape.Traces + 2 * padding.Traces)
-        return {};
-    Outputs outputs{.Start = ownRecord[0].Header.StartTime, .Interval = ownRecord.SampleInterval()};
-    const auto lead = std::lround((outputs.Start - paddedRecord[0].Header.StartTime) / outputs.Interval);
-    for (int trace = 0; trace < shape.Traces; ++trace) {
-        const auto& kept = ownRecord[trace].Samples();
-        const auto& whole = paddedRecord[trace + padding.Traces].Samples();
-        const auto samples = static_cast<long>(kept.size());
-        if (lead < 0 || static_cast<long>(whole.size()) < lead + samples)
+    Outputs outputs{.Start = own.Records[0][0].Header.StartTime, .Interval = own.Records[0].SampleInterval()};
+    const auto lead = std::lround((outputs.Start - padded.Records[0][0].Header.StartTime) / outputs.Interval);
+    for (std::size_t record = 0; record < own.Records.size(); ++record) {
+        const SeismicRecord& ownRecord = own.Records[record];
+        const SeismicRecord& paddedRecord = padded.Records[record];
+        if (paddedRecord.TraceCount() != ownRecord.TraceCount() + 2 * padding.Traces)
             return {};
-        outputs.Own[{0, trace}].assign(kept.begin(), kept.end());
-        outputs.Padded[{0, trace}].assign(whole.begin() + lead, whole.begin() + lead + samples);
+        for (int trace = 0; trace < ownRecord.TraceCount(); ++trace) {
+            const auto& kept = ownRecord[trace].Samples();
+            const auto& whole = paddedRecord[trace + padding.Traces].Samples();
+            const auto samples = static_cast<long>(kept.size());
+            if (lead < 0 || static_cast<long>(whole.size()) < lead + samples)
+                return {};
+            const std::pair place{static_cast<int>(record), trace};
+            outputs.Own[place].assign(kept.begin(), kept.end());
+            outputs.Padded[place].assign(whole.begin() + lead, whole.begin() + lead + samples);
+        }
     }
     return outputs;
 }
@@ -1290,7 +1344,8 @@ Distance CrossedDistance(const Outputs& outputs)
             const auto first = static_cast<std::size_t>(std::max(0L, static_cast<long>(sample) - reach));
             const auto end = std::min(samples.size(), sample + static_cast<std::size_t>(reach) + 1);
             for (int trace = place.second - 1; trace <= place.second + 1; ++trace)
-                if (const auto other = outputs.Padded.find({0, trace}); other != outputs.Padded.end())
+                if (const auto other = outputs.Padded.find({place.first, trace});
+                    other != outputs.Padded.end())
                     for (std::size_t i = first; i < end; ++i)
                         near = std::max(near, std::abs(other->second[i]));
             if (near < 0.001 * peak && std::abs(own[sample]) / peak > distance.False) {
@@ -1356,6 +1411,37 @@ std::uint32_t Hash(int code, const std::string& text)
     return hash;
 }
 
+/// A setting whose output is no record's samples, or none that a padded record is a reference for, and why;
+/// the crossed test does not run it.
+struct OtherProduct
+{
+    int Code;
+    const char* Name;
+    int Value;
+    const char* Why;
+};
+
+constexpr const char* PhaseOfADecomposition =
+    "the phase, which is undefined where the magnitude is near 0 and turns by 2 pi where it passes pi";
+
+const OtherProduct OtherProducts[] = {
+    {1602, "OutputType", 1, PhaseOfADecomposition},
+    {1604, "OutputType", 1, PhaseOfADecomposition},
+    {1605, "OutputType", 1, PhaseOfADecomposition},
+    {1606, "OutputType", 1, PhaseOfADecomposition},
+    {1606, "OutputType", 3, "the daughter wavelets, the same whatever the record holds"},
+    {1608, "OutputType", 1, PhaseOfADecomposition},
+    {2311, "OutputType", 1, "the operators, designed from the spectra of each station"},
+    {2311, "OutputType", 2, "the minimum-phase wavelets of each station's spectrum"},
+};
+
+bool IsOtherProduct(int code, const QString& name, const QVariant& value)
+{
+    return std::ranges::any_of(OtherProducts, [&](const OtherProduct& other) {
+        return other.Code == code && name == other.Name && value.toInt() == other.Value;
+    });
+}
+
 /// What the step's rows declare, at the row's own values: each flag flipped, each other code of a mode,
 /// windows and spans drawn from the record, and the ends of a numeric range that are no larger than a
 /// record's reach. A port's flag is left as the row has it: the record alone has nothing to link.
@@ -1378,6 +1464,8 @@ std::vector<Variant> VariantsOf(const Row& row)
         const std::string label = name.toStdString();
         const QVariant current = table.ValueOf(entry.Name());
         const auto add = [&](const std::string& what, Drawn kind, const QVariant& value = {}) {
+            if (kind == Drawn::Fixed && IsOtherProduct(row.Code, name, value))
+                return;
             variants.push_back({label + " " + what, {{name, kind, value}}});
         };
         if (entry.Type() == ParameterType::Boolean) {
@@ -1420,11 +1508,10 @@ std::vector<Row> CrossedRows()
     std::vector<Row> rows;
     std::set<int> seen;
     for (const Row& row : Rows) {
-        const bool alone = row.On == Fixtures::Record && !row.Runner && !row.Feed &&
-                           row.FkMuteCard.isEmpty() && row.Then == 0 && !row.ThenTakesTheInput &&
-                           *row.Reason == '\0' && *row.OneProductAJob == '\0' &&
-                           row.SampleInterval == Interval;
-        if (alone && seen.insert(row.Code).second)
+        const bool crossed = (row.On == Fixtures::Record || row.On == Fixtures::Decomposed) &&
+                             *row.Reason == '\0' && *row.OneProductAJob == '\0' &&
+                             row.SampleInterval == Interval;
+        if (crossed && seen.insert(row.Code).second)
             rows.push_back(row);
     }
     for (Row row : StepsAtTheirDefaults()) {
@@ -1493,7 +1580,22 @@ const std::vector<FoundOff> KeptByTheirPages{
 };
 
 /// Steps found off that are not mended yet: each is to be mended, or given its reason on its page.
-const std::vector<FoundOff> NotYetMended{};
+const std::vector<FoundOff> NotYetMended{
+    {602, "UseVelocity on, on 17 traces, up to 3.2 off at the last trace"},
+    {603, "on 17 traces, its zone and a half of its wavenumbers spread past the zero traces that extend the "
+          "record, up to 0.31 off at the record's first traces with TraceSpacing at 0, 0.06 at its row's "
+          "setting"},
+    {632, "against pilots of noise, ZeroLagTime of the whole trace up to 1.8 off, and on records of 4 ms "
+          "0.044 off at its row's setting"},
+    {644, "with the inverse, on 17 traces at its row's setting 0.13 off at the last trace, with "
+          "ParabolicTransform or SplitSpread off up to 1.1 off"},
+    {901, "at its row's setting on 17 traces of 8 ms from 0 ms, 0.06 off near the record's end"},
+    {1102, "on 257 traces of 8 ms from 0 ms, 0.16 off at the top of its mute"},
+    {1602, "KernelWidth at 0, up to 0.55 off at the trace's first sample"},
+    {1604, "WindowType 5, up to 0.07 off"},
+    {1608, "WindowLength longer than the trace, up to 0.11 off"},
+    {2002, "DoNostretchNMO on, from 1500 ms, up to 0.19 off at the record's first sample"},
+};
 
 /// Every table of steps found off.
 std::vector<std::span<const FoundOff>> FoundOffTables()
@@ -1558,16 +1660,18 @@ std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shap
                           .Before = before ? samples(250) : 0,
                           .After = row.Padded.After == 0 ? 0 : samples(250)};
     const int nanTrace = noNumbers ? shape.Traces / 2 : -1;
-    const JobOutput own = RunRow(run, CrossedRecord(shape, {0, 0, 0}, row.Gather, row.Offset, nanTrace));
+    const JobOutput own =
+        RunRow(run, CrossedFixture(row.On, shape, {0, 0, 0}, row.Gather, row.Offset, nanTrace));
     if (WantsMoreThanTheRecord(row, own))
         return "";
     const std::string where = variant.Label + ", " + Describe(shape) + ": ";
     if (!own.Completed())
         return where + "the record did not complete: " + WhyItFailed(own);
-    const JobOutput padded = RunRow(run, CrossedRecord(shape, padding, row.Gather, row.Offset, nanTrace));
+    const JobOutput padded =
+        RunRow(run, CrossedFixture(row.On, shape, padding, row.Gather, row.Offset, nanTrace));
     if (!padded.Completed())
         return where + "the padded record did not complete: " + WhyItFailed(padded);
-    Outputs outputs = CrossedTraces(own, padded, shape, padding);
+    Outputs outputs = CrossedTraces(row.On, own, padded, shape, padding);
     // A step that puts its output on another axis (lags, another length) is compared where it keeps the
     // record's.
     if (outputs.Own.empty()) {
@@ -1582,15 +1686,21 @@ std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shap
         outputs.Padded.erase({0, nanTrace});
     }
     // A record that comes out on its own axis as nothing, padded or not, where the same setting gives
-    // something on the record from 0 ms, has lost its times.
+    // something on its undelayed twin, has lost its times: for a record that starts late, the record with
+    // zero samples before it from 0 ms, from the record's start on; for one that starts early, the record
+    // from 0 ms.
     if (shape.Start != 0 && own.Records[0][0].Header.StartTime == shape.Start && PeakOf(own) == 0 &&
         PeakOf(padded) == 0) {
         Shape undelayed = shape;
-        undelayed.Start = 0;
+        Padding early{.Traces = 0, .Before = 0, .After = 0};
+        if (shape.Start > 0)
+            early.Before = samples(shape.Start);
+        else
+            undelayed.Start = 0;
         const JobOutput twin =
-            RunRow(run, CrossedRecord(undelayed, {0, 0, 0}, row.Gather, row.Offset, nanTrace));
-        if (twin.Completed() && PeakOf(twin) > 0)
-            return where + "nothing comes out, padded or not, where the record from 0 ms gives something";
+            RunRow(run, CrossedFixture(row.On, undelayed, early, row.Gather, row.Offset, nanTrace));
+        if (twin.Completed() && PeakFrom(twin, undelayed.Start - 0.5 * shape.Interval) > 0)
+            return where + "nothing comes out, padded or not, where its undelayed twin gives something";
     }
     const Distance distance = CrossedDistance(outputs);
     std::ostringstream text;
@@ -1602,14 +1712,103 @@ std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shap
     return text.str();
 }
 
-class CrossedRecords : public testing::TestWithParam<Row>
+/// The shape factors of a shape: its start, its trace count and its interval, by their index.
+std::array<int, 3> FactorsOf(int shape) { return {shape / 8 % 3, shape / 4 % 2, shape % 4}; }
+
+/// The pairs of shape factors that a shape holds, numbered 0 to 25: its start and trace count, its start
+/// and interval, its trace count and interval.
+std::array<int, 3> FactorPairsOf(int shape)
+{
+    const auto [start, traces, interval] = FactorsOf(shape);
+    return {start * 2 + traces, 6 + start * 4 + interval, 18 + traces * 4 + interval};
+}
+
+constexpr int FactorPairs = 26;
+
+/// The settings' runs, each a setting's index and a shape's. Every setting runs on four shapes, one at each
+/// interval, of each start and of both trace counts, so that each pair of the setting and a shape factor is
+/// run; their starts turn from setting to setting, from one that the step's code chooses, so that over three
+/// settings every start meets every interval and trace count. The row's own setting takes the wide record
+/// at 1, 2 and 4 ms, the others at 8 ms alone, so that every trace count meets every interval and the wide
+/// record's costlier shapes are run once, not at a setting that multiplies the step's work.
+/// Where the step has too few settings for every pair of shape factors to be run, the row's own setting runs
+/// on more shapes, the least costly of those that hold the most pairs not yet run, until every pair is.
+std::vector<std::pair<std::size_t, int>> CrossedRuns(int code, std::size_t variants)
+{
+    const int turn = static_cast<int>(Hash(code, "") % 3);
+    std::vector<std::pair<std::size_t, int>> runs;
+    std::array<bool, FactorPairs> run{};
+    const auto add = [&](std::size_t variant, int shape) {
+        runs.emplace_back(variant, shape);
+        for (const int pair : FactorPairsOf(shape))
+            run[static_cast<std::size_t>(pair)] = true;
+    };
+    for (std::size_t variant = 0; variant < variants; ++variant)
+        for (int interval = 0; interval < 4; ++interval) {
+            const int start = (interval + turn + static_cast<int>(variant)) % 3;
+            const int traces = variant == 0 ? (interval < 3 ? 1 : 0) : (interval == 3 ? 1 : 0);
+            add(variant, start * 8 + traces * 4 + interval);
+        }
+    const auto cost = [](int shape) {
+        const auto [start, traces, interval] = FactorsOf(shape);
+        return TraceCounts[traces] * 8 / static_cast<int>(Intervals[interval]);
+    };
+    for (;;) {
+        int best = -1, most = 0;
+        for (int shape = 0; shape < ShapeCount; ++shape) {
+            const auto pairs = FactorPairsOf(shape);
+            const int unrun = static_cast<int>(
+                std::ranges::count_if(pairs, [&](int pair) { return !run[static_cast<std::size_t>(pair)]; }));
+            if (unrun > most || (unrun == most && unrun > 0 && cost(shape) < cost(best))) {
+                best = shape;
+                most = unrun;
+            }
+        }
+        if (best < 0)
+            return runs;
+        add(0, best);
+    }
+}
+
+/// The steps whose crossed runs are shared out among several tests, so that each stays within the tests'
+/// time limit under the sanitizers, and how many.
+constexpr std::pair<int, int> CostlyToCross[] = {{1609, 4}, {1610, 4}, {644, 2},
+                                                 {1601, 2}, {905, 2},  {602, 2}};
+
+/// A step's crossed runs, or every `Parts`th of them from the `Part`th.
+struct CrossedCase
+{
+    Row Step;
+    int Part = 0;
+    int Parts = 1;
+};
+
+void PrintTo(const CrossedCase& crossed, std::ostream* out)
+{
+    *out << crossed.Step.Code << ' ' << crossed.Step.Step << ", part " << crossed.Part + 1 << " of "
+         << crossed.Parts;
+}
+
+std::vector<CrossedCase> CrossedCases()
+{
+    std::vector<CrossedCase> cases;
+    for (const Row& row : CrossedRows()) {
+        const auto costly = std::ranges::find(CostlyToCross, row.Code, &std::pair<int, int>::first);
+        const int parts = costly == std::end(CostlyToCross) ? 1 : costly->second;
+        for (int part = 0; part < parts; ++part)
+            cases.push_back({row, part, parts});
+    }
+    return cases;
+}
+
+class CrossedRecords : public testing::TestWithParam<CrossedCase>
 {};
 
 } // namespace
 
 TEST_P(CrossedRecords, EverySettingOfItsRowsOnRecordsOfOtherShapesGivesWhatThePaddedRecordGives)
 {
-    const Row& row = GetParam();
+    const auto& [row, part, parts] = GetParam();
     const std::vector<Variant> variants = VariantsOf(row);
     const int first = static_cast<int>(Hash(row.Code, "") % ShapeCount);
     std::vector<std::string> findings;
@@ -1618,16 +1817,17 @@ TEST_P(CrossedRecords, EverySettingOfItsRowsOnRecordsOfOtherShapesGivesWhatThePa
         if (!finding.empty())
             findings.push_back(finding);
     };
-    // The row's own setting on a shape of each start; every other setting on a shape of its own, in turn.
-    judge(variants[0], first);
-    judge(variants[0], first + 8 + 5);
-    judge(variants[0], first + 16 + 2);
-    for (std::size_t index = 1; index < variants.size(); ++index)
-        judge(variants[index], first + 5 * static_cast<int>(index));
-    if (WithATraceOfNoNumbers)
+    const std::vector<std::pair<std::size_t, int>> runs = CrossedRuns(row.Code, variants.size());
+    for (std::size_t run = static_cast<std::size_t>(part); run < runs.size();
+         run += static_cast<std::size_t>(parts))
+        judge(variants[runs[run].first], runs[run].second);
+    if (WithATraceOfNoNumbers && row.On == Fixtures::Record && part == 0)
         judge(variants[0], first + 3, true);
     if (const FoundOff* off = FoundOffAt(row.Code)) {
-        EXPECT_FALSE(findings.empty()) << "found off nowhere now: take it out of the steps found off";
+        // A share of a step's runs may find nothing where another finds it off.
+        if (parts == 1) {
+            EXPECT_FALSE(findings.empty()) << "found off nowhere now: take it out of the steps found off";
+        }
         for (const std::string& finding : findings)
             std::cout << "Found off as known (" << off->What << "): " << finding << "\n";
         return;
@@ -1652,7 +1852,9 @@ TEST(StepsFoundOff, AreStepsThatTheCrossedTestRuns)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, CrossedRecords, testing::ValuesIn(CrossedRows()),
-                         [](const testing::TestParamInfo<Row>& info) {
-                             return "Code" + std::to_string(info.param.Code);
+INSTANTIATE_TEST_SUITE_P(, CrossedRecords, testing::ValuesIn(CrossedCases()),
+                         [](const testing::TestParamInfo<CrossedCase>& info) {
+                             const std::string code = "Code" + std::to_string(info.param.Step.Code);
+                             return info.param.Parts == 1 ? code
+                                                          : code + "_" + std::to_string(info.param.Part + 1);
                          });

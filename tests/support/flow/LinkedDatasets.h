@@ -13,14 +13,20 @@ inline void LinkTwin(TestJob& job)
     job.Flow.Link<SbSeismicFile>({{"FileName", "twin.sgy"}});
 }
 
-/// Records of one noisy trace each, as pilots, sampled as the job's input is.
+/// Records of one noisy trace each, as pilots, sampled as the job's input is and starting where its first
+/// trace starts.
 inline void LinkPilots(TestJob& job)
 {
     const float interval = job.InputData.Description.SampleInterval;
-    SaveDataset(
-        job.Project, "pilots.sgy",
+    TestData pilots =
         SyntheticSurvey{
             .Shots = 40, .Channels = 1, .SampleInterval = interval > 0 ? interval : 4, .NoiseRms = 0.05}
-            .ShotGathers());
+            .ShotGathers();
+    if (!job.InputData.Records.empty() && !job.InputData.Records[0].IsEmpty()) {
+        const float start = job.InputData.Records[0][0].Header.StartTime;
+        pilots.Change([start](SeismicTrace& trace) { trace.Header.StartTime = start; });
+        pilots.Description.StartValue = start;
+    }
+    SaveDataset(job.Project, "pilots.sgy", pilots);
     job.Flow.Link<SbSeismicFile>({{"FileName", "pilots.sgy"}});
 }

@@ -7,11 +7,14 @@
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
 
-inline TestData SurfaceConsistentSpectra(TestData data)
+/// `window` adds to the decomposition's settings, its design window among them.
+inline TestData SurfaceConsistentSpectra(TestData data, const Settings& window = {})
 {
+    Settings settings{{"OffsetBin", 100}};
+    settings.insert(settings.end(), window.begin(), window.end());
     TestJob job;
     job.Input(std::move(data))
-        .Then<SbSCDecomposition>({{"OffsetBin", 100}})
+        .Then<SbSCDecomposition>(settings)
         .Then<SbSeismicFile>({{"FileName", "spectra.sgy"}});
     RequireCompleted(job.Run());
     return ReadDataset(job.Project, "spectra.sgy");
