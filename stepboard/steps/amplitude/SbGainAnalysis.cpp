@@ -20,7 +20,11 @@ void SbGainAnalysis::DescribeWindow(ParameterTable& table, bool isUsed)
     // A window that stops where it starts, or before, measures no trace, whatever the moveout.
     if (isUsed) {
         stop.Above("WindowStart");
-        velocity.Above(0).CheckedIf(ApplyLMO, "with ApplyLMO on");
+        velocity.Above(0)
+            .CheckedIf(ApplyLMO, "with ApplyLMO on")
+            .Needs(
+                "with ApplyLMO on, fast enough that the design window, delayed by a trace's offset over it, "
+                "holds samples of some live trace");
     }
     table.Add("LimitOffset", LimitOffset, unused);
     table.Add("MinimumOffset", MinimumOffset, unused);
