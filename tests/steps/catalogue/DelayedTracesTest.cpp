@@ -4,6 +4,7 @@
 // output is a window or lies near the traces' ends, the span compared.
 #include "steps/catalogue/Catalogue.h"
 #include "support/flow/DelayedShots.h"
+#include "support/flow/StepsOfNoRecords.h"
 #include "support/flow/TestJob.h"
 
 #include <gmock/gmock.h>
@@ -318,51 +319,9 @@ const std::vector<Exception> Exceptions{
      "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, images or masks"},
     {118,
      "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, images or masks"},
-    {201, "a card: it gives values to the steps linked to it, not records"},
-    {203, "a card: it gives values to the steps linked to it, not records"},
-    {204, "a card: it gives values to the steps linked to it, not records"},
-    {206, "a card: it gives values to the steps linked to it, not records"},
-    {207, "a card: it gives values to the steps linked to it, not records"},
-    {208, "a card: it gives values to the steps linked to it, not records"},
-    {210, "a card: it gives values to the steps linked to it, not records"},
-    {211, "a card: it gives values to the steps linked to it, not records"},
-    {212, "a card: it gives values to the steps linked to it, not records"},
-    {214, "a card: it gives values to the steps linked to it, not records"},
-    {216, "a card: it gives values to the steps linked to it, not records"},
-    {217, "a card: it gives values to the steps linked to it, not records"},
-    {218, "a card: it gives values to the steps linked to it, not records"},
-    {221, "a card: it gives values to the steps linked to it, not records"},
-    {222, "a card: it gives values to the steps linked to it, not records"},
-    {224, "a card: it gives values to the steps linked to it, not records"},
-    {301, "a card: it gives values to the steps linked to it, not records"},
-    {302, "a card: it gives values to the steps linked to it, not records"},
-    {303, "a card: it gives values to the steps linked to it, not records"},
-    {308, "a card: it gives values to the steps linked to it, not records"},
-    {309, "a card: it gives values to the steps linked to it, not records"},
-    {310, "a card: it gives values to the steps linked to it, not records"},
-    {313, "a card: it gives values to the steps linked to it, not records"},
-    {314, "a card: it gives values to the steps linked to it, not records"},
-    {318, "a card: it gives values to the steps linked to it, not records"},
-    {319, "a card: it gives values to the steps linked to it, not records"},
-    {320, "a card: it gives values to the steps linked to it, not records"},
-    {322, "a card: it gives values to the steps linked to it, not records"},
-    {403, "a display: it shows the records and gives none"},
-    {411, "a display: it shows the records and gives none"},
-    {412, "a display: it shows the records and gives none"},
     {413, "it takes records sorted by CMP line and location, and refuses the shots"},
-    {414, "a display: it shows the records and gives none"},
-    {415, "a display: it shows the records and gives none"},
-    {416, "a display: it shows the records and gives none"},
-    {417, "a display: it shows the records and gives none"},
-    {418, "a display: it shows the records and gives none"},
-    {419, "a display: it shows the records and gives none"},
-    {420, "a display: it shows the records and gives none"},
     {421, "it takes slices, not shots"},
     {422, "it takes slices, not shots"},
-    {423, "a display: it shows the records and gives none"},
-    {424, "a display: it shows the records and gives none"},
-    {425, "a display: it shows the records and gives none"},
-    {426, "a display: it shows the records and gives none"},
     {427, "its output is time or frequency slices, not traces"},
     {504, "it needs a second dataset linked to it: a pilot, a filter, tables, images or functions"},
     {505, "it needs a second dataset linked to it: a pilot, a filter, tables, images or functions"},
@@ -453,6 +412,7 @@ const std::vector<Exception> Exceptions{
     {1514, "it takes spectrally decomposed records"},
     {1515, "it takes spectrally decomposed records"},
     {1602, "it decomposes one trace a record, and refuses the shots' records of 24 traces"},
+    {420, "it hands each record on to a display, to be shown, and gives no output of its own"},
     {1603, "it computes nothing: a job with it is refused"},
     {1604, "it decomposes one trace a record, and refuses the shots' records of 24 traces"},
     {1605, "it decomposes one trace a record, and refuses the shots' records of 24 traces"},
@@ -476,12 +436,8 @@ const std::vector<Exception> Exceptions{
     {2018, "it needs a second dataset linked to it: a pilot, a filter, tables, images or functions"},
     {2020, "it needs a card linked to it: mutes, velocities, gammas, first breaks or VSP picks"},
     {2202, "it needs a card linked to it: mutes, velocities, gammas, first breaks or VSP picks"},
-    {2203, "a card: it gives values to the steps linked to it, not records"},
     {2204,
      "it lays out the geometry of the survey's records, or bins them, from files or a survey that the shots do not have"},
-    {2205, "a card: it gives values to the steps linked to it, not records"},
-    {2206, "a card: it gives values to the steps linked to it, not records"},
-    {2207, "a card: it gives values to the steps linked to it, not records"},
     {2209, "it needs a card linked to it: mutes, velocities, gammas, first breaks or VSP picks"},
     {2212,
      "its default design window from 0 ms does not lie whole within the shots from 500 ms, and the job refuses it, naming its rows"},
@@ -513,7 +469,10 @@ const std::vector<FoundOff> NotYetMended{
 
 bool HasRow(int code) { return std::ranges::count(Rows, code, &Row::Code) > 0; }
 
-bool IsExcepted(int code) { return std::ranges::count(Exceptions, code, &Exception::Code) > 0; }
+bool IsExcepted(int code)
+{
+    return std::ranges::count(Exceptions, code, &Exception::Code) > 0 || WhyItGivesNoRecords(code) != nullptr;
+}
 
 std::vector<int> StepsAtTheirDefaults()
 {
@@ -649,6 +608,11 @@ TEST(EveryStepOnDelayedTraces, IsRunOrExcepted)
     }
     for (const Row& row : Rows)
         EXPECT_EQ(std::ranges::count(codes, row.Code), 1) << row.Code;
+    for (const int code : codes)
+        if (WhyItGivesNoRecords(code)) {
+            EXPECT_FALSE(HasRow(code)) << code << " gives no records, but a row runs it";
+            EXPECT_FALSE(excepted.contains(code)) << code << " gives no records: it needs no exception";
+        }
     for (const FoundOff& off : NotYetMended) {
         EXPECT_FALSE(HasRow(off.Code) || IsExcepted(off.Code)) << off.Code << " is not walked";
         EXPECT_EQ(std::ranges::count(codes, off.Code), 1) << off.Code;

@@ -21,6 +21,7 @@
 #include "support/flow/LinkedDatasets.h"
 #include "support/flow/PaddedCube.h"
 #include "support/flow/ResidualFunctions.h"
+#include "support/flow/StepsOfNoRecords.h"
 #include "support/flow/SurfaceConsistentSpectra.h"
 #include "support/flow/TestJob.h"
 
@@ -852,6 +853,7 @@ struct Exception
 };
 
 const Exception Exceptions[] = {
+    {420, "it hands each record on to a display, to be shown, and gives no output of its own"},
     {1603, "it computes nothing: a job with it is refused"},
     {2315,
      "The wavelet's estimate is the trace's own smoothed time-frequency amplitude, so that what a trace holds "
@@ -861,52 +863,6 @@ const Exception Exceptions[] = {
      "The RMS is that of all of the trace's samples, so that the same trace with zeros appended leaves at "
      "another scale",
      true},
-    {201, "a card: it gives values to the steps linked to it, not records"},
-    {203, "a card: it gives values to the steps linked to it, not records"},
-    {204, "a card: it gives values to the steps linked to it, not records"},
-    {206, "a card: it gives values to the steps linked to it, not records"},
-    {207, "a card: it gives values to the steps linked to it, not records"},
-    {208, "a card: it gives values to the steps linked to it, not records"},
-    {210, "a card: it gives values to the steps linked to it, not records"},
-    {211, "a card: it gives values to the steps linked to it, not records"},
-    {212, "a card: it gives values to the steps linked to it, not records"},
-    {214, "a card: it gives values to the steps linked to it, not records"},
-    {216, "a card: it gives values to the steps linked to it, not records"},
-    {217, "a card: it gives values to the steps linked to it, not records"},
-    {218, "a card: it gives values to the steps linked to it, not records"},
-    {221, "a card: it gives values to the steps linked to it, not records"},
-    {222, "a card: it gives values to the steps linked to it, not records"},
-    {224, "a card: it gives values to the steps linked to it, not records"},
-    {301, "a card: it gives values to the steps linked to it, not records"},
-    {302, "a card: it gives values to the steps linked to it, not records"},
-    {303, "a card: it gives values to the steps linked to it, not records"},
-    {308, "a card: it gives values to the steps linked to it, not records"},
-    {309, "a card: it gives values to the steps linked to it, not records"},
-    {310, "a card: it gives values to the steps linked to it, not records"},
-    {313, "a card: it gives values to the steps linked to it, not records"},
-    {314, "a card: it gives values to the steps linked to it, not records"},
-    {318, "a card: it gives values to the steps linked to it, not records"},
-    {319, "a card: it gives values to the steps linked to it, not records"},
-    {320, "a card: it gives values to the steps linked to it, not records"},
-    {322, "a card: it gives values to the steps linked to it, not records"},
-    {2203, "a card: it gives values to the steps linked to it, not records"},
-    {2205, "a card: it gives values to the steps linked to it, not records"},
-    {2206, "a card: it gives values to the steps linked to it, not records"},
-    {2207, "a card: it gives values to the steps linked to it, not records"},
-    {403, "a display: it shows the records and gives none"},
-    {411, "a display: it shows the records and gives none"},
-    {412, "a display: it shows the records and gives none"},
-    {414, "a display: it shows the records and gives none"},
-    {415, "a display: it shows the records and gives none"},
-    {416, "a display: it shows the records and gives none"},
-    {417, "a display: it shows the records and gives none"},
-    {418, "a display: it shows the records and gives none"},
-    {419, "a display: it shows the records and gives none"},
-    {420, "a display: it shows the records and gives none"},
-    {423, "a display: it shows the records and gives none"},
-    {424, "a display: it shows the records and gives none"},
-    {425, "a display: it shows the records and gives none"},
-    {426, "a display: it shows the records and gives none"},
     {1312, "an input: it reads its records from a file, a folder, a drive or a peer"},
     {1314, "an input: it reads its records from a file, a folder, a drive or a peer"},
     {1316, "an input: it reads its records from a file, a folder, a drive or a peer"},
@@ -1048,7 +1004,8 @@ const Exception Exceptions[] = {
 
 bool IsExcepted(int code)
 {
-    return std::ranges::find(Exceptions, code, &Exception::Code) != std::end(Exceptions);
+    return std::ranges::find(Exceptions, code, &Exception::Code) != std::end(Exceptions) ||
+           WhyItGivesNoRecords(code) != nullptr;
 }
 
 bool HasRow(int code)
@@ -1165,6 +1122,11 @@ TEST(PanelSteps, EveryStepIsRunOrExcepted)
     }
     for (const Row& row : Rows)
         EXPECT_EQ(std::ranges::count(BuiltInSteps().Codes(), row.Code), 1) << row.Code;
+    for (const int code : BuiltInSteps().Codes())
+        if (WhyItGivesNoRecords(code)) {
+            EXPECT_FALSE(HasRow(code)) << code << " gives no records, but a row runs it";
+            EXPECT_FALSE(excepted.contains(code)) << code << " gives no records: it needs no exception";
+        }
 }
 
 // Every step that the rows above run on the record alone is run again, crossed: at each setting that its
