@@ -1565,6 +1565,7 @@ const std::vector<FoundOff> KeptByTheirPages{
      "Coarser sampling keeps every k-th sample counted from the trace's first sample"},
     {1602, "KernelWidth at 0, up to 0.55 off at the trace's first sample",
      "keeps only the distribution's mean along that axis"},
+    {1604, "WindowType 5, up to 0.07 off", "so that its frequencies lie apart by a spacing that follows"},
     {1608, "WindowLength longer than the trace, up to 0.11 off",
      "A lag window longer than the trace reaches"},
     {1610, "NumberOfHarmonics at 16, 0.38 off, and its scalar model of other shapes",
@@ -1597,7 +1598,6 @@ const std::vector<FoundOff> NotYetMended{
           "ParabolicTransform or SplitSpread off up to 1.1 off"},
     {901, "at its row's setting on 17 traces of 8 ms from 0 ms, 0.06 off near the record's end"},
     {1102, "on 257 traces of 8 ms from 0 ms, 0.16 off at the top of its mute"},
-    {1604, "WindowType 5, up to 0.07 off"},
     {2002, "DoNostretchNMO on, from 1500 ms, up to 0.19 off at the record's first sample"},
 };
 
