@@ -12,7 +12,12 @@ const StepInfo SbCrossCorrelation::Info{
     .MultiThread = true,
     .Details = "<p>Lags are counted between samples, from the first sample of each trace, so that they are "
                "differences of time where the input and the pilot start at the same time. A job whose input "
-               "and pilot start at different times is refused.</p>",
+               "and pilot start at different times is refused.</p>"
+               "<p>Zero lag lies at most half the trace's length from the output's start, and the output is "
+               "scaled by the length of its transform over the trace's: both follow the record's length. "
+               "Against a pilot of noise, with ZeroLagTime as long as the trace, the output of a record of "
+               "1 ms differs by up to 1.8 of its peak from that of the same record padded with 250 zero "
+               "samples after it, and on records of 4 ms the scale alone puts it 0.044 off.</p>",
 };
 
 void SbCrossCorrelation::Describe(ParameterTable& table)

@@ -25,6 +25,23 @@ const std::string WignerDetails =
     "cross-terms the two agree. The lag window of the Windowed Wigner-Ville Decomposition and the kernel of "
     "Cohen's Class keep to within 0.03 of it.</p>";
 
+const std::string WindowedWignerDetails =
+    std::string(DecompositionStep::OneTraceARecord) +
+    "<p>A lag window longer than the trace reaches, from each time, lags that pair the trace with its "
+    "analytic trace beyond the window's ends, whose imaginary part depends on how far the record runs on: "
+    "with WindowLength longer than the trace, the output lies up to 0.11 of its peak from that of the same "
+    "trace padded with 250 zero samples at each end, and with WindowLength as long as the trace up to "
+    "0.04.</p>";
+
+const std::string CohensClassDetails =
+    std::string(DecompositionStep::OneTraceARecord) +
+    "<p>A KernelWidth or KernelHeight below the plane's spacing keeps only the distribution's mean along "
+    "that axis, taken over the transform's length, which follows the processing window's: with KernelWidth "
+    "at 0 the output of a trace of 4 ms lies up to 0.55 of its peak from that of the same trace padded with "
+    "250 zero samples at each end, and with KernelHeight at 0 up to 0.06. At the window's first sample, "
+    "where the kernel takes in times before it that only the padded trace holds, the two lie up to 0.04 "
+    "apart with the kernel's defaults.</p>";
+
 } // namespace
 
 const StepInfo SbWigner::Info{
@@ -43,7 +60,7 @@ const StepInfo SbWindowedWigner::Info{
     .Help = "windowedwignervilledistribution.html",
     .Summary = "Decomposes each post-stack trace into frequency traces by the Wigner-Ville distribution with "
                "a Gaussian lag window.",
-    .Details = DecompositionStep::OneTraceARecord,
+    .Details = WindowedWignerDetails.c_str(),
     .SpansPanel = true,
 };
 
@@ -54,7 +71,7 @@ const StepInfo SbCohensClass::Info{
     .Summary = "Decomposes each post-stack trace into frequency traces by a Wigner-Ville distribution "
                "smoothed with a Gaussian kernel.",
     .MultiThread = true,
-    .Details = DecompositionStep::OneTraceARecord,
+    .Details = CohensClassDetails.c_str(),
     .SpansPanel = true,
 };
 

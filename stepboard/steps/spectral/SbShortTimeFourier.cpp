@@ -7,8 +7,21 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 using numerics::complex;
+
+namespace {
+
+const std::string ShortTimeFourierDetails =
+    std::string(DecompositionStep::OneTraceARecord) +
+    "<p>Each taper's transform runs over the processing window and half a taper, so that its frequencies "
+    "lie apart by a spacing that follows the window's length, and the output frequencies are interpolated "
+    "between them: with the rectangle (WindowType 5), whose spectrum has sharp side lobes, the output of a "
+    "trace lies up to 0.07 of its peak from that of the same trace padded with 250 zero samples at each "
+    "end; with the other tapers, within 0.03.</p>";
+
+} // namespace
 
 const StepInfo SbShortTimeFourier::Info{
     .Code = 1604,
@@ -17,7 +30,7 @@ const StepInfo SbShortTimeFourier::Info{
     .Summary = "Decomposes each post-stack trace into frequency traces by Fourier transforms of a sliding "
                "tapered window.",
     .MultiThread = true,
-    .Details = DecompositionStep::OneTraceARecord,
+    .Details = ShortTimeFourierDetails.c_str(),
     .SpansPanel = true,
 };
 

@@ -1512,6 +1512,10 @@ const std::vector<FoundOff> KeptByTheirPages{
     {621, "DipType 102, and maxFrequency at 1, up to 0.16 off", "reach beyond it and come round"},
     {623, "DoAGC on, its records' last samples, up to 0.20 off",
      "the first and last half-window of a trace take the gain of its first and last whole"},
+    {632,
+     "against pilots of noise, ZeroLagTime of the whole trace up to 1.8 off, and on records of 4 ms "
+     "0.044 off at its row's setting",
+     "Zero lag lies at most half the trace's length from the output's start"},
     {645, "on 17 traces, up to 0.31 off at the last trace, and FilterRegion's offsets",
      "two neighbours lie three eighths of the trace spacing apart"},
     {1101, "its ramp within a ramp's length of the trace's end, up to 0.96 off",
@@ -1521,6 +1525,11 @@ const std::vector<FoundOff> KeptByTheirPages{
     {1205, "WindowLength longer than the trace, 0.2 off at its zero lag", "not scaled"},
     {1313, "its output sampled at other times where the padding is no whole number of output samples",
      "Coarser sampling keeps every k-th sample counted from the trace's first sample"},
+    {1602, "KernelWidth at 0, up to 0.55 off at the trace's first sample",
+     "keeps only the distribution's mean along that axis"},
+    {1604, "WindowType 5, up to 0.07 off", "so that its frequencies lie apart by a spacing that follows"},
+    {1608, "WindowLength longer than the trace, up to 0.11 off",
+     "A lag window longer than the trace reaches"},
     {1610, "NumberOfHarmonics at 16, 0.38 off, and its scalar model of other shapes",
      "turns m times as fast as any change of the phase"},
     {1812, "its window partly before a record that starts late",
@@ -1547,15 +1556,10 @@ const std::vector<FoundOff> NotYetMended{
     {603, "on 17 traces, its zone and a half of its wavenumbers spread past the zero traces that extend the "
           "record, up to 0.31 off at the record's first traces with TraceSpacing at 0, 0.06 at its row's "
           "setting"},
-    {632, "against pilots of noise, ZeroLagTime of the whole trace up to 1.8 off, and on records of 4 ms "
-          "0.044 off at its row's setting"},
     {644, "with the inverse, on 17 traces at its row's setting 0.13 off at the last trace, with "
           "ParabolicTransform or SplitSpread off up to 1.1 off"},
     {901, "at its row's setting on 17 traces of 8 ms from 0 ms, 0.06 off near the record's end"},
     {1102, "on 257 traces of 8 ms from 0 ms, 0.16 off at the top of its mute"},
-    {1602, "KernelWidth at 0, up to 0.55 off at the trace's first sample"},
-    {1604, "WindowType 5, up to 0.07 off"},
-    {1608, "WindowLength longer than the trace, up to 0.11 off"},
     {2002, "DoNostretchNMO on, from 1500 ms, up to 0.19 off at the record's first sample"},
 };
 
