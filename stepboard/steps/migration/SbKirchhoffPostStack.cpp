@@ -35,8 +35,9 @@ const StepInfo SbKirchhoffPostStack::Info{
         "traces.</p>\n"
         "<p>Times are times on the traces' own axis: sample i stands for its delay plus i intervals, and "
         "<code>ConstantStartTime</code> is such a time. Nothing is imaged at or before time 0 (those "
-        "samples are 0). The traces of a record are summed on one axis, that of the dataset; a record "
-        "whose live traces start at another delay is refused. The F-K stage of "
+        "samples are 0). A record that starts later is imaged with what the wavelet filter gives above its "
+        "first sample, as the record with zeros in front. The traces of a record are summed on one axis, "
+        "that of the dataset; a record whose live traces start at another delay is refused. The F-K stage of "
         "<code>ApplyResidualMigration</code> migrates on the same axis, as if the traces held zeros from 0 ms "
         "to their first sample.</p>\n"
         "<p>The distance between two traces is that of their CMP coordinates (CMP easting and northing). With "
@@ -244,9 +245,14 @@ bool SbKirchhoffPostStack::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_interval = SampleInterval() / 1000.0;
     m_recordLength = static_cast<float>(SamplesPerTrace()) * static_cast<float>(m_interval);
     m_axis = TraceAxis::Of(InputData());
+    // The wavelet filter reaches up from the traces' first sample into the image above it, which is formed
+    // as far as the filter's tail matters there, down from time 0: as on the traces with zeros in front.
+    const double start = m_axis.Start / 1000.0;
+    m_lead = std::clamp(static_cast<int>(std::ceil(start / m_interval)) - 1, 0,
+                        std::min(SamplesPerTrace() / 2, 64));
     if (!SetTraceSpacing())
         return false;
-    if (const TimeZeroGrid grid(m_axis); ApplyResidualMigration && !grid.Fits())
+    if (const TimeZeroGrid grid(ImageAxis()); ApplyResidualMigration && !grid.Fits())
         return Refuse(grid.FitFault());
     m_nyquist = static_cast<float>(1 / (2 * m_interval));
     m_dipCosine = std::cos(DipLimitValue * std::numbers::pi_v<float> / 180);
@@ -273,18 +279,18 @@ bool SbKirchhoffPostStack::InitializeJob(SeismicRecord*, SeismicRecord*)
                 "data");
     }
 
-    m_filter = KirchhoffWaveletFilter(KirchhoffWaveletFilter::Shape::Phase, SamplesPerTrace(), m_interval);
+    const int rows = SamplesPerTrace() + m_lead;
+    m_filter = KirchhoffWaveletFilter(KirchhoffWaveletFilter::Shape::Phase, rows, m_interval);
     if (!m_filter.Fits())
         return Refuse("the traces are too long for the phase filter");
     m_fftLength = m_filter.TransformLength();
-    std::vector<float> spreading(static_cast<std::size_t>(SamplesPerTrace()), 0.0F);
-    for (int j = 0; j < SamplesPerTrace(); ++j)
-        if (const float t = ImageTime(j); t > 0)
+    std::vector<float> spreading(static_cast<std::size_t>(rows), 0.0F);
+    for (int j = 0; j < rows; ++j)
+        if (const float t = ImageTime(j - m_lead); t > 0)
             spreading[j] = kaj::spreadingWeight(t, ApplySpreading, m_threeD);
-    const double start = m_axis.Start / 1000.0;
-    m_summation.emplace(kaj::KirchhoffSummation::Settings{.Samples = SamplesPerTrace(),
+    m_summation.emplace(kaj::KirchhoffSummation::Settings{.Samples = rows,
                                                           .Interval = m_interval,
-                                                          .Start = start,
+                                                          .Start = start - m_lead * m_interval,
                                                           .Nyquist = m_nyquist,
                                                           .TraceSpacing = m_traceSpacing,
                                                           .Latest = start + LatestShare * m_recordLength,
@@ -349,7 +355,8 @@ float SbKirchhoffPostStack::Distance(const SeismicTrace& output, const SeismicTr
 // Each output trace asks for its own velocities, so that nothing of one record or trace is kept for the next.
 void SbKirchhoffPostStack::Velocities(const SeismicTrace& trace, std::span<float> velocities) const
 {
-    m_velocity.ValuesAt(trace, velocities);
+    m_velocity.ValuesFrom(trace, trace.Header.StartTime - static_cast<float>(m_lead) * SampleInterval(),
+                          velocities);
     const float initial = InitialMigrationVelocityValue;
     for (float& velocity : velocities) {
         const float v = velocity * VelocityScalar;
@@ -363,7 +370,7 @@ void SbKirchhoffPostStack::MigrateTrace(int index, const std::vector<Contributor
                                         const numerics::WorkArray<float, 2>& sources, TraceWork& work)
 {
     const SeismicTrace& trace = Input()[index];
-    const int count = SamplesPerTrace();
+    const int count = SamplesPerTrace() + m_lead;
     Velocities(trace, work.Velocities);
     m_summation->SetVelocities(work.Velocities, work.Summation);
     std::vector<float>& sums = work.Sums;
@@ -374,9 +381,11 @@ void SbKirchhoffPostStack::MigrateTrace(int index, const std::vector<Contributor
     // The zero test looks at the sample as it came, in double precision, or at the F-K migrated one.
     const auto own = sources[index];
     const std::span<const double> came = trace.Samples();
-    const auto isZero = [&](int j) { return ApplyResidualMigration ? own[j] == 0 : came[j] == 0; };
+    const auto isZero = [&](int j) {
+        return ApplyResidualMigration ? own[j] == 0 : j < m_lead || came[j - m_lead] == 0;
+    };
     for (int j = 0; j < count; ++j) {
-        const float t = ImageTime(j);
+        const float t = ImageTime(j - m_lead);
         if (!(t > 0)) {
             sums[j] = 0;
             continue;
@@ -393,7 +402,9 @@ void SbKirchhoffPostStack::MigrateTrace(int index, const std::vector<Contributor
     m_filter.Apply(m_aperture, work.Filtered);
     SeismicTrace& out = Output()[index];
     out.CopyHeader(trace, true);
-    out.SetSamples(std::span<const float>(work.Filtered).first(static_cast<std::size_t>(count)));
+    out.SetSamples(
+        std::span<const float>(work.Filtered)
+            .subspan(static_cast<std::size_t>(m_lead), static_cast<std::size_t>(SamplesPerTrace())));
 }
 
 // A record of one line of a cube is a 2-D section of it: each trace sums only the traces of its own line.
@@ -423,6 +434,14 @@ float SbKirchhoffPostStack::ImageTime(int sample) const
     return static_cast<float>(m_axis.Start / 1000.0 + sample * m_interval);
 }
 
+TraceAxis SbKirchhoffPostStack::ImageAxis() const
+{
+    TraceAxis axis = m_axis;
+    axis.Start -= static_cast<float>(m_lead) * axis.Interval;
+    axis.Samples += m_lead;
+    return axis;
+}
+
 bool SbKirchhoffPostStack::ProcessRecord()
 {
     const SeismicRecord& input = Input();
@@ -445,7 +464,7 @@ bool SbKirchhoffPostStack::ProcessRecord()
         // transform takes and to the budget of one record before anything is allocated.
         const int reach = ResidualReach();
         const int width = ExtendedLength(traces, reach, TransformParity::Even);
-        const int rows = std::max(TimeZeroGrid(m_axis).Samples(), 1);
+        const int rows = std::max(TimeZeroGrid(ImageAxis()).Samples(), 1);
         if (const QString beyond = RecordBeyondBudget(
                 width, rows,
                 QString("a record of %1 traces and the %2 beyond them that its F-K stage can reach at "
@@ -469,9 +488,9 @@ bool SbKirchhoffPostStack::ProcessRecord()
             return false;
         Console()->Message("\n 1st STEP: 2D Kirchhoff migration \n");
     } else {
-        sources = numerics::WorkArray<float, 2>(count, traces);
+        sources = numerics::WorkArray<float, 2>(count + m_lead, traces);
         for (int i = 0; i < traces; ++i)
-            input[i].GetSamples(sources[i]);
+            input[i].GetSamples(sources[i].subspan(static_cast<std::size_t>(m_lead)));
     }
     const std::vector<Contributor> contributors = Contributors(sources);
 
@@ -489,7 +508,7 @@ bool SbKirchhoffPostStack::ProcessRecord()
     };
     const std::thread::id sharer = std::this_thread::get_id();
     ShareWork(traces, [&](int begin, int stop) {
-        TraceWork work(count, m_fftLength);
+        TraceWork work(count + m_lead, m_fftLength);
         for (int i = begin; i < stop; ++i)
             MigrateTrace(i, contributors, sources, work);
         const int finished = done += stop - begin;
@@ -502,7 +521,7 @@ bool SbKirchhoffPostStack::ProcessRecord()
 
 int SbKirchhoffPostStack::ResidualReach() const
 {
-    const int count = std::max(TimeZeroGrid(m_axis).Samples(), 1);
+    const int count = std::max(TimeZeroGrid(ImageAxis()).Samples(), 1);
     const double reach =
         0.5 * static_cast<double>(InitialMigrationVelocityValue) * count * m_interval / m_traceSpacing;
     if (!(reach > 0))
@@ -517,14 +536,14 @@ numerics::WorkArray<float, 2> SbKirchhoffPostStack::StoltMigrateRecord(const Sei
     // traces' axis.
     const int traces = record.TraceCount();
     const int samples = SamplesPerTrace();
-    const TimeZeroGrid grid(m_axis);
+    const TimeZeroGrid grid(ImageAxis());
     const int count = std::max(grid.Samples(), 1);
     const int wavenumbers = width / 2 + 1;
     const float step = 2 * std::numbers::pi_v<float> / (static_cast<float>(width) * m_traceSpacing);
 
     numerics::WorkArray<float, 2> rows(count, width);
     std::vector<double> own(static_cast<std::size_t>(samples));
-    std::vector<float> single(own.size());
+    std::vector<float> single(own.size() + static_cast<std::size_t>(m_lead), 0.0F);
     for (int i = 0; i < traces; ++i) {
         const SeismicTrace& trace = record[i];
         if (trace.IsDead())
@@ -532,7 +551,7 @@ numerics::WorkArray<float, 2> SbKirchhoffPostStack::StoltMigrateRecord(const Sei
         trace.GetSamplesDouble(own);
         const double largest = std::ranges::max(own, {}, [](double value) { return std::abs(value); });
         if (std::abs(largest) < Overflow) {
-            std::ranges::transform(own, single.begin(),
+            std::ranges::transform(own, single.begin() + m_lead,
                                    [](double value) { return static_cast<float>(value); });
             grid.ToGrid(single, rows[i].first(static_cast<std::size_t>(grid.Samples())));
         }
@@ -549,7 +568,7 @@ numerics::WorkArray<float, 2> SbKirchhoffPostStack::StoltMigrateRecord(const Sei
         kaj::stoltMigrateColumn(work, wavenumber, velocity, 1, highest, column, column);
     }
     numerics::pfa_2d_c2r(1, numerics::Along::Columns, spectra.span(), rows.view());
-    numerics::WorkArray<float, 2> migrated(samples, traces);
+    numerics::WorkArray<float, 2> migrated(samples + m_lead, traces);
     for (int i = 0; i < traces; ++i) {
         for (float& sample : rows[i])
             sample /= static_cast<float>(width);

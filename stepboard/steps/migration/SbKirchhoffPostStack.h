@@ -63,13 +63,17 @@ public:
     /// The traces beyond a record that the F-K stage can reach at InitialMigrationVelocityValue, at most the
     /// longest transform.
     int ResidualReach() const;
-    /// The record F-K migrated at `velocity` over `width` traces, the record's and their extension.
+    /// The record F-K migrated at `velocity` over `width` traces, the record's and their extension: a row
+    /// for each trace on the image's axis, the samples before the traces' first included.
     numerics::WorkArray<float, 2> StoltMigrateRecord(const SeismicRecord& record, float velocity,
                                                      int width) const;
 
 private:
     void WarnOfLines(const SeismicRecord& record);
+    /// Of sample `sample` of the traces, which lies before the first where below 0.
     float ImageTime(int sample) const;
+    /// The axis of the image that is formed: the traces' and the samples before them.
+    TraceAxis ImageAxis() const;
 
     struct Contributor;
     struct TraceWork;
@@ -89,6 +93,9 @@ private:
     double m_interval = 0; ///< Seconds.
     double m_recordLength = 0;
     TraceAxis m_axis; ///< The input dataset's.
+    /// Samples imaged before the traces' first, into which the wavelet filter reaches from it; the sums,
+    /// the F-K rows and the filtered trace begin with them.
+    int m_lead = 0;
     float m_traceSpacing = 0;
     /// In 3-D with SpecifyTraceGeometry: the distance that one step of the CMP line and of the CMP location
     /// numbers spans.

@@ -461,11 +461,7 @@ struct FoundOff
     const char* What;
 };
 
-const std::vector<FoundOff> NotYetMended{
-    {906,
-     "its first sample from 500 ms: its wavelet filter reaches up into the image above the trace's first "
-     "sample, which is not formed"},
-};
+const std::vector<FoundOff> NotYetMended{};
 
 bool HasRow(int code) { return std::ranges::count(Rows, code, &Row::Code) > 0; }
 

@@ -1,0 +1,27 @@
+#include "steps/migration/SbKirchhoffPostStack.h"
+#include "support/flow/PaddedRecord.h"
+#include "support/flow/TestJob.h"
+
+#include <gtest/gtest.h>
+
+// A section that starts late is imaged from its first sample on as the same section with zeros in front:
+// the wavelet filter's tail before the first sample included, with the F-K stage too.
+TEST(KirchhoffPostStack, ImagesASectionThatStartsLateAsTheSectionWithZerosInFront)
+{
+    const Settings constant{{"UseConstantVelocity", true},
+                            {"ConstantVelocityValue", 2000},
+                            {"SpecifyTraceGeometry", true},
+                            {"TraceSpacingValue", 25}};
+    Settings residual = constant;
+    residual.push_back({"ApplyResidualMigration", true});
+    for (const float start : {500.0F, 1500.0F}) {
+        for (const Settings& settings : {constant, residual}) {
+            const PanelRecordShape shape{.Traces = 48, .Samples = 250, .Start = start};
+            const RecordPadding padding{.Before = 100};
+            const JobOutput own = RunStep<SbKirchhoffPostStack>(PanelRecord(shape), settings);
+            const JobOutput padded = RunStep<SbKirchhoffPostStack>(PanelRecord(shape, padding), settings);
+            const PanelDistance distance = PaddedDistance(own, padded, shape, padding);
+            EXPECT_LT(distance.Largest, 0.01) << start << " ms: " << distance.Where;
+        }
+    }
+}
