@@ -1590,7 +1590,6 @@ const std::vector<FoundOff> NotYetMended{
     {644, "with the inverse, on 17 traces at its row's setting 0.13 off at the last trace, with "
           "ParabolicTransform or SplitSpread off up to 1.1 off"},
     {901, "at its row's setting on 17 traces of 8 ms from 0 ms, 0.06 off near the record's end"},
-    {1102, "on 257 traces of 8 ms from 0 ms, 0.16 off at the top of its mute"},
     {1602, "KernelWidth at 0, up to 0.55 off at the trace's first sample"},
     {1604, "WindowType 5, up to 0.07 off"},
     {1608, "WindowLength longer than the trace, up to 0.11 off"},
