@@ -1567,6 +1567,8 @@ const std::vector<FoundOff> KeptByTheirPages{
     {1816, "its picks, with AddPicksToData on, up to 1.32 off", "has no rise to pick there"},
     {1909, "its phase where the amplitude is near 0, up to 2 off", "the phase is undefined"},
     {1913, "its phase where the amplitude is near 0, up to 2 off", "by the least change in the trace"},
+    {2002, "DoNostretchNMO on, from 1500 ms, up to 0.19 off at the record's first sample",
+     "the wavelet transform runs over the whole trace"},
     {2201, "on 257 traces, up to 0.64 off, its events within ten samples of an end",
      "tapers both its ends over ten samples"},
     {2303, "its gates that hold none of the trace, and its design windows moved back by their moveout",
@@ -1593,7 +1595,6 @@ const std::vector<FoundOff> NotYetMended{
     {1602, "KernelWidth at 0, up to 0.55 off at the trace's first sample"},
     {1604, "WindowType 5, up to 0.07 off"},
     {1608, "WindowLength longer than the trace, up to 0.11 off"},
-    {2002, "DoNostretchNMO on, from 1500 ms, up to 0.19 off at the record's first sample"},
 };
 
 /// Every table of steps found off.
