@@ -1552,6 +1552,8 @@ const std::vector<FoundOff> KeptByTheirPages{
      "the first and last half-window of a trace take the gain of its first and last whole"},
     {645, "on 17 traces, up to 0.31 off at the last trace, and FilterRegion's offsets",
      "two neighbours lie three eighths of the trace spacing apart"},
+    {901, "at its row's setting on 17 traces of 8 ms from 0 ms, 0.06 off near the record's end",
+     "has its moveout sampled more finely"},
     {1101, "its ramp within a ramp's length of the trace's end, up to 0.96 off",
      "The ramp at the foot of the mute rises only where the mute sample lies more than"},
     {1103, "its ramp within a ramp's length of the trace's start, and its mutes before a record from 1500 ms",
@@ -1591,7 +1593,6 @@ const std::vector<FoundOff> NotYetMended{
           "0.044 off at its row's setting"},
     {644, "with the inverse, on 17 traces at its row's setting 0.13 off at the last trace, with "
           "ParabolicTransform or SplitSpread off up to 1.1 off"},
-    {901, "at its row's setting on 17 traces of 8 ms from 0 ms, 0.06 off near the record's end"},
     {1602, "KernelWidth at 0, up to 0.55 off at the trace's first sample"},
     {1604, "WindowType 5, up to 0.07 off"},
     {1608, "WindowLength longer than the trace, up to 0.11 off"},
