@@ -49,6 +49,38 @@ void MuteGate::Mute(std::span<Sample> samples, int top, int bottom, std::optiona
         samples[sample] *= static_cast<Sample>(Weight(fullWeightAt - sample, riseLength));
 }
 
+template <class Sample>
+void MuteGate::MuteWindow(std::span<Sample> samples, int top, int bottom, int zeroSample) const
+{
+    if (bottom <= top)
+        return;
+    const int count = static_cast<int>(samples.size());
+    const auto inTrace = [count](int sample) { return std::clamp(sample, 0, count); };
+    const int rampLength = std::min(m_length, bottom - top);
+    const int fallLength = top - zeroSample > rampLength ? rampLength : 0;
+    const int riseLength = bottom < count - rampLength ? rampLength : 0;
+    const int riseStart = riseLength > 0 ? bottom + 1 - riseLength : bottom;
+    const int zerosEnd = std::max(riseStart, top);
+    const int zerosStart = std::min(top + fallLength, zerosEnd);
+
+    for (int sample = inTrace(top); sample < inTrace(zerosStart); ++sample)
+        samples[sample] *= static_cast<Sample>(Weight(sample - top, m_length));
+    std::fill(samples.begin() + inTrace(zerosStart), samples.begin() + inTrace(zerosEnd), Sample{0});
+    const int fullWeightAt = m_rampEnd == RampEnd::AtBottom ? bottom : bottom + 1;
+    for (int sample = inTrace(zerosEnd); sample < inTrace(riseStart + riseLength); ++sample)
+        samples[sample] *= static_cast<Sample>(Weight(fullWeightAt - sample, riseLength));
+}
+
+void MuteGate::ApplyWindow(std::span<float> samples, int top, int bottom, int zeroSample) const
+{
+    MuteWindow(samples, top, bottom, zeroSample);
+}
+
+void MuteGate::ApplyWindow(std::span<double> samples, int top, int bottom, int zeroSample) const
+{
+    MuteWindow(samples, top, bottom, zeroSample);
+}
+
 void MuteGate::Apply(std::span<float> samples, int top, int bottom) const { Mute(samples, top, bottom); }
 
 void MuteGate::Apply(std::span<double> samples, int top, int bottom) const { Mute(samples, top, bottom); }

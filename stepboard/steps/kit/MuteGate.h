@@ -37,10 +37,18 @@ public:
     /// at the same times.
     void Apply(std::span<float> samples, int top, int bottom, int rampRoomStart) const;
     void Apply(std::span<double> samples, int top, int bottom, int rampRoomStart) const;
+    /// A window of the trace's own axis, as a surgical mute outlines it: `top` and `bottom` may lie outside
+    /// the trace, which holds what of the zone and its ramps falls in it, and the top has a ramp only where
+    /// it lies more than a ramp's length after `zeroSample`, the sample of 0 ms, so that a zone from near
+    /// 0 ms is muted whole from its top, whatever the trace's delay.
+    void ApplyWindow(std::span<float> samples, int top, int bottom, int zeroSample) const;
+    void ApplyWindow(std::span<double> samples, int top, int bottom, int zeroSample) const;
 
 private:
     template <class Sample>
     void Mute(std::span<Sample> samples, int top, int bottom, std::optional<int> rampRoomStart = {}) const;
+    template <class Sample>
+    void MuteWindow(std::span<Sample> samples, int top, int bottom, int zeroSample) const;
     double Weight(int distance, int rampLength) const;
 
     numerics::WindowShape m_shape = numerics::WindowShape::Hanning;

@@ -46,7 +46,12 @@ const StepInfo SbFKDMO::Info{
         "<p>Before the transform across, each record is extended with as many zero traces as the offset "
         "spans CMP intervals, twice over, so that what the moveout moves beyond one end of the line does "
         "not come back at the other, and its traces with eight zero samples, so that an event near their "
-        "end is stretched as in a longer record.</p>",
+        "end is stretched as in a longer record.</p>\n"
+        "<p>The log stretch's interval is the least step that the record's own samples take, and shrinks "
+        "as the record grows longer, so a record with zeros after it has its moveout sampled more finely: "
+        "on a line of 17 traces of 8 ms from 0 ms, at a <code>DMO_Velocity</code> of 2000 and an offset of "
+        "1000, the output differs by up to 0.06 of the peak, near the line's last traces, from that of the "
+        "line with 250 zero samples after it.</p>",
     .SpansPanel = true,
 };
 

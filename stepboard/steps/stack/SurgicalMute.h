@@ -14,6 +14,7 @@ inline void ApplySurgicalMute(const SurgicalMuteCard& card, const MuteGate& gate
     for (SeismicTrace& trace : record) {
         const auto [top, bottom] = card.MuteWindowAtTrace(trace);
         const TraceAxis axis = TraceAxis::Of(trace);
-        gate.Apply(trace.Samples(), axis.SampleInTrace(top), axis.SampleInTrace(bottom));
+        gate.ApplyWindow(trace.Samples(), axis.SampleAtOrBefore(top), axis.SampleAtOrBefore(bottom),
+                         axis.NearestSample(0));
     }
 }

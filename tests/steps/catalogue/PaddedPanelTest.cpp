@@ -1518,6 +1518,8 @@ const std::vector<FoundOff> KeptByTheirPages{
      "Zero lag lies at most half the trace's length from the output's start"},
     {645, "on 17 traces, up to 0.31 off at the last trace, and FilterRegion's offsets",
      "two neighbours lie three eighths of the trace spacing apart"},
+    {901, "at its row's setting on 17 traces of 8 ms from 0 ms, 0.06 off near the record's end",
+     "has its moveout sampled more finely"},
     {1101, "its ramp within a ramp's length of the trace's end, up to 0.96 off",
      "The ramp at the foot of the mute rises only where the mute sample lies more than"},
     {1103, "its ramp within a ramp's length of the trace's start, and its mutes before a record from 1500 ms",
@@ -1538,6 +1540,8 @@ const std::vector<FoundOff> KeptByTheirPages{
     {1816, "its picks, with AddPicksToData on, up to 1.32 off", "has no rise to pick there"},
     {1909, "its phase where the amplitude is near 0, up to 2 off", "the phase is undefined"},
     {1913, "its phase where the amplitude is near 0, up to 2 off", "by the least change in the trace"},
+    {2002, "DoNostretchNMO on, from 1500 ms, up to 0.19 off at the record's first sample",
+     "the wavelet transform runs over the whole trace"},
     {2201, "on 257 traces, up to 0.64 off, its events within ten samples of an end",
      "tapers both its ends over ten samples"},
     {2303, "its gates that hold none of the trace, and its design windows moved back by their moveout",
@@ -1558,9 +1562,6 @@ const std::vector<FoundOff> NotYetMended{
           "setting"},
     {644, "with the inverse, on 17 traces at its row's setting 0.13 off at the last trace, with "
           "ParabolicTransform or SplitSpread off up to 1.1 off"},
-    {901, "at its row's setting on 17 traces of 8 ms from 0 ms, 0.06 off near the record's end"},
-    {1102, "on 257 traces of 8 ms from 0 ms, 0.16 off at the top of its mute"},
-    {2002, "DoNostretchNMO on, from 1500 ms, up to 0.19 off at the record's first sample"},
 };
 
 /// Every table of steps found off.

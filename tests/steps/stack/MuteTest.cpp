@@ -477,6 +477,26 @@ TEST(SurgicalMute, ZeroesInsideTheOutlineOnly)
         EXPECT_NEAR(output.Samples(0, 1)[sample], weight, 1e-9) << sample;
 }
 
+TEST(SurgicalMute, RampsAtTheTimesOfTheTraceWithZerosInFront)
+{
+    // The outline mutes 100 to 200 ms at the gather's offsets: its top lies within a ramp's length of 0 ms
+    // and has no ramp, on a trace from 0 ms as on one from 50 ms, whose 40 ms event stands at 90 ms, and as
+    // on either with 480 ms of zeros in front.
+    const auto mute = [](TestData input) {
+        TestJob job;
+        job.Input(std::move(input)).Then<SbApplySurgMute>();
+        LinkSurgicalMute(job, 1000);
+        return RequireCompleted(job.Run());
+    };
+    for (const float start : {0.0F, 50.0F}) {
+        SCOPED_TRACE(start);
+        const PanelRecordShape shape{
+            .Traces = 17, .Samples = 250, .Interval = 8, .Gather = true, .Start = start};
+        const RecordPadding padding{.Before = 60};
+        ExpectAsPadded(mute(PanelRecord(shape)), mute(PanelRecord(shape, padding)), shape, padding);
+    }
+}
+
 TEST(SurgicalMute, NamesItsCardAmongItsParameters)
 {
     SbSurgicalMute card;
