@@ -168,16 +168,16 @@ void ParabolicRadon::AdjointSum(const RadonGather& gather, int moveout, std::spa
             continue;
         const int f = static_cast<int>(whole);
         const int row = std::min(numerics::truncate_to((shift - whole) * 10000), LagrangeRows - 1);
-        const int first = std::max(0, 3 - f);
-        const int end = std::min(samples, samples - 3 - f);
-        if (first >= end)
-            continue;
         const std::span<const float> data = gather.Rows[i];
+        // Each tap over the times at which it falls on the row: a time whose stencil reaches past the row's
+        // ends keeps the taps that fall on it.
         for (int j = 0; j < 8; ++j) {
+            const int tap = f - 3 + j;
+            const int first = std::max(0, -tap);
+            const int end = std::min(samples, samples - tap);
             const float c = table[row][j];
-            const float* const source = data.data() + (f - 3 + j);
             for (int t = first; t < end; ++t)
-                sum[t] += c * source[t];
+                sum[t] += c * data[t + tap];
         }
     }
 }

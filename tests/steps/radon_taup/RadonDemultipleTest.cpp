@@ -507,3 +507,17 @@ TEST(RadonDemultiple, AStopInsideOneLongRecordEndsTheJobWithinSeconds)
     };
     stopped(saved, [](FlowBuilder& flow) { flow.Then<SbTauPInverse>({{"OriginalOffsets", false}}); });
 }
+
+// Moveouts from velocities that reach a sample or two at the far offsets: the record's first and last samples
+// stand within the interpolation's stencil of the transform's ends, and go into its sums as the padded
+// record's do.
+TEST(AdaptiveRadonDemultiple, GivesARecordWhoseVelocitiesReachLittleWhatItGivesItPadded)
+{
+    for (const float start : {-100.0F, 1500.0F}) {
+        const PanelRecordShape shape{
+            .Traces = 17, .Samples = 2000, .Interval = 1, .Gather = true, .Start = start};
+        SCOPED_TRACE(ShapeText(shape));
+        ExpectAsPadded<SbAdaptiveRadonDemultiple>(shape, PaddingOf(shape, 0, 250, 250),
+                                                  {{"DoAGC", false}, {"UseVelocity", true}});
+    }
+}
