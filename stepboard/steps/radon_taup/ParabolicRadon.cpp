@@ -40,18 +40,23 @@ const LagrangeTable& Lagrange()
     return table;
 }
 
-/// Samples before and after the record that the moveouts reach at the reference offset, each at most
-/// ParabolicRadon::MostReach times the record's length. A model trace reaches the record at the far offsets
-/// from as far before or after it as its moveout, also where that is longer than the record: cut shorter, the
-/// model of a short record lacks what a longer record's holds there.
+/// Samples before and after the record that the moveouts reach at the reference offset and the model rings
+/// past, each at most ParabolicRadon::MostReach times the record's length. A model trace reaches the record
+/// at the far offsets from as far before or after it as its moveout, also where that is longer than the
+/// record: cut shorter, the model of a short record lacks what a longer record's holds there.
 struct Extension
 {
     int Lead = 0, Trail = 0;
 
     explicit Extension(const RadonDesign& design)
     {
+        // The model rings for about a period of the band's lowest passed frequency past what the moveouts
+        // reach: cut there, the model of a record lacks what that of a longer one holds past its ends.
+        const double band = std::max(design.LowCut, design.LowPass);
+        const double ringing = band > 0 ? std::ceil(1000 / band / design.SampleInterval) : 0;
         const auto reach = [&](float moveout) {
-            const double samples = std::ceil(std::max(double(moveout), 0.0) / design.SampleInterval);
+            const double samples =
+                std::ceil(std::max(double(moveout), 0.0) / design.SampleInterval) + ringing;
             return static_cast<int>(std::min(samples, double{ParabolicRadon::MostReach} * design.Samples));
         };
         Lead = std::max(reach(design.MinMoveout), reach(design.MaxMoveout));

@@ -1581,7 +1581,6 @@ const std::vector<FoundOff> KeptByTheirPages{
 
 /// Steps found off that are not mended yet: each is to be mended, or given its reason on its page.
 const std::vector<FoundOff> NotYetMended{
-    {602, "UseVelocity on, on 17 traces of 2 or 4 ms, up to 0.04 off at the last trace"},
     {603, "on 17 traces, its zone and a half of its wavenumbers spread past the zero traces that extend the "
           "record, up to 0.31 off at the record's first traces with TraceSpacing at 0, 0.06 at its row's "
           "setting"},
