@@ -1586,8 +1586,8 @@ const std::vector<FoundOff> NotYetMended{
           "setting"},
     {632, "against pilots of noise, ZeroLagTime of the whole trace up to 1.8 off, and on records of 4 ms "
           "0.044 off at its row's setting"},
-    {644, "with the inverse, on 17 traces at its row's setting 0.13 off at the last trace, with "
-          "ParabolicTransform or SplitSpread off up to 1.1 off"},
+    {644, "with the inverse and UseVelocityRange on, on 17 traces 0.07 off at the last trace beyond what its "
+          "extension's cut at the input's length gives"},
     {901, "at its row's setting on 17 traces of 8 ms from 0 ms, 0.06 off near the record's end"},
     {1102, "on 257 traces of 8 ms from 0 ms, 0.16 off at the top of its mute"},
     {1602, "KernelWidth at 0, up to 0.55 off at the trace's first sample"},
