@@ -40,18 +40,23 @@ const LagrangeTable& Lagrange()
     return table;
 }
 
-/// Samples before and after the record that the moveouts reach at the reference offset, each at most
-/// ParabolicRadon::MostReach times the record's length. A model trace reaches the record at the far offsets
-/// from as far before or after it as its moveout, also where that is longer than the record: cut shorter, the
-/// model of a short record lacks what a longer record's holds there.
+/// Samples before and after the record that the moveouts reach at the reference offset and the model rings
+/// past, each at most ParabolicRadon::MostReach times the record's length. A model trace reaches the record
+/// at the far offsets from as far before or after it as its moveout, also where that is longer than the
+/// record: cut shorter, the model of a short record lacks what a longer record's holds there.
 struct Extension
 {
     int Lead = 0, Trail = 0;
 
     explicit Extension(const RadonDesign& design)
     {
+        // The model rings for about a period of the band's lowest passed frequency past what the moveouts
+        // reach: cut there, the model of a record lacks what that of a longer one holds past its ends.
+        const double band = std::max(design.LowCut, design.LowPass);
+        const double ringing = band > 0 ? std::ceil(1000 / band / design.SampleInterval) : 0;
         const auto reach = [&](float moveout) {
-            const double samples = std::ceil(std::max(double(moveout), 0.0) / design.SampleInterval);
+            const double samples =
+                std::ceil(std::max(double(moveout), 0.0) / design.SampleInterval) + ringing;
             return static_cast<int>(std::min(samples, double{ParabolicRadon::MostReach} * design.Samples));
         };
         Lead = std::max(reach(design.MinMoveout), reach(design.MaxMoveout));
@@ -168,16 +173,16 @@ void ParabolicRadon::AdjointSum(const RadonGather& gather, int moveout, std::spa
             continue;
         const int f = static_cast<int>(whole);
         const int row = std::min(numerics::truncate_to((shift - whole) * 10000), LagrangeRows - 1);
-        const int first = std::max(0, 3 - f);
-        const int end = std::min(samples, samples - 3 - f);
-        if (first >= end)
-            continue;
         const std::span<const float> data = gather.Rows[i];
+        // Each tap over the times at which it falls on the row: a time whose stencil reaches past the row's
+        // ends keeps the taps that fall on it.
         for (int j = 0; j < 8; ++j) {
+            const int tap = f - 3 + j;
+            const int first = std::max(0, -tap);
+            const int end = std::min(samples, samples - tap);
             const float c = table[row][j];
-            const float* const source = data.data() + (f - 3 + j);
             for (int t = first; t < end; ++t)
-                sum[t] += c * source[t];
+                sum[t] += c * data[t + tap];
         }
     }
 }

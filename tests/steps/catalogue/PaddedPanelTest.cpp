@@ -1556,12 +1556,11 @@ const std::vector<FoundOff> KeptByTheirPages{
 
 /// Steps found off that are not mended yet: each is to be mended, or given its reason on its page.
 const std::vector<FoundOff> NotYetMended{
-    {602, "UseVelocity on, on 17 traces, up to 3.2 off at the last trace"},
     {603, "on 17 traces, its zone and a half of its wavenumbers spread past the zero traces that extend the "
           "record, up to 0.31 off at the record's first traces with TraceSpacing at 0, 0.06 at its row's "
           "setting"},
-    {644, "with the inverse, on 17 traces at its row's setting 0.13 off at the last trace, with "
-          "ParabolicTransform or SplitSpread off up to 1.1 off"},
+    {644, "with the inverse and UseVelocityRange on, on 17 traces 0.07 off at the last trace beyond what its "
+          "extension's cut at the input's length gives"},
 };
 
 /// Every table of steps found off.

@@ -507,3 +507,20 @@ TEST(RadonDemultiple, AStopInsideOneLongRecordEndsTheJobWithinSeconds)
     };
     stopped(saved, [](FlowBuilder& flow) { flow.Then<SbTauPInverse>({{"OriginalOffsets", false}}); });
 }
+
+// Moveouts from velocities that reach a sample or two at the far offsets: the record's first and last samples
+// stand within the interpolation's stencil of the transform's ends, and go into its sums as the padded
+// record's do; the model rings past the record's ends as it does in the padded record.
+TEST(AdaptiveRadonDemultiple, GivesARecordWhoseVelocitiesReachLittleWhatItGivesItPadded)
+{
+    for (const auto& [start, interval] : {std::pair{-100.0F, 1.0F}, {1500.0F, 1.0F}, {-100.0F, 4.0F}}) {
+        const PanelRecordShape shape{.Traces = 17,
+                                     .Samples = static_cast<int>(2000 / interval),
+                                     .Interval = interval,
+                                     .Gather = true,
+                                     .Start = start};
+        SCOPED_TRACE(ShapeText(shape));
+        ExpectAsPadded<SbAdaptiveRadonDemultiple>(shape, PaddingOf(shape, 0, 250, 250),
+                                                  {{"DoAGC", false}, {"UseVelocity", true}});
+    }
+}
