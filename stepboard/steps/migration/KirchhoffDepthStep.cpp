@@ -15,6 +15,17 @@ float KirchhoffDepthStep::Distance(double eastingA, double northingA, double eas
     return static_cast<float>(std::hypot(eastingA - eastingB, northingA - northingB));
 }
 
+KirchhoffDepthStep::StationPlaces
+KirchhoffDepthStep::StationsOf(const TraceHeaderValues& trace, const TraceHeaderValues& table, bool receivers)
+{
+    StationPlaces places{receivers ? trace.ReceiverEasting : trace.SourceEasting,
+                         receivers ? trace.ReceiverNorthing : trace.SourceNorthing,
+                         receivers ? table.ReceiverEasting : table.SourceEasting,
+                         receivers ? table.ReceiverNorthing : table.SourceNorthing, 0};
+    places.Distance = Distance(places.Easting, places.Northing, places.TableEasting, places.TableNorthing);
+    return places;
+}
+
 bool KirchhoffDepthStep::CanConnect(const KajStep& other) const
 {
     if (GetInputSteps().contains(const_cast<KajStep*>(&other)))

@@ -41,6 +41,15 @@ protected:
 
     /// The horizontal distance between two places, as the summation weighs it.
     static float Distance(double eastingA, double northingA, double eastingB, double northingB);
+    /// A trace's receiver, or its source, and the same end of a table's trace, with the horizontal distance
+    /// between them.
+    struct StationPlaces
+    {
+        double Easting, Northing, TableEasting, TableNorthing;
+        float Distance;
+    };
+    static StationPlaces StationsOf(const TraceHeaderValues& trace, const TraceHeaderValues& table,
+                                    bool receivers);
 
     bool IsShotGather() const { return InputDataType == 0; }
     /// The table of the record's common end, and that of each trace's other end.

@@ -335,24 +335,20 @@ std::optional<QString> Sb3DKirchhoffPreStackDepth::StationFault(const TraceHeade
                                                                 const TraceHeaderValues& node) const
 {
     const bool receivers = IsShotGather();
-    const double easting = receivers ? trace.ReceiverEasting : trace.SourceEasting;
-    const double northing = receivers ? trace.ReceiverNorthing : trace.SourceNorthing;
-    const double tableEasting = receivers ? node.ReceiverEasting : node.SourceEasting;
-    const double tableNorthing = receivers ? node.ReceiverNorthing : node.SourceNorthing;
-    const double distance = Distance(easting, northing, tableEasting, tableNorthing);
-    if (distance <= std::max(1.0, 0.25 * static_cast<double>(InputData().GroupInterval)))
+    const StationPlaces places = StationsOf(trace, node, receivers);
+    if (places.Distance <= std::max(1.0, 0.25 * static_cast<double>(InputData().GroupInterval)))
         return std::nullopt;
     return QString("the %1 %2/%3 of the input data lies at easting %4 and northing %5, its table in %6 at "
                    "easting %7 and northing %8, %9 m away: the tables were traced for other positions")
         .arg(receivers ? "receiver" : "source")
         .arg(receivers ? trace.ReceiverLine : trace.SourceLine)
         .arg(receivers ? trace.ReceiverLocation : trace.SourceLocation)
-        .arg(easting)
-        .arg(northing)
+        .arg(places.Easting)
+        .arg(places.Northing)
         .arg(m_tables.Named(TraceTable()))
-        .arg(tableEasting)
-        .arg(tableNorthing)
-        .arg(distance);
+        .arg(places.TableEasting)
+        .arg(places.TableNorthing)
+        .arg(places.Distance);
 }
 
 // The output traces are shared among the job's threads; each reads its own table traces.

@@ -263,12 +263,8 @@ bool SbKirchhoffPreStackDepth::CommonEndMatches(const TraceHeaderValues& first, 
         return true;
     const TraceHeaderValues& table = common[0].Header;
     const bool shots = IsShotGather();
-    const double easting = shots ? first.SourceEasting : first.ReceiverEasting;
-    const double northing = shots ? first.SourceNorthing : first.ReceiverNorthing;
-    const double tableEasting = shots ? table.SourceEasting : table.ReceiverEasting;
-    const double tableNorthing = shots ? table.SourceNorthing : table.ReceiverNorthing;
-    const double distance = Distance(easting, northing, tableEasting, tableNorthing);
-    if (distance <= std::max(1.0, 0.5 * static_cast<double>(m_traceSpacing) + 0.1))
+    const StationPlaces places = StationsOf(first, table, !shots);
+    if (places.Distance <= std::max(1.0, 0.5 * static_cast<double>(m_traceSpacing) + 0.1))
         return true;
     return Refuse(
         QString("the %1 traveltime table %2, holds %1 %3/%4 at easting %5 and northing %6, %7 m from "
@@ -277,11 +273,11 @@ bool SbKirchhoffPreStackDepth::CommonEndMatches(const TraceHeaderValues& first, 
             .arg(shots ? "source" : "receiver", m_tables.Named(CommonTable()))
             .arg(shots ? first.SourceLine : first.ReceiverLine)
             .arg(shots ? first.SourceLocation : first.ReceiverLocation)
-            .arg(tableEasting)
-            .arg(tableNorthing)
-            .arg(distance)
-            .arg(easting)
-            .arg(northing));
+            .arg(places.TableEasting)
+            .arg(places.TableNorthing)
+            .arg(places.Distance)
+            .arg(places.Easting)
+            .arg(places.Northing));
 }
 
 // A table holds a trace for each of its CMPs, under the CMP's number and at its place. Data with CMP
