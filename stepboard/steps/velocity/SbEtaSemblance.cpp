@@ -1,5 +1,7 @@
 #include "steps/velocity/SbEtaSemblance.h"
 
+#include "steps/velocity/SemblancePage.h"
+
 const StepInfo SbEtaSemblance::Info{
     .Code = 2016,
     .Title = "Eta Semblance",
@@ -7,14 +9,7 @@ const StepInfo SbEtaSemblance::Info{
     .Summary = "Turns each CMP gather into a semblance panel, with the trial etas in Attribute.",
     .SharesRecordWork = true,
     .Links = RequiredLinks::Output,
-    .Details =
-        "<p>The moveout counts each sample's time on the gather's own axis, which all its live traces "
-        "must share. Samples before 0 ms have no moveout and stay at 0.</p>"
-        "<p>The denominator adds 1 to every sample's sum of squares, a floor that keeps silence from "
-        "counting as coherent. It is an amplitude of the data as they stand: a coherent event of "
-        "amplitude a on M traces gives M·a²/(1 + M·a²) of the semblance that it would give without it, "
-        "so that amplitudes in counts come out as coherent as they are, and amplitudes scaled to "
-        "fractions of a unit lower (about 0.2 on 24 traces at 0.1).</p>",
+    .Details = SemblancePage,
 };
 
 void SbEtaSemblance::Describe(ParameterTable& table)

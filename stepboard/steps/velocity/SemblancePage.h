@@ -1,0 +1,11 @@
+// What the help pages of the semblance scans say of their moveout and of their denominator's floor.
+#pragma once
+
+inline constexpr const char* SemblancePage =
+    "<p>The moveout counts each sample's time on the gather's own axis, which all its live traces "
+    "must share. Samples before 0 ms have no moveout and stay at 0.</p>"
+    "<p>The denominator adds 1 to every sample's sum of squares, a floor that keeps silence from "
+    "counting as coherent. It is an amplitude of the data as they stand: a coherent event of "
+    "amplitude a on M traces gives M·a²/(1 + M·a²) of the semblance that it would give without it, "
+    "so that amplitudes in counts come out as coherent as they are, and amplitudes scaled to "
+    "fractions of a unit lower (about 0.2 on 24 traces at 0.1).</p>";
