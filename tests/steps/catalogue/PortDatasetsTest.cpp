@@ -653,26 +653,6 @@ TestData ShotDepthField()
     });
 }
 
-/// One trace at each of `places`, both its source and its receiver, numbered every 10 m.
-TestData StationsAt(const std::vector<double>& places)
-{
-    TestData stations = MakeGathers({.Traces = static_cast<int>(places.size()), .Samples = 10},
-                                    [](const TraceHeaderValues&, double) { return 1.0; });
-    stations.Change([&](SeismicTrace& trace) {
-        TraceHeaderValues& header = trace.Header;
-        const double place = places[static_cast<std::size_t>(header.Channel - 1)];
-        header.SourceLine = header.ReceiverLine = 1;
-        header.SourceLocation = header.ReceiverLocation = static_cast<float>(LocationEvery10(place));
-        header.SourceEasting = header.ReceiverEasting = place;
-    });
-    for (const TraceHeaderKey key :
-         {SourceLine, SourceLocation, SourceEasting, SourceNorthing, SourceElevation, ReceiverLine,
-          ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation})
-        stations.Description.HeaderKeys.AddKey(key);
-    stations.Description.GroupInterval = 10;
-    return stations;
-}
-
 // The shot's two tables traced by the row's step in `field`, and the shot migrated with them.
 JobOutput TracedAndMigrated(const Row& row, const TestData& field)
 {

@@ -178,20 +178,7 @@ TestData TracedTables(TableKind kind, const FieldLayout& layout = AsTheData, int
 
     const std::vector<double> places =
         kind == TableKind::Sources ? std::vector<double>{200} : PlacesEvery10(0, 800);
-    TestData stations = MakeGathers({.Traces = static_cast<int>(places.size()), .Samples = 10},
-                                    [](const TraceHeaderValues&, double) { return 1.0; });
-    stations.Change([&](SeismicTrace& trace) {
-        TraceHeaderValues& header = trace.Header;
-        const double place = places[static_cast<std::size_t>(header.Channel - 1)];
-        header.SourceLine = header.ReceiverLine = 1;
-        header.SourceLocation = header.ReceiverLocation = static_cast<float>(LocationEvery10(place));
-        header.SourceEasting = header.ReceiverEasting = place;
-    });
-    for (const TraceHeaderKey key :
-         {SourceLine, SourceLocation, SourceEasting, SourceNorthing, SourceElevation, ReceiverLine,
-          ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation})
-        stations.Description.HeaderKeys.AddKey(key);
-    stations.Description.GroupInterval = 10;
+    const TestData stations = StationsAt(places);
 
     TestJob job;
     job.NewFlow().Then<Sb2DParaxialRayTracing>({{"NumberOfTimeSamples", 1000},

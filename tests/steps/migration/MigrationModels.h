@@ -222,6 +222,27 @@ inline std::vector<double> PlacesEvery10(double first, double last)
     return places;
 }
 
+/// One trace at each of `places`, both its source and its receiver, numbered every 10 m.
+inline TestData StationsAt(const std::vector<double>& places)
+{
+    using enum TraceHeaderKey;
+    TestData stations = MakeGathers({.Traces = static_cast<int>(places.size()), .Samples = 10},
+                                    [](const TraceHeaderValues&, double) { return 1.0; });
+    stations.Change([&](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        const double place = places[static_cast<std::size_t>(header.Channel - 1)];
+        header.SourceLine = header.ReceiverLine = 1;
+        header.SourceLocation = header.ReceiverLocation = static_cast<float>(LocationEvery10(place));
+        header.SourceEasting = header.ReceiverEasting = place;
+    });
+    for (const TraceHeaderKey key :
+         {SourceLine, SourceLocation, SourceEasting, SourceNorthing, SourceElevation, ReceiverLine,
+          ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation})
+        stations.Description.HeaderKeys.AddKey(key);
+    stations.Description.GroupInterval = 10;
+    return stations;
+}
+
 /// Links the source table and then the receiver table, which the file step serves by CMP.
 inline void LinkDepthTables(TestJob& job, const TestData& sources, const TestData& receivers)
 {
