@@ -1522,8 +1522,6 @@ const std::vector<FoundOff> KeptByTheirPages{
      "has its moveout sampled more finely"},
     {1101, "its ramp within a ramp's length of the trace's end, up to 0.96 off",
      "The ramp at the foot of the mute rises only where the mute sample lies more than"},
-    {1103, "its ramp within a ramp's length of the trace's start, and its mutes before a record from 1500 ms",
-     "The ramp at the top of the mute falls only where the mute sample lies more than"},
     {1205, "WindowLength longer than the trace, 0.2 off at its zero lag", "not scaled"},
     {1313, "its output sampled at other times where the padding is no whole number of output samples",
      "Coarser sampling keeps every k-th sample counted from the trace's first sample"},
