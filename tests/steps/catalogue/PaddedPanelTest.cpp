@@ -1505,6 +1505,10 @@ const std::vector<FoundOff> KeptByTheirPages{
      "one that starts at or after the trace's end ends the list of windows there"},
     {116, "its windows' gains near the trace's end",
      "A window is cut to the trace and measured over the part of it that the trace holds"},
+    {603,
+     "on 17 traces, its zone and a half of its wavenumbers spread past the zero traces that extend the "
+     "record, up to 0.31 off at the record's first traces with TraceSpacing at 0, 0.06 at its row's setting",
+     "What the filter gives a record depends on its width"},
     {604, "its pass fan on records of 1 s, up to 0.10 off",
      "a pass fan, whose output is the little that lies"},
     {618, "from the first sample of a record from 1500 ms, 0.43 off",
@@ -1554,9 +1558,6 @@ const std::vector<FoundOff> KeptByTheirPages{
 
 /// Steps found off that are not mended yet: each is to be mended, or given its reason on its page.
 const std::vector<FoundOff> NotYetMended{
-    {603, "on 17 traces, its zone and a half of its wavenumbers spread past the zero traces that extend the "
-          "record, up to 0.31 off at the record's first traces with TraceSpacing at 0, 0.06 at its row's "
-          "setting"},
     {644, "with the inverse and UseVelocityRange on, on 17 traces 0.07 off at the last trace beyond what its "
           "extension's cut at the input's length gives"},
 };
