@@ -1520,6 +1520,11 @@ const std::vector<FoundOff> KeptByTheirPages{
      "against pilots of noise, ZeroLagTime of the whole trace up to 1.8 off, and on records of 4 ms "
      "0.044 off at its row's setting",
      "Zero lag lies at most half the trace's length from the output's start"},
+    {644,
+     "with the inverse, the stack beyond its extension's cut at the input's length: on 17 traces up to 0.44 "
+     "off with SplitSpread off, 0.35 with UseVelocityRange on, and at its row's setting 0.06 at the last "
+     "traces of 257",
+     "With UseVelocityRange on, a MinVelocity of 40 moves an event"},
     {645, "on 17 traces, up to 0.31 off at the last trace, and FilterRegion's offsets",
      "two neighbours lie three eighths of the trace spacing apart"},
     {901, "at its row's setting on 17 traces of 8 ms from 0 ms, 0.06 off near the record's end",
@@ -1557,10 +1562,7 @@ const std::vector<FoundOff> KeptByTheirPages{
 };
 
 /// Steps found off that are not mended yet: each is to be mended, or given its reason on its page.
-const std::vector<FoundOff> NotYetMended{
-    {644, "with the inverse and UseVelocityRange on, on 17 traces 0.07 off at the last trace beyond what its "
-          "extension's cut at the input's length gives"},
-};
+const std::vector<FoundOff> NotYetMended{};
 
 /// Every table of steps found off.
 std::vector<std::span<const FoundOff>> FoundOffTables()
