@@ -1505,6 +1505,10 @@ const std::vector<FoundOff> KeptByTheirPages{
      "one that starts at or after the trace's end ends the list of windows there"},
     {116, "its windows' gains near the trace's end",
      "A window is cut to the trace and measured over the part of it that the trace holds"},
+    {603,
+     "on 17 traces, its zone and a half of its wavenumbers spread past the zero traces that extend the "
+     "record, up to 0.31 off at the record's first traces with TraceSpacing at 0, 0.06 at its row's setting",
+     "What the filter gives a record depends on its width"},
     {604, "its pass fan on records of 1 s, up to 0.10 off",
      "a pass fan, whose output is the little that lies"},
     {618, "from the first sample of a record from 1500 ms, 0.43 off",
@@ -1516,14 +1520,17 @@ const std::vector<FoundOff> KeptByTheirPages{
      "against pilots of noise, ZeroLagTime of the whole trace up to 1.8 off, and on records of 4 ms "
      "0.044 off at its row's setting",
      "Zero lag lies at most half the trace's length from the output's start"},
+    {644,
+     "with the inverse, the stack beyond its extension's cut at the input's length: on 17 traces up to 0.44 "
+     "off with SplitSpread off, 0.35 with UseVelocityRange on, and at its row's setting 0.06 at the last "
+     "traces of 257",
+     "With UseVelocityRange on, a MinVelocity of 40 moves an event"},
     {645, "on 17 traces, up to 0.31 off at the last trace, and FilterRegion's offsets",
      "two neighbours lie three eighths of the trace spacing apart"},
     {901, "at its row's setting on 17 traces of 8 ms from 0 ms, 0.06 off near the record's end",
      "has its moveout sampled more finely"},
     {1101, "its ramp within a ramp's length of the trace's end, up to 0.96 off",
      "The ramp at the foot of the mute rises only where the mute sample lies more than"},
-    {1103, "its ramp within a ramp's length of the trace's start, and its mutes before a record from 1500 ms",
-     "The ramp at the top of the mute falls only where the mute sample lies more than"},
     {1205, "WindowLength longer than the trace, 0.2 off at its zero lag", "not scaled"},
     {1313, "its output sampled at other times where the padding is no whole number of output samples",
      "Coarser sampling keeps every k-th sample counted from the trace's first sample"},
@@ -1555,13 +1562,7 @@ const std::vector<FoundOff> KeptByTheirPages{
 };
 
 /// Steps found off that are not mended yet: each is to be mended, or given its reason on its page.
-const std::vector<FoundOff> NotYetMended{
-    {603, "on 17 traces, its zone and a half of its wavenumbers spread past the zero traces that extend the "
-          "record, up to 0.31 off at the record's first traces with TraceSpacing at 0, 0.06 at its row's "
-          "setting"},
-    {644, "with the inverse and UseVelocityRange on, on 17 traces 0.07 off at the last trace beyond what its "
-          "extension's cut at the input's length gives"},
-};
+const std::vector<FoundOff> NotYetMended{};
 
 /// Every table of steps found off.
 std::vector<std::span<const FoundOff>> FoundOffTables()
