@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 using Matching = AuxiliaryPort::Matching;
@@ -653,33 +654,54 @@ TestData ShotDepthField()
     });
 }
 
-// The shot's two tables traced by the row's step in `field`, and the shot migrated with them.
-JobOutput TracedAndMigrated(const Row& row, const TestData& field)
+/// The source table and then the receiver table that a ray tracing step traces, or the job that failed.
+struct TracedTables
 {
-    std::vector<TestData> tables;
-    std::string consoles;
+    std::vector<TestData> Tables;
+    std::optional<JobOutput> Failed;
+    std::string Consoles; ///< Of the jobs that ran, one after the other.
+};
+
+/// The tables that the row's step traces in a project of `survey`, in `field` and from the stations that
+/// `stations` gives for the sources and for the receivers.
+TracedTables TraceTables(const Row& row, SurveyType survey, const TestData& field,
+                         const std::function<TestData(bool sources)>& stations)
+{
+    TracedTables traced;
     for (const bool sources : {true, false}) {
-        TestJob job;
+        TestJob job(survey);
         job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
         Settings settings = row.Parameters;
         settings.push_back({"RayTraceSources", sources});
         job.NewFlow().Then(row.Code, settings);
         SaveDataset(job.Project, "field.sgy", field);
-        SaveDataset(job.Project, "stations.sgy",
-                    StationsAt(sources ? std::vector<double>{200} : PlacesEvery10(0, 800)));
+        SaveDataset(job.Project, "stations.sgy", stations(sources));
         job.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
             .Link<SbSeismicFile>({{"FileName", "stations.sgy"}});
-        JobOutput traced = job.Run();
-        traced.Console = consoles += job.Console.Text();
-        if (!traced.Completed())
+        JobOutput output = job.Run();
+        output.Console = traced.Consoles += job.Console.Text();
+        if (!output.Completed()) {
+            traced.Failed = std::move(output);
             return traced;
-        tables.push_back(std::move(traced));
+        }
+        traced.Tables.push_back(std::move(output));
     }
+    return traced;
+}
+
+// The shot's two tables traced by the row's step in `field`, and the shot migrated with them.
+JobOutput TracedAndMigrated(const Row& row, const TestData& field)
+{
+    TracedTables traced = TraceTables(row, SurveyType::TwoD, field, [](bool sources) {
+        return StationsAt(sources ? std::vector<double>{200} : PlacesEvery10(0, 800));
+    });
+    if (traced.Failed)
+        return *std::move(traced.Failed);
     TestJob job;
     job.Input(DepthShot()).Then<SbKirchhoffPreStackDepth>(DepthGrid);
-    LinkDepthTables(job, tables[0], tables[1]);
+    LinkDepthTables(job, traced.Tables[0], traced.Tables[1]);
     JobOutput output = job.Run();
-    output.Console = consoles + job.Console.Text();
+    output.Console = traced.Consoles + job.Console.Text();
     return output;
 }
 
@@ -765,31 +787,19 @@ TestData StationsCube()
 // The 3-D shot's two tables traced by the row's step in `cube`, and the shot migrated with them.
 JobOutput TracedAndMigratedIn3D(const Row& row, const TestData& cube)
 {
-    std::vector<TestData> tables;
-    std::string consoles;
-    for (const bool sources : {true, false}) {
-        TestJob job(SurveyType::ThreeD);
-        job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
-        job.NewFlow().Then(row.Code, {{"RayTraceSources", sources}});
-        SaveDataset(job.Project, "field.sgy", cube);
-        SaveDataset(job.Project, "stations.sgy",
-                    cube::PositionsOf(sources ? std::vector{cube::Source} : cube::Receivers(20)));
-        job.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
-            .Link<SbSeismicFile>({{"FileName", "stations.sgy"}});
-        JobOutput traced = job.Run();
-        traced.Console = consoles += job.Console.Text();
-        if (!traced.Completed())
-            return traced;
-        tables.push_back(std::move(traced));
-    }
+    TracedTables traced = TraceTables(row, SurveyType::ThreeD, cube, [](bool sources) {
+        return cube::PositionsOf(sources ? std::vector{cube::Source} : cube::Receivers(20));
+    });
+    if (traced.Failed)
+        return *std::move(traced.Failed);
     TestJob job(SurveyType::ThreeD);
     job.Input(row.Data()).Then<Sb3DKirchhoffPreStackDepth>(DepthGrid);
-    SaveDataset(job.Project, "sources.sgy", tables[0]);
-    SaveDataset(job.Project, "receivers.sgy", tables[1]);
+    SaveDataset(job.Project, "sources.sgy", traced.Tables[0]);
+    SaveDataset(job.Project, "receivers.sgy", traced.Tables[1]);
     job.Flow.Link<SbSeismicFile>({{"FileName", "sources.sgy"}})
         .Link<SbSeismicFile>({{"FileName", "receivers.sgy"}});
     JobOutput output = job.Run();
-    output.Console = consoles + job.Console.Text();
+    output.Console = traced.Consoles + job.Console.Text();
     return output;
 }
 
