@@ -477,12 +477,7 @@ TEST(WaveEqDemultiple, TakesTheReceiverTablesOfTheRayTracing)
     });
     TestData field = MarineLine::Field();
     field.Change([](SeismicTrace& trace) { trace.Header.CmpEasting = 0; });
-    using enum TraceHeaderKey;
-    for (const TraceHeaderKey key :
-         {SourceLine, SourceLocation, SourceEasting, SourceNorthing, SourceElevation, ReceiverLine,
-          ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation})
-        shots.Description.HeaderKeys.AddKey(key);
-    shots.Description.GroupInterval = 12.5F;
+    DeclareStations(shots, 12.5F);
 
     TestJob tracer;
     tracer.NewFlow().Then<Sb2DParaxialRayTracing>(
@@ -539,12 +534,7 @@ TEST(WaveEqDemultiple, RefusesLinkedTablesThatLackARecord)
     shots.Change([](SeismicTrace& trace) {
         trace.Header.SourceEasting = trace.Header.ReceiverEasting = trace.Header.CmpEasting = 0;
     });
-    using enum TraceHeaderKey;
-    for (const TraceHeaderKey key :
-         {SourceLine, SourceLocation, SourceEasting, SourceNorthing, SourceElevation, ReceiverLine,
-          ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation})
-        shots.Description.HeaderKeys.AddKey(key);
-    shots.Description.GroupInterval = 25;
+    DeclareStations(shots, 25);
     TestData field = FieldAlongNorthing(57, 31, [](double) { return 1500.0; });
     field.Change([](SeismicTrace& trace) { trace.Header.CmpEasting = 0; });
 

@@ -100,6 +100,16 @@ TestData MakeTraces(const std::vector<std::vector<double>>& traces, float sample
     });
 }
 
+void DeclareStations(TestData& data, float groupInterval)
+{
+    using enum TraceHeaderKey;
+    for (const TraceHeaderKey key :
+         {SourceLine, SourceLocation, SourceEasting, SourceNorthing, SourceElevation, ReceiverLine,
+          ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation})
+        data.Description.HeaderKeys.AddKey(key);
+    data.Description.GroupInterval = groupInterval;
+}
+
 double Ricker(double time, double peakFrequency)
 {
     const double square = std::pow(pi * peakFrequency * time / 1000, 2);
