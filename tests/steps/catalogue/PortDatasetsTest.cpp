@@ -16,6 +16,7 @@
 #include "steps/migration/Sb3DKirchhoffPreStackDepth.h"
 #include "steps/migration/SbKirchhoffPreStackDepth.h"
 #include "steps/radon_taup/WaveEqSurvey.h"
+#include "steps/raytracing/DatumingModels.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/ResidualFunctions.h"
@@ -706,35 +707,13 @@ JobOutput TracedAndMigrated(const Row& row, const TestData& field)
 }
 
 /// Straight-ray tables in 2000 m/s at positions every 50 m from 100 to 500 m, the receivers of the shot
-/// over them, of nodes every 10 m from 0 to 600 m, depths every 10 m to 400 m.
-TestData DatumingTables()
-{
-    const TableGrid grid{.LateralCount = 61,
-                         .FirstLateral = 0,
-                         .LateralInterval = 10,
-                         .DepthCount = 41,
-                         .FirstDepth = 0,
-                         .DepthInterval = 10,
-                         .PositionCount = 9,
-                         .FirstPositionOffset = 100,
-                         .PositionSpacing = 50};
-    return TablesOn(
-        TableKind::Receivers, grid, [](double place) { return std::lround(place / 50) + 1; },
-        [](double x, double z) { return std::hypot(x, z) / 2000; });
-}
+/// over them.
+TestData DatumingTables() { return StraightRayTables(2000, 9, 100); }
 
 /// A shot at 300 m into receivers every 10 m from 100 to 500 m on the datum at 0, to be moved to 200 m.
 TestData DatumingShot()
 {
-    TestData shot = MakeGathers({.Traces = 41, .Samples = 250, .SampleInterval = 2},
-                                [](const TraceHeaderValues&, double time) { return Ricker(time - 300); });
-    return shot.Change([](SeismicTrace& trace) {
-        TraceHeaderValues& header = trace.Header;
-        header.SourceEasting = 300;
-        header.ReceiverEasting = 100 + 10.0 * (header.Channel - 1);
-        header.SourceDatum = 0;
-        header.ReceiverDatum = 200;
-    });
+    return ShotOverTables(1, 200, [](double time) { return Ricker(time - 300); });
 }
 
 /// The tables of the 3-D shot at `positions`, whose nodes are the shot's CMPs: lines every 25 m from 175 to
