@@ -478,16 +478,6 @@ std::string WhyItFailed(const JobOutput& output)
     return last;
 }
 
-double PeakOf(const TestData& data)
-{
-    double peak = 0;
-    for (const SeismicRecord& record : data.Records)
-        for (const SeismicTrace& trace : record)
-            for (const double sample : trace.Samples())
-                peak = std::max(peak, std::abs(sample));
-    return peak;
-}
-
 /// The largest difference of two outputs at the same trace times, in parts of the reference's peak, to 1%.
 double LargestDifference(const TestData& reference, const TestData& other)
 {

@@ -991,16 +991,6 @@ std::vector<Row> StepsAtTheirDefaults()
     return rows;
 }
 
-double PeakOf(const TestData& data)
-{
-    double peak = 0;
-    for (const SeismicRecord& record : data.Records)
-        for (const SeismicTrace& trace : record)
-            for (const double sample : trace.Samples())
-                peak = std::max(peak, std::abs(sample));
-    return peak;
-}
-
 void ExpectTheRecordPaddedByHand(const Row& row)
 {
     TestData input = Fixture(row.On, {0, 0, 0}, row.Gather, row.Offset, row.SampleInterval);

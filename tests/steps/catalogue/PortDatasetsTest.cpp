@@ -1073,23 +1073,13 @@ bool SameDataset(const TestData& first, const TestData& second)
     return true;
 }
 
-double Peak(const JobOutput& output)
-{
-    double peak = 0;
-    for (const SeismicRecord& record : output.Records)
-        for (const SeismicTrace& trace : record)
-            for (const double sample : trace.Samples())
-                peak = std::max(peak, std::abs(sample));
-    return peak;
-}
-
 /// Empty where the two outputs agree within `tolerance` of the matching one's peak.
 std::string Difference(const JobOutput& matching, const JobOutput& output, double tolerance)
 {
     if (output.Records.size() != matching.Records.size())
         return std::to_string(output.Records.size()) + " records, not " +
                std::to_string(matching.Records.size());
-    const double allowed = tolerance * Peak(matching);
+    const double allowed = tolerance * PeakOf(matching);
     for (std::size_t record = 0; record < matching.Records.size(); ++record) {
         if (output.Records[record].TraceCount() != matching.Records[record].TraceCount())
             return "record " + std::to_string(record + 1) + " has other traces";
@@ -1149,7 +1139,7 @@ TEST_P(PortDatasets, AreMatchedToTheDataOrRefusedNamingWhatDiffers)
     ASSERT_NE(matching, Matching::Undeclared);
     const JobOutput matched = RunWith(row, row.Matching());
     ASSERT_TRUE(matched.Completed()) << matched.Console;
-    ASSERT_GT(Peak(matched), 0) << matched.Console;
+    ASSERT_GT(PeakOf(matched), 0) << matched.Console;
 
     for (const Unlike way : WaysUnlike(matching)) {
         const char* name = UnlikeNames.at(way);

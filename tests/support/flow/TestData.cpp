@@ -140,6 +140,16 @@ double Rms(std::span<const double> samples)
     return std::sqrt(energy / static_cast<double>(samples.size()));
 }
 
+double PeakOf(const TestData& data)
+{
+    double peak = 0;
+    for (const SeismicRecord& record : data.Records)
+        for (const SeismicTrace& trace : record)
+            for (const double sample : trace.Samples())
+                peak = std::max(peak, std::abs(sample));
+    return peak;
+}
+
 double Correlation(std::span<const double> first, std::span<const double> second)
 {
     const auto count = static_cast<double>(first.size());
