@@ -4,6 +4,7 @@
 // output is a window or lies near the traces' ends, the span compared.
 #include "steps/catalogue/Catalogue.h"
 #include "support/flow/DelayedShots.h"
+#include "support/flow/KnownFindings.h"
 #include "support/flow/StepsOfOtherRecords.h"
 #include "support/flow/TestJob.h"
 
@@ -528,15 +529,8 @@ class EveryStepOnDelayedTraces : public testing::TestWithParam<int>
 TEST_P(EveryStepOnDelayedTraces, GivesTheSameSamplesAtTheSameTraceTimesAtItsDefaults)
 {
     const int code = GetParam();
-    const std::vector<std::string> findings = WalkFindings(code);
-    if (const auto off = std::ranges::find(NotYetMended, code, &FoundOff::Code); off != NotYetMended.end()) {
-        EXPECT_FALSE(findings.empty()) << "found off nowhere now: take it out of the steps not yet mended";
-        for (const std::string& finding : findings)
-            std::cout << "Found off as known (" << off->What << "): " << finding << "\n";
-        return;
-    }
-    for (const std::string& finding : findings)
-        ADD_FAILURE() << finding;
+    const auto off = std::ranges::find(NotYetMended, code, &FoundOff::Code);
+    ReportFindings(WalkFindings(code), off == NotYetMended.end() ? nullptr : off->What);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, EveryStepOnDelayedTraces, testing::ValuesIn(StepsAtTheirDefaults()),

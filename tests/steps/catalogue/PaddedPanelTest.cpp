@@ -18,6 +18,7 @@
 #include "support/cards/MuteCards.h"
 #include "support/cards/StationCards.h"
 #include "support/flow/DatasetFiles.h"
+#include "support/flow/KnownFindings.h"
 #include "support/flow/LinkedDatasets.h"
 #include "support/flow/PaddedCube.h"
 #include "support/flow/ResidualFunctions.h"
@@ -1748,17 +1749,9 @@ TEST_P(CrossedRecords, EverySettingOfItsRowsOnRecordsOfOtherShapesGivesWhatThePa
         judge(variants[runs[run].first], runs[run].second);
     if (WithATraceOfNoNumbers && row.On == Fixtures::Record && part == 0)
         judge(variants[0], first + 3, true);
-    if (const FoundOff* off = FoundOffAt(row.Code)) {
-        // A share of a step's runs may find nothing where another finds it off.
-        if (parts == 1) {
-            EXPECT_FALSE(findings.empty()) << "found off nowhere now: take it out of the steps found off";
-        }
-        for (const std::string& finding : findings)
-            std::cout << "Found off as known (" << off->What << "): " << finding << "\n";
-        return;
-    }
-    for (const std::string& finding : findings)
-        ADD_FAILURE() << finding;
+    // A share of a step's runs may find nothing where another finds it off.
+    const FoundOff* off = FoundOffAt(row.Code);
+    ReportFindings(findings, off == nullptr ? nullptr : off->What, parts == 1);
 }
 
 TEST(StepsFoundOff, AreStepsThatTheCrossedTestRuns)
