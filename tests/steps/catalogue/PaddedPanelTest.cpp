@@ -18,10 +18,11 @@
 #include "support/cards/MuteCards.h"
 #include "support/cards/StationCards.h"
 #include "support/flow/DatasetFiles.h"
+#include "support/flow/KnownFindings.h"
 #include "support/flow/LinkedDatasets.h"
 #include "support/flow/PaddedCube.h"
 #include "support/flow/ResidualFunctions.h"
-#include "support/flow/StepsOfNoRecords.h"
+#include "support/flow/StepsOfOtherRecords.h"
 #include "support/flow/SurfaceConsistentSpectra.h"
 #include "support/flow/TestJob.h"
 
@@ -843,8 +844,8 @@ Row AtItsDefaults(int code)
     return {.Code = code, .Step = BuiltInSteps().Make(code)->GetInfo().Title, .Padded = {.Before = 0}};
 }
 
-/// A step that the test does not run, and why. Where the reason lies in the step's method, its page says so
-/// too.
+/// A step that the test does not run, and why, beside those that every walk passes over for what they are.
+/// Where the reason lies in the step's method, its page says so too.
 struct Exception
 {
     int Code;
@@ -853,8 +854,6 @@ struct Exception
 };
 
 const Exception Exceptions[] = {
-    {420, "it hands each record on to a display, to be shown, and gives no output of its own"},
-    {1603, "it computes nothing: a job with it is refused"},
     {2315,
      "The wavelet's estimate is the trace's own smoothed time-frequency amplitude, so that what a trace holds "
      "anywhere, zeros before or after it too, changes the gain",
@@ -863,40 +862,10 @@ const Exception Exceptions[] = {
      "The RMS is that of all of the trace's samples, so that the same trace with zeros appended leaves at "
      "another scale",
      true},
-    {1312, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1314, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1316, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1317, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1321, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1322, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1323, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1326, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1327, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1329, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1330, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1306, "an output: it writes the records to files of its own"},
-    {1307, "an output: it writes the records to files of its own"},
-    {1308, "an output: it writes the records to files of its own"},
-    {1315, "an output: it writes the records to files of its own"},
-    {1325, "an output: it writes the records to files of its own"},
-    {1328, "an output: it writes the records to files of its own"},
-    {1331, "an output: it writes the records to files of its own"},
     {413, "its output is time or frequency slices, which the rows through slices take"},
     {427, "its output is time or frequency slices, which the rows through slices take"},
     {421, "it takes slices, which the rows through slices give it"},
     {422, "it takes slices, which the rows through slices give it"},
-    {1502, "it takes spectrally decomposed records"},
-    {1503, "it takes spectrally decomposed records"},
-    {1506, "it takes spectrally decomposed records"},
-    {1507, "it takes spectrally decomposed records"},
-    {1508, "it takes spectrally decomposed records"},
-    {1509, "it takes spectrally decomposed records"},
-    {1510, "it takes spectrally decomposed records"},
-    {1511, "it takes spectrally decomposed records"},
-    {1512, "it takes spectrally decomposed records"},
-    {1513, "it takes spectrally decomposed records"},
-    {1514, "it takes spectrally decomposed records"},
-    {1515, "it takes spectrally decomposed records"},
     {102,
      "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
     {117,
@@ -1005,7 +974,7 @@ const Exception Exceptions[] = {
 bool IsExcepted(int code)
 {
     return std::ranges::find(Exceptions, code, &Exception::Code) != std::end(Exceptions) ||
-           WhyItGivesNoRecords(code) != nullptr;
+           WhyAWalkPassesItOver(code) != nullptr;
 }
 
 bool HasRow(int code)
@@ -1021,16 +990,6 @@ std::vector<Row> StepsAtTheirDefaults()
         if (!HasRow(code) && !IsExcepted(code))
             rows.push_back(AtItsDefaults(code));
     return rows;
-}
-
-double PeakOf(const TestData& data)
-{
-    double peak = 0;
-    for (const SeismicRecord& record : data.Records)
-        for (const SeismicTrace& trace : record)
-            for (const double sample : trace.Samples())
-                peak = std::max(peak, std::abs(sample));
-    return peak;
 }
 
 void ExpectTheRecordPaddedByHand(const Row& row)
@@ -1102,9 +1061,9 @@ TEST_P(EveryPanelStep, GivesALaterRecordWhatItGivesAlone)
 INSTANTIATE_TEST_SUITE_P(, EveryPanelStep, testing::ValuesIn(Rows));
 INSTANTIATE_TEST_SUITE_P(, EveryStepAtItsDefaults, testing::ValuesIn(StepsAtTheirDefaults()));
 
-// Every step of the catalogue is run, by a row or at its defaults, or named among the exceptions with its
-// reason, so that a new step is held the day it is added; a step's reason that lies in its method stands
-// on its page.
+// Every step of the catalogue is run, by a row or at its defaults, passed over for what it is, or named among
+// the exceptions with its reason, so that a new step is held the day it is added; a step's reason that lies
+// in its method stands on its page.
 TEST(PanelSteps, EveryStepIsRunOrExcepted)
 {
     std::set<int> excepted;
@@ -1123,9 +1082,10 @@ TEST(PanelSteps, EveryStepIsRunOrExcepted)
     for (const Row& row : Rows)
         EXPECT_EQ(std::ranges::count(BuiltInSteps().Codes(), row.Code), 1) << row.Code;
     for (const int code : BuiltInSteps().Codes())
-        if (WhyItGivesNoRecords(code)) {
-            EXPECT_FALSE(HasRow(code)) << code << " gives no records, but a row runs it";
-            EXPECT_FALSE(excepted.contains(code)) << code << " gives no records: it needs no exception";
+        if (const char* why = WhyAWalkPassesItOver(code)) {
+            EXPECT_FALSE(HasRow(code)) << code << " is passed over (" << why << "), but a row runs it";
+            EXPECT_FALSE(excepted.contains(code))
+                << code << " is passed over (" << why << "): it needs no exception of its own";
         }
 }
 
@@ -1790,17 +1750,9 @@ TEST_P(CrossedRecords, EverySettingOfItsRowsOnRecordsOfOtherShapesGivesWhatThePa
         judge(variants[runs[run].first], runs[run].second);
     if (WithATraceOfNoNumbers && row.On == Fixtures::Record && part == 0)
         judge(variants[0], first + 3, true);
-    if (const FoundOff* off = FoundOffAt(row.Code)) {
-        // A share of a step's runs may find nothing where another finds it off.
-        if (parts == 1) {
-            EXPECT_FALSE(findings.empty()) << "found off nowhere now: take it out of the steps found off";
-        }
-        for (const std::string& finding : findings)
-            std::cout << "Found off as known (" << off->What << "): " << finding << "\n";
-        return;
-    }
-    for (const std::string& finding : findings)
-        ADD_FAILURE() << finding;
+    // A share of a step's runs may find nothing where another finds it off.
+    const FoundOff* off = FoundOffAt(row.Code);
+    ReportFindings(findings, off == nullptr ? nullptr : off->What, parts == 1);
 }
 
 TEST(StepsFoundOff, AreStepsThatTheCrossedTestRuns)

@@ -16,6 +16,7 @@
 #include "steps/migration/Sb3DKirchhoffPreStackDepth.h"
 #include "steps/migration/SbKirchhoffPreStackDepth.h"
 #include "steps/radon_taup/WaveEqSurvey.h"
+#include "steps/raytracing/DatumingModels.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/ResidualFunctions.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 using Matching = AuxiliaryPort::Matching;
@@ -653,66 +655,65 @@ TestData ShotDepthField()
     });
 }
 
-// The shot's two tables traced by the row's step in `field`, and the shot migrated with them.
-JobOutput TracedAndMigrated(const Row& row, const TestData& field)
+/// The source table and then the receiver table that a ray tracing step traces, or the job that failed.
+struct TracedTables
 {
-    std::vector<TestData> tables;
-    std::string consoles;
+    std::vector<TestData> Tables;
+    std::optional<JobOutput> Failed;
+    std::string Consoles; ///< Of the jobs that ran, one after the other.
+};
+
+/// The tables that the row's step traces in a project of `survey`, in `field` and from the stations that
+/// `stations` gives for the sources and for the receivers.
+TracedTables TraceTables(const Row& row, SurveyType survey, const TestData& field,
+                         const std::function<TestData(bool sources)>& stations)
+{
+    TracedTables traced;
     for (const bool sources : {true, false}) {
-        TestJob job;
+        TestJob job(survey);
         job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
         Settings settings = row.Parameters;
         settings.push_back({"RayTraceSources", sources});
         job.NewFlow().Then(row.Code, settings);
         SaveDataset(job.Project, "field.sgy", field);
-        SaveDataset(job.Project, "stations.sgy",
-                    StationsAt(sources ? std::vector<double>{200} : PlacesEvery10(0, 800)));
+        SaveDataset(job.Project, "stations.sgy", stations(sources));
         job.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
             .Link<SbSeismicFile>({{"FileName", "stations.sgy"}});
-        JobOutput traced = job.Run();
-        traced.Console = consoles += job.Console.Text();
-        if (!traced.Completed())
+        JobOutput output = job.Run();
+        output.Console = traced.Consoles += job.Console.Text();
+        if (!output.Completed()) {
+            traced.Failed = std::move(output);
             return traced;
-        tables.push_back(std::move(traced));
+        }
+        traced.Tables.push_back(std::move(output));
     }
+    return traced;
+}
+
+// The shot's two tables traced by the row's step in `field`, and the shot migrated with them.
+JobOutput TracedAndMigrated(const Row& row, const TestData& field)
+{
+    TracedTables traced = TraceTables(row, SurveyType::TwoD, field, [](bool sources) {
+        return StationsAt(sources ? std::vector<double>{200} : PlacesEvery10(0, 800));
+    });
+    if (traced.Failed)
+        return *std::move(traced.Failed);
     TestJob job;
     job.Input(DepthShot()).Then<SbKirchhoffPreStackDepth>(DepthGrid);
-    LinkDepthTables(job, tables[0], tables[1]);
+    LinkDepthTables(job, traced.Tables[0], traced.Tables[1]);
     JobOutput output = job.Run();
-    output.Console = consoles + job.Console.Text();
+    output.Console = traced.Consoles + job.Console.Text();
     return output;
 }
 
 /// Straight-ray tables in 2000 m/s at positions every 50 m from 100 to 500 m, the receivers of the shot
-/// over them, of nodes every 10 m from 0 to 600 m, depths every 10 m to 400 m.
-TestData DatumingTables()
-{
-    const TableGrid grid{.LateralCount = 61,
-                         .FirstLateral = 0,
-                         .LateralInterval = 10,
-                         .DepthCount = 41,
-                         .FirstDepth = 0,
-                         .DepthInterval = 10,
-                         .PositionCount = 9,
-                         .FirstPositionOffset = 100,
-                         .PositionSpacing = 50};
-    return TablesOn(
-        TableKind::Receivers, grid, [](double place) { return std::lround(place / 50) + 1; },
-        [](double x, double z) { return std::hypot(x, z) / 2000; });
-}
+/// over them.
+TestData DatumingTables() { return StraightRayTables(2000, 9, 100); }
 
 /// A shot at 300 m into receivers every 10 m from 100 to 500 m on the datum at 0, to be moved to 200 m.
 TestData DatumingShot()
 {
-    TestData shot = MakeGathers({.Traces = 41, .Samples = 250, .SampleInterval = 2},
-                                [](const TraceHeaderValues&, double time) { return Ricker(time - 300); });
-    return shot.Change([](SeismicTrace& trace) {
-        TraceHeaderValues& header = trace.Header;
-        header.SourceEasting = 300;
-        header.ReceiverEasting = 100 + 10.0 * (header.Channel - 1);
-        header.SourceDatum = 0;
-        header.ReceiverDatum = 200;
-    });
+    return ShotOverTables(1, 200, [](double time) { return Ricker(time - 300); });
 }
 
 /// The tables of the 3-D shot at `positions`, whose nodes are the shot's CMPs: lines every 25 m from 175 to
@@ -765,31 +766,19 @@ TestData StationsCube()
 // The 3-D shot's two tables traced by the row's step in `cube`, and the shot migrated with them.
 JobOutput TracedAndMigratedIn3D(const Row& row, const TestData& cube)
 {
-    std::vector<TestData> tables;
-    std::string consoles;
-    for (const bool sources : {true, false}) {
-        TestJob job(SurveyType::ThreeD);
-        job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
-        job.NewFlow().Then(row.Code, {{"RayTraceSources", sources}});
-        SaveDataset(job.Project, "field.sgy", cube);
-        SaveDataset(job.Project, "stations.sgy",
-                    cube::PositionsOf(sources ? std::vector{cube::Source} : cube::Receivers(20)));
-        job.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
-            .Link<SbSeismicFile>({{"FileName", "stations.sgy"}});
-        JobOutput traced = job.Run();
-        traced.Console = consoles += job.Console.Text();
-        if (!traced.Completed())
-            return traced;
-        tables.push_back(std::move(traced));
-    }
+    TracedTables traced = TraceTables(row, SurveyType::ThreeD, cube, [](bool sources) {
+        return cube::PositionsOf(sources ? std::vector{cube::Source} : cube::Receivers(20));
+    });
+    if (traced.Failed)
+        return *std::move(traced.Failed);
     TestJob job(SurveyType::ThreeD);
     job.Input(row.Data()).Then<Sb3DKirchhoffPreStackDepth>(DepthGrid);
-    SaveDataset(job.Project, "sources.sgy", tables[0]);
-    SaveDataset(job.Project, "receivers.sgy", tables[1]);
+    SaveDataset(job.Project, "sources.sgy", traced.Tables[0]);
+    SaveDataset(job.Project, "receivers.sgy", traced.Tables[1]);
     job.Flow.Link<SbSeismicFile>({{"FileName", "sources.sgy"}})
         .Link<SbSeismicFile>({{"FileName", "receivers.sgy"}});
     JobOutput output = job.Run();
-    output.Console = consoles + job.Console.Text();
+    output.Console = traced.Consoles + job.Console.Text();
     return output;
 }
 
@@ -1084,23 +1073,13 @@ bool SameDataset(const TestData& first, const TestData& second)
     return true;
 }
 
-double Peak(const JobOutput& output)
-{
-    double peak = 0;
-    for (const SeismicRecord& record : output.Records)
-        for (const SeismicTrace& trace : record)
-            for (const double sample : trace.Samples())
-                peak = std::max(peak, std::abs(sample));
-    return peak;
-}
-
 /// Empty where the two outputs agree within `tolerance` of the matching one's peak.
 std::string Difference(const JobOutput& matching, const JobOutput& output, double tolerance)
 {
     if (output.Records.size() != matching.Records.size())
         return std::to_string(output.Records.size()) + " records, not " +
                std::to_string(matching.Records.size());
-    const double allowed = tolerance * Peak(matching);
+    const double allowed = tolerance * PeakOf(matching);
     for (std::size_t record = 0; record < matching.Records.size(); ++record) {
         if (output.Records[record].TraceCount() != matching.Records[record].TraceCount())
             return "record " + std::to_string(record + 1) + " has other traces";
@@ -1160,7 +1139,7 @@ TEST_P(PortDatasets, AreMatchedToTheDataOrRefusedNamingWhatDiffers)
     ASSERT_NE(matching, Matching::Undeclared);
     const JobOutput matched = RunWith(row, row.Matching());
     ASSERT_TRUE(matched.Completed()) << matched.Console;
-    ASSERT_GT(Peak(matched), 0) << matched.Console;
+    ASSERT_GT(PeakOf(matched), 0) << matched.Console;
 
     for (const Unlike way : WaysUnlike(matching)) {
         const char* name = UnlikeNames.at(way);

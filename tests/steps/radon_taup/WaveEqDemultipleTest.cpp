@@ -415,6 +415,19 @@ void ExpectMultiplesRemoved(const MarineLine& line, const std::vector<SeismicRec
     }
 }
 
+/// The tables that 2D Paraxial ray tracing traces, 2 s at 2 ms, in `field` for the stations of `shots`.
+JobOutput ParaxialTables(const TestData& field, const TestData& shots)
+{
+    TestJob tracer;
+    tracer.NewFlow().Then<Sb2DParaxialRayTracing>(
+        {{"NumberOfTimeSamples", 1000}, {"TimeSampleInterval", 0.002}, {"NbrOfRays", 121}});
+    SaveDataset(tracer.Project, "field.sgy", field);
+    SaveDataset(tracer.Project, "shots.sgy", shots);
+    tracer.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
+        .Link<SbSeismicFile>({{"FileName", "shots.sgy"}});
+    return RequireCompleted(tracer.Run());
+}
+
 } // namespace
 
 // A marine line at the page's parameters: the water-bottom multiple and the peg-legs go, the primaries
@@ -477,21 +490,9 @@ TEST(WaveEqDemultiple, TakesTheReceiverTablesOfTheRayTracing)
     });
     TestData field = MarineLine::Field();
     field.Change([](SeismicTrace& trace) { trace.Header.CmpEasting = 0; });
-    using enum TraceHeaderKey;
-    for (const TraceHeaderKey key :
-         {SourceLine, SourceLocation, SourceEasting, SourceNorthing, SourceElevation, ReceiverLine,
-          ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation})
-        shots.Description.HeaderKeys.AddKey(key);
-    shots.Description.GroupInterval = 12.5F;
+    DeclareStations(shots, 12.5F);
 
-    TestJob tracer;
-    tracer.NewFlow().Then<Sb2DParaxialRayTracing>(
-        {{"NumberOfTimeSamples", 1000}, {"TimeSampleInterval", 0.002}, {"NbrOfRays", 121}});
-    SaveDataset(tracer.Project, "field.sgy", field);
-    SaveDataset(tracer.Project, "shots.sgy", shots);
-    tracer.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
-        .Link<SbSeismicFile>({{"FileName", "shots.sgy"}});
-    const JobOutput tables = RequireCompleted(tracer.Run());
+    const JobOutput tables = ParaxialTables(field, shots);
 
     TestJob job;
     job.Input(shots).Then<SbWaveEqDemultiple>({{"UseAuxiliaryTravelTimes", true}});
@@ -539,23 +540,11 @@ TEST(WaveEqDemultiple, RefusesLinkedTablesThatLackARecord)
     shots.Change([](SeismicTrace& trace) {
         trace.Header.SourceEasting = trace.Header.ReceiverEasting = trace.Header.CmpEasting = 0;
     });
-    using enum TraceHeaderKey;
-    for (const TraceHeaderKey key :
-         {SourceLine, SourceLocation, SourceEasting, SourceNorthing, SourceElevation, ReceiverLine,
-          ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation})
-        shots.Description.HeaderKeys.AddKey(key);
-    shots.Description.GroupInterval = 25;
+    DeclareStations(shots, 25);
     TestData field = FieldAlongNorthing(57, 31, [](double) { return 1500.0; });
     field.Change([](SeismicTrace& trace) { trace.Header.CmpEasting = 0; });
 
-    TestJob tracer;
-    tracer.NewFlow().Then<Sb2DParaxialRayTracing>(
-        {{"NumberOfTimeSamples", 1000}, {"TimeSampleInterval", 0.002}, {"NbrOfRays", 121}});
-    SaveDataset(tracer.Project, "field.sgy", field);
-    SaveDataset(tracer.Project, "shots.sgy", shots);
-    tracer.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
-        .Link<SbSeismicFile>({{"FileName", "shots.sgy"}});
-    TestData tables = RequireCompleted(tracer.Run());
+    TestData tables = ParaxialTables(field, shots);
     const auto run = [&](const TestData& linked) {
         TestJob job;
         job.Input(shots).Then<SbWaveEqDemultiple>({{"UseAuxiliaryTravelTimes", true}});
