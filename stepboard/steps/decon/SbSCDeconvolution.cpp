@@ -172,9 +172,12 @@ bool SbSCDeconvolution::CheckTerms()
             if (!m_spectra->Has(kind) || m_spectra->FindTermTrace(header, kind))
                 continue;
             const TermKey station = StationKey(header, kind);
-            const QString at = kind == TermKind::Offset
-                                   ? QString("offset %1").arg(header.Offset)
-                                   : QString("line %1, location %2").arg(station.Line).arg(station.Location);
+            QString at = kind == TermKind::Offset
+                             ? QString("offset %1").arg(header.Offset)
+                             : QString("line %1, location %2").arg(station.Line).arg(station.Location);
+            if (const auto bin =
+                    kind == TermKind::Offset ? m_spectra->OffsetBinOf(header.Offset) : std::nullopt)
+                at += QString(" of the bin from %1 to %2").arg(bin->first).arg(bin->second);
             return Refuse(
                 QString("trace %1 of record %2 has no %3 term, at %4, in the residual spectra, the "
                         "dataset linked to the \"%5\" port: each trace takes the spectra of its own "
