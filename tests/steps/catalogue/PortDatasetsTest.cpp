@@ -17,6 +17,7 @@
 #include "steps/migration/SbKirchhoffPreStackDepth.h"
 #include "steps/radon_taup/WaveEqSurvey.h"
 #include "steps/seismicfile/SbSeismicFile.h"
+#include "support/cards/MuteCards.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/ResidualFunctions.h"
 #include "support/flow/TestJob.h"
@@ -53,6 +54,7 @@ enum class Unlike {
     OtherSampleInterval,
     ShorterRecords, ///< Half the samples.
     OneTrace,
+    OffsetBinMissing, ///< Of term spectra: the second offset bin's term left out.
 };
 
 const std::map<Unlike, const char*> UnlikeNames{
@@ -74,6 +76,7 @@ const std::map<Unlike, const char*> UnlikeNames{
     {Unlike::OtherSampleInterval, "another sample interval"},
     {Unlike::ShorterRecords, "a shorter record length"},
     {Unlike::OneTrace, "one trace"},
+    {Unlike::OffsetBinMissing, "an offset bin missing"},
 };
 
 // The ways in which a dataset can be unlike the data under each declaration: a dataset whose first record
@@ -117,7 +120,7 @@ std::vector<Unlike> WaysUnlike(Matching matching)
         break;
     case Matching::TermSpectra:
         ways.insert(ways.end(), {RecordKeysShifted, EverySecondTrace, FirstTraceMissing, LastTraceMissing,
-                                 TraceAdded, ShorterRecords, OneTrace});
+                                 TraceAdded, ShorterRecords, OneTrace, OffsetBinMissing});
         break;
     case Matching::NotRead:
     case Matching::Undeclared: break;
@@ -267,6 +270,20 @@ TestData MadeUnlike(TestData data, Unlike way, Matching matching)
         KeepRecords(data, [](std::size_t record) { return record == 0; });
         KeepTraces(data, [](int trace, int) { return trace == 0; });
         break;
+    case OffsetBinMissing:
+        for (SeismicRecord& record : data.Records) {
+            constexpr int offsetTerms = 5; // the field file of their record
+            if (record.TraceCount() < 2 || record[0].Header.FieldFile != offsetTerms)
+                continue;
+            SeismicRecord kept = record;
+            kept.Clear();
+            for (int trace = 0; trace < record.TraceCount(); ++trace)
+                if (trace != 1)
+                    kept.AddTrace(record[trace]);
+            record = std::move(kept);
+        }
+        data.UpdateDescription();
+        break;
     }
     return data;
 }
@@ -315,6 +332,8 @@ struct Row
     std::vector<QString> Downstream = {};
     /// Which of the step's dataset ports is fed, from 0.
     int Port = 0;
+    /// What sets a second row of a step and port apart, for the test's name.
+    const char* Variant = "";
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.Code << ' ' << row.Step; }
@@ -543,6 +562,20 @@ JobOutput FromGeometry(const Row& row, const TestData& geometry)
     SaveDataset(job.Project, "port.sgy", geometry);
     job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
     job.NewFlow().Then(row.Code, row.Parameters).Link<SbSeismicFile>(row.Reader);
+    JobOutput output = job.Run();
+    output.Console = job.Console.Text();
+    return output;
+}
+
+// The step alone, with `geometry` linked and a surgical mute card from 100 to 200 ms between the offsets 1.5
+// and 250 at CMP location 1 of line 1.
+JobOutput MutedFromGeometry(const Row& row, const TestData& geometry)
+{
+    TestJob job;
+    SaveDataset(job.Project, "port.sgy", geometry);
+    job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
+    job.NewFlow().Then(row.Code, row.Parameters).Link<SbSeismicFile>({{"FileName", "port.sgy"}});
+    LinkSurgicalMute(job);
     JobOutput output = job.Run();
     output.Console = job.Console.Text();
     return output;
@@ -902,6 +935,19 @@ const Row Rows[] = {
       {"LowerBoundary", 296}},
      1e-6,
      FromGeometry},
+    // The outlines of a surgical mute card zeroed in each trace of the geometry: the traces at offsets 100
+    // and 200 from 100 to 200 ms.
+    {1104,
+     "Build mask model",
+     StackLine,
+     StackLine,
+     {{"UseAuxiliarySeismicFile", true}, {"DefineGeometryManually", false}, {"UseSurgicalMute", true}},
+     1e-6,
+     MutedFromGeometry,
+     {},
+     {},
+     0,
+     "SurgicalMute"},
     // The noise of trace k of every record is trace k of the noise dataset's first record; the measures go
     // into headers.
     {1218,
@@ -1212,7 +1258,8 @@ TEST_P(PortDatasets, AreMatchedToTheDataOrRefusedNamingWhatDiffers)
 INSTANTIATE_TEST_SUITE_P(Catalogue, PortDatasets, testing::ValuesIn(Rows),
                          [](const testing::TestParamInfo<Row>& info) {
                              return std::to_string(info.param.Code) +
-                                    (info.param.Port > 0 ? "_" + std::to_string(info.param.Port) : "");
+                                    (info.param.Port > 0 ? "_" + std::to_string(info.param.Port) : "") +
+                                    (*info.param.Variant ? std::string("_") + info.param.Variant : "");
                          });
 
 // Steps whose dataset port is never read, each with the settings that switch the port on.
