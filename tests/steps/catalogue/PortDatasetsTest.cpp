@@ -18,6 +18,7 @@
 #include "steps/radon_taup/WaveEqSurvey.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/cards/MuteCards.h"
+#include "support/cards/StaticsSurvey.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/ResidualFunctions.h"
 #include "support/flow/TestJob.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 using Matching = AuxiliaryPort::Matching;
@@ -1262,30 +1264,73 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, PortDatasets, testing::ValuesIn(Rows),
                                     (*info.param.Variant ? std::string("_") + info.param.Variant : "");
                          });
 
-// Steps whose dataset port is never read, each with the settings that switch the port on.
+// Steps whose dataset port is never read, each with the settings that switch the port on and run it over the
+// statics line.
 const std::map<int, Settings> PortsNotRead{
-    {1811, {{"UseSeismicPilot", true}}},
-    {1814, {{"UseSeismicPilot", true}}},
+    {1811, {{"UseSeismicPilot", true}, {"WindowStart", 800}, {"WindowStop", 1200}}},
+    {1814,
+     {{"UseSeismicPilot", true},
+      {"WindowStart", 800},
+      {"WindowStop", 1200},
+      {"MaximumIterations", 6},
+      {"TerminationPercentage", 0.1}}},
 };
 
-// A job that links a dataset to a port that is never read is told, naming the port, that the dataset is not
-// used, before the step runs or refuses the data.
-TEST(PortDatasetsNotRead, AJobThatLinksOneIsToldThatItIsNotUsed)
+struct UnreadPortRun
 {
+    JobOutput Output;
+    std::map<QString, QByteArray> Cards;
+};
+
+// The step over `gathers` of the statics line, writing its statics cards, with `dataset` linked to its port
+// where one is given.
+UnreadPortRun RunOverStaticsLine(int code, const TestData& gathers, const TestData* dataset)
+{
+    TestJob job{SurveyType::TwoD, &StaticsLine::Describe};
+    job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
+    job.Input(gathers).Then(code, PortsNotRead.at(code));
+    LinkStationCards(job);
+    if (dataset) {
+        SaveDataset(job.Project, "port.sgy", *dataset);
+        job.Flow.Link<SbSeismicFile>({{"FileName", "port.sgy"}});
+    }
+    UnreadPortRun run{job.Run(), job.Project.ReadEach({"Auxiliary/sources.txt", "Auxiliary/receivers.txt"})};
+    run.Output.Console = job.Console.Text();
+    return run;
+}
+
+// A job that links a dataset to a port that is never read is told, naming the port, that the dataset is not
+// used, and its output and cards are those of the job without it, byte for byte, whatever the dataset.
+TEST(PortDatasetsNotRead, AJobThatLinksOneIsToldThatItIsNotUsedAndGetsTheSameOutput)
+{
+    // Forty gathers from the middle of the line, each with the traces of several shots.
+    TestData gathers = StaticsLine().CmpGathers();
+    KeepRecords(gathers, [](std::size_t record) { return record >= 100 && record < 140; });
+    std::vector<std::optional<Unlike>> datasets{std::nullopt};
+    for (const auto& [way, name] : UnlikeNames)
+        datasets.emplace_back(way);
     for (const auto& [code, parameters] : PortsNotRead) {
         QString label;
         EXPECT_EQ(MatchingOf(code, label), Matching::NotRead) << code;
-        TestJob job;
-        SaveDataset(job.Project, "port.sgy", Shots());
-        job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
-        job.Input(Shots()).Then(code, parameters).Link<SbSeismicFile>({{"FileName", "port.sgy"}});
-        job.Run();
-        const QString console = QString::fromStdString(job.Console.Text());
-        EXPECT_TRUE(console.contains(QString("is linked to the %1 input, but the step never reads it.  The "
-                                             "dataset is not used.")
-                                         .arg(label)))
-            << code << '\n'
-            << console.toStdString();
+        const UnreadPortRun unlinked = RunOverStaticsLine(code, gathers, nullptr);
+        ASSERT_TRUE(unlinked.Output.Completed()) << code << '\n' << unlinked.Output.Console;
+        ASSERT_THAT(unlinked.Cards, testing::Not(testing::Contains(testing::Pair(testing::_, QByteArray()))));
+        for (const std::optional<Unlike> way : datasets) {
+            const char* name = way ? UnlikeNames.at(*way) : "the data itself";
+            const TestData dataset = way ? MadeUnlike(gathers, *way, Matching::NotRead) : gathers;
+            if (way && SameDataset(dataset, gathers))
+                continue;
+            const UnreadPortRun linked = RunOverStaticsLine(code, gathers, &dataset);
+            ASSERT_TRUE(linked.Output.Completed()) << code << ", " << name << '\n' << linked.Output.Console;
+            EXPECT_TRUE(QString::fromStdString(linked.Output.Console)
+                            .contains(QString("is linked to the %1 input, but the step never reads it.  The "
+                                              "dataset is not used.")
+                                          .arg(label)))
+                << code << ", " << name << '\n'
+                << linked.Output.Console;
+            EXPECT_TRUE(SameDataset(linked.Output, unlinked.Output)) << code << ", " << name;
+            EXPECT_EQ(linked.Cards, unlinked.Cards) << code << ", " << name;
+        }
     }
 }
 
