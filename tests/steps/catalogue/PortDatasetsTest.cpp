@@ -18,6 +18,8 @@
 #include "steps/radon_taup/WaveEqSurvey.h"
 #include "steps/raytracing/DatumingModels.h"
 #include "steps/seismicfile/SbSeismicFile.h"
+#include "support/cards/MuteCards.h"
+#include "support/cards/StaticsSurvey.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/ResidualFunctions.h"
 #include "support/flow/TestJob.h"
@@ -55,6 +57,7 @@ enum class Unlike {
     OtherSampleInterval,
     ShorterRecords, ///< Half the samples.
     OneTrace,
+    OffsetBinMissing, ///< Of term spectra: the second offset bin's term left out.
 };
 
 const std::map<Unlike, const char*> UnlikeNames{
@@ -76,6 +79,7 @@ const std::map<Unlike, const char*> UnlikeNames{
     {Unlike::OtherSampleInterval, "another sample interval"},
     {Unlike::ShorterRecords, "a shorter record length"},
     {Unlike::OneTrace, "one trace"},
+    {Unlike::OffsetBinMissing, "an offset bin missing"},
 };
 
 // The ways in which a dataset can be unlike the data under each declaration: a dataset whose first record
@@ -119,7 +123,7 @@ std::vector<Unlike> WaysUnlike(Matching matching)
         break;
     case Matching::TermSpectra:
         ways.insert(ways.end(), {RecordKeysShifted, EverySecondTrace, FirstTraceMissing, LastTraceMissing,
-                                 TraceAdded, ShorterRecords, OneTrace});
+                                 TraceAdded, ShorterRecords, OneTrace, OffsetBinMissing});
         break;
     case Matching::NotRead:
     case Matching::Undeclared: break;
@@ -269,6 +273,20 @@ TestData MadeUnlike(TestData data, Unlike way, Matching matching)
         KeepRecords(data, [](std::size_t record) { return record == 0; });
         KeepTraces(data, [](int trace, int) { return trace == 0; });
         break;
+    case OffsetBinMissing:
+        for (SeismicRecord& record : data.Records) {
+            constexpr int offsetTerms = 5; // the field file of their record
+            if (record.TraceCount() < 2 || record[0].Header.FieldFile != offsetTerms)
+                continue;
+            SeismicRecord kept = record;
+            kept.Clear();
+            for (int trace = 0; trace < record.TraceCount(); ++trace)
+                if (trace != 1)
+                    kept.AddTrace(record[trace]);
+            record = std::move(kept);
+        }
+        data.UpdateDescription();
+        break;
     }
     return data;
 }
@@ -317,6 +335,8 @@ struct Row
     std::vector<QString> Downstream = {};
     /// Which of the step's dataset ports is fed, from 0.
     int Port = 0;
+    /// What sets a second row of a step and port apart, for the test's name.
+    const char* Variant = "";
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.Code << ' ' << row.Step; }
@@ -545,6 +565,20 @@ JobOutput FromGeometry(const Row& row, const TestData& geometry)
     SaveDataset(job.Project, "port.sgy", geometry);
     job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
     job.NewFlow().Then(row.Code, row.Parameters).Link<SbSeismicFile>(row.Reader);
+    JobOutput output = job.Run();
+    output.Console = job.Console.Text();
+    return output;
+}
+
+// The step alone, with `geometry` linked and a surgical mute card from 100 to 200 ms between the offsets 1.5
+// and 250 at CMP location 1 of line 1.
+JobOutput MutedFromGeometry(const Row& row, const TestData& geometry)
+{
+    TestJob job;
+    SaveDataset(job.Project, "port.sgy", geometry);
+    job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
+    job.NewFlow().Then(row.Code, row.Parameters).Link<SbSeismicFile>({{"FileName", "port.sgy"}});
+    LinkSurgicalMute(job);
     JobOutput output = job.Run();
     output.Console = job.Console.Text();
     return output;
@@ -891,6 +925,19 @@ const Row Rows[] = {
       {"LowerBoundary", 296}},
      1e-6,
      FromGeometry},
+    // The outlines of a surgical mute card zeroed in each trace of the geometry: the traces at offsets 100
+    // and 200 from 100 to 200 ms.
+    {1104,
+     "Build mask model",
+     StackLine,
+     StackLine,
+     {{"UseAuxiliarySeismicFile", true}, {"DefineGeometryManually", false}, {"UseSurgicalMute", true}},
+     1e-6,
+     MutedFromGeometry,
+     {},
+     {},
+     0,
+     "SurgicalMute"},
     // The noise of trace k of every record is trace k of the noise dataset's first record; the measures go
     // into headers.
     {1218,
@@ -1191,33 +1238,77 @@ TEST_P(PortDatasets, AreMatchedToTheDataOrRefusedNamingWhatDiffers)
 INSTANTIATE_TEST_SUITE_P(Catalogue, PortDatasets, testing::ValuesIn(Rows),
                          [](const testing::TestParamInfo<Row>& info) {
                              return std::to_string(info.param.Code) +
-                                    (info.param.Port > 0 ? "_" + std::to_string(info.param.Port) : "");
+                                    (info.param.Port > 0 ? "_" + std::to_string(info.param.Port) : "") +
+                                    (*info.param.Variant ? std::string("_") + info.param.Variant : "");
                          });
 
-// Steps whose dataset port is never read, each with the settings that switch the port on.
+// Steps whose dataset port is never read, each with the settings that switch the port on and run it over the
+// statics line.
 const std::map<int, Settings> PortsNotRead{
-    {1811, {{"UseSeismicPilot", true}}},
-    {1814, {{"UseSeismicPilot", true}}},
+    {1811, {{"UseSeismicPilot", true}, {"WindowStart", 800}, {"WindowStop", 1200}}},
+    {1814,
+     {{"UseSeismicPilot", true},
+      {"WindowStart", 800},
+      {"WindowStop", 1200},
+      {"MaximumIterations", 6},
+      {"TerminationPercentage", 0.1}}},
 };
 
-// A job that links a dataset to a port that is never read is told, naming the port, that the dataset is not
-// used, before the step runs or refuses the data.
-TEST(PortDatasetsNotRead, AJobThatLinksOneIsToldThatItIsNotUsed)
+struct UnreadPortRun
 {
+    JobOutput Output;
+    std::map<QString, QByteArray> Cards;
+};
+
+// The step over `gathers` of the statics line, writing its statics cards, with `dataset` linked to its port
+// where one is given.
+UnreadPortRun RunOverStaticsLine(int code, const TestData& gathers, const TestData* dataset)
+{
+    TestJob job{SurveyType::TwoD, &StaticsLine::Describe};
+    job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
+    job.Input(gathers).Then(code, PortsNotRead.at(code));
+    LinkStationCards(job);
+    if (dataset) {
+        SaveDataset(job.Project, "port.sgy", *dataset);
+        job.Flow.Link<SbSeismicFile>({{"FileName", "port.sgy"}});
+    }
+    UnreadPortRun run{job.Run(), job.Project.ReadEach({"Auxiliary/sources.txt", "Auxiliary/receivers.txt"})};
+    run.Output.Console = job.Console.Text();
+    return run;
+}
+
+// A job that links a dataset to a port that is never read is told, naming the port, that the dataset is not
+// used, and its output and cards are those of the job without it, byte for byte, whatever the dataset.
+TEST(PortDatasetsNotRead, AJobThatLinksOneIsToldThatItIsNotUsedAndGetsTheSameOutput)
+{
+    // Forty gathers from the middle of the line, each with the traces of several shots.
+    TestData gathers = StaticsLine().CmpGathers();
+    KeepRecords(gathers, [](std::size_t record) { return record >= 100 && record < 140; });
+    std::vector<std::optional<Unlike>> datasets{std::nullopt};
+    for (const auto& [way, name] : UnlikeNames)
+        datasets.emplace_back(way);
     for (const auto& [code, parameters] : PortsNotRead) {
         QString label;
         EXPECT_EQ(MatchingOf(code, label), Matching::NotRead) << code;
-        TestJob job;
-        SaveDataset(job.Project, "port.sgy", Shots());
-        job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
-        job.Input(Shots()).Then(code, parameters).Link<SbSeismicFile>({{"FileName", "port.sgy"}});
-        job.Run();
-        const QString console = QString::fromStdString(job.Console.Text());
-        EXPECT_TRUE(console.contains(QString("is linked to the %1 input, but the step never reads it.  The "
-                                             "dataset is not used.")
-                                         .arg(label)))
-            << code << '\n'
-            << console.toStdString();
+        const UnreadPortRun unlinked = RunOverStaticsLine(code, gathers, nullptr);
+        ASSERT_TRUE(unlinked.Output.Completed()) << code << '\n' << unlinked.Output.Console;
+        ASSERT_THAT(unlinked.Cards, testing::Not(testing::Contains(testing::Pair(testing::_, QByteArray()))));
+        for (const std::optional<Unlike> way : datasets) {
+            const char* name = way ? UnlikeNames.at(*way) : "the data itself";
+            const TestData dataset = way ? MadeUnlike(gathers, *way, Matching::NotRead) : gathers;
+            if (way && SameDataset(dataset, gathers))
+                continue;
+            const UnreadPortRun linked = RunOverStaticsLine(code, gathers, &dataset);
+            ASSERT_TRUE(linked.Output.Completed()) << code << ", " << name << '\n' << linked.Output.Console;
+            EXPECT_TRUE(QString::fromStdString(linked.Output.Console)
+                            .contains(QString("is linked to the %1 input, but the step never reads it.  The "
+                                              "dataset is not used.")
+                                          .arg(label)))
+                << code << ", " << name << '\n'
+                << linked.Output.Console;
+            EXPECT_TRUE(SameDataset(linked.Output, unlinked.Output)) << code << ", " << name;
+            EXPECT_EQ(linked.Cards, unlinked.Cards) << code << ", " << name;
+        }
     }
 }
 
