@@ -1611,6 +1611,11 @@ const std::vector<FoundOff> KeptByTheirPages{
      "against pilots of noise, ZeroLagTime of the whole trace up to 1.8 off, and on records of 4 ms "
      "0.044 off at its row's setting",
      "Zero lag lies at most half the trace's length from the output's start"},
+    {636,
+     "on 257 traces of 8 ms, with XOperator at 0, ApplySpatially off or OnWindow on, up to 0.24 off at trace "
+     "223, 15 samples after the first, where an event leaves the record through its first sample and the "
+     "smoothing, whose reach is counted in samples, leaves little of the wavelet",
+     "The smoothing ends with the record"},
     {639, "on cubes of other shapes, up to 0.14 off at its row's setting",
      "judges the spectrum of the slice with its zeros"},
     {645, "on 17 traces, up to 0.31 off at the last trace, and FilterRegion's offsets",
@@ -1657,8 +1662,6 @@ const std::vector<FoundOff> KeptByTheirPages{
 
 /// Steps found off that are not mended yet: each is to be mended, or given its reason on its page.
 const std::vector<FoundOff> NotYetMended{
-    {636, "on 257 traces of 8 ms, with XOperator at 0, ApplySpatially off or OnWindow on, up to 0.24 off at "
-          "trace 223, 15 samples after the first, where an event leaves the record through its first sample"},
     {637, "SpecifyWidth on, on 257 traces of 8 ms, 0.038 off at trace 216"},
     {906, "ApplyResidualMigration on, up to 0.20 off the record padded across at its first and last traces"},
     {2305,
