@@ -1654,6 +1654,10 @@ const std::vector<FoundOff> KeptByTheirPages{
      "A gate that holds none of the trace is moved into"},
     {2304, "its gates that hold none of the trace, and its design windows moved back by their moveout",
      "A gate that holds none of the trace is moved into"},
+    {2305,
+     "OperatorType 1, inverse Q twice at a gain limit of 60 dB, 2.5 off 167 ms before the end of 17 traces "
+     "of 1 ms, and 45276 off 58 ms before the end of 17 traces of 2 ms from 1500 ms",
+     "where the gain nears 60 dB, the noise that follows an early spike grows towards the trace's end"},
     {2306, "its gates that hold none of the trace, and its design windows moved back by their moveout",
      "A gate that holds none of the trace is moved into"},
     {2309, "its gates that hold none of the trace, and its design windows moved back by their moveout",
@@ -1664,9 +1668,6 @@ const std::vector<FoundOff> KeptByTheirPages{
 const std::vector<FoundOff> NotYetMended{
     {637, "SpecifyWidth on, on 257 traces of 8 ms, 0.038 off at trace 216"},
     {906, "ApplyResidualMigration on, up to 0.20 off the record padded across at its first and last traces"},
-    {2305,
-     "OperatorType 1, a compensation followed by another, 2.5 off 167 ms before the end of 17 traces of 1 "
-     "ms, and 45276 off 58 ms before the end of 17 traces of 2 ms from 1500 ms"},
     {603, "on 17 traces, its zone and a half of its wavenumbers spread past the zero traces that extend the "
           "record, up to 0.31 off at the record's first traces with TraceSpacing at 0, 0.06 at its row's "
           "setting"},
