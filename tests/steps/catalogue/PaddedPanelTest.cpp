@@ -2060,7 +2060,8 @@ INSTANTIATE_TEST_SUITE_P(, CrossedRecords, testing::ValuesIn(CrossedCases()),
 // edges is held inside the edges that its row names (as many milliseconds as its row's samples, where the
 // record is sampled more finely), and everywhere to give numbers, on the trace's own axis, something where
 // the padded record gives something, and where the record starts late, what its undelayed twin gives; so is a
-// step that makes one product of a job, run as its row runs it. The steps on the cube or its slices take
+// step that makes one product of a job, run as its row runs it. A record with a trace of no numbers is run
+// too, as the crossed test runs it. The steps on the cube or its slices take
 // cubes of other starts, intervals and counts of lines and locations: the row's own setting every cube, each
 // other setting two of them in turn.
 namespace {
@@ -2096,6 +2097,11 @@ TEST_P(CrossedEdges, EverySettingOfItsRowsGivesWhatThePaddedRecordGivesInsideIts
         if (std::string finding = CrossedRun(row, variant, shape); !finding.empty())
             findings.push_back(std::move(finding));
         names.push_back(RunName(variant, shape));
+    }
+    if (WithATraceOfNoNumbers && row.On == Fixtures::Record && part == 0) {
+        const int shape = static_cast<int>((Hash(row.Code, "") + 3) % ShapeCount);
+        if (std::string finding = CrossedRun(row, variants[0], ShapeOf(shape), true); !finding.empty())
+            findings.push_back("with a trace of no numbers, " + std::move(finding));
     }
     ExpectTheFindings(row.Code, findings, names, parts);
 }
