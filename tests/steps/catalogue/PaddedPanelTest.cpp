@@ -1666,8 +1666,13 @@ const std::vector<FoundOff> KeptByTheirPages{
 
 /// Steps found off that are not mended yet: each is to be mended, or given its reason on its page.
 const std::vector<FoundOff> NotYetMended{
-    {637, "SpecifyWidth on, on 257 traces of 8 ms, 0.038 off at trace 216"},
-    {906, "ApplyResidualMigration on, up to 0.20 off the record padded across at its first and last traces"},
+    {637,
+     "SpecifyWidth on, on 257 traces of 8 ms, 0.038 off at trace 216: its spatial windows are counted from "
+     "the first live trace, which zero traces added by hand move"},
+    {906,
+     "ApplyResidualMigration on, up to 0.20 off the record padded across at its first and last traces: its "
+     "Kirchhoff stage sums the F-K stage's output on the record's own traces, the padded record's on the "
+     "zero traces too, where the F-K stage has moved what lay near the record's sides"},
     {603, "on 17 traces, its zone and a half of its wavenumbers spread past the zero traces that extend the "
           "record, up to 0.31 off at the record's first traces with TraceSpacing at 0, 0.06 at its row's "
           "setting"},
