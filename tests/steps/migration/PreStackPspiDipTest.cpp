@@ -75,13 +75,13 @@ double StationaryLevel(const DipPlane& plane, double easting)
     return level;
 }
 
-/// The gathers as Frequency Slices gives them, a slice every 125/256 Hz up to just above 60 Hz: each CMP
-/// a trace of its offsets, the spectrum of a 25 Hz Ricker wavelet at the reflection's time, with the sign
-/// of the transform e^(−iωt).
+/// The gathers as Frequency Slices gives them, a slice every 125/192 Hz up to just above 60 Hz, over the
+/// 1.5 s within which the reflections end: each CMP a trace of its offsets, the spectrum of a 25 Hz Ricker
+/// wavelet at the reflection's time, with the sign of the transform e^(−iωt).
 TestData PlaneSlices(const DipPlane& plane)
 {
-    constexpr double Step = 125.0 / 256;
-    constexpr int Slices = 125;
+    constexpr double Step = 125.0 / 192;
+    constexpr int Slices = 94;
     constexpr double First = -OffsetSpacing * (Offsets - 1) / 2;
     TestData slices = MakeGathers(
         {.Records = Slices, .Traces = LineCmps, .Samples = 2 * Offsets, .SampleInterval = 4},
