@@ -636,3 +636,27 @@ TEST(WaveEqDemultiple, ReadsLinkedTablesAtTheirOwnDepths)
     const JobOutput output = RequireCompleted(line.Run(coarser));
     EXPECT_LT(LargestDifferenceOf(output, everyNode), 0.005 * PeakOf(everyNode));
 }
+
+// A receiver beyond the first or last position of the linked tables, as where they lack the last receiver
+// position of the line, is refused, naming the receivers, the positions and the port: it would take the
+// tables of another place.
+TEST(WaveEqDemultiple, RefusesReceiversBeyondTheLinkedTablesPositions)
+{
+    TracedShots line;
+    for (const bool first : {true, false}) {
+        TestData tables = line.tables;
+        tables.Records.erase(first ? tables.Records.begin() : tables.Records.end() - 1);
+        tables.UpdateDescription();
+        if (first) // the positions that the description gives, from the second
+            tables.Description.PanelAxisFirst += tables.Description.PanelAxisLast;
+        const JobOutput refused = line.Run(tables);
+        ASSERT_TRUE(refused.Failed()) << first;
+        EXPECT_THAT(refused.Console,
+                    HasSubstr(first
+                                  ? "record 1: its receivers lie from northing 0 to 575, beyond the positions"
+                                  : "record 2: its receivers lie from northing 100 to 675, beyond the "
+                                    "positions"));
+        EXPECT_THAT(refused.Console,
+                    HasSubstr("\"Arrival Traveltimes\" port, which hold positions 25 m apart"));
+    }
+}
