@@ -45,7 +45,10 @@ const StepInfo SbWaveEqDemultiple::Info{
         "(a Seismic File step on the <b>Arrival Traveltimes</b> port); the velocity field is then still "
         "linked, and the tables' lateral places count from its first trace. Linked tables whose records "
         "or traces lie elsewhere than their description places them, as tables that lost a record or a "
-        "trace on the way, are refused, naming the record or trace, both places and the port. A receiver "
+        "trace on the way, are refused, naming the record or trace, both places and the port. Tables whose "
+        "times are not those of their places, a table least at another place than its position's or two "
+        "neighbouring nodes of the same times, as where a record or a node was copied from the last to "
+        "reach farther, are refused likewise. A receiver "
         "more than half the positions' spacing beyond their first or last is refused too, naming the "
         "receivers, the positions and the port; a source beyond them, as the last sources of a line lie "
         "beyond its receivers, takes the nearest position's table, laid at its own place.</li>"
@@ -470,6 +473,12 @@ bool SbWaveEqDemultiple::ReadTable(int position, numerics::MatrixView<float> row
         return Fail("A problem occurred reading auxiliary seismic file.");
     for (int t = 0; t < m_grid.LateralCount; ++t)
         (*tables)[t].GetSampleRange(rows[t], 0);
+    // Linked tables whose times are not those of their places, as a record or a node copied from its
+    // neighbour to reach farther, are refused.
+    if (!m_ownTables)
+        if (const QString fault = TableTimesFault(rows.flat(), m_grid, position + 1, m_linkedTables.Named());
+            !fault.isEmpty())
+            return Refuse(fault);
     return true;
 }
 

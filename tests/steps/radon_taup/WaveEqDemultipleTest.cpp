@@ -660,3 +660,35 @@ TEST(WaveEqDemultiple, RefusesReceiversBeyondTheLinkedTablesPositions)
                     HasSubstr("\"Arrival Traveltimes\" port, which hold positions 25 m apart"));
     }
 }
+
+// Linked tables whose times are not those of their places, as tables that reach farther by a record or a
+// node copied from the last, are refused, naming the record, the places and the port.
+TEST(WaveEqDemultiple, RefusesLinkedTablesOfTimesCopiedToAnotherPlace)
+{
+    TracedShots line;
+    TestData record = line.tables;
+    SeismicRecord& added = record.Records.emplace_back(record.Records.back());
+    for (SeismicTrace& trace : added) {
+        trace.Header.ReceiverLocation += 25;
+        trace.Header.UserDefined1 += 25;
+    }
+    record.UpdateDescription();
+    const JobOutput refused = line.Run(record);
+    ASSERT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console, HasSubstr("record 29 of the traveltime tables of"));
+    EXPECT_THAT(refused.Console,
+                HasSubstr("tables.sgy, linked to its \"Arrival Traveltimes\" port, the table of a position "
+                          "700 m along their line, holds its least time at the node 675 m along it: it is "
+                          "the table of another place"));
+
+    TestData node = line.tables;
+    for (SeismicRecord& table : node.Records) {
+        SeismicTrace& copy = table.AddTrace(table[table.TraceCount() - 1]);
+        copy.Header.Offset += 12.5F;
+    }
+    node.UpdateDescription();
+    const JobOutput copied = line.Run(node);
+    ASSERT_TRUE(copied.Failed());
+    EXPECT_THAT(copied.Console, HasSubstr("holds the same times at the nodes 700 m and 712.5 m along their "
+                                          "line, as where a node is a copy of its neighbour"));
+}
