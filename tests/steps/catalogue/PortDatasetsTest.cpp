@@ -815,6 +815,53 @@ JobOutput DemultipliedIn(const Row& row, const TestData& field)
     return output;
 }
 
+/// The marine shots as the ray tracing takes them: along northing, their stations' words in the index.
+TestData MarineShots()
+{
+    TestData shots = ShotGathers();
+    shots.Change([](SeismicTrace& trace) {
+        trace.Header.SourceEasting = trace.Header.ReceiverEasting = trace.Header.CmpEasting = 0;
+    });
+    for (const TraceHeaderKey key :
+         {SourceLine, SourceLocation, SourceEasting, SourceNorthing, SourceElevation, ReceiverLine,
+          ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation})
+        shots.Description.HeaderKeys.AddKey(key);
+    shots.Description.GroupInterval = 25;
+    return shots;
+}
+
+/// The receiver tables that the 2-D paraxial ray tracing makes of the marine shots in their field.
+TestData MarineTables()
+{
+    static const TestData tables = [] {
+        TestJob tracer;
+        tracer.Flow.Registry.Add(910, [] { return BuiltInSteps().Make(910); });
+        tracer.NewFlow().Then(
+            910, {{"NumberOfTimeSamples", 1000}, {"TimeSampleInterval", 0.002}, {"NbrOfRays", 121}});
+        SaveDataset(tracer.Project, "field.sgy", MarineField());
+        SaveDataset(tracer.Project, "shots.sgy", MarineShots());
+        tracer.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
+            .Link<SbSeismicFile>({{"FileName", "shots.sgy"}});
+        return TestData(RequireCompleted(tracer.Run()));
+    }();
+    return tables;
+}
+
+// The marine shots demultiplied with `tables` linked, in the field that they were traced in.
+JobOutput DemultipliedWithTables(const Row& row, const TestData& tables)
+{
+    TestJob job;
+    job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
+    job.Input(row.Data()).Then(row.Code, row.Parameters);
+    LinkField(job, MarineField());
+    LinkSeaBottom(job);
+    SaveDataset(job.Project, "tables.sgy", tables);
+    job.Flow.Link<SbSeismicFile>({{"FileName", "tables.sgy"}}).Named("Arrival Traveltimes");
+    JobOutput output = job.Run();
+    output.Console = job.Console.Text();
+    return output;
+}
+
 JobOutput MigratedWithCubeSources(const Row& row, const TestData& sources)
 {
     return MigratedWithCubeTables(row, sources, CubeReceiverTable());
@@ -949,6 +996,16 @@ const Row Rows[] = {
      {},
      {"Source travel time table", "Receiver travel time table"}},
     {638, "Wave Equation Demultiple", [] { return ShotGathers(); }, MarineField, {}, 0.01, DemultipliedIn},
+    {638,
+     "Wave Equation Demultiple",
+     MarineShots,
+     MarineTables,
+     {{"UseAuxiliaryTravelTimes", true}},
+     0.01,
+     DemultipliedWithTables,
+     {},
+     {},
+     1},
     {914, "2D Kirchhoff Pre-Stack Depth Migration", DepthShot, ShotSourceTable, DepthGrid, 0.01,
      MigratedWithSources},
     {914,
