@@ -86,6 +86,7 @@ private:
 
     LinkedDataset m_velocity;
     LinkedDataset m_prestack;
-    QString m_fieldNamed; ///< The velocity field and its port, as a refusal names them.
+    QString m_fieldNamed;    ///< The velocity field and its port, as a refusal names them.
+    QString m_prestackNamed; ///< The prestack data and their port.
     std::shared_ptr<const Model> m_model;
 };
