@@ -21,7 +21,8 @@ public:
 
     AuxiliaryPort VelocityPort = AuxiliaryPort::Dataset("Velocity-field File", SeismicFileCode,
                                                         AuxiliaryPort::Matching::ModelAtPlaces);
-    AuxiliaryPort PrestackPort = AuxiliaryPort::Dataset("Prestack data", SeismicFileCode);
+    AuxiliaryPort PrestackPort =
+        AuxiliaryPort::Dataset("Prestack data", SeismicFileCode, AuxiliaryPort::Matching::PositionsToTrace);
 
     // The velocity field's grid, as the flow editor last saw it; each job takes it from the field itself.
     int NbrOfLateralSamplesInVel = 0;
