@@ -1112,6 +1112,7 @@ const Row Rows[] = {
      {},
      {"Source travel time table", "Receiver travel time table"}},
     {638, "Wave Equation Demultiple", [] { return ShotGathers(); }, MarineField, {}, 0.01, DemultipliedIn},
+    // The receiver tables that 2D Paraxial ray tracing makes of the shots in their field.
     {638,
      "Wave Equation Demultiple",
      MarineShots,
