@@ -6,6 +6,9 @@
 #include "steps/kit/TraceAxis.h"
 #include "steps/kit/Units.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 const StepInfo SbSignatureDeconvolution::Info{
     .Code = 2307,
     .Title = "Signature Deconvolution",
@@ -128,7 +131,11 @@ bool SbSignatureDeconvolution::ProcessRecord()
     return MapTraces<float>(DeadTraces::Process, [&](std::span<float> samples) {
         if (SignatureType == Source::LinkedPerTrace && !DesignFromLinked(record, ++trace))
             return false;
-        numerics::fft_shift(samples, m_shiftSamples, samples, numerics::ShiftMode::WholeSamples);
+        // A shift of the whole trace or more moves all that it holds out of it.
+        if (std::abs(m_shiftSamples) >= std::ssize(samples))
+            std::ranges::fill(samples, 0.0f);
+        else
+            numerics::fft_shift(samples, m_shiftSamples, samples, numerics::ShiftMode::WholeSamples);
         if (m_hasOperator)
             m_filter.Apply(m_response, samples);
         return true;
