@@ -1274,7 +1274,8 @@ Outputs CrossedTraces(Fixtures fixture, const JobOutput& own, const JobOutput& p
 }
 
 /// How far the record's output lies from the padded record's, in parts of the latter's peak (of 1 where
-/// it holds only zeros), and the largest magnitude where the padded output holds nothing within 20 ms and a
+/// it holds nothing above a transform's rounding of the fixture's events, whose peak is about 1), and the
+/// largest magnitude where the padded output holds nothing within 20 ms and a
 /// trace; as Compare, but a finding to be named, not a failure of its own.
 Distance CrossedDistance(const Outputs& outputs)
 {
@@ -1282,7 +1283,7 @@ Distance CrossedDistance(const Outputs& outputs)
     for (const auto& [place, samples] : outputs.Padded)
         for (const double sample : samples)
             peak = std::max(peak, std::abs(sample));
-    if (!(peak > 0))
+    if (!(peak > 1e-6))
         peak = 1;
     const auto at = [&](int trace, std::size_t sample) {
         std::ostringstream text;
@@ -1360,10 +1361,6 @@ Settings SettingsFor(const Row& row, const Variant& variant, const Shape& shape)
     }
     return settings;
 }
-
-/// The most settings that a step is run at besides its row's own; where its rows declare more, those run
-/// are drawn by a hash of the step's code and the setting's label.
-constexpr std::size_t MostVariants = 10;
 
 std::uint32_t Hash(int code, const std::string& text)
 {
@@ -1453,11 +1450,6 @@ std::vector<Variant> VariantsOf(const Row& row)
                     add(text.str(), Drawn::Fixed, end);
                 }
         }
-    }
-    if (variants.size() > MostVariants) {
-        std::ranges::sort(variants, {},
-                          [&](const Variant& variant) { return Hash(row.Code, variant.Label); });
-        variants.resize(MostVariants);
     }
     variants.insert(variants.begin(), {"at its row's setting", {}});
     return variants;
@@ -1561,6 +1553,13 @@ const std::vector<FoundOff> NotYetMended{
           "setting"},
     {644, "with the inverse and UseVelocityRange on, on 17 traces 0.07 off at the last trace beyond what its "
           "extension's cut at the input's length gives"},
+    {602,
+     "DoAGC on, on 257 traces of 8 ms from -100 ms, 0.33 off at the record's last sample, where its "
+     "AGC's last half-window takes the gain of the last whole window, as Radon Demultiple's page says of "
+     "its own"},
+    {1813, "ItOutputsPickTrace on, from 1500 ms, 1 off at the record's first sample: its characteristic "
+           "function is 0 over the first energy window of the trace, where the padded record's rises at the "
+           "record's first event"},
 };
 
 /// Every table of steps found off.
