@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <iterator>
@@ -261,7 +262,7 @@ struct Row
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.Code << ' ' << row.Step; }
 
-JobOutput RunRow(const Row& row, TestData data)
+JobOutput RunRow(const Row& row, TestData data, int threads = 1)
 {
     if (row.Runner)
         return row.Runner(row, std::move(data));
@@ -287,7 +288,7 @@ JobOutput RunRow(const Row& row, TestData data)
         if (code == row.Then && row.ThenTakesTheInput)
             flow.Link<SbSeismicFile>({{"FileName", "input.sgy"}});
     }
-    return job.Run();
+    return job.Run(threads);
 }
 
 /// The line sliced by Frequency Slices, its slices shaped by the step a frequency at a time, and the slices
@@ -1139,6 +1140,11 @@ TEST(PanelSteps, EveryStepIsRunOrExcepted)
 // where the record starts late enough for it, the padding before the record lies on the trace's own axis at
 // other times than the record's, so that the padded record is the record's undelayed twin too. A setting
 // that the job refuses before it runs, naming its row, is no setting of the record's: it is passed over.
+// At each setting, one of its shapes, turning from setting to setting by the step's code and the setting's,
+// is run in a job too: as the second of three records, after a record of fewer traces and other events, three
+// times as strong (a third as strong where the step carries a measure from record to record), where it must
+// give byte for byte what it gives alone; and the job at three workers must give the bytes that it
+// gives at one. A road through slices takes the record after another line alone, at one worker.
 // The steps that read a card or a second dataset take it as their rows link it, built from the record where
 // it depends on it; a round trip runs both its steps, a road through slices the whole road, and a
 // decomposition the first, middle and last traces of the record, a record each. Not crossed: the rows whose
@@ -1562,6 +1568,15 @@ const std::vector<FoundOff> NotYetMended{
            "record's first event"},
 };
 
+/// Steps found off as a later record of a job or at several workers that are not mended yet.
+const std::vector<FoundOff> NotYetMendedInJobs{};
+
+const FoundOff* FoundOffInJobsAt(int code)
+{
+    const auto found = std::ranges::find(NotYetMendedInJobs, code, &FoundOff::Code);
+    return found == NotYetMendedInJobs.end() ? nullptr : &*found;
+}
+
 /// Every table of steps found off.
 std::vector<std::span<const FoundOff>> FoundOffTables()
 {
@@ -1580,7 +1595,6 @@ const FoundOff* FoundOffAt(int code)
 /// record gives them. Off until a trace of no numbers is taken for a dead trace by every step.
 constexpr bool WithATraceOfNoNumbers = true;
 
-/// What is off in one run, or nothing; empty too where the job refuses the setting before it runs.
 /// The line of a job's console that says why it failed, or its last line.
 std::string WhyItFailed(const JobOutput& output)
 {
@@ -1613,7 +1627,153 @@ bool WantsMoreThanTheRecord(const Row& row, const JobOutput& output)
     });
 }
 
-std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shape, bool noNumbers = false)
+/// Gives the record of the fixture the field file `number`, and its line (or with `gather` its CMP) too.
+void Renumber(TestData& data, const Row& row, int number)
+{
+    if (row.On != Fixtures::Record)
+        return;
+    data.Change([&](SeismicTrace& trace) {
+        trace.Header.FieldFile = number;
+        if (row.Gather)
+            trace.Header.Cmp = trace.Header.CmpLocation = static_cast<float>(number);
+        else
+            trace.Header.CmpLine = static_cast<float>(number);
+    });
+}
+
+/// Whether the crossed job holds a record after the record of the fixture: not where a road through slices
+/// turns back the job's last line alone, nor where the step reads what its row links, built from the job's
+/// last record.
+bool HasARecordAfter(const Row& row) { return row.On == Fixtures::Record && !row.Runner && !row.Feed; }
+
+/// The crossed job: another record before the record of `shape` (as field file 2), and another after it.
+/// The record before has a quarter fewer traces (as many where the line goes through slices, whose length
+/// its CMPs give), the crossed events reversed in time and across the line, three times as strong, or with
+/// `weaker` a third as strong; a decomposition's records are reversed in time alone. The record after is the
+/// record before again.
+TestData CrossedJob(const Row& row, const Shape& shape, bool weaker)
+{
+    TestData data = CrossedFixture(row.On, shape, {0, 0, 0}, row.Gather, row.Offset);
+    Shape fewer = shape;
+    if (row.On == Fixtures::Record && row.Runner == nullptr)
+        fewer.Traces -= shape.Traces / 4;
+    TestData earlier = CrossedFixture(row.On, fewer, {0, 0, 0}, row.Gather, row.Offset);
+    for (SeismicRecord& record : earlier.Records) {
+        const int traces = record.TraceCount();
+        for (int trace = 0; trace < traces; ++trace) {
+            const std::span<double> samples = record[trace].Samples();
+            std::ranges::reverse(samples);
+            for (double& sample : samples)
+                sample = weaker ? sample / 3 : sample * 3;
+        }
+        if (row.On == Fixtures::Record)
+            for (int trace = 0; trace < traces / 2; ++trace)
+                std::ranges::swap_ranges(record[trace].Samples(), record[traces - 1 - trace].Samples());
+    }
+    TestData after = earlier;
+    Renumber(data, row, 2);
+    Renumber(after, row, 3);
+    std::ranges::move(data.Records, std::back_inserter(earlier.Records));
+    if (HasARecordAfter(row))
+        std::ranges::move(after.Records, std::back_inserter(earlier.Records));
+    earlier.UpdateDescription();
+    return earlier;
+}
+
+/// Where the records of `one` from `first` on differ from all of `other` in a sample's bits, a trace's start
+/// or their counts; or nothing.
+std::string Unlike(const JobOutput& one, std::size_t first, const JobOutput& other)
+{
+    if (one.Records.size() != first + other.Records.size())
+        return "other records: " + std::to_string(one.Records.size() - first) + " against " +
+               std::to_string(other.Records.size());
+    for (std::size_t record = 0; record < other.Records.size(); ++record) {
+        const SeismicRecord& mine = one.Records[first + record];
+        const SeismicRecord& theirs = other.Records[record];
+        std::ostringstream text;
+        text << "record " << record + 1 << ", ";
+        if (mine.TraceCount() != theirs.TraceCount())
+            return text.str() + "other traces";
+        for (int trace = 0; trace < mine.TraceCount(); ++trace) {
+            const std::span<const double> a = mine[trace].Samples();
+            const std::span<const double> b = theirs[trace].Samples();
+            if (mine[trace].Header.StartTime != theirs[trace].Header.StartTime || a.size() != b.size()) {
+                text << "trace " << trace << " on another axis";
+                return text.str();
+            }
+            const auto differ = std::ranges::mismatch(
+                a, b, [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; });
+            if (differ.in1 != a.end()) {
+                const auto sample = differ.in1 - a.begin();
+                text << "trace " << trace << ", "
+                     << mine[trace].Header.StartTime + static_cast<double>(sample) * mine.SampleInterval()
+                     << " ms: " << *differ.in1 << " against " << *differ.in2;
+                return text.str();
+            }
+        }
+    }
+    return "";
+}
+
+/// A setting at which a step reads from what its row links the data of the record's place in the job, so
+/// that a later record is no record alone.
+struct PlacesData
+{
+    int Code;
+    const char* Name;
+    int Value;
+};
+
+constexpr PlacesData TakePlacesData[] = {
+    {632, "AuxiliaryInputType", 1}, ///< the pilot of the record's place
+};
+
+bool TakesItsPlacesData(const Row& run)
+{
+    return std::ranges::any_of(TakePlacesData, [&](const PlacesData& data) {
+        return data.Code == run.Code && std::ranges::any_of(run.Parameters, [&](const Setting& setting) {
+                   return setting.Name == data.Name && setting.Value.toInt() == data.Value;
+               });
+    });
+}
+
+/// The workers of the crossed jobs' second run.
+constexpr int CrossedWorkers = 3;
+
+/// The record of `shape` at a setting, given `own`, what it gives alone, as a job's later record and with
+/// several workers: what is off, a finding a line.
+std::vector<std::string> CrossedInJobs(const Row& run, const JobOutput& own, const Shape& shape,
+                                       const std::string& where)
+{
+    std::vector<std::string> findings;
+    const JobOutput& alone = own;
+    const TestData data = CrossedJob(run, shape, *run.CarriesOver != '\0');
+    const JobOutput one = RunRow(run, data);
+    if (!one.Completed())
+        return {where + "the job did not complete: " + WhyItFailed(one)};
+    // The earlier records give as many records as the record; a road through slices gives the last alone.
+    const std::size_t earlier = run.Runner ? 0 : alone.Records.size();
+    JobOutput later = one;
+    if (HasARecordAfter(run) && later.Records.size() == 3 * earlier)
+        later.Records.pop_back();
+    if (const std::string unlike = Unlike(later, earlier, alone); !unlike.empty() && !TakesItsPlacesData(run))
+        findings.push_back(where + "as a later record of a job, not as alone at " + unlike);
+    if (run.Runner == nullptr) {
+        const JobOutput several = RunRow(run, data, CrossedWorkers);
+        if (!several.Completed())
+            findings.push_back(where + "the job did not complete at " + std::to_string(CrossedWorkers) +
+                               " workers: " + WhyItFailed(several));
+        else if (const std::string unlike = Unlike(several, 0, one); !unlike.empty())
+            findings.push_back(where + "at " + std::to_string(CrossedWorkers) + " workers, not as at 1 at " +
+                               unlike);
+    }
+    return findings;
+}
+
+/// What is off in one run, or nothing; empty too where the job refuses the setting before it runs. With
+/// `inJobs`, what is off where the record is run in jobs of several records goes there.
+std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shape, bool noNumbers = false,
+                       std::vector<std::string>* inJobs = nullptr)
 {
     Row run = row;
     run.Parameters = SettingsFor(row, variant, shape);
@@ -1632,6 +1792,8 @@ std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shap
     const std::string where = variant.Label + ", " + Describe(shape) + ": ";
     if (!own.Completed())
         return where + "the record did not complete: " + WhyItFailed(own);
+    if (inJobs)
+        std::ranges::move(CrossedInJobs(run, own, shape, where), std::back_inserter(*inJobs));
     const JobOutput padded =
         RunRow(run, CrossedFixture(row.On, shape, padding, row.Gather, row.Offset, nanTrace));
     if (!padded.Completed())
@@ -1735,6 +1897,24 @@ std::vector<std::pair<std::size_t, int>> CrossedRuns(int code, std::size_t varia
     }
 }
 
+/// For each setting, the one of its runs whose shape is run in jobs of several records too, turning from
+/// setting to setting by a hash of the step's code and the setting's label, so that the pairs of the
+/// settings and the shape factors that jobs meet are spread.
+std::vector<std::size_t> RunsInJobs(int code, const std::vector<Variant>& variants,
+                                    const std::vector<std::pair<std::size_t, int>>& runs)
+{
+    std::vector<std::size_t> chosen;
+    for (std::size_t variant = 0; variant < variants.size(); ++variant) {
+        std::vector<std::size_t> its;
+        for (std::size_t run = 0; run < runs.size(); ++run)
+            if (runs[run].first == variant)
+                its.push_back(run);
+        if (!its.empty())
+            chosen.push_back(its[Hash(code, variants[variant].Label) % its.size()]);
+    }
+    return chosen;
+}
+
 /// The steps whose crossed runs are shared out among several tests, so that each stays within the tests'
 /// time limit under the sanitizers, and how many.
 constexpr std::pair<int, int> CostlyToCross[] = {{1609, 4}, {1610, 4}, {644, 2},
@@ -1776,29 +1956,36 @@ TEST_P(CrossedRecords, EverySettingOfItsRowsOnRecordsOfOtherShapesGivesWhatThePa
     const auto& [row, part, parts] = GetParam();
     const std::vector<Variant> variants = VariantsOf(row);
     const int first = static_cast<int>(Hash(row.Code, "") % ShapeCount);
-    std::vector<std::string> findings;
-    const auto judge = [&](const Variant& variant, int shape, bool noNumbers = false) {
-        const std::string finding = CrossedRun(row, variant, ShapeOf(shape % ShapeCount), noNumbers);
+    std::vector<std::string> findings, inJobs;
+    const auto judge = [&](const Variant& variant, int shape, bool noNumbers = false, bool jobs = false) {
+        const std::string finding =
+            CrossedRun(row, variant, ShapeOf(shape % ShapeCount), noNumbers, jobs ? &inJobs : nullptr);
         if (!finding.empty())
             findings.push_back(finding);
     };
     const std::vector<std::pair<std::size_t, int>> runs = CrossedRuns(row.Code, variants.size());
+    const std::vector<std::size_t> inJobsRuns = RunsInJobs(row.Code, variants, runs);
     for (std::size_t run = static_cast<std::size_t>(part); run < runs.size();
          run += static_cast<std::size_t>(parts))
-        judge(variants[runs[run].first], runs[run].second);
+        judge(variants[runs[run].first], runs[run].second, false,
+              std::ranges::find(inJobsRuns, run) != inJobsRuns.end());
     if (WithATraceOfNoNumbers && row.On == Fixtures::Record && part == 0)
         judge(variants[0], first + 3, true);
-    if (const FoundOff* off = FoundOffAt(row.Code)) {
+    const auto report = [parts](const FoundOff* off, const std::vector<std::string>& found) {
+        if (!off) {
+            for (const std::string& finding : found)
+                ADD_FAILURE() << finding;
+            return;
+        }
         // A share of a step's runs may find nothing where another finds it off.
         if (parts == 1) {
-            EXPECT_FALSE(findings.empty()) << "found off nowhere now: take it out of the steps found off";
+            EXPECT_FALSE(found.empty()) << "found off nowhere now: take it out of the steps found off";
         }
-        for (const std::string& finding : findings)
+        for (const std::string& finding : found)
             std::cout << "Found off as known (" << off->What << "): " << finding << "\n";
-        return;
-    }
-    for (const std::string& finding : findings)
-        ADD_FAILURE() << finding;
+    };
+    report(FoundOffAt(row.Code), findings);
+    report(FoundOffInJobsAt(row.Code), inJobs);
 }
 
 TEST(StepsFoundOff, AreStepsThatTheCrossedTestRuns)
@@ -1810,6 +1997,11 @@ TEST(StepsFoundOff, AreStepsThatTheCrossedTestRuns)
             EXPECT_TRUE(std::ranges::count(rows, off.Code, &Row::Code) == 1) << off.Code;
             EXPECT_TRUE(found.insert(off.Code).second) << off.Code << " stands in two tables";
         }
+    std::set<int> inJobs;
+    for (const FoundOff& off : NotYetMendedInJobs) {
+        EXPECT_TRUE(std::ranges::count(rows, off.Code, &Row::Code) == 1) << off.Code;
+        EXPECT_TRUE(inJobs.insert(off.Code).second) << off.Code << " stands twice";
+    }
     for (const FoundOff& off : std::span<const FoundOff>(KeptByTheirPages)) {
         ASSERT_NE(off.Page, nullptr) << off.Code;
         EXPECT_THAT(BuiltInSteps().Make(off.Code)->GetInfo().Details, testing::HasSubstr(off.Page))
