@@ -20,7 +20,9 @@ const StepInfo SbSignatureDeconvolution::Info{
         "the trace's place in the record; a record or trace that lies at other keys is refused. A "
         "signature trace that ends before SignatureStartTime plus SignatureLength counts as zeros past "
         "its end, as the signature has ended there, so that a dataset of shorter traces designs the "
-        "operator of what they hold.</p>",
+        "operator of what they hold.</p>"
+        "<p>A TimeShift of the trace's length or more, either way, moves all that the trace holds out of "
+        "it: the output trace is all zeros.</p>",
 };
 
 void SbSignatureDeconvolution::Describe(ParameterTable& table)
