@@ -1534,6 +1534,8 @@ const std::vector<FoundOff> KeptByTheirPages{
      "turns m times as fast as any change of the phase"},
     {1812, "its window partly before a record that starts late",
      "The correlation window, widened by MaxStatic on either side, always lies whole inside the"},
+    {1813, "ItOutputsPickTrace on, from 1500 ms, 1 off at the record's first sample",
+     "The characteristic function is 0 over the trace's first energy window"},
     {1815, "from 1500 ms, up to 0.43 off", "measured on the first 100 samples of each trace"},
     {1816, "its picks, with AddPicksToData on, up to 1.32 off", "has no rise to pick there"},
     {1909, "its phase where the amplitude is near 0, up to 2 off", "the phase is undefined"},
@@ -1563,9 +1565,6 @@ const std::vector<FoundOff> NotYetMended{
      "DoAGC on, on 257 traces of 8 ms from -100 ms, 0.33 off at the record's last sample, where its "
      "AGC's last half-window takes the gain of the last whole window, as Radon Demultiple's page says of "
      "its own"},
-    {1813, "ItOutputsPickTrace on, from 1500 ms, 1 off at the record's first sample: its characteristic "
-           "function is 0 over the first energy window of the trace, where the padded record's rises at the "
-           "record's first event"},
 };
 
 /// Steps found off as a later record of a job or at several workers that are not mended yet.
