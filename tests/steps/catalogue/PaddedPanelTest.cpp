@@ -1503,6 +1503,8 @@ const std::vector<FoundOff> KeptByTheirPages{
      "one that starts at or after the trace's end ends the list of windows there"},
     {116, "its windows' gains near the trace's end",
      "A window is cut to the trace and measured over the part of it that the trace holds"},
+    {602, "DoAGC on, its records' last samples, up to 0.33 off",
+     "the first and last half-window of a trace take the gain of its first and last whole"},
     {604, "its pass fan on records of 1 s, up to 0.10 off",
      "a pass fan, whose output is the little that lies"},
     {618, "from the first sample of a record from 1500 ms, 0.43 off",
@@ -1561,10 +1563,6 @@ const std::vector<FoundOff> NotYetMended{
           "setting"},
     {644, "with the inverse and UseVelocityRange on, on 17 traces 0.07 off at the last trace beyond what its "
           "extension's cut at the input's length gives"},
-    {602,
-     "DoAGC on, on 257 traces of 8 ms from -100 ms, 0.33 off at the record's last sample, where its "
-     "AGC's last half-window takes the gain of the last whole window, as Radon Demultiple's page says of "
-     "its own"},
 };
 
 /// Steps found off as a later record of a job or at several workers that are not mended yet.
