@@ -1144,7 +1144,8 @@ TEST(PanelSteps, EveryStepIsRunOrExcepted)
 // is run in a job too: as the second of three records, after a record of fewer traces and other events, three
 // times as strong (a third as strong where the step carries a measure from record to record), where it must
 // give byte for byte what it gives alone; and the job at three workers must give the bytes that it
-// gives at one. A road through slices takes the record after another line alone, at one worker.
+// gives at one. A step that reads what its row links takes the record as the second of two, and a road
+// through slices after another line alone, at one worker.
 // The steps that read a card or a second dataset take it as their rows link it, built from the record where
 // it depends on it; a round trip runs both its steps, a road through slices the whole road, and a
 // decomposition the first, middle and last traces of the record, a record each. Not crossed: the rows whose
@@ -1624,7 +1625,7 @@ bool WantsMoreThanTheRecord(const Row& row, const JobOutput& output)
     });
 }
 
-/// Gives the record of the fixture the field file `number`, and its line (or with `gather` its CMP) too.
+/// Gives the record of the fixture the field file `number`, and its line (or, on a gather, its CMP) too.
 void Renumber(TestData& data, const Row& row, int number)
 {
     if (row.On != Fixtures::Record)
@@ -1643,7 +1644,8 @@ void Renumber(TestData& data, const Row& row, int number)
 /// last record.
 bool HasARecordAfter(const Row& row) { return row.On == Fixtures::Record && !row.Runner && !row.Feed; }
 
-/// The crossed job: another record before the record of `shape` (as field file 2), and another after it.
+/// The crossed job: another record before the record of `shape` (field file and line 2), and another after
+/// it (3).
 /// The record before has a quarter fewer traces (as many where the line goes through slices, whose length
 /// its CMPs give), the crossed events reversed in time and across the line, three times as strong, or with
 /// `weaker` a third as strong; a decomposition's records are reversed in time alone. The record after is the
