@@ -30,155 +30,32 @@ constexpr double Tolerance = 1e-5;
 enum class Scaling { Linear, ScaleFree, Quadratic, NoOutput, Other };
 
 /// The steps whose output of a record scaled by k is their output scaled by k.
-const std::map<int, const char*> Linear{
-    {102, "Amplitude Versus Angle"},
-    {104, "Apply Gain"},
-    {105, "Apply Trace Balance"},
-    {108, "Random Noise"},
-    {111, "Spherical Divergence Correction"},
-    {114, "Trace Header Amplitude Math"},
-    {115, "Windowed AGC"},
-    {117, "Offset Amplitude Corrections"},
-    {427, "Frequency Slices"},
-    {502, "Automatic Trace Edit"},
-    {503, "Automatic edit using amplitude"},
-    {509, "Despike"},
-    {512, "Kill Traces"},
-    {513, "Phase Rotation"},
-    {514, "Remove DC Bias"},
-    {515, "Reverse Traces"},
-    {516, "Trace Header Math"},
-    {517, "Trace Header Logic"},
-    {518, "Trace Header Resequencing"},
-    {521, "S/N Based Record Edits"},
-    {522, "Statistical Noise Edit"},
-    {523, "Trace Header Calculation"},
-    {524, "Remove Reverberation"},
-    {525, "Dominant Frequency Edits"},
-    {527, "F-X Trace Interpolation"},
-    {528, "Interpolate Dead Traces"},
-    {529, "Coherent Noise Attenuation"},
-    {530, "Revive dead traces"},
-    {602, "Adaptive Radon Demultiple"},
-    {604, "Apply F-K Velocity Filter"},
-    {607, "Butterworth Filtering"},
-    {609, "Derivative"},
-    {616, "FX Noise Attenuation"},
-    {617, "Horizontal Median Filter"},
-    {618, "Integration"},
-    {620, "Notch Filter"},
-    {622, "Quadrature Filter"},
-    {623, "Radon Demultiple"},
-    {626, "Ricker Filter"},
-    {629, "Time Variant Bandpass"},
-    {630, "Time Variant Butterworth"},
-    {634, "Velocity-Guided Butterworth Filter"},
-    {635, "2D Median Filter"},
-    {636, "2D Damped Least Squares Filter"},
-    {637, "F-X Deconvolution"},
-    {642, "F-X Median Filter"},
-    {644, "Tau-P Transform"},
-    {645, "Radial Transform Filtering"},
-    {646, "Velocity-Guided Noise Rejection Filtering"},
-    {707, "Extract Geometry"},
-    {713, "Simple Marine Geometry"},
-    {719, "Update Marine Streamer"},
-    {720, "OBS receiver Positioning"},
-    {721, "Offset Binning"},
-    {723, "Coordinate Conversion"},
-    {902, "Convert Time to Depth"},
-    {905, "Phase Shift Migration"},
-    {907, "Kirchhoff Pre-Stack Time Migration"},
-    {909, "Stolt Migration"},
-    {1002, "Apply PS Nonhyperbolic Moveout"},
-    {1009, "Horizontal Component Rotations"},
-    {1101, "Apply Early Mute"},
-    {1103, "Apply Tail Mute"},
-    {1203, "Amplitude Analysis"},
-    {1204, "Amplitude Spectrum"},
-    {1207, "Detect Time Break"},
-    {1209, "Frequency Analysis"},
-    {1212, "Signal to Noise"},
-    {1214, "Trace Analysis Report"},
-    {1216, "Kill Traces Analysis"},
-    {1218, "S/N Attribute"},
-    {1313, "Resample Seismic"},
-    {1509, "Mean Amplitude"},
-    {1510, "Minimum Amplitude"},
-    {1511, "Peak Amplitude"},
-    {1512, "Peak Amplitude Above Mean"},
-    {1601, "Bandwidth Enhancement"},
-    {1604, "Short-Time Fourier Transform"},
-    {1605, "Stockwell Transform"},
-    {1606, "Wavelet Transform"},
-    {1609, "Band Aid"},
-    {1610, "Wavelet Recomposition"},
-    {1701, "CMP Stack"},
-    {1703, "Horizontal Trace Sum"},
-    {1704, "Median Stack"},
-    {1707, "Real Time CMP Stack"},
-    {1708, "Receiver Order Stack"},
-    {1709, "Source Order Stack"},
-    {1710, "Trace Mixing"},
-    {1802, "Apply Static Shifts"},
-    {1806, "Datum Statics"},
-    {1808, "Flat Datum Statics"},
-    {1812, "Trim Statics"},
-    {1813, "First Arrival Picking"},
-    {1815, "Horizontal Shot Alignment"},
-    {1816, "First Break Autopicker"},
-    {1907, "Instantaneous Amplitude"},
-    {2001, "Apply Linear Moveout"},
-    {2002, "Apply Normal Moveout"},
-    {2003, "Apply PP Nonhyperbolic NMO"},
-    {2008, "Constant eta stacks"},
-    {2201, "Apply VSP Traveltimes"},
-    {2208, "VSP Wavefield Separation"},
-    {2210, "VSP Corridor Stack"},
-    {2211, "VSP Extract Corridor"},
-    {2212, "VSP Deconvolution"},
-    {2303, "Predictive Multichannel Deconvolution"},
-    {2304, "Predictive Deconvolution"},
-    {2305, "Q Filter"},
-    {2306, "Spiking Multichannel Deconvolution"},
-    {2307, "Signature Deconvolution"},
-    {2308, "Spectral Whitening"},
-    {2309, "Spiking Deconvolution"},
-    {2313, "Deghosting"},
-    {2315, "Gabor Deconvolution"},
+const std::set<int> Linear{
+    102,  104,  105,  108,  111,  114,  115,  117,  427,  502,  503,  509,  512,  513,  514,  515,  516,
+    517,  518,  521,  522,  523,  524,  525,  527,  528,  529,  530,  602,  604,  607,  609,  616,  617,
+    618,  620,  622,  623,  626,  629,  630,  634,  635,  636,  637,  642,  644,  645,  646,  707,  713,
+    719,  720,  721,  723,  902,  905,  907,  909,  1002, 1009, 1101, 1103, 1203, 1204, 1207, 1209, 1212,
+    1214, 1216, 1218, 1313, 1509, 1510, 1511, 1512, 1601, 1604, 1605, 1606, 1609, 1610, 1701, 1703, 1704,
+    1707, 1708, 1709, 1710, 1802, 1806, 1808, 1812, 1813, 1815, 1816, 1907, 2001, 2002, 2003, 2008, 2201,
+    2208, 2210, 2211, 2212, 2303, 2304, 2305, 2306, 2307, 2308, 2309, 2313, 2315,
 };
 
 /// The steps whose output of a record scaled by k is their output: gains, normalised filters, picks, times,
 /// statics, spectra in their own units.
-const std::map<int, const char*> ScaleFree{
-    {101, "Amplitude Equalization"},    {103, "Angle Gather"},
-    {106, "Automatic Gain Control"},    {116, "Windowed Trace"},
-    {519, "Trace Sample Math"},         {615, "F-K Spectrum"},
-    {621, "Butterworth Dip Filtering"}, {1011, "Converted Wave Receiver Statics"},
-    {1305, "Create Model Data"},        {1502, "Bandwidth"},
-    {1503, "Center Frequency"},         {1506, "Peak Frequency"},
-    {1507, "Phase at Peak Frequency"},  {1513, "RMS Frequency"},
-    {1908, "Instantaneous Frequency"},  {2014, "Multichannel Analysis of Surface Wave"},
+const std::set<int> ScaleFree{
+    101, 103, 106, 116, 519, 615, 621, 1011, 1305, 1502, 1503, 1506, 1507, 1513, 1908, 2014,
 };
 
 /// The steps that give no trace of the shots, or only zeros, at their defaults or the settings below.
-const std::map<int, const char*> NoOutput{
-    {118, "AVA Calculator"},         {526, "Frequency Trace Edits"},
-    {640, "3D Median Filter"},       {643, "F-X-Y Median Filter"},
-    {725, "Apply Node Geometry"},    {1005, "CCP Binning - Asymptotic"},
-    {1008, "Constant Gamma Stacks"}, {1104, "Build mask model"},
-    {1324, "Select List of Traces"}, {2005, "Constant Velocity Stacks"},
+const std::set<int> NoOutput{
+    118, 526, 640, 643, 725, 1005, 1008, 1104, 1324, 2005,
 };
 
 /// The steps whose output of a record scaled by k is their output scaled by k squared: a correlation of a
 /// trace with itself, or at its defaults with a trace of its own record, and the decompositions of its
 /// energy.
-const std::map<int, const char*> Quadratic{
-    {520, "Vibroseis Correlation"},
-    {1205, "Autocorrelation"},
-    {1602, "Cohen's Class"},
-    {1607, "Wigner-Ville Decomposition"},
-    {1608, "Windowed Wigner-Ville Decomposition"},
+const std::set<int> Quadratic{
+    520, 1205, 1602, 1607, 1608,
 };
 
 const char* const UnscaledMoments =
@@ -228,18 +105,16 @@ const std::map<int, const char*> Other{
 /// The group that holds the step; none where no group or more than one does.
 std::optional<Scaling> GroupOf(int code)
 {
-    std::optional<Scaling> found;
-    int groups = 0;
+    std::vector<Scaling> found;
     for (const auto& [group, steps] :
          {std::pair{Scaling::Linear, &Linear}, std::pair{Scaling::ScaleFree, &ScaleFree},
-          std::pair{Scaling::Quadratic, &Quadratic}, std::pair{Scaling::NoOutput, &NoOutput},
-          std::pair{Scaling::Other, &Other}}) {
-        if (steps->contains(code)) {
-            found = group;
-            ++groups;
-        }
+          std::pair{Scaling::Quadratic, &Quadratic}, std::pair{Scaling::NoOutput, &NoOutput}}) {
+        if (steps->contains(code))
+            found.push_back(group);
     }
-    return groups == 1 ? found : std::nullopt;
+    if (Other.contains(code))
+        found.push_back(Scaling::Other);
+    return found.size() == 1 ? std::optional(found.front()) : std::nullopt;
 }
 
 /// A step at its defaults, or at settings at which it writes a computed value into a header word.
@@ -449,7 +324,9 @@ std::vector<Case> Cases()
     return cases;
 }
 
-void PrintTo(const Case& test, std::ostream* out) { *out << test.Code; }
+const char* TitleOf(int code) { return BuiltInSteps().Make(code)->GetInfo().Title; }
+
+void PrintTo(const Case& test, std::ostream* out) { *out << test.Code << ' ' << TitleOf(test.Code); }
 
 class FieldAmplitudes : public testing::TestWithParam<Case>
 {};
@@ -459,6 +336,7 @@ class FieldAmplitudes : public testing::TestWithParam<Case>
 TEST_P(FieldAmplitudes, GiveTheScaledOutputOrTheSame)
 {
     const Case& test = GetParam();
+    SCOPED_TRACE(TitleOf(test.Code));
     const StepRun unit = RunOn(test, 1);
     std::optional<double> linear = 0, scaleFree = 0, quadratic = 0;
     for (const double scale : Scales) {
