@@ -6,10 +6,18 @@
 // and never fails the job. Each step that completes stands in one group of how it scales: linear,
 // scale-free, quadratic, no output on the shots, or other with its reason.
 #include "CatalogueShots.h"
+#include "engine/ParameterTable.h"
 #include "engine/SbProcessingStep.h"
 #include "steps/catalogue/Catalogue.h"
 #include "steps/noise/RecordEditSettings.h"
+#include "support/cards/GainCards.h"
+#include "support/cards/MuteCards.h"
+#include "support/cards/StationCards.h"
 #include "support/flow/DatasetFiles.h"
+#include "support/flow/LinkedDatasets.h"
+#include "support/flow/PaddedCube.h"
+#include "support/flow/ResidualFunctions.h"
+#include "support/flow/SurfaceConsistentSpectra.h"
 #include "support/flow/TestJob.h"
 #include "voklib/segy/SegyKeyWord.h"
 
@@ -31,14 +39,14 @@ enum class Scaling { Linear, ScaleFree, Quadratic, NoOutput, Other };
 
 /// The steps whose output of a record scaled by k is their output scaled by k.
 const std::set<int> Linear{
-    102,  104,  105,  108,  111,  114,  115,  117,  427,  502,  503,  509,  512,  513,  514,  515,  516,
-    517,  518,  521,  522,  523,  524,  525,  527,  528,  529,  530,  602,  604,  607,  609,  616,  617,
-    618,  620,  622,  623,  626,  629,  630,  634,  635,  636,  637,  642,  644,  645,  646,  707,  713,
-    719,  720,  721,  723,  902,  905,  907,  909,  1002, 1009, 1101, 1103, 1203, 1204, 1207, 1209, 1212,
-    1214, 1216, 1218, 1313, 1509, 1510, 1511, 1512, 1601, 1604, 1605, 1606, 1609, 1610, 1701, 1703, 1704,
-    1707, 1708, 1709, 1710, 1802, 1806, 1808, 1812, 1813, 1815, 1816, 1907, 2001, 2002, 2003, 2008, 2201,
-    2208, 2210, 2211, 2212, 2303, 2304, 2305, 2306, 2307, 2308, 2309, 2313, 2315,
-};
+    102,  104,  105,  108,  111,  112,  114,  115,  117,  413,  427,  502,  503,  504,  505,  509,  512,
+    513,  514,  515,  516,  517,  518,  521,  522,  523,  524,  525,  527,  528,  529,  530,  602,  603,
+    604,  607,  609,  616,  617,  618,  620,  622,  623,  626,  629,  630,  631,  632,  634,  635,  636,
+    637,  641,  642,  644,  645,  646,  707,  713,  719,  720,  721,  723,  901,  902,  905,  906,  907,
+    909,  1002, 1009, 1101, 1102, 1103, 1203, 1204, 1207, 1209, 1212, 1213, 1214, 1216, 1217, 1218, 1313,
+    1509, 1510, 1511, 1512, 1601, 1604, 1605, 1606, 1609, 1610, 1701, 1703, 1704, 1707, 1708, 1709, 1710,
+    1802, 1806, 1808, 1811, 1812, 1813, 1815, 1816, 1907, 2001, 2002, 2003, 2008, 2013, 2018, 2201, 2208,
+    2210, 2211, 2212, 2303, 2304, 2305, 2306, 2307, 2308, 2309, 2311, 2313, 2315};
 
 /// The steps whose output of a record scaled by k is their output: gains, normalised filters, picks, times,
 /// statics, spectra in their own units.
@@ -47,16 +55,12 @@ const std::set<int> ScaleFree{
 };
 
 /// The steps that give no trace of the shots, or only zeros, at their defaults or the settings below.
-const std::set<int> NoOutput{
-    118, 526, 640, 643, 725, 1005, 1008, 1104, 1324, 2005,
-};
+const std::set<int> NoOutput{118, 526, 640, 643, 725, 1005, 1008, 1104, 1324, 1814, 2005};
 
 /// The steps whose output of a record scaled by k is their output scaled by k squared: a correlation of a
 /// trace with itself, or at its defaults with a trace of its own record, and the decompositions of its
 /// energy.
-const std::set<int> Quadratic{
-    520, 1205, 1602, 1607, 1608,
-};
+const std::set<int> Quadratic{520, 1205, 1330, 1602, 1607, 1608};
 
 const char* const UnscaledMoments =
     "its moments take the deviations of the amplitude times the frequency "
@@ -96,6 +100,12 @@ const std::map<int, const char*> Other{
     {2017,
      "raises the energy of its semblance's denominator to at least 0.01, a floor in absolute amplitude, "
      "as its page says"},
+    // Poststack Footprint Filtering
+    {639, "linear to 2.5e-5 of the peak at 1e7 and to 2.4e-4 at 1e-7, not to 1e-5: which bins its spike mask "
+          "takes for a footprint turns on the rounding of the slices' spectra"},
+    // Tau-P Inverse Transform
+    {647, "linear to 1.5e-4 of the peak after the forward transform, not to 1e-5: its least-squares solution "
+          "of the transform, in single precision, is not scaled exactly"},
     // Surface Consistent Decomposition
     {2310,
      "splits log amplitude spectra into terms: a record scaled by k adds the log of k, shared among the "
@@ -117,12 +127,14 @@ std::optional<Scaling> GroupOf(int code)
     return found.size() == 1 ? std::optional(found.front()) : std::nullopt;
 }
 
-/// A step at its defaults, or at settings at which it writes a computed value into a header word.
+/// A step at its defaults, at settings of its own, or with a row of a header key set to an integer word.
 struct Case
 {
     int Code;
     Settings Parameters;
     std::optional<Scaling> Scales; ///< Where the settings change the step's group.
+    /// The row of a header key set to an integer word: the output's scaling is not judged, its words are.
+    bool Word = false;
 };
 
 /// The settings beside the defaults.
@@ -131,29 +143,145 @@ const Case Settled[] = {
     {1203, {{"AttributeType", 1}, {"OutputHeaderField-1", 56}}, {}},
     {1203, {{"AttributeType", 1}, {"AnalysisType", 1}, {"OutputHeaderField-1", 56}}, {}},
     {1203, {{"AttributeType", 5}, {"OutputHeaderField-1", 57}}, {}},
-    // Picks, ratios and frequencies into 4-byte integer words.
-    {1813, {{"HeaderField", 56}}, {}},
-    {1816, {{"HeaderField", 56}}, {}},
-    {1209, {{"OutputHeaderField-1", 56}}, {}},
-    {1212, {{"HeaderSpace", 56}}, {}},
-    {521, {{"OutputHeader1", 56}}, {}},
-    {525, {{"OutputHeader1", 56}}, {}},
-    {526, {{"MinOutputHeader1", 56}, {"MaxOutputHeader1", 57}}, {}},
     // Without its edge-preserving weight, the diffusion has no threshold.
     {613, {{"UseEdgePreservingFilter", false}}, Scaling::Linear},
 };
 
-/// What steps need beside their defaults to run on the shots: a report's name, a pilot shorter than the
-/// traces, the record edits' windows.
-const std::map<int, Settings> Given{
-    {520, {{"PilotLength", 1000}}},
-    {521, SignalToNoise},
-    {525, DominantFrequency},
-    {526, FrequencyRange},
-    {1214, {{"FileName", "report.txt"}}},
-    {1218, {{"ReportFileName", "report.txt"}}},
-    {2017, {{"MaxOffset", 230}, {"MaxShift", 20}}},
-    {2310, {{"OffsetBin", 10}}},
+/// The integer words that a row of a header key is set to: VSP measured depth, of 4 bytes, and VSP one-way
+/// time, of 2.
+constexpr TraceHeaderKey IntegerWords[] = {TraceHeaderKey::VspMeasuredDepth, TraceHeaderKey::VspOneWayTime};
+
+/// What a step needs beside its defaults to run on the shots: settings, and what is linked to it.
+struct Needs
+{
+    Settings Parameters;
+    /// Links what the step reads, a card or a second dataset, once it stands last in the flow.
+    void (*Feed)(TestJob& job) = nullptr;
+    /// The records in place of the shots, where the step takes others.
+    TestData (*Input)() = nullptr;
+    /// A step before it that makes what it takes: slices, a transform.
+    int Before = 0;
+};
+
+/// A small stacked cube, read a record to a CMP line.
+TestData Cube()
+{
+    TestData cube = MakeCube({});
+    cube.UpdateDescription();
+    return cube;
+}
+
+/// The cube's time slices.
+TestData CubeSlices()
+{
+    const CubeShape shape;
+    return SlicesOf(MakeCube(shape), shape.Lines, shape.Locations, shape.Samples);
+}
+
+/// The shots with every trace at an offset of 100 m, as a common-offset section.
+TestData CommonOffset()
+{
+    return Shots().Change([](SeismicTrace& trace) { trace.Header.Offset = 100; });
+}
+
+/// The input at half its amplitudes, as the second dataset.
+void LinkHalfTwin(TestJob& job)
+{
+    TestData half = job.InputData;
+    half.Change([](SeismicTrace& trace) {
+        for (double& sample : trace.Samples())
+            sample /= 2;
+    });
+    SaveDataset(job.Project, "half.sgy", half);
+    job.Flow.Link<SbSeismicFile>({{"FileName", "half.sgy"}});
+}
+
+/// What steps need to run on the shots: a report's name, a pilot shorter than the traces, the record edits'
+/// windows, a card or a second dataset.
+const std::map<int, Needs> Given{
+    {112, {{{"OutputOffset", true}, {"ApplyLMO", true}}, LinkAllOutputs}},
+    {413, {{}, nullptr, Cube}},
+    {504, {{}, LinkTwin}},
+    {505, {{{"MaxPcentChange", 60}}, LinkHalfTwin}},
+    {520, {{{"PilotLength", 1000}}}},
+    {521, {SignalToNoise}},
+    {525, {DominantFrequency}},
+    {526, {FrequencyRange}},
+    {603,
+     {{{"DoAGC", false}, {"SpecifyTraceSpacing", 1}, {"TraceSpacing", 10}}, LinkOneSideOfTheWavenumbers}},
+    {631, {{}, LinkPilots}},
+    {632, {{}, LinkPilots}},
+    {639, {{{"NoiseThreshold", 4}, {"ExclusionZonePercent", 30}}, nullptr, CubeSlices}},
+    {641, {{}, nullptr, Cube}},
+    {647, {{}, LinkTwin, nullptr, 644}},
+    {901, {{{"DMO_Velocity", 2000}}, nullptr, CommonOffset}},
+    {906, {{{"SpecifyTraceGeometry", true}, {"TraceSpacingValue", 10}}}},
+    {1102, {{}, [](TestJob& job) { LinkSurgicalMute(job); }}},
+    {1213, {{{"FileName", "energy.txt"}}, [](TestJob& job) { LinkFlatEarlyMute(job, 40); }}},
+    {1214, {{{"FileName", "report.txt"}}}},
+    {1217, {{{"SignatureType", 103}, {"UseRemoveDCBias", 1}, {"DCUseGatherAverage", 1}}}},
+    {1218, {{{"ReportFileName", "report.txt"}}}},
+    // Correlated with the input at half its amplitudes as the pilot.
+    {1330, {{{"PilotType", 1}, {"UseAuxiliaryPilot", true}, {"PilotLength", 100}}, LinkHalfTwin}},
+    {1811, {{{"WindowStart", 100}, {"WindowStop", 600}, {"MaximumStatic", 8}}, LinkLineStatics}},
+    {1814, {{}, LinkLineStatics}},
+    {2013, {{{"OffsetStart1", 0}, {"OffsetStop1", 100}, {"Velocity1", 1500}}}},
+    {2017, {{{"MaxOffset", 230}, {"MaxShift", 20}}}},
+    {2018, {{}, [](TestJob& job) { LinkFunctions(job); }}},
+    {2310, {{{"OffsetBin", 10}}}},
+    {2311, {{}, [](TestJob& job) { LinkSpectra(job, SurfaceConsistentSpectra(job.InputData)); }}},
+};
+
+/// The steps that do not run on the shots, even with what `Given` gives, and why.
+const char* const GeometryFiles =
+    "reads the geometry from a file of its own kind (survey corners, SPS records, UKOOA, line definitions, "
+    "flex locations), which no fixture of these tests writes; it sets header words, not samples";
+const char* const VelocityFiles =
+    "takes a velocity field, velocity functions or traveltime tables of its own, which the port-datasets test "
+    "builds for its fixtures and not for shots";
+const char* const FrequencySlices =
+    "takes frequency slices of a line or cube in CMP order with the survey's grid, which the padded-panel test "
+    "makes in flows of their own";
+
+/// The steps that do not run on the shots, even with what `Given` gives, and why.
+const std::map<int, const char*> Unrun{
+    {421, "takes time slices read back from their file a record to a CMP line, in a job of their own"},
+    {422, "takes frequency slices read back from their file with the slice number as the second sort key"},
+    {531, "fills the traces missing from the survey's grid of lines and locations, which the shots do not "
+          "lie on"},
+    {638, "takes a marine line with sea-bottom picks of a first-break card, which the port-datasets test "
+          "builds"},
+    {702, GeometryFiles},
+    {703, "maps the fold of an input file that it names, and passes no trace of its own"},
+    {705, GeometryFiles},
+    {709, GeometryFiles},
+    {716, GeometryFiles},
+    {717, GeometryFiles},
+    {718, GeometryFiles},
+    {722, GeometryFiles},
+    {724, GeometryFiles},
+    {910, VelocityFiles},
+    {911, VelocityFiles},
+    {912, VelocityFiles},
+    {913, FrequencySlices},
+    {914, VelocityFiles},
+    {915, VelocityFiles},
+    {916, FrequencySlices},
+    {917, VelocityFiles},
+    {1006, "takes a gamma function linked as a card, with converted-wave gathers"},
+    {1010, GeometryFiles},
+    {1012, GeometryFiles},
+    {1323, "reads field data from the network, and must begin its segment"},
+    {1328, "exports field files under a folder of the machine that it names"},
+    {1331, "reads the traces of an input file that it names"},
+    {1603, "refuses every job: the matching pursuit decomposition is not computed, as its page says"},
+    {2009, VelocityFiles},
+    {2015, VelocityFiles},
+    {2020, VelocityFiles},
+    {2202, "takes VSP records with the first-arrival picks of a linked card, as the VSP tests build them"},
+    {2204, GeometryFiles},
+    {2209, "takes VSP records with the first-arrival picks of a linked card, as the VSP tests build them"},
+    {2314, FrequencySlices},
 };
 
 /// The decompositions, which take one trace a record.
@@ -176,13 +304,21 @@ TestData OneTraceRecords()
 TestData Scaled(int code, double scale)
 {
     const bool oneTrace = OneTraceARecord.contains(code) || OfDecompositions.contains(code);
-    TestData shots = oneTrace ? OneTraceRecords() : Shots();
+    const auto given = Given.find(code);
+    TestData shots = given != Given.end() && given->second.Input ? given->second.Input()
+                     : oneTrace                                  ? OneTraceRecords()
+                                                                 : Shots();
+    double peak = 0;
     for (SeismicRecord& record : shots.Records) {
         for (SeismicTrace& trace : record) {
-            for (double& sample : trace.Samples())
+            for (double& sample : trace.Samples()) {
                 sample *= scale;
+                peak = std::max(peak, std::abs(sample));
+            }
         }
     }
+    // As the index of a file records it.
+    shots.Description.MaximumAbsoluteAmplitude = static_cast<float>(peak);
     return shots;
 }
 
@@ -200,16 +336,20 @@ StepRun RunOn(const Case& test, double scale)
     TestJob job;
     job.Flow.Registry.Add(test.Code, [code = test.Code] { return BuiltInSteps().Make(code); });
     job.Flow.Registry.Add(1317, [] { return BuiltInSteps().Make(1317); });
-    Settings settings;
-    if (const auto given = Given.find(test.Code); given != Given.end())
-        settings = given->second;
+    const auto given = Given.find(test.Code);
+    const Needs needs = given != Given.end() ? given->second : Needs{};
+    Settings settings = needs.Parameters;
     settings.insert(settings.end(), test.Parameters.begin(), test.Parameters.end());
     FlowBuilder& flow = job.Input(Scaled(test.Code, scale));
-    if (OfDecompositions.contains(test.Code)) {
-        job.Flow.Registry.Add(Decomposition, [] { return BuiltInSteps().Make(Decomposition); });
-        flow.Then(Decomposition);
+    const int before = OfDecompositions.contains(test.Code) ? Decomposition : needs.Before;
+    if (before != 0) {
+        job.Flow.Registry.Add(before, [before] { return BuiltInSteps().Make(before); });
+        flow.Then(before);
     }
-    flow.Then(test.Code, settings).Then(1317, {{"FileName", "out.sgy"}});
+    flow.Then(test.Code, settings);
+    if (needs.Feed)
+        needs.Feed(job);
+    flow.Then(1317, {{"FileName", "out.sgy"}});
     StepRun run{job.Run(2), {}};
     if (run.Completed())
         run.Written = ReadDataset(job.Project, "out.sgy");
@@ -311,6 +451,20 @@ std::vector<std::string> HeadersOff(const TestData& unit, const StepRun& scaled,
     return off;
 }
 
+/// Whether a trace of the output holds something in the word that the setting names, which the shots leave
+/// at 0.
+bool WritesWord(const TestData& output, const Setting& setting)
+{
+    const auto key = static_cast<TraceHeaderKey>(setting.Value.toInt());
+    for (const SeismicRecord& record : output.Records) {
+        for (const SeismicTrace& trace : record) {
+            if (trace.Header.Field(key) != 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 /// Every processing step that runs between two others: the datasets' own steps read and write files.
 std::vector<Case> Cases()
 {
@@ -321,6 +475,21 @@ std::vector<Case> Cases()
             cases.push_back({code, {}, {}});
     }
     cases.insert(cases.end(), std::begin(Settled), std::end(Settled));
+    // Every row of a header key, set to each integer word: those that the step writes a measure into.
+    const std::size_t steps = cases.size();
+    for (std::size_t index = 0; index < steps; ++index) {
+        if (!cases[index].Parameters.empty())
+            continue;
+        const int code = cases[index].Code;
+        const ParameterTable table = BuiltInSteps().Make(code)->Parameters();
+        for (const ParameterTable::Entry& entry : table.Entries()) {
+            if (!entry.IsKey())
+                continue;
+            const QString row = entry.IsRows() ? table.RowName(entry.Name(), 0) : entry.Name();
+            for (const TraceHeaderKey word : IntegerWords)
+                cases.push_back({code, {{row, KeyCode(word)}}, {}, true});
+        }
+    }
     return cases;
 }
 
@@ -338,6 +507,10 @@ TEST_P(FieldAmplitudes, GiveTheScaledOutputOrTheSame)
     const Case& test = GetParam();
     SCOPED_TRACE(TitleOf(test.Code));
     const StepRun unit = RunOn(test, 1);
+    // A row of a key that the step reads, or a word that it leaves as the shots bring it (0), is not what
+    // this case is for.
+    if (test.Word && !(unit.Completed() && WritesWord(unit.Written, test.Parameters.front())))
+        return;
     std::optional<double> linear = 0, scaleFree = 0, quadratic = 0;
     for (const double scale : Scales) {
         const StepRun scaled = RunOn(test, scale);
@@ -357,8 +530,16 @@ TEST_P(FieldAmplitudes, GiveTheScaledOutputOrTheSame)
             EXPECT_TRUE(off.empty()) << "at " << scale << ": " << testing::PrintToString(off);
         }
     }
-    if (!unit.Completed())
-        GTEST_SKIP() << "refused at its defaults on the shots: " << unit.Job.Console;
+    if (!unit.Completed()) {
+        const auto reason = Unrun.find(test.Code);
+        ASSERT_TRUE(reason != Unrun.end())
+            << "refused at its defaults on the shots, for no reason that the table "
+               "of steps that do not run on them gives: "
+            << unit.Job.Console;
+        GTEST_SKIP() << reason->second;
+    }
+    if (test.Word)
+        return;
     const bool isLinear = linear && *linear <= Tolerance, isScaleFree = scaleFree && *scaleFree <= Tolerance;
     const bool isQuadratic = quadratic && *quadratic <= Tolerance;
     const std::optional<Scaling> group = test.Scales ? test.Scales : GroupOf(test.Code);
@@ -377,6 +558,8 @@ TEST_P(FieldAmplitudes, GiveTheScaledOutputOrTheSame)
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, FieldAmplitudes, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<Case>& info) {
-                             return "Code" + std::to_string(info.param.Code) +
-                                    (info.param.Parameters.empty() ? "" : "Set" + std::to_string(info.index));
+                             const Case& test = info.param;
+                             const std::string set = test.Word ? "Word" : "Set";
+                             return "Code" + std::to_string(test.Code) +
+                                    (test.Parameters.empty() ? "" : set + std::to_string(info.index));
                          });
