@@ -451,20 +451,6 @@ std::vector<std::string> HeadersOff(const TestData& unit, const StepRun& scaled,
     return off;
 }
 
-/// Whether a trace of the output holds something in the word that the setting names, which the shots leave
-/// at 0.
-bool WritesWord(const TestData& output, const Setting& setting)
-{
-    const auto key = static_cast<TraceHeaderKey>(setting.Value.toInt());
-    for (const SeismicRecord& record : output.Records) {
-        for (const SeismicTrace& trace : record) {
-            if (trace.Header.Field(key) != 0)
-                return true;
-        }
-    }
-    return false;
-}
-
 /// Every processing step that runs between two others: the datasets' own steps read and write files.
 std::vector<Case> Cases()
 {
@@ -507,10 +493,6 @@ TEST_P(FieldAmplitudes, GiveTheScaledOutputOrTheSame)
     const Case& test = GetParam();
     SCOPED_TRACE(TitleOf(test.Code));
     const StepRun unit = RunOn(test, 1);
-    // A row of a key that the step reads, or a word that it leaves as the shots bring it (0), is not what
-    // this case is for.
-    if (test.Word && !(unit.Completed() && WritesWord(unit.Written, test.Parameters.front())))
-        return;
     std::optional<double> linear = 0, scaleFree = 0, quadratic = 0;
     for (const double scale : Scales) {
         const StepRun scaled = RunOn(test, scale);
@@ -530,6 +512,9 @@ TEST_P(FieldAmplitudes, GiveTheScaledOutputOrTheSame)
             EXPECT_TRUE(off.empty()) << "at " << scale << ": " << testing::PrintToString(off);
         }
     }
+    // A row of a key that the step reads may refuse the word.
+    if (!unit.Completed() && test.Word)
+        return;
     if (!unit.Completed()) {
         const auto reason = Unrun.find(test.Code);
         ASSERT_TRUE(reason != Unrun.end())
