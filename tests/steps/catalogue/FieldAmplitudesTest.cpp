@@ -13,6 +13,7 @@
 #include "support/cards/GainCards.h"
 #include "support/cards/MuteCards.h"
 #include "support/cards/StationCards.h"
+#include "support/cards/VspCards.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/LinkedDatasets.h"
 #include "support/flow/PaddedCube.h"
@@ -45,8 +46,8 @@ const std::set<int> Linear{
     637,  641,  642,  644,  645,  646,  707,  713,  719,  720,  721,  723,  901,  902,  905,  906,  907,
     909,  1002, 1009, 1101, 1102, 1103, 1203, 1204, 1207, 1209, 1212, 1213, 1214, 1216, 1217, 1218, 1313,
     1509, 1510, 1511, 1512, 1601, 1604, 1605, 1606, 1609, 1610, 1701, 1703, 1704, 1707, 1708, 1709, 1710,
-    1802, 1806, 1808, 1811, 1812, 1813, 1815, 1816, 1907, 2001, 2002, 2003, 2008, 2013, 2018, 2201, 2208,
-    2210, 2211, 2212, 2303, 2304, 2305, 2306, 2307, 2308, 2309, 2311, 2313, 2315};
+    1802, 1806, 1808, 1811, 1812, 1813, 1815, 1816, 1907, 2001, 2002, 2003, 2008, 2013, 2018, 2201, 2202,
+    2208, 2209, 2210, 2211, 2212, 2303, 2304, 2305, 2306, 2307, 2308, 2309, 2311, 2313, 2315};
 
 /// The steps whose output of a record scaled by k is their output: gains, normalised filters, picks, times,
 /// statics, spectra in their own units.
@@ -184,6 +185,31 @@ TestData CommonOffset()
     return Shots().Change([](SeismicTrace& trace) { trace.Header.Offset = 100; });
 }
 
+/// The shots as VSP records of a source each, sorted as the VSP steps take them: receiver k 100 m times k
+/// down the well.
+TestData WellShots()
+{
+    TestData shots = Shots().Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.SourceLine = 1;
+        header.SourceLocation = static_cast<float>(header.FieldFile);
+        header.VspMeasuredDepth = header.ReceiverDepth = 100 * header.Channel;
+    });
+    using enum TraceHeaderKey;
+    shots.Description.SortKeys = {SourceLine, SourceLocation, VspMeasuredDepth, None,
+                                  RecordFlag::OnSecondary};
+    shots.UpdateDescription();
+    return shots;
+}
+
+/// First arrivals 10 ms a receiver later from 100 ms.
+void LinkArrivals(TestJob& job)
+{
+    LinkFirstArrivals(job, [](const SeismicTrace& trace) -> std::optional<double> {
+        return 100 + 10.0 * trace.Header.Channel;
+    });
+}
+
 /// The input at half its amplitudes, as the second dataset.
 void LinkHalfTwin(TestJob& job)
 {
@@ -229,6 +255,8 @@ const std::map<int, Needs> Given{
     {2017, {{{"MaxOffset", 230}, {"MaxShift", 20}}}},
     {2018, {{}, [](TestJob& job) { LinkFunctions(job); }}},
     {2310, {{{"OffsetBin", 10}}}},
+    {2202, {{}, LinkArrivals, WellShots}},
+    {2209, {{}, LinkArrivals, WellShots}},
     {2311, {{}, [](TestJob& job) { LinkSpectra(job, SurfaceConsistentSpectra(job.InputData)); }}},
 };
 
@@ -278,9 +306,7 @@ const std::map<int, const char*> Unrun{
     {2009, VelocityFiles},
     {2015, VelocityFiles},
     {2020, VelocityFiles},
-    {2202, "takes VSP records with the first-arrival picks of a linked card, as the VSP tests build them"},
     {2204, GeometryFiles},
-    {2209, "takes VSP records with the first-arrival picks of a linked card, as the VSP tests build them"},
     {2314, FrequencySlices},
 };
 
