@@ -20,6 +20,7 @@
 #include "support/flow/ResidualFunctions.h"
 #include "support/flow/SurfaceConsistentSpectra.h"
 #include "support/flow/TestJob.h"
+#include "support/sps/SpsSurvey.h"
 #include "voklib/segy/SegyKeyWord.h"
 
 #include <gmock/gmock.h>
@@ -40,14 +41,15 @@ enum class Scaling { Linear, ScaleFree, Quadratic, NoOutput, Other };
 
 /// The steps whose output of a record scaled by k is their output scaled by k.
 const std::set<int> Linear{
-    102,  104,  105,  108,  111,  112,  114,  115,  117,  413,  427,  502,  503,  504,  505,  509,  512,
-    513,  514,  515,  516,  517,  518,  521,  522,  523,  524,  525,  527,  528,  529,  530,  602,  603,
-    604,  607,  609,  616,  617,  618,  620,  622,  623,  626,  629,  630,  631,  632,  634,  635,  636,
-    637,  641,  642,  644,  645,  646,  707,  713,  719,  720,  721,  723,  901,  902,  905,  906,  907,
-    909,  1002, 1009, 1101, 1102, 1103, 1203, 1204, 1207, 1209, 1212, 1213, 1214, 1216, 1217, 1218, 1313,
-    1509, 1510, 1511, 1512, 1601, 1604, 1605, 1606, 1609, 1610, 1701, 1703, 1704, 1707, 1708, 1709, 1710,
-    1802, 1806, 1808, 1811, 1812, 1813, 1815, 1816, 1907, 2001, 2002, 2003, 2008, 2013, 2018, 2201, 2202,
-    2208, 2209, 2210, 2211, 2212, 2303, 2304, 2305, 2306, 2307, 2308, 2309, 2311, 2313, 2315};
+    102,  104,  105,  108,  111,  112,  114,  115,  117,  413,  427,  502,  503,  504,  505,  509,
+    512,  513,  514,  515,  516,  517,  518,  521,  522,  523,  524,  525,  527,  528,  529,  530,
+    602,  603,  604,  607,  609,  616,  617,  618,  620,  622,  623,  626,  629,  630,  631,  632,
+    634,  635,  636,  637,  641,  642,  644,  645,  646,  702,  705,  707,  709,  713,  716,  717,
+    718,  719,  720,  721,  723,  901,  902,  905,  906,  907,  909,  1002, 1009, 1010, 1012, 1101,
+    1102, 1103, 1203, 1204, 1207, 1209, 1212, 1213, 1214, 1216, 1217, 1218, 1313, 1509, 1510, 1511,
+    1512, 1601, 1604, 1605, 1606, 1609, 1610, 1701, 1703, 1704, 1707, 1708, 1709, 1710, 1802, 1806,
+    1808, 1811, 1812, 1813, 1815, 1816, 1907, 2001, 2002, 2003, 2008, 2013, 2018, 2201, 2202, 2208,
+    2209, 2210, 2211, 2212, 2303, 2304, 2305, 2306, 2307, 2308, 2309, 2311, 2313, 2315};
 
 /// The steps whose output of a record scaled by k is their output: gains, normalised filters, picks, times,
 /// statics, spectra in their own units.
@@ -56,7 +58,7 @@ const std::set<int> ScaleFree{
 };
 
 /// The steps that give no trace of the shots, or only zeros, at their defaults or the settings below.
-const std::set<int> NoOutput{118, 526, 640, 643, 725, 1005, 1008, 1104, 1324, 1814, 2005};
+const std::set<int> NoOutput{118, 526, 640, 643, 724, 725, 1005, 1008, 1104, 1324, 1814, 2005};
 
 /// The steps whose output of a record scaled by k is their output scaled by k squared: a correlation of a
 /// trace with itself, or at its defaults with a trace of its own record, and the decompositions of its
@@ -210,6 +212,12 @@ void LinkArrivals(TestJob& job)
     });
 }
 
+/// SPS point and relation files of a line that the shots were recorded along.
+void LinkLine(TestJob& job) { SpsLine{.Shots = 2, .Channels = 24}.Link(job); }
+
+/// A line definition through the shots' line.
+void LinkDefinedLine(TestJob& job) { LinkLineDefinition(job, {{0, 0}, {2000, 0}}); }
+
 /// The input at half its amplitudes, as the second dataset.
 void LinkHalfTwin(TestJob& job)
 {
@@ -240,8 +248,17 @@ const std::map<int, Needs> Given{
     {639, {{{"NoiseThreshold", 4}, {"ExclusionZonePercent", 30}}, nullptr, CubeSlices}},
     {641, {{}, nullptr, Cube}},
     {647, {{}, LinkTwin, nullptr, 644}},
+    {702, {{{"X1", 0}, {"Y1", 0}, {"X2", 0}, {"Y2", 5000}, {"X3", 5000}, {"Y3", 0}}}},
+    {705, {{}, LinkDefinedLine}},
+    {709, {{}, LinkLine}},
+    {716, {{}, LinkNavigation}},
+    {717, {{}, LinkLine}},
+    {718, {{}, LinkLine}},
+    {724, {{}, LinkLine}},
     {901, {{{"DMO_Velocity", 2000}}, nullptr, CommonOffset}},
     {906, {{{"SpecifyTraceGeometry", true}, {"TraceSpacingValue", 10}}}},
+    {1010, {{}, LinkDefinedLine}},
+    {1012, {{}, LinkDefinedLine}},
     {1102, {{}, [](TestJob& job) { LinkSurgicalMute(job); }}},
     {1213, {{{"FileName", "energy.txt"}}, [](TestJob& job) { LinkFlatEarlyMute(job, 40); }}},
     {1214, {{{"FileName", "report.txt"}}}},
@@ -261,9 +278,6 @@ const std::map<int, Needs> Given{
 };
 
 /// The steps that do not run on the shots, even with what `Given` gives, and why.
-const char* const GeometryFiles =
-    "reads the geometry from a file of its own kind (survey corners, SPS records, UKOOA, line definitions, "
-    "flex locations), which no fixture of these tests writes; it sets header words, not samples";
 const char* const VelocityFiles =
     "takes a velocity field, velocity functions or traveltime tables of its own, which the port-datasets test "
     "builds for its fixtures and not for shots";
@@ -279,15 +293,8 @@ const std::map<int, const char*> Unrun{
           "lie on"},
     {638, "takes a marine line with sea-bottom picks of a first-break card, which the port-datasets test "
           "builds"},
-    {702, GeometryFiles},
-    {703, "maps the fold of an input file that it names, and passes no trace of its own"},
-    {705, GeometryFiles},
-    {709, GeometryFiles},
-    {716, GeometryFiles},
-    {717, GeometryFiles},
-    {718, GeometryFiles},
-    {722, GeometryFiles},
-    {724, GeometryFiles},
+    {703, "maps the fold over the survey's 3-D grid, which the geometry tests describe"},
+    {722, "takes a flex locations file of every trace, which the geometry tests write"},
     {910, VelocityFiles},
     {911, VelocityFiles},
     {912, VelocityFiles},
@@ -297,8 +304,6 @@ const std::map<int, const char*> Unrun{
     {916, FrequencySlices},
     {917, VelocityFiles},
     {1006, "takes a gamma function linked as a card, with converted-wave gathers"},
-    {1010, GeometryFiles},
-    {1012, GeometryFiles},
     {1323, "reads field data from the network, and must begin its segment"},
     {1328, "exports field files under a folder of the machine that it names"},
     {1331, "reads the traces of an input file that it names"},
@@ -306,7 +311,7 @@ const std::map<int, const char*> Unrun{
     {2009, VelocityFiles},
     {2015, VelocityFiles},
     {2020, VelocityFiles},
-    {2204, GeometryFiles},
+    {2204, "takes the VSP survey's point and observer cards, which the VSP tests write"},
     {2314, FrequencySlices},
 };
 
