@@ -13,6 +13,7 @@
 #include "support/cards/GainCards.h"
 #include "support/cards/MuteCards.h"
 #include "support/cards/StationCards.h"
+#include "support/cards/VelocityCards.h"
 #include "support/cards/VspCards.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/LinkedDatasets.h"
@@ -256,6 +257,7 @@ const std::map<int, Needs> Given{
     {718, {{}, LinkLine}},
     {724, {{}, LinkLine}},
     {901, {{{"DMO_Velocity", 2000}}, nullptr, CommonOffset}},
+    {912, {{}, LinkVelocityFile}},
     {906, {{{"SpecifyTraceGeometry", true}, {"TraceSpacingValue", 10}}}},
     {1010, {{}, LinkDefinedLine}},
     {1012, {{}, LinkDefinedLine}},
