@@ -284,18 +284,19 @@ const char* const VelocityFiles =
     "takes a velocity field, velocity functions or traveltime tables of its own, which the port-datasets test "
     "builds for its fixtures and not for shots";
 const char* const FrequencySlices =
-    "takes frequency slices of a line or cube in CMP order with the survey's grid, which the padded-panel test "
-    "makes in flows of their own";
+    "takes the frequency slices of a survey's grid of CMP lines, or of one line for the 2-D migration, which "
+    "the padded-panel test makes in flows of their own";
 
 /// The steps that do not run on the shots, even with what `Given` gives, and why.
 const std::map<int, const char*> Unrun{
     {421, "takes time slices read back from their file a record to a CMP line, in a job of their own"},
     {422, "takes frequency slices read back from their file with the slice number as the second sort key"},
-    {531, "fills the traces missing from the survey's grid of lines and locations, which the shots do not "
-          "lie on"},
+    {531, "takes a 3-D cube, a record to a CMP line, within a survey's grid of lines and locations, which no "
+          "fixture of these tests describes"},
     {638, "takes a marine line with sea-bottom picks of a first-break card, which the port-datasets test "
           "builds"},
-    {703, "maps the fold over the survey's 3-D grid, which the geometry tests describe"},
+    {703, "maps the fold into a file that it names over a survey's 3-D grid, which the geometry tests "
+          "describe"},
     {722, "takes a flex locations file of every trace, which the geometry tests write"},
     {910, VelocityFiles},
     {911, VelocityFiles},
@@ -484,6 +485,17 @@ std::vector<std::string> HeadersOff(const TestData& unit, const StepRun& scaled,
     return off;
 }
 
+/// The console's first line of an error.
+std::string FirstError(const std::string& console)
+{
+    std::istringstream lines(console);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("Error:"))
+            return line;
+    }
+    return {};
+}
+
 /// Every processing step that runs between two others: the datasets' own steps read and write files.
 std::vector<Case> Cases()
 {
@@ -554,7 +566,7 @@ TEST_P(FieldAmplitudes, GiveTheScaledOutputOrTheSame)
             << "refused at its defaults on the shots, for no reason that the table "
                "of steps that do not run on them gives: "
             << unit.Job.Console;
-        GTEST_SKIP() << reason->second;
+        GTEST_SKIP() << reason->second << "; the job says: " << FirstError(unit.Job.Console);
     }
     if (test.Word)
         return;
