@@ -46,11 +46,11 @@ const std::set<int> Linear{
     512,  513,  514,  515,  516,  517,  518,  521,  522,  523,  524,  525,  527,  528,  529,  530,
     602,  603,  604,  607,  609,  616,  617,  618,  620,  622,  623,  626,  629,  630,  631,  632,
     634,  635,  636,  637,  641,  642,  644,  645,  646,  702,  705,  707,  709,  713,  716,  717,
-    718,  719,  720,  721,  723,  901,  902,  905,  906,  907,  909,  1002, 1009, 1010, 1012, 1101,
-    1102, 1103, 1203, 1204, 1207, 1209, 1212, 1213, 1214, 1216, 1217, 1218, 1313, 1509, 1510, 1511,
-    1512, 1601, 1604, 1605, 1606, 1609, 1610, 1701, 1703, 1704, 1707, 1708, 1709, 1710, 1802, 1806,
-    1808, 1811, 1812, 1813, 1815, 1816, 1907, 2001, 2002, 2003, 2008, 2013, 2018, 2201, 2202, 2208,
-    2209, 2210, 2211, 2212, 2303, 2304, 2305, 2306, 2307, 2308, 2309, 2311, 2313, 2315};
+    718,  719,  720,  721,  723,  901,  902,  905,  906,  907,  909,  912,  1002, 1009, 1010, 1012,
+    1101, 1102, 1103, 1203, 1204, 1207, 1209, 1212, 1213, 1214, 1216, 1217, 1218, 1313, 1509, 1510,
+    1511, 1512, 1601, 1604, 1605, 1606, 1609, 1610, 1701, 1703, 1704, 1707, 1708, 1709, 1710, 1802,
+    1806, 1808, 1811, 1812, 1813, 1815, 1816, 1907, 2001, 2002, 2003, 2008, 2013, 2018, 2201, 2202,
+    2208, 2209, 2210, 2211, 2212, 2303, 2304, 2305, 2306, 2307, 2308, 2309, 2311, 2313, 2315};
 
 /// The steps whose output of a record scaled by k is their output: gains, normalised filters, picks, times,
 /// statics, spectra in their own units.
@@ -300,7 +300,6 @@ const std::map<int, const char*> Unrun{
     {722, "takes a flex locations file of every trace, which the geometry tests write"},
     {910, VelocityFiles},
     {911, VelocityFiles},
-    {912, VelocityFiles},
     {913, FrequencySlices},
     {914, VelocityFiles},
     {915, VelocityFiles},
@@ -560,6 +559,8 @@ TEST_P(FieldAmplitudes, GiveTheScaledOutputOrTheSame)
     // A row of a key that the step reads may refuse the word.
     if (!unit.Completed() && test.Word)
         return;
+    EXPECT_FALSE(unit.Completed() && !test.Word && Unrun.contains(test.Code))
+        << "runs on the shots, though the table of steps that do not run on them names it";
     if (!unit.Completed()) {
         const auto reason = Unrun.find(test.Code);
         ASSERT_TRUE(reason != Unrun.end())
