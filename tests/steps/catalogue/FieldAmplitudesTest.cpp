@@ -4,7 +4,11 @@
 // amplitude, or the same, where the step's output does not depend on the scale; and a header word that it
 // writes from a computed value holds the scaled value or the same, or is left with a warning naming it,
 // and never fails the job. Each step that completes stands in one group of how it scales: linear,
-// scale-free, quadratic, no output on the shots, or other with its reason.
+// scale-free, quadratic, no output on the shots, or other with its reason. A step is given the card, second
+// dataset, survey or input that it needs; one that does not run on the shots even so is named, with the
+// reason, in a table, and the test fails on a step refused that the table does not name. Every row of a
+// header key of every step is set in turn to a 4-byte and to a 2-byte integer word, which a step that writes
+// a measure into it must fill or leave with a warning naming it.
 #include "CatalogueShots.h"
 #include "engine/ParameterTable.h"
 #include "engine/SbProcessingStep.h"
@@ -279,10 +283,9 @@ const std::map<int, Needs> Given{
     {2311, {{}, [](TestJob& job) { LinkSpectra(job, SurfaceConsistentSpectra(job.InputData)); }}},
 };
 
-/// The steps that do not run on the shots, even with what `Given` gives, and why.
 const char* const VelocityFiles =
-    "takes a velocity field, velocity functions or traveltime tables of its own, which the port-datasets test "
-    "builds for its fixtures and not for shots";
+    "takes a velocity field, velocity functions or traveltime tables of its own, which the port-datasets "
+    "test builds for its fixtures and not for shots";
 const char* const FrequencySlices =
     "takes the frequency slices of a survey's grid of CMP lines, or of one line for the 2-D migration, which "
     "the padded-panel test makes in flows of their own";
