@@ -46,15 +46,15 @@ enum class Scaling { Linear, ScaleFree, Quadratic, NoOutput, Other };
 
 /// The steps whose output of a record scaled by k is their output scaled by k.
 const std::set<int> Linear{
-    102,  104,  105,  108,  111,  112,  114,  115,  117,  413,  427,  502,  503,  504,  505,  509,
-    512,  513,  514,  515,  516,  517,  518,  521,  522,  523,  524,  525,  527,  528,  529,  530,
-    602,  603,  604,  607,  609,  616,  617,  618,  620,  622,  623,  626,  629,  630,  631,  632,
-    634,  635,  636,  637,  641,  642,  644,  645,  646,  702,  703,  705,  707,  709,  713,  716,
-    717,  718,  719,  720,  721,  723,  901,  902,  905,  906,  907,  909,  912,  1002, 1009, 1010,
-    1012, 1101, 1102, 1103, 1203, 1204, 1207, 1209, 1212, 1213, 1214, 1216, 1217, 1218, 1313, 1509,
-    1510, 1511, 1512, 1601, 1604, 1605, 1606, 1609, 1610, 1701, 1703, 1704, 1707, 1708, 1709, 1710,
-    1802, 1806, 1808, 1811, 1812, 1813, 1815, 1816, 1907, 2001, 2002, 2003, 2008, 2013, 2018, 2201,
-    2202, 2208, 2209, 2210, 2211, 2212, 2303, 2304, 2305, 2306, 2307, 2308, 2309, 2311, 2313, 2315};
+    102,  104,  105,  108,  111,  112,  114,  115,  117,  413,  421,  427,  502,  503,  504,  505,  509,
+    512,  513,  514,  515,  516,  517,  518,  521,  522,  523,  524,  525,  527,  528,  529,  530,  602,
+    603,  604,  607,  609,  616,  617,  618,  620,  622,  623,  626,  629,  630,  631,  632,  634,  635,
+    636,  637,  641,  642,  644,  645,  646,  702,  703,  705,  707,  709,  713,  716,  717,  718,  719,
+    720,  721,  723,  901,  902,  905,  906,  907,  909,  912,  1002, 1009, 1010, 1012, 1101, 1102, 1103,
+    1203, 1204, 1207, 1209, 1212, 1213, 1214, 1216, 1217, 1218, 1313, 1509, 1510, 1511, 1512, 1601, 1604,
+    1605, 1606, 1609, 1610, 1701, 1703, 1704, 1707, 1708, 1709, 1710, 1802, 1806, 1808, 1811, 1812, 1813,
+    1815, 1816, 1907, 2001, 2002, 2003, 2008, 2013, 2018, 2201, 2202, 2208, 2209, 2210, 2211, 2212, 2303,
+    2304, 2305, 2306, 2307, 2308, 2309, 2311, 2313, 2315};
 
 /// The steps whose output of a record scaled by k is their output: gains, normalised filters, picks, times,
 /// statics, spectra in their own units.
@@ -186,6 +186,25 @@ TestData CubeSlices()
     return SlicesOf(MakeCube(shape), shape.Lines, shape.Locations, shape.Samples);
 }
 
+/// The cube's time slices read back a record to a CMP line, a trace to a slice, as the slices' own steps
+/// take them.
+TestData CubeSlicesByLine()
+{
+    const TestData slices = CubeSlices();
+    std::map<int, SeismicRecord> lines;
+    for (const SeismicRecord& record : slices.Records) {
+        for (const SeismicTrace& trace : record)
+            lines[static_cast<int>(trace.Header.CmpLine)].AddTrace(trace);
+    }
+    TestData byLine{slices.Description, {}};
+    for (auto& [line, record] : lines)
+        byLine.Records.push_back(std::move(record));
+    using enum TraceHeaderKey;
+    byLine.Description.SortKeys = {CmpLine, SliceNumber, None, None, RecordFlag::OnPrimary};
+    byLine.UpdateDescription();
+    return byLine;
+}
+
 /// The shots with every trace at an offset of 100 m, as a common-offset section.
 TestData CommonOffset()
 {
@@ -240,6 +259,7 @@ void LinkHalfTwin(TestJob& job)
 const std::map<int, Needs> Given{
     {112, {{{"OutputOffset", true}, {"ApplyLMO", true}}, LinkAllOutputs}},
     {413, {{}, nullptr, Cube}},
+    {421, {{}, nullptr, CubeSlicesByLine}},
     {504, {{}, LinkTwin}},
     {505, {{{"MaxPcentChange", 60}}, LinkHalfTwin}},
     {520, {{{"PilotLength", 1000}}}},
@@ -293,7 +313,6 @@ const char* const FrequencySlices =
 
 /// The steps that do not run on the shots, even with what `Given` gives, and why.
 const std::map<int, const char*> Unrun{
-    {421, "takes time slices read back from their file a record to a CMP line, in a job of their own"},
     {422, "takes frequency slices read back from their file with the slice number as the second sort key"},
     {531, "takes a 3-D cube, a record to a CMP line, within a survey's grid of lines and locations, which no "
           "fixture of these tests describes"},
