@@ -14,6 +14,7 @@
 #include "engine/SbProcessingStep.h"
 #include "steps/catalogue/Catalogue.h"
 #include "steps/noise/RecordEditSettings.h"
+#include "steps/radon_taup/WaveEqSurvey.h"
 #include "support/cards/GainCards.h"
 #include "support/cards/MuteCards.h"
 #include "support/cards/StationCards.h"
@@ -108,6 +109,11 @@ const std::map<int, const char*> Other{
     {2017,
      "raises the energy of its semblance's denominator to at least 0.01, a floor in absolute amplitude, "
      "as its page says"},
+    // Wave Equation Demultiple
+    {638,
+     "on the marine shots over the water model, scaled by 1e7 and by 1e-7, its output stands 0.041 and "
+     "0.049 of the peak off the output of unit amplitudes scaled: what in it depends on the scale is not "
+     "yet found, and its page says nothing of it"},
     // Poststack Footprint Filtering
     {639, "linear to 2.5e-5 of the peak at 1e7 and to 2.4e-4 at 1e-7, not to 1e-5: which bins its spike mask "
           "takes for a footprint turns on the rounding of the slices' spectra"},
@@ -270,6 +276,7 @@ const std::map<int, Needs> Given{
      {{{"DoAGC", false}, {"SpecifyTraceSpacing", 1}, {"TraceSpacing", 10}}, LinkOneSideOfTheWavenumbers}},
     {631, {{}, LinkPilots}},
     {632, {{}, LinkPilots}},
+    {638, {{}, LinkWaterModel, [] { return ShotGathers(); }}},
     {639, {{{"NoiseThreshold", 4}, {"ExclusionZonePercent", 30}}, nullptr, CubeSlices}},
     {641, {{}, nullptr, Cube}},
     {647, {{}, LinkTwin, nullptr, 644}},
@@ -316,8 +323,6 @@ const std::map<int, const char*> Unrun{
     {422, "takes frequency slices read back from their file with the slice number as the second sort key"},
     {531, "takes a 3-D cube, a record to a CMP line, within a survey's grid of lines and locations, which no "
           "fixture of these tests describes"},
-    {638, "takes a marine line with sea-bottom picks of a first-break card, which the port-datasets test "
-          "builds"},
     {722, "takes a flex locations file of every trace, which the geometry tests write"},
     {910, VelocityFiles},
     {911, VelocityFiles},
