@@ -115,11 +115,11 @@ const std::map<int, const char*> Other{
      "0.049 of the peak off the output of unit amplitudes scaled: what in it depends on the scale is not "
      "yet found, and its page says nothing of it"},
     // Poststack Footprint Filtering
-    {639, "linear to 2.5e-5 of the peak at 1e7 and to 2.4e-4 at 1e-7, not to 1e-5: which bins its spike mask "
-          "takes for a footprint turns on the rounding of the slices' spectra"},
+    {639, "linear to 2.5e-5 of the peak at 1e7 and to 2.4e-4 at 1e-7, not to 1e-5; what in it depends on "
+          "the scale is not yet found"},
     // Tau-P Inverse Transform
-    {647, "linear to 1.5e-4 of the peak after the forward transform, not to 1e-5: its least-squares solution "
-          "of the transform, in single precision, is not scaled exactly"},
+    {647, "after the forward transform, linear to 1.5e-4 of the peak at 1e7 and to 1.2e-4 at 1e-7, not to "
+          "1e-5; what in the inverse depends on the scale is not yet found"},
     // Surface Consistent Decomposition
     {2310,
      "splits log amplitude spectra into terms: a record scaled by k adds the log of k, shared among the "
