@@ -51,11 +51,11 @@ const std::set<int> Linear{
     512,  513,  514,  515,  516,  517,  518,  521,  522,  523,  524,  525,  527,  528,  529,  530,  602,
     603,  604,  607,  609,  616,  617,  618,  620,  622,  623,  626,  629,  630,  631,  632,  634,  635,
     636,  637,  641,  642,  644,  645,  646,  702,  703,  705,  707,  709,  713,  716,  717,  718,  719,
-    720,  721,  723,  901,  902,  905,  906,  907,  909,  912,  1002, 1009, 1010, 1012, 1101, 1102, 1103,
-    1203, 1204, 1207, 1209, 1212, 1213, 1214, 1216, 1217, 1218, 1313, 1509, 1510, 1511, 1512, 1601, 1604,
-    1605, 1606, 1609, 1610, 1701, 1703, 1704, 1707, 1708, 1709, 1710, 1802, 1806, 1808, 1811, 1812, 1813,
-    1815, 1816, 1907, 2001, 2002, 2003, 2008, 2013, 2018, 2201, 2202, 2208, 2209, 2210, 2211, 2212, 2303,
-    2304, 2305, 2306, 2307, 2308, 2309, 2311, 2313, 2315};
+    720,  721,  723,  724,  901,  902,  905,  906,  907,  909,  912,  1002, 1009, 1010, 1012, 1101, 1102,
+    1103, 1203, 1204, 1207, 1209, 1212, 1213, 1214, 1216, 1217, 1218, 1313, 1509, 1510, 1511, 1512, 1601,
+    1604, 1605, 1606, 1609, 1610, 1701, 1703, 1704, 1707, 1708, 1709, 1710, 1802, 1806, 1808, 1811, 1812,
+    1813, 1815, 1816, 1907, 2001, 2002, 2003, 2008, 2013, 2018, 2201, 2202, 2208, 2209, 2210, 2211, 2212,
+    2303, 2304, 2305, 2306, 2307, 2308, 2309, 2311, 2313, 2315};
 
 /// The steps whose output of a record scaled by k is their output: gains, normalised filters, picks, times,
 /// statics, spectra in their own units.
@@ -64,7 +64,7 @@ const std::set<int> ScaleFree{
 };
 
 /// The steps that give no trace of the shots, or only zeros, at their defaults or the settings below.
-const std::set<int> NoOutput{118, 526, 640, 643, 724, 725, 1005, 1008, 1104, 1324, 1814, 2005};
+const std::set<int> NoOutput{118, 526, 640, 643, 725, 1005, 1008, 1104, 1324, 1814, 2005};
 
 /// The steps whose output of a record scaled by k is their output scaled by k squared: a correlation of a
 /// trace with itself, or at its defaults with a trace of its own record, and the decompositions of its
@@ -245,6 +245,12 @@ void LinkArrivals(TestJob& job)
 /// SPS point and relation files of a line that the shots were recorded along.
 void LinkLine(TestJob& job) { SpsLine{.Shots = 2, .Channels = 24}.Link(job); }
 
+/// The shots with the source line of the SPS line's shots.
+TestData LineShots()
+{
+    return Shots().Change([](SeismicTrace& trace) { trace.Header.SourceLine = 20; });
+}
+
 /// A line definition through the shots' line.
 void LinkDefinedLine(TestJob& job) { LinkLineDefinition(job, {{0, 0}, {2000, 0}}); }
 
@@ -287,7 +293,7 @@ const std::map<int, Needs> Given{
     {716, {{}, LinkNavigation}},
     {717, {{}, LinkLine}},
     {718, {{}, LinkLine}},
-    {724, {{}, LinkLine}},
+    {724, {{}, LinkLine, LineShots}},
     {901, {{{"DMO_Velocity", 2000}}, nullptr, CommonOffset}},
     {912, {{}, LinkVelocityFile}},
     {906, {{{"SpecifyTraceGeometry", true}, {"TraceSpacingValue", 10}}}},
