@@ -1566,11 +1566,7 @@ TEST_F(StopAcrossTheEnd, AStopInsideALongRecordOfAScanARayFanOrAnInterpolationEn
         place.SourceLocation = place.ReceiverLocation = static_cast<float>(k + 1);
         place.SourceEasting = place.ReceiverEasting = 100 + 2.0 * k++;
     }
-    for (const TraceHeaderKey key :
-         {SourceLine, SourceLocation, SourceEasting, SourceNorthing, SourceElevation, ReceiverLine,
-          ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation})
-        station.Description.HeaderKeys.AddKey(key);
-    station.Description.GroupInterval = 5;
+    DeclareStations(station, 5);
     station.UpdateDescription();
     SaveDataset(job.Project, "station.sgy", station);
     job.NewFlow().Then<Sb2DParaxialRayTracing>({{"NumberOfTimeSamples", 1000},

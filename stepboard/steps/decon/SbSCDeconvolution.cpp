@@ -19,7 +19,11 @@ const StepInfo SbSCDeconvolution::Info{
         "<p>The kinds of term that the linked spectra lack are passed over, so that spectra of the mean "
         "alone design every trace from the mean. Spectra of fewer frequencies, as far apart as the "
         "input's sample interval makes them, are those of a decomposition over a shorter transform, "
-        "and are taken as they are.</p>",
+        "and are taken as they are.</p>"
+        "<p>A trace takes the offset term of its own bin, of the width that the decomposition wrote with "
+        "the spectra: a live trace whose bin the spectra lack is refused, naming the trace and the bin. "
+        "Spectra that do not give the width give a trace the term of the bin that they hold whose edge "
+        "lies nearest to its offset on the side of offset 0.</p>",
 };
 
 void SbSCDeconvolution::Describe(ParameterTable& table)
@@ -172,9 +176,12 @@ bool SbSCDeconvolution::CheckTerms()
             if (!m_spectra->Has(kind) || m_spectra->FindTermTrace(header, kind))
                 continue;
             const TermKey station = StationKey(header, kind);
-            const QString at = kind == TermKind::Offset
-                                   ? QString("offset %1").arg(header.Offset)
-                                   : QString("line %1, location %2").arg(station.Line).arg(station.Location);
+            QString at = kind == TermKind::Offset
+                             ? QString("offset %1").arg(header.Offset)
+                             : QString("line %1, location %2").arg(station.Line).arg(station.Location);
+            if (const auto bin =
+                    kind == TermKind::Offset ? m_spectra->OffsetBinOf(header.Offset) : std::nullopt)
+                at += QString(" of the bin from %1 to %2").arg(bin->first).arg(bin->second);
             return Refuse(
                 QString("trace %1 of record %2 has no %3 term, at %4, in the residual spectra, the "
                         "dataset linked to the \"%5\" port: each trace takes the spectra of its own "

@@ -2,6 +2,8 @@
 
 #include "numerics/CheckedConversion.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr int MeanFieldFile = 1;
@@ -42,6 +44,7 @@ void DescribeTermSpectra(DatasetDescription& description, int frequencyCount, fl
                             .Flag = RecordFlag::OnPrimary};
 
     description.HeaderKeys.AddKey(TraceHeaderKey::Offset);
+    description.HeaderKeys.AddKey(OffsetBinWidthKey);
     for (const TermKind kind : TermKinds) {
         description.HeaderKeys.AddKey(HeadersOf(kind).Line);
         description.HeaderKeys.AddKey(HeadersOf(kind).Location);
@@ -71,8 +74,10 @@ SeismicRecord TermSpectraRecord(const DatasetDescription& description, const Sur
         header.SetValue(HeadersOf(kind).Line, std::trunc(term->Line));
         // A term is found by its whole station numbers, which a file's words then hold as they are.
         header.SetValue(HeadersOf(kind).Location, std::trunc(term->Location));
-        if (kind == TermKind::Offset)
+        if (kind == TermKind::Offset) {
             header.SetValue(TraceHeaderKey::Offset, term->Key.Location * offsetBinSize);
+            header.SetValue(OffsetBinWidthKey, offsetBinSize);
+        }
     }
     return record;
 }
@@ -102,6 +107,14 @@ void TermSpectra::Add(const SeismicRecord& record)
             continue;
         for (const SeismicTrace& trace : record)
             m_terms[kind].emplace(PlaceOf(trace.Header, kind), SpectrumOf(trace));
+        if (kind != TermKind::Offset)
+            continue;
+        // The offset word is whole: a bin's edge is the nearest that it holds.
+        if (const double width = record[0].Header.Value(OffsetBinWidthKey); width > 0) {
+            m_offsetBinWidth = width;
+            for (const auto& [place, spectrum] : m_terms[kind])
+                m_offsetBins.emplace(std::lround(place.second / width), place);
+        }
     }
 }
 
@@ -115,9 +128,37 @@ const TermSpectra::Spectrum* TermSpectra::FindTermTrace(const TraceHeaderValues&
     return found == m_terms[kind].end() ? nullptr : &found->second;
 }
 
+bool TermSpectra::HasSignedOffsets() const
+{
+    const auto& terms = m_terms[TermKind::Offset];
+    return !terms.empty() && terms.begin()->first.second < 0;
+}
+
+long TermSpectra::OffsetBinNumber(double offset) const
+{
+    return static_cast<long>(std::trunc((HasSignedOffsets() ? offset : std::abs(offset)) / m_offsetBinWidth));
+}
+
+std::optional<std::pair<double, double>> TermSpectra::OffsetBinOf(double offset) const
+{
+    if (m_offsetBinWidth <= 0)
+        return std::nullopt;
+    const auto bin = static_cast<double>(OffsetBinNumber(offset));
+    if (bin > 0 || (bin == 0 && !HasSignedOffsets()))
+        return std::pair(bin * m_offsetBinWidth, (bin + 1) * m_offsetBinWidth);
+    if (bin < 0)
+        return std::pair((bin - 1) * m_offsetBinWidth, bin * m_offsetBinWidth);
+    return std::pair(-m_offsetBinWidth, m_offsetBinWidth);
+}
+
 // A term has the offset of its bin's edge towards zero. Bins are signed only if one of them is negative.
+// Where the dataset gives the bins' width, a trace takes its own bin's term or none; else the bin below.
 const TermSpectra::Spectrum* TermSpectra::FindOffsetTerm(double offset) const
 {
+    if (m_offsetBinWidth > 0) {
+        const auto found = m_offsetBins.find(OffsetBinNumber(offset));
+        return found == m_offsetBins.end() ? nullptr : &m_terms[TermKind::Offset].at(found->second);
+    }
     const auto& terms = m_terms[TermKind::Offset];
     const auto offsetOf = [](auto entry) { return entry->first.second; };
 

@@ -1,11 +1,17 @@
 // The dataset that the surface-consistent decomposition writes and the deconvolution reads. A trace is a
 // natural-log amplitude spectrum, from zero frequency to one bin below Nyquist, and the sample interval is
 // in hertz. The record of field file 1 holds the mean of all traces; those of field files 2 to 5, where
-// present, hold the residuals of the source, receiver, midpoint and offset terms.
+// present, hold the residuals of the source, receiver, midpoint and offset terms. An offset term's trace
+// holds the edge of its bin towards zero in its offset, and the bins' width in OffsetBinWidthKey.
 #pragma once
 
 #include "steps/kit/SurfaceConsistentModel.h"
 #include "voklib/seismic/SeismicData.h"
+
+#include <optional>
+
+/// The word of an offset term's trace that holds the width of the bins.
+inline constexpr TraceHeaderKey OffsetBinWidthKey = TraceHeaderKey::UserDefined1;
 
 // ---- Writing ----------------------------------------------------------------------------------------
 
@@ -37,6 +43,9 @@ public:
     bool Has(TermKind kind) const { return !m_terms[kind].empty(); }
     /// The term that a trace belongs to; null for none.
     const Spectrum* FindTermTrace(const TraceHeaderValues& header, TermKind kind) const;
+    /// The least and greatest offsets of the bin that `offset` falls in; none where the dataset does not
+    /// give the bins' width, as one written without it, whose traces take the bin below.
+    std::optional<std::pair<double, double>> OffsetBinOf(double offset) const;
 
 private:
     /// Line and location; for an offset term, 0 and the offset.
@@ -44,7 +53,12 @@ private:
 
     static Place PlaceOf(const TraceHeaderValues& header, TermKind kind);
     const Spectrum* FindOffsetTerm(double offset) const;
+    /// The bin's number, counted from 0 towards greater offsets and, in signed bins, towards lesser ones.
+    long OffsetBinNumber(double offset) const;
+    bool HasSignedOffsets() const;
 
     Spectrum m_mean;
     ByTermKind<std::map<Place, Spectrum>> m_terms;
+    double m_offsetBinWidth = 0;        ///< 0 where unknown.
+    std::map<long, Place> m_offsetBins; ///< The bins' terms, by their numbers.
 };

@@ -54,21 +54,26 @@ void MuteGate::MuteWindow(std::span<Sample> samples, int top, int bottom, int ze
 {
     if (bottom <= top)
         return;
-    const int count = static_cast<int>(samples.size());
-    const auto inTrace = [count](int sample) { return std::clamp(sample, 0, count); };
-    const int rampLength = std::min(m_length, bottom - top);
-    const int fallLength = top - zeroSample > rampLength ? rampLength : 0;
-    const int riseLength = bottom < count - rampLength ? rampLength : 0;
-    const int riseStart = riseLength > 0 ? bottom + 1 - riseLength : bottom;
-    const int zerosEnd = std::max(riseStart, top);
-    const int zerosStart = std::min(top + fallLength, zerosEnd);
+    // The edges may lie anywhere on the trace's axis, so their distances are taken in 64 bits.
+    using Wide = long long;
+    const Wide count = std::ssize(samples);
+    const auto inTrace = [count](Wide sample) {
+        return static_cast<int>(std::clamp(sample, Wide{0}, count));
+    };
+    const Wide rampLength = std::min(Wide{m_length}, Wide{bottom} - top);
+    const Wide fallLength = Wide{top} - zeroSample > rampLength ? rampLength : 0;
+    const Wide riseLength = bottom < count - rampLength ? rampLength : 0;
+    const Wide riseStart = riseLength > 0 ? Wide{bottom} + 1 - riseLength : bottom;
+    const Wide zerosEnd = std::max(riseStart, Wide{top});
+    const Wide zerosStart = std::min(top + fallLength, zerosEnd);
 
     for (int sample = inTrace(top); sample < inTrace(zerosStart); ++sample)
-        samples[sample] *= static_cast<Sample>(Weight(sample - top, m_length));
+        samples[sample] *= static_cast<Sample>(Weight(static_cast<int>(sample - Wide{top}), m_length));
     std::fill(samples.begin() + inTrace(zerosStart), samples.begin() + inTrace(zerosEnd), Sample{0});
-    const int fullWeightAt = m_rampEnd == RampEnd::AtBottom ? bottom : bottom + 1;
+    const Wide fullWeightAt = m_rampEnd == RampEnd::AtBottom ? Wide{bottom} : Wide{bottom} + 1;
     for (int sample = inTrace(zerosEnd); sample < inTrace(riseStart + riseLength); ++sample)
-        samples[sample] *= static_cast<Sample>(Weight(fullWeightAt - sample, riseLength));
+        samples[sample] *= static_cast<Sample>(
+            Weight(static_cast<int>(fullWeightAt - sample), static_cast<int>(riseLength)));
 }
 
 void MuteGate::ApplyWindow(std::span<float> samples, int top, int bottom, int zeroSample) const

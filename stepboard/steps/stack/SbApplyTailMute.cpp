@@ -1,5 +1,6 @@
 #include "steps/stack/SbApplyTailMute.h"
 
+#include "steps/kit/TraceAxis.h"
 #include "steps/stack/MuteSortKeys.h"
 
 const StepInfo SbApplyTailMute::Info{
@@ -9,12 +10,12 @@ const StepInfo SbApplyTailMute::Info{
     .Summary = "Zeroes every trace below a time from a velocity or a tail mute card.",
     .MultiThread = true,
     .Details =
-        "<p>The ramp at the top of the mute falls only where the mute sample lies more than "
-        "<code>TaperLength</code> samples below the trace's first sample: nearer the start the cut is hard, so "
-        "that with a ramp of 16 samples a trace whose mute falls 4 samples below its start keeps those 4 "
-        "samples whole and zeroes the rest, where a trace that starts earlier lets the 16 below the mute "
-        "out through the ramp. A mute time before the trace's first sample mutes the trace whole: at the "
-        "velocity of 400 m/s a trace of 400 m offset that starts at 1500 ms comes out as zeros.</p>",
+        "<p>The mute time lies on the trace's own axis, and so does its ramp: the ramp at the top of the "
+        "mute falls only where the mute time lies more than <code>TaperLength</code> samples after 0 ms, so "
+        "that a mute near 0 ms cuts hard. A mute that begins before the trace's first sample keeps what of "
+        "its ramp falls inside the trace: with a ramp of 16 samples of 4 ms, a mute at 1480 ms leaves a trace "
+        "that starts at 1500 ms the last 11 samples of the ramp, as the same trace from 0 ms has them there. "
+        "A mute whose ramp ends before the trace's first sample mutes the trace whole.</p>",
 };
 
 SbApplyTailMute::SbApplyTailMute() : SbApplyMute(Info, AuxiliaryPort::Card("Tail Mute Function", 314))
@@ -54,7 +55,8 @@ bool SbApplyTailMute::CheckSortKeys(TailMuteCard& card)
 bool SbApplyTailMute::ProcessRecord()
 {
     for (SeismicTrace& trace : Output())
-        Gate().Apply(trace.Samples(), MuteSample(trace), trace.SampleCount());
+        Gate().ApplyWindow(trace.Samples(), MuteSample(trace), trace.SampleCount(),
+                           TraceAxis::Of(trace).NearestSample(0));
     return true;
 }
 
@@ -62,5 +64,5 @@ int SbApplyTailMute::MuteSample(const SeismicTrace& trace) const
 {
     if (UsesVelocity)
         return SampleAtVelocity(trace);
-    return SampleAtTime(trace, m_mutes->MuteTimeAtTrace(trace, InputData().Dimension));
+    return TraceAxis::Of(trace).SampleAtOrBefore(m_mutes->MuteTimeAtTrace(trace, InputData().Dimension));
 }

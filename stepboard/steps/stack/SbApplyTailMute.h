@@ -18,6 +18,7 @@ public:
 
 private:
     bool CheckSortKeys(TailMuteCard& card);
+    /// The sample at or before the mute time on the trace's own axis, which may lie outside the trace.
     int MuteSample(const SeismicTrace& trace) const;
 
     LinkedCard<TailMuteCard> m_mutes;

@@ -136,15 +136,24 @@ bool SbBuildMaskModel::CheckGrid()
 
 bool SbBuildMaskModel::CheckCardWithin(const HeaderRanges& ranges)
 {
-    const auto isWithin = [this](const char* keys, int first, int last, const HeaderRange& range) {
+    const QString geometry = m_geometry
+                                 ? QString("of the dataset linked to the \"%1\" port").arg(GeometryPort.Label)
+                                 : QString("of NumberOfLines and NumberOfLocations");
+    const auto isWithin = [&](const char* keys, int first, int last, const HeaderRange& range) {
         return (first >= range.Minimum && last <= range.Maximum) ||
-               Refuse(QString("the surgical mute's %1 %2 to %3 do not lie within the geometry's %4 to %5")
+               Refuse(QString("the surgical mute's %1 %2 to %3, on the \"%4\" port, do not lie within the "
+                              "geometry's %5 to %6, %7")
                           .arg(keys)
                           .arg(first)
                           .arg(last)
+                          .arg(MutePort.Label)
                           .arg(range.Minimum)
-                          .arg(range.Maximum));
+                          .arg(range.Maximum)
+                          .arg(geometry));
     };
+    // A geometry of no traces gives no mask to mute.
+    if (m_geometry && m_geometry->Description().Records == 0)
+        return true;
     return isWithin("lines", m_mutes->MinimumLine(), m_mutes->MaximumLine(),
                     ranges[TraceHeaderKey::CmpLine]) &&
            isWithin("locations", m_mutes->MinimumLocation(), m_mutes->MaximumLocation(),

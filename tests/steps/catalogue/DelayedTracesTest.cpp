@@ -4,7 +4,8 @@
 // output is a window or lies near the traces' ends, the span compared.
 #include "steps/catalogue/Catalogue.h"
 #include "support/flow/DelayedShots.h"
-#include "support/flow/StepsOfNoRecords.h"
+#include "support/flow/KnownFindings.h"
+#include "support/flow/StepsOfOtherRecords.h"
 #include "support/flow/TestJob.h"
 
 #include <gmock/gmock.h>
@@ -302,8 +303,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, StepsOnDelayedTraces, testing::ValuesIn(Rows),
 // is added. Its settings with times in them stay at their defaults, on the trace's axis.
 namespace {
 
-/// A step that the walk does not run, and why. Where the reason lies in the step's method, its page says so
-/// too.
+/// A step that the walk does not run, and why, beside those that every walk passes over for what they are.
+/// Where the reason lies in the step's method, its page says so too.
 struct Exception
 {
     int Code;
@@ -381,39 +382,7 @@ const std::vector<Exception> Exceptions{
     {1213, "it needs a card linked to it: mutes, velocities, gammas, first breaks or VSP picks"},
     {1214, "it writes a report or a card, whose file it must be given"},
     {1218, "it writes a report or a card, whose file it must be given"},
-    {1306, "an output: it writes the records to files of its own"},
-    {1307, "an output: it writes the records to files of its own"},
-    {1308, "an output: it writes the records to files of its own"},
-    {1312, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1314, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1315, "an output: it writes the records to files of its own"},
-    {1316, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1317, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1321, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1322, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1323, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1325, "an output: it writes the records to files of its own"},
-    {1326, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1327, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1328, "an output: it writes the records to files of its own"},
-    {1329, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1330, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1331, "an output: it writes the records to files of its own"},
-    {1502, "it takes spectrally decomposed records"},
-    {1503, "it takes spectrally decomposed records"},
-    {1506, "it takes spectrally decomposed records"},
-    {1507, "it takes spectrally decomposed records"},
-    {1508, "it takes spectrally decomposed records"},
-    {1509, "it takes spectrally decomposed records"},
-    {1510, "it takes spectrally decomposed records"},
-    {1511, "it takes spectrally decomposed records"},
-    {1512, "it takes spectrally decomposed records"},
-    {1513, "it takes spectrally decomposed records"},
-    {1514, "it takes spectrally decomposed records"},
-    {1515, "it takes spectrally decomposed records"},
     {1602, "it decomposes one trace a record, and refuses the shots' records of 24 traces"},
-    {420, "it hands each record on to a display, to be shown, and gives no output of its own"},
-    {1603, "it computes nothing: a job with it is refused"},
     {1604, "it decomposes one trace a record, and refuses the shots' records of 24 traces"},
     {1605, "it decomposes one trace a record, and refuses the shots' records of 24 traces"},
     {1606, "it decomposes one trace a record, and refuses the shots' records of 24 traces"},
@@ -467,7 +436,8 @@ bool HasRow(int code) { return std::ranges::count(Rows, code, &Row::Code) > 0; }
 
 bool IsExcepted(int code)
 {
-    return std::ranges::count(Exceptions, code, &Exception::Code) > 0 || WhyItGivesNoRecords(code) != nullptr;
+    return std::ranges::count(Exceptions, code, &Exception::Code) > 0 ||
+           WhyAWalkPassesItOver(code) != nullptr;
 }
 
 std::vector<int> StepsAtTheirDefaults()
@@ -507,16 +477,6 @@ std::string WhyItFailed(const JobOutput& output)
             last = line;
     }
     return last;
-}
-
-double PeakOf(const TestData& data)
-{
-    double peak = 0;
-    for (const SeismicRecord& record : data.Records)
-        for (const SeismicTrace& trace : record)
-            for (const double sample : trace.Samples())
-                peak = std::max(peak, std::abs(sample));
-    return peak;
 }
 
 /// The largest difference of two outputs at the same trace times, in parts of the reference's peak, to 1%.
@@ -569,15 +529,8 @@ class EveryStepOnDelayedTraces : public testing::TestWithParam<int>
 TEST_P(EveryStepOnDelayedTraces, GivesTheSameSamplesAtTheSameTraceTimesAtItsDefaults)
 {
     const int code = GetParam();
-    const std::vector<std::string> findings = WalkFindings(code);
-    if (const auto off = std::ranges::find(NotYetMended, code, &FoundOff::Code); off != NotYetMended.end()) {
-        EXPECT_FALSE(findings.empty()) << "found off nowhere now: take it out of the steps not yet mended";
-        for (const std::string& finding : findings)
-            std::cout << "Found off as known (" << off->What << "): " << finding << "\n";
-        return;
-    }
-    for (const std::string& finding : findings)
-        ADD_FAILURE() << finding;
+    const auto off = std::ranges::find(NotYetMended, code, &FoundOff::Code);
+    ReportFindings(WalkFindings(code), off == NotYetMended.end() ? nullptr : off->What);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, EveryStepOnDelayedTraces, testing::ValuesIn(StepsAtTheirDefaults()),
@@ -585,11 +538,13 @@ INSTANTIATE_TEST_SUITE_P(Steps, EveryStepOnDelayedTraces, testing::ValuesIn(Step
                              return "Code" + std::to_string(info.param);
                          });
 
-// Every step of the catalogue is run by a row or at its defaults, or is named among the exceptions with its
-// reason; a reason that lies in the step's method stands on its page.
+// Every step of the catalogue is run by a row or at its defaults, is passed over for what it is, or is named
+// among the exceptions with its reason; a reason that lies in the step's method stands on its page.
 TEST(EveryStepOnDelayedTraces, IsRunOrExcepted)
 {
     const std::vector<int> codes = BuiltInSteps().Codes();
+    for (const StepsOfOtherRecords::Reason& passed : StepsOfOtherRecords::ByCode)
+        EXPECT_EQ(std::ranges::count(codes, passed.Code), 1) << passed.Code << " is no step of the catalogue";
     std::set<int> excepted;
     for (const Exception& exception : Exceptions) {
         SCOPED_TRACE(exception.Code);
@@ -605,9 +560,10 @@ TEST(EveryStepOnDelayedTraces, IsRunOrExcepted)
     for (const Row& row : Rows)
         EXPECT_EQ(std::ranges::count(codes, row.Code), 1) << row.Code;
     for (const int code : codes)
-        if (WhyItGivesNoRecords(code)) {
-            EXPECT_FALSE(HasRow(code)) << code << " gives no records, but a row runs it";
-            EXPECT_FALSE(excepted.contains(code)) << code << " gives no records: it needs no exception";
+        if (const char* why = WhyAWalkPassesItOver(code)) {
+            EXPECT_FALSE(HasRow(code)) << code << " is passed over (" << why << "), but a row runs it";
+            EXPECT_FALSE(excepted.contains(code))
+                << code << " is passed over (" << why << "): it needs no exception of its own";
         }
     for (const FoundOff& off : NotYetMended) {
         EXPECT_FALSE(HasRow(off.Code) || IsExcepted(off.Code)) << off.Code << " is not walked";

@@ -18,10 +18,11 @@
 #include "support/cards/MuteCards.h"
 #include "support/cards/StationCards.h"
 #include "support/flow/DatasetFiles.h"
+#include "support/flow/KnownFindings.h"
 #include "support/flow/LinkedDatasets.h"
 #include "support/flow/PaddedCube.h"
 #include "support/flow/ResidualFunctions.h"
-#include "support/flow/StepsOfNoRecords.h"
+#include "support/flow/StepsOfOtherRecords.h"
 #include "support/flow/SurfaceConsistentSpectra.h"
 #include "support/flow/TestJob.h"
 
@@ -825,8 +826,8 @@ Row AtItsDefaults(int code)
     return {.Code = code, .Step = BuiltInSteps().Make(code)->GetInfo().Title, .Padded = {.Before = 0}};
 }
 
-/// A step that the test does not run, and why. Where the reason lies in the step's method, its page says so
-/// too.
+/// A step that the test does not run, and why, beside those that every walk passes over for what they are.
+/// Where the reason lies in the step's method, its page says so too.
 struct Exception
 {
     int Code;
@@ -835,8 +836,6 @@ struct Exception
 };
 
 const Exception Exceptions[] = {
-    {420, "it hands each record on to a display, to be shown, and gives no output of its own"},
-    {1603, "it computes nothing: a job with it is refused"},
     {2315,
      "The wavelet's estimate is the trace's own smoothed time-frequency amplitude, so that what a trace holds "
      "anywhere, zeros before or after it too, changes the gain",
@@ -845,40 +844,10 @@ const Exception Exceptions[] = {
      "The RMS is that of all of the trace's samples, so that the same trace with zeros appended leaves at "
      "another scale",
      true},
-    {1312, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1314, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1316, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1317, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1321, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1322, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1323, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1326, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1327, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1329, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1330, "an input: it reads its records from a file, a folder, a drive or a peer"},
-    {1306, "an output: it writes the records to files of its own"},
-    {1307, "an output: it writes the records to files of its own"},
-    {1308, "an output: it writes the records to files of its own"},
-    {1315, "an output: it writes the records to files of its own"},
-    {1325, "an output: it writes the records to files of its own"},
-    {1328, "an output: it writes the records to files of its own"},
-    {1331, "an output: it writes the records to files of its own"},
     {413, "its output is time or frequency slices, which the rows through slices take"},
     {427, "its output is time or frequency slices, which the rows through slices take"},
     {421, "it takes slices, which the rows through slices give it"},
     {422, "it takes slices, which the rows through slices give it"},
-    {1502, "it takes spectrally decomposed records"},
-    {1503, "it takes spectrally decomposed records"},
-    {1506, "it takes spectrally decomposed records"},
-    {1507, "it takes spectrally decomposed records"},
-    {1508, "it takes spectrally decomposed records"},
-    {1509, "it takes spectrally decomposed records"},
-    {1510, "it takes spectrally decomposed records"},
-    {1511, "it takes spectrally decomposed records"},
-    {1512, "it takes spectrally decomposed records"},
-    {1513, "it takes spectrally decomposed records"},
-    {1514, "it takes spectrally decomposed records"},
-    {1515, "it takes spectrally decomposed records"},
     {102,
      "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, semblances, masks or models"},
     {117,
@@ -987,7 +956,7 @@ const Exception Exceptions[] = {
 bool IsExcepted(int code)
 {
     return std::ranges::find(Exceptions, code, &Exception::Code) != std::end(Exceptions) ||
-           WhyItGivesNoRecords(code) != nullptr;
+           WhyAWalkPassesItOver(code) != nullptr;
 }
 
 bool HasRow(int code)
@@ -1003,16 +972,6 @@ std::vector<Row> StepsAtTheirDefaults()
         if (!HasRow(code) && !IsExcepted(code))
             rows.push_back(AtItsDefaults(code));
     return rows;
-}
-
-double PeakOf(const TestData& data)
-{
-    double peak = 0;
-    for (const SeismicRecord& record : data.Records)
-        for (const SeismicTrace& trace : record)
-            for (const double sample : trace.Samples())
-                peak = std::max(peak, std::abs(sample));
-    return peak;
 }
 
 void ExpectTheRecordPaddedByHand(const Row& row)
@@ -1084,9 +1043,9 @@ TEST_P(EveryPanelStep, GivesALaterRecordWhatItGivesAlone)
 INSTANTIATE_TEST_SUITE_P(, EveryPanelStep, testing::ValuesIn(Rows));
 INSTANTIATE_TEST_SUITE_P(, EveryStepAtItsDefaults, testing::ValuesIn(StepsAtTheirDefaults()));
 
-// Every step of the catalogue is run, by a row or at its defaults, or named among the exceptions with its
-// reason, so that a new step is held the day it is added; a step's reason that lies in its method stands
-// on its page.
+// Every step of the catalogue is run, by a row or at its defaults, passed over for what it is, or named among
+// the exceptions with its reason, so that a new step is held the day it is added; a step's reason that lies
+// in its method stands on its page.
 TEST(PanelSteps, EveryStepIsRunOrExcepted)
 {
     std::set<int> excepted;
@@ -1105,9 +1064,10 @@ TEST(PanelSteps, EveryStepIsRunOrExcepted)
     for (const Row& row : Rows)
         EXPECT_EQ(std::ranges::count(BuiltInSteps().Codes(), row.Code), 1) << row.Code;
     for (const int code : BuiltInSteps().Codes())
-        if (WhyItGivesNoRecords(code)) {
-            EXPECT_FALSE(HasRow(code)) << code << " gives no records, but a row runs it";
-            EXPECT_FALSE(excepted.contains(code)) << code << " gives no records: it needs no exception";
+        if (const char* why = WhyAWalkPassesItOver(code)) {
+            EXPECT_FALSE(HasRow(code)) << code << " is passed over (" << why << "), but a row runs it";
+            EXPECT_FALSE(excepted.contains(code))
+                << code << " is passed over (" << why << "): it needs no exception of its own";
         }
 }
 
@@ -1123,18 +1083,18 @@ TEST(PanelSteps, EveryStepIsRunOrExcepted)
 // that the job refuses before it runs, naming its row, is no setting of the record's: it is passed over.
 // The steps that read a card or a second dataset take it as their rows link it, built from the record where
 // it depends on it; a round trip runs both its steps, a road through slices the whole road, and a
-// decomposition the first, middle and last traces of the record, a record each. Not crossed: the rows whose
-// method reaches the record's edges (those with a reason, held inside their edges by the rows alone), the
-// steps that make one product of a job, and those on the cube or its slices, whose every row has a reason
-// of that kind.
+// decomposition the first, middle and last traces of the record, a record each. The rows whose method
+// reaches the record's edges (those with a reason), the steps that make one product of a job, and those on
+// the cube or its slices are crossed by the tests that follow this one, held inside their edges.
 namespace {
 
-/// A record's shape in the crossed test, 1 s long.
+/// A record's shape in the crossed test, or a cube's, 1 s long.
 struct Shape
 {
-    float Start; ///< ms, of the first sample
-    int Traces;
+    float Start;    ///< ms, of the first sample
+    int Traces;     ///< a cube's locations
     float Interval; ///< ms
+    int Lines = 0;  ///< a cube's; none for a record
     int Samples() const { return static_cast<int>(std::lround(1000 / Interval)); }
 };
 
@@ -1149,7 +1109,11 @@ Shape ShapeOf(int index) { return {Starts[index / 8 % 3], TraceCounts[index / 4 
 std::string Describe(const Shape& shape)
 {
     std::ostringstream text;
-    text << shape.Traces << " traces of " << shape.Interval << " ms from " << shape.Start << " ms";
+    if (shape.Lines > 0)
+        text << "a cube of " << shape.Lines << " lines of " << shape.Traces << " locations";
+    else
+        text << shape.Traces << " traces";
+    text << " of " << shape.Interval << " ms from " << shape.Start << " ms";
     return text.str();
 }
 
@@ -1189,11 +1153,44 @@ TestData CrossedRecord(const Shape& shape, const Padding& padding, bool gather, 
     return data;
 }
 
+/// The cube of `shape`, its plane dipping 4 ms a line and a location from 100 ms at its first line and
+/// location, and its flat events 8 and 40 ms after its first sample and 10 ms before its end.
+CubeShape CubeOf(const Shape& shape)
+{
+    return {.Lines = shape.Lines,
+            .Locations = shape.Traces,
+            .Samples = shape.Samples(),
+            .Interval = shape.Interval,
+            .PlaneTime = 100};
+}
+
+/// The cube of `shape` padded by `padding`, or its time slices, each slice's first sample at its time.
+TestData CrossedCube(Fixtures fixture, const Shape& shape, const Padding& padding)
+{
+    const CubeShape cube = CubeOf(shape);
+    const CubePadding pad = OnTheCube(padding);
+    const float start = shape.Start - shape.Interval * static_cast<float>(pad.SamplesBefore);
+    TestData data = MakeCube(cube, pad);
+    if (fixture == Fixtures::Slices) {
+        data = SlicesOf(data, cube.Lines + 2 * pad.Lines, cube.Locations + 2 * pad.Locations,
+                        cube.Samples + pad.SamplesBefore + pad.SamplesAfter);
+        data.Description.StartValue = start;
+        return data.Change([&](SeismicTrace& trace) {
+            trace.Header.StartTime =
+                start + shape.Interval * static_cast<float>(trace.Header.SliceNumber - 1);
+        });
+    }
+    data.Description.StartValue = start;
+    return data.Change([start](SeismicTrace& trace) { trace.Header.StartTime = start; });
+}
+
 /// The record of `shape`, or for a decomposition the first, middle and last of its traces, a record each on
-/// CMPs 1 to 3, padded in time as the record is.
+/// CMPs 1 to 3, padded in time as the record is; or the cube of `shape`, or its slices.
 TestData CrossedFixture(Fixtures fixture, const Shape& shape, const Padding& padding, bool gather,
                         std::optional<float> offset, int nanTrace = -1)
 {
+    if (fixture == Fixtures::Cube || fixture == Fixtures::Slices)
+        return CrossedCube(fixture, shape, padding);
     if (fixture != Fixtures::Decomposed)
         return CrossedRecord(shape, padding, gather, offset, nanTrace);
     const int samples = shape.Samples();
@@ -1225,11 +1222,60 @@ double PeakFrom(const TestData& data, double time)
     return peak;
 }
 
+/// Whether an output holds the cube's traces, each of `samples` samples (a cube's lines may come out in
+/// other records than they went in), or its slices, `samples` records of `lines` traces of `locations`.
+bool HoldsTheCube(Fixtures fixture, const TestData& output, int lines, int locations, int samples)
+{
+    if (fixture == Fixtures::Slices)
+        return std::ssize(output.Records) == samples &&
+               std::ranges::all_of(output.Records, [&](const SeismicRecord& record) {
+                   return record.TraceCount() == lines &&
+                          std::ranges::all_of(record, [&](const SeismicTrace& trace) {
+                              return std::ssize(trace.Samples()) == locations;
+                          });
+               });
+    int traces = 0;
+    for (const SeismicRecord& record : output.Records)
+        for (const SeismicTrace& trace : record) {
+            if (std::ssize(trace.Samples()) != samples)
+                return false;
+            ++traces;
+        }
+    return traces == lines * locations;
+}
+
+/// The cube's traces from both outputs by line and location, cut back to the cube's own; none where an
+/// output is not of the cube's shape.
+Outputs CrossedCubeTraces(Fixtures fixture, const JobOutput& own, const JobOutput& padded, const Shape& shape,
+                          const Padding& padding)
+{
+    const CubeShape cube = CubeOf(shape);
+    const CubePadding pad = OnTheCube(padding);
+    if (!HoldsTheCube(fixture, own, cube.Lines, cube.Locations, cube.Samples) ||
+        !HoldsTheCube(fixture, padded, cube.Lines + 2 * pad.Lines, cube.Locations + 2 * pad.Locations,
+                      cube.Samples + pad.SamplesBefore + pad.SamplesAfter))
+        return {};
+    Outputs outputs{.Start = shape.Start, .Interval = shape.Interval};
+    if (fixture == Fixtures::Cube) {
+        outputs.Own = CubeTraces(own, cube, {});
+        outputs.Padded = CubeTraces(padded, cube, pad);
+    } else {
+        outputs.Own = TracesOfSlices(own, cube, {});
+        outputs.Padded = TracesOfSlices(padded, cube, pad);
+    }
+    if (outputs.Own.size() != outputs.Padded.size() ||
+        outputs.Own.size() != std::size_t{1} * cube.Lines * cube.Locations)
+        return {};
+    return outputs;
+}
+
 /// The records' traces from both outputs by record and trace, cut back to the fixture's own; none where a
 /// count differs, or where the record's output has other traces than the record.
 Outputs CrossedTraces(Fixtures fixture, const JobOutput& own, const JobOutput& padded, const Shape& shape,
                       const Padding& padding)
 {
+    if (fixture == Fixtures::Cube || fixture == Fixtures::Slices)
+        return CrossedCubeTraces(fixture, own, padded, shape, padding);
     if (own.Records.empty() || own.Records.size() != padded.Records.size() ||
         (fixture == Fixtures::Record &&
          (own.Records.size() != 1 || own.Records[0].TraceCount() != shape.Traces)))
@@ -1374,7 +1420,9 @@ const OtherProduct OtherProducts[] = {
     {1605, "OutputType", 1, PhaseOfADecomposition},
     {1606, "OutputType", 1, PhaseOfADecomposition},
     {1606, "OutputType", 3, "the daughter wavelets, the same whatever the record holds"},
+    {1607, "OutputType", 1, PhaseOfADecomposition},
     {1608, "OutputType", 1, PhaseOfADecomposition},
+    {617, "UseVSPUpgoingOnly", 1, "only the traces of VSP component 1, of which the record holds none"},
     {2311, "OutputType", 1, "the operators, designed from the spectra of each station"},
     {2311, "OutputType", 2, "the minimum-phase wavelets of each station's spectrum"},
 };
@@ -1468,11 +1516,14 @@ std::vector<Row> CrossedRows()
 /// A step that the crossed test finds off at some of its settings or shapes, and what is off. Its findings
 /// fail nothing while it stands here; once it is found off nowhere, the test fails until it is taken out.
 /// Where the step's method makes it so, `Page` is the sentence of its help page that says it.
+/// Where the step's runs are shared out among several tests, `FoundAt` is what the runs that find it off
+/// name (a setting, a shape), so that the share that runs them knows it must find something.
 struct FoundOff
 {
     int Code;
     const char* What;
     const char* Page = nullptr;
+    const char* FoundAt = nullptr;
 };
 
 /// Steps found off where their method makes the padded record no reference, which their pages say.
@@ -1487,8 +1538,16 @@ const std::vector<FoundOff> KeptByTheirPages{
      "one that starts at or after the trace's end ends the list of windows there"},
     {116, "its windows' gains near the trace's end",
      "A window is cut to the trace and measured over the part of it that the trace holds"},
+    {603,
+     "on 17 traces, its zone and a half of its wavenumbers spread past the zero traces that extend the "
+     "record, up to 0.31 off at the record's first traces with TraceSpacing at 0, 0.06 at its row's setting",
+     "What the filter gives a record depends on its width"},
     {604, "its pass fan on records of 1 s, up to 0.10 off",
      "a pass fan, whose output is the little that lies"},
+    {613,
+     "NumberOfIterations at 1000 and StructureScale at 99, up to 1.13 off, where the diffusion reaches "
+     "farther in than its row's edges",
+     "The diffusion does not reach beyond the record"},
     {618, "from the first sample of a record from 1500 ms, 0.43 off",
      "a spike of 1 on the first sample gives"},
     {621, "DipType 102, and maxFrequency at 1, up to 0.16 off", "reach beyond it and come round"},
@@ -1498,24 +1557,38 @@ const std::vector<FoundOff> KeptByTheirPages{
      "against pilots of noise, ZeroLagTime of the whole trace up to 1.8 off, and on records of 4 ms "
      "0.044 off at its row's setting",
      "Zero lag lies at most half the trace's length from the output's start"},
+    {636,
+     "on 257 traces of 8 ms, with XOperator at 0, ApplySpatially off or OnWindow on, up to 0.24 off at trace "
+     "223, 15 samples after the first, where an event leaves the record through its first sample and the "
+     "smoothing, whose reach is counted in samples, leaves little of the wavelet",
+     "The smoothing ends with the record"},
+    {639, "on cubes of other shapes, up to 0.14 off at its row's setting",
+     "judges the spectrum of the slice with its zeros"},
+    {644,
+     "with the inverse, the stack beyond its extension's cut at the input's length: on 17 traces up to 0.44 "
+     "off with SplitSpread off, 0.35 with UseVelocityRange on, and at its row's setting 0.06 at the last "
+     "traces of 257",
+     "With UseVelocityRange on, a MinVelocity of 40 moves an event", "UseVelocityRange on"},
     {645, "on 17 traces, up to 0.31 off at the last trace, and FilterRegion's offsets",
      "two neighbours lie three eighths of the trace spacing apart"},
     {901, "at its row's setting on 17 traces of 8 ms from 0 ms, 0.06 off near the record's end",
      "has its moveout sampled more finely"},
+    {913, "on 257 traces, whose taper is 50 CMPs long, up to 0.07 off 40 CMPs in",
+     "by a raised cosine over 50 CMPs (or lines), or over a quarter of a shorter axis"},
     {1101, "its ramp within a ramp's length of the trace's end, up to 0.96 off",
      "The ramp at the foot of the mute rises only where the mute sample lies more than"},
-    {1103, "its ramp within a ramp's length of the trace's start, and its mutes before a record from 1500 ms",
-     "The ramp at the top of the mute falls only where the mute sample lies more than"},
     {1205, "WindowLength longer than the trace, 0.2 off at its zero lag", "not scaled"},
     {1313, "its output sampled at other times where the padding is no whole number of output samples",
      "Coarser sampling keeps every k-th sample counted from the trace's first sample"},
     {1602, "KernelWidth at 0, up to 0.55 off at the trace's first sample",
      "keeps only the distribution's mean along that axis"},
     {1604, "WindowType 5, up to 0.07 off", "so that its frequencies lie apart by a spacing that follows"},
+    {1607, "at its row's setting on records of 1 and 2 ms, up to 0.54 off",
+     "depends on the length of the processing window"},
     {1608, "WindowLength longer than the trace, up to 0.11 off",
      "A lag window longer than the trace reaches"},
     {1610, "NumberOfHarmonics at 16, 0.38 off, and its scalar model of other shapes",
-     "turns m times as fast as any change of the phase"},
+     "turns m times as fast as any change of the phase", "NumberOfHarmonics at 16"},
     {1812, "its window partly before a record that starts late",
      "The correlation window, widened by MaxStatic on either side, always lies whole inside the"},
     {1815, "from 1500 ms, up to 0.43 off", "measured on the first 100 samples of each trace"},
@@ -1530,6 +1603,10 @@ const std::vector<FoundOff> KeptByTheirPages{
      "A gate that holds none of the trace is moved into"},
     {2304, "its gates that hold none of the trace, and its design windows moved back by their moveout",
      "A gate that holds none of the trace is moved into"},
+    {2305,
+     "OperatorType 1, inverse Q twice at a gain limit of 60 dB, 2.5 off 167 ms before the end of 17 traces "
+     "of 1 ms, and 45276 off 58 ms before the end of 17 traces of 2 ms from 1500 ms",
+     "where the gain nears 60 dB, the noise that follows an early spike grows towards the trace's end"},
     {2306, "its gates that hold none of the trace, and its design windows moved back by their moveout",
      "A gate that holds none of the trace is moved into"},
     {2309, "its gates that hold none of the trace, and its design windows moved back by their moveout",
@@ -1538,11 +1615,13 @@ const std::vector<FoundOff> KeptByTheirPages{
 
 /// Steps found off that are not mended yet: each is to be mended, or given its reason on its page.
 const std::vector<FoundOff> NotYetMended{
-    {603, "on 17 traces, its zone and a half of its wavenumbers spread past the zero traces that extend the "
-          "record, up to 0.31 off at the record's first traces with TraceSpacing at 0, 0.06 at its row's "
-          "setting"},
-    {644, "with the inverse and UseVelocityRange on, on 17 traces 0.07 off at the last trace beyond what its "
-          "extension's cut at the input's length gives"},
+    {637,
+     "SpecifyWidth on, on 257 traces of 8 ms, 0.038 off at trace 216: its spatial windows are counted from "
+     "the first live trace, which zero traces added by hand move"},
+    {906,
+     "ApplyResidualMigration on, up to 0.20 off the record padded across at its first and last traces: its "
+     "Kirchhoff stage sums the F-K stage's output on the record's own traces, the padded record's on the "
+     "zero traces too, where the F-K stage has moved what lay near the record's sides"},
 };
 
 /// Every table of steps found off.
@@ -1596,23 +1675,91 @@ bool WantsMoreThanTheRecord(const Row& row, const JobOutput& output)
     });
 }
 
+/// Whether the row's method reaches the record's edges, so that its output is held to the padded record's
+/// inside them alone.
+bool ReachesItsEdges(const Row& row) { return *row.Reason != '\0'; }
+
+/// What is wrong everywhere in an output, edges too: a sample that is no number, or nothing where the
+/// padded record gives something.
+std::string NoNumbersOrNothing(const Outputs& outputs)
+{
+    double own = 0, padded = 0;
+    for (const auto& [place, samples] : outputs.Own)
+        for (std::size_t sample = 0; sample < samples.size(); ++sample) {
+            if (!std::isfinite(samples[sample])) {
+                std::ostringstream text;
+                text << "a sample that is no number at trace " << place.second << ", "
+                     << outputs.Start + static_cast<double>(sample) * outputs.Interval << " ms";
+                return text.str();
+            }
+            own = std::max(own, std::abs(samples[sample]));
+        }
+    for (const auto& [place, samples] : outputs.Padded)
+        for (const double sample : samples)
+            padded = std::max(padded, std::abs(sample));
+    return own == 0 && padded > 0 ? "nothing comes out where the padded record gives something" : "";
+}
+
+/// The outputs inside `edge`: its traces at each side, and its samples at the start and the end, as many
+/// as the edge's or as many milliseconds at `interval` as those are, whichever is more.
+Outputs InsideTheEdges(Outputs outputs, const Padding& edge, float interval)
+{
+    const auto samples = [&](int count) {
+        return static_cast<std::size_t>(
+            std::max<long>(count, std::lround(std::ceil(count * interval / outputs.Interval))));
+    };
+    const std::size_t before = samples(edge.Before), after = samples(edge.After);
+    std::map<int, int> traces;
+    for (const auto& [place, kept] : outputs.Own)
+        traces[place.first] = std::max(traces[place.first], place.second + 1);
+    for (auto* side : {&outputs.Own, &outputs.Padded}) {
+        std::erase_if(*side, [&](const auto& entry) {
+            const auto [record, trace] = entry.first;
+            return trace < edge.Traces || trace >= traces[record] - edge.Traces ||
+                   entry.second.size() <= before + after;
+        });
+        for (auto& [place, kept] : *side) {
+            kept.erase(kept.end() - static_cast<long>(after), kept.end());
+            kept.erase(kept.begin(), kept.begin() + static_cast<long>(before));
+        }
+    }
+    outputs.Start += static_cast<double>(before) * outputs.Interval;
+    return outputs;
+}
+
+/// ms, of the first sample of an output's first trace, whichever record holds it; not a number where none
+/// does.
+double FirstStartOf(const TestData& output)
+{
+    for (const SeismicRecord& record : output.Records)
+        if (record.TraceCount() > 0)
+            return record[0].Header.StartTime;
+    return std::nan("");
+}
+
+/// A run, as its findings name it: its setting and its record's shape.
+std::string RunName(const Variant& variant, const Shape& shape)
+{
+    return variant.Label + ", " + Describe(shape);
+}
+
 std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shape, bool noNumbers = false)
 {
     Row run = row;
     run.Parameters = SettingsFor(row, variant, shape);
     const auto samples = [&](double ms) { return static_cast<int>(std::lround(ms / shape.Interval)); };
     const bool before = row.Padded.Before != 0 || (row.PaddedBeforeWhereLate && shape.Start >= 250);
-    const Padding padding{.Traces = row.Padded.Traces == 0 ? 0
-                                    : shape.Traces > 100   ? 32
-                                                           : 8,
+    const int across = shape.Lines > 0 ? shape.Traces : shape.Traces > 100 ? 32 : 8;
+    const Padding padding{.Traces = row.Padded.Traces == 0 ? 0 : across,
                           .Before = before ? samples(250) : 0,
-                          .After = row.Padded.After == 0 ? 0 : samples(250)};
+                          .After = row.Padded.After == 0 ? 0 : samples(250),
+                          .Lines = row.Padded.Lines == 0 ? 0 : shape.Lines};
     const int nanTrace = noNumbers ? shape.Traces / 2 : -1;
     const JobOutput own =
         RunRow(run, CrossedFixture(row.On, shape, {0, 0, 0}, row.Gather, row.Offset, nanTrace));
     if (WantsMoreThanTheRecord(row, own))
         return "";
-    const std::string where = variant.Label + ", " + Describe(shape) + ": ";
+    const std::string where = RunName(variant, shape) + ": ";
     if (!own.Completed())
         return where + "the record did not complete: " + WhyItFailed(own);
     const JobOutput padded =
@@ -1627,7 +1774,8 @@ std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shap
             !own.Records.empty() && own.Records[0].TraceCount() == shape.Traces &&
             (own.Records[0][0].Samples().size() != static_cast<std::size_t>(shape.Samples()) ||
              own.Records[0][0].Header.StartTime != shape.Start);
-        return otherAxis ? "" : where + "the outputs have other shapes than the record";
+        return otherAxis && !ReachesItsEdges(row) ? ""
+                                                  : where + "the outputs have other shapes than the record";
     }
     if (noNumbers) {
         outputs.Own.erase({0, nanTrace});
@@ -1637,8 +1785,7 @@ std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shap
     // something on its undelayed twin, has lost its times: for a record that starts late, the record with
     // zero samples before it from 0 ms, from the record's start on; for one that starts early, the record
     // from 0 ms.
-    if (shape.Start != 0 && own.Records[0][0].Header.StartTime == shape.Start && PeakOf(own) == 0 &&
-        PeakOf(padded) == 0) {
+    if (shape.Start != 0 && FirstStartOf(own) == shape.Start && PeakOf(own) == 0 && PeakOf(padded) == 0) {
         Shape undelayed = shape;
         Padding early{.Traces = 0, .Before = 0, .After = 0};
         if (shape.Start > 0)
@@ -1650,9 +1797,20 @@ std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shap
         if (twin.Completed() && PeakFrom(twin, undelayed.Start - 0.5 * shape.Interval) > 0)
             return where + "nothing comes out, padded or not, where its undelayed twin gives something";
     }
+    // A row whose method reaches the record's edges is held to its bound inside them, and everywhere to give
+    // numbers, and something where the padded record gives something.
+    double within = row.Within;
+    if (ReachesItsEdges(row)) {
+        if (const std::string wrong = NoNumbersOrNothing(outputs); !wrong.empty())
+            return where + wrong;
+        outputs = InsideTheEdges(std::move(outputs), row.Edge,
+                                 row.On == Fixtures::Cube || row.On == Fixtures::Slices ? Cube.Interval
+                                                                                        : row.SampleInterval);
+        within = row.InsideWithin;
+    }
     const Distance distance = CrossedDistance(outputs);
     std::ostringstream text;
-    if (!(distance.Largest < row.Within))
+    if (!(distance.Largest < within))
         text << where << distance.Largest << " off the padded record at " << distance.Where;
     else if (!(distance.False < row.FalseAbove))
         text << where << distance.False << " where the padded record holds nothing, at "
@@ -1720,8 +1878,8 @@ std::vector<std::pair<std::size_t, int>> CrossedRuns(int code, std::size_t varia
 
 /// The steps whose crossed runs are shared out among several tests, so that each stays within the tests'
 /// time limit under the sanitizers, and how many.
-constexpr std::pair<int, int> CostlyToCross[] = {{1609, 4}, {1610, 4}, {644, 2},
-                                                 {1601, 2}, {905, 2},  {602, 2}};
+constexpr std::pair<int, int> CostlyToCross[] = {{1609, 4}, {1610, 4}, {644, 2}, {1601, 2},
+                                                 {905, 2},  {602, 2},  {641, 2}};
 
 /// A step's crossed runs, or every `Parts`th of them from the `Part`th.
 struct CrossedCase
@@ -1737,16 +1895,47 @@ void PrintTo(const CrossedCase& crossed, std::ostream* out)
          << crossed.Parts;
 }
 
-std::vector<CrossedCase> CrossedCases()
+std::vector<CrossedCase> CrossedCases(const std::vector<Row>& rows = CrossedRows())
 {
     std::vector<CrossedCase> cases;
-    for (const Row& row : CrossedRows()) {
+    for (const Row& row : rows) {
         const auto costly = std::ranges::find(CostlyToCross, row.Code, &std::pair<int, int>::first);
         const int parts = costly == std::end(CostlyToCross) ? 1 : costly->second;
         for (int part = 0; part < parts; ++part)
             cases.push_back({row, part, parts});
     }
     return cases;
+}
+
+/// The rows that the crossed test passes over, each step's first of each reason: those whose method reaches
+/// the record's edges and those of steps that make one product of a job, or with `cubes` those on the cube
+/// or its slices.
+std::vector<Row> CrossedAtTheirEdges(bool cubes)
+{
+    std::vector<Row> rows;
+    std::set<std::pair<int, std::string>> seen;
+    for (const Row& row : Rows) {
+        const bool onTheCube = row.On == Fixtures::Cube || row.On == Fixtures::Slices;
+        if (onTheCube == cubes && (ReachesItsEdges(row) || *row.OneProductAJob != '\0') &&
+            row.SampleInterval == Interval && seen.emplace(row.Code, row.Reason).second)
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+/// Fails on each finding of a step, but on those of a step found off, which are printed; a step found off
+/// must be found off somewhere, and where its runs are shared out, by the share that runs what its entry
+/// names.
+void ExpectTheFindings(int code, const std::vector<std::string>& findings,
+                       const std::vector<std::string>& runs, int parts)
+{
+    const FoundOff* off = FoundOffAt(code);
+    // A share of a step's runs must find it off where it runs the run that finds it so.
+    const bool mustFind =
+        parts == 1 || (off && off->FoundAt && std::ranges::any_of(runs, [off](const std::string& run) {
+                           return run.find(off->FoundAt) != std::string::npos;
+                       }));
+    ReportFindings(findings, off == nullptr ? nullptr : off->What, mustFind);
 }
 
 class CrossedRecords : public testing::TestWithParam<CrossedCase>
@@ -1766,32 +1955,31 @@ TEST_P(CrossedRecords, EverySettingOfItsRowsOnRecordsOfOtherShapesGivesWhatThePa
             findings.push_back(finding);
     };
     const std::vector<std::pair<std::size_t, int>> runs = CrossedRuns(row.Code, variants.size());
+    std::vector<std::string> names;
     for (std::size_t run = static_cast<std::size_t>(part); run < runs.size();
-         run += static_cast<std::size_t>(parts))
+         run += static_cast<std::size_t>(parts)) {
         judge(variants[runs[run].first], runs[run].second);
+        names.push_back(RunName(variants[runs[run].first], ShapeOf(runs[run].second)));
+    }
     if (WithATraceOfNoNumbers && row.On == Fixtures::Record && part == 0)
         judge(variants[0], first + 3, true);
-    if (const FoundOff* off = FoundOffAt(row.Code)) {
-        // A share of a step's runs may find nothing where another finds it off.
-        if (parts == 1) {
-            EXPECT_FALSE(findings.empty()) << "found off nowhere now: take it out of the steps found off";
-        }
-        for (const std::string& finding : findings)
-            std::cout << "Found off as known (" << off->What << "): " << finding << "\n";
-        return;
-    }
-    for (const std::string& finding : findings)
-        ADD_FAILURE() << finding;
+    ExpectTheFindings(row.Code, findings, names, parts);
 }
 
 TEST(StepsFoundOff, AreStepsThatTheCrossedTestRuns)
 {
-    const std::vector<Row> rows = CrossedRows();
+    std::vector<Row> rows = CrossedRows();
+    for (const bool cubes : {false, true})
+        std::ranges::copy(CrossedAtTheirEdges(cubes), std::back_inserter(rows));
     std::set<int> found;
     for (const std::span<const FoundOff> table : FoundOffTables())
         for (const FoundOff& off : table) {
             EXPECT_TRUE(std::ranges::count(rows, off.Code, &Row::Code) == 1) << off.Code;
             EXPECT_TRUE(found.insert(off.Code).second) << off.Code << " stands in two tables";
+            if (std::ranges::count(CostlyToCross, off.Code, &std::pair<int, int>::first) > 0) {
+                EXPECT_NE(off.FoundAt, nullptr)
+                    << off.Code << " is shared out among several tests: name the runs that find it off";
+            }
         }
     for (const FoundOff& off : std::span<const FoundOff>(KeptByTheirPages)) {
         ASSERT_NE(off.Page, nullptr) << off.Code;
@@ -1806,3 +1994,94 @@ INSTANTIATE_TEST_SUITE_P(, CrossedRecords, testing::ValuesIn(CrossedCases()),
                              return info.param.Parts == 1 ? code
                                                           : code + "_" + std::to_string(info.param.Part + 1);
                          });
+
+// The rows that the crossed test above passes over are crossed too. A row whose method reaches the record's
+// edges is held inside the edges that its row names (as many milliseconds as its row's samples, where the
+// record is sampled more finely), and everywhere to give numbers, on the trace's own axis, something where
+// the padded record gives something, and where the record starts late, what its undelayed twin gives; so is a
+// step that makes one product of a job, run as its row runs it. A record with a trace of no numbers is run
+// too, as the crossed test runs it. The steps on the cube or its slices take
+// cubes of other starts, intervals and counts of lines and locations: the row's own setting every cube, each
+// other setting two of them in turn.
+namespace {
+
+/// The cubes of the crossed test, 1 s long.
+constexpr Shape CubeShapes[] = {
+    {.Start = 0, .Traces = 24, .Interval = 4, .Lines = 7},
+    {.Start = -100, .Traces = 11, .Interval = 2, .Lines = 5},
+    {.Start = 1500, .Traces = 33, .Interval = 8, .Lines = 9},
+    {.Start = 1500, .Traces = 17, .Interval = 2, .Lines = 3},
+    {.Start = -100, .Traces = 24, .Interval = 8, .Lines = 12},
+    {.Start = 0, .Traces = 9, .Interval = 1, .Lines = 4},
+};
+
+class CrossedEdges : public testing::TestWithParam<CrossedCase>
+{};
+
+class CrossedCubes : public testing::TestWithParam<CrossedCase>
+{};
+
+} // namespace
+
+TEST_P(CrossedEdges, EverySettingOfItsRowsGivesWhatThePaddedRecordGivesInsideItsEdges)
+{
+    const auto& [row, part, parts] = GetParam();
+    const std::vector<Variant> variants = VariantsOf(row);
+    std::vector<std::string> findings, names;
+    const std::vector<std::pair<std::size_t, int>> runs = CrossedRuns(row.Code, variants.size());
+    for (std::size_t run = static_cast<std::size_t>(part); run < runs.size();
+         run += static_cast<std::size_t>(parts)) {
+        const Variant& variant = variants[runs[run].first];
+        const Shape shape = ShapeOf(runs[run].second);
+        if (std::string finding = CrossedRun(row, variant, shape); !finding.empty())
+            findings.push_back(std::move(finding));
+        names.push_back(RunName(variant, shape));
+    }
+    if (WithATraceOfNoNumbers && row.On == Fixtures::Record && part == 0) {
+        const int shape = static_cast<int>((Hash(row.Code, "") + 3) % ShapeCount);
+        if (std::string finding = CrossedRun(row, variants[0], ShapeOf(shape), true); !finding.empty())
+            findings.push_back("with a trace of no numbers, " + std::move(finding));
+    }
+    ExpectTheFindings(row.Code, findings, names, parts);
+}
+
+TEST_P(CrossedCubes, EverySettingOfItsRowsOnCubesOfOtherShapesGivesWhatThePaddedCubeGives)
+{
+    const auto& [row, part, parts] = GetParam();
+    const std::vector<Variant> variants = VariantsOf(row);
+    std::vector<std::pair<std::size_t, int>> runs;
+    const int cubes = static_cast<int>(std::size(CubeShapes));
+    for (int cube = 0; cube < cubes; ++cube)
+        runs.emplace_back(0, cube);
+    for (std::size_t variant = 1; variant < variants.size(); ++variant)
+        for (const int turn : {0, 1})
+            runs.emplace_back(variant, static_cast<int>(2 * variant + turn) % cubes);
+    std::vector<std::string> findings, names;
+    for (std::size_t run = static_cast<std::size_t>(part); run < runs.size();
+         run += static_cast<std::size_t>(parts)) {
+        const Variant& variant = variants[runs[run].first];
+        const Shape& shape = CubeShapes[runs[run].second];
+        if (std::string finding = CrossedRun(row, variant, shape); !finding.empty())
+            findings.push_back(std::move(finding));
+        names.push_back(RunName(variant, shape));
+    }
+    ExpectTheFindings(row.Code, findings, names, parts);
+}
+
+namespace {
+
+std::string CaseName(const testing::TestParamInfo<CrossedCase>& info)
+{
+    const std::string code = "Code" + std::to_string(info.param.Step.Code) +
+                             (info.param.Step.Code == 2208
+                                  ? std::string("_") + (info.param.Step.Padded.Traces == 0 ? "median" : "fk")
+                                  : "");
+    return info.param.Parts == 1 ? code : code + "_" + std::to_string(info.param.Part + 1);
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(, CrossedEdges, testing::ValuesIn(CrossedCases(CrossedAtTheirEdges(false))),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(, CrossedCubes, testing::ValuesIn(CrossedCases(CrossedAtTheirEdges(true))),
+                         CaseName);

@@ -2,9 +2,11 @@
 // (AuxiliaryPort::Matching), and each declared port is fed, on a fixture of its own, datasets made unlike the
 // one that matches in each of the ways that the declaration makes meaningful: numbers shifted by 1000, every
 // second record or CMP, a record or a CMP missing at either end or one more, coordinates mirrored, another
-// CMP interval and none, another sample interval, a shorter record length, one trace. Each run gives the
-// output of the matching dataset (within 0.01 of its peak, where the step interpolates), or is refused,
-// naming the port or what it pairs by; never another output, with or without a warning.
+// CMP interval and none, another sample interval, a shorter record length, one trace, stations moved along
+// the line past the velocity model. Each run gives the output of the matching dataset (within 0.01 of its
+// peak, where the step interpolates; of prestack data that give positions, the matching tables of the
+// positions that they hold), or is refused, naming the port or what it pairs by; never another output,
+// with or without a warning.
 #include "engine/ParameterTable.h"
 #include "engine/SbProcessingStep.h"
 #include "steps/catalogue/Catalogue.h"
@@ -16,7 +18,10 @@
 #include "steps/migration/Sb3DKirchhoffPreStackDepth.h"
 #include "steps/migration/SbKirchhoffPreStackDepth.h"
 #include "steps/radon_taup/WaveEqSurvey.h"
+#include "steps/raytracing/DatumingModels.h"
 #include "steps/seismicfile/SbSeismicFile.h"
+#include "support/cards/MuteCards.h"
+#include "support/cards/StaticsSurvey.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/ResidualFunctions.h"
 #include "support/flow/TestJob.h"
@@ -26,6 +31,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 using Matching = AuxiliaryPort::Matching;
@@ -53,6 +59,8 @@ enum class Unlike {
     OtherSampleInterval,
     ShorterRecords, ///< Half the samples.
     OneTrace,
+    OffsetBinMissing, ///< Of term spectra: the second offset bin's term left out.
+    StationsShifted,  ///< Every source and receiver 100 m on along the line, some past the velocity model.
 };
 
 const std::map<Unlike, const char*> UnlikeNames{
@@ -74,6 +82,8 @@ const std::map<Unlike, const char*> UnlikeNames{
     {Unlike::OtherSampleInterval, "another sample interval"},
     {Unlike::ShorterRecords, "a shorter record length"},
     {Unlike::OneTrace, "one trace"},
+    {Unlike::OffsetBinMissing, "an offset bin missing"},
+    {Unlike::StationsShifted, "stations 100 m on"},
 };
 
 // The ways in which a dataset can be unlike the data under each declaration: a dataset whose first record
@@ -117,7 +127,13 @@ std::vector<Unlike> WaysUnlike(Matching matching)
         break;
     case Matching::TermSpectra:
         ways.insert(ways.end(), {RecordKeysShifted, EverySecondTrace, FirstTraceMissing, LastTraceMissing,
-                                 TraceAdded, ShorterRecords, OneTrace});
+                                 TraceAdded, ShorterRecords, OneTrace, OffsetBinMissing});
+        break;
+    case Matching::PositionsToTrace:
+        ways.insert(ways.end(),
+                    {RecordKeysShifted, TraceKeysShifted, CmpsShifted, EverySecondRecord, EverySecondTrace,
+                     FirstRecordMissing, LastRecordMissing, RecordAdded, FirstTraceMissing, LastTraceMissing,
+                     TraceAdded, ShorterRecords, OneTrace, StationsShifted});
         break;
     case Matching::NotRead:
     case Matching::Undeclared: break;
@@ -267,6 +283,26 @@ TestData MadeUnlike(TestData data, Unlike way, Matching matching)
         KeepRecords(data, [](std::size_t record) { return record == 0; });
         KeepTraces(data, [](int trace, int) { return trace == 0; });
         break;
+    case OffsetBinMissing:
+        for (SeismicRecord& record : data.Records) {
+            constexpr int offsetTerms = 5; // the field file of their record
+            if (record.TraceCount() < 2 || record[0].Header.FieldFile != offsetTerms)
+                continue;
+            SeismicRecord kept = record;
+            kept.Clear();
+            for (int trace = 0; trace < record.TraceCount(); ++trace)
+                if (trace != 1)
+                    kept.AddTrace(record[trace]);
+            record = std::move(kept);
+        }
+        data.UpdateDescription();
+        break;
+    case StationsShifted:
+        data.Change([](SeismicTrace& trace) {
+            for (const TraceHeaderKey key : {SourceEasting, ReceiverEasting, CmpEasting})
+                trace.SetHeaderValueDouble(key, trace.HeaderValueDouble(key) + 100);
+        });
+        break;
     }
     return data;
 }
@@ -315,6 +351,8 @@ struct Row
     std::vector<QString> Downstream = {};
     /// Which of the step's dataset ports is fed, from 0.
     int Port = 0;
+    /// What sets a second row of a step and port apart, for the test's name.
+    const char* Variant = "";
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.Code << ' ' << row.Step; }
@@ -548,6 +586,20 @@ JobOutput FromGeometry(const Row& row, const TestData& geometry)
     return output;
 }
 
+// The step alone, with `geometry` linked and a surgical mute card from 100 to 200 ms between the offsets 1.5
+// and 250 at CMP location 1 of line 1.
+JobOutput MutedFromGeometry(const Row& row, const TestData& geometry)
+{
+    TestJob job;
+    SaveDataset(job.Project, "port.sgy", geometry);
+    job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
+    job.NewFlow().Then(row.Code, row.Parameters).Link<SbSeismicFile>({{"FileName", "port.sgy"}});
+    LinkSurgicalMute(job);
+    JobOutput output = job.Run();
+    output.Console = job.Console.Text();
+    return output;
+}
+
 /// The spectra of the shots' terms, their decomposition's over the whole of each trace.
 TestData ShotSpectra()
 {
@@ -653,66 +705,65 @@ TestData ShotDepthField()
     });
 }
 
-// The shot's two tables traced by the row's step in `field`, and the shot migrated with them.
-JobOutput TracedAndMigrated(const Row& row, const TestData& field)
+/// The source table and then the receiver table that a ray tracing step traces, or the job that failed.
+struct TracedTables
 {
-    std::vector<TestData> tables;
-    std::string consoles;
+    std::vector<TestData> Tables;
+    std::optional<JobOutput> Failed;
+    std::string Consoles; ///< Of the jobs that ran, one after the other.
+};
+
+/// The tables that the row's step traces in a project of `survey`, in `field` and from the stations that
+/// `stations` gives for the sources and for the receivers.
+TracedTables TraceTables(const Row& row, SurveyType survey, const TestData& field,
+                         const std::function<TestData(bool sources)>& stations)
+{
+    TracedTables traced;
     for (const bool sources : {true, false}) {
-        TestJob job;
+        TestJob job(survey);
         job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
         Settings settings = row.Parameters;
         settings.push_back({"RayTraceSources", sources});
         job.NewFlow().Then(row.Code, settings);
         SaveDataset(job.Project, "field.sgy", field);
-        SaveDataset(job.Project, "stations.sgy",
-                    StationsAt(sources ? std::vector<double>{200} : PlacesEvery10(0, 800)));
+        SaveDataset(job.Project, "stations.sgy", stations(sources));
         job.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
             .Link<SbSeismicFile>({{"FileName", "stations.sgy"}});
-        JobOutput traced = job.Run();
-        traced.Console = consoles += job.Console.Text();
-        if (!traced.Completed())
+        JobOutput output = job.Run();
+        output.Console = traced.Consoles += job.Console.Text();
+        if (!output.Completed()) {
+            traced.Failed = std::move(output);
             return traced;
-        tables.push_back(std::move(traced));
+        }
+        traced.Tables.push_back(std::move(output));
     }
+    return traced;
+}
+
+// The shot's two tables traced by the row's step in `field`, and the shot migrated with them.
+JobOutput TracedAndMigrated(const Row& row, const TestData& field)
+{
+    TracedTables traced = TraceTables(row, SurveyType::TwoD, field, [](bool sources) {
+        return StationsAt(sources ? std::vector<double>{200} : PlacesEvery10(0, 800));
+    });
+    if (traced.Failed)
+        return *std::move(traced.Failed);
     TestJob job;
     job.Input(DepthShot()).Then<SbKirchhoffPreStackDepth>(DepthGrid);
-    LinkDepthTables(job, tables[0], tables[1]);
+    LinkDepthTables(job, traced.Tables[0], traced.Tables[1]);
     JobOutput output = job.Run();
-    output.Console = consoles + job.Console.Text();
+    output.Console = traced.Consoles + job.Console.Text();
     return output;
 }
 
 /// Straight-ray tables in 2000 m/s at positions every 50 m from 100 to 500 m, the receivers of the shot
-/// over them, of nodes every 10 m from 0 to 600 m, depths every 10 m to 400 m.
-TestData DatumingTables()
-{
-    const TableGrid grid{.LateralCount = 61,
-                         .FirstLateral = 0,
-                         .LateralInterval = 10,
-                         .DepthCount = 41,
-                         .FirstDepth = 0,
-                         .DepthInterval = 10,
-                         .PositionCount = 9,
-                         .FirstPositionOffset = 100,
-                         .PositionSpacing = 50};
-    return TablesOn(
-        TableKind::Receivers, grid, [](double place) { return std::lround(place / 50) + 1; },
-        [](double x, double z) { return std::hypot(x, z) / 2000; });
-}
+/// over them.
+TestData DatumingTables() { return StraightRayTables(2000, 9, 100); }
 
 /// A shot at 300 m into receivers every 10 m from 100 to 500 m on the datum at 0, to be moved to 200 m.
 TestData DatumingShot()
 {
-    TestData shot = MakeGathers({.Traces = 41, .Samples = 250, .SampleInterval = 2},
-                                [](const TraceHeaderValues&, double time) { return Ricker(time - 300); });
-    return shot.Change([](SeismicTrace& trace) {
-        TraceHeaderValues& header = trace.Header;
-        header.SourceEasting = 300;
-        header.ReceiverEasting = 100 + 10.0 * (header.Channel - 1);
-        header.SourceDatum = 0;
-        header.ReceiverDatum = 200;
-    });
+    return ShotOverTables(1, 200, [](double time) { return Ricker(time - 300); });
 }
 
 /// The tables of the 3-D shot at `positions`, whose nodes are the shot's CMPs: lines every 25 m from 175 to
@@ -765,31 +816,19 @@ TestData StationsCube()
 // The 3-D shot's two tables traced by the row's step in `cube`, and the shot migrated with them.
 JobOutput TracedAndMigratedIn3D(const Row& row, const TestData& cube)
 {
-    std::vector<TestData> tables;
-    std::string consoles;
-    for (const bool sources : {true, false}) {
-        TestJob job(SurveyType::ThreeD);
-        job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
-        job.NewFlow().Then(row.Code, {{"RayTraceSources", sources}});
-        SaveDataset(job.Project, "field.sgy", cube);
-        SaveDataset(job.Project, "stations.sgy",
-                    cube::PositionsOf(sources ? std::vector{cube::Source} : cube::Receivers(20)));
-        job.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
-            .Link<SbSeismicFile>({{"FileName", "stations.sgy"}});
-        JobOutput traced = job.Run();
-        traced.Console = consoles += job.Console.Text();
-        if (!traced.Completed())
-            return traced;
-        tables.push_back(std::move(traced));
-    }
+    TracedTables traced = TraceTables(row, SurveyType::ThreeD, cube, [](bool sources) {
+        return cube::PositionsOf(sources ? std::vector{cube::Source} : cube::Receivers(20));
+    });
+    if (traced.Failed)
+        return *std::move(traced.Failed);
     TestJob job(SurveyType::ThreeD);
     job.Input(row.Data()).Then<Sb3DKirchhoffPreStackDepth>(DepthGrid);
-    SaveDataset(job.Project, "sources.sgy", tables[0]);
-    SaveDataset(job.Project, "receivers.sgy", tables[1]);
+    SaveDataset(job.Project, "sources.sgy", traced.Tables[0]);
+    SaveDataset(job.Project, "receivers.sgy", traced.Tables[1]);
     job.Flow.Link<SbSeismicFile>({{"FileName", "sources.sgy"}})
         .Link<SbSeismicFile>({{"FileName", "receivers.sgy"}});
     JobOutput output = job.Run();
-    output.Console = consoles + job.Console.Text();
+    output.Console = traced.Consoles + job.Console.Text();
     return output;
 }
 
@@ -815,6 +854,53 @@ JobOutput DemultipliedIn(const Row& row, const TestData& field)
     return output;
 }
 
+/// The marine shots as the ray tracing takes them: along northing, their stations' words in the index.
+TestData MarineShots()
+{
+    TestData shots = ShotGathers();
+    shots.Change([](SeismicTrace& trace) {
+        trace.Header.SourceEasting = trace.Header.ReceiverEasting = trace.Header.CmpEasting = 0;
+    });
+    for (const TraceHeaderKey key :
+         {SourceLine, SourceLocation, SourceEasting, SourceNorthing, SourceElevation, ReceiverLine,
+          ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation})
+        shots.Description.HeaderKeys.AddKey(key);
+    shots.Description.GroupInterval = 25;
+    return shots;
+}
+
+/// The receiver tables that the 2-D paraxial ray tracing makes of the marine shots in their field.
+TestData MarineTables()
+{
+    static const TestData tables = [] {
+        TestJob tracer;
+        tracer.Flow.Registry.Add(910, [] { return BuiltInSteps().Make(910); });
+        tracer.NewFlow().Then(
+            910, {{"NumberOfTimeSamples", 1000}, {"TimeSampleInterval", 0.002}, {"NbrOfRays", 121}});
+        SaveDataset(tracer.Project, "field.sgy", MarineField());
+        SaveDataset(tracer.Project, "shots.sgy", MarineShots());
+        tracer.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
+            .Link<SbSeismicFile>({{"FileName", "shots.sgy"}});
+        return TestData(RequireCompleted(tracer.Run()));
+    }();
+    return tables;
+}
+
+// The marine shots demultiplied with `tables` linked, in the field that they were traced in.
+JobOutput DemultipliedWithTables(const Row& row, const TestData& tables)
+{
+    TestJob job;
+    job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
+    job.Input(row.Data()).Then(row.Code, row.Parameters);
+    LinkField(job, MarineField());
+    LinkSeaBottom(job);
+    SaveDataset(job.Project, "tables.sgy", tables);
+    job.Flow.Link<SbSeismicFile>({{"FileName", "tables.sgy"}}).Named("Arrival Traveltimes");
+    JobOutput output = job.Run();
+    output.Console = job.Console.Text();
+    return output;
+}
+
 JobOutput MigratedWithCubeSources(const Row& row, const TestData& sources)
 {
     return MigratedWithCubeTables(row, sources, CubeReceiverTable());
@@ -823,6 +909,106 @@ JobOutput MigratedWithCubeSources(const Row& row, const TestData& sources)
 JobOutput MigratedWithCubeReceivers(const Row& row, const TestData& receivers)
 {
     return MigratedWithCubeTables(row, CubeSourceTable(), receivers);
+}
+
+/// The words of the stations, which the ray tracing reads from the index.
+void IndexStations(TestData& data)
+{
+    for (const TraceHeaderKey key :
+         {SourceLine, SourceLocation, SourceEasting, SourceNorthing, SourceElevation, ReceiverLine,
+          ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation})
+        data.Description.HeaderKeys.AddKey(key);
+}
+
+/// Shots at 200, 300 and 400 m, each into receivers every 40 m from 0 to 800 m, numbered every 10 m: the
+/// prestack data whose positions the 2-D ray tracing traces tables for.
+TestData PrestackLine()
+{
+    TestData shots = MakeGathers({.Records = 3, .Traces = 21, .Samples = 10},
+                                 [](const TraceHeaderValues&, double) { return 1.0; });
+    shots.Description.SortKeys = {FieldFile, Channel, None, None, RecordFlag::OnPrimary};
+    shots.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.SourceLine = header.ReceiverLine = 1;
+        header.SourceEasting = 100.0 + 100 * header.FieldFile;
+        header.ReceiverEasting = 40.0 * (header.Channel - 1);
+        header.SourceLocation = static_cast<float>(LocationEvery10(header.SourceEasting));
+        header.ReceiverLocation = static_cast<float>(LocationEvery10(header.ReceiverEasting));
+        header.CmpEasting = (header.SourceEasting + header.ReceiverEasting) / 2;
+        header.Offset = static_cast<float>(header.ReceiverEasting - header.SourceEasting);
+    });
+    IndexStations(shots);
+    shots.Description.GroupInterval = 40;
+    return shots;
+}
+
+/// Two shots at 200 and 300 m east on the line 200 m north, each into receivers every 100 m from 0 to
+/// 800 m east on it: the prestack data whose positions the 3-D ray tracing traces tables for.
+TestData PrestackCubeLine()
+{
+    TestData shots = MakeGathers({.Records = 2, .Traces = 9, .Samples = 10},
+                                 [](const TraceHeaderValues&, double) { return 1.0; });
+    shots.Description.SortKeys = {FieldFile, Channel, None, None, RecordFlag::OnPrimary};
+    shots.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.SourceLine = header.ReceiverLine = 1;
+        header.SourceEasting = 100.0 + 100 * header.FieldFile;
+        header.ReceiverEasting = 100.0 * (header.Channel - 1);
+        header.SourceNorthing = header.ReceiverNorthing = header.CmpNorthing = 200;
+        header.SourceLocation = static_cast<float>(header.SourceEasting / 10 + 1);
+        header.ReceiverLocation = static_cast<float>(header.ReceiverEasting / 10 + 1);
+        header.CmpEasting = (header.SourceEasting + header.ReceiverEasting) / 2;
+        header.Offset = static_cast<float>(header.ReceiverEasting - header.SourceEasting);
+    });
+    IndexStations(shots);
+    shots.Description.Dimension = 3;
+    shots.Description.GroupInterval = 100;
+    return shots;
+}
+
+// The tables of the sources and then those of the receivers of `prestack`, traced by the row's step in
+// `model`; each table's position in the source words, where the 3-D receiver tables hold it in the
+// receiver words alone.
+JobOutput TracedTables(const Row& row, const TestData& prestack, const TestData& model, SurveyType survey)
+{
+    JobOutput tables;
+    tables.Result = JobResult::Completed;
+    for (const bool sources : {true, false}) {
+        TestJob job(survey);
+        job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
+        Settings settings = row.Parameters;
+        settings.push_back({"RayTraceSources", sources});
+        job.NewFlow().Then(row.Code, settings);
+        SaveDataset(job.Project, "field.sgy", model);
+        SaveDataset(job.Project, "port.sgy", prestack);
+        job.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
+            .Link<SbSeismicFile>({{"FileName", "port.sgy"}});
+        JobOutput traced = job.Run();
+        tables.Console += job.Console.Text();
+        if (!traced.Completed()) {
+            traced.Console = tables.Console;
+            return traced;
+        }
+        for (SeismicRecord& record : traced.Records) {
+            if (!sources)
+                for (SeismicTrace& trace : record) {
+                    trace.Header.SourceEasting = trace.Header.ReceiverEasting;
+                    trace.Header.SourceNorthing = trace.Header.ReceiverNorthing;
+                }
+            tables.Records.push_back(std::move(record));
+        }
+    }
+    return tables;
+}
+
+JobOutput TracedLineTables(const Row& row, const TestData& prestack)
+{
+    return TracedTables(row, prestack, ShotDepthField(), SurveyType::TwoD);
+}
+
+JobOutput TracedCubeTables(const Row& row, const TestData& prestack)
+{
+    return TracedTables(row, prestack, StationsCube(), SurveyType::ThreeD);
 }
 
 const Row Rows[] = {
@@ -902,6 +1088,19 @@ const Row Rows[] = {
       {"LowerBoundary", 296}},
      1e-6,
      FromGeometry},
+    // The outlines of a surgical mute card zeroed in each trace of the geometry: the traces at offsets 100
+    // and 200 from 100 to 200 ms.
+    {1104,
+     "Build mask model",
+     StackLine,
+     StackLine,
+     {{"UseAuxiliarySeismicFile", true}, {"DefineGeometryManually", false}, {"UseSurgicalMute", true}},
+     1e-6,
+     MutedFromGeometry,
+     {},
+     {},
+     0,
+     "SurgicalMute"},
     // The noise of trace k of every record is trace k of the noise dataset's first record; the measures go
     // into headers.
     {1218,
@@ -949,6 +1148,17 @@ const Row Rows[] = {
      {},
      {"Source travel time table", "Receiver travel time table"}},
     {638, "Wave Equation Demultiple", [] { return ShotGathers(); }, MarineField, {}, 0.01, DemultipliedIn},
+    // The receiver tables that 2D Paraxial ray tracing makes of the shots in their field.
+    {638,
+     "Wave Equation Demultiple",
+     MarineShots,
+     MarineTables,
+     {{"UseAuxiliaryTravelTimes", true}},
+     0.01,
+     DemultipliedWithTables,
+     {},
+     {},
+     1},
     {914, "2D Kirchhoff Pre-Stack Depth Migration", DepthShot, ShotSourceTable, DepthGrid, 0.01,
      MigratedWithSources},
     {914,
@@ -970,6 +1180,27 @@ const Row Rows[] = {
      TracedAndMigrated,
      {},
      {"Source travel time table", "Receiver travel time table"}},
+    // The prestack data give the positions alone; the tables of a position agree within 0.001 ms.
+    {910,
+     "2D Paraxial ray tracing",
+     DepthShot,
+     PrestackLine,
+     {{"NumberOfTimeSamples", 1000}, {"TimeSampleInterval", 0.002}, {"NbrOfRays", 121}},
+     1e-3,
+     TracedLineTables,
+     {},
+     {},
+     1},
+    {915,
+     "3D Finite Differences Ray Tracing",
+     [] { return cube::CubeShot(20); },
+     PrestackCubeLine,
+     {},
+     1e-3,
+     TracedCubeTables,
+     {},
+     {},
+     1},
     {911,
      "2D Prestack Kirchhoff datuming",
      DatumingShot,
@@ -1054,6 +1285,9 @@ const std::set<std::pair<int, Unlike>> Exceptions{
     // Positions past the velocity field's last trace get no table, which the ray tracing says, naming the
     // field's port; the migration says which traces then add nothing.
     {910, Unlike::LastTraceMissing},
+    // Positions past the velocity field's last trace get no table, which the ray tracing says, naming the
+    // field's port, the prestack data's and how far each reaches.
+    {SecondPort(910), Unlike::StationsShifted},
     // The 3-D ray tracing takes stations on its cube's first line and location, but, by the rounding of the
     // cube's rotation, not always on its last: the fixture's cube reaches a line and a location past the
     // stations there, and a cube of one less still holds them.
@@ -1084,23 +1318,13 @@ bool SameDataset(const TestData& first, const TestData& second)
     return true;
 }
 
-double Peak(const JobOutput& output)
-{
-    double peak = 0;
-    for (const SeismicRecord& record : output.Records)
-        for (const SeismicTrace& trace : record)
-            for (const double sample : trace.Samples())
-                peak = std::max(peak, std::abs(sample));
-    return peak;
-}
-
 /// Empty where the two outputs agree within `tolerance` of the matching one's peak.
 std::string Difference(const JobOutput& matching, const JobOutput& output, double tolerance)
 {
     if (output.Records.size() != matching.Records.size())
         return std::to_string(output.Records.size()) + " records, not " +
                std::to_string(matching.Records.size());
-    const double allowed = tolerance * Peak(matching);
+    const double allowed = tolerance * PeakOf(matching);
     for (std::size_t record = 0; record < matching.Records.size(); ++record) {
         if (output.Records[record].TraceCount() != matching.Records[record].TraceCount())
             return "record " + std::to_string(record + 1) + " has other traces";
@@ -1135,6 +1359,55 @@ std::string GeometryDifference(const TestData& geometry, const JobOutput& output
     return {};
 }
 
+/// Where a table lies: its position's easting and northing.
+std::pair<double, double> TablePlace(const SeismicRecord& table)
+{
+    return {table[0].Header.SourceEasting, table[0].Header.SourceNorthing};
+}
+
+/// Empty where the output holds a table for each distinct source and receiver position of `prestack`, the
+/// matching run's table of that place within `tolerance` ms, and no table of another place.
+std::string PositionTablesDifference(const JobOutput& matched, const TestData& prestack,
+                                     const JobOutput& output, double tolerance)
+{
+    std::vector<std::pair<double, double>> places;
+    const auto near = [](std::pair<double, double> first, std::pair<double, double> second) {
+        return std::hypot(first.first - second.first, first.second - second.second) < 0.5;
+    };
+    for (const SeismicRecord& record : prestack.Records)
+        for (const SeismicTrace& trace : record)
+            for (const auto& place : {std::pair{trace.Header.SourceEasting, trace.Header.SourceNorthing},
+                                      std::pair{trace.Header.ReceiverEasting, trace.Header.ReceiverNorthing}})
+                if (std::ranges::none_of(places, [&](const auto& known) { return near(known, place); }))
+                    places.push_back(place);
+    const auto named = [](std::pair<double, double> place) {
+        return "(" + std::to_string(place.first) + ", " + std::to_string(place.second) + ")";
+    };
+    for (const auto& place : places)
+        if (std::ranges::none_of(output.Records,
+                                 [&](const SeismicRecord& table) { return near(TablePlace(table), place); }))
+            return "no table of the position at " + named(place);
+    for (const SeismicRecord& table : output.Records) {
+        const std::pair<double, double> place = TablePlace(table);
+        if (std::ranges::none_of(places, [&](const auto& known) { return near(known, place); }))
+            return "a table of the position at " + named(place) + ", which the data do not hold";
+        const auto partner = std::ranges::find_if(
+            matched.Records, [&](const SeismicRecord& other) { return near(TablePlace(other), place); });
+        if (partner == matched.Records.end())
+            return "a table of the position at " + named(place) + ", which the matching data do not hold";
+        if (partner->TraceCount() != table.TraceCount())
+            return "the table of the position at " + named(place) + " has other nodes";
+        for (int trace = 0; trace < table.TraceCount(); ++trace) {
+            std::vector<double> first((*partner)[trace].Samples().begin(), (*partner)[trace].Samples().end());
+            std::vector<double> second(table[trace].Samples().begin(), table[trace].Samples().end());
+            if (!(LargestDifference(first, second) <= tolerance))
+                return "node " + std::to_string(trace + 1) + " of the table of the position at " +
+                       named(place) + " differs by more than " + std::to_string(tolerance) + " ms";
+        }
+    }
+    return {};
+}
+
 Matching MatchingOf(int code, QString& label, int place = 0)
 {
     const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
@@ -1160,7 +1433,7 @@ TEST_P(PortDatasets, AreMatchedToTheDataOrRefusedNamingWhatDiffers)
     ASSERT_NE(matching, Matching::Undeclared);
     const JobOutput matched = RunWith(row, row.Matching());
     ASSERT_TRUE(matched.Completed()) << matched.Console;
-    ASSERT_GT(Peak(matched), 0) << matched.Console;
+    ASSERT_GT(PeakOf(matched), 0) << matched.Console;
 
     for (const Unlike way : WaysUnlike(matching)) {
         const char* name = UnlikeNames.at(way);
@@ -1179,9 +1452,10 @@ TEST_P(PortDatasets, AreMatchedToTheDataOrRefusedNamingWhatDiffers)
         };
         if (output.Failed()) {
             // Tables and models matched by place are named by their port, as the flow editor shows it.
-            EXPECT_TRUE(namesPort() || (!MatchedByPlaces(matching) && (console.contains("Auxiliary ") ||
-                                                                       console.contains("velocity field") ||
-                                                                       console.contains("velocity file"))))
+            EXPECT_TRUE(namesPort() ||
+                        (!MatchedByPlaces(matching) && matching != Matching::PositionsToTrace &&
+                         (console.contains("Auxiliary ") || console.contains("velocity field") ||
+                          console.contains("velocity file"))))
                 << name << ": the refusal names neither the port nor what it pairs by\n"
                 << output.Console;
             EXPECT_FALSE(Exceptions.contains({row.Code + 10000 * row.Port, way}))
@@ -1189,11 +1463,20 @@ TEST_P(PortDatasets, AreMatchedToTheDataOrRefusedNamingWhatDiffers)
             continue;
         }
         ASSERT_TRUE(output.Completed()) << name << '\n' << output.Console;
+        const bool positions = matching == Matching::PositionsToTrace;
         if (Exceptions.contains({row.Code + 10000 * row.Port, way})) {
-            EXPECT_TRUE(!MatchedByPlaces(matching) || Difference(matched, output, row.Tolerance).empty() ||
+            EXPECT_TRUE(!(MatchedByPlaces(matching) || positions) ||
+                        (positions ? PositionTablesDifference(matched, unlike, output, row.Tolerance).empty()
+                                   : Difference(matched, output, row.Tolerance).empty()) ||
                         namesPort())
                 << name << ": no warning names the port\n"
                 << output.Console;
+            continue;
+        }
+        if (positions) {
+            // Every position that the dataset holds has the table of its place, and no other.
+            EXPECT_EQ(PositionTablesDifference(matched, unlike, output, row.Tolerance), "") << name << '\n'
+                                                                                            << output.Console;
             continue;
         }
         EXPECT_FALSE(LeavesDataUnpaired(matching, way)) << name << " is not refused\n" << output.Console;
@@ -1212,68 +1495,115 @@ TEST_P(PortDatasets, AreMatchedToTheDataOrRefusedNamingWhatDiffers)
 INSTANTIATE_TEST_SUITE_P(Catalogue, PortDatasets, testing::ValuesIn(Rows),
                          [](const testing::TestParamInfo<Row>& info) {
                              return std::to_string(info.param.Code) +
-                                    (info.param.Port > 0 ? "_" + std::to_string(info.param.Port) : "");
+                                    (info.param.Port > 0 ? "_" + std::to_string(info.param.Port) : "") +
+                                    (*info.param.Variant ? std::string("_") + info.param.Variant : "");
                          });
 
-// Steps whose dataset port is never read, each with the settings that switch the port on.
+// Steps whose dataset port is never read, each with the settings that switch the port on and run it over the
+// statics line.
 const std::map<int, Settings> PortsNotRead{
-    {1811, {{"UseSeismicPilot", true}}},
-    {1814, {{"UseSeismicPilot", true}}},
+    {1811, {{"UseSeismicPilot", true}, {"WindowStart", 800}, {"WindowStop", 1200}}},
+    {1814,
+     {{"UseSeismicPilot", true},
+      {"WindowStart", 800},
+      {"WindowStop", 1200},
+      {"MaximumIterations", 6},
+      {"TerminationPercentage", 0.1}}},
 };
 
-// A job that links a dataset to a port that is never read is told, naming the port, that the dataset is not
-// used, before the step runs or refuses the data.
-TEST(PortDatasetsNotRead, AJobThatLinksOneIsToldThatItIsNotUsed)
+struct UnreadPortRun
 {
+    JobOutput Output;
+    std::map<QString, QByteArray> Cards;
+};
+
+// The step over `gathers` of the statics line, writing its statics cards, with `dataset` linked to its port
+// where one is given.
+UnreadPortRun RunOverStaticsLine(int code, const TestData& gathers, const TestData* dataset)
+{
+    TestJob job{SurveyType::TwoD, &StaticsLine::Describe};
+    job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
+    job.Input(gathers).Then(code, PortsNotRead.at(code));
+    LinkStationCards(job);
+    if (dataset) {
+        SaveDataset(job.Project, "port.sgy", *dataset);
+        job.Flow.Link<SbSeismicFile>({{"FileName", "port.sgy"}});
+    }
+    UnreadPortRun run{job.Run(), job.Project.ReadEach({"Auxiliary/sources.txt", "Auxiliary/receivers.txt"})};
+    run.Output.Console = job.Console.Text();
+    return run;
+}
+
+// A job that links a dataset to a port that is never read is told, naming the port, that the dataset is not
+// used, and its output and cards are those of the job without it, byte for byte, whatever the dataset.
+TEST(PortDatasetsNotRead, AJobThatLinksOneIsToldThatItIsNotUsedAndGetsTheSameOutput)
+{
+    // Forty gathers from the middle of the line, each with the traces of several shots.
+    TestData gathers = StaticsLine().CmpGathers();
+    KeepRecords(gathers, [](std::size_t record) { return record >= 100 && record < 140; });
+    std::vector<std::optional<Unlike>> datasets{std::nullopt};
+    for (const auto& [way, name] : UnlikeNames)
+        datasets.emplace_back(way);
     for (const auto& [code, parameters] : PortsNotRead) {
         QString label;
         EXPECT_EQ(MatchingOf(code, label), Matching::NotRead) << code;
-        TestJob job;
-        SaveDataset(job.Project, "port.sgy", Shots());
-        job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
-        job.Input(Shots()).Then(code, parameters).Link<SbSeismicFile>({{"FileName", "port.sgy"}});
-        job.Run();
-        const QString console = QString::fromStdString(job.Console.Text());
-        EXPECT_TRUE(console.contains(QString("is linked to the %1 input, but the step never reads it.  The "
-                                             "dataset is not used.")
-                                         .arg(label)))
-            << code << '\n'
-            << console.toStdString();
+        const UnreadPortRun unlinked = RunOverStaticsLine(code, gathers, nullptr);
+        ASSERT_TRUE(unlinked.Output.Completed()) << code << '\n' << unlinked.Output.Console;
+        ASSERT_THAT(unlinked.Cards, testing::Not(testing::Contains(testing::Pair(testing::_, QByteArray()))));
+        for (const std::optional<Unlike> way : datasets) {
+            const char* name = way ? UnlikeNames.at(*way) : "the data itself";
+            const TestData dataset = way ? MadeUnlike(gathers, *way, Matching::NotRead) : gathers;
+            if (way && SameDataset(dataset, gathers))
+                continue;
+            const UnreadPortRun linked = RunOverStaticsLine(code, gathers, &dataset);
+            ASSERT_TRUE(linked.Output.Completed()) << code << ", " << name << '\n' << linked.Output.Console;
+            EXPECT_TRUE(QString::fromStdString(linked.Output.Console)
+                            .contains(QString("is linked to the %1 input, but the step never reads it.  The "
+                                              "dataset is not used.")
+                                          .arg(label)))
+                << code << ", " << name << '\n'
+                << linked.Output.Console;
+            EXPECT_TRUE(SameDataset(linked.Output, unlinked.Output)) << code << ", " << name;
+            EXPECT_EQ(linked.Cards, unlinked.Cards) << code << ", " << name;
+        }
     }
 }
 
-// Every dataset port declares how it is matched, and every declared one is fed here or by its family.
+// Every dataset port of every step declares how it is matched, and every declared one is fed here or by
+// its family.
 TEST(PortDatasetsCatalogue, EveryDatasetPortDeclaresItsMatchingAndIsFed)
 {
-    std::set<int> fed;
+    std::set<std::pair<int, int>> fed;
     for (const Row& row : Rows)
-        fed.insert(row.Code);
+        fed.insert({row.Code, row.Port});
     for (const auto& [code, parameters] : PortsNotRead)
-        fed.insert(code);
-    std::vector<int> undeclared, unfed;
+        fed.insert({code, 0});
+    std::vector<std::string> undeclared, unfed;
     std::set<int> withPorts;
     for (const int code : BuiltInSteps().Codes()) {
-        QString label;
         const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
         const auto ports = step->Parameters().Ports();
-        if (std::ranges::none_of(ports, [](const AuxiliaryPort* port) {
-                return port->Accepts == AuxiliaryPort::Kind::Dataset;
-            }))
-            continue;
-        withPorts.insert(code);
-        const Matching matching = MatchingOf(code, label);
-        if (matching == Matching::Undeclared) {
-            if (!NotYetDeclared.contains(code))
-                undeclared.push_back(code);
-            continue;
+        const auto count = std::ranges::count_if(
+            ports, [](const AuxiliaryPort* port) { return port->Accepts == AuxiliaryPort::Kind::Dataset; });
+        if (count > 0)
+            withPorts.insert(code);
+        for (int place = 0; place < count; ++place) {
+            QString label;
+            const Matching matching = MatchingOf(code, label, place);
+            const std::string port = std::to_string(code) + " \"" + label.toStdString() + "\"";
+            if (matching == Matching::Undeclared) {
+                if (!NotYetDeclared.contains(code))
+                    undeclared.push_back(port);
+                continue;
+            }
+            if (NotYetDeclared.contains(code))
+                ADD_FAILURE() << port << " declares its matching: feed it and drop it from NotYetDeclared";
+            if (!fed.contains({code, place}))
+                unfed.push_back(port);
         }
-        if (NotYetDeclared.contains(code))
-            ADD_FAILURE() << code << " declares its matching: feed it and drop it from NotYetDeclared";
-        if (!fed.contains(code))
-            unfed.push_back(code);
     }
     for (const auto& [code, reason] : NotYetDeclared)
         EXPECT_TRUE(withPorts.contains(code)) << code << " has no dataset port";
     EXPECT_THAT(unfed, testing::IsEmpty()) << "declared, but fed by no row";
-    EXPECT_THAT(undeclared, testing::ElementsAreArray(std::vector<int>{})) << "without a declaration";
+    EXPECT_THAT(undeclared, testing::IsEmpty()) << "without a declaration";
 }

@@ -101,6 +101,7 @@ TEST_F(SurfaceConsistent, TheDatasetHasARecordForEachKindThatIsOn)
     EXPECT_THAT(Listed(1, TraceHeaderKey::Fold), Each(4));
     EXPECT_THAT(Listed(2, TraceHeaderKey::Offset), ElementsAre(-100, 0, 100, 200, 300));
     EXPECT_THAT(Listed(2, TraceHeaderKey::CmpLocation), ElementsAre(3, 1, 1, 1, 1));
+    EXPECT_THAT(Listed(2, OffsetBinWidthKey), Each(100));
 
     // 251 samples are padded to 252.
     EXPECT_EQ(Terms().Description.SamplesPerTrace, 126);
@@ -253,6 +254,28 @@ TEST_F(SurfaceConsistent, ATraceTakesTheOffsetTermOfItsBinOrIsRefused)
         waveletsAt({100, 200, 300}, {-250, 150, 50, -50}),
         "trace 3 of record 1 has no offset term, at offset 50, in the residual spectra, the dataset "
         "linked to the \"Residual spectra\" port");
+}
+
+// Spectra that give the bins' width serve a trace only from its own bin: one whose bin they lack is refused,
+// not designed from the bin below.
+TEST_F(SurfaceConsistent, ATraceWhoseOffsetBinTheSpectraLackIsRefused)
+{
+    RequireCompleted(Decompose(Shots(), {"Offset"}));
+    RequireCompleted(Deconvolve(Shots(), {}));
+    TestData terms = Terms();
+    SeismicRecord& bins = terms.Records.at(1);
+    ASSERT_EQ(bins[2].Header.Offset, 100);
+    SeismicRecord kept = bins;
+    kept.Clear();
+    for (int bin = 0; bin < bins.TraceCount(); ++bin)
+        if (bin != 2)
+            kept.AddTrace(bins[bin]);
+    bins = std::move(kept);
+    terms.UpdateDescription();
+    SaveDataset(Job.Project, "terms.sgy", terms);
+    ExpectRefusal(Deconvolve(Shots(), {}),
+                  "trace 2 of record 1 has no offset term, at offset 150 of the bin from 100 to 200, in the "
+                  "residual spectra, the dataset linked to the \"Residual spectra\" port");
 }
 
 TEST_F(SurfaceConsistent, EachTraceIsFilteredWithTheOperatorOfItsOwnTerms)

@@ -61,3 +61,29 @@ TEST(MuteGate, FitsTheRampToTheRoomFromWhereTheZoneBegins)
             EXPECT_FLOAT_EQ(delayed[sample], fromZero[sample + firstSample]) << firstSample << ", " << sample;
     }
 }
+
+// A window lies on the trace's own axis: the trace holds what of it and of its ramps falls inside, and its
+// top ramps only more than a ramp's length after the sample of 0 ms, wherever the trace and the window lie.
+TEST(MuteGate, AWindowKeepsWhatOfItsRampsFallsInTheTrace)
+{
+    const MuteGate hann(WindowShape::Hanning, 3);
+    const struct
+    {
+        const char* Name;
+        int Top, Bottom, ZeroSample;
+        std::vector<double> Weights;
+    } cases[] = {
+        {"inside", 1, 7, -10, {1, 1, 0.75, 0.25, 0, 0, 0.25, 0.75, 1, 1, 1}},
+        {"a tail from before the trace", -1, 4, -10, {0.75, 0.25, 0, 0}},
+        {"a tail from near 0 ms", 2, 6, 0, {1, 1, 0, 0, 0, 0}},
+        {"a tail from near 0 ms, before a trace that starts late", -2, 4, -5, {0, 0, 0, 0}},
+        {"everything, on a trace far from 0 ms", INT_MIN, INT_MAX, INT_MAX, {0, 0, 0, 0}},
+        {"everything, 0 ms far before", INT_MIN + 10, INT_MAX, INT_MIN, {0, 0, 0, 0}},
+        {"a tail from before a trace far from 0 ms", -1, INT_MAX, INT_MIN, {0.75, 0.25, 0, 0}},
+    };
+    for (const auto& [name, top, bottom, zeroSample, weights] : cases) {
+        std::vector<double> doubles(weights.size(), 1);
+        hann.ApplyWindow(doubles, top, bottom, zeroSample);
+        EXPECT_THAT(doubles, testing::Pointwise(testing::DoubleNear(1e-12), weights)) << name;
+    }
+}

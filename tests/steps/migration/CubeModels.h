@@ -199,12 +199,7 @@ inline TestData PositionsOf(const std::vector<Station>& stations)
         header.SourceEasting = header.ReceiverEasting = station.Easting;
         header.SourceNorthing = header.ReceiverNorthing = station.Northing;
     });
-    using enum TraceHeaderKey;
-    for (const TraceHeaderKey key :
-         {SourceLine, SourceLocation, SourceEasting, SourceNorthing, SourceElevation, ReceiverLine,
-          ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation})
-        data.Description.HeaderKeys.AddKey(key);
-    data.Description.GroupInterval = 40;
+    DeclareStations(data, 40);
     data.UpdateDescription();
     return data;
 }

@@ -235,11 +235,7 @@ inline TestData StationsAt(const std::vector<double>& places)
         header.SourceLocation = header.ReceiverLocation = static_cast<float>(LocationEvery10(place));
         header.SourceEasting = header.ReceiverEasting = place;
     });
-    for (const TraceHeaderKey key :
-         {SourceLine, SourceLocation, SourceEasting, SourceNorthing, SourceElevation, ReceiverLine,
-          ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation})
-        stations.Description.HeaderKeys.AddKey(key);
-    stations.Description.GroupInterval = 10;
+    DeclareStations(stations, 10);
     return stations;
 }
 

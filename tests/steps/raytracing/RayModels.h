@@ -64,12 +64,7 @@ inline TestData Stations(const std::vector<Station>& stations, float groupInterv
         header.SourceLocation = header.ReceiverLocation = stations[k].Location;
         header.SourceEasting = header.ReceiverEasting = stations[k].Easting;
     }
-    using enum TraceHeaderKey;
-    for (const TraceHeaderKey key :
-         {SourceLine, SourceLocation, SourceEasting, SourceNorthing, SourceElevation, ReceiverLine,
-          ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation})
-        line.Description.HeaderKeys.AddKey(key);
-    line.Description.GroupInterval = groupInterval;
+    DeclareStations(line, groupInterval);
     line.UpdateDescription();
     return line;
 }

@@ -59,8 +59,10 @@ TEST(MaskModel, ACardReplacesTheGateAndMustLieWithinTheGeometry)
 
     LinkSurgicalMute(job, 4);
     EXPECT_TRUE(job.Run().Failed());
-    EXPECT_THAT(job.Console.ErrorText(),
-                HasSubstr("locations 4 to 4 do not lie within the geometry's 1 to 3"));
+    EXPECT_THAT(
+        job.Console.ErrorText(),
+        HasSubstr("the surgical mute's locations 4 to 4, on the \"Surgical Mute Function\" port, do not "
+                  "lie within the geometry's 1 to 3, of NumberOfLines and NumberOfLocations"));
 }
 
 TEST(MaskModel, EachRecordOfALinkedDatasetGivesAMaskWithItsHeadersAndInterval)

@@ -599,6 +599,18 @@ TEST(EarlyMute, RampsOnATraceThatStartsLateOrEarlyAsOnTheTraceWithZerosInFront)
     }
 }
 
+TEST(TailMute, RampsOnATraceThatStartsLateOrEarlyAsOnTheTraceWithZerosInFront)
+{
+    // At 1000 m/s the mutes of the gather's offsets of 50 to 2425 m fall from before the first sample of a
+    // record from 1500 ms to inside it: those at 1475 and 1500 ms ramp through its 8 ms event, those at
+    // 1525 and 1550 ms lie within a ramp's length of its first sample and ramp there all the same.
+    for (const float start : {-100.0F, 0.0F, 1500.0F}) {
+        SCOPED_TRACE(start);
+        ExpectAsPadded<SbApplyTailMute>({.Gather = true, .Start = start}, {.Before = 125},
+                                        {{"VelocityofMute", 1000}});
+    }
+}
+
 TEST(Mutes, ActAtTheTimesOnTheTracesOwnAxis)
 {
     // Each mutes every sample of a trace whose time is in [from, to) of its trace, times in ms.

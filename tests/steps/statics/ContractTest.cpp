@@ -1,5 +1,5 @@
-#include "StaticsSurvey.h"
 #include "steps/statics/StaticsSteps.h"
+#include "support/cards/StaticsSurvey.h"
 #include "support/contract/StepContract.h"
 
 namespace {

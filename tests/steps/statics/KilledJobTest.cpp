@@ -2,10 +2,10 @@
 // with their backups, the dataset it passes on and a new dataset puts them in place: each output is then
 // as before the job or as the job made it, and once the next job has run, every one is as before or every
 // one is new, with nothing of the killed job left beside them.
-#include "StaticsSurvey.h"
 #include "base/JobCommit.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/statics/SbSCResidualStatics.h"
+#include "support/cards/StaticsSurvey.h"
 #include "support/core/Files.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"

@@ -1,10 +1,10 @@
 // The outputs of a job that writes two cards and a dataset are put in place as one: a kill at any rename
 // or removal leaves every one old, or every one new once the next job has run; a second writer of a card
 // is refused at its start.
-#include "StaticsSurvey.h"
 #include "base/OutputLock.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/statics/SbSCResidualStatics.h"
+#include "support/cards/StaticsSurvey.h"
 #include "support/core/Files.h"
 #include "support/core/HaltingDisk.h"
 #include "support/flow/TestJob.h"

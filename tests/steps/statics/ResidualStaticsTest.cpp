@@ -1,7 +1,7 @@
-#include "StaticsSurvey.h"
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/statics/SbSCResidualStatics.h"
+#include "support/cards/StaticsSurvey.h"
 #include "support/core/Files.h"
 #include "support/flow/TestJob.h"
 #include "support/widgets/Driver.h"

@@ -100,6 +100,16 @@ TestData MakeTraces(const std::vector<std::vector<double>>& traces, float sample
     });
 }
 
+void DeclareStations(TestData& data, float groupInterval)
+{
+    using enum TraceHeaderKey;
+    for (const TraceHeaderKey key :
+         {SourceLine, SourceLocation, SourceEasting, SourceNorthing, SourceElevation, ReceiverLine,
+          ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation})
+        data.Description.HeaderKeys.AddKey(key);
+    data.Description.GroupInterval = groupInterval;
+}
+
 double Ricker(double time, double peakFrequency)
 {
     const double square = std::pow(pi * peakFrequency * time / 1000, 2);
@@ -128,6 +138,16 @@ double Rms(std::span<const double> samples)
 {
     const double energy = std::inner_product(samples.begin(), samples.end(), samples.begin(), 0.0);
     return std::sqrt(energy / static_cast<double>(samples.size()));
+}
+
+double PeakOf(const TestData& data)
+{
+    double peak = 0;
+    for (const SeismicRecord& record : data.Records)
+        for (const SeismicTrace& trace : record)
+            for (const double sample : trace.Samples())
+                peak = std::max(peak, std::abs(sample));
+    return peak;
 }
 
 double Correlation(std::span<const double> first, std::span<const double> second)

@@ -41,6 +41,10 @@ TestData MakeGathers(const GatherShape& shape, const Signal& signal);
 TestData MakeDelayedGathers(const GatherShape& shape, float delay, const Signal& signal);
 /// One record of these traces.
 TestData MakeTraces(const std::vector<std::vector<double>>& traces, float sampleInterval = 2);
+/// Declares the lines, locations, coordinates and elevations of the sources and the receivers among the
+/// header words of `data`, with `groupInterval` between its receivers: what the ray tracing and the steps
+/// that take stations read of a dataset of stations or shots.
+void DeclareStations(TestData& data, float groupInterval);
 
 /// The zero-phase wavelet of height 1; `time` in milliseconds from its peak.
 double Ricker(double time, double peakFrequency = 25);
@@ -49,6 +53,8 @@ double Sine(double time, double frequency);
 double Noise(int record, int trace, double time);
 
 double Rms(std::span<const double> samples);
+/// The largest magnitude of the dataset's samples; 0 for one without any.
+double PeakOf(const TestData& data);
 /// Pearson's coefficient of two series of the same length; 0 when either is constant.
 double Correlation(std::span<const double> first, std::span<const double> second);
 /// The position of the largest magnitude.

@@ -1,4 +1,4 @@
-#include "StaticsSurvey.h"
+#include "support/cards/StaticsSurvey.h"
 
 #include "voklib/cards/StaticCard.h"
 
