@@ -498,11 +498,6 @@ const Settings FkFan{{"SpecifyTraceSpacing", 1}, {"UserTraceSpacing", Spacing}};
 
 const Settings DipPass{{"FilterType", 1}, {"lowMsTrDip", 2}, {"highMsTrDip", 6}, {"AmplitudeType", 102}};
 
-/// A zone of every frequency and of 2 to 30 cycles per km on one side of the wavenumbers.
-const QByteArray OneSideOfTheWavenumbers = CardHead("9 KAJ 3.0 FK Mute File", "CMP") +
-                                           NumberLines({{1}, {1, 1, 4}}) +
-                                           NumberLines({{0, 2}, {240, 2}, {240, 30}, {0, 30}});
-
 /// Modelling or compensation of a constant Q with amplitude, at a gain limit of 60 dB.
 Settings QFilter(int direction)
 {
@@ -536,19 +531,6 @@ Row Decomposition(int code, const char* step, const char* reason = "", double wi
 }
 
 const Settings StaticsWindow{{"WindowStart", 100}, {"WindowStop", 600}, {"MaximumStatic", 8}};
-
-/// The survey of the record's line, its locations running east past its last CMP, and the statics cards for
-/// a step to write.
-void LinkLineStatics(TestJob& job)
-{
-    job.Project->ChangeSurvey([](SurveyRecord& survey) {
-        DescribeLine(survey);
-        survey.InlineSine = -1;
-        survey.InlineCosine = 0;
-        survey.EndLineEasting = Spacing * 1200;
-    });
-    LinkStationCards(job);
-}
 
 /// The decomposition's spectra of the job's last record, the fixture's, which lies on another line than a
 /// record before it, with the terms of the records before it, decomposed apart, so that each trace has its
@@ -590,7 +572,7 @@ const Row Rows[] = {
     {.Code = 603,
      .Step = "Apply F-K Filter",
      .Parameters = {{"DoAGC", false}, {"SpecifyTraceSpacing", 1}, {"TraceSpacing", Spacing}},
-     .FkMuteCard = OneSideOfTheWavenumbers},
+     .FkMuteCard = OneSideOfTheWavenumbers()},
     // A median across traces takes a window cut short at the line's ends, not one of zero traces; its panes
     // stand at fixed times from 0.
     {642, "F-X Median Filter", {}, {.Traces = 0, .Before = 0}},
