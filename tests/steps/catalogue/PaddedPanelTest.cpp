@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <iterator>
@@ -262,7 +263,7 @@ struct Row
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.Code << ' ' << row.Step; }
 
-JobOutput RunRow(const Row& row, TestData data)
+JobOutput RunRow(const Row& row, TestData data, int threads = 1)
 {
     if (row.Runner)
         return row.Runner(row, std::move(data));
@@ -288,7 +289,7 @@ JobOutput RunRow(const Row& row, TestData data)
         if (code == row.Then && row.ThenTakesTheInput)
             flow.Link<SbSeismicFile>({{"FileName", "input.sgy"}});
     }
-    return job.Run();
+    return job.Run(threads);
 }
 
 /// The line sliced by Frequency Slices, its slices shaped by the step a frequency at a time, and the slices
@@ -1099,6 +1100,12 @@ TEST(PanelSteps, EveryStepIsRunOrExcepted)
 // where the record starts late enough for it, the padding before the record lies on the trace's own axis at
 // other times than the record's, so that the padded record is the record's undelayed twin too. A setting
 // that the job refuses before it runs, naming its row, is no setting of the record's: it is passed over.
+// At each setting, one of its shapes, turning from setting to setting by the step's code and the setting's,
+// is run in a job too: as the second of three records, after a record of fewer traces and other events, three
+// times as strong (a third as strong where the step carries a measure from record to record), where it must
+// give byte for byte what it gives alone; and the job at three workers must give the bytes that it
+// gives at one. A step that reads what its row links takes the record as the second of two, and a road
+// through slices after another line alone, at one worker.
 // The steps that read a card or a second dataset take it as their rows link it, built from the record where
 // it depends on it; a round trip runs both its steps, a road through slices the whole road, and a
 // decomposition the first, middle and last traces of the record, a record each. The rows whose method
@@ -1320,7 +1327,8 @@ Outputs CrossedTraces(Fixtures fixture, const JobOutput& own, const JobOutput& p
 }
 
 /// How far the record's output lies from the padded record's, in parts of the latter's peak (of 1 where
-/// it holds only zeros), and the largest magnitude where the padded output holds nothing within 20 ms and a
+/// it holds nothing above a transform's rounding of the fixture's events, whose peak is about 1), and the
+/// largest magnitude where the padded output holds nothing within 20 ms and a
 /// trace; as Compare, but a finding to be named, not a failure of its own.
 Distance CrossedDistance(const Outputs& outputs)
 {
@@ -1328,7 +1336,7 @@ Distance CrossedDistance(const Outputs& outputs)
     for (const auto& [place, samples] : outputs.Padded)
         for (const double sample : samples)
             peak = std::max(peak, std::abs(sample));
-    if (!(peak > 0))
+    if (!(peak > 1e-6))
         peak = 1;
     const auto at = [&](int trace, std::size_t sample) {
         std::ostringstream text;
@@ -1406,10 +1414,6 @@ Settings SettingsFor(const Row& row, const Variant& variant, const Shape& shape)
     }
     return settings;
 }
-
-/// The most settings that a step is run at besides its row's own; where its rows declare more, those run
-/// are drawn by a hash of the step's code and the setting's label.
-constexpr std::size_t MostVariants = 10;
 
 std::uint32_t Hash(int code, const std::string& text)
 {
@@ -1502,11 +1506,6 @@ std::vector<Variant> VariantsOf(const Row& row)
                 }
         }
     }
-    if (variants.size() > MostVariants) {
-        std::ranges::sort(variants, {},
-                          [&](const Variant& variant) { return Hash(row.Code, variant.Label); });
-        variants.resize(MostVariants);
-    }
     variants.insert(variants.begin(), {"at its row's setting", {}});
     return variants;
 }
@@ -1556,6 +1555,9 @@ const std::vector<FoundOff> KeptByTheirPages{
      "one that starts at or after the trace's end ends the list of windows there"},
     {116, "its windows' gains near the trace's end",
      "A window is cut to the trace and measured over the part of it that the trace holds"},
+    {602, "DoAGC on, its records' last samples, up to 0.33 off",
+     "the first and last half-window of a trace take the gain of its first and last whole",
+     "DoAGC on, 257 traces of 8 ms from -100 ms"},
     {603,
      "on 17 traces, its zone and a half of its wavenumbers spread past the zero traces that extend the "
      "record, up to 0.31 off at the record's first traces with TraceSpacing at 0, 0.06 at its row's setting",
@@ -1609,6 +1611,8 @@ const std::vector<FoundOff> KeptByTheirPages{
      "turns m times as fast as any change of the phase", "NumberOfHarmonics at 16"},
     {1812, "its window partly before a record that starts late",
      "The correlation window, widened by MaxStatic on either side, always lies whole inside the"},
+    {1813, "ItOutputsPickTrace on, from 1500 ms, 1 off at the record's first sample",
+     "The characteristic function is 0 over the trace's first energy window"},
     {1815, "from 1500 ms, up to 0.43 off", "measured on the first 100 samples of each trace"},
     {1816, "its picks, with AddPicksToData on, up to 1.32 off", "has no rise to pick there"},
     {1909, "its phase where the amplitude is near 0, up to 2 off", "the phase is undefined"},
@@ -1642,6 +1646,15 @@ const std::vector<FoundOff> NotYetMended{
      "zero traces too, where the F-K stage has moved what lay near the record's sides"},
 };
 
+/// Steps found off as a later record of a job or at several workers that are not mended yet.
+const std::vector<FoundOff> NotYetMendedInJobs{};
+
+const FoundOff* FoundOffInJobsAt(int code)
+{
+    const auto found = std::ranges::find(NotYetMendedInJobs, code, &FoundOff::Code);
+    return found == NotYetMendedInJobs.end() ? nullptr : &*found;
+}
+
 /// Every table of steps found off.
 std::vector<std::span<const FoundOff>> FoundOffTables()
 {
@@ -1660,7 +1673,6 @@ const FoundOff* FoundOffAt(int code)
 /// record gives them. Off until a trace of no numbers is taken for a dead trace by every step.
 constexpr bool WithATraceOfNoNumbers = true;
 
-/// What is off in one run, or nothing; empty too where the job refuses the setting before it runs.
 /// The line of a job's console that says why it failed, or its last line.
 std::string WhyItFailed(const JobOutput& output)
 {
@@ -1761,7 +1773,154 @@ std::string RunName(const Variant& variant, const Shape& shape)
     return variant.Label + ", " + Describe(shape);
 }
 
-std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shape, bool noNumbers = false)
+/// Gives the record of the fixture the field file `number`, and its line (or, on a gather, its CMP) too.
+void Renumber(TestData& data, const Row& row, int number)
+{
+    if (row.On != Fixtures::Record)
+        return;
+    data.Change([&](SeismicTrace& trace) {
+        trace.Header.FieldFile = number;
+        if (row.Gather)
+            trace.Header.Cmp = trace.Header.CmpLocation = static_cast<float>(number);
+        else
+            trace.Header.CmpLine = static_cast<float>(number);
+    });
+}
+
+/// Whether the crossed job holds a record after the record of the fixture: not where a road through slices
+/// turns back the job's last line alone, nor where the step reads what its row links, built from the job's
+/// last record.
+bool HasARecordAfter(const Row& row) { return row.On == Fixtures::Record && !row.Runner && !row.Feed; }
+
+/// The crossed job: another record before the record of `shape` (field file and line 2), and another after
+/// it (3).
+/// The record before has a quarter fewer traces (as many where the line goes through slices, whose length
+/// its CMPs give), the crossed events reversed in time and across the line, three times as strong, or with
+/// `weaker` a third as strong; a decomposition's records are reversed in time alone. The record after is the
+/// record before again.
+TestData CrossedJob(const Row& row, const Shape& shape, bool weaker)
+{
+    TestData data = CrossedFixture(row.On, shape, {0, 0, 0}, row.Gather, row.Offset);
+    Shape fewer = shape;
+    if (row.On == Fixtures::Record && row.Runner == nullptr)
+        fewer.Traces -= shape.Traces / 4;
+    TestData earlier = CrossedFixture(row.On, fewer, {0, 0, 0}, row.Gather, row.Offset);
+    for (SeismicRecord& record : earlier.Records) {
+        const int traces = record.TraceCount();
+        for (int trace = 0; trace < traces; ++trace) {
+            const std::span<double> samples = record[trace].Samples();
+            std::ranges::reverse(samples);
+            for (double& sample : samples)
+                sample = weaker ? sample / 3 : sample * 3;
+        }
+        if (row.On == Fixtures::Record)
+            for (int trace = 0; trace < traces / 2; ++trace)
+                std::ranges::swap_ranges(record[trace].Samples(), record[traces - 1 - trace].Samples());
+    }
+    TestData after = earlier;
+    Renumber(data, row, 2);
+    Renumber(after, row, 3);
+    std::ranges::move(data.Records, std::back_inserter(earlier.Records));
+    if (HasARecordAfter(row))
+        std::ranges::move(after.Records, std::back_inserter(earlier.Records));
+    earlier.UpdateDescription();
+    return earlier;
+}
+
+/// Where the records of `one` from `first` on differ from all of `other` in a sample's bits, a trace's start
+/// or their counts; or nothing.
+std::string Unlike(const JobOutput& one, std::size_t first, const JobOutput& other)
+{
+    if (one.Records.size() != first + other.Records.size())
+        return "other records: " + std::to_string(one.Records.size() - first) + " against " +
+               std::to_string(other.Records.size());
+    for (std::size_t record = 0; record < other.Records.size(); ++record) {
+        const SeismicRecord& mine = one.Records[first + record];
+        const SeismicRecord& theirs = other.Records[record];
+        std::ostringstream text;
+        text << "record " << record + 1 << ", ";
+        if (mine.TraceCount() != theirs.TraceCount())
+            return text.str() + "other traces";
+        for (int trace = 0; trace < mine.TraceCount(); ++trace) {
+            const std::span<const double> a = mine[trace].Samples();
+            const std::span<const double> b = theirs[trace].Samples();
+            if (mine[trace].Header.StartTime != theirs[trace].Header.StartTime || a.size() != b.size()) {
+                text << "trace " << trace << " on another axis";
+                return text.str();
+            }
+            const auto differ = std::ranges::mismatch(
+                a, b, [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; });
+            if (differ.in1 != a.end()) {
+                const auto sample = differ.in1 - a.begin();
+                text << "trace " << trace << ", "
+                     << mine[trace].Header.StartTime + static_cast<double>(sample) * mine.SampleInterval()
+                     << " ms: " << *differ.in1 << " against " << *differ.in2;
+                return text.str();
+            }
+        }
+    }
+    return "";
+}
+
+/// A setting at which a step reads from what its row links the data of the record's place in the job, so
+/// that a later record is no record alone.
+struct PlacesData
+{
+    int Code;
+    const char* Name;
+    int Value;
+};
+
+constexpr PlacesData TakePlacesData[] = {
+    {632, "AuxiliaryInputType", 1}, ///< the pilot of the record's place
+};
+
+bool TakesItsPlacesData(const Row& run)
+{
+    return std::ranges::any_of(TakePlacesData, [&](const PlacesData& data) {
+        return data.Code == run.Code && std::ranges::any_of(run.Parameters, [&](const Setting& setting) {
+                   return setting.Name == data.Name && setting.Value.toInt() == data.Value;
+               });
+    });
+}
+
+/// The workers of the crossed jobs' second run.
+constexpr int CrossedWorkers = 3;
+
+/// The record of `shape` at a setting, given `own`, what it gives alone, as a job's later record and with
+/// several workers: what is off, a finding a line.
+std::vector<std::string> CrossedInJobs(const Row& run, const JobOutput& own, const Shape& shape,
+                                       const std::string& where)
+{
+    std::vector<std::string> findings;
+    const JobOutput& alone = own;
+    const TestData data = CrossedJob(run, shape, *run.CarriesOver != '\0');
+    const JobOutput one = RunRow(run, data);
+    if (!one.Completed())
+        return {where + "the job did not complete: " + WhyItFailed(one)};
+    // The earlier records give as many records as the record; a road through slices gives the last alone.
+    const std::size_t earlier = run.Runner ? 0 : alone.Records.size();
+    JobOutput later = one;
+    if (HasARecordAfter(run) && later.Records.size() == 3 * earlier)
+        later.Records.pop_back();
+    if (const std::string unlike = Unlike(later, earlier, alone); !unlike.empty() && !TakesItsPlacesData(run))
+        findings.push_back(where + "as a later record of a job, not as alone at " + unlike);
+    if (run.Runner == nullptr) {
+        const JobOutput several = RunRow(run, data, CrossedWorkers);
+        if (!several.Completed())
+            findings.push_back(where + "the job did not complete at " + std::to_string(CrossedWorkers) +
+                               " workers: " + WhyItFailed(several));
+        else if (const std::string unlike = Unlike(several, 0, one); !unlike.empty())
+            findings.push_back(where + "at " + std::to_string(CrossedWorkers) + " workers, not as at 1 at " +
+                               unlike);
+    }
+    return findings;
+}
+
+/// What is off in one run, or nothing; empty too where the job refuses the setting before it runs. With
+/// `inJobs`, what is off where the record is run in jobs of several records goes there.
+std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shape, bool noNumbers = false,
+                       std::vector<std::string>* inJobs = nullptr)
 {
     Row run = row;
     run.Parameters = SettingsFor(row, variant, shape);
@@ -1780,6 +1939,8 @@ std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shap
     const std::string where = RunName(variant, shape) + ": ";
     if (!own.Completed())
         return where + "the record did not complete: " + WhyItFailed(own);
+    if (inJobs)
+        std::ranges::move(CrossedInJobs(run, own, shape, where), std::back_inserter(*inJobs));
     const JobOutput padded =
         RunRow(run, CrossedFixture(row.On, shape, padding, row.Gather, row.Offset, nanTrace));
     if (!padded.Completed())
@@ -1894,6 +2055,24 @@ std::vector<std::pair<std::size_t, int>> CrossedRuns(int code, std::size_t varia
     }
 }
 
+/// For each setting, the one of its runs whose shape is run in jobs of several records too, turning from
+/// setting to setting by a hash of the step's code and the setting's label, so that the pairs of the
+/// settings and the shape factors that jobs meet are spread.
+std::vector<std::size_t> RunsInJobs(int code, const std::vector<Variant>& variants,
+                                    const std::vector<std::pair<std::size_t, int>>& runs)
+{
+    std::vector<std::size_t> chosen;
+    for (std::size_t variant = 0; variant < variants.size(); ++variant) {
+        std::vector<std::size_t> its;
+        for (std::size_t run = 0; run < runs.size(); ++run)
+            if (runs[run].first == variant)
+                its.push_back(run);
+        if (!its.empty())
+            chosen.push_back(its[Hash(code, variants[variant].Label) % its.size()]);
+    }
+    return chosen;
+}
+
 /// The steps whose crossed runs are shared out among several tests, so that each stays within the tests'
 /// time limit under the sanitizers, and how many.
 constexpr std::pair<int, int> CostlyToCross[] = {{1609, 4}, {1610, 4}, {644, 2}, {1601, 2},
@@ -1966,22 +2145,27 @@ TEST_P(CrossedRecords, EverySettingOfItsRowsOnRecordsOfOtherShapesGivesWhatThePa
     const auto& [row, part, parts] = GetParam();
     const std::vector<Variant> variants = VariantsOf(row);
     const int first = static_cast<int>(Hash(row.Code, "") % ShapeCount);
-    std::vector<std::string> findings;
-    const auto judge = [&](const Variant& variant, int shape, bool noNumbers = false) {
-        const std::string finding = CrossedRun(row, variant, ShapeOf(shape % ShapeCount), noNumbers);
+    std::vector<std::string> findings, inJobs;
+    const auto judge = [&](const Variant& variant, int shape, bool noNumbers = false, bool jobs = false) {
+        const std::string finding =
+            CrossedRun(row, variant, ShapeOf(shape % ShapeCount), noNumbers, jobs ? &inJobs : nullptr);
         if (!finding.empty())
             findings.push_back(finding);
     };
     const std::vector<std::pair<std::size_t, int>> runs = CrossedRuns(row.Code, variants.size());
     std::vector<std::string> names;
+    const std::vector<std::size_t> inJobsRuns = RunsInJobs(row.Code, variants, runs);
     for (std::size_t run = static_cast<std::size_t>(part); run < runs.size();
          run += static_cast<std::size_t>(parts)) {
-        judge(variants[runs[run].first], runs[run].second);
+        judge(variants[runs[run].first], runs[run].second, false,
+              std::ranges::find(inJobsRuns, run) != inJobsRuns.end());
         names.push_back(RunName(variants[runs[run].first], ShapeOf(runs[run].second)));
     }
     if (WithATraceOfNoNumbers && row.On == Fixtures::Record && part == 0)
         judge(variants[0], first + 3, true);
     ExpectTheFindings(row.Code, findings, names, parts);
+    const FoundOff* offInJobs = FoundOffInJobsAt(row.Code);
+    ReportFindings(inJobs, offInJobs == nullptr ? nullptr : offInJobs->What, parts == 1);
 }
 
 TEST(StepsFoundOff, AreStepsThatTheCrossedTestRuns)
@@ -1999,6 +2183,11 @@ TEST(StepsFoundOff, AreStepsThatTheCrossedTestRuns)
                     << off.Code << " is shared out among several tests: name the runs that find it off";
             }
         }
+    std::set<int> inJobs;
+    for (const FoundOff& off : NotYetMendedInJobs) {
+        EXPECT_TRUE(std::ranges::count(rows, off.Code, &Row::Code) == 1) << off.Code;
+        EXPECT_TRUE(inJobs.insert(off.Code).second) << off.Code << " stands twice";
+    }
     for (const FoundOff& off : std::span<const FoundOff>(KeptByTheirPages)) {
         ASSERT_NE(off.Page, nullptr) << off.Code;
         EXPECT_THAT(BuiltInSteps().Make(off.Code)->GetInfo().Details, testing::HasSubstr(off.Page))
