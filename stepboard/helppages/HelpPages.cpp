@@ -193,6 +193,8 @@ QString ParametersHtml(const ParameterTable& table)
     return html + "</table>\n";
 }
 
+} // namespace
+
 QString MatchingText(const AuxiliaryPort& port)
 {
     using enum AuxiliaryPort::Matching;
@@ -248,6 +250,8 @@ QString MatchingText(const AuxiliaryPort& port)
     }
     return {};
 }
+
+namespace {
 
 QString PortsHtml(const ParameterTable& table, const StepRegistry& steps)
 {

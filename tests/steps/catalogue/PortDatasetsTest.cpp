@@ -10,6 +10,7 @@
 // against the matching dataset's run at that setting.
 #include "engine/ParameterTable.h"
 #include "engine/SbProcessingStep.h"
+#include "helppages/HelpPages.h"
 #include "steps/catalogue/Catalogue.h"
 #include "steps/decon/SbSCDecomposition.h"
 #include "steps/kit/DatasetAgreement.h"
@@ -1222,84 +1223,88 @@ const Row Rows[] = {
 /// The code under which the exceptions of a step's second dataset port stand.
 constexpr int SecondPort(int code) { return 10000 + code; }
 
-// The ways that a port takes, for a reason that its page gives, without a refusal.
-const std::set<std::pair<int, Unlike>> Exceptions{
-    // The noise window is the whole of each noise trace.
-    {1218, Unlike::ShorterRecords},
-    // Spectra of half the frequencies, twice as far apart, are those of a decomposition over a shorter
-    // transform: each trace takes them.
-    {2311, Unlike::OtherSampleInterval},
-    // A dataset of the mean spectrum alone designs every trace from it: the kinds of term that a dataset
-    // lacks are passed over, as where its decomposition computed none of them.
-    {2311, Unlike::OneTrace},
-    // A CMP past the last of its line in the field takes that one's velocities, so that a field of one CMP a
-    // line is a velocity function for the whole line.
-    {2002, Unlike::LastTraceMissing},
-    {2002, Unlike::OneTrace},
-    {907, Unlike::LastTraceMissing},
-    {907, Unlike::OneTrace},
-    // Dataset Compare reports what differs, and a trace at another place is one such difference.
-    {505, Unlike::TraceKeysShifted},
-    {505, Unlike::CmpsShifted},
-    // Trim Statics sums the traces of its pilot record into the one pilot whatever their number and places.
-    {1812, Unlike::TraceKeysShifted},
-    {1812, Unlike::CmpsShifted},
-    {1812, Unlike::EverySecondTrace},
-    // A signature trace that ends before SignatureStartTime plus SignatureLength counts as zeros past its
-    // end.
-    {2307, Unlike::ShorterRecords},
-    // The vibroseis correlations' pilot is the first trace of its record, correlated whole: the record's
-    // other traces and the places they lie at take no part.
-    {520, Unlike::TraceKeysShifted},
-    {520, Unlike::CmpsShifted},
-    {520, Unlike::EverySecondTrace},
-    {520, Unlike::ShorterRecords},
-    {1330, Unlike::TraceKeysShifted},
-    {1330, Unlike::CmpsShifted},
-    {1330, Unlike::EverySecondTrace},
-    {1330, Unlike::ShorterRecords},
-    // Tau-P Inverse Transform's linked record chooses the offsets and the number of the traces output, and
-    // their length.
-    {647, Unlike::TraceKeysShifted},
-    {647, Unlike::EverySecondTrace},
-    {647, Unlike::ShorterRecords},
-    // The original traces choose the locations that are output; those of the slices that a line lacks are
-    // named in a warning.
-    {421, Unlike::EverySecondTrace},
-    {421, Unlike::FirstTraceMissing},
-    {421, Unlike::LastTraceMissing},
-    {422, Unlike::EverySecondTrace},
-    {422, Unlike::FirstTraceMissing},
-    {422, Unlike::LastTraceMissing},
-    // An image point that the traveltime tables do not reach gets no image, which a warning says, naming
-    // the tables' port, the image points and the CMPs that the tables reach.
-    {914, Unlike::FirstTraceMissing},
-    {914, Unlike::LastTraceMissing},
-    {914, Unlike::OneTrace},
-    // A trace whose other end the receiver table lacks adds nothing to the image, which a warning says,
-    // naming
-    // the table's port and the traces' stations.
-    {SecondPort(914), Unlike::EverySecondRecord},
-    {SecondPort(914), Unlike::FirstRecordMissing},
-    {SecondPort(914), Unlike::LastRecordMissing},
-    // A trace whose source or receiver lies beyond the traveltime tables' positions adds nothing to the
-    // datumed gather, which a warning says, naming the tables' port, the positions and the stations.
-    {911, Unlike::LastRecordMissing},
-    // The datuming sums over the tables' nodes about each receiver: a node past those that its aperture
-    // reaches takes no part.
-    {911, Unlike::LastTraceMissing},
-    // Positions past the velocity field's last trace get no table, which the ray tracing says, naming the
-    // field's port; the migration says which traces then add nothing.
-    {910, Unlike::LastTraceMissing},
-    // Positions past the velocity field's last trace get no table, which the ray tracing says, naming the
-    // field's port, the prestack data's and how far each reaches.
-    {SecondPort(910), Unlike::StationsShifted},
-    // The 3-D ray tracing takes stations on its cube's first line and location, but, by the rounding of the
-    // cube's rotation, not always on its last: the fixture's cube reaches a line and a location past the
-    // stations there, and a cube of one less still holds them.
-    {915, Unlike::LastRecordMissing},
-    {915, Unlike::LastTraceMissing},
+/// Ways that a step's dataset port takes without a refusal, for a reason that the step's help page gives:
+/// `Page` stands in the step's details or in what its page says of the port's matching.
+struct Exception
+{
+    int Code; ///< The step's, or SecondPort of it.
+    std::vector<Unlike> Ways;
+    const char* Page;
 };
+
+const std::vector<Exception> Exceptions{
+    {1218, {Unlike::ShorterRecords}, "its noise window is the whole of that trace, however long"},
+    {2311,
+     {Unlike::OtherSampleInterval},
+     "Spectra of fewer frequencies, as far apart as the input's sample interval makes them, are those of a "
+     "decomposition over a shorter transform, and are taken as they are"},
+    {2311, {Unlike::OneTrace}, "so that spectra of the mean alone design every trace from the mean"},
+    {2002,
+     {Unlike::LastTraceMissing, Unlike::OneTrace},
+     "a CMP past the last of its line that one's, so that a field of one CMP a line is a function for the "
+     "whole line"},
+    {907,
+     {Unlike::LastTraceMissing, Unlike::OneTrace},
+     "a CMP past the last of its line that one's, so that a field of one CMP a line is a function for the "
+     "whole line"},
+    {505,
+     {Unlike::TraceKeysShifted, Unlike::CmpsShifted},
+     "a trace that lies at another place in its record (another value of a sort key below the record's, or "
+     "another CMP) is reported as a discrepancy"},
+    {1812,
+     {Unlike::TraceKeysShifted, Unlike::CmpsShifted, Unlike::EverySecondTrace},
+     "Its traces are summed into the one pilot whatever their number and places"},
+    {2307,
+     {Unlike::ShorterRecords},
+     "A signature trace that ends before SignatureStartTime plus SignatureLength counts as zeros past its "
+     "end"},
+    {520,
+     {Unlike::TraceKeysShifted, Unlike::CmpsShifted, Unlike::EverySecondTrace, Unlike::ShorterRecords},
+     "The record's other traces, and the places they lie at, take no part, and the pilot is correlated "
+     "whole, as long as the dataset's traces are"},
+    {1330,
+     {Unlike::TraceKeysShifted, Unlike::CmpsShifted, Unlike::EverySecondTrace, Unlike::ShorterRecords},
+     "The record's other traces, and the places they lie at, take no part, and the pilot is correlated "
+     "whole, as long as the dataset's traces are"},
+    {647,
+     {Unlike::TraceKeysShifted, Unlike::EverySecondTrace, Unlike::ShorterRecords},
+     "chooses the offsets and the number of the traces output, and their length"},
+    {421,
+     {Unlike::EverySecondTrace, Unlike::FirstTraceMissing, Unlike::LastTraceMissing},
+     "whose traces give the CMP locations that are output; the locations that a line lacks are named"},
+    {422,
+     {Unlike::EverySecondTrace, Unlike::FirstTraceMissing, Unlike::LastTraceMissing},
+     "With RestoreHeaders the original traces choose the places that are output"},
+    {914,
+     {Unlike::FirstTraceMissing, Unlike::LastTraceMissing, Unlike::OneTrace},
+     "An image point farther than a CMP interval from every CMP of the tables gets no image"},
+    {SecondPort(914),
+     {Unlike::EverySecondRecord, Unlike::FirstRecordMissing, Unlike::LastRecordMissing},
+     "a trace whose other end the tables lack adds nothing to the image"},
+    {911,
+     {Unlike::LastRecordMissing},
+     "A trace whose source or receiver lies before the tables' first position or past their last adds "
+     "nothing to the datumed gather"},
+    {911, {Unlike::LastTraceMissing}, "as far as the tables' nodes go; nodes beyond take no part"},
+    {910,
+     {Unlike::LastTraceMissing},
+     "positions past its last get no table, and the console names the field, the prestack data, the ports "
+     "they are linked to, and how far the field and the positions reach"},
+    {SecondPort(910),
+     {Unlike::StationsShifted},
+     "positions past its last get no table, and the console names the field, the prestack data, the ports "
+     "they are linked to, and how far the field and the positions reach"},
+    {915,
+     {Unlike::LastRecordMissing, Unlike::LastTraceMissing},
+     "the model must reach under every source and receiver of the data"},
+};
+
+bool IsException(int code, Unlike way)
+{
+    return std::ranges::any_of(Exceptions, [&](const Exception& exception) {
+        return exception.Code == code && std::ranges::count(exception.Ways, way) > 0;
+    });
+}
 
 // Steps whose dataset ports are not yet declared, nor fed here; what each refuses its family's tests hold.
 const std::map<int, const char*> NotYetDeclared{};
@@ -1469,13 +1474,13 @@ void ExpectMatchedOrRefused(const Row& row, Matching matching, const QString& la
                                      console.contains("velocity file"))))
             << name << ": the refusal names neither the port nor what it pairs by\n"
             << output.Console;
-        EXPECT_FALSE(Exceptions.contains({row.Code + 10000 * row.Port, way}))
+        EXPECT_FALSE(IsException(row.Code + 10000 * row.Port, way))
             << name << " is refused: drop its exception";
         return;
     }
     ASSERT_TRUE(output.Completed()) << name << '\n' << output.Console;
     const bool positions = matching == Matching::PositionsToTrace;
-    if (Exceptions.contains({row.Code + 10000 * row.Port, way})) {
+    if (IsException(row.Code + 10000 * row.Port, way)) {
         EXPECT_TRUE(!(MatchedByPlaces(matching) || positions) ||
                     (positions ? PositionTablesDifference(matched, unlike, output, row.Tolerance).empty()
                                : Difference(matched, output, row.Tolerance).empty()) ||
@@ -1785,4 +1790,31 @@ TEST(PortDatasetsCatalogue, EveryDatasetPortDeclaresItsMatchingAndIsFed)
         EXPECT_TRUE(withPorts.contains(code)) << code << " has no dataset port";
     EXPECT_THAT(unfed, testing::IsEmpty()) << "declared, but fed by no row";
     EXPECT_THAT(undeclared, testing::IsEmpty()) << "without a declaration";
+}
+
+// Each exception stands under a port that a row feeds, with ways that the port is fed, each way once, and
+// with its reason on the step's help page: in the step's details or in what the page says of the port.
+TEST(PortDatasetsCatalogue, ExceptionsGiveTheirReasonsOnTheirStepsPages)
+{
+    std::set<std::pair<int, Unlike>> excepted;
+    for (const Exception& exception : Exceptions) {
+        const int code = exception.Code % 10000;
+        const int place = exception.Code / 10000;
+        EXPECT_TRUE(
+            std::ranges::any_of(Rows, [&](const Row& row) { return row.Code == code && row.Port == place; }))
+            << exception.Code << " is fed by no row";
+        QString label;
+        AuxiliaryPort port;
+        port.Matches = MatchingOf(code, label, place);
+        const std::vector<Unlike> ways = WaysUnlike(port.Matches);
+        for (const Unlike way : exception.Ways) {
+            EXPECT_GT(std::ranges::count(ways, way), 0)
+                << exception.Code << ": its port is never fed " << UnlikeNames.at(way);
+            EXPECT_TRUE(excepted.insert({exception.Code, way}).second)
+                << exception.Code << ": " << UnlikeNames.at(way) << " stands in two exceptions";
+        }
+        EXPECT_TRUE(QString(BuiltInSteps().Make(code)->GetInfo().Details).contains(exception.Page) ||
+                    MatchingText(port).contains(exception.Page))
+            << exception.Code << "'s page lacks \"" << exception.Page << '"';
+    }
 }
