@@ -31,11 +31,11 @@ const StepInfo SbTimeSlice::Info{
 void SbTimeSlice::Describe(ParameterTable& table)
 {
     table.Add("SelectedData", SelectedData, "false: a slice at every sample; true: FirstSlice to LastSlice");
-    table.Add("FirstSlice", FirstSlice, "time of the first slice, ms")
+    table.Add("FirstSlice", FirstSlice, "time of the first slice, ms on the traces' axis")
         .InTrace()
         .Needs("with SelectedData, at least the traces' first sample")
         .CheckedIf(SelectedData, "with SelectedData on");
-    table.Add("LastSlice", LastSlice, "time of the last slice, ms")
+    table.Add("LastSlice", LastSlice, "time of the last slice, ms on the traces' axis")
         .AtLeast("FirstSlice")
         .CheckedIf(SelectedData, "with SelectedData on");
     table.Add("SliceIncrement", SliceIncrement, "time between slices, ms")
