@@ -402,6 +402,26 @@ TEST(TimeSlices, TracesRebuiltWithoutTheOriginalsStandAtTheirOwnPlaces)
     }
 }
 
+TEST(TimeSlices, AVolumeThatStartsLateOrEarlyTurnsBackIntoItsTracesAtTheirOwnTimes)
+{
+    for (const float delay : {500.0F, -100.0F}) {
+        SCOPED_TRACE(delay);
+        TestJob job;
+        job.Input(Volume(delay)).Then<SbTimeSlice>().Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+        RequireCompleted(job.Run());
+        ReadSlicesByLine(job).Then<SbTimeSliceToTrace>();
+        const JobOutput output = RequireCompleted(job.Run());
+        const TestData input = Volume(delay);
+        ASSERT_EQ(output.Records.size(), 3U);
+        for (int record = 0; record < 3; ++record)
+            for (int trace = 0; trace < 5; ++trace) {
+                EXPECT_EQ(output.Trace(record, trace).Header.StartTime, delay);
+                EXPECT_LT(LargestDifference(output.Samples(record, trace), input.Samples(record, trace)),
+                          1e-6);
+            }
+    }
+}
+
 // Slices copied without their time of change, as by a plain cp of the project, are still slices once their
 // index is rebuilt, and turn back into traces with the original's headers, whose index is rebuilt too.
 TEST(TimeSlicesToTraces, SlicesAndAnOriginalCopiedWithoutTheirTimesTurnBackIntoTraces)
