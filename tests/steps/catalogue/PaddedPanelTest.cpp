@@ -1636,10 +1636,6 @@ const std::vector<FoundOff> NotYetMended{
     {637,
      "SpecifyWidth on, on 257 traces of 8 ms, 0.038 off at trace 216: its spatial windows are counted from "
      "the first live trace, which zero traces added by hand move"},
-    {906,
-     "ApplyResidualMigration on, up to 0.20 off the record padded across at its first and last traces: its "
-     "Kirchhoff stage sums the F-K stage's output on the record's own traces, the padded record's on the "
-     "zero traces too, where the F-K stage has moved what lay near the record's sides"},
 };
 
 /// Every table of steps found off.
