@@ -1580,6 +1580,10 @@ const std::vector<FoundOff> KeptByTheirPages{
      "223, 15 samples after the first, where an event leaves the record through its first sample and the "
      "smoothing, whose reach is counted in samples, leaves little of the wavelet",
      "The smoothing ends with the record"},
+    {637,
+     "SpecifyWidth on, on 257 traces of 8 ms, 0.038 off at trace 216: its spatial windows are counted from "
+     "the first live trace, which zero traces added by hand move",
+     "the spatial windows are counted in live traces from the record's first live trace"},
     {639, "on cubes of other shapes, up to 0.14 off at its row's setting",
      "judges the spectrum of the slice with its zeros"},
     {644,
@@ -1632,11 +1636,7 @@ const std::vector<FoundOff> KeptByTheirPages{
 };
 
 /// Steps found off that are not mended yet: each is to be mended, or given its reason on its page.
-const std::vector<FoundOff> NotYetMended{
-    {637,
-     "SpecifyWidth on, on 257 traces of 8 ms, 0.038 off at trace 216: its spatial windows are counted from "
-     "the first live trace, which zero traces added by hand move"},
-};
+const std::vector<FoundOff> NotYetMended{};
 
 /// Every table of steps found off.
 std::vector<std::span<const FoundOff>> FoundOffTables()
