@@ -1182,24 +1182,43 @@ CubeShape CubeOf(const Shape& shape)
             .PlaneTime = 100};
 }
 
-/// The cube of `shape` padded by `padding`, or its time slices, each slice's first sample at its time.
-TestData CrossedCube(Fixtures fixture, const Shape& shape, const Padding& padding)
+/// The line and location of the cube of `shape` that holds a trace of no numbers: its middle one. Of its
+/// slices, the middle slice's trace of that line holds no numbers.
+std::pair<int, int> NoNumbersOn(const Shape& shape) { return {shape.Lines / 2, shape.Traces / 2}; }
+
+/// The cube of `shape` padded by `padding`, or its time slices, each slice's first sample at its time; with
+/// `noNumbers` its trace of no numbers.
+TestData CrossedCube(Fixtures fixture, const Shape& shape, const Padding& padding, bool noNumbers = false)
 {
     const CubeShape cube = CubeOf(shape);
     const CubePadding pad = OnTheCube(padding);
     const float start = shape.Start - shape.Interval * static_cast<float>(pad.SamplesBefore);
+    const auto [nanLine, nanLocation] = NoNumbersOn(shape);
+    const auto spoil = [](SeismicTrace& trace) {
+        std::vector<double> samples(trace.Samples().size(), std::nan(""));
+        trace.SetSamplesDouble(samples);
+    };
     TestData data = MakeCube(cube, pad);
     if (fixture == Fixtures::Slices) {
         data = SlicesOf(data, cube.Lines + 2 * pad.Lines, cube.Locations + 2 * pad.Locations,
                         cube.Samples + pad.SamplesBefore + pad.SamplesAfter);
         data.Description.StartValue = start;
-        return data.Change([&](SeismicTrace& trace) {
+        data.Change([&](SeismicTrace& trace) {
             trace.Header.StartTime =
                 start + shape.Interval * static_cast<float>(trace.Header.SliceNumber - 1);
         });
+        if (noNumbers)
+            spoil(data.Records.at(
+                static_cast<std::size_t>(pad.SamplesBefore + cube.Samples / 2))[pad.Lines + nanLine]);
+        return data;
     }
     data.Description.StartValue = start;
-    return data.Change([start](SeismicTrace& trace) { trace.Header.StartTime = start; });
+    return data.Change([&](SeismicTrace& trace) {
+        trace.Header.StartTime = start;
+        if (noNumbers && trace.Header.CmpLine == static_cast<float>(pad.Lines + nanLine + 1) &&
+            trace.Header.CmpLocation == static_cast<float>(pad.Locations + nanLocation + 1))
+            spoil(trace);
+    });
 }
 
 /// The record of `shape`, or for a decomposition the first, middle and last of its traces, a record each on
@@ -1208,7 +1227,7 @@ TestData CrossedFixture(Fixtures fixture, const Shape& shape, const Padding& pad
                         std::optional<float> offset, int nanTrace = -1)
 {
     if (fixture == Fixtures::Cube || fixture == Fixtures::Slices)
-        return CrossedCube(fixture, shape, padding);
+        return CrossedCube(fixture, shape, padding, nanTrace >= 0);
     if (fixture != Fixtures::Decomposed)
         return CrossedRecord(shape, padding, gather, offset, nanTrace);
     const int samples = shape.Samples();
@@ -1791,9 +1810,18 @@ std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shap
         return otherAxis && !ReachesItsEdges(row) ? ""
                                                   : where + "the outputs have other shapes than the record";
     }
+    // Left out of the comparison: the trace of no numbers, or on slices every trace of the line whose trace
+    // of one slice holds no numbers.
     if (noNumbers) {
-        outputs.Own.erase({0, nanTrace});
-        outputs.Padded.erase({0, nanTrace});
+        const bool onTheCube = row.On == Fixtures::Cube || row.On == Fixtures::Slices;
+        const auto [nanLine, nanLocation] = NoNumbersOn(shape);
+        for (auto* side : {&outputs.Own, &outputs.Padded})
+            std::erase_if(*side, [&](const auto& entry) {
+                const auto [line, trace] = entry.first;
+                if (!onTheCube)
+                    return line == 0 && trace == nanTrace;
+                return line == nanLine && (row.On == Fixtures::Slices || trace == nanLocation);
+            });
     }
     // A record that comes out on its own axis as nothing, padded or not, where the same setting gives
     // something on its undelayed twin, has lost its times: for a record that starts late, the record with
@@ -2016,7 +2044,8 @@ INSTANTIATE_TEST_SUITE_P(, CrossedRecords, testing::ValuesIn(CrossedCases()),
 // step that makes one product of a job, run as its row runs it. A record with a trace of no numbers is run
 // too, as the crossed test runs it. The steps on the cube or its slices take
 // cubes of other starts, intervals and counts of lines and locations: the row's own setting every cube, each
-// other setting two of them in turn.
+// other setting two of them in turn, and one cube with a trace of no numbers (of its slices, the middle
+// slice's trace of a line), where the other traces are held to what the padded cube gives them.
 namespace {
 
 /// The cubes of the crossed test, 1 s long.
@@ -2078,6 +2107,11 @@ TEST_P(CrossedCubes, EverySettingOfItsRowsOnCubesOfOtherShapesGivesWhatThePadded
         if (std::string finding = CrossedRun(row, variant, shape); !finding.empty())
             findings.push_back(std::move(finding));
         names.push_back(RunName(variant, shape));
+    }
+    if (WithATraceOfNoNumbers && part == 0) {
+        const Shape& shape = CubeShapes[(Hash(row.Code, "") + 3) % std::size(CubeShapes)];
+        if (std::string finding = CrossedRun(row, variants[0], shape, true); !finding.empty())
+            findings.push_back("with a trace of no numbers, " + std::move(finding));
     }
     ExpectTheFindings(row.Code, findings, names, parts);
 }
