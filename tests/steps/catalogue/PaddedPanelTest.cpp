@@ -665,11 +665,16 @@ const Row Rows[] = {
      .Within = 0.47,
      .Edge = {10, 0, 0}},
     {529, "Coherent Noise Attenuation"},
-    // Its diffractions end short of the record's end, which its page says: it is padded across alone.
+    // Its diffractions end short of the record's end, which its page says: it is padded across alone. The
+    // survey gives the CMPs' spacing, which it takes with SpecifyTraceGeometry off.
     {.Code = 906,
      .Step = "Kirchhoff Post Stack-Time Migration",
      .Parameters = {{"SpecifyTraceGeometry", true}, {"TraceSpacingValue", Spacing}},
      .Padded = {.Before = 0, .After = 0},
+     .Feed =
+         [](TestJob& job) {
+             job.Project->ChangeSurvey([](SurveyRecord& survey) { survey.MidpointDimension = Spacing; });
+         },
      .Reason = "Diffraction times beyond 0.97 of the record length contribute nothing"},
     // Its taper at the line's ends, which its page says, stands on the record's traces; it is padded across
     // alone, and runs from the line through its frequency slices to its image's traces.
