@@ -383,7 +383,7 @@ std::vector<SeismicTrace> SbKirchhoffPostStack::ExtensionTraces(const SeismicRec
         const bool beyondLast = e < after;
         const SeismicTrace& edge = beyondLast ? *last : *first;
         const int edgeAt = beyondLast ? lastAt : firstAt;
-        // Traces from the edge trace: its place in the record to the extension's.
+        // The extension trace's place counted from the record's first trace, and its steps from the edge.
         const int place = beyondLast ? record.TraceCount() + e : e - count;
         const double steps = place - edgeAt;
         SeismicTrace trace;
@@ -534,8 +534,9 @@ bool SbKirchhoffPostStack::ProcessRecord()
     // migrated rows.
     numerics::WorkArray<float, 2> sources;
     if (ApplyResidualMigration) {
-        // The F-K stage extends the record by the traces that its velocity can reach: held to what the
-        // transform takes and to the budget of one record before anything is allocated.
+        // The F-K stage extends the record at each side by the traces that its velocity can reach, so that
+        // what it moves beyond one side does not come round onto what it moves beyond the other: held to
+        // what the transform takes and to the budget of one record before anything is allocated.
         const int reach = ResidualReach();
         const int width = ExtendedLength(traces, 2 * reach, TransformParity::Even);
         const int rows = std::max(TimeZeroGrid(ImageAxis()).Samples(), 1);
