@@ -649,11 +649,16 @@ const Row Rows[] = {
      .Within = 0.47,
      .Edge = {10, 0, 0}},
     {529, "Coherent Noise Attenuation"},
-    // Its diffractions end short of the record's end, which its page says: it is padded across alone.
+    // Its diffractions end short of the record's end, which its page says: it is padded across alone. The
+    // survey gives the CMPs' spacing, which it takes with SpecifyTraceGeometry off.
     {.Code = 906,
      .Step = "Kirchhoff Post Stack-Time Migration",
      .Parameters = {{"SpecifyTraceGeometry", true}, {"TraceSpacingValue", Spacing}},
      .Padded = {.Before = 0, .After = 0},
+     .Feed =
+         [](TestJob& job) {
+             job.Project->ChangeSurvey([](SurveyRecord& survey) { survey.MidpointDimension = Spacing; });
+         },
      .Reason = "Diffraction times beyond 0.97 of the record length contribute nothing"},
     // Its taper at the line's ends, which its page says, stands on the record's traces; it is padded across
     // alone, and runs from the line through its frequency slices to its image's traces.
@@ -1172,24 +1177,43 @@ CubeShape CubeOf(const Shape& shape)
             .PlaneTime = 100};
 }
 
-/// The cube of `shape` padded by `padding`, or its time slices, each slice's first sample at its time.
-TestData CrossedCube(Fixtures fixture, const Shape& shape, const Padding& padding)
+/// The line and location of the cube of `shape` that holds a trace of no numbers: its middle one. Of its
+/// slices, the middle slice's trace of that line holds no numbers.
+std::pair<int, int> NoNumbersOn(const Shape& shape) { return {shape.Lines / 2, shape.Traces / 2}; }
+
+/// The cube of `shape` padded by `padding`, or its time slices, each slice's first sample at its time; with
+/// `noNumbers` its trace of no numbers.
+TestData CrossedCube(Fixtures fixture, const Shape& shape, const Padding& padding, bool noNumbers = false)
 {
     const CubeShape cube = CubeOf(shape);
     const CubePadding pad = OnTheCube(padding);
     const float start = shape.Start - shape.Interval * static_cast<float>(pad.SamplesBefore);
+    const auto [nanLine, nanLocation] = NoNumbersOn(shape);
+    const auto spoil = [](SeismicTrace& trace) {
+        std::vector<double> samples(trace.Samples().size(), std::nan(""));
+        trace.SetSamplesDouble(samples);
+    };
     TestData data = MakeCube(cube, pad);
     if (fixture == Fixtures::Slices) {
         data = SlicesOf(data, cube.Lines + 2 * pad.Lines, cube.Locations + 2 * pad.Locations,
                         cube.Samples + pad.SamplesBefore + pad.SamplesAfter);
         data.Description.StartValue = start;
-        return data.Change([&](SeismicTrace& trace) {
+        data.Change([&](SeismicTrace& trace) {
             trace.Header.StartTime =
                 start + shape.Interval * static_cast<float>(trace.Header.SliceNumber - 1);
         });
+        if (noNumbers)
+            spoil(data.Records.at(
+                static_cast<std::size_t>(pad.SamplesBefore + cube.Samples / 2))[pad.Lines + nanLine]);
+        return data;
     }
     data.Description.StartValue = start;
-    return data.Change([start](SeismicTrace& trace) { trace.Header.StartTime = start; });
+    return data.Change([&](SeismicTrace& trace) {
+        trace.Header.StartTime = start;
+        if (noNumbers && trace.Header.CmpLine == static_cast<float>(pad.Lines + nanLine + 1) &&
+            trace.Header.CmpLocation == static_cast<float>(pad.Locations + nanLocation + 1))
+            spoil(trace);
+    });
 }
 
 /// The record of `shape`, or for a decomposition the first, middle and last of its traces, a record each on
@@ -1198,7 +1222,7 @@ TestData CrossedFixture(Fixtures fixture, const Shape& shape, const Padding& pad
                         std::optional<float> offset, int nanTrace = -1)
 {
     if (fixture == Fixtures::Cube || fixture == Fixtures::Slices)
-        return CrossedCube(fixture, shape, padding);
+        return CrossedCube(fixture, shape, padding, nanTrace >= 0);
     if (fixture != Fixtures::Decomposed)
         return CrossedRecord(shape, padding, gather, offset, nanTrace);
     const int samples = shape.Samples();
@@ -1507,6 +1531,10 @@ const std::vector<FoundOff> KeptByTheirPages{
      "223, 15 samples after the first, where an event leaves the record through its first sample and the "
      "smoothing, whose reach is counted in samples, leaves little of the wavelet",
      "The smoothing ends with the record"},
+    {637,
+     "SpecifyWidth on, on 257 traces of 8 ms, 0.038 off at trace 216: its spatial windows are counted from "
+     "the first live trace, which zero traces added by hand move",
+     "the spatial windows are counted in live traces from the record's first live trace"},
     {639, "on cubes of other shapes, up to 0.14 off at its row's setting",
      "judges the spectrum of the slice with its zeros"},
     {644,
@@ -1561,15 +1589,7 @@ const std::vector<FoundOff> KeptByTheirPages{
 };
 
 /// Steps found off that are not mended yet: each is to be mended, or given its reason on its page.
-const std::vector<FoundOff> NotYetMended{
-    {637,
-     "SpecifyWidth on, on 257 traces of 8 ms, 0.038 off at trace 216: its spatial windows are counted from "
-     "the first live trace, which zero traces added by hand move"},
-    {906,
-     "ApplyResidualMigration on, up to 0.20 off the record padded across at its first and last traces: its "
-     "Kirchhoff stage sums the F-K stage's output on the record's own traces, the padded record's on the "
-     "zero traces too, where the F-K stage has moved what lay near the record's sides"},
-};
+const std::vector<FoundOff> NotYetMended{};
 
 /// Steps found off as a later record of a job or at several workers that are not mended yet.
 const std::vector<FoundOff> NotYetMendedInJobs{};
@@ -1849,9 +1869,18 @@ std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shap
         return otherAxis && !ReachesItsEdges(row) ? ""
                                                   : where + "the outputs have other shapes than the record";
     }
+    // Left out of the comparison: the trace of no numbers, or on slices every trace of the line whose trace
+    // of one slice holds no numbers.
     if (noNumbers) {
-        outputs.Own.erase({0, nanTrace});
-        outputs.Padded.erase({0, nanTrace});
+        const bool onTheCube = row.On == Fixtures::Cube || row.On == Fixtures::Slices;
+        const auto [nanLine, nanLocation] = NoNumbersOn(shape);
+        for (auto* side : {&outputs.Own, &outputs.Padded})
+            std::erase_if(*side, [&](const auto& entry) {
+                const auto [line, trace] = entry.first;
+                if (!onTheCube)
+                    return line == 0 && trace == nanTrace;
+                return line == nanLine && (row.On == Fixtures::Slices || trace == nanLocation);
+            });
     }
     // A record that comes out on its own axis as nothing, padded or not, where the same setting gives
     // something on its undelayed twin, has lost its times: for a record that starts late, the record with
@@ -2102,7 +2131,8 @@ INSTANTIATE_TEST_SUITE_P(, CrossedRecords, testing::ValuesIn(CrossedCases()),
 // step that makes one product of a job, run as its row runs it. A record with a trace of no numbers is run
 // too, as the crossed test runs it. The steps on the cube or its slices take
 // cubes of other starts, intervals and counts of lines and locations: the row's own setting every cube, each
-// other setting two of them in turn.
+// other setting two of them in turn, and one cube with a trace of no numbers (of its slices, the middle
+// slice's trace of a line), where the other traces are held to what the padded cube gives them.
 namespace {
 
 /// The cubes of the crossed test, 1 s long.
@@ -2164,6 +2194,11 @@ TEST_P(CrossedCubes, EverySettingOfItsRowsOnCubesOfOtherShapesGivesWhatThePadded
         if (std::string finding = CrossedRun(row, variant, shape); !finding.empty())
             findings.push_back(std::move(finding));
         names.push_back(RunName(variant, shape));
+    }
+    if (WithATraceOfNoNumbers && part == 0) {
+        const Shape& shape = CubeShapes[(Hash(row.Code, "") + 3) % std::size(CubeShapes)];
+        if (std::string finding = CrossedRun(row, variants[0], shape, true); !finding.empty())
+            findings.push_back("with a trace of no numbers, " + std::move(finding));
     }
     ExpectTheFindings(row.Code, findings, names, parts);
 }
