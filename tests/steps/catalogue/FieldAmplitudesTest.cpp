@@ -55,8 +55,8 @@ const std::set<int> Linear{
     717,  718,  719,  720,  721,  723,  724,  901,  902,  905,  906,  907,  909,  912,  1002, 1009, 1010,
     1012, 1101, 1102, 1103, 1203, 1204, 1207, 1209, 1212, 1213, 1214, 1216, 1217, 1218, 1313, 1509, 1510,
     1511, 1512, 1601, 1604, 1605, 1606, 1609, 1610, 1701, 1703, 1704, 1707, 1708, 1709, 1710, 1802, 1806,
-    1808, 1811, 1812, 1813, 1815, 1816, 1907, 2001, 2002, 2003, 2008, 2013, 2018, 2201, 2202, 2208, 2209,
-    2210, 2211, 2212, 2303, 2304, 2305, 2306, 2307, 2308, 2309, 2311, 2313, 2315};
+    1808, 1811, 1812, 1813, 1814, 1815, 1816, 1907, 2001, 2002, 2003, 2008, 2013, 2018, 2201, 2202, 2208,
+    2209, 2210, 2211, 2212, 2303, 2304, 2305, 2306, 2307, 2308, 2309, 2311, 2313, 2315};
 
 /// The steps whose output of a record scaled by k is their output: gains, normalised filters, picks, times,
 /// statics, spectra in their own units.
@@ -65,7 +65,7 @@ const std::set<int> ScaleFree{
 };
 
 /// The steps that give no trace of the shots, or only zeros, at their defaults or the settings below.
-const std::set<int> NoOutput{118, 526, 640, 643, 725, 1005, 1008, 1104, 1324, 1814, 2005};
+const std::set<int> NoOutput{118, 526, 640, 643, 725, 1005, 1008, 1104, 1324, 2005};
 
 /// The steps whose output of a record scaled by k is their output scaled by k squared: a correlation of a
 /// trace with itself, or at its defaults with a trace of its own record, and the decompositions of its
@@ -308,7 +308,9 @@ const std::map<int, Needs> Given{
     // Correlated with the input at half its amplitudes as the pilot.
     {1330, {{{"PilotType", 1}, {"UseAuxiliaryPilot", true}, {"PilotLength", 100}}, LinkHalfTwin}},
     {1811, {{{"WindowStart", 100}, {"WindowStop", 600}, {"MaximumStatic", 8}}, LinkLineStatics}},
-    {1814, {{}, LinkLineStatics}},
+    // The midpoint, source and receiver stacks at the statics it finds, written to the following dataset;
+    // at its defaults it writes the cards alone.
+    {1814, {{{"PilotStackType", 7}}, LinkLineStatics}},
     {2013, {{{"OffsetStart1", 0}, {"OffsetStop1", 100}, {"Velocity1", 1500}}}},
     {2017, {{{"MaxOffset", 230}, {"MaxShift", 20}}}},
     {2018, {{}, [](TestJob& job) { LinkFunctions(job); }}},
