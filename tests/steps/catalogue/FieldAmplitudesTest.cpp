@@ -22,6 +22,7 @@
 #include "support/cards/VelocityCards.h"
 #include "support/cards/VspCards.h"
 #include "support/flow/DatasetFiles.h"
+#include "support/flow/DepthShots.h"
 #include "support/flow/LinkedDatasets.h"
 #include "support/flow/PaddedCube.h"
 #include "support/flow/ResidualFunctions.h"
@@ -52,11 +53,11 @@ const std::set<int> Linear{
     512,  513,  514,  515,  516,  517,  518,  521,  522,  523,  524,  525,  527,  528,  529,  530,  602,
     603,  604,  607,  609,  616,  617,  618,  620,  622,  623,  626,  629,  630,  631,  632,  634,  635,
     636,  637,  638,  639,  641,  642,  644,  645,  646,  647,  702,  703,  705,  707,  709,  713,  716,
-    717,  718,  719,  720,  721,  723,  724,  901,  902,  905,  906,  907,  909,  912,  1002, 1009, 1010,
-    1012, 1101, 1102, 1103, 1203, 1204, 1207, 1209, 1212, 1213, 1214, 1216, 1217, 1218, 1313, 1509, 1510,
-    1511, 1512, 1601, 1604, 1605, 1606, 1609, 1610, 1701, 1703, 1704, 1707, 1708, 1709, 1710, 1802, 1806,
-    1808, 1811, 1812, 1813, 1814, 1815, 1816, 1907, 2001, 2002, 2003, 2008, 2013, 2018, 2201, 2202, 2208,
-    2209, 2210, 2211, 2212, 2303, 2304, 2305, 2306, 2307, 2308, 2309, 2311, 2313, 2315};
+    717,  718,  719,  720,  721,  723,  724,  901,  902,  905,  906,  907,  909,  911,  912,  914,  1002,
+    1009, 1010, 1012, 1101, 1102, 1103, 1203, 1204, 1207, 1209, 1212, 1213, 1214, 1216, 1217, 1218, 1313,
+    1509, 1510, 1511, 1512, 1601, 1604, 1605, 1606, 1609, 1610, 1701, 1703, 1704, 1707, 1708, 1709, 1710,
+    1802, 1806, 1808, 1811, 1812, 1813, 1814, 1815, 1816, 1907, 2001, 2002, 2003, 2008, 2013, 2018, 2201,
+    2202, 2208, 2209, 2210, 2211, 2212, 2303, 2304, 2305, 2306, 2307, 2308, 2309, 2311, 2313, 2315};
 
 /// The steps whose output of a record scaled by k is their output: gains, normalised filters, picks, times,
 /// statics, spectra in their own units.
@@ -296,7 +297,11 @@ const std::map<int, Needs> Given{
     {718, {{}, LinkLine}},
     {724, {{}, LinkLine, LineShots}},
     {901, {{{"DMO_Velocity", 2000}}, nullptr, CommonOffset}},
+    {911, {DatumingSettings, [](TestJob& job) { LinkTables(job, DatumingTables()); }, DatumingShot}},
     {912, {{}, LinkVelocityFile}},
+    {914,
+     {DepthGrid, [](TestJob& job) { LinkDepthTables(job, ShotSourceTable(), ShotReceiverTable()); },
+      DepthShot}},
     {906, {{{"SpecifyTraceGeometry", true}, {"TraceSpacingValue", 10}}}},
     {1010, {{}, LinkDefinedLine}},
     {1012, {{}, LinkDefinedLine}},
@@ -334,9 +339,7 @@ const std::map<int, const char*> Unrun{
           "fixture of these tests describes"},
     {722, "takes a flex locations file of every trace, which the geometry tests write"},
     {910, VelocityFiles},
-    {911, VelocityFiles},
     {913, FrequencySlices},
-    {914, VelocityFiles},
     {915, VelocityFiles},
     {916, FrequencySlices},
     {917, VelocityFiles},
@@ -625,6 +628,9 @@ TEST_P(FieldAmplitudes, GiveTheScaledOutputOrTheSame)
     ASSERT_TRUE(group) << "in no group, or in more than one: " << (isLinear ? "linear" : "")
                        << (isScaleFree ? " scale-free" : "") << " off linear " << (linear ? *linear : -1)
                        << " off same " << (scaleFree ? *scaleFree : -1);
+    if (*group != Scaling::NoOutput) {
+        EXPECT_FALSE(isLinear && isScaleFree) << "gives no trace or only zeros, as the steps of no output do";
+    }
     switch (*group) {
     case Scaling::Linear: EXPECT_TRUE(isLinear) << (linear ? *linear : -1); break;
     case Scaling::ScaleFree: EXPECT_TRUE(isScaleFree) << (scaleFree ? *scaleFree : -1); break;

@@ -25,6 +25,7 @@
 #include "support/cards/MuteCards.h"
 #include "support/cards/StaticsSurvey.h"
 #include "support/flow/DatasetFiles.h"
+#include "support/flow/DepthShots.h"
 #include "support/flow/ResidualFunctions.h"
 #include "support/flow/StepSettings.h"
 #include "support/flow/TestJob.h"
@@ -635,43 +636,6 @@ TestData StackLine()
     });
 }
 
-/// The diffractor's shot, at 200 m into receivers every 10 m from 0 to 800 m, numbered as the tables are.
-TestData DepthShot()
-{
-    TestData shot = ShotOverDiffractor(200, 81, 10, 400, 600, 2000);
-    NumberStations(shot);
-    return shot;
-}
-
-/// Straight-ray tables in 2000 m/s at `places`, of nodes every 5 m from `first` to `last` m, numbered as
-/// the shot's CMPs, depths every 10 m to 1000 m.
-TestData DepthTables(TableKind kind, const std::vector<double>& places, double first, double last)
-{
-    const TableGrid grid{.LateralCount = static_cast<int>(std::lround((last - first) / 5)) + 1,
-                         .FirstLateral = static_cast<float>(first),
-                         .LateralInterval = 5,
-                         .DepthCount = 101,
-                         .FirstDepth = 0,
-                         .DepthInterval = 10,
-                         .PositionCount = static_cast<int>(places.size()),
-                         .FirstPositionOffset = static_cast<float>(places.front()),
-                         .PositionSpacing =
-                             places.size() > 1 ? static_cast<float>(places[1] - places[0]) : 0};
-    TestData tables =
-        TablesOn(kind, grid, LocationEvery10, [](double x, double z) { return std::hypot(x, z) / 2000; });
-    return tables.Change([](SeismicTrace& trace) {
-        trace.Header.CmpLocation = static_cast<float>(trace.Header.CmpEasting / 5 + 1);
-    });
-}
-
-/// The source table of the shot, whose nodes are the shot's CMPs, from 100 to 500 m.
-TestData ShotSourceTable() { return DepthTables(TableKind::Sources, {200}, 100, 500); }
-
-const Settings DepthGrid{{"FirstDepth", 0}, {"DepthIncrement", 10}, {"LastDepth", 1000}};
-
-/// The receiver table of the shot, of every receiver place, whose nodes are the shot's CMPs.
-TestData ShotReceiverTable() { return DepthTables(TableKind::Receivers, PlacesEvery10(0, 800), 100, 500); }
-
 // The shot migrated with its source table and `receivers` linked as its receiver table.
 JobOutput MigratedWithReceivers(const Row& row, const TestData& receivers)
 {
@@ -761,16 +725,6 @@ JobOutput TracedAndMigrated(const Row& row, const TestData& field)
     JobOutput output = job.Run();
     output.Console = traced.Consoles + job.Console.Text();
     return output;
-}
-
-/// Straight-ray tables in 2000 m/s at positions every 50 m from 100 to 500 m, the receivers of the shot
-/// over them.
-TestData DatumingTables() { return StraightRayTables(2000, 9, 100); }
-
-/// A shot at 300 m into receivers every 10 m from 100 to 500 m on the datum at 0, to be moved to 200 m.
-TestData DatumingShot()
-{
-    return ShotOverTables(1, 200, [](double time) { return Ricker(time - 300); });
 }
 
 /// The tables of the 3-D shot at `positions`, whose nodes are the shot's CMPs: lines every 25 m from 175 to
@@ -1208,16 +1162,7 @@ const Row Rows[] = {
      {},
      {},
      1},
-    {911,
-     "2D Prestack Kirchhoff datuming",
-     DatumingShot,
-     DatumingTables,
-     {{"FromDatumHeaderValue", SourceDatum},
-      {"ToDatumHeaderValue", ReceiverDatum},
-      {"MigLateralAperature", 250},
-      {"MigAngleAperature", 90},
-      {"UpOrDown", 1}},
-     0.01},
+    {911, "2D Prestack Kirchhoff datuming", DatumingShot, DatumingTables, DatumingSettings, 0.01},
 };
 
 /// The code under which the exceptions of a step's second dataset port stand.
