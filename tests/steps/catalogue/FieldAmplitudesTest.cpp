@@ -62,7 +62,7 @@ const std::set<int> Linear{
 /// The steps whose output of a record scaled by k is their output: gains, normalised filters, picks, times,
 /// statics, spectra in their own units.
 const std::set<int> ScaleFree{
-    101, 103, 106, 116, 519, 615, 621, 1011, 1305, 1502, 1503, 1506, 1507, 1513, 1908, 2014,
+    101, 103, 106, 116, 910, 519, 615, 621, 1011, 1305, 1502, 1503, 1506, 1507, 1513, 1908, 2014,
 };
 
 /// The steps that give no trace of the shots, or only zeros, at their defaults or the settings below.
@@ -297,6 +297,18 @@ const std::map<int, Needs> Given{
     {718, {{}, LinkLine}},
     {724, {{}, LinkLine, LineShots}},
     {901, {{{"DMO_Velocity", 2000}}, nullptr, CommonOffset}},
+    {910,
+     {{{"NumberOfTimeSamples", 1000}, {"TimeSampleInterval", 0.002}, {"NbrOfRays", 121}},
+      [](TestJob& job) {
+          SaveDataset(job.Project, "field.sgy", ShotDepthField());
+          // The shots themselves, their stations declared, as the prestack data that give the positions.
+          TestData prestack = job.InputData;
+          DeclareStations(prestack, 10);
+          SaveDataset(job.Project, "prestack.sgy", prestack);
+          job.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
+              .Link<SbSeismicFile>({{"FileName", "prestack.sgy"}});
+      },
+      DepthShot}},
     {911, {DatumingSettings, [](TestJob& job) { LinkTables(job, DatumingTables()); }, DatumingShot}},
     {912, {{}, LinkVelocityFile}},
     {914,
@@ -338,7 +350,6 @@ const std::map<int, const char*> Unrun{
     {531, "takes a 3-D cube, a record to a CMP line, within a survey's grid of lines and locations, which no "
           "fixture of these tests describes"},
     {722, "takes a flex locations file of every trace, which the geometry tests write"},
-    {910, VelocityFiles},
     {913, FrequencySlices},
     {915, VelocityFiles},
     {916, FrequencySlices},

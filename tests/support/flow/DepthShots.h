@@ -64,3 +64,20 @@ inline TestData DatumingShot()
 {
     return ShotOverTables(1, 200, [](double time) { return Ricker(time - 300); });
 }
+
+/// A field of 2000 m/s under the shot's receivers, a trace every 5 m from 0 to 800 m numbered as its CMPs,
+/// depths every 10 m to 1000 m.
+inline TestData ShotDepthField()
+{
+    TestData field = MakeGathers({.Traces = 161, .Samples = 101, .SampleInterval = 10},
+                                 [](const TraceHeaderValues&, double) { return 2000.0; });
+    using enum TraceHeaderKey;
+    field.Description.SortKeys = {CmpLine, CmpLocation, Offset, None, RecordFlag::OnPrimary};
+    field.Description.Kind = DatasetKind::VelocityField;
+    field.Description.CmpInterval = 5;
+    return field.Change([](SeismicTrace& trace) {
+        trace.Header.CmpLine = 1;
+        trace.Header.CmpLocation = trace.Header.Cmp = static_cast<float>(trace.Header.Channel);
+        trace.Header.CmpEasting = 5.0 * (trace.Header.Channel - 1);
+    });
+}
