@@ -62,7 +62,7 @@ const std::set<int> Linear{
 /// The steps whose output of a record scaled by k is their output: gains, normalised filters, picks, times,
 /// statics, spectra in their own units.
 const std::set<int> ScaleFree{
-    101, 103, 106, 116, 910, 519, 615, 621, 1011, 1305, 1502, 1503, 1506, 1507, 1513, 1908, 2014,
+    101, 103, 106, 116, 519, 615, 621, 910, 1011, 1305, 1502, 1503, 1506, 1507, 1513, 1908, 2014, 2015,
 };
 
 /// The steps that give no trace of the shots, or only zeros, at their defaults or the settings below.
@@ -329,6 +329,20 @@ const std::map<int, Needs> Given{
     // at its defaults it writes the cards alone.
     {1814, {{{"PilotStackType", 7}}, LinkLineStatics}},
     {2013, {{{"OffsetStart1", 0}, {"OffsetStop1", 100}, {"Velocity1", 1500}}}},
+    // A field of 2000 m/s at each CMP of the stack, which gives the geometry.
+    {2015,
+     {{{"UseAuxiliaryGeometry", true},
+       {"UseManualGeometry", false},
+       {"OutputVelocityinDepth", false},
+       {"LateralSmoothingOperator", 0},
+       {"DepthSmoothingOperator", 0},
+       {"UseCakelayeredModel", true},
+       {"UseVelocitypicks", false},
+       {"NbrOfCakeLayers", 1},
+       {"CakeDepthSample1", 0},
+       {"CakeVelocity1", 2000.0}},
+      LinkTwin,
+      StackLine}},
     {2017, {{{"MaxOffset", 230}, {"MaxShift", 20}}}},
     {2018, {{}, [](TestJob& job) { LinkFunctions(job); }}},
     {2310, {{{"OffsetBin", 10}}}},
@@ -360,7 +374,6 @@ const std::map<int, const char*> Unrun{
     {1331, "reads the traces of an input file that it names"},
     {1603, "refuses every job: the matching pursuit decomposition is not computed, as its page says"},
     {2009, VelocityFiles},
-    {2015, VelocityFiles},
     {2020, VelocityFiles},
     {2204, "takes the VSP survey's point and observer cards, which the VSP tests write"},
     {2314, FrequencySlices},

@@ -26,6 +26,7 @@
 #include "support/cards/StaticsSurvey.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/DepthShots.h"
+#include "support/flow/LinkedDatasets.h"
 #include "support/flow/ResidualFunctions.h"
 #include "support/flow/StepSettings.h"
 #include "support/flow/TestJob.h"
@@ -617,23 +618,6 @@ TestData ShotSpectra()
         .Then<SbSeismicFile>({{"FileName", "spectra.sgy"}});
     RequireCompleted(job.Run());
     return ReadDataset(job.Project, "spectra.sgy");
-}
-
-/// A stack of line 1, CMP locations 1 to 7 25 m apart, 100 samples of 4 ms.
-TestData StackLine()
-{
-    TestData stack = MakeGathers(
-        {.Records = 1, .Traces = 7, .Samples = 100, .SampleInterval = 4},
-        [](const TraceHeaderValues& header, double time) { return Ricker(time - 200) * header.Channel; });
-    stack.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
-    stack.Description.CmpInterval = 25;
-    return stack.Change([](SeismicTrace& trace) {
-        TraceHeaderValues& header = trace.Header;
-        header.CmpLine = 1;
-        header.Cmp = header.CmpLocation = static_cast<float>(header.Channel);
-        header.CmpEasting = 1000 + 25 * header.CmpLocation;
-        header.SourceEasting = header.ReceiverEasting = header.CmpEasting;
-    });
 }
 
 // The shot migrated with its source table and `receivers` linked as its receiver table.

@@ -6,6 +6,24 @@
 #include "support/flow/SyntheticSurvey.h"
 #include "support/flow/TestJob.h"
 
+/// A stack of line 1, CMP locations 1 to 7 25 m apart, 100 samples of 4 ms.
+inline TestData StackLine()
+{
+    TestData stack = MakeGathers(
+        {.Records = 1, .Traces = 7, .Samples = 100, .SampleInterval = 4},
+        [](const TraceHeaderValues& header, double time) { return Ricker(time - 200) * header.Channel; });
+    using enum TraceHeaderKey;
+    stack.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
+    stack.Description.CmpInterval = 25;
+    return stack.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.CmpLine = 1;
+        header.Cmp = header.CmpLocation = static_cast<float>(header.Channel);
+        header.CmpEasting = 1000 + 25 * header.CmpLocation;
+        header.SourceEasting = header.ReceiverEasting = header.CmpEasting;
+    });
+}
+
 /// The input itself, as the second dataset.
 inline void LinkTwin(TestJob& job)
 {
