@@ -56,13 +56,13 @@ const std::set<int> Linear{
     717,  718,  719,  720,  721,  723,  724,  901,  902,  905,  906,  907,  909,  911,  912,  914,  1002,
     1009, 1010, 1012, 1101, 1102, 1103, 1203, 1204, 1207, 1209, 1212, 1213, 1214, 1216, 1217, 1218, 1313,
     1509, 1510, 1511, 1512, 1601, 1604, 1605, 1606, 1609, 1610, 1701, 1703, 1704, 1707, 1708, 1709, 1710,
-    1802, 1806, 1808, 1811, 1812, 1813, 1814, 1815, 1816, 1907, 2001, 2002, 2003, 2008, 2013, 2018, 2201,
-    2202, 2208, 2209, 2210, 2211, 2212, 2303, 2304, 2305, 2306, 2307, 2308, 2309, 2311, 2313, 2315};
+    1802, 1806, 1808, 1811, 1812, 1813, 1814, 1815, 1816, 1907, 2001, 2002, 2003, 2008, 2009, 2013, 2018,
+    2201, 2202, 2208, 2209, 2210, 2211, 2212, 2303, 2304, 2305, 2306, 2307, 2308, 2309, 2311, 2313, 2315};
 
 /// The steps whose output of a record scaled by k is their output: gains, normalised filters, picks, times,
 /// statics, spectra in their own units.
 const std::set<int> ScaleFree{
-    101, 103, 106, 116, 519, 615, 621, 910, 1011, 1305, 1502, 1503, 1506, 1507, 1513, 1908, 2014, 2015,
+    101, 103, 106, 116, 519, 615, 621, 910, 1011, 1305, 1502, 1503, 1506, 1507, 1513, 1908, 2014, 2015, 2020,
 };
 
 /// The steps that give no trace of the shots, or only zeros, at their defaults or the settings below.
@@ -343,6 +343,9 @@ const std::map<int, Needs> Given{
        {"CakeVelocity1", 2000.0}},
       LinkTwin,
       StackLine}},
+    // Functions picked from the depth field into a velocity card; the field, interpolated from the card.
+    {2009, {{}, LinkVelocityFile, ShotDepthField}},
+    {2020, {{}, LinkVelocityFile}},
     {2017, {{{"MaxOffset", 230}, {"MaxShift", 20}}}},
     {2018, {{}, [](TestJob& job) { LinkFunctions(job); }}},
     {2310, {{{"OffsetBin", 10}}}},
@@ -373,8 +376,6 @@ const std::map<int, const char*> Unrun{
     {1328, "exports field files under a folder of the machine that it names"},
     {1331, "reads the traces of an input file that it names"},
     {1603, "refuses every job: the matching pursuit decomposition is not computed, as its page says"},
-    {2009, VelocityFiles},
-    {2020, VelocityFiles},
     {2204, "takes the VSP survey's point and observer cards, which the VSP tests write"},
     {2314, FrequencySlices},
 };
