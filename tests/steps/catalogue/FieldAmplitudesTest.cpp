@@ -16,6 +16,7 @@
 #include "steps/catalogue/Catalogue.h"
 #include "steps/noise/RecordEditSettings.h"
 #include "steps/radon_taup/WaveEqSurvey.h"
+#include "support/cards/FunctionCards.h"
 #include "support/cards/GainCards.h"
 #include "support/cards/MuteCards.h"
 #include "support/cards/StationCards.h"
@@ -49,15 +50,16 @@ enum class Scaling { Linear, ScaleFree, Quadratic, NoOutput, Other };
 
 /// The steps whose output of a record scaled by k is their output scaled by k.
 const std::set<int> Linear{
-    102,  104,  105,  108,  111,  112,  114,  115,  117,  413,  421,  427,  502,  503,  504,  505,  509,
-    512,  513,  514,  515,  516,  517,  518,  521,  522,  523,  524,  525,  527,  528,  529,  530,  602,
-    603,  604,  607,  609,  616,  617,  618,  620,  622,  623,  626,  629,  630,  631,  632,  634,  635,
-    636,  637,  638,  639,  641,  642,  644,  645,  646,  647,  702,  703,  705,  707,  709,  713,  716,
-    717,  718,  719,  720,  721,  723,  724,  901,  902,  905,  906,  907,  909,  911,  912,  914,  1002,
-    1009, 1010, 1012, 1101, 1102, 1103, 1203, 1204, 1207, 1209, 1212, 1213, 1214, 1216, 1217, 1218, 1313,
-    1509, 1510, 1511, 1512, 1601, 1604, 1605, 1606, 1609, 1610, 1701, 1703, 1704, 1707, 1708, 1709, 1710,
-    1802, 1806, 1808, 1811, 1812, 1813, 1814, 1815, 1816, 1907, 2001, 2002, 2003, 2008, 2009, 2013, 2018,
-    2201, 2202, 2208, 2209, 2210, 2211, 2212, 2303, 2304, 2305, 2306, 2307, 2308, 2309, 2311, 2313, 2315};
+    102,  104,  105,  108,  111,  112,  114,  115,  117,  413,  421,  427,  502,  503,  504,  505,
+    509,  512,  513,  514,  515,  516,  517,  518,  521,  522,  523,  524,  525,  527,  528,  529,
+    530,  602,  603,  604,  607,  609,  616,  617,  618,  620,  622,  623,  626,  629,  630,  631,
+    632,  634,  635,  636,  637,  638,  639,  641,  642,  644,  645,  646,  647,  702,  703,  705,
+    707,  709,  713,  716,  717,  718,  719,  720,  721,  723,  724,  901,  902,  905,  906,  907,
+    909,  911,  912,  914,  1002, 1006, 1009, 1010, 1012, 1101, 1102, 1103, 1203, 1204, 1207, 1209,
+    1212, 1213, 1214, 1216, 1217, 1218, 1313, 1509, 1510, 1511, 1512, 1601, 1604, 1605, 1606, 1609,
+    1610, 1701, 1703, 1704, 1707, 1708, 1709, 1710, 1802, 1806, 1808, 1811, 1812, 1813, 1814, 1815,
+    1816, 1907, 2001, 2002, 2003, 2008, 2009, 2013, 2018, 2201, 2202, 2208, 2209, 2210, 2211, 2212,
+    2303, 2304, 2305, 2306, 2307, 2308, 2309, 2311, 2313, 2315};
 
 /// The steps whose output of a record scaled by k is their output: gains, normalised filters, picks, times,
 /// statics, spectra in their own units.
@@ -315,6 +317,7 @@ const std::map<int, Needs> Given{
      {DepthGrid, [](TestJob& job) { LinkDepthTables(job, ShotSourceTable(), ShotReceiverTable()); },
       DepthShot}},
     {906, {{{"SpecifyTraceGeometry", true}, {"TraceSpacingValue", 10}}}},
+    {1006, {{}, [](TestJob& job) { LinkGammas(job, 2); }}},
     {1010, {{}, LinkDefinedLine}},
     {1012, {{}, LinkDefinedLine}},
     {1102, {{}, [](TestJob& job) { LinkSurgicalMute(job); }}},
@@ -371,7 +374,6 @@ const std::map<int, const char*> Unrun{
     {915, VelocityFiles},
     {916, FrequencySlices},
     {917, VelocityFiles},
-    {1006, "takes a gamma function linked as a card, with converted-wave gathers"},
     {1323, "reads field data from the network, and must begin its segment"},
     {1328, "exports field files under a folder of the machine that it names"},
     {1331, "reads the traces of an input file that it names"},
