@@ -13,9 +13,11 @@
 #include "CatalogueShots.h"
 #include "engine/ParameterTable.h"
 #include "engine/SbProcessingStep.h"
+#include "steps/auxiliary/SbFlexLocations.h"
 #include "steps/catalogue/Catalogue.h"
 #include "steps/noise/RecordEditSettings.h"
 #include "steps/radon_taup/WaveEqSurvey.h"
+#include "support/cards/FlexFixture.h"
 #include "support/cards/FunctionCards.h"
 #include "support/cards/GainCards.h"
 #include "support/cards/MuteCards.h"
@@ -54,12 +56,12 @@ const std::set<int> Linear{
     509,  512,  513,  514,  515,  516,  517,  518,  521,  522,  523,  524,  525,  527,  528,  529,
     530,  602,  603,  604,  607,  609,  616,  617,  618,  620,  622,  623,  626,  629,  630,  631,
     632,  634,  635,  636,  637,  638,  639,  641,  642,  644,  645,  646,  647,  702,  703,  705,
-    707,  709,  713,  716,  717,  718,  719,  720,  721,  723,  724,  901,  902,  905,  906,  907,
-    909,  911,  912,  914,  1002, 1006, 1009, 1010, 1012, 1101, 1102, 1103, 1203, 1204, 1207, 1209,
-    1212, 1213, 1214, 1216, 1217, 1218, 1313, 1509, 1510, 1511, 1512, 1601, 1604, 1605, 1606, 1609,
-    1610, 1701, 1703, 1704, 1707, 1708, 1709, 1710, 1802, 1806, 1808, 1811, 1812, 1813, 1814, 1815,
-    1816, 1907, 2001, 2002, 2003, 2008, 2009, 2013, 2018, 2201, 2202, 2208, 2209, 2210, 2211, 2212,
-    2303, 2304, 2305, 2306, 2307, 2308, 2309, 2311, 2313, 2315};
+    707,  709,  713,  716,  717,  718,  719,  720,  721,  722,  723,  724,  901,  902,  905,  906,
+    907,  909,  911,  912,  914,  1002, 1006, 1009, 1010, 1012, 1101, 1102, 1103, 1203, 1204, 1207,
+    1209, 1212, 1213, 1214, 1216, 1217, 1218, 1313, 1509, 1510, 1511, 1512, 1601, 1604, 1605, 1606,
+    1609, 1610, 1701, 1703, 1704, 1707, 1708, 1709, 1710, 1802, 1806, 1808, 1811, 1812, 1813, 1814,
+    1815, 1816, 1907, 2001, 2002, 2003, 2008, 2009, 2013, 2018, 2201, 2202, 2208, 2209, 2210, 2211,
+    2212, 2303, 2304, 2305, 2306, 2307, 2308, 2309, 2311, 2313, 2315};
 
 /// The steps whose output of a record scaled by k is their output: gains, normalised filters, picks, times,
 /// statics, spectra in their own units.
@@ -297,6 +299,12 @@ const std::map<int, Needs> Given{
     {716, {{}, LinkNavigation}},
     {717, {{}, LinkLine}},
     {718, {{}, LinkLine}},
+    {722,
+     {{},
+      [](TestJob& job) {
+          FlexEveryTrace(job);
+          job.Flow.Link<SbFlexLocations>({{"FileName", "flex.dat"}});
+      }}},
     {724, {{}, LinkLine, LineShots}},
     {901, {{{"DMO_Velocity", 2000}}, nullptr, CommonOffset}},
     {910,
@@ -369,7 +377,6 @@ const std::map<int, const char*> Unrun{
     {422, "takes frequency slices read back from their file with the slice number as the second sort key"},
     {531, "takes a 3-D cube, a record to a CMP line, within a survey's grid of lines and locations, which no "
           "fixture of these tests describes"},
-    {722, "takes a flex locations file of every trace, which the geometry tests write"},
     {913, FrequencySlices},
     {915, VelocityFiles},
     {916, FrequencySlices},
