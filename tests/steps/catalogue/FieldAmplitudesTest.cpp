@@ -32,6 +32,7 @@
 #include "support/flow/SurfaceConsistentSpectra.h"
 #include "support/flow/TestJob.h"
 #include "support/sps/SpsSurvey.h"
+#include "support/sps/VspSurvey.h"
 #include "voklib/segy/SegyKeyWord.h"
 
 #include <gmock/gmock.h>
@@ -60,8 +61,8 @@ const std::set<int> Linear{
     907,  909,  911,  912,  914,  1002, 1006, 1009, 1010, 1012, 1101, 1102, 1103, 1203, 1204, 1207,
     1209, 1212, 1213, 1214, 1216, 1217, 1218, 1313, 1509, 1510, 1511, 1512, 1601, 1604, 1605, 1606,
     1609, 1610, 1701, 1703, 1704, 1707, 1708, 1709, 1710, 1802, 1806, 1808, 1811, 1812, 1813, 1814,
-    1815, 1816, 1907, 2001, 2002, 2003, 2008, 2009, 2013, 2018, 2201, 2202, 2208, 2209, 2210, 2211,
-    2212, 2303, 2304, 2305, 2306, 2307, 2308, 2309, 2311, 2313, 2315};
+    1815, 1816, 1907, 2001, 2002, 2003, 2008, 2009, 2013, 2018, 2201, 2202, 2204, 2208, 2209, 2210,
+    2211, 2212, 2303, 2304, 2305, 2306, 2307, 2308, 2309, 2311, 2313, 2315};
 
 /// The steps whose output of a record scaled by k is their output: gains, normalised filters, picks, times,
 /// statics, spectra in their own units.
@@ -361,6 +362,7 @@ const std::map<int, Needs> Given{
     {2018, {{}, [](TestJob& job) { LinkFunctions(job); }}},
     {2310, {{{"OffsetBin", 10}}}},
     {2202, {{}, LinkArrivals, WellShots}},
+    {2204, {{}, LinkStandardVspGeometry}},
     {2209, {{}, LinkArrivals, WellShots}},
     {2311, {{}, [](TestJob& job) { LinkSpectra(job, SurfaceConsistentSpectra(job.InputData)); }}},
 };
@@ -385,7 +387,6 @@ const std::map<int, const char*> Unrun{
     {1328, "exports field files under a folder of the machine that it names"},
     {1331, "reads the traces of an input file that it names"},
     {1603, "refuses every job: the matching pursuit decomposition is not computed, as its page says"},
-    {2204, "takes the VSP survey's point and observer cards, which the VSP tests write"},
     {2314, FrequencySlices},
 };
 
