@@ -58,11 +58,11 @@ const std::set<int> Linear{
     530,  602,  603,  604,  607,  609,  616,  617,  618,  620,  622,  623,  626,  629,  630,  631,
     632,  634,  635,  636,  637,  638,  639,  641,  642,  644,  645,  646,  647,  702,  703,  705,
     707,  709,  713,  716,  717,  718,  719,  720,  721,  722,  723,  724,  901,  902,  905,  906,
-    907,  909,  911,  912,  914,  1002, 1006, 1009, 1010, 1012, 1101, 1102, 1103, 1203, 1204, 1207,
-    1209, 1212, 1213, 1214, 1216, 1217, 1218, 1313, 1509, 1510, 1511, 1512, 1601, 1604, 1605, 1606,
-    1609, 1610, 1701, 1703, 1704, 1707, 1708, 1709, 1710, 1802, 1806, 1808, 1811, 1812, 1813, 1814,
-    1815, 1816, 1907, 2001, 2002, 2003, 2008, 2009, 2013, 2018, 2201, 2202, 2204, 2208, 2209, 2210,
-    2211, 2212, 2303, 2304, 2305, 2306, 2307, 2308, 2309, 2311, 2313, 2315};
+    907,  909,  911,  912,  914,  917,  1002, 1006, 1009, 1010, 1012, 1101, 1102, 1103, 1203, 1204,
+    1207, 1209, 1212, 1213, 1214, 1216, 1217, 1218, 1313, 1509, 1510, 1511, 1512, 1601, 1604, 1605,
+    1606, 1609, 1610, 1701, 1703, 1704, 1707, 1708, 1709, 1710, 1802, 1806, 1808, 1811, 1812, 1813,
+    1814, 1815, 1816, 1907, 2001, 2002, 2003, 2008, 2009, 2013, 2018, 2201, 2202, 2204, 2208, 2209,
+    2210, 2211, 2212, 2303, 2304, 2305, 2306, 2307, 2308, 2309, 2311, 2313, 2315};
 
 /// The steps whose output of a record scaled by k is their output: gains, normalised filters, picks, times,
 /// statics, spectra in their own units.
@@ -182,6 +182,7 @@ struct Needs
     TestData (*Input)() = nullptr;
     /// A step before it that makes what it takes: slices, a transform.
     int Before = 0;
+    SurveyType Survey = SurveyType::TwoD;
 };
 
 /// A small stacked cube, read a record to a CMP line.
@@ -326,6 +327,15 @@ const std::map<int, Needs> Given{
      {DepthGrid, [](TestJob& job) { LinkDepthTables(job, ShotSourceTable(), ShotReceiverTable()); },
       DepthShot}},
     {906, {{{"SpecifyTraceGeometry", true}, {"TraceSpacingValue", 10}}}},
+    {917,
+     {DepthGrid,
+      [](TestJob& job) {
+          SaveDataset(job.Project, "sources.sgy", CubeSourceTable());
+          SaveDataset(job.Project, "receivers.sgy", CubeReceiverTable());
+          job.Flow.Link<SbSeismicFile>({{"FileName", "sources.sgy"}})
+              .Link<SbSeismicFile>({{"FileName", "receivers.sgy"}});
+      },
+      [] { return cube::CubeShot(); }, 0, SurveyType::ThreeD}},
     {1006, {{}, [](TestJob& job) { LinkGammas(job, 2); }}},
     {1010, {{}, LinkDefinedLine}},
     {1012, {{}, LinkDefinedLine}},
@@ -382,7 +392,6 @@ const std::map<int, const char*> Unrun{
     {913, FrequencySlices},
     {915, VelocityFiles},
     {916, FrequencySlices},
-    {917, VelocityFiles},
     {1323, "reads field data from the network, and must begin its segment"},
     {1328, "exports field files under a folder of the machine that it names"},
     {1331, "reads the traces of an input file that it names"},
@@ -443,11 +452,11 @@ struct StepRun
 
 StepRun RunOn(const Case& test, double scale)
 {
-    TestJob job;
-    job.Flow.Registry.Add(test.Code, [code = test.Code] { return BuiltInSteps().Make(code); });
-    job.Flow.Registry.Add(1317, [] { return BuiltInSteps().Make(1317); });
     const auto given = Given.find(test.Code);
     const Needs needs = given != Given.end() ? given->second : Needs{};
+    TestJob job(needs.Survey);
+    job.Flow.Registry.Add(test.Code, [code = test.Code] { return BuiltInSteps().Make(code); });
+    job.Flow.Registry.Add(1317, [] { return BuiltInSteps().Make(1317); });
     Settings settings = needs.Parameters;
     settings.insert(settings.end(), test.Parameters.begin(), test.Parameters.end());
     FlowBuilder& flow = job.Input(Scaled(test.Code, scale));

@@ -695,27 +695,6 @@ JobOutput TracedAndMigrated(const Row& row, const TestData& field)
     return output;
 }
 
-/// The tables of the 3-D shot at `positions`, whose nodes are the shot's CMPs: lines every 25 m from 175 to
-/// 225 m north, locations every 20 m from 100 to 500 m east, depths every 20 m to 1000 m.
-TestData ShotCubeTables(TableKind kind, const std::vector<cube::Station>& positions)
-{
-    DatasetDescription cube{.Records = 3, .TracesPerRecord = 21, .SamplesPerTrace = 51, .SampleInterval = 20};
-    cube.CmpInterval = 20;
-    cube.Grid.LocationSpacing = 20;
-    cube.Grid.LineSpacing = 25;
-    return cube::StraightRayCubeTables(
-        kind, cube, positions,
-        [](int node) {
-            const double northing = 175.0 + 25 * (node / 21), easting = 100.0 + 20 * (node % 21);
-            return cube::TableNode{easting, northing, static_cast<int>(northing / 25) + 1,
-                                   static_cast<float>(easting / 20 + 1), static_cast<float>(easting)};
-        },
-        2000);
-}
-
-TestData CubeSourceTable() { return ShotCubeTables(TableKind::Sources, {cube::Source}); }
-TestData CubeReceiverTable() { return ShotCubeTables(TableKind::Receivers, cube::Receivers()); }
-
 // The 3-D shot migrated with `sources` and `receivers` linked as its tables.
 JobOutput MigratedWithCubeTables(const Row& row, const TestData& sources, const TestData& receivers)
 {

@@ -1,7 +1,9 @@
-// A shot over a diffractor and the straight-ray depth tables in 2000 m/s that the depth migrations take
-// with it, and a shot over datuming tables, with its tables, for the steps that take traveltime tables.
+// A shot over a diffractor, 2-D and 3-D, and the straight-ray depth tables in 2000 m/s that the depth
+// migrations take with it, and a shot over datuming tables, with its tables, for the steps that take
+// traveltime tables.
 #pragma once
 
+#include "steps/migration/CubeModels.h"
 #include "steps/migration/MigrationModels.h"
 #include "steps/raytracing/DatumingModels.h"
 
@@ -81,3 +83,26 @@ inline TestData ShotDepthField()
         trace.Header.CmpEasting = 5.0 * (trace.Header.Channel - 1);
     });
 }
+
+/// The tables of the 3-D shot at `positions`, whose nodes are the shot's CMPs: lines every 25 m from 175 to
+/// 225 m north, locations every 20 m from 100 to 500 m east, depths every 20 m to 1000 m.
+inline TestData ShotCubeTables(TableKind kind, const std::vector<cube::Station>& positions)
+{
+    DatasetDescription cube{.Records = 3, .TracesPerRecord = 21, .SamplesPerTrace = 51, .SampleInterval = 20};
+    cube.CmpInterval = 20;
+    cube.Grid.LocationSpacing = 20;
+    cube.Grid.LineSpacing = 25;
+    return cube::StraightRayCubeTables(
+        kind, cube, positions,
+        [](int node) {
+            const double northing = 175.0 + 25 * (node / 21), easting = 100.0 + 20 * (node % 21);
+            return cube::TableNode{easting, northing, static_cast<int>(northing / 25) + 1,
+                                   static_cast<float>(easting / 20 + 1), static_cast<float>(easting)};
+        },
+        2000);
+}
+
+/// The source table of the 3-D shot.
+inline TestData CubeSourceTable() { return ShotCubeTables(TableKind::Sources, {cube::Source}); }
+/// The receiver table of the 3-D shot, of every receiver place.
+inline TestData CubeReceiverTable() { return ShotCubeTables(TableKind::Receivers, cube::Receivers()); }
