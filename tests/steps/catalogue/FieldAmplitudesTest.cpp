@@ -67,7 +67,8 @@ const std::set<int> Linear{
 /// The steps whose output of a record scaled by k is their output: gains, normalised filters, picks, times,
 /// statics, spectra in their own units.
 const std::set<int> ScaleFree{
-    101, 103, 106, 116, 519, 615, 621, 910, 1011, 1305, 1502, 1503, 1506, 1507, 1513, 1908, 2014, 2015, 2020,
+    101,  103,  106,  116,  519,  615,  621,  910,  915,  1011,
+    1305, 1502, 1503, 1506, 1507, 1513, 1908, 2014, 2015, 2020,
 };
 
 /// The steps that give no trace of the shots, or only zeros, at their defaults or the settings below.
@@ -327,6 +328,18 @@ const std::map<int, Needs> Given{
      {DepthGrid, [](TestJob& job) { LinkDepthTables(job, ShotSourceTable(), ShotReceiverTable()); },
       DepthShot}},
     {906, {{{"SpecifyTraceGeometry", true}, {"TraceSpacingValue", 10}}}},
+    // The 3-D shot's source position traced in the velocity cube.
+    {915,
+     {{{"RayTraceSources", true}},
+      [](TestJob& job) {
+          SaveDataset(job.Project, "field.sgy", cube::VelocityCube());
+          SaveDataset(job.Project, "stations.sgy", cube::PositionsOf({cube::Source}));
+          job.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
+              .Link<SbSeismicFile>({{"FileName", "stations.sgy"}});
+      },
+      [] { return cube::CubeShot(20); },
+      0,
+      SurveyType::ThreeD}},
     {917,
      {DepthGrid,
       [](TestJob& job) {
@@ -377,9 +390,6 @@ const std::map<int, Needs> Given{
     {2311, {{}, [](TestJob& job) { LinkSpectra(job, SurfaceConsistentSpectra(job.InputData)); }}},
 };
 
-const char* const VelocityFiles =
-    "takes a velocity field, velocity functions or traveltime tables of its own, which the port-datasets "
-    "test builds for its fixtures and not for shots";
 const char* const FrequencySlices =
     "takes the frequency slices of a survey's grid of CMP lines, or of one line for the 2-D migration, which "
     "the padded-panel test makes in flows of their own";
@@ -390,7 +400,6 @@ const std::map<int, const char*> Unrun{
     {531, "takes a 3-D cube, a record to a CMP line, within a survey's grid of lines and locations, which no "
           "fixture of these tests describes"},
     {913, FrequencySlices},
-    {915, VelocityFiles},
     {916, FrequencySlices},
     {1323, "reads field data from the network, and must begin its segment"},
     {1328, "exports field files under a folder of the machine that it names"},
