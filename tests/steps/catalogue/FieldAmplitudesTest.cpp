@@ -24,6 +24,7 @@
 #include "support/cards/StationCards.h"
 #include "support/cards/VelocityCards.h"
 #include "support/cards/VspCards.h"
+#include "support/flow/CmpLines.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/DepthShots.h"
 #include "support/flow/LinkedDatasets.h"
@@ -55,14 +56,14 @@ enum class Scaling { Linear, ScaleFree, Quadratic, NoOutput, Other };
 const std::set<int> Linear{
     102,  104,  105,  108,  111,  112,  114,  115,  117,  413,  421,  427,  502,  503,  504,  505,
     509,  512,  513,  514,  515,  516,  517,  518,  521,  522,  523,  524,  525,  527,  528,  529,
-    530,  602,  603,  604,  607,  609,  616,  617,  618,  620,  622,  623,  626,  629,  630,  631,
-    632,  634,  635,  636,  637,  638,  639,  641,  642,  644,  645,  646,  647,  702,  703,  705,
-    707,  709,  713,  716,  717,  718,  719,  720,  721,  722,  723,  724,  901,  902,  905,  906,
-    907,  909,  911,  912,  914,  917,  1002, 1006, 1009, 1010, 1012, 1101, 1102, 1103, 1203, 1204,
-    1207, 1209, 1212, 1213, 1214, 1216, 1217, 1218, 1313, 1509, 1510, 1511, 1512, 1601, 1604, 1605,
-    1606, 1609, 1610, 1701, 1703, 1704, 1707, 1708, 1709, 1710, 1802, 1806, 1808, 1811, 1812, 1813,
-    1814, 1815, 1816, 1907, 2001, 2002, 2003, 2008, 2009, 2013, 2018, 2201, 2202, 2204, 2208, 2209,
-    2210, 2211, 2212, 2303, 2304, 2305, 2306, 2307, 2308, 2309, 2311, 2313, 2315};
+    530,  531,  602,  603,  604,  607,  609,  616,  617,  618,  620,  622,  623,  626,  629,  630,
+    631,  632,  634,  635,  636,  637,  638,  639,  641,  642,  644,  645,  646,  647,  702,  703,
+    705,  707,  709,  713,  716,  717,  718,  719,  720,  721,  722,  723,  724,  901,  902,  905,
+    906,  907,  909,  911,  912,  914,  917,  1002, 1006, 1009, 1010, 1012, 1101, 1102, 1103, 1203,
+    1204, 1207, 1209, 1212, 1213, 1214, 1216, 1217, 1218, 1313, 1509, 1510, 1511, 1512, 1601, 1604,
+    1605, 1606, 1609, 1610, 1701, 1703, 1704, 1707, 1708, 1709, 1710, 1802, 1806, 1808, 1811, 1812,
+    1813, 1814, 1815, 1816, 1907, 2001, 2002, 2003, 2008, 2009, 2013, 2018, 2201, 2202, 2204, 2208,
+    2209, 2210, 2211, 2212, 2303, 2304, 2305, 2306, 2307, 2308, 2309, 2311, 2313, 2315};
 
 /// The steps whose output of a record scaled by k is their output: gains, normalised filters, picks, times,
 /// statics, spectra in their own units.
@@ -287,6 +288,11 @@ const std::map<int, Needs> Given{
     {521, {SignalToNoise}},
     {525, {DominantFrequency}},
     {526, {FrequencyRange}},
+    // A volume of 7 lines of 9 locations, a third of them left out.
+    {531,
+     {{},
+      nullptr,
+      [] { return CmpLines(7, 9, [](int line, int location) { return (line + location) % 3 == 0; }); }}},
     {603,
      {{{"DoAGC", false}, {"SpecifyTraceSpacing", 1}, {"TraceSpacing", 10}}, LinkOneSideOfTheWavenumbers}},
     {631, {{}, LinkPilots}},
@@ -397,8 +403,6 @@ const char* const FrequencySlices =
 /// The steps that do not run on the shots, even with what `Given` gives, and why.
 const std::map<int, const char*> Unrun{
     {422, "takes frequency slices read back from their file with the slice number as the second sort key"},
-    {531, "takes a 3-D cube, a record to a CMP line, within a survey's grid of lines and locations, which no "
-          "fixture of these tests describes"},
     {913, FrequencySlices},
     {916, FrequencySlices},
     {1323, "reads field data from the network, and must begin its segment"},

@@ -1,8 +1,8 @@
-#include "CmpLines.h"
 #include "steps/editing/EditingSteps.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/contract/StepContract.h"
 #include "support/core/Files.h"
+#include "support/flow/CmpLines.h"
 #include "support/flow/LinkedDatasets.h"
 
 namespace {
