@@ -60,10 +60,10 @@ const std::set<int> Linear{
     631,  632,  634,  635,  636,  637,  638,  639,  641,  642,  644,  645,  646,  647,  702,  703,
     705,  707,  709,  713,  716,  717,  718,  719,  720,  721,  722,  723,  724,  901,  902,  905,
     906,  907,  909,  911,  912,  914,  917,  1002, 1006, 1009, 1010, 1012, 1101, 1102, 1103, 1203,
-    1204, 1207, 1209, 1212, 1213, 1214, 1216, 1217, 1218, 1313, 1509, 1510, 1511, 1512, 1601, 1604,
-    1605, 1606, 1609, 1610, 1701, 1703, 1704, 1707, 1708, 1709, 1710, 1802, 1806, 1808, 1811, 1812,
-    1813, 1814, 1815, 1816, 1907, 2001, 2002, 2003, 2008, 2009, 2013, 2018, 2201, 2202, 2204, 2208,
-    2209, 2210, 2211, 2212, 2303, 2304, 2305, 2306, 2307, 2308, 2309, 2311, 2313, 2315};
+    1204, 1207, 1209, 1212, 1213, 1214, 1216, 1217, 1218, 1313, 1331, 1509, 1510, 1511, 1512, 1601,
+    1604, 1605, 1606, 1609, 1610, 1701, 1703, 1704, 1707, 1708, 1709, 1710, 1802, 1806, 1808, 1811,
+    1812, 1813, 1814, 1815, 1816, 1907, 2001, 2002, 2003, 2008, 2009, 2013, 2018, 2201, 2202, 2204,
+    2208, 2209, 2210, 2211, 2212, 2303, 2304, 2305, 2306, 2307, 2308, 2309, 2311, 2313, 2315};
 
 /// The steps whose output of a record scaled by k is their output: gains, normalised filters, picks, times,
 /// statics, spectra in their own units.
@@ -365,6 +365,7 @@ const std::map<int, Needs> Given{
     {1218, {{{"ReportFileName", "report.txt"}}}},
     // Correlated with the input at half its amplitudes as the pilot.
     {1330, {{{"PilotType", 1}, {"UseAuxiliaryPilot", true}, {"PilotLength", 100}}, LinkHalfTwin}},
+    {1331, {{{"FileName", "header.txt"}}, WriteTextHeader}},
     {1811, {{{"WindowStart", 100}, {"WindowStop", 600}, {"MaximumStatic", 8}}, LinkLineStatics}},
     // The midpoint, source and receiver stacks at the statics it finds, written to the following dataset;
     // at its defaults it writes the cards alone.
@@ -407,7 +408,6 @@ const std::map<int, const char*> Unrun{
     {916, FrequencySlices},
     {1323, "reads field data from the network, and must begin its segment"},
     {1328, "exports field files under a folder of the machine that it names"},
-    {1331, "reads the traces of an input file that it names"},
     {1603, "refuses every job: the matching pursuit decomposition is not computed, as its page says"},
     {2314, FrequencySlices},
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "steps/seismicfile/SbSeismicFile.h"
+#include "support/core/Files.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/SyntheticSurvey.h"
 #include "support/flow/TestJob.h"
@@ -47,4 +48,11 @@ inline void LinkPilots(TestJob& job)
     }
     SaveDataset(job.Project, "pilots.sgy", pilots);
     job.Flow.Link<SbSeismicFile>({{"FileName", "pilots.sgy"}});
+}
+
+/// A text header of one card, in the project's Seismic folder, for the step that puts it into the SEG-Y
+/// header.
+inline void WriteTextHeader(TestJob& job)
+{
+    WriteFileBytes(job.Project.Path("Seismic/header.txt"), "C 1 A TEXT HEADER\n");
 }
