@@ -407,7 +407,7 @@ const std::map<int, const char*> Unrun{
     {913, FrequencySlices},
     {916, FrequencySlices},
     {1323, "reads field data from the network, and must begin its segment"},
-    {1328, "exports field files under a folder of the machine that it names"},
+    {1328, "copies the field files that an AutoSeis input read, and refuses traces read otherwise"},
     {1603, "refuses every job: the matching pursuit decomposition is not computed, as its page says"},
     {2314, FrequencySlices},
 };
