@@ -19,6 +19,10 @@ const StepInfo SbFirstArrivals::Info{
     .Help = "StaticsSteps.html#FirstArrivalPicking",
     .Summary = "Picks the first arrival of every trace from a characteristic function, into a header and a "
                "first-break card.",
+    .Details =
+        "<p>Peak tracking (ItsPickingMethod 3) computes no characteristic function, so that its pick is "
+        "the deepest trough within half of SearchLength after the trace's first sample: the first sample "
+        "itself where those samples are zeros, wherever on the trace's axis the trace starts.</p>",
     .WritesFiles = true,
 };
 
