@@ -4,6 +4,7 @@
 // output is a window or lies near the traces' ends, the span compared.
 #include "steps/catalogue/Catalogue.h"
 #include "support/flow/DelayedShots.h"
+#include "support/flow/JobFailures.h"
 #include "support/flow/KnownFindings.h"
 #include "support/flow/StepsOfOtherRecords.h"
 #include "support/flow/TestJob.h"
@@ -11,7 +12,10 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <span>
 #include <sstream>
@@ -449,7 +453,7 @@ std::vector<int> StepsAtTheirDefaults()
     return codes;
 }
 
-JobOutput RunAtItsDefaults(int code, float delay)
+JobOutput RunOnTheShots(int code, const Settings& settings, float delay)
 {
     TestJob job;
     // The migrations place the shots' traces by the survey's CMP spacing.
@@ -457,37 +461,27 @@ JobOutput RunAtItsDefaults(int code, float delay)
         survey.MidpointDimension = static_cast<float>(DelayedShots::ChannelInterval / 2);
     });
     job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
-    job.Input(DelayedShots::At(delay)).Then(code, Settings{});
+    job.Input(DelayedShots::At(delay)).Then(code, settings);
     return job.Run();
 }
 
-/// The line of a job's console that says why it failed, or its last line.
-std::string WhyItFailed(const JobOutput& output)
-{
-    std::istringstream lines(output.Console);
-    std::string line, last;
-    while (std::getline(lines, line)) {
-        if (line.find("rror") != std::string::npos || line.find("must") != std::string::npos) {
-            // A message may go on over the lines that follow.
-            for (std::string more; std::getline(lines, more) && !more.empty() && line.size() < 200;)
-                line += " " + more;
-            return line;
-        }
-        if (!line.empty())
-            last = line;
-    }
-    return last;
-}
+JobOutput RunAtItsDefaults(int code, float delay) { return RunOnTheShots(code, Settings{}, delay); }
 
 /// The largest difference of two outputs at the same trace times, in parts of the reference's peak, to 1%.
-double LargestDifference(const TestData& reference, const TestData& other)
+double LargestDifference(const TestData& reference, const TestData& other, AxisJudgement judgement = {})
 {
+    judgement.FalseAbove = 0;
+    judgement.Keys.clear();
+    const auto within = [&](double tolerance) {
+        judgement.Tolerance = tolerance;
+        return DifferencesAtTraceTimes(reference, other, judgement).empty();
+    };
     double below = 0, above = 1;
-    while (!DifferencesAtTraceTimes(reference, other, {.Tolerance = above}).empty() && above < 1e6)
+    while (!within(above) && above < 1e6)
         above *= 2;
     while (above - below > 0.01 * above) {
         const double middle = (below + above) / 2;
-        (DifferencesAtTraceTimes(reference, other, {.Tolerance = middle}).empty() ? above : below) = middle;
+        (within(middle) ? above : below) = middle;
     }
     return above;
 }
@@ -500,7 +494,7 @@ std::vector<std::string> WalkFindings(int code)
     std::vector<std::string> findings;
     const JobOutput reference = RunAtItsDefaults(code, 0);
     if (!reference.Completed())
-        return {"the undelayed shots did not complete: " + WhyItFailed(reference)};
+        return {"the undelayed shots did not complete: " + WhyItFailed(reference, true)};
     if (PeakOf(reference) == 0)
         return {"nothing comes out of the undelayed shots"};
     bool identical = true;
@@ -508,7 +502,7 @@ std::vector<std::string> WalkFindings(int code)
         const JobOutput delayed = RunAtItsDefaults(code, delay);
         const std::string at = "at " + std::to_string(static_cast<int>(delay)) + " ms: ";
         if (!delayed.Completed()) {
-            findings.push_back(at + "did not complete: " + WhyItFailed(delayed));
+            findings.push_back(at + "did not complete: " + WhyItFailed(delayed, true));
             continue;
         }
         if (const std::string off = DifferencesAtTraceTimes(reference, delayed, WalkJudgement); !off.empty())
@@ -568,6 +562,264 @@ TEST(EveryStepOnDelayedTraces, IsRunOrExcepted)
     for (const FoundOff& off : NotYetMended) {
         EXPECT_FALSE(HasRow(off.Code) || IsExcepted(off.Code)) << off.Code << " is not walked";
         EXPECT_EQ(std::ranges::count(codes, off.Code), 1) << off.Code;
+    }
+}
+
+// Every step that the rows or the walk run runs again at each setting that its rows declare: each flag
+// flipped, each other code of a mode, a range's ends within 1000, and each time on the trace's axis drawn
+// elsewhere inside the shots, so that a time counted from another origin than the trace's shows. Each setting
+// runs on the undelayed shots and at one of the two delays, which turn from setting to setting from one that
+// the step's code chooses, and is judged as the walk judges. A setting that the job refuses before it runs,
+// naming its row, or that wants a card or a file, is passed over.
+namespace {
+
+/// One setting of a step: the parameters that it gives other values than the row's.
+struct StepSetting
+{
+    std::string Label;
+    Settings Values;
+};
+
+Settings WithSetting(Settings settings, const StepSetting& setting)
+{
+    for (const Setting& value : setting.Values) {
+        std::erase_if(settings, [&](const Setting& given) { return given.Name == value.Name; });
+        settings.push_back(value);
+    }
+    return settings;
+}
+
+std::uint32_t HashOf(int code, const std::string& text)
+{
+    std::uint32_t hash = 2166136261U ^ static_cast<std::uint32_t>(code);
+    for (const char c : text)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
+    return hash;
+}
+
+std::size_t ForTheStep(int code) { return HashOf(code, "") % 2; }
+
+/// The shots' span on every delay, in ms: from the first event to the last sample of the traces from -100 ms.
+constexpr double ShotsFrom = 520, ShotsTo = 1800;
+
+/// A time on the trace's axis for the row `name` of the step of `code` inside the shots, on a sample, 40 to
+/// 100 ms from `current` where that lies inside them, and otherwise from 540 to 696 ms; drawn by a hash of
+/// the code and the name, held below and above by the rows that bound it. None where the bounds leave none.
+std::optional<double> TimeInsideTheShots(int code, const QString& name, double current, double least,
+                                         double most)
+{
+    const std::uint32_t drawn = HashOf(code, name.toStdString());
+    std::vector<double> candidates;
+    if (current >= ShotsFrom + 40 && current <= ShotsTo - 40) {
+        const double step = 40.0 + 4.0 * static_cast<double>(drawn % 16);
+        candidates = drawn / 16 % 2 == 0 ? std::vector{current - step, current + step}
+                                         : std::vector{current + step, current - step};
+    } else {
+        candidates = {540.0 + 4.0 * static_cast<double>(drawn % 40)};
+    }
+    for (const double time : candidates)
+        if (time >= std::max(ShotsFrom, least) && time <= std::min(ShotsTo, most) && time != current)
+            return time;
+    return std::nullopt;
+}
+
+/// The settings that the rows of the step of `code` declare, at the values `given`: each flag flipped, each
+/// other code of a mode, a range's ends within 1000, and each time on the trace's axis drawn elsewhere inside
+/// the shots. A port's flag and a header key are left as they are given.
+std::vector<StepSetting> SettingsOfItsRows(int code, const Settings& given)
+{
+    const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
+    StepParameterList list;
+    for (const Setting& setting : given)
+        list.push_back({setting.Name, setting.Value.toString()});
+    step->SetParameters(list);
+    const ParameterTable table = step->Parameters();
+    std::set<const void*> ports;
+    for (const AuxiliaryPort* port : table.Ports())
+        ports.insert(port);
+    std::vector<StepSetting> settings;
+    for (const ParameterTable::Entry& entry : table.Entries()) {
+        if (!entry.Member() || ports.contains(entry.Member()) || entry.IsKey())
+            continue;
+        const QString name = table.RowName(entry.Name(), 0);
+        const QVariant current = table.ValueOf(entry.Name());
+        const auto add = [&](const std::string& what, const QVariant& value) {
+            settings.push_back({name.toStdString() + " " + what, {{name, value}}});
+        };
+        if (entry.Type() == ParameterType::Boolean) {
+            add(current.toBool() ? "off" : "on", !current.toBool());
+        } else if (!entry.Codes().empty()) {
+            for (const int other : entry.Codes())
+                if (other != current.toInt())
+                    add(std::to_string(other), other);
+        } else if (entry.IsTraceTime()) {
+            double least = entry.Least(), most = entry.Most();
+            for (const ParameterTable::Entry::Bound& bound : entry.Bounds()) {
+                const double other = table.ValueOf(bound.Other).toDouble();
+                (bound.FromAbove ? most : least) =
+                    bound.FromAbove ? std::min(most, other) : std::max(least, other);
+            }
+            if (const std::optional<double> time =
+                    TimeInsideTheShots(code, name, current.toDouble(), least, most)) {
+                std::ostringstream text;
+                text << "at " << *time << " ms";
+                add(text.str(), *time);
+            }
+        } else if (entry.Type() == ParameterType::Integer || entry.Type() == ParameterType::Float ||
+                   entry.Type() == ParameterType::Double) {
+            for (const double end : {entry.Least(), entry.Most()})
+                if (std::isfinite(end) && std::abs(end) <= 1000 &&
+                    (end != entry.Least() || entry.TakesLeast()) && end != current.toDouble()) {
+                    std::ostringstream text;
+                    text << "at " << end;
+                    add(text.str(), end);
+                }
+        }
+    }
+    return settings;
+}
+
+/// A step as the rows or the walk run it: its parameters, and how its outputs are judged.
+struct Walked
+{
+    int Code;
+    std::string Name;
+    Settings Parameters;
+    AxisJudgement Judgement;
+};
+
+void PrintTo(const Walked& walked, std::ostream* out) { *out << walked.Name; }
+
+std::vector<Walked> WalkedSteps()
+{
+    std::vector<Walked> walked;
+    for (std::size_t index = 0; index < std::size(Rows); ++index) {
+        const Row& row = Rows[index];
+        AxisJudgement judgement = row.Judgement;
+        judgement.Tolerance = WalkJudgement.Tolerance;
+        judgement.FalseAbove = WalkJudgement.FalseAbove;
+        walked.push_back({row.Code, "Code" + std::to_string(row.Code) + "_" + std::to_string(index),
+                          row.Parameters, judgement});
+    }
+    for (const int code : StepsAtTheirDefaults())
+        walked.push_back({code, "Code" + std::to_string(code), {}, WalkJudgement});
+    return walked;
+}
+
+/// A step that this test finds off at some of its settings, what is off, and, where its method makes it so,
+/// the sentence of its page that says it. Its findings are printed and fail nothing while it stands here;
+/// once it is found off nowhere, the test fails until it is taken out.
+struct SettingFoundOff
+{
+    int Code;
+    const char* What;
+    const char* Page = nullptr;
+};
+
+const SettingFoundOff SettingsKeptByTheirPages[] = {
+    {106, "EqualizeRMS on, up to 0.62 off over the whole trace, whose scale takes in its last half-window",
+     "the first and last half-window of a trace take the gain of the trace's first and last whole window"},
+    {111, "UseNormalization on, up to 0.26 off",
+     "scales the gain curve to an RMS of 1 over the trace's own samples"},
+    {623, "DoAGC on, up to 0.04 off at the spike 200 ms before the end of the traces from 0 ms",
+     "With DoAGC, the first and last half-window of a trace take the gain of its first and last whole"},
+    {1205,
+     "UseVelocity on: the far traces' windows, cut short by the end of the traces from 0 ms, give lags from "
+     "-488 ms, not -500",
+     "A window that the trace's end cuts short"},
+    {1813, "ItsPickingMethod 3, its picks at the traces' first sample, 500 ms at +500 ms",
+     "its pick is the deepest trough within half of SearchLength after the trace's first sample"},
+    {1816,
+     "SmoothingLength at 300, the spike at 1796 ms picked for the arrival at 608 ms at +500 ms; "
+     "OutputEnergyTrace on, 0.016 where the reference holds nothing 40 ms before the end of the traces from "
+     "-100 ms",
+     "The energy ratio of a trace's first samples is that of the trace alone"},
+    {2303, "Window1Length at 0, up to 0.16 off", "A gate that holds none of the trace is moved into"},
+    {2309, "Window1Length at 0, up to 0.38 off", "A gate that holds none of the trace is moved into"},
+};
+
+/// Steps found off at some of their settings that are not mended yet: each is to be mended, or given its
+/// reason on its page.
+const std::vector<SettingFoundOff> SettingsNotYetMended{};
+
+const SettingFoundOff* SettingFoundOffAt(int code)
+{
+    if (const auto* kept = std::ranges::find(SettingsKeptByTheirPages, code, &SettingFoundOff::Code);
+        kept != std::end(SettingsKeptByTheirPages))
+        return kept;
+    const auto off = std::ranges::find(SettingsNotYetMended, code, &SettingFoundOff::Code);
+    return off == SettingsNotYetMended.end() ? nullptr : &*off;
+}
+
+class EverySettingOnDelayedTraces : public testing::TestWithParam<Walked>
+{};
+
+} // namespace
+
+TEST_P(EverySettingOnDelayedTraces, GivesTheSameSamplesAtTheSameTraceTimes)
+{
+    const Walked& walked = GetParam();
+    const std::vector<StepSetting> settings = SettingsOfItsRows(walked.Code, walked.Parameters);
+    const std::size_t turn = ForTheStep(walked.Code);
+    std::vector<std::string> findings;
+    int run = 0, passed = 0;
+    for (std::size_t index = 0; index < settings.size(); ++index) {
+        const StepSetting& setting = settings[index];
+        const float delay = Delays[(turn + index) % std::size(Delays)];
+        const Settings parameters = WithSetting(walked.Parameters, setting);
+        const std::string at = setting.Label + " at " + std::to_string(static_cast<int>(delay)) + " ms: ";
+        const JobOutput reference = RunOnTheShots(walked.Code, parameters, 0);
+        if (WantsMoreThanTheRecord(walked.Code, reference)) {
+            std::cout << "Passed over " << walked.Name << " " << setting.Label << ": "
+                      << WhyItFailed(reference, true) << "\n";
+            ++passed;
+            continue;
+        }
+        ++run;
+        if (!reference.Completed()) {
+            findings.push_back(at + "the undelayed shots did not complete: " + WhyItFailed(reference, true));
+            continue;
+        }
+        const JobOutput delayed = RunOnTheShots(walked.Code, parameters, delay);
+        if (!delayed.Completed()) {
+            findings.push_back(at + "did not complete: " + WhyItFailed(delayed, true));
+            continue;
+        }
+        if (PeakOf(reference) == 0 && PeakOf(delayed) == 0)
+            continue;
+        if (const std::string off = DifferencesAtTraceTimes(reference, delayed, walked.Judgement);
+            !off.empty())
+            findings.push_back(at + off + "; up to " +
+                               std::to_string(LargestDifference(reference, delayed, walked.Judgement)) +
+                               " of the peak");
+    }
+    std::cout << "Settings of " << walked.Name << ": " << run << " run, " << passed << " passed over, "
+              << findings.size() << " off;";
+    for (const StepSetting& setting : settings)
+        std::cout << " " << setting.Label << ",";
+    std::cout << "\n";
+    const SettingFoundOff* off = SettingFoundOffAt(walked.Code);
+    ReportFindings(findings, off == nullptr ? nullptr : off->What);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, EverySettingOnDelayedTraces, testing::ValuesIn(WalkedSteps()),
+                         [](const testing::TestParamInfo<Walked>& info) { return info.param.Name; });
+
+TEST(EverySettingOnDelayedTraces, FindsOffOnlyStepsThatItRunsAndTheirPagesSayWhy)
+{
+    std::set<int> found;
+    for (const std::span<const SettingFoundOff> table :
+         {std::span<const SettingFoundOff>(SettingsKeptByTheirPages), std::span(SettingsNotYetMended)})
+        for (const SettingFoundOff& off : table) {
+            EXPECT_TRUE(HasRow(off.Code) ||
+                        (!IsExcepted(off.Code) && std::ranges::count(BuiltInSteps().Codes(), off.Code) == 1))
+                << off.Code << " is not walked";
+            EXPECT_TRUE(found.insert(off.Code).second) << off.Code << " stands twice";
+        }
+    for (const SettingFoundOff& off : SettingsKeptByTheirPages) {
+        ASSERT_NE(off.Page, nullptr) << off.Code;
+        EXPECT_THAT(BuiltInSteps().Make(off.Code)->GetInfo().Details, testing::HasSubstr(off.Page))
+            << off.Code;
     }
 }
 

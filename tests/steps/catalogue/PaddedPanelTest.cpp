@@ -18,6 +18,7 @@
 #include "support/cards/MuteCards.h"
 #include "support/cards/StationCards.h"
 #include "support/flow/DatasetFiles.h"
+#include "support/flow/JobFailures.h"
 #include "support/flow/KnownFindings.h"
 #include "support/flow/LinkedDatasets.h"
 #include "support/flow/PaddedCube.h"
@@ -1543,38 +1544,6 @@ const FoundOff* FoundOffAt(int code)
 constexpr bool WithATraceOfNoNumbers = true;
 
 /// What is off in one run, or nothing; empty too where the job refuses the setting before it runs.
-/// The line of a job's console that says why it failed, or its last line.
-std::string WhyItFailed(const JobOutput& output)
-{
-    std::istringstream lines(output.Console);
-    std::string line, last;
-    while (std::getline(lines, line)) {
-        if (line.find("rror") != std::string::npos || line.find("must") != std::string::npos)
-            return line;
-        if (!line.empty())
-            last = line;
-    }
-    return last;
-}
-
-/// Whether a job failed for want of something that a record alone does not bring (a file or a card to
-/// read, another setting), or refused the setting, naming one of the step's rows, as one that the record
-/// cannot take.
-bool WantsMoreThanTheRecord(const Row& row, const JobOutput& output)
-{
-    if (!output.Failed())
-        return false;
-    const std::string why = WhyItFailed(output);
-    for (const char* const want :
-         {" must be ", "file", "File", "linked", " needs ", "job initialization failed"})
-        if (why.find(want) != std::string::npos)
-            return true;
-    const ParameterTable table = BuiltInSteps().Make(row.Code)->Parameters();
-    return std::ranges::any_of(table.Entries(), [&](const ParameterTable::Entry& entry) {
-        return why.find(table.RowName(entry.Name(), 0).toStdString()) != std::string::npos;
-    });
-}
-
 std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shape, bool noNumbers = false)
 {
     Row run = row;
@@ -1589,7 +1558,7 @@ std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shap
     const int nanTrace = noNumbers ? shape.Traces / 2 : -1;
     const JobOutput own =
         RunRow(run, CrossedFixture(row.On, shape, {0, 0, 0}, row.Gather, row.Offset, nanTrace));
-    if (WantsMoreThanTheRecord(row, own))
+    if (WantsMoreThanTheRecord(row.Code, own))
         return "";
     const std::string where = variant.Label + ", " + Describe(shape) + ": ";
     if (!own.Completed())
