@@ -573,78 +573,47 @@ TEST(EveryStepOnDelayedTraces, IsRunOrExcepted)
 // naming its row, or that wants a card or a file, is passed over.
 namespace {
 
-/// One setting of a step: the parameters that it gives other values than the row's.
+/// What one setting of a step changes in its row's: one row's value, or a time or span that the record's
+/// shape gives.
 struct StepSetting
 {
+    enum class Drawn {
+        No,        ///< `Value` stands.
+        TraceTime, ///< A time on the trace's own axis at which a window starts.
+        SampleSpan ///< A span of milliseconds that the step counts in samples.
+    };
     std::string Label;
-    Settings Values;
+    QString Name;
+    Drawn From = Drawn::No;
+    QVariant Value = {};
 };
 
-Settings WithSetting(Settings settings, const StepSetting& setting)
+/// The step's table of rows at `settings`.
+ParameterTable TableAt(KajStep& step, const Settings& settings)
 {
-    for (const Setting& value : setting.Values) {
-        std::erase_if(settings, [&](const Setting& given) { return given.Name == value.Name; });
-        settings.push_back(value);
-    }
-    return settings;
+    StepParameterList given;
+    for (const Setting& setting : settings)
+        given.push_back({setting.Name, setting.Value.toString()});
+    step.SetParameters(given);
+    return step.Parameters();
 }
 
-std::uint32_t HashOf(int code, const std::string& text)
-{
-    std::uint32_t hash = 2166136261U ^ static_cast<std::uint32_t>(code);
-    for (const char c : text)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
-    return hash;
-}
-
-std::size_t ForTheStep(int code) { return HashOf(code, "") % 2; }
-
-/// The shots' span on every delay, in ms: from the first event to the last sample of the traces from -100 ms.
-constexpr double ShotsFrom = 520, ShotsTo = 1800;
-
-/// A time on the trace's axis for the row `name` of the step of `code` inside the shots, on a sample, 40 to
-/// 100 ms from `current` where that lies inside them, and otherwise from 540 to 696 ms; drawn by a hash of
-/// the code and the name, held below and above by the rows that bound it. None where the bounds leave none.
-std::optional<double> TimeInsideTheShots(int code, const QString& name, double current, double least,
-                                         double most)
-{
-    const std::uint32_t drawn = HashOf(code, name.toStdString());
-    std::vector<double> candidates;
-    if (current >= ShotsFrom + 40 && current <= ShotsTo - 40) {
-        const double step = 40.0 + 4.0 * static_cast<double>(drawn % 16);
-        candidates = drawn / 16 % 2 == 0 ? std::vector{current - step, current + step}
-                                         : std::vector{current + step, current - step};
-    } else {
-        candidates = {540.0 + 4.0 * static_cast<double>(drawn % 40)};
-    }
-    for (const double time : candidates)
-        if (time >= std::max(ShotsFrom, least) && time <= std::min(ShotsTo, most) && time != current)
-            return time;
-    return std::nullopt;
-}
-
-/// The settings that the rows of the step of `code` declare, at the values `given`: each flag flipped, each
-/// other code of a mode, a range's ends within 1000, and each time on the trace's axis drawn elsewhere inside
-/// the shots. A port's flag and a header key are left as they are given.
-std::vector<StepSetting> SettingsOfItsRows(int code, const Settings& given)
+std::vector<StepSetting> OtherSettingsOf(int code, const Settings& settings)
 {
     const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
-    StepParameterList list;
-    for (const Setting& setting : given)
-        list.push_back({setting.Name, setting.Value.toString()});
-    step->SetParameters(list);
-    const ParameterTable table = step->Parameters();
+    const ParameterTable table = TableAt(*step, settings);
     std::set<const void*> ports;
     for (const AuxiliaryPort* port : table.Ports())
-        ports.insert(port);
-    std::vector<StepSetting> settings;
+        ports.insert(&port->InUse);
+    std::vector<StepSetting> others;
     for (const ParameterTable::Entry& entry : table.Entries()) {
         if (!entry.Member() || ports.contains(entry.Member()) || entry.IsKey())
             continue;
         const QString name = table.RowName(entry.Name(), 0);
+        const std::string label = name.toStdString();
         const QVariant current = table.ValueOf(entry.Name());
         const auto add = [&](const std::string& what, const QVariant& value) {
-            settings.push_back({name.toStdString() + " " + what, {{name, value}}});
+            others.push_back({label + " " + what, name, StepSetting::Drawn::No, value});
         };
         if (entry.Type() == ParameterType::Boolean) {
             add(current.toBool() ? "off" : "on", !current.toBool());
@@ -653,18 +622,9 @@ std::vector<StepSetting> SettingsOfItsRows(int code, const Settings& given)
                 if (other != current.toInt())
                     add(std::to_string(other), other);
         } else if (entry.IsTraceTime()) {
-            double least = entry.Least(), most = entry.Most();
-            for (const ParameterTable::Entry::Bound& bound : entry.Bounds()) {
-                const double other = table.ValueOf(bound.Other).toDouble();
-                (bound.FromAbove ? most : least) =
-                    bound.FromAbove ? std::min(most, other) : std::max(least, other);
-            }
-            if (const std::optional<double> time =
-                    TimeInsideTheShots(code, name, current.toDouble(), least, most)) {
-                std::ostringstream text;
-                text << "at " << *time << " ms";
-                add(text.str(), *time);
-            }
+            others.push_back({label, name, StepSetting::Drawn::TraceTime});
+        } else if (entry.IsSampleSpan()) {
+            others.push_back({label, name, StepSetting::Drawn::SampleSpan});
         } else if (entry.Type() == ParameterType::Integer || entry.Type() == ParameterType::Float ||
                    entry.Type() == ParameterType::Double) {
             for (const double end : {entry.Least(), entry.Most()})
@@ -676,7 +636,76 @@ std::vector<StepSetting> SettingsOfItsRows(int code, const Settings& given)
                 }
         }
     }
-    return settings;
+    return others;
+}
+
+std::uint32_t HashOf(int code, const std::string& text)
+{
+    std::uint32_t hash = 2166136261U ^ static_cast<std::uint32_t>(code);
+    for (const char c : text)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
+    return hash;
+}
+
+/// A time on the trace's axis for the row `name` of the step of `code` at `settings`, other than the one
+/// that it holds there, within the span from `from` to `to` that every trace of a walk holds, on a multiple
+/// of `interval`: 40 to 100 ms from the row's time where that lies 40 ms inside the span, and otherwise
+/// within 160 ms after its start. It is drawn by a hash of the code and the name, so that a failure is
+/// reproduced, and held below and above by the rows that bound it; none where they leave none.
+std::optional<double> TraceTimeInside(int code, const Settings& settings, const QString& name, double from,
+                                      double to, double interval)
+{
+    const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
+    const ParameterTable table = TableAt(*step, settings);
+    const auto entry = std::ranges::find_if(table.Entries(), [&](const ParameterTable::Entry& row) {
+        return table.RowName(row.Name(), 0) == name;
+    });
+    if (entry == table.Entries().end())
+        return std::nullopt;
+    double least = std::max(from, entry->Least()), most = std::min(to, entry->Most());
+    for (const ParameterTable::Entry::Bound& bound : entry->Bounds()) {
+        const double other = table.ValueOf(bound.Other).toDouble();
+        if (bound.FromAbove)
+            most = std::min(most, other);
+        else
+            least = std::max(least, other);
+    }
+    const double current = table.ValueOf(entry->Name()).toDouble();
+    const std::uint32_t drawn = HashOf(code, name.toStdString());
+    const auto steps = [&](std::uint32_t count) { return interval * static_cast<double>(count); };
+    std::vector<double> candidates;
+    if (current >= from + 40 && current <= to - 40) {
+        const double shift = 40 + steps(drawn % static_cast<std::uint32_t>(60 / interval + 1));
+        const double sign = drawn / 64 % 2 == 0 ? -1 : 1;
+        candidates = {current + sign * shift, current - sign * shift};
+    } else {
+        candidates = {from + 20 + steps(drawn % static_cast<std::uint32_t>(160 / interval))};
+    }
+    for (const double time : candidates)
+        if (time >= least && time <= most && time != current)
+            return time;
+    return std::nullopt;
+}
+
+std::size_t ForTheStep(int code) { return HashOf(code, "") % 2; }
+
+/// The span that the shots hold at every delay, ms, from their first event to their last.
+constexpr double ShotsFrom = 520, ShotsTo = DelayedShots::SpikeTime;
+
+/// The value that the walk gives a setting: its own, or a time on the trace's axis inside the shots; none
+/// for a span, which the shots' shape does not draw.
+std::optional<QVariant> WalkedValue(int code, const Settings& parameters, const StepSetting& setting)
+{
+    switch (setting.From) {
+    case StepSetting::Drawn::No: return setting.Value;
+    case StepSetting::Drawn::TraceTime:
+        if (const std::optional<double> time = TraceTimeInside(code, parameters, setting.Name, ShotsFrom,
+                                                               ShotsTo, DelayedShots::SampleInterval))
+            return *time;
+        return std::nullopt;
+    case StepSetting::Drawn::SampleSpan: return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 /// A step as the rows or the walk run it: its parameters, and how its outputs are judged.
@@ -717,11 +746,12 @@ struct SettingFoundOff
 };
 
 const SettingFoundOff SettingsKeptByTheirPages[] = {
-    {106, "EqualizeRMS on, up to 0.62 off over the whole trace, whose scale takes in its last half-window",
+    {106,
+     "EqualizeRMS on, up to 0.62 off at -100 ms over the whole trace, whose scale takes in its last half-window",
      "the first and last half-window of a trace take the gain of the trace's first and last whole window"},
-    {111, "UseNormalization on, up to 0.26 off",
+    {111, "UseNormalization on, up to 0.07 off at -100 ms",
      "scales the gain curve to an RMS of 1 over the trace's own samples"},
-    {623, "DoAGC on, up to 0.04 off at the spike 200 ms before the end of the traces from 0 ms",
+    {623, "DoAGC on, up to 0.04 off at the spike 96 ms before the end of the traces from -100 ms",
      "With DoAGC, the first and last half-window of a trace take the gain of its first and last whole"},
     {1205,
      "UseVelocity on: the far traces' windows, cut short by the end of the traces from 0 ms, give lags from "
@@ -729,13 +759,10 @@ const SettingFoundOff SettingsKeptByTheirPages[] = {
      "A window that the trace's end cuts short"},
     {1813, "ItsPickingMethod 3, its picks at the traces' first sample, 500 ms at +500 ms",
      "its pick is the deepest trough within half of SearchLength after the trace's first sample"},
-    {1816,
-     "SmoothingLength at 300, the spike at 1796 ms picked for the arrival at 608 ms at +500 ms; "
-     "OutputEnergyTrace on, 0.016 where the reference holds nothing 40 ms before the end of the traces from "
-     "-100 ms",
-     "The energy ratio of a trace's first samples is that of the trace alone"},
-    {2303, "Window1Length at 0, up to 0.16 off", "A gate that holds none of the trace is moved into"},
-    {2309, "Window1Length at 0, up to 0.38 off", "A gate that holds none of the trace is moved into"},
+    {2303, "Window1Length at 0, up to 0.16 off at +500 ms",
+     "A gate that holds none of the trace is moved into"},
+    {2309, "Window1Length at 0, up to 0.38 off at +500 ms",
+     "A gate that holds none of the trace is moved into"},
 };
 
 /// Steps found off at some of their settings that are not mended yet: each is to be mended, or given its
@@ -759,19 +786,27 @@ class EverySettingOnDelayedTraces : public testing::TestWithParam<Walked>
 TEST_P(EverySettingOnDelayedTraces, GivesTheSameSamplesAtTheSameTraceTimes)
 {
     const Walked& walked = GetParam();
-    const std::vector<StepSetting> settings = SettingsOfItsRows(walked.Code, walked.Parameters);
+    const std::vector<StepSetting> settings = OtherSettingsOf(walked.Code, walked.Parameters);
     const std::size_t turn = ForTheStep(walked.Code);
-    std::vector<std::string> findings;
+    std::vector<std::string> findings, labels;
     int run = 0, passed = 0;
-    for (std::size_t index = 0; index < settings.size(); ++index) {
-        const StepSetting& setting = settings[index];
-        const float delay = Delays[(turn + index) % std::size(Delays)];
-        const Settings parameters = WithSetting(walked.Parameters, setting);
-        const std::string at = setting.Label + " at " + std::to_string(static_cast<int>(delay)) + " ms: ";
+    for (const StepSetting& setting : settings) {
+        const std::optional<QVariant> value = WalkedValue(walked.Code, walked.Parameters, setting);
+        if (!value)
+            continue;
+        Settings parameters = walked.Parameters;
+        std::erase_if(parameters, [&](const Setting& given) { return given.Name == setting.Name; });
+        parameters.push_back({setting.Name, *value});
+        const std::string label = setting.From == StepSetting::Drawn::No
+                                      ? setting.Label
+                                      : setting.Label + " at " + value->toString().toStdString() + " ms";
+        const float delay = Delays[(turn + labels.size()) % std::size(Delays)];
+        labels.push_back(label);
+        const std::string at = label + ", delayed by " + std::to_string(static_cast<int>(delay)) + " ms: ";
         const JobOutput reference = RunOnTheShots(walked.Code, parameters, 0);
         if (WantsMoreThanTheRecord(walked.Code, reference)) {
-            std::cout << "Passed over " << walked.Name << " " << setting.Label << ": "
-                      << WhyItFailed(reference, true) << "\n";
+            std::cout << "Passed over " << walked.Name << " " << label << ": " << WhyItFailed(reference, true)
+                      << "\n";
             ++passed;
             continue;
         }
@@ -795,8 +830,8 @@ TEST_P(EverySettingOnDelayedTraces, GivesTheSameSamplesAtTheSameTraceTimes)
     }
     std::cout << "Settings of " << walked.Name << ": " << run << " run, " << passed << " passed over, "
               << findings.size() << " off;";
-    for (const StepSetting& setting : settings)
-        std::cout << " " << setting.Label << ",";
+    for (const std::string& label : labels)
+        std::cout << " " << label << ",";
     std::cout << "\n";
     const SettingFoundOff* off = SettingFoundOffAt(walked.Code);
     ReportFindings(findings, off == nullptr ? nullptr : off->What);
