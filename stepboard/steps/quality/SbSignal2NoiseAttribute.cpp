@@ -68,9 +68,15 @@ void SbSignal2NoiseAttribute::Describe(ParameterTable& table)
             .arg(least)
             .arg(value);
     };
-    table.Add("SpecifyWindows", SpecifyWindows, "windows of given times and channels");
-    table.Add("UseAuxiliaryNoise", UseAuxiliaryNoise, "the noise from record 1 of the linked dataset");
-    table.Add("UseSpectrum", UseSpectrum, "compare the mean amplitude spectra");
+    // Only the mode of the linked noise reads the noise dataset; the flag of the mode that counts says why
+    // it is not used.
+    const Mode chosen = ChosenMode();
+    table.Add("SpecifyWindows", SpecifyWindows, "windows of given times and channels")
+        .Chooses(NoisePort, chosen != Mode::UserWindows);
+    table.Add("UseAuxiliaryNoise", UseAuxiliaryNoise, "the noise from record 1 of the linked dataset")
+        .Chooses(NoisePort, chosen != Mode::None);
+    table.Add("UseSpectrum", UseSpectrum, "compare the mean amplitude spectra")
+        .Chooses(NoisePort, chosen != Mode::Spectrum);
     table.Add("ChangeNoiseWindow", ChangeNoiseWindow, "take the noise window anew for each record");
     // A signal window that ends where it starts, or before, holds no sample, and every value would be 0.
     const bool windows = ChosenMode() == Mode::UserWindows, auxiliary = ChosenMode() == Mode::AuxiliaryNoise,
@@ -107,7 +113,8 @@ void SbSignal2NoiseAttribute::Describe(ParameterTable& table)
     table.Add("AuxiliaryMaxChannel", AuxiliaryMaxChannel, "highest signal channel with a noise record")
         .AtLeast("AuxiliaryMinChannel")
         .CheckedIf(auxiliary, "with UseAuxiliaryNoise on, and no other mode");
-    table.Add("SpecifyVelocity", SpecifyVelocity, "windows below a linear moveout");
+    table.Add("SpecifyVelocity", SpecifyVelocity, "windows below a linear moveout")
+        .Chooses(NoisePort, chosen != Mode::Velocity);
     table.Add("VelocitySignal", VelocitySignal, "velocity of that moveout, offset units per second")
         .Above(0)
         .CheckedIf(velocity, "with SpecifyVelocity on and UseSpectrum off");

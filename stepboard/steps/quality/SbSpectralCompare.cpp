@@ -45,7 +45,8 @@ void SbSpectralCompare::Describe(ParameterTable& table)
             "the pilot: 101 the pilot dataset's first trace, 102 a channel, 103 prior traces, 104 the receiver "
             "line, 105 a range of channels, 106 the pilot trace of the record's header value")
         .OneOf({Pilot::DatasetTrace, Pilot::RecordChannel, Pilot::PriorTraces, Pilot::ReceiverLine,
-                Pilot::ChannelMean, Pilot::MatchingHeader});
+                Pilot::ChannelMean, Pilot::MatchingHeader})
+        .Chooses(PilotPort, SignatureType == Pilot::DatasetTrace || SignatureType == Pilot::MatchingHeader);
     table.Add("HasAuxiliarySeismic", PilotPort, "a pilot dataset is linked").RecordsLink();
     table.Add("UseAuxiliaryPilot", UseAuxiliaryPilot, "kept in the flow");
     table.Add("AppendToReport", AppendToReport, "append to an existing log");

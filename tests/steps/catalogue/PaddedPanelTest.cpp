@@ -18,11 +18,11 @@
 #include "support/cards/MuteCards.h"
 #include "support/cards/StationCards.h"
 #include "support/flow/DatasetFiles.h"
-#include "support/flow/JobFailures.h"
 #include "support/flow/KnownFindings.h"
 #include "support/flow/LinkedDatasets.h"
 #include "support/flow/PaddedCube.h"
 #include "support/flow/ResidualFunctions.h"
+#include "support/flow/StepSettings.h"
 #include "support/flow/StepsOfOtherRecords.h"
 #include "support/flow/SurfaceConsistentSpectra.h"
 #include "support/flow/TestJob.h"
@@ -1334,85 +1334,29 @@ std::uint32_t Hash(int code, const std::string& text)
     return hash;
 }
 
-/// A setting whose output is no record's samples, or none that a padded record is a reference for, and why;
-/// the crossed test does not run it.
-struct OtherProduct
-{
-    int Code;
-    const char* Name;
-    int Value;
-    const char* Why;
-};
-
-constexpr const char* PhaseOfADecomposition =
-    "the phase, which is undefined where the magnitude is near 0 and turns by 2 pi where it passes pi";
-
-const OtherProduct OtherProducts[] = {
-    {1602, "OutputType", 1, PhaseOfADecomposition},
-    {1604, "OutputType", 1, PhaseOfADecomposition},
-    {1605, "OutputType", 1, PhaseOfADecomposition},
-    {1606, "OutputType", 1, PhaseOfADecomposition},
-    {1606, "OutputType", 3, "the daughter wavelets, the same whatever the record holds"},
-    {1608, "OutputType", 1, PhaseOfADecomposition},
-    {2311, "OutputType", 1, "the operators, designed from the spectra of each station"},
-    {2311, "OutputType", 2, "the minimum-phase wavelets of each station's spectrum"},
-};
-
-bool IsOtherProduct(int code, const QString& name, const QVariant& value)
-{
-    return std::ranges::any_of(OtherProducts, [&](const OtherProduct& other) {
-        return other.Code == code && name == other.Name && value.toInt() == other.Value;
-    });
-}
-
 /// What the step's rows declare, at the row's own values: each flag flipped, each other code of a mode,
 /// windows and spans drawn from the record, and the ends of a numeric range that are no larger than a
 /// record's reach. A port's flag is left as the row has it: the record alone has nothing to link.
 std::vector<Variant> VariantsOf(const Row& row)
 {
-    const std::unique_ptr<KajStep> step = BuiltInSteps().Make(row.Code);
-    StepParameterList given;
-    for (const Setting& setting : row.Parameters)
-        given.push_back({setting.Name, setting.Value.toString()});
-    step->SetParameters(given);
-    const ParameterTable table = step->Parameters();
-    std::set<const void*> ports;
-    for (const AuxiliaryPort* port : table.Ports())
-        ports.insert(port);
     std::vector<Variant> variants;
-    for (const ParameterTable::Entry& entry : table.Entries()) {
-        if (!entry.Member() || ports.contains(entry.Member()) || entry.IsKey())
-            continue;
-        const QString name = table.RowName(entry.Name(), 0);
-        const std::string label = name.toStdString();
-        const QVariant current = table.ValueOf(entry.Name());
-        const auto add = [&](const std::string& what, Drawn kind, const QVariant& value = {}) {
-            if (kind == Drawn::Fixed && IsOtherProduct(row.Code, name, value))
-                return;
-            variants.push_back({label + " " + what, {{name, kind, value}}});
+    for (const StepSetting& setting : OtherSettingsOf(row.Code, row.Parameters)) {
+        const auto add = [&](const std::string& what, Drawn kind) {
+            variants.push_back({setting.Label + " " + what, {{setting.Name, kind}}});
         };
-        if (entry.Type() == ParameterType::Boolean) {
-            add(current.toBool() ? "off" : "on", Drawn::Fixed, !current.toBool());
-        } else if (!entry.Codes().empty()) {
-            for (const int code : entry.Codes())
-                if (code != current.toInt())
-                    add(std::to_string(code), Drawn::Fixed, code);
-        } else if (entry.IsTraceTime()) {
+        switch (setting.From) {
+        case StepSetting::Drawn::No:
+            variants.push_back({setting.Label, {{setting.Name, Drawn::Fixed, setting.Value}}});
+            break;
+        case StepSetting::Drawn::TraceTime:
             add("before the trace's start", Drawn::BeforeTheStart);
             add("near the trace's end", Drawn::NearTheEnd);
-        } else if (entry.IsSampleSpan()) {
+            break;
+        case StepSetting::Drawn::SampleSpan:
             add("of one sample", Drawn::OneSample);
             add("of the whole trace", Drawn::TheWholeTrace);
             add("longer than the trace", Drawn::LongerThanTheTrace);
-        } else if (entry.Type() == ParameterType::Integer || entry.Type() == ParameterType::Float ||
-                   entry.Type() == ParameterType::Double) {
-            for (const double end : {entry.Least(), entry.Most()})
-                if (std::isfinite(end) && std::abs(end) <= 1000 &&
-                    (end != entry.Least() || entry.TakesLeast()) && end != current.toDouble()) {
-                    std::ostringstream text;
-                    text << "at " << end;
-                    add(text.str(), Drawn::Fixed, end);
-                }
+            break;
         }
     }
     if (variants.size() > MostVariants) {

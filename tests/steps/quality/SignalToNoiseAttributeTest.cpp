@@ -157,6 +157,37 @@ TEST(SignalToNoiseAttribute, TheNoiseOfALinkedRecordPairsTraceByTraceOrIsRefused
                 HasSubstr("no seismic file of noise is linked"));
 }
 
+// Only the mode of the linked noise reads the noise dataset: under any mode that counts before it, or with
+// none, a linked noise dataset is warned of as not used, naming the mode's flag.
+TEST(SignalToNoiseAttribute, ANoiseDatasetIsWarnedOfWhereAnotherModeCounts)
+{
+    const Settings auxiliary{{"SpecifyWindows", 0}, {"UseAuxiliaryNoise", 1}, {"HasAuxiliarySeismic", 1}};
+    const std::pair<Settings, const char*> modes[] = {
+        {{{"UseSpectrum", 1}}, "UseSpectrum is on"},
+        {{{"SpecifyVelocity", 1}}, "SpecifyVelocity is on"},
+        {{{"SpecifyWindows", 1}}, "SpecifyWindows is on"},
+        {{{"UseAuxiliaryNoise", 0}}, "UseAuxiliaryNoise is off"},
+        {{{"UseSpectrum", 1}, {"SpecifyWindows", 1}}, "UseSpectrum is on"},
+        {{}, nullptr},
+    };
+    for (const auto& [mode, why] : modes) {
+        Settings settings = auxiliary;
+        settings.insert(settings.end(), mode.begin(), mode.end());
+        TestJob job;
+        job.Input(Shots({6}, 0)).Then<SbSignal2NoiseAttribute>(settings);
+        SaveDataset(job.Project, "noise.sgy", Shots({2}, 0));
+        job.Flow.Link<SbSeismicFile>({{"FileName", "noise.sgy"}});
+        job.Run();
+        const std::string warnings = job.Console.WarningText();
+        SCOPED_TRACE(why == nullptr ? "the linked noise's mode" : why);
+        if (why == nullptr)
+            EXPECT_THAT(warnings, testing::Not(HasSubstr("is not used")));
+        else
+            EXPECT_THAT(warnings, HasSubstr(std::string("is linked to the Seismic Noise Record input, but ") +
+                                            why + ".  The dataset is not used."));
+    }
+}
+
 TEST(SignalToNoiseAttribute, TheSpectralModeComparesTheMeanSpectraOfIndependentRanges)
 {
     // Channels 1 and 2 hold a 100 Hz tone, channels 3 and 4 one of 300 Hz; the ranges do not overlap.

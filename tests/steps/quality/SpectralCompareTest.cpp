@@ -130,6 +130,30 @@ TEST(SpectralCompare, ThePilotDatasetMustBeLinkedAndSampledAsTheInput)
                 HasSubstr("High-cut frequency exceeds Nyquist frequency."));
 }
 
+// The pilots of a channel, of prior traces, of the receiver line and of a range of channels are the input's
+// own: a pilot dataset linked to the step is then warned of as not used.
+TEST(SpectralCompare, APilotDatasetIsWarnedOfWhereTheSignatureTypeTakesThePilotFromTheInput)
+{
+    const TestData input = MakeTraces({Samples([](double time) { return Wavelet(time, 300); })});
+    for (const int type : {101, 102, 103, 104, 105, 106}) {
+        SCOPED_TRACE(type);
+        TestJob job;
+        job.Input(input).Then<Compare>({{"SignatureType", type}});
+        SaveDataset(job.Project, "pilots.sgy", input);
+        job.Flow.Link<SbSeismicFile>({{"FileName", "pilots.sgy"}});
+        job.Run();
+        const std::string warnings = job.Console.WarningText();
+        if (type == 101 || type == 106)
+            EXPECT_THAT(warnings, testing::Not(HasSubstr("is not used")));
+        else
+            EXPECT_THAT(warnings,
+                        HasSubstr(QString("is linked to the Seismic Pilot File input, but SignatureType "
+                                          "is %1.  The dataset is not used.")
+                                      .arg(type)
+                                      .toStdString()));
+    }
+}
+
 TEST(SpectralCompare, TheSignatureChannelFollowsShorterRecordsFromItsSavedValue)
 {
     // 100 traces, then two records of 90: channel 95 becomes 85 for both; each trace is its own wavelet.

@@ -1,0 +1,153 @@
+// The settings of a step that a walk of the catalogue runs besides its row's own, drawn from what the step's
+// rows declare: each flag flipped, each other code of a mode, the ends of a numeric range that are no larger
+// than a record's reach, and the windows and spans that a record's shape gives; a port's flag among the
+// flags. A header key and a setting whose output is no record's samples are left as the row has them.
+#pragma once
+
+#include "engine/KajStep.h"
+#include "engine/ParameterTable.h"
+#include "steps/catalogue/Catalogue.h"
+#include "support/flow/FlowBuilder.h"
+#include "support/flow/TestJob.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+/// What one setting of a step changes in its row's: one row's value, or a time or span that the record's
+/// shape gives.
+struct StepSetting
+{
+    enum class Drawn {
+        No,        ///< `Value` stands.
+        TraceTime, ///< A time on the trace's own axis at which a window starts.
+        SampleSpan ///< A span of milliseconds that the step counts in samples.
+    };
+    /// The row's name and what it is set to, as "UseNormalization on" or "WindowType 5"; the row's name
+    /// alone where the record draws the value.
+    std::string Label;
+    QString Name;
+    Drawn From = Drawn::No;
+    QVariant Value = {};
+};
+
+namespace stepsettings {
+
+/// A setting whose output is no record's samples, or none that the record it is given is a reference for,
+/// and why; the walks do not run it.
+struct OtherProduct
+{
+    int Code;
+    const char* Name;
+    int Value;
+    const char* Why;
+};
+
+inline constexpr const char* PhaseOfADecomposition =
+    "the phase, which is undefined where the magnitude is near 0 and turns by 2 pi where it passes pi";
+
+inline constexpr OtherProduct OtherProducts[] = {
+    {1602, "OutputType", 1, PhaseOfADecomposition},
+    {1604, "OutputType", 1, PhaseOfADecomposition},
+    {1605, "OutputType", 1, PhaseOfADecomposition},
+    {1606, "OutputType", 1, PhaseOfADecomposition},
+    {1606, "OutputType", 3, "the daughter wavelets, the same whatever the record holds"},
+    {1608, "OutputType", 1, PhaseOfADecomposition},
+    {2311, "OutputType", 1, "the operators, designed from the spectra of each station"},
+    {2311, "OutputType", 2, "the minimum-phase wavelets of each station's spectrum"},
+};
+
+} // namespace stepsettings
+
+inline bool IsOtherProduct(int code, const QString& name, const QVariant& value)
+{
+    return std::ranges::any_of(stepsettings::OtherProducts, [&](const stepsettings::OtherProduct& other) {
+        return other.Code == code && name == other.Name && value.toInt() == other.Value;
+    });
+}
+
+/// The step's table of rows at `settings`.
+inline ParameterTable TableAt(KajStep& step, const Settings& settings)
+{
+    StepParameterList given;
+    for (const Setting& setting : settings)
+        given.push_back({setting.Name, setting.Value.toString()});
+    step.SetParameters(given);
+    return step.Parameters();
+}
+
+/// The settings of the step of `code` besides `settings`, its row's, in the order of the step's rows; each
+/// changes one row.
+inline std::vector<StepSetting> OtherSettingsOf(int code, const Settings& settings)
+{
+    const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
+    const ParameterTable table = TableAt(*step, settings);
+    std::vector<StepSetting> others;
+    for (const ParameterTable::Entry& entry : table.Entries()) {
+        if (!entry.Member() || entry.IsKey())
+            continue;
+        const QString name = table.RowName(entry.Name(), 0);
+        const std::string label = name.toStdString();
+        const QVariant current = table.ValueOf(entry.Name());
+        const auto add = [&](const std::string& what, const QVariant& value) {
+            if (!IsOtherProduct(code, name, value))
+                others.push_back({label + " " + what, name, StepSetting::Drawn::No, value});
+        };
+        if (entry.Type() == ParameterType::Boolean) {
+            add(current.toBool() ? "off" : "on", !current.toBool());
+        } else if (!entry.Codes().empty()) {
+            for (const int other : entry.Codes())
+                if (other != current.toInt())
+                    add(std::to_string(other), other);
+        } else if (entry.IsTraceTime()) {
+            others.push_back({label, name, StepSetting::Drawn::TraceTime});
+        } else if (entry.IsSampleSpan()) {
+            others.push_back({label, name, StepSetting::Drawn::SampleSpan});
+        } else if (entry.Type() == ParameterType::Integer || entry.Type() == ParameterType::Float ||
+                   entry.Type() == ParameterType::Double) {
+            for (const double end : {entry.Least(), entry.Most()})
+                if (std::isfinite(end) && std::abs(end) <= 1000 &&
+                    (end != entry.Least() || entry.TakesLeast()) && end != current.toDouble()) {
+                    std::ostringstream text;
+                    text << "at " << end;
+                    add(text.str(), end);
+                }
+        }
+    }
+    return others;
+}
+
+/// The line of a job's console that says why it failed, or its last line.
+inline std::string WhyItFailed(const JobOutput& output)
+{
+    std::istringstream lines(output.Console);
+    std::string line, last;
+    while (std::getline(lines, line)) {
+        if (line.find("rror") != std::string::npos || line.find("must") != std::string::npos)
+            return line;
+        if (!line.empty())
+            last = line;
+    }
+    return last;
+}
+
+/// Whether a job of the step of `code` failed for want of something that the fixture does not bring (a file
+/// or a card to read, another setting), or refused the setting, naming one of the step's rows, as one that
+/// the fixture cannot take.
+inline bool WantsMoreThanTheRecord(int code, const JobOutput& output)
+{
+    if (!output.Failed())
+        return false;
+    const std::string why = WhyItFailed(output);
+    for (const char* const want :
+         {" must be ", "file", "File", "linked", " needs ", "job initialization failed"})
+        if (why.find(want) != std::string::npos)
+            return true;
+    const ParameterTable table = BuiltInSteps().Make(code)->Parameters();
+    return std::ranges::any_of(table.Entries(), [&](const ParameterTable::Entry& entry) {
+        return why.find(table.RowName(entry.Name(), 0).toStdString()) != std::string::npos;
+    });
+}
