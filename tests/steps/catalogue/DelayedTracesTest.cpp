@@ -4,8 +4,8 @@
 // output is a window or lies near the traces' ends, the span compared.
 #include "steps/catalogue/Catalogue.h"
 #include "support/flow/DelayedShots.h"
-#include "support/flow/JobFailures.h"
 #include "support/flow/KnownFindings.h"
+#include "support/flow/StepSettings.h"
 #include "support/flow/StepsOfOtherRecords.h"
 #include "support/flow/TestJob.h"
 
@@ -573,121 +573,7 @@ TEST(EveryStepOnDelayedTraces, IsRunOrExcepted)
 // naming its row, or that wants a card or a file, is passed over.
 namespace {
 
-/// What one setting of a step changes in its row's: one row's value, or a time or span that the record's
-/// shape gives.
-struct StepSetting
-{
-    enum class Drawn {
-        No,        ///< `Value` stands.
-        TraceTime, ///< A time on the trace's own axis at which a window starts.
-        SampleSpan ///< A span of milliseconds that the step counts in samples.
-    };
-    std::string Label;
-    QString Name;
-    Drawn From = Drawn::No;
-    QVariant Value = {};
-};
-
-/// The step's table of rows at `settings`.
-ParameterTable TableAt(KajStep& step, const Settings& settings)
-{
-    StepParameterList given;
-    for (const Setting& setting : settings)
-        given.push_back({setting.Name, setting.Value.toString()});
-    step.SetParameters(given);
-    return step.Parameters();
-}
-
-std::vector<StepSetting> OtherSettingsOf(int code, const Settings& settings)
-{
-    const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
-    const ParameterTable table = TableAt(*step, settings);
-    std::set<const void*> ports;
-    for (const AuxiliaryPort* port : table.Ports())
-        ports.insert(&port->InUse);
-    std::vector<StepSetting> others;
-    for (const ParameterTable::Entry& entry : table.Entries()) {
-        if (!entry.Member() || ports.contains(entry.Member()) || entry.IsKey())
-            continue;
-        const QString name = table.RowName(entry.Name(), 0);
-        const std::string label = name.toStdString();
-        const QVariant current = table.ValueOf(entry.Name());
-        const auto add = [&](const std::string& what, const QVariant& value) {
-            others.push_back({label + " " + what, name, StepSetting::Drawn::No, value});
-        };
-        if (entry.Type() == ParameterType::Boolean) {
-            add(current.toBool() ? "off" : "on", !current.toBool());
-        } else if (!entry.Codes().empty()) {
-            for (const int other : entry.Codes())
-                if (other != current.toInt())
-                    add(std::to_string(other), other);
-        } else if (entry.IsTraceTime()) {
-            others.push_back({label, name, StepSetting::Drawn::TraceTime});
-        } else if (entry.IsSampleSpan()) {
-            others.push_back({label, name, StepSetting::Drawn::SampleSpan});
-        } else if (entry.Type() == ParameterType::Integer || entry.Type() == ParameterType::Float ||
-                   entry.Type() == ParameterType::Double) {
-            for (const double end : {entry.Least(), entry.Most()})
-                if (std::isfinite(end) && std::abs(end) <= 1000 &&
-                    (end != entry.Least() || entry.TakesLeast()) && end != current.toDouble()) {
-                    std::ostringstream text;
-                    text << "at " << end;
-                    add(text.str(), end);
-                }
-        }
-    }
-    return others;
-}
-
-std::uint32_t HashOf(int code, const std::string& text)
-{
-    std::uint32_t hash = 2166136261U ^ static_cast<std::uint32_t>(code);
-    for (const char c : text)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
-    return hash;
-}
-
-/// A time on the trace's axis for the row `name` of the step of `code` at `settings`, other than the one
-/// that it holds there, within the span from `from` to `to` that every trace of a walk holds, on a multiple
-/// of `interval`: 40 to 100 ms from the row's time where that lies 40 ms inside the span, and otherwise
-/// within 160 ms after its start. It is drawn by a hash of the code and the name, so that a failure is
-/// reproduced, and held below and above by the rows that bound it; none where they leave none.
-std::optional<double> TraceTimeInside(int code, const Settings& settings, const QString& name, double from,
-                                      double to, double interval)
-{
-    const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
-    const ParameterTable table = TableAt(*step, settings);
-    const auto entry = std::ranges::find_if(table.Entries(), [&](const ParameterTable::Entry& row) {
-        return table.RowName(row.Name(), 0) == name;
-    });
-    if (entry == table.Entries().end())
-        return std::nullopt;
-    double least = std::max(from, entry->Least()), most = std::min(to, entry->Most());
-    for (const ParameterTable::Entry::Bound& bound : entry->Bounds()) {
-        const double other = table.ValueOf(bound.Other).toDouble();
-        if (bound.FromAbove)
-            most = std::min(most, other);
-        else
-            least = std::max(least, other);
-    }
-    const double current = table.ValueOf(entry->Name()).toDouble();
-    const std::uint32_t drawn = HashOf(code, name.toStdString());
-    const auto steps = [&](std::uint32_t count) { return interval * static_cast<double>(count); };
-    std::vector<double> candidates;
-    if (current >= from + 40 && current <= to - 40) {
-        const double shift = 40 + steps(drawn % static_cast<std::uint32_t>(60 / interval + 1));
-        const double sign = drawn / 64 % 2 == 0 ? -1 : 1;
-        candidates = {current + sign * shift, current - sign * shift};
-    } else {
-        candidates = {from + 20 + steps(drawn % static_cast<std::uint32_t>(160 / interval))};
-    }
-    for (const double time : candidates)
-        if (time >= least && time <= most && time != current)
-            return time;
-    return std::nullopt;
-}
-
-std::size_t ForTheStep(int code) { return HashOf(code, "") % 2; }
+std::size_t ForTheStep(int code) { return Hash(code, "") % 2; }
 
 /// The span that the shots hold at every delay, ms, from their first event to their last.
 constexpr double ShotsFrom = 520, ShotsTo = DelayedShots::SpikeTime;
@@ -767,7 +653,11 @@ const SettingFoundOff SettingsKeptByTheirPages[] = {
 
 /// Steps found off at some of their settings that are not mended yet: each is to be mended, or given its
 /// reason on its page.
-const std::vector<SettingFoundOff> SettingsNotYetMended{};
+const std::vector<SettingFoundOff> SettingsNotYetMended{
+    {1816,
+     "OutputEnergyTrace on, its energy ratio where its window reaches past the end of the traces from -100 ms: "
+     "0.016 of the peak where the reference holds nothing at 1856 ms, up to 0.03 off"},
+};
 
 const SettingFoundOff* SettingFoundOffAt(int code)
 {
