@@ -566,11 +566,11 @@ TEST(EveryStepOnDelayedTraces, IsRunOrExcepted)
 }
 
 // Every step that the rows or the walk run runs again at each setting that its rows declare: each flag
-// flipped, each other code of a mode, a range's ends within 1000, and each time on the trace's axis drawn
-// elsewhere inside the shots, so that a time counted from another origin than the trace's shows. Each setting
-// runs on the undelayed shots and at one of the two delays, which turn from setting to setting from one that
-// the step's code chooses, and is judged as the walk judges. A setting that the job refuses before it runs,
-// naming its row, or that wants a card or a file, is passed over.
+// flipped, each other code of a mode, a range's ends within 1000, and each time on the trace's axis, of every
+// row, drawn elsewhere inside the shots, so that a time counted from another origin than the trace's shows.
+// Each setting runs on the undelayed shots and at one of the two delays, which turn from setting to setting
+// from one that the step's code chooses, and is judged as the walk judges. A setting that the job refuses
+// before it runs, naming its row, or that wants a card or a file, is passed over.
 namespace {
 
 std::size_t ForTheStep(int code) { return Hash(code, "") % 2; }
@@ -676,7 +676,13 @@ class EverySettingOnDelayedTraces : public testing::TestWithParam<Walked>
 TEST_P(EverySettingOnDelayedTraces, GivesTheSameSamplesAtTheSameTraceTimes)
 {
     const Walked& walked = GetParam();
-    const std::vector<StepSetting> settings = OtherSettingsOf(walked.Code, walked.Parameters);
+    std::vector<StepSetting> settings;
+    for (const StepSetting& setting : OtherSettingsOf(walked.Code, walked.Parameters)) {
+        settings.push_back(setting);
+        if (setting.From == StepSetting::Drawn::TraceTime)
+            for (const QString& row : LaterRowsOf(walked.Code, walked.Parameters, setting.Name))
+                settings.push_back({row.toStdString(), row, StepSetting::Drawn::TraceTime});
+    }
     const std::size_t turn = ForTheStep(walked.Code);
     std::vector<std::string> findings, labels;
     int run = 0, passed = 0;

@@ -132,30 +132,10 @@ inline std::uint32_t Hash(int code, const std::string& text)
     return hash;
 }
 
-/// A time on the trace's axis for the row `name` of the step of `code` at `settings`, other than the one
-/// that it holds there, within the span from `from` to `to` that every trace of a walk holds, on a multiple
-/// of `interval`: 40 to 100 ms from the row's time where that lies 40 ms inside the span, and otherwise
-/// within 180 ms after its start. It is drawn by a hash of the code and the name and held below and above by
-/// the rows that bound it; none where they leave none.
-inline std::optional<double> TraceTimeInside(int code, const Settings& settings, const QString& name,
-                                             double from, double to, double interval)
+/// The drawing of TraceTimeInside, for a row that holds `current` and takes from `least` to `most`.
+inline std::optional<double> TraceTimeWithin(int code, const QString& name, double current, double from,
+                                             double to, double least, double most, double interval)
 {
-    const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
-    const ParameterTable table = TableAt(*step, settings);
-    const auto entry = std::ranges::find_if(table.Entries(), [&](const ParameterTable::Entry& row) {
-        return table.RowName(row.Name(), 0) == name;
-    });
-    if (entry == table.Entries().end())
-        return std::nullopt;
-    double least = std::max(from, entry->Least()), most = std::min(to, entry->Most());
-    for (const ParameterTable::Entry::Bound& bound : entry->Bounds()) {
-        const double other = table.ValueOf(bound.Other).toDouble();
-        if (bound.FromAbove)
-            most = std::min(most, other);
-        else
-            least = std::max(least, other);
-    }
-    const double current = table.ValueOf(entry->Name()).toDouble();
     const std::uint32_t drawn = Hash(code, name.toStdString());
     const auto steps = [&](std::uint32_t count) { return interval * static_cast<double>(count); };
     std::vector<double> candidates;
@@ -170,6 +150,47 @@ inline std::optional<double> TraceTimeInside(int code, const Settings& settings,
         if (time >= least && time <= most && time != current)
             return time;
     return std::nullopt;
+}
+
+/// A time on the trace's axis for the row `name` of the step of `code` at `settings`, other than the one
+/// that it holds there, within the span from `from` to `to` that every trace of a walk holds, on a multiple
+/// of `interval`: 40 to 100 ms from the row's time where that lies 40 ms inside the span, and otherwise
+/// within 180 ms after its start. It is drawn by a hash of the code and the name and held below and above by
+/// the rows that bound it; none where they leave none.
+inline std::optional<double> TraceTimeInside(int code, const Settings& settings, const QString& name,
+                                             double from, double to, double interval)
+{
+    const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
+    const ParameterTable table = TableAt(*step, settings);
+    for (const ParameterTable::Entry& entry : table.Entries())
+        for (int row = 0; row < std::ssize(entry.Values()); ++row)
+            if (table.RowName(entry.Name(), row) == name) {
+                double least = std::max(from, entry.Least()), most = std::min(to, entry.Most());
+                for (const ParameterTable::Entry::Bound& bound : entry.Bounds()) {
+                    const double other = table.ValueOf(bound.Other, row).toDouble();
+                    if (bound.FromAbove)
+                        most = std::min(most, other);
+                    else
+                        least = std::max(least, other);
+                }
+                return TraceTimeWithin(code, name, table.ValueOf(entry.Name(), row).toDouble(), from, to,
+                                       least, most, interval);
+            }
+    return std::nullopt;
+}
+
+/// The names of the rows after the first of the entry whose first row is `first`, at `settings`: a
+/// setting of OtherSettingsOf names its entry's first row alone.
+inline std::vector<QString> LaterRowsOf(int code, const Settings& settings, const QString& first)
+{
+    const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
+    const ParameterTable table = TableAt(*step, settings);
+    std::vector<QString> later;
+    for (const ParameterTable::Entry& entry : table.Entries())
+        if (entry.IsRows() && table.RowName(entry.Name(), 0) == first)
+            for (int row = 1; row < std::ssize(entry.Values()); ++row)
+                later.push_back(table.RowName(entry.Name(), row));
+    return later;
 }
 
 /// The line of a job's console that says why it failed, or its last line. `continued`: with the lines that
