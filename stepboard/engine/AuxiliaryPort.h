@@ -38,6 +38,10 @@ struct AuxiliaryPort
         /// A velocity model, a trace a CMP at its place: it must reach under every source and receiver of the
         /// data, and the tables traced in it hold its CMPs' numbers and places.
         ModelAtPlaces,
+        /// The sources or receivers of its traces, which the step traces tables for: each distinct position
+        /// gets the table of its own place, whatever the records, their keys and their order; one that the
+        /// step cannot place is refused.
+        PositionsToTrace,
     };
 
     Kind Accepts = Kind::Card;

@@ -193,6 +193,8 @@ QString ParametersHtml(const ParameterTable& table)
     return html + "</table>\n";
 }
 
+} // namespace
+
 QString MatchingText(const AuxiliaryPort& port)
 {
     using enum AuxiliaryPort::Matching;
@@ -239,10 +241,17 @@ QString MatchingText(const AuxiliaryPort& port)
         return " It holds a velocity model, a trace for each CMP at its place; the model must reach under every "
                "source and receiver of the data, and one that does not, or that is too small, is refused, "
                "naming this port and how far the model and the stations reach.";
+    case PositionsToTrace:
+        return " Its traces give the source or receiver positions that the step traces tables for, read from "
+               "its index: each distinct position gets the table of its own place, whatever the records, "
+               "their keys and their order. Positions beyond the velocity model, or that do not lie on one "
+               "spacing along the line, are refused, naming this port and the positions.";
     case Undeclared: break;
     }
     return {};
 }
+
+namespace {
 
 QString PortsHtml(const ParameterTable& table, const StepRegistry& steps)
 {

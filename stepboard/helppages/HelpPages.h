@@ -5,8 +5,13 @@
 #pragma once
 
 #include "base/FileWriting.h"
+#include "engine/AuxiliaryPort.h"
 #include "engine/StepRegistry.h"
 
 /// Writes every page into `docsFolder` and removes the pages that it no longer makes. `writtenFolder`
 /// holds the hand-written pages: the inside of a body, opening with its title in an <h1>.
 FileResult WriteHelpPages(const StepRegistry& steps, const QString& writtenFolder, const QString& docsFolder);
+
+/// What a port's entry on its step's page says of how a dataset linked to it is matched to the data: a
+/// space and a sentence or two, or nothing where the port declares no matching.
+QString MatchingText(const AuxiliaryPort& port);

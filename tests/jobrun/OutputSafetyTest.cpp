@@ -679,8 +679,8 @@ TEST_F(OutputSafety, ChecksAgainstWhatAnEarlierSegmentMadeOfTheTracesComeBeforeA
          "Correct and resubmit."},
         {"a deghosting operator longer than the traces that segment 2 cut",
          threeSegments({cutTo996}, {{deghosting, {{"MaxDelay", 200}, {"FilterLength", 900}}}}),
-         "MaxDelay and FilterLength together are longer than the trace: 200 and 900 ms, but the traces end at "
-         "998 ms.  Correct and resubmit."},
+         "MaxDelay and FilterLength together are longer than the trace: 200 and 900 ms, but the traces are "
+         "998 ms long.  Correct and resubmit."},
         {"a VSP operator shorter than the interval of segment 2's resampling",
          threeSegments({to8ms}, {{vspDeconvolution, {{"OperatorLength", 4}}}}),
          "OperatorLength must be at least one sample interval, 8 ms, not 4.  Correct and resubmit."},

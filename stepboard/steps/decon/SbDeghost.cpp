@@ -84,7 +84,7 @@ QString SbDeghost::InputObjection(const DatasetDescription& input) const
     const int longest = std::max(SamplesIn(MaxDelay, interval), 1);
     if (longest > input.SamplesPerTrace - length)
         return QString("MaxDelay and FilterLength together are longer than the trace: %1 and %2 ms, but the "
-                       "traces end at %3 ms")
+                       "traces are %3 ms long")
             .arg(MaxDelay)
             .arg(FilterLength)
             .arg(interval * static_cast<float>(input.SamplesPerTrace));

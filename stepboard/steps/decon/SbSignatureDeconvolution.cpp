@@ -6,6 +6,9 @@
 #include "steps/kit/TraceAxis.h"
 #include "steps/kit/Units.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 const StepInfo SbSignatureDeconvolution::Info{
     .Code = 2307,
     .Title = "Signature Deconvolution",
@@ -17,7 +20,9 @@ const StepInfo SbSignatureDeconvolution::Info{
         "the trace's place in the record; a record or trace that lies at other keys is refused. A "
         "signature trace that ends before SignatureStartTime plus SignatureLength counts as zeros past "
         "its end, as the signature has ended there, so that a dataset of shorter traces designs the "
-        "operator of what they hold.</p>",
+        "operator of what they hold.</p>"
+        "<p>A TimeShift of the trace's length or more, either way, moves all that the trace holds out of "
+        "it: the output trace is all zeros.</p>",
 };
 
 void SbSignatureDeconvolution::Describe(ParameterTable& table)
@@ -128,7 +133,11 @@ bool SbSignatureDeconvolution::ProcessRecord()
     return MapTraces<float>(DeadTraces::Process, [&](std::span<float> samples) {
         if (SignatureType == Source::LinkedPerTrace && !DesignFromLinked(record, ++trace))
             return false;
-        numerics::fft_shift(samples, m_shiftSamples, samples, numerics::ShiftMode::WholeSamples);
+        // A shift of the whole trace or more moves all that it holds out of it.
+        if (std::abs(m_shiftSamples) >= std::ssize(samples))
+            std::ranges::fill(samples, 0.0f);
+        else
+            numerics::fft_shift(samples, m_shiftSamples, samples, numerics::ShiftMode::WholeSamples);
         if (m_hasOperator)
             m_filter.Apply(m_response, samples);
         return true;

@@ -5,6 +5,12 @@ const StepInfo SbFairfieldInput::Info{
     .Title = "Fairfiled Nodal Input",
     .Help = "SeismicDataSteps.html#FairfieldNodalInput",
     .Summary = "Correlates nodal vibroseis records with their pilot sweep, optionally to minimum phase.",
+    .Details = "<p>With PilotType 1 the pilot is the first trace of the linked dataset's record of the "
+               "record's number, which must lie at the record's keys, or the record is refused. The "
+               "record's other traces, and the places they lie at, take no part, and the pilot is "
+               "correlated whole, as long as the dataset's traces are: PilotLength says by how much the "
+               "correlated traces are shorter than the input's, unless ExtendedCorrelation gives their "
+               "length in OutputTraceLength.</p>",
 };
 
 void SbFairfieldInput::RegisterOutputHeaders()

@@ -2,6 +2,7 @@
 
 #include "engine/ParameterTable.h"
 #include "numerics/CheckedConversion.h"
+#include "steps/kit/TraceAxis.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,11 +31,11 @@ const StepInfo SbTimeSlice::Info{
 void SbTimeSlice::Describe(ParameterTable& table)
 {
     table.Add("SelectedData", SelectedData, "false: a slice at every sample; true: FirstSlice to LastSlice");
-    table.Add("FirstSlice", FirstSlice, "time of the first slice, ms")
-        .AtLeast(0)
+    table.Add("FirstSlice", FirstSlice, "time of the first slice, ms on the traces' axis")
         .InTrace()
+        .Needs("with SelectedData, at least the traces' first sample")
         .CheckedIf(SelectedData, "with SelectedData on");
-    table.Add("LastSlice", LastSlice, "time of the last slice, ms")
+    table.Add("LastSlice", LastSlice, "time of the last slice, ms on the traces' axis")
         .AtLeast("FirstSlice")
         .CheckedIf(SelectedData, "with SelectedData on");
     table.Add("SliceIncrement", SliceIncrement, "time between slices, ms")
@@ -121,7 +122,7 @@ bool SbTimeSlice::InitializeJob(SeismicRecord*, SeismicRecord*)
     return true;
 }
 
-// Slices lie on samples: their times are those of the samples taken.
+// Slices lie on samples: their times are those of the samples taken, on the traces' own axis.
 std::optional<SbTimeSlice::Slicing> SbTimeSlice::SlicingOf(const DatasetDescription& input,
                                                            QString* objection) const
 {
@@ -131,7 +132,8 @@ std::optional<SbTimeSlice::Slicing> SbTimeSlice::SlicingOf(const DatasetDescript
         return std::nullopt;
     };
     const int samples = input.SamplesPerTrace;
-    const float interval = input.SampleInterval;
+    const TraceAxis axis = TraceAxis::Of(input);
+    const float interval = axis.Interval;
     Slicing slicing;
     const std::int64_t window =
         CreateAttributeSlices ? std::int64_t{std::max(0, SamplesAbove)} + 1 + std::max(0, SamplesBelow) : 1;
@@ -147,13 +149,17 @@ std::optional<SbTimeSlice::Slicing> SbTimeSlice::SlicingOf(const DatasetDescript
         slicing.Slices = samples;
         return slicing;
     }
-    slicing.FirstSample = std::min(truncate_to(FirstSlice / interval), samples - 1);
+    if (FirstSlice < axis.Start)
+        return refuse(QString("FirstSlice must be at least the traces' first sample, of traces %1, not %2")
+                          .arg(axis.ReachText())
+                          .arg(static_cast<double>(FirstSlice)));
+    slicing.FirstSample = std::min(axis.SampleTowardFirst(FirstSlice), samples - 1);
     slicing.Step = truncate_to(SliceIncrement / interval);
     if (slicing.Step < 1)
         return refuse(QString("SliceIncrement must be at least one sample interval, %1 ms, not %2")
                           .arg(interval)
                           .arg(SliceIncrement));
-    int last = std::min(truncate_to(LastSlice / interval), samples - 1);
+    int last = std::min(axis.SampleTowardFirst(LastSlice), samples - 1);
     if (CreateAttributeSlices)
         last -= std::max(0, SamplesBelow);
     if (last < slicing.FirstSample)
@@ -195,6 +201,7 @@ float SbTimeSlice::SliceValue(std::span<const float> samples, int sample) const
 
 bool SbTimeSlice::ProcessRecord()
 {
+    const SeismicData& output = *Output().Dataset;
     const SeismicTrace& first = Input()[0];
     const double line = first.HeaderValue(CmpLine);
     m_values.fill(0.0F);
@@ -214,11 +221,16 @@ bool SbTimeSlice::ProcessRecord()
             continue;
         }
         trace.GetSamples(m_samples);
-        for (int slice = 0; slice < m_slices; ++slice)
-            m_values[slice][position] += SliceValue(m_samples, m_firstSample + slice * m_step);
+        // A trace that starts elsewhere than the dataset's gives its samples at the slices' times, and
+        // nothing where it has none.
+        const int shift = TraceAxis::Of(trace).NearestSample(output.StartValue) - m_firstSample;
+        for (int slice = 0; slice < m_slices; ++slice) {
+            const std::int64_t sample = std::int64_t{m_firstSample} + std::int64_t{slice} * m_step + shift;
+            if (sample >= 0 && sample < std::ssize(m_samples))
+                m_values[slice][position] += SliceValue(m_samples, static_cast<int>(sample));
+        }
     }
 
-    const SeismicData& output = *Output().Dataset;
     Output().Resize(m_slices);
     for (int slice = 0; slice < m_slices; ++slice) {
         SeismicTrace& trace = Output()[slice];
@@ -244,11 +256,11 @@ bool SbTimeSlice::DescribeGiven(DatasetDescription& data) const
     const bool onSecondary = data.SortKeys.Flag == RecordFlag::OnSecondary;
     const SliceGrid grid =
         SliceGrid::Over(SortLevelExtent::Of(data, onSecondary ? 2 : 1), TimeSliceIncrements);
-    const float interval = data.SampleInterval;
+    const TraceAxis axis = TraceAxis::Of(data);
     data.Kind = DatasetKind::Slices;
     data.SamplesPerTrace = grid.Count;
     data.TracesPerRecord = slicing->Slices;
-    data.SliceSpacing = static_cast<float>(slicing->Step) * interval;
-    data.StartValue = static_cast<float>(slicing->FirstSample) * interval;
+    data.SliceSpacing = static_cast<float>(slicing->Step) * axis.Interval;
+    data.StartValue = axis.TimeOfSample(slicing->FirstSample);
     return true;
 }

@@ -31,3 +31,11 @@ QString UnheldMeasure(const QString& step, const QString& measure, double value,
         .arg(word ? word->Default.StartByte : 0)
         .arg(what);
 }
+
+QString UnwrittenMeasure(const QString& step, const QString& measure, double value, TraceHeaderKey key)
+{
+    return UnheldMeasure(
+        step, measure, value, key,
+        QString(": \"%1\" is left as the trace brought it, here and wherever its measure is beyond it")
+            .arg(TraceHeaderKeyName(key)));
+}

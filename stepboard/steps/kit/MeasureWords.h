@@ -21,3 +21,8 @@ bool StandardWordHolds(TraceHeaderKey key, double value);
 /// the 4-byte integer word of "%word" at byte %byte holds", followed by `what`.
 QString UnheldMeasure(const QString& step, const QString& measure, double value, TraceHeaderKey key,
                       const QString& what);
+
+/// The warning of a measure that is not written because the key's word cannot hold it: the warning of
+/// `UnheldMeasure`, followed by ": "%word" is left as the trace brought it, here and wherever its measure
+/// is beyond it".
+QString UnwrittenMeasure(const QString& step, const QString& measure, double value, TraceHeaderKey key);

@@ -127,3 +127,56 @@ QString TablePlacesFault(SegyData& tables, const TableGrid& grid,
     }
     return {};
 }
+
+QString TableTimesFault(std::span<const float> milliseconds, const TableGrid& grid, int record,
+                        const QString& named)
+{
+    const auto depths = static_cast<std::size_t>(grid.DepthCount);
+    if (grid.LateralCount < 1 || milliseconds.size() != depths * static_cast<std::size_t>(grid.LateralCount))
+        return QString(
+                   "record %1 of the traveltime tables of %2 holds %3 times, not a time for each of their "
+                   "%4 nodes at %5 depths")
+            .arg(record)
+            .arg(named)
+            .arg(milliseconds.size())
+            .arg(grid.LateralCount)
+            .arg(grid.DepthCount);
+    const auto column = [&](int node) {
+        return milliseconds.subspan(static_cast<std::size_t>(node) * depths, depths);
+    };
+    const auto reached = [](float time) { return time < UnreachedTableTime / 2; };
+    const double position = grid.FirstPositionOffset + (record - 1) * double{grid.PositionSpacing};
+    int least = -1;
+    float leastTime = 0;
+    for (int node = 0; node < grid.LateralCount; ++node)
+        for (const float time : column(node))
+            if (reached(time) && (least < 0 || time < leastTime)) {
+                least = node;
+                leastTime = time;
+            }
+    if (least >= 0 && !(std::abs(grid.LateralAt(least) - position) <= 1.01 * grid.LateralInterval))
+        return QString("record %1 of the traveltime tables of %2, the table of a position %3 m along their "
+                       "line, holds its least time at the node %4 m along it: it is the table of another "
+                       "place")
+            .arg(record)
+            .arg(named)
+            .arg(position)
+            .arg(grid.LateralAt(least));
+    // Two nodes on one side of the position lie at other distances from it, and no ray reaches both at
+    // the same time at every depth.
+    for (int node = 1; node < grid.LateralCount; ++node) {
+        const double before = grid.LateralAt(node - 1), here = grid.LateralAt(node);
+        if (before < position && here > position)
+            continue;
+        const std::span<const float> first = column(node - 1), second = column(node);
+        if (std::ranges::any_of(first, reached) && std::ranges::equal(first, second))
+            return QString("record %1 of the traveltime tables of %2 holds the same times at the nodes %3 m "
+                           "and %4 m along their line, as where a node is a copy of its neighbour: they are "
+                           "not the times of their places")
+                .arg(record)
+                .arg(named)
+                .arg(before)
+                .arg(here);
+    }
+    return {};
+}

@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 
 class SegyData;
 
@@ -59,6 +60,12 @@ std::optional<TableGrid> TableGridOf(const DatasetDescription& data);
 QString TablePlacesFault(SegyData& tables, const TableGrid& grid,
                          const std::function<double(const TraceHeaderValues&)>& placeOf,
                          const QString& named);
+/// Empty where `milliseconds`, the times of record `record` (from 1) of a table dataset of `grid`, node
+/// by node, are those of a table of the position that `grid` places it at: least at a node within a
+/// lateral interval of it, and no two neighbouring nodes on one side of it with the same times at every
+/// depth, as a node copied from the one before it holds; otherwise why not, naming the tables as `named`.
+QString TableTimesFault(std::span<const float> milliseconds, const TableGrid& grid, int record,
+                        const QString& named);
 std::optional<TableKind> TableKindOf(const DatasetDescription& data);
 
 // A 3-D table dataset holds the first-arrival one-way traveltimes from each source position (or receiver

@@ -40,12 +40,19 @@ const StepInfo Sb2DPreStackPSPIMigration::Info{
         "length of the line. Every frequency between 0 Hz and Nyquist counts twice, for itself and its "
         "negative twin, as the slices hold only the one. Scale the image with a gain step where its level "
         "must compare with a stack's.</p>\n"
-        "<p>A dipping reflector comes out weaker than a level one, about as the square of the cosine of "
-        "its dip, in a constant velocity as in one that rises with depth. From CMP gathers 12.5 m apart of "
-        "61 offsets from -750 to 750 m, where the velocity rises from 1800 m/s at the surface by 0.5 m/s "
-        "for every metre down, a 25 Hz plane of 15 degrees comes out 0.91 to 0.97 as high as a level "
-        "reflector, in time or depth, and one of 30 degrees 0.70 to 0.79 as high; one of 45 degrees 0.36 "
-        "to 0.47 as high, up to 10 ms (in depth 10 m) from its place and turned by up to 68 degrees.</p>\n"
+        "<p>A dipping reflector comes out weaker than a level one at the same depth: under a dip the "
+        "offsets gathered at zero half-offset span a narrower range of reflection angles, and the image "
+        "grows with that range. With reflections of one height at every offset the level falls about as the "
+        "cosine of the dip to the power 1.5: in 2000 m/s, from CMP gathers 10 m apart of 31 offsets from "
+        "-300 to 300 m, a 25 Hz plane at 500 m of 15, 30 and 45 degrees comes out 0.95, 0.80 and 0.59 as "
+        "high as a level reflector at that depth with a <code>MigrationStep</code> of 1. The images of a "
+        "step's samples are interpolated between its top and its bottom, which takes more from steeper dips, "
+        "most half-way down a step: at the default step of 10 samples the same planes come out 0.93, 0.68 "
+        "and 0.45 as high there. Where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every "
+        "metre down, from gathers 12.5 m apart of 61 offsets from -750 to 750 m, at the default step, a "
+        "plane of 15 degrees comes out 0.91 to 0.97 as high as a level reflector, in time or depth, one of 30 "
+        "degrees 0.70 to 0.79 as high, and one of 45 degrees 0.36 to 0.47 as high, up to 10 ms (in depth "
+        "10 m) from its place and turned by up to 68 degrees.</p>\n"
         "<p>Gathering the offsets at zero half-offset turns a reflection's wavelet by 45 degrees, as a "
         "Kirchhoff summation along a line does; the step turns every slice back by as much, so that a "
         "reflector comes out zero phase at its time or depth. A point diffractor, gathered along the line "
@@ -143,7 +150,13 @@ bool Sb2DPreStackPSPIMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_halfOffsetLast = data.TraceKeyLast / 2;
     const int n =
         static_cast<int>((m_halfOffsetLast - std::min(m_halfOffsetFirst, 0.0F)) / g.HalfOffsetStep + 1.5F);
-    g.HalfOffsets = numerics::pfa_valid_length_even(n + static_cast<int>(std::lround(n * 0.25F)));
+    // The half-offset axis is periodic. Continuation carries a dipping reflection's energy past the largest
+    // half-offset, and with a quarter of the offsets' span of zeros it wraps round onto the smallest and
+    // weakens the image at zero half-offset, by up to a tenth at 45 degrees where the offsets are few; half
+    // their span holds it off. The image keeps the level that a quarter gives.
+    const int quarter = numerics::pfa_valid_length_even(n + static_cast<int>(std::lround(n * 0.25F)));
+    g.HalfOffsets = numerics::pfa_valid_length_even(n + static_cast<int>(std::lround(n * 0.5F)));
+    g.ImageScale = static_cast<float>(quarter) / static_cast<float>(g.HalfOffsets);
 
     const SurveyRecord survey = Survey();
     const double surveySpacing = Project()->SurveyDimension == SurveyType::ThreeD ? survey.CrosslineDimension
@@ -423,7 +436,8 @@ pspi::Plane Sb2DPreStackPSPIMigration::Extrapolate(const pspi::Plane& wavefield,
                         sum += plane[j][c].real();
                     return sum;
                 };
-                image[static_cast<std::size_t>(j)] = atZero(bottom) * below + atZero(top) * above;
+                image[static_cast<std::size_t>(j)] =
+                    g.ImageScale * (atZero(bottom) * below + atZero(top) * above);
             }
         }
     });

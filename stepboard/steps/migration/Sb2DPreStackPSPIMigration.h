@@ -45,6 +45,9 @@ public:
         float HalfOffsetWavenumber = 0;
         float OutputStep = 0; ///< ms or a depth.
         bool Depth = false;
+        /// The factor of the image: the level of the sum over nh half-offset wavenumbers on an axis
+        /// padded by a quarter of the offsets' span, whatever its padding.
+        float ImageScale = 1;
     };
     void SetGeometry(const Geometry& geometry) { m_geometry = geometry; }
 

@@ -39,7 +39,11 @@ const StepInfo SbKirchhoffPostStack::Info{
         "first sample, as the record with zeros in front. The traces of a record are summed on one axis, "
         "that of the dataset; a record whose live traces start at another delay is refused. The F-K stage of "
         "<code>ApplyResidualMigration</code> migrates on the same axis, as if the traces held zeros from 0 ms "
-        "to their first sample.</p>\n"
+        "to their first sample. It extends the record at each side by the traces that its velocity can reach, "
+        "and moves what lies near the record's sides into them; its Kirchhoff stage sums those traces too, "
+        "continuing the line at the trace spacing beyond its first and last traces, so that a record "
+        "migrates as the record with zero traces added at each side. The output keeps the record's own "
+        "traces.</p>\n"
         "<p>The distance between two traces is that of their CMP coordinates (CMP easting and northing). With "
         "<code>SpecifyTraceGeometry</code> it is taken from their numbers instead: along a 2-D line the "
         "difference of their CMP numbers times <code>TraceSpacingValue</code>; in a 3-D cube, where CMP "
@@ -76,6 +80,9 @@ namespace {
 constexpr double LatestShare = 0.97;
 /// Samples of this magnitude or more are taken for overflowed data.
 constexpr double Overflow = 1e37;
+/// A row of the F-K stage's extension whose samples are all within this share of the stage's peak holds
+/// nothing but the transforms' rounding.
+constexpr float ExtensionRounding = 1e-5F;
 
 float traceDistance(const SeismicTrace& a, const SeismicTrace& b)
 {
@@ -303,24 +310,91 @@ bool SbKirchhoffPostStack::InitializeJob(SeismicRecord*, SeismicRecord*)
     return true;
 }
 
+bool SbKirchhoffPostStack::WithinLimits(const SeismicTrace& trace) const
+{
+    const auto line = static_cast<float>(trace.Header.CmpLine);
+    const auto location = static_cast<float>(trace.Header.CmpLocation);
+    if (LimitLines && (static_cast<float>(MinimumLine) > line || line > static_cast<float>(MaximumLine)))
+        return false;
+    return !LimitLocations || (static_cast<float>(MinimumLocation) <= location &&
+                               location <= static_cast<float>(MaximumLocation));
+}
+
 std::vector<SbKirchhoffPostStack::Contributor>
-SbKirchhoffPostStack::Contributors(const numerics::WorkArray<float, 2>& inputs) const
+SbKirchhoffPostStack::Contributors(const numerics::WorkArray<float, 2>& inputs,
+                                   std::span<const SeismicTrace> extension) const
 {
     std::vector<Contributor> contributors;
-    for (int k = 0; k < Input().TraceCount(); ++k) {
+    const int traces = Input().TraceCount();
+    for (int k = 0; k < traces; ++k) {
         const SeismicTrace& trace = Input()[k];
-        if (trace.IsDead())
-            continue;
-        const auto line = static_cast<float>(trace.Header.CmpLine);
-        const auto location = static_cast<float>(trace.Header.CmpLocation);
-        if (LimitLines && (static_cast<float>(MinimumLine) > line || line > static_cast<float>(MaximumLine)))
-            continue;
-        if (LimitLocations && (static_cast<float>(MinimumLocation) > location ||
-                               location > static_cast<float>(MaximumLocation)))
-            continue;
-        contributors.push_back({&trace, std::span<const float>(inputs[k].begin(), inputs[k].end())});
+        if (!trace.IsDead() && WithinLimits(trace))
+            contributors.push_back({&trace, std::span<const float>(inputs[k].begin(), inputs[k].end())});
+    }
+    // The F-K stage's rows beyond the record hold what it moved out of the record; a row that holds no more
+    // than the transforms' rounding adds nothing.
+    float peak = 0;
+    for (const float sample : inputs)
+        peak = std::max(peak, std::abs(sample));
+    const float rounding = peak * ExtensionRounding;
+    for (std::size_t e = 0; e < extension.size(); ++e) {
+        const auto row = inputs[traces + static_cast<std::ptrdiff_t>(e)];
+        const bool holds =
+            std::ranges::any_of(row, [rounding](float sample) { return std::abs(sample) > rounding; });
+        if (holds && WithinLimits(extension[e]))
+            contributors.push_back({&extension[e], std::span<const float>(row.begin(), row.end())});
     }
     return contributors;
+}
+
+// The F-K stage's extension is periodic: its first half continues the line after the record's last trace,
+// its second half comes before the record's first. Its traces stand along the line at the trace spacing,
+// in the direction from the record's first live trace to its last, and number on from theirs.
+std::vector<SeismicTrace> SbKirchhoffPostStack::ExtensionTraces(const SeismicRecord& record, int count) const
+{
+    std::vector<SeismicTrace> extension;
+    const SeismicTrace* first = nullptr;
+    const SeismicTrace* last = nullptr;
+    int firstAt = 0, lastAt = 0;
+    for (int k = 0; k < record.TraceCount(); ++k)
+        if (!record[k].IsDead()) {
+            if (!first) {
+                first = &record[k];
+                firstAt = k;
+            }
+            last = &record[k];
+            lastAt = k;
+        }
+    if (!first || count <= 0)
+        return extension;
+    const double east = last->Header.CmpEasting - first->Header.CmpEasting;
+    const double north = last->Header.CmpNorthing - first->Header.CmpNorthing;
+    const double length = std::hypot(east, north);
+    const double unitEast = length > 0 ? east / length : 1;
+    const double unitNorth = length > 0 ? north / length : 0;
+    const auto numberStep = [&](double from, double to) {
+        return lastAt > firstAt ? (to - from) / (lastAt - firstAt) : 0;
+    };
+    const double cmpStep = numberStep(first->Header.Cmp, last->Header.Cmp);
+    const double locationStep = numberStep(first->Header.CmpLocation, last->Header.CmpLocation);
+    const int after = count - count / 2;
+    extension.reserve(static_cast<std::size_t>(count));
+    for (int e = 0; e < count; ++e) {
+        const bool beyondLast = e < after;
+        const SeismicTrace& edge = beyondLast ? *last : *first;
+        const int edgeAt = beyondLast ? lastAt : firstAt;
+        // The extension trace's place counted from the record's first trace, and its steps from the edge.
+        const int place = beyondLast ? record.TraceCount() + e : e - count;
+        const double steps = place - edgeAt;
+        SeismicTrace trace;
+        trace.Header = edge.Header;
+        trace.Header.CmpEasting = edge.Header.CmpEasting + steps * m_traceSpacing * unitEast;
+        trace.Header.CmpNorthing = edge.Header.CmpNorthing + steps * m_traceSpacing * unitNorth;
+        trace.Header.Cmp = static_cast<float>(edge.Header.Cmp + steps * cmpStep);
+        trace.Header.CmpLocation = static_cast<float>(edge.Header.CmpLocation + steps * locationStep);
+        extension.push_back(std::move(trace));
+    }
+    return extension;
 }
 
 /// What one thread needs for the output traces that it migrates.
@@ -460,10 +534,11 @@ bool SbKirchhoffPostStack::ProcessRecord()
     // migrated rows.
     numerics::WorkArray<float, 2> sources;
     if (ApplyResidualMigration) {
-        // The F-K stage extends the record by the traces that its velocity can reach: held to what the
-        // transform takes and to the budget of one record before anything is allocated.
+        // The F-K stage extends the record at each side by the traces that its velocity can reach, so that
+        // what it moves beyond one side does not come round onto what it moves beyond the other: held to
+        // what the transform takes and to the budget of one record before anything is allocated.
         const int reach = ResidualReach();
-        const int width = ExtendedLength(traces, reach, TransformParity::Even);
+        const int width = ExtendedLength(traces, 2 * reach, TransformParity::Even);
         const int rows = std::max(TimeZeroGrid(ImageAxis()).Samples(), 1);
         if (const QString beyond = RecordBeyondBudget(
                 width, rows,
@@ -492,7 +567,10 @@ bool SbKirchhoffPostStack::ProcessRecord()
         for (int i = 0; i < traces; ++i)
             input[i].GetSamples(sources[i].subspan(static_cast<std::size_t>(m_lead)));
     }
-    const std::vector<Contributor> contributors = Contributors(sources);
+    const std::vector<SeismicTrace> extension = ApplyResidualMigration
+                                                    ? ExtensionTraces(input, sources.rows() - traces)
+                                                    : std::vector<SeismicTrace>{};
+    const std::vector<Contributor> contributors = Contributors(sources, extension);
 
     // The output traces are shared among the job's threads in one go, so that no thread waits for the
     // others before the record ends. The worker that shares them says the progress, a line for each
@@ -568,8 +646,8 @@ numerics::WorkArray<float, 2> SbKirchhoffPostStack::StoltMigrateRecord(const Sei
         kaj::stoltMigrateColumn(work, wavenumber, velocity, 1, highest, column, column);
     }
     numerics::pfa_2d_c2r(1, numerics::Along::Columns, spectra.span(), rows.view());
-    numerics::WorkArray<float, 2> migrated(samples + m_lead, traces);
-    for (int i = 0; i < traces; ++i) {
+    numerics::WorkArray<float, 2> migrated(samples + m_lead, width);
+    for (int i = 0; i < width; ++i) {
         for (float& sample : rows[i])
             sample /= static_cast<float>(width);
         grid.FromGrid(rows[i].first(static_cast<std::size_t>(grid.Samples())), migrated[i]);

@@ -64,7 +64,8 @@ public:
     /// longest transform.
     int ResidualReach() const;
     /// The record F-K migrated at `velocity` over `width` traces, the record's and their extension: a row
-    /// for each trace on the image's axis, the samples before the traces' first included.
+    /// for each of them on the image's axis, the samples before the traces' first included; the record's
+    /// traces first, then those after its last trace, then those before its first.
     numerics::WorkArray<float, 2> StoltMigrateRecord(const SeismicRecord& record, float velocity,
                                                      int width) const;
 
@@ -80,7 +81,13 @@ private:
 
     void Describe(ParameterTable& table) override;
     bool SetTraceSpacing();
-    std::vector<Contributor> Contributors(const numerics::WorkArray<float, 2>& inputs) const;
+    bool WithinLimits(const SeismicTrace& trace) const;
+    /// The live traces of the record within the limits, with their rows of `inputs`, and in the residual
+    /// mode the traces of the F-K stage's extension whose rows, after the record's, hold something.
+    std::vector<Contributor> Contributors(const numerics::WorkArray<float, 2>& inputs,
+                                          std::span<const SeismicTrace> extension) const;
+    /// The headers of the `count` traces by which the F-K stage extends `record`, in the order of its rows.
+    std::vector<SeismicTrace> ExtensionTraces(const SeismicRecord& record, int count) const;
     void MigrateTrace(int index, const std::vector<Contributor>& inputs,
                       const numerics::WorkArray<float, 2>& sources, TraceWork& work);
     void Velocities(const SeismicTrace& trace, std::span<float> velocities) const;

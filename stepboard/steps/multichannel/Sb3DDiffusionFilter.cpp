@@ -88,7 +88,7 @@ QString Sb3DDiffusionFilter::InputObjection(const DatasetDescription& input) con
     if (MaximumLag(interval) <= input.SamplesPerTrace && HalfWindow(interval) <= input.SamplesPerTrace)
         return {};
     return QString("MaximumDip (%1 ms a trace) or half of CorrWindowLength (%2 ms) reaches past the traces, "
-                   "which end at %3 ms")
+                   "which are %3 ms long")
         .arg(MaximumDip)
         .arg(CorrWindowLength)
         .arg(interval * static_cast<float>(input.SamplesPerTrace));

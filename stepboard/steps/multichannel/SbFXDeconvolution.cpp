@@ -25,11 +25,17 @@ const StepInfo SbFXDeconvolution::Info{
     .Help = "FilteringSteps.html#FXDeconvolution",
     .Summary = "Replaces each trace in a band of frequencies by its f-x prediction from its neighbours.",
     .MultiThread = true,
-    .Details = "<p>The prediction of a trace near a side of the record takes copies of the first or last "
-               "trace for the traces beyond it, not zero traces, so that an event that dips through the "
-               "first or last trace is predicted as if it were flat there (0.46 of the peak off the record "
-               "padded with zero traces at the last trace, with the default filter of 9 traces); from 10 "
-               "traces in, the two agree to 0.03.</p>",
+    .Details =
+        "<p>The prediction of a trace near a side of the record takes copies of the first or last "
+        "trace for the traces beyond it, not zero traces, so that an event that dips through the "
+        "first or last trace is predicted as if it were flat there (0.46 of the peak off the record "
+        "padded with zero traces at the last trace, with the default filter of 9 traces); from 10 "
+        "traces in, the two agree to 0.03.</p>\n"
+        "<p>With <code>SpecifyWidth</code> the spatial windows are counted in live traces from the "
+        "record's first live trace, each of <code>WindowWidth</code> of them, so that the windows "
+        "follow the record's own traces: zero traces added at a side are live traces too, and move "
+        "every window's edges (on 257 traces of 8 ms in windows of 31, up to 0.038 of the peak off the "
+        "record padded with 32 zero traces at each side, at the last trace of a window).</p>",
     .SpansPanel = true,
 };
 

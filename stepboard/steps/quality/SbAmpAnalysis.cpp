@@ -151,12 +151,9 @@ bool SbAmpAnalysis::Holds(TraceHeaderKey key, double value, const QString& of)
     if (StandardWordHolds(key, value))
         return true;
     WarnOnce(QString("unheld %1").arg(KeyCode(key)),
-             UnheldMeasure(GetName(),
-                           QString("%1 of %2").arg(MeasureWords[std::clamp(AttributeType, 0, 5)], of), value,
-                           key,
-                           QString(": \"%1\" is left as the trace brought it, here and wherever its "
-                                   "measure is beyond it")
-                               .arg(TraceHeaderKeyName(key))));
+             UnwrittenMeasure(GetName(),
+                              QString("%1 of %2").arg(MeasureWords[std::clamp(AttributeType, 0, 5)], of),
+                              value, key));
     return false;
 }
 

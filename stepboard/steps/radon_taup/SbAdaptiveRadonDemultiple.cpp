@@ -27,7 +27,11 @@ const StepInfo SbAdaptiveRadonDemultiple::Info{
         "middle and far offsets and 0.007 further off, at whatever time it lies. A moveout range that "
         "fits the data keeps more: from -50 to 450 ms, the same primary comes out at 0.96 at zero offset "
         "and 0.65 at 2300 m. Check what a primary keeps with OutputType 101 on a gather of a flat event "
-        "before choosing the range.</p>",
+        "before choosing the range.</p>\n<p>With DoAGC, the first and last half-window of a trace take the "
+        "gain of its first and last whole window, and the model is made of the gained traces, so what the "
+        "record's ends keep depends on where the record ends: on 257 traces of 1 s at 8 ms, the output in "
+        "the record's last samples differs from that of the same record with 250 ms of zeros before and "
+        "after it by up to 0.33 of the peak.</p>",
     .SpansPanel = true,
 };
 

@@ -45,7 +45,13 @@ const StepInfo SbWaveEqDemultiple::Info{
         "(a Seismic File step on the <b>Arrival Traveltimes</b> port); the velocity field is then still "
         "linked, and the tables' lateral places count from its first trace. Linked tables whose records "
         "or traces lie elsewhere than their description places them, as tables that lost a record or a "
-        "trace on the way, are refused, naming the record or trace, both places and the port.</li>"
+        "trace on the way, are refused, naming the record or trace, both places and the port. Tables whose "
+        "times are not those of their places, a table least at another place than its position's or two "
+        "neighbouring nodes of the same times, as where a record or a node was copied from the last to "
+        "reach farther, are refused likewise. A receiver "
+        "more than half the positions' spacing beyond their first or last is refused too, naming the "
+        "receivers, the positions and the port; a source beyond them, as the last sources of a line lie "
+        "beyond its receivers, takes the nearest position's table, laid at its own place.</li>"
         "<li><b>Seabottom Picking</b>: a first-break pick card (the card of a First Break Times step) with the "
         "sea-bottom reflection picked on the shots, on every trace or some of them, at the peak of its "
         "wavelet, not its onset. Picks that are one time "
@@ -467,6 +473,12 @@ bool SbWaveEqDemultiple::ReadTable(int position, numerics::MatrixView<float> row
         return Fail("A problem occurred reading auxiliary seismic file.");
     for (int t = 0; t < m_grid.LateralCount; ++t)
         (*tables)[t].GetSampleRange(rows[t], 0);
+    // Linked tables whose times are not those of their places, as a record or a node copied from its
+    // neighbour to reach farther, are refused.
+    if (!m_ownTables)
+        if (const QString fault = TableTimesFault(rows.flat(), m_grid, position + 1, m_linkedTables.Named());
+            !fault.isEmpty())
+            return Refuse(fault);
     return true;
 }
 
@@ -571,6 +583,28 @@ bool SbWaveEqDemultiple::MeasureRecord(Record& record)
                            .arg(TablesName())
                            .arg(CoordinateOf(m_grid.FirstLateral))
                            .arg(CoordinateOf(lastLateral))});
+
+    // A receiver takes the tables of the positions about it: one beyond the first or last position by more
+    // than half their spacing, as where the tables lack the position of a receiver at an end of the line,
+    // would take those of another place. The tables traced here reach within half a spacing of the
+    // field's last trace.
+    const float firstPosition = m_tables->PositionAt(0);
+    const float lastPosition = m_tables->PositionAt(m_grid.PositionCount - 1);
+    const float reach = 0.5F * m_grid.PositionSpacing + 0.01F;
+    if (sorted.front() < firstPosition - reach || sorted.back() > lastPosition + reach)
+        return Refuse(
+            QString("record %1: its receivers lie from %2 %3 to %4, beyond the positions of the %5, "
+                    "which hold positions %6 m apart from %2 %7 to %8: a receiver more than half "
+                    "that beyond them has no table of its place. Link the tables of every "
+                    "receiver position of the line")
+                .arg(CurrentRecordNumber())
+                .arg(axis)
+                .arg(CoordinateOf(sorted.front()))
+                .arg(CoordinateOf(sorted.back()))
+                .arg(TablesName())
+                .arg(m_grid.PositionSpacing)
+                .arg(CoordinateOf(firstPosition))
+                .arg(CoordinateOf(lastPosition)));
 
     // The tables of every place that the sum takes, the receivers' mirrors about the source among them.
     float least = std::min(source, sorted.front()), most = std::max(source, sorted.back());

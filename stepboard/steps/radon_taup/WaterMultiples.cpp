@@ -72,19 +72,31 @@ std::optional<float> OneWayTables::TimeIn(int position, float distance, float de
     if (row < 0 || row > m_grid.DepthCount - 1)
         return std::nullopt;
     const int c = Truncated(column, 0, m_grid.LateralCount - 2);
-    const int r = Truncated(row, 0, m_grid.DepthCount - 2);
     const auto fc = static_cast<float>(column - c);
-    const auto fr = static_cast<float>(row - r);
     const std::vector<float>& times = found->second;
     const auto at = [&](int lateralNode, int depthNode) {
         return times[static_cast<std::size_t>(lateralNode) * static_cast<std::size_t>(m_grid.DepthCount) +
                      static_cast<std::size_t>(depthNode)];
     };
-    const float corners[4] = {at(c, r), at(c + 1, r), at(c, r + 1), at(c + 1, r + 1)};
-    if (std::ranges::any_of(corners, [](float time) { return time >= Unreached; }))
+    // Between the depths of cell `r`, or beyond them by up to half a node; none where a ray missed a corner.
+    const auto inCell = [&](int r) -> std::optional<float> {
+        const float corners[4] = {at(c, r), at(c + 1, r), at(c, r + 1), at(c + 1, r + 1)};
+        if (std::ranges::any_of(corners, [](float time) { return time >= Unreached; }))
+            return std::nullopt;
+        const auto fr = static_cast<float>(row - r);
+        return (1 - fr) * ((1 - fc) * corners[0] + fc * corners[1]) +
+               fr * ((1 - fc) * corners[2] + fc * corners[3]);
+    };
+    const int r = Truncated(row, 0, m_grid.DepthCount - 2);
+    if (const std::optional<float> time = inCell(r))
+        return time;
+    // Where the rays reach one depth of the cell and not the other, as at the edge of their fan, the point
+    // takes the cell of the depth nearer it on its other side, so that the reach of the rays between the
+    // depth nodes does not depend on how far apart they lie.
+    const int nearer = row - r < 0.5 ? r - 1 : r + 1;
+    if (nearer < 0 || nearer > m_grid.DepthCount - 2)
         return std::nullopt;
-    return (1 - fr) * ((1 - fc) * corners[0] + fc * corners[1]) +
-           fr * ((1 - fc) * corners[2] + fc * corners[3]);
+    return inCell(nearer);
 }
 
 std::optional<float> OneWayTables::Time(float place, float lateral, float depth) const

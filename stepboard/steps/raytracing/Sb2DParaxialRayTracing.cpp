@@ -29,8 +29,12 @@ const StepInfo Sb2DParaxialRayTracing::Info{
         "easting and northing 0; a field whose coordinates run against the positions' numbers is taken from "
         "its last trace, and the console says so.</p>"
         "<p>A position before the field's first trace is refused; positions past its last get no table, and "
-        "the console names the field, the port it is linked to, and how far the field and the positions "
-        "reach. A migration over such tables says which of its traces then add nothing.</p>"
+        "the console names the field, the prestack data, the ports they are linked to, and how far the "
+        "field and the positions reach. A migration over such tables says which of its traces then add "
+        "nothing. The tables place their positions at one spacing from the first, the mean of the line: "
+        "positions that lie farther than a fifth of it from where that spacing places them, as those of a "
+        "line that lacks a shot or a station within it, are refused, naming the position, both places and "
+        "the prestack data's port.</p>"
         "<p>The positions are read from the prestack data's index, not from its traces: the index must "
         "hold their line, location, easting and northing. A dataset indexed without them, as a Segy Import "
         "that sorts by field file alone indexes it, is refused, naming the columns and the Index flags of "
@@ -336,6 +340,7 @@ bool Sb2DParaxialRayTracing::CollectPositions(Model& model)
         return false;
     if (!prestack)
         return Fail("No Auxiliary Prestack data file detected, please correect and resubmit");
+    m_prestackNamed = prestack.Named();
 
     Console()->Message("Scanning auxiliary files for geometry...");
     if (!IndexHoldsPositions(*this, *prestack, PositionKeys(RayTraceSources),
@@ -418,6 +423,30 @@ bool Sb2DParaxialRayTracing::PlacePositions(Model& model)
             : Distance(lastTrace.CmpEasting, lastTrace.CmpNorthing, positions.front()) - 1.0F;
     if (!(table.PositionSpacing > 0))
         return Refuse("the positions have no spacing: a single one lies within 1 of the last velocity trace");
+    // The tables' description places the positions at one spacing from the first: positions that lie
+    // otherwise, as where a shot or a receiver station is missing within the line, would be misplaced.
+    for (std::size_t k = 1; k + 1 < positions.size(); ++k) {
+        const float lateral = LateralOf(firstTrace, lastTrace, positions[k]);
+        const float placed = table.FirstPositionOffset + static_cast<float>(k) * table.PositionSpacing;
+        if (!(std::abs(lateral - placed) <= 0.2F * table.PositionSpacing))
+            return Refuse(
+                QString("the %1 positions of %2, do not lie at one spacing along the line: position %3 "
+                        "of %4, %5 %6 (easting %7, northing %8), lies %9 m along it, where the mean "
+                        "spacing of the positions, %10 m from the first at %11 m, places it at "
+                        "%12 m. The tables hold positions at one spacing: link data whose "
+                        "positions are evenly spaced, as those of a line without a gap")
+                    .arg(RayTraceSources ? "source" : "receiver", m_prestackNamed)
+                    .arg(k + 1)
+                    .arg(positions.size())
+                    .arg(positions[k].Line)
+                    .arg(positions[k].Location)
+                    .arg(positions[k].Easting)
+                    .arg(positions[k].Northing)
+                    .arg(lateral)
+                    .arg(table.PositionSpacing)
+                    .arg(table.FirstPositionOffset)
+                    .arg(placed));
+    }
     model.LastPositionLateral =
         table.FirstPositionOffset +
         Distance(positions.front().Easting, positions.front().Northing, positions.back());
@@ -427,19 +456,21 @@ bool Sb2DParaxialRayTracing::PlacePositions(Model& model)
         const int kept =
             std::max(0, numerics::truncate_to<int>(std::trunc(
                             (lastLateral - table.FirstPositionOffset) / table.PositionSpacing + 1.0F)));
+        const float reach = model.LastPositionLateral;
         positions.resize(std::min(positions.size(), static_cast<std::size_t>(kept)));
         model.LastPositionLateral =
             static_cast<float>(kept - 1) * table.PositionSpacing + table.FirstPositionOffset;
-        Banner(84,
-               {"\tNumber of sources is too large, some sources lies outside of specified velocity grid",
-                QString("\tOnly %1 sorces will be used to fit the specified grid ").arg(kept),
-                QString("\tThe velocity field %1, reaches %2 m along its line, and the positions %3 m: those "
-                        "past it get no table")
-                    .arg(m_fieldNamed)
-                    .arg(lastLateral)
-                    .arg(table.FirstPositionOffset +
-                         Distance(positions.front().Easting, positions.front().Northing, positions.back()))},
-               true);
+        Banner(
+            84,
+            {"\tNumber of sources is too large, some sources lies outside of specified velocity grid",
+             QString("\tOnly %1 sorces will be used to fit the specified grid ").arg(kept),
+             QString("\tThe velocity field %1, reaches %2 m along its line, and the positions of %3, %4 m: "
+                     "those past it get no table")
+                 .arg(m_fieldNamed)
+                 .arg(lastLateral)
+                 .arg(m_prestackNamed)
+                 .arg(reach)},
+            true);
     }
     table.PositionCount = static_cast<int>(positions.size());
     return true;
@@ -557,13 +588,14 @@ bool Sb2DParaxialRayTracing::CheckGeometry(const Model& model)
                       {"\tSource lies outside of specified velocity grid ",
                        "\tThe x-coordinate of the first source is smaller then the first lateral velocity "
                        "sample",
-                       QString("\tThe positions lie from %1 to %2 m along the line of the velocity field %3, "
-                               "whose traces reach from %4 to %5 m")
+                       QString("\tThe positions of %6 lie from %1 to %2 m along the line of the velocity "
+                               "field %3, whose traces reach from %4 to %5 m")
                            .arg(model.Table.FirstPositionOffset)
                            .arg(model.LastPositionLateral)
                            .arg(m_fieldNamed)
                            .arg(field.ox)
-                           .arg(field.LastX())});
+                           .arg(field.LastX())
+                           .arg(m_prestackNamed)});
     if (table.ox < field.ox || table.LastX() > field.LastX() || table.oz < field.oz ||
         table.LastZ() > field.LastZ())
         return Banner(

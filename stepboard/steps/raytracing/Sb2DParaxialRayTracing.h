@@ -21,7 +21,8 @@ public:
 
     AuxiliaryPort VelocityPort = AuxiliaryPort::Dataset("Velocity-field File", SeismicFileCode,
                                                         AuxiliaryPort::Matching::ModelAtPlaces);
-    AuxiliaryPort PrestackPort = AuxiliaryPort::Dataset("Prestack data", SeismicFileCode);
+    AuxiliaryPort PrestackPort =
+        AuxiliaryPort::Dataset("Prestack data", SeismicFileCode, AuxiliaryPort::Matching::PositionsToTrace);
 
     // The velocity field's grid, as the flow editor last saw it; each job takes it from the field itself.
     int NbrOfLateralSamplesInVel = 0;
@@ -86,6 +87,7 @@ private:
 
     LinkedDataset m_velocity;
     LinkedDataset m_prestack;
-    QString m_fieldNamed; ///< The velocity field and its port, as a refusal names them.
+    QString m_fieldNamed;    ///< The velocity field and its port, as a refusal names them.
+    QString m_prestackNamed; ///< The prestack data and their port.
     std::shared_ptr<const Model> m_model;
 };

@@ -31,7 +31,7 @@ const StepInfo SbFiniteDifferencesRayTracing::Info{
         "DefinedGridSpacing, with DefineGridSpacing on; a cube of unequal spacings without it is "
         "refused.</p>"
         "<p>A position that lies outside the cube, before its first trace or record as well as past its "
-        "last, is refused, naming the position and the cube's port; the tables are never traced from the "
+        "last, is refused, naming the position, the prestack data's port and the cube's; the tables are never traced from the "
         "position's mirror image in the cube's edge.</p>"
         "<p>The positions are read from the prestack data's index, not from its traces: the index must "
         "hold their line, location, easting and northing (and, with RecordSurface, the elevation header). "
@@ -471,13 +471,16 @@ bool SbFiniteDifferencesRayTracing::ProcessRecord()
     if (!GridPosition(record - 1, place, muted)) {
         const SourceReceiverPosition& position = model.Positions[static_cast<std::size_t>(record - 1)];
         return Fail(
-            QString("The Source/Receiver Lay out or right on the edge of the velocity cube. (Record #%1) The "
-                    "%2 at easting %3 and northing %4 lies at or beyond the edge of the velocity cube %5.")
+            QString(
+                "The Source/Receiver Lay out or right on the edge of the velocity cube. (Record #%1) The "
+                "%2 at easting %3 and northing %4, of %6, lies at or beyond the edge of the velocity cube "
+                "%5.")
                 .arg(record)
                 .arg(RayTraceSources ? "source" : "receiver")
                 .arg(position.Easting)
                 .arg(position.Northing)
-                .arg(m_velocity.Named()));
+                .arg(m_velocity.Named())
+                .arg(m_prestack.Named()));
     }
 
     const auto [nxg, nyg, nzg] = model.GridAxes;

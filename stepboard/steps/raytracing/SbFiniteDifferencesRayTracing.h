@@ -20,7 +20,8 @@ public:
 
     AuxiliaryPort VelocityPort = AuxiliaryPort::Dataset("Velocity-field File", SeismicFileCode,
                                                         AuxiliaryPort::Matching::ModelAtPlaces);
-    AuxiliaryPort PrestackPort = AuxiliaryPort::Dataset("Prestack data", SeismicFileCode);
+    AuxiliaryPort PrestackPort =
+        AuxiliaryPort::Dataset("Prestack data", SeismicFileCode, AuxiliaryPort::Matching::PositionsToTrace);
 
     bool RayTraceSources = false;
     bool RayTraceReceivers = false;

@@ -1,5 +1,6 @@
 #include "steps/vsp/SbVspCalculateTraveltimes.h"
 
+#include "steps/kit/MeasureWords.h"
 #include "voklib/cards/SortKeyNames.h"
 
 #include <cmath>
@@ -18,7 +19,10 @@ const StepInfo SbVspCalculateTraveltimes::Info{
         "one-way time - Seismic Reference Datum</i>, <i>VSP two-way time - Ground Level</i>, <i>VSP "
         "two-way time - Seismic Reference Datum</i>, <i>VSP true depth</i> (the measured depth), "
         "<i>VSP average velocity</i>, <i>VSP interval velocity</i> and <i>VSP RMS velocity</i>, the "
-        "last two from one trace of the record to the next, in the record's order.</p>"
+        "last two from one trace of the record to the next, in the record's order. A time or velocity that "
+        "its integer word of a SEG-Y file cannot hold, as the velocities of a kelly bushing kilometres from "
+        "the ground, leaves its word as the trace brought it, with a warning naming the word, and the record "
+        "is written.</p>"
         "<p>The pick of each trace is the time of its first arrival that the VSP steps take as the "
         "traveltime, and must be the point of the wavelet at which the data's time stands: the peak of a "
         "zero-phase wavelet, the onset of a minimum-phase one. The First Break Autopicker picks the "
@@ -95,13 +99,48 @@ bool SbVspCalculateTraveltimes::InitializeJob(SeismicRecord*, SeismicRecord*)
     return m_picks || Refuse("the step needs the VSP first arrival picks of a linked card");
 }
 
+namespace {
+
+using enum TraceHeaderKey;
+
+/// The keys that the step writes, and what each holds.
+constexpr std::pair<TraceHeaderKey, const char*> Written[] = {
+    {VspTrueDepth, "the true depth"},
+    {VspOneWayTime, "the one-way time"},
+    {VspOneWayTimeGround, "the one-way time from ground level"},
+    {VspOneWayTimeDatum, "the one-way time from the datum"},
+    {VspTwoWayTimeGround, "the two-way time from ground level"},
+    {VspTwoWayTimeDatum, "the two-way time from the datum"},
+    {VspAverageVelocity, "the average velocity"},
+    {VspIntervalVelocity, "the interval velocity"},
+    {VspRmsVelocity, "the RMS velocity"},
+};
+
+} // namespace
+
 void SbVspCalculateTraveltimes::RegisterOutputHeaders()
 {
-    using enum TraceHeaderKey;
-    for (const TraceHeaderKey key :
-         {VspTrueDepth, VspOneWayTime, VspOneWayTimeGround, VspOneWayTimeDatum, VspTwoWayTimeGround,
-          VspTwoWayTimeDatum, VspAverageVelocity, VspIntervalVelocity, VspRmsVelocity})
+    for (const auto& [key, measure] : Written)
         Output().Dataset->HeaderKeys.DeclareAddedKey(key);
+}
+
+// A time or velocity that its key's integer word cannot hold, as the velocities of a kelly bushing far from
+// the ground, leaves the key as the trace brought it, so that the record can still be written.
+void SbVspCalculateTraveltimes::KeepUnheld(TraceHeaderValues& header, const TraceHeaderValues& brought)
+{
+    for (const auto& [key, measure] : Written) {
+        const double value = header.Value(key);
+        if (StandardWordHolds(key, value))
+            continue;
+        WarnOnce(QString("unheld %1").arg(KeyCode(key)),
+                 UnwrittenMeasure(GetName(),
+                                  QString("%1 at the measured depth %2 of record %3")
+                                      .arg(measure)
+                                      .arg(header.VspMeasuredDepth)
+                                      .arg(CurrentRecordNumber()),
+                                  value, key));
+        header.SetValue(key, brought.Value(key));
+    }
 }
 
 // Single precision throughout. Depths grow downwards from the kelly bushing, elevations upwards.
@@ -171,7 +210,9 @@ bool SbVspCalculateTraveltimes::ProcessRecord()
                                 .arg(pick->FileLine)
                                 .arg(pick->Time)
                                 .arg(lastTime));
+            const TraceHeaderValues brought = trace.Header;
             SetTimes(trace.Header, static_cast<float>(pick->Time), running);
+            KeepUnheld(trace.Header, brought);
         } else {
             trace.Header.TraceType = -1;
             ++unpicked;

@@ -50,6 +50,9 @@ private:
 
     void Describe(ParameterTable& table) override;
     void SetTimes(TraceHeaderValues& header, float pickTime, Running& running) const;
+    /// Gives each key that the step writes and whose word cannot hold its value what `brought` holds,
+    /// with a warning.
+    void KeepUnheld(TraceHeaderValues& header, const TraceHeaderValues& brought);
 
     /// Of the job, over all copies.
     struct Counts

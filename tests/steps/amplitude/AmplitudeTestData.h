@@ -3,6 +3,7 @@
 
 #include "support/cards/CardFiles.h"
 #include "support/cards/GainCards.h"
+#include "support/cards/VelocityCards.h"
 #include "support/flow/TestJob.h"
 
 /// Gathers whose traces are constant.
@@ -14,11 +15,4 @@ inline TestData Levels(const GatherShape& shape, const std::function<double(cons
 inline TestData Ones(const GatherShape& shape = {})
 {
     return Levels(shape, [](auto&) { return 1.0; });
-}
-
-/// At CMP 1, 2000 m/s at time 0 and 3000 m/s at one second.
-inline QByteArray VelocityFile()
-{
-    return CardHead("13 KAJ 3.0 Velocity File", "CMP") +
-           NumberLines({{1}, {1, 1, 2}, {0, 2000}, {1000, 3000}});
 }

@@ -7,8 +7,6 @@
 
 namespace {
 
-void LinkVelocities(TestJob& job) { LinkCard<SbVelocityFunction>(job, "velocities.txt", VelocityFile()); }
-
 void LinkGains(TestJob& job)
 {
     SaveDataset(job.Project, "gains.sgy", job.InputData);
@@ -29,7 +27,7 @@ void MakePairs(TestData& data)
 } // namespace
 
 STEP_CONTRACT(RegisterAmplitudeSteps,
-              {.Code = 102, .Parameters = {{"UseFileVelocity", true}}, .Complete = LinkVelocities},
+              {.Code = 102, .Parameters = {{"UseFileVelocity", true}}, .Complete = LinkVelocityFile},
               {.Code = 104,
                .Parameters = {{"UseGainSeismic", true},
                               {"UseGainFunction", true},

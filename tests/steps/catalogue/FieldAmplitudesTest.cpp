@@ -4,13 +4,29 @@
 // amplitude, or the same, where the step's output does not depend on the scale; and a header word that it
 // writes from a computed value holds the scaled value or the same, or is left with a warning naming it,
 // and never fails the job. Each step that completes stands in one group of how it scales: linear,
-// scale-free, quadratic, no output on the shots, or other with its reason.
+// scale-free, quadratic, no output on the shots, or other with its reason. A step is given the card, second
+// dataset, survey or input that it needs; one that does not run on the shots even so is named, with the
+// reason, in a table, and the test fails on a step refused that the table does not name. Every row of a
+// header key of every step is set in turn to a 4-byte and to a 2-byte integer word, which a step that writes
+// a measure into it must fill or leave with a warning naming it.
 #include "CatalogueShots.h"
+#include "engine/ParameterTable.h"
 #include "engine/SbProcessingStep.h"
 #include "steps/catalogue/Catalogue.h"
 #include "steps/noise/RecordEditSettings.h"
+#include "steps/radon_taup/WaveEqSurvey.h"
+#include "support/cards/GainCards.h"
+#include "support/cards/MuteCards.h"
+#include "support/cards/StationCards.h"
+#include "support/cards/VelocityCards.h"
+#include "support/cards/VspCards.h"
 #include "support/flow/DatasetFiles.h"
+#include "support/flow/LinkedDatasets.h"
+#include "support/flow/PaddedCube.h"
+#include "support/flow/ResidualFunctions.h"
+#include "support/flow/SurfaceConsistentSpectra.h"
 #include "support/flow/TestJob.h"
+#include "support/sps/SpsSurvey.h"
 #include "voklib/segy/SegyKeyWord.h"
 
 #include <gmock/gmock.h>
@@ -30,156 +46,30 @@ constexpr double Tolerance = 1e-5;
 enum class Scaling { Linear, ScaleFree, Quadratic, NoOutput, Other };
 
 /// The steps whose output of a record scaled by k is their output scaled by k.
-const std::map<int, const char*> Linear{
-    {102, "Amplitude Versus Angle"},
-    {104, "Apply Gain"},
-    {105, "Apply Trace Balance"},
-    {108, "Random Noise"},
-    {111, "Spherical Divergence Correction"},
-    {114, "Trace Header Amplitude Math"},
-    {115, "Windowed AGC"},
-    {117, "Offset Amplitude Corrections"},
-    {427, "Frequency Slices"},
-    {502, "Automatic Trace Edit"},
-    {503, "Automatic edit using amplitude"},
-    {509, "Despike"},
-    {512, "Kill Traces"},
-    {513, "Phase Rotation"},
-    {514, "Remove DC Bias"},
-    {515, "Reverse Traces"},
-    {516, "Trace Header Math"},
-    {517, "Trace Header Logic"},
-    {518, "Trace Header Resequencing"},
-    {521, "S/N Based Record Edits"},
-    {522, "Statistical Noise Edit"},
-    {523, "Trace Header Calculation"},
-    {524, "Remove Reverberation"},
-    {525, "Dominant Frequency Edits"},
-    {527, "F-X Trace Interpolation"},
-    {528, "Interpolate Dead Traces"},
-    {529, "Coherent Noise Attenuation"},
-    {530, "Revive dead traces"},
-    {602, "Adaptive Radon Demultiple"},
-    {604, "Apply F-K Velocity Filter"},
-    {607, "Butterworth Filtering"},
-    {609, "Derivative"},
-    {616, "FX Noise Attenuation"},
-    {617, "Horizontal Median Filter"},
-    {618, "Integration"},
-    {620, "Notch Filter"},
-    {622, "Quadrature Filter"},
-    {623, "Radon Demultiple"},
-    {626, "Ricker Filter"},
-    {629, "Time Variant Bandpass"},
-    {630, "Time Variant Butterworth"},
-    {634, "Velocity-Guided Butterworth Filter"},
-    {635, "2D Median Filter"},
-    {636, "2D Damped Least Squares Filter"},
-    {637, "F-X Deconvolution"},
-    {642, "F-X Median Filter"},
-    {644, "Tau-P Transform"},
-    {645, "Radial Transform Filtering"},
-    {646, "Velocity-Guided Noise Rejection Filtering"},
-    {707, "Extract Geometry"},
-    {713, "Simple Marine Geometry"},
-    {719, "Update Marine Streamer"},
-    {720, "OBS receiver Positioning"},
-    {721, "Offset Binning"},
-    {723, "Coordinate Conversion"},
-    {902, "Convert Time to Depth"},
-    {905, "Phase Shift Migration"},
-    {907, "Kirchhoff Pre-Stack Time Migration"},
-    {909, "Stolt Migration"},
-    {1002, "Apply PS Nonhyperbolic Moveout"},
-    {1009, "Horizontal Component Rotations"},
-    {1101, "Apply Early Mute"},
-    {1103, "Apply Tail Mute"},
-    {1203, "Amplitude Analysis"},
-    {1204, "Amplitude Spectrum"},
-    {1207, "Detect Time Break"},
-    {1209, "Frequency Analysis"},
-    {1212, "Signal to Noise"},
-    {1214, "Trace Analysis Report"},
-    {1216, "Kill Traces Analysis"},
-    {1218, "S/N Attribute"},
-    {1313, "Resample Seismic"},
-    {1509, "Mean Amplitude"},
-    {1510, "Minimum Amplitude"},
-    {1511, "Peak Amplitude"},
-    {1512, "Peak Amplitude Above Mean"},
-    {1601, "Bandwidth Enhancement"},
-    {1604, "Short-Time Fourier Transform"},
-    {1605, "Stockwell Transform"},
-    {1606, "Wavelet Transform"},
-    {1609, "Band Aid"},
-    {1610, "Wavelet Recomposition"},
-    {1701, "CMP Stack"},
-    {1703, "Horizontal Trace Sum"},
-    {1704, "Median Stack"},
-    {1707, "Real Time CMP Stack"},
-    {1708, "Receiver Order Stack"},
-    {1709, "Source Order Stack"},
-    {1710, "Trace Mixing"},
-    {1802, "Apply Static Shifts"},
-    {1806, "Datum Statics"},
-    {1808, "Flat Datum Statics"},
-    {1812, "Trim Statics"},
-    {1813, "First Arrival Picking"},
-    {1815, "Horizontal Shot Alignment"},
-    {1816, "First Break Autopicker"},
-    {1907, "Instantaneous Amplitude"},
-    {2001, "Apply Linear Moveout"},
-    {2002, "Apply Normal Moveout"},
-    {2003, "Apply PP Nonhyperbolic NMO"},
-    {2008, "Constant eta stacks"},
-    {2201, "Apply VSP Traveltimes"},
-    {2208, "VSP Wavefield Separation"},
-    {2210, "VSP Corridor Stack"},
-    {2211, "VSP Extract Corridor"},
-    {2212, "VSP Deconvolution"},
-    {2303, "Predictive Multichannel Deconvolution"},
-    {2304, "Predictive Deconvolution"},
-    {2305, "Q Filter"},
-    {2306, "Spiking Multichannel Deconvolution"},
-    {2307, "Signature Deconvolution"},
-    {2308, "Spectral Whitening"},
-    {2309, "Spiking Deconvolution"},
-    {2313, "Deghosting"},
-    {2315, "Gabor Deconvolution"},
-};
+const std::set<int> Linear{
+    102,  104,  105,  108,  111,  112,  114,  115,  117,  413,  421,  427,  502,  503,  504,  505,  509,
+    512,  513,  514,  515,  516,  517,  518,  521,  522,  523,  524,  525,  527,  528,  529,  530,  602,
+    603,  604,  607,  609,  616,  617,  618,  620,  622,  623,  626,  629,  630,  631,  632,  634,  635,
+    636,  637,  641,  642,  644,  645,  646,  702,  703,  705,  707,  709,  713,  716,  717,  718,  719,
+    720,  721,  723,  724,  901,  902,  905,  906,  907,  909,  912,  1002, 1009, 1010, 1012, 1101, 1102,
+    1103, 1203, 1204, 1207, 1209, 1212, 1213, 1214, 1216, 1217, 1218, 1313, 1509, 1510, 1511, 1512, 1601,
+    1604, 1605, 1606, 1609, 1610, 1701, 1703, 1704, 1707, 1708, 1709, 1710, 1802, 1806, 1808, 1811, 1812,
+    1813, 1815, 1816, 1907, 2001, 2002, 2003, 2008, 2013, 2018, 2201, 2202, 2208, 2209, 2210, 2211, 2212,
+    2303, 2304, 2305, 2306, 2307, 2308, 2309, 2311, 2313, 2315};
 
 /// The steps whose output of a record scaled by k is their output: gains, normalised filters, picks, times,
 /// statics, spectra in their own units.
-const std::map<int, const char*> ScaleFree{
-    {101, "Amplitude Equalization"},    {103, "Angle Gather"},
-    {106, "Automatic Gain Control"},    {116, "Windowed Trace"},
-    {519, "Trace Sample Math"},         {615, "F-K Spectrum"},
-    {621, "Butterworth Dip Filtering"}, {1011, "Converted Wave Receiver Statics"},
-    {1305, "Create Model Data"},        {1502, "Bandwidth"},
-    {1503, "Center Frequency"},         {1506, "Peak Frequency"},
-    {1507, "Phase at Peak Frequency"},  {1513, "RMS Frequency"},
-    {1908, "Instantaneous Frequency"},  {2014, "Multichannel Analysis of Surface Wave"},
+const std::set<int> ScaleFree{
+    101, 103, 106, 116, 519, 615, 621, 1011, 1305, 1502, 1503, 1506, 1507, 1513, 1908, 2014,
 };
 
 /// The steps that give no trace of the shots, or only zeros, at their defaults or the settings below.
-const std::map<int, const char*> NoOutput{
-    {118, "AVA Calculator"},         {526, "Frequency Trace Edits"},
-    {640, "3D Median Filter"},       {643, "F-X-Y Median Filter"},
-    {725, "Apply Node Geometry"},    {1005, "CCP Binning - Asymptotic"},
-    {1008, "Constant Gamma Stacks"}, {1104, "Build mask model"},
-    {1324, "Select List of Traces"}, {2005, "Constant Velocity Stacks"},
-};
+const std::set<int> NoOutput{118, 526, 640, 643, 725, 1005, 1008, 1104, 1324, 1814, 2005};
 
 /// The steps whose output of a record scaled by k is their output scaled by k squared: a correlation of a
 /// trace with itself, or at its defaults with a trace of its own record, and the decompositions of its
 /// energy.
-const std::map<int, const char*> Quadratic{
-    {520, "Vibroseis Correlation"},
-    {1205, "Autocorrelation"},
-    {1602, "Cohen's Class"},
-    {1607, "Wigner-Ville Decomposition"},
-    {1608, "Windowed Wigner-Ville Decomposition"},
-};
+const std::set<int> Quadratic{520, 1205, 1330, 1602, 1607, 1608};
 
 const char* const UnscaledMoments =
     "its moments take the deviations of the amplitude times the frequency "
@@ -219,6 +109,17 @@ const std::map<int, const char*> Other{
     {2017,
      "raises the energy of its semblance's denominator to at least 0.01, a floor in absolute amplitude, "
      "as its page says"},
+    // Wave Equation Demultiple
+    {638,
+     "on the marine shots over the water model, scaled by 1e7 and by 1e-7, its output stands 0.041 and "
+     "0.049 of the peak off the output of unit amplitudes scaled: what in it depends on the scale is not "
+     "yet found, and its page says nothing of it"},
+    // Poststack Footprint Filtering
+    {639, "linear to 2.5e-5 of the peak at 1e7 and to 2.4e-4 at 1e-7, not to 1e-5; what in it depends on "
+          "the scale is not yet found"},
+    // Tau-P Inverse Transform
+    {647, "after the forward transform, linear to 1.5e-4 of the peak at 1e7 and to 1.2e-4 at 1e-7, not to "
+          "1e-5; what in the inverse depends on the scale is not yet found"},
     // Surface Consistent Decomposition
     {2310,
      "splits log amplitude spectra into terms: a record scaled by k adds the log of k, shared among the "
@@ -228,26 +129,26 @@ const std::map<int, const char*> Other{
 /// The group that holds the step; none where no group or more than one does.
 std::optional<Scaling> GroupOf(int code)
 {
-    std::optional<Scaling> found;
-    int groups = 0;
+    std::vector<Scaling> found;
     for (const auto& [group, steps] :
          {std::pair{Scaling::Linear, &Linear}, std::pair{Scaling::ScaleFree, &ScaleFree},
-          std::pair{Scaling::Quadratic, &Quadratic}, std::pair{Scaling::NoOutput, &NoOutput},
-          std::pair{Scaling::Other, &Other}}) {
-        if (steps->contains(code)) {
-            found = group;
-            ++groups;
-        }
+          std::pair{Scaling::Quadratic, &Quadratic}, std::pair{Scaling::NoOutput, &NoOutput}}) {
+        if (steps->contains(code))
+            found.push_back(group);
     }
-    return groups == 1 ? found : std::nullopt;
+    if (Other.contains(code))
+        found.push_back(Scaling::Other);
+    return found.size() == 1 ? std::optional(found.front()) : std::nullopt;
 }
 
-/// A step at its defaults, or at settings at which it writes a computed value into a header word.
+/// A step at its defaults, at settings of its own, or with a row of a header key set to an integer word.
 struct Case
 {
     int Code;
     Settings Parameters;
     std::optional<Scaling> Scales; ///< Where the settings change the step's group.
+    /// The row of a header key set to an integer word: the output's scaling is not judged, its words are.
+    bool Word = false;
 };
 
 /// The settings beside the defaults.
@@ -256,29 +157,196 @@ const Case Settled[] = {
     {1203, {{"AttributeType", 1}, {"OutputHeaderField-1", 56}}, {}},
     {1203, {{"AttributeType", 1}, {"AnalysisType", 1}, {"OutputHeaderField-1", 56}}, {}},
     {1203, {{"AttributeType", 5}, {"OutputHeaderField-1", 57}}, {}},
-    // Picks, ratios and frequencies into 4-byte integer words.
-    {1813, {{"HeaderField", 56}}, {}},
-    {1816, {{"HeaderField", 56}}, {}},
-    {1209, {{"OutputHeaderField-1", 56}}, {}},
-    {1212, {{"HeaderSpace", 56}}, {}},
-    {521, {{"OutputHeader1", 56}}, {}},
-    {525, {{"OutputHeader1", 56}}, {}},
-    {526, {{"MinOutputHeader1", 56}, {"MaxOutputHeader1", 57}}, {}},
     // Without its edge-preserving weight, the diffusion has no threshold.
     {613, {{"UseEdgePreservingFilter", false}}, Scaling::Linear},
 };
 
-/// What steps need beside their defaults to run on the shots: a report's name, a pilot shorter than the
-/// traces, the record edits' windows.
-const std::map<int, Settings> Given{
-    {520, {{"PilotLength", 1000}}},
-    {521, SignalToNoise},
-    {525, DominantFrequency},
-    {526, FrequencyRange},
-    {1214, {{"FileName", "report.txt"}}},
-    {1218, {{"ReportFileName", "report.txt"}}},
-    {2017, {{"MaxOffset", 230}, {"MaxShift", 20}}},
-    {2310, {{"OffsetBin", 10}}},
+/// The integer words that a row of a header key is set to: VSP measured depth, of 4 bytes, and VSP one-way
+/// time, of 2.
+constexpr TraceHeaderKey IntegerWords[] = {TraceHeaderKey::VspMeasuredDepth, TraceHeaderKey::VspOneWayTime};
+
+/// What a step needs beside its defaults to run on the shots: settings, and what is linked to it.
+struct Needs
+{
+    Settings Parameters;
+    /// Links what the step reads, a card or a second dataset, once it stands last in the flow.
+    void (*Feed)(TestJob& job) = nullptr;
+    /// The records in place of the shots, where the step takes others.
+    TestData (*Input)() = nullptr;
+    /// A step before it that makes what it takes: slices, a transform.
+    int Before = 0;
+};
+
+/// A small stacked cube, read a record to a CMP line.
+TestData Cube()
+{
+    TestData cube = MakeCube({});
+    cube.UpdateDescription();
+    return cube;
+}
+
+/// The cube's time slices.
+TestData CubeSlices()
+{
+    const CubeShape shape;
+    return SlicesOf(MakeCube(shape), shape.Lines, shape.Locations, shape.Samples);
+}
+
+/// The cube's time slices read back a record to a CMP line, a trace to a slice, as the slices' own steps
+/// take them.
+TestData CubeSlicesByLine()
+{
+    const TestData slices = CubeSlices();
+    std::map<int, SeismicRecord> lines;
+    for (const SeismicRecord& record : slices.Records) {
+        for (const SeismicTrace& trace : record)
+            lines[static_cast<int>(trace.Header.CmpLine)].AddTrace(trace);
+    }
+    TestData byLine{slices.Description, {}};
+    for (auto& [line, record] : lines)
+        byLine.Records.push_back(std::move(record));
+    using enum TraceHeaderKey;
+    byLine.Description.SortKeys = {CmpLine, SliceNumber, None, None, RecordFlag::OnPrimary};
+    byLine.UpdateDescription();
+    return byLine;
+}
+
+/// The shots with every trace at an offset of 100 m, as a common-offset section.
+TestData CommonOffset()
+{
+    return Shots().Change([](SeismicTrace& trace) { trace.Header.Offset = 100; });
+}
+
+/// The shots as VSP records of a source each, sorted as the VSP steps take them: receiver k 100 m times k
+/// down the well.
+TestData WellShots()
+{
+    TestData shots = Shots().Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.SourceLine = 1;
+        header.SourceLocation = static_cast<float>(header.FieldFile);
+        header.VspMeasuredDepth = header.ReceiverDepth = 100 * header.Channel;
+    });
+    using enum TraceHeaderKey;
+    shots.Description.SortKeys = {SourceLine, SourceLocation, VspMeasuredDepth, None,
+                                  RecordFlag::OnSecondary};
+    shots.UpdateDescription();
+    return shots;
+}
+
+/// First arrivals 10 ms a receiver later from 100 ms.
+void LinkArrivals(TestJob& job)
+{
+    LinkFirstArrivals(job, [](const SeismicTrace& trace) -> std::optional<double> {
+        return 100 + 10.0 * trace.Header.Channel;
+    });
+}
+
+/// SPS point and relation files of a line that the shots were recorded along.
+void LinkLine(TestJob& job) { SpsLine{.Shots = 2, .Channels = 24}.Link(job); }
+
+/// The shots with the source line of the SPS line's shots.
+TestData LineShots()
+{
+    return Shots().Change([](SeismicTrace& trace) { trace.Header.SourceLine = 20; });
+}
+
+/// A line definition through the shots' line.
+void LinkDefinedLine(TestJob& job) { LinkLineDefinition(job, {{0, 0}, {2000, 0}}); }
+
+/// The input at half its amplitudes, as the second dataset.
+void LinkHalfTwin(TestJob& job)
+{
+    TestData half = job.InputData;
+    half.Change([](SeismicTrace& trace) {
+        for (double& sample : trace.Samples())
+            sample /= 2;
+    });
+    SaveDataset(job.Project, "half.sgy", half);
+    job.Flow.Link<SbSeismicFile>({{"FileName", "half.sgy"}});
+}
+
+/// What steps need to run on the shots: a report's name, a pilot shorter than the traces, the record edits'
+/// windows, a card or a second dataset.
+const std::map<int, Needs> Given{
+    {112, {{{"OutputOffset", true}, {"ApplyLMO", true}}, LinkAllOutputs}},
+    {413, {{}, nullptr, Cube}},
+    {421, {{}, nullptr, CubeSlicesByLine}},
+    {504, {{}, LinkTwin}},
+    {505, {{{"MaxPcentChange", 60}}, LinkHalfTwin}},
+    {520, {{{"PilotLength", 1000}}}},
+    {521, {SignalToNoise}},
+    {525, {DominantFrequency}},
+    {526, {FrequencyRange}},
+    {603,
+     {{{"DoAGC", false}, {"SpecifyTraceSpacing", 1}, {"TraceSpacing", 10}}, LinkOneSideOfTheWavenumbers}},
+    {631, {{}, LinkPilots}},
+    {632, {{}, LinkPilots}},
+    {638, {{}, LinkWaterModel, [] { return ShotGathers(); }}},
+    {639, {{{"NoiseThreshold", 4}, {"ExclusionZonePercent", 30}}, nullptr, CubeSlices}},
+    {641, {{}, nullptr, Cube}},
+    {647, {{}, LinkTwin, nullptr, 644}},
+    {702, {{{"X1", 0}, {"Y1", 0}, {"X2", 0}, {"Y2", 5000}, {"X3", 5000}, {"Y3", 0}}}},
+    {703, {{{"FileName", "fold.bsf"}}, DescribeGrid}},
+    {705, {{}, LinkDefinedLine}},
+    {709, {{}, LinkLine}},
+    {716, {{}, LinkNavigation}},
+    {717, {{}, LinkLine}},
+    {718, {{}, LinkLine}},
+    {724, {{}, LinkLine, LineShots}},
+    {901, {{{"DMO_Velocity", 2000}}, nullptr, CommonOffset}},
+    {912, {{}, LinkVelocityFile}},
+    {906, {{{"SpecifyTraceGeometry", true}, {"TraceSpacingValue", 10}}}},
+    {1010, {{}, LinkDefinedLine}},
+    {1012, {{}, LinkDefinedLine}},
+    {1102, {{}, [](TestJob& job) { LinkSurgicalMute(job); }}},
+    {1213, {{{"FileName", "energy.txt"}}, [](TestJob& job) { LinkFlatEarlyMute(job, 40); }}},
+    {1214, {{{"FileName", "report.txt"}}}},
+    {1217, {{{"SignatureType", 103}, {"UseRemoveDCBias", 1}, {"DCUseGatherAverage", 1}}}},
+    {1218, {{{"ReportFileName", "report.txt"}}}},
+    // Correlated with the input at half its amplitudes as the pilot.
+    {1330, {{{"PilotType", 1}, {"UseAuxiliaryPilot", true}, {"PilotLength", 100}}, LinkHalfTwin}},
+    {1811, {{{"WindowStart", 100}, {"WindowStop", 600}, {"MaximumStatic", 8}}, LinkLineStatics}},
+    {1814, {{}, LinkLineStatics}},
+    {2013, {{{"OffsetStart1", 0}, {"OffsetStop1", 100}, {"Velocity1", 1500}}}},
+    {2017, {{{"MaxOffset", 230}, {"MaxShift", 20}}}},
+    {2018, {{}, [](TestJob& job) { LinkFunctions(job); }}},
+    {2310, {{{"OffsetBin", 10}}}},
+    {2202, {{}, LinkArrivals, WellShots}},
+    {2209, {{}, LinkArrivals, WellShots}},
+    {2311, {{}, [](TestJob& job) { LinkSpectra(job, SurfaceConsistentSpectra(job.InputData)); }}},
+};
+
+const char* const VelocityFiles =
+    "takes a velocity field, velocity functions or traveltime tables of its own, which the port-datasets "
+    "test builds for its fixtures and not for shots";
+const char* const FrequencySlices =
+    "takes the frequency slices of a survey's grid of CMP lines, or of one line for the 2-D migration, which "
+    "the padded-panel test makes in flows of their own";
+
+/// The steps that do not run on the shots, even with what `Given` gives, and why.
+const std::map<int, const char*> Unrun{
+    {422, "takes frequency slices read back from their file with the slice number as the second sort key"},
+    {531, "takes a 3-D cube, a record to a CMP line, within a survey's grid of lines and locations, which no "
+          "fixture of these tests describes"},
+    {722, "takes a flex locations file of every trace, which the geometry tests write"},
+    {910, VelocityFiles},
+    {911, VelocityFiles},
+    {913, FrequencySlices},
+    {914, VelocityFiles},
+    {915, VelocityFiles},
+    {916, FrequencySlices},
+    {917, VelocityFiles},
+    {1006, "takes a gamma function linked as a card, with converted-wave gathers"},
+    {1323, "reads field data from the network, and must begin its segment"},
+    {1328, "exports field files under a folder of the machine that it names"},
+    {1331, "reads the traces of an input file that it names"},
+    {1603, "refuses every job: the matching pursuit decomposition is not computed, as its page says"},
+    {2009, VelocityFiles},
+    {2015, VelocityFiles},
+    {2020, VelocityFiles},
+    {2204, "takes the VSP survey's point and observer cards, which the VSP tests write"},
+    {2314, FrequencySlices},
 };
 
 /// The decompositions, which take one trace a record.
@@ -301,13 +369,21 @@ TestData OneTraceRecords()
 TestData Scaled(int code, double scale)
 {
     const bool oneTrace = OneTraceARecord.contains(code) || OfDecompositions.contains(code);
-    TestData shots = oneTrace ? OneTraceRecords() : Shots();
+    const auto given = Given.find(code);
+    TestData shots = given != Given.end() && given->second.Input ? given->second.Input()
+                     : oneTrace                                  ? OneTraceRecords()
+                                                                 : Shots();
+    double peak = 0;
     for (SeismicRecord& record : shots.Records) {
         for (SeismicTrace& trace : record) {
-            for (double& sample : trace.Samples())
+            for (double& sample : trace.Samples()) {
                 sample *= scale;
+                peak = std::max(peak, std::abs(sample));
+            }
         }
     }
+    // As the index of a file records it.
+    shots.Description.MaximumAbsoluteAmplitude = static_cast<float>(peak);
     return shots;
 }
 
@@ -325,16 +401,20 @@ StepRun RunOn(const Case& test, double scale)
     TestJob job;
     job.Flow.Registry.Add(test.Code, [code = test.Code] { return BuiltInSteps().Make(code); });
     job.Flow.Registry.Add(1317, [] { return BuiltInSteps().Make(1317); });
-    Settings settings;
-    if (const auto given = Given.find(test.Code); given != Given.end())
-        settings = given->second;
+    const auto given = Given.find(test.Code);
+    const Needs needs = given != Given.end() ? given->second : Needs{};
+    Settings settings = needs.Parameters;
     settings.insert(settings.end(), test.Parameters.begin(), test.Parameters.end());
     FlowBuilder& flow = job.Input(Scaled(test.Code, scale));
-    if (OfDecompositions.contains(test.Code)) {
-        job.Flow.Registry.Add(Decomposition, [] { return BuiltInSteps().Make(Decomposition); });
-        flow.Then(Decomposition);
+    const int before = OfDecompositions.contains(test.Code) ? Decomposition : needs.Before;
+    if (before != 0) {
+        job.Flow.Registry.Add(before, [before] { return BuiltInSteps().Make(before); });
+        flow.Then(before);
     }
-    flow.Then(test.Code, settings).Then(1317, {{"FileName", "out.sgy"}});
+    flow.Then(test.Code, settings);
+    if (needs.Feed)
+        needs.Feed(job);
+    flow.Then(1317, {{"FileName", "out.sgy"}});
     StepRun run{job.Run(2), {}};
     if (run.Completed())
         run.Written = ReadDataset(job.Project, "out.sgy");
@@ -436,6 +516,17 @@ std::vector<std::string> HeadersOff(const TestData& unit, const StepRun& scaled,
     return off;
 }
 
+/// The console's first line of an error.
+std::string FirstError(const std::string& console)
+{
+    std::istringstream lines(console);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("Error:"))
+            return line;
+    }
+    return {};
+}
+
 /// Every processing step that runs between two others: the datasets' own steps read and write files.
 std::vector<Case> Cases()
 {
@@ -446,10 +537,27 @@ std::vector<Case> Cases()
             cases.push_back({code, {}, {}});
     }
     cases.insert(cases.end(), std::begin(Settled), std::end(Settled));
+    // Every row of a header key, set to each integer word: those that the step writes a measure into.
+    const std::size_t steps = cases.size();
+    for (std::size_t index = 0; index < steps; ++index) {
+        if (!cases[index].Parameters.empty())
+            continue;
+        const int code = cases[index].Code;
+        const ParameterTable table = BuiltInSteps().Make(code)->Parameters();
+        for (const ParameterTable::Entry& entry : table.Entries()) {
+            if (!entry.IsKey())
+                continue;
+            const QString row = entry.IsRows() ? table.RowName(entry.Name(), 0) : entry.Name();
+            for (const TraceHeaderKey word : IntegerWords)
+                cases.push_back({code, {{row, KeyCode(word)}}, {}, true});
+        }
+    }
     return cases;
 }
 
-void PrintTo(const Case& test, std::ostream* out) { *out << test.Code; }
+const char* TitleOf(int code) { return BuiltInSteps().Make(code)->GetInfo().Title; }
+
+void PrintTo(const Case& test, std::ostream* out) { *out << test.Code << ' ' << TitleOf(test.Code); }
 
 class FieldAmplitudes : public testing::TestWithParam<Case>
 {};
@@ -459,6 +567,7 @@ class FieldAmplitudes : public testing::TestWithParam<Case>
 TEST_P(FieldAmplitudes, GiveTheScaledOutputOrTheSame)
 {
     const Case& test = GetParam();
+    SCOPED_TRACE(TitleOf(test.Code));
     const StepRun unit = RunOn(test, 1);
     std::optional<double> linear = 0, scaleFree = 0, quadratic = 0;
     for (const double scale : Scales) {
@@ -479,8 +588,21 @@ TEST_P(FieldAmplitudes, GiveTheScaledOutputOrTheSame)
             EXPECT_TRUE(off.empty()) << "at " << scale << ": " << testing::PrintToString(off);
         }
     }
-    if (!unit.Completed())
-        GTEST_SKIP() << "refused at its defaults on the shots: " << unit.Job.Console;
+    // A row of a key that the step reads may refuse the word.
+    if (!unit.Completed() && test.Word)
+        return;
+    EXPECT_FALSE(unit.Completed() && !test.Word && Unrun.contains(test.Code))
+        << "runs on the shots, though the table of steps that do not run on them names it";
+    if (!unit.Completed()) {
+        const auto reason = Unrun.find(test.Code);
+        ASSERT_TRUE(reason != Unrun.end())
+            << "refused at its defaults on the shots, for no reason that the table "
+               "of steps that do not run on them gives: "
+            << unit.Job.Console;
+        GTEST_SKIP() << reason->second << "; the job says: " << FirstError(unit.Job.Console);
+    }
+    if (test.Word)
+        return;
     const bool isLinear = linear && *linear <= Tolerance, isScaleFree = scaleFree && *scaleFree <= Tolerance;
     const bool isQuadratic = quadratic && *quadratic <= Tolerance;
     const std::optional<Scaling> group = test.Scales ? test.Scales : GroupOf(test.Code);
@@ -499,6 +621,8 @@ TEST_P(FieldAmplitudes, GiveTheScaledOutputOrTheSame)
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, FieldAmplitudes, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<Case>& info) {
-                             return "Code" + std::to_string(info.param.Code) +
-                                    (info.param.Parameters.empty() ? "" : "Set" + std::to_string(info.index));
+                             const Case& test = info.param;
+                             const std::string set = test.Word ? "Word" : "Set";
+                             return "Code" + std::to_string(test.Code) +
+                                    (test.Parameters.empty() ? "" : set + std::to_string(info.index));
                          });

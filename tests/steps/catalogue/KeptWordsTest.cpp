@@ -217,7 +217,6 @@ std::string Bytes(const QByteArray& header, int first)
 struct Row
 {
     int Code;
-    const char* Step;
     Settings Parameters = {};
     /// The words that the step sets, by their first bytes.
     std::set<int> Owned = {};
@@ -229,7 +228,10 @@ struct Row
     bool Linked = false;
 };
 
-void PrintTo(const Row& row, std::ostream* out) { *out << row.Code << ' ' << row.Step; }
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << row.Code << ' ' << BuiltInSteps().Make(row.Code)->GetInfo().Title;
+}
 
 /// Every output writes the trace's number in the file, bytes 1-4.
 const std::set<int> WriterOwns{1};
@@ -314,162 +316,75 @@ std::set<int> Joined(std::set<int> first, const std::set<int>& second)
     return first;
 }
 
-const Row Rows[] = {
-    // Amplitude
-    {101, "Amplitude Equalization"},
-    {104, "Apply Gain"},
-    {105, "Apply Trace Balance"},
-    {106, "Automatic Gain Control"},
-    {107, "Clipping"},
-    {108, "Random Noise"},
-    {111, "Spherical Divergence Correction"},
-    {114, "Trace Header Amplitude Math"},
-    {115, "Windowed AGC"},
-    {116, "Windowed Trace"},
+/// The steps that own no word of the header and run at their defaults.
+const std::set<int> OwningNothing{
+    101,  104,  105,  106,  107,  108,  111,  114,  115,  116,  503,  509,  512,  513,  514,  515,  516,
+    517,  518,  519,  522,  523,  524,  528,  529,  530,  602,  604,  607,  608,  609,  613,  616,  617,
+    618,  620,  621,  622,  623,  626,  629,  630,  634,  635,  636,  637,  640,  642,  643,  645,  646,
+    707,  720,  721,  723,  907,  1002, 1009, 1101, 1103, 1207, 1216, 1601, 1609, 1610, 1710, 1812, 1815,
+    1907, 1908, 1909, 1913, 2001, 2002, 2003, 2212, 2303, 2304, 2305, 2306, 2307, 2308, 2309, 2313, 2315};
+
+/// The steps that own words, or that need settings or a second dataset.
+const Row Owning[] = {
     // Editing and noise
-    {502, "Automatic Trace Edit", {}, {141}, "its edit code goes into User defined 6"},
-    {503, "Automatic edit using amplitude"},
-    {504, "Dataset Math", {}, {}, "", false, true},
-    {509, "Despike"},
-    {512, "Kill Traces"},
-    {513, "Phase Rotation"},
-    {514, "Remove DC Bias"},
-    {515, "Reverse Traces"},
-    {516, "Trace Header Math"},
-    {517, "Trace Header Logic"},
-    {518, "Trace Header Resequencing"},
-    {519, "Trace Sample Math"},
-    {522, "Statistical Noise Edit"},
-    {523, "Trace Header Calculation"},
-    {524, "Remove Reverberation"},
-    {525,
-     "Dominant Frequency Edits",
-     DominantFrequency,
-     {125},
-     "the frequency goes into the word it is given"},
-    {526,
-     "Frequency Trace Edits",
-     FrequencyRange,
-     {125, 129},
-     "the frequencies go into the words it is given"},
-    {528, "Interpolate Dead Traces"},
-    {529, "Coherent Noise Attenuation"},
-    {530, "Revive dead traces"},
+    {502, {}, {141}, "its edit code goes into User defined 6"},
+    {504, {}, {}, "", false, true},
+    {525, DominantFrequency, {125}, "the frequency goes into the word it is given"},
+    {526, FrequencyRange, {125, 129}, "the frequencies go into the words it is given"},
     // Filters
-    {602, "Adaptive Radon Demultiple"},
-    {604, "Apply F-K Velocity Filter"},
-    {607, "Butterworth Filtering"},
-    {608, "Coherence Enhancement Filter"},
-    {609, "Derivative"},
-    {631, "Convolution", {}, {}, "", false, true},
-    {632, "Cross Correlation", {}, {}, "", false, true},
-    {613, "Diffusion Filter"},
-    {616, "FX Noise Attenuation"},
-    {617, "Horizontal Median Filter"},
-    {618, "Integration"},
-    {620, "Notch Filter"},
-    {621, "Butterworth Dip Filtering"},
-    {622, "Quadrature Filter"},
-    {623, "Radon Demultiple"},
-    {626, "Ricker Filter"},
-    {629, "Time Variant Bandpass"},
-    {630, "Time Variant Butterworth"},
-    {634, "Velocity-Guided Butterworth Filter"},
-    {635, "2D Median Filter"},
-    {636, "2D Damped Least Squares Filter"},
-    {637, "F-X Deconvolution"},
-    {640, "3D Median Filter"},
-    {641, "3D Anisotropic Diffusion", {}, {}, "", true},
-    {642, "F-X Median Filter"},
-    {643, "F-X-Y Median Filter"},
-    {645, "Radial Transform Filtering"},
-    {646, "Velocity-Guided Noise Rejection Filtering"},
+    {631, {}, {}, "", false, true},
+    {632, {}, {}, "", false, true},
+    {641, {}, {}, "", true},
     // Geometry
-    {707, "Extract Geometry"},
     {713,
-     "Simple Marine Geometry",
      {},
      MarineGeometry,
      "it places sources and receivers, numbers the CMPs and keeps the trace type in User defined 6"},
-    {719, "Update Marine Streamer", {}, MarineGeometry, "as Simple Marine Geometry, but the source's place"},
-    {720, "OBS receiver Positioning"},
-    {721, "Offset Binning"},
-    {723, "Coordinate Conversion"},
+    {719, {}, MarineGeometry, "as Simple Marine Geometry, but the source's place"},
     // A grid about the file's points, as one before the grid is killed.
     {1005,
-     "CCP Binning - Asymptotic",
      {{"X1", -1e6}, {"Y1", -1e6}, {"X2", -1e6}, {"Y2", 1e6}, {"X3", 1e6}, {"Y3", -1e6}},
      {21, 189, 193},
      "it numbers the conversion points"},
     // Moveout, migration and velocity
-    {902, "Convert Time to Depth", {}, Axis, "its traces are sampled in depth"},
-    {907, "Kirchhoff Pre-Stack Time Migration"},
-    {1002, "Apply PS Nonhyperbolic Moveout"},
-    {1009, "Horizontal Component Rotations"},
-    {1011,
-     "Converted Wave Receiver Statics",
-     {},
-     {121, 125, 129, 133},
-     "its statics and their terms go into User defined 1 to 4"},
-    {1101, "Apply Early Mute"},
-    {1103, "Apply Tail Mute"},
-    {2001, "Apply Linear Moveout"},
-    {2002, "Apply Normal Moveout"},
-    {2003, "Apply PP Nonhyperbolic NMO"},
+    {902, {}, Axis, "its traces are sampled in depth"},
+    {1011, {}, {121, 125, 129, 133}, "its statics and their terms go into User defined 1 to 4"},
     // Analysis
-    {1203, "Amplitude Analysis", {}, {121}, "the amplitude goes into User defined 1"},
-    {1204, "Amplitude Spectrum", {}, Axis, "its samples are frequencies"},
-    {1205, "Autocorrelation", {}, {109}, "its first sample is the most negative lag"},
-    {1207, "Detect Time Break"},
-    {1209, "Frequency Analysis", {}, {121}, "the frequency goes into User defined 1"},
-    {1212, "Signal to Noise", {}, {129}, "the ratio goes into User defined 3"},
-    {1216, "Kill Traces Analysis"},
+    {1203, {}, {121}, "the amplitude goes into User defined 1"},
+    {1204, {}, Axis, "its samples are frequencies"},
+    {1205, {}, {109}, "its first sample is the most negative lag"},
+    {1209, {}, {121}, "the frequency goes into User defined 1"},
+    {1212, {}, {129}, "the ratio goes into User defined 3"},
     {1218,
-     "S/N Attribute",
      {{"ReportFileName", "report.txt"}},
      {61, 93, 105, 107, 121, 125, 129, 133, 137, 141, 171, 173, 209, 211, 213},
      "its ratios and flags go into User defined 1 to 6, and its measures into the words of keys 56 to 61"},
-    {1313, "Resample Seismic", {}, Axis, "it samples the traces anew"},
-    {1813, "First Arrival Picking", {}, {121}, "the pick goes into User defined 1"},
-    {1816, "First Break Autopicker", {}, {121}, "the pick goes into User defined 1"},
-    // Spectral and attributes
-    {1601, "Bandwidth Enhancement"},
-    {1609, "Band Aid"},
-    {1610, "Wavelet Recomposition"},
-    {1907, "Instantaneous Amplitude"},
-    {1908, "Instantaneous Frequency"},
-    {1909, "Instantaneous Phase"},
-    {1913, "Response Phase"},
+    {1313, {}, Axis, "it samples the traces anew"},
+    {1813, {}, {121}, "the pick goes into User defined 1"},
+    {1816, {}, {121}, "the pick goes into User defined 1"},
     // Stacks and statics
-    {1707, "Real Time CMP Stack", {}, {33}, "each trace counts the traces stacked so far"},
-    {1710, "Trace Mixing"},
-    {1802, "Apply Static Shifts", {}, {157}, "the static applied goes into User defined 10"},
+    {1707, {}, {33}, "each trace counts the traces stacked so far"},
+    {1802, {}, {157}, "the static applied goes into User defined 10"},
     // The file's elevations are arbitrary bytes: at the fastest replacement velocity their statics still
     // fit the 2-byte static words, which refuse a value that they cannot hold.
     {1806,
-     "Datum Statics",
      {{"PwaveReplacementVelocity", 100000}},
      Joined(Joined(Statics, Datums), {161}),
      "it sets the datums and the statics, with their scalar, and the static applied in User defined 11"},
-    {1808, "Flat Datum Statics", {}, Joined(Joined(Statics, Datums), {161}), "as Datum Statics"},
-    {1812, "Trim Statics"},
-    {1815, "Horizontal Shot Alignment"},
+    {1808, {}, Joined(Joined(Statics, Datums), {161}), "as Datum Statics"},
     // VSP
-    {2201, "Apply VSP Traveltimes", {}, Statics, "the traveltimes go into the statics, with their scalar"},
-    {2208, "VSP Wavefield Separation", {}, {169}, "it labels the wavefield in the VSP component"},
-    {2211, "VSP Extract Corridor", {}, {21, 189, 193}, "the corridor's traces stand at its CMP"},
-    {2212, "VSP Deconvolution"},
-    // Deconvolution
-    {2303, "Predictive Multichannel Deconvolution"},
-    {2304, "Predictive Deconvolution"},
-    {2305, "Q Filter"},
-    {2306, "Spiking Multichannel Deconvolution"},
-    {2307, "Signature Deconvolution"},
-    {2308, "Spectral Whitening"},
-    {2309, "Spiking Deconvolution"},
-    {2313, "Deghosting"},
-    {2315, "Gabor Deconvolution"},
+    {2201, {}, Statics, "the traveltimes go into the statics, with their scalar"},
+    {2208, {}, {169}, "it labels the wavefield in the VSP component"},
+    {2211, {}, {21, 189, 193}, "the corridor's traces stand at its CMP"},
 };
+
+std::vector<Row> Rows()
+{
+    std::vector<Row> rows(std::begin(Owning), std::end(Owning));
+    for (const int code : OwningNothing)
+        rows.push_back({code});
+    return rows;
+}
 
 class EveryOneForOneStep : public testing::TestWithParam<Row>
 {};
@@ -482,7 +397,7 @@ TEST_P(EveryOneForOneStep, KeepsTheWordsThatItDoesNotOwn)
     ExpectKept(RunThrough(row.Code, row.Parameters, false, row.ByLine, row.Linked), row.Owned);
 }
 
-INSTANTIATE_TEST_SUITE_P(, EveryOneForOneStep, testing::ValuesIn(Rows));
+INSTANTIATE_TEST_SUITE_P(, EveryOneForOneStep, testing::ValuesIn(Rows()));
 
 // The file's own reader and writer keep every word, and so does a Seismic File output that exports the
 // input's full header.
@@ -536,7 +451,7 @@ TEST(OneForOneSteps, AreAllInTheTable)
     std::set<int> listed{
         615, // F-K Spectrum: a trace for each wavenumber of the record
     };
-    for (const Row& row : Rows)
+    for (const Row& row : Rows())
         listed.insert(row.Code);
     for (const int code : BuiltInSteps().Codes()) {
         if (listed.contains(code))

@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <iterator>
@@ -263,7 +264,7 @@ struct Row
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.Code << ' ' << row.Step; }
 
-JobOutput RunRow(const Row& row, TestData data)
+JobOutput RunRow(const Row& row, TestData data, int threads = 1)
 {
     if (row.Runner)
         return row.Runner(row, std::move(data));
@@ -289,7 +290,7 @@ JobOutput RunRow(const Row& row, TestData data)
         if (code == row.Then && row.ThenTakesTheInput)
             flow.Link<SbSeismicFile>({{"FileName", "input.sgy"}});
     }
-    return job.Run();
+    return job.Run(threads);
 }
 
 /// The line sliced by Frequency Slices, its slices shaped by the step a frequency at a time, and the slices
@@ -498,11 +499,6 @@ const Settings FkFan{{"SpecifyTraceSpacing", 1}, {"UserTraceSpacing", Spacing}};
 
 const Settings DipPass{{"FilterType", 1}, {"lowMsTrDip", 2}, {"highMsTrDip", 6}, {"AmplitudeType", 102}};
 
-/// A zone of every frequency and of 2 to 30 cycles per km on one side of the wavenumbers.
-const QByteArray OneSideOfTheWavenumbers = CardHead("9 KAJ 3.0 FK Mute File", "CMP") +
-                                           NumberLines({{1}, {1, 1, 4}}) +
-                                           NumberLines({{0, 2}, {240, 2}, {240, 30}, {0, 30}});
-
 /// Modelling or compensation of a constant Q with amplitude, at a gain limit of 60 dB.
 Settings QFilter(int direction)
 {
@@ -536,19 +532,6 @@ Row Decomposition(int code, const char* step, const char* reason = "", double wi
 }
 
 const Settings StaticsWindow{{"WindowStart", 100}, {"WindowStop", 600}, {"MaximumStatic", 8}};
-
-/// The survey of the record's line, its locations running east past its last CMP, and the statics cards for
-/// a step to write.
-void LinkLineStatics(TestJob& job)
-{
-    job.Project->ChangeSurvey([](SurveyRecord& survey) {
-        DescribeLine(survey);
-        survey.InlineSine = -1;
-        survey.InlineCosine = 0;
-        survey.EndLineEasting = Spacing * 1200;
-    });
-    LinkStationCards(job);
-}
 
 /// The decomposition's spectra of the job's last record, the fixture's, which lies on another line than a
 /// record before it, with the terms of the records before it, decomposed apart, so that each trace has its
@@ -590,7 +573,7 @@ const Row Rows[] = {
     {.Code = 603,
      .Step = "Apply F-K Filter",
      .Parameters = {{"DoAGC", false}, {"SpecifyTraceSpacing", 1}, {"TraceSpacing", Spacing}},
-     .FkMuteCard = OneSideOfTheWavenumbers},
+     .FkMuteCard = OneSideOfTheWavenumbers()},
     // A median across traces takes a window cut short at the line's ends, not one of zero traces; its panes
     // stand at fixed times from 0.
     {642, "F-X Median Filter", {}, {.Traces = 0, .Before = 0}},
@@ -666,11 +649,16 @@ const Row Rows[] = {
      .Within = 0.47,
      .Edge = {10, 0, 0}},
     {529, "Coherent Noise Attenuation"},
-    // Its diffractions end short of the record's end, which its page says: it is padded across alone.
+    // Its diffractions end short of the record's end, which its page says: it is padded across alone. The
+    // survey gives the CMPs' spacing, which it takes with SpecifyTraceGeometry off.
     {.Code = 906,
      .Step = "Kirchhoff Post Stack-Time Migration",
      .Parameters = {{"SpecifyTraceGeometry", true}, {"TraceSpacingValue", Spacing}},
      .Padded = {.Before = 0, .After = 0},
+     .Feed =
+         [](TestJob& job) {
+             job.Project->ChangeSurvey([](SurveyRecord& survey) { survey.MidpointDimension = Spacing; });
+         },
      .Reason = "Diffraction times beyond 0.97 of the record length contribute nothing"},
     // Its taper at the line's ends, which its page says, stands on the record's traces; it is padded across
     // alone, and runs from the line through its frequency slices to its image's traces.
@@ -1100,20 +1088,26 @@ TEST(PanelSteps, EveryStepIsRunOrExcepted)
 // where the record starts late enough for it, the padding before the record lies on the trace's own axis at
 // other times than the record's, so that the padded record is the record's undelayed twin too. A setting
 // that the job refuses before it runs, naming its row, is no setting of the record's: it is passed over.
+// At each setting, one of its shapes, turning from setting to setting by the step's code and the setting's,
+// is run in a job too: as the second of three records, after a record of fewer traces and other events, three
+// times as strong (a third as strong where the step carries a measure from record to record), where it must
+// give byte for byte what it gives alone; and the job at three workers must give the bytes that it
+// gives at one. A step that reads what its row links takes the record as the second of two, and a road
+// through slices after another line alone, at one worker.
 // The steps that read a card or a second dataset take it as their rows link it, built from the record where
 // it depends on it; a round trip runs both its steps, a road through slices the whole road, and a
-// decomposition the first, middle and last traces of the record, a record each. Not crossed: the rows whose
-// method reaches the record's edges (those with a reason, held inside their edges by the rows alone), the
-// steps that make one product of a job, and those on the cube or its slices, whose every row has a reason
-// of that kind.
+// decomposition the first, middle and last traces of the record, a record each. The rows whose method
+// reaches the record's edges (those with a reason), the steps that make one product of a job, and those on
+// the cube or its slices are crossed by the tests that follow this one, held inside their edges.
 namespace {
 
-/// A record's shape in the crossed test, 1 s long.
+/// A record's shape in the crossed test, or a cube's, 1 s long.
 struct Shape
 {
-    float Start; ///< ms, of the first sample
-    int Traces;
+    float Start;    ///< ms, of the first sample
+    int Traces;     ///< a cube's locations
     float Interval; ///< ms
+    int Lines = 0;  ///< a cube's; none for a record
     int Samples() const { return static_cast<int>(std::lround(1000 / Interval)); }
 };
 
@@ -1128,7 +1122,11 @@ Shape ShapeOf(int index) { return {Starts[index / 8 % 3], TraceCounts[index / 4 
 std::string Describe(const Shape& shape)
 {
     std::ostringstream text;
-    text << shape.Traces << " traces of " << shape.Interval << " ms from " << shape.Start << " ms";
+    if (shape.Lines > 0)
+        text << "a cube of " << shape.Lines << " lines of " << shape.Traces << " locations";
+    else
+        text << shape.Traces << " traces";
+    text << " of " << shape.Interval << " ms from " << shape.Start << " ms";
     return text.str();
 }
 
@@ -1168,11 +1166,63 @@ TestData CrossedRecord(const Shape& shape, const Padding& padding, bool gather, 
     return data;
 }
 
+/// The cube of `shape`, its plane dipping 4 ms a line and a location from 100 ms at its first line and
+/// location, and its flat events 8 and 40 ms after its first sample and 10 ms before its end.
+CubeShape CubeOf(const Shape& shape)
+{
+    return {.Lines = shape.Lines,
+            .Locations = shape.Traces,
+            .Samples = shape.Samples(),
+            .Interval = shape.Interval,
+            .PlaneTime = 100};
+}
+
+/// The line and location of the cube of `shape` that holds a trace of no numbers: its middle one. Of its
+/// slices, the middle slice's trace of that line holds no numbers.
+std::pair<int, int> NoNumbersOn(const Shape& shape) { return {shape.Lines / 2, shape.Traces / 2}; }
+
+/// The cube of `shape` padded by `padding`, or its time slices, each slice's first sample at its time; with
+/// `noNumbers` its trace of no numbers.
+TestData CrossedCube(Fixtures fixture, const Shape& shape, const Padding& padding, bool noNumbers = false)
+{
+    const CubeShape cube = CubeOf(shape);
+    const CubePadding pad = OnTheCube(padding);
+    const float start = shape.Start - shape.Interval * static_cast<float>(pad.SamplesBefore);
+    const auto [nanLine, nanLocation] = NoNumbersOn(shape);
+    const auto spoil = [](SeismicTrace& trace) {
+        std::vector<double> samples(trace.Samples().size(), std::nan(""));
+        trace.SetSamplesDouble(samples);
+    };
+    TestData data = MakeCube(cube, pad);
+    if (fixture == Fixtures::Slices) {
+        data = SlicesOf(data, cube.Lines + 2 * pad.Lines, cube.Locations + 2 * pad.Locations,
+                        cube.Samples + pad.SamplesBefore + pad.SamplesAfter);
+        data.Description.StartValue = start;
+        data.Change([&](SeismicTrace& trace) {
+            trace.Header.StartTime =
+                start + shape.Interval * static_cast<float>(trace.Header.SliceNumber - 1);
+        });
+        if (noNumbers)
+            spoil(data.Records.at(
+                static_cast<std::size_t>(pad.SamplesBefore + cube.Samples / 2))[pad.Lines + nanLine]);
+        return data;
+    }
+    data.Description.StartValue = start;
+    return data.Change([&](SeismicTrace& trace) {
+        trace.Header.StartTime = start;
+        if (noNumbers && trace.Header.CmpLine == static_cast<float>(pad.Lines + nanLine + 1) &&
+            trace.Header.CmpLocation == static_cast<float>(pad.Locations + nanLocation + 1))
+            spoil(trace);
+    });
+}
+
 /// The record of `shape`, or for a decomposition the first, middle and last of its traces, a record each on
-/// CMPs 1 to 3, padded in time as the record is.
+/// CMPs 1 to 3, padded in time as the record is; or the cube of `shape`, or its slices.
 TestData CrossedFixture(Fixtures fixture, const Shape& shape, const Padding& padding, bool gather,
                         std::optional<float> offset, int nanTrace = -1)
 {
+    if (fixture == Fixtures::Cube || fixture == Fixtures::Slices)
+        return CrossedCube(fixture, shape, padding, nanTrace >= 0);
     if (fixture != Fixtures::Decomposed)
         return CrossedRecord(shape, padding, gather, offset, nanTrace);
     const int samples = shape.Samples();
@@ -1204,11 +1254,60 @@ double PeakFrom(const TestData& data, double time)
     return peak;
 }
 
+/// Whether an output holds the cube's traces, each of `samples` samples (a cube's lines may come out in
+/// other records than they went in), or its slices, `samples` records of `lines` traces of `locations`.
+bool HoldsTheCube(Fixtures fixture, const TestData& output, int lines, int locations, int samples)
+{
+    if (fixture == Fixtures::Slices)
+        return std::ssize(output.Records) == samples &&
+               std::ranges::all_of(output.Records, [&](const SeismicRecord& record) {
+                   return record.TraceCount() == lines &&
+                          std::ranges::all_of(record, [&](const SeismicTrace& trace) {
+                              return std::ssize(trace.Samples()) == locations;
+                          });
+               });
+    int traces = 0;
+    for (const SeismicRecord& record : output.Records)
+        for (const SeismicTrace& trace : record) {
+            if (std::ssize(trace.Samples()) != samples)
+                return false;
+            ++traces;
+        }
+    return traces == lines * locations;
+}
+
+/// The cube's traces from both outputs by line and location, cut back to the cube's own; none where an
+/// output is not of the cube's shape.
+Outputs CrossedCubeTraces(Fixtures fixture, const JobOutput& own, const JobOutput& padded, const Shape& shape,
+                          const Padding& padding)
+{
+    const CubeShape cube = CubeOf(shape);
+    const CubePadding pad = OnTheCube(padding);
+    if (!HoldsTheCube(fixture, own, cube.Lines, cube.Locations, cube.Samples) ||
+        !HoldsTheCube(fixture, padded, cube.Lines + 2 * pad.Lines, cube.Locations + 2 * pad.Locations,
+                      cube.Samples + pad.SamplesBefore + pad.SamplesAfter))
+        return {};
+    Outputs outputs{.Start = shape.Start, .Interval = shape.Interval};
+    if (fixture == Fixtures::Cube) {
+        outputs.Own = CubeTraces(own, cube, {});
+        outputs.Padded = CubeTraces(padded, cube, pad);
+    } else {
+        outputs.Own = TracesOfSlices(own, cube, {});
+        outputs.Padded = TracesOfSlices(padded, cube, pad);
+    }
+    if (outputs.Own.size() != outputs.Padded.size() ||
+        outputs.Own.size() != std::size_t{1} * cube.Lines * cube.Locations)
+        return {};
+    return outputs;
+}
+
 /// The records' traces from both outputs by record and trace, cut back to the fixture's own; none where a
 /// count differs, or where the record's output has other traces than the record.
 Outputs CrossedTraces(Fixtures fixture, const JobOutput& own, const JobOutput& padded, const Shape& shape,
                       const Padding& padding)
 {
+    if (fixture == Fixtures::Cube || fixture == Fixtures::Slices)
+        return CrossedCubeTraces(fixture, own, padded, shape, padding);
     if (own.Records.empty() || own.Records.size() != padded.Records.size() ||
         (fixture == Fixtures::Record &&
          (own.Records.size() != 1 || own.Records[0].TraceCount() != shape.Traces)))
@@ -1235,7 +1334,8 @@ Outputs CrossedTraces(Fixtures fixture, const JobOutput& own, const JobOutput& p
 }
 
 /// How far the record's output lies from the padded record's, in parts of the latter's peak (of 1 where
-/// it holds only zeros), and the largest magnitude where the padded output holds nothing within 20 ms and a
+/// it holds nothing above a transform's rounding of the fixture's events, whose peak is about 1), and the
+/// largest magnitude where the padded output holds nothing within 20 ms and a
 /// trace; as Compare, but a finding to be named, not a failure of its own.
 Distance CrossedDistance(const Outputs& outputs)
 {
@@ -1243,7 +1343,7 @@ Distance CrossedDistance(const Outputs& outputs)
     for (const auto& [place, samples] : outputs.Padded)
         for (const double sample : samples)
             peak = std::max(peak, std::abs(sample));
-    if (!(peak > 0))
+    if (!(peak > 1e-6))
         peak = 1;
     const auto at = [&](int trace, std::size_t sample) {
         std::ostringstream text;
@@ -1322,10 +1422,6 @@ Settings SettingsFor(const Row& row, const Variant& variant, const Shape& shape)
     return settings;
 }
 
-/// The most settings that a step is run at besides its row's own; where its rows declare more, those run
-/// are drawn by a hash of the step's code and the setting's label.
-constexpr std::size_t MostVariants = 10;
-
 /// What the step's rows declare, at the row's own values: each flag flipped, each other code of a mode,
 /// windows and spans drawn from the record, and the ends of a numeric range that are no larger than a
 /// record's reach. A port's flag is left as the row has it: the record alone has nothing to link.
@@ -1350,11 +1446,6 @@ std::vector<Variant> VariantsOf(const Row& row)
             add("longer than the trace", Drawn::LongerThanTheTrace);
             break;
         }
-    }
-    if (variants.size() > MostVariants) {
-        std::ranges::sort(variants, {},
-                          [&](const Variant& variant) { return Hash(row.Code, variant.Label); });
-        variants.resize(MostVariants);
     }
     variants.insert(variants.begin(), {"at its row's setting", {}});
     return variants;
@@ -1383,11 +1474,14 @@ std::vector<Row> CrossedRows()
 /// A step that the crossed test finds off at some of its settings or shapes, and what is off. Its findings
 /// fail nothing while it stands here; once it is found off nowhere, the test fails until it is taken out.
 /// Where the step's method makes it so, `Page` is the sentence of its help page that says it.
+/// Where the step's runs are shared out among several tests, `FoundAt` is what the runs that find it off
+/// name (a setting, a shape), so that the share that runs them knows it must find something.
 struct FoundOff
 {
     int Code;
     const char* What;
     const char* Page = nullptr;
+    const char* FoundAt = nullptr;
 };
 
 /// Steps found off where their method makes the padded record no reference, which their pages say.
@@ -1402,12 +1496,19 @@ const std::vector<FoundOff> KeptByTheirPages{
      "one that starts at or after the trace's end ends the list of windows there"},
     {116, "its windows' gains near the trace's end",
      "A window is cut to the trace and measured over the part of it that the trace holds"},
+    {602, "DoAGC on, its records' last samples, up to 0.33 off",
+     "the first and last half-window of a trace take the gain of its first and last whole",
+     "DoAGC on, 257 traces of 8 ms from -100 ms"},
     {603,
      "on 17 traces, its zone and a half of its wavenumbers spread past the zero traces that extend the "
      "record, up to 0.31 off at the record's first traces with TraceSpacing at 0, 0.06 at its row's setting",
      "What the filter gives a record depends on its width"},
     {604, "its pass fan on records of 1 s, up to 0.10 off",
      "a pass fan, whose output is the little that lies"},
+    {613,
+     "NumberOfIterations at 1000 and StructureScale at 99, up to 1.13 off, where the diffusion reaches "
+     "farther in than its row's edges",
+     "The diffusion does not reach beyond the record"},
     {618, "from the first sample of a record from 1500 ms, 0.43 off",
      "a spike of 1 on the first sample gives"},
     {621, "DipType 102, and maxFrequency at 1, up to 0.16 off", "reach beyond it and come round"},
@@ -1417,15 +1518,28 @@ const std::vector<FoundOff> KeptByTheirPages{
      "against pilots of noise, ZeroLagTime of the whole trace up to 1.8 off, and on records of 4 ms "
      "0.044 off at its row's setting",
      "Zero lag lies at most half the trace's length from the output's start"},
+    {636,
+     "on 257 traces of 8 ms, with XOperator at 0, ApplySpatially off or OnWindow on, up to 0.24 off at trace "
+     "223, 15 samples after the first, where an event leaves the record through its first sample and the "
+     "smoothing, whose reach is counted in samples, leaves little of the wavelet",
+     "The smoothing ends with the record"},
+    {637,
+     "SpecifyWidth on, on 257 traces of 8 ms, 0.038 off at trace 216: its spatial windows are counted from "
+     "the first live trace, which zero traces added by hand move",
+     "the spatial windows are counted in live traces from the record's first live trace"},
+    {639, "on cubes of other shapes, up to 0.14 off at its row's setting",
+     "judges the spectrum of the slice with its zeros"},
     {644,
      "with the inverse, the stack beyond its extension's cut at the input's length: on 17 traces up to 0.44 "
      "off with SplitSpread off, 0.35 with UseVelocityRange on, and at its row's setting 0.06 at the last "
      "traces of 257",
-     "With UseVelocityRange on, a MinVelocity of 40 moves an event"},
+     "With UseVelocityRange on, a MinVelocity of 40 moves an event", "UseVelocityRange on"},
     {645, "on 17 traces, up to 0.31 off at the last trace, and FilterRegion's offsets",
      "two neighbours lie three eighths of the trace spacing apart"},
     {901, "at its row's setting on 17 traces of 8 ms from 0 ms, 0.06 off near the record's end",
      "has its moveout sampled more finely"},
+    {913, "on 257 traces, whose taper is 50 CMPs long, up to 0.07 off 40 CMPs in",
+     "by a raised cosine over 50 CMPs (or lines), or over a quarter of a shorter axis"},
     {1101, "its ramp within a ramp's length of the trace's end, up to 0.96 off",
      "The ramp at the foot of the mute rises only where the mute sample lies more than"},
     {1205, "WindowLength longer than the trace, 0.2 off at its zero lag", "not scaled"},
@@ -1434,12 +1548,16 @@ const std::vector<FoundOff> KeptByTheirPages{
     {1602, "KernelWidth at 0, up to 0.55 off at the trace's first sample",
      "keeps only the distribution's mean along that axis"},
     {1604, "WindowType 5, up to 0.07 off", "so that its frequencies lie apart by a spacing that follows"},
+    {1607, "at its row's setting on records of 1 and 2 ms, up to 0.54 off",
+     "depends on the length of the processing window"},
     {1608, "WindowLength longer than the trace, up to 0.11 off",
      "A lag window longer than the trace reaches"},
     {1610, "NumberOfHarmonics at 16, 0.38 off, and its scalar model of other shapes",
-     "turns m times as fast as any change of the phase"},
+     "turns m times as fast as any change of the phase", "NumberOfHarmonics at 16"},
     {1812, "its window partly before a record that starts late",
      "The correlation window, widened by MaxStatic on either side, always lies whole inside the"},
+    {1813, "ItOutputsPickTrace on, from 1500 ms, 1 off at the record's first sample",
+     "The characteristic function is 0 over the trace's first energy window"},
     {1815, "from 1500 ms, up to 0.43 off", "measured on the first 100 samples of each trace"},
     {1816, "its picks, with AddPicksToData on, up to 1.32 off", "has no rise to pick there"},
     {1909, "its phase where the amplitude is near 0, up to 2 off", "the phase is undefined"},
@@ -1452,6 +1570,10 @@ const std::vector<FoundOff> KeptByTheirPages{
      "A gate that holds none of the trace is moved into"},
     {2304, "its gates that hold none of the trace, and its design windows moved back by their moveout",
      "A gate that holds none of the trace is moved into"},
+    {2305,
+     "OperatorType 1, inverse Q twice at a gain limit of 60 dB, 2.5 off 167 ms before the end of 17 traces "
+     "of 1 ms, and 45276 off 58 ms before the end of 17 traces of 2 ms from 1500 ms",
+     "where the gain nears 60 dB, the noise that follows an early spike grows towards the trace's end"},
     {2306, "its gates that hold none of the trace, and its design windows moved back by their moveout",
      "A gate that holds none of the trace is moved into"},
     {2309, "its gates that hold none of the trace, and its design windows moved back by their moveout",
@@ -1460,6 +1582,15 @@ const std::vector<FoundOff> KeptByTheirPages{
 
 /// Steps found off that are not mended yet: each is to be mended, or given its reason on its page.
 const std::vector<FoundOff> NotYetMended{};
+
+/// Steps found off as a later record of a job or at several workers that are not mended yet.
+const std::vector<FoundOff> NotYetMendedInJobs{};
+
+const FoundOff* FoundOffInJobsAt(int code)
+{
+    const auto found = std::ranges::find(NotYetMendedInJobs, code, &FoundOff::Code);
+    return found == NotYetMendedInJobs.end() ? nullptr : &*found;
+}
 
 /// Every table of steps found off.
 std::vector<std::span<const FoundOff>> FoundOffTables()
@@ -1479,26 +1610,242 @@ const FoundOff* FoundOffAt(int code)
 /// record gives them. Off until a trace of no numbers is taken for a dead trace by every step.
 constexpr bool WithATraceOfNoNumbers = true;
 
-/// What is off in one run, or nothing; empty too where the job refuses the setting before it runs.
-std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shape, bool noNumbers = false)
+/// Whether the row's method reaches the record's edges, so that its output is held to the padded record's
+/// inside them alone.
+bool ReachesItsEdges(const Row& row) { return *row.Reason != '\0'; }
+
+/// What is wrong everywhere in an output, edges too: a sample that is no number, or nothing where the
+/// padded record gives something.
+std::string NoNumbersOrNothing(const Outputs& outputs)
+{
+    double own = 0, padded = 0;
+    for (const auto& [place, samples] : outputs.Own)
+        for (std::size_t sample = 0; sample < samples.size(); ++sample) {
+            if (!std::isfinite(samples[sample])) {
+                std::ostringstream text;
+                text << "a sample that is no number at trace " << place.second << ", "
+                     << outputs.Start + static_cast<double>(sample) * outputs.Interval << " ms";
+                return text.str();
+            }
+            own = std::max(own, std::abs(samples[sample]));
+        }
+    for (const auto& [place, samples] : outputs.Padded)
+        for (const double sample : samples)
+            padded = std::max(padded, std::abs(sample));
+    return own == 0 && padded > 0 ? "nothing comes out where the padded record gives something" : "";
+}
+
+/// The outputs inside `edge`: its traces at each side, and its samples at the start and the end, as many
+/// as the edge's or as many milliseconds at `interval` as those are, whichever is more.
+Outputs InsideTheEdges(Outputs outputs, const Padding& edge, float interval)
+{
+    const auto samples = [&](int count) {
+        return static_cast<std::size_t>(
+            std::max<long>(count, std::lround(std::ceil(count * interval / outputs.Interval))));
+    };
+    const std::size_t before = samples(edge.Before), after = samples(edge.After);
+    std::map<int, int> traces;
+    for (const auto& [place, kept] : outputs.Own)
+        traces[place.first] = std::max(traces[place.first], place.second + 1);
+    for (auto* side : {&outputs.Own, &outputs.Padded}) {
+        std::erase_if(*side, [&](const auto& entry) {
+            const auto [record, trace] = entry.first;
+            return trace < edge.Traces || trace >= traces[record] - edge.Traces ||
+                   entry.second.size() <= before + after;
+        });
+        for (auto& [place, kept] : *side) {
+            kept.erase(kept.end() - static_cast<long>(after), kept.end());
+            kept.erase(kept.begin(), kept.begin() + static_cast<long>(before));
+        }
+    }
+    outputs.Start += static_cast<double>(before) * outputs.Interval;
+    return outputs;
+}
+
+/// ms, of the first sample of an output's first trace, whichever record holds it; not a number where none
+/// does.
+double FirstStartOf(const TestData& output)
+{
+    for (const SeismicRecord& record : output.Records)
+        if (record.TraceCount() > 0)
+            return record[0].Header.StartTime;
+    return std::nan("");
+}
+
+/// A run, as its findings name it: its setting and its record's shape.
+std::string RunName(const Variant& variant, const Shape& shape)
+{
+    return variant.Label + ", " + Describe(shape);
+}
+
+/// Gives the record of the fixture the field file `number`, and its line (or, on a gather, its CMP) too.
+void Renumber(TestData& data, const Row& row, int number)
+{
+    if (row.On != Fixtures::Record)
+        return;
+    data.Change([&](SeismicTrace& trace) {
+        trace.Header.FieldFile = number;
+        if (row.Gather)
+            trace.Header.Cmp = trace.Header.CmpLocation = static_cast<float>(number);
+        else
+            trace.Header.CmpLine = static_cast<float>(number);
+    });
+}
+
+/// Whether the crossed job holds a record after the record of the fixture: not where a road through slices
+/// turns back the job's last line alone, nor where the step reads what its row links, built from the job's
+/// last record.
+bool HasARecordAfter(const Row& row) { return row.On == Fixtures::Record && !row.Runner && !row.Feed; }
+
+/// The crossed job: another record before the record of `shape` (field file and line 2), and another after
+/// it (3).
+/// The record before has a quarter fewer traces (as many where the line goes through slices, whose length
+/// its CMPs give), the crossed events reversed in time and across the line, three times as strong, or with
+/// `weaker` a third as strong; a decomposition's records are reversed in time alone. The record after is the
+/// record before again.
+TestData CrossedJob(const Row& row, const Shape& shape, bool weaker)
+{
+    TestData data = CrossedFixture(row.On, shape, {0, 0, 0}, row.Gather, row.Offset);
+    Shape fewer = shape;
+    if (row.On == Fixtures::Record && row.Runner == nullptr)
+        fewer.Traces -= shape.Traces / 4;
+    TestData earlier = CrossedFixture(row.On, fewer, {0, 0, 0}, row.Gather, row.Offset);
+    for (SeismicRecord& record : earlier.Records) {
+        const int traces = record.TraceCount();
+        for (int trace = 0; trace < traces; ++trace) {
+            const std::span<double> samples = record[trace].Samples();
+            std::ranges::reverse(samples);
+            for (double& sample : samples)
+                sample = weaker ? sample / 3 : sample * 3;
+        }
+        if (row.On == Fixtures::Record)
+            for (int trace = 0; trace < traces / 2; ++trace)
+                std::ranges::swap_ranges(record[trace].Samples(), record[traces - 1 - trace].Samples());
+    }
+    TestData after = earlier;
+    Renumber(data, row, 2);
+    Renumber(after, row, 3);
+    std::ranges::move(data.Records, std::back_inserter(earlier.Records));
+    if (HasARecordAfter(row))
+        std::ranges::move(after.Records, std::back_inserter(earlier.Records));
+    earlier.UpdateDescription();
+    return earlier;
+}
+
+/// Where the records of `one` from `first` on differ from all of `other` in a sample's bits, a trace's start
+/// or their counts; or nothing.
+std::string Unlike(const JobOutput& one, std::size_t first, const JobOutput& other)
+{
+    if (one.Records.size() != first + other.Records.size())
+        return "other records: " + std::to_string(one.Records.size() - first) + " against " +
+               std::to_string(other.Records.size());
+    for (std::size_t record = 0; record < other.Records.size(); ++record) {
+        const SeismicRecord& mine = one.Records[first + record];
+        const SeismicRecord& theirs = other.Records[record];
+        std::ostringstream text;
+        text << "record " << record + 1 << ", ";
+        if (mine.TraceCount() != theirs.TraceCount())
+            return text.str() + "other traces";
+        for (int trace = 0; trace < mine.TraceCount(); ++trace) {
+            const std::span<const double> a = mine[trace].Samples();
+            const std::span<const double> b = theirs[trace].Samples();
+            if (mine[trace].Header.StartTime != theirs[trace].Header.StartTime || a.size() != b.size()) {
+                text << "trace " << trace << " on another axis";
+                return text.str();
+            }
+            const auto differ = std::ranges::mismatch(
+                a, b, [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; });
+            if (differ.in1 != a.end()) {
+                const auto sample = differ.in1 - a.begin();
+                text << "trace " << trace << ", "
+                     << mine[trace].Header.StartTime + static_cast<double>(sample) * mine.SampleInterval()
+                     << " ms: " << *differ.in1 << " against " << *differ.in2;
+                return text.str();
+            }
+        }
+    }
+    return "";
+}
+
+/// A setting at which a step reads from what its row links the data of the record's place in the job, so
+/// that a later record is no record alone.
+struct PlacesData
+{
+    int Code;
+    const char* Name;
+    int Value;
+};
+
+constexpr PlacesData TakePlacesData[] = {
+    {632, "AuxiliaryInputType", 1}, ///< the pilot of the record's place
+};
+
+bool TakesItsPlacesData(const Row& run)
+{
+    return std::ranges::any_of(TakePlacesData, [&](const PlacesData& data) {
+        return data.Code == run.Code && std::ranges::any_of(run.Parameters, [&](const Setting& setting) {
+                   return setting.Name == data.Name && setting.Value.toInt() == data.Value;
+               });
+    });
+}
+
+/// The workers of the crossed jobs' second run.
+constexpr int CrossedWorkers = 3;
+
+/// The record of `shape` at a setting, given `own`, what it gives alone, as a job's later record and with
+/// several workers: what is off, a finding a line.
+std::vector<std::string> CrossedInJobs(const Row& run, const JobOutput& own, const Shape& shape,
+                                       const std::string& where)
+{
+    std::vector<std::string> findings;
+    const JobOutput& alone = own;
+    const TestData data = CrossedJob(run, shape, *run.CarriesOver != '\0');
+    const JobOutput one = RunRow(run, data);
+    if (!one.Completed())
+        return {where + "the job did not complete: " + WhyItFailed(one)};
+    // The earlier records give as many records as the record; a road through slices gives the last alone.
+    const std::size_t earlier = run.Runner ? 0 : alone.Records.size();
+    JobOutput later = one;
+    if (HasARecordAfter(run) && later.Records.size() == 3 * earlier)
+        later.Records.pop_back();
+    if (const std::string unlike = Unlike(later, earlier, alone); !unlike.empty() && !TakesItsPlacesData(run))
+        findings.push_back(where + "as a later record of a job, not as alone at " + unlike);
+    if (run.Runner == nullptr) {
+        const JobOutput several = RunRow(run, data, CrossedWorkers);
+        if (!several.Completed())
+            findings.push_back(where + "the job did not complete at " + std::to_string(CrossedWorkers) +
+                               " workers: " + WhyItFailed(several));
+        else if (const std::string unlike = Unlike(several, 0, one); !unlike.empty())
+            findings.push_back(where + "at " + std::to_string(CrossedWorkers) + " workers, not as at 1 at " +
+                               unlike);
+    }
+    return findings;
+}
+
+/// What is off in one run, or nothing; empty too where the job refuses the setting before it runs. With
+/// `inJobs`, what is off where the record is run in jobs of several records goes there.
+std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shape, bool noNumbers = false,
+                       std::vector<std::string>* inJobs = nullptr)
 {
     Row run = row;
     run.Parameters = SettingsFor(row, variant, shape);
     const auto samples = [&](double ms) { return static_cast<int>(std::lround(ms / shape.Interval)); };
     const bool before = row.Padded.Before != 0 || (row.PaddedBeforeWhereLate && shape.Start >= 250);
-    const Padding padding{.Traces = row.Padded.Traces == 0 ? 0
-                                    : shape.Traces > 100   ? 32
-                                                           : 8,
+    const int across = shape.Lines > 0 ? shape.Traces : shape.Traces > 100 ? 32 : 8;
+    const Padding padding{.Traces = row.Padded.Traces == 0 ? 0 : across,
                           .Before = before ? samples(250) : 0,
-                          .After = row.Padded.After == 0 ? 0 : samples(250)};
+                          .After = row.Padded.After == 0 ? 0 : samples(250),
+                          .Lines = row.Padded.Lines == 0 ? 0 : shape.Lines};
     const int nanTrace = noNumbers ? shape.Traces / 2 : -1;
     const JobOutput own =
         RunRow(run, CrossedFixture(row.On, shape, {0, 0, 0}, row.Gather, row.Offset, nanTrace));
     if (WantsMoreThanTheRecord(row.Code, own))
         return "";
-    const std::string where = variant.Label + ", " + Describe(shape) + ": ";
+    const std::string where = RunName(variant, shape) + ": ";
     if (!own.Completed())
         return where + "the record did not complete: " + WhyItFailed(own);
+    if (inJobs)
+        std::ranges::move(CrossedInJobs(run, own, shape, where), std::back_inserter(*inJobs));
     const JobOutput padded =
         RunRow(run, CrossedFixture(row.On, shape, padding, row.Gather, row.Offset, nanTrace));
     if (!padded.Completed())
@@ -1511,18 +1858,27 @@ std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shap
             !own.Records.empty() && own.Records[0].TraceCount() == shape.Traces &&
             (own.Records[0][0].Samples().size() != static_cast<std::size_t>(shape.Samples()) ||
              own.Records[0][0].Header.StartTime != shape.Start);
-        return otherAxis ? "" : where + "the outputs have other shapes than the record";
+        return otherAxis && !ReachesItsEdges(row) ? ""
+                                                  : where + "the outputs have other shapes than the record";
     }
+    // Left out of the comparison: the trace of no numbers, or on slices every trace of the line whose trace
+    // of one slice holds no numbers.
     if (noNumbers) {
-        outputs.Own.erase({0, nanTrace});
-        outputs.Padded.erase({0, nanTrace});
+        const bool onTheCube = row.On == Fixtures::Cube || row.On == Fixtures::Slices;
+        const auto [nanLine, nanLocation] = NoNumbersOn(shape);
+        for (auto* side : {&outputs.Own, &outputs.Padded})
+            std::erase_if(*side, [&](const auto& entry) {
+                const auto [line, trace] = entry.first;
+                if (!onTheCube)
+                    return line == 0 && trace == nanTrace;
+                return line == nanLine && (row.On == Fixtures::Slices || trace == nanLocation);
+            });
     }
     // A record that comes out on its own axis as nothing, padded or not, where the same setting gives
     // something on its undelayed twin, has lost its times: for a record that starts late, the record with
     // zero samples before it from 0 ms, from the record's start on; for one that starts early, the record
     // from 0 ms.
-    if (shape.Start != 0 && own.Records[0][0].Header.StartTime == shape.Start && PeakOf(own) == 0 &&
-        PeakOf(padded) == 0) {
+    if (shape.Start != 0 && FirstStartOf(own) == shape.Start && PeakOf(own) == 0 && PeakOf(padded) == 0) {
         Shape undelayed = shape;
         Padding early{.Traces = 0, .Before = 0, .After = 0};
         if (shape.Start > 0)
@@ -1534,9 +1890,20 @@ std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shap
         if (twin.Completed() && PeakFrom(twin, undelayed.Start - 0.5 * shape.Interval) > 0)
             return where + "nothing comes out, padded or not, where its undelayed twin gives something";
     }
+    // A row whose method reaches the record's edges is held to its bound inside them, and everywhere to give
+    // numbers, and something where the padded record gives something.
+    double within = row.Within;
+    if (ReachesItsEdges(row)) {
+        if (const std::string wrong = NoNumbersOrNothing(outputs); !wrong.empty())
+            return where + wrong;
+        outputs = InsideTheEdges(std::move(outputs), row.Edge,
+                                 row.On == Fixtures::Cube || row.On == Fixtures::Slices ? Cube.Interval
+                                                                                        : row.SampleInterval);
+        within = row.InsideWithin;
+    }
     const Distance distance = CrossedDistance(outputs);
     std::ostringstream text;
-    if (!(distance.Largest < row.Within))
+    if (!(distance.Largest < within))
         text << where << distance.Largest << " off the padded record at " << distance.Where;
     else if (!(distance.False < row.FalseAbove))
         text << where << distance.False << " where the padded record holds nothing, at "
@@ -1602,10 +1969,28 @@ std::vector<std::pair<std::size_t, int>> CrossedRuns(int code, std::size_t varia
     }
 }
 
+/// For each setting, the one of its runs whose shape is run in jobs of several records too, turning from
+/// setting to setting by a hash of the step's code and the setting's label, so that the pairs of the
+/// settings and the shape factors that jobs meet are spread.
+std::vector<std::size_t> RunsInJobs(int code, const std::vector<Variant>& variants,
+                                    const std::vector<std::pair<std::size_t, int>>& runs)
+{
+    std::vector<std::size_t> chosen;
+    for (std::size_t variant = 0; variant < variants.size(); ++variant) {
+        std::vector<std::size_t> its;
+        for (std::size_t run = 0; run < runs.size(); ++run)
+            if (runs[run].first == variant)
+                its.push_back(run);
+        if (!its.empty())
+            chosen.push_back(its[Hash(code, variants[variant].Label) % its.size()]);
+    }
+    return chosen;
+}
+
 /// The steps whose crossed runs are shared out among several tests, so that each stays within the tests'
 /// time limit under the sanitizers, and how many.
-constexpr std::pair<int, int> CostlyToCross[] = {{1609, 4}, {1610, 4}, {644, 2},
-                                                 {1601, 2}, {905, 2},  {602, 2}};
+constexpr std::pair<int, int> CostlyToCross[] = {{1609, 4}, {1610, 4}, {644, 2}, {1601, 2},
+                                                 {905, 2},  {602, 2},  {641, 2}};
 
 /// A step's crossed runs, or every `Parts`th of them from the `Part`th.
 struct CrossedCase
@@ -1621,16 +2006,47 @@ void PrintTo(const CrossedCase& crossed, std::ostream* out)
          << crossed.Parts;
 }
 
-std::vector<CrossedCase> CrossedCases()
+std::vector<CrossedCase> CrossedCases(const std::vector<Row>& rows = CrossedRows())
 {
     std::vector<CrossedCase> cases;
-    for (const Row& row : CrossedRows()) {
+    for (const Row& row : rows) {
         const auto costly = std::ranges::find(CostlyToCross, row.Code, &std::pair<int, int>::first);
         const int parts = costly == std::end(CostlyToCross) ? 1 : costly->second;
         for (int part = 0; part < parts; ++part)
             cases.push_back({row, part, parts});
     }
     return cases;
+}
+
+/// The rows that the crossed test passes over, each step's first of each reason: those whose method reaches
+/// the record's edges and those of steps that make one product of a job, or with `cubes` those on the cube
+/// or its slices.
+std::vector<Row> CrossedAtTheirEdges(bool cubes)
+{
+    std::vector<Row> rows;
+    std::set<std::pair<int, std::string>> seen;
+    for (const Row& row : Rows) {
+        const bool onTheCube = row.On == Fixtures::Cube || row.On == Fixtures::Slices;
+        if (onTheCube == cubes && (ReachesItsEdges(row) || *row.OneProductAJob != '\0') &&
+            row.SampleInterval == Interval && seen.emplace(row.Code, row.Reason).second)
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+/// Fails on each finding of a step, but on those of a step found off, which are printed; a step found off
+/// must be found off somewhere, and where its runs are shared out, by the share that runs what its entry
+/// names.
+void ExpectTheFindings(int code, const std::vector<std::string>& findings,
+                       const std::vector<std::string>& runs, int parts)
+{
+    const FoundOff* off = FoundOffAt(code);
+    // A share of a step's runs must find it off where it runs the run that finds it so.
+    const bool mustFind =
+        parts == 1 || (off && off->FoundAt && std::ranges::any_of(runs, [off](const std::string& run) {
+                           return run.find(off->FoundAt) != std::string::npos;
+                       }));
+    ReportFindings(findings, off == nullptr ? nullptr : off->What, mustFind);
 }
 
 class CrossedRecords : public testing::TestWithParam<CrossedCase>
@@ -1643,32 +2059,49 @@ TEST_P(CrossedRecords, EverySettingOfItsRowsOnRecordsOfOtherShapesGivesWhatThePa
     const auto& [row, part, parts] = GetParam();
     const std::vector<Variant> variants = VariantsOf(row);
     const int first = static_cast<int>(Hash(row.Code, "") % ShapeCount);
-    std::vector<std::string> findings;
-    const auto judge = [&](const Variant& variant, int shape, bool noNumbers = false) {
-        const std::string finding = CrossedRun(row, variant, ShapeOf(shape % ShapeCount), noNumbers);
+    std::vector<std::string> findings, inJobs;
+    const auto judge = [&](const Variant& variant, int shape, bool noNumbers = false, bool jobs = false) {
+        const std::string finding =
+            CrossedRun(row, variant, ShapeOf(shape % ShapeCount), noNumbers, jobs ? &inJobs : nullptr);
         if (!finding.empty())
             findings.push_back(finding);
     };
     const std::vector<std::pair<std::size_t, int>> runs = CrossedRuns(row.Code, variants.size());
+    std::vector<std::string> names;
+    const std::vector<std::size_t> inJobsRuns = RunsInJobs(row.Code, variants, runs);
     for (std::size_t run = static_cast<std::size_t>(part); run < runs.size();
-         run += static_cast<std::size_t>(parts))
-        judge(variants[runs[run].first], runs[run].second);
+         run += static_cast<std::size_t>(parts)) {
+        judge(variants[runs[run].first], runs[run].second, false,
+              std::ranges::find(inJobsRuns, run) != inJobsRuns.end());
+        names.push_back(RunName(variants[runs[run].first], ShapeOf(runs[run].second)));
+    }
     if (WithATraceOfNoNumbers && row.On == Fixtures::Record && part == 0)
         judge(variants[0], first + 3, true);
-    // A share of a step's runs may find nothing where another finds it off.
-    const FoundOff* off = FoundOffAt(row.Code);
-    ReportFindings(findings, off == nullptr ? nullptr : off->What, parts == 1);
+    ExpectTheFindings(row.Code, findings, names, parts);
+    const FoundOff* offInJobs = FoundOffInJobsAt(row.Code);
+    ReportFindings(inJobs, offInJobs == nullptr ? nullptr : offInJobs->What, parts == 1);
 }
 
 TEST(StepsFoundOff, AreStepsThatTheCrossedTestRuns)
 {
-    const std::vector<Row> rows = CrossedRows();
+    std::vector<Row> rows = CrossedRows();
+    for (const bool cubes : {false, true})
+        std::ranges::copy(CrossedAtTheirEdges(cubes), std::back_inserter(rows));
     std::set<int> found;
     for (const std::span<const FoundOff> table : FoundOffTables())
         for (const FoundOff& off : table) {
             EXPECT_TRUE(std::ranges::count(rows, off.Code, &Row::Code) == 1) << off.Code;
             EXPECT_TRUE(found.insert(off.Code).second) << off.Code << " stands in two tables";
+            if (std::ranges::count(CostlyToCross, off.Code, &std::pair<int, int>::first) > 0) {
+                EXPECT_NE(off.FoundAt, nullptr)
+                    << off.Code << " is shared out among several tests: name the runs that find it off";
+            }
         }
+    std::set<int> inJobs;
+    for (const FoundOff& off : NotYetMendedInJobs) {
+        EXPECT_TRUE(std::ranges::count(rows, off.Code, &Row::Code) == 1) << off.Code;
+        EXPECT_TRUE(inJobs.insert(off.Code).second) << off.Code << " stands twice";
+    }
     for (const FoundOff& off : std::span<const FoundOff>(KeptByTheirPages)) {
         ASSERT_NE(off.Page, nullptr) << off.Code;
         EXPECT_THAT(BuiltInSteps().Make(off.Code)->GetInfo().Details, testing::HasSubstr(off.Page))
@@ -1682,3 +2115,100 @@ INSTANTIATE_TEST_SUITE_P(, CrossedRecords, testing::ValuesIn(CrossedCases()),
                              return info.param.Parts == 1 ? code
                                                           : code + "_" + std::to_string(info.param.Part + 1);
                          });
+
+// The rows that the crossed test above passes over are crossed too. A row whose method reaches the record's
+// edges is held inside the edges that its row names (as many milliseconds as its row's samples, where the
+// record is sampled more finely), and everywhere to give numbers, on the trace's own axis, something where
+// the padded record gives something, and where the record starts late, what its undelayed twin gives; so is a
+// step that makes one product of a job, run as its row runs it. A record with a trace of no numbers is run
+// too, as the crossed test runs it. The steps on the cube or its slices take
+// cubes of other starts, intervals and counts of lines and locations: the row's own setting every cube, each
+// other setting two of them in turn, and one cube with a trace of no numbers (of its slices, the middle
+// slice's trace of a line), where the other traces are held to what the padded cube gives them.
+namespace {
+
+/// The cubes of the crossed test, 1 s long.
+constexpr Shape CubeShapes[] = {
+    {.Start = 0, .Traces = 24, .Interval = 4, .Lines = 7},
+    {.Start = -100, .Traces = 11, .Interval = 2, .Lines = 5},
+    {.Start = 1500, .Traces = 33, .Interval = 8, .Lines = 9},
+    {.Start = 1500, .Traces = 17, .Interval = 2, .Lines = 3},
+    {.Start = -100, .Traces = 24, .Interval = 8, .Lines = 12},
+    {.Start = 0, .Traces = 9, .Interval = 1, .Lines = 4},
+};
+
+class CrossedEdges : public testing::TestWithParam<CrossedCase>
+{};
+
+class CrossedCubes : public testing::TestWithParam<CrossedCase>
+{};
+
+} // namespace
+
+TEST_P(CrossedEdges, EverySettingOfItsRowsGivesWhatThePaddedRecordGivesInsideItsEdges)
+{
+    const auto& [row, part, parts] = GetParam();
+    const std::vector<Variant> variants = VariantsOf(row);
+    std::vector<std::string> findings, names;
+    const std::vector<std::pair<std::size_t, int>> runs = CrossedRuns(row.Code, variants.size());
+    for (std::size_t run = static_cast<std::size_t>(part); run < runs.size();
+         run += static_cast<std::size_t>(parts)) {
+        const Variant& variant = variants[runs[run].first];
+        const Shape shape = ShapeOf(runs[run].second);
+        if (std::string finding = CrossedRun(row, variant, shape); !finding.empty())
+            findings.push_back(std::move(finding));
+        names.push_back(RunName(variant, shape));
+    }
+    if (WithATraceOfNoNumbers && row.On == Fixtures::Record && part == 0) {
+        const int shape = static_cast<int>((Hash(row.Code, "") + 3) % ShapeCount);
+        if (std::string finding = CrossedRun(row, variants[0], ShapeOf(shape), true); !finding.empty())
+            findings.push_back("with a trace of no numbers, " + std::move(finding));
+    }
+    ExpectTheFindings(row.Code, findings, names, parts);
+}
+
+TEST_P(CrossedCubes, EverySettingOfItsRowsOnCubesOfOtherShapesGivesWhatThePaddedCubeGives)
+{
+    const auto& [row, part, parts] = GetParam();
+    const std::vector<Variant> variants = VariantsOf(row);
+    std::vector<std::pair<std::size_t, int>> runs;
+    const int cubes = static_cast<int>(std::size(CubeShapes));
+    for (int cube = 0; cube < cubes; ++cube)
+        runs.emplace_back(0, cube);
+    for (std::size_t variant = 1; variant < variants.size(); ++variant)
+        for (const int turn : {0, 1})
+            runs.emplace_back(variant, static_cast<int>(2 * variant + turn) % cubes);
+    std::vector<std::string> findings, names;
+    for (std::size_t run = static_cast<std::size_t>(part); run < runs.size();
+         run += static_cast<std::size_t>(parts)) {
+        const Variant& variant = variants[runs[run].first];
+        const Shape& shape = CubeShapes[runs[run].second];
+        if (std::string finding = CrossedRun(row, variant, shape); !finding.empty())
+            findings.push_back(std::move(finding));
+        names.push_back(RunName(variant, shape));
+    }
+    if (WithATraceOfNoNumbers && part == 0) {
+        const Shape& shape = CubeShapes[(Hash(row.Code, "") + 3) % std::size(CubeShapes)];
+        if (std::string finding = CrossedRun(row, variants[0], shape, true); !finding.empty())
+            findings.push_back("with a trace of no numbers, " + std::move(finding));
+    }
+    ExpectTheFindings(row.Code, findings, names, parts);
+}
+
+namespace {
+
+std::string CaseName(const testing::TestParamInfo<CrossedCase>& info)
+{
+    const std::string code = "Code" + std::to_string(info.param.Step.Code) +
+                             (info.param.Step.Code == 2208
+                                  ? std::string("_") + (info.param.Step.Padded.Traces == 0 ? "median" : "fk")
+                                  : "");
+    return info.param.Parts == 1 ? code : code + "_" + std::to_string(info.param.Part + 1);
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(, CrossedEdges, testing::ValuesIn(CrossedCases(CrossedAtTheirEdges(false))),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(, CrossedCubes, testing::ValuesIn(CrossedCases(CrossedAtTheirEdges(true))),
+                         CaseName);

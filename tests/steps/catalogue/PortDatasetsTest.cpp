@@ -2,12 +2,15 @@
 // (AuxiliaryPort::Matching), and each declared port is fed, on a fixture of its own, datasets made unlike the
 // one that matches in each of the ways that the declaration makes meaningful: numbers shifted by 1000, every
 // second record or CMP, a record or a CMP missing at either end or one more, coordinates mirrored, another
-// CMP interval and none, another sample interval, a shorter record length, one trace. Each run gives the
-// output of the matching dataset (within 0.01 of its peak, where the step interpolates), or is refused,
-// naming the port or what it pairs by; never another output, with or without a warning. The crossed test runs
-// the ways again at the step's other settings, each against the matching dataset's run at that setting.
+// CMP interval and none, another sample interval, a shorter record length, one trace, stations moved along
+// the line past the velocity model. Each run gives the output of the matching dataset (within 0.01 of its
+// peak, where the step interpolates; of prestack data that give positions, the matching tables of the
+// positions that they hold), or is refused, naming the port or what it pairs by; never another output,
+// with or without a warning. The crossed test runs the ways again at the step's other settings, each
+// against the matching dataset's run at that setting.
 #include "engine/ParameterTable.h"
 #include "engine/SbProcessingStep.h"
+#include "helppages/HelpPages.h"
 #include "steps/catalogue/Catalogue.h"
 #include "steps/decon/SbSCDecomposition.h"
 #include "steps/kit/DatasetAgreement.h"
@@ -62,6 +65,7 @@ enum class Unlike {
     ShorterRecords, ///< Half the samples.
     OneTrace,
     OffsetBinMissing, ///< Of term spectra: the second offset bin's term left out.
+    StationsShifted,  ///< Every source and receiver 100 m on along the line, some past the velocity model.
 };
 
 const std::map<Unlike, const char*> UnlikeNames{
@@ -84,6 +88,7 @@ const std::map<Unlike, const char*> UnlikeNames{
     {Unlike::ShorterRecords, "a shorter record length"},
     {Unlike::OneTrace, "one trace"},
     {Unlike::OffsetBinMissing, "an offset bin missing"},
+    {Unlike::StationsShifted, "stations 100 m on"},
 };
 
 // The ways in which a dataset can be unlike the data under each declaration: a dataset whose first record
@@ -128,6 +133,12 @@ std::vector<Unlike> WaysUnlike(Matching matching)
     case Matching::TermSpectra:
         ways.insert(ways.end(), {RecordKeysShifted, EverySecondTrace, FirstTraceMissing, LastTraceMissing,
                                  TraceAdded, ShorterRecords, OneTrace, OffsetBinMissing});
+        break;
+    case Matching::PositionsToTrace:
+        ways.insert(ways.end(),
+                    {RecordKeysShifted, TraceKeysShifted, CmpsShifted, EverySecondRecord, EverySecondTrace,
+                     FirstRecordMissing, LastRecordMissing, RecordAdded, FirstTraceMissing, LastTraceMissing,
+                     TraceAdded, ShorterRecords, OneTrace, StationsShifted});
         break;
     case Matching::NotRead:
     case Matching::Undeclared: break;
@@ -290,6 +301,12 @@ TestData MadeUnlike(TestData data, Unlike way, Matching matching)
             record = std::move(kept);
         }
         data.UpdateDescription();
+        break;
+    case StationsShifted:
+        data.Change([](SeismicTrace& trace) {
+            for (const TraceHeaderKey key : {SourceEasting, ReceiverEasting, CmpEasting})
+                trace.SetHeaderValueDouble(key, trace.HeaderValueDouble(key) + 100);
+        });
         break;
     }
     return data;
@@ -844,6 +861,53 @@ JobOutput DemultipliedIn(const Row& row, const TestData& field)
     return output;
 }
 
+/// The marine shots as the ray tracing takes them: along northing, their stations' words in the index.
+TestData MarineShots()
+{
+    TestData shots = ShotGathers();
+    shots.Change([](SeismicTrace& trace) {
+        trace.Header.SourceEasting = trace.Header.ReceiverEasting = trace.Header.CmpEasting = 0;
+    });
+    for (const TraceHeaderKey key :
+         {SourceLine, SourceLocation, SourceEasting, SourceNorthing, SourceElevation, ReceiverLine,
+          ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation})
+        shots.Description.HeaderKeys.AddKey(key);
+    shots.Description.GroupInterval = 25;
+    return shots;
+}
+
+/// The receiver tables that the 2-D paraxial ray tracing makes of the marine shots in their field.
+TestData MarineTables()
+{
+    static const TestData tables = [] {
+        TestJob tracer;
+        tracer.Flow.Registry.Add(910, [] { return BuiltInSteps().Make(910); });
+        tracer.NewFlow().Then(
+            910, {{"NumberOfTimeSamples", 1000}, {"TimeSampleInterval", 0.002}, {"NbrOfRays", 121}});
+        SaveDataset(tracer.Project, "field.sgy", MarineField());
+        SaveDataset(tracer.Project, "shots.sgy", MarineShots());
+        tracer.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
+            .Link<SbSeismicFile>({{"FileName", "shots.sgy"}});
+        return TestData(RequireCompleted(tracer.Run()));
+    }();
+    return tables;
+}
+
+// The marine shots demultiplied with `tables` linked, in the field that they were traced in.
+JobOutput DemultipliedWithTables(const Row& row, const TestData& tables)
+{
+    TestJob job;
+    job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
+    job.Input(row.Data()).Then(row.Code, row.Parameters);
+    LinkField(job, MarineField());
+    LinkSeaBottom(job);
+    SaveDataset(job.Project, "tables.sgy", tables);
+    job.Flow.Link<SbSeismicFile>({{"FileName", "tables.sgy"}}).Named("Arrival Traveltimes");
+    JobOutput output = job.Run();
+    output.Console = job.Console.Text();
+    return output;
+}
+
 JobOutput MigratedWithCubeSources(const Row& row, const TestData& sources)
 {
     return MigratedWithCubeTables(row, sources, CubeReceiverTable());
@@ -852,6 +916,106 @@ JobOutput MigratedWithCubeSources(const Row& row, const TestData& sources)
 JobOutput MigratedWithCubeReceivers(const Row& row, const TestData& receivers)
 {
     return MigratedWithCubeTables(row, CubeSourceTable(), receivers);
+}
+
+/// The words of the stations, which the ray tracing reads from the index.
+void IndexStations(TestData& data)
+{
+    for (const TraceHeaderKey key :
+         {SourceLine, SourceLocation, SourceEasting, SourceNorthing, SourceElevation, ReceiverLine,
+          ReceiverLocation, ReceiverEasting, ReceiverNorthing, ReceiverElevation})
+        data.Description.HeaderKeys.AddKey(key);
+}
+
+/// Shots at 200, 300 and 400 m, each into receivers every 40 m from 0 to 800 m, numbered every 10 m: the
+/// prestack data whose positions the 2-D ray tracing traces tables for.
+TestData PrestackLine()
+{
+    TestData shots = MakeGathers({.Records = 3, .Traces = 21, .Samples = 10},
+                                 [](const TraceHeaderValues&, double) { return 1.0; });
+    shots.Description.SortKeys = {FieldFile, Channel, None, None, RecordFlag::OnPrimary};
+    shots.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.SourceLine = header.ReceiverLine = 1;
+        header.SourceEasting = 100.0 + 100 * header.FieldFile;
+        header.ReceiverEasting = 40.0 * (header.Channel - 1);
+        header.SourceLocation = static_cast<float>(LocationEvery10(header.SourceEasting));
+        header.ReceiverLocation = static_cast<float>(LocationEvery10(header.ReceiverEasting));
+        header.CmpEasting = (header.SourceEasting + header.ReceiverEasting) / 2;
+        header.Offset = static_cast<float>(header.ReceiverEasting - header.SourceEasting);
+    });
+    IndexStations(shots);
+    shots.Description.GroupInterval = 40;
+    return shots;
+}
+
+/// Two shots at 200 and 300 m east on the line 200 m north, each into receivers every 100 m from 0 to
+/// 800 m east on it: the prestack data whose positions the 3-D ray tracing traces tables for.
+TestData PrestackCubeLine()
+{
+    TestData shots = MakeGathers({.Records = 2, .Traces = 9, .Samples = 10},
+                                 [](const TraceHeaderValues&, double) { return 1.0; });
+    shots.Description.SortKeys = {FieldFile, Channel, None, None, RecordFlag::OnPrimary};
+    shots.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.SourceLine = header.ReceiverLine = 1;
+        header.SourceEasting = 100.0 + 100 * header.FieldFile;
+        header.ReceiverEasting = 100.0 * (header.Channel - 1);
+        header.SourceNorthing = header.ReceiverNorthing = header.CmpNorthing = 200;
+        header.SourceLocation = static_cast<float>(header.SourceEasting / 10 + 1);
+        header.ReceiverLocation = static_cast<float>(header.ReceiverEasting / 10 + 1);
+        header.CmpEasting = (header.SourceEasting + header.ReceiverEasting) / 2;
+        header.Offset = static_cast<float>(header.ReceiverEasting - header.SourceEasting);
+    });
+    IndexStations(shots);
+    shots.Description.Dimension = 3;
+    shots.Description.GroupInterval = 100;
+    return shots;
+}
+
+// The tables of the sources and then those of the receivers of `prestack`, traced by the row's step in
+// `model`; each table's position in the source words, where the 3-D receiver tables hold it in the
+// receiver words alone.
+JobOutput TracedTables(const Row& row, const TestData& prestack, const TestData& model, SurveyType survey)
+{
+    JobOutput tables;
+    tables.Result = JobResult::Completed;
+    for (const bool sources : {true, false}) {
+        TestJob job(survey);
+        job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
+        Settings settings = row.Parameters;
+        settings.push_back({"RayTraceSources", sources});
+        job.NewFlow().Then(row.Code, settings);
+        SaveDataset(job.Project, "field.sgy", model);
+        SaveDataset(job.Project, "port.sgy", prestack);
+        job.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
+            .Link<SbSeismicFile>({{"FileName", "port.sgy"}});
+        JobOutput traced = job.Run();
+        tables.Console += job.Console.Text();
+        if (!traced.Completed()) {
+            traced.Console = tables.Console;
+            return traced;
+        }
+        for (SeismicRecord& record : traced.Records) {
+            if (!sources)
+                for (SeismicTrace& trace : record) {
+                    trace.Header.SourceEasting = trace.Header.ReceiverEasting;
+                    trace.Header.SourceNorthing = trace.Header.ReceiverNorthing;
+                }
+            tables.Records.push_back(std::move(record));
+        }
+    }
+    return tables;
+}
+
+JobOutput TracedLineTables(const Row& row, const TestData& prestack)
+{
+    return TracedTables(row, prestack, ShotDepthField(), SurveyType::TwoD);
+}
+
+JobOutput TracedCubeTables(const Row& row, const TestData& prestack)
+{
+    return TracedTables(row, prestack, StationsCube(), SurveyType::ThreeD);
 }
 
 const Row Rows[] = {
@@ -991,6 +1155,17 @@ const Row Rows[] = {
      {},
      {"Source travel time table", "Receiver travel time table"}},
     {638, "Wave Equation Demultiple", [] { return ShotGathers(); }, MarineField, {}, 0.01, DemultipliedIn},
+    // The receiver tables that 2D Paraxial ray tracing makes of the shots in their field.
+    {638,
+     "Wave Equation Demultiple",
+     MarineShots,
+     MarineTables,
+     {{"UseAuxiliaryTravelTimes", true}},
+     0.01,
+     DemultipliedWithTables,
+     {},
+     {},
+     1},
     {914, "2D Kirchhoff Pre-Stack Depth Migration", DepthShot, ShotSourceTable, DepthGrid, 0.01,
      MigratedWithSources},
     {914,
@@ -1012,6 +1187,27 @@ const Row Rows[] = {
      TracedAndMigrated,
      {},
      {"Source travel time table", "Receiver travel time table"}},
+    // The prestack data give the positions alone; the tables of a position agree within 0.001 ms.
+    {910,
+     "2D Paraxial ray tracing",
+     DepthShot,
+     PrestackLine,
+     {{"NumberOfTimeSamples", 1000}, {"TimeSampleInterval", 0.002}, {"NbrOfRays", 121}},
+     1e-3,
+     TracedLineTables,
+     {},
+     {},
+     1},
+    {915,
+     "3D Finite Differences Ray Tracing",
+     [] { return cube::CubeShot(20); },
+     PrestackCubeLine,
+     {},
+     1e-3,
+     TracedCubeTables,
+     {},
+     {},
+     1},
     {911,
      "2D Prestack Kirchhoff datuming",
      DatumingShot,
@@ -1027,81 +1223,88 @@ const Row Rows[] = {
 /// The code under which the exceptions of a step's second dataset port stand.
 constexpr int SecondPort(int code) { return 10000 + code; }
 
-// The ways that a port takes, for a reason that its page gives, without a refusal.
-const std::set<std::pair<int, Unlike>> Exceptions{
-    // The noise window is the whole of each noise trace.
-    {1218, Unlike::ShorterRecords},
-    // Spectra of half the frequencies, twice as far apart, are those of a decomposition over a shorter
-    // transform: each trace takes them.
-    {2311, Unlike::OtherSampleInterval},
-    // A dataset of the mean spectrum alone designs every trace from it: the kinds of term that a dataset
-    // lacks are passed over, as where its decomposition computed none of them.
-    {2311, Unlike::OneTrace},
-    // A CMP past the last of its line in the field takes that one's velocities, so that a field of one CMP a
-    // line is a velocity function for the whole line.
-    {2002, Unlike::LastTraceMissing},
-    {2002, Unlike::OneTrace},
-    {907, Unlike::LastTraceMissing},
-    {907, Unlike::OneTrace},
-    // Dataset Compare reports what differs, and a trace at another place is one such difference.
-    {505, Unlike::TraceKeysShifted},
-    {505, Unlike::CmpsShifted},
-    // Trim Statics sums the traces of its pilot record into the one pilot whatever their number and places.
-    {1812, Unlike::TraceKeysShifted},
-    {1812, Unlike::CmpsShifted},
-    {1812, Unlike::EverySecondTrace},
-    // A signature trace that ends before SignatureStartTime plus SignatureLength counts as zeros past its
-    // end.
-    {2307, Unlike::ShorterRecords},
-    // The vibroseis correlations' pilot is the first trace of its record, correlated whole: the record's
-    // other traces and the places they lie at take no part.
-    {520, Unlike::TraceKeysShifted},
-    {520, Unlike::CmpsShifted},
-    {520, Unlike::EverySecondTrace},
-    {520, Unlike::ShorterRecords},
-    {1330, Unlike::TraceKeysShifted},
-    {1330, Unlike::CmpsShifted},
-    {1330, Unlike::EverySecondTrace},
-    {1330, Unlike::ShorterRecords},
-    // Tau-P Inverse Transform's linked record chooses the offsets and the number of the traces output, and
-    // their length.
-    {647, Unlike::TraceKeysShifted},
-    {647, Unlike::EverySecondTrace},
-    {647, Unlike::ShorterRecords},
-    // The original traces choose the locations that are output; those of the slices that a line lacks are
-    // named in a warning.
-    {421, Unlike::EverySecondTrace},
-    {421, Unlike::FirstTraceMissing},
-    {421, Unlike::LastTraceMissing},
-    {422, Unlike::EverySecondTrace},
-    {422, Unlike::FirstTraceMissing},
-    {422, Unlike::LastTraceMissing},
-    // An image point that the traveltime tables do not reach gets no image, which a warning says, naming
-    // the tables' port, the image points and the CMPs that the tables reach.
-    {914, Unlike::FirstTraceMissing},
-    {914, Unlike::LastTraceMissing},
-    {914, Unlike::OneTrace},
-    // A trace whose other end the receiver table lacks adds nothing to the image, which a warning says,
-    // naming
-    // the table's port and the traces' stations.
-    {SecondPort(914), Unlike::EverySecondRecord},
-    {SecondPort(914), Unlike::FirstRecordMissing},
-    {SecondPort(914), Unlike::LastRecordMissing},
-    // A trace whose source or receiver lies beyond the traveltime tables' positions adds nothing to the
-    // datumed gather, which a warning says, naming the tables' port, the positions and the stations.
-    {911, Unlike::LastRecordMissing},
-    // The datuming sums over the tables' nodes about each receiver: a node past those that its aperture
-    // reaches takes no part.
-    {911, Unlike::LastTraceMissing},
-    // Positions past the velocity field's last trace get no table, which the ray tracing says, naming the
-    // field's port; the migration says which traces then add nothing.
-    {910, Unlike::LastTraceMissing},
-    // The 3-D ray tracing takes stations on its cube's first line and location, but, by the rounding of the
-    // cube's rotation, not always on its last: the fixture's cube reaches a line and a location past the
-    // stations there, and a cube of one less still holds them.
-    {915, Unlike::LastRecordMissing},
-    {915, Unlike::LastTraceMissing},
+/// Ways that a step's dataset port takes without a refusal, for a reason that the step's help page gives:
+/// `Page` stands in the step's details or in what its page says of the port's matching.
+struct Exception
+{
+    int Code; ///< The step's, or SecondPort of it.
+    std::vector<Unlike> Ways;
+    const char* Page;
 };
+
+const std::vector<Exception> Exceptions{
+    {1218, {Unlike::ShorterRecords}, "its noise window is the whole of that trace, however long"},
+    {2311,
+     {Unlike::OtherSampleInterval},
+     "Spectra of fewer frequencies, as far apart as the input's sample interval makes them, are those of a "
+     "decomposition over a shorter transform, and are taken as they are"},
+    {2311, {Unlike::OneTrace}, "so that spectra of the mean alone design every trace from the mean"},
+    {2002,
+     {Unlike::LastTraceMissing, Unlike::OneTrace},
+     "a CMP past the last of its line that one's, so that a field of one CMP a line is a function for the "
+     "whole line"},
+    {907,
+     {Unlike::LastTraceMissing, Unlike::OneTrace},
+     "a CMP past the last of its line that one's, so that a field of one CMP a line is a function for the "
+     "whole line"},
+    {505,
+     {Unlike::TraceKeysShifted, Unlike::CmpsShifted},
+     "a trace that lies at another place in its record (another value of a sort key below the record's, or "
+     "another CMP) is reported as a discrepancy"},
+    {1812,
+     {Unlike::TraceKeysShifted, Unlike::CmpsShifted, Unlike::EverySecondTrace},
+     "Its traces are summed into the one pilot whatever their number and places"},
+    {2307,
+     {Unlike::ShorterRecords},
+     "A signature trace that ends before SignatureStartTime plus SignatureLength counts as zeros past its "
+     "end"},
+    {520,
+     {Unlike::TraceKeysShifted, Unlike::CmpsShifted, Unlike::EverySecondTrace, Unlike::ShorterRecords},
+     "The record's other traces, and the places they lie at, take no part, and the pilot is correlated "
+     "whole, as long as the dataset's traces are"},
+    {1330,
+     {Unlike::TraceKeysShifted, Unlike::CmpsShifted, Unlike::EverySecondTrace, Unlike::ShorterRecords},
+     "The record's other traces, and the places they lie at, take no part, and the pilot is correlated "
+     "whole, as long as the dataset's traces are"},
+    {647,
+     {Unlike::TraceKeysShifted, Unlike::EverySecondTrace, Unlike::ShorterRecords},
+     "chooses the offsets and the number of the traces output, and their length"},
+    {421,
+     {Unlike::EverySecondTrace, Unlike::FirstTraceMissing, Unlike::LastTraceMissing},
+     "whose traces give the CMP locations that are output; the locations that a line lacks are named"},
+    {422,
+     {Unlike::EverySecondTrace, Unlike::FirstTraceMissing, Unlike::LastTraceMissing},
+     "With RestoreHeaders the original traces choose the places that are output"},
+    {914,
+     {Unlike::FirstTraceMissing, Unlike::LastTraceMissing, Unlike::OneTrace},
+     "An image point farther than a CMP interval from every CMP of the tables gets no image"},
+    {SecondPort(914),
+     {Unlike::EverySecondRecord, Unlike::FirstRecordMissing, Unlike::LastRecordMissing},
+     "a trace whose other end the tables lack adds nothing to the image"},
+    {911,
+     {Unlike::LastRecordMissing},
+     "A trace whose source or receiver lies before the tables' first position or past their last adds "
+     "nothing to the datumed gather"},
+    {911, {Unlike::LastTraceMissing}, "as far as the tables' nodes go; nodes beyond take no part"},
+    {910,
+     {Unlike::LastTraceMissing},
+     "positions past its last get no table, and the console names the field, the prestack data, the ports "
+     "they are linked to, and how far the field and the positions reach"},
+    {SecondPort(910),
+     {Unlike::StationsShifted},
+     "positions past its last get no table, and the console names the field, the prestack data, the ports "
+     "they are linked to, and how far the field and the positions reach"},
+    {915,
+     {Unlike::LastRecordMissing, Unlike::LastTraceMissing},
+     "the model must reach under every source and receiver of the data"},
+};
+
+bool IsException(int code, Unlike way)
+{
+    return std::ranges::any_of(Exceptions, [&](const Exception& exception) {
+        return exception.Code == code && std::ranges::count(exception.Ways, way) > 0;
+    });
+}
 
 // Steps whose dataset ports are not yet declared, nor fed here; what each refuses its family's tests hold.
 const std::map<int, const char*> NotYetDeclared{};
@@ -1167,6 +1370,55 @@ std::string GeometryDifference(const TestData& geometry, const JobOutput& output
     return {};
 }
 
+/// Where a table lies: its position's easting and northing.
+std::pair<double, double> TablePlace(const SeismicRecord& table)
+{
+    return {table[0].Header.SourceEasting, table[0].Header.SourceNorthing};
+}
+
+/// Empty where the output holds a table for each distinct source and receiver position of `prestack`, the
+/// matching run's table of that place within `tolerance` ms, and no table of another place.
+std::string PositionTablesDifference(const JobOutput& matched, const TestData& prestack,
+                                     const JobOutput& output, double tolerance)
+{
+    std::vector<std::pair<double, double>> places;
+    const auto near = [](std::pair<double, double> first, std::pair<double, double> second) {
+        return std::hypot(first.first - second.first, first.second - second.second) < 0.5;
+    };
+    for (const SeismicRecord& record : prestack.Records)
+        for (const SeismicTrace& trace : record)
+            for (const auto& place : {std::pair{trace.Header.SourceEasting, trace.Header.SourceNorthing},
+                                      std::pair{trace.Header.ReceiverEasting, trace.Header.ReceiverNorthing}})
+                if (std::ranges::none_of(places, [&](const auto& known) { return near(known, place); }))
+                    places.push_back(place);
+    const auto named = [](std::pair<double, double> place) {
+        return "(" + std::to_string(place.first) + ", " + std::to_string(place.second) + ")";
+    };
+    for (const auto& place : places)
+        if (std::ranges::none_of(output.Records,
+                                 [&](const SeismicRecord& table) { return near(TablePlace(table), place); }))
+            return "no table of the position at " + named(place);
+    for (const SeismicRecord& table : output.Records) {
+        const std::pair<double, double> place = TablePlace(table);
+        if (std::ranges::none_of(places, [&](const auto& known) { return near(known, place); }))
+            return "a table of the position at " + named(place) + ", which the data do not hold";
+        const auto partner = std::ranges::find_if(
+            matched.Records, [&](const SeismicRecord& other) { return near(TablePlace(other), place); });
+        if (partner == matched.Records.end())
+            return "a table of the position at " + named(place) + ", which the matching data do not hold";
+        if (partner->TraceCount() != table.TraceCount())
+            return "the table of the position at " + named(place) + " has other nodes";
+        for (int trace = 0; trace < table.TraceCount(); ++trace) {
+            std::vector<double> first((*partner)[trace].Samples().begin(), (*partner)[trace].Samples().end());
+            std::vector<double> second(table[trace].Samples().begin(), table[trace].Samples().end());
+            if (!(LargestDifference(first, second) <= tolerance))
+                return "node " + std::to_string(trace + 1) + " of the table of the position at " +
+                       named(place) + " differs by more than " + std::to_string(tolerance) + " ms";
+        }
+    }
+    return {};
+}
+
 Matching MatchingOf(int code, QString& label, int place = 0)
 {
     const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
@@ -1217,21 +1469,30 @@ void ExpectMatchedOrRefused(const Row& row, Matching matching, const QString& la
     };
     if (output.Failed()) {
         // Tables and models matched by place are named by their port, as the flow editor shows it.
-        EXPECT_TRUE(namesPort() || (!MatchedByPlaces(matching) &&
+        EXPECT_TRUE(namesPort() || (!MatchedByPlaces(matching) && matching != Matching::PositionsToTrace &&
                                     (console.contains("Auxiliary ") || console.contains("velocity field") ||
                                      console.contains("velocity file"))))
             << name << ": the refusal names neither the port nor what it pairs by\n"
             << output.Console;
-        EXPECT_FALSE(Exceptions.contains({row.Code + 10000 * row.Port, way}))
+        EXPECT_FALSE(IsException(row.Code + 10000 * row.Port, way))
             << name << " is refused: drop its exception";
         return;
     }
     ASSERT_TRUE(output.Completed()) << name << '\n' << output.Console;
-    if (Exceptions.contains({row.Code + 10000 * row.Port, way})) {
-        EXPECT_TRUE(!MatchedByPlaces(matching) || Difference(matched, output, row.Tolerance).empty() ||
+    const bool positions = matching == Matching::PositionsToTrace;
+    if (IsException(row.Code + 10000 * row.Port, way)) {
+        EXPECT_TRUE(!(MatchedByPlaces(matching) || positions) ||
+                    (positions ? PositionTablesDifference(matched, unlike, output, row.Tolerance).empty()
+                               : Difference(matched, output, row.Tolerance).empty()) ||
                     namesPort())
             << name << ": no warning names the port\n"
             << output.Console;
+        return;
+    }
+    if (positions) {
+        // Every position that the dataset holds has the table of its place, and no other.
+        EXPECT_EQ(PositionTablesDifference(matched, unlike, output, row.Tolerance), "") << name << '\n'
+                                                                                        << output.Console;
         return;
     }
     EXPECT_FALSE(LeavesDataUnpaired(matching, way)) << name << " is not refused\n" << output.Console;
@@ -1302,6 +1563,12 @@ const std::vector<NotMatched> NotYetMatched{
      "the field is extended by CMP locations beyond the geometry's: with a shorter record length, one trace or "
      "coordinates mirrored the output's first trace lies at CMP location -4 where the geometry's first lies at "
      "1, and of one trace the output holds other traces than the geometry made unlike"},
+    {10910, "SetCmpInterval on",
+     "with the prestack data's coordinates mirrored, the position at -240 m gets no table, where the row's "
+     "setting traces it"},
+    {10915, "RecordSurface on",
+     "with a record more, the first or last trace of each record missing or a trace more, node 1 of the table "
+     "of the position at (200, 200) differs from the matching run's by more than 0.001 ms"},
     {911, "MigLateralAperature at 0",
      "with the last node of each table missing the output differs with no warning naming the tables' port, and "
      "with a node more trace 1 of record 1 lies 0.0111 of the peak off, above the row's 0.01"},
@@ -1486,38 +1753,68 @@ TEST(PortDatasetsNotRead, AJobThatLinksOneIsToldThatItIsNotUsedAndGetsTheSameOut
     }
 }
 
-// Every dataset port declares how it is matched, and every declared one is fed here or by its family.
+// Every dataset port of every step declares how it is matched, and every declared one is fed here or by
+// its family.
 TEST(PortDatasetsCatalogue, EveryDatasetPortDeclaresItsMatchingAndIsFed)
 {
-    std::set<int> fed;
+    std::set<std::pair<int, int>> fed;
     for (const Row& row : Rows)
-        fed.insert(row.Code);
+        fed.insert({row.Code, row.Port});
     for (const auto& [code, parameters] : PortsNotRead)
-        fed.insert(code);
-    std::vector<int> undeclared, unfed;
+        fed.insert({code, 0});
+    std::vector<std::string> undeclared, unfed;
     std::set<int> withPorts;
     for (const int code : BuiltInSteps().Codes()) {
-        QString label;
         const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
         const auto ports = step->Parameters().Ports();
-        if (std::ranges::none_of(ports, [](const AuxiliaryPort* port) {
-                return port->Accepts == AuxiliaryPort::Kind::Dataset;
-            }))
-            continue;
-        withPorts.insert(code);
-        const Matching matching = MatchingOf(code, label);
-        if (matching == Matching::Undeclared) {
-            if (!NotYetDeclared.contains(code))
-                undeclared.push_back(code);
-            continue;
+        const auto count = std::ranges::count_if(
+            ports, [](const AuxiliaryPort* port) { return port->Accepts == AuxiliaryPort::Kind::Dataset; });
+        if (count > 0)
+            withPorts.insert(code);
+        for (int place = 0; place < count; ++place) {
+            QString label;
+            const Matching matching = MatchingOf(code, label, place);
+            const std::string port = std::to_string(code) + " \"" + label.toStdString() + "\"";
+            if (matching == Matching::Undeclared) {
+                if (!NotYetDeclared.contains(code))
+                    undeclared.push_back(port);
+                continue;
+            }
+            if (NotYetDeclared.contains(code))
+                ADD_FAILURE() << port << " declares its matching: feed it and drop it from NotYetDeclared";
+            if (!fed.contains({code, place}))
+                unfed.push_back(port);
         }
-        if (NotYetDeclared.contains(code))
-            ADD_FAILURE() << code << " declares its matching: feed it and drop it from NotYetDeclared";
-        if (!fed.contains(code))
-            unfed.push_back(code);
     }
     for (const auto& [code, reason] : NotYetDeclared)
         EXPECT_TRUE(withPorts.contains(code)) << code << " has no dataset port";
     EXPECT_THAT(unfed, testing::IsEmpty()) << "declared, but fed by no row";
-    EXPECT_THAT(undeclared, testing::ElementsAreArray(std::vector<int>{})) << "without a declaration";
+    EXPECT_THAT(undeclared, testing::IsEmpty()) << "without a declaration";
+}
+
+// Each exception stands under a port that a row feeds, with ways that the port is fed, each way once, and
+// with its reason on the step's help page: in the step's details or in what the page says of the port.
+TEST(PortDatasetsCatalogue, ExceptionsGiveTheirReasonsOnTheirStepsPages)
+{
+    std::set<std::pair<int, Unlike>> excepted;
+    for (const Exception& exception : Exceptions) {
+        const int code = exception.Code % 10000;
+        const int place = exception.Code / 10000;
+        EXPECT_TRUE(
+            std::ranges::any_of(Rows, [&](const Row& row) { return row.Code == code && row.Port == place; }))
+            << exception.Code << " is fed by no row";
+        QString label;
+        AuxiliaryPort port;
+        port.Matches = MatchingOf(code, label, place);
+        const std::vector<Unlike> ways = WaysUnlike(port.Matches);
+        for (const Unlike way : exception.Ways) {
+            EXPECT_GT(std::ranges::count(ways, way), 0)
+                << exception.Code << ": its port is never fed " << UnlikeNames.at(way);
+            EXPECT_TRUE(excepted.insert({exception.Code, way}).second)
+                << exception.Code << ": " << UnlikeNames.at(way) << " stands in two exceptions";
+        }
+        EXPECT_TRUE(QString(BuiltInSteps().Make(code)->GetInfo().Details).contains(exception.Page) ||
+                    MatchingText(port).contains(exception.Page))
+            << exception.Code << "'s page lacks \"" << exception.Page << '"';
+    }
 }

@@ -86,6 +86,21 @@ TEST(Deghost, RefusesWindowsAndOperatorsThatCannotBe)
         ExpectRefusal(TryStep<SbDeghost>(MakeTraces({Decaying(0.5)}), {setting}), says);
 }
 
+// The operators' reach is a length: a refusal gives the traces' length, whatever their delay.
+TEST(Deghost, AnOperatorLongerThanTheTracesIsRefusedWithTheirLengthWhereverTheyStart)
+{
+    for (const float delay : {0.0F, 500.0F, -100.0F}) {
+        TestData data = MakeTraces({Decaying(0.5)});
+        const std::string length = std::to_string(std::lround(data.Description.RecordLength()));
+        data.Description.StartValue = delay;
+        data.Change([delay](SeismicTrace& trace) { trace.Header.StartTime = delay; });
+        ExpectRefusal(TryStep<SbDeghost>(data, {{"MaxDelay", 852}}),
+                      "MaxDelay and FilterLength together are longer than the trace: 852 and 150 ms, but the "
+                      "traces are " +
+                          length + " ms long");
+    }
+}
+
 TEST(Deghost, TheDialogReportsEveryObjectionAndStoresNothing)
 {
     RecordingConsole console;

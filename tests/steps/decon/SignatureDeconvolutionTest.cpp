@@ -75,6 +75,18 @@ TEST(SignatureDeconvolution, TheOperatorLacksItsLastCoefficientAndTheShiftGoesBo
     }
 }
 
+// The traces are 1000 ms long: a shift of that length or more either way leaves nothing of them.
+TEST(SignatureDeconvolution, AShiftOfTheWholeTraceOrMoreLeavesNothingOfIt)
+{
+    for (const double shift : {1000.0, 1500.0, -1000.0}) {
+        const JobOutput output =
+            RunStep<SbSignatureDeconvolution>(Wavelets(), {{"FilterLength", 2}, {"TimeShift", shift}});
+        for (const SeismicRecord& record : output.Records)
+            for (const SeismicTrace& trace : record)
+                EXPECT_THAT(trace.Samples(), testing::Each(0.0)) << shift;
+    }
+}
+
 TEST(SignatureDeconvolution, ASilentSignatureLeavesItsRecordUnfiltered)
 {
     TestData input = Wavelets();

@@ -122,6 +122,47 @@ TEST(TimeSlices, SlicesAreLabelledWithTheTimesOfTheSamplesTaken)
     EXPECT_FLOAT_EQ(output.Description.StartValue, 8);
 }
 
+// Slice times are times on the traces' own axis: the volume from 500 ms or from -100 ms gives the slices of
+// the volume from 0 ms, each at its time moved by as much.
+TEST(TimeSlices, SliceAVolumeThatStartsLateOrEarlyAtTheTimesOfItsOwnSamples)
+{
+    const auto selected = [](float delay, bool attribute) {
+        return Settings{
+            {"SelectedData", true}, {"FirstSlice", delay + 10},           {"LastSlice", delay + 100},
+            {"SliceIncrement", 10}, {"CreateAttributeSlices", attribute}, {"SamplesAbove", 1},
+            {"SamplesBelow", 2}};
+    };
+    for (const float delay : {0.0F, 500.0F, -100.0F})
+        for (const bool attribute : {false, true})
+            for (const bool chosen : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << delay << " ms, attribute " << attribute << ", selected " << chosen);
+                const auto settings = [&](float at) {
+                    return chosen ? selected(at, attribute)
+                                  : Settings{{"CreateAttributeSlices", attribute}, {"SamplesAbove", 1}};
+                };
+                const JobOutput reference = RequireCompleted(TryStep<SbTimeSlice>(Volume(), settings(0)));
+                const JobOutput output =
+                    RequireCompleted(TryStep<SbTimeSlice>(Volume(delay), settings(delay)));
+                EXPECT_FLOAT_EQ(output.Description.StartValue, reference.Description.StartValue + delay);
+                EXPECT_FLOAT_EQ(output.Description.SliceSpacing, reference.Description.SliceSpacing);
+                ASSERT_EQ(output.Records.size(), reference.Records.size());
+                for (std::size_t record = 0; record < reference.Records.size(); ++record) {
+                    ASSERT_EQ(output.Records[record].TraceCount(), reference.Records[record].TraceCount());
+                    for (int slice = 0; slice < reference.Records[record].TraceCount(); ++slice) {
+                        EXPECT_FLOAT_EQ(output.Trace(record, slice).Header.StartTime,
+                                        reference.Trace(record, slice).Header.StartTime + delay);
+                        EXPECT_EQ(output.Samples(record, slice), reference.Samples(record, slice))
+                            << record << " " << slice;
+                    }
+                }
+            }
+    // A first slice before the traces' first sample is refused on their axis.
+    ExpectRefusal(TryStep<SbTimeSlice>(Volume(500), selected(480, false)),
+                  "FirstSlice must be at least the traces' first sample, of traces from 500 to 656 ms, the "
+                  "input's first and last samples, not 490");
+}
+
 TEST(TimeSlices, AnRmsWindowAtTheEndOfTheTraceMovesInside)
 {
     const JobOutput output = RequireCompleted(
@@ -144,8 +185,8 @@ TEST(TimeSlices, RefusesSlicesOutsideTheTraces)
         const auto& [settings, text] : std::vector<std::pair<Settings, std::string>>{
             {with({{"FirstSlice", -4}}), "FirstSlice"},
             {with({{"FirstSlice", 400}}),
-             "FirstSlice must be at least 0, and a time before the end of the trace, at 160 ms, of traces from 0 "
-             "to 156 ms, the input's first and last samples, not 400"},
+             "FirstSlice must be a time before the end of the trace, at 160 ms, of traces from 0 to 156 ms, the "
+             "input's first and last samples, and with SelectedData, at least the traces' first sample, not 400"},
             {with({{"FirstSlice", 100}, {"LastSlice", 40}}),
              "LastSlice must be at least FirstSlice, at 100, not 40"},
             {with({{"FirstSlice", 0}, {"SliceIncrement", 2}}),
@@ -358,6 +399,26 @@ TEST(TimeSlices, TracesRebuiltWithoutTheOriginalsStandAtTheirOwnPlaces)
             EXPECT_LT(LargestDifference(output.Samples(record, trace), input.Samples(record, trace)), 1e-6)
                 << record << " " << trace;
         }
+    }
+}
+
+TEST(TimeSlices, AVolumeThatStartsLateOrEarlyTurnsBackIntoItsTracesAtTheirOwnTimes)
+{
+    for (const float delay : {500.0F, -100.0F}) {
+        SCOPED_TRACE(delay);
+        TestJob job;
+        job.Input(Volume(delay)).Then<SbTimeSlice>().Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+        RequireCompleted(job.Run());
+        ReadSlicesByLine(job).Then<SbTimeSliceToTrace>();
+        const JobOutput output = RequireCompleted(job.Run());
+        const TestData input = Volume(delay);
+        ASSERT_EQ(output.Records.size(), 3U);
+        for (int record = 0; record < 3; ++record)
+            for (int trace = 0; trace < 5; ++trace) {
+                EXPECT_EQ(output.Trace(record, trace).Header.StartTime, delay);
+                EXPECT_LT(LargestDifference(output.Samples(record, trace), input.Samples(record, trace)),
+                          1e-6);
+            }
     }
 }
 

@@ -1,24 +1,11 @@
 #include "FlexFixture.h"
 #include "steps/auxiliary/SbFlexLocations.h"
 #include "steps/geometry/GeometrySteps.h"
+#include "support/cards/GainCards.h"
 #include "support/contract/StepContract.h"
 #include "support/sps/SpsSurvey.h"
 
 namespace {
-
-/// A 3-D survey grid over the standard line.
-void DescribeGrid(TestJob& job)
-{
-    job.Project->ChangeSurvey([](SurveyRecord& survey) {
-        survey.OriginEasting = survey.OriginNorthing = 1;
-        survey.CornerTwoEasting = 5001;
-        survey.CornerTwoNorthing = 1;
-        survey.CornerThreeEasting = 1;
-        survey.CornerThreeNorthing = 5001;
-        survey.InlineBinSize = survey.CrosslineBinSize = 25;
-        survey.FirstInline = survey.FirstCrossline = 1;
-    });
-}
 
 void LinkLine(TestJob& job) { SpsLine{.Shots = 20}.Link(job); }
 

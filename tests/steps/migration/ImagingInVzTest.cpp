@@ -304,6 +304,8 @@ const Imaging Steps[] = {
      Volume<SbStoltMigration>({{"UseAuxiliaryVelocity", true}, {"StretchFactor", 0.8}})},
     // Its page: the last 50 CMPs are tapered, and a dip's image fades where the data that hold it lie
     // there. A 45-degree plane's image at the last of the measured traces comes from 48 CMPs downdip.
+    // Its page: the images of a step's samples are interpolated, and at the step of 5 here such a plane
+    // comes out about 0.89 as high, on this line or a longer one.
     {913, "PspiPostStack", PostStackPspi, 45, {MiddleTrace - 16, MiddleTrace - 8, MiddleTrace}},
     // The same on the middle line of a 3-D stack whose lines are all the line.
     {913, "PspiPostStackVolume", VolumePspi, 45, {MiddleTrace - 16, MiddleTrace - 8, MiddleTrace}},

@@ -25,3 +25,27 @@ TEST(KirchhoffPostStack, ImagesASectionThatStartsLateAsTheSectionWithZerosInFron
         }
     }
 }
+
+// The F-K stage moves what lies near the record's sides into its extension, and the Kirchhoff stage sums the
+// extension as it sums zero traces added by hand: a line migrates as the line padded across. With the
+// locations limited to the record's own, the extension is left out, and the events that dip out through the
+// sides come out otherwise.
+TEST(KirchhoffPostStack, SumsTheFkStagesExtensionAsTheZeroTracesOfTheLinePaddedAcross)
+{
+    const Settings residual{{"UseConstantVelocity", true},
+                            {"ConstantVelocityValue", 2000},
+                            {"SpecifyTraceGeometry", true},
+                            {"TraceSpacingValue", 25},
+                            {"ApplyResidualMigration", true}};
+    const PanelRecordShape shape{.Traces = 32, .Samples = 250};
+    const RecordPadding padding{.Traces = 24};
+    const JobOutput own = RunStep<SbKirchhoffPostStack>(PanelRecord(shape), residual);
+    ExpectAsPadded(own, RunStep<SbKirchhoffPostStack>(PanelRecord(shape, padding), residual), shape, padding);
+
+    Settings ownLocations = residual;
+    ownLocations.insert(
+        ownLocations.end(),
+        {{"LimitLocations", true}, {"MinimumLocation", 1000}, {"MaximumLocation", 1000 + shape.Traces - 1}});
+    const JobOutput limited = RunStep<SbKirchhoffPostStack>(PanelRecord(shape), ownLocations);
+    EXPECT_GT(PaddedDistance(own, limited, shape, {}).Largest, 0.05);
+}

@@ -135,6 +135,23 @@ TEST(Diffusion3D, RefusesNegativeSettingsAndIterationsBeyondTheMost)
     ExpectTaken(taken);
 }
 
+// The dip search's lags and window are lengths: a refusal gives the traces' length, whatever their delay.
+TEST(Diffusion3D, ASearchThatReachesPastTheTracesIsRefusedWithTheirLengthWhereverTheyStart)
+{
+    for (const float delay : {0.0F, 500.0F, -100.0F}) {
+        TestData data = Volume(0);
+        data.Description.StartValue = delay;
+        data.Change([delay](SeismicTrace& trace) { trace.Header.StartTime = delay; });
+        const JobOutput output = TryStep<Sb3DDiffusionFilter>(data, {{"CorrWindowLength", 1300}});
+        EXPECT_TRUE(output.Failed()) << delay;
+        EXPECT_THAT(
+            output.Console,
+            testing::HasSubstr("half of CorrWindowLength (1300 ms) reaches past the traces, which are "
+                               "600 ms long"))
+            << delay;
+    }
+}
+
 TEST(Diffusion3D, TheDipFieldShowsTheInlineDipsAndNoCrosslineDipsBeyondTheLastInline)
 {
     const JobOutput inlineDips =

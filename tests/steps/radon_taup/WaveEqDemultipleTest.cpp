@@ -532,20 +532,27 @@ TEST(WaveEqDemultiple, FindsTheSeaBottomBelowUnreachedSurfaceNodes)
     EXPECT_FALSE(tables.DepthBelow(5, 1.0F).has_value());
 }
 
-// Linked tables whose records are not the positions that their description gives, as tables that lost
-// their first record on the way, are refused, naming the record, both places and the port.
-TEST(WaveEqDemultiple, RefusesLinkedTablesThatLackARecord)
-{
-    TestData shots = ShotGathers();
-    shots.Change([](SeismicTrace& trace) {
-        trace.Header.SourceEasting = trace.Header.ReceiverEasting = trace.Header.CmpEasting = 0;
-    });
-    DeclareStations(shots, 25);
-    TestData field = FieldAlongNorthing(57, 31, [](double) { return 1500.0; });
-    field.Change([](SeismicTrace& trace) { trace.Header.CmpEasting = 0; });
+namespace {
 
-    TestData tables = ParaxialTables(field, shots);
-    const auto run = [&](const TestData& linked) {
+/// The shots of two records along northing, in water, and the receiver tables that 2D Paraxial ray
+/// tracing makes of them in their field: positions every 25 m from 0, nodes every 12.5 m to 700 m, depths
+/// every 5 m.
+struct TracedShots
+{
+    TracedShots()
+    {
+        shots.Change([](SeismicTrace& trace) {
+            trace.Header.SourceEasting = trace.Header.ReceiverEasting = trace.Header.CmpEasting = 0;
+        });
+        DeclareStations(shots, 25);
+        field.Change([](SeismicTrace& trace) { trace.Header.CmpEasting = 0; });
+
+        tables = ParaxialTables(field, shots);
+    }
+
+    /// The shots demultiplied with `linked` as their tables.
+    JobOutput Run(const TestData& linked) const
+    {
         TestJob job;
         job.Input(shots).Then<SbWaveEqDemultiple>({{"UseAuxiliaryTravelTimes", true}});
         LinkField(job, field);
@@ -553,15 +560,114 @@ TEST(WaveEqDemultiple, RefusesLinkedTablesThatLackARecord)
         SaveDataset(job.Project, "tables.sgy", linked);
         job.Flow.Link<SbSeismicFile>({{"FileName", "tables.sgy"}}).Named("Arrival Traveltimes");
         return job.Run();
-    };
-    RequireCompleted(run(tables));
+    }
+
+    TestData shots = ShotGathers();
+    TestData field = FieldAlongNorthing(57, 31, [](double) { return 1500.0; });
+    TestData tables;
+};
+
+double LargestDifferenceOf(const TestData& first, const TestData& second)
+{
+    double largest = 0;
+    for (std::size_t record = 0; record < first.Records.size(); ++record)
+        for (int trace = 0; trace < first.Records[record].TraceCount(); ++trace)
+            largest = std::max(
+                largest, LargestDifference(first.Samples(record, trace), second.Samples(record, trace)));
+    return largest;
+}
+
+} // namespace
+
+// Linked tables whose records are not the positions that their description gives, as tables that lost
+// their first record on the way, are refused, naming the record, both places and the port.
+TEST(WaveEqDemultiple, RefusesLinkedTablesThatLackARecord)
+{
+    TracedShots line;
+    TestData tables = line.tables;
+    RequireCompleted(line.Run(tables));
     tables.Records.erase(tables.Records.begin());
     tables.UpdateDescription();
-    const JobOutput refused = run(tables);
+    const JobOutput refused = line.Run(tables);
     ASSERT_TRUE(refused.Failed());
     EXPECT_THAT(refused.Console, HasSubstr("record 1 of the traveltime tables of"));
     EXPECT_THAT(refused.Console,
                 HasSubstr("tables.sgy, linked to its \"Arrival Traveltimes\" port, is the table "
                           "of a position 25 m along their line, where their description, of 27 "
                           "positions every 25 m from 0 m, places it at 0 m"));
+}
+
+// Tables of every second depth node are read at their own depths: the rays of the fan reach the depths
+// about the sea bottom as they do at every node, and the line is demultiplied as with every node.
+TEST(WaveEqDemultiple, ReadsLinkedTablesAtTheirOwnDepths)
+{
+    TracedShots line;
+    const JobOutput everyNode = RequireCompleted(line.Run(line.tables));
+    TestData coarser = line.tables;
+    coarser.Description.SampleInterval *= 2;
+    coarser.Description.SamplesPerTrace = (coarser.Description.SamplesPerTrace + 1) / 2;
+    coarser.Change([](SeismicTrace& trace) {
+        const std::vector<double> samples(trace.Samples().begin(), trace.Samples().end());
+        trace.SetSampleCount(static_cast<int>((samples.size() + 1) / 2));
+        for (std::size_t sample = 0; sample < trace.Samples().size(); ++sample)
+            trace.Samples()[sample] = samples[2 * sample];
+    });
+    const JobOutput output = RequireCompleted(line.Run(coarser));
+    EXPECT_LT(LargestDifferenceOf(output, everyNode), 0.005 * PeakOf(everyNode));
+}
+
+// A receiver beyond the first or last position of the linked tables, as where they lack the last receiver
+// position of the line, is refused, naming the receivers, the positions and the port: it would take the
+// tables of another place.
+TEST(WaveEqDemultiple, RefusesReceiversBeyondTheLinkedTablesPositions)
+{
+    TracedShots line;
+    for (const bool first : {true, false}) {
+        TestData tables = line.tables;
+        tables.Records.erase(first ? tables.Records.begin() : tables.Records.end() - 1);
+        tables.UpdateDescription();
+        if (first) // the positions that the description gives, from the second
+            tables.Description.PanelAxisFirst += tables.Description.PanelAxisLast;
+        const JobOutput refused = line.Run(tables);
+        ASSERT_TRUE(refused.Failed()) << first;
+        EXPECT_THAT(refused.Console,
+                    HasSubstr(first
+                                  ? "record 1: its receivers lie from northing 0 to 575, beyond the positions"
+                                  : "record 2: its receivers lie from northing 100 to 675, beyond the "
+                                    "positions"));
+        EXPECT_THAT(refused.Console,
+                    HasSubstr("\"Arrival Traveltimes\" port, which hold positions 25 m apart"));
+    }
+}
+
+// Linked tables whose times are not those of their places, as tables that reach farther by a record or a
+// node copied from the last, are refused, naming the record, the places and the port.
+TEST(WaveEqDemultiple, RefusesLinkedTablesOfTimesCopiedToAnotherPlace)
+{
+    TracedShots line;
+    TestData record = line.tables;
+    SeismicRecord& added = record.Records.emplace_back(record.Records.back());
+    for (SeismicTrace& trace : added) {
+        trace.Header.ReceiverLocation += 25;
+        trace.Header.UserDefined1 += 25;
+    }
+    record.UpdateDescription();
+    const JobOutput refused = line.Run(record);
+    ASSERT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console, HasSubstr("record 29 of the traveltime tables of"));
+    EXPECT_THAT(refused.Console,
+                HasSubstr("tables.sgy, linked to its \"Arrival Traveltimes\" port, the table of a position "
+                          "700 m along their line, holds its least time at the node 675 m along it: it is "
+                          "the table of another place"));
+
+    TestData node = line.tables;
+    for (SeismicRecord& table : node.Records) {
+        SeismicTrace& copy = table.AddTrace(table[table.TraceCount() - 1]);
+        copy.Header.Offset += 12.5F;
+    }
+    node.UpdateDescription();
+    const JobOutput copied = line.Run(node);
+    ASSERT_TRUE(copied.Failed());
+    EXPECT_THAT(copied.Console, HasSubstr("holds the same times at the nodes 700 m and 712.5 m along their "
+                                          "line, as where a node is a copy of its neighbour"));
 }

@@ -181,7 +181,8 @@ TEST(FiniteDifferencesRayTracing, RefusesWhatItCannotCompute)
          20,
          {{1, 140, 40}},
          {},
-         "right on the edge of the velocity cube. (Record #1)"},
+         "right on the edge of the velocity cube. (Record #1) The receiver at easting 140 and northing 40, "
+         "of "},
         {"no grid spacing",
          20,
          {{1, 40, 40}},
@@ -194,6 +195,10 @@ TEST(FiniteDifferencesRayTracing, RefusesWhatItCannotCompute)
             RunTables(job, Cube(20, test.DepthInterval, 2000), test.Places, test.Parameters);
         EXPECT_TRUE(output.Failed()) << test.Name;
         EXPECT_THAT(output.Console, HasSubstr(test.Message)) << test.Name;
+        if (std::string_view(test.Name) == "a position beyond the cube") {
+            EXPECT_THAT(output.Console,
+                        HasSubstr("\"Prestack data\" port, lies at or beyond the edge of the velocity cube"));
+        }
     }
 
     TestJob job;

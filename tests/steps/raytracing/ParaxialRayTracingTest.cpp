@@ -211,7 +211,31 @@ TEST(ParaxialRayTracing, KeepsThePositionsThatTheFieldHolds)
                                                      {.Location = 4, .Easting = 1300}},
                                                     {}));
     EXPECT_THAT(tables.Console, HasSubstr("Only 3 sorces will be used"));
+    EXPECT_THAT(tables.Console, HasSubstr("stations.sgy, linked to its \"Prestack data\" port, 1300 m: those "
+                                          "past it get no table"));
     EXPECT_EQ(tables.Records.size(), 3U);
+}
+
+// The tables place their positions at one spacing from the first: positions with a gap between them, as a
+// line that lacks a shot, are refused, naming the position, its place, where the spacing places it and the
+// port, where their tables were described at places that they do not lie at.
+TEST(ParaxialRayTracing, RefusesPositionsThatDoNotLieAtOneSpacing)
+{
+    std::vector<Station> stations;
+    for (const int location : {1, 2, 3, 5, 6, 7})
+        stations.push_back({.Location = static_cast<float>(location), .Easting = 100.0 * location});
+    TestJob job;
+    const JobOutput refused = Trace(job, stations, {});
+    ASSERT_TRUE(refused.Failed());
+    EXPECT_THAT(
+        refused.Console,
+        HasSubstr("the receiver positions of " + job.Project.Path("Seismic/stations.sgy").toStdString() +
+                  ", linked to its \"Prestack data\" port, do not lie at one spacing along the line: "
+                  "position 3 of 6, 1 3 (easting 300, northing 0), lies 300 m along it, where the "
+                  "mean spacing of the positions, 120 m from the first at 100 m, places it at 340 m"));
+    stations.erase(stations.begin() + 3, stations.end());
+    TestJob whole;
+    RequireCompleted(Trace(whole, stations, {}));
 }
 
 // A field whose eastings fall while its CMP numbers rise is taken from its last trace: every position has

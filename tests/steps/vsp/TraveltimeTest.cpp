@@ -1,6 +1,8 @@
 #include "VspSurvey.h"
 #include "steps/auxiliary/CardSteps.h"
+#include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/vsp/SbVspCalculateTraveltimes.h"
+#include "support/flow/DatasetFiles.h"
 #include "voklib/cards/FirstBreakTimes.h"
 
 #include <gmock/gmock.h>
@@ -93,6 +95,43 @@ TEST(VspTraveltimes, SlantAndFluidTimesAndDatums)
     EXPECT_NEAR(first.VspOneWayTimeGround, 100, 1e-3);
     EXPECT_NEAR(first.VspOneWayTimeDatum, 100 - (25 / 3.5 + 10), 1e-3);
     EXPECT_NEAR(first.VspAverageVelocity, 480 / (100 - (25 / 3.5 + 10)) * 1000, 0.1);
+}
+
+// A kelly bushing 30 km above the ground puts the receivers 29.5 km and more below the datum, at velocities
+// of hundreds of km/s that the 2-byte words of the velocities cannot hold: they are left as the traces
+// brought them, with a warning naming each, and the records are written.
+TEST(VspTraveltimes, AVelocityThatItsWordCannotHoldIsLeftWithAWarningNamingTheWord)
+{
+    TestJob job;
+    job.Input(Levels(2).Change([](SeismicTrace& trace) { trace.Header.VspRmsVelocity = 7; }))
+        .Then<SbVspCalculateTraveltimes>({{"KellyBushing", 30000}});
+    LinkFirstArrivals(job, [](const SeismicTrace& trace) -> std::optional<double> {
+        return PickTimes.contains(trace.Header.Channel) ? std::optional(PickTimes.at(trace.Header.Channel))
+                                                        : std::nullopt;
+    });
+    job.Flow.Then<SbSeismicFile>({{"FileName", "vsp.sgy"}});
+    const JobOutput output = job.Run();
+    ASSERT_TRUE(output.Completed()) << output.Console;
+    const std::string warnings = job.Console.WarningText();
+    EXPECT_THAT(warnings, HasSubstr("the average velocity at the measured depth 500 of record 1, -327778, is "
+                                    "beyond what the 2-byte integer word of \"VSP average velocity\" at "
+                                    "byte 103 holds: \"VSP average velocity\" is left as the trace brought "
+                                    "it"));
+    EXPECT_THAT(warnings, HasSubstr("integer word of \"VSP interval velocity\" at byte 111"));
+    EXPECT_THAT(warnings, HasSubstr("integer word of \"VSP RMS velocity\" at byte 91"));
+
+    const TestData written = ReadDataset(job.Project, "vsp.sgy");
+    ASSERT_EQ(written.Records.size(), 2U);
+    for (const int record : {0, 1}) {
+        EXPECT_THAT(Values(written, record, &TraceHeaderValues::VspOneWayTimeDatum),
+                    ElementsAre(90, 170, 240));
+        for (const SeismicTrace& trace : written.Records[record]) {
+            EXPECT_EQ(trace.Header.VspAverageVelocity, 0);
+            EXPECT_EQ(trace.Header.VspRmsVelocity, 7);
+        }
+    }
+    // The second receiver lies 500 m below the first, 80 ms later: a velocity that its word holds.
+    EXPECT_EQ(written.Records[0][1].Header.VspIntervalVelocity, 6250);
 }
 
 TEST(VspTraveltimes, NeedsPicksAndVelocities)

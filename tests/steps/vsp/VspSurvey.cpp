@@ -2,9 +2,6 @@
 
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/auxiliary/SurveyCardSteps.h"
-#include "voklib/cards/VspFirstArrivalTimes.h"
-
-#include <stdexcept>
 
 QByteArray VspPoints(char letter, std::initializer_list<VspPointLine> points)
 {
@@ -73,25 +70,4 @@ TestData VspRecords(int records, int traces, float depthStep, int samples)
                                  RecordFlag::OnSecondary};
     data.UpdateDescription();
     return data;
-}
-
-void LinkFirstArrivals(TestJob& job, const std::function<std::optional<double>(const SeismicTrace&)>& time)
-{
-    const QString path = job.Project.Path("Auxiliary/arrivals.txt");
-    VspFirstArrivalTimes card(&job.Console, path);
-    card.ChangeSortKeys(job.InputData.Description.SortKeys);
-    std::vector<SeismicPick> picks;
-    for (const SeismicRecord& record : job.InputData.Records) {
-        for (const SeismicTrace& trace : record) {
-            if (const std::optional<double> pickTime = time(trace)) {
-                SeismicPick& pick = picks.emplace_back(trace, card.SortKeys(), card.CardType());
-                pick.Time = *pickTime;
-                pick.VspDepth = pick.ReceiverDepth;
-            }
-        }
-    }
-    card.AddPicks(picks);
-    if (!card.Write())
-        throw std::runtime_error(job.Console.Text());
-    job.Flow.Link<SbVspFirstArrivalTimes>({{"FileName", path}});
 }

@@ -2,6 +2,7 @@
 // and the records that they describe.
 #pragma once
 
+#include "support/cards/VspCards.h"
 #include "support/flow/TestJob.h"
 
 #include <QByteArray>
@@ -51,10 +52,6 @@ void LinkStandardVspGeometry(TestJob& job);
 /// Records of a source each (line 1, location = field file), whose trace k (from 1) lies `depthStep` times k
 /// down the well, sorted on source line, location and VSP measured depth. 2 ms.
 TestData VspRecords(int records, int traces, float depthStep = 100, int samples = 200);
-
-/// Writes a first-arrival card with a pick at each trace of the job's input that `time` gives one for, in
-/// milliseconds, and links it to the last step.
-void LinkFirstArrivals(TestJob& job, const std::function<std::optional<double>(const SeismicTrace&)>& time);
 
 /// Flat layers of 1800, 2400, 3000 and 3600 m/s below 0, 400, 800 and 1200 m, and the rays through them.
 struct LayeredEarth

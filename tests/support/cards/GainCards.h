@@ -1,4 +1,4 @@
-// A line's survey and the gain cards that the surface-consistent gain corrections write.
+// A line's and a grid's survey, and the gain cards that the surface-consistent gain corrections write.
 #pragma once
 
 #include "project/SurveyRecord.h"
@@ -22,6 +22,20 @@ inline void DescribeLine(SurveyRecord& survey)
     survey.StartLineEasting = survey.StartLineNorthing = survey.EndLineNorthing = 0;
     survey.EndLineEasting = 5000;
     survey.MidpointDimension = 25;
+}
+
+/// A 3-D survey grid of 25 m bins, 5 km a side, over the line.
+inline void DescribeGrid(TestJob& job)
+{
+    job.Project->ChangeSurvey([](SurveyRecord& survey) {
+        survey.OriginEasting = survey.OriginNorthing = 1;
+        survey.CornerTwoEasting = 5001;
+        survey.CornerTwoNorthing = 1;
+        survey.CornerThreeEasting = 1;
+        survey.CornerThreeNorthing = 5001;
+        survey.InlineBinSize = survey.CrosslineBinSize = 25;
+        survey.FirstInline = survey.FirstCrossline = 1;
+    });
 }
 
 /// An empty offset gain card, for a step to write.

@@ -42,3 +42,16 @@ inline void LinkFlatEarlyMute(TestJob& job, double time)
     LinkMuteCard<SbEarlyMute>(job, "4 KAJ 3.0 Early Mute File", NumberLines({{1}, {1, 1, 1}, {time, 0}}),
                               "CMP");
 }
+
+/// An F-K mute card of one zone: every frequency, and 2 to 30 cycles per km on one side of the wavenumbers.
+inline QByteArray OneSideOfTheWavenumbers()
+{
+    return CardHead("9 KAJ 3.0 FK Mute File", "CMP") + NumberLines({{1}, {1, 1, 4}}) +
+           NumberLines({{0, 2}, {240, 2}, {240, 30}, {0, 30}});
+}
+
+inline void LinkOneSideOfTheWavenumbers(TestJob& job)
+{
+    const QString path = job.Project.Write("Auxiliary/fk.txt", OneSideOfTheWavenumbers());
+    job.Flow.Link<SbFKMute>({{"FileName", path}});
+}

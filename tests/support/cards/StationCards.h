@@ -2,6 +2,7 @@
 #pragma once
 
 #include "steps/auxiliary/CardSteps.h"
+#include "support/cards/GainCards.h"
 #include "support/flow/TestJob.h"
 
 struct StationCardFiles
@@ -17,4 +18,17 @@ inline StationCardFiles LinkStationCards(TestJob& job)
     job.Flow.Link<SbSrcStatic>({{"FileName", files.Sources}})
         .Link<SbRcvStatic>({{"FileName", files.Receivers}});
     return files;
+}
+
+/// The survey of a line of CMPs 25 m apart from CMP 1000, its locations running east to 30 km, and the
+/// statics cards for a step to write.
+inline void LinkLineStatics(TestJob& job)
+{
+    job.Project->ChangeSurvey([](SurveyRecord& survey) {
+        DescribeLine(survey);
+        survey.InlineSine = -1;
+        survey.InlineCosine = 0;
+        survey.EndLineEasting = 30000;
+    });
+    LinkStationCards(job);
 }

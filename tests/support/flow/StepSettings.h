@@ -57,7 +57,9 @@ inline constexpr OtherProduct OtherProducts[] = {
     {1605, "OutputType", 1, PhaseOfADecomposition},
     {1606, "OutputType", 1, PhaseOfADecomposition},
     {1606, "OutputType", 3, "the daughter wavelets, the same whatever the record holds"},
+    {1607, "OutputType", 1, PhaseOfADecomposition},
     {1608, "OutputType", 1, PhaseOfADecomposition},
+    {617, "UseVSPUpgoingOnly", 1, "only the traces of VSP component 1, of which the record holds none"},
     {2311, "OutputType", 1, "the operators, designed from the spectra of each station"},
     {2311, "OutputType", 2, "the minimum-phase wavelets of each station's spectrum"},
 };
