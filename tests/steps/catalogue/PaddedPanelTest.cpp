@@ -1422,14 +1422,6 @@ Settings SettingsFor(const Row& row, const Variant& variant, const Shape& shape)
     return settings;
 }
 
-std::uint32_t Hash(int code, const std::string& text)
-{
-    std::uint32_t hash = 2166136261U ^ static_cast<std::uint32_t>(code);
-    for (const char c : text)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
-    return hash;
-}
-
 /// What the step's rows declare, at the row's own values: each flag flipped, each other code of a mode,
 /// windows and spans drawn from the record, and the ends of a numeric range that are no larger than a
 /// record's reach. A port's flag is left as the row has it: the record alone has nothing to link.

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -122,14 +124,90 @@ inline std::vector<StepSetting> OtherSettingsOf(int code, const Settings& settin
     return others;
 }
 
-/// The line of a job's console that says why it failed, or its last line.
-inline std::string WhyItFailed(const JobOutput& output)
+/// A hash of a step's code and a text, such as a setting's label or a row's name, by which a walk draws what
+/// it runs, so that a failure is reproduced.
+inline std::uint32_t Hash(int code, const std::string& text)
+{
+    std::uint32_t hash = 2166136261U ^ static_cast<std::uint32_t>(code);
+    for (const char c : text)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
+    return hash;
+}
+
+/// The drawing of TraceTimeInside, for a row that holds `current` and takes from `least` to `most`.
+inline std::optional<double> TraceTimeWithin(int code, const QString& name, double current, double from,
+                                             double to, double least, double most, double interval)
+{
+    const std::uint32_t drawn = Hash(code, name.toStdString());
+    const auto steps = [&](std::uint32_t count) { return interval * static_cast<double>(count); };
+    std::vector<double> candidates;
+    if (current >= from + 40 && current <= to - 40) {
+        const double shift = 40 + steps(drawn % static_cast<std::uint32_t>(60 / interval + 1));
+        const double sign = drawn / 64 % 2 == 0 ? -1 : 1;
+        candidates = {current + sign * shift, current - sign * shift};
+    } else {
+        candidates = {from + 20 + steps(drawn % static_cast<std::uint32_t>(160 / interval))};
+    }
+    for (const double time : candidates)
+        if (time >= least && time <= most && time != current)
+            return time;
+    return std::nullopt;
+}
+
+/// A time on the trace's axis for the row `name` of the step of `code` at `settings`, other than the one
+/// that it holds there, within the span from `from` to `to` that every trace of a walk holds, on a multiple
+/// of `interval`: 40 to 100 ms from the row's time where that lies 40 ms inside the span, and otherwise
+/// within 180 ms after its start. It is drawn by a hash of the code and the name and held below and above by
+/// the rows that bound it; none where they leave none.
+inline std::optional<double> TraceTimeInside(int code, const Settings& settings, const QString& name,
+                                             double from, double to, double interval)
+{
+    const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
+    const ParameterTable table = TableAt(*step, settings);
+    for (const ParameterTable::Entry& entry : table.Entries())
+        for (int row = 0; row < std::ssize(entry.Values()); ++row)
+            if (table.RowName(entry.Name(), row) == name) {
+                double least = std::max(from, entry.Least()), most = std::min(to, entry.Most());
+                for (const ParameterTable::Entry::Bound& bound : entry.Bounds()) {
+                    const double other = table.ValueOf(bound.Other, row).toDouble();
+                    if (bound.FromAbove)
+                        most = std::min(most, other);
+                    else
+                        least = std::max(least, other);
+                }
+                return TraceTimeWithin(code, name, table.ValueOf(entry.Name(), row).toDouble(), from, to,
+                                       least, most, interval);
+            }
+    return std::nullopt;
+}
+
+/// The names of the rows after the first of the entry whose first row is `first`, at `settings`: a
+/// setting of OtherSettingsOf names its entry's first row alone.
+inline std::vector<QString> LaterRowsOf(int code, const Settings& settings, const QString& first)
+{
+    const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
+    const ParameterTable table = TableAt(*step, settings);
+    std::vector<QString> later;
+    for (const ParameterTable::Entry& entry : table.Entries())
+        if (entry.IsRows() && table.RowName(entry.Name(), 0) == first)
+            for (int row = 1; row < std::ssize(entry.Values()); ++row)
+                later.push_back(table.RowName(entry.Name(), row));
+    return later;
+}
+
+/// The line of a job's console that says why it failed, or its last line. `continued`: with the lines that
+/// carry the message on, up to an empty one.
+inline std::string WhyItFailed(const JobOutput& output, bool continued = false)
 {
     std::istringstream lines(output.Console);
     std::string line, last;
     while (std::getline(lines, line)) {
-        if (line.find("rror") != std::string::npos || line.find("must") != std::string::npos)
+        if (line.find("rror") != std::string::npos || line.find("must") != std::string::npos) {
+            for (std::string more;
+                 continued && line.size() < 200 && std::getline(lines, more) && !more.empty();)
+                line += " " + more;
             return line;
+        }
         if (!line.empty())
             last = line;
     }
@@ -145,7 +223,7 @@ inline bool WantsMoreThanTheRecord(int code, const JobOutput& output)
         return false;
     const std::string why = WhyItFailed(output);
     for (const char* const want :
-         {" must be ", "file", "File", "linked", " needs ", "job initialization failed"})
+         {" must be ", " choose ", "file", "File", "linked", " needs ", "job initialization failed"})
         if (why.find(want) != std::string::npos)
             return true;
     const ParameterTable table = BuiltInSteps().Make(code)->Parameters();
