@@ -32,17 +32,6 @@ JobOutput Migrate(TestData slices, const Settings& settings, int threads = 1)
     return job.Run(threads);
 }
 
-/// The record that holds the image.
-TestData ImageOf(const JobOutput& output)
-{
-    TestData image;
-    image.Description = output.Description;
-    for (const SeismicRecord& record : output.Records)
-        if (record.TraceCount() > 0)
-            image.Records.push_back(record);
-    return image;
-}
-
 } // namespace
 
 TEST(PreStackPspiMigration, DiffractorFocusesAtItsPlace)
