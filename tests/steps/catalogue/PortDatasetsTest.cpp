@@ -1370,6 +1370,39 @@ std::string GeometryDifference(const TestData& geometry, const JobOutput& output
     return {};
 }
 
+/// The settings at which a step's output is meant to reach past the geometry that it follows, each a flag
+/// of the step that is on: its traces at the geometry's CMPs are judged, the others are the setting's own.
+const std::vector<std::pair<int, QString>> PastTheGeometry{{2015, "ExtendVelocityField"}};
+
+bool ReachesPastTheGeometry(const Row& row)
+{
+    return std::ranges::any_of(PastTheGeometry, [&](const auto& flag) {
+        return flag.first == row.Code && std::ranges::any_of(row.Parameters, [&](const Setting& setting) {
+                   return setting.Name == flag.second && setting.Value.toBool();
+               });
+    });
+}
+
+/// The traces of `output` that lie at a CMP line and location of the geometry's traces, in their order.
+TestData AtCmpsOf(const TestData& geometry, const TestData& output)
+{
+    std::set<std::pair<double, double>> cmps;
+    for (const SeismicRecord& record : geometry.Records)
+        for (const SeismicTrace& trace : record)
+            cmps.insert({trace.HeaderValueDouble(CmpLine), trace.HeaderValueDouble(CmpLocation)});
+    TestData kept = output;
+    for (SeismicRecord& record : kept.Records) {
+        SeismicRecord at = record;
+        at.Clear();
+        for (const SeismicTrace& trace : record)
+            if (cmps.contains({trace.HeaderValueDouble(CmpLine), trace.HeaderValueDouble(CmpLocation)}))
+                at.AddTrace(trace);
+        record = std::move(at);
+    }
+    kept.UpdateDescription();
+    return kept;
+}
+
 /// Where a table lies: its position's easting and northing.
 std::pair<double, double> TablePlace(const SeismicRecord& table)
 {
@@ -1500,11 +1533,17 @@ void ExpectMatchedOrRefused(const Row& row, Matching matching, const QString& la
         EXPECT_EQ(Difference(matched, output, row.Tolerance), "") << name << '\n' << output.Console;
         return;
     }
-    // The output of a geometry made unlike is the matching one's output, made unlike as it was.
+    // The output of a geometry made unlike is the matching one's output, made unlike as it was; of a
+    // setting that extends it past the geometry, the traces at the geometry's CMPs.
+    const bool extended = ReachesPastTheGeometry(row);
     JobOutput expected = matched;
-    static_cast<TestData&>(expected) = MadeUnlike(matched, way, matching);
-    EXPECT_EQ(Difference(expected, output, row.Tolerance), "") << name << '\n' << output.Console;
-    EXPECT_EQ(GeometryDifference(unlike, output), "") << name << '\n' << output.Console;
+    static_cast<TestData&>(expected) =
+        MadeUnlike(extended ? AtCmpsOf(row.Matching(), matched) : TestData(matched), way, matching);
+    JobOutput judged = output;
+    if (extended)
+        static_cast<TestData&>(judged) = AtCmpsOf(unlike, output);
+    EXPECT_EQ(Difference(expected, judged, row.Tolerance), "") << name << '\n' << output.Console;
+    EXPECT_EQ(GeometryDifference(unlike, judged), "") << name << '\n' << output.Console;
 }
 
 class PortDatasets : public testing::TestWithParam<Row>
@@ -1559,10 +1598,6 @@ const std::vector<NotMatched> NotYetMatched{
     {2307, "SignatureType 1",
      "a record's first signature serves its every trace, which the port's matching by record number does not "
      "declare: trace keys +1000, CMPs +1000 and every second trace are not refused"},
-    {2015, "ExtendVelocityField on",
-     "the field is extended by CMP locations beyond the geometry's: with a shorter record length, one trace or "
-     "coordinates mirrored the output's first trace lies at CMP location -4 where the geometry's first lies at "
-     "1, and of one trace the output holds other traces than the geometry made unlike"},
     {10910, "SetCmpInterval on",
      "with the prestack data's coordinates mirrored, the position at -240 m gets no table, where the row's "
      "setting traces it"},
