@@ -950,7 +950,8 @@ TestData PrestackLine()
 }
 
 /// Two shots at 200 and 300 m east on the line 200 m north, each into receivers every 100 m from 0 to
-/// 800 m east on it: the prestack data whose positions the 3-D ray tracing traces tables for.
+/// 800 m east on it, every station 20 m down: the prestack data whose positions the 3-D ray tracing traces
+/// tables for.
 TestData PrestackCubeLine()
 {
     TestData shots = MakeGathers({.Records = 2, .Traces = 9, .Samples = 10},
@@ -962,6 +963,7 @@ TestData PrestackCubeLine()
         header.SourceEasting = 100.0 + 100 * header.FieldFile;
         header.ReceiverEasting = 100.0 * (header.Channel - 1);
         header.SourceNorthing = header.ReceiverNorthing = header.CmpNorthing = 200;
+        header.SourceElevation = header.ReceiverElevation = 20;
         header.SourceLocation = static_cast<float>(header.SourceEasting / 10 + 1);
         header.ReceiverLocation = static_cast<float>(header.ReceiverEasting / 10 + 1);
         header.CmpEasting = (header.SourceEasting + header.ReceiverEasting) / 2;
@@ -1198,11 +1200,12 @@ const Row Rows[] = {
      {},
      {},
      1},
+    // With RecordSurface the positions lie at the depth of their stations' elevation.
     {915,
      "3D Finite Differences Ray Tracing",
      [] { return cube::CubeShot(20); },
      PrestackCubeLine,
-     {},
+     {{"SrcElevationHeaderValue", SourceElevation}},
      1e-3,
      TracedCubeTables,
      {},
@@ -1601,9 +1604,6 @@ const std::vector<NotMatched> NotYetMatched{
     {10910, "SetCmpInterval on",
      "with the prestack data's coordinates mirrored, the position at -240 m gets no table, where the row's "
      "setting traces it"},
-    {10915, "RecordSurface on",
-     "with a record more, the first or last trace of each record missing or a trace more, node 1 of the table "
-     "of the position at (200, 200) differs from the matching run's by more than 0.001 ms"},
     {911, "MigLateralAperature at 0",
      "with the last node of each table missing the output differs with no warning naming the tables' port, and "
      "with a node more trace 1 of record 1 lies 0.0111 of the peak off, above the row's 0.01"},
