@@ -950,7 +950,8 @@ TestData PrestackLine()
 }
 
 /// Two shots at 200 and 300 m east on the line 200 m north, each into receivers every 100 m from 0 to
-/// 800 m east on it: the prestack data whose positions the 3-D ray tracing traces tables for.
+/// 800 m east on it, every station 20 m down: the prestack data whose positions the 3-D ray tracing traces
+/// tables for.
 TestData PrestackCubeLine()
 {
     TestData shots = MakeGathers({.Records = 2, .Traces = 9, .Samples = 10},
@@ -962,6 +963,7 @@ TestData PrestackCubeLine()
         header.SourceEasting = 100.0 + 100 * header.FieldFile;
         header.ReceiverEasting = 100.0 * (header.Channel - 1);
         header.SourceNorthing = header.ReceiverNorthing = header.CmpNorthing = 200;
+        header.SourceElevation = header.ReceiverElevation = 20;
         header.SourceLocation = static_cast<float>(header.SourceEasting / 10 + 1);
         header.ReceiverLocation = static_cast<float>(header.ReceiverEasting / 10 + 1);
         header.CmpEasting = (header.SourceEasting + header.ReceiverEasting) / 2;
@@ -1198,11 +1200,12 @@ const Row Rows[] = {
      {},
      {},
      1},
+    // With RecordSurface the positions lie at the depth of their stations' elevation.
     {915,
      "3D Finite Differences Ray Tracing",
      [] { return cube::CubeShot(20); },
      PrestackCubeLine,
-     {},
+     {{"SrcElevationHeaderValue", SourceElevation}},
      1e-3,
      TracedCubeTables,
      {},
@@ -1230,6 +1233,9 @@ struct Exception
     int Code; ///< The step's, or SecondPort of it.
     std::vector<Unlike> Ways;
     const char* Page;
+    /// The setting of the crossed test, by its label, at which alone the port takes them so; none for every
+    /// setting.
+    const char* Setting = nullptr;
 };
 
 const std::vector<Exception> Exceptions{
@@ -1286,6 +1292,11 @@ const std::vector<Exception> Exceptions{
      "A trace whose source or receiver lies before the tables' first position or past their last adds "
      "nothing to the datumed gather"},
     {911, {Unlike::LastTraceMissing}, "as far as the tables' nodes go; nodes beyond take no part"},
+    {911,
+     {Unlike::LastTraceMissing, Unlike::TraceAdded},
+     "With MigLateralAperature 0 the aperture is half the tables' width, which the console gives with their "
+     "port: tables of more or fewer nodes give another",
+     "MigLateralAperature at 0"},
     {910,
      {Unlike::LastTraceMissing},
      "positions past its last get no table, and the console names the field, the prestack data, the ports "
@@ -1294,15 +1305,24 @@ const std::vector<Exception> Exceptions{
      {Unlike::StationsShifted},
      "positions past its last get no table, and the console names the field, the prestack data, the ports "
      "they are linked to, and how far the field and the positions reach"},
+    // The field's traces CmpInterval apart reach farther than their coordinates: the mirrored positions,
+    // which lie from its last trace's place on, run past it.
+    {SecondPort(910),
+     {Unlike::CoordinatesMirrored},
+     "positions past its last get no table, and the console names the field, the prestack data, the ports "
+     "they are linked to, and how far the field and the positions reach",
+     "SetCmpInterval on"},
     {915,
      {Unlike::LastRecordMissing, Unlike::LastTraceMissing},
      "the model must reach under every source and receiver of the data"},
 };
 
-bool IsException(int code, Unlike way)
+/// At the row's own settings where `setting` is empty, else at the crossed test's setting of that label.
+bool IsException(int code, Unlike way, const std::string& setting)
 {
     return std::ranges::any_of(Exceptions, [&](const Exception& exception) {
-        return exception.Code == code && std::ranges::count(exception.Ways, way) > 0;
+        return exception.Code == code && std::ranges::count(exception.Ways, way) > 0 &&
+               (!exception.Setting || setting == exception.Setting);
     });
 }
 
@@ -1368,6 +1388,39 @@ std::string GeometryDifference(const TestData& geometry, const JobOutput& output
                        ": " + mismatch.toStdString();
         }
     return {};
+}
+
+/// The settings at which a step's output is meant to reach past the geometry that it follows, each a flag
+/// of the step that is on: its traces at the geometry's CMPs are judged, the others are the setting's own.
+const std::vector<std::pair<int, QString>> PastTheGeometry{{2015, "ExtendVelocityField"}};
+
+bool ReachesPastTheGeometry(const Row& row)
+{
+    return std::ranges::any_of(PastTheGeometry, [&](const auto& flag) {
+        return flag.first == row.Code && std::ranges::any_of(row.Parameters, [&](const Setting& setting) {
+                   return setting.Name == flag.second && setting.Value.toBool();
+               });
+    });
+}
+
+/// The traces of `output` that lie at a CMP line and location of the geometry's traces, in their order.
+TestData AtCmpsOf(const TestData& geometry, const TestData& output)
+{
+    std::set<std::pair<double, double>> cmps;
+    for (const SeismicRecord& record : geometry.Records)
+        for (const SeismicTrace& trace : record)
+            cmps.insert({trace.HeaderValueDouble(CmpLine), trace.HeaderValueDouble(CmpLocation)});
+    TestData kept = output;
+    for (SeismicRecord& record : kept.Records) {
+        SeismicRecord at = record;
+        at.Clear();
+        for (const SeismicTrace& trace : record)
+            if (cmps.contains({trace.HeaderValueDouble(CmpLine), trace.HeaderValueDouble(CmpLocation)}))
+                at.AddTrace(trace);
+        record = std::move(at);
+    }
+    kept.UpdateDescription();
+    return kept;
 }
 
 /// Where a table lies: its position's easting and northing.
@@ -1454,9 +1507,10 @@ std::vector<Unlike> OtherDatasetsOf(const Row& row, Matching matching)
 
 /// Expects the run of the row's step with the port's dataset made unlike the matching one in `way` to give
 /// `matched`, the output of the matching one, or to be refused naming the port or what it pairs by, as the
-/// declaration of the port's matching says; `label` is the port's.
+/// declaration of the port's matching says; `label` is the port's, `setting` the crossed test's label of
+/// the row's settings, empty for its own.
 void ExpectMatchedOrRefused(const Row& row, Matching matching, const QString& label, const JobOutput& matched,
-                            Unlike way)
+                            Unlike way, const std::string& setting = {})
 {
     const char* name = UnlikeNames.at(way);
     const TestData unlike = MadeUnlike(row.Matching(), way, matching);
@@ -1474,13 +1528,13 @@ void ExpectMatchedOrRefused(const Row& row, Matching matching, const QString& la
                                      console.contains("velocity file"))))
             << name << ": the refusal names neither the port nor what it pairs by\n"
             << output.Console;
-        EXPECT_FALSE(IsException(row.Code + 10000 * row.Port, way))
+        EXPECT_FALSE(IsException(row.Code + 10000 * row.Port, way, setting))
             << name << " is refused: drop its exception";
         return;
     }
     ASSERT_TRUE(output.Completed()) << name << '\n' << output.Console;
     const bool positions = matching == Matching::PositionsToTrace;
-    if (IsException(row.Code + 10000 * row.Port, way)) {
+    if (IsException(row.Code + 10000 * row.Port, way, setting)) {
         EXPECT_TRUE(!(MatchedByPlaces(matching) || positions) ||
                     (positions ? PositionTablesDifference(matched, unlike, output, row.Tolerance).empty()
                                : Difference(matched, output, row.Tolerance).empty()) ||
@@ -1500,11 +1554,17 @@ void ExpectMatchedOrRefused(const Row& row, Matching matching, const QString& la
         EXPECT_EQ(Difference(matched, output, row.Tolerance), "") << name << '\n' << output.Console;
         return;
     }
-    // The output of a geometry made unlike is the matching one's output, made unlike as it was.
+    // The output of a geometry made unlike is the matching one's output, made unlike as it was; of a
+    // setting that extends it past the geometry, the traces at the geometry's CMPs.
+    const bool extended = ReachesPastTheGeometry(row);
     JobOutput expected = matched;
-    static_cast<TestData&>(expected) = MadeUnlike(matched, way, matching);
-    EXPECT_EQ(Difference(expected, output, row.Tolerance), "") << name << '\n' << output.Console;
-    EXPECT_EQ(GeometryDifference(unlike, output), "") << name << '\n' << output.Console;
+    static_cast<TestData&>(expected) =
+        MadeUnlike(extended ? AtCmpsOf(row.Matching(), matched) : TestData(matched), way, matching);
+    JobOutput judged = output;
+    if (extended)
+        static_cast<TestData&>(judged) = AtCmpsOf(unlike, output);
+    EXPECT_EQ(Difference(expected, judged, row.Tolerance), "") << name << '\n' << output.Console;
+    EXPECT_EQ(GeometryDifference(unlike, judged), "") << name << '\n' << output.Console;
 }
 
 class PortDatasets : public testing::TestWithParam<Row>
@@ -1559,19 +1619,6 @@ const std::vector<NotMatched> NotYetMatched{
     {2307, "SignatureType 1",
      "a record's first signature serves its every trace, which the port's matching by record number does not "
      "declare: trace keys +1000, CMPs +1000 and every second trace are not refused"},
-    {2015, "ExtendVelocityField on",
-     "the field is extended by CMP locations beyond the geometry's: with a shorter record length, one trace or "
-     "coordinates mirrored the output's first trace lies at CMP location -4 where the geometry's first lies at "
-     "1, and of one trace the output holds other traces than the geometry made unlike"},
-    {10910, "SetCmpInterval on",
-     "with the prestack data's coordinates mirrored, the position at -240 m gets no table, where the row's "
-     "setting traces it"},
-    {10915, "RecordSurface on",
-     "with a record more, the first or last trace of each record missing or a trace more, node 1 of the table "
-     "of the position at (200, 200) differs from the matching run's by more than 0.001 ms"},
-    {911, "MigLateralAperature at 0",
-     "with the last node of each table missing the output differs with no warning naming the tables' port, and "
-     "with a node more trace 1 of record 1 lies 0.0111 of the peak off, above the row's 0.01"},
 };
 
 Settings With(Settings settings, const StepSetting& setting)
@@ -1661,7 +1708,7 @@ TEST_P(PortDatasetsCrossed, EverySettingOfTheStepTakesTheWaysUnlikeAsItsRowDoes)
         [&] {
             ASSERT_TRUE(matched.Completed()) << "the matching dataset's run\n" << matched.Console;
             for (const Unlike way : ways[index])
-                ExpectMatchedOrRefused(run, matching, label, matched, way);
+                ExpectMatchedOrRefused(run, matching, label, matched, way, setting.Label);
         }();
         if (known == NotYetMatched.end())
             continue;
@@ -1792,26 +1839,40 @@ TEST(PortDatasetsCatalogue, EveryDatasetPortDeclaresItsMatchingAndIsFed)
     EXPECT_THAT(undeclared, testing::IsEmpty()) << "without a declaration";
 }
 
-// Each exception stands under a port that a row feeds, with ways that the port is fed, each way once, and
-// with its reason on the step's help page: in the step's details or in what the page says of the port.
+// Each exception stands under a port that a row feeds, with ways that the port is fed, each way once, at
+// its setting where it names one, and with its reason on the step's help page: in the step's details or in
+// what the page says of the port. An exception of a setting names one of the row's that the crossed test
+// runs each of its ways at.
 TEST(PortDatasetsCatalogue, ExceptionsGiveTheirReasonsOnTheirStepsPages)
 {
-    std::set<std::pair<int, Unlike>> excepted;
+    std::set<std::tuple<int, Unlike, std::string>> excepted;
     for (const Exception& exception : Exceptions) {
         const int code = exception.Code % 10000;
         const int place = exception.Code / 10000;
-        EXPECT_TRUE(
-            std::ranges::any_of(Rows, [&](const Row& row) { return row.Code == code && row.Port == place; }))
-            << exception.Code << " is fed by no row";
+        const auto row =
+            std::ranges::find_if(Rows, [&](const Row& row) { return row.Code == code && row.Port == place; });
+        EXPECT_NE(row, std::end(Rows)) << exception.Code << " is fed by no row";
         QString label;
         AuxiliaryPort port;
         port.Matches = MatchingOf(code, label, place);
         const std::vector<Unlike> ways = WaysUnlike(port.Matches);
+        const std::string setting = exception.Setting ? exception.Setting : "";
         for (const Unlike way : exception.Ways) {
             EXPECT_GT(std::ranges::count(ways, way), 0)
                 << exception.Code << ": its port is never fed " << UnlikeNames.at(way);
-            EXPECT_TRUE(excepted.insert({exception.Code, way}).second)
+            EXPECT_TRUE(excepted.insert({exception.Code, way, setting}).second)
                 << exception.Code << ": " << UnlikeNames.at(way) << " stands in two exceptions";
+        }
+        if (exception.Setting && row != std::end(Rows)) {
+            const std::vector<StepSetting> settings = PortSettingsOf(*row);
+            const auto at = std::ranges::find(settings, setting, &StepSetting::Label);
+            ASSERT_NE(at, settings.end()) << exception.Code << ": the crossed test runs no " << setting;
+            const std::vector<Unlike> run = WaysAtSettings(row->Code, OtherDatasetsOf(*row, port.Matches),
+                                                           settings.size())[at - settings.begin()];
+            for (const Unlike way : exception.Ways)
+                EXPECT_GT(std::ranges::count(run, way), 0)
+                    << exception.Code << ": the crossed test does not run " << UnlikeNames.at(way) << " at "
+                    << setting;
         }
         EXPECT_TRUE(QString(BuiltInSteps().Make(code)->GetInfo().Details).contains(exception.Page) ||
                     MatchingText(port).contains(exception.Page))

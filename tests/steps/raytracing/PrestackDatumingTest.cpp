@@ -64,6 +64,33 @@ TEST(PrestackDatuming, APlaneWaveMovesDownByTheVerticalTraveltime)
     }
 }
 
+// With MigLateralAperature 0 the sum reaches half the tables' width, 61 nodes every 10 m, which the console
+// gives with the tables' port.
+TEST(PrestackDatuming, AnApertureOfZeroIsHalfTheTablesWidthAndIsSaid)
+{
+    const auto datumed = [](double aperture) {
+        TestJob job;
+        Settings settings = PlaneWave;
+        std::erase_if(settings, [](const Setting& setting) { return setting.Name == "MigLateralAperature"; });
+        settings.push_back({"UpOrDown", 1});
+        settings.push_back({"MigLateralAperature", aperture});
+        JobOutput output = RequireCompleted(
+            Datum(job, ShotOverTables(1, 200, [](double t) { return Wavelet(t - 300); }), settings));
+        output.Console = job.Console.Text();
+        return output;
+    };
+    const JobOutput halfWidth = datumed(305);
+    const JobOutput zero = datumed(0);
+    EXPECT_THAT(zero.Console, HasSubstr("MigLateralAperature 0 is not above 0: the sum about each receiver "
+                                        "reaches 305 m, half the width of the 61 nodes of the traveltime "
+                                        "tables of "));
+    EXPECT_THAT(zero.Console, HasSubstr("linked to its \"Traveltime Table\" port"));
+    EXPECT_THAT(halfWidth.Console, testing::Not(HasSubstr("MigLateralAperature")));
+    ASSERT_EQ(zero.Records.at(0).TraceCount(), halfWidth.Records.at(0).TraceCount());
+    for (int trace = 0; trace < zero.Records[0].TraceCount(); ++trace)
+        EXPECT_EQ(zero.Samples(0, trace), halfWidth.Samples(0, trace)) << trace;
+}
+
 // Receivers every 25 m that reach the tables' last node, at 600 m, are datumed: the last output position
 // may lie on the datum's last node.
 TEST(PrestackDatuming, ReceiversThatReachTheTablesLastNodeAreDatumed)
