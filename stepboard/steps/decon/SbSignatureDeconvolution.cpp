@@ -51,7 +51,10 @@ void SbSignatureDeconvolution::Describe(ParameterTable& table)
              "2 the same trace of that record; 3 a sweep trace of the record itself")
         .OneOf(
             {Source::LinkedPerDataset, Source::LinkedPerRecord, Source::LinkedPerTrace, Source::SweepTrace})
-        .Chooses(SignaturePort, SignatureType != Source::SweepTrace);
+        .Chooses(SignaturePort, SignatureType != Source::SweepTrace)
+        .Matches(SignaturePort, {{Source::LinkedPerDataset, AuxiliaryPort::Matching::FirstRecord},
+                                 {Source::LinkedPerRecord, AuxiliaryPort::Matching::FirstTraceOfRecord},
+                                 {Source::LinkedPerTrace, AuxiliaryPort::Matching::RecordsByNumber}});
     table.Add("SignatureTrace", SignatureTrace, "number of the sweep trace in its record, from 1")
         .AtLeast(1)
         .CheckedIf(SignatureType == Source::SweepTrace, "with SignatureType 3")
