@@ -110,6 +110,10 @@ std::vector<Unlike> WaysUnlike(Matching matching)
                                  LastTraceMissing, TraceAdded, ShorterRecords, OneTrace});
         break;
     case Matching::FirstRecord: ways.insert(ways.end(), {RecordAdded, OneTrace}); break;
+    case Matching::FirstTraceOfRecord:
+        ways.insert(ways.end(), {RecordKeysShifted, EverySecondRecord, FirstRecordMissing, LastRecordMissing,
+                                 RecordAdded, ShorterRecords, OneTrace});
+        break;
     case Matching::TracesOfFirstRecord:
         ways.insert(ways.end(), {RecordKeysShifted, TraceKeysShifted, EverySecondTrace, FirstTraceMissing,
                                  LastTraceMissing, TraceAdded, RecordAdded, ShorterRecords, OneTrace});
@@ -1258,14 +1262,8 @@ const std::vector<Exception> Exceptions{
      {Unlike::ShorterRecords},
      "A signature trace that ends before SignatureStartTime plus SignatureLength counts as zeros past its "
      "end"},
-    {520,
-     {Unlike::TraceKeysShifted, Unlike::CmpsShifted, Unlike::EverySecondTrace, Unlike::ShorterRecords},
-     "The record's other traces, and the places they lie at, take no part, and the pilot is correlated "
-     "whole, as long as the dataset's traces are"},
-    {1330,
-     {Unlike::TraceKeysShifted, Unlike::CmpsShifted, Unlike::EverySecondTrace, Unlike::ShorterRecords},
-     "The record's other traces, and the places they lie at, take no part, and the pilot is correlated "
-     "whole, as long as the dataset's traces are"},
+    {520, {Unlike::ShorterRecords}, "the pilot is correlated whole, as long as the dataset's traces are"},
+    {1330, {Unlike::ShorterRecords}, "the pilot is correlated whole, as long as the dataset's traces are"},
     {647,
      {Unlike::TraceKeysShifted, Unlike::EverySecondTrace, Unlike::ShorterRecords},
      "chooses the offsets and the number of the traces output, and their length"},
@@ -1419,14 +1417,15 @@ std::string PositionTablesDifference(const JobOutput& matched, const TestData& p
     return {};
 }
 
-Matching MatchingOf(int code, QString& label, int place = 0)
+/// How the step's dataset port at `place` matches at `settings`, which a mode may choose.
+Matching MatchingOf(int code, QString& label, int place = 0, const Settings& settings = {})
 {
     const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
-    const ParameterTable table = step->Parameters();
+    const ParameterTable table = TableAt(*step, settings);
     for (const AuxiliaryPort* port : table.Ports())
         if (port->Accepts == AuxiliaryPort::Kind::Dataset && place-- == 0) {
             label = port->Label;
-            return port->Matches;
+            return table.MatchingOf(*port);
         }
     return Matching::Undeclared;
 }
@@ -1516,7 +1515,7 @@ TEST_P(PortDatasets, AreMatchedToTheDataOrRefusedNamingWhatDiffers)
 {
     const Row& row = GetParam();
     QString label;
-    const Matching matching = MatchingOf(row.Code, label, row.Port);
+    const Matching matching = MatchingOf(row.Code, label, row.Port, row.Parameters);
     ASSERT_NE(matching, Matching::Undeclared);
     const JobOutput matched = RunWith(row, row.Matching());
     ASSERT_TRUE(matched.Completed()) << matched.Console;
@@ -1545,20 +1544,6 @@ struct NotMatched
 };
 
 const std::vector<NotMatched> NotYetMatched{
-    {520, "PilotType 0",
-     "record 1 of the pilot dataset serves every record, which the port's matching by record number does not "
-     "declare: record keys +1000, every second record and a record missing at either end are not refused; "
-     "with the first missing, trace 1 of record 1 lies more than 1e-6 of the peak off"},
-    {1330, "PilotType 0",
-     "record 1 of the pilot dataset serves every record, which the port's matching by record number does not "
-     "declare: the last record missing and a dataset of one trace are not refused"},
-    {2307, "SignatureType 0",
-     "the first signature serves every record, which the port's matching by record number does not declare: "
-     "every second record or trace, a record missing at either end and one trace are not refused; with the "
-     "first record missing, trace 1 of record 1 lies more than 1e-6 of the peak off"},
-    {2307, "SignatureType 1",
-     "a record's first signature serves its every trace, which the port's matching by record number does not "
-     "declare: trace keys +1000, CMPs +1000 and every second trace are not refused"},
     {2015, "ExtendVelocityField on",
      "the field is extended by CMP locations beyond the geometry's: with a shorter record length, one trace or "
      "coordinates mirrored the output's first trace lies at CMP location -4 where the geometry's first lies at "
@@ -1635,7 +1620,7 @@ TEST_P(PortDatasetsCrossed, EverySettingOfTheStepTakesTheWaysUnlikeAsItsRowDoes)
 {
     const Row& row = GetParam();
     QString label;
-    const Matching matching = MatchingOf(row.Code, label, row.Port);
+    const Matching matching = MatchingOf(row.Code, label, row.Port, row.Parameters);
     ASSERT_NE(matching, Matching::Undeclared);
     const std::vector<StepSetting> settings = PortSettingsOf(row);
     const std::vector<std::vector<Unlike>> ways =
@@ -1645,6 +1630,9 @@ TEST_P(PortDatasetsCrossed, EverySettingOfTheStepTakesTheWaysUnlikeAsItsRowDoes)
         SCOPED_TRACE(setting.Label);
         Row run = row;
         run.Parameters = With(row.Parameters, setting);
+        // A setting that chooses another matching meets every way of its own, which no other setting meets.
+        const Matching matches = MatchingOf(row.Code, label, row.Port, run.Parameters);
+        const std::vector<Unlike> own = matches == matching ? ways[index] : OtherDatasetsOf(run, matches);
         const JobOutput matched = RunWith(run, run.Matching());
         // The matching dataset refused, naming its port, wants a fixture laid out otherwise.
         if (WantsMoreThanTheRecord(row.Code, matched) ||
@@ -1660,8 +1648,8 @@ TEST_P(PortDatasetsCrossed, EverySettingOfTheStepTakesTheWaysUnlikeAsItsRowDoes)
                              &found);
         [&] {
             ASSERT_TRUE(matched.Completed()) << "the matching dataset's run\n" << matched.Console;
-            for (const Unlike way : ways[index])
-                ExpectMatchedOrRefused(run, matching, label, matched, way);
+            for (const Unlike way : own)
+                ExpectMatchedOrRefused(run, matches, label, matched, way);
         }();
         if (known == NotYetMatched.end())
             continue;
@@ -1800,12 +1788,14 @@ TEST(PortDatasetsCatalogue, ExceptionsGiveTheirReasonsOnTheirStepsPages)
     for (const Exception& exception : Exceptions) {
         const int code = exception.Code % 10000;
         const int place = exception.Code / 10000;
-        EXPECT_TRUE(
-            std::ranges::any_of(Rows, [&](const Row& row) { return row.Code == code && row.Port == place; }))
-            << exception.Code << " is fed by no row";
+        const auto row =
+            std::ranges::find_if(Rows, [&](const Row& row) { return row.Code == code && row.Port == place; });
+        EXPECT_NE(row, std::end(Rows)) << exception.Code << " is fed by no row";
+        if (row == std::end(Rows))
+            continue;
         QString label;
         AuxiliaryPort port;
-        port.Matches = MatchingOf(code, label, place);
+        port.Matches = MatchingOf(code, label, place, row->Parameters);
         const std::vector<Unlike> ways = WaysUnlike(port.Matches);
         for (const Unlike way : exception.Ways) {
             EXPECT_GT(std::ranges::count(ways, way), 0)
