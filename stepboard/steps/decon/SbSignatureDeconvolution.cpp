@@ -16,8 +16,9 @@ const StepInfo SbSignatureDeconvolution::Info{
     .Summary = "Convolves each trace with the spiking inverse filter of a known source signature.",
     .MultiThread = true,
     .Details =
-        "<p>A linked signature dataset pairs with the input by record number and, with SignatureType 2, by "
-        "the trace's place in the record; a record or trace that lies at other keys is refused. A "
+        "<p>With SignatureType 0 the first trace of a linked signature dataset serves every trace. With "
+        "SignatureType 1 or 2 the dataset pairs with the input by record number and, with SignatureType 2, "
+        "by the trace's place in the record; a record or trace that lies at other keys is refused. A "
         "signature trace that ends before SignatureStartTime plus SignatureLength counts as zeros past "
         "its end, as the signature has ended there, so that a dataset of shorter traces designs the "
         "operator of what they hold.</p>"

@@ -1623,16 +1623,22 @@ TEST_P(PortDatasetsCrossed, EverySettingOfTheStepTakesTheWaysUnlikeAsItsRowDoes)
     const Matching matching = MatchingOf(row.Code, label, row.Port, row.Parameters);
     ASSERT_NE(matching, Matching::Undeclared);
     const std::vector<StepSetting> settings = PortSettingsOf(row);
-    const std::vector<std::vector<Unlike>> ways =
-        WaysAtSettings(row.Code, OtherDatasetsOf(row, matching), settings.size());
+    // A setting that chooses another matching meets every way of its own, which no other setting meets; the
+    // others share the row's.
+    std::vector<Matching> matchings;
+    for (const StepSetting& setting : settings)
+        matchings.push_back(MatchingOf(row.Code, label, row.Port, With(row.Parameters, setting)));
+    const std::vector<std::vector<Unlike>> shares =
+        WaysAtSettings(row.Code, OtherDatasetsOf(row, matching), std::ranges::count(matchings, matching));
+    std::size_t share = 0;
     for (std::size_t index = 0; index < settings.size(); ++index) {
         const StepSetting& setting = settings[index];
         SCOPED_TRACE(setting.Label);
         Row run = row;
         run.Parameters = With(row.Parameters, setting);
-        // A setting that chooses another matching meets every way of its own, which no other setting meets.
-        const Matching matches = MatchingOf(row.Code, label, row.Port, run.Parameters);
-        const std::vector<Unlike> own = matches == matching ? ways[index] : OtherDatasetsOf(run, matches);
+        const Matching matches = matchings[index];
+        const std::vector<Unlike> ways =
+            matches == matching ? shares[share++] : OtherDatasetsOf(run, matches);
         const JobOutput matched = RunWith(run, run.Matching());
         // The matching dataset refused, naming its port, wants a fixture laid out otherwise.
         if (WantsMoreThanTheRecord(row.Code, matched) ||
@@ -1648,7 +1654,7 @@ TEST_P(PortDatasetsCrossed, EverySettingOfTheStepTakesTheWaysUnlikeAsItsRowDoes)
                              &found);
         [&] {
             ASSERT_TRUE(matched.Completed()) << "the matching dataset's run\n" << matched.Console;
-            for (const Unlike way : own)
+            for (const Unlike way : ways)
                 ExpectMatchedOrRefused(run, matches, label, matched, way);
         }();
         if (known == NotYetMatched.end())
