@@ -110,6 +110,10 @@ std::vector<Unlike> WaysUnlike(Matching matching)
                                  LastTraceMissing, TraceAdded, ShorterRecords, OneTrace});
         break;
     case Matching::FirstRecord: ways.insert(ways.end(), {RecordAdded, OneTrace}); break;
+    case Matching::FirstTraceOfRecord:
+        ways.insert(ways.end(), {RecordKeysShifted, EverySecondRecord, FirstRecordMissing, LastRecordMissing,
+                                 RecordAdded, ShorterRecords, OneTrace});
+        break;
     case Matching::TracesOfFirstRecord:
         ways.insert(ways.end(), {RecordKeysShifted, TraceKeysShifted, EverySecondTrace, FirstTraceMissing,
                                  LastTraceMissing, TraceAdded, RecordAdded, ShorterRecords, OneTrace});
@@ -1264,14 +1268,8 @@ const std::vector<Exception> Exceptions{
      {Unlike::ShorterRecords},
      "A signature trace that ends before SignatureStartTime plus SignatureLength counts as zeros past its "
      "end"},
-    {520,
-     {Unlike::TraceKeysShifted, Unlike::CmpsShifted, Unlike::EverySecondTrace, Unlike::ShorterRecords},
-     "The record's other traces, and the places they lie at, take no part, and the pilot is correlated "
-     "whole, as long as the dataset's traces are"},
-    {1330,
-     {Unlike::TraceKeysShifted, Unlike::CmpsShifted, Unlike::EverySecondTrace, Unlike::ShorterRecords},
-     "The record's other traces, and the places they lie at, take no part, and the pilot is correlated "
-     "whole, as long as the dataset's traces are"},
+    {520, {Unlike::ShorterRecords}, "the pilot is correlated whole, as long as the dataset's traces are"},
+    {1330, {Unlike::ShorterRecords}, "the pilot is correlated whole, as long as the dataset's traces are"},
     {647,
      {Unlike::TraceKeysShifted, Unlike::EverySecondTrace, Unlike::ShorterRecords},
      "chooses the offsets and the number of the traces output, and their length"},
@@ -1472,14 +1470,15 @@ std::string PositionTablesDifference(const JobOutput& matched, const TestData& p
     return {};
 }
 
-Matching MatchingOf(int code, QString& label, int place = 0)
+/// How the step's dataset port at `place` matches at `settings`, which a mode may choose.
+Matching MatchingOf(int code, QString& label, int place = 0, const Settings& settings = {})
 {
     const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
-    const ParameterTable table = step->Parameters();
+    const ParameterTable table = TableAt(*step, settings);
     for (const AuxiliaryPort* port : table.Ports())
         if (port->Accepts == AuxiliaryPort::Kind::Dataset && place-- == 0) {
             label = port->Label;
-            return port->Matches;
+            return table.MatchingOf(*port);
         }
     return Matching::Undeclared;
 }
@@ -1576,7 +1575,7 @@ TEST_P(PortDatasets, AreMatchedToTheDataOrRefusedNamingWhatDiffers)
 {
     const Row& row = GetParam();
     QString label;
-    const Matching matching = MatchingOf(row.Code, label, row.Port);
+    const Matching matching = MatchingOf(row.Code, label, row.Port, row.Parameters);
     ASSERT_NE(matching, Matching::Undeclared);
     const JobOutput matched = RunWith(row, row.Matching());
     ASSERT_TRUE(matched.Completed()) << matched.Console;
@@ -1604,22 +1603,7 @@ struct NotMatched
     const char* What;
 };
 
-const std::vector<NotMatched> NotYetMatched{
-    {520, "PilotType 0",
-     "record 1 of the pilot dataset serves every record, which the port's matching by record number does not "
-     "declare: record keys +1000, every second record and a record missing at either end are not refused; "
-     "with the first missing, trace 1 of record 1 lies more than 1e-6 of the peak off"},
-    {1330, "PilotType 0",
-     "record 1 of the pilot dataset serves every record, which the port's matching by record number does not "
-     "declare: the last record missing and a dataset of one trace are not refused"},
-    {2307, "SignatureType 0",
-     "the first signature serves every record, which the port's matching by record number does not declare: "
-     "every second record or trace, a record missing at either end and one trace are not refused; with the "
-     "first record missing, trace 1 of record 1 lies more than 1e-6 of the peak off"},
-    {2307, "SignatureType 1",
-     "a record's first signature serves its every trace, which the port's matching by record number does not "
-     "declare: trace keys +1000, CMPs +1000 and every second trace are not refused"},
-};
+const std::vector<NotMatched> NotYetMatched{};
 
 Settings With(Settings settings, const StepSetting& setting)
 {
@@ -1682,16 +1666,25 @@ TEST_P(PortDatasetsCrossed, EverySettingOfTheStepTakesTheWaysUnlikeAsItsRowDoes)
 {
     const Row& row = GetParam();
     QString label;
-    const Matching matching = MatchingOf(row.Code, label, row.Port);
+    const Matching matching = MatchingOf(row.Code, label, row.Port, row.Parameters);
     ASSERT_NE(matching, Matching::Undeclared);
     const std::vector<StepSetting> settings = PortSettingsOf(row);
-    const std::vector<std::vector<Unlike>> ways =
-        WaysAtSettings(row.Code, OtherDatasetsOf(row, matching), settings.size());
+    // A setting that chooses another matching meets every way of its own, which no other setting meets; the
+    // others share the row's.
+    std::vector<Matching> matchings;
+    for (const StepSetting& setting : settings)
+        matchings.push_back(MatchingOf(row.Code, label, row.Port, With(row.Parameters, setting)));
+    const std::vector<std::vector<Unlike>> shares =
+        WaysAtSettings(row.Code, OtherDatasetsOf(row, matching), std::ranges::count(matchings, matching));
+    std::size_t share = 0;
     for (std::size_t index = 0; index < settings.size(); ++index) {
         const StepSetting& setting = settings[index];
         SCOPED_TRACE(setting.Label);
         Row run = row;
         run.Parameters = With(row.Parameters, setting);
+        const Matching matches = matchings[index];
+        const std::vector<Unlike> ways =
+            matches == matching ? shares[share++] : OtherDatasetsOf(run, matches);
         const JobOutput matched = RunWith(run, run.Matching());
         // The matching dataset refused, naming its port, wants a fixture laid out otherwise.
         if (WantsMoreThanTheRecord(row.Code, matched) ||
@@ -1707,8 +1700,8 @@ TEST_P(PortDatasetsCrossed, EverySettingOfTheStepTakesTheWaysUnlikeAsItsRowDoes)
                              &found);
         [&] {
             ASSERT_TRUE(matched.Completed()) << "the matching dataset's run\n" << matched.Console;
-            for (const Unlike way : ways[index])
-                ExpectMatchedOrRefused(run, matching, label, matched, way, setting.Label);
+            for (const Unlike way : ways)
+                ExpectMatchedOrRefused(run, matches, label, matched, way, setting.Label);
         }();
         if (known == NotYetMatched.end())
             continue;
@@ -1852,9 +1845,11 @@ TEST(PortDatasetsCatalogue, ExceptionsGiveTheirReasonsOnTheirStepsPages)
         const auto row =
             std::ranges::find_if(Rows, [&](const Row& row) { return row.Code == code && row.Port == place; });
         EXPECT_NE(row, std::end(Rows)) << exception.Code << " is fed by no row";
+        if (row == std::end(Rows))
+            continue;
         QString label;
         AuxiliaryPort port;
-        port.Matches = MatchingOf(code, label, place);
+        port.Matches = MatchingOf(code, label, place, row->Parameters);
         const std::vector<Unlike> ways = WaysUnlike(port.Matches);
         const std::string setting = exception.Setting ? exception.Setting : "";
         for (const Unlike way : exception.Ways) {
