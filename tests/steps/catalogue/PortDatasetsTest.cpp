@@ -1574,20 +1574,37 @@ const std::vector<NotMatched> NotYetMatched{
      "with a node more trace 1 of record 1 lies 0.0111 of the peak off, above the row's 0.01"},
 };
 
-Settings With(Settings settings, const StepSetting& setting)
+/// A setting of the row's step besides its row's own: the row's name, and its value on the fixture's data.
+struct PortSetting
+{
+    std::string Label;
+    QString Name;
+    QVariant Value;
+    bool FromTheData = false; ///< A window or span that the fixture's traces give.
+};
+
+Settings With(Settings settings, const PortSetting& setting)
 {
     settings.push_back({setting.Name, setting.Value});
     return settings;
 }
 
-/// The settings of the row's step besides its row's own that need no record's shape and leave the port in
-/// use, each with the row's other values; the row sets the port's own flag.
-std::vector<StepSetting> PortSettingsOf(const Row& row)
+/// The settings of the row's step besides its row's own that leave the port in use, each with the row's
+/// other values: those that need no record's shape, and the windows and spans drawn from the first trace of
+/// the fixture's data. The row sets the port's own flag.
+std::vector<PortSetting> PortSettingsOf(const Row& row)
 {
-    std::vector<StepSetting> settings;
-    for (const StepSetting& setting : OtherSettingsOf(row.Code, row.Parameters)) {
-        if (setting.From != StepSetting::Drawn::No)
-            continue;
+    const TestData data = row.Data();
+    const SeismicRecord& first = data.Records.at(0);
+    std::vector<PortSetting> others;
+    for (const StepSetting& other : OtherSettingsOf(row.Code, row.Parameters))
+        for (const auto& [label, value] : DrawnValuesOf(other))
+            others.push_back(
+                {label, value.Name,
+                 ValueFor(value, first[0].Header.StartTime, first.SampleInterval(), first[0].SampleCount()),
+                 value.Kind != Drawn::Fixed});
+    std::vector<PortSetting> settings;
+    for (const PortSetting& setting : others) {
         const std::unique_ptr<KajStep> step = BuiltInSteps().Make(row.Code);
         const ParameterTable table = TableAt(*step, With(row.Parameters, setting));
         if (step->IsBypassed())
@@ -1604,21 +1621,31 @@ std::vector<StepSetting> PortSettingsOf(const Row& row)
     return settings;
 }
 
-/// The ways unlike that each of `settings` settings runs with: as many that every way meets two settings
-/// where there are two, in turn from one that the step's code chooses, so that a failure runs again as it
-/// was.
+/// The ways unlike that each of `settings` runs with: as many that every way meets two of the settings that
+/// need no record's shape where there are two, and one of those drawn from the fixture's data, each setting
+/// at least one; in turn from one that the step's code chooses, so that a failure runs again as it was.
 std::vector<std::vector<Unlike>> WaysAtSettings(int code, const std::vector<Unlike>& ways,
-                                                std::size_t settings)
+                                                const std::vector<PortSetting>& settings)
 {
-    std::vector<std::vector<Unlike>> chosen(settings);
-    if (ways.empty() || settings == 0)
+    std::vector<std::vector<Unlike>> chosen(settings.size());
+    if (ways.empty())
         return chosen;
-    const std::size_t each = std::min(ways.size(), (2 * ways.size() + settings - 1) / settings);
     const std::size_t turn =
         static_cast<std::size_t>(static_cast<std::uint32_t>(code) * 2654435761U) % ways.size();
-    for (std::size_t setting = 0; setting < settings; ++setting)
-        for (std::size_t way = 0; way < each; ++way)
-            chosen[setting].push_back(ways[(turn + setting * each + way) % ways.size()]);
+    for (const bool fromTheData : {false, true}) {
+        std::vector<std::size_t> places;
+        for (std::size_t place = 0; place < settings.size(); ++place)
+            if (settings[place].FromTheData == fromTheData)
+                places.push_back(place);
+        if (places.empty())
+            continue;
+        const std::size_t meets = fromTheData ? 1 : 2;
+        const std::size_t each =
+            std::min(ways.size(), (meets * ways.size() + places.size() - 1) / places.size());
+        for (std::size_t setting = 0; setting < places.size(); ++setting)
+            for (std::size_t way = 0; way < each; ++way)
+                chosen[places[setting]].push_back(ways[(turn + setting * each + way) % ways.size()]);
+    }
     return chosen;
 }
 
@@ -1637,11 +1664,11 @@ TEST_P(PortDatasetsCrossed, EverySettingOfTheStepTakesTheWaysUnlikeAsItsRowDoes)
     QString label;
     const Matching matching = MatchingOf(row.Code, label, row.Port);
     ASSERT_NE(matching, Matching::Undeclared);
-    const std::vector<StepSetting> settings = PortSettingsOf(row);
+    const std::vector<PortSetting> settings = PortSettingsOf(row);
     const std::vector<std::vector<Unlike>> ways =
-        WaysAtSettings(row.Code, OtherDatasetsOf(row, matching), settings.size());
+        WaysAtSettings(row.Code, OtherDatasetsOf(row, matching), settings);
     for (std::size_t index = 0; index < settings.size(); ++index) {
-        const StepSetting& setting = settings[index];
+        const PortSetting& setting = settings[index];
         SCOPED_TRACE(setting.Label);
         Row run = row;
         run.Parameters = With(row.Parameters, setting);
