@@ -1605,20 +1605,37 @@ struct NotMatched
 
 const std::vector<NotMatched> NotYetMatched{};
 
-Settings With(Settings settings, const StepSetting& setting)
+/// A setting of the row's step besides its row's own: the row's name, and its value on the fixture's data.
+struct PortSetting
+{
+    std::string Label;
+    QString Name;
+    QVariant Value;
+    bool FromTheData = false; ///< A window or span that the fixture's traces give.
+};
+
+Settings With(Settings settings, const PortSetting& setting)
 {
     settings.push_back({setting.Name, setting.Value});
     return settings;
 }
 
-/// The settings of the row's step besides its row's own that need no record's shape and leave the port in
-/// use, each with the row's other values; the row sets the port's own flag.
-std::vector<StepSetting> PortSettingsOf(const Row& row)
+/// The settings of the row's step besides its row's own that leave the port in use, each with the row's
+/// other values: those that need no record's shape, and the windows and spans drawn from the first trace of
+/// the fixture's data. The row sets the port's own flag.
+std::vector<PortSetting> PortSettingsOf(const Row& row)
 {
-    std::vector<StepSetting> settings;
-    for (const StepSetting& setting : OtherSettingsOf(row.Code, row.Parameters)) {
-        if (setting.From != StepSetting::Drawn::No)
-            continue;
+    const TestData data = row.Data();
+    const SeismicRecord& first = data.Records.at(0);
+    std::vector<PortSetting> others;
+    for (const StepSetting& other : OtherSettingsOf(row.Code, row.Parameters))
+        for (const auto& [label, value] : DrawnValuesOf(other))
+            others.push_back(
+                {label, value.Name,
+                 ValueFor(value, first[0].Header.StartTime, first.SampleInterval(), first[0].SampleCount()),
+                 value.Kind != Drawn::Fixed});
+    std::vector<PortSetting> settings;
+    for (const PortSetting& setting : others) {
         const std::unique_ptr<KajStep> step = BuiltInSteps().Make(row.Code);
         const ParameterTable table = TableAt(*step, With(row.Parameters, setting));
         if (step->IsBypassed())
@@ -1635,22 +1652,66 @@ std::vector<StepSetting> PortSettingsOf(const Row& row)
     return settings;
 }
 
-/// The ways unlike that each of `settings` settings runs with: as many that every way meets two settings
-/// where there are two, in turn from one that the step's code chooses, so that a failure runs again as it
-/// was.
+/// The ways unlike that each of `settings` runs with: as many that every way meets two of the settings that
+/// need no record's shape where there are two, and one of those drawn from the fixture's data, each setting
+/// at least one; in turn from one that the step's code chooses, so that a failure runs again as it was.
 std::vector<std::vector<Unlike>> WaysAtSettings(int code, const std::vector<Unlike>& ways,
-                                                std::size_t settings)
+                                                const std::vector<PortSetting>& settings)
 {
-    std::vector<std::vector<Unlike>> chosen(settings);
-    if (ways.empty() || settings == 0)
+    std::vector<std::vector<Unlike>> chosen(settings.size());
+    if (ways.empty())
         return chosen;
-    const std::size_t each = std::min(ways.size(), (2 * ways.size() + settings - 1) / settings);
     const std::size_t turn =
         static_cast<std::size_t>(static_cast<std::uint32_t>(code) * 2654435761U) % ways.size();
-    for (std::size_t setting = 0; setting < settings; ++setting)
-        for (std::size_t way = 0; way < each; ++way)
-            chosen[setting].push_back(ways[(turn + setting * each + way) % ways.size()]);
+    for (const bool fromTheData : {false, true}) {
+        std::vector<std::size_t> places;
+        for (std::size_t place = 0; place < settings.size(); ++place)
+            if (settings[place].FromTheData == fromTheData)
+                places.push_back(place);
+        if (places.empty())
+            continue;
+        const std::size_t meets = fromTheData ? 1 : 2;
+        const std::size_t each =
+            std::min(ways.size(), (meets * ways.size() + places.size() - 1) / places.size());
+        for (std::size_t setting = 0; setting < places.size(); ++setting)
+            for (std::size_t way = 0; way < each; ++way)
+                chosen[places[setting]].push_back(ways[(turn + setting * each + way) % ways.size()]);
+    }
     return chosen;
+}
+
+/// A setting's matching, and the ways unlike that it meets in the crossed test.
+struct SettingsWays
+{
+    Matching Matches;
+    std::vector<Unlike> Ways;
+};
+
+/// What each of the row's `settings` meets: a setting that chooses another matching than the row's meets
+/// every way of its own, which no other setting meets; the others share the row's ways.
+std::vector<SettingsWays> WaysOfSettings(const Row& row, Matching matching,
+                                         const std::vector<PortSetting>& settings)
+{
+    QString label;
+    std::vector<Matching> matchings;
+    std::vector<PortSetting> sharing;
+    for (const PortSetting& setting : settings) {
+        matchings.push_back(MatchingOf(row.Code, label, row.Port, With(row.Parameters, setting)));
+        if (matchings.back() == matching)
+            sharing.push_back(setting);
+    }
+    const std::vector<std::vector<Unlike>> shares =
+        WaysAtSettings(row.Code, OtherDatasetsOf(row, matching), sharing);
+    std::vector<SettingsWays> each;
+    std::size_t share = 0;
+    for (std::size_t index = 0; index < settings.size(); ++index) {
+        Row run = row;
+        run.Parameters = With(row.Parameters, settings[index]);
+        each.push_back({matchings[index], matchings[index] == matching
+                                              ? shares[share++]
+                                              : OtherDatasetsOf(run, matchings[index])});
+    }
+    return each;
 }
 
 class PortDatasetsCrossed : public testing::TestWithParam<Row>
@@ -1668,23 +1729,14 @@ TEST_P(PortDatasetsCrossed, EverySettingOfTheStepTakesTheWaysUnlikeAsItsRowDoes)
     QString label;
     const Matching matching = MatchingOf(row.Code, label, row.Port, row.Parameters);
     ASSERT_NE(matching, Matching::Undeclared);
-    const std::vector<StepSetting> settings = PortSettingsOf(row);
-    // A setting that chooses another matching meets every way of its own, which no other setting meets; the
-    // others share the row's.
-    std::vector<Matching> matchings;
-    for (const StepSetting& setting : settings)
-        matchings.push_back(MatchingOf(row.Code, label, row.Port, With(row.Parameters, setting)));
-    const std::vector<std::vector<Unlike>> shares =
-        WaysAtSettings(row.Code, OtherDatasetsOf(row, matching), std::ranges::count(matchings, matching));
-    std::size_t share = 0;
+    const std::vector<PortSetting> settings = PortSettingsOf(row);
+    const std::vector<SettingsWays> each = WaysOfSettings(row, matching, settings);
     for (std::size_t index = 0; index < settings.size(); ++index) {
-        const StepSetting& setting = settings[index];
+        const PortSetting& setting = settings[index];
         SCOPED_TRACE(setting.Label);
         Row run = row;
         run.Parameters = With(row.Parameters, setting);
-        const Matching matches = matchings[index];
-        const std::vector<Unlike> ways =
-            matches == matching ? shares[share++] : OtherDatasetsOf(run, matches);
+        const auto& [matches, ways] = each[index];
         const JobOutput matched = RunWith(run, run.Matching());
         // The matching dataset refused, naming its port, wants a fixture laid out otherwise.
         if (WantsMoreThanTheRecord(row.Code, matched) ||
@@ -1859,11 +1911,12 @@ TEST(PortDatasetsCatalogue, ExceptionsGiveTheirReasonsOnTheirStepsPages)
                 << exception.Code << ": " << UnlikeNames.at(way) << " stands in two exceptions";
         }
         if (exception.Setting && row != std::end(Rows)) {
-            const std::vector<StepSetting> settings = PortSettingsOf(*row);
-            const auto at = std::ranges::find(settings, setting, &StepSetting::Label);
+            const std::vector<PortSetting> settings = PortSettingsOf(*row);
+            const auto at = std::ranges::find(settings, setting, &PortSetting::Label);
             ASSERT_NE(at, settings.end()) << exception.Code << ": the crossed test runs no " << setting;
-            const std::vector<Unlike> run = WaysAtSettings(row->Code, OtherDatasetsOf(*row, port.Matches),
-                                                           settings.size())[at - settings.begin()];
+            const std::vector<Unlike> run =
+                WaysOfSettings(*row, port.Matches, settings)[static_cast<std::size_t>(at - settings.begin())]
+                    .Ways;
             for (const Unlike way : exception.Ways)
                 EXPECT_GT(std::ranges::count(run, way), 0)
                     << exception.Code << ": the crossed test does not run " << UnlikeNames.at(way) << " at "

@@ -1,7 +1,8 @@
 // The settings of a step that a walk of the catalogue runs besides its row's own, drawn from what the step's
 // rows declare: each flag flipped, each other code of a mode, the ends of a numeric range that are no larger
-// than a record's reach, and the windows and spans that a record's shape gives; a port's flag among the
-// flags. A header key and a setting whose output is no record's samples are left as the row has them.
+// than a record's reach, and the windows and spans that a record's shape gives. A port's flag is among them,
+// marked as such: a walk over the record alone leaves it as the row has it, having nothing to link. A header
+// key and a setting whose output is no record's samples are left as the row has them.
 #pragma once
 
 #include "engine/KajStep.h"
@@ -34,7 +35,59 @@ struct StepSetting
     QString Name;
     Drawn From = Drawn::No;
     QVariant Value = {};
+    bool OfAPort = false; ///< The flag that says whether one of the step's ports is in use.
 };
+
+/// A value of a row that the record's shape gives: a window's start before the trace's first sample or
+/// near its end, a span of one sample, of the whole trace or longer than it.
+enum class Drawn { Fixed, BeforeTheStart, NearTheEnd, OneSample, TheWholeTrace, LongerThanTheTrace };
+
+struct DrawnValue
+{
+    QString Name;
+    Drawn Kind = Drawn::Fixed;
+    QVariant Value = {};
+};
+
+/// The value at traces whose first sample lies at `start` ms, of `samples` samples `interval` ms apart.
+inline QVariant ValueFor(const DrawnValue& value, double start, double interval, int samples)
+{
+    const double length = interval * samples;
+    switch (value.Kind) {
+    case Drawn::Fixed: return value.Value;
+    case Drawn::BeforeTheStart: return start - 200;
+    case Drawn::NearTheEnd: return start + length - 4 * interval;
+    case Drawn::OneSample: return interval;
+    case Drawn::TheWholeTrace: return length;
+    case Drawn::LongerThanTheTrace: return 1.5 * length;
+    }
+    return {};
+}
+
+/// The values that `setting` runs at, each with its label: its own value, or those that the record's shape
+/// gives.
+inline std::vector<std::pair<std::string, DrawnValue>> DrawnValuesOf(const StepSetting& setting)
+{
+    std::vector<std::pair<std::string, DrawnValue>> values;
+    const auto add = [&](const std::string& what, Drawn kind) {
+        values.push_back({setting.Label + " " + what, {setting.Name, kind}});
+    };
+    switch (setting.From) {
+    case StepSetting::Drawn::No:
+        values.push_back({setting.Label, {setting.Name, Drawn::Fixed, setting.Value}});
+        break;
+    case StepSetting::Drawn::TraceTime:
+        add("before the trace's start", Drawn::BeforeTheStart);
+        add("near the trace's end", Drawn::NearTheEnd);
+        break;
+    case StepSetting::Drawn::SampleSpan:
+        add("of one sample", Drawn::OneSample);
+        add("of the whole trace", Drawn::TheWholeTrace);
+        add("longer than the trace", Drawn::LongerThanTheTrace);
+        break;
+    }
+    return values;
+}
 
 namespace stepsettings {
 
@@ -96,9 +149,11 @@ inline std::vector<StepSetting> OtherSettingsOf(int code, const Settings& settin
         const QString name = table.RowName(entry.Name(), 0);
         const std::string label = name.toStdString();
         const QVariant current = table.ValueOf(entry.Name());
+        const bool ofAPort = std::ranges::any_of(
+            table.Ports(), [&](const AuxiliaryPort* port) { return entry.Member() == &port->InUse; });
         const auto add = [&](const std::string& what, const QVariant& value) {
             if (!IsOtherProduct(code, name, value))
-                others.push_back({label + " " + what, name, StepSetting::Drawn::No, value});
+                others.push_back({label + " " + what, name, StepSetting::Drawn::No, value, ofAPort});
         };
         if (entry.Type() == ParameterType::Boolean) {
             add(current.toBool() ? "off" : "on", !current.toBool());
