@@ -645,6 +645,10 @@ const SettingFoundOff SettingsKeptByTheirPages[] = {
      "A window that the trace's end cuts short"},
     {1813, "ItsPickingMethod 3, its picks at the traces' first sample, 500 ms at +500 ms",
      "its pick is the deepest trough within half of SearchLength after the trace's first sample"},
+    {1816,
+     "OutputEnergyTrace on, its smoothed energy ratio over the last smoothing length of the traces from "
+     "-100 ms: 0.016 of the peak where the reference holds nothing at 1856 ms, up to 0.03 off",
+     "the smoothing takes its windows from the last whole window of the trace"},
     {2303, "Window1Length at 0, up to 0.16 off at +500 ms",
      "A gate that holds none of the trace is moved into"},
     {2309, "Window1Length at 0, up to 0.38 off at +500 ms",
@@ -653,11 +657,7 @@ const SettingFoundOff SettingsKeptByTheirPages[] = {
 
 /// Steps found off at some of their settings that are not mended yet: each is to be mended, or given its
 /// reason on its page.
-const std::vector<SettingFoundOff> SettingsNotYetMended{
-    {1816,
-     "OutputEnergyTrace on, its energy ratio where its window reaches past the end of the traces from -100 ms: "
-     "0.016 of the peak where the reference holds nothing at 1856 ms, up to 0.03 off"},
-};
+const std::vector<SettingFoundOff> SettingsNotYetMended{};
 
 const SettingFoundOff* SettingFoundOffAt(int code)
 {
