@@ -526,12 +526,13 @@ bool Sb2DParaxialRayTracing::PlacePositions(Model& model)
             held[place] = true;
             missing << QString("%1 %2").arg(placed[place].Line).arg(placed[place].Location);
         }
-        Console()->Message(QString("The %1 positions of %2 lack %3 places of the line's spacing, %4 m, "
-                                   "which get tables between their neighbours: %5.")
-                               .arg(RayTraceSources ? "source" : "receiver", m_prestackNamed)
-                               .arg(missing.size())
-                               .arg(table.PositionSpacing)
-                               .arg(missing.join(", ")));
+        Console()->Message(
+            QString("The %1 positions of %2 lack %3 of the places at the line's spacing, %4 m, "
+                    "which get tables between their neighbours: %5.")
+                .arg(RayTraceSources ? "source" : "receiver", m_prestackNamed)
+                .arg(missing.size())
+                .arg(table.PositionSpacing)
+                .arg(missing.join(", ")));
         positions = std::move(placed);
     }
     model.LastPositionLateral =

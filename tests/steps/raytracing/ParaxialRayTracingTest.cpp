@@ -228,8 +228,9 @@ TEST(ParaxialRayTracing, ALineWithAGapGivesTheWholeLinesTables)
     TestJob full, lacking;
     const JobOutput expected = RequireCompleted(Trace(full, whole, {}));
     const JobOutput tables = RequireCompleted(Trace(lacking, gap, {}));
-    EXPECT_THAT(tables.Console, HasSubstr("lack 1 places of the line's spacing, 100 m, which get tables "
-                                          "between their neighbours: 1 4."));
+    EXPECT_THAT(tables.Console,
+                HasSubstr("lack 1 of the places at the line's spacing, 100 m, which get tables "
+                          "between their neighbours: 1 4."));
     const std::optional<TableGrid> grid = TableGridOf(tables.Description);
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->PositionCount, 7);
