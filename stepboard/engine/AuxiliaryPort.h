@@ -17,6 +17,9 @@ struct AuxiliaryPort
         /// The first record serves every record, its trace k for trace k, at the data's sample interval and
         /// the data's trace keys.
         TracesOfFirstRecord,
+        /// Record n with record n, at the data's record keys: its first trace serves every trace of the
+        /// record, at the data's sample interval.
+        FirstTraceOfRecord,
         /// A record a CMP line and a trace a CMP; each trace takes the one of its own CMP, and a CMP between
         /// two of its line takes the values that run linearly between theirs.
         CmpOfTrace,

@@ -203,6 +203,12 @@ Entry& Entry::Chooses(const AuxiliaryPort& port, bool used)
     return *this;
 }
 
+Entry& Entry::Matches(const AuxiliaryPort& port, std::vector<ModeMatching> matchings)
+{
+    m_matchings.emplace_back(&port, std::move(matchings));
+    return *this;
+}
+
 namespace {
 
 QString Number(double value) { return QString::number(value, 'g', 10); }
@@ -370,6 +376,20 @@ QString ParameterTable::WhyUnused(const AuxiliaryPort& port) const
         }
     }
     return {};
+}
+
+AuxiliaryPort::Matching ParameterTable::MatchingOf(const AuxiliaryPort& port) const
+{
+    for (const Entry& entry : m_entries)
+        for (const auto& [chosen, matchings] : entry.m_matchings) {
+            if (chosen != &port)
+                continue;
+            const int value = entry.Values().value(0).toInt();
+            const auto mode = std::ranges::find(matchings, value, &Entry::ModeMatching::Code);
+            if (mode != matchings.end())
+                return mode->Matches;
+        }
+    return port.Matches;
 }
 
 void ParameterTable::AddPort(AuxiliaryPort& port)

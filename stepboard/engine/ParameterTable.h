@@ -164,6 +164,25 @@ public:
         /// The value chooses whether `port` is used, as a mode does: `used` says whether it is, at the values
         /// that the table was made with.
         Entry& Chooses(const AuxiliaryPort& port, bool used);
+        /// One of the step's codes with how a dataset on a port is matched where the value is that code.
+        struct ModeMatching
+        {
+            template <class Choice>
+            ModeMatching(Choice code, AuxiliaryPort::Matching matches)
+                : Code(static_cast<int>(code)), Matches(matches)
+            {}
+            int Code;
+            AuxiliaryPort::Matching Matches;
+        };
+        /// The value chooses how a dataset on `port` is matched, as a mode that reads the first record alone
+        /// does: each code with its matching; a code that is not listed leaves the port's own.
+        Entry& Matches(const AuxiliaryPort& port, std::vector<ModeMatching> matchings);
+
+        /// The ports whose matching the value chooses, each with its codes' matchings.
+        const std::vector<std::pair<const AuxiliaryPort*, std::vector<ModeMatching>>>& Matchings() const
+        {
+            return m_matchings;
+        }
 
         const QString& Name() const { return m_name; }
         const QString& Meaning() const { return m_meaning; }
@@ -254,6 +273,7 @@ public:
         const void* m_member = nullptr;
         bool m_recordsLink = false;
         std::vector<std::pair<const AuxiliaryPort*, bool>> m_chooses;
+        std::vector<std::pair<const AuxiliaryPort*, std::vector<ModeMatching>>> m_matchings;
     };
 
     /// The largest count, and number of samples, that a parameter may give: room for the sums of a few
@@ -408,6 +428,9 @@ public:
     /// Why the parameters leave `port` unused, as "UseCard is off" or "Mode is 2"; empty where they use
     /// it.
     QString WhyUnused(const AuxiliaryPort& port) const;
+    /// How a dataset on `port` is matched at the table's values: as the mode that chooses it says, or as the
+    /// port declares.
+    AuxiliaryPort::Matching MatchingOf(const AuxiliaryPort& port) const;
 
 private:
     struct CopiedMember

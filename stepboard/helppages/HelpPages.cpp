@@ -210,6 +210,10 @@ QString MatchingText(const AuxiliaryPort& port)
         return " Its first record serves every record, its trace k for the record's trace k; one of another "
                "sample interval, or with fewer traces than a record or one at other trace keys than the "
                "record's trace of its place, is refused.";
+    case FirstTraceOfRecord:
+        return " Its records pair with the input's by their number, and the first trace of each serves every "
+               "trace of its record; one of another sample interval, or whose records lie at other keys, is "
+               "refused.";
     case CmpOfTrace:
         return " It holds a record for each CMP line and a trace for each CMP; each trace takes its own CMP's, "
                "a CMP between two of its line the values that run linearly between theirs, and a CMP past the "
@@ -253,6 +257,24 @@ QString MatchingText(const AuxiliaryPort& port)
 
 namespace {
 
+// A port whose matching a mode chooses says each mode's.
+QString ModeMatchingText(const ParameterTable& table, const AuxiliaryPort& port)
+{
+    for (const ParameterTable::Entry& entry : table.Entries())
+        for (const auto& [chosen, matchings] : entry.Matchings()) {
+            if (chosen != &port)
+                continue;
+            QString text;
+            for (const ParameterTable::Entry::ModeMatching& mode : matchings) {
+                AuxiliaryPort at = port;
+                at.Matches = mode.Matches;
+                text += QString(" With %1 %2:%3").arg(entry.Name()).arg(mode.Code).arg(MatchingText(at));
+            }
+            return text;
+        }
+    return MatchingText(port);
+}
+
 QString PortsHtml(const ParameterTable& table, const StepRegistry& steps)
 {
     if (table.Ports().empty())
@@ -267,8 +289,8 @@ QString PortsHtml(const ParameterTable& table, const StepRegistry& steps)
         const char* kind = port->Accepts == AuxiliaryPort::Kind::Card      ? "the card step"
                            : port->Accepts == AuxiliaryPort::Kind::Dataset ? "the dataset"
                                                                            : "the display";
-        html +=
-            QString("<li>%1: %2 %3.%4</li>\n").arg(Escaped(port->Label), kind, served, MatchingText(*port));
+        html += QString("<li>%1: %2 %3.%4</li>\n")
+                    .arg(Escaped(port->Label), kind, served, ModeMatchingText(table, *port));
     }
     return html + "</ul>\n";
 }

@@ -23,7 +23,9 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 
 using testing::HasSubstr;
@@ -249,6 +251,33 @@ Said ReadTakes(const QString& takes)
 }
 
 } // namespace
+
+// A port whose matching a mode chooses is given on the page at each of the mode's codes, and at each the
+// table matches a dataset on it as the page says.
+TEST(HelpPages, GiveTheMatchingOfAPortAtEachModeThatChoosesIt)
+{
+    const ScratchFolder docs;
+    ASSERT_TRUE(WriteHelpPages(BuiltInSteps(), Written, docs.Path()));
+    const std::map<int, std::pair<const char*, std::vector<int>>> modes{
+        {520, {"PilotType", {0, 1}}}, {1330, {"PilotType", {0, 1}}}, {2307, {"SignatureType", {0, 1, 2}}}};
+    for (const auto& [code, mode] : modes) {
+        const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
+        const QString section =
+            StepSection(Page(docs, QString(step->GetInfo().Help).section('#', 0, 0)), code);
+        std::set<AuxiliaryPort::Matching> matchings;
+        for (const int value : mode.second) {
+            step->SetParameters({{mode.first, QString::number(value)}});
+            const ParameterTable table = step->Parameters();
+            ASSERT_EQ(table.Ports().size(), 1U) << code;
+            AuxiliaryPort port = *table.Ports().front();
+            port.Matches = table.MatchingOf(*table.Ports().front());
+            matchings.insert(port.Matches);
+            const QString said = QString(" With %1 %2:").arg(mode.first).arg(value) + MatchingText(port);
+            EXPECT_TRUE(section.contains(said)) << code << ": " << said.toStdString();
+        }
+        EXPECT_EQ(matchings.size(), mode.second.size()) << code << ": a mode matches as another does";
+    }
+}
 
 // What each step's page says that a number takes, read back from the page, is what the job refuses and
 // takes: a value just beyond each end that it gives is refused, one just inside is taken.

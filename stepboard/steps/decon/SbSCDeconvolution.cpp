@@ -181,7 +181,10 @@ bool SbSCDeconvolution::CheckTerms()
                              : QString("line %1, location %2").arg(station.Line).arg(station.Location);
             if (const auto bin =
                     kind == TermKind::Offset ? m_spectra->OffsetBinOf(header.Offset) : std::nullopt)
-                at += QString(" of the bin from %1 to %2").arg(bin->first).arg(bin->second);
+                at += QString(" of the bin%1 from %2 to %3")
+                          .arg(m_spectra->HasSignedOffsets() ? "" : " of absolute offsets")
+                          .arg(bin->first)
+                          .arg(bin->second);
             return Refuse(
                 QString("trace %1 of record %2 has no %3 term, at %4, in the residual spectra, the "
                         "dataset linked to the \"%5\" port: each trace takes the spectra of its own "

@@ -16,8 +16,9 @@ const StepInfo SbSignatureDeconvolution::Info{
     .Summary = "Convolves each trace with the spiking inverse filter of a known source signature.",
     .MultiThread = true,
     .Details =
-        "<p>A linked signature dataset pairs with the input by record number and, with SignatureType 2, by "
-        "the trace's place in the record; a record or trace that lies at other keys is refused. A "
+        "<p>With SignatureType 0 the first trace of a linked signature dataset serves every trace. With "
+        "SignatureType 1 or 2 the dataset pairs with the input by record number and, with SignatureType 2, "
+        "by the trace's place in the record; a record or trace that lies at other keys is refused. A "
         "signature trace that ends before SignatureStartTime plus SignatureLength counts as zeros past "
         "its end, as the signature has ended there, so that a dataset of shorter traces designs the "
         "operator of what they hold.</p>"
@@ -51,7 +52,10 @@ void SbSignatureDeconvolution::Describe(ParameterTable& table)
              "2 the same trace of that record; 3 a sweep trace of the record itself")
         .OneOf(
             {Source::LinkedPerDataset, Source::LinkedPerRecord, Source::LinkedPerTrace, Source::SweepTrace})
-        .Chooses(SignaturePort, SignatureType != Source::SweepTrace);
+        .Chooses(SignaturePort, SignatureType != Source::SweepTrace)
+        .Matches(SignaturePort, {{Source::LinkedPerDataset, AuxiliaryPort::Matching::FirstRecord},
+                                 {Source::LinkedPerRecord, AuxiliaryPort::Matching::FirstTraceOfRecord},
+                                 {Source::LinkedPerTrace, AuxiliaryPort::Matching::RecordsByNumber}});
     table.Add("SignatureTrace", SignatureTrace, "number of the sweep trace in its record, from 1")
         .AtLeast(1)
         .CheckedIf(SignatureType == Source::SweepTrace, "with SignatureType 3")

@@ -46,6 +46,8 @@ public:
     /// The least and greatest offsets of the bin that `offset` falls in; none where the dataset does not
     /// give the bins' width, as one written without it, whose traces take the bin below.
     std::optional<std::pair<double, double>> OffsetBinOf(double offset) const;
+    /// Whether the offset bins are signed, as a 2-D line's are; else they are bins of absolute offsets.
+    bool HasSignedOffsets() const;
 
 private:
     /// Line and location; for an offset term, 0 and the offset.
@@ -55,7 +57,6 @@ private:
     const Spectrum* FindOffsetTerm(double offset) const;
     /// The bin's number, counted from 0 towards greater offsets and, in signed bins, towards lesser ones.
     long OffsetBinNumber(double offset) const;
-    bool HasSignedOffsets() const;
 
     Spectrum m_mean;
     ByTermKind<std::map<Place, Spectrum>> m_terms;

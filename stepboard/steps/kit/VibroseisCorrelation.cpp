@@ -43,6 +43,8 @@ void VibroseisCorrelationStep::DescribeCorrelation(ParameterTable& table, const 
             "0 record 1 of the linked dataset, 1 its record of the same number, 3 trace SweepTrace of the record")
         .OneOf({Pilot::PerDataset, Pilot::PerRecord, Pilot::FromRecord})
         .Chooses(PilotPort, PilotType != Pilot::FromRecord)
+        .Matches(PilotPort, {{Pilot::PerDataset, AuxiliaryPort::Matching::FirstRecord},
+                             {Pilot::PerRecord, AuxiliaryPort::Matching::FirstTraceOfRecord}})
         .Otherwise(QString("%1 PilotType must be one of 0, 1, 3, not %2")
                        .arg(PilotProblem)
                        .arg(static_cast<int>(PilotType)));

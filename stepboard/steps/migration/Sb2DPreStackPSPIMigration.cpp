@@ -148,8 +148,10 @@ bool Sb2DPreStackPSPIMigration::InitializeJob(SeismicRecord*, SeismicRecord*)
         return Refuse("the offsets of the slices must rise");
     m_halfOffsetFirst = data.TraceKeyFirst / 2;
     m_halfOffsetLast = data.TraceKeyLast / 2;
-    const int n =
-        static_cast<int>((m_halfOffsetLast - std::min(m_halfOffsetFirst, 0.0F)) / g.HalfOffsetStep + 1.5F);
+    // The axis reaches from zero half-offset, where the image is taken, to the farthest offset on either
+    // side.
+    const int n = static_cast<int>(
+        (std::max(m_halfOffsetLast, 0.0F) - std::min(m_halfOffsetFirst, 0.0F)) / g.HalfOffsetStep + 1.5F);
     // The half-offset axis is periodic. Continuation carries a dipping reflection's energy past the largest
     // half-offset, and with a quarter of the offsets' span of zeros it wraps round onto the smallest and
     // weakens the image at zero half-offset, by up to a tenth at 45 degrees where the offsets are few; half

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 const StepInfo Sb2DParaxialRayTracing::Info{
     .Code = 910,
@@ -31,10 +32,12 @@ const StepInfo Sb2DParaxialRayTracing::Info{
         "<p>A position before the field's first trace is refused; positions past its last get no table, and "
         "the console names the field, the prestack data, the ports they are linked to, and how far the "
         "field and the positions reach. A migration over such tables says which of its traces then add "
-        "nothing. The tables place their positions at one spacing from the first, the mean of the line: "
-        "positions that lie farther than a fifth of it from where that spacing places them, as those of a "
-        "line that lacks a shot or a station within it, are refused, naming the position, both places and "
-        "the prestack data's port.</p>"
+        "nothing. The tables place their positions at one spacing from the first, the mean of the line: on a "
+        "line that lacks a shot or a station within it, the spacing is the one that the neighbouring "
+        "positions keep, and each place the line lacks gets a table at a position between its neighbours, "
+        "which the console names. Positions that lie farther than a fifth of the spacing from its places, "
+        "or two at one place, are refused, naming the position, both places and the prestack data's "
+        "port.</p>"
         "<p>The positions are read from the prestack data's index, not from its traces: the index must "
         "hold their line, location, easting and northing. A dataset indexed without them, as a Segy Import "
         "that sorts by field file alone indexes it, is refused, naming the columns and the Index flags of "
@@ -406,8 +409,8 @@ void Sb2DParaxialRayTracing::OrientField(Model& model) const
         std::ranges::reverse(model.SurfaceZ);
 }
 
-// The lateral place of each position follows from the first one's and a regular spacing, that of the
-// whole line.
+// The lateral place of each position follows from the first one's and a regular spacing: the line's, whose
+// neighbouring positions lie one or more spacings apart where a shot or a station is missing within it.
 bool Sb2DParaxialRayTracing::PlacePositions(Model& model)
 {
     std::vector<SourceReceiverPosition>& positions = model.Positions;
@@ -415,37 +418,122 @@ bool Sb2DParaxialRayTracing::PlacePositions(Model& model)
     const TraceHeaderValues& lastTrace = model.VelocityHeaders.back();
     TableGrid& table = model.Table;
     table.FirstPositionOffset = LateralOf(firstTrace, lastTrace, positions.front());
-    // The mean spacing over the whole line, which stored coordinates, rounded to whole units, keep.
-    table.PositionSpacing =
-        positions.size() > 1
-            ? Distance(positions.front().Easting, positions.front().Northing, positions.back()) /
-                  static_cast<float>(positions.size() - 1)
-            : Distance(lastTrace.CmpEasting, lastTrace.CmpNorthing, positions.front()) - 1.0F;
-    if (!(table.PositionSpacing > 0))
-        return Refuse("the positions have no spacing: a single one lies within 1 of the last velocity trace");
-    // The tables' description places the positions at one spacing from the first: positions that lie
-    // otherwise, as where a shot or a receiver station is missing within the line, would be misplaced.
-    for (std::size_t k = 1; k + 1 < positions.size(); ++k) {
-        const float lateral = LateralOf(firstTrace, lastTrace, positions[k]);
-        const float placed = table.FirstPositionOffset + static_cast<float>(k) * table.PositionSpacing;
-        if (!(std::abs(lateral - placed) <= 0.2F * table.PositionSpacing))
+    const float reach = Distance(positions.front().Easting, positions.front().Northing, positions.back());
+    if (positions.size() == 1) {
+        table.PositionSpacing =
+            Distance(lastTrace.CmpEasting, lastTrace.CmpNorthing, positions.front()) - 1.0F;
+        if (!(table.PositionSpacing > 0))
             return Refuse(
-                QString("the %1 positions of %2, do not lie at one spacing along the line: position %3 "
-                        "of %4, %5 %6 (easting %7, northing %8), lies %9 m along it, where the mean "
-                        "spacing of the positions, %10 m from the first at %11 m, places it at "
-                        "%12 m. The tables hold positions at one spacing: link data whose "
-                        "positions are evenly spaced, as those of a line without a gap")
-                    .arg(RayTraceSources ? "source" : "receiver", m_prestackNamed)
-                    .arg(k + 1)
-                    .arg(positions.size())
-                    .arg(positions[k].Line)
-                    .arg(positions[k].Location)
-                    .arg(positions[k].Easting)
-                    .arg(positions[k].Northing)
-                    .arg(lateral)
-                    .arg(table.PositionSpacing)
-                    .arg(table.FirstPositionOffset)
-                    .arg(placed));
+                "the positions have no spacing: a single one lies within 1 of the last velocity trace");
+    }
+
+    // The tables' description places the positions at one spacing from the first, the mean over the line
+    // (which stored coordinates, rounded to whole units, keep): each position between the first and the
+    // last must lie at one of those places, and no two at one.
+    std::vector<SourceReceiverPosition> placed;
+    std::vector<bool> held;
+    struct Misfit
+    {
+        std::size_t Position = 0;
+        float Lateral = 0;
+        float Place = 0;
+        bool Taken = false;
+    };
+    const auto misfitAt = [&](int steps) -> std::optional<Misfit> {
+        table.PositionSpacing = reach / static_cast<float>(steps);
+        placed.assign(static_cast<std::size_t>(steps) + 1, {});
+        held.assign(placed.size(), false);
+        for (std::size_t k = 0; k < positions.size(); ++k) {
+            std::size_t place = k == 0 ? 0 : placed.size() - 1;
+            if (k > 0 && k + 1 < positions.size()) {
+                const float lateral = LateralOf(firstTrace, lastTrace, positions[k]);
+                const double nearest =
+                    std::clamp(std::round(static_cast<double>(lateral - table.FirstPositionOffset) /
+                                          table.PositionSpacing),
+                               0.0, static_cast<double>(steps));
+                place = static_cast<std::size_t>(nearest);
+                const float at =
+                    table.FirstPositionOffset + static_cast<float>(nearest) * table.PositionSpacing;
+                if (!(std::abs(lateral - at) <= 0.2F * table.PositionSpacing) || held[place])
+                    return Misfit{k, lateral, at, held[place]};
+            }
+            if (held[place])
+                return Misfit{k, LateralOf(firstTrace, lastTrace, positions[k]),
+                              table.FirstPositionOffset + static_cast<float>(place) * table.PositionSpacing,
+                              true};
+            placed[place] = positions[k];
+            held[place] = true;
+        }
+        return std::nullopt;
+    };
+    std::optional<Misfit> misfit;
+    if (positions.size() > 1) {
+        // A line that lacks a shot or a station within it has neighbours more than one spacing apart: the
+        // median of the neighbours' distances counts the spacings that the line spans.
+        const int even = static_cast<int>(positions.size()) - 1;
+        misfit = misfitAt(even);
+        if (misfit && positions.size() > 2) {
+            std::vector<float> distances;
+            for (std::size_t k = 1; k < positions.size(); ++k)
+                distances.push_back(
+                    Distance(positions[k - 1].Easting, positions[k - 1].Northing, positions[k]));
+            const auto middle = distances.begin() + static_cast<std::ptrdiff_t>(distances.size() / 2);
+            std::ranges::nth_element(distances, middle);
+            const double counted = std::round(static_cast<double>(reach) / static_cast<double>(*middle));
+            if (*middle > 0 && counted > even && counted < 1e6)
+                misfit = misfitAt(static_cast<int>(counted));
+        }
+    }
+    if (misfit) {
+        const SourceReceiverPosition& position = positions[misfit->Position];
+        return Refuse(QString("the %1 positions of %2, do not lie at one spacing along the line: position %3 "
+                              "of %4, %5 %6 (easting %7, northing %8), lies %9 m along it, where the "
+                              "spacing of the line, %10 m from the first at %11 m, places the nearest "
+                              "position at %12 m%13. The tables hold positions at one spacing: link data "
+                              "whose positions lie at one spacing along the line, with or without gaps")
+                          .arg(RayTraceSources ? "source" : "receiver", m_prestackNamed)
+                          .arg(misfit->Position + 1)
+                          .arg(positions.size())
+                          .arg(position.Line)
+                          .arg(position.Location)
+                          .arg(position.Easting)
+                          .arg(position.Northing)
+                          .arg(misfit->Lateral)
+                          .arg(table.PositionSpacing)
+                          .arg(table.FirstPositionOffset)
+                          .arg(misfit->Place)
+                          .arg(misfit->Taken ? QString(", where an earlier position lies") : QString()));
+    }
+    if (!(table.PositionSpacing > 0))
+        return Refuse("the positions have no spacing: the first and the last lie at one place");
+
+    // A place that the line lacks gets a table of its own, at a position between its neighbours.
+    if (placed.size() > positions.size()) {
+        QStringList missing;
+        for (std::size_t place = 1; place + 1 < placed.size(); ++place) {
+            if (held[place])
+                continue;
+            std::size_t before = place - 1, after = place + 1;
+            while (!held[after])
+                ++after;
+            const double weight = static_cast<double>(place - before) / static_cast<double>(after - before);
+            const SourceReceiverPosition &a = placed[before], &b = placed[after];
+            placed[place] = {.Line = a.Line,
+                             .Location = static_cast<float>((1 - weight) * a.Location + weight * b.Location),
+                             .Easting = (1 - weight) * a.Easting + weight * b.Easting,
+                             .Northing = (1 - weight) * a.Northing + weight * b.Northing,
+                             .Elevation = (1 - weight) * a.Elevation + weight * b.Elevation};
+            held[place] = true;
+            missing << QString("%1 %2").arg(placed[place].Line).arg(placed[place].Location);
+        }
+        Console()->Message(
+            QString("The %1 positions of %2 lack %3 of the places at the line's spacing, %4 m, "
+                    "which get tables between their neighbours: %5.")
+                .arg(RayTraceSources ? "source" : "receiver", m_prestackNamed)
+                .arg(missing.size())
+                .arg(table.PositionSpacing)
+                .arg(missing.join(", ")));
+        positions = std::move(placed);
     }
     model.LastPositionLateral =
         table.FirstPositionOffset +

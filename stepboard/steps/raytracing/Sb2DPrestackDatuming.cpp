@@ -24,7 +24,9 @@ const StepInfo Sb2DPrestackDatuming::Info{
         "<p>A trace whose source or receiver lies before the tables' first position or past their last adds "
         "nothing to the datumed gather: a warning names the first record that has such traces, the tables' "
         "positions and the traces' stations. The sum about each receiver reaches over the lateral aperture, "
-        "as far as the tables' nodes go; nodes beyond take no part.</p>",
+        "as far as the tables' nodes go; nodes beyond take no part. With MigLateralAperature 0 the aperture "
+        "is half the tables' width, which the console gives with their port: tables of more or fewer nodes "
+        "give another.</p>",
 };
 
 struct Sb2DPrestackDatuming::Record
@@ -151,6 +153,14 @@ bool Sb2DPrestackDatuming::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_lateralAperture = MigLateralAperature > 0
                             ? static_cast<float>(MigLateralAperature)
                             : static_cast<float>(m_grid.LateralCount) * 0.5F * m_grid.LateralInterval;
+    if (!(MigLateralAperature > 0))
+        Console()->Message(
+            QString("MigLateralAperature %1 is not above 0: the sum about each receiver reaches "
+                    "%2 m, half the width of the %3 nodes of the traveltime tables of %4")
+                .arg(MigLateralAperature)
+                .arg(m_lateralAperture)
+                .arg(m_grid.LateralCount)
+                .arg(m_tables.Named()));
     m_angleAperture = MigAngleAperature > 0 ? static_cast<float>(MigAngleAperature) : 60.0F;
 
     using Key = TraceHeaderKey;

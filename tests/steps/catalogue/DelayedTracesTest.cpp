@@ -5,13 +5,17 @@
 #include "steps/catalogue/Catalogue.h"
 #include "support/flow/DelayedShots.h"
 #include "support/flow/KnownFindings.h"
+#include "support/flow/StepSettings.h"
 #include "support/flow/StepsOfOtherRecords.h"
 #include "support/flow/TestJob.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <span>
 #include <sstream>
@@ -449,7 +453,7 @@ std::vector<int> StepsAtTheirDefaults()
     return codes;
 }
 
-JobOutput RunAtItsDefaults(int code, float delay)
+JobOutput RunOnTheShots(int code, const Settings& settings, float delay)
 {
     TestJob job;
     // The migrations place the shots' traces by the survey's CMP spacing.
@@ -457,37 +461,27 @@ JobOutput RunAtItsDefaults(int code, float delay)
         survey.MidpointDimension = static_cast<float>(DelayedShots::ChannelInterval / 2);
     });
     job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
-    job.Input(DelayedShots::At(delay)).Then(code, Settings{});
+    job.Input(DelayedShots::At(delay)).Then(code, settings);
     return job.Run();
 }
 
-/// The line of a job's console that says why it failed, or its last line.
-std::string WhyItFailed(const JobOutput& output)
-{
-    std::istringstream lines(output.Console);
-    std::string line, last;
-    while (std::getline(lines, line)) {
-        if (line.find("rror") != std::string::npos || line.find("must") != std::string::npos) {
-            // A message may go on over the lines that follow.
-            for (std::string more; std::getline(lines, more) && !more.empty() && line.size() < 200;)
-                line += " " + more;
-            return line;
-        }
-        if (!line.empty())
-            last = line;
-    }
-    return last;
-}
+JobOutput RunAtItsDefaults(int code, float delay) { return RunOnTheShots(code, Settings{}, delay); }
 
 /// The largest difference of two outputs at the same trace times, in parts of the reference's peak, to 1%.
-double LargestDifference(const TestData& reference, const TestData& other)
+double LargestDifference(const TestData& reference, const TestData& other, AxisJudgement judgement = {})
 {
+    judgement.FalseAbove = 0;
+    judgement.Keys.clear();
+    const auto within = [&](double tolerance) {
+        judgement.Tolerance = tolerance;
+        return DifferencesAtTraceTimes(reference, other, judgement).empty();
+    };
     double below = 0, above = 1;
-    while (!DifferencesAtTraceTimes(reference, other, {.Tolerance = above}).empty() && above < 1e6)
+    while (!within(above) && above < 1e6)
         above *= 2;
     while (above - below > 0.01 * above) {
         const double middle = (below + above) / 2;
-        (DifferencesAtTraceTimes(reference, other, {.Tolerance = middle}).empty() ? above : below) = middle;
+        (within(middle) ? above : below) = middle;
     }
     return above;
 }
@@ -500,7 +494,7 @@ std::vector<std::string> WalkFindings(int code)
     std::vector<std::string> findings;
     const JobOutput reference = RunAtItsDefaults(code, 0);
     if (!reference.Completed())
-        return {"the undelayed shots did not complete: " + WhyItFailed(reference)};
+        return {"the undelayed shots did not complete: " + WhyItFailed(reference, true)};
     if (PeakOf(reference) == 0)
         return {"nothing comes out of the undelayed shots"};
     bool identical = true;
@@ -508,7 +502,7 @@ std::vector<std::string> WalkFindings(int code)
         const JobOutput delayed = RunAtItsDefaults(code, delay);
         const std::string at = "at " + std::to_string(static_cast<int>(delay)) + " ms: ";
         if (!delayed.Completed()) {
-            findings.push_back(at + "did not complete: " + WhyItFailed(delayed));
+            findings.push_back(at + "did not complete: " + WhyItFailed(delayed, true));
             continue;
         }
         if (const std::string off = DifferencesAtTraceTimes(reference, delayed, WalkJudgement); !off.empty())
@@ -568,6 +562,195 @@ TEST(EveryStepOnDelayedTraces, IsRunOrExcepted)
     for (const FoundOff& off : NotYetMended) {
         EXPECT_FALSE(HasRow(off.Code) || IsExcepted(off.Code)) << off.Code << " is not walked";
         EXPECT_EQ(std::ranges::count(codes, off.Code), 1) << off.Code;
+    }
+}
+
+// Every step that the rows or the walk run runs again at each setting that its rows declare: each flag
+// flipped, each other code of a mode, a range's ends within 1000, and each time on the trace's axis, of every
+// row, drawn elsewhere inside the shots, so that a time counted from another origin than the trace's shows.
+// Each setting runs on the undelayed shots and at one of the two delays, which turn from setting to setting
+// from one that the step's code chooses, and is judged as the walk judges. A setting that the job refuses
+// before it runs, naming its row, or that wants a card or a file, is passed over.
+namespace {
+
+std::size_t ForTheStep(int code) { return Hash(code, "") % 2; }
+
+/// The span that the shots hold at every delay, ms, from their first event to their last.
+constexpr double ShotsFrom = 520, ShotsTo = DelayedShots::SpikeTime;
+
+/// The value that the walk gives a setting: its own, or a time on the trace's axis inside the shots; none
+/// for a span, which the shots' shape does not draw.
+std::optional<QVariant> WalkedValue(int code, const Settings& parameters, const StepSetting& setting)
+{
+    switch (setting.From) {
+    case StepSetting::Drawn::No: return setting.Value;
+    case StepSetting::Drawn::TraceTime:
+        if (const std::optional<double> time = TraceTimeInside(code, parameters, setting.Name, ShotsFrom,
+                                                               ShotsTo, DelayedShots::SampleInterval))
+            return *time;
+        return std::nullopt;
+    case StepSetting::Drawn::SampleSpan: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+/// A step as the rows or the walk run it: its parameters, and how its outputs are judged.
+struct Walked
+{
+    int Code;
+    std::string Name;
+    Settings Parameters;
+    AxisJudgement Judgement;
+};
+
+void PrintTo(const Walked& walked, std::ostream* out) { *out << walked.Name; }
+
+std::vector<Walked> WalkedSteps()
+{
+    std::vector<Walked> walked;
+    for (std::size_t index = 0; index < std::size(Rows); ++index) {
+        const Row& row = Rows[index];
+        AxisJudgement judgement = row.Judgement;
+        judgement.Tolerance = WalkJudgement.Tolerance;
+        judgement.FalseAbove = WalkJudgement.FalseAbove;
+        walked.push_back({row.Code, "Code" + std::to_string(row.Code) + "_" + std::to_string(index),
+                          row.Parameters, judgement});
+    }
+    for (const int code : StepsAtTheirDefaults())
+        walked.push_back({code, "Code" + std::to_string(code), {}, WalkJudgement});
+    return walked;
+}
+
+/// A step that this test finds off at some of its settings, what is off, and, where its method makes it so,
+/// the sentence of its page that says it. Its findings are printed and fail nothing while it stands here;
+/// once it is found off nowhere, the test fails until it is taken out.
+struct SettingFoundOff
+{
+    int Code;
+    const char* What;
+    const char* Page = nullptr;
+};
+
+const SettingFoundOff SettingsKeptByTheirPages[] = {
+    {106,
+     "EqualizeRMS on, up to 0.62 off at -100 ms over the whole trace, whose scale takes in its last half-window",
+     "the first and last half-window of a trace take the gain of the trace's first and last whole window"},
+    {111, "UseNormalization on, up to 0.07 off at -100 ms",
+     "scales the gain curve to an RMS of 1 over the trace's own samples"},
+    {623, "DoAGC on, up to 0.04 off at the spike 96 ms before the end of the traces from -100 ms",
+     "With DoAGC, the first and last half-window of a trace take the gain of its first and last whole"},
+    {1205,
+     "UseVelocity on: the far traces' windows, cut short by the end of the traces from 0 ms, give lags from "
+     "-488 ms, not -500",
+     "A window that the trace's end cuts short"},
+    {1813, "ItsPickingMethod 3, its picks at the traces' first sample, 500 ms at +500 ms",
+     "its pick is the deepest trough within half of SearchLength after the trace's first sample"},
+    {1816,
+     "OutputEnergyTrace on, its smoothed energy ratio over the last smoothing length of the traces from "
+     "-100 ms: 0.016 of the peak where the reference holds nothing at 1856 ms, up to 0.03 off",
+     "the smoothing takes its windows from the last whole window of the trace"},
+    {2303, "Window1Length at 0, up to 0.16 off at +500 ms",
+     "A gate that holds none of the trace is moved into"},
+    {2309, "Window1Length at 0, up to 0.38 off at +500 ms",
+     "A gate that holds none of the trace is moved into"},
+};
+
+/// Steps found off at some of their settings that are not mended yet: each is to be mended, or given its
+/// reason on its page.
+const std::vector<SettingFoundOff> SettingsNotYetMended{};
+
+const SettingFoundOff* SettingFoundOffAt(int code)
+{
+    if (const auto* kept = std::ranges::find(SettingsKeptByTheirPages, code, &SettingFoundOff::Code);
+        kept != std::end(SettingsKeptByTheirPages))
+        return kept;
+    const auto off = std::ranges::find(SettingsNotYetMended, code, &SettingFoundOff::Code);
+    return off == SettingsNotYetMended.end() ? nullptr : &*off;
+}
+
+class EverySettingOnDelayedTraces : public testing::TestWithParam<Walked>
+{};
+
+} // namespace
+
+TEST_P(EverySettingOnDelayedTraces, GivesTheSameSamplesAtTheSameTraceTimes)
+{
+    const Walked& walked = GetParam();
+    std::vector<StepSetting> settings;
+    for (const StepSetting& setting : OtherSettingsOf(walked.Code, walked.Parameters)) {
+        settings.push_back(setting);
+        if (setting.From == StepSetting::Drawn::TraceTime)
+            for (const QString& row : LaterRowsOf(walked.Code, walked.Parameters, setting.Name))
+                settings.push_back({row.toStdString(), row, StepSetting::Drawn::TraceTime});
+    }
+    const std::size_t turn = ForTheStep(walked.Code);
+    std::vector<std::string> findings, labels;
+    int run = 0, passed = 0;
+    for (const StepSetting& setting : settings) {
+        const std::optional<QVariant> value = WalkedValue(walked.Code, walked.Parameters, setting);
+        if (!value)
+            continue;
+        Settings parameters = walked.Parameters;
+        std::erase_if(parameters, [&](const Setting& given) { return given.Name == setting.Name; });
+        parameters.push_back({setting.Name, *value});
+        const std::string label = setting.From == StepSetting::Drawn::No
+                                      ? setting.Label
+                                      : setting.Label + " at " + value->toString().toStdString() + " ms";
+        const float delay = Delays[(turn + labels.size()) % std::size(Delays)];
+        labels.push_back(label);
+        const std::string at = label + ", delayed by " + std::to_string(static_cast<int>(delay)) + " ms: ";
+        const JobOutput reference = RunOnTheShots(walked.Code, parameters, 0);
+        if (WantsMoreThanTheRecord(walked.Code, reference)) {
+            std::cout << "Passed over " << walked.Name << " " << label << ": " << WhyItFailed(reference, true)
+                      << "\n";
+            ++passed;
+            continue;
+        }
+        ++run;
+        if (!reference.Completed()) {
+            findings.push_back(at + "the undelayed shots did not complete: " + WhyItFailed(reference, true));
+            continue;
+        }
+        const JobOutput delayed = RunOnTheShots(walked.Code, parameters, delay);
+        if (!delayed.Completed()) {
+            findings.push_back(at + "did not complete: " + WhyItFailed(delayed, true));
+            continue;
+        }
+        if (PeakOf(reference) == 0 && PeakOf(delayed) == 0)
+            continue;
+        if (const std::string off = DifferencesAtTraceTimes(reference, delayed, walked.Judgement);
+            !off.empty())
+            findings.push_back(at + off + "; up to " +
+                               std::to_string(LargestDifference(reference, delayed, walked.Judgement)) +
+                               " of the peak");
+    }
+    std::cout << "Settings of " << walked.Name << ": " << run << " run, " << passed << " passed over, "
+              << findings.size() << " off;";
+    for (const std::string& label : labels)
+        std::cout << " " << label << ",";
+    std::cout << "\n";
+    const SettingFoundOff* off = SettingFoundOffAt(walked.Code);
+    ReportFindings(findings, off == nullptr ? nullptr : off->What);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, EverySettingOnDelayedTraces, testing::ValuesIn(WalkedSteps()),
+                         [](const testing::TestParamInfo<Walked>& info) { return info.param.Name; });
+
+TEST(EverySettingOnDelayedTraces, FindsOffOnlyStepsThatItRunsAndTheirPagesSayWhy)
+{
+    std::set<int> found;
+    for (const std::span<const SettingFoundOff> table :
+         {std::span<const SettingFoundOff>(SettingsKeptByTheirPages), std::span(SettingsNotYetMended)})
+        for (const SettingFoundOff& off : table) {
+            EXPECT_TRUE(HasRow(off.Code) ||
+                        (!IsExcepted(off.Code) && std::ranges::count(BuiltInSteps().Codes(), off.Code) == 1))
+                << off.Code << " is not walked";
+            EXPECT_TRUE(found.insert(off.Code).second) << off.Code << " stands twice";
+        }
+    for (const SettingFoundOff& off : SettingsKeptByTheirPages) {
+        ASSERT_NE(off.Page, nullptr) << off.Code;
+        EXPECT_THAT(BuiltInSteps().Make(off.Code)->GetInfo().Details, testing::HasSubstr(off.Page))
+            << off.Code;
     }
 }
 

@@ -1380,17 +1380,6 @@ Distance CrossedDistance(const Outputs& outputs)
     return distance;
 }
 
-/// A value of a row that the record's shape gives: a window's start before the trace's first sample or
-/// near its end, a span of one sample, of the whole trace or longer than it.
-enum class Drawn { Fixed, BeforeTheStart, NearTheEnd, OneSample, TheWholeTrace, LongerThanTheTrace };
-
-struct DrawnValue
-{
-    QString Name;
-    Drawn Kind = Drawn::Fixed;
-    QVariant Value = {};
-};
-
 /// One setting of a step: its row's, with one value changed.
 struct Variant
 {
@@ -1398,36 +1387,14 @@ struct Variant
     std::vector<DrawnValue> Values;
 };
 
-QVariant ValueFor(const DrawnValue& value, const Shape& shape)
-{
-    const double length = shape.Interval * shape.Samples();
-    switch (value.Kind) {
-    case Drawn::Fixed: return value.Value;
-    case Drawn::BeforeTheStart: return shape.Start - 200;
-    case Drawn::NearTheEnd: return shape.Start + length - 4 * shape.Interval;
-    case Drawn::OneSample: return shape.Interval;
-    case Drawn::TheWholeTrace: return length;
-    case Drawn::LongerThanTheTrace: return 1.5 * length;
-    }
-    return {};
-}
-
 Settings SettingsFor(const Row& row, const Variant& variant, const Shape& shape)
 {
     Settings settings = row.Parameters;
     for (const DrawnValue& value : variant.Values) {
         std::erase_if(settings, [&](const Setting& setting) { return setting.Name == value.Name; });
-        settings.push_back({value.Name, ValueFor(value, shape)});
+        settings.push_back({value.Name, ValueFor(value, shape.Start, shape.Interval, shape.Samples())});
     }
     return settings;
-}
-
-std::uint32_t Hash(int code, const std::string& text)
-{
-    std::uint32_t hash = 2166136261U ^ static_cast<std::uint32_t>(code);
-    for (const char c : text)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
-    return hash;
 }
 
 /// What the step's rows declare, at the row's own values: each flag flipped, each other code of a mode,
@@ -1437,23 +1404,10 @@ std::vector<Variant> VariantsOf(const Row& row)
 {
     std::vector<Variant> variants;
     for (const StepSetting& setting : OtherSettingsOf(row.Code, row.Parameters)) {
-        const auto add = [&](const std::string& what, Drawn kind) {
-            variants.push_back({setting.Label + " " + what, {{setting.Name, kind}}});
-        };
-        switch (setting.From) {
-        case StepSetting::Drawn::No:
-            variants.push_back({setting.Label, {{setting.Name, Drawn::Fixed, setting.Value}}});
-            break;
-        case StepSetting::Drawn::TraceTime:
-            add("before the trace's start", Drawn::BeforeTheStart);
-            add("near the trace's end", Drawn::NearTheEnd);
-            break;
-        case StepSetting::Drawn::SampleSpan:
-            add("of one sample", Drawn::OneSample);
-            add("of the whole trace", Drawn::TheWholeTrace);
-            add("longer than the trace", Drawn::LongerThanTheTrace);
-            break;
-        }
+        if (setting.OfAPort)
+            continue;
+        for (auto& [label, value] : DrawnValuesOf(setting))
+            variants.push_back({label, {value}});
     }
     variants.insert(variants.begin(), {"at its row's setting", {}});
     return variants;
@@ -2115,6 +2069,31 @@ TEST(StepsFoundOff, AreStepsThatTheCrossedTestRuns)
         EXPECT_THAT(BuiltInSteps().Make(off.Code)->GetInfo().Details, testing::HasSubstr(off.Page))
             << off.Code;
     }
+}
+
+// The crossed tests run a step over the record alone, with nothing linked: a port's flag stays as the row has
+// it, whichever of the crossed tests runs the row.
+TEST(CrossedSettings, LeaveAPortsFlagAsTheRowHasIt)
+{
+    std::vector<Row> rows = CrossedRows();
+    for (const bool cubes : {false, true})
+        std::ranges::copy(CrossedAtTheirEdges(cubes), std::back_inserter(rows));
+    int flags = 0;
+    for (const Row& row : rows) {
+        const std::unique_ptr<KajStep> step = BuiltInSteps().Make(row.Code);
+        const ParameterTable table = TableAt(*step, row.Parameters);
+        for (const AuxiliaryPort* port : table.Ports())
+            for (const ParameterTable::Entry& entry : table.Entries()) {
+                if (entry.Member() != &port->InUse)
+                    continue;
+                ++flags;
+                for (const Variant& variant : VariantsOf(row))
+                    EXPECT_THAT(variant.Values,
+                                testing::Each(testing::Field(&DrawnValue::Name, testing::Ne(entry.Name()))))
+                        << row.Code << ": " << variant.Label;
+            }
+    }
+    EXPECT_GT(flags, 0) << "no crossed step has a port's flag";
 }
 
 INSTANTIATE_TEST_SUITE_P(, CrossedRecords, testing::ValuesIn(CrossedCases()),

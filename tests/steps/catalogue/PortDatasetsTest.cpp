@@ -112,6 +112,10 @@ std::vector<Unlike> WaysUnlike(Matching matching)
                                  LastTraceMissing, TraceAdded, ShorterRecords, OneTrace});
         break;
     case Matching::FirstRecord: ways.insert(ways.end(), {RecordAdded, OneTrace}); break;
+    case Matching::FirstTraceOfRecord:
+        ways.insert(ways.end(), {RecordKeysShifted, EverySecondRecord, FirstRecordMissing, LastRecordMissing,
+                                 RecordAdded, ShorterRecords, OneTrace});
+        break;
     case Matching::TracesOfFirstRecord:
         ways.insert(ways.end(), {RecordKeysShifted, TraceKeysShifted, EverySecondTrace, FirstTraceMissing,
                                  LastTraceMissing, TraceAdded, RecordAdded, ShorterRecords, OneTrace});
@@ -851,7 +855,8 @@ TestData PrestackLine()
 }
 
 /// Two shots at 200 and 300 m east on the line 200 m north, each into receivers every 100 m from 0 to
-/// 800 m east on it: the prestack data whose positions the 3-D ray tracing traces tables for.
+/// 800 m east on it, every station 20 m down: the prestack data whose positions the 3-D ray tracing traces
+/// tables for.
 TestData PrestackCubeLine()
 {
     TestData shots = MakeGathers({.Records = 2, .Traces = 9, .Samples = 10},
@@ -863,6 +868,7 @@ TestData PrestackCubeLine()
         header.SourceEasting = 100.0 + 100 * header.FieldFile;
         header.ReceiverEasting = 100.0 * (header.Channel - 1);
         header.SourceNorthing = header.ReceiverNorthing = header.CmpNorthing = 200;
+        header.SourceElevation = header.ReceiverElevation = 20;
         header.SourceLocation = static_cast<float>(header.SourceEasting / 10 + 1);
         header.ReceiverLocation = static_cast<float>(header.ReceiverEasting / 10 + 1);
         header.CmpEasting = (header.SourceEasting + header.ReceiverEasting) / 2;
@@ -1099,11 +1105,12 @@ const Row Rows[] = {
      {},
      {},
      1},
+    // With RecordSurface the positions lie at the depth of their stations' elevation.
     {915,
      "3D Finite Differences Ray Tracing",
      [] { return cube::CubeShot(20); },
      PrestackCubeLine,
-     {},
+     {{"SrcElevationHeaderValue", SourceElevation}},
      1e-3,
      TracedCubeTables,
      {},
@@ -1122,6 +1129,9 @@ struct Exception
     int Code; ///< The step's, or SecondPort of it.
     std::vector<Unlike> Ways;
     const char* Page;
+    /// The setting of the crossed test, by its label, at which alone the port takes them so; none for every
+    /// setting.
+    const char* Setting = nullptr;
 };
 
 const std::vector<Exception> Exceptions{
@@ -1150,14 +1160,8 @@ const std::vector<Exception> Exceptions{
      {Unlike::ShorterRecords},
      "A signature trace that ends before SignatureStartTime plus SignatureLength counts as zeros past its "
      "end"},
-    {520,
-     {Unlike::TraceKeysShifted, Unlike::CmpsShifted, Unlike::EverySecondTrace, Unlike::ShorterRecords},
-     "The record's other traces, and the places they lie at, take no part, and the pilot is correlated "
-     "whole, as long as the dataset's traces are"},
-    {1330,
-     {Unlike::TraceKeysShifted, Unlike::CmpsShifted, Unlike::EverySecondTrace, Unlike::ShorterRecords},
-     "The record's other traces, and the places they lie at, take no part, and the pilot is correlated "
-     "whole, as long as the dataset's traces are"},
+    {520, {Unlike::ShorterRecords}, "the pilot is correlated whole, as long as the dataset's traces are"},
+    {1330, {Unlike::ShorterRecords}, "the pilot is correlated whole, as long as the dataset's traces are"},
     {647,
      {Unlike::TraceKeysShifted, Unlike::EverySecondTrace, Unlike::ShorterRecords},
      "chooses the offsets and the number of the traces output, and their length"},
@@ -1178,6 +1182,11 @@ const std::vector<Exception> Exceptions{
      "A trace whose source or receiver lies before the tables' first position or past their last adds "
      "nothing to the datumed gather"},
     {911, {Unlike::LastTraceMissing}, "as far as the tables' nodes go; nodes beyond take no part"},
+    {911,
+     {Unlike::LastTraceMissing, Unlike::TraceAdded},
+     "With MigLateralAperature 0 the aperture is half the tables' width, which the console gives with their "
+     "port: tables of more or fewer nodes give another",
+     "MigLateralAperature at 0"},
     {910,
      {Unlike::LastTraceMissing},
      "positions past its last get no table, and the console names the field, the prestack data, the ports "
@@ -1186,15 +1195,24 @@ const std::vector<Exception> Exceptions{
      {Unlike::StationsShifted},
      "positions past its last get no table, and the console names the field, the prestack data, the ports "
      "they are linked to, and how far the field and the positions reach"},
+    // The field's traces CmpInterval apart reach farther than their coordinates: the mirrored positions,
+    // which lie from its last trace's place on, run past it.
+    {SecondPort(910),
+     {Unlike::CoordinatesMirrored},
+     "positions past its last get no table, and the console names the field, the prestack data, the ports "
+     "they are linked to, and how far the field and the positions reach",
+     "SetCmpInterval on"},
     {915,
      {Unlike::LastRecordMissing, Unlike::LastTraceMissing},
      "the model must reach under every source and receiver of the data"},
 };
 
-bool IsException(int code, Unlike way)
+/// At the row's own settings where `setting` is empty, else at the crossed test's setting of that label.
+bool IsException(int code, Unlike way, const std::string& setting)
 {
     return std::ranges::any_of(Exceptions, [&](const Exception& exception) {
-        return exception.Code == code && std::ranges::count(exception.Ways, way) > 0;
+        return exception.Code == code && std::ranges::count(exception.Ways, way) > 0 &&
+               (!exception.Setting || setting == exception.Setting);
     });
 }
 
@@ -1262,6 +1280,39 @@ std::string GeometryDifference(const TestData& geometry, const JobOutput& output
     return {};
 }
 
+/// The settings at which a step's output is meant to reach past the geometry that it follows, each a flag
+/// of the step that is on: its traces at the geometry's CMPs are judged, the others are the setting's own.
+const std::vector<std::pair<int, QString>> PastTheGeometry{{2015, "ExtendVelocityField"}};
+
+bool ReachesPastTheGeometry(const Row& row)
+{
+    return std::ranges::any_of(PastTheGeometry, [&](const auto& flag) {
+        return flag.first == row.Code && std::ranges::any_of(row.Parameters, [&](const Setting& setting) {
+                   return setting.Name == flag.second && setting.Value.toBool();
+               });
+    });
+}
+
+/// The traces of `output` that lie at a CMP line and location of the geometry's traces, in their order.
+TestData AtCmpsOf(const TestData& geometry, const TestData& output)
+{
+    std::set<std::pair<double, double>> cmps;
+    for (const SeismicRecord& record : geometry.Records)
+        for (const SeismicTrace& trace : record)
+            cmps.insert({trace.HeaderValueDouble(CmpLine), trace.HeaderValueDouble(CmpLocation)});
+    TestData kept = output;
+    for (SeismicRecord& record : kept.Records) {
+        SeismicRecord at = record;
+        at.Clear();
+        for (const SeismicTrace& trace : record)
+            if (cmps.contains({trace.HeaderValueDouble(CmpLine), trace.HeaderValueDouble(CmpLocation)}))
+                at.AddTrace(trace);
+        record = std::move(at);
+    }
+    kept.UpdateDescription();
+    return kept;
+}
+
 /// Where a table lies: its position's easting and northing.
 std::pair<double, double> TablePlace(const SeismicRecord& table)
 {
@@ -1311,14 +1362,15 @@ std::string PositionTablesDifference(const JobOutput& matched, const TestData& p
     return {};
 }
 
-Matching MatchingOf(int code, QString& label, int place = 0)
+/// How the step's dataset port at `place` matches at `settings`, which a mode may choose.
+Matching MatchingOf(int code, QString& label, int place = 0, const Settings& settings = {})
 {
     const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
-    const ParameterTable table = step->Parameters();
+    const ParameterTable table = TableAt(*step, settings);
     for (const AuxiliaryPort* port : table.Ports())
         if (port->Accepts == AuxiliaryPort::Kind::Dataset && place-- == 0) {
             label = port->Label;
-            return port->Matches;
+            return table.MatchingOf(*port);
         }
     return Matching::Undeclared;
 }
@@ -1346,9 +1398,10 @@ std::vector<Unlike> OtherDatasetsOf(const Row& row, Matching matching)
 
 /// Expects the run of the row's step with the port's dataset made unlike the matching one in `way` to give
 /// `matched`, the output of the matching one, or to be refused naming the port or what it pairs by, as the
-/// declaration of the port's matching says; `label` is the port's.
+/// declaration of the port's matching says; `label` is the port's, `setting` the crossed test's label of
+/// the row's settings, empty for its own.
 void ExpectMatchedOrRefused(const Row& row, Matching matching, const QString& label, const JobOutput& matched,
-                            Unlike way)
+                            Unlike way, const std::string& setting = {})
 {
     const char* name = UnlikeNames.at(way);
     const TestData unlike = MadeUnlike(row.Matching(), way, matching);
@@ -1366,13 +1419,13 @@ void ExpectMatchedOrRefused(const Row& row, Matching matching, const QString& la
                                      console.contains("velocity file"))))
             << name << ": the refusal names neither the port nor what it pairs by\n"
             << output.Console;
-        EXPECT_FALSE(IsException(row.Code + 10000 * row.Port, way))
+        EXPECT_FALSE(IsException(row.Code + 10000 * row.Port, way, setting))
             << name << " is refused: drop its exception";
         return;
     }
     ASSERT_TRUE(output.Completed()) << name << '\n' << output.Console;
     const bool positions = matching == Matching::PositionsToTrace;
-    if (IsException(row.Code + 10000 * row.Port, way)) {
+    if (IsException(row.Code + 10000 * row.Port, way, setting)) {
         EXPECT_TRUE(!(MatchedByPlaces(matching) || positions) ||
                     (positions ? PositionTablesDifference(matched, unlike, output, row.Tolerance).empty()
                                : Difference(matched, output, row.Tolerance).empty()) ||
@@ -1392,11 +1445,17 @@ void ExpectMatchedOrRefused(const Row& row, Matching matching, const QString& la
         EXPECT_EQ(Difference(matched, output, row.Tolerance), "") << name << '\n' << output.Console;
         return;
     }
-    // The output of a geometry made unlike is the matching one's output, made unlike as it was.
+    // The output of a geometry made unlike is the matching one's output, made unlike as it was; of a
+    // setting that extends it past the geometry, the traces at the geometry's CMPs.
+    const bool extended = ReachesPastTheGeometry(row);
     JobOutput expected = matched;
-    static_cast<TestData&>(expected) = MadeUnlike(matched, way, matching);
-    EXPECT_EQ(Difference(expected, output, row.Tolerance), "") << name << '\n' << output.Console;
-    EXPECT_EQ(GeometryDifference(unlike, output), "") << name << '\n' << output.Console;
+    static_cast<TestData&>(expected) =
+        MadeUnlike(extended ? AtCmpsOf(row.Matching(), matched) : TestData(matched), way, matching);
+    JobOutput judged = output;
+    if (extended)
+        static_cast<TestData&>(judged) = AtCmpsOf(unlike, output);
+    EXPECT_EQ(Difference(expected, judged, row.Tolerance), "") << name << '\n' << output.Console;
+    EXPECT_EQ(GeometryDifference(unlike, judged), "") << name << '\n' << output.Console;
 }
 
 class PortDatasets : public testing::TestWithParam<Row>
@@ -1408,7 +1467,7 @@ TEST_P(PortDatasets, AreMatchedToTheDataOrRefusedNamingWhatDiffers)
 {
     const Row& row = GetParam();
     QString label;
-    const Matching matching = MatchingOf(row.Code, label, row.Port);
+    const Matching matching = MatchingOf(row.Code, label, row.Port, row.Parameters);
     ASSERT_NE(matching, Matching::Undeclared);
     const JobOutput matched = RunWith(row, row.Matching());
     ASSERT_TRUE(matched.Completed()) << matched.Console;
@@ -1436,50 +1495,39 @@ struct NotMatched
     const char* What;
 };
 
-const std::vector<NotMatched> NotYetMatched{
-    {520, "PilotType 0",
-     "record 1 of the pilot dataset serves every record, which the port's matching by record number does not "
-     "declare: record keys +1000, every second record and a record missing at either end are not refused; "
-     "with the first missing, trace 1 of record 1 lies more than 1e-6 of the peak off"},
-    {1330, "PilotType 0",
-     "record 1 of the pilot dataset serves every record, which the port's matching by record number does not "
-     "declare: the last record missing and a dataset of one trace are not refused"},
-    {2307, "SignatureType 0",
-     "the first signature serves every record, which the port's matching by record number does not declare: "
-     "every second record or trace, a record missing at either end and one trace are not refused; with the "
-     "first record missing, trace 1 of record 1 lies more than 1e-6 of the peak off"},
-    {2307, "SignatureType 1",
-     "a record's first signature serves its every trace, which the port's matching by record number does not "
-     "declare: trace keys +1000, CMPs +1000 and every second trace are not refused"},
-    {2015, "ExtendVelocityField on",
-     "the field is extended by CMP locations beyond the geometry's: with a shorter record length, one trace or "
-     "coordinates mirrored the output's first trace lies at CMP location -4 where the geometry's first lies at "
-     "1, and of one trace the output holds other traces than the geometry made unlike"},
-    {10910, "SetCmpInterval on",
-     "with the prestack data's coordinates mirrored, the position at -240 m gets no table, where the row's "
-     "setting traces it"},
-    {10915, "RecordSurface on",
-     "with a record more, the first or last trace of each record missing or a trace more, node 1 of the table "
-     "of the position at (200, 200) differs from the matching run's by more than 0.001 ms"},
-    {911, "MigLateralAperature at 0",
-     "with the last node of each table missing the output differs with no warning naming the tables' port, and "
-     "with a node more trace 1 of record 1 lies 0.0111 of the peak off, above the row's 0.01"},
+const std::vector<NotMatched> NotYetMatched{};
+
+/// A setting of the row's step besides its row's own: the row's name, and its value on the fixture's data.
+struct PortSetting
+{
+    std::string Label;
+    QString Name;
+    QVariant Value;
+    bool FromTheData = false; ///< A window or span that the fixture's traces give.
 };
 
-Settings With(Settings settings, const StepSetting& setting)
+Settings With(Settings settings, const PortSetting& setting)
 {
     settings.push_back({setting.Name, setting.Value});
     return settings;
 }
 
-/// The settings of the row's step besides its row's own that need no record's shape and leave the port in
-/// use, each with the row's other values; the row sets the port's own flag.
-std::vector<StepSetting> PortSettingsOf(const Row& row)
+/// The settings of the row's step besides its row's own that leave the port in use, each with the row's
+/// other values: those that need no record's shape, and the windows and spans drawn from the first trace of
+/// the fixture's data. The row sets the port's own flag.
+std::vector<PortSetting> PortSettingsOf(const Row& row)
 {
-    std::vector<StepSetting> settings;
-    for (const StepSetting& setting : OtherSettingsOf(row.Code, row.Parameters)) {
-        if (setting.From != StepSetting::Drawn::No)
-            continue;
+    const TestData data = row.Data();
+    const SeismicRecord& first = data.Records.at(0);
+    std::vector<PortSetting> others;
+    for (const StepSetting& other : OtherSettingsOf(row.Code, row.Parameters))
+        for (const auto& [label, value] : DrawnValuesOf(other))
+            others.push_back(
+                {label, value.Name,
+                 ValueFor(value, first[0].Header.StartTime, first.SampleInterval(), first[0].SampleCount()),
+                 value.Kind != Drawn::Fixed});
+    std::vector<PortSetting> settings;
+    for (const PortSetting& setting : others) {
         const std::unique_ptr<KajStep> step = BuiltInSteps().Make(row.Code);
         const ParameterTable table = TableAt(*step, With(row.Parameters, setting));
         if (step->IsBypassed())
@@ -1496,22 +1544,66 @@ std::vector<StepSetting> PortSettingsOf(const Row& row)
     return settings;
 }
 
-/// The ways unlike that each of `settings` settings runs with: as many that every way meets two settings
-/// where there are two, in turn from one that the step's code chooses, so that a failure runs again as it
-/// was.
+/// The ways unlike that each of `settings` runs with: as many that every way meets two of the settings that
+/// need no record's shape where there are two, and one of those drawn from the fixture's data, each setting
+/// at least one; in turn from one that the step's code chooses, so that a failure runs again as it was.
 std::vector<std::vector<Unlike>> WaysAtSettings(int code, const std::vector<Unlike>& ways,
-                                                std::size_t settings)
+                                                const std::vector<PortSetting>& settings)
 {
-    std::vector<std::vector<Unlike>> chosen(settings);
-    if (ways.empty() || settings == 0)
+    std::vector<std::vector<Unlike>> chosen(settings.size());
+    if (ways.empty())
         return chosen;
-    const std::size_t each = std::min(ways.size(), (2 * ways.size() + settings - 1) / settings);
     const std::size_t turn =
         static_cast<std::size_t>(static_cast<std::uint32_t>(code) * 2654435761U) % ways.size();
-    for (std::size_t setting = 0; setting < settings; ++setting)
-        for (std::size_t way = 0; way < each; ++way)
-            chosen[setting].push_back(ways[(turn + setting * each + way) % ways.size()]);
+    for (const bool fromTheData : {false, true}) {
+        std::vector<std::size_t> places;
+        for (std::size_t place = 0; place < settings.size(); ++place)
+            if (settings[place].FromTheData == fromTheData)
+                places.push_back(place);
+        if (places.empty())
+            continue;
+        const std::size_t meets = fromTheData ? 1 : 2;
+        const std::size_t each =
+            std::min(ways.size(), (meets * ways.size() + places.size() - 1) / places.size());
+        for (std::size_t setting = 0; setting < places.size(); ++setting)
+            for (std::size_t way = 0; way < each; ++way)
+                chosen[places[setting]].push_back(ways[(turn + setting * each + way) % ways.size()]);
+    }
     return chosen;
+}
+
+/// A setting's matching, and the ways unlike that it meets in the crossed test.
+struct SettingsWays
+{
+    Matching Matches;
+    std::vector<Unlike> Ways;
+};
+
+/// What each of the row's `settings` meets: a setting that chooses another matching than the row's meets
+/// every way of its own, which no other setting meets; the others share the row's ways.
+std::vector<SettingsWays> WaysOfSettings(const Row& row, Matching matching,
+                                         const std::vector<PortSetting>& settings)
+{
+    QString label;
+    std::vector<Matching> matchings;
+    std::vector<PortSetting> sharing;
+    for (const PortSetting& setting : settings) {
+        matchings.push_back(MatchingOf(row.Code, label, row.Port, With(row.Parameters, setting)));
+        if (matchings.back() == matching)
+            sharing.push_back(setting);
+    }
+    const std::vector<std::vector<Unlike>> shares =
+        WaysAtSettings(row.Code, OtherDatasetsOf(row, matching), sharing);
+    std::vector<SettingsWays> each;
+    std::size_t share = 0;
+    for (std::size_t index = 0; index < settings.size(); ++index) {
+        Row run = row;
+        run.Parameters = With(row.Parameters, settings[index]);
+        each.push_back({matchings[index], matchings[index] == matching
+                                              ? shares[share++]
+                                              : OtherDatasetsOf(run, matchings[index])});
+    }
+    return each;
 }
 
 class PortDatasetsCrossed : public testing::TestWithParam<Row>
@@ -1527,16 +1619,16 @@ TEST_P(PortDatasetsCrossed, EverySettingOfTheStepTakesTheWaysUnlikeAsItsRowDoes)
 {
     const Row& row = GetParam();
     QString label;
-    const Matching matching = MatchingOf(row.Code, label, row.Port);
+    const Matching matching = MatchingOf(row.Code, label, row.Port, row.Parameters);
     ASSERT_NE(matching, Matching::Undeclared);
-    const std::vector<StepSetting> settings = PortSettingsOf(row);
-    const std::vector<std::vector<Unlike>> ways =
-        WaysAtSettings(row.Code, OtherDatasetsOf(row, matching), settings.size());
+    const std::vector<PortSetting> settings = PortSettingsOf(row);
+    const std::vector<SettingsWays> each = WaysOfSettings(row, matching, settings);
     for (std::size_t index = 0; index < settings.size(); ++index) {
-        const StepSetting& setting = settings[index];
+        const PortSetting& setting = settings[index];
         SCOPED_TRACE(setting.Label);
         Row run = row;
         run.Parameters = With(row.Parameters, setting);
+        const auto& [matches, ways] = each[index];
         const JobOutput matched = RunWith(run, run.Matching());
         // The matching dataset refused, naming its port, wants a fixture laid out otherwise.
         if (WantsMoreThanTheRecord(row.Code, matched) ||
@@ -1552,8 +1644,8 @@ TEST_P(PortDatasetsCrossed, EverySettingOfTheStepTakesTheWaysUnlikeAsItsRowDoes)
                              &found);
         [&] {
             ASSERT_TRUE(matched.Completed()) << "the matching dataset's run\n" << matched.Console;
-            for (const Unlike way : ways[index])
-                ExpectMatchedOrRefused(run, matching, label, matched, way);
+            for (const Unlike way : ways)
+                ExpectMatchedOrRefused(run, matches, label, matched, way, setting.Label);
         }();
         if (known == NotYetMatched.end())
             continue;
@@ -1684,26 +1776,43 @@ TEST(PortDatasetsCatalogue, EveryDatasetPortDeclaresItsMatchingAndIsFed)
     EXPECT_THAT(undeclared, testing::IsEmpty()) << "without a declaration";
 }
 
-// Each exception stands under a port that a row feeds, with ways that the port is fed, each way once, and
-// with its reason on the step's help page: in the step's details or in what the page says of the port.
+// Each exception stands under a port that a row feeds, with ways that the port is fed, each way once, at
+// its setting where it names one, and with its reason on the step's help page: in the step's details or in
+// what the page says of the port. An exception of a setting names one of the row's that the crossed test
+// runs each of its ways at.
 TEST(PortDatasetsCatalogue, ExceptionsGiveTheirReasonsOnTheirStepsPages)
 {
-    std::set<std::pair<int, Unlike>> excepted;
+    std::set<std::tuple<int, Unlike, std::string>> excepted;
     for (const Exception& exception : Exceptions) {
         const int code = exception.Code % 10000;
         const int place = exception.Code / 10000;
-        EXPECT_TRUE(
-            std::ranges::any_of(Rows, [&](const Row& row) { return row.Code == code && row.Port == place; }))
-            << exception.Code << " is fed by no row";
+        const auto row =
+            std::ranges::find_if(Rows, [&](const Row& row) { return row.Code == code && row.Port == place; });
+        EXPECT_NE(row, std::end(Rows)) << exception.Code << " is fed by no row";
+        if (row == std::end(Rows))
+            continue;
         QString label;
         AuxiliaryPort port;
-        port.Matches = MatchingOf(code, label, place);
+        port.Matches = MatchingOf(code, label, place, row->Parameters);
         const std::vector<Unlike> ways = WaysUnlike(port.Matches);
+        const std::string setting = exception.Setting ? exception.Setting : "";
         for (const Unlike way : exception.Ways) {
             EXPECT_GT(std::ranges::count(ways, way), 0)
                 << exception.Code << ": its port is never fed " << UnlikeNames.at(way);
-            EXPECT_TRUE(excepted.insert({exception.Code, way}).second)
+            EXPECT_TRUE(excepted.insert({exception.Code, way, setting}).second)
                 << exception.Code << ": " << UnlikeNames.at(way) << " stands in two exceptions";
+        }
+        if (exception.Setting && row != std::end(Rows)) {
+            const std::vector<PortSetting> settings = PortSettingsOf(*row);
+            const auto at = std::ranges::find(settings, setting, &PortSetting::Label);
+            ASSERT_NE(at, settings.end()) << exception.Code << ": the crossed test runs no " << setting;
+            const std::vector<Unlike> run =
+                WaysOfSettings(*row, port.Matches, settings)[static_cast<std::size_t>(at - settings.begin())]
+                    .Ways;
+            for (const Unlike way : exception.Ways)
+                EXPECT_GT(std::ranges::count(run, way), 0)
+                    << exception.Code << ": the crossed test does not run " << UnlikeNames.at(way) << " at "
+                    << setting;
         }
         EXPECT_TRUE(QString(BuiltInSteps().Make(code)->GetInfo().Details).contains(exception.Page) ||
                     MatchingText(port).contains(exception.Page))

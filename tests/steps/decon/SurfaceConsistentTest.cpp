@@ -124,6 +124,16 @@ TEST_F(SurfaceConsistent, InThreeDimensionsOffsetsHaveNoSignAndMidpointsAreSmoot
 
     RequireCompleted(Decompose(grid, {"Offset"}));
     EXPECT_THAT(Listed(1, TraceHeaderKey::Offset), ElementsAre(1100, 1200, 1300));
+    // A trace whose bin the spectra lack is refused, naming the bin as one of absolute offsets.
+    RequireCompleted(Deconvolve(grid, {}));
+    ExpectRefusal(
+        Deconvolve(TestData(grid).Change([](SeismicTrace& trace) {
+            if (trace.Header.FieldFile == 2 && trace.Header.Channel == 3)
+                trace.Header.Offset = -1450;
+        }),
+                   {}),
+        "trace 3 of record 2 has no offset term, at offset -1450 of the bin of absolute offsets from "
+        "1400 to 1500, in the residual spectra");
 }
 
 TEST_F(SurfaceConsistent, TheWindowIsDelayedByTheMoveoutInMilliseconds)

@@ -116,13 +116,7 @@ TestData Image(const DipPlane& plane, int step)
                                           {"UseConstantVelocity", true},
                                           {"ConstantVelocityValue", SliceVelocity},
                                           {"UseAuxiliaryVelocityField", false}});
-    const JobOutput output = RequireCompleted(job.Run(4));
-    TestData image;
-    image.Description = output.Description;
-    for (const SeismicRecord& record : output.Records)
-        if (record.TraceCount() > 0)
-            image.Records.push_back(record);
-    return image;
+    return ImageOf(RequireCompleted(job.Run(4)));
 }
 
 constexpr int MeasuredTraces[] = {80, 90, 100}; ///< The plane 100 m shallower, at, and 100 m deeper.

@@ -32,15 +32,30 @@ JobOutput Migrate(TestData slices, const Settings& settings, int threads = 1)
     return job.Run(threads);
 }
 
-/// The record that holds the image.
-TestData ImageOf(const JobOutput& output)
+/// The diffractor's slices of 16 offsets every 20 m from `firstOffset`, all on one side of 0, as a line
+/// whose receivers all trail its sources gives them.
+TestData OneSidedDiffractorSlices(double firstOffset)
 {
-    TestData image;
-    image.Description = output.Description;
-    for (const SeismicRecord& record : output.Records)
-        if (record.TraceCount() > 0)
-            image.Records.push_back(record);
-    return image;
+    constexpr int Offsets = 16;
+    TestData data =
+        MakeGathers({.Records = 50, .Traces = Cmps, .Samples = 2 * Offsets, .SampleInterval = 4},
+                    [&](const TraceHeaderValues& header, double time) {
+                        const int part = static_cast<int>(std::round(time / 4));
+                        const double f = header.FieldFile;
+                        const double midpoint = 10.0 * (header.Channel - 1),
+                                     offset = firstOffset + 20.0 * (part / 2);
+                        const double t = (std::hypot(midpoint - offset / 2 - 800, 500) +
+                                          std::hypot(midpoint + offset / 2 - 800, 500)) /
+                                         SliceVelocity;
+                        const double a = f / 25;
+                        const std::complex<double> value =
+                            a * a * std::exp(-a * a) * std::polar(1.0, -2 * std::numbers::pi * f * t);
+                        return part % 2 == 0 ? value.real() : value.imag();
+                    });
+    DescribeCmpSlices(data, Offsets);
+    data.Description.TraceKeyFirst = static_cast<float>(firstOffset);
+    data.Description.TraceKeyLast = static_cast<float>(firstOffset + 20.0 * (Offsets - 1));
+    return data;
 }
 
 } // namespace
@@ -79,6 +94,23 @@ TEST(PreStackPspiMigration, TheImageIsTheSameAtAnyWorkerCount)
     ASSERT_EQ(four.Records.size(), 1u);
     for (const int trace : {60, 80, 100})
         EXPECT_EQ(four.Samples(0, trace), one.Samples(0, trace)) << trace;
+}
+
+// The half-offset axis reaches from zero half-offset, where the image is taken, to the farthest offset on
+// either side: offsets that all lie below 0, far from it, image the diffractor as their mirror images above
+// 0 do, at its place.
+TEST(PreStackPspiMigration, OffsetsAllBelowZeroImageAsTheirMirrorImagesAbove)
+{
+    const Settings settings = With({{"HighCutFrequency", 40}, {"HighPassFrequency", 30}});
+    const TestData above = ImageOf(RequireCompleted(Migrate(OneSidedDiffractorSlices(300), settings)));
+    const TestData below = ImageOf(RequireCompleted(Migrate(OneSidedDiffractorSlices(-600), settings)));
+    ASSERT_EQ(below.Records.size(), 1U);
+    const ImagePeak peak = EnvelopePeak(above);
+    EXPECT_EQ(peak.Trace, 80);
+    EXPECT_NEAR(peak.Sample, 50, 1);
+    for (const int trace : {60, 80, 100})
+        EXPECT_LT(LargestDifference(below.Samples(0, trace), above.Samples(0, trace)), 1e-3 * peak.Value)
+            << trace;
 }
 
 TEST(PreStackPspiMigration, RefusesWhatItCannotMigrate)

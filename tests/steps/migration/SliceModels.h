@@ -47,6 +47,18 @@ inline void DescribeLineSlices(TestData& data, int traces, double step, bool vol
     });
 }
 
+/// The records of a pre-stack migration's output that hold its image, those of any traces, under the
+/// output's description.
+inline TestData ImageOf(const JobOutput& output)
+{
+    TestData image;
+    image.Description = output.Description;
+    for (const SeismicRecord& record : output.Records)
+        if (record.TraceCount() > 0)
+            image.Records.push_back(record);
+    return image;
+}
+
 /// Marks records of one 1 Hz slice a record, one trace a CMP, as pre-stack slices along `offsets` offsets
 /// from -300 to 300 m.
 inline void DescribeCmpSlices(TestData& data, int offsets)

@@ -216,14 +216,47 @@ TEST(ParaxialRayTracing, KeepsThePositionsThatTheFieldHolds)
     EXPECT_EQ(tables.Records.size(), 3U);
 }
 
-// The tables place their positions at one spacing from the first: positions with a gap between them, as a
-// line that lacks a shot, are refused, naming the position, its place, where the spacing places it and the
-// port, where their tables were described at places that they do not lie at.
-TEST(ParaxialRayTracing, RefusesPositionsThatDoNotLieAtOneSpacing)
+// A line that lacks a station within it gives the whole line's tables: the missing station gets the table
+// of its place, and every other its own, at the places that the description gives.
+TEST(ParaxialRayTracing, ALineWithAGapGivesTheWholeLinesTables)
+{
+    std::vector<Station> whole;
+    for (int location = 1; location <= 7; ++location)
+        whole.push_back({.Location = static_cast<float>(location), .Easting = 100.0 * location});
+    std::vector<Station> gap = whole;
+    gap.erase(gap.begin() + 3);
+    TestJob full, lacking;
+    const JobOutput expected = RequireCompleted(Trace(full, whole, {}));
+    const JobOutput tables = RequireCompleted(Trace(lacking, gap, {}));
+    EXPECT_THAT(tables.Console,
+                HasSubstr("lack 1 of the places at the line's spacing, 100 m, which get tables "
+                          "between their neighbours: 1 4."));
+    const std::optional<TableGrid> grid = TableGridOf(tables.Description);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->PositionCount, 7);
+    EXPECT_EQ(grid->FirstPositionOffset, 100);
+    EXPECT_EQ(grid->PositionSpacing, 100);
+    ASSERT_EQ(tables.Records.size(), expected.Records.size());
+    for (std::size_t record = 0; record < expected.Records.size(); ++record) {
+        SCOPED_TRACE(record);
+        ASSERT_EQ(tables.Records[record].TraceCount(), expected.Records[record].TraceCount());
+        for (int trace = 0; trace < expected.Records[record].TraceCount(); ++trace) {
+            EXPECT_EQ(tables.Records[record][trace].Header, expected.Records[record][trace].Header);
+            EXPECT_EQ(tables.Samples(static_cast<int>(record), trace),
+                      expected.Samples(static_cast<int>(record), trace));
+        }
+    }
+}
+
+// Positions off the places of the line's spacing by more than a fifth of it are refused, naming the
+// position, its place, where the spacing places it and the port: their tables would be described at places
+// that they do not lie at.
+TEST(ParaxialRayTracing, RefusesPositionsOffTheLinesSpacing)
 {
     std::vector<Station> stations;
-    for (const int location : {1, 2, 3, 5, 6, 7})
+    for (const int location : {1, 2, 3, 4, 5, 6, 7})
         stations.push_back({.Location = static_cast<float>(location), .Easting = 100.0 * location});
+    stations[3].Easting = 440;
     TestJob job;
     const JobOutput refused = Trace(job, stations, {});
     ASSERT_TRUE(refused.Failed());
@@ -231,11 +264,13 @@ TEST(ParaxialRayTracing, RefusesPositionsThatDoNotLieAtOneSpacing)
         refused.Console,
         HasSubstr("the receiver positions of " + job.Project.Path("Seismic/stations.sgy").toStdString() +
                   ", linked to its \"Prestack data\" port, do not lie at one spacing along the line: "
-                  "position 3 of 6, 1 3 (easting 300, northing 0), lies 300 m along it, where the "
-                  "mean spacing of the positions, 120 m from the first at 100 m, places it at 340 m"));
-    stations.erase(stations.begin() + 3, stations.end());
-    TestJob whole;
-    RequireCompleted(Trace(whole, stations, {}));
+                  "position 4 of 7, 1 4 (easting 440, northing 0), lies 440 m along it, where the "
+                  "spacing of the line, 100 m from the first at 100 m, places the nearest position at "
+                  "400 m"));
+    // Within a fifth of the spacing, it keeps its place.
+    stations[3].Easting = 415;
+    TestJob kept;
+    EXPECT_EQ(RequireCompleted(Trace(kept, stations, {})).Records.size(), 7U);
 }
 
 // A field whose eastings fall while its CMP numbers rise is taken from its last trace: every position has

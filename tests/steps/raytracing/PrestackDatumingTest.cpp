@@ -64,6 +64,33 @@ TEST(PrestackDatuming, APlaneWaveMovesDownByTheVerticalTraveltime)
     }
 }
 
+// With MigLateralAperature 0 the sum reaches half the tables' width, 61 nodes every 10 m, which the console
+// gives with the tables' port.
+TEST(PrestackDatuming, AnApertureOfZeroIsHalfTheTablesWidthAndIsSaid)
+{
+    const auto datumed = [](double aperture) {
+        TestJob job;
+        Settings settings = PlaneWave;
+        std::erase_if(settings, [](const Setting& setting) { return setting.Name == "MigLateralAperature"; });
+        settings.push_back({"UpOrDown", 1});
+        settings.push_back({"MigLateralAperature", aperture});
+        JobOutput output = RequireCompleted(
+            Datum(job, ShotOverTables(1, 200, [](double t) { return Wavelet(t - 300); }), settings));
+        output.Console = job.Console.Text();
+        return output;
+    };
+    const JobOutput halfWidth = datumed(305);
+    const JobOutput zero = datumed(0);
+    EXPECT_THAT(zero.Console, HasSubstr("MigLateralAperature 0 is not above 0: the sum about each receiver "
+                                        "reaches 305 m, half the width of the 61 nodes of the traveltime "
+                                        "tables of "));
+    EXPECT_THAT(zero.Console, HasSubstr("linked to its \"Traveltime Table\" port"));
+    EXPECT_THAT(halfWidth.Console, testing::Not(HasSubstr("MigLateralAperature")));
+    ASSERT_EQ(zero.Records.at(0).TraceCount(), halfWidth.Records.at(0).TraceCount());
+    for (int trace = 0; trace < zero.Records[0].TraceCount(); ++trace)
+        EXPECT_EQ(zero.Samples(0, trace), halfWidth.Samples(0, trace)) << trace;
+}
+
 // Receivers every 25 m that reach the tables' last node, at 600 m, are datumed: the last output position
 // may lie on the datum's last node.
 TEST(PrestackDatuming, ReceiversThatReachTheTablesLastNodeAreDatumed)
@@ -94,21 +121,12 @@ TEST(PrestackDatuming, ReceiversThatReachTheTablesLastNodeAreDatumed)
 
 // The receiver tables of 2D Paraxial ray tracing through a field that exactly covers the receivers, from
 // 100 to 600 m every 12.5 m, of receivers every 25 m: every record of shots along it is datumed, and a wave
-// coming up vertically reaches 200 m deeper 100 ms earlier.
+// coming up vertically reaches 200 m deeper 100 ms earlier. Tables of a line that lacks a receiver within it
+// datum the shots as those of the whole line.
 TEST(PrestackDatuming, TakesTheTablesOfTheRayTracingOverAFieldThatExactlyCoversTheLine)
 {
     TestData field = VelocityField({.SurfaceVelocity = 2000}, 41, 12.5F, 41, 10);
     field.Change([](SeismicTrace& trace) { trace.Header.CmpEasting += 100; });
-    std::vector<Station> stations;
-    for (int k = 0; k < 21; ++k)
-        stations.push_back({.Location = static_cast<float>(k + 1), .Easting = 100 + 25.0 * k});
-    TestJob tracer;
-    tracer.NewFlow().Then<Sb2DParaxialRayTracing>(
-        {{"NumberOfTimeSamples", 1000}, {"TimeSampleInterval", 0.002}, {"NbrOfRays", 121}});
-    LinkModel(tracer, field, Stations(stations));
-    const JobOutput tables = RequireCompleted(tracer.Run());
-    ASSERT_EQ(tables.Records.size(), 21U);
-
     TestData shots = MakeGathers({.Records = 3, .Traces = 21, .Samples = 250, .SampleInterval = 2},
                                  [](const TraceHeaderValues&, double time) { return Wavelet(time - 300); });
     shots.Change([](SeismicTrace& trace) {
@@ -118,18 +136,38 @@ TEST(PrestackDatuming, TakesTheTablesOfTheRayTracingOverAFieldThatExactlyCoversT
         header.SourceDatum = 0;
         header.ReceiverDatum = 200;
     });
-    Settings settings = PlaneWave;
-    settings.push_back({"UpOrDown", 1});
-    TestJob job;
-    job.Input(shots).Then<Sb2DPrestackDatuming>(settings);
-    LinkTables(job, tables);
-    const JobOutput output = RequireCompleted(job.Run());
-    ASSERT_EQ(output.Records.size(), 3U);
+    std::vector<JobOutput> outputs;
+    for (const bool gap : {false, true}) {
+        SCOPED_TRACE(gap);
+        std::vector<Station> stations;
+        for (int k = 0; k < 21; ++k)
+            if (!gap || k != 10)
+                stations.push_back({.Location = static_cast<float>(k + 1), .Easting = 100 + 25.0 * k});
+        TestJob tracer;
+        tracer.NewFlow().Then<Sb2DParaxialRayTracing>(
+            {{"NumberOfTimeSamples", 1000}, {"TimeSampleInterval", 0.002}, {"NbrOfRays", 121}});
+        LinkModel(tracer, field, Stations(stations));
+        const JobOutput tables = RequireCompleted(tracer.Run());
+        ASSERT_EQ(tables.Records.size(), 21U);
+
+        Settings settings = PlaneWave;
+        settings.push_back({"UpOrDown", 1});
+        TestJob job;
+        job.Input(shots).Then<Sb2DPrestackDatuming>(settings);
+        LinkTables(job, tables);
+        outputs.push_back(RequireCompleted(job.Run()));
+        const JobOutput& output = outputs.back();
+        ASSERT_EQ(output.Records.size(), 3U);
+        for (int record = 0; record < 3; ++record)
+            for (const int trace : {8, 10, 12}) {
+                const std::vector<double> samples = output.Samples(record, trace);
+                EXPECT_NEAR(PeakIndex(samples), 100, 1) << record << " " << trace;
+            }
+    }
     for (int record = 0; record < 3; ++record)
-        for (const int trace : {8, 10, 12}) {
-            const std::vector<double> samples = output.Samples(record, trace);
-            EXPECT_NEAR(PeakIndex(samples), 100, 1) << record << " " << trace;
-        }
+        for (int trace = 0; trace < 21; ++trace)
+            EXPECT_EQ(outputs[1].Samples(record, trace), outputs[0].Samples(record, trace))
+                << record << " " << trace;
 }
 
 // Ten times the Nyquist frequency and more, the high cut's taper reached past the spectrum and wrote beyond

@@ -75,6 +75,22 @@ TEST(BreakAttribute, TheSmoothingKeepsAStepSharp)
     }
 }
 
+// The last values take their windows from the last whole window of the values, so that near the end a
+// plateau that a longer trace smooths away stays: the smoothing follows where the trace ends.
+TEST(BreakAttribute, TheSmoothingsLastValuesTakeTheLastWholeWindow)
+{
+    for (const auto& [count, tail] : {std::pair(30, 0.6F), {60, 0.0F}}) {
+        std::vector<float> values(count, 0);
+        std::fill(values.begin() + 18, values.begin() + 25, 1.0F);
+        BreakAttribute attribute;
+        attribute.Smooth(values, 5);
+        EXPECT_NEAR(values[24], 1, 1e-6) << count;
+        EXPECT_NEAR(values[25], 0.8, 1e-6) << count;
+        for (int j = 26; j < 30; ++j)
+            EXPECT_NEAR(values[j], tail, 1e-6) << count << " " << j;
+    }
+}
+
 TEST(BreakLine, ASplitSpreadIsSignedAtItsSmallestOffset)
 {
     EXPECT_THAT(SpreadSigns(std::vector<float>{300, 200, 100, 50, 100, 200}),

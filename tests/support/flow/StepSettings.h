@@ -1,7 +1,8 @@
 // The settings of a step that a walk of the catalogue runs besides its row's own, drawn from what the step's
 // rows declare: each flag flipped, each other code of a mode, the ends of a numeric range that are no larger
-// than a record's reach, and the windows and spans that a record's shape gives; a port's flag among the
-// flags. A header key and a setting whose output is no record's samples are left as the row has them.
+// than a record's reach, and the windows and spans that a record's shape gives. A port's flag is among them,
+// marked as such: a walk over the record alone leaves it as the row has it, having nothing to link. A header
+// key and a setting whose output is no record's samples are left as the row has them.
 #pragma once
 
 #include "engine/KajStep.h"
@@ -12,7 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,7 +35,59 @@ struct StepSetting
     QString Name;
     Drawn From = Drawn::No;
     QVariant Value = {};
+    bool OfAPort = false; ///< The flag that says whether one of the step's ports is in use.
 };
+
+/// A value of a row that the record's shape gives: a window's start before the trace's first sample or
+/// near its end, a span of one sample, of the whole trace or longer than it.
+enum class Drawn { Fixed, BeforeTheStart, NearTheEnd, OneSample, TheWholeTrace, LongerThanTheTrace };
+
+struct DrawnValue
+{
+    QString Name;
+    Drawn Kind = Drawn::Fixed;
+    QVariant Value = {};
+};
+
+/// The value at traces whose first sample lies at `start` ms, of `samples` samples `interval` ms apart.
+inline QVariant ValueFor(const DrawnValue& value, double start, double interval, int samples)
+{
+    const double length = interval * samples;
+    switch (value.Kind) {
+    case Drawn::Fixed: return value.Value;
+    case Drawn::BeforeTheStart: return start - 200;
+    case Drawn::NearTheEnd: return start + length - 4 * interval;
+    case Drawn::OneSample: return interval;
+    case Drawn::TheWholeTrace: return length;
+    case Drawn::LongerThanTheTrace: return 1.5 * length;
+    }
+    return {};
+}
+
+/// The values that `setting` runs at, each with its label: its own value, or those that the record's shape
+/// gives.
+inline std::vector<std::pair<std::string, DrawnValue>> DrawnValuesOf(const StepSetting& setting)
+{
+    std::vector<std::pair<std::string, DrawnValue>> values;
+    const auto add = [&](const std::string& what, Drawn kind) {
+        values.push_back({setting.Label + " " + what, {setting.Name, kind}});
+    };
+    switch (setting.From) {
+    case StepSetting::Drawn::No:
+        values.push_back({setting.Label, {setting.Name, Drawn::Fixed, setting.Value}});
+        break;
+    case StepSetting::Drawn::TraceTime:
+        add("before the trace's start", Drawn::BeforeTheStart);
+        add("near the trace's end", Drawn::NearTheEnd);
+        break;
+    case StepSetting::Drawn::SampleSpan:
+        add("of one sample", Drawn::OneSample);
+        add("of the whole trace", Drawn::TheWholeTrace);
+        add("longer than the trace", Drawn::LongerThanTheTrace);
+        break;
+    }
+    return values;
+}
 
 namespace stepsettings {
 
@@ -94,9 +149,11 @@ inline std::vector<StepSetting> OtherSettingsOf(int code, const Settings& settin
         const QString name = table.RowName(entry.Name(), 0);
         const std::string label = name.toStdString();
         const QVariant current = table.ValueOf(entry.Name());
+        const bool ofAPort = std::ranges::any_of(
+            table.Ports(), [&](const AuxiliaryPort* port) { return entry.Member() == &port->InUse; });
         const auto add = [&](const std::string& what, const QVariant& value) {
             if (!IsOtherProduct(code, name, value))
-                others.push_back({label + " " + what, name, StepSetting::Drawn::No, value});
+                others.push_back({label + " " + what, name, StepSetting::Drawn::No, value, ofAPort});
         };
         if (entry.Type() == ParameterType::Boolean) {
             add(current.toBool() ? "off" : "on", !current.toBool());
@@ -122,14 +179,90 @@ inline std::vector<StepSetting> OtherSettingsOf(int code, const Settings& settin
     return others;
 }
 
-/// The line of a job's console that says why it failed, or its last line.
-inline std::string WhyItFailed(const JobOutput& output)
+/// A hash of a step's code and a text, such as a setting's label or a row's name, by which a walk draws what
+/// it runs, so that a failure is reproduced.
+inline std::uint32_t Hash(int code, const std::string& text)
+{
+    std::uint32_t hash = 2166136261U ^ static_cast<std::uint32_t>(code);
+    for (const char c : text)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
+    return hash;
+}
+
+/// The drawing of TraceTimeInside, for a row that holds `current` and takes from `least` to `most`.
+inline std::optional<double> TraceTimeWithin(int code, const QString& name, double current, double from,
+                                             double to, double least, double most, double interval)
+{
+    const std::uint32_t drawn = Hash(code, name.toStdString());
+    const auto steps = [&](std::uint32_t count) { return interval * static_cast<double>(count); };
+    std::vector<double> candidates;
+    if (current >= from + 40 && current <= to - 40) {
+        const double shift = 40 + steps(drawn % static_cast<std::uint32_t>(60 / interval + 1));
+        const double sign = drawn / 64 % 2 == 0 ? -1 : 1;
+        candidates = {current + sign * shift, current - sign * shift};
+    } else {
+        candidates = {from + 20 + steps(drawn % static_cast<std::uint32_t>(160 / interval))};
+    }
+    for (const double time : candidates)
+        if (time >= least && time <= most && time != current)
+            return time;
+    return std::nullopt;
+}
+
+/// A time on the trace's axis for the row `name` of the step of `code` at `settings`, other than the one
+/// that it holds there, within the span from `from` to `to` that every trace of a walk holds, on a multiple
+/// of `interval`: 40 to 100 ms from the row's time where that lies 40 ms inside the span, and otherwise
+/// within 180 ms after its start. It is drawn by a hash of the code and the name and held below and above by
+/// the rows that bound it; none where they leave none.
+inline std::optional<double> TraceTimeInside(int code, const Settings& settings, const QString& name,
+                                             double from, double to, double interval)
+{
+    const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
+    const ParameterTable table = TableAt(*step, settings);
+    for (const ParameterTable::Entry& entry : table.Entries())
+        for (int row = 0; row < std::ssize(entry.Values()); ++row)
+            if (table.RowName(entry.Name(), row) == name) {
+                double least = std::max(from, entry.Least()), most = std::min(to, entry.Most());
+                for (const ParameterTable::Entry::Bound& bound : entry.Bounds()) {
+                    const double other = table.ValueOf(bound.Other, row).toDouble();
+                    if (bound.FromAbove)
+                        most = std::min(most, other);
+                    else
+                        least = std::max(least, other);
+                }
+                return TraceTimeWithin(code, name, table.ValueOf(entry.Name(), row).toDouble(), from, to,
+                                       least, most, interval);
+            }
+    return std::nullopt;
+}
+
+/// The names of the rows after the first of the entry whose first row is `first`, at `settings`: a
+/// setting of OtherSettingsOf names its entry's first row alone.
+inline std::vector<QString> LaterRowsOf(int code, const Settings& settings, const QString& first)
+{
+    const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
+    const ParameterTable table = TableAt(*step, settings);
+    std::vector<QString> later;
+    for (const ParameterTable::Entry& entry : table.Entries())
+        if (entry.IsRows() && table.RowName(entry.Name(), 0) == first)
+            for (int row = 1; row < std::ssize(entry.Values()); ++row)
+                later.push_back(table.RowName(entry.Name(), row));
+    return later;
+}
+
+/// The line of a job's console that says why it failed, or its last line. `continued`: with the lines that
+/// carry the message on, up to an empty one.
+inline std::string WhyItFailed(const JobOutput& output, bool continued = false)
 {
     std::istringstream lines(output.Console);
     std::string line, last;
     while (std::getline(lines, line)) {
-        if (line.find("rror") != std::string::npos || line.find("must") != std::string::npos)
+        if (line.find("rror") != std::string::npos || line.find("must") != std::string::npos) {
+            for (std::string more;
+                 continued && line.size() < 200 && std::getline(lines, more) && !more.empty();)
+                line += " " + more;
             return line;
+        }
         if (!line.empty())
             last = line;
     }
@@ -145,7 +278,7 @@ inline bool WantsMoreThanTheRecord(int code, const JobOutput& output)
         return false;
     const std::string why = WhyItFailed(output);
     for (const char* const want :
-         {" must be ", "file", "File", "linked", " needs ", "job initialization failed"})
+         {" must be ", " choose ", "file", "File", "linked", " needs ", "job initialization failed"})
         if (why.find(want) != std::string::npos)
             return true;
     const ParameterTable table = BuiltInSteps().Make(code)->Parameters();

@@ -586,8 +586,12 @@ const std::map<int, Source> Sources{
     {1008, CmpGathers},
     {2008, CmpGathers},
     {2016, CmpGathers},
-    // The rays through the cube's velocities, from the positions of its shots.
-    {910, {.Project = "Cube", .Links = {{1317, "velocity-cube.sgy"}, {1317, "depth-shots.sgy"}}}},
+    // The rays through the marine line's velocity field, from the positions of its receivers: the tables
+    // are of a 2-D line, whose positions lie at one spacing along it.
+    {910,
+     {.Project = "Example",
+      .Links = {{1317, "sweep-marine-field.sgy"}, {1317, "sweep-marine.sgy"}},
+      .Files = MarineLine()}},
 };
 
 struct Template
