@@ -366,6 +366,13 @@ void SubtractMatched(std::span<float> data, std::span<const float> prediction, i
     const auto predicted = [&](int m) {
         return m >= 0 && m < samples ? static_cast<double>(prediction[static_cast<std::size_t>(m)]) : 0.0;
     };
+    // A window's filter is damped by a part of its own prediction's energy, and of the energy that a window
+    // of the whole trace's prediction holds on average: where the prediction is no more than rounding, as
+    // before the first multiple, no filter fits it to the data, and the result does not turn on the scale.
+    double energy = 0;
+    for (const float value : prediction)
+        energy += static_cast<double>(value) * value;
+    const double averageWindow = samples > 0 ? energy * hop / samples : 0;
     // Windows from half a window before the first sample, so that the tapers add to 1 at every sample.
     for (int start = -hop; start < samples; start += hop) {
         std::vector<double> taper(static_cast<std::size_t>(window));
@@ -389,8 +396,9 @@ void SubtractMatched(std::span<float> data, std::span<const float> prediction, i
             diagonal += normal[static_cast<std::size_t>(a * taps + a)];
         if (!(diagonal > 0))
             continue;
+        const double damping = 1e-3 * std::max(diagonal / taps, 1e-6 * averageWindow);
         for (int a = 0; a < taps; ++a)
-            normal[static_cast<std::size_t>(a * taps + a)] += 1e-3 * diagonal / taps;
+            normal[static_cast<std::size_t>(a * taps + a)] += damping;
         if (!Solve(normal, right))
             continue;
         for (int i = 0; i < window; ++i) {

@@ -4,29 +4,36 @@
 // amplitude, or the same, where the step's output does not depend on the scale; and a header word that it
 // writes from a computed value holds the scaled value or the same, or is left with a warning naming it,
 // and never fails the job. Each step that completes stands in one group of how it scales: linear,
-// scale-free, quadratic, no output on the shots, or other with its reason. A step is given the card, second
-// dataset, survey or input that it needs; one that does not run on the shots even so is named, with the
-// reason, in a table, and the test fails on a step refused that the table does not name. Every row of a
-// header key of every step is set in turn to a 4-byte and to a 2-byte integer word, which a step that writes
-// a measure into it must fill or leave with a warning naming it.
+// scale-free, quadratic, no output on the shots, or other with its reason; within 1e-5 of the peak, or a
+// tolerance of its own where its arithmetic enlarges the rounding of single precision. A step is given the
+// card, second dataset, survey or input that it needs; one that does not run on the shots even so is named,
+// with the reason, in a table, and the test fails on a step refused that the table does not name. Every row
+// of a header key of every step is set in turn to a 4-byte and to a 2-byte integer word, which a step that
+// writes a measure into it must fill or leave with a warning naming it.
 #include "CatalogueShots.h"
 #include "engine/ParameterTable.h"
 #include "engine/SbProcessingStep.h"
+#include "steps/auxiliary/SbFlexLocations.h"
 #include "steps/catalogue/Catalogue.h"
 #include "steps/noise/RecordEditSettings.h"
 #include "steps/radon_taup/WaveEqSurvey.h"
+#include "support/cards/FlexFixture.h"
+#include "support/cards/FunctionCards.h"
 #include "support/cards/GainCards.h"
 #include "support/cards/MuteCards.h"
 #include "support/cards/StationCards.h"
 #include "support/cards/VelocityCards.h"
 #include "support/cards/VspCards.h"
+#include "support/flow/CmpLines.h"
 #include "support/flow/DatasetFiles.h"
+#include "support/flow/DepthShots.h"
 #include "support/flow/LinkedDatasets.h"
 #include "support/flow/PaddedCube.h"
 #include "support/flow/ResidualFunctions.h"
 #include "support/flow/SurfaceConsistentSpectra.h"
 #include "support/flow/TestJob.h"
 #include "support/sps/SpsSurvey.h"
+#include "support/sps/VspSurvey.h"
 #include "voklib/segy/SegyKeyWord.h"
 
 #include <gmock/gmock.h>
@@ -47,24 +54,26 @@ enum class Scaling { Linear, ScaleFree, Quadratic, NoOutput, Other };
 
 /// The steps whose output of a record scaled by k is their output scaled by k.
 const std::set<int> Linear{
-    102,  104,  105,  108,  111,  112,  114,  115,  117,  413,  421,  427,  502,  503,  504,  505,  509,
-    512,  513,  514,  515,  516,  517,  518,  521,  522,  523,  524,  525,  527,  528,  529,  530,  602,
-    603,  604,  607,  609,  616,  617,  618,  620,  622,  623,  626,  629,  630,  631,  632,  634,  635,
-    636,  637,  641,  642,  644,  645,  646,  702,  703,  705,  707,  709,  713,  716,  717,  718,  719,
-    720,  721,  723,  724,  901,  902,  905,  906,  907,  909,  912,  1002, 1009, 1010, 1012, 1101, 1102,
-    1103, 1203, 1204, 1207, 1209, 1212, 1213, 1214, 1216, 1217, 1218, 1313, 1509, 1510, 1511, 1512, 1601,
-    1604, 1605, 1606, 1609, 1610, 1701, 1703, 1704, 1707, 1708, 1709, 1710, 1802, 1806, 1808, 1811, 1812,
-    1813, 1815, 1816, 1907, 2001, 2002, 2003, 2008, 2013, 2018, 2201, 2202, 2208, 2209, 2210, 2211, 2212,
-    2303, 2304, 2305, 2306, 2307, 2308, 2309, 2311, 2313, 2315};
+    102,  104,  105,  108,  111,  112,  114,  115,  117,  413,  421,  427,  502,  503,  504,  505,
+    509,  512,  513,  514,  515,  516,  517,  518,  521,  522,  523,  524,  525,  527,  528,  529,
+    530,  531,  602,  603,  604,  607,  609,  616,  617,  618,  620,  622,  623,  626,  629,  630,
+    631,  632,  634,  635,  636,  637,  638,  639,  641,  642,  644,  645,  646,  647,  702,  703,
+    705,  707,  709,  713,  716,  717,  718,  719,  720,  721,  722,  723,  724,  901,  902,  905,
+    906,  907,  909,  911,  912,  914,  917,  1002, 1006, 1009, 1010, 1012, 1101, 1102, 1103, 1203,
+    1204, 1207, 1209, 1212, 1213, 1214, 1216, 1217, 1218, 1313, 1331, 1509, 1510, 1511, 1512, 1601,
+    1604, 1605, 1606, 1609, 1610, 1701, 1703, 1704, 1707, 1708, 1709, 1710, 1802, 1806, 1808, 1811,
+    1812, 1813, 1814, 1815, 1816, 1907, 2001, 2002, 2003, 2008, 2009, 2013, 2018, 2201, 2202, 2204,
+    2208, 2209, 2210, 2211, 2212, 2303, 2304, 2305, 2306, 2307, 2308, 2309, 2311, 2313, 2315};
 
 /// The steps whose output of a record scaled by k is their output: gains, normalised filters, picks, times,
 /// statics, spectra in their own units.
 const std::set<int> ScaleFree{
-    101, 103, 106, 116, 519, 615, 621, 1011, 1305, 1502, 1503, 1506, 1507, 1513, 1908, 2014,
+    101,  103,  106,  116,  519,  615,  621,  910,  915,  1011,
+    1305, 1502, 1503, 1506, 1507, 1513, 1908, 2014, 2015, 2020,
 };
 
 /// The steps that give no trace of the shots, or only zeros, at their defaults or the settings below.
-const std::set<int> NoOutput{118, 526, 640, 643, 725, 1005, 1008, 1104, 1324, 1814, 2005};
+const std::set<int> NoOutput{118, 526, 640, 643, 725, 1005, 1008, 1104, 1324, 2005};
 
 /// The steps whose output of a record scaled by k is their output scaled by k squared: a correlation of a
 /// trace with itself, or at its defaults with a trace of its own record, and the decompositions of its
@@ -109,21 +118,21 @@ const std::map<int, const char*> Other{
     {2017,
      "raises the energy of its semblance's denominator to at least 0.01, a floor in absolute amplitude, "
      "as its page says"},
-    // Wave Equation Demultiple
-    {638,
-     "on the marine shots over the water model, scaled by 1e7 and by 1e-7, its output stands 0.041 and "
-     "0.049 of the peak off the output of unit amplitudes scaled: what in it depends on the scale is not "
-     "yet found, and its page says nothing of it"},
-    // Poststack Footprint Filtering
-    {639, "linear to 2.5e-5 of the peak at 1e7 and to 2.4e-4 at 1e-7, not to 1e-5; what in it depends on "
-          "the scale is not yet found"},
-    // Tau-P Inverse Transform
-    {647, "after the forward transform, linear to 1.5e-4 of the peak at 1e7 and to 1.2e-4 at 1e-7, not to "
-          "1e-5; what in the inverse depends on the scale is not yet found"},
     // Surface Consistent Decomposition
     {2310,
      "splits log amplitude spectra into terms: a record scaled by k adds the log of k, shared among the "
      "terms"},
+};
+
+/// The steps that stand in their group within a tolerance of their own, with the reason: single precision
+/// rounds a record scaled by other than a power of 2 otherwise than the record itself, and their arithmetic
+/// enlarges that rounding. At scales that are powers of 2, which single precision holds exactly, they stand
+/// in their group within `Tolerance`.
+const std::map<int, std::pair<double, const char*>> Rounding{
+    // Tau-P Inverse Transform
+    {647,
+     {2.5e-4, "after the forward transform, in single precision, it sums the slownesses back into traces "
+              "whose rounding it enlarges: at 1e7 and 1e-7 linear to 1.5e-4 and 1.2e-4 of the peak"}},
 };
 
 /// The group that holds the step; none where no group or more than one does.
@@ -175,6 +184,7 @@ struct Needs
     TestData (*Input)() = nullptr;
     /// A step before it that makes what it takes: slices, a transform.
     int Before = 0;
+    SurveyType Survey = SurveyType::TwoD;
 };
 
 /// A small stacked cube, read a record to a CMP line.
@@ -278,6 +288,11 @@ const std::map<int, Needs> Given{
     {521, {SignalToNoise}},
     {525, {DominantFrequency}},
     {526, {FrequencyRange}},
+    // A volume of 7 lines of 9 locations, a third of them left out.
+    {531,
+     {{},
+      nullptr,
+      [] { return CmpLines(7, 9, [](int line, int location) { return (line + location) % 3 == 0; }); }}},
     {603,
      {{{"DoAGC", false}, {"SpecifyTraceSpacing", 1}, {"TraceSpacing", 10}}, LinkOneSideOfTheWavenumbers}},
     {631, {{}, LinkPilots}},
@@ -293,10 +308,54 @@ const std::map<int, Needs> Given{
     {716, {{}, LinkNavigation}},
     {717, {{}, LinkLine}},
     {718, {{}, LinkLine}},
+    {722,
+     {{},
+      [](TestJob& job) {
+          FlexEveryTrace(job);
+          job.Flow.Link<SbFlexLocations>({{"FileName", "flex.dat"}});
+      }}},
     {724, {{}, LinkLine, LineShots}},
     {901, {{{"DMO_Velocity", 2000}}, nullptr, CommonOffset}},
+    {910,
+     {{{"NumberOfTimeSamples", 1000}, {"TimeSampleInterval", 0.002}, {"NbrOfRays", 121}},
+      [](TestJob& job) {
+          SaveDataset(job.Project, "field.sgy", ShotDepthField());
+          // The shots themselves, their stations declared, as the prestack data that give the positions.
+          TestData prestack = job.InputData;
+          DeclareStations(prestack, 10);
+          SaveDataset(job.Project, "prestack.sgy", prestack);
+          job.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
+              .Link<SbSeismicFile>({{"FileName", "prestack.sgy"}});
+      },
+      DepthShot}},
+    {911, {DatumingSettings, [](TestJob& job) { LinkTables(job, DatumingTables()); }, DatumingShot}},
     {912, {{}, LinkVelocityFile}},
+    {914,
+     {DepthGrid, [](TestJob& job) { LinkDepthTables(job, ShotSourceTable(), ShotReceiverTable()); },
+      DepthShot}},
     {906, {{{"SpecifyTraceGeometry", true}, {"TraceSpacingValue", 10}}}},
+    // The 3-D shot's source position traced in the velocity cube.
+    {915,
+     {{{"RayTraceSources", true}},
+      [](TestJob& job) {
+          SaveDataset(job.Project, "field.sgy", cube::VelocityCube());
+          SaveDataset(job.Project, "stations.sgy", cube::PositionsOf({cube::Source}));
+          job.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
+              .Link<SbSeismicFile>({{"FileName", "stations.sgy"}});
+      },
+      [] { return cube::CubeShot(20); },
+      0,
+      SurveyType::ThreeD}},
+    {917,
+     {DepthGrid,
+      [](TestJob& job) {
+          SaveDataset(job.Project, "sources.sgy", CubeSourceTable());
+          SaveDataset(job.Project, "receivers.sgy", CubeReceiverTable());
+          job.Flow.Link<SbSeismicFile>({{"FileName", "sources.sgy"}})
+              .Link<SbSeismicFile>({{"FileName", "receivers.sgy"}});
+      },
+      [] { return cube::CubeShot(); }, 0, SurveyType::ThreeD}},
+    {1006, {{}, [](TestJob& job) { LinkGammas(job, 2); }}},
     {1010, {{}, LinkDefinedLine}},
     {1012, {{}, LinkDefinedLine}},
     {1102, {{}, [](TestJob& job) { LinkSurgicalMute(job); }}},
@@ -306,20 +365,38 @@ const std::map<int, Needs> Given{
     {1218, {{{"ReportFileName", "report.txt"}}}},
     // Correlated with the input at half its amplitudes as the pilot.
     {1330, {{{"PilotType", 1}, {"UseAuxiliaryPilot", true}, {"PilotLength", 100}}, LinkHalfTwin}},
+    {1331, {{{"FileName", "header.txt"}}, WriteTextHeader}},
     {1811, {{{"WindowStart", 100}, {"WindowStop", 600}, {"MaximumStatic", 8}}, LinkLineStatics}},
-    {1814, {{}, LinkLineStatics}},
+    // The midpoint, source and receiver stacks at the statics it finds, written to the following dataset;
+    // at its defaults it writes the cards alone.
+    {1814, {{{"PilotStackType", 7}}, LinkLineStatics}},
     {2013, {{{"OffsetStart1", 0}, {"OffsetStop1", 100}, {"Velocity1", 1500}}}},
+    // A field of 2000 m/s at each CMP of the stack, which gives the geometry.
+    {2015,
+     {{{"UseAuxiliaryGeometry", true},
+       {"UseManualGeometry", false},
+       {"OutputVelocityinDepth", false},
+       {"LateralSmoothingOperator", 0},
+       {"DepthSmoothingOperator", 0},
+       {"UseCakelayeredModel", true},
+       {"UseVelocitypicks", false},
+       {"NbrOfCakeLayers", 1},
+       {"CakeDepthSample1", 0},
+       {"CakeVelocity1", 2000.0}},
+      LinkTwin,
+      StackLine}},
+    // Functions picked from the depth field into a velocity card; the field, interpolated from the card.
+    {2009, {{}, LinkVelocityFile, ShotDepthField}},
+    {2020, {{}, LinkVelocityFile}},
     {2017, {{{"MaxOffset", 230}, {"MaxShift", 20}}}},
     {2018, {{}, [](TestJob& job) { LinkFunctions(job); }}},
     {2310, {{{"OffsetBin", 10}}}},
     {2202, {{}, LinkArrivals, WellShots}},
+    {2204, {{}, LinkStandardVspGeometry}},
     {2209, {{}, LinkArrivals, WellShots}},
     {2311, {{}, [](TestJob& job) { LinkSpectra(job, SurfaceConsistentSpectra(job.InputData)); }}},
 };
 
-const char* const VelocityFiles =
-    "takes a velocity field, velocity functions or traveltime tables of its own, which the port-datasets "
-    "test builds for its fixtures and not for shots";
 const char* const FrequencySlices =
     "takes the frequency slices of a survey's grid of CMP lines, or of one line for the 2-D migration, which "
     "the padded-panel test makes in flows of their own";
@@ -327,25 +404,11 @@ const char* const FrequencySlices =
 /// The steps that do not run on the shots, even with what `Given` gives, and why.
 const std::map<int, const char*> Unrun{
     {422, "takes frequency slices read back from their file with the slice number as the second sort key"},
-    {531, "takes a 3-D cube, a record to a CMP line, within a survey's grid of lines and locations, which no "
-          "fixture of these tests describes"},
-    {722, "takes a flex locations file of every trace, which the geometry tests write"},
-    {910, VelocityFiles},
-    {911, VelocityFiles},
     {913, FrequencySlices},
-    {914, VelocityFiles},
-    {915, VelocityFiles},
     {916, FrequencySlices},
-    {917, VelocityFiles},
-    {1006, "takes a gamma function linked as a card, with converted-wave gathers"},
     {1323, "reads field data from the network, and must begin its segment"},
-    {1328, "exports field files under a folder of the machine that it names"},
-    {1331, "reads the traces of an input file that it names"},
+    {1328, "copies the field files that an AutoSeis input read, and refuses traces read otherwise"},
     {1603, "refuses every job: the matching pursuit decomposition is not computed, as its page says"},
-    {2009, VelocityFiles},
-    {2015, VelocityFiles},
-    {2020, VelocityFiles},
-    {2204, "takes the VSP survey's point and observer cards, which the VSP tests write"},
     {2314, FrequencySlices},
 };
 
@@ -377,6 +440,10 @@ TestData Scaled(int code, double scale)
     for (SeismicRecord& record : shots.Records) {
         for (SeismicTrace& trace : record) {
             for (double& sample : trace.Samples()) {
+                // A wavelet's tail below what single precision holds is 0 at every scale, not only where
+                // the scale leaves it below: a step that keeps the input's zeros keeps the same ones.
+                if (std::abs(sample) < 1e-30)
+                    sample = 0;
                 sample *= scale;
                 peak = std::max(peak, std::abs(sample));
             }
@@ -398,11 +465,11 @@ struct StepRun
 
 StepRun RunOn(const Case& test, double scale)
 {
-    TestJob job;
-    job.Flow.Registry.Add(test.Code, [code = test.Code] { return BuiltInSteps().Make(code); });
-    job.Flow.Registry.Add(1317, [] { return BuiltInSteps().Make(1317); });
     const auto given = Given.find(test.Code);
     const Needs needs = given != Given.end() ? given->second : Needs{};
+    TestJob job(needs.Survey);
+    job.Flow.Registry.Add(test.Code, [code = test.Code] { return BuiltInSteps().Make(code); });
+    job.Flow.Registry.Add(1317, [] { return BuiltInSteps().Make(1317); });
     Settings settings = needs.Parameters;
     settings.insert(settings.end(), test.Parameters.begin(), test.Parameters.end());
     FlowBuilder& flow = job.Input(Scaled(test.Code, scale));
@@ -603,12 +670,24 @@ TEST_P(FieldAmplitudes, GiveTheScaledOutputOrTheSame)
     }
     if (test.Word)
         return;
-    const bool isLinear = linear && *linear <= Tolerance, isScaleFree = scaleFree && *scaleFree <= Tolerance;
-    const bool isQuadratic = quadratic && *quadratic <= Tolerance;
+    const auto rounding = Rounding.find(test.Code);
+    const double tolerance = rounding != Rounding.end() ? rounding->second.first : Tolerance;
+    std::optional<testing::ScopedTrace> roundingReason;
+    if (rounding != Rounding.end()) {
+        roundingReason.emplace(__FILE__, __LINE__, rounding->second.second);
+        const double off =
+            std::min({linear.value_or(INFINITY), scaleFree.value_or(INFINITY), quadratic.value_or(INFINITY)});
+        EXPECT_GT(off, Tolerance) << "stands in its group within the common tolerance: its own is not needed";
+    }
+    const bool isLinear = linear && *linear <= tolerance, isScaleFree = scaleFree && *scaleFree <= tolerance;
+    const bool isQuadratic = quadratic && *quadratic <= tolerance;
     const std::optional<Scaling> group = test.Scales ? test.Scales : GroupOf(test.Code);
     ASSERT_TRUE(group) << "in no group, or in more than one: " << (isLinear ? "linear" : "")
                        << (isScaleFree ? " scale-free" : "") << " off linear " << (linear ? *linear : -1)
                        << " off same " << (scaleFree ? *scaleFree : -1);
+    if (*group != Scaling::NoOutput) {
+        EXPECT_FALSE(isLinear && isScaleFree) << "gives no trace or only zeros, as the steps of no output do";
+    }
     switch (*group) {
     case Scaling::Linear: EXPECT_TRUE(isLinear) << (linear ? *linear : -1); break;
     case Scaling::ScaleFree: EXPECT_TRUE(isScaleFree) << (scaleFree ? *scaleFree : -1); break;

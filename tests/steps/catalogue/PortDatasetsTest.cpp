@@ -25,6 +25,8 @@
 #include "support/cards/MuteCards.h"
 #include "support/cards/StaticsSurvey.h"
 #include "support/flow/DatasetFiles.h"
+#include "support/flow/DepthShots.h"
+#include "support/flow/LinkedDatasets.h"
 #include "support/flow/ResidualFunctions.h"
 #include "support/flow/StepSettings.h"
 #include "support/flow/TestJob.h"
@@ -622,60 +624,6 @@ TestData ShotSpectra()
     return ReadDataset(job.Project, "spectra.sgy");
 }
 
-/// A stack of line 1, CMP locations 1 to 7 25 m apart, 100 samples of 4 ms.
-TestData StackLine()
-{
-    TestData stack = MakeGathers(
-        {.Records = 1, .Traces = 7, .Samples = 100, .SampleInterval = 4},
-        [](const TraceHeaderValues& header, double time) { return Ricker(time - 200) * header.Channel; });
-    stack.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
-    stack.Description.CmpInterval = 25;
-    return stack.Change([](SeismicTrace& trace) {
-        TraceHeaderValues& header = trace.Header;
-        header.CmpLine = 1;
-        header.Cmp = header.CmpLocation = static_cast<float>(header.Channel);
-        header.CmpEasting = 1000 + 25 * header.CmpLocation;
-        header.SourceEasting = header.ReceiverEasting = header.CmpEasting;
-    });
-}
-
-/// The diffractor's shot, at 200 m into receivers every 10 m from 0 to 800 m, numbered as the tables are.
-TestData DepthShot()
-{
-    TestData shot = ShotOverDiffractor(200, 81, 10, 400, 600, 2000);
-    NumberStations(shot);
-    return shot;
-}
-
-/// Straight-ray tables in 2000 m/s at `places`, of nodes every 5 m from `first` to `last` m, numbered as
-/// the shot's CMPs, depths every 10 m to 1000 m.
-TestData DepthTables(TableKind kind, const std::vector<double>& places, double first, double last)
-{
-    const TableGrid grid{.LateralCount = static_cast<int>(std::lround((last - first) / 5)) + 1,
-                         .FirstLateral = static_cast<float>(first),
-                         .LateralInterval = 5,
-                         .DepthCount = 101,
-                         .FirstDepth = 0,
-                         .DepthInterval = 10,
-                         .PositionCount = static_cast<int>(places.size()),
-                         .FirstPositionOffset = static_cast<float>(places.front()),
-                         .PositionSpacing =
-                             places.size() > 1 ? static_cast<float>(places[1] - places[0]) : 0};
-    TestData tables =
-        TablesOn(kind, grid, LocationEvery10, [](double x, double z) { return std::hypot(x, z) / 2000; });
-    return tables.Change([](SeismicTrace& trace) {
-        trace.Header.CmpLocation = static_cast<float>(trace.Header.CmpEasting / 5 + 1);
-    });
-}
-
-/// The source table of the shot, whose nodes are the shot's CMPs, from 100 to 500 m.
-TestData ShotSourceTable() { return DepthTables(TableKind::Sources, {200}, 100, 500); }
-
-const Settings DepthGrid{{"FirstDepth", 0}, {"DepthIncrement", 10}, {"LastDepth", 1000}};
-
-/// The receiver table of the shot, of every receiver place, whose nodes are the shot's CMPs.
-TestData ShotReceiverTable() { return DepthTables(TableKind::Receivers, PlacesEvery10(0, 800), 100, 500); }
-
 // The shot migrated with its source table and `receivers` linked as its receiver table.
 JobOutput MigratedWithReceivers(const Row& row, const TestData& receivers)
 {
@@ -698,22 +646,6 @@ JobOutput MigratedWithSources(const Row& row, const TestData& sources)
     JobOutput output = job.Run();
     output.Console = job.Console.Text();
     return output;
-}
-
-/// A field of 2000 m/s under the shot's receivers, a trace every 5 m from 0 to 800 m numbered as its CMPs,
-/// depths every 10 m to 1000 m.
-TestData ShotDepthField()
-{
-    TestData field = MakeGathers({.Traces = 161, .Samples = 101, .SampleInterval = 10},
-                                 [](const TraceHeaderValues&, double) { return 2000.0; });
-    field.Description.SortKeys = {CmpLine, CmpLocation, Offset, None, RecordFlag::OnPrimary};
-    field.Description.Kind = DatasetKind::VelocityField;
-    field.Description.CmpInterval = 5;
-    return field.Change([](SeismicTrace& trace) {
-        trace.Header.CmpLine = 1;
-        trace.Header.CmpLocation = trace.Header.Cmp = static_cast<float>(trace.Header.Channel);
-        trace.Header.CmpEasting = 5.0 * (trace.Header.Channel - 1);
-    });
 }
 
 /// The source table and then the receiver table that a ray tracing step traces, or the job that failed.
@@ -766,37 +698,6 @@ JobOutput TracedAndMigrated(const Row& row, const TestData& field)
     output.Console = traced.Consoles + job.Console.Text();
     return output;
 }
-
-/// Straight-ray tables in 2000 m/s at positions every 50 m from 100 to 500 m, the receivers of the shot
-/// over them.
-TestData DatumingTables() { return StraightRayTables(2000, 9, 100); }
-
-/// A shot at 300 m into receivers every 10 m from 100 to 500 m on the datum at 0, to be moved to 200 m.
-TestData DatumingShot()
-{
-    return ShotOverTables(1, 200, [](double time) { return Ricker(time - 300); });
-}
-
-/// The tables of the 3-D shot at `positions`, whose nodes are the shot's CMPs: lines every 25 m from 175 to
-/// 225 m north, locations every 20 m from 100 to 500 m east, depths every 20 m to 1000 m.
-TestData ShotCubeTables(TableKind kind, const std::vector<cube::Station>& positions)
-{
-    DatasetDescription cube{.Records = 3, .TracesPerRecord = 21, .SamplesPerTrace = 51, .SampleInterval = 20};
-    cube.CmpInterval = 20;
-    cube.Grid.LocationSpacing = 20;
-    cube.Grid.LineSpacing = 25;
-    return cube::StraightRayCubeTables(
-        kind, cube, positions,
-        [](int node) {
-            const double northing = 175.0 + 25 * (node / 21), easting = 100.0 + 20 * (node % 21);
-            return cube::TableNode{easting, northing, static_cast<int>(northing / 25) + 1,
-                                   static_cast<float>(easting / 20 + 1), static_cast<float>(easting)};
-        },
-        2000);
-}
-
-TestData CubeSourceTable() { return ShotCubeTables(TableKind::Sources, {cube::Source}); }
-TestData CubeReceiverTable() { return ShotCubeTables(TableKind::Receivers, cube::Receivers()); }
 
 // The 3-D shot migrated with `sources` and `receivers` linked as its tables.
 JobOutput MigratedWithCubeTables(const Row& row, const TestData& sources, const TestData& receivers)
@@ -1215,16 +1116,7 @@ const Row Rows[] = {
      {},
      {},
      1},
-    {911,
-     "2D Prestack Kirchhoff datuming",
-     DatumingShot,
-     DatumingTables,
-     {{"FromDatumHeaderValue", SourceDatum},
-      {"ToDatumHeaderValue", ReceiverDatum},
-      {"MigLateralAperature", 250},
-      {"MigAngleAperature", 90},
-      {"UpOrDown", 1}},
-     0.01},
+    {911, "2D Prestack Kirchhoff datuming", DatumingShot, DatumingTables, DatumingSettings, 0.01},
 };
 
 /// The code under which the exceptions of a step's second dataset port stand.

@@ -1,18 +1,8 @@
-#include "CmpLines.h"
 #include "steps/editing/EditingSteps.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/contract/StepContract.h"
-#include "support/core/Files.h"
+#include "support/flow/CmpLines.h"
 #include "support/flow/LinkedDatasets.h"
-
-namespace {
-
-void WriteTextHeader(TestJob& job)
-{
-    WriteFileBytes(job.Project.Path("Seismic/header.txt"), "C 1 A TEXT HEADER\n");
-}
-
-} // namespace
 
 STEP_CONTRACT(RegisterEditingSteps,
               {.Code = 531,

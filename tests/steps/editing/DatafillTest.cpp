@@ -1,5 +1,5 @@
-#include "CmpLines.h"
 #include "steps/editing/Sb3DDatafill.h"
+#include "support/flow/CmpLines.h"
 #include "support/flow/TestJob.h"
 
 #include <gmock/gmock.h>

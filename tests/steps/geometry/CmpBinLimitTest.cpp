@@ -1,7 +1,7 @@
-#include "FlexFixture.h"
 #include "steps/auxiliary/SbFlexLocations.h"
 #include "steps/geometry/SbCmpBin.h"
 #include "steps/geometry/SbCmpBinLimit.h"
+#include "support/cards/FlexFixture.h"
 #include "support/widgets/Driver.h"
 
 #include <gmock/gmock.h>

@@ -1,6 +1,6 @@
-#include "FlexFixture.h"
 #include "steps/auxiliary/SbFlexLocations.h"
 #include "steps/geometry/GeometrySteps.h"
+#include "support/cards/FlexFixture.h"
 #include "support/cards/GainCards.h"
 #include "support/contract/StepContract.h"
 #include "support/sps/SpsSurvey.h"

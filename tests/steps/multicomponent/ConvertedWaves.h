@@ -3,6 +3,7 @@
 
 #include "steps/auxiliary/CardSteps.h"
 #include "support/cards/CardFiles.h"
+#include "support/cards/FunctionCards.h"
 #include "support/flow/TestJob.h"
 
 #include <cmath>
@@ -37,26 +38,6 @@ inline TestData ConvertedGathers(const GatherShape& shape, double pVelocity, dou
         return Ricker(time - ConvertedTime(800, header.Offset, pVelocity, gamma)) +
                Ricker(time - ConvertedTime(1400, header.Offset, pVelocity, gamma));
     });
-}
-
-template <class CardStep>
-void LinkCard(TestJob& job, const QByteArray& header, const QByteArray& functions)
-{
-    const QString name = QString("Auxiliary/%1.txt").arg(CardStep::Info.Code);
-    job.Flow.Link<CardStep>({{"FileName", job.Project.Write(name, CardHead(header, "CMP") + functions)}});
-}
-
-/// One level function at CMP 1 of line 1, which holds for every CMP.
-inline QByteArray LevelFunction(double value) { return NumberLines({{1}, {1, 1, 1, 100, 50}, {0, value}}); }
-
-inline void LinkVelocities(TestJob& job, double velocity)
-{
-    LinkCard<SbVelocityFunction>(job, "13 KAJ 3.0 RMS (Stacking) Velocity File", LevelFunction(velocity));
-}
-
-inline void LinkGammas(TestJob& job, double gamma)
-{
-    LinkCard<SbGammaFunction>(job, "15 KAJ 3.0 Gamma File", LevelFunction(gamma));
 }
 
 /// A line definition of these points, easting and northing.

@@ -39,7 +39,7 @@ TestData Traces(const std::vector<double>& values, const std::vector<double>& no
 TestData Bins(TestJob& job, const QByteArray& gammas, const Settings& settings = {})
 {
     job.Flow.Then<Sb3CDynamicCCPBinning>(settings);
-    LinkCard<SbGammaFunction>(job, "15 KAJ 3.0 Gamma File", gammas);
+    LinkFunctionCard<SbGammaFunction>(job, "15 KAJ 3.0 Gamma File", gammas);
     job.Flow.Then<SbSeismicFile>({{"FileName", "bins.sgy"}});
     RequireCompleted(job.Run());
     return ReadDataset(job.Project, "bins.sgy");
@@ -96,7 +96,7 @@ TEST(DynamicCcpBinning, NeedsAGammaCardAndAnOffsetClass)
     EXPECT_THAT(TryStep<Sb3CDynamicCCPBinning>(input).Console, HasSubstr("gamma function"));
     TestJob job;
     job.Input(input).Then<Sb3CDynamicCCPBinning>({{"OffsetBinSize", 0}});
-    LinkCard<SbGammaFunction>(job, "15 KAJ 3.0 Gamma File", LevelFunction(2));
+    LinkFunctionCard<SbGammaFunction>(job, "15 KAJ 3.0 Gamma File", LevelFunction(2));
     EXPECT_TRUE(job.Run().Failed());
 }
 

@@ -671,3 +671,31 @@ TEST(WaveEqDemultiple, RefusesLinkedTablesOfTimesCopiedToAnotherPlace)
     EXPECT_THAT(copied.Console, HasSubstr("holds the same times at the nodes 700 m and 712.5 m along their "
                                           "line, as where a node is a copy of its neighbour"));
 }
+
+// A record scaled by a factor gives the output scaled by it, at field amplitudes in counts and far below 1:
+// the windows before the first multiple, where the prediction is no more than rounding, fit no filter to it.
+TEST(WaveEqDemultiple, GivesTheScaledOutputOfAScaledRecord)
+{
+    TestJob unitJob;
+    const JobOutput unit = RequireCompleted(WaveEqJob(unitJob, ShotGathers()).Run());
+    const double peak = PeakOf(unit);
+    for (const double scale : {1e7, 1e-7}) {
+        TestJob job;
+        TestData shots = ShotGathers();
+        shots.Change([scale](SeismicTrace& trace) {
+            for (double& sample : trace.Samples())
+                sample *= scale;
+        });
+        JobOutput scaled = RequireCompleted(WaveEqJob(job, shots).Run());
+        ASSERT_EQ(scaled.Records.size(), unit.Records.size());
+        scaled.Change([scale](SeismicTrace& trace) {
+            for (double& sample : trace.Samples())
+                sample /= scale;
+        });
+        for (int record = 0; record < std::ssize(unit.Records); ++record)
+            for (int trace = 0; trace < unit.Records[record].TraceCount(); ++trace)
+                EXPECT_LE(LargestDifference(scaled.Samples(record, trace), unit.Samples(record, trace)),
+                          1e-5 * peak)
+                    << "at " << scale << ", trace " << trace + 1 << " of record " << record + 1;
+    }
+}

@@ -1,6 +1,6 @@
-#include "VspSurvey.h"
 #include "steps/vsp/SbVspCdpTransform.h"
 #include "support/flow/StandardReadBack.h"
+#include "support/sps/VspSurvey.h"
 
 #include <gmock/gmock.h>
 

@@ -1,6 +1,6 @@
-#include "VspSurvey.h"
 #include "steps/vsp/VspSteps.h"
 #include "support/contract/StepContract.h"
+#include "support/sps/VspSurvey.h"
 
 STEP_CONTRACT(RegisterVspSteps,
               {.Code = 2202,

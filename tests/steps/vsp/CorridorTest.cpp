@@ -1,7 +1,7 @@
-#include "VspSurvey.h"
 #include "steps/vsp/SbVspCorridorStack.h"
 #include "steps/vsp/SbVspExtractCorridor.h"
 #include "support/flow/PaddedRecord.h"
+#include "support/sps/VspSurvey.h"
 
 #include <gmock/gmock.h>
 

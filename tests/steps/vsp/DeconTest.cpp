@@ -1,7 +1,7 @@
-#include "VspSurvey.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/vsp/SbVspDecon.h"
 #include "support/flow/DatasetFiles.h"
+#include "support/sps/VspSurvey.h"
 
 #include <gmock/gmock.h>
 

@@ -1,6 +1,6 @@
-#include "VspSurvey.h"
 #include "project/KajProject.h"
 #include "steps/vsp/SbVspGeometry.h"
+#include "support/sps/VspSurvey.h"
 #include "support/widgets/Driver.h"
 
 #include <gmock/gmock.h>

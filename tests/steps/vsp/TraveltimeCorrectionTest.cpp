@@ -1,7 +1,7 @@
-#include "VspSurvey.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/vsp/SbVspApplyTraveltimeCorrections.h"
 #include "support/segyio/SegyioFile.h"
+#include "support/sps/VspSurvey.h"
 #include "support/widgets/Driver.h"
 
 #include <gmock/gmock.h>

@@ -1,8 +1,8 @@
-#include "VspSurvey.h"
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/vsp/SbVspCalculateTraveltimes.h"
 #include "support/flow/DatasetFiles.h"
+#include "support/sps/VspSurvey.h"
 #include "voklib/cards/FirstBreakTimes.h"
 
 #include <gmock/gmock.h>

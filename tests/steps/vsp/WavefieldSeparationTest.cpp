@@ -1,6 +1,6 @@
-#include "VspSurvey.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/vsp/SbVspWavefieldSeparation.h"
+#include "support/sps/VspSurvey.h"
 #include "support/widgets/Driver.h"
 
 #include <gmock/gmock.h>

@@ -2,9 +2,28 @@
 #pragma once
 
 #include "steps/seismicfile/SbSeismicFile.h"
+#include "support/core/Files.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/SyntheticSurvey.h"
 #include "support/flow/TestJob.h"
+
+/// A stack of line 1, CMP locations 1 to 7 25 m apart, 100 samples of 4 ms.
+inline TestData StackLine()
+{
+    TestData stack = MakeGathers(
+        {.Records = 1, .Traces = 7, .Samples = 100, .SampleInterval = 4},
+        [](const TraceHeaderValues& header, double time) { return Ricker(time - 200) * header.Channel; });
+    using enum TraceHeaderKey;
+    stack.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
+    stack.Description.CmpInterval = 25;
+    return stack.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.CmpLine = 1;
+        header.Cmp = header.CmpLocation = static_cast<float>(header.Channel);
+        header.CmpEasting = 1000 + 25 * header.CmpLocation;
+        header.SourceEasting = header.ReceiverEasting = header.CmpEasting;
+    });
+}
 
 /// The input itself, as the second dataset.
 inline void LinkTwin(TestJob& job)
@@ -29,4 +48,11 @@ inline void LinkPilots(TestJob& job)
     }
     SaveDataset(job.Project, "pilots.sgy", pilots);
     job.Flow.Link<SbSeismicFile>({{"FileName", "pilots.sgy"}});
+}
+
+/// A text header of one card, in the project's Seismic folder, for the step that puts it into the SEG-Y
+/// header.
+inline void WriteTextHeader(TestJob& job)
+{
+    WriteFileBytes(job.Project.Path("Seismic/header.txt"), "C 1 A TEXT HEADER\n");
 }

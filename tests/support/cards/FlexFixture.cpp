@@ -1,4 +1,4 @@
-#include "FlexFixture.h"
+#include "support/cards/FlexFixture.h"
 
 #include "base/VokConsole.h"
 #include "project/SurveyRecord.h"

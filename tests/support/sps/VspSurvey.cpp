@@ -1,4 +1,4 @@
-#include "VspSurvey.h"
+#include "support/sps/VspSurvey.h"
 
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/auxiliary/SurveyCardSteps.h"
