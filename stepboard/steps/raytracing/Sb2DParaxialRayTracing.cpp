@@ -38,6 +38,10 @@ const StepInfo Sb2DParaxialRayTracing::Info{
         "which the console names. Positions that lie farther than a fifth of the spacing from its places, "
         "or two at one place, are refused, naming the position, both places and the prestack data's "
         "port.</p>"
+        "<p>With RecordSurface each position lies at the depth that the SrcElevationHeaderValue header of "
+        "the velocity traces gives at its place, Receiver easting unless set: a position that it lays below "
+        "the field's last depth is refused, naming the position, its depth and the header. A node that no "
+        "ray reaches, as those above a position's depth, holds 1.0e12 ms.</p>"
         "<p>The positions are read from the prestack data's index, not from its traces: the index must "
         "hold their line, location, easting and northing. A dataset indexed without them, as a Segy Import "
         "that sorts by field file alone indexes it, is refused, naming the columns and the Index flags of "
@@ -196,6 +200,8 @@ bool Sb2DParaxialRayTracing::BuildModel(Model& model)
     if (!CheckRaySettings(model) || !CheckGeometry(model))
         return false;
     PrepareSurface(model);
+    if (!CheckPositionDepths(model))
+        return false;
 
     // The shadow-zone pass works in squared slowness on the table's own nodes.
     model.SlownessOnTable.resize(static_cast<std::size_t>(model.TableNodes.Size()));
@@ -711,6 +717,35 @@ void Sb2DParaxialRayTracing::PrepareSurface(Model& model) const
     model.PositionDips.assign(model.Positions.size(), 0);
     kaj::sampleCurveDepthAndAngle(table.FirstPositionOffset, table.PositionSpacing, surface,
                                   model.PositionDepths, model.PositionDips);
+}
+
+// A position below the velocity field's last depth, where the recording surface puts it, sends its rays
+// from outside the field: no ray would reach a node, and its table would hold no time at all.
+bool Sb2DParaxialRayTracing::CheckPositionDepths(const Model& model)
+{
+    const float deepest = model.VelocityGrid.LastZ();
+    for (std::size_t k = 0; k < model.Positions.size(); ++k) {
+        const float depth = model.PositionDepths[k];
+        if (!(depth > deepest))
+            continue;
+        const SourceReceiverPosition& position = model.Positions[k];
+        return Refuse(QString("%1 position %2 of %3, %4 %5 (easting %6, northing %7), lies %8 m down on the "
+                              "recording surface that %9 of the velocity field %10 gives, below its last "
+                              "depth, %11 m: no ray from it would reach the tables. Set "
+                              "SrcElevationHeaderValue to the header that holds the surface's depth")
+                          .arg(RayTraceSources ? "source" : "receiver")
+                          .arg(k + 1)
+                          .arg(m_prestackNamed)
+                          .arg(position.Line)
+                          .arg(position.Location)
+                          .arg(position.Easting)
+                          .arg(position.Northing)
+                          .arg(depth)
+                          .arg(TraceHeaderKeyName(SrcElevationHeaderValue))
+                          .arg(m_fieldNamed)
+                          .arg(deepest));
+    }
+    return true;
 }
 
 void Sb2DParaxialRayTracing::RegisterOutputHeaders()

@@ -80,6 +80,7 @@ private:
     bool CheckRaySettings(const Model& model);
     bool CheckGeometry(const Model& model);
     void PrepareSurface(Model& model) const;
+    bool CheckPositionDepths(const Model& model);
     bool Banner(int stars, const QStringList& lines, bool result = false) const;
 
     void FillTraces(int position, float lateral, std::span<const float> times);

@@ -880,9 +880,13 @@ TestData PrestackCubeLine()
     return shots;
 }
 
+/// The word that tells a receiver table, 1, from a source table, 0, among the tables that a ray tracing
+/// row gives.
+constexpr float TraceHeaderValues::*TableOfReceivers = &TraceHeaderValues::UserDefined2;
+
 // The tables of the sources and then those of the receivers of `prestack`, traced by the row's step in
 // `model`; each table's position in the source words, where the 3-D receiver tables hold it in the
-// receiver words alone.
+// receiver words alone, and its kind in TableOfReceivers.
 JobOutput TracedTables(const Row& row, const TestData& prestack, const TestData& model, SurveyType survey)
 {
     JobOutput tables;
@@ -904,11 +908,13 @@ JobOutput TracedTables(const Row& row, const TestData& prestack, const TestData&
             return traced;
         }
         for (SeismicRecord& record : traced.Records) {
-            if (!sources)
-                for (SeismicTrace& trace : record) {
+            for (SeismicTrace& trace : record) {
+                trace.Header.*TableOfReceivers = sources ? 0 : 1;
+                if (!sources) {
                     trace.Header.SourceEasting = trace.Header.ReceiverEasting;
                     trace.Header.SourceNorthing = trace.Header.ReceiverNorthing;
                 }
+            }
             tables.Records.push_back(std::move(record));
         }
     }
@@ -1313,50 +1319,64 @@ TestData AtCmpsOf(const TestData& geometry, const TestData& output)
     return kept;
 }
 
-/// Where a table lies: its position's easting and northing.
-std::pair<double, double> TablePlace(const SeismicRecord& table)
+/// What a table is of: whether of a receiver, and its position's easting and northing.
+struct TablePosition
 {
-    return {table[0].Header.SourceEasting, table[0].Header.SourceNorthing};
+    bool Receiver = false;
+    double Easting = 0;
+    double Northing = 0;
+};
+
+TablePosition PositionOf(const SeismicRecord& table)
+{
+    return {table[0].Header.*TableOfReceivers != 0, table[0].Header.SourceEasting,
+            table[0].Header.SourceNorthing};
 }
 
-/// Empty where the output holds a table for each distinct source and receiver position of `prestack`, the
-/// matching run's table of that place within `tolerance` ms, and no table of another place.
+/// Empty where the output holds a table for each distinct source and each distinct receiver position of
+/// `prestack`, the matching run's table of that kind and place within `tolerance` ms, and no table of
+/// another: a source and a receiver at one place have tables of their own, which stations at other
+/// depths make differ.
 std::string PositionTablesDifference(const JobOutput& matched, const TestData& prestack,
                                      const JobOutput& output, double tolerance)
 {
-    std::vector<std::pair<double, double>> places;
-    const auto near = [](std::pair<double, double> first, std::pair<double, double> second) {
-        return std::hypot(first.first - second.first, first.second - second.second) < 0.5;
+    std::vector<TablePosition> positions;
+    const auto same = [](const TablePosition& first, const TablePosition& second) {
+        return first.Receiver == second.Receiver &&
+               std::hypot(first.Easting - second.Easting, first.Northing - second.Northing) < 0.5;
     };
     for (const SeismicRecord& record : prestack.Records)
         for (const SeismicTrace& trace : record)
-            for (const auto& place : {std::pair{trace.Header.SourceEasting, trace.Header.SourceNorthing},
-                                      std::pair{trace.Header.ReceiverEasting, trace.Header.ReceiverNorthing}})
-                if (std::ranges::none_of(places, [&](const auto& known) { return near(known, place); }))
-                    places.push_back(place);
-    const auto named = [](std::pair<double, double> place) {
-        return "(" + std::to_string(place.first) + ", " + std::to_string(place.second) + ")";
+            for (const TablePosition& position :
+                 {TablePosition{false, trace.Header.SourceEasting, trace.Header.SourceNorthing},
+                  TablePosition{true, trace.Header.ReceiverEasting, trace.Header.ReceiverNorthing}})
+                if (std::ranges::none_of(positions, [&](const auto& known) { return same(known, position); }))
+                    positions.push_back(position);
+    const auto named = [](const TablePosition& position) {
+        return std::string(position.Receiver ? "receiver" : "source") + " position at (" +
+               std::to_string(position.Easting) + ", " + std::to_string(position.Northing) + ")";
     };
-    for (const auto& place : places)
-        if (std::ranges::none_of(output.Records,
-                                 [&](const SeismicRecord& table) { return near(TablePlace(table), place); }))
-            return "no table of the position at " + named(place);
+    for (const TablePosition& position : positions)
+        if (std::ranges::none_of(output.Records, [&](const SeismicRecord& table) {
+                return same(PositionOf(table), position);
+            }))
+            return "no table of the " + named(position);
     for (const SeismicRecord& table : output.Records) {
-        const std::pair<double, double> place = TablePlace(table);
-        if (std::ranges::none_of(places, [&](const auto& known) { return near(known, place); }))
-            return "a table of the position at " + named(place) + ", which the data do not hold";
+        const TablePosition position = PositionOf(table);
+        if (std::ranges::none_of(positions, [&](const auto& known) { return same(known, position); }))
+            return "a table of the " + named(position) + ", which the data do not hold";
         const auto partner = std::ranges::find_if(
-            matched.Records, [&](const SeismicRecord& other) { return near(TablePlace(other), place); });
+            matched.Records, [&](const SeismicRecord& other) { return same(PositionOf(other), position); });
         if (partner == matched.Records.end())
-            return "a table of the position at " + named(place) + ", which the matching data do not hold";
+            return "a table of the " + named(position) + ", which the matching data do not hold";
         if (partner->TraceCount() != table.TraceCount())
-            return "the table of the position at " + named(place) + " has other nodes";
+            return "the table of the " + named(position) + " has other nodes";
         for (int trace = 0; trace < table.TraceCount(); ++trace) {
             std::vector<double> first((*partner)[trace].Samples().begin(), (*partner)[trace].Samples().end());
             std::vector<double> second(table[trace].Samples().begin(), table[trace].Samples().end());
             if (!(LargestDifference(first, second) <= tolerance))
-                return "node " + std::to_string(trace + 1) + " of the table of the position at " +
-                       named(place) + " differs by more than " + std::to_string(tolerance) + " ms";
+                return "node " + std::to_string(trace + 1) + " of the table of the " + named(position) +
+                       " differs by more than " + std::to_string(tolerance) + " ms";
         }
     }
     return {};

@@ -421,6 +421,24 @@ TEST(ParaxialRayTracing, SourcesLieOnTheRecordingSurface)
     }
 }
 
+// A header that puts the surface below the field leaves no node that a ray from a position could reach.
+TEST(ParaxialRayTracing, RefusesPositionsThatTheSurfaceLaysBelowTheField)
+{
+    TestJob job;
+    TestData field = VelocityField(Gradient, Traces, Interval, Traces, Interval);
+    field.Change([](SeismicTrace& trace) { trace.Header.ReceiverElevation = trace.Header.CmpEasting + 600; });
+    job.NewFlow().Then<Sb2DParaxialRayTracing>(
+        {{"NumberOfTimeSamples", 1000},
+         {"RecordSurface", true},
+         {"SrcElevationHeaderValue", TraceHeaderKey::ReceiverElevation}});
+    LinkModel(job, field, Stations({{.Location = 1, .Easting = 300}, {.Location = 2, .Easting = 600}}));
+    const JobOutput output = job.Run();
+    ASSERT_TRUE(output.Failed());
+    EXPECT_THAT(job.Console.Text(), HasSubstr("position 2 of"));
+    EXPECT_THAT(job.Console.Text(), HasSubstr("1200 m down"));
+    EXPECT_THAT(job.Console.Text(), HasSubstr("1000 m"));
+}
+
 // Settings that the step reads in its own way say how, and trace as they are read.
 TEST(ParaxialRayTracing, SaysHowItReadsSettingsOutOfTheirRange)
 {

@@ -253,3 +253,32 @@ TEST(PrestackDatuming, RefusesWhatItCannotDatum)
     EXPECT_TRUE(output.Failed());
     EXPECT_THAT(output.Console, HasSubstr("file name is unassigned or invalid"));
 }
+
+// Nodes that no ray reached hold a time far past any trace: a datum among them gets nothing from them.
+TEST(PrestackDatuming, NodesThatNoRayReachedAddNothing)
+{
+    const auto datumed = [](double unreachedFrom) {
+        TestData tables = StraightRayTables();
+        tables.Change([unreachedFrom](SeismicTrace& trace) {
+            const std::span<double> times = trace.Samples();
+            for (std::size_t node = 0; node < times.size(); ++node)
+                if (10.0 * static_cast<double>(node) >= unreachedFrom)
+                    times[node] = UnreachedTableTime;
+        });
+        TestJob job;
+        Settings settings = PlaneWave;
+        settings.push_back({"UpOrDown", 1});
+        job.Input(ShotOverTables(1, 200, [](double t) { return Wavelet(t - 300); }))
+            .Then<Sb2DPrestackDatuming>(settings);
+        LinkTables(job, tables);
+        return RequireCompleted(job.Run());
+    };
+    // Unreached below the datum's depth the sum still finds the wave; unreached above it, nothing.
+    const JobOutput deep = datumed(300);
+    const JobOutput shallow = datumed(150);
+    for (const int trace : {15, 20, 25}) {
+        EXPECT_GT(Likeness(deep.Samples(0, trace), 200), 0.9) << trace;
+        for (const double sample : shallow.Samples(0, trace))
+            ASSERT_EQ(sample, 0) << trace;
+    }
+}
