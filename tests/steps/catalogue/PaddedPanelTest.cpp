@@ -1581,7 +1581,11 @@ const std::vector<FoundOff> KeptByTheirPages{
 };
 
 /// Steps found off that are not mended yet: each is to be mended, or given its reason on its page.
-const std::vector<FoundOff> NotYetMended{};
+const std::vector<FoundOff> NotYetMended{
+    {1605,
+     "ProcessingStartTime near the trace's end, its window cut short by the trace's end: up to 0.28 off "
+     "on 17 traces of 4 ms from -100 ms, 0.06 on 257 traces of 8 ms"},
+};
 
 /// Steps found off as a later record of a job or at several workers that are not mended yet.
 const std::vector<FoundOff> NotYetMendedInJobs{};
