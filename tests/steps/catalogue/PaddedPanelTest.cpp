@@ -1496,6 +1496,8 @@ const std::vector<FoundOff> KeptByTheirPages{
      "one that starts at or after the trace's end ends the list of windows there"},
     {116, "its windows' gains near the trace's end",
      "A window is cut to the trace and measured over the part of it that the trace holds"},
+    {622, "ProcessingStartTime near the trace's end, up to 0.22 off at the window's last samples",
+     "a window that the trace's end cuts short gives samples near that end otherwise"},
     {602, "DoAGC on, its records' last samples, up to 0.33 off",
      "the first and last half-window of a trace take the gain of its first and last whole",
      "DoAGC on, 257 traces of 8 ms from -100 ms"},
