@@ -29,7 +29,8 @@ void SbDeghost::Describe(ParameterTable& table)
         .Needs("with FilterLength, within the traces");
     table.Add("PcentWhiteNoise", PcentWhiteNoise, "white noise, in percent of the zero lag").Between(0, 10);
     table.Add("DesignStart", DesignStart, "start of the design window at zero offset, ms on the trace's axis")
-        .AtLeast(0);
+        .AtLeast(0)
+        .InTrace();
     table.Add("DesignLength", DesignLength, "length of the design window, ms")
         .Needs("at least FilterLength plus MaxDelay");
     table.Add("FilterLength", FilterLength, "length of each operator's prediction filter, ms")

@@ -23,6 +23,7 @@ void SbSCDecomposition::Describe(ParameterTable& table)
 {
     table.Add("UseWindowDesign", UseWindowDesign, "enables the window in the dialog; the job always uses it");
     table.Add("WindowStart", WindowStart, "start of the design window, ms on the trace's axis")
+        .InTrace()
         .Needs("before WindowStop, with a sample of the traces between them");
     table.Add("WindowStop", WindowStop, "end of the design window, ms on the trace's axis")
         .Needs("after WindowStart, with a sample of the traces between them");

@@ -11,14 +11,19 @@ const StepInfo SbQuadratureFilter::Info{
     .Summary = "Cuts a time window out of every trace and advances its phase by 90 degrees; the window's "
                "first sample keeps its time, which becomes the trace's start time.",
     .MultiThread = true,
+    .Details = "<p>The window is held to the trace, and its quadrature is taken over the window alone: a "
+               "window that the trace's end cuts short gives samples near that end otherwise than the same "
+               "trace padded with zeros, over which the window holds more.</p>",
     .SpansPanel = true,
 };
 
 void SbQuadratureFilter::Describe(ParameterTable& table)
 {
-    table.Add("ProcessingStartTime", ProcessingStartTime,
-              "start of the window and of the output, ms on the trace's axis; any time, the window being "
-              "held to the trace and refused where it holds no sample of it");
+    table
+        .Add("ProcessingStartTime", ProcessingStartTime,
+             "start of the window and of the output, ms on the trace's axis; any time, the window being "
+             "held to the trace and refused where it holds no sample of it")
+        .InTrace();
     table.Add("ProcessingEndTime", ProcessingEndTime, "end of the window, ms on the trace's axis")
         .Above("ProcessingStartTime")
         .Needs("at least one sample interval after ProcessingStartTime, and within the trace");

@@ -17,7 +17,9 @@ const StepInfo SbRemoveDCBias::Info{
 
 void SbRemoveDCBias::Describe(ParameterTable& table)
 {
-    table.Add("MinTime", MinTime, "start of the estimation window, ms on the trace's axis");
+    table.Add("MinTime", MinTime, "start of the estimation window, ms on the trace's axis")
+        .InTrace()
+        .CheckedIf(CalcDCWindow, "with CalcDCWindow on");
     table.Add("MaxTime", MaxTime, "end of the estimation window, ms on the trace's axis")
         .Needs("after MinTime, with a sample of the traces between them");
     table.Add("CalcDCWindow", CalcDCWindow, "estimate within the window; otherwise over the whole trace")

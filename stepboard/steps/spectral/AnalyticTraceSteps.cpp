@@ -63,9 +63,11 @@ const StepInfo SbResponsePhase::Info{
 
 void AnalyticTraceStep::DescribeWindow(ParameterTable& table)
 {
-    table.Add("ProcessingStartTime", ProcessingStartTime,
-              "start of the processing window, ms on the trace's axis; the attribute keeps the window's "
-              "times, and is 0 outside it");
+    table
+        .Add("ProcessingStartTime", ProcessingStartTime,
+             "start of the processing window, ms on the trace's axis; the attribute keeps the window's "
+             "times, and is 0 outside it")
+        .InTrace();
     table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms on the trace's axis")
         .Above("ProcessingStartTime")
         .Needs("with a sample of the traces between them");

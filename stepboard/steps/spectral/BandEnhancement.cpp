@@ -179,9 +179,11 @@ void WaveletEnhancementStep::AddInPhase(complex& coefficient, float gain, comple
 
 void SbBandAid::Describe(ParameterTable& table)
 {
-    table.Add("ProcessingStartTime", ProcessingStartTime,
-              "start of the processing window and of the output, ms on the trace's axis; the output "
-              "starts at the window's time");
+    table
+        .Add("ProcessingStartTime", ProcessingStartTime,
+             "start of the processing window and of the output, ms on the trace's axis; the output "
+             "starts at the window's time")
+        .InTrace();
     table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms on the trace's axis")
         .Above("ProcessingStartTime")
         .Needs("with a sample of the traces between them");
@@ -326,9 +328,11 @@ void SbBandAid::TaperAroundDominantScale(Coefficients& harmonic, int column) con
 
 void SbBandwidthEnhancement::Describe(ParameterTable& table)
 {
-    table.Add("ProcessingStartTime", ProcessingStartTime,
-              "start of the processing window and of the output, ms on the trace's axis; the output "
-              "starts at the window's time");
+    table
+        .Add("ProcessingStartTime", ProcessingStartTime,
+             "start of the processing window and of the output, ms on the trace's axis; the output "
+             "starts at the window's time")
+        .InTrace();
     table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms on the trace's axis")
         .Above("ProcessingStartTime")
         .Needs("with a sample of the traces between them");

@@ -24,9 +24,11 @@ std::vector<TraceHeaderKey> RecordKeys(int dimension)
 
 void DecompositionStep::DescribeWindow(ParameterTable& table)
 {
-    table.Add("ProcessingStartTime", ProcessingStartTime,
-              "start of the processing window and of the output, ms on the trace's axis; the output "
-              "starts at the window's time");
+    table
+        .Add("ProcessingStartTime", ProcessingStartTime,
+             "start of the processing window and of the output, ms on the trace's axis; the output "
+             "starts at the window's time")
+        .InTrace();
     table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms on the trace's axis")
         .Above("ProcessingStartTime")
         .Needs("with a sample of the traces between them");

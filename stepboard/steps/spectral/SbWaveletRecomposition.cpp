@@ -76,8 +76,10 @@ private:
 
 void SbWaveletRecomposition::Describe(ParameterTable& table)
 {
-    table.Add("ProcessingStartTime", ProcessingStartTime,
-              "start of the processing window and of the output, ms on the trace's axis");
+    table
+        .Add("ProcessingStartTime", ProcessingStartTime,
+             "start of the processing window and of the output, ms on the trace's axis")
+        .InTrace();
     table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms on the trace's axis")
         .Above("ProcessingStartTime")
         .Needs("with a sample of the traces between them");

@@ -156,8 +156,10 @@ const SpectralAttributeKind SpectralVariance{
 
 void SpectralAttributeStep::Describe(ParameterTable& table)
 {
-    table.Add("ProcessingStartTime", ProcessingStartTime,
-              "start of the window, ms on the frequency traces' axis");
+    table
+        .Add("ProcessingStartTime", ProcessingStartTime,
+             "start of the window, ms on the frequency traces' axis")
+        .InTrace();
     table.Add("ProcessingEndTime", ProcessingEndTime, "end of the window, ms on the frequency traces' axis")
         .Above("ProcessingStartTime")
         .Needs("with a sample of the traces between them");

@@ -668,6 +668,19 @@ const SettingFoundOff* SettingFoundOffAt(int code)
     return off == SettingsNotYetMended.end() ? nullptr : &*off;
 }
 
+/// A row's judgement that starts where the row's window starts, as a step's output that starts at its window
+/// does, starts where the walk draws the window instead.
+AxisJudgement JudgedFromTheDrawnStart(const Walked& walked, const StepSetting& setting, const QVariant& value)
+{
+    AxisJudgement judgement = walked.Judgement;
+    if (setting.From != StepSetting::Drawn::TraceTime)
+        return judgement;
+    const auto given = std::ranges::find(walked.Parameters, setting.Name, &Setting::Name);
+    if (given != walked.Parameters.end() && given->Value.toDouble() == judgement.From)
+        judgement.From = value.toDouble();
+    return judgement;
+}
+
 class EverySettingOnDelayedTraces : public testing::TestWithParam<Walked>
 {};
 
@@ -718,10 +731,10 @@ TEST_P(EverySettingOnDelayedTraces, GivesTheSameSamplesAtTheSameTraceTimes)
         }
         if (PeakOf(reference) == 0 && PeakOf(delayed) == 0)
             continue;
-        if (const std::string off = DifferencesAtTraceTimes(reference, delayed, walked.Judgement);
-            !off.empty())
+        const AxisJudgement judgement = JudgedFromTheDrawnStart(walked, setting, *value);
+        if (const std::string off = DifferencesAtTraceTimes(reference, delayed, judgement); !off.empty())
             findings.push_back(at + off + "; up to " +
-                               std::to_string(LargestDifference(reference, delayed, walked.Judgement)) +
+                               std::to_string(LargestDifference(reference, delayed, judgement)) +
                                " of the peak");
     }
     std::cout << "Settings of " << walked.Name << ": " << run << " run, " << passed << " passed over, "

@@ -1458,6 +1458,8 @@ const std::vector<FoundOff> KeptByTheirPages{
      "one that starts at or after the trace's end ends the list of windows there"},
     {116, "its windows' gains near the trace's end",
      "A window is cut to the trace and measured over the part of it that the trace holds"},
+    {622, "ProcessingStartTime near the trace's end, up to 0.22 off at the window's last samples",
+     "a window that the trace's end cuts short gives samples near that end otherwise"},
     {602, "DoAGC on, its records' last samples, up to 0.33 off",
      "the first and last half-window of a trace take the gain of its first and last whole",
      "DoAGC on, 257 traces of 8 ms from -100 ms"},
@@ -1543,7 +1545,11 @@ const std::vector<FoundOff> KeptByTheirPages{
 };
 
 /// Steps found off that are not mended yet: each is to be mended, or given its reason on its page.
-const std::vector<FoundOff> NotYetMended{};
+const std::vector<FoundOff> NotYetMended{
+    {1605,
+     "ProcessingStartTime near the trace's end, its window cut short by the trace's end: up to 0.28 off "
+     "on 17 traces of 4 ms from -100 ms, 0.06 on 257 traces of 8 ms"},
+};
 
 /// Steps found off as a later record of a job or at several workers that are not mended yet.
 const std::vector<FoundOff> NotYetMendedInJobs{};

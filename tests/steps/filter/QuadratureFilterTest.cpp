@@ -73,7 +73,12 @@ TEST(QuadratureFilter, TheWindowIsHeldToTheTraceAndMustHoldASample)
 
     const JobOutput beyond = TryStep<SbQuadratureFilter>(input, {{"ProcessingStartTime", 10}});
     EXPECT_TRUE(beyond.Failed());
-    EXPECT_THAT(beyond.Console, testing::HasSubstr("holds no samples"));
+    EXPECT_THAT(beyond.Console,
+                testing::HasSubstr("ProcessingStartTime must be a time before the end of the trace"));
+    const JobOutput before =
+        TryStep<SbQuadratureFilter>(input, {{"ProcessingStartTime", -50}, {"ProcessingEndTime", -10}});
+    EXPECT_TRUE(before.Failed());
+    EXPECT_THAT(before.Console, testing::HasSubstr("holds no samples"));
 }
 
 TEST(QuadratureFilter, AWindowHeldToTheTraceKeepsItsParameters)

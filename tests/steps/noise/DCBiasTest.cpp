@@ -75,7 +75,11 @@ TEST(RemoveDCBias, AWindowChoosesTheSamplesButTheWholeTraceIsShifted)
         HasSubstr("the DC calculation window from MinTime 60 ms to MaxTime 20 ms holds no sample"));
     EXPECT_THAT(
         TryStep<SbRemoveDCBias>(input, {{"CalcDCWindow", 1}, {"MinTime", 500}, {"MaxTime", 900}}).Console,
+        HasSubstr("MinTime must be a time before the end of the trace, at 100 ms"));
+    EXPECT_THAT(
+        TryStep<SbRemoveDCBias>(input, {{"CalcDCWindow", 1}, {"MinTime", -900}, {"MaxTime", -500}}).Console,
         HasSubstr("holds no sample"));
+    EXPECT_TRUE(TryStep<SbRemoveDCBias>(input, {{"MinTime", 500}, {"MaxTime", 900}}).Completed());
 }
 
 TEST(RemoveDCBias, TheChannelAverageIsCentredAndTheFirstChannelsShareOne)

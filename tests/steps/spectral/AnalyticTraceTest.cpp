@@ -90,7 +90,12 @@ TEST(AnalyticTrace, RefusesAnEmptyWindowAndNoSmoothing)
     const JobOutput beyond =
         TryStep<SbInstPhase>(Cosine, {{"ProcessingStartTime", 2000}, {"ProcessingEndTime", 3000}});
     EXPECT_TRUE(beyond.Failed());
-    EXPECT_THAT(beyond.Console, testing::HasSubstr("holds no samples"));
+    EXPECT_THAT(beyond.Console,
+                testing::HasSubstr("ProcessingStartTime must be a time before the end of the trace"));
+    const JobOutput before =
+        TryStep<SbInstPhase>(Cosine, {{"ProcessingStartTime", -3000}, {"ProcessingEndTime", -2000}});
+    EXPECT_TRUE(before.Failed());
+    EXPECT_THAT(before.Console, testing::HasSubstr("holds no samples"));
 
     const JobOutput smoothing = TryStep<SbInstFrequency>(Cosine, {{"NumberOfSmoothingSamples", 0}});
     EXPECT_TRUE(smoothing.Failed());

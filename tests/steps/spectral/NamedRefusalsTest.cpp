@@ -69,14 +69,13 @@ TEST(ProcessingWindow, ARefusalNamesTheRowsAndTheirValues)
         {OnWavelet<SbInstAmplitude>({{"ProcessingStartTime", 500}, {"ProcessingEndTime", 500}}),
          "ProcessingEndTime must be above ProcessingStartTime, at 500,"},
         {OnWavelet<SbWaveletTransform>({{"ProcessingStartTime", 3000}, {"ProcessingEndTime", 4000}}),
-         "the processing window from ProcessingStartTime 3000 ms to ProcessingEndTime 4000 ms, after the traces' "
-         "end at 1000 ms, holds no samples"},
+         "Wavelet Transform: ProcessingStartTime must be a time before the end of the trace, at 1000 ms, of "
+         "traces from 0 to 998 ms, the input's first and last samples, not 3000."},
         {OnWavelet<SbInstPhase>({{"ProcessingStartTime", -300}, {"ProcessingEndTime", -100}}),
          "the processing window from ProcessingStartTime -300 ms to ProcessingEndTime -100 ms, before the "
          "traces' start at 0 ms, holds no samples"},
         {OnWavelet<SbWaveletRecomposition>({{"ProcessingStartTime", 1000}, {"ProcessingEndTime", 1001}}),
-         "the processing window from ProcessingStartTime 1000 ms to ProcessingEndTime 1001 ms, after the "
-         "traces' end at 1000 ms, holds no samples"},
+         "Wavelet Recomposition: ProcessingStartTime must be a time before the end of the trace, at 1000 ms,"},
     };
     ExpectRefused(cases);
     const Taken taken[] = {
