@@ -299,7 +299,8 @@ void SbProcessingStep::RequestStop() { m_segment->Job.RequestStop(); }
 
 bool SbProcessingStep::Fail(const QString& text)
 {
-    Console()->Error(text, true);
+    // A message framed in line breaks would leave the console's "Error:" line empty.
+    Console()->Error(text.trimmed(), true);
     return FailJob();
 }
 

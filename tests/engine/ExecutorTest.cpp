@@ -13,6 +13,7 @@
 #include <numeric>
 #include <thread>
 
+using testing::Contains;
 using testing::ElementsAre;
 using testing::EndsWith;
 using testing::HasSubstr;
@@ -443,6 +444,17 @@ TEST_F(Executor, AStepThatSharesTheWorkOfEachRecordTakesOneRecordAtATimeAndSaysS
     EXPECT_THAT(output.Console,
                 HasSubstr("process 'B' takes one record at a time -\nsegment 1 processes its records one by "
                           "one, and the work of each is shared among 4 threads."));
+}
+
+TEST_F(Executor, AFailureSaysWhatFailedOnTheFirstLineOfItsError)
+{
+    Steps.React = [](ProbeStep& step, const QString& event) {
+        return !step.Is("B") || event != "init" || step.Fail("\n The input is not sorted\n  by line \n");
+    };
+    Chain({"A", "B"});
+    EXPECT_TRUE(Job.Run().Failed());
+    EXPECT_THAT(Job.Console.Errors(), Contains("The input is not sorted\n  by line"));
+    EXPECT_THAT(Job.Console.BlankError(), IsEmpty());
 }
 
 TEST_F(Executor, ABypassedStepHandsOnItsInputWithinItsOwnBranch)

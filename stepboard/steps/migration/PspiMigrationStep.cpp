@@ -97,7 +97,7 @@ bool PspiMigrationStep::LoadVelocity()
 bool PspiMigrationStep::SampleCardFunctions(kaj::trigrid& grid, KAJmat<float>& functions)
 {
     if (!m_card->SetGridVertices(*Project(), grid)) {
-        Console()->Error("\n Survey geometry not correctly set for 2D or 3D.\n", true);
+        Console()->Error("Survey geometry not correctly set for 2D or 3D.", true);
         return false;
     }
     m_card->SampleFunctions(

@@ -63,7 +63,14 @@ bool FieldCardPorts::CanConnect(const SbProcessingStep& step, const KajStep& oth
 bool FieldCardPorts::CheckLinked(SbProcessingStep& step, const char* missing) const
 {
     const AuxiliaryPort* const port = Chosen();
-    return (port && step.LinkedCardStep(*port)) || step.Fail(missing);
+    if (port && step.LinkedCardStep(*port))
+        return true;
+    // The refusal names the port to link, as the flow editor shows it, or the three that are all off.
+    const QString where =
+        port ? QString("the \"%1\" port is switched on, but no card is linked to it").arg(port->Label)
+             : QString("the \"%1\", \"%2\" and \"%3\" ports are all off")
+                   .arg(Velocity.Label, Eta.Label, Gamma.Label);
+    return step.Refuse(QString("%1.  %2").arg(where, QString(missing).trimmed()));
 }
 
 namespace Ui {

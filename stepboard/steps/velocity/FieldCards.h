@@ -35,7 +35,8 @@ struct FieldCardPorts
     QString NoFile() const;
     /// A card step of the three kinds, or while `step` has none, a processing step that feeds it.
     bool CanConnect(const SbProcessingStep& step, const KajStep& other) const;
-    /// A step with a port in use but no card step of its kind linked cannot work.
+    /// A step with a port in use but no card step of its kind linked cannot work: it refuses, naming the
+    /// port, with `missing` after.
     bool CheckLinked(SbProcessingStep& step, const char* missing) const;
 };
 

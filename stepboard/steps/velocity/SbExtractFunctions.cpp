@@ -170,7 +170,7 @@ bool SbExtractFunctions::SelectLocations()
 
 bool SbExtractFunctions::OpenCard()
 {
-    if (!Cards.CheckLinked(*this, "\n An output card format parameter file must be specified \n") ||
+    if (!Cards.CheckLinked(*this, "An output card format parameter file must be specified") ||
         !m_card.Open(*this, *Cards.Chosen(), Cards.NoFile()))
         return false;
     if (!Cards.IsVelocityChosen() || IsCopy())

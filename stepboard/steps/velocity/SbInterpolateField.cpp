@@ -152,7 +152,7 @@ bool SbInterpolateField::SampleCard()
             card.SetSmoothingLength(static_cast<int>(std::ceil(SmoothingLength / m_interval)));
         return true;
     };
-    if (!Cards.CheckLinked(*this, "\n A card format parameter file must be specified \n") ||
+    if (!Cards.CheckLinked(*this, "A card format parameter file must be specified") ||
         !m_card.Load(*this, *Cards.Chosen(), {.NoFile = Cards.NoFile(), .Prepare = prepare}))
         return false;
     if (m_card->FunctionCount() == 0)

@@ -7,6 +7,7 @@ using testing::Each;
 using testing::ElementsAre;
 using testing::FloatNear;
 using testing::HasSubstr;
+using testing::IsEmpty;
 
 namespace {
 
@@ -99,6 +100,24 @@ TEST(FieldInterpolation, EachRecordTakesItsShareOfTheGridLines)
     }
     EXPECT_EQ(output.Trace(1, 5).Header.TraceNumber, 12);
     EXPECT_EQ(output.Description.SortKeys.Secondary, TraceHeaderKey::CmpLocation);
+}
+
+TEST(FieldInterpolation, NamesThePortThatLacksItsCard)
+{
+    const std::pair<Settings, const char*> cases[] = {
+        {{}, "the \"Velocity Function\" port is switched on, but no card is linked to it"},
+        {{{"UseFileVelocity", false}, {"UseFileGamma", true}},
+         "the \"Gamma Function\" port is switched on, but no card is linked to it"},
+        {{{"UseFileVelocity", false}},
+         "the \"Velocity Function\", \"Eta Function\" and \"Gamma Function\" ports are all off"},
+    };
+    for (const auto& [settings, text] : cases) {
+        TestJob job;
+        job.Input(FasterAlongTheLine()).Then<SbInterpolateField>(settings);
+        EXPECT_TRUE(job.Run().Failed()) << text;
+        EXPECT_THAT(job.Console.ErrorText(), HasSubstr(std::string("Interpolate Field: ") + text));
+        EXPECT_THAT(job.Console.BlankError(), IsEmpty()) << text;
+    }
 }
 
 TEST(FieldInterpolation, RefusesCardsThatGiveNoField)

@@ -7,6 +7,7 @@
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::IsEmpty;
 
 namespace {
 
@@ -81,7 +82,19 @@ TEST(FunctionExtraction, RefusesWhatWouldNeverEndOrSelectNothing)
         LinkVelocities(job, NumberLines({{0}}));
         EXPECT_TRUE(job.Run().Failed()) << text;
         EXPECT_THAT(job.Console.ErrorText(), HasSubstr(text));
+        EXPECT_THAT(job.Console.BlankError(), IsEmpty()) << text;
     }
+}
+
+TEST(FunctionExtraction, NamesThePortThatLacksItsCard)
+{
+    TestJob job;
+    job.Input(GammaField()).Then<SbExtractFunctions>(AllLocations());
+    EXPECT_TRUE(job.Run().Failed());
+    EXPECT_THAT(job.Console.ErrorText(),
+                HasSubstr("Extract Functions: the \"Velocity Function\" port is switched on, but no card is "
+                          "linked to it.  An output card format parameter file must be specified."));
+    EXPECT_THAT(job.Console.BlankError(), IsEmpty());
 }
 
 TEST(FunctionExtraction, OnlyALimitThatIsOnMustTakeInTheLines)

@@ -28,6 +28,16 @@ public:
     std::string Text() const { return Copy(m_all).join('\n').toStdString(); }
     std::string ErrorText() const { return Errors().join('\n').toStdString(); }
     std::string WarningText() const { return Warnings().join('\n').toStdString(); }
+    /// The first error whose line after "Error: " says nothing, as when it starts with a line break; empty
+    /// when every error speaks on its first line.
+    std::string BlankError() const
+    {
+        for (const QString& error : Errors()) {
+            if (error.section('\n', 0, 0).trimmed().isEmpty())
+                return error.isEmpty() ? "(empty)" : error.toStdString();
+        }
+        return {};
+    }
 
     void Clear()
     {
