@@ -8,8 +8,22 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 using numerics::complex;
+
+namespace {
+
+const std::string StockwellDetails =
+    std::string(DecompositionStep::OneTraceARecord) +
+    "<p>The transform runs over the processing window's own samples, held to the trace, and the zeros that "
+    "follow them, so that its voices lie apart by a spacing that follows the window's length and each "
+    "voice's Gaussian is taken at its voice's bin: a window that the trace's end cuts short gives voices "
+    "otherwise than the same trace padded with zeros, over which the window holds more, up to 0.88 of the "
+    "latter's peak at the trace's last sample on 17 traces of 1 ms, 0.28 on 17 traces of 4 ms from -100 ms "
+    "and 0.06 on 257 traces of 8 ms.</p>";
+
+} // namespace
 
 const StepInfo SbStockwell::Info{
     .Code = 1605,
@@ -17,7 +31,7 @@ const StepInfo SbStockwell::Info{
     .Help = "stockwelltransform.html",
     .Summary = "Decomposes each post-stack trace into frequency traces by the S transform.",
     .MultiThread = true,
-    .Details = DecompositionStep::OneTraceARecord,
+    .Details = StockwellDetails.c_str(),
     .SpansPanel = true,
 };
 

@@ -1512,6 +1512,11 @@ const std::vector<FoundOff> KeptByTheirPages{
     {1602, "KernelWidth at 0, up to 0.55 off at the trace's first sample",
      "keeps only the distribution's mean along that axis"},
     {1604, "WindowType 5, up to 0.07 off", "so that its frequencies lie apart by a spacing that follows"},
+    {1605,
+     "ProcessingStartTime near the trace's end, its window cut short by the trace's end: up to 0.88 off "
+     "at the trace's last sample on 17 traces of 1 ms, 0.28 on 17 traces of 4 ms from -100 ms, 0.06 on 257 "
+     "traces of 8 ms",
+     "a window that the trace's end cuts short gives voices otherwise than the same trace padded with zeros"},
     {1607, "at its row's setting on records of 1 and 2 ms, up to 0.54 off",
      "depends on the length of the processing window"},
     {1608, "WindowLength longer than the trace, up to 0.11 off",
@@ -1545,11 +1550,7 @@ const std::vector<FoundOff> KeptByTheirPages{
 };
 
 /// Steps found off that are not mended yet: each is to be mended, or given its reason on its page.
-const std::vector<FoundOff> NotYetMended{
-    {1605,
-     "ProcessingStartTime near the trace's end, its window cut short by the trace's end: up to 0.28 off "
-     "on 17 traces of 4 ms from -100 ms, 0.06 on 257 traces of 8 ms"},
-};
+const std::vector<FoundOff> NotYetMended{};
 
 /// Steps found off as a later record of a job or at several workers that are not mended yet.
 const std::vector<FoundOff> NotYetMendedInJobs{};
