@@ -571,7 +571,7 @@ TEST_F(OutputSafety, WhatALaterSegmentsDataCannotTakeIsRefusedBeforeAnySegmentRu
         {"a window that holds none of the traces' samples",
          threeSegments("short.sgy",
                        {{removeDcBias, {{"CalcDCWindow", 1}, {"MinTime", 100}, {"MaxTime", 200}}}}),
-         "the DC calculation window from MinTime 100 ms to MaxTime 200 ms holds no samples.  Correct and resubmit."},
+         "MinTime must be a time before the end of the trace, at 64 ms, of traces from 0 to 62 ms"},
         {"a high cut above the Nyquist frequency of 2 ms data",
          threeSegments("short.sgy", {{butterworth, {{"HighCutFrequency", 900}}}}),
          "HighCutFrequency must be at most 250 Hz, the input's Nyquist frequency, not 900.  Correct and "
