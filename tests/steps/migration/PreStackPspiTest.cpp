@@ -34,29 +34,7 @@ JobOutput Migrate(TestData slices, const Settings& settings, int threads = 1)
 
 /// The diffractor's slices of 16 offsets every 20 m from `firstOffset`, all on one side of 0, as a line
 /// whose receivers all trail its sources gives them.
-TestData OneSidedDiffractorSlices(double firstOffset)
-{
-    constexpr int Offsets = 16;
-    TestData data =
-        MakeGathers({.Records = 50, .Traces = Cmps, .Samples = 2 * Offsets, .SampleInterval = 4},
-                    [&](const TraceHeaderValues& header, double time) {
-                        const int part = static_cast<int>(std::round(time / 4));
-                        const double f = header.FieldFile;
-                        const double midpoint = 10.0 * (header.Channel - 1),
-                                     offset = firstOffset + 20.0 * (part / 2);
-                        const double t = (std::hypot(midpoint - offset / 2 - 800, 500) +
-                                          std::hypot(midpoint + offset / 2 - 800, 500)) /
-                                         SliceVelocity;
-                        const double a = f / 25;
-                        const std::complex<double> value =
-                            a * a * std::exp(-a * a) * std::polar(1.0, -2 * std::numbers::pi * f * t);
-                        return part % 2 == 0 ? value.real() : value.imag();
-                    });
-    DescribeCmpSlices(data, Offsets);
-    data.Description.TraceKeyFirst = static_cast<float>(firstOffset);
-    data.Description.TraceKeyLast = static_cast<float>(firstOffset + 20.0 * (Offsets - 1));
-    return data;
-}
+TestData OneSidedDiffractorSlices(double firstOffset) { return DiffractorSlices(50, 16, firstOffset); }
 
 } // namespace
 

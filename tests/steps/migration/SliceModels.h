@@ -107,23 +107,27 @@ inline TestData ExplodingDiffractor(int traces, double apex, double depth, doubl
 /// Slices every 1 Hz up to `highest` of a line of CMPs 10 m apart, each along its offsets, over a point
 /// diffractor at 800 m and 500 m depth: the spectrum of a 25 Hz Ricker wavelet at the time from the
 /// source down to the point and up to the receiver, with the sign of the transform e^(−iωt).
-inline TestData DiffractorSlices(int highest = 70)
+/// The slices of a diffractor at 800 m and 500 m depth: `offsets` offsets every 20 m from `firstOffset`.
+inline TestData DiffractorSlices(int highest = 70, int offsets = PreStackOffsets, double firstOffset = -300)
 {
-    TestData data = MakeGathers(
-        {.Records = highest, .Traces = PreStackCmps, .Samples = 2 * PreStackOffsets, .SampleInterval = 4},
-        [](const TraceHeaderValues& header, double time) {
-            const int part = static_cast<int>(std::round(time / 4));
-            const double f = header.FieldFile;
-            const double midpoint = 10.0 * (header.Channel - 1), offset = -300 + 20.0 * (part / 2);
-            const double t = (std::hypot(midpoint - offset / 2 - 800, 500) +
-                              std::hypot(midpoint + offset / 2 - 800, 500)) /
-                             SliceVelocity;
-            const double a = f / 25;
-            const std::complex<double> value =
-                a * a * std::exp(-a * a) * std::polar(1.0, -2 * std::numbers::pi * f * t);
-            return part % 2 == 0 ? value.real() : value.imag();
-        });
-    DescribeCmpSlices(data, PreStackOffsets);
+    TestData data =
+        MakeGathers({.Records = highest, .Traces = PreStackCmps, .Samples = 2 * offsets, .SampleInterval = 4},
+                    [firstOffset](const TraceHeaderValues& header, double time) {
+                        const int part = static_cast<int>(std::round(time / 4));
+                        const double f = header.FieldFile;
+                        const double midpoint = 10.0 * (header.Channel - 1),
+                                     offset = firstOffset + 20.0 * (part / 2);
+                        const double t = (std::hypot(midpoint - offset / 2 - 800, 500) +
+                                          std::hypot(midpoint + offset / 2 - 800, 500)) /
+                                         SliceVelocity;
+                        const double a = f / 25;
+                        const std::complex<double> value =
+                            a * a * std::exp(-a * a) * std::polar(1.0, -2 * std::numbers::pi * f * t);
+                        return part % 2 == 0 ? value.real() : value.imag();
+                    });
+    DescribeCmpSlices(data, offsets);
+    data.Description.TraceKeyFirst = static_cast<float>(firstOffset);
+    data.Description.TraceKeyLast = static_cast<float>(firstOffset + 20.0 * (offsets - 1));
     return data;
 }
 
