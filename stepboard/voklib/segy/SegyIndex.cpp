@@ -320,8 +320,16 @@ std::optional<FileStamp> SegyIndex::Settle(VokConsole* console, const QString& p
     RemoveUnfinishedIndexes(console, path, holdsLock);
     const std::optional<FileStamp> earlier = ReadJournal(dataPath);
     if (!earlier) {
-        if (QFile::exists(JournalPath(dataPath)) && holdsLock)
-            QFile::remove(JournalPath(dataPath));
+        // A job killed while it wrote its journal, or while it removed it, leaves the earlier index kept
+        // beside it, or a journal that promises nothing: neither is of use without the other.
+        const QString journal = JournalPath(dataPath), kept = EarlierIndexPath(dataPath);
+        if (QFile::exists(journal) || QFile::exists(kept)) {
+            std::optional<OutputLock> lock;
+            if (holdsLock || lock.emplace(dataPath, OutputLock::Clearing).IsHeld()) {
+                QFile::remove(journal);
+                QFile::remove(kept);
+            }
+        }
         return std::nullopt;
     }
     std::optional<OutputLock> lock;

@@ -1,5 +1,7 @@
 #include "SegyFixture.h"
 
+#include "base/OutputLock.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -657,4 +659,44 @@ TEST_F(SegyIndexTest, AnIndexWhoseHeaderOutgrewItsRoomIsWrittenAnew)
     EXPECT_EQ(file.Rows.RowCount(), 15'000);
     EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
     EXPECT_EQ(QDir(folder.Path(".")).entryList({".line.indx*"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A job killed between keeping the earlier index and writing its journal, or between removing the journal
+// and the kept index, leaves one without the other. The next reader removes it and reads the file as it is;
+// while a job holds the file, what is there is that job's and stays.
+TEST_F(SegyIndexTest, WhatAnAppendLeftOfItsJournalAloneIsRemoved)
+{
+    WriteIndexed(ShuffledShots(3, 5));
+    const QByteArray data = ReadFileBytes(path), index = ReadFileBytes(indexPath);
+    const QString journal = SegyIndex::JournalPath(path), kept = SegyIndex::EarlierIndexPath(path);
+    const std::vector<std::pair<const char*, QByteArray>> left{{"the kept index", {}},
+                                                               {"a journal of no stamp", "12 x\n"},
+                                                               {"an empty journal", ""}};
+    for (const auto& [name, journalBytes] : left) {
+        SCOPED_TRACE(name);
+        WriteFileBytes(kept, index);
+        if (!journalBytes.isNull())
+            WriteFileBytes(journal, journalBytes);
+        {
+            const OutputLock writer(path);
+            ASSERT_TRUE(writer.IsHeld()) << writer.Reason().toStdString();
+            EXPECT_EQ(SegyIndex::Settle(&console, path), std::nullopt);
+            EXPECT_TRUE(QFile::exists(kept));
+        }
+        EXPECT_EQ(SegyIndex::Settle(&console, path), std::nullopt);
+        EXPECT_FALSE(QFile::exists(kept) || QFile::exists(journal));
+        EXPECT_EQ(ReadFileBytes(path), data);
+        EXPECT_EQ(ReadFileBytes(indexPath), index);
+        EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
+    }
+    // A journal of the file's own stamp still stands for an append that did not finish, and its kept index
+    // comes back.
+    const std::optional<FileStamp> stamp = FileStamp::Of(path);
+    ASSERT_TRUE(stamp);
+    ASSERT_TRUE(SegyIndex::WriteJournal(path, *stamp));
+    ASSERT_TRUE(QFile::exists(kept));
+    QFile::remove(indexPath);
+    EXPECT_EQ(SegyIndex::Settle(&console, path), std::nullopt);
+    EXPECT_EQ(ReadFileBytes(indexPath), index);
+    EXPECT_FALSE(QFile::exists(kept) || QFile::exists(journal));
 }
