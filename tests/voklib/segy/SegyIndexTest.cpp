@@ -1,5 +1,4 @@
 #include "SegyFixture.h"
-
 #include "base/OutputLock.h"
 
 #include <QDir>
@@ -669,9 +668,8 @@ TEST_F(SegyIndexTest, WhatAnAppendLeftOfItsJournalAloneIsRemoved)
     WriteIndexed(ShuffledShots(3, 5));
     const QByteArray data = ReadFileBytes(path), index = ReadFileBytes(indexPath);
     const QString journal = SegyIndex::JournalPath(path), kept = SegyIndex::EarlierIndexPath(path);
-    const std::vector<std::pair<const char*, QByteArray>> left{{"the kept index", {}},
-                                                               {"a journal of no stamp", "12 x\n"},
-                                                               {"an empty journal", ""}};
+    const std::vector<std::pair<const char*, QByteArray>> left{
+        {"the kept index", {}}, {"a journal of no stamp", "12 x\n"}, {"an empty journal", ""}};
     for (const auto& [name, journalBytes] : left) {
         SCOPED_TRACE(name);
         WriteFileBytes(kept, index);
