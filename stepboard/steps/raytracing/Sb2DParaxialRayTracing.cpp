@@ -127,14 +127,15 @@ public:
     }
 
     /// The spacings that a line which lacks a shot or a station within it spans, whose neighbours lie more
-    /// than one spacing apart: as many as the median of the neighbours' distances gives; 0 for none.
-    int SpacingsSpanned() const
+    /// than one spacing apart: as many as the neighbours' distance of `rank` among them, from the least,
+    /// gives; 0 for none.
+    int SpacingsSpanned(std::size_t rank) const
     {
         std::vector<float> distances;
         for (std::size_t k = 1; k < m_positions.size(); ++k)
             distances.push_back(
                 Distance(m_positions[k - 1].Easting, m_positions[k - 1].Northing, m_positions[k]));
-        const auto middle = distances.begin() + static_cast<std::ptrdiff_t>(distances.size() / 2);
+        const auto middle = distances.begin() + static_cast<std::ptrdiff_t>(rank);
         std::ranges::nth_element(distances, middle);
         const double counted = std::round(static_cast<double>(m_reach) / static_cast<double>(*middle));
         return *middle > 0 && counted < 1e6 ? static_cast<int>(counted) : 0;
@@ -579,8 +580,16 @@ bool Sb2DParaxialRayTracing::PlaceAtLineSpacing(Model& model)
                       table.FirstPositionOffset);
     const int even = static_cast<int>(positions.size()) - 1;
     std::optional<Misfit> misfit = places.Fit(even);
+    // The median of the neighbours' distances counts the spacings of a line that lacks positions within it.
+    // Of an even count of distances it is the greater of the middle two, and then the lesser, as where as
+    // many neighbours lie a gap apart as a spacing.
+    const auto distances = static_cast<std::size_t>(even);
     if (misfit && positions.size() > 2) {
-        if (const int counted = places.SpacingsSpanned(); counted > even)
+        if (const int counted = places.SpacingsSpanned(distances / 2); counted > even)
+            misfit = places.Fit(counted);
+    }
+    if (misfit && distances % 2 == 0) {
+        if (const int counted = places.SpacingsSpanned(distances / 2 - 1); counted > even)
             misfit = places.Fit(counted);
     }
     table.PositionSpacing = places.Spacing();
