@@ -23,7 +23,7 @@ const StepInfo SbSignatureDeconvolution::Info{
         "its end, as the signature has ended there, so that a dataset of shorter traces designs the "
         "operator of what they hold.</p>"
         "<p>A TimeShift of the trace's length or more, either way, moves all that the trace holds out of "
-        "it: the output trace is all zeros.</p>",
+        "it: the output trace is all zeros, and the console warns of it.</p>",
 };
 
 void SbSignatureDeconvolution::Describe(ParameterTable& table)
@@ -83,6 +83,13 @@ bool SbSignatureDeconvolution::InitializeJob(SeismicRecord*, SeismicRecord*)
     const int signatureSamples = SamplesIn(SignatureLength, SampleInterval());
     const int filterSamples = SamplesIn(FilterLength, SampleInterval());
     m_shiftSamples = SamplesIn(TimeShift, SampleInterval());
+    if (std::abs(m_shiftSamples) >= SamplesPerTrace())
+        WarnOnce("shift",
+                 QString("%1: TimeShift %2 ms moves the traces by their whole length, %3 ms, or more: "
+                         "every output trace is all zeros")
+                     .arg(GetName())
+                     .arg(TimeShift)
+                     .arg(SampleInterval() * SamplesPerTrace()));
     m_filter = SpectralFilter(std::ptrdiff_t{filterSamples} + SamplesPerTrace());
     m_response = SpectralFilter::Spectrum(m_filter.BinCount());
     m_signature = numerics::WorkArray<float>(signatureSamples);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <span>
 
 const StepInfo Sb2DParaxialRayTracing::Info{
     .Code = 910,
@@ -74,6 +75,134 @@ float LateralOf(const TraceHeaderValues& first, const TraceHeaderValues& last,
     const double along = (position.Easting - first.CmpEasting) * (last.CmpEasting - first.CmpEasting) +
                          (position.Northing - first.CmpNorthing) * (last.CmpNorthing - first.CmpNorthing);
     return along < 0 ? -distance : distance;
+}
+
+/// A position that lies off every place at the line's spacing, or at one that an earlier position holds.
+struct Misfit
+{
+    std::size_t Position = 0;
+    float Lateral = 0;
+    float Place = 0;
+    bool Taken = false;
+};
+
+/// The places at one spacing along the line, from the first position to the last, that the positions
+/// take.
+class LinePlaces
+{
+public:
+    LinePlaces(std::span<const SourceReceiverPosition> positions, const TraceHeaderValues& firstTrace,
+               const TraceHeaderValues& lastTrace, float firstLateral)
+        : m_positions(positions), m_firstTrace(firstTrace), m_lastTrace(lastTrace),
+          m_firstLateral(firstLateral),
+          m_reach(Distance(positions.front().Easting, positions.front().Northing, positions.back()))
+    {}
+
+    /// Lays the positions at `steps` spacings from the first to the last: none, or the first that lies
+    /// off its nearest place or at one that an earlier position holds.
+    std::optional<Misfit> Fit(int steps)
+    {
+        m_spacing = m_reach / static_cast<float>(steps);
+        m_placed.assign(static_cast<std::size_t>(steps) + 1, {});
+        m_held.assign(m_placed.size(), false);
+        for (std::size_t k = 0; k < m_positions.size(); ++k) {
+            std::size_t place = k == 0 ? 0 : m_placed.size() - 1;
+            if (k > 0 && k + 1 < m_positions.size()) {
+                const float lateral = LateralOf(m_firstTrace, m_lastTrace, m_positions[k]);
+                const double nearest =
+                    std::clamp(std::round(static_cast<double>(lateral - m_firstLateral) / m_spacing), 0.0,
+                               static_cast<double>(steps));
+                place = static_cast<std::size_t>(nearest);
+                const float at = m_firstLateral + static_cast<float>(nearest) * m_spacing;
+                if (!(std::abs(lateral - at) <= 0.2F * m_spacing) || m_held[place])
+                    return Misfit{k, lateral, at, m_held[place]};
+            }
+            if (m_held[place])
+                return Misfit{k, LateralOf(m_firstTrace, m_lastTrace, m_positions[k]),
+                              m_firstLateral + static_cast<float>(place) * m_spacing, true};
+            m_placed[place] = m_positions[k];
+            m_held[place] = true;
+        }
+        return std::nullopt;
+    }
+
+    /// The spacings that a line which lacks a shot or a station within it spans, whose neighbours lie more
+    /// than one spacing apart: as many as the neighbours' distance of `rank` among them, from the least,
+    /// gives; 0 for none.
+    int SpacingsSpanned(std::size_t rank) const
+    {
+        std::vector<float> distances;
+        for (std::size_t k = 1; k < m_positions.size(); ++k)
+            distances.push_back(
+                Distance(m_positions[k - 1].Easting, m_positions[k - 1].Northing, m_positions[k]));
+        const auto middle = distances.begin() + static_cast<std::ptrdiff_t>(rank);
+        std::ranges::nth_element(distances, middle);
+        const double counted = std::round(static_cast<double>(m_reach) / static_cast<double>(*middle));
+        return *middle > 0 && counted < 1e6 ? static_cast<int>(counted) : 0;
+    }
+
+    float Spacing() const { return m_spacing; }
+    /// Whether the last fit leaves places that no position holds.
+    bool Lacks() const { return m_placed.size() > m_positions.size(); }
+
+    /// The positions of the last fit, with one at each place that no position holds, between its
+    /// neighbours; `lacked` gets the line and location of each of those.
+    std::vector<SourceReceiverPosition> Filled(QStringList& lacked)
+    {
+        for (std::size_t place = 1; place + 1 < m_placed.size(); ++place) {
+            if (m_held[place])
+                continue;
+            std::size_t before = place - 1, after = place + 1;
+            while (!m_held[after])
+                ++after;
+            const double weight = static_cast<double>(place - before) / static_cast<double>(after - before);
+            const SourceReceiverPosition &a = m_placed[before], &b = m_placed[after];
+            m_placed[place] = {.Line = a.Line,
+                               .Location =
+                                   static_cast<float>((1 - weight) * a.Location + weight * b.Location),
+                               .Easting = (1 - weight) * a.Easting + weight * b.Easting,
+                               .Northing = (1 - weight) * a.Northing + weight * b.Northing,
+                               .Elevation = (1 - weight) * a.Elevation + weight * b.Elevation};
+            m_held[place] = true;
+            lacked << QString("%1 %2").arg(m_placed[place].Line).arg(m_placed[place].Location);
+        }
+        return std::move(m_placed);
+    }
+
+private:
+    std::span<const SourceReceiverPosition> m_positions;
+    const TraceHeaderValues& m_firstTrace;
+    const TraceHeaderValues& m_lastTrace;
+    float m_firstLateral;
+    float m_reach;
+    float m_spacing = 0;
+    std::vector<SourceReceiverPosition> m_placed;
+    std::vector<bool> m_held;
+};
+
+/// The refusal of the positions of `named`, of the kind `kind`, that `misfit` finds off the places of
+/// `table`.
+QString MisfitFault(const char* kind, const QString& named, std::span<const SourceReceiverPosition> positions,
+                    const TableGrid& table, const Misfit& misfit)
+{
+    const SourceReceiverPosition& position = positions[misfit.Position];
+    return QString("the %1 positions of %2, do not lie at one spacing along the line: position %3 "
+                   "of %4, %5 %6 (easting %7, northing %8), lies %9 m along it, where the "
+                   "spacing of the line, %10 m from the first at %11 m, places the nearest "
+                   "position at %12 m%13. The tables hold positions at one spacing: link data "
+                   "whose positions lie at one spacing along the line, with or without gaps")
+        .arg(kind, named)
+        .arg(misfit.Position + 1)
+        .arg(positions.size())
+        .arg(position.Line)
+        .arg(position.Location)
+        .arg(position.Easting)
+        .arg(position.Northing)
+        .arg(misfit.Lateral)
+        .arg(table.PositionSpacing)
+        .arg(table.FirstPositionOffset)
+        .arg(misfit.Place)
+        .arg(misfit.Taken ? QString(", where an earlier position lies") : QString());
 }
 
 } // namespace
@@ -420,154 +549,93 @@ void Sb2DParaxialRayTracing::OrientField(Model& model) const
 bool Sb2DParaxialRayTracing::PlacePositions(Model& model)
 {
     std::vector<SourceReceiverPosition>& positions = model.Positions;
-    const TraceHeaderValues& firstTrace = model.VelocityHeaders.front();
     const TraceHeaderValues& lastTrace = model.VelocityHeaders.back();
     TableGrid& table = model.Table;
-    table.FirstPositionOffset = LateralOf(firstTrace, lastTrace, positions.front());
-    const float reach = Distance(positions.front().Easting, positions.front().Northing, positions.back());
+    table.FirstPositionOffset = LateralOf(model.VelocityHeaders.front(), lastTrace, positions.front());
     if (positions.size() == 1) {
         table.PositionSpacing =
             Distance(lastTrace.CmpEasting, lastTrace.CmpNorthing, positions.front()) - 1.0F;
         if (!(table.PositionSpacing > 0))
             return Refuse(
                 "the positions have no spacing: a single one lies within 1 of the last velocity trace");
-    }
-
-    // The tables' description places the positions at one spacing from the first, the mean over the line
-    // (which stored coordinates, rounded to whole units, keep): each position between the first and the
-    // last must lie at one of those places, and no two at one.
-    std::vector<SourceReceiverPosition> placed;
-    std::vector<bool> held;
-    struct Misfit
-    {
-        std::size_t Position = 0;
-        float Lateral = 0;
-        float Place = 0;
-        bool Taken = false;
-    };
-    const auto misfitAt = [&](int steps) -> std::optional<Misfit> {
-        table.PositionSpacing = reach / static_cast<float>(steps);
-        placed.assign(static_cast<std::size_t>(steps) + 1, {});
-        held.assign(placed.size(), false);
-        for (std::size_t k = 0; k < positions.size(); ++k) {
-            std::size_t place = k == 0 ? 0 : placed.size() - 1;
-            if (k > 0 && k + 1 < positions.size()) {
-                const float lateral = LateralOf(firstTrace, lastTrace, positions[k]);
-                const double nearest =
-                    std::clamp(std::round(static_cast<double>(lateral - table.FirstPositionOffset) /
-                                          table.PositionSpacing),
-                               0.0, static_cast<double>(steps));
-                place = static_cast<std::size_t>(nearest);
-                const float at =
-                    table.FirstPositionOffset + static_cast<float>(nearest) * table.PositionSpacing;
-                if (!(std::abs(lateral - at) <= 0.2F * table.PositionSpacing) || held[place])
-                    return Misfit{k, lateral, at, held[place]};
-            }
-            if (held[place])
-                return Misfit{k, LateralOf(firstTrace, lastTrace, positions[k]),
-                              table.FirstPositionOffset + static_cast<float>(place) * table.PositionSpacing,
-                              true};
-            placed[place] = positions[k];
-            held[place] = true;
-        }
-        return std::nullopt;
-    };
-    std::optional<Misfit> misfit;
-    if (positions.size() > 1) {
-        // A line that lacks a shot or a station within it has neighbours more than one spacing apart: the
-        // median of the neighbours' distances counts the spacings that the line spans.
-        const int even = static_cast<int>(positions.size()) - 1;
-        misfit = misfitAt(even);
-        if (misfit && positions.size() > 2) {
-            std::vector<float> distances;
-            for (std::size_t k = 1; k < positions.size(); ++k)
-                distances.push_back(
-                    Distance(positions[k - 1].Easting, positions[k - 1].Northing, positions[k]));
-            const auto middle = distances.begin() + static_cast<std::ptrdiff_t>(distances.size() / 2);
-            std::ranges::nth_element(distances, middle);
-            const double counted = std::round(static_cast<double>(reach) / static_cast<double>(*middle));
-            if (*middle > 0 && counted > even && counted < 1e6)
-                misfit = misfitAt(static_cast<int>(counted));
-        }
-    }
-    if (misfit) {
-        const SourceReceiverPosition& position = positions[misfit->Position];
-        return Refuse(QString("the %1 positions of %2, do not lie at one spacing along the line: position %3 "
-                              "of %4, %5 %6 (easting %7, northing %8), lies %9 m along it, where the "
-                              "spacing of the line, %10 m from the first at %11 m, places the nearest "
-                              "position at %12 m%13. The tables hold positions at one spacing: link data "
-                              "whose positions lie at one spacing along the line, with or without gaps")
-                          .arg(RayTraceSources ? "source" : "receiver", m_prestackNamed)
-                          .arg(misfit->Position + 1)
-                          .arg(positions.size())
-                          .arg(position.Line)
-                          .arg(position.Location)
-                          .arg(position.Easting)
-                          .arg(position.Northing)
-                          .arg(misfit->Lateral)
-                          .arg(table.PositionSpacing)
-                          .arg(table.FirstPositionOffset)
-                          .arg(misfit->Place)
-                          .arg(misfit->Taken ? QString(", where an earlier position lies") : QString()));
-    }
-    if (!(table.PositionSpacing > 0))
-        return Refuse("the positions have no spacing: the first and the last lie at one place");
-
-    // A place that the line lacks gets a table of its own, at a position between its neighbours.
-    if (placed.size() > positions.size()) {
-        QStringList missing;
-        for (std::size_t place = 1; place + 1 < placed.size(); ++place) {
-            if (held[place])
-                continue;
-            std::size_t before = place - 1, after = place + 1;
-            while (!held[after])
-                ++after;
-            const double weight = static_cast<double>(place - before) / static_cast<double>(after - before);
-            const SourceReceiverPosition &a = placed[before], &b = placed[after];
-            placed[place] = {.Line = a.Line,
-                             .Location = static_cast<float>((1 - weight) * a.Location + weight * b.Location),
-                             .Easting = (1 - weight) * a.Easting + weight * b.Easting,
-                             .Northing = (1 - weight) * a.Northing + weight * b.Northing,
-                             .Elevation = (1 - weight) * a.Elevation + weight * b.Elevation};
-            held[place] = true;
-            missing << QString("%1 %2").arg(placed[place].Line).arg(placed[place].Location);
-        }
-        Console()->Message(
-            QString("The %1 positions of %2 lack %3 of the places at the line's spacing, %4 m, "
-                    "which get tables between their neighbours: %5.")
-                .arg(RayTraceSources ? "source" : "receiver", m_prestackNamed)
-                .arg(missing.size())
-                .arg(table.PositionSpacing)
-                .arg(missing.join(", ")));
-        positions = std::move(placed);
+    } else if (!PlaceAtLineSpacing(model)) {
+        return false;
     }
     model.LastPositionLateral =
         table.FirstPositionOffset +
         Distance(positions.front().Easting, positions.front().Northing, positions.back());
-
-    const float lastLateral = model.VelocityGrid.LastX();
-    if (model.LastPositionLateral > lastLateral) {
-        const int kept =
-            std::max(0, numerics::truncate_to<int>(std::trunc(
-                            (lastLateral - table.FirstPositionOffset) / table.PositionSpacing + 1.0F)));
-        const float reach = model.LastPositionLateral;
-        positions.resize(std::min(positions.size(), static_cast<std::size_t>(kept)));
-        model.LastPositionLateral =
-            static_cast<float>(kept - 1) * table.PositionSpacing + table.FirstPositionOffset;
-        Banner(
-            84,
-            {"\tNumber of sources is too large, some sources lies outside of specified velocity grid",
-             QString("\tOnly %1 sorces will be used to fit the specified grid ").arg(kept),
-             QString("\tThe velocity field %1, reaches %2 m along its line, and the positions of %3, %4 m: "
-                     "those past it get no table")
-                 .arg(m_fieldNamed)
-                 .arg(lastLateral)
-                 .arg(m_prestackNamed)
-                 .arg(reach)},
-            true);
-    }
+    KeepWithinField(model);
     table.PositionCount = static_cast<int>(positions.size());
     return true;
+}
+
+// The tables' description places the positions at one spacing from the first, the mean over the line
+// (which stored coordinates, rounded to whole units, keep): each position between the first and the last
+// must lie at one of those places, and no two at one. A place that the line lacks gets a table of its own.
+bool Sb2DParaxialRayTracing::PlaceAtLineSpacing(Model& model)
+{
+    std::vector<SourceReceiverPosition>& positions = model.Positions;
+    TableGrid& table = model.Table;
+    LinePlaces places(positions, model.VelocityHeaders.front(), model.VelocityHeaders.back(),
+                      table.FirstPositionOffset);
+    const int even = static_cast<int>(positions.size()) - 1;
+    std::optional<Misfit> misfit = places.Fit(even);
+    // The median of the neighbours' distances counts the spacings of a line that lacks positions within it.
+    // Of an even count of distances it is the greater of the middle two, and then the lesser, as where as
+    // many neighbours lie a gap apart as a spacing.
+    const auto distances = static_cast<std::size_t>(even);
+    if (misfit && positions.size() > 2) {
+        if (const int counted = places.SpacingsSpanned(distances / 2); counted > even)
+            misfit = places.Fit(counted);
+    }
+    if (misfit && distances % 2 == 0) {
+        if (const int counted = places.SpacingsSpanned(distances / 2 - 1); counted > even)
+            misfit = places.Fit(counted);
+    }
+    table.PositionSpacing = places.Spacing();
+    if (misfit)
+        return Refuse(
+            MisfitFault(RayTraceSources ? "source" : "receiver", m_prestackNamed, positions, table, *misfit));
+    if (!(table.PositionSpacing > 0))
+        return Refuse("the positions have no spacing: the first and the last lie at one place");
+    if (!places.Lacks())
+        return true;
+    QStringList lacked;
+    positions = places.Filled(lacked);
+    Console()->Message(QString("The %1 positions of %2 lack %3 of the places at the line's spacing, %4 m, "
+                               "which get tables between their neighbours: %5.")
+                           .arg(RayTraceSources ? "source" : "receiver", m_prestackNamed)
+                           .arg(lacked.size())
+                           .arg(table.PositionSpacing)
+                           .arg(lacked.join(", ")));
+    return true;
+}
+
+// Positions past the velocity field's last trace get no table.
+void Sb2DParaxialRayTracing::KeepWithinField(Model& model) const
+{
+    std::vector<SourceReceiverPosition>& positions = model.Positions;
+    const TableGrid& table = model.Table;
+    const float lastLateral = model.VelocityGrid.LastX();
+    if (!(model.LastPositionLateral > lastLateral))
+        return;
+    const int kept =
+        std::max(0, numerics::truncate_to<int>(std::trunc(
+                        (lastLateral - table.FirstPositionOffset) / table.PositionSpacing + 1.0F)));
+    const float reach = model.LastPositionLateral;
+    positions.resize(std::min(positions.size(), static_cast<std::size_t>(kept)));
+    model.LastPositionLateral =
+        static_cast<float>(kept - 1) * table.PositionSpacing + table.FirstPositionOffset;
+    Banner(84,
+           {"\tNumber of sources is too large, some sources lies outside of specified velocity grid",
+            QString("\tOnly %1 sorces will be used to fit the specified grid ").arg(kept),
+            QString("\tThe velocity field %1, reaches %2 m along its line, and the positions of %3, %4 m: "
+                    "those past it get no table")
+                .arg(m_fieldNamed)
+                .arg(lastLateral)
+                .arg(m_prestackNamed)
+                .arg(reach)},
+           true);
 }
 
 // Emergence angles that leave no angle between them end every ray at once, and a ray that leaves the

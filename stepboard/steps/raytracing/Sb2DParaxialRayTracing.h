@@ -76,6 +76,8 @@ private:
     bool CollectPositions(Model& model);
     void OrientField(Model& model) const;
     bool PlacePositions(Model& model);
+    bool PlaceAtLineSpacing(Model& model);
+    void KeepWithinField(Model& model) const;
     void FixRaySettings(Model& model);
     bool CheckRaySettings(const Model& model);
     bool CheckGeometry(const Model& model);

@@ -84,7 +84,13 @@ TEST(SignatureDeconvolution, AShiftOfTheWholeTraceOrMoreLeavesNothingOfIt)
         for (const SeismicRecord& record : output.Records)
             for (const SeismicTrace& trace : record)
                 EXPECT_THAT(trace.Samples(), testing::Each(0.0)) << shift;
+        EXPECT_THAT(output.Console, testing::HasSubstr("moves the traces by their whole length, 1000 ms, or "
+                                                       "more: every output trace is all zeros"))
+            << shift;
     }
+    const JobOutput kept =
+        RunStep<SbSignatureDeconvolution>(Wavelets(), {{"FilterLength", 2}, {"TimeShift", 998}});
+    EXPECT_THAT(kept.Console, testing::Not(testing::HasSubstr("whole length")));
 }
 
 TEST(SignatureDeconvolution, ASilentSignatureLeavesItsRecordUnfiltered)

@@ -248,6 +248,33 @@ TEST(ParaxialRayTracing, ALineWithAGapGivesTheWholeLinesTables)
     }
 }
 
+// A line of three positions that lacks one within it holds as many neighbours a gap apart as a spacing
+// apart: it gives the whole line's tables too.
+TEST(ParaxialRayTracing, AShortLineWithAGapGivesTheWholeLinesTables)
+{
+    std::vector<Station> whole;
+    for (int location = 1; location <= 4; ++location)
+        whole.push_back({.Location = static_cast<float>(location), .Easting = 100.0 * location});
+    TestJob full;
+    const JobOutput expected = RequireCompleted(Trace(full, whole, {}));
+    for (const std::size_t lacked : {1U, 2U}) {
+        SCOPED_TRACE(lacked);
+        std::vector<Station> gap = whole;
+        gap.erase(gap.begin() + static_cast<std::ptrdiff_t>(lacked));
+        TestJob lacking;
+        const JobOutput tables = RequireCompleted(Trace(lacking, gap, {}));
+        EXPECT_THAT(tables.Console, HasSubstr("lack 1 of the places at the line's spacing, 100 m, which get "
+                                              "tables between their neighbours: 1 " +
+                                              std::to_string(lacked + 1) + "."));
+        ASSERT_EQ(tables.Records.size(), expected.Records.size());
+        for (std::size_t record = 0; record < expected.Records.size(); ++record)
+            for (int trace = 0; trace < expected.Records[record].TraceCount(); ++trace)
+                EXPECT_EQ(tables.Samples(static_cast<int>(record), trace),
+                          expected.Samples(static_cast<int>(record), trace))
+                    << record << " " << trace;
+    }
+}
+
 // Positions off the places of the line's spacing by more than a fifth of it are refused, naming the
 // position, its place, where the spacing places it and the port: their tables would be described at places
 // that they do not lie at.
