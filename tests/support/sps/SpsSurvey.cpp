@@ -4,6 +4,7 @@
 #include "steps/auxiliary/SbUkooaP190.h"
 #include "steps/auxiliary/SurveyCardSteps.h"
 #include "support/cards/CardFiles.h"
+#include "support/cards/CardLinks.h"
 
 #include <cmath>
 #include <numbers>
@@ -36,9 +37,8 @@ QByteArray SpsRelations(const std::vector<SpsRelationLine>& relations)
 void LinkSps(TestJob& job, const QByteArray& sources, const QByteArray& receivers,
              const QByteArray& relations)
 {
-    job.Flow.Link<SbSourceSPS>({{"FileName", job.Project.Write("Survey/line.s", sources)}})
-        .Link<SbReceiverSPS>({{"FileName", job.Project.Write("Survey/line.r", receivers)}})
-        .Link<SbObserverSPS>({{"FileName", job.Project.Write("Survey/line.x", relations)}});
+    LinkSurveyFiles<SbSourceSPS, SbReceiverSPS, SbObserverSPS>(
+        job, {{{"line.s", sources}, {"line.r", receivers}, {"line.x", relations}}});
 }
 
 namespace {
