@@ -112,7 +112,7 @@ void LinkLineDefinition(TestJob& job, const std::vector<QPointF>& points)
     for (std::size_t i = 0; i < points.size(); ++i)
         lines +=
             NumberLines({{points[i].x(), points[i].y(), static_cast<double>(i + 1), static_cast<double>(i)}});
-    job.Flow.Link<SbLineDefinition>({{"FileName", job.Project.Write("Auxiliary/line.txt", lines)}});
+    LinkCardFile<SbLineDefinition>(job, "Auxiliary/line.txt", lines);
 }
 
 QByteArray P190Shot(int line, int point, double easting, double northing, double depth,
@@ -148,5 +148,5 @@ void LinkNavigation(TestJob& job)
                          6000000.0 + 50 * shot, 6, receivers);
         ++shot;
     }
-    job.Flow.Link<SbUkooaP190>({{"FileName", job.Project.Write("Survey/line.p190", text)}});
+    LinkCardFile<SbUkooaP190>(job, "Survey/line.p190", text);
 }
