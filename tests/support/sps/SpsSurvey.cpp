@@ -52,6 +52,14 @@ QPointF Along(QPointF start, double azimuth, double distance, double east)
     return {std::round(point.x() * 10) / 10, std::round(point.y() * 10) / 10};
 }
 
+/// Shots as they come from the field, without offsets or CMP coordinates.
+TestData FieldShots(const GatherShape& shape, const Signal& signal)
+{
+    return MakeGathers(shape, signal).Change([](SeismicTrace& trace) {
+        trace.Header.Offset = trace.Header.CmpEasting = 0;
+    });
+}
+
 } // namespace
 
 QPointF SpsLine::ReceiverAt(int station) const
@@ -84,11 +92,10 @@ void SpsLine::Link(TestJob& job) const
 
 TestData SpsLine::Records(int samples) const
 {
-    return MakeGathers({.Records = Shots, .Traces = Channels, .Samples = samples},
-                       [](const TraceHeaderValues& header, double time) {
-                           return header.FieldFile * 1000 + header.Channel + time;
-                       })
-        .Change([](SeismicTrace& trace) { trace.Header.Offset = trace.Header.CmpEasting = 0; });
+    return FieldShots({.Records = Shots, .Traces = Channels, .Samples = samples},
+                      [](const TraceHeaderValues& header, double time) {
+                          return header.FieldFile * 1000 + header.Channel + time;
+                      });
 }
 
 TestData SpsLine::Recorded(const GatherShape& shape,
@@ -97,12 +104,9 @@ TestData SpsLine::Recorded(const GatherShape& shape,
     GatherShape shots = shape;
     shots.Records = Shots;
     shots.Traces = Channels;
-    return MakeGathers(shots,
-                       [&](const TraceHeaderValues& header, double time) {
-                           return signal(header.FieldFile, ReceiverOf(header.FieldFile, header.Channel),
-                                         time);
-                       })
-        .Change([](SeismicTrace& trace) { trace.Header.Offset = trace.Header.CmpEasting = 0; });
+    return FieldShots(shots, [&](const TraceHeaderValues& header, double time) {
+        return signal(header.FieldFile, ReceiverOf(header.FieldFile, header.Channel), time);
+    });
 }
 
 void LinkLineDefinition(TestJob& job, const std::vector<QPointF>& points)
