@@ -8,6 +8,7 @@
 #include "steps/seismicfile/SbSegyFieldFilesExport.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/cards/CardFiles.h"
+#include "support/cards/FlexFileAt.h"
 #include "support/core/Files.h"
 #include "support/core/RecordingConsole.h"
 #include "support/flow/DatasetFiles.h"
@@ -296,16 +297,6 @@ TEST(FailingDisk, ProjectSurveyAndFlowFilesAreReplacedWholeOrNotAtAll)
 
 TEST(FailingDisk, AFlexFileThatCannotBeWrittenFailsAndItsFoldFileKeepsTheOldOne)
 {
-    class Flex : public FlexLocations
-    {
-    public:
-        QString Path;
-        mutable RecordingConsole Console;
-
-    protected:
-        QString FlexFileName() const override { return Path; }
-        VokConsole& FlexConsole() const override { return Console; }
-    };
     const ScratchFolder folder;
     const FlexFileInfo grid{.SurveyDimension = 3,
                             .OriginEasting = 1000,
@@ -327,7 +318,7 @@ TEST(FailingDisk, AFlexFileThatCannotBeWrittenFailsAndItsFoldFileKeepsTheOldOne)
                            .Offset = 100,
                            .FieldFileId = 1});
 
-    Flex flex;
+    FlexFileAt flex;
     flex.Path = folder.Path("survey.flex");
     const auto write = [&](std::span<const FlexRecord> written) {
         flex.CloseStream();

@@ -1,6 +1,6 @@
 #include "ParametersAfterRun.h"
 #include "steps/filter/SbQuadratureFilter.h"
-#include "support/flow/TestJob.h"
+#include "support/flow/Refusals.h"
 
 #include <gmock/gmock.h>
 
@@ -71,14 +71,13 @@ TEST(QuadratureFilter, TheWindowIsHeldToTheTraceAndMustHoldASample)
     const TestData input = MakeTraces({{1, 2, 3, 4, 5}});
     EXPECT_EQ(RunStep<SbQuadratureFilter>(input, {{"ProcessingStartTime", -50}}).Trace().SampleCount(), 5);
 
-    const JobOutput beyond = TryStep<SbQuadratureFilter>(input, {{"ProcessingStartTime", 10}});
-    EXPECT_TRUE(beyond.Failed());
-    EXPECT_THAT(beyond.Console,
-                testing::HasSubstr("ProcessingStartTime must be a time before the end of the trace"));
-    const JobOutput before =
-        TryStep<SbQuadratureFilter>(input, {{"ProcessingStartTime", -50}, {"ProcessingEndTime", -10}});
-    EXPECT_TRUE(before.Failed());
-    EXPECT_THAT(before.Console, testing::HasSubstr("holds no samples"));
+    const Refusal windows[] = {
+        {TryOn<SbQuadratureFilter>(input, {{"ProcessingStartTime", 10}}),
+         "ProcessingStartTime must be a time before the end of the trace"},
+        {TryOn<SbQuadratureFilter>(input, {{"ProcessingStartTime", -50}, {"ProcessingEndTime", -10}}),
+         "holds no samples"},
+    };
+    ExpectRefused(windows);
 }
 
 TEST(QuadratureFilter, AWindowHeldToTheTraceKeepsItsParameters)

@@ -2,8 +2,8 @@
 #include "steps/geometry/SbCmpBin.h"
 #include "steps/kit/SurveyBinGrid.h"
 #include "steps/seismicfile/SbSeismicFile.h"
+#include "support/cards/FlexFileAt.h"
 #include "support/core/Files.h"
-#include "support/core/RecordingConsole.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/ProbeStep.h"
 #include "support/flow/Refusals.h"
@@ -60,20 +60,6 @@ std::pair<float, float> BinOf(const SeismicTrace& trace)
     EXPECT_EQ(trace.Header.Cmp, trace.Header.CmpLocation);
     return {trace.Header.CmpLine, trace.Header.CmpLocation};
 }
-
-class FlexFileReader : public FlexLocations
-{
-public:
-    explicit FlexFileReader(QString path) : m_path(std::move(path)) {}
-
-protected:
-    QString FlexFileName() const override { return m_path; }
-    VokConsole& FlexConsole() const override { return m_console; }
-
-private:
-    QString m_path;
-    mutable RecordingConsole m_console;
-};
 
 } // namespace
 
@@ -386,7 +372,7 @@ TEST(CmpBinning, WritesOneFlexRecordForEachBinOfATracesNeighbourhood)
     ASSERT_TRUE(second.Completed()) << second.Console;
     EXPECT_EQ(second.Trace(0, 0).Header.GatherIndex, 5);
 
-    FlexFileReader flex(job.Project.Path("Survey/flex.dat"));
+    FlexFileAt flex(job.Project.Path("Survey/flex.dat"));
     ASSERT_TRUE(flex.OpenForReading() && flex.ReadRecords());
     ASSERT_EQ(flex.Records().size(), 8U);
     const FlexRecord& flexed = *flex.Records()[0];
@@ -503,7 +489,7 @@ TEST(CmpBinning, KeepsAFlexFileOnTheGridAndFlexesTracesBeyondItsFarSides)
             .Link<SbFlexLocations>({{"FileName", "flex.dat"}});
         const JobOutput output = job.Run(2);
         ASSERT_TRUE(output.Completed()) << output.Console;
-        FlexFileReader flex(job.Project.Path("Survey/flex.dat"));
+        FlexFileAt flex(job.Project.Path("Survey/flex.dat"));
         ASSERT_TRUE(flex.OpenForReading() && flex.ReadRecords());
         std::vector<Bins> recorded(points.size());
         for (const FlexRecord* record : flex.Records()) {

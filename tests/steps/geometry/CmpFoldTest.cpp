@@ -213,23 +213,36 @@ TEST(CmpFold, NamesTheSurveyParametersThatItLacksWhateverBinsBeforeIt)
                   "file Survey/Survey.xml."));
 }
 
+namespace {
+
+/// Shots of 24 traces whose midpoints lie at the centres of bins 12.5 m along the lines (north) and 25 m
+/// across them (east) from corner 1: shot n on line n.
+TestData ShotsOfHalfBins(int shots)
+{
+    return MakeGathers({.Records = shots, .Traces = 24, .Samples = 8}, [](auto&, double) { return 1.0; })
+        .Change([](SeismicTrace& trace) {
+            TraceHeaderValues& header = trace.Header;
+            header.SourceEasting = header.ReceiverEasting = 1000 + 25 * (header.FieldFile - 0.5);
+            header.SourceNorthing = header.ReceiverNorthing = 1000 + 12.5 * (header.Channel - 0.5);
+        });
+}
+
+/// NorthGrid with bins of 12.5 m along its lines.
+void NorthGridOfHalfBins(SurveyRecord& survey)
+{
+    NorthGrid(survey);
+    survey.InlineBinSize = 12.5;
+}
+
+} // namespace
+
 // Binned again at another bin size, the traces keep right numbers and midpoints of their own, which the
 // survey's grid places elsewhere: the step says so once, with the sizes that the midpoints fit.
 TEST(CmpFold, WarnsOnceOfTracesThatTheSurveysGridContradicts)
 {
-    // Four shots, each a line of 24 midpoints at the centres of bins 12.5 m north by 25 m east.
-    const TestData shots = MakeGathers({.Records = 4, .Traces = 24, .Samples = 8}, [](auto&, double) {
-                               return 1.0;
-                           }).Change([](SeismicTrace& trace) {
-        TraceHeaderValues& header = trace.Header;
-        header.SourceEasting = header.ReceiverEasting = 1000 + 25 * (header.FieldFile - 0.5);
-        header.SourceNorthing = header.ReceiverNorthing = 1000 + 12.5 * (header.Channel - 0.5);
-    });
+    const TestData shots = ShotsOfHalfBins(4);
     const auto warnings = [&](double binnedAlong, const Settings& flex) {
-        TestJob job(SurveyType::ThreeD, [](SurveyRecord& survey) {
-            NorthGrid(survey);
-            survey.InlineBinSize = 12.5;
-        });
+        TestJob job(SurveyType::ThreeD, NorthGridOfHalfBins);
         Settings binning = NorthBinning(binnedAlong);
         binning.insert(binning.end(), flex.begin(), flex.end());
         job.Input(shots).Then<SbCmpBin>(binning).Then<SbCmpFold3DData>({{"FileName", "fold.bsf"}});
@@ -251,13 +264,7 @@ TEST(CmpFold, WarnsOnceOfTracesThatTheSurveysGridContradicts)
 // first in the dataset's order, whichever worker reaches the step first.
 TEST(CmpFold, NamesTheSameRecordOfTracesOffTheGridAtAnyThreadCount)
 {
-    TestData shots = MakeGathers({.Records = 16, .Traces = 24, .Samples = 8}, [](auto&, double) {
-                         return 1.0;
-                     }).Change([](SeismicTrace& trace) {
-        TraceHeaderValues& header = trace.Header;
-        header.SourceEasting = header.ReceiverEasting = 1000 + 25 * (header.FieldFile - 0.5);
-        header.SourceNorthing = header.ReceiverNorthing = 1000 + 12.5 * (header.Channel - 0.5);
-    });
+    TestData shots = ShotsOfHalfBins(16);
     // The first record, its traces many times over, takes the longest to reach the step.
     SeismicRecord& first = shots.Records[0];
     for (int copy = 0; copy < 400; ++copy)
@@ -265,10 +272,7 @@ TEST(CmpFold, NamesTheSameRecordOfTracesOffTheGridAtAnyThreadCount)
             first.AddTrace(first[trace]);
     shots.UpdateDescription();
     const auto run = [&](int threads) {
-        TestJob job(SurveyType::ThreeD, [](SurveyRecord& survey) {
-            NorthGrid(survey);
-            survey.InlineBinSize = 12.5;
-        });
+        TestJob job(SurveyType::ThreeD, NorthGridOfHalfBins);
         job.Input(shots).Then<SbCmpBin>(NorthBinning(25)).Then<SbCmpFold3DData>({{"FileName", "fold.bsf"}});
         RequireCompleted(job.Run(threads));
         return std::pair{job.Console.Warnings().filter("CMP Fold -3D Data: the traces' CMP coordinates"),

@@ -1,5 +1,5 @@
 #include "steps/spectral/AnalyticTraceSteps.h"
-#include "support/flow/TestJob.h"
+#include "support/flow/Refusals.h"
 
 #include <gmock/gmock.h>
 
@@ -83,23 +83,16 @@ TEST(AnalyticTrace, DeadTracesAndSilentWindowsGiveZerosWithTheirHeaders)
 
 TEST(AnalyticTrace, RefusesAnEmptyWindowAndNoSmoothing)
 {
-    const JobOutput window = TryStep<SbInstPhase>(Cosine, {{"ProcessingStartTime", 2000}});
-    EXPECT_TRUE(window.Failed());
-    EXPECT_THAT(window.Console,
-                testing::HasSubstr("ProcessingEndTime must be above ProcessingStartTime, at 2000"));
-    const JobOutput beyond =
-        TryStep<SbInstPhase>(Cosine, {{"ProcessingStartTime", 2000}, {"ProcessingEndTime", 3000}});
-    EXPECT_TRUE(beyond.Failed());
-    EXPECT_THAT(beyond.Console,
-                testing::HasSubstr("ProcessingStartTime must be a time before the end of the trace"));
-    const JobOutput before =
-        TryStep<SbInstPhase>(Cosine, {{"ProcessingStartTime", -3000}, {"ProcessingEndTime", -2000}});
-    EXPECT_TRUE(before.Failed());
-    EXPECT_THAT(before.Console, testing::HasSubstr("holds no samples"));
-
-    const JobOutput smoothing = TryStep<SbInstFrequency>(Cosine, {{"NumberOfSmoothingSamples", 0}});
-    EXPECT_TRUE(smoothing.Failed());
-    EXPECT_THAT(smoothing.Console, testing::HasSubstr("NumberOfSmoothingSamples"));
+    const Refusal cases[] = {
+        {TryOn<SbInstPhase>(Cosine, {{"ProcessingStartTime", 2000}}),
+         "ProcessingEndTime must be above ProcessingStartTime, at 2000"},
+        {TryOn<SbInstPhase>(Cosine, {{"ProcessingStartTime", 2000}, {"ProcessingEndTime", 3000}}),
+         "ProcessingStartTime must be a time before the end of the trace"},
+        {TryOn<SbInstPhase>(Cosine, {{"ProcessingStartTime", -3000}, {"ProcessingEndTime", -2000}}),
+         "holds no samples"},
+        {TryOn<SbInstFrequency>(Cosine, {{"NumberOfSmoothingSamples", 0}}), "NumberOfSmoothingSamples"},
+    };
+    ExpectRefused(cases);
 }
 
 TEST(ResponsePhase, EachLobeTakesThePhaseAtItsPeak)

@@ -1,24 +1,7 @@
 #include "support/cards/FlexFixture.h"
 
-#include "base/VokConsole.h"
 #include "project/SurveyRecord.h"
-
-namespace {
-
-class FlexWriter : public FlexLocations
-{
-public:
-    explicit FlexWriter(QString path) : m_path(std::move(path)) {}
-
-protected:
-    QString FlexFileName() const override { return m_path; }
-    VokConsole& FlexConsole() const override { return *VokConsole::Silent(); }
-
-private:
-    QString m_path;
-};
-
-} // namespace
+#include "support/cards/FlexFileAt.h"
 
 void DescribeFlexLine(TestJob& job)
 {
@@ -42,7 +25,7 @@ void DescribeFlexLine(TestJob& job)
 void WriteFlexFile(TestJob& job, const std::vector<FlexBin>& bins)
 {
     const SurveyRecord survey = job.Project->Survey();
-    FlexWriter flex(job.Project.Path("Survey/flex.dat"));
+    FlexFileAt flex(job.Project.Path("Survey/flex.dat"));
     const FlexFileInfo info{.SurveyDimension = 2,
                             .BinDefinition = static_cast<std::int32_t>(survey.BinDefinition),
                             .OriginEasting = survey.OriginEasting,
@@ -66,7 +49,7 @@ void WriteFlexFile(TestJob& job, const std::vector<FlexBin>& bins)
                            .EdgeDistance = bin.EdgeDistance,
                            .Offset = bin.Offset});
     if (!flex.OpenFile() || !flex.WriteFileInfo(info) || !flex.WriteRecords(records) || !flex.CloseFile())
-        throw std::runtime_error("the flex file could not be written");
+        throw std::runtime_error("the flex file could not be written: " + flex.Console.Text());
 }
 
 void FlexEveryTrace(TestJob& job)

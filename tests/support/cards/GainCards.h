@@ -4,13 +4,14 @@
 #include "project/SurveyRecord.h"
 #include "steps/auxiliary/CardSteps.h"
 #include "support/cards/CardFiles.h"
+#include "support/cards/CardLinks.h"
 #include "support/flow/TestJob.h"
 
 /// Writes a card's file, and links its step to the last step of the flow.
 template <class CardStep>
 void LinkCard(TestJob& job, const QString& name, const QByteArray& contents)
 {
-    job.Flow.Link<CardStep>({{"FileName", job.Project.Write("Auxiliary/" + name, contents)}});
+    LinkCardFile<CardStep>(job, "Auxiliary/" + name, contents);
 }
 
 /// The line of a SyntheticSurvey, in bins of 25 m.

@@ -23,6 +23,13 @@ std::function<JobOutput()> Try(const Settings& settings, GatherShape shape = {.T
     };
 }
 
+/// The step alone, with `settings`, over `input`.
+template <class Step>
+std::function<JobOutput()> TryOn(const TestData& input, const Settings& settings)
+{
+    return [input, settings] { return TryStep<Step>(input, settings); };
+}
+
 /// Each job fails, and its console holds the case's words.
 inline void ExpectRefused(std::span<const Refusal> cases)
 {

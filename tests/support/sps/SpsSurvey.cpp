@@ -4,6 +4,7 @@
 #include "steps/auxiliary/SbUkooaP190.h"
 #include "steps/auxiliary/SurveyCardSteps.h"
 #include "support/cards/CardFiles.h"
+#include "support/cards/CardLinks.h"
 
 #include <cmath>
 #include <numbers>
@@ -36,9 +37,8 @@ QByteArray SpsRelations(const std::vector<SpsRelationLine>& relations)
 void LinkSps(TestJob& job, const QByteArray& sources, const QByteArray& receivers,
              const QByteArray& relations)
 {
-    job.Flow.Link<SbSourceSPS>({{"FileName", job.Project.Write("Survey/line.s", sources)}})
-        .Link<SbReceiverSPS>({{"FileName", job.Project.Write("Survey/line.r", receivers)}})
-        .Link<SbObserverSPS>({{"FileName", job.Project.Write("Survey/line.x", relations)}});
+    LinkSurveyFiles<SbSourceSPS, SbReceiverSPS, SbObserverSPS>(
+        job, {{{"line.s", sources}, {"line.r", receivers}, {"line.x", relations}}});
 }
 
 namespace {
@@ -50,6 +50,14 @@ QPointF Along(QPointF start, double azimuth, double distance, double east)
     const QPointF point = start + QPointF(distance * std::sin(radians) + east * std::cos(radians),
                                           distance * std::cos(radians) - east * std::sin(radians));
     return {std::round(point.x() * 10) / 10, std::round(point.y() * 10) / 10};
+}
+
+/// Shots as they come from the field, without offsets or CMP coordinates.
+TestData FieldShots(const GatherShape& shape, const Signal& signal)
+{
+    return MakeGathers(shape, signal).Change([](SeismicTrace& trace) {
+        trace.Header.Offset = trace.Header.CmpEasting = 0;
+    });
 }
 
 } // namespace
@@ -84,11 +92,10 @@ void SpsLine::Link(TestJob& job) const
 
 TestData SpsLine::Records(int samples) const
 {
-    return MakeGathers({.Records = Shots, .Traces = Channels, .Samples = samples},
-                       [](const TraceHeaderValues& header, double time) {
-                           return header.FieldFile * 1000 + header.Channel + time;
-                       })
-        .Change([](SeismicTrace& trace) { trace.Header.Offset = trace.Header.CmpEasting = 0; });
+    return FieldShots({.Records = Shots, .Traces = Channels, .Samples = samples},
+                      [](const TraceHeaderValues& header, double time) {
+                          return header.FieldFile * 1000 + header.Channel + time;
+                      });
 }
 
 TestData SpsLine::Recorded(const GatherShape& shape,
@@ -97,12 +104,9 @@ TestData SpsLine::Recorded(const GatherShape& shape,
     GatherShape shots = shape;
     shots.Records = Shots;
     shots.Traces = Channels;
-    return MakeGathers(shots,
-                       [&](const TraceHeaderValues& header, double time) {
-                           return signal(header.FieldFile, ReceiverOf(header.FieldFile, header.Channel),
-                                         time);
-                       })
-        .Change([](SeismicTrace& trace) { trace.Header.Offset = trace.Header.CmpEasting = 0; });
+    return FieldShots(shots, [&](const TraceHeaderValues& header, double time) {
+        return signal(header.FieldFile, ReceiverOf(header.FieldFile, header.Channel), time);
+    });
 }
 
 void LinkLineDefinition(TestJob& job, const std::vector<QPointF>& points)
@@ -112,7 +116,7 @@ void LinkLineDefinition(TestJob& job, const std::vector<QPointF>& points)
     for (std::size_t i = 0; i < points.size(); ++i)
         lines +=
             NumberLines({{points[i].x(), points[i].y(), static_cast<double>(i + 1), static_cast<double>(i)}});
-    job.Flow.Link<SbLineDefinition>({{"FileName", job.Project.Write("Auxiliary/line.txt", lines)}});
+    LinkCardFile<SbLineDefinition>(job, "Auxiliary/line.txt", lines);
 }
 
 QByteArray P190Shot(int line, int point, double easting, double northing, double depth,
@@ -148,5 +152,5 @@ void LinkNavigation(TestJob& job)
                          6000000.0 + 50 * shot, 6, receivers);
         ++shot;
     }
-    job.Flow.Link<SbUkooaP190>({{"FileName", job.Project.Write("Survey/line.p190", text)}});
+    LinkCardFile<SbUkooaP190>(job, "Survey/line.p190", text);
 }

@@ -2,6 +2,7 @@
 
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/auxiliary/SurveyCardSteps.h"
+#include "support/cards/CardLinks.h"
 
 QByteArray VspPoints(char letter, std::initializer_list<VspPointLine> points)
 {
@@ -29,9 +30,8 @@ QByteArray VspRelations(std::initializer_list<VspRelationLine> relations)
 void LinkVspGeometry(TestJob& job, const QByteArray& surface, const QByteArray& downhole,
                      const QByteArray& relations)
 {
-    job.Flow.Link<SbVspSurface>({{"FileName", job.Project.Write("Survey/surface.txt", surface)}})
-        .Link<SbVspDownhole>({{"FileName", job.Project.Write("Survey/downhole.txt", downhole)}})
-        .Link<SbVspObserver>({{"FileName", job.Project.Write("Survey/observer.txt", relations)}});
+    LinkSurveyFiles<SbVspSurface, SbVspDownhole, SbVspObserver>(
+        job, {{{"surface.txt", surface}, {"downhole.txt", downhole}, {"observer.txt", relations}}});
 }
 
 void LinkStandardVspGeometry(TestJob& job)

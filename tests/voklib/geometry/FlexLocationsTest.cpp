@@ -1,8 +1,8 @@
 #include "voklib/geometry/FlexLocations.h"
 
 #include "project/SurveyRecord.h"
+#include "support/cards/FlexFileAt.h"
 #include "support/core/Files.h"
-#include "support/core/RecordingConsole.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,17 +50,6 @@ std::vector<std::string> Std(const QStringList& texts)
         converted.push_back(text.toStdString());
     return converted;
 }
-
-class TestFlexFile : public FlexLocations
-{
-public:
-    QString Path;
-    mutable RecordingConsole Console;
-
-protected:
-    QString FlexFileName() const override { return Path; }
-    VokConsole& FlexConsole() const override { return Console; }
-};
 
 FlexFileInfo Grid()
 {
@@ -130,7 +119,7 @@ protected:
     }
 
     ScratchFolder folder;
-    TestFlexFile flex;
+    FlexFileAt flex;
 };
 
 } // namespace
@@ -281,7 +270,7 @@ TEST_F(FlexFile, TheOldFileStaysUntilTheNewOneIsClosedAndALinkStaysALink)
         ASSERT_TRUE(flex.WriteRecords(std::vector{Record(2, 10, 6)}));
         EXPECT_EQ(ReadFileBytes(real), earlier);
 
-        TestFlexFile second;
+        FlexFileAt second;
         second.Path = flex.Path;
         EXPECT_FALSE(second.OpenFile());
         EXPECT_THAT(second.Console.ErrorText(), HasSubstr("another job"));
@@ -390,7 +379,7 @@ TEST_F(FlexFile, ReadsNoMoreRecordsThanTheFileHoldsAndScanningRecountsThem)
     for (const QString name : {"survey%1.flex", "survey%2.flex", "survey%4%3.flex"}) {
         const QString copy = folder.Path(name);
         WriteFileBytes(copy, ReadFileBytes(flex.Path));
-        TestFlexFile other;
+        FlexFileAt other;
         other.Path = copy;
         ASSERT_TRUE(other.OpenForReading());
         EXPECT_FALSE(other.ReadRecords());
@@ -629,7 +618,7 @@ TEST_F(FlexFile, FoldGridsTruncateToTheirSteps)
 
 TEST(FlexFoldFile, NamesItsFileAfterWhatItCounts)
 {
-    TestFlexFile flex;
+    FlexFileAt flex;
     flex.FileInfo = Grid();
     flex.FileInfo.CrosslineBinFlexPcent = 25;
     flex.FileInfo.InlineOffsetPcentFlex = 10;
