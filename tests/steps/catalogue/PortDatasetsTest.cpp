@@ -275,17 +275,7 @@ TestData MadeUnlike(TestData data, Unlike way, Matching matching)
         break;
     case OtherCmpInterval: data.Description.CmpInterval = 2 * data.Description.CmpInterval + 1; break;
     case NoCmpInterval: data.Description.CmpInterval = 0; break;
-    case OtherSampleInterval:
-        // The same signal at twice the interval: every second sample.
-        data.Description.SampleInterval *= 2;
-        data.Description.SamplesPerTrace = (data.Description.SamplesPerTrace + 1) / 2;
-        data.Change([](SeismicTrace& trace) {
-            const std::vector<double> samples(trace.Samples().begin(), trace.Samples().end());
-            trace.SetSampleCount(static_cast<int>((samples.size() + 1) / 2));
-            for (std::size_t sample = 0; sample < trace.Samples().size(); ++sample)
-                trace.Samples()[sample] = samples[2 * sample];
-        });
-        break;
+    case OtherSampleInterval: data = EverySecondSample(std::move(data)); break;
     case ShorterRecords:
         data.Description.SamplesPerTrace /= 2;
         data.Change([](SeismicTrace& trace) { trace.SetSampleCount(trace.SampleCount() / 2); });
@@ -384,14 +374,6 @@ TestData Shots()
         header.SourceEasting = 1000 + 25 * header.FieldFile;
         header.ReceiverEasting = header.SourceEasting + header.Offset;
         header.CmpEasting = (header.SourceEasting + header.ReceiverEasting) / 2;
-    });
-}
-
-TestData Scaled(TestData data, double scale)
-{
-    return data.Change([scale](SeismicTrace& trace) {
-        for (double& sample : trace.Samples())
-            sample *= scale;
     });
 }
 

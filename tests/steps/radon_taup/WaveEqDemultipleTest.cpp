@@ -603,16 +603,7 @@ TEST(WaveEqDemultiple, ReadsLinkedTablesAtTheirOwnDepths)
 {
     TracedShots line;
     const JobOutput everyNode = RequireCompleted(line.Run(line.tables));
-    TestData coarser = line.tables;
-    coarser.Description.SampleInterval *= 2;
-    coarser.Description.SamplesPerTrace = (coarser.Description.SamplesPerTrace + 1) / 2;
-    coarser.Change([](SeismicTrace& trace) {
-        const std::vector<double> samples(trace.Samples().begin(), trace.Samples().end());
-        trace.SetSampleCount(static_cast<int>((samples.size() + 1) / 2));
-        for (std::size_t sample = 0; sample < trace.Samples().size(); ++sample)
-            trace.Samples()[sample] = samples[2 * sample];
-    });
-    const JobOutput output = RequireCompleted(line.Run(coarser));
+    const JobOutput output = RequireCompleted(line.Run(EverySecondSample(line.tables)));
     EXPECT_LT(LargestDifferenceOf(output, everyNode), 0.005 * PeakOf(everyNode));
 }
 
@@ -681,12 +672,7 @@ TEST(WaveEqDemultiple, GivesTheScaledOutputOfAScaledRecord)
     const double peak = PeakOf(unit);
     for (const double scale : {1e7, 1e-7}) {
         TestJob job;
-        TestData shots = ShotGathers();
-        shots.Change([scale](SeismicTrace& trace) {
-            for (double& sample : trace.Samples())
-                sample *= scale;
-        });
-        JobOutput scaled = RequireCompleted(WaveEqJob(job, shots).Run());
+        JobOutput scaled = RequireCompleted(WaveEqJob(job, Scaled(ShotGathers(), scale)).Run());
         ASSERT_EQ(scaled.Records.size(), unit.Records.size());
         scaled.Change([scale](SeismicTrace& trace) {
             for (double& sample : trace.Samples())
