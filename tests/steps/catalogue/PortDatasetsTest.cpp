@@ -184,12 +184,9 @@ void KeepRecords(TestData& data, const std::function<bool(std::size_t record)>& 
 void KeepTraces(TestData& data, const std::function<bool(int trace, int count)>& keeps)
 {
     for (SeismicRecord& record : data.Records) {
-        SeismicRecord kept = record;
-        kept.Clear();
-        for (int trace = 0; trace < record.TraceCount(); ++trace)
-            if (keeps(trace, record.TraceCount()))
-                kept.AddTrace(record[trace]);
-        record = std::move(kept);
+        const int count = record.TraceCount();
+        int trace = 0;
+        record.RemoveTracesIf([&](const SeismicTrace&) { return !keeps(trace++, count); });
     }
     data.UpdateDescription();
 }
@@ -287,14 +284,8 @@ TestData MadeUnlike(TestData data, Unlike way, Matching matching)
     case OffsetBinMissing:
         for (SeismicRecord& record : data.Records) {
             constexpr int offsetTerms = 5; // the field file of their record
-            if (record.TraceCount() < 2 || record[0].Header.FieldFile != offsetTerms)
-                continue;
-            SeismicRecord kept = record;
-            kept.Clear();
-            for (int trace = 0; trace < record.TraceCount(); ++trace)
-                if (trace != 1)
-                    kept.AddTrace(record[trace]);
-            record = std::move(kept);
+            if (record.TraceCount() >= 2 && record[0].Header.FieldFile == offsetTerms)
+                record.RemoveTrace(2);
         }
         data.UpdateDescription();
         break;
@@ -1289,14 +1280,10 @@ TestData AtCmpsOf(const TestData& geometry, const TestData& output)
         for (const SeismicTrace& trace : record)
             cmps.insert({trace.HeaderValueDouble(CmpLine), trace.HeaderValueDouble(CmpLocation)});
     TestData kept = output;
-    for (SeismicRecord& record : kept.Records) {
-        SeismicRecord at = record;
-        at.Clear();
-        for (const SeismicTrace& trace : record)
-            if (cmps.contains({trace.HeaderValueDouble(CmpLine), trace.HeaderValueDouble(CmpLocation)}))
-                at.AddTrace(trace);
-        record = std::move(at);
-    }
+    for (SeismicRecord& record : kept.Records)
+        record.RemoveTracesIf([&](const SeismicTrace& trace) {
+            return !cmps.contains({trace.HeaderValueDouble(CmpLine), trace.HeaderValueDouble(CmpLocation)});
+        });
     kept.UpdateDescription();
     return kept;
 }
