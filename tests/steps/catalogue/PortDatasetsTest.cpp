@@ -950,22 +950,7 @@ const Row Rows[] = {
     // Its pilot is the first trace of the first record; the semblances go into headers.
     {1217, "Spectral Comparison", Shots, Pilots, {{"HasAuxiliarySeismic", true}}},
     // A field of 2000 m/s in time at each CMP of the geometry.
-    {2015,
-     "Create Velocity Field",
-     StackLine,
-     StackLine,
-     {{"UseAuxiliaryGeometry", true},
-      {"UseManualGeometry", false},
-      {"OutputVelocityinDepth", false},
-      {"LateralSmoothingOperator", 0},
-      {"DepthSmoothingOperator", 0},
-      {"UseCakelayeredModel", true},
-      {"UseVelocitypicks", false},
-      {"NbrOfCakeLayers", 1},
-      {"CakeDepthSample1", 0},
-      {"CakeVelocity1", 2000.0}},
-     1e-6,
-     FromGeometry},
+    {2015, "Create Velocity Field", StackLine, StackLine, FieldOverLinkedGeometry, 1e-6, FromGeometry},
     // The spectra of the shots' terms, as their decomposition writes them.
     {2311, "Surface Consistent Deconvolution", Shots, ShotSpectra, {{"FilterLength", 80}}},
     // A mask of a gate from 96 to 296 ms, whole samples at 4 ms and at 8, for each trace of the geometry,
