@@ -1432,17 +1432,36 @@ void ExpectMatchedOrRefused(const Row& row, Matching matching, const QString& la
     EXPECT_EQ(GeometryDifference(unlike, judged), "") << name << '\n' << output.Console;
 }
 
-class PortDatasets : public testing::TestWithParam<Row>
+/// A row of a step's dataset port, with the matching that the port declares and the port's label.
+class PortRow : public testing::TestWithParam<Row>
+{
+protected:
+    void SetUp() override
+    {
+        matching = MatchingOf(row.Code, label, row.Port, row.Parameters);
+        ASSERT_NE(matching, Matching::Undeclared);
+    }
+
+    const Row& row = GetParam();
+    QString label;
+    Matching matching = Matching::Undeclared;
+};
+
+/// The test's name of a row: the step's code, the port's place after the first, and the row's variant.
+std::string RowName(const testing::TestParamInfo<Row>& info)
+{
+    return std::to_string(info.param.Code) +
+           (info.param.Port > 0 ? "_" + std::to_string(info.param.Port) : "") +
+           (*info.param.Variant ? std::string("_") + info.param.Variant : "");
+}
+
+class PortDatasets : public PortRow
 {};
 
 } // namespace
 
 TEST_P(PortDatasets, AreMatchedToTheDataOrRefusedNamingWhatDiffers)
 {
-    const Row& row = GetParam();
-    QString label;
-    const Matching matching = MatchingOf(row.Code, label, row.Port, row.Parameters);
-    ASSERT_NE(matching, Matching::Undeclared);
     const JobOutput matched = RunWith(row, row.Matching());
     ASSERT_TRUE(matched.Completed()) << matched.Console;
     ASSERT_GT(PeakOf(matched), 0) << matched.Console;
@@ -1450,12 +1469,7 @@ TEST_P(PortDatasets, AreMatchedToTheDataOrRefusedNamingWhatDiffers)
         ExpectMatchedOrRefused(row, matching, label, matched, way);
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, PortDatasets, testing::ValuesIn(Rows),
-                         [](const testing::TestParamInfo<Row>& info) {
-                             return std::to_string(info.param.Code) +
-                                    (info.param.Port > 0 ? "_" + std::to_string(info.param.Port) : "") +
-                                    (*info.param.Variant ? std::string("_") + info.param.Variant : "");
-                         });
+INSTANTIATE_TEST_SUITE_P(Catalogue, PortDatasets, testing::ValuesIn(Rows), RowName);
 
 namespace {
 
@@ -1580,7 +1594,7 @@ std::vector<SettingsWays> WaysOfSettings(const Row& row, Matching matching,
     return each;
 }
 
-class PortDatasetsCrossed : public testing::TestWithParam<Row>
+class PortDatasetsCrossed : public PortRow
 {};
 
 } // namespace
@@ -1591,10 +1605,6 @@ class PortDatasetsCrossed : public testing::TestWithParam<Row>
 // what the fixture does not bring, is passed over.
 TEST_P(PortDatasetsCrossed, EverySettingOfTheStepTakesTheWaysUnlikeAsItsRowDoes)
 {
-    const Row& row = GetParam();
-    QString label;
-    const Matching matching = MatchingOf(row.Code, label, row.Port, row.Parameters);
-    ASSERT_NE(matching, Matching::Undeclared);
     const std::vector<PortSetting> settings = PortSettingsOf(row);
     const std::vector<SettingsWays> each = WaysOfSettings(row, matching, settings);
     for (std::size_t index = 0; index < settings.size(); ++index) {
@@ -1634,12 +1644,7 @@ TEST_P(PortDatasetsCrossed, EverySettingOfTheStepTakesTheWaysUnlikeAsItsRowDoes)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, PortDatasetsCrossed, testing::ValuesIn(Rows),
-                         [](const testing::TestParamInfo<Row>& info) {
-                             return std::to_string(info.param.Code) +
-                                    (info.param.Port > 0 ? "_" + std::to_string(info.param.Port) : "") +
-                                    (*info.param.Variant ? std::string("_") + info.param.Variant : "");
-                         });
+INSTANTIATE_TEST_SUITE_P(Catalogue, PortDatasetsCrossed, testing::ValuesIn(Rows), RowName);
 
 // Steps whose dataset port is never read, each with the settings that switch the port on and run it over the
 // statics line.
