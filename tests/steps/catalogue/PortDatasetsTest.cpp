@@ -805,51 +805,44 @@ void IndexStations(TestData& data)
         data.Description.HeaderKeys.AddKey(key);
 }
 
-/// Shots at 200, 300 and 400 m, each into receivers every 40 m from 0 to 800 m, numbered every 10 m: the
-/// prestack data whose positions the 2-D ray tracing traces tables for.
-TestData PrestackLine()
+/// Shots at 200 m east and every 100 m after, each into `receivers` receivers `spacing` m apart from 0 m on
+/// line 1, numbered every 10 m: prestack data whose positions a ray tracing traces tables for.
+TestData PrestackShots(int shots, int receivers, double spacing)
 {
-    TestData shots = MakeGathers({.Records = 3, .Traces = 21, .Samples = 10},
-                                 [](const TraceHeaderValues&, double) { return 1.0; });
-    shots.Description.SortKeys = {FieldFile, Channel, None, None, RecordFlag::OnPrimary};
-    shots.Change([](SeismicTrace& trace) {
+    TestData data = MakeGathers({.Records = shots, .Traces = receivers, .Samples = 10},
+                                [](const TraceHeaderValues&, double) { return 1.0; });
+    data.Description.SortKeys = {FieldFile, Channel, None, None, RecordFlag::OnPrimary};
+    data.Change([spacing](SeismicTrace& trace) {
         TraceHeaderValues& header = trace.Header;
         header.SourceLine = header.ReceiverLine = 1;
         header.SourceEasting = 100.0 + 100 * header.FieldFile;
-        header.ReceiverEasting = 40.0 * (header.Channel - 1);
+        header.ReceiverEasting = spacing * (header.Channel - 1);
         header.SourceLocation = static_cast<float>(LocationEvery10(header.SourceEasting));
         header.ReceiverLocation = static_cast<float>(LocationEvery10(header.ReceiverEasting));
         header.CmpEasting = (header.SourceEasting + header.ReceiverEasting) / 2;
         header.Offset = static_cast<float>(header.ReceiverEasting - header.SourceEasting);
     });
-    IndexStations(shots);
-    shots.Description.GroupInterval = 40;
-    return shots;
+    IndexStations(data);
+    data.Description.GroupInterval = static_cast<float>(spacing);
+    return data;
 }
+
+/// Shots at 200, 300 and 400 m, each into receivers every 40 m from 0 to 800 m: the prestack data whose
+/// positions the 2-D ray tracing traces tables for.
+TestData PrestackLine() { return PrestackShots(3, 21, 40); }
 
 /// Two shots at 200 and 300 m east on the line 200 m north, each into receivers every 100 m from 0 to
 /// 800 m east on it, every station 20 m down: the prestack data whose positions the 3-D ray tracing traces
 /// tables for.
 TestData PrestackCubeLine()
 {
-    TestData shots = MakeGathers({.Records = 2, .Traces = 9, .Samples = 10},
-                                 [](const TraceHeaderValues&, double) { return 1.0; });
-    shots.Description.SortKeys = {FieldFile, Channel, None, None, RecordFlag::OnPrimary};
+    TestData shots = PrestackShots(2, 9, 100);
     shots.Change([](SeismicTrace& trace) {
         TraceHeaderValues& header = trace.Header;
-        header.SourceLine = header.ReceiverLine = 1;
-        header.SourceEasting = 100.0 + 100 * header.FieldFile;
-        header.ReceiverEasting = 100.0 * (header.Channel - 1);
         header.SourceNorthing = header.ReceiverNorthing = header.CmpNorthing = 200;
         header.SourceElevation = header.ReceiverElevation = 20;
-        header.SourceLocation = static_cast<float>(header.SourceEasting / 10 + 1);
-        header.ReceiverLocation = static_cast<float>(header.ReceiverEasting / 10 + 1);
-        header.CmpEasting = (header.SourceEasting + header.ReceiverEasting) / 2;
-        header.Offset = static_cast<float>(header.ReceiverEasting - header.SourceEasting);
     });
-    IndexStations(shots);
     shots.Description.Dimension = 3;
-    shots.Description.GroupInterval = 100;
     return shots;
 }
 
