@@ -642,9 +642,9 @@ TracedTables TraceTables(const Row& row, SurveyType survey, const TestData& fiel
         settings.push_back({"RayTraceSources", sources});
         job.NewFlow().Then(row.Code, settings);
         SaveDataset(job.Project, "field.sgy", field);
-        SaveDataset(job.Project, "stations.sgy", stations(sources));
+        SaveDataset(job.Project, "port.sgy", stations(sources));
         job.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
-            .Link<SbSeismicFile>({{"FileName", "stations.sgy"}});
+            .Link<SbSeismicFile>({{"FileName", "port.sgy"}});
         JobOutput output = job.Run();
         output.Console = traced.Consoles += job.Console.Text();
         if (!output.Completed()) {
@@ -853,27 +853,17 @@ constexpr float TraceHeaderValues::*TableOfReceivers = &TraceHeaderValues::UserD
 // The tables of the sources and then those of the receivers of `prestack`, traced by the row's step in
 // `model`; each table's position in the source words, where the 3-D receiver tables hold it in the
 // receiver words alone, and its kind in TableOfReceivers.
-JobOutput TracedTables(const Row& row, const TestData& prestack, const TestData& model, SurveyType survey)
+JobOutput TracedPositionTables(const Row& row, const TestData& prestack, const TestData& model,
+                               SurveyType survey)
 {
+    TracedTables traced = TraceTables(row, survey, model, [&](bool) { return prestack; });
+    if (traced.Failed)
+        return *std::move(traced.Failed);
     JobOutput tables;
     tables.Result = JobResult::Completed;
+    tables.Console = traced.Consoles;
     for (const bool sources : {true, false}) {
-        TestJob job(survey);
-        job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
-        Settings settings = row.Parameters;
-        settings.push_back({"RayTraceSources", sources});
-        job.NewFlow().Then(row.Code, settings);
-        SaveDataset(job.Project, "field.sgy", model);
-        SaveDataset(job.Project, "port.sgy", prestack);
-        job.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
-            .Link<SbSeismicFile>({{"FileName", "port.sgy"}});
-        JobOutput traced = job.Run();
-        tables.Console += job.Console.Text();
-        if (!traced.Completed()) {
-            traced.Console = tables.Console;
-            return traced;
-        }
-        for (SeismicRecord& record : traced.Records) {
+        for (SeismicRecord& record : traced.Tables[sources ? 0 : 1].Records) {
             for (SeismicTrace& trace : record) {
                 trace.Header.*TableOfReceivers = sources ? 0 : 1;
                 if (!sources) {
@@ -889,12 +879,12 @@ JobOutput TracedTables(const Row& row, const TestData& prestack, const TestData&
 
 JobOutput TracedLineTables(const Row& row, const TestData& prestack)
 {
-    return TracedTables(row, prestack, ShotDepthField(), SurveyType::TwoD);
+    return TracedPositionTables(row, prestack, ShotDepthField(), SurveyType::TwoD);
 }
 
 JobOutput TracedCubeTables(const Row& row, const TestData& prestack)
 {
-    return TracedTables(row, prestack, StationsCube(), SurveyType::ThreeD);
+    return TracedPositionTables(row, prestack, StationsCube(), SurveyType::ThreeD);
 }
 
 const Row Rows[] = {
