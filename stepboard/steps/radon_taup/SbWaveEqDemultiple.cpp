@@ -548,10 +548,55 @@ bool SbWaveEqDemultiple::MeasureRecord(Record& record)
             QString("record %1 needs two traces or more at different receivers").arg(CurrentRecordNumber()));
     std::ranges::nth_element(steps, steps.begin() + std::ssize(steps) / 2);
     const float spacing = steps[steps.size() / 2];
+    if (!ReachesTheTables(record.sources[0], sorted))
+        return false;
 
+    // The tables of every place that the sum takes, the receivers' mirrors about the source among them.
+    const float source = record.sources[0];
+    float least = std::min(source, sorted.front()), most = std::max(source, sorted.back());
+    for (const float receiver : sorted) {
+        least = std::min(least, 2 * source - receiver);
+        most = std::max(most, 2 * source - receiver);
+    }
+    if (!LoadTables(least, most))
+        return false;
+
+    const float time = SeaFloorTime(record);
+    if (!(time > 0))
+        return Fail("All record must have at least one pick.");
+    const std::optional<float> depth = m_tables->DepthBelow(source, time / 2);
+    if (!depth) {
+        const float deepest =
+            m_grid.FirstDepth + static_cast<float>(m_grid.DepthCount - 1) * m_grid.DepthInterval;
+        const std::optional<float> reach = m_tables->Time(source, source, deepest);
+        return Fail(
+            QString("record %1: the sea bottom's time of %2 s below its source, at %3 %4, lies below the "
+                    "%5, which reach %6 there at their last depth, %7")
+                .arg(CurrentRecordNumber())
+                .arg(time)
+                .arg(NorthingDirection ? "northing" : "easting")
+                .arg(CoordinateOf(source))
+                .arg(TablesName())
+                .arg(reach ? QString("%1 s two-way").arg(2 * *reach) : QString("no time"))
+                .arg(deepest));
+    }
+
+    WaterGather& gather = record.gather;
+    gather = {.Places = record.receivers,
+              .Source = source,
+              .Spacing = spacing,
+              .Interval = SampleInterval() / 1000,
+              .SeaFloor = *depth};
+    gather.Traces.assign(traces, std::vector<float>(SamplesPerTrace()));
+    for (int k = 0; k < traces; ++k)
+        input[k].GetSamples(gather.Traces[static_cast<std::size_t>(k)]);
+    return true;
+}
+
+bool SbWaveEqDemultiple::ReachesTheTables(float source, const std::vector<float>& sorted)
+{
     // A source beyond the tables' positions, as the last sources of a line are beyond the receivers whose
     // tables the ray tracing makes, takes the nearest position's tables; it must lie within their nodes.
-    const float source = record.sources[0];
     const float margin = 0.5F * m_grid.LateralInterval;
     const float lastLateral = m_grid.LateralAt(m_grid.LateralCount - 1);
     const QString axis = NorthingDirection ? "northing" : "easting";
@@ -605,45 +650,6 @@ bool SbWaveEqDemultiple::MeasureRecord(Record& record)
                 .arg(m_grid.PositionSpacing)
                 .arg(CoordinateOf(firstPosition))
                 .arg(CoordinateOf(lastPosition)));
-
-    // The tables of every place that the sum takes, the receivers' mirrors about the source among them.
-    float least = std::min(source, sorted.front()), most = std::max(source, sorted.back());
-    for (const float receiver : sorted) {
-        least = std::min(least, 2 * source - receiver);
-        most = std::max(most, 2 * source - receiver);
-    }
-    if (!LoadTables(least, most))
-        return false;
-
-    const float time = SeaFloorTime(record);
-    if (!(time > 0))
-        return Fail("All record must have at least one pick.");
-    const std::optional<float> depth = m_tables->DepthBelow(source, time / 2);
-    if (!depth) {
-        const float deepest =
-            m_grid.FirstDepth + static_cast<float>(m_grid.DepthCount - 1) * m_grid.DepthInterval;
-        const std::optional<float> reach = m_tables->Time(source, source, deepest);
-        return Fail(
-            QString("record %1: the sea bottom's time of %2 s below its source, at %3 %4, lies below the "
-                    "%5, which reach %6 there at their last depth, %7")
-                .arg(CurrentRecordNumber())
-                .arg(time)
-                .arg(axis)
-                .arg(CoordinateOf(source))
-                .arg(TablesName())
-                .arg(reach ? QString("%1 s two-way").arg(2 * *reach) : QString("no time"))
-                .arg(deepest));
-    }
-
-    WaterGather& gather = record.gather;
-    gather = {.Places = record.receivers,
-              .Source = source,
-              .Spacing = spacing,
-              .Interval = SampleInterval() / 1000,
-              .SeaFloor = *depth};
-    gather.Traces.assign(traces, std::vector<float>(SamplesPerTrace()));
-    for (int k = 0; k < traces; ++k)
-        input[k].GetSamples(gather.Traces[static_cast<std::size_t>(k)]);
     return true;
 }
 

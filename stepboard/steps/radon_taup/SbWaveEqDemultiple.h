@@ -69,6 +69,9 @@ private:
     bool ComputeTables();
     bool PairPicks(Record& record);
     bool MeasureRecord(Record& record);
+    /// Whether the tables serve a record of this source and these receivers, in order: their lateral nodes
+    /// reach both, and their positions the receivers; refuses the record where not.
+    bool ReachesTheTables(float source, const std::vector<float>& sorted);
     bool LoadTables(float least, float most);
     float SeaFloorTime(const Record& record) const;
     double SeaFloorReflection(const Record& record, const WaterPrediction& prediction, int trace) const;
