@@ -101,6 +101,7 @@ struct SbWaveEqDemultiple::Record
 {
     std::vector<float> pickTimes; ///< Seconds, by trace; 0 without a pick.
     std::vector<float> sources, receivers;
+    float seaFloorTime = 0; ///< The sea bottom's two-way time below the source, s.
     WaterGather gather;
 };
 
@@ -561,7 +562,8 @@ bool SbWaveEqDemultiple::MeasureRecord(Record& record)
     if (!LoadTables(least, most))
         return false;
 
-    const float time = SeaFloorTime(record);
+    record.seaFloorTime = SeaFloorTime(record);
+    const float time = record.seaFloorTime;
     if (!(time > 0))
         return Fail("All record must have at least one pick.");
     const std::optional<float> depth = m_tables->DepthBelow(source, time / 2);
@@ -704,7 +706,7 @@ double SbWaveEqDemultiple::SeaFloorReflection(const Record& record, const WaterP
     const double traced = prediction.SeaFloorTimes[static_cast<std::size_t>(trace)];
     if (std::isfinite(traced))
         return traced;
-    const double vertical = SeaFloorTime(record); // Two-way, s.
+    const double vertical = record.seaFloorTime;
     if (!(vertical > 0))
         return traced;
     const double water = 2 * static_cast<double>(record.gather.SeaFloor) / vertical;
@@ -741,7 +743,7 @@ bool SbWaveEqDemultiple::ProcessRecord()
     const double interval = record.gather.Interval;
     const int window = std::clamp(2 * static_cast<int>(std::lround(0.1 / interval)), 16,
                                   std::max(16, SamplesPerTrace() + SamplesPerTrace() % 2));
-    const double belowSource = SeaFloorTime(record);
+    const double belowSource = record.seaFloorTime;
     std::vector<float> samples(SamplesPerTrace());
     for (int k = 0; k < traces; ++k) {
         std::vector<float> predicted = prediction.Traces[static_cast<std::size_t>(k)];
