@@ -251,6 +251,21 @@ TEST(WaveEqDemultiple, ReadsTheTablesItExportedAsALinkedDataset)
 
 // Tables traced for one job are its scratch: under a name that no user's file holds, and gone at its end,
 // whether it completes, is stopped or fails.
+// Tables exported over the velocity field that the job reads are refused, naming the file, and the field
+// stays as it was.
+TEST(WaveEqDemultiple, RefusesToExportTablesOverTheFieldThatItReads)
+{
+    TestJob job;
+    const QString field = job.Project.Path("Seismic/field.sgy");
+    WaveEqJob(job, ShotGathers(), {{"ExportTravelTimes", true}, {"TravelTimeFileName", field}});
+    const QByteArray before = ReadFileBytes(field);
+    const JobOutput refused = job.Run();
+    ASSERT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console,
+                HasSubstr(("the traveltime table file " + field + " is read in this segment").toStdString()));
+    EXPECT_EQ(ReadFileBytes(field), before);
+}
+
 TEST(WaveEqDemultiple, TablesForTheJobAloneTakeNoUsersNameAndAreGoneAtTheJobsEnd)
 {
     TestJob job;
