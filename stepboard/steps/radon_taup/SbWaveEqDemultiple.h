@@ -17,6 +17,9 @@
 
 #include <memory>
 
+class DatasetWriter;
+struct OutputFile;
+
 class SbWaveEqDemultiple : public SbProcessingStep
 {
 public:
@@ -67,6 +70,8 @@ private:
     bool Banner(int stars, const QStringList& lines) const;
     bool OpenTables();
     bool ComputeTables();
+    bool LateralIntervalOf(const SeismicRecord& field, float& interval);
+    std::unique_ptr<DatasetWriter> TablesWriter(OutputFile& file);
     bool PairPicks(Record& record);
     bool MeasureRecord(Record& record);
     /// Whether the tables serve a record of this source and these receivers, in order: their lateral nodes
