@@ -476,24 +476,12 @@ StepRun RunOn(const Case& test, double scale)
     return run;
 }
 
-double Peak(const TestData& output)
-{
-    double peak = 0;
-    for (const SeismicRecord& record : output.Records) {
-        for (const SeismicTrace& trace : record) {
-            for (const double sample : trace.Samples())
-                peak = std::max(peak, std::abs(sample));
-        }
-    }
-    return peak;
-}
-
 /// The largest difference of the scaled output from the unit output times `factor`, of the peak of that.
 std::optional<double> Difference(const TestData& unit, const TestData& scaled, double factor)
 {
     if (unit.Records.size() != scaled.Records.size())
         return std::nullopt;
-    const double peak = Peak(unit) * factor;
+    const double peak = PeakOf(unit) * factor;
     double most = 0;
     for (std::size_t record = 0; record < unit.Records.size(); ++record) {
         if (unit.Records[record].TraceCount() != scaled.Records[record].TraceCount())
