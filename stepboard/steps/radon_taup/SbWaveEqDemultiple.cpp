@@ -101,6 +101,7 @@ struct SbWaveEqDemultiple::Record
 {
     std::vector<float> pickTimes; ///< Seconds, by trace; 0 without a pick.
     std::vector<float> sources, receivers;
+    float seaFloorTime = 0; ///< The sea bottom's two-way time below the source, s.
     WaterGather gather;
 };
 
@@ -289,6 +290,86 @@ bool SbWaveEqDemultiple::OpenTables()
     return fault.isEmpty() || Refuse(fault);
 }
 
+// The tables' lateral interval: the field's CMP interval, which its traces' CMP coordinates must bear out,
+// or, where it gives none, their spacing.
+bool SbWaveEqDemultiple::LateralIntervalOf(const SeismicRecord& field, float& interval)
+{
+    const float increment = m_velocity->CmpInterval;
+    const std::optional<float> spacing = CoordinateSpacing(field);
+    interval = increment;
+    // The traces lie where their CMP coordinates place them: a field whose description gives another
+    // interval, as one that lost traces on the way, is refused.
+    if (spacing && increment > 0 && increment < 1000 && std::abs(*spacing - increment) > 0.01F * increment)
+        return Refuse(
+            QString("the velocity field %1 gives a CMP interval of %2, but its traces lie %3 apart by "
+                    "their CMP coordinates: give the field the interval of its traces")
+                .arg(m_velocity.Named())
+                .arg(increment)
+                .arg(static_cast<double>(*spacing)));
+    if (!(increment > 0 && increment < 1000)) {
+        // A field imported without its CMP interval still has its traces' CMP coordinates.
+        if (!spacing)
+            return Refuse(
+                QString(
+                    "the velocity field %1 gives no spacing of its traces: its CMP interval is %2 and its "
+                    "traces' CMP coordinates do not advance. Give its traces their CMP coordinates along "
+                    "the line, as Create Velocity Field writes them, or ray trace the tables with 2D "
+                    "Paraxial ray tracing, whose SetCmpInterval and CmpInterval give the field's "
+                    "interval, and link them with UseAuxiliaryTravelTimes")
+                    .arg(m_velocity.Named())
+                    .arg(increment));
+        WarnOnce(QString("%1: the velocity field's CMP interval of %2 is not one: its traces lie %3 apart by "
+                         "their CMP coordinates, which the tables take (%4)")
+                     .arg(GetName())
+                     .arg(increment)
+                     .arg(static_cast<double>(*spacing))
+                     .arg(m_velocity.Named()));
+        interval = *spacing;
+    }
+    return true;
+}
+
+// The writer of the tables traced here, into the exported file or into one of the job's scratch; none where
+// that fails, which it says.
+std::unique_ptr<DatasetWriter> SbWaveEqDemultiple::TablesWriter(OutputFile& file)
+{
+    const FilesInUse inUse(*this);
+    m_exported = {};
+    m_scratch = {};
+    std::optional<ReservedDataset> reserved;
+    if (ExportTravelTimes) {
+        const QString path = TableFile();
+        if (!inUse.FindClash(path).isEmpty()) {
+            Refuse(QString("the traveltime table file %1 is read in this segment").arg(path));
+            return nullptr;
+        }
+        if (QFileInfo::exists(path))
+            Console()->Warning(
+                QString("%1: %2 is replaced by the new traveltime tables.").arg(GetName(), path), false);
+        // Exported tables take the place of the earlier ones only when the job ends well; until then the
+        // job reads them from beside it.
+        if (!m_exported.Claim(*this, path) || !(reserved = m_exported.ReserveDataset(*this, path)))
+            return nullptr;
+    } else {
+        // Tables for this job alone are scratch, which takes no name that a user's file may hold.
+        const QString folder = Project() ? Project()->GetSeismicDirectory() : QDir::currentPath();
+        if (!(reserved = m_scratch.NewDataset(*this, folder)))
+            return nullptr;
+    }
+    file = {.Path = reserved->Data};
+    using Key = TraceHeaderKey;
+    for (const Key key :
+         {Key::SourceLine, Key::SourceLocation, Key::ReceiverLine, Key::ReceiverLocation, Key::CmpLine,
+          Key::CmpLocation, Key::CmpNorthing, Key::CmpEasting, Key::Offset, Key::UserDefined1})
+        file.IndexKeys.AddKey(key);
+    const DatasetDescription described = DescribeTables(TableKind::Receivers, m_grid);
+    std::unique_ptr<DatasetWriter> writer =
+        DatasetWriter::Create(Console(), file, described, inUse, *reserved);
+    if (!writer)
+        FailJob();
+    return writer;
+}
+
 bool SbWaveEqDemultiple::ComputeTables()
 {
     Console()->Message(
@@ -314,39 +395,9 @@ bool SbWaveEqDemultiple::ComputeTables()
                      .arg(laterals)
                      .arg(depths)});
 
-    const float increment = m_velocity->CmpInterval;
-    float lateralInterval = increment;
-    // The traces lie where their CMP coordinates place them: a field whose description gives another
-    // interval, as one that lost traces on the way, is refused.
-    if (const std::optional<float> spacing = CoordinateSpacing(*field);
-        spacing && increment > 0 && increment < 1000 && std::abs(*spacing - increment) > 0.01F * increment)
-        return Refuse(
-            QString("the velocity field %1 gives a CMP interval of %2, but its traces lie %3 apart by "
-                    "their CMP coordinates: give the field the interval of its traces")
-                .arg(m_velocity.Named())
-                .arg(increment)
-                .arg(static_cast<double>(*spacing)));
-    if (!(increment > 0 && increment < 1000)) {
-        // A field imported without its CMP interval still has its traces' CMP coordinates.
-        const std::optional<float> spacing = CoordinateSpacing(*field);
-        if (!spacing)
-            return Refuse(
-                QString(
-                    "the velocity field %1 gives no spacing of its traces: its CMP interval is %2 and its "
-                    "traces' CMP coordinates do not advance. Give its traces their CMP coordinates along "
-                    "the line, as Create Velocity Field writes them, or ray trace the tables with 2D "
-                    "Paraxial ray tracing, whose SetCmpInterval and CmpInterval give the field's "
-                    "interval, and link them with UseAuxiliaryTravelTimes")
-                    .arg(m_velocity.Named())
-                    .arg(increment));
-        WarnOnce(QString("%1: the velocity field's CMP interval of %2 is not one: its traces lie %3 apart by "
-                         "their CMP coordinates, which the tables take (%4)")
-                     .arg(GetName())
-                     .arg(increment)
-                     .arg(static_cast<double>(*spacing))
-                     .arg(m_velocity.Named()));
-        lateralInterval = *spacing;
-    }
+    float lateralInterval = 0;
+    if (!LateralIntervalOf(*field, lateralInterval))
+        return false;
 
     std::vector<float> velocities(static_cast<std::size_t>(laterals) * static_cast<std::size_t>(depths));
     for (int trace = 0; trace < laterals; ++trace)
@@ -371,38 +422,10 @@ bool SbWaveEqDemultiple::ComputeTables()
               .PositionSpacing = spacing};
     FixOrigin(*field);
 
-    const FilesInUse inUse(*this);
-    m_exported = {};
-    m_scratch = {};
-    std::optional<ReservedDataset> reserved;
-    if (ExportTravelTimes) {
-        const QString path = TableFile();
-        if (!inUse.FindClash(path).isEmpty())
-            return Refuse(QString("the traveltime table file %1 is read in this segment").arg(path));
-        if (QFileInfo::exists(path))
-            Console()->Warning(
-                QString("%1: %2 is replaced by the new traveltime tables.").arg(GetName(), path), false);
-        // Exported tables take the place of the earlier ones only when the job ends well; until then the
-        // job reads them from beside it.
-        if (!m_exported.Claim(*this, path) || !(reserved = m_exported.ReserveDataset(*this, path)))
-            return false;
-    } else {
-        // Tables for this job alone are scratch, which takes no name that a user's file may hold.
-        const QString folder = Project() ? Project()->GetSeismicDirectory() : QDir::currentPath();
-        if (!(reserved = m_scratch.NewDataset(*this, folder)))
-            return false;
-    }
-    OutputFile file{.Path = reserved->Data};
-    using Key = TraceHeaderKey;
-    for (const Key key :
-         {Key::SourceLine, Key::SourceLocation, Key::ReceiverLine, Key::ReceiverLocation, Key::CmpLine,
-          Key::CmpLocation, Key::CmpNorthing, Key::CmpEasting, Key::Offset, Key::UserDefined1})
-        file.IndexKeys.AddKey(key);
-    const DatasetDescription described = DescribeTables(TableKind::Receivers, m_grid);
-    const std::unique_ptr<DatasetWriter> writer =
-        DatasetWriter::Create(Console(), file, described, inUse, *reserved);
+    OutputFile file;
+    const std::unique_ptr<DatasetWriter> writer = TablesWriter(file);
     if (!writer)
-        return FailJob();
+        return false;
 
     const kaj::RayGrid grid = kaj::RayGrid::Make(laterals, 0, lateralInterval, depths, 0, depthInterval);
     std::vector<float> slowness(velocities.size());
@@ -548,10 +571,56 @@ bool SbWaveEqDemultiple::MeasureRecord(Record& record)
             QString("record %1 needs two traces or more at different receivers").arg(CurrentRecordNumber()));
     std::ranges::nth_element(steps, steps.begin() + std::ssize(steps) / 2);
     const float spacing = steps[steps.size() / 2];
+    if (!ReachesTheTables(record.sources[0], sorted))
+        return false;
 
+    // The tables of every place that the sum takes, the receivers' mirrors about the source among them.
+    const float source = record.sources[0];
+    float least = std::min(source, sorted.front()), most = std::max(source, sorted.back());
+    for (const float receiver : sorted) {
+        least = std::min(least, 2 * source - receiver);
+        most = std::max(most, 2 * source - receiver);
+    }
+    if (!LoadTables(least, most))
+        return false;
+
+    record.seaFloorTime = SeaFloorTime(record);
+    const float time = record.seaFloorTime;
+    if (!(time > 0))
+        return Fail("All record must have at least one pick.");
+    const std::optional<float> depth = m_tables->DepthBelow(source, time / 2);
+    if (!depth) {
+        const float deepest =
+            m_grid.FirstDepth + static_cast<float>(m_grid.DepthCount - 1) * m_grid.DepthInterval;
+        const std::optional<float> reach = m_tables->Time(source, source, deepest);
+        return Fail(
+            QString("record %1: the sea bottom's time of %2 s below its source, at %3 %4, lies below the "
+                    "%5, which reach %6 there at their last depth, %7")
+                .arg(CurrentRecordNumber())
+                .arg(time)
+                .arg(NorthingDirection ? "northing" : "easting")
+                .arg(CoordinateOf(source))
+                .arg(TablesName())
+                .arg(reach ? QString("%1 s two-way").arg(2 * *reach) : QString("no time"))
+                .arg(deepest));
+    }
+
+    WaterGather& gather = record.gather;
+    gather = {.Places = record.receivers,
+              .Source = source,
+              .Spacing = spacing,
+              .Interval = SampleInterval() / 1000,
+              .SeaFloor = *depth};
+    gather.Traces.assign(traces, std::vector<float>(SamplesPerTrace()));
+    for (int k = 0; k < traces; ++k)
+        input[k].GetSamples(gather.Traces[static_cast<std::size_t>(k)]);
+    return true;
+}
+
+bool SbWaveEqDemultiple::ReachesTheTables(float source, const std::vector<float>& sorted)
+{
     // A source beyond the tables' positions, as the last sources of a line are beyond the receivers whose
     // tables the ray tracing makes, takes the nearest position's tables; it must lie within their nodes.
-    const float source = record.sources[0];
     const float margin = 0.5F * m_grid.LateralInterval;
     const float lastLateral = m_grid.LateralAt(m_grid.LateralCount - 1);
     const QString axis = NorthingDirection ? "northing" : "easting";
@@ -605,45 +674,6 @@ bool SbWaveEqDemultiple::MeasureRecord(Record& record)
                 .arg(m_grid.PositionSpacing)
                 .arg(CoordinateOf(firstPosition))
                 .arg(CoordinateOf(lastPosition)));
-
-    // The tables of every place that the sum takes, the receivers' mirrors about the source among them.
-    float least = std::min(source, sorted.front()), most = std::max(source, sorted.back());
-    for (const float receiver : sorted) {
-        least = std::min(least, 2 * source - receiver);
-        most = std::max(most, 2 * source - receiver);
-    }
-    if (!LoadTables(least, most))
-        return false;
-
-    const float time = SeaFloorTime(record);
-    if (!(time > 0))
-        return Fail("All record must have at least one pick.");
-    const std::optional<float> depth = m_tables->DepthBelow(source, time / 2);
-    if (!depth) {
-        const float deepest =
-            m_grid.FirstDepth + static_cast<float>(m_grid.DepthCount - 1) * m_grid.DepthInterval;
-        const std::optional<float> reach = m_tables->Time(source, source, deepest);
-        return Fail(
-            QString("record %1: the sea bottom's time of %2 s below its source, at %3 %4, lies below the "
-                    "%5, which reach %6 there at their last depth, %7")
-                .arg(CurrentRecordNumber())
-                .arg(time)
-                .arg(axis)
-                .arg(CoordinateOf(source))
-                .arg(TablesName())
-                .arg(reach ? QString("%1 s two-way").arg(2 * *reach) : QString("no time"))
-                .arg(deepest));
-    }
-
-    WaterGather& gather = record.gather;
-    gather = {.Places = record.receivers,
-              .Source = source,
-              .Spacing = spacing,
-              .Interval = SampleInterval() / 1000,
-              .SeaFloor = *depth};
-    gather.Traces.assign(traces, std::vector<float>(SamplesPerTrace()));
-    for (int k = 0; k < traces; ++k)
-        input[k].GetSamples(gather.Traces[static_cast<std::size_t>(k)]);
     return true;
 }
 
@@ -698,7 +728,7 @@ double SbWaveEqDemultiple::SeaFloorReflection(const Record& record, const WaterP
     const double traced = prediction.SeaFloorTimes[static_cast<std::size_t>(trace)];
     if (std::isfinite(traced))
         return traced;
-    const double vertical = SeaFloorTime(record); // Two-way, s.
+    const double vertical = record.seaFloorTime;
     if (!(vertical > 0))
         return traced;
     const double water = 2 * static_cast<double>(record.gather.SeaFloor) / vertical;
@@ -735,7 +765,7 @@ bool SbWaveEqDemultiple::ProcessRecord()
     const double interval = record.gather.Interval;
     const int window = std::clamp(2 * static_cast<int>(std::lround(0.1 / interval)), 16,
                                   std::max(16, SamplesPerTrace() + SamplesPerTrace() % 2));
-    const double belowSource = SeaFloorTime(record);
+    const double belowSource = record.seaFloorTime;
     std::vector<float> samples(SamplesPerTrace());
     for (int k = 0; k < traces; ++k) {
         std::vector<float> predicted = prediction.Traces[static_cast<std::size_t>(k)];

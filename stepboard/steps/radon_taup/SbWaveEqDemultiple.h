@@ -17,6 +17,9 @@
 
 #include <memory>
 
+class DatasetWriter;
+struct OutputFile;
+
 class SbWaveEqDemultiple : public SbProcessingStep
 {
 public:
@@ -67,8 +70,13 @@ private:
     bool Banner(int stars, const QStringList& lines) const;
     bool OpenTables();
     bool ComputeTables();
+    bool LateralIntervalOf(const SeismicRecord& field, float& interval);
+    std::unique_ptr<DatasetWriter> TablesWriter(OutputFile& file);
     bool PairPicks(Record& record);
     bool MeasureRecord(Record& record);
+    /// Whether the tables serve a record of this source and these receivers, in order: their lateral nodes
+    /// reach both, and their positions the receivers; refuses the record where not.
+    bool ReachesTheTables(float source, const std::vector<float>& sorted);
     bool LoadTables(float least, float most);
     float SeaFloorTime(const Record& record) const;
     double SeaFloorReflection(const Record& record, const WaterPrediction& prediction, int trace) const;

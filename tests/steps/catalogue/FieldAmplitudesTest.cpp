@@ -372,19 +372,7 @@ const std::map<int, Needs> Given{
     {1814, {{{"PilotStackType", 7}}, LinkLineStatics}},
     {2013, {{{"OffsetStart1", 0}, {"OffsetStop1", 100}, {"Velocity1", 1500}}}},
     // A field of 2000 m/s at each CMP of the stack, which gives the geometry.
-    {2015,
-     {{{"UseAuxiliaryGeometry", true},
-       {"UseManualGeometry", false},
-       {"OutputVelocityinDepth", false},
-       {"LateralSmoothingOperator", 0},
-       {"DepthSmoothingOperator", 0},
-       {"UseCakelayeredModel", true},
-       {"UseVelocitypicks", false},
-       {"NbrOfCakeLayers", 1},
-       {"CakeDepthSample1", 0},
-       {"CakeVelocity1", 2000.0}},
-      LinkTwin,
-      StackLine}},
+    {2015, {FieldOverLinkedGeometry, LinkTwin, StackLine}},
     // Functions picked from the depth field into a velocity card; the field, interpolated from the card.
     {2009, {{}, LinkVelocityFile, ShotDepthField}},
     {2020, {{}, LinkVelocityFile}},
@@ -488,24 +476,12 @@ StepRun RunOn(const Case& test, double scale)
     return run;
 }
 
-double Peak(const TestData& output)
-{
-    double peak = 0;
-    for (const SeismicRecord& record : output.Records) {
-        for (const SeismicTrace& trace : record) {
-            for (const double sample : trace.Samples())
-                peak = std::max(peak, std::abs(sample));
-        }
-    }
-    return peak;
-}
-
 /// The largest difference of the scaled output from the unit output times `factor`, of the peak of that.
 std::optional<double> Difference(const TestData& unit, const TestData& scaled, double factor)
 {
     if (unit.Records.size() != scaled.Records.size())
         return std::nullopt;
-    const double peak = Peak(unit) * factor;
+    const double peak = PeakOf(unit) * factor;
     double most = 0;
     for (std::size_t record = 0; record < unit.Records.size(); ++record) {
         if (unit.Records[record].TraceCount() != scaled.Records[record].TraceCount())

@@ -184,12 +184,9 @@ void KeepRecords(TestData& data, const std::function<bool(std::size_t record)>& 
 void KeepTraces(TestData& data, const std::function<bool(int trace, int count)>& keeps)
 {
     for (SeismicRecord& record : data.Records) {
-        SeismicRecord kept = record;
-        kept.Clear();
-        for (int trace = 0; trace < record.TraceCount(); ++trace)
-            if (keeps(trace, record.TraceCount()))
-                kept.AddTrace(record[trace]);
-        record = std::move(kept);
+        const int count = record.TraceCount();
+        int trace = 0;
+        record.RemoveTracesIf([&](const SeismicTrace&) { return !keeps(trace++, count); });
     }
     data.UpdateDescription();
 }
@@ -275,17 +272,7 @@ TestData MadeUnlike(TestData data, Unlike way, Matching matching)
         break;
     case OtherCmpInterval: data.Description.CmpInterval = 2 * data.Description.CmpInterval + 1; break;
     case NoCmpInterval: data.Description.CmpInterval = 0; break;
-    case OtherSampleInterval:
-        // The same signal at twice the interval: every second sample.
-        data.Description.SampleInterval *= 2;
-        data.Description.SamplesPerTrace = (data.Description.SamplesPerTrace + 1) / 2;
-        data.Change([](SeismicTrace& trace) {
-            const std::vector<double> samples(trace.Samples().begin(), trace.Samples().end());
-            trace.SetSampleCount(static_cast<int>((samples.size() + 1) / 2));
-            for (std::size_t sample = 0; sample < trace.Samples().size(); ++sample)
-                trace.Samples()[sample] = samples[2 * sample];
-        });
-        break;
+    case OtherSampleInterval: data = EverySecondSample(std::move(data)); break;
     case ShorterRecords:
         data.Description.SamplesPerTrace /= 2;
         data.Change([](SeismicTrace& trace) { trace.SetSampleCount(trace.SampleCount() / 2); });
@@ -297,14 +284,8 @@ TestData MadeUnlike(TestData data, Unlike way, Matching matching)
     case OffsetBinMissing:
         for (SeismicRecord& record : data.Records) {
             constexpr int offsetTerms = 5; // the field file of their record
-            if (record.TraceCount() < 2 || record[0].Header.FieldFile != offsetTerms)
-                continue;
-            SeismicRecord kept = record;
-            kept.Clear();
-            for (int trace = 0; trace < record.TraceCount(); ++trace)
-                if (trace != 1)
-                    kept.AddTrace(record[trace]);
-            record = std::move(kept);
+            if (record.TraceCount() >= 2 && record[0].Header.FieldFile == offsetTerms)
+                record.RemoveTrace(2);
         }
         data.UpdateDescription();
         break;
@@ -384,14 +365,6 @@ TestData Shots()
         header.SourceEasting = 1000 + 25 * header.FieldFile;
         header.ReceiverEasting = header.SourceEasting + header.Offset;
         header.CmpEasting = (header.SourceEasting + header.ReceiverEasting) / 2;
-    });
-}
-
-TestData Scaled(TestData data, double scale)
-{
-    return data.Change([scale](SeismicTrace& trace) {
-        for (double& sample : trace.Samples())
-            sample *= scale;
     });
 }
 
@@ -669,9 +642,9 @@ TracedTables TraceTables(const Row& row, SurveyType survey, const TestData& fiel
         settings.push_back({"RayTraceSources", sources});
         job.NewFlow().Then(row.Code, settings);
         SaveDataset(job.Project, "field.sgy", field);
-        SaveDataset(job.Project, "stations.sgy", stations(sources));
+        SaveDataset(job.Project, "port.sgy", stations(sources));
         job.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
-            .Link<SbSeismicFile>({{"FileName", "stations.sgy"}});
+            .Link<SbSeismicFile>({{"FileName", "port.sgy"}});
         JobOutput output = job.Run();
         output.Console = traced.Consoles += job.Console.Text();
         if (!output.Completed()) {
@@ -832,51 +805,44 @@ void IndexStations(TestData& data)
         data.Description.HeaderKeys.AddKey(key);
 }
 
-/// Shots at 200, 300 and 400 m, each into receivers every 40 m from 0 to 800 m, numbered every 10 m: the
-/// prestack data whose positions the 2-D ray tracing traces tables for.
-TestData PrestackLine()
+/// Shots at 200 m east and every 100 m after, each into `receivers` receivers `spacing` m apart from 0 m on
+/// line 1, numbered every 10 m: prestack data whose positions a ray tracing traces tables for.
+TestData PrestackShots(int shots, int receivers, double spacing)
 {
-    TestData shots = MakeGathers({.Records = 3, .Traces = 21, .Samples = 10},
-                                 [](const TraceHeaderValues&, double) { return 1.0; });
-    shots.Description.SortKeys = {FieldFile, Channel, None, None, RecordFlag::OnPrimary};
-    shots.Change([](SeismicTrace& trace) {
+    TestData data = MakeGathers({.Records = shots, .Traces = receivers, .Samples = 10},
+                                [](const TraceHeaderValues&, double) { return 1.0; });
+    data.Description.SortKeys = {FieldFile, Channel, None, None, RecordFlag::OnPrimary};
+    data.Change([spacing](SeismicTrace& trace) {
         TraceHeaderValues& header = trace.Header;
         header.SourceLine = header.ReceiverLine = 1;
         header.SourceEasting = 100.0 + 100 * header.FieldFile;
-        header.ReceiverEasting = 40.0 * (header.Channel - 1);
+        header.ReceiverEasting = spacing * (header.Channel - 1);
         header.SourceLocation = static_cast<float>(LocationEvery10(header.SourceEasting));
         header.ReceiverLocation = static_cast<float>(LocationEvery10(header.ReceiverEasting));
         header.CmpEasting = (header.SourceEasting + header.ReceiverEasting) / 2;
         header.Offset = static_cast<float>(header.ReceiverEasting - header.SourceEasting);
     });
-    IndexStations(shots);
-    shots.Description.GroupInterval = 40;
-    return shots;
+    IndexStations(data);
+    data.Description.GroupInterval = static_cast<float>(spacing);
+    return data;
 }
+
+/// Shots at 200, 300 and 400 m, each into receivers every 40 m from 0 to 800 m: the prestack data whose
+/// positions the 2-D ray tracing traces tables for.
+TestData PrestackLine() { return PrestackShots(3, 21, 40); }
 
 /// Two shots at 200 and 300 m east on the line 200 m north, each into receivers every 100 m from 0 to
 /// 800 m east on it, every station 20 m down: the prestack data whose positions the 3-D ray tracing traces
 /// tables for.
 TestData PrestackCubeLine()
 {
-    TestData shots = MakeGathers({.Records = 2, .Traces = 9, .Samples = 10},
-                                 [](const TraceHeaderValues&, double) { return 1.0; });
-    shots.Description.SortKeys = {FieldFile, Channel, None, None, RecordFlag::OnPrimary};
+    TestData shots = PrestackShots(2, 9, 100);
     shots.Change([](SeismicTrace& trace) {
         TraceHeaderValues& header = trace.Header;
-        header.SourceLine = header.ReceiverLine = 1;
-        header.SourceEasting = 100.0 + 100 * header.FieldFile;
-        header.ReceiverEasting = 100.0 * (header.Channel - 1);
         header.SourceNorthing = header.ReceiverNorthing = header.CmpNorthing = 200;
         header.SourceElevation = header.ReceiverElevation = 20;
-        header.SourceLocation = static_cast<float>(header.SourceEasting / 10 + 1);
-        header.ReceiverLocation = static_cast<float>(header.ReceiverEasting / 10 + 1);
-        header.CmpEasting = (header.SourceEasting + header.ReceiverEasting) / 2;
-        header.Offset = static_cast<float>(header.ReceiverEasting - header.SourceEasting);
     });
-    IndexStations(shots);
     shots.Description.Dimension = 3;
-    shots.Description.GroupInterval = 100;
     return shots;
 }
 
@@ -887,27 +853,17 @@ constexpr float TraceHeaderValues::*TableOfReceivers = &TraceHeaderValues::UserD
 // The tables of the sources and then those of the receivers of `prestack`, traced by the row's step in
 // `model`; each table's position in the source words, where the 3-D receiver tables hold it in the
 // receiver words alone, and its kind in TableOfReceivers.
-JobOutput TracedTables(const Row& row, const TestData& prestack, const TestData& model, SurveyType survey)
+JobOutput TracedPositionTables(const Row& row, const TestData& prestack, const TestData& model,
+                               SurveyType survey)
 {
+    TracedTables traced = TraceTables(row, survey, model, [&](bool) { return prestack; });
+    if (traced.Failed)
+        return *std::move(traced.Failed);
     JobOutput tables;
     tables.Result = JobResult::Completed;
+    tables.Console = traced.Consoles;
     for (const bool sources : {true, false}) {
-        TestJob job(survey);
-        job.Flow.Registry.Add(row.Code, [code = row.Code] { return BuiltInSteps().Make(code); });
-        Settings settings = row.Parameters;
-        settings.push_back({"RayTraceSources", sources});
-        job.NewFlow().Then(row.Code, settings);
-        SaveDataset(job.Project, "field.sgy", model);
-        SaveDataset(job.Project, "port.sgy", prestack);
-        job.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
-            .Link<SbSeismicFile>({{"FileName", "port.sgy"}});
-        JobOutput traced = job.Run();
-        tables.Console += job.Console.Text();
-        if (!traced.Completed()) {
-            traced.Console = tables.Console;
-            return traced;
-        }
-        for (SeismicRecord& record : traced.Records) {
+        for (SeismicRecord& record : traced.Tables[sources ? 0 : 1].Records) {
             for (SeismicTrace& trace : record) {
                 trace.Header.*TableOfReceivers = sources ? 0 : 1;
                 if (!sources) {
@@ -923,12 +879,12 @@ JobOutput TracedTables(const Row& row, const TestData& prestack, const TestData&
 
 JobOutput TracedLineTables(const Row& row, const TestData& prestack)
 {
-    return TracedTables(row, prestack, ShotDepthField(), SurveyType::TwoD);
+    return TracedPositionTables(row, prestack, ShotDepthField(), SurveyType::TwoD);
 }
 
 JobOutput TracedCubeTables(const Row& row, const TestData& prestack)
 {
-    return TracedTables(row, prestack, StationsCube(), SurveyType::ThreeD);
+    return TracedPositionTables(row, prestack, StationsCube(), SurveyType::ThreeD);
 }
 
 const Row Rows[] = {
@@ -977,22 +933,7 @@ const Row Rows[] = {
     // Its pilot is the first trace of the first record; the semblances go into headers.
     {1217, "Spectral Comparison", Shots, Pilots, {{"HasAuxiliarySeismic", true}}},
     // A field of 2000 m/s in time at each CMP of the geometry.
-    {2015,
-     "Create Velocity Field",
-     StackLine,
-     StackLine,
-     {{"UseAuxiliaryGeometry", true},
-      {"UseManualGeometry", false},
-      {"OutputVelocityinDepth", false},
-      {"LateralSmoothingOperator", 0},
-      {"DepthSmoothingOperator", 0},
-      {"UseCakelayeredModel", true},
-      {"UseVelocitypicks", false},
-      {"NbrOfCakeLayers", 1},
-      {"CakeDepthSample1", 0},
-      {"CakeVelocity1", 2000.0}},
-     1e-6,
-     FromGeometry},
+    {2015, "Create Velocity Field", StackLine, StackLine, FieldOverLinkedGeometry, 1e-6, FromGeometry},
     // The spectra of the shots' terms, as their decomposition writes them.
     {2311, "Surface Consistent Deconvolution", Shots, ShotSpectra, {{"FilterLength", 80}}},
     // A mask of a gate from 96 to 296 ms, whole samples at 4 ms and at 8, for each trace of the geometry,
@@ -1307,14 +1248,10 @@ TestData AtCmpsOf(const TestData& geometry, const TestData& output)
         for (const SeismicTrace& trace : record)
             cmps.insert({trace.HeaderValueDouble(CmpLine), trace.HeaderValueDouble(CmpLocation)});
     TestData kept = output;
-    for (SeismicRecord& record : kept.Records) {
-        SeismicRecord at = record;
-        at.Clear();
-        for (const SeismicTrace& trace : record)
-            if (cmps.contains({trace.HeaderValueDouble(CmpLine), trace.HeaderValueDouble(CmpLocation)}))
-                at.AddTrace(trace);
-        record = std::move(at);
-    }
+    for (SeismicRecord& record : kept.Records)
+        record.RemoveTracesIf([&](const SeismicTrace& trace) {
+            return !cmps.contains({trace.HeaderValueDouble(CmpLine), trace.HeaderValueDouble(CmpLocation)});
+        });
     kept.UpdateDescription();
     return kept;
 }
@@ -1478,17 +1415,36 @@ void ExpectMatchedOrRefused(const Row& row, Matching matching, const QString& la
     EXPECT_EQ(GeometryDifference(unlike, judged), "") << name << '\n' << output.Console;
 }
 
-class PortDatasets : public testing::TestWithParam<Row>
+/// A row of a step's dataset port, with the matching that the port declares and the port's label.
+class PortRow : public testing::TestWithParam<Row>
+{
+protected:
+    void SetUp() override
+    {
+        matching = MatchingOf(row.Code, label, row.Port, row.Parameters);
+        ASSERT_NE(matching, Matching::Undeclared);
+    }
+
+    const Row& row = GetParam();
+    QString label;
+    Matching matching = Matching::Undeclared;
+};
+
+/// The test's name of a row: the step's code, the port's place after the first, and the row's variant.
+std::string RowName(const testing::TestParamInfo<Row>& info)
+{
+    return std::to_string(info.param.Code) +
+           (info.param.Port > 0 ? "_" + std::to_string(info.param.Port) : "") +
+           (*info.param.Variant ? std::string("_") + info.param.Variant : "");
+}
+
+class PortDatasets : public PortRow
 {};
 
 } // namespace
 
 TEST_P(PortDatasets, AreMatchedToTheDataOrRefusedNamingWhatDiffers)
 {
-    const Row& row = GetParam();
-    QString label;
-    const Matching matching = MatchingOf(row.Code, label, row.Port, row.Parameters);
-    ASSERT_NE(matching, Matching::Undeclared);
     const JobOutput matched = RunWith(row, row.Matching());
     ASSERT_TRUE(matched.Completed()) << matched.Console;
     ASSERT_GT(PeakOf(matched), 0) << matched.Console;
@@ -1496,12 +1452,7 @@ TEST_P(PortDatasets, AreMatchedToTheDataOrRefusedNamingWhatDiffers)
         ExpectMatchedOrRefused(row, matching, label, matched, way);
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, PortDatasets, testing::ValuesIn(Rows),
-                         [](const testing::TestParamInfo<Row>& info) {
-                             return std::to_string(info.param.Code) +
-                                    (info.param.Port > 0 ? "_" + std::to_string(info.param.Port) : "") +
-                                    (*info.param.Variant ? std::string("_") + info.param.Variant : "");
-                         });
+INSTANTIATE_TEST_SUITE_P(Catalogue, PortDatasets, testing::ValuesIn(Rows), RowName);
 
 namespace {
 
@@ -1626,7 +1577,7 @@ std::vector<SettingsWays> WaysOfSettings(const Row& row, Matching matching,
     return each;
 }
 
-class PortDatasetsCrossed : public testing::TestWithParam<Row>
+class PortDatasetsCrossed : public PortRow
 {};
 
 } // namespace
@@ -1637,10 +1588,6 @@ class PortDatasetsCrossed : public testing::TestWithParam<Row>
 // what the fixture does not bring, is passed over.
 TEST_P(PortDatasetsCrossed, EverySettingOfTheStepTakesTheWaysUnlikeAsItsRowDoes)
 {
-    const Row& row = GetParam();
-    QString label;
-    const Matching matching = MatchingOf(row.Code, label, row.Port, row.Parameters);
-    ASSERT_NE(matching, Matching::Undeclared);
     const std::vector<PortSetting> settings = PortSettingsOf(row);
     const std::vector<SettingsWays> each = WaysOfSettings(row, matching, settings);
     for (std::size_t index = 0; index < settings.size(); ++index) {
@@ -1680,12 +1627,7 @@ TEST_P(PortDatasetsCrossed, EverySettingOfTheStepTakesTheWaysUnlikeAsItsRowDoes)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, PortDatasetsCrossed, testing::ValuesIn(Rows),
-                         [](const testing::TestParamInfo<Row>& info) {
-                             return std::to_string(info.param.Code) +
-                                    (info.param.Port > 0 ? "_" + std::to_string(info.param.Port) : "") +
-                                    (*info.param.Variant ? std::string("_") + info.param.Variant : "");
-                         });
+INSTANTIATE_TEST_SUITE_P(Catalogue, PortDatasetsCrossed, testing::ValuesIn(Rows), RowName);
 
 // Steps whose dataset port is never read, each with the settings that switch the port on and run it over the
 // statics line.

@@ -275,12 +275,7 @@ TEST_F(SurfaceConsistent, ATraceWhoseOffsetBinTheSpectraLackIsRefused)
     TestData terms = Terms();
     SeismicRecord& bins = terms.Records.at(1);
     ASSERT_EQ(bins[2].Header.Offset, 100);
-    SeismicRecord kept = bins;
-    kept.Clear();
-    for (int bin = 0; bin < bins.TraceCount(); ++bin)
-        if (bin != 2)
-            kept.AddTrace(bins[bin]);
-    bins = std::move(kept);
+    bins.RemoveTrace(3);
     terms.UpdateDescription();
     SaveDataset(Job.Project, "terms.sgy", terms);
     ExpectRefusal(Deconvolve(Shots(), {}),

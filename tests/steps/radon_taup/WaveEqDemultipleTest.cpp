@@ -12,6 +12,8 @@
 
 #include <gmock/gmock.h>
 
+#include <initializer_list>
+
 using testing::HasSubstr;
 
 namespace {
@@ -249,6 +251,21 @@ TEST(WaveEqDemultiple, ReadsTheTablesItExportedAsALinkedDataset)
 
 // Tables traced for one job are its scratch: under a name that no user's file holds, and gone at its end,
 // whether it completes, is stopped or fails.
+// Tables exported over the velocity field that the job reads are refused, naming the file, and the field
+// stays as it was.
+TEST(WaveEqDemultiple, RefusesToExportTablesOverTheFieldThatItReads)
+{
+    TestJob job;
+    const QString field = job.Project.Path("Seismic/field.sgy");
+    WaveEqJob(job, ShotGathers(), {{"ExportTravelTimes", true}, {"TravelTimeFileName", field}});
+    const QByteArray before = ReadFileBytes(field);
+    const JobOutput refused = job.Run();
+    ASSERT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console,
+                HasSubstr(("the traveltime table file " + field + " is read in this segment").toStdString()));
+    EXPECT_EQ(ReadFileBytes(field), before);
+}
+
 TEST(WaveEqDemultiple, TablesForTheJobAloneTakeNoUsersNameAndAreGoneAtTheJobsEnd)
 {
     TestJob job;
@@ -562,6 +579,15 @@ struct TracedShots
         return job.Run();
     }
 
+    /// The shots with `linked` as their tables are refused, the console holding each of `words`.
+    void ExpectRefused(const TestData& linked, std::initializer_list<const char*> words) const
+    {
+        const JobOutput refused = Run(linked);
+        ASSERT_TRUE(refused.Failed());
+        for (const char* said : words)
+            EXPECT_THAT(refused.Console, HasSubstr(said));
+    }
+
     TestData shots = ShotGathers();
     TestData field = FieldAlongNorthing(57, 31, [](double) { return 1500.0; });
     TestData tables;
@@ -588,13 +614,10 @@ TEST(WaveEqDemultiple, RefusesLinkedTablesThatLackARecord)
     RequireCompleted(line.Run(tables));
     tables.Records.erase(tables.Records.begin());
     tables.UpdateDescription();
-    const JobOutput refused = line.Run(tables);
-    ASSERT_TRUE(refused.Failed());
-    EXPECT_THAT(refused.Console, HasSubstr("record 1 of the traveltime tables of"));
-    EXPECT_THAT(refused.Console,
-                HasSubstr("tables.sgy, linked to its \"Arrival Traveltimes\" port, is the table "
-                          "of a position 25 m along their line, where their description, of 27 "
-                          "positions every 25 m from 0 m, places it at 0 m"));
+    line.ExpectRefused(tables, {"record 1 of the traveltime tables of",
+                                "tables.sgy, linked to its \"Arrival Traveltimes\" port, is the table of a "
+                                "position 25 m along their line, where their description, of 27 positions "
+                                "every 25 m from 0 m, places it at 0 m"});
 }
 
 // Tables of every second depth node are read at their own depths: the rays of the fan reach the depths
@@ -603,16 +626,7 @@ TEST(WaveEqDemultiple, ReadsLinkedTablesAtTheirOwnDepths)
 {
     TracedShots line;
     const JobOutput everyNode = RequireCompleted(line.Run(line.tables));
-    TestData coarser = line.tables;
-    coarser.Description.SampleInterval *= 2;
-    coarser.Description.SamplesPerTrace = (coarser.Description.SamplesPerTrace + 1) / 2;
-    coarser.Change([](SeismicTrace& trace) {
-        const std::vector<double> samples(trace.Samples().begin(), trace.Samples().end());
-        trace.SetSampleCount(static_cast<int>((samples.size() + 1) / 2));
-        for (std::size_t sample = 0; sample < trace.Samples().size(); ++sample)
-            trace.Samples()[sample] = samples[2 * sample];
-    });
-    const JobOutput output = RequireCompleted(line.Run(coarser));
+    const JobOutput output = RequireCompleted(line.Run(EverySecondSample(line.tables)));
     EXPECT_LT(LargestDifferenceOf(output, everyNode), 0.005 * PeakOf(everyNode));
 }
 
@@ -628,15 +642,11 @@ TEST(WaveEqDemultiple, RefusesReceiversBeyondTheLinkedTablesPositions)
         tables.UpdateDescription();
         if (first) // the positions that the description gives, from the second
             tables.Description.PanelAxisFirst += tables.Description.PanelAxisLast;
-        const JobOutput refused = line.Run(tables);
-        ASSERT_TRUE(refused.Failed()) << first;
-        EXPECT_THAT(refused.Console,
-                    HasSubstr(first
-                                  ? "record 1: its receivers lie from northing 0 to 575, beyond the positions"
-                                  : "record 2: its receivers lie from northing 100 to 675, beyond the "
-                                    "positions"));
-        EXPECT_THAT(refused.Console,
-                    HasSubstr("\"Arrival Traveltimes\" port, which hold positions 25 m apart"));
+        SCOPED_TRACE(first);
+        line.ExpectRefused(
+            tables, {first ? "record 1: its receivers lie from northing 0 to 575, beyond the positions"
+                           : "record 2: its receivers lie from northing 100 to 675, beyond the positions",
+                     "\"Arrival Traveltimes\" port, which hold positions 25 m apart"});
     }
 }
 
@@ -652,13 +662,10 @@ TEST(WaveEqDemultiple, RefusesLinkedTablesOfTimesCopiedToAnotherPlace)
         trace.Header.UserDefined1 += 25;
     }
     record.UpdateDescription();
-    const JobOutput refused = line.Run(record);
-    ASSERT_TRUE(refused.Failed());
-    EXPECT_THAT(refused.Console, HasSubstr("record 29 of the traveltime tables of"));
-    EXPECT_THAT(refused.Console,
-                HasSubstr("tables.sgy, linked to its \"Arrival Traveltimes\" port, the table of a position "
-                          "700 m along their line, holds its least time at the node 675 m along it: it is "
-                          "the table of another place"));
+    line.ExpectRefused(record, {"record 29 of the traveltime tables of",
+                                "tables.sgy, linked to its \"Arrival Traveltimes\" port, the table of a "
+                                "position 700 m along their line, holds its least time at the node 675 m "
+                                "along it: it is the table of another place"});
 
     TestData node = line.tables;
     for (SeismicRecord& table : node.Records) {
@@ -666,10 +673,9 @@ TEST(WaveEqDemultiple, RefusesLinkedTablesOfTimesCopiedToAnotherPlace)
         copy.Header.Offset += 12.5F;
     }
     node.UpdateDescription();
-    const JobOutput copied = line.Run(node);
-    ASSERT_TRUE(copied.Failed());
-    EXPECT_THAT(copied.Console, HasSubstr("holds the same times at the nodes 700 m and 712.5 m along their "
-                                          "line, as where a node is a copy of its neighbour"));
+    line.ExpectRefused(node,
+                       {"holds the same times at the nodes 700 m and 712.5 m along their line, as where "
+                        "a node is a copy of its neighbour"});
 }
 
 // A record scaled by a factor gives the output scaled by it, at field amplitudes in counts and far below 1:
@@ -681,12 +687,7 @@ TEST(WaveEqDemultiple, GivesTheScaledOutputOfAScaledRecord)
     const double peak = PeakOf(unit);
     for (const double scale : {1e7, 1e-7}) {
         TestJob job;
-        TestData shots = ShotGathers();
-        shots.Change([scale](SeismicTrace& trace) {
-            for (double& sample : trace.Samples())
-                sample *= scale;
-        });
-        JobOutput scaled = RequireCompleted(WaveEqJob(job, shots).Run());
+        JobOutput scaled = RequireCompleted(WaveEqJob(job, Scaled(ShotGathers(), scale)).Run());
         ASSERT_EQ(scaled.Records.size(), unit.Records.size());
         scaled.Change([scale](SeismicTrace& trace) {
             for (double& sample : trace.Samples())

@@ -25,6 +25,14 @@ inline TestData StackLine()
     });
 }
 
+/// Create Velocity Field's settings for a field of 2000 m/s in time at each CMP of the geometry linked to
+/// it, one layer from the surface, unsmoothed.
+inline const Settings FieldOverLinkedGeometry{
+    {"UseAuxiliaryGeometry", true},  {"UseManualGeometry", false},  {"OutputVelocityinDepth", false},
+    {"LateralSmoothingOperator", 0}, {"DepthSmoothingOperator", 0}, {"UseCakelayeredModel", true},
+    {"UseVelocitypicks", false},     {"NbrOfCakeLayers", 1},        {"CakeDepthSample1", 0},
+    {"CakeVelocity1", 2000.0}};
+
 /// The input itself, as the second dataset.
 inline void LinkTwin(TestJob& job)
 {

@@ -100,6 +100,28 @@ TestData MakeTraces(const std::vector<std::vector<double>>& traces, float sample
     });
 }
 
+TestData Scaled(TestData data, double scale)
+{
+    data.Change([scale](SeismicTrace& trace) {
+        for (double& sample : trace.Samples())
+            sample *= scale;
+    });
+    return data;
+}
+
+TestData EverySecondSample(TestData data)
+{
+    data.Description.SampleInterval *= 2;
+    data.Description.SamplesPerTrace = (data.Description.SamplesPerTrace + 1) / 2;
+    data.Change([](SeismicTrace& trace) {
+        const std::vector<double> samples(trace.Samples().begin(), trace.Samples().end());
+        trace.SetSampleCount(static_cast<int>((samples.size() + 1) / 2));
+        for (std::size_t sample = 0; sample < trace.Samples().size(); ++sample)
+            trace.Samples()[sample] = samples[2 * sample];
+    });
+    return data;
+}
+
 void DeclareStations(TestData& data, float groupInterval)
 {
     using enum TraceHeaderKey;

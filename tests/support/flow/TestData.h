@@ -41,6 +41,10 @@ TestData MakeGathers(const GatherShape& shape, const Signal& signal);
 TestData MakeDelayedGathers(const GatherShape& shape, float delay, const Signal& signal);
 /// One record of these traces.
 TestData MakeTraces(const std::vector<std::vector<double>>& traces, float sampleInterval = 2);
+/// Every sample multiplied by `scale`.
+TestData Scaled(TestData data, double scale);
+/// The same signals at twice the sample interval: every second sample of each trace, from the first.
+TestData EverySecondSample(TestData data);
 /// Declares the lines, locations, coordinates and elevations of the sources and the receivers among the
 /// header words of `data`, with `groupInterval` between its receivers: what the ray tracing and the steps
 /// that take stations read of a dataset of stations or shots.
