@@ -82,10 +82,11 @@ bool SbRemoveDCBias::ProcessRecord()
     std::vector<double> levels;
     levels.reserve(Output().TraceCount());
     for (const SeismicTrace& trace : Output()) {
-        // The window's times on the trace's own axis, as far as it holds them.
-        const int first = CalcDCWindow ? WindowStartIn(TraceAxis::Of(trace)) : 0;
-        const auto window = trace.Samples().subspan(
-            first, std::min<std::size_t>(m_windowLength, trace.Samples().size() - first));
+        // The window's times on the trace's own axis, as far as it holds them: a trace that starts inside
+        // the window holds its end alone.
+        const TimeWindow held = CalcDCWindow ? TraceAxis::Of(trace).From(m_startTime, m_windowLength)
+                                             : TimeWindow::CutToTrace(0, m_windowLength, trace.SampleCount());
+        const auto window = trace.Samples().subspan(held.Start, held.Length);
         m_window.assign(window.begin(), window.end());
         levels.push_back(m_window.empty() ? 0 : EstimateLevel(BiasType, m_window));
     }
@@ -104,11 +105,6 @@ bool SbRemoveDCBias::ProcessRecord()
             sample -= level;
     }
     return true;
-}
-
-int SbRemoveDCBias::WindowStartIn(const TraceAxis& axis) const
-{
-    return std::clamp(axis.SampleAtOrBefore(m_startTime), 0, axis.Samples);
 }
 
 // With h half the number of channels, the first h traces share the mean of their estimates; every later

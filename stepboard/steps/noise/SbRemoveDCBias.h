@@ -38,8 +38,6 @@ private:
     /// The samples that the level is estimated from, on traces of the input's description.
     TimeWindow EstimationWindow(const DatasetDescription& input) const;
 
-    int WindowStartIn(const TraceAxis& axis) const;
-
     float m_startTime = 0; ///< Of the estimation window, on the traces' axis.
     int m_windowLength = 0;
     bool m_acrossChannels = false;
