@@ -86,6 +86,8 @@ bool SbRemoveDCBias::ProcessRecord()
         // the window holds its end alone.
         const TimeWindow held = CalcDCWindow ? TraceAxis::Of(trace).From(m_startTime, m_windowLength)
                                              : TimeWindow::CutToTrace(0, m_windowLength, trace.SampleCount());
+        if (CalcDCWindow && held.Length == 0)
+            WarnOfTraceOutsideTheWindow(trace);
         const auto window = trace.Samples().subspan(held.Start, held.Length);
         m_window.assign(window.begin(), window.end());
         levels.push_back(m_window.empty() ? 0 : EstimateLevel(BiasType, m_window));
@@ -105,6 +107,22 @@ bool SbRemoveDCBias::ProcessRecord()
             sample -= level;
     }
     return true;
+}
+
+void SbRemoveDCBias::WarnOfTraceOutsideTheWindow(const SeismicTrace& trace)
+{
+    const TraceAxis axis = TraceAxis::Of(trace);
+    WarnOnce(
+        "trace outside the window",
+        QString(
+            "the trace of channel %1 in record %2, from %3 to %4 ms, holds no sample of the DC calculation window "
+            "from MinTime %5 ms to MaxTime %6 ms: its estimate is taken as 0")
+            .arg(trace.Header.Channel)
+            .arg(CurrentRecordNumber())
+            .arg(axis.Start)
+            .arg(axis.LastTime())
+            .arg(MinTime)
+            .arg(MaxTime));
 }
 
 // With h half the number of channels, the first h traces share the mean of their estimates; every later

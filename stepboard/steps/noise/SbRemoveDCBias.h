@@ -37,6 +37,8 @@ private:
     std::vector<double> AcrossChannels(const std::vector<double>& levels) const;
     /// The samples that the level is estimated from, on traces of the input's description.
     TimeWindow EstimationWindow(const DatasetDescription& input) const;
+    /// Warns, once for the job, of a trace that lies wholly before or after the window.
+    void WarnOfTraceOutsideTheWindow(const SeismicTrace& trace);
 
     float m_startTime = 0; ///< Of the estimation window, on the traces' axis.
     int m_windowLength = 0;
