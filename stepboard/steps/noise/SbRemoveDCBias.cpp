@@ -36,8 +36,7 @@ void SbRemoveDCBias::Describe(ParameterTable& table)
 
 bool SbRemoveDCBias::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    m_windowLength = EstimationWindow(InputData()).Length;
-    m_startTime = std::max(MinTime, TraceAxis::Of(InputData()).Start);
+    m_levelWindow = EstimationWindow(InputData());
     m_acrossChannels = UseRunningAverage && ChannelsToAverage >= 1;
     m_overGathers = UseGatherAverage && GathersToAverage >= 1;
     const auto warnIfOff = [this](bool used, bool kept, const char* name, int count, const char* average) {
@@ -50,22 +49,15 @@ bool SbRemoveDCBias::InitializeJob(SeismicRecord*, SeismicRecord*)
     warnIfOff(UseRunningAverage, m_acrossChannels, "ChannelsToAverage", ChannelsToAverage, "across channels");
     warnIfOff(UseGatherAverage, m_overGathers, "GathersToAverage", GathersToAverage, "over prior records");
     m_histories = &Shared<ChannelLevelHistory>();
-    m_window.assign(m_windowLength, 0);
+    m_window.assign(m_levelWindow.Length, 0);
     return true;
 }
 
-TimeWindow SbRemoveDCBias::EstimationWindow(const DatasetDescription& input) const
+LevelWindow SbRemoveDCBias::EstimationWindow(const DatasetDescription& input) const
 {
-    const int samples = input.SamplesPerTrace;
     if (!CalcDCWindow)
-        return {0, samples};
-    const TraceAxis axis = TraceAxis::Of(input);
-    const float interval = input.SampleInterval;
-    const float recordLength = std::trunc(samples * interval);
-    const float start = std::max(MinTime, axis.Start);
-    const float end = std::min(MaxTime, axis.Start + recordLength);
-    const int first = std::clamp(axis.SampleAtOrBefore(start), 0, samples);
-    return {first, std::min(SamplesIn(end - start, interval), samples - first)};
+        return {0, 0, input.SamplesPerTrace};
+    return LevelWindow::Of(TraceAxis::Of(input), MinTime, MaxTime);
 }
 
 QString SbRemoveDCBias::InputObjection(const DatasetDescription& input) const
@@ -84,8 +76,9 @@ bool SbRemoveDCBias::ProcessRecord()
     for (const SeismicTrace& trace : Output()) {
         // The window's times on the trace's own axis, as far as it holds them: a trace that starts inside
         // the window holds its end alone.
-        const TimeWindow held = CalcDCWindow ? TraceAxis::Of(trace).From(m_startTime, m_windowLength)
-                                             : TimeWindow::CutToTrace(0, m_windowLength, trace.SampleCount());
+        const TimeWindow held = CalcDCWindow
+                                    ? m_levelWindow.On(TraceAxis::Of(trace))
+                                    : TimeWindow::CutToTrace(0, m_levelWindow.Length, trace.SampleCount());
         if (CalcDCWindow && held.Length == 0)
             WarnOfTraceOutsideTheWindow(trace);
         const auto window = trace.Samples().subspan(held.Start, held.Length);
