@@ -378,18 +378,23 @@ QString ParameterTable::WhyUnused(const AuxiliaryPort& port) const
     return {};
 }
 
-AuxiliaryPort::Matching ParameterTable::MatchingOf(const AuxiliaryPort& port) const
+ParameterTable::PortModes ParameterTable::ModesMatching(const AuxiliaryPort& port) const
 {
     for (const Entry& entry : m_entries)
-        for (const auto& [chosen, matchings] : entry.m_matchings) {
-            if (chosen != &port)
-                continue;
-            const int value = entry.Values().value(0).toInt();
-            const auto mode = std::ranges::find(matchings, value, &Entry::ModeMatching::Code);
-            if (mode != matchings.end())
-                return mode->Matches;
-        }
-    return port.Matches;
+        for (const auto& [chosen, matchings] : entry.m_matchings)
+            if (chosen == &port)
+                return {&entry, matchings};
+    return {};
+}
+
+AuxiliaryPort::Matching ParameterTable::MatchingOf(const AuxiliaryPort& port) const
+{
+    const PortModes modes = ModesMatching(port);
+    if (!modes.Mode)
+        return port.Matches;
+    const int value = modes.Mode->Values().value(0).toInt();
+    const auto mode = std::ranges::find(modes.Matchings, value, &Entry::ModeMatching::Code);
+    return mode != modes.Matchings.end() ? mode->Matches : port.Matches;
 }
 
 void ParameterTable::AddPort(AuxiliaryPort& port)

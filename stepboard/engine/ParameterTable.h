@@ -28,6 +28,7 @@
 #include <concepts>
 #include <deque>
 #include <functional>
+#include <span>
 
 class KajProject;
 enum class ProjectFolder;
@@ -177,12 +178,6 @@ public:
         /// The value chooses how a dataset on `port` is matched, as a mode that reads the first record alone
         /// does: each code with its matching; a code that is not listed leaves the port's own.
         Entry& Matches(const AuxiliaryPort& port, std::vector<ModeMatching> matchings);
-
-        /// The ports whose matching the value chooses, each with its codes' matchings.
-        const std::vector<std::pair<const AuxiliaryPort*, std::vector<ModeMatching>>>& Matchings() const
-        {
-            return m_matchings;
-        }
 
         const QString& Name() const { return m_name; }
         const QString& Meaning() const { return m_meaning; }
@@ -428,6 +423,14 @@ public:
     /// Why the parameters leave `port` unused, as "UseCard is off" or "Mode is 2"; empty where they use
     /// it.
     QString WhyUnused(const AuxiliaryPort& port) const;
+    /// The row whose value chooses how a dataset on `port` is matched, with its codes' matchings; no row
+    /// where the port's own matching holds at every value.
+    struct PortModes
+    {
+        const Entry* Mode = nullptr;
+        std::span<const Entry::ModeMatching> Matchings;
+    };
+    PortModes ModesMatching(const AuxiliaryPort& port) const;
     /// How a dataset on `port` is matched at the table's values: as the mode that chooses it says, or as the
     /// port declares.
     AuxiliaryPort::Matching MatchingOf(const AuxiliaryPort& port) const;

@@ -260,19 +260,16 @@ namespace {
 // A port whose matching a mode chooses says each mode's.
 QString ModeMatchingText(const ParameterTable& table, const AuxiliaryPort& port)
 {
-    for (const ParameterTable::Entry& entry : table.Entries())
-        for (const auto& [chosen, matchings] : entry.Matchings()) {
-            if (chosen != &port)
-                continue;
-            QString text;
-            for (const ParameterTable::Entry::ModeMatching& mode : matchings) {
-                AuxiliaryPort at = port;
-                at.Matches = mode.Matches;
-                text += QString(" With %1 %2:%3").arg(entry.Name()).arg(mode.Code).arg(MatchingText(at));
-            }
-            return text;
-        }
-    return MatchingText(port);
+    const ParameterTable::PortModes modes = table.ModesMatching(port);
+    if (!modes.Mode)
+        return MatchingText(port);
+    QString text;
+    for (const ParameterTable::Entry::ModeMatching& mode : modes.Matchings) {
+        AuxiliaryPort at = port;
+        at.Matches = mode.Matches;
+        text += QString(" With %1 %2:%3").arg(modes.Mode->Name()).arg(mode.Code).arg(MatchingText(at));
+    }
+    return text;
 }
 
 QString PortsHtml(const ParameterTable& table, const StepRegistry& steps)

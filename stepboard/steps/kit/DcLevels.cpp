@@ -2,6 +2,19 @@
 
 #include "numerics/OrderStatistics.h"
 #include "numerics/Reductions.h"
+#include "steps/kit/Units.h"
+
+#include <algorithm>
+#include <cmath>
+
+LevelWindow LevelWindow::Of(const TraceAxis& axis, float minTime, float maxTime)
+{
+    const float length = std::trunc(static_cast<float>(axis.Samples) * axis.Interval);
+    const float start = std::max(minTime, axis.Start);
+    const float end = std::min(maxTime, axis.Start + length);
+    const int first = std::clamp(axis.SampleAtOrBefore(start), 0, axis.Samples);
+    return {start, first, std::min(SamplesIn(end - start, axis.Interval), axis.Samples - first)};
+}
 
 double EstimateLevel(LevelEstimator estimator, std::span<const double> window)
 {

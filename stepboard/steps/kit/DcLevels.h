@@ -2,12 +2,30 @@
 // records before, for steps that remove or compare such levels.
 #pragma once
 
+#include "steps/kit/TraceAxis.h"
+
 #include <deque>
 #include <mutex>
 #include <span>
 #include <vector>
 
 enum class LevelEstimator { Median = 0, Mean = 1, MidRange = 2 };
+
+/// The window that a level is estimated over, as the traces of a dataset hold it: the time of its first
+/// sample, that sample and the count of samples.
+struct LevelWindow
+{
+    float StartTime = 0;
+    int Start = 0;
+    int Length = 0;
+
+    /// From `minTime` to `maxTime` on traces of `axis`, cut to them: a start before their first sample is
+    /// that sample, and an end beyond their length, in whole milliseconds, is that length.
+    static LevelWindow Of(const TraceAxis& axis, float minTime, float maxTime);
+    /// Its samples on a trace of the axis `trace`, at the same times, as far as the trace holds them: a
+    /// trace that starts inside the window holds its end alone, and one that lies before or after it none.
+    TimeWindow On(const TraceAxis& trace) const { return trace.From(StartTime, Length); }
+};
 
 /// Of a window of at least one sample. MidRange is (minimum + maximum) / 2.
 double EstimateLevel(LevelEstimator estimator, std::span<const double> window);

@@ -272,9 +272,10 @@ bool VibroseisCorrelationStep::ProcessRecord()
 // Only the positive frequencies below the last two bins are kept, so the real part of the result carries
 // half the amplitude of the two-sided correlation. Lag 0 comes first.
 void VibroseisCorrelationStep::Correlate(std::span<const double> trace, const Spectrum& pilot,
-                                         const Spectrum* phase, int length, std::span<double> output) const
+                                         const Spectrum* phase, int length, std::span<double> output)
 {
-    Spectrum product(length);
+    Spectrum& product = m_product;
+    product.assign(static_cast<std::size_t>(length), {});
     std::copy_n(trace.begin(), std::min<std::size_t>(trace.size(), length), product.begin());
     numerics::pfa_complex_d(+1, product);
     for (int bin = 0; bin < length; ++bin) {

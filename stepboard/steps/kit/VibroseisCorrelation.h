@@ -56,7 +56,7 @@ private:
     bool PreparePilot(int length);
     Spectrum MinimumPhaseOperator(std::span<const double> pilot, int length) const;
     void Correlate(std::span<const double> trace, const Spectrum& pilot, const Spectrum* phase, int length,
-                   std::span<double> output) const;
+                   std::span<double> output);
 
     QString m_outputLengthName;
     int m_sweepSamples = 0;
@@ -69,4 +69,5 @@ private:
     int m_pilotLength = 0;
     Spectrum m_pilotSpectrum, m_phase;
     std::vector<double> m_pilot, m_output;
+    Spectrum m_product; ///< A trace's spectrum times the pilot's, for each trace in turn.
 };

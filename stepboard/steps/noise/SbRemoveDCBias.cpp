@@ -36,8 +36,7 @@ void SbRemoveDCBias::Describe(ParameterTable& table)
 
 bool SbRemoveDCBias::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    m_windowLength = EstimationWindow(InputData()).Length;
-    m_startTime = std::max(MinTime, TraceAxis::Of(InputData()).Start);
+    m_levelWindow = EstimationWindow(InputData());
     m_acrossChannels = UseRunningAverage && ChannelsToAverage >= 1;
     m_overGathers = UseGatherAverage && GathersToAverage >= 1;
     const auto warnIfOff = [this](bool used, bool kept, const char* name, int count, const char* average) {
@@ -50,22 +49,15 @@ bool SbRemoveDCBias::InitializeJob(SeismicRecord*, SeismicRecord*)
     warnIfOff(UseRunningAverage, m_acrossChannels, "ChannelsToAverage", ChannelsToAverage, "across channels");
     warnIfOff(UseGatherAverage, m_overGathers, "GathersToAverage", GathersToAverage, "over prior records");
     m_histories = &Shared<ChannelLevelHistory>();
-    m_window.assign(m_windowLength, 0);
+    m_window.assign(m_levelWindow.Length, 0);
     return true;
 }
 
-TimeWindow SbRemoveDCBias::EstimationWindow(const DatasetDescription& input) const
+LevelWindow SbRemoveDCBias::EstimationWindow(const DatasetDescription& input) const
 {
-    const int samples = input.SamplesPerTrace;
     if (!CalcDCWindow)
-        return {0, samples};
-    const TraceAxis axis = TraceAxis::Of(input);
-    const float interval = input.SampleInterval;
-    const float recordLength = std::trunc(samples * interval);
-    const float start = std::max(MinTime, axis.Start);
-    const float end = std::min(MaxTime, axis.Start + recordLength);
-    const int first = std::clamp(axis.SampleAtOrBefore(start), 0, samples);
-    return {first, std::min(SamplesIn(end - start, interval), samples - first)};
+        return {0, 0, input.SamplesPerTrace};
+    return LevelWindow::Of(TraceAxis::Of(input), MinTime, MaxTime);
 }
 
 QString SbRemoveDCBias::InputObjection(const DatasetDescription& input) const
@@ -82,10 +74,14 @@ bool SbRemoveDCBias::ProcessRecord()
     std::vector<double> levels;
     levels.reserve(Output().TraceCount());
     for (const SeismicTrace& trace : Output()) {
-        // The window's times on the trace's own axis, as far as it holds them.
-        const int first = CalcDCWindow ? WindowStartIn(TraceAxis::Of(trace)) : 0;
-        const auto window = trace.Samples().subspan(
-            first, std::min<std::size_t>(m_windowLength, trace.Samples().size() - first));
+        // The window's times on the trace's own axis, as far as it holds them: a trace that starts inside
+        // the window holds its end alone.
+        const TimeWindow held = CalcDCWindow
+                                    ? m_levelWindow.On(TraceAxis::Of(trace))
+                                    : TimeWindow::CutToTrace(0, m_levelWindow.Length, trace.SampleCount());
+        if (CalcDCWindow && held.Length == 0)
+            WarnOfTraceOutsideTheWindow(trace);
+        const auto window = trace.Samples().subspan(held.Start, held.Length);
         m_window.assign(window.begin(), window.end());
         levels.push_back(m_window.empty() ? 0 : EstimateLevel(BiasType, m_window));
     }
@@ -106,9 +102,20 @@ bool SbRemoveDCBias::ProcessRecord()
     return true;
 }
 
-int SbRemoveDCBias::WindowStartIn(const TraceAxis& axis) const
+void SbRemoveDCBias::WarnOfTraceOutsideTheWindow(const SeismicTrace& trace)
 {
-    return std::clamp(axis.SampleAtOrBefore(m_startTime), 0, axis.Samples);
+    const TraceAxis axis = TraceAxis::Of(trace);
+    WarnOnce(
+        "trace outside the window",
+        QString(
+            "the trace of channel %1 in record %2, from %3 to %4 ms, holds no sample of the DC calculation window "
+            "from MinTime %5 ms to MaxTime %6 ms: its estimate is taken as 0")
+            .arg(trace.Header.Channel)
+            .arg(CurrentRecordNumber())
+            .arg(axis.Start)
+            .arg(axis.LastTime())
+            .arg(MinTime)
+            .arg(MaxTime));
 }
 
 // With h half the number of channels, the first h traces share the mean of their estimates; every later

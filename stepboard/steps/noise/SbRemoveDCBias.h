@@ -36,12 +36,11 @@ private:
     void Describe(ParameterTable& table) override;
     std::vector<double> AcrossChannels(const std::vector<double>& levels) const;
     /// The samples that the level is estimated from, on traces of the input's description.
-    TimeWindow EstimationWindow(const DatasetDescription& input) const;
+    LevelWindow EstimationWindow(const DatasetDescription& input) const;
+    /// Warns, once for the job, of a trace that lies wholly before or after the window.
+    void WarnOfTraceOutsideTheWindow(const SeismicTrace& trace);
 
-    int WindowStartIn(const TraceAxis& axis) const;
-
-    float m_startTime = 0; ///< Of the estimation window, on the traces' axis.
-    int m_windowLength = 0;
+    LevelWindow m_levelWindow;
     bool m_acrossChannels = false;
     bool m_overGathers = false;
     ChannelLevelHistory* m_histories = nullptr;

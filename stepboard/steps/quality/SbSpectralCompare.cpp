@@ -181,10 +181,7 @@ bool SbSpectralCompare::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_firstTraces = TracesPerRecord();
     PrepareFilters();
     if (UseRemoveDCBias) {
-        const DcSpan window = DCCalcDCWindow ? DcWindow(axis) : DcSpan{0, 0, samples};
-        m_dcStartTime = window.StartTime;
-        m_dcStart = window.Start;
-        m_dcLength = window.Length;
+        m_dcWindow = DCCalcDCWindow ? DcWindow(axis) : LevelWindow{0, 0, samples};
         m_dcHalfWindow = DCUseRunningAverage ? std::max(DCChannelsToAverage, 1) / 2 : 0;
     }
 
@@ -196,13 +193,9 @@ bool SbSpectralCompare::InitializeJob(SeismicRecord*, SeismicRecord*)
 }
 
 // The DC window on the trace's own axis, cut to the trace.
-SbSpectralCompare::DcSpan SbSpectralCompare::DcWindow(const TraceAxis& axis) const
+LevelWindow SbSpectralCompare::DcWindow(const TraceAxis& axis) const
 {
-    const float traceLength = std::trunc(static_cast<float>(axis.Samples) * axis.Interval);
-    const float dcStart = std::max(DCMinTime, axis.Start);
-    const float dcEnd = std::min(DCMaxTime, axis.Start + traceLength);
-    const int start = std::clamp(axis.SampleAtOrBefore(dcStart), 0, axis.Samples);
-    return {dcStart, start, std::min(SamplesIn(dcEnd - dcStart, axis.Interval), axis.Samples - start)};
+    return LevelWindow::Of(axis, DCMinTime, DCMaxTime);
 }
 
 void SbSpectralCompare::PrepareAlarm() { m_job->Alarm = MakeAlarm(); }
@@ -414,10 +407,10 @@ void SbSpectralCompare::ApplyDCRemoval()
     std::vector<double> levels;
     for (const SeismicTrace& trace : Input()) {
         // The window's times on the trace's own axis, as far as it holds them.
-        const int first = DCCalcDCWindow ? std::clamp(TraceAxis::Of(trace).SampleAtOrBefore(m_dcStartTime), 0,
-                                                      trace.SampleCount())
-                                         : m_dcStart;
-        const auto window = trace.Samples().subspan(first, std::min(m_dcLength, trace.SampleCount() - first));
+        const TimeWindow held = DCCalcDCWindow
+                                    ? m_dcWindow.On(TraceAxis::Of(trace))
+                                    : TimeWindow::CutToTrace(0, m_dcWindow.Length, trace.SampleCount());
+        const auto window = trace.Samples().subspan(held.Start, held.Length);
         levels.push_back(window.empty() ? 0 : EstimateLevel(DCBiasType, window));
     }
     if (const int half = std::min(m_dcHalfWindow, traces / 2); half > 0) {

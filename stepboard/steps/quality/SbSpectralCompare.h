@@ -118,16 +118,8 @@ private:
         std::vector<PilotSpectrumEntry> Pilots;
     };
 
-    /// The DC window: the time of its first sample, that sample and the count of samples.
-    struct DcSpan
-    {
-        float StartTime = 0;
-        int Start = 0;
-        int Length = 0;
-    };
-
     void Describe(ParameterTable& table) override;
-    DcSpan DcWindow(const TraceAxis& axis) const;
+    LevelWindow DcWindow(const TraceAxis& axis) const;
     void PrepareFilters();
     bool PreparePilots();
     void PrepareAlarm();
@@ -150,8 +142,8 @@ private:
     int m_length = 0;
     double m_lowCut = 0, m_highCut = 0;
     int m_lowPoles = 0, m_highPoles = 0;
-    int m_dcStart = 0, m_dcLength = 0, m_dcHalfWindow = 0;
-    float m_dcStartTime = 0; ///< Of the DC window, on the traces' axis.
+    LevelWindow m_dcWindow; ///< On the traces' axis; the whole trace without DCCalcDCWindow.
+    int m_dcHalfWindow = 0;
     int m_firstTraces = 0;
     LinkedDataset m_pilotDataset;
     PeakNormalizedSpectrum m_spectra;

@@ -373,12 +373,15 @@ void SubtractMatched(std::span<float> data, std::span<const float> prediction, i
     for (const float value : prediction)
         energy += static_cast<double>(value) * value;
     const double averageWindow = samples > 0 ? energy * hop / samples : 0;
+    // Every window has the same taper, and its normal equations fill arrays of the same size.
+    std::vector<double> taper(static_cast<std::size_t>(window));
+    for (int i = 0; i < window; ++i)
+        taper[static_cast<std::size_t>(i)] = std::pow(std::sin(std::numbers::pi * (i + 0.5) / window), 2);
+    std::vector<double> normal, right;
     // Windows from half a window before the first sample, so that the tapers add to 1 at every sample.
     for (int start = -hop; start < samples; start += hop) {
-        std::vector<double> taper(static_cast<std::size_t>(window));
-        for (int i = 0; i < window; ++i)
-            taper[static_cast<std::size_t>(i)] = std::pow(std::sin(std::numbers::pi * (i + 0.5) / window), 2);
-        std::vector<double> normal(static_cast<std::size_t>(taps * taps), 0.0), right(taps, 0.0);
+        normal.assign(static_cast<std::size_t>(taps * taps), 0.0);
+        right.assign(static_cast<std::size_t>(taps), 0.0);
         for (int i = 0; i < window; ++i) {
             const int m = start + i;
             if (m < 0 || m >= samples)

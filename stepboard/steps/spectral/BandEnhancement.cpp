@@ -177,7 +177,7 @@ void WaveletEnhancementStep::AddInPhase(complex& coefficient, float gain, comple
 
 // ---- Band Aid -------------------------------------------------------------------------------------------
 
-void SbBandAid::Describe(ParameterTable& table)
+void WaveletEnhancementStep::DescribeWindow(ParameterTable& table)
 {
     table
         .Add("ProcessingStartTime", ProcessingStartTime,
@@ -187,6 +187,11 @@ void SbBandAid::Describe(ParameterTable& table)
     table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms on the trace's axis")
         .Above("ProcessingStartTime")
         .Needs("with a sample of the traces between them");
+}
+
+void SbBandAid::Describe(ParameterTable& table)
+{
+    DescribeWindow(table);
     // 200 dB is a factor of 1e10; far beyond it the gain overflows what a sample can hold.
     table.Add("HarmonicGainFactor", HarmonicGainFactor, "gain of the added harmonics, dB").AtMost(200);
     table.Add("SubHarmonicGainFactor", SubHarmonicGainFactor,
@@ -328,14 +333,7 @@ void SbBandAid::TaperAroundDominantScale(Coefficients& harmonic, int column) con
 
 void SbBandwidthEnhancement::Describe(ParameterTable& table)
 {
-    table
-        .Add("ProcessingStartTime", ProcessingStartTime,
-             "start of the processing window and of the output, ms on the trace's axis; the output "
-             "starts at the window's time")
-        .InTrace();
-    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms on the trace's axis")
-        .Above("ProcessingStartTime")
-        .Needs("with a sample of the traces between them");
+    DescribeWindow(table);
     table.Add("HarmonicDecayFactor", HarmonicDecayFactor, "decay of the harmonics, dB an order");
     table.Add("SubHarmonicDecayFactor", SubHarmonicDecayFactor, "decay of the sub-harmonics, dB an order");
     table.Add("MotherWaveletFrequency", MotherWaveletFrequency, "centre frequency of the highest scale, Hz")

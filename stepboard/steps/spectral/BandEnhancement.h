@@ -33,6 +33,8 @@ protected:
 
     using SbProcessingStep::SbProcessingStep;
 
+    /// The processing window's two rows, which open the parameters of both steps.
+    void DescribeWindow(ParameterTable& table);
     /// The window, the scales below Nyquist, the transform length, and the output's shape.
     bool InitializeEnhancement();
 

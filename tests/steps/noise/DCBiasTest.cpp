@@ -82,6 +82,30 @@ TEST(RemoveDCBias, AWindowChoosesTheSamplesButTheWholeTraceIsShifted)
     EXPECT_TRUE(TryStep<SbRemoveDCBias>(input, {{"MinTime", 500}, {"MaxTime", 900}}).Completed());
 }
 
+// The window ends where its times end on each trace's own axis: a trace that starts inside the window holds
+// only its last samples, and none of what follows the window.
+TEST(RemoveDCBias, AWindowOnATraceThatStartsInsideItEndsAtTheWindowsEnd)
+{
+    // Level 4 up to 40 ms on each trace's own axis, 100 after; the second trace starts at 20 ms, inside
+    // the window, and the third at 40 ms, after it.
+    TestData input = MakeGathers({.Traces = 3, .Samples = 50}, [](auto&, double) { return 0.0; });
+    input.Change([](SeismicTrace& trace) {
+        trace.Header.StartTime = 20.0F * static_cast<float>(trace.Header.Channel - 1);
+        for (int sample = 0; double& value : trace.Samples())
+            value = trace.Header.StartTime + 2.0 * sample++ < 40 ? 4 : 100;
+    });
+    const JobOutput output = RunStep<SbRemoveDCBias>(
+        input, {{"CalcDCWindow", 1}, {"MinTime", 0}, {"MaxTime", 30}, {"BiasType", Mean}});
+    for (const int trace : {0, 1})
+        for (int sample = 0; sample < 50; ++sample)
+            EXPECT_DOUBLE_EQ(output.Samples(0, trace)[sample], input.Samples(0, trace)[sample] - 4)
+                << trace << " " << sample;
+    EXPECT_EQ(output.Samples(0, 2), input.Samples(0, 2));
+    EXPECT_THAT(output.Console, HasSubstr("the trace of channel 3 in record 1, from 40 to 138 ms, holds no "
+                                          "sample of the DC calculation window from MinTime 0 ms to MaxTime "
+                                          "30 ms: its estimate is taken as 0"));
+}
+
 TEST(RemoveDCBias, TheChannelAverageIsCentredAndTheFirstChannelsShareOne)
 {
     // Channel c has the level c squared. Five channels give h = 2.

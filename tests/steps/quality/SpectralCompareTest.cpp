@@ -114,6 +114,35 @@ TEST(SpectralCompare, ScaledAndShiftedCopiesOfThePilotAreGoodAndOtherTonesBad)
     EXPECT_THAT(compared.Log.toStdString(), HasSubstr(" Bad_Trace 1\n"));
 }
 
+// The DC window lies on each trace's own axis, and a trace that starts inside it takes its level from the
+// window's end alone: a trace that holds the pilot's samples from 20 ms on has the pilot's spectrum.
+TEST(SpectralCompare, ADcWindowOnATraceThatStartsInsideItEndsAtTheWindowsEnd)
+{
+    // A level of 4, and a tone from 40 ms on, at the times of each trace's own axis.
+    const auto trace = [](double start) {
+        std::vector<double> samples;
+        for (int sample = 0; sample < 500; ++sample) {
+            const double time = start + sample * 2.0;
+            samples.push_back(4 + (time < 40 ? 0 : 100 * Tone(time, 10)));
+        }
+        return samples;
+    };
+    TestData input = MakeTraces({trace(0), trace(20)});
+    input.Trace(0, 1).Header.StartTime = 20;
+    const Compared compared = CompareWith(input, {{"SignatureType", 102},
+                                                  {"SignatureChannelNumber", 1},
+                                                  {"UseScaleSpectra", 0},
+                                                  {"StartTime", 40},
+                                                  {"EndTime", 400},
+                                                  {"UseRemoveDCBias", 1},
+                                                  {"DCCalcDCWindow", 1},
+                                                  {"DCBiasType", 1},
+                                                  {"DCMinTime", 0},
+                                                  {"DCMaxTime", 30}});
+    ASSERT_TRUE(compared.Output.Completed()) << compared.Output.Console;
+    EXPECT_NEAR(Semblance(compared.Output, 1), 1, 1e-5);
+}
+
 TEST(SpectralCompare, ThePilotDatasetMustBeLinkedAndSampledAsTheInput)
 {
     const TestData input = MakeTraces({Samples([](double time) { return Wavelet(time, 300); })});
