@@ -1,16 +1,24 @@
 #include "steps/kit/MeasureWords.h"
 
+#include "engine/SbProcessingStep.h"
 #include "voklib/segy/SegyKeyWord.h"
 
-#include <algorithm>
+#include <array>
 
+// Looked up for every measured trace: the words by key, found once.
 const SegyKeyWordInfo* StandardWord(TraceHeaderKey key)
 {
-    if (key == TraceHeaderKey::None)
-        return nullptr;
-    const auto words = SegyKeyWords();
-    const auto found = std::ranges::find(words, key, &SegyKeyWordInfo::Key);
-    return found == words.end() ? nullptr : &*found;
+    static const std::array<const SegyKeyWordInfo*, TraceHeaderKeyCount> byKey = [] {
+        std::array<const SegyKeyWordInfo*, TraceHeaderKeyCount> words{};
+        for (const SegyKeyWordInfo& word : SegyKeyWords()) {
+            const int code = KeyCode(word.Key);
+            if (word.Key != TraceHeaderKey::None && code >= 0 && code < TraceHeaderKeyCount && !words[code])
+                words[code] = &word;
+        }
+        return words;
+    }();
+    const int code = KeyCode(key);
+    return code >= 0 && code < TraceHeaderKeyCount ? byKey[code] : nullptr;
 }
 
 bool StandardWordHolds(TraceHeaderKey key, double value)
@@ -38,4 +46,10 @@ QString UnwrittenMeasure(const QString& step, const QString& measure, double val
         step, measure, value, key,
         QString(": \"%1\" is left as the trace brought it, here and wherever its measure is beyond it")
             .arg(TraceHeaderKeyName(key)));
+}
+
+void WarnUnheld(SbProcessingStep& step, TraceHeaderKey key, double value, const QString& measure)
+{
+    step.WarnOnce(QString("unheld %1").arg(KeyCode(key)),
+                  UnwrittenMeasure(step.GetName(), measure, value, key));
 }

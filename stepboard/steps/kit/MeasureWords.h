@@ -8,6 +8,7 @@
 
 #include <QString>
 
+class SbProcessingStep;
 struct SegyKeyWordInfo;
 
 /// The word of the standard layout that holds the key; null for a key that no word holds.
@@ -26,3 +27,18 @@ QString UnheldMeasure(const QString& step, const QString& measure, double value,
 /// `UnheldMeasure`, followed by ": "%word" is left as the trace brought it, here and wherever its measure
 /// is beyond it".
 QString UnwrittenMeasure(const QString& step, const QString& measure, double value, TraceHeaderKey key);
+
+/// Warns once a job of the step that the key's word cannot hold the `measure` of `value`, with
+/// `UnwrittenMeasure`.
+void WarnUnheld(SbProcessingStep& step, TraceHeaderKey key, double value, const QString& measure);
+
+/// Whether the key's word can hold `value`; where it cannot, the step warns once a job of the measure that
+/// `measure()` names, and the caller leaves the key as the trace brought it. The name is made only then.
+template <class Measure>
+bool HoldsOrWarns(SbProcessingStep& step, TraceHeaderKey key, double value, const Measure& measure)
+{
+    if (StandardWordHolds(key, value))
+        return true;
+    WarnUnheld(step, key, value, measure());
+    return false;
+}

@@ -148,13 +148,9 @@ void SbAmpAnalysis::MultiChannel(std::vector<double>& values)
 // the trace brought it, so that the record can be written; the report holds the value.
 bool SbAmpAnalysis::Holds(TraceHeaderKey key, double value, const QString& of)
 {
-    if (StandardWordHolds(key, value))
-        return true;
-    WarnOnce(QString("unheld %1").arg(KeyCode(key)),
-             UnwrittenMeasure(GetName(),
-                              QString("%1 of %2").arg(MeasureWords[std::clamp(AttributeType, 0, 5)], of),
-                              value, key));
-    return false;
+    return HoldsOrWarns(*this, key, value, [&] {
+        return QString("%1 of %2").arg(MeasureWords[std::clamp(AttributeType, 0, 5)], of);
+    });
 }
 
 QString SbAmpAnalysis::ReportHead() const

@@ -129,17 +129,13 @@ void SbVspCalculateTraveltimes::RegisterOutputHeaders()
 void SbVspCalculateTraveltimes::KeepUnheld(TraceHeaderValues& header, const TraceHeaderValues& brought)
 {
     for (const auto& [key, measure] : Written) {
-        const double value = header.Value(key);
-        if (StandardWordHolds(key, value))
-            continue;
-        WarnOnce(QString("unheld %1").arg(KeyCode(key)),
-                 UnwrittenMeasure(GetName(),
-                                  QString("%1 at the measured depth %2 of record %3")
-                                      .arg(measure)
-                                      .arg(header.VspMeasuredDepth)
-                                      .arg(CurrentRecordNumber()),
-                                  value, key));
-        header.SetValue(key, brought.Value(key));
+        if (!HoldsOrWarns(*this, key, header.Value(key), [&] {
+                return QString("%1 at the measured depth %2 of record %3")
+                    .arg(measure)
+                    .arg(header.VspMeasuredDepth)
+                    .arg(CurrentRecordNumber());
+            }))
+            header.SetValue(key, brought.Value(key));
     }
 }
 
