@@ -115,11 +115,17 @@ void AddWindowRows(ParameterTable& table, const QString& kind, const WindowColum
         .CheckedIf(fromTable, checked);
 }
 
-TimeWindow ClampedWindow(float start, float end, float offsetStart, float offsetEnd, float recordLength)
+TimeWindow ClampedWindow(float start, float end, float offsetStart, float offsetEnd, float recordEnd)
 {
-    start = std::min(start, recordLength);
-    end = std::max(std::min(end, recordLength), start);
+    start = std::min(start, recordEnd);
+    end = std::max(std::min(end, recordEnd), start);
     return {start, end, offsetStart, offsetEnd};
+}
+
+float RecordEnd(const DatasetDescription& input)
+{
+    const TraceAxis axis = TraceAxis::Of(input);
+    return axis.Start + std::trunc(static_cast<float>(axis.Samples) * axis.Interval);
 }
 
 bool FailsByCriteria(int criteria, int failingWindows, int windows)

@@ -106,6 +106,24 @@ TEST(SignalToNoise, MeasuresEachAmplitudeAndKillsTheRecordsBelowTheMinimum)
     EXPECT_FALSE(Killed(Edit(input, Window(3, {{"AmplitudeType", Step::Amplitude::AverageRms}})).Output, 0));
 }
 
+TEST(SignalToNoise, TheWindowsAreTimesOnTheTracesAxis)
+{
+    // The records of Records() recorded 500 ms later, to 900 ms, past their length of 400 ms, with the
+    // windows moved as far.
+    const TestData delayed = MakeDelayedGathers({.Records = 1, .Traces = 4, .Samples = 200}, 500,
+                                                [](const TraceHeaderValues&, double time) {
+                                                    return time < 600 ? 2.0 : time >= 700 ? 0.5 : 0.0;
+                                                });
+    Settings settings = Window(0, {{"AmplitudeType", Step::Amplitude::AverageRms}});
+    for (Setting& setting : settings)
+        if (setting.Name.contains("WindowStart") || setting.Name.contains("WindowEnd"))
+            setting.Value = setting.Value.toDouble() + 500;
+    const Edited run = Edit(delayed, settings);
+    ASSERT_TRUE(run.Output.Completed()) << run.Output.Console;
+    for (int trace = 0; trace < 4; ++trace)
+        EXPECT_FLOAT_EQ(run.Output.Trace(0, trace).Header.UserDefined2, 4) << trace;
+}
+
 TEST(SignalToNoise, TheTraceByTraceMethodAveragesTheTracesRatios)
 {
     // Amplitudes 1, 3 and 5 over 100 ms: the record's RMS is the root of 35 / 3, the traces' mean RMS 3.
