@@ -105,7 +105,9 @@ void AddWindowRows(ParameterTable& table, const QString& kind, const WindowColum
 {
     const QString window = kind.toLower() + " window";
     const QString checked = "with " + kind + "WindowType 0";
-    AddWindowRow(table, kind + "WindowStart", columns.Start, "ms on the trace's axis");
+    AddWindowRow(table, kind + "WindowStart", columns.Start, "ms on the trace's axis")
+        .InTrace()
+        .CheckedIf(fromTable, checked);
     AddWindowRow(table, kind + "WindowEnd", columns.End, "ms on the trace's axis")
         .AtLeast(kind + "WindowStart%1")
         .CheckedIf(fromTable, checked);

@@ -74,7 +74,12 @@ void SbAutoTrace::Describe(ParameterTable& table)
               "use the top window's times; else the first half");
     table.Add("DefineBottomPowerWindow", DefineBottomPowerWindow,
               "use the bottom window's times; else the second half");
-    table.Add("StartTimeTop", StartTimeTop, "ms on the trace's axis");
+    // A window moved by the moveout starts at the first sample where it would start past the trace.
+    const bool powerRatio = TraceMethod != Method::SpectralSemblance;
+    table.Add("StartTimeTop", StartTimeTop, "ms on the trace's axis")
+        .InTrace()
+        .CheckedIf(powerRatio && DefineTopPowerWindow && !UseMoveoutTop,
+                   "with DefineTopPowerWindow on, UseMoveoutTop off and TraceMethod other than 0");
     table.Add("EndTimeTop", EndTimeTop, "ms on the trace's axis")
         .Above("StartTimeTop")
         .CheckedIf(DefineTopPowerWindow, "with DefineTopPowerWindow on");
@@ -82,7 +87,10 @@ void SbAutoTrace::Describe(ParameterTable& table)
     table.Add("MoveVelocityTop", MoveVelocityTop, "of that moveout, offset units per second")
         .Above(0)
         .CheckedIf(UseMoveoutTop, "with UseMoveoutTop on");
-    table.Add("StartTimeBottom", StartTimeBottom, "ms on the trace's axis");
+    table.Add("StartTimeBottom", StartTimeBottom, "ms on the trace's axis")
+        .InTrace()
+        .CheckedIf(powerRatio && DefineBottomPowerWindow && !UseMoveoutBottom,
+                   "with DefineBottomPowerWindow on, UseMoveoutBottom off and TraceMethod other than 0");
     table.Add("EndTimeBottom", EndTimeBottom, "ms on the trace's axis")
         .Above("StartTimeBottom")
         .CheckedIf(DefineBottomPowerWindow, "with DefineBottomPowerWindow on");

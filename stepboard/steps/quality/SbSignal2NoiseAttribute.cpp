@@ -81,15 +81,25 @@ void SbSignal2NoiseAttribute::Describe(ParameterTable& table)
     // A signal window that ends where it starts, or before, holds no sample, and every value would be 0.
     const bool windows = ChosenMode() == Mode::UserWindows, auxiliary = ChosenMode() == Mode::AuxiliaryNoise,
                velocity = ChosenMode() == Mode::Velocity;
-    table.Add("SignalStartTime", SignalStartTime, "signal window start, ms on the trace's axis");
+    table.Add("SignalStartTime", SignalStartTime, "signal window start, ms on the trace's axis")
+        .InTrace()
+        .CheckedIf(windows, "with SpecifyWindows on, UseSpectrum and SpecifyVelocity off");
     table.Add("SignalEndTime", SignalEndTime, "signal window end, ms on the trace's axis")
         .Above("SignalStartTime")
         .CheckedIf(windows, "with SpecifyWindows on, UseSpectrum and SpecifyVelocity off");
-    table.Add("NoiseStartTime", NoiseStartTime, "noise window start, ms on the trace's axis");
+    // A start past the trace's end with an end before it turns the window round, to the trace's end.
+    table.Add("NoiseStartTime", NoiseStartTime, "noise window start, ms on the trace's axis")
+        .InTrace()
+        .CheckedIf(
+            windows && NoiseEndTime >= NoiseStartTime,
+            "with SpecifyWindows on, UseSpectrum and SpecifyVelocity off, and NoiseEndTime at or after it");
     table.Add("NoiseEndTime", NoiseEndTime,
               "noise window end, ms on the trace's axis; one before NoiseStartTime turns the window round");
-    table.Add("AuxiliaryWindowStart", AuxiliaryWindowStart,
-              "signal window start with a noise record, ms on the trace's axis");
+    table
+        .Add("AuxiliaryWindowStart", AuxiliaryWindowStart,
+             "signal window start with a noise record, ms on the trace's axis")
+        .InTrace()
+        .CheckedIf(auxiliary, "with UseAuxiliaryNoise on, and no other mode");
     table
         .Add("AuxiliaryWindowEnd", AuxiliaryWindowEnd,
              "signal window end with a noise record, ms on the trace's axis")

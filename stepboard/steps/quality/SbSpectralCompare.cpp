@@ -121,7 +121,9 @@ void SbSpectralCompare::Describe(ParameterTable& table)
         .OnlyWritten()
         .WrittenIf(pilots != nullptr);
     table.Add("UseRemoveDCBias", UseRemoveDCBias, "remove each trace's level before the spectra");
-    table.Add("DCMinTime", DCMinTime, "start of the level's window, ms on the trace's axis");
+    table.Add("DCMinTime", DCMinTime, "start of the level's window, ms on the trace's axis")
+        .InTrace()
+        .CheckedIf(UseRemoveDCBias && DCCalcDCWindow, "with UseRemoveDCBias and DCCalcDCWindow on");
     table.Add("DCMaxTime", DCMaxTime, "end of the level's window, ms")
         .Needs("with DCCalcDCWindow, at least one sample interval after DCMinTime");
     table.Add("DCCalcDCWindow", DCCalcDCWindow, "take the level in the window, else over the trace");

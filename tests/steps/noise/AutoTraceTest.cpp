@@ -145,6 +145,17 @@ TEST(AutoTrace, RefusesCornersWindowsAndMoveoutsThatMeanNothing)
          "SpectralSemblanceCutoff must be from 0 to 100, not 1e+09"},
         {{{"TraceMethod", Method::Either}, {"SpectralSemblanceCutoff", -1}},
          "SpectralSemblanceCutoff must be from 0 to 100, not -1"},
+        // A power window that starts at the traces' end or past it measures nothing.
+        {{{"TraceMethod", Method::PowerRatio},
+          {"DefineTopPowerWindow", true},
+          {"StartTimeTop", 1000},
+          {"EndTimeTop", 1200}},
+         "StartTimeTop must be a time before the end of the trace, at 1000 ms, of traces from 0 to 998 ms"},
+        {{{"TraceMethod", Method::Both},
+          {"DefineBottomPowerWindow", true},
+          {"StartTimeBottom", 1500},
+          {"EndTimeBottom", 1600}},
+         "StartTimeBottom must be a time before the end of the trace, at 1000 ms"},
     };
     for (const auto& [settings, says] : refused) {
         const JobOutput output = TryStep<SbAutoTrace>(Record(), settings);
@@ -161,6 +172,27 @@ TEST(AutoTrace, RefusesCornersWindowsAndMoveoutsThatMeanNothing)
     RequireCompleted(TryStep<SbAutoTrace>(Record(), {{"SpectralSemblanceCutoff", 100}}));
     RequireCompleted(TryStep<SbAutoTrace>(
         Record(), {{"TraceMethod", Method::PowerRatio}, {"SpectralSemblanceCutoff", 1000000000}}));
+    // Power windows from the last sample and from before the first; one moved by the moveout, which starts
+    // at the first sample where it would start past the traces; one that only the semblance leaves unread.
+    const Settings sound[] = {
+        {{"TraceMethod", Method::PowerRatio},
+         {"DefineTopPowerWindow", true},
+         {"StartTimeTop", 998},
+         {"EndTimeTop", 1200}},
+        {{"TraceMethod", Method::PowerRatio},
+         {"DefineBottomPowerWindow", true},
+         {"StartTimeBottom", -100},
+         {"EndTimeBottom", 500}},
+        {{"TraceMethod", Method::PowerRatio},
+         {"DefineTopPowerWindow", true},
+         {"UseMoveoutTop", true},
+         {"MoveVelocityTop", 1500},
+         {"StartTimeTop", 1000},
+         {"EndTimeTop", 1200}},
+        {{"DefineTopPowerWindow", true}, {"StartTimeTop", 5000}, {"EndTimeTop", 6000}},
+    };
+    for (const Settings& settings : sound)
+        RequireCompleted(TryStep<SbAutoTrace>(Record(), settings));
 }
 
 TEST(AutoTrace, TheDialogFollowsTheMethod)
