@@ -22,7 +22,12 @@ const StepInfo SbAutoTrace::Info{
         "<p>Each trace's type, live or dead, is also written, as a number, into User defined 6, bytes 141-144 "
         "of the standard layout, where a SEG-Y trace header holds the alias filter's frequency and "
         "slope: what an input held there is replaced (see <a href=\"headerkeys.html\">Header "
-        "keys</a>).</p>",
+        "keys</a>).</p>"
+        "<p>The spectral window starts at the traces' first sample where WindowStartTime lies before them "
+        "or past their end, and ends with them where WindowEndTime lies before its start or past them. A "
+        "power window that starts at or past the traces' end holds nothing and is refused by its start, "
+        "unless the moveout moves it: a window moved by the moveout starts at the first sample where it "
+        "would start before the traces or past them.</p>",
 };
 
 namespace {

@@ -36,7 +36,12 @@ const StepInfo SbSignal2NoiseAttribute::Info{
         "User defined 10, 11 and 12 (49 to 51). The job warns of each such measure, naming the word that "
         "it could not fill, and that word keeps the value that the trace brought.</p>"
         "<p>With a noise record, trace k of the linked dataset's first record is the noise of trace k of "
-        "every record, and its noise window is the whole of that trace, however long.</p>",
+        "every record, and its noise window is the whole of that trace, however long.</p>"
+        "<p>A window of times that starts at or past the traces' end holds nothing and is refused by its "
+        "start, but a noise window whose end comes before its start is turned round, so that one that "
+        "starts past the traces and ends within them runs from its end to theirs. A spectral window that "
+        "starts before the traces or past their end starts at their first sample, and one that ends before "
+        "its start or past the traces ends with them.</p>",
     .WritesFiles = true,
 };
 

@@ -23,6 +23,11 @@ const StepInfo SbSpectralCompare::Info{
     .Summary =
         "Flags the traces whose amplitude spectrum departs from a pilot's, logs them and sounds an alarm.",
     .MultiThread = true,
+    .Details =
+        "<p>The analysis window starts at the traces' first sample where StartTime lies before them or "
+        "past their end, and ends with them where EndTime lies before its start or past them. The DC "
+        "window is held to the traces, and one that starts at or past their end is refused by "
+        "DCMinTime.</p>",
     .WritesFiles = true,
 };
 
