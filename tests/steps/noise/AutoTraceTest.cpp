@@ -13,17 +13,19 @@ using Method = SbAutoTrace::Method;
 namespace {
 
 /// Traces 0 to 3 hold a wavelet at 100 ms, which decays; trace 4 a sine at 60 Hz, which neither decays
-/// nor has the others' spectrum; trace 5 the wavelet late, at 900 ms; trace 6 is dead.
-TestData Record()
+/// nor has the others' spectrum; trace 5 the wavelet late, at 900 ms; trace 6 is dead. Its times are counted
+/// from its first sample, at `delay` ms.
+TestData Record(float delay = 0)
 {
-    return MakeGathers({.Traces = 7, .Samples = 500},
-                       [](const TraceHeaderValues& header, double time) {
-                           switch (header.Channel) {
-                           case 5: return Sine(time, 60);
-                           case 6: return Ricker(time - 900);
-                           default: return Ricker(time - 100);
-                           }
-                       })
+    return MakeDelayedGathers({.Traces = 7, .Samples = 500}, delay,
+                              [delay](const TraceHeaderValues& header, double time) {
+                                  const double own = time - delay;
+                                  switch (header.Channel) {
+                                  case 5: return Sine(own, 60);
+                                  case 6: return Ricker(own - 900);
+                                  default: return Ricker(own - 100);
+                                  }
+                              })
         .Change([](SeismicTrace& trace) {
             if (trace.Header.Channel == 7)
                 trace.Header.TraceType = DeadTraceType;
@@ -97,6 +99,28 @@ TEST(AutoTrace, TheLinearMoveoutMovesThePowerWindows)
                          {"EndTimeBottom", 400}};
     EXPECT_THAT(TraceTypes(RunStep<SbAutoTrace>(input, moved)),
                 ElementsAre(290, 290, 290, 290, 290, 1, DeadTraceType));
+}
+
+// The windows' times are on the trace's own axis: the record recorded 500 ms later, with the windows moved
+// as far, gives the same edits.
+TEST(AutoTrace, TheWindowsAreTimesOnTheTracesAxis)
+{
+    const auto edits = [](float delay) {
+        return TraceTypes(RunStep<SbAutoTrace>(Record(delay), {{"TraceMethod", Method::Either},
+                                                               {"UseTimeWindow", true},
+                                                               {"WindowStartTime", delay + 50},
+                                                               {"WindowEndTime", delay + 990},
+                                                               {"DefineTopPowerWindow", true},
+                                                               {"StartTimeTop", delay + 800},
+                                                               {"EndTimeTop", delay + 1000},
+                                                               {"DefineBottomPowerWindow", true},
+                                                               {"StartTimeBottom", delay},
+                                                               {"EndTimeBottom", delay + 400}}));
+    };
+    // The late wavelet alone grows into the top window; the sine's spectrum is not the others'.
+    const std::vector<int> undelayed = edits(0);
+    EXPECT_THAT(undelayed, ElementsAre(290, 290, 290, 290, 162, 1, DeadTraceType));
+    EXPECT_EQ(edits(500), undelayed);
 }
 
 // Refused as a value of the row, not as a warning before a failed start.
