@@ -205,6 +205,23 @@ TEST(SurfaceConsistentGains, TheWindowMovesByOffsetOverVelocityInSeconds)
     EXPECT_THAT(job.SourceGains(), Near({2, 0.5}));
 }
 
+// The window's times are on the trace's own axis: shots recorded 500 ms later, with the window moved as far,
+// give the same gains.
+TEST(SurfaceConsistentGains, TheWindowIsOnTheTracesAxis)
+{
+    // The second shot is louder, but only from 1 to 1.5 s after its first sample.
+    for (const float delay : {0.0F, 500.0F}) {
+        TestData input = Shots(2, 1, [](auto&) { return 1; });
+        std::ranges::fill(input.Trace(1).Samples().subspan(250, 125), 16);
+        input.Description.StartValue = delay;
+        input.Change([delay](SeismicTrace& trace) { trace.Header.StartTime = delay; });
+        GainJob job;
+        RequireCompleted(job.Analyse(
+            input, SourcesAlone + Settings{{"WindowStart", delay + 1000}, {"WindowStop", delay + 1500}}));
+        EXPECT_THAT(job.SourceGains(), Near({2, 0.5})) << delay;
+    }
+}
+
 // A card that cannot be written fails the job before any output is put in place: the gathers that the job
 // writes and every card stay as the job before left them.
 TEST(SurfaceConsistentGains, ACardThatCannotBeWrittenLeavesEveryOutputAsItWas)
