@@ -218,6 +218,22 @@ TEST(SignalToNoise, RefusesWhatItCannotRun)
                 HasSubstr("NumberOfWindows is 1, but the flow gives fewer"));
     EXPECT_THAT(Edit(input, Window(1, {{"SignalWindowType", Step::WindowSource::Card}})).Output.Console,
                 HasSubstr("none is linked"));
+    // A table window that starts at or past the traces' end measures nothing; one from before their first
+    // sample or from their last is measured.
+    for (const char* start : {"SignalWindowStart1", "NoiseWindowStart1"}) {
+        const QString end = QString(start).replace("Start", "End");
+        const Edited late = Edit(input, Window(1, {{start, 400}, {end, 500}}));
+        EXPECT_TRUE(late.Output.Failed()) << start;
+        EXPECT_THAT(
+            late.Output.Console,
+            HasSubstr(QString("%1 must be a time before the end of the trace, at 400 ms, of traces from 0 "
+                              "to 398 ms")
+                          .arg(start)
+                          .toStdString()));
+        for (const auto& [from, to] : {std::pair{-100, 100}, {398, 500}})
+            EXPECT_TRUE(Edit(input, Window(1, {{start, from}, {end, to}})).Output.Completed())
+                << start << from;
+    }
 }
 
 TEST(SignalToNoise, TheDialogStoresTheWindowsOfItsTable)
