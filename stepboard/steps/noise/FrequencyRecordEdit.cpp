@@ -62,11 +62,11 @@ bool FrequencyRecordEdit::StartJob(const std::function<bool()>& rowsAreThere)
         return Refuse("the windows come from a window definition card, but none is linked");
 
     // Times beyond the record end at its end, and an end before its start at the start.
-    const float recordLength = std::trunc(static_cast<float>(SamplesPerTrace()) * SampleInterval());
+    const float recordEnd = RecordEnd(InputData());
     m_windows.clear();
     for (int window = 0; window < NumberOfWindows; ++window) {
         m_windows.push_back(ClampedWindow(SignalWindowStart[window], SignalWindowEnd[window],
-                                          SignalOffsetStart[window], SignalOffsetEnd[window], recordLength));
+                                          SignalOffsetStart[window], SignalOffsetEnd[window], recordEnd));
     }
     m_journal = &Shared<Journal>();
     if (IsCopy())

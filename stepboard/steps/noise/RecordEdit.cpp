@@ -105,7 +105,9 @@ void AddWindowRows(ParameterTable& table, const QString& kind, const WindowColum
 {
     const QString window = kind.toLower() + " window";
     const QString checked = "with " + kind + "WindowType 0";
-    AddWindowRow(table, kind + "WindowStart", columns.Start, "ms on the trace's axis");
+    AddWindowRow(table, kind + "WindowStart", columns.Start, "ms on the trace's axis")
+        .InTrace()
+        .CheckedIf(fromTable, checked);
     AddWindowRow(table, kind + "WindowEnd", columns.End, "ms on the trace's axis")
         .AtLeast(kind + "WindowStart%1")
         .CheckedIf(fromTable, checked);
@@ -115,11 +117,17 @@ void AddWindowRows(ParameterTable& table, const QString& kind, const WindowColum
         .CheckedIf(fromTable, checked);
 }
 
-TimeWindow ClampedWindow(float start, float end, float offsetStart, float offsetEnd, float recordLength)
+TimeWindow ClampedWindow(float start, float end, float offsetStart, float offsetEnd, float recordEnd)
 {
-    start = std::min(start, recordLength);
-    end = std::max(std::min(end, recordLength), start);
+    start = std::min(start, recordEnd);
+    end = std::max(std::min(end, recordEnd), start);
     return {start, end, offsetStart, offsetEnd};
+}
+
+float RecordEnd(const DatasetDescription& input)
+{
+    const TraceAxis axis = TraceAxis::Of(input);
+    return axis.Start + std::trunc(static_cast<float>(axis.Samples) * axis.Interval);
 }
 
 bool FailsByCriteria(int criteria, int failingWindows, int windows)

@@ -13,6 +13,7 @@
 
 class SbAuxiliary;
 class SbProcessingStep;
+struct DatasetDescription;
 
 namespace RecordEdit {
 
@@ -72,7 +73,11 @@ struct TimeWindow
 {
     float Start, End, OffsetStart, OffsetEnd;
 };
-TimeWindow ClampedWindow(float start, float end, float offsetStart, float offsetEnd, float recordLength);
+/// The window held to the end of the record, at `recordEnd` on the trace's axis.
+TimeWindow ClampedWindow(float start, float end, float offsetStart, float offsetEnd, float recordEnd);
+/// Where the records of `input` end on their traces' axis: their first sample's time and their length,
+/// cut to whole milliseconds.
+float RecordEnd(const DatasetDescription& input);
 
 /// With criteria 0 all windows must fail, with 1 any; 2 only analyses. A record without windows passes.
 bool FailsByCriteria(int criteria, int failingWindows, int windows);

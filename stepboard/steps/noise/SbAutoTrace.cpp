@@ -22,7 +22,12 @@ const StepInfo SbAutoTrace::Info{
         "<p>Each trace's type, live or dead, is also written, as a number, into User defined 6, bytes 141-144 "
         "of the standard layout, where a SEG-Y trace header holds the alias filter's frequency and "
         "slope: what an input held there is replaced (see <a href=\"headerkeys.html\">Header "
-        "keys</a>).</p>",
+        "keys</a>).</p>"
+        "<p>The spectral window starts at the traces' first sample where WindowStartTime lies before them "
+        "or past their end, and ends with them where WindowEndTime lies before its start or past them. A "
+        "power window that starts at or past the traces' end holds nothing and is refused by its start, "
+        "unless the moveout moves it: a window moved by the moveout starts at the first sample where it "
+        "would start before the traces or past them.</p>",
 };
 
 namespace {
@@ -74,7 +79,12 @@ void SbAutoTrace::Describe(ParameterTable& table)
               "use the top window's times; else the first half");
     table.Add("DefineBottomPowerWindow", DefineBottomPowerWindow,
               "use the bottom window's times; else the second half");
-    table.Add("StartTimeTop", StartTimeTop, "ms on the trace's axis");
+    // A window moved by the moveout starts at the first sample where it would start past the trace.
+    const bool powerRatio = TraceMethod != Method::SpectralSemblance;
+    table.Add("StartTimeTop", StartTimeTop, "ms on the trace's axis")
+        .InTrace()
+        .CheckedIf(powerRatio && DefineTopPowerWindow && !UseMoveoutTop,
+                   "with DefineTopPowerWindow on, UseMoveoutTop off and TraceMethod other than 0");
     table.Add("EndTimeTop", EndTimeTop, "ms on the trace's axis")
         .Above("StartTimeTop")
         .CheckedIf(DefineTopPowerWindow, "with DefineTopPowerWindow on");
@@ -82,7 +92,10 @@ void SbAutoTrace::Describe(ParameterTable& table)
     table.Add("MoveVelocityTop", MoveVelocityTop, "of that moveout, offset units per second")
         .Above(0)
         .CheckedIf(UseMoveoutTop, "with UseMoveoutTop on");
-    table.Add("StartTimeBottom", StartTimeBottom, "ms on the trace's axis");
+    table.Add("StartTimeBottom", StartTimeBottom, "ms on the trace's axis")
+        .InTrace()
+        .CheckedIf(powerRatio && DefineBottomPowerWindow && !UseMoveoutBottom,
+                   "with DefineBottomPowerWindow on, UseMoveoutBottom off and TraceMethod other than 0");
     table.Add("EndTimeBottom", EndTimeBottom, "ms on the trace's axis")
         .Above("StartTimeBottom")
         .CheckedIf(DefineBottomPowerWindow, "with DefineBottomPowerWindow on");

@@ -116,16 +116,15 @@ bool SbSignal2NoiseRecord::CheckWindowTable()
 
 void SbSignal2NoiseRecord::ClampWindows()
 {
-    const float recordLength = std::trunc(static_cast<float>(SamplesPerTrace()) * SampleInterval());
+    const float recordEnd = RecordEnd(InputData());
     m_signalWindows.clear();
     m_noiseWindows.clear();
     for (int window = 0; window < NumberOfWindows; ++window) {
         m_signalWindows.push_back(ClampedWindow(SignalWindowStart[window], SignalWindowEnd[window],
                                                 SignalOffsetStart[window], SignalOffsetEnd[window],
-                                                recordLength));
+                                                recordEnd));
         m_noiseWindows.push_back(ClampedWindow(NoiseWindowStart[window], NoiseWindowEnd[window],
-                                               NoiseOffsetStart[window], NoiseOffsetEnd[window],
-                                               recordLength));
+                                               NoiseOffsetStart[window], NoiseOffsetEnd[window], recordEnd));
     }
 }
 

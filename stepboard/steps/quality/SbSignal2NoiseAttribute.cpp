@@ -36,7 +36,12 @@ const StepInfo SbSignal2NoiseAttribute::Info{
         "User defined 10, 11 and 12 (49 to 51). The job warns of each such measure, naming the word that "
         "it could not fill, and that word keeps the value that the trace brought.</p>"
         "<p>With a noise record, trace k of the linked dataset's first record is the noise of trace k of "
-        "every record, and its noise window is the whole of that trace, however long.</p>",
+        "every record, and its noise window is the whole of that trace, however long.</p>"
+        "<p>A window of times that starts at or past the traces' end holds nothing and is refused by its "
+        "start, but a noise window whose end comes before its start is turned round, so that one that "
+        "starts past the traces and ends within them runs from its end to theirs. A spectral window that "
+        "starts before the traces or past their end starts at their first sample, and one that ends before "
+        "its start or past the traces ends with them.</p>",
     .WritesFiles = true,
 };
 
@@ -81,15 +86,25 @@ void SbSignal2NoiseAttribute::Describe(ParameterTable& table)
     // A signal window that ends where it starts, or before, holds no sample, and every value would be 0.
     const bool windows = ChosenMode() == Mode::UserWindows, auxiliary = ChosenMode() == Mode::AuxiliaryNoise,
                velocity = ChosenMode() == Mode::Velocity;
-    table.Add("SignalStartTime", SignalStartTime, "signal window start, ms on the trace's axis");
+    table.Add("SignalStartTime", SignalStartTime, "signal window start, ms on the trace's axis")
+        .InTrace()
+        .CheckedIf(windows, "with SpecifyWindows on, UseSpectrum and SpecifyVelocity off");
     table.Add("SignalEndTime", SignalEndTime, "signal window end, ms on the trace's axis")
         .Above("SignalStartTime")
         .CheckedIf(windows, "with SpecifyWindows on, UseSpectrum and SpecifyVelocity off");
-    table.Add("NoiseStartTime", NoiseStartTime, "noise window start, ms on the trace's axis");
+    // A start past the trace's end with an end before it turns the window round, to the trace's end.
+    table.Add("NoiseStartTime", NoiseStartTime, "noise window start, ms on the trace's axis")
+        .InTrace()
+        .CheckedIf(
+            windows && NoiseEndTime >= NoiseStartTime,
+            "with SpecifyWindows on, UseSpectrum and SpecifyVelocity off, and NoiseEndTime at or after it");
     table.Add("NoiseEndTime", NoiseEndTime,
               "noise window end, ms on the trace's axis; one before NoiseStartTime turns the window round");
-    table.Add("AuxiliaryWindowStart", AuxiliaryWindowStart,
-              "signal window start with a noise record, ms on the trace's axis");
+    table
+        .Add("AuxiliaryWindowStart", AuxiliaryWindowStart,
+             "signal window start with a noise record, ms on the trace's axis")
+        .InTrace()
+        .CheckedIf(auxiliary, "with UseAuxiliaryNoise on, and no other mode");
     table
         .Add("AuxiliaryWindowEnd", AuxiliaryWindowEnd,
              "signal window end with a noise record, ms on the trace's axis")

@@ -23,6 +23,11 @@ const StepInfo SbSpectralCompare::Info{
     .Summary =
         "Flags the traces whose amplitude spectrum departs from a pilot's, logs them and sounds an alarm.",
     .MultiThread = true,
+    .Details =
+        "<p>The analysis window starts at the traces' first sample where StartTime lies before them or "
+        "past their end, and ends with them where EndTime lies before its start or past them. The DC "
+        "window is held to the traces, and one that starts at or past their end is refused by "
+        "DCMinTime.</p>",
     .WritesFiles = true,
 };
 
@@ -121,7 +126,9 @@ void SbSpectralCompare::Describe(ParameterTable& table)
         .OnlyWritten()
         .WrittenIf(pilots != nullptr);
     table.Add("UseRemoveDCBias", UseRemoveDCBias, "remove each trace's level before the spectra");
-    table.Add("DCMinTime", DCMinTime, "start of the level's window, ms on the trace's axis");
+    table.Add("DCMinTime", DCMinTime, "start of the level's window, ms on the trace's axis")
+        .InTrace()
+        .CheckedIf(UseRemoveDCBias && DCCalcDCWindow, "with UseRemoveDCBias and DCCalcDCWindow on");
     table.Add("DCMaxTime", DCMaxTime, "end of the level's window, ms")
         .Needs("with DCCalcDCWindow, at least one sample interval after DCMinTime");
     table.Add("DCCalcDCWindow", DCCalcDCWindow, "take the level in the window, else over the trace");

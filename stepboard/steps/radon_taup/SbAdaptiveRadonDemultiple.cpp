@@ -31,7 +31,9 @@ const StepInfo SbAdaptiveRadonDemultiple::Info{
         "gain of its first and last whole window, and the model is made of the gained traces, so what the "
         "record's ends keep depends on where the record ends: on 257 traces of 1 s at 8 ms, the output in "
         "the record's last samples differs from that of the same record with 250 ms of zeros before and "
-        "after it by up to 0.33 of the peak.</p>",
+        "after it by up to 0.33 of the peak.</p>\n<p>With LimitTimes and a constant start, nothing is "
+        "subtracted above StartTime, a time on the trace's axis: a StartTime at or past the traces' end "
+        "subtracts nothing, and is taken.</p>",
     .SpansPanel = true,
 };
 

@@ -205,6 +205,23 @@ TEST(SurfaceConsistentGains, TheWindowMovesByOffsetOverVelocityInSeconds)
     EXPECT_THAT(job.SourceGains(), Near({2, 0.5}));
 }
 
+// The window's times are on the trace's own axis: shots recorded 500 ms later, with the window moved as far,
+// give the same gains.
+TEST(SurfaceConsistentGains, TheWindowIsOnTheTracesAxis)
+{
+    // The second shot is louder, but only from 1 to 1.5 s after its first sample.
+    for (const float delay : {0.0F, 500.0F}) {
+        TestData input = Shots(2, 1, [](auto&) { return 1; });
+        std::ranges::fill(input.Trace(1).Samples().subspan(250, 125), 16);
+        input.Description.StartValue = delay;
+        input.Change([delay](SeismicTrace& trace) { trace.Header.StartTime = delay; });
+        GainJob job;
+        RequireCompleted(job.Analyse(
+            input, SourcesAlone + Settings{{"WindowStart", delay + 1000}, {"WindowStop", delay + 1500}}));
+        EXPECT_THAT(job.SourceGains(), Near({2, 0.5})) << delay;
+    }
+}
+
 // A card that cannot be written fails the job before any output is put in place: the gathers that the job
 // writes and every card stay as the job before left them.
 TEST(SurfaceConsistentGains, ACardThatCannotBeWrittenLeavesEveryOutputAsItWas)
@@ -234,8 +251,9 @@ TEST(SurfaceConsistentGains, ACardThatCannotBeWrittenLeavesEveryOutputAsItWas)
     EXPECT_THAT(job.Project.Changed(before), testing::IsEmpty());
 }
 
-// Without moveout, a window that holds no sample of any trace is refused before a record is written; one that
-// holds some of them runs.
+// Without moveout, a window that holds no sample of any trace is refused before a record is written, one that
+// starts at or past the traces' end by its start; one that holds some of them runs, from before the first
+// sample or from the last.
 TEST(SurfaceConsistentGains, RefusesAWindowThatNoTraceReachesBeforeTheJobStarts)
 {
     const TestData input = Shots(2, 1, [](auto&) { return 1; });
@@ -244,7 +262,11 @@ TEST(SurfaceConsistentGains, RefusesAWindowThatNoTraceReachesBeforeTheJobStarts)
          "WindowStop must be above WindowStart, at 1000, not 1000."},
         {{{"WindowStart", 0}, {"WindowStop", -1}}, "WindowStop must be above WindowStart, at 0, not -1."},
         {{{"WindowStart", 5000}, {"WindowStop", 6000}},
-         "the design window from WindowStart 5000 ms to WindowStop 6000 ms holds no sample of the traces"},
+         "WindowStart must be a time before the end of the trace, at 2000 ms, of traces from 0 to 1996 ms"},
+        {{{"WindowStart", 2000}, {"WindowStop", 6000}},
+         "WindowStart must be a time before the end of the trace"},
+        {{{"WindowStart", -6000}, {"WindowStop", -5000}},
+         "the design window from WindowStart -6000 ms to WindowStop -5000 ms holds no sample of the traces"},
     };
     for (const auto& [settings, words] : refused) {
         GainJob job;
@@ -253,8 +275,18 @@ TEST(SurfaceConsistentGains, RefusesAWindowThatNoTraceReachesBeforeTheJobStarts)
         EXPECT_TRUE(output.Records.empty()) << words;
         EXPECT_THAT(output.Console, HasSubstr(words));
     }
+    for (const auto& [start, stop] : {std::pair{900, 6000}, {-100, 500}, {1996, 6000}}) {
+        GainJob job;
+        RequireCompleted(
+            job.Analyse(input, SourcesAlone + Settings{{"WindowStart", start}, {"WindowStop", stop}}));
+    }
+    // With moveout the start is not held to the traces, as a negative offset's moveout moves it up.
     GainJob job;
-    RequireCompleted(job.Analyse(input, SourcesAlone + Settings{{"WindowStart", 900}, {"WindowStop", 6000}}));
+    const JobOutput moved = job.Analyse(input, SourcesAlone + Settings{{"ApplyLMO", true},
+                                                                       {"MoveoutVelocity", 1000},
+                                                                       {"WindowStart", 5000},
+                                                                       {"WindowStop", 6000}});
+    EXPECT_THAT(moved.Console, HasSubstr("no live trace has data in the design window"));
 }
 
 // A line as the 2-D geometry leaves the survey: its start and its direction, but no end. Each receiver keeps

@@ -13,17 +13,19 @@ using Method = SbAutoTrace::Method;
 namespace {
 
 /// Traces 0 to 3 hold a wavelet at 100 ms, which decays; trace 4 a sine at 60 Hz, which neither decays
-/// nor has the others' spectrum; trace 5 the wavelet late, at 900 ms; trace 6 is dead.
-TestData Record()
+/// nor has the others' spectrum; trace 5 the wavelet late, at 900 ms; trace 6 is dead. Its times are counted
+/// from its first sample, at `delay` ms.
+TestData Record(float delay = 0)
 {
-    return MakeGathers({.Traces = 7, .Samples = 500},
-                       [](const TraceHeaderValues& header, double time) {
-                           switch (header.Channel) {
-                           case 5: return Sine(time, 60);
-                           case 6: return Ricker(time - 900);
-                           default: return Ricker(time - 100);
-                           }
-                       })
+    return MakeDelayedGathers({.Traces = 7, .Samples = 500}, delay,
+                              [delay](const TraceHeaderValues& header, double time) {
+                                  const double own = time - delay;
+                                  switch (header.Channel) {
+                                  case 5: return Sine(own, 60);
+                                  case 6: return Ricker(own - 900);
+                                  default: return Ricker(own - 100);
+                                  }
+                              })
         .Change([](SeismicTrace& trace) {
             if (trace.Header.Channel == 7)
                 trace.Header.TraceType = DeadTraceType;
@@ -99,6 +101,28 @@ TEST(AutoTrace, TheLinearMoveoutMovesThePowerWindows)
                 ElementsAre(290, 290, 290, 290, 290, 1, DeadTraceType));
 }
 
+// The windows' times are on the trace's own axis: the record recorded 500 ms later, with the windows moved
+// as far, gives the same edits.
+TEST(AutoTrace, TheWindowsAreTimesOnTheTracesAxis)
+{
+    const auto edits = [](float delay) {
+        return TraceTypes(RunStep<SbAutoTrace>(Record(delay), {{"TraceMethod", Method::Either},
+                                                               {"UseTimeWindow", true},
+                                                               {"WindowStartTime", delay + 50},
+                                                               {"WindowEndTime", delay + 990},
+                                                               {"DefineTopPowerWindow", true},
+                                                               {"StartTimeTop", delay + 800},
+                                                               {"EndTimeTop", delay + 1000},
+                                                               {"DefineBottomPowerWindow", true},
+                                                               {"StartTimeBottom", delay},
+                                                               {"EndTimeBottom", delay + 400}}));
+    };
+    // The late wavelet alone grows into the top window; the sine's spectrum is not the others'.
+    const std::vector<int> undelayed = edits(0);
+    EXPECT_THAT(undelayed, ElementsAre(290, 290, 290, 290, 162, 1, DeadTraceType));
+    EXPECT_EQ(edits(500), undelayed);
+}
+
 // Refused as a value of the row, not as a warning before a failed start.
 TEST(AutoTrace, CornersAboveNyquistAreRefused)
 {
@@ -145,6 +169,17 @@ TEST(AutoTrace, RefusesCornersWindowsAndMoveoutsThatMeanNothing)
          "SpectralSemblanceCutoff must be from 0 to 100, not 1e+09"},
         {{{"TraceMethod", Method::Either}, {"SpectralSemblanceCutoff", -1}},
          "SpectralSemblanceCutoff must be from 0 to 100, not -1"},
+        // A power window that starts at the traces' end or past it measures nothing.
+        {{{"TraceMethod", Method::PowerRatio},
+          {"DefineTopPowerWindow", true},
+          {"StartTimeTop", 1000},
+          {"EndTimeTop", 1200}},
+         "StartTimeTop must be a time before the end of the trace, at 1000 ms, of traces from 0 to 998 ms"},
+        {{{"TraceMethod", Method::Both},
+          {"DefineBottomPowerWindow", true},
+          {"StartTimeBottom", 1500},
+          {"EndTimeBottom", 1600}},
+         "StartTimeBottom must be a time before the end of the trace, at 1000 ms"},
     };
     for (const auto& [settings, says] : refused) {
         const JobOutput output = TryStep<SbAutoTrace>(Record(), settings);
@@ -161,6 +196,27 @@ TEST(AutoTrace, RefusesCornersWindowsAndMoveoutsThatMeanNothing)
     RequireCompleted(TryStep<SbAutoTrace>(Record(), {{"SpectralSemblanceCutoff", 100}}));
     RequireCompleted(TryStep<SbAutoTrace>(
         Record(), {{"TraceMethod", Method::PowerRatio}, {"SpectralSemblanceCutoff", 1000000000}}));
+    // Power windows from the last sample and from before the first; one moved by the moveout, which starts
+    // at the first sample where it would start past the traces; one that only the semblance leaves unread.
+    const Settings sound[] = {
+        {{"TraceMethod", Method::PowerRatio},
+         {"DefineTopPowerWindow", true},
+         {"StartTimeTop", 998},
+         {"EndTimeTop", 1200}},
+        {{"TraceMethod", Method::PowerRatio},
+         {"DefineBottomPowerWindow", true},
+         {"StartTimeBottom", -100},
+         {"EndTimeBottom", 500}},
+        {{"TraceMethod", Method::PowerRatio},
+         {"DefineTopPowerWindow", true},
+         {"UseMoveoutTop", true},
+         {"MoveVelocityTop", 1500},
+         {"StartTimeTop", 1000},
+         {"EndTimeTop", 1200}},
+        {{"DefineTopPowerWindow", true}, {"StartTimeTop", 5000}, {"EndTimeTop", 6000}},
+    };
+    for (const Settings& settings : sound)
+        RequireCompleted(TryStep<SbAutoTrace>(Record(), settings));
 }
 
 TEST(AutoTrace, TheDialogFollowsTheMethod)

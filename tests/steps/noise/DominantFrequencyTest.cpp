@@ -176,6 +176,28 @@ TEST(DominantFrequency, TheDialogLocksTheWindowsThatItDoesNotUse)
 }
 
 // The row of the header that receives a window's frequency takes the codes of keys.
+// A table window that starts at or past the traces' end measures nothing; one from before their first sample
+// or from their last runs, and the whole trace, the step's own window, reads no table.
+TEST(DominantFrequency, AWindowStartingAtOrPastTheTracesEndIsRefused)
+{
+    const auto table = [](double start, double end) {
+        return Limits(10, 60,
+                      {{"SignalWindowType", Step::WindowSource::Table},
+                       {"SignalWindowStart1", start},
+                       {"SignalWindowEnd1", end}});
+    };
+    TestJob job;
+    job.Input(Sines()).Then<Step>(table(1800, 2000));
+    EXPECT_TRUE(job.Run().Failed());
+    EXPECT_THAT(
+        job.Console.ErrorText(),
+        HasSubstr("SignalWindowStart1 must be a time before the end of the trace, at 1800 ms, of traces "
+                  "from 0 to 1797.5 ms"));
+    for (const auto& [start, end] : {std::pair{-100.0, 1800.0}, {1797.5, 2000.0}})
+        Edit(Sines(), table(start, end));
+    Edit(Sines(), Limits(10, 60, {{"SignalWindowStart1", 5000}, {"SignalWindowEnd1", 6000}}));
+}
+
 TEST(DominantFrequency, AnOutputHeaderThatIsNoKeyIsRefused)
 {
     for (const int code : {999, -1}) {

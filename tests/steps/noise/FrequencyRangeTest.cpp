@@ -82,6 +82,28 @@ TEST(FrequencyRange, TheRangeIsTheMeanFrequencyLessAndPlusHalfTheSpread)
               1);
 }
 
+// The window is on the trace's own axis: a trace recorded 500 ms later, to 2300 ms, past its length of
+// 1800 ms, with the window moved as far, gives the same range, of the sine that its last 500 ms hold too.
+TEST(FrequencyRange, TheWindowIsOnTheTracesAxis)
+{
+    const auto edited = [](float delay) {
+        const TestData input = MakeDelayedGathers(
+            {.Traces = 1, .Samples = 720, .SampleInterval = 2.5}, delay, [delay](auto&, double time) {
+                const double own = time - delay;
+                return Sine(own, 20) + (own >= 1300 ? 3 * Sine(own, 40) : 0);
+            });
+        const TraceHeaderValues header =
+            Edit(input, Limits(0, 100, {{"SignalWindowStart1", delay}, {"SignalWindowEnd1", delay + 1800}}))
+                .Output.Trace()
+                .Header;
+        return std::pair{header.UserDefined2, header.UserDefined3};
+    };
+    const auto [least, most] = edited(0);
+    const auto [delayedLeast, delayedMost] = edited(500);
+    EXPECT_NEAR(delayedLeast, least, 1e-3);
+    EXPECT_NEAR(delayedMost, most, 1e-3);
+}
+
 TEST(FrequencyRange, AWindowWithoutEnergyHasNoRange)
 {
     // The whole-trace window leaves out the last sample, the only one that is not zero.

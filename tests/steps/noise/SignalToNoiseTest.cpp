@@ -106,6 +106,24 @@ TEST(SignalToNoise, MeasuresEachAmplitudeAndKillsTheRecordsBelowTheMinimum)
     EXPECT_FALSE(Killed(Edit(input, Window(3, {{"AmplitudeType", Step::Amplitude::AverageRms}})).Output, 0));
 }
 
+TEST(SignalToNoise, TheWindowsAreTimesOnTheTracesAxis)
+{
+    // The records of Records() recorded 500 ms later, to 900 ms, past their length of 400 ms, with the
+    // windows moved as far.
+    const TestData delayed = MakeDelayedGathers({.Records = 1, .Traces = 4, .Samples = 200}, 500,
+                                                [](const TraceHeaderValues&, double time) {
+                                                    return time < 600 ? 2.0 : time >= 700 ? 0.5 : 0.0;
+                                                });
+    Settings settings = Window(0, {{"AmplitudeType", Step::Amplitude::AverageRms}});
+    for (Setting& setting : settings)
+        if (setting.Name.contains("WindowStart") || setting.Name.contains("WindowEnd"))
+            setting.Value = setting.Value.toDouble() + 500;
+    const Edited run = Edit(delayed, settings);
+    ASSERT_TRUE(run.Output.Completed()) << run.Output.Console;
+    for (int trace = 0; trace < 4; ++trace)
+        EXPECT_FLOAT_EQ(run.Output.Trace(0, trace).Header.UserDefined2, 4) << trace;
+}
+
 TEST(SignalToNoise, TheTraceByTraceMethodAveragesTheTracesRatios)
 {
     // Amplitudes 1, 3 and 5 over 100 ms: the record's RMS is the root of 35 / 3, the traces' mean RMS 3.
@@ -200,6 +218,22 @@ TEST(SignalToNoise, RefusesWhatItCannotRun)
                 HasSubstr("NumberOfWindows is 1, but the flow gives fewer"));
     EXPECT_THAT(Edit(input, Window(1, {{"SignalWindowType", Step::WindowSource::Card}})).Output.Console,
                 HasSubstr("none is linked"));
+    // A table window that starts at or past the traces' end measures nothing; one from before their first
+    // sample or from their last is measured.
+    for (const char* start : {"SignalWindowStart1", "NoiseWindowStart1"}) {
+        const QString end = QString(start).replace("Start", "End");
+        const Edited late = Edit(input, Window(1, {{start, 400}, {end, 500}}));
+        EXPECT_TRUE(late.Output.Failed()) << start;
+        EXPECT_THAT(
+            late.Output.Console,
+            HasSubstr(QString("%1 must be a time before the end of the trace, at 400 ms, of traces from 0 "
+                              "to 398 ms")
+                          .arg(start)
+                          .toStdString()));
+        for (const auto& [from, to] : {std::pair{-100, 100}, {398, 500}})
+            EXPECT_TRUE(Edit(input, Window(1, {{start, from}, {end, to}})).Output.Completed())
+                << start << from;
+    }
 }
 
 TEST(SignalToNoise, TheDialogStoresTheWindowsOfItsTable)

@@ -67,6 +67,25 @@ TEST(QualitySteps, RefuseValuesOutsideTheirRanges)
          "RcvLineDeadCount must be at least 1, not 0."},
         {Try<SbDeadTraceAnalysis>({{"KillBadRecordsUsingTraceCount", true}, {"AdjacentDeadTraceLimit", 0}}),
          "AdjacentDeadTraceLimit must be at least 1, not 0."},
+        // A window that starts at the traces' end or past it measures nothing.
+        {Try<SbSignal2NoiseAttribute>(
+             {{"SpecifyWindows", true}, {"SignalStartTime", 1000}, {"SignalEndTime", 1200}}),
+         "S/N Attribute: SignalStartTime must be a time before the end of the trace, at 1000 ms, of traces from "
+         "0 to 998 ms"},
+        {Try<SbSignal2NoiseAttribute>(
+             {{"SpecifyWindows", true}, {"NoiseStartTime", 1500}, {"NoiseEndTime", 1600}}),
+         "S/N Attribute: NoiseStartTime must be a time before the end of the trace, at 1000 ms"},
+        {Try<SbSignal2NoiseAttribute>({{"SpecifyWindows", false},
+                                       {"UseAuxiliaryNoise", true},
+                                       {"AuxiliaryWindowStart", 1000},
+                                       {"AuxiliaryWindowEnd", 1100}}),
+         "S/N Attribute: AuxiliaryWindowStart must be a time before the end of the trace, at 1000 ms"},
+        {Try<SbSpectralCompare>(
+             {{"UseRemoveDCBias", true}, {"DCCalcDCWindow", 1}, {"DCMinTime", 1000}, {"DCMaxTime", 1100}}),
+         "Spectral Comparison: DCMinTime must be a time before the end of the trace, at 1000 ms"},
+        {Try<SbSpectralCompare>(
+             {{"UseRemoveDCBias", true}, {"DCCalcDCWindow", 1}, {"DCMinTime", -300}, {"DCMaxTime", -100}}),
+         "the DC window from DCMinTime -300 ms to DCMaxTime -100 ms holds no samples"},
         {Try<SbSpectralCompare>({{"SignatureType", 103}, {"NumberOfPriorTracesInWindow", 0}}),
          "Spectral Comparison: Number of traces in moving window mus be greater than zero: "
          "NumberOfPriorTracesInWindow must be at least 1, not 0."},
@@ -99,6 +118,42 @@ TEST(QualitySteps, TakeTheValuesBesideTheRefusedOnes)
                                        {"SignalStartTime", 400},
                                        {"SignalEndTime", 200},
                                        {"ReportFileName", "sn.txt"}}),
+         ""},
+        // Windows from the last sample and from before the first; a noise window that starts past the traces
+        // and ends before their end, which turns it round; the spectra's windows, which start at the first
+        // sample where they start past the traces.
+        {Try<SbSignal2NoiseAttribute>({{"SpecifyWindows", true},
+                                       {"SignalStartTime", 998},
+                                       {"SignalEndTime", 1200},
+                                       {"NoiseStartTime", -100},
+                                       {"NoiseEndTime", 100},
+                                       {"ReportFileName", "sn.txt"}}),
+         ""},
+        {Try<SbSignal2NoiseAttribute>({{"SpecifyWindows", true},
+                                       {"NoiseStartTime", 1500},
+                                       {"NoiseEndTime", 500},
+                                       {"ReportFileName", "sn.txt"}}),
+         ""},
+        {Try<SbSignal2NoiseAttribute>({{"SpecifyWindows", false},
+                                       {"UseSpectrum", true},
+                                       {"FreqSignalStartTime", 1500},
+                                       {"FreqSignalEndTime", 1600},
+                                       {"ReportFileName", "sn.txt"}}),
+         ""},
+        {Try<SbSpectralCompare>({{"SignatureType", 103},
+                                 {"UseRemoveDCBias", true},
+                                 {"DCCalcDCWindow", 1},
+                                 {"DCMinTime", 998},
+                                 {"DCMaxTime", 1100}}),
+         ""},
+        {Try<SbSpectralCompare>({{"SignatureType", 103},
+                                 {"UseRemoveDCBias", true},
+                                 {"DCCalcDCWindow", 1},
+                                 {"DCMinTime", -100},
+                                 {"DCMaxTime", 100}}),
+         ""},
+        {Try<SbSpectralCompare>(
+             {{"SignatureType", 103}, {"UseRemoveDCBias", true}, {"DCMinTime", 5000}, {"DCMaxTime", 6000}}),
          ""},
         {Try<SbAmpAnalysis>({{"UseWindowOne", true}, {"StartTime-1", -500}, {"WindowLength-1", 1000}}), ""},
         {Try<SbAmpAnalysis>({{"UseWindowOne", false}, {"WindowLength-1", 0}}), ""},

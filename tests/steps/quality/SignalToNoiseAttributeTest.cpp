@@ -155,6 +155,19 @@ TEST(SignalToNoiseAttribute, TheNoiseOfALinkedRecordPairsTraceByTraceOrIsRefused
     }
     EXPECT_THAT(Measure(Shots({6}, 0), settings).Output.Console,
                 HasSubstr("no seismic file of noise is linked"));
+
+    // A signal window from before the first sample or from the last is measured; one from the traces' end
+    // holds nothing and is refused by its start.
+    const auto window = [&](double start, double end) {
+        Settings moved = settings;
+        moved.push_back({"AuxiliaryWindowStart", start});
+        moved.push_back({"AuxiliaryWindowEnd", end});
+        return Measure(Shots({6}, 0), moved, noiseFile(2)).Output;
+    };
+    EXPECT_NEAR(Key(RequireCompleted(window(-100, 50)), 0, 41), 3 / std::sqrt(249.0 / 250), 1e-6);
+    RequireCompleted(window(498, 600));
+    EXPECT_THAT(window(500, 600).Console,
+                HasSubstr("AuxiliaryWindowStart must be a time before the end of the trace, at 500 ms"));
 }
 
 // Only the mode of the linked noise reads the noise dataset: under any mode that counts before it, or with

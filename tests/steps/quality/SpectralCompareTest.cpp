@@ -203,6 +203,40 @@ TEST(SpectralCompare, TheSignatureChannelFollowsShorterRecordsFromItsSavedValue)
                 HasSubstr("the requested Signature Channel Number (101) is larger then"));
 }
 
+// The DC window's times are on the trace's own axis: traces recorded 500 ms later, with the windows moved as
+// far, give the same semblances.
+TEST(SpectralCompare, TheDCWindowIsOnTheTracesAxis)
+{
+    // A wavelet on a level of the channel's number in the first 200 ms, which the window measures.
+    const auto recorded = [](float delay) {
+        return MakeDelayedGathers({.Traces = 4, .Samples = 500}, delay,
+                                  [delay](const TraceHeaderValues& header, double time) {
+                                      const double own = time - delay;
+                                      return Wavelet(own, 300) + (own < 200 ? header.Channel : 0);
+                                  });
+    };
+    const auto semblances = [&](float delay) {
+        const Compared compared = CompareWith(recorded(delay), {{"SignatureType", 102},
+                                                                {"OutputReport", 0},
+                                                                {"StartTime", delay},
+                                                                {"EndTime", delay + 1000},
+                                                                {"UseRemoveDCBias", true},
+                                                                {"DCCalcDCWindow", 1},
+                                                                {"DCBiasType", 1},
+                                                                {"DCMinTime", delay + 20},
+                                                                {"DCMaxTime", delay + 120}});
+        EXPECT_TRUE(compared.Output.Completed()) << compared.Output.Console;
+        std::vector<float> values;
+        for (int trace = 0; trace < 4; ++trace)
+            values.push_back(Semblance(compared.Output, trace));
+        return values;
+    };
+    const std::vector<float> undelayed = semblances(0);
+    // The level that each trace keeps after 200 ms makes its spectrum its own.
+    EXPECT_LT(undelayed[3], 0.99);
+    EXPECT_THAT(semblances(500), testing::Pointwise(testing::FloatNear(1e-5), undelayed));
+}
+
 TEST(SpectralCompare, PriorTracesAndReceiverLinesGiveMeanPilots)
 {
     // Four tones; a window of three: the first trace is its own pilot.
