@@ -96,6 +96,14 @@ bool SbSCDeconvolution::ReadSpectra(TermSpectra& spectra)
         spectra.Add(*record);
     }
 
+    if (const std::optional<double> width = spectra.UnusableBinWidth())
+        return Refuse(
+            QString("the residual spectra, the dataset linked to the \"%1\" port, give their offset "
+                    "bins a width of %2 (in %3), by which their own offset terms have no bin "
+                    "number: the dataset is damaged")
+                .arg(SpectraPort.Label)
+                .arg(*width, 0, 'g', 6)
+                .arg(TraceHeaderKeyName(OffsetBinWidthKey)));
     if (spectra.Mean().empty())
         return Refuse(QString("the residual spectra, the dataset linked to the \"%1\" port, have no mean "
                               "spectrum, which is the record of field file 1")

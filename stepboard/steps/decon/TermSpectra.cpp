@@ -2,6 +2,7 @@
 
 #include "numerics/CheckedConversion.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -110,10 +111,18 @@ void TermSpectra::Add(const SeismicRecord& record)
         if (kind != TermKind::Offset)
             continue;
         // The offset word is whole: a bin's edge is the nearest that it holds.
+        // A width from a damaged file that numbers no bin of a term bins nothing.
         if (const double width = record[0].Header.Value(OffsetBinWidthKey); width > 0) {
+            const bool numbersEach = std::ranges::all_of(m_terms[kind], [&](const auto& term) {
+                return numerics::fits_integer<int>(std::round(term.first.second / width));
+            });
+            if (!numbersEach) {
+                m_unusableBinWidth = width;
+                continue;
+            }
             m_offsetBinWidth = width;
             for (const auto& [place, spectrum] : m_terms[kind])
-                m_offsetBins.emplace(std::lround(place.second / width), place);
+                m_offsetBins.emplace(numerics::round_to<long>(place.second / width), place);
         }
     }
 }
@@ -136,7 +145,7 @@ bool TermSpectra::HasSignedOffsets() const
 
 long TermSpectra::OffsetBinNumber(double offset) const
 {
-    return static_cast<long>(std::trunc((HasSignedOffsets() ? offset : std::abs(offset)) / m_offsetBinWidth));
+    return numerics::truncate_to<long>((HasSignedOffsets() ? offset : std::abs(offset)) / m_offsetBinWidth);
 }
 
 std::optional<std::pair<double, double>> TermSpectra::OffsetBinOf(double offset) const

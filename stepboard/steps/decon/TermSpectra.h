@@ -48,6 +48,9 @@ public:
     std::optional<std::pair<double, double>> OffsetBinOf(double offset) const;
     /// Whether the offset bins are signed, as a 2-D line's are; else they are bins of absolute offsets.
     bool HasSignedOffsets() const;
+    /// The offset bins' width that the dataset gave where it cannot number the bins of its own terms, as
+    /// a damaged file's; none otherwise.
+    std::optional<double> UnusableBinWidth() const { return m_unusableBinWidth; }
 
 private:
     /// Line and location; for an offset term, 0 and the offset.
@@ -62,4 +65,5 @@ private:
     ByTermKind<std::map<Place, Spectrum>> m_terms;
     double m_offsetBinWidth = 0;        ///< 0 where unknown.
     std::map<long, Place> m_offsetBins; ///< The bins' terms, by their numbers.
+    std::optional<double> m_unusableBinWidth;
 };

@@ -283,6 +283,31 @@ TEST_F(SurfaceConsistent, ATraceWhoseOffsetBinTheSpectraLackIsRefused)
                   "residual spectra, the dataset linked to the \"Residual spectra\" port");
 }
 
+// A width in the spectra that numbers no bin of their own terms, as a damaged file's, is refused; the width
+// that the decomposition wrote serves.
+TEST_F(SurfaceConsistent, SpectraWhoseBinWidthNumbersNoBinAreRefused)
+{
+    RequireCompleted(Decompose(Shots(), {"Offset"}));
+    const TestData written = Terms();
+    for (const double width : {100.0, 1e-7, 1e-30}) {
+        SCOPED_TRACE(width);
+        TestData terms = written;
+        for (SeismicTrace& term : terms.Records.at(1))
+            term.Header.SetValue(OffsetBinWidthKey, width);
+        SaveDataset(Job.Project, "terms.sgy", terms);
+        const JobOutput output = Deconvolve(Shots(), {});
+        if (width == 100)
+            RequireCompleted(output);
+        else
+            ExpectRefusal(output,
+                          "the residual spectra, the dataset linked to the \"Residual spectra\" port, "
+                          "give their offset bins a width of " +
+                              QString::number(width, 'g', 6).toStdString() +
+                              " (in User defined 1), by which their own offset terms have no bin "
+                              "number: the dataset is damaged");
+    }
+}
+
 TEST_F(SurfaceConsistent, EachTraceIsFilteredWithTheOperatorOfItsOwnTerms)
 {
     // A flat offset term at 0 and one that falls with frequency at 200.
