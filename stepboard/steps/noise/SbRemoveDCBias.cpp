@@ -108,8 +108,9 @@ void SbRemoveDCBias::WarnOfTraceOutsideTheWindow(const SeismicTrace& trace)
     WarnOnce(
         "trace outside the window",
         QString(
-            "the trace of channel %1 in record %2, from %3 to %4 ms, holds no sample of the DC calculation window "
-            "from MinTime %5 ms to MaxTime %6 ms: its estimate is taken as 0")
+            "%1: the trace of channel %2 in record %3, from %4 to %5 ms, holds no sample of the DC calculation "
+            "window from MinTime %6 ms to MaxTime %7 ms: its estimate is taken as 0")
+            .arg(GetName())
             .arg(trace.Header.Channel)
             .arg(CurrentRecordNumber())
             .arg(axis.Start)

@@ -417,6 +417,8 @@ void SbSpectralCompare::ApplyDCRemoval()
         const TimeWindow held = DCCalcDCWindow
                                     ? m_dcWindow.On(TraceAxis::Of(trace))
                                     : TimeWindow::CutToTrace(0, m_dcWindow.Length, trace.SampleCount());
+        if (DCCalcDCWindow && held.Length == 0)
+            WarnOfTraceOutsideTheDcWindow(trace);
         const auto window = trace.Samples().subspan(held.Start, held.Length);
         levels.push_back(window.empty() ? 0 : EstimateLevel(DCBiasType, window));
     }
@@ -439,6 +441,21 @@ void SbSpectralCompare::ApplyDCRemoval()
     for (int index = 0; index < traces; ++index)
         for (int sample = 0; sample < SamplesPerTrace(); ++sample)
             m_working[index][sample] = static_cast<float>(Input()[index].Samples()[sample] - levels[index]);
+}
+
+void SbSpectralCompare::WarnOfTraceOutsideTheDcWindow(const SeismicTrace& trace)
+{
+    const TraceAxis axis = TraceAxis::Of(trace);
+    WarnOnce("trace outside the DC window",
+             QString("%1: the trace of channel %2 in record %3, from %4 to %5 ms, holds no sample of the DC "
+                     "window from DCMinTime %6 ms to DCMaxTime %7 ms: its level is taken as 0")
+                 .arg(GetName())
+                 .arg(trace.Header.Channel)
+                 .arg(CurrentRecordNumber())
+                 .arg(axis.Start)
+                 .arg(axis.LastTime())
+                 .arg(DCMinTime)
+                 .arg(DCMaxTime));
 }
 
 void SbSpectralCompare::MeanSpectrum(const std::vector<int>& traces, std::vector<float>& mean)

@@ -130,6 +130,7 @@ private:
     QString LogHead() const;
     bool WorkingCopy();
     void ApplyDCRemoval();
+    void WarnOfTraceOutsideTheDcWindow(const SeismicTrace& trace);
     void Filter(std::span<float> samples) const;
     void Spectrum(std::span<float> samples, std::vector<float>& spectrum, const TraceAxis& axis);
     std::pair<int, int> AnalysisWindow(const TraceAxis& axis, int samples) const;

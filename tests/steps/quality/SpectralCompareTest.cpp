@@ -129,18 +129,25 @@ TEST(SpectralCompare, ADcWindowOnATraceThatStartsInsideItEndsAtTheWindowsEnd)
     };
     TestData input = MakeTraces({trace(0), trace(20)});
     input.Trace(0, 1).Header.StartTime = 20;
-    const Compared compared = CompareWith(input, {{"SignatureType", 102},
-                                                  {"SignatureChannelNumber", 1},
-                                                  {"UseScaleSpectra", 0},
-                                                  {"StartTime", 40},
-                                                  {"EndTime", 400},
-                                                  {"UseRemoveDCBias", 1},
-                                                  {"DCCalcDCWindow", 1},
-                                                  {"DCBiasType", 1},
-                                                  {"DCMinTime", 0},
-                                                  {"DCMaxTime", 30}});
+    const Settings settings{{"SignatureType", 102}, {"SignatureChannelNumber", 1},
+                            {"UseScaleSpectra", 0}, {"StartTime", 40},
+                            {"EndTime", 400},       {"UseRemoveDCBias", 1},
+                            {"DCCalcDCWindow", 1},  {"DCBiasType", 1},
+                            {"DCMinTime", 0},       {"DCMaxTime", 30}};
+    const Compared compared = CompareWith(input, settings);
     ASSERT_TRUE(compared.Output.Completed()) << compared.Output.Console;
     EXPECT_NEAR(Semblance(compared.Output, 1), 1, 1e-5);
+    EXPECT_THAT(compared.Output.Console, testing::Not(HasSubstr("holds no sample of the DC window")));
+
+    // A trace that starts after the window holds none of it: its level is 0, which the console says.
+    input.Trace(0, 1).Header.StartTime = 40;
+    std::ranges::copy(trace(40), input.Trace(0, 1).Samples().begin());
+    const Compared after = CompareWith(input, settings);
+    ASSERT_TRUE(after.Output.Completed()) << after.Output.Console;
+    EXPECT_THAT(
+        after.Output.Console,
+        HasSubstr("the trace of channel 2 in record 1, from 40 to 1038 ms, holds no sample of the DC window "
+                  "from DCMinTime 0 ms to DCMaxTime 30 ms: its level is taken as 0"));
 }
 
 TEST(SpectralCompare, ThePilotDatasetMustBeLinkedAndSampledAsTheInput)
