@@ -21,6 +21,23 @@ constexpr std::array<const char*, (N + ...)> Join(const std::array<const char*, 
 
 inline constexpr std::array<const char*, 2> Tab{"AddDisplayTab", "UniqueTabName"};
 
+/// The real-time trace displays, from the polarity on.
+inline constexpr std::array<const char*, 13> TracePlot{
+    "TracePolarity",
+    "TraceOrientation",
+    "AmplitudeType",
+    "WindowLength",
+    "DisplayGain",
+    "TraceExcursion",
+    "HorizontalScale",
+    "VerticalScale",
+    "PrimaryAnnotationIncr",
+    "SecondaryAnnotationIncr",
+    "TertiaryAnnotationIncr",
+    "ColorScaleName",
+    "Title",
+};
+
 /// The attribute maps and the receiver spread, from the location keys on.
 inline constexpr std::array<const char*, 33> StationMap{
     "LineKey",
