@@ -61,6 +61,7 @@ private:
     };
 
     void Describe(ParameterTable& table) override;
+    RadonRows Rows();
     Moveouts RecordMoveouts(float largestOffset) const;
 
     RadonDesign m_design;
