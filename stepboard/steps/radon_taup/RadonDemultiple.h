@@ -55,6 +55,24 @@ struct RadonRows
     RadonJobParameters Job() const;
 };
 
+/// The rows of a Radon demultiple step, whose members bear the rows' names.
+template <class Step>
+RadonRows RadonRowsOf(Step& step)
+{
+    return {step.DefineReference,
+            step.MaxOffset,
+            step.DoAGC,
+            step.AgcLength,
+            step.FilterLowCut,
+            step.FilterLowPass,
+            step.FilterHighPass,
+            step.FilterHighCut,
+            step.SetNumberOfRayParameters,
+            step.NumberOfRayParameters,
+            step.PercentPreWhiten,
+            step.MinLiveTraces};
+}
+
 /// The rows from DefineReference to FilterHighCut.
 void DescribeReferenceAndBand(ParameterTable& table, const RadonRows& rows);
 /// SetNumberOfRayParameters and NumberOfRayParameters.

@@ -39,22 +39,6 @@ const StepInfo SbAdaptiveRadonDemultiple::Info{
 
 SbAdaptiveRadonDemultiple::SbAdaptiveRadonDemultiple() : SbProcessingStep(Info) {}
 
-RadonRows SbAdaptiveRadonDemultiple::Rows()
-{
-    return {DefineReference,
-            MaxOffset,
-            DoAGC,
-            AgcLength,
-            FilterLowCut,
-            FilterLowPass,
-            FilterHighPass,
-            FilterHighCut,
-            SetNumberOfRayParameters,
-            NumberOfRayParameters,
-            PercentPreWhiten,
-            MinLiveTraces};
-}
-
 void SbAdaptiveRadonDemultiple::Describe(ParameterTable& table)
 {
     table.Add("LimitTimes", LimitTimes, "subtract only below StartTime, after a taper");
@@ -68,7 +52,7 @@ void SbAdaptiveRadonDemultiple::Describe(ParameterTable& table)
     table.Add("TaperLength", TaperLength, "length of the Hann taper below StartTime, ms")
         .AtLeast(0)
         .Samples();
-    DescribeReferenceAndBand(table, Rows());
+    DescribeReferenceAndBand(table, RadonRowsOf(*this));
     table.Add("UseDifferentialMoveout", UseDifferentialMoveout,
               "the moveouts are given in ms; the opposite of UseVelocity, which decides");
     table.Add("MinMoveout", MinMoveout, "smallest moveout of the model, ms at the dataset's largest offset")
@@ -97,12 +81,12 @@ void SbAdaptiveRadonDemultiple::Describe(ParameterTable& table)
              "velocity of MinMultipleMoveout, offset units per second")
         .NotZero()
         .CheckedIf(UseVelocity, "with UseVelocity on");
-    DescribeMoveoutCount(table, Rows());
+    DescribeMoveoutCount(table, RadonRowsOf(*this));
     table.Add("OutputType", OutputType, "101 the estimated primaries, 102 the multiple model")
         .OneOf({Result::Primaries, Result::Multiples});
     table.Add("PercentAddBack", PercentAddBack, "percent of the input less the primaries that is subtracted")
         .Between(0, 100);
-    DescribePreWhiteningAndFold(table, Rows());
+    DescribePreWhiteningAndFold(table, RadonRowsOf(*this));
 }
 
 void SbAdaptiveRadonDemultiple::GetParameters(StepParameterList& parameters) const
@@ -115,7 +99,7 @@ bool SbAdaptiveRadonDemultiple::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const float interval = SampleInterval();
     RadonJob job;
-    if (!PrepareRadonJob(*this, Rows().Job(), job))
+    if (!PrepareRadonJob(*this, RadonRowsOf(*this).Job(), job))
         return false;
     if (UseVelocity) {
         // The velocities' moveouts keep their order at every offset: that at the dataset's largest tells.

@@ -61,7 +61,6 @@ private:
     };
 
     void Describe(ParameterTable& table) override;
-    RadonRows Rows();
     Moveouts RecordMoveouts(float largestOffset) const;
 
     RadonDesign m_design;

@@ -38,22 +38,6 @@ const StepInfo SbRadonDemultiple::Info{
 
 SbRadonDemultiple::SbRadonDemultiple() : SbProcessingStep(Info) {}
 
-RadonRows SbRadonDemultiple::Rows()
-{
-    return {DefineReference,
-            MaxOffset,
-            DoAGC,
-            AgcLength,
-            FilterLowCut,
-            FilterLowPass,
-            FilterHighPass,
-            FilterHighCut,
-            SetNumberOfRayParameters,
-            NumberOfRayParameters,
-            PercentPreWhiten,
-            MinLiveTraces};
-}
-
 void SbRadonDemultiple::Describe(ParameterTable& table)
 {
     table.Add("LimitTimes", LimitTimes, "limit the application time; kept, but not applied");
@@ -65,7 +49,7 @@ void SbRadonDemultiple::Describe(ParameterTable& table)
     table.Add("UseFileHorizons", HorizonPort, "a linked horizon card; kept, but not applied");
     table.Add("HorizonTimeMultiplier", HorizonTimeMultiplier, "multiplier of the horizon times; not applied");
     table.Add("HorizonTaperLength", HorizonTaperLength, "length of the taper zone, ms; not applied");
-    DescribeReferenceAndBand(table, Rows());
+    DescribeReferenceAndBand(table, RadonRowsOf(*this));
     table.Add("MinMoveout", MinMoveout, "smallest moveout of the model, ms at the dataset's largest offset")
         .Needs(MoveoutRangeNeeds);
     table.Add("MaxMoveout", MaxMoveout, "largest moveout of the model, ms at the dataset's largest offset")
@@ -73,10 +57,10 @@ void SbRadonDemultiple::Describe(ParameterTable& table)
         .Needs(MoveoutRangeNeeds);
     table.Add("MinMultipleMoveout", MinMultipleMoveout,
               "model traces of this moveout or less, ms at MaxOffset, are no multiples");
-    DescribeMoveoutCount(table, Rows());
+    DescribeMoveoutCount(table, RadonRowsOf(*this));
     table.Add("OutputType", OutputType, "101 the estimated primaries, 102 the multiple model")
         .OneOf({Result::Primaries, Result::Multiples});
-    DescribePreWhiteningAndFold(table, Rows());
+    DescribePreWhiteningAndFold(table, RadonRowsOf(*this));
 }
 
 void SbRadonDemultiple::GetParameters(StepParameterList& parameters) const
@@ -88,7 +72,7 @@ void SbRadonDemultiple::GetParameters(StepParameterList& parameters) const
 bool SbRadonDemultiple::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     RadonJob job;
-    if (!PrepareRadonJob(*this, Rows().Job(), job))
+    if (!PrepareRadonJob(*this, RadonRowsOf(*this).Job(), job))
         return false;
     m_design = job.Design;
     if (const QString objection = MoveoutRangeObjection(

@@ -50,7 +50,6 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
-    RadonRows Rows();
 
     RadonDesign m_design;
     float m_multipleOffset = 0; ///< Where MinMultipleMoveout is measured.
