@@ -20,6 +20,6 @@ std::span<const char* const> SbRealTimeNearTrace::StoredSettings() const
 {
     using namespace StoredSettings;
     static constexpr auto Stored = Join(std::array<const char*, 1>{"NearOffsetChannel"}, Tab,
-                                        std::array<const char*, 1>{"TraceType"}, TracePlot);
+                                        std::array<const char*, 1>{"TraceType"}, TraceDrawing, TraceScales);
     return Stored;
 }

@@ -20,6 +20,7 @@ bool SbRealTimeStack::CanConnect(const KajStep& other) const
 std::span<const char* const> SbRealTimeStack::StoredSettings() const
 {
     using namespace StoredSettings;
-    static constexpr auto Stored = Join(std::array<const char*, 1>{"TraceType"}, Tab, TracePlot);
+    static constexpr auto Stored =
+        Join(std::array<const char*, 1>{"TraceType"}, Tab, TraceDrawing, TraceScales);
     return Stored;
 }

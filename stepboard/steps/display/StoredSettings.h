@@ -21,14 +21,11 @@ constexpr std::array<const char*, (N + ...)> Join(const std::array<const char*, 
 
 inline constexpr std::array<const char*, 2> Tab{"AddDisplayTab", "UniqueTabName"};
 
-/// The real-time trace displays, from the polarity on.
-inline constexpr std::array<const char*, 13> TracePlot{
-    "TracePolarity",
-    "TraceOrientation",
-    "AmplitudeType",
-    "WindowLength",
-    "DisplayGain",
-    "TraceExcursion",
+/// The real-time trace displays: how the traces are drawn, and then, after what some of them add, their
+/// scales, colour scale and title.
+inline constexpr std::array<const char*, 6> TraceDrawing{
+    "TracePolarity", "TraceOrientation", "AmplitudeType", "WindowLength", "DisplayGain", "TraceExcursion"};
+inline constexpr std::array<const char*, 7> TraceScales{
     "HorizontalScale",
     "VerticalScale",
     "PrimaryAnnotationIncr",
