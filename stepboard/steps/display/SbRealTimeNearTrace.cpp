@@ -1,5 +1,6 @@
 #include "steps/display/SbRealTimeNearTrace.h"
 
+#include "steps/display/StoredSettings.h"
 #include "steps/display/TraceDisplays.h"
 
 const StepInfo SbRealTimeNearTrace::Info{
@@ -17,24 +18,8 @@ SbRealTimeNearTrace::SbRealTimeNearTrace() : SbDisplayStep(Info)
 
 std::span<const char* const> SbRealTimeNearTrace::StoredSettings() const
 {
-    static constexpr const char* Stored[] = {
-        "NearOffsetChannel",
-        "AddDisplayTab",
-        "UniqueTabName",
-        "TraceType",
-        "TracePolarity",
-        "TraceOrientation",
-        "AmplitudeType",
-        "WindowLength",
-        "DisplayGain",
-        "TraceExcursion",
-        "HorizontalScale",
-        "VerticalScale",
-        "PrimaryAnnotationIncr",
-        "SecondaryAnnotationIncr",
-        "TertiaryAnnotationIncr",
-        "ColorScaleName",
-        "Title",
-    };
+    using namespace StoredSettings;
+    static constexpr auto Stored = Join(std::array<const char*, 1>{"NearOffsetChannel"}, Tab,
+                                        std::array<const char*, 1>{"TraceType"}, TraceDrawing, TraceScales);
     return Stored;
 }

@@ -1,5 +1,6 @@
 #include "steps/display/SbRealTimeSeismic.h"
 
+#include "steps/display/StoredSettings.h"
 #include "steps/display/TraceDisplays.h"
 
 const StepInfo SbRealTimeSeismic::Info{
@@ -21,36 +22,14 @@ SbRealTimeSeismic::SbRealTimeSeismic() : SbDisplayStep(Info)
 
 std::span<const char* const> SbRealTimeSeismic::StoredSettings() const
 {
-    static constexpr const char* Stored[] = {
-        "TraceType",
-        "PlotSNWindows",
-        "AddDisplayTab",
-        "UniqueTabName",
-        "TracePolarity",
-        "TraceOrientation",
-        "AmplitudeType",
-        "WindowLength",
-        "DisplayGain",
-        "TraceExcursion",
-        "DisplayIncrement",
-        "MarkDeadTraces",
-        "OnlyDisplayKilledRecords",
-        "AlsoDisplayKilledRecords",
-        "HorizontalScale",
-        "VerticalScale",
-        "PrimaryAnnotationIncr",
-        "SecondaryAnnotationIncr",
-        "TertiaryAnnotationIncr",
-        "ColorScaleName",
-        "Title",
-        "CaptureImages",
-        "SendImageViaFtp",
-        "CaptureColorBar",
-        "CaptureFormat",
-        "CaptureQuality",
-        "CaptureIncrement",
-        "SignalWindowFileName",
-        "NoiseWindowFileName",
-    };
+    using namespace StoredSettings;
+    static constexpr auto Stored =
+        Join(std::array<const char*, 2>{"TraceType", "PlotSNWindows"}, Tab, TraceDrawing,
+             std::array<const char*, 4>{"DisplayIncrement", "MarkDeadTraces", "OnlyDisplayKilledRecords",
+                                        "AlsoDisplayKilledRecords"},
+             TraceScales,
+             std::array<const char*, 8>{"CaptureImages", "SendImageViaFtp", "CaptureColorBar",
+                                        "CaptureFormat", "CaptureQuality", "CaptureIncrement",
+                                        "SignalWindowFileName", "NoiseWindowFileName"});
     return Stored;
 }

@@ -1,5 +1,6 @@
 #include "steps/display/SbRealTimeStack.h"
 
+#include "steps/display/StoredSettings.h"
 #include "steps/display/TraceDisplays.h"
 
 const StepInfo SbRealTimeStack::Info{
@@ -18,23 +19,8 @@ bool SbRealTimeStack::CanConnect(const KajStep& other) const
 
 std::span<const char* const> SbRealTimeStack::StoredSettings() const
 {
-    static constexpr const char* Stored[] = {
-        "TraceType",
-        "AddDisplayTab",
-        "UniqueTabName",
-        "TracePolarity",
-        "TraceOrientation",
-        "AmplitudeType",
-        "WindowLength",
-        "DisplayGain",
-        "TraceExcursion",
-        "HorizontalScale",
-        "VerticalScale",
-        "PrimaryAnnotationIncr",
-        "SecondaryAnnotationIncr",
-        "TertiaryAnnotationIncr",
-        "ColorScaleName",
-        "Title",
-    };
+    using namespace StoredSettings;
+    static constexpr auto Stored =
+        Join(std::array<const char*, 1>{"TraceType"}, Tab, TraceDrawing, TraceScales);
     return Stored;
 }

@@ -21,6 +21,20 @@ constexpr std::array<const char*, (N + ...)> Join(const std::array<const char*, 
 
 inline constexpr std::array<const char*, 2> Tab{"AddDisplayTab", "UniqueTabName"};
 
+/// The real-time trace displays: how the traces are drawn, and then, after what some of them add, their
+/// scales, colour scale and title.
+inline constexpr std::array<const char*, 6> TraceDrawing{
+    "TracePolarity", "TraceOrientation", "AmplitudeType", "WindowLength", "DisplayGain", "TraceExcursion"};
+inline constexpr std::array<const char*, 7> TraceScales{
+    "HorizontalScale",
+    "VerticalScale",
+    "PrimaryAnnotationIncr",
+    "SecondaryAnnotationIncr",
+    "TertiaryAnnotationIncr",
+    "ColorScaleName",
+    "Title",
+};
+
 /// The attribute maps and the receiver spread, from the location keys on.
 inline constexpr std::array<const char*, 33> StationMap{
     "LineKey",

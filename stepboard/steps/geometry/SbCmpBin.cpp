@@ -7,6 +7,7 @@
 #include "numerics/CheckedConversion.h"
 #include "project/KajProject.h"
 #include "steps/auxiliary/SbFlexLocations.h"
+#include "steps/geometry/FlexLocationsFile.h"
 #include "steps/kit/LinkedCard.h"
 #include "steps/kit/Reports.h"
 #include "steps/kit/SurveyBinGrid.h"
@@ -144,17 +145,7 @@ void SbCmpBin::Describe(ParameterTable& table)
               "flex file: write line and location into the two keys below instead");
     table.Add("UserLineHeader", UserLineHeader, "key code that receives the line");
     table.Add("UserLocHeader", UserLocHeader, "key code that receives the location");
-    table
-        .AddComputed<QString>(
-            "FlexLocations",
-            [this] {
-                const SbAuxiliary* const linked = LinkedCardStep(FlexPort);
-                return linked && Project() ? Project()->MakeSurveyPathRelative(linked->GetFileName())
-                                           : QString();
-            },
-            [](const QString&) {}, "the linked flex locations file, for the flow editor")
-        .OnlyWritten()
-        .WrittenIf(LinkedCardStep(FlexPort) != nullptr);
+    DescribeFlexLocationsFile(table, *this, FlexPort);
 }
 
 QString SbCmpBin::ReportPath(const QString& extension) const

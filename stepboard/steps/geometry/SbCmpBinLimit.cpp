@@ -3,6 +3,7 @@
 #include "engine/ParameterTable.h"
 #include "project/KajProject.h"
 #include "steps/auxiliary/SbFlexLocations.h"
+#include "steps/geometry/FlexLocationsFile.h"
 #include "steps/kit/LinkedCard.h"
 
 #include <QFileInfo>
@@ -43,17 +44,7 @@ void SbCmpBinLimit::Describe(ParameterTable& table)
     table.Add("UserLocHeader", UserLocHeader, "key code that holds the home location");
     table.Add("Debug", Debug, "print the flex records after each stage");
     table.AddPort(FlexPort);
-    table
-        .AddComputed<QString>(
-            "FlexLocations",
-            [this] {
-                const SbAuxiliary* const linked = LinkedCardStep(FlexPort);
-                return linked && Project() ? Project()->MakeSurveyPathRelative(linked->GetFileName())
-                                           : QString();
-            },
-            [](const QString&) {}, "the linked flex locations file, for the flow editor")
-        .OnlyWritten()
-        .WrittenIf(LinkedCardStep(FlexPort) != nullptr);
+    DescribeFlexLocationsFile(table, *this, FlexPort);
 }
 
 bool SbCmpBinLimit::CheckInputSortKeys(DataSortKeys keys, QString& message) const

@@ -57,16 +57,7 @@ void SbSimpleMarineGeom::Describe(ParameterTable& table)
     table.Add("NearOffset", NearOffset, "distance from the source to the near-offset group");
     table.Add("SourceInterval", SourceInterval, "distance between shots of the straight sail line").Above(0);
     table.Add("SourceLateral", SourceLateral, "lateral source offset, perpendicular to the streamer");
-    table.Add("GroupInterval", GroupInterval, "distance between adjacent receiver groups")
-        .Above(0)
-        .AtMost(10000);
-    table.Add("NearOffsetChannel", NearOffsetChannel, "channel of the near-offset group");
-    table
-        .Add("ChannelIncrement", ChannelIncrement,
-             "change of channel from one group to the next one away from the source")
-        .NotZero();
-    // Without a channel the streamer would reach back behind its near-offset channel.
-    table.Add("NumberOfChannels", NumberOfChannels, "channels of the streamer").Count().AtLeast(1);
+    DescribeStreamer(table, {GroupInterval, NearOffsetChannel, ChannelIncrement, NumberOfChannels});
     table.Add("SourceIncrement", SourceIncrement,
               "source station increment per record in the manual numbering, in stations of the smaller of "
               "SourceInterval and GroupInterval: SourceInterval over that for a shot every SourceInterval");
@@ -137,10 +128,7 @@ bool SbSimpleMarineGeom::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_channels = {.Near = NearOffsetChannel, .Increment = ChannelIncrement, .Count = NumberOfChannels};
 
     SeismicData& output = DescribeOutput();
-    output.GroupInterval = GroupInterval;
-    output.CmpInterval = GroupInterval * 0.5F;
-    output.Dimension = 2;
-    output.GeometryAssigned = true;
+    DescribeStreamerOutput(output, GroupInterval);
     SetOutputRule(OutputRule::Shaped);
     m_fit.Join(*this);
 
@@ -285,29 +273,8 @@ void SbSimpleMarineGeom::PlaceTrace(SeismicTrace& trace, Carried& carried)
 bool SbSimpleMarineGeom::ProcessRecord()
 {
     Carried carried{.Line = LineNumber};
-    int lastFieldFile = 0;
-    for (const SeismicTrace& trace : Input()) {
-        lastFieldFile = trace.Header.FieldFile;
-        const int channel = trace.Header.Channel;
-        if (!m_channels.Has(channel)) {
-            Console()->Message(QString("Channel %1 not defined by geometry.  Channel %2 has been removed")
-                                   .arg(channel)
-                                   .arg(channel),
-                               Qt::black);
-            continue;
-        }
-        PlaceTrace(Output().AddTrace(trace), carried);
-    }
-    if (Output().IsEmpty()) {
-        Console()->Message("\n*********************************************************************",
-                           Qt::red);
-        Console()->Message(
-            QString("\tField File  %1 -  All traces in record have been flagged as dead due to geometry")
-                .arg(lastFieldFile),
-            Qt::red);
-        Console()->Message("*********************************************************************\n",
-                           Qt::red);
-    }
+    TakeStreamerTraces(m_channels, Input(), Output(), *Console(),
+                       [&](SeismicTrace& trace) { PlaceTrace(trace, carried); });
     return true;
 }
 

@@ -30,16 +30,7 @@ void SbSimpleMarineStreamer::Describe(ParameterTable& table)
 {
     table.Add("SourceInterval", SourceInterval, "distance between successive shots").Above(0);
     table.Add("NearOffset", NearOffset, "distance from the source to the near-offset group");
-    table.Add("GroupInterval", GroupInterval, "distance between adjacent receiver groups")
-        .Above(0)
-        .AtMost(10000);
-    table.Add("NearOffsetChannel", NearOffsetChannel, "channel of the near-offset group");
-    table
-        .Add("ChannelIncrement", ChannelIncrement,
-             "change of channel from one group to the next one away from the source")
-        .NotZero();
-    // Without a channel the streamer would reach back behind its near-offset channel.
-    table.Add("NumberOfChannels", NumberOfChannels, "channels of the streamer").Count().AtLeast(1);
+    DescribeStreamer(table, {GroupInterval, NearOffsetChannel, ChannelIncrement, NumberOfChannels});
 }
 
 bool SbSimpleMarineStreamer::InitializeJob(SeismicRecord*, SeismicRecord*)
@@ -47,10 +38,7 @@ bool SbSimpleMarineStreamer::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_channels = {.Near = NearOffsetChannel, .Increment = ChannelIncrement, .Count = NumberOfChannels};
 
     SeismicData& output = DescribeOutput();
-    output.GroupInterval = GroupInterval;
-    output.CmpInterval = GroupInterval * 0.5F;
-    output.Dimension = 2;
-    output.GeometryAssigned = true;
+    DescribeStreamerOutput(output, GroupInterval);
     SetOutputRule(OutputRule::Shaped);
     return true;
 }
@@ -100,29 +88,8 @@ void SbSimpleMarineStreamer::PlaceTrace(TraceHeaderValues& header) const
 
 bool SbSimpleMarineStreamer::ProcessRecord()
 {
-    int lastFieldFile = 0;
-    for (const SeismicTrace& trace : Input()) {
-        lastFieldFile = trace.Header.FieldFile;
-        const int channel = trace.Header.Channel;
-        if (!m_channels.Has(channel)) {
-            Console()->Message(QString("Channel %1 not defined by geometry.  Channel %2 has been removed")
-                                   .arg(channel)
-                                   .arg(channel),
-                               Qt::black);
-            continue;
-        }
-        PlaceTrace(Output().AddTrace(trace).Header);
-    }
-    if (Output().IsEmpty()) {
-        Console()->Message("\n*********************************************************************",
-                           Qt::red);
-        Console()->Message(
-            QString("\tField File  %1 -  All traces in record have been flagged as dead due to geometry")
-                .arg(lastFieldFile),
-            Qt::red);
-        Console()->Message("*********************************************************************\n",
-                           Qt::red);
-    }
+    TakeStreamerTraces(m_channels, Input(), Output(), *Console(),
+                       [this](SeismicTrace& trace) { PlaceTrace(trace.Header); });
     return true;
 }
 

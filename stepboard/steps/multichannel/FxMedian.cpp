@@ -1,5 +1,6 @@
 #include "steps/multichannel/FxMedian.h"
 
+#include "engine/ParameterTable.h"
 #include "numerics/CheckedConversion.h"
 #include "voklib/containers/FxTransform.h"
 #include "voklib/kernels/MedianFilters.h"
@@ -80,4 +81,22 @@ int PaneLeadingSamples(const TraceAxis& axis, int hop)
     if (firstFromZero >= 0)
         return firstFromZero;
     return (firstFromZero % hop + hop) % hop;
+}
+
+void DescribePanesAndAperture(ParameterTable& table, const PaneAndApertureRows& rows)
+{
+    table.Add("PanesHeight", rows.PanesHeight, "height of the overlapping time panes, ms")
+        .Needs("at least one sample interval, and shorter than the traces");
+    table.Add("UseWindow", rows.UseWindow, "filter only the aperture from WindowStart to WindowEnd");
+    table
+        .Add("WindowStart", rows.WindowStart,
+             "start of the aperture, the middle of its lead-in taper, ms on the trace's axis")
+        .Below("WindowEnd")
+        .CheckedIf(rows.UseWindow, "with UseWindow on")
+        .Otherwise(EmptyApertureObjection(rows.WindowStart, rows.WindowEnd));
+    table.Add("WindowEnd", rows.WindowEnd,
+              "end of the aperture, the middle of its lead-out taper, ms on the trace's axis");
+    table.Add("TaperLength", rows.TaperLength, "length of each taper of the aperture, ms")
+        .AtLeast(0)
+        .CheckedIf(rows.UseWindow, "with UseWindow on");
 }

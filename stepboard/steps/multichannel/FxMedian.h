@@ -10,6 +10,8 @@
 
 #include <complex>
 
+class ParameterTable;
+
 /// Over `rows` x `columns` of the spectra, with the window shrunk to the matrix; the two work matrices
 /// keep their storage from call to call. A value of amplitude 0 stays 0.
 void ReplaceAmplitudesByMedians(kaj::KAJmat<std::complex<float>>& spectra, int rows, int columns,
@@ -21,6 +23,18 @@ kaj::KAJvec<float> ApertureWeights(const TraceAxis& axis, float start, float end
 /// The refusal of an aperture that ends at or before its start. It names the flag that asks for the
 /// aperture, as a flow that sets only the flag and the taper leaves both ends at 0.
 QString EmptyApertureObjection(float start, float end);
+
+/// The members behind the rows of the panes and the aperture, which both f-x median filters give after
+/// their width.
+struct PaneAndApertureRows
+{
+    float& PanesHeight;
+    bool& UseWindow;
+    float& WindowStart;
+    float& WindowEnd;
+    float& TaperLength;
+};
+void DescribePanesAndAperture(ParameterTable& table, const PaneAndApertureRows& rows);
 
 /// What a pane height takes: at least one sample and fewer than the traces hold, once rounded to whole
 /// samples at `sampleInterval`. The refusal of `paneHeight` ms where it does not, else empty.

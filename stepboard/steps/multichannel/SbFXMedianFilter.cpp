@@ -15,20 +15,7 @@ const StepInfo SbFXMedianFilter::Info{
 void SbFXMedianFilter::Describe(ParameterTable& table)
 {
     table.Add("FilterWidth", FilterWidth, "median window across traces").Count().AtLeast(1);
-    table.Add("PanesHeight", PanesHeight, "height of the overlapping time panes, ms")
-        .Needs("at least one sample interval, and shorter than the traces");
-    table.Add("UseWindow", UseWindow, "filter only the aperture from WindowStart to WindowEnd");
-    table
-        .Add("WindowStart", WindowStart,
-             "start of the aperture, the middle of its lead-in taper, ms on the trace's axis")
-        .Below("WindowEnd")
-        .CheckedIf(UseWindow, "with UseWindow on")
-        .Otherwise(EmptyApertureObjection(WindowStart, WindowEnd));
-    table.Add("WindowEnd", WindowEnd,
-              "end of the aperture, the middle of its lead-out taper, ms on the trace's axis");
-    table.Add("TaperLength", TaperLength, "length of each taper of the aperture, ms")
-        .AtLeast(0)
-        .CheckedIf(UseWindow, "with UseWindow on");
+    DescribePanesAndAperture(table, {PanesHeight, UseWindow, WindowStart, WindowEnd, TaperLength});
 }
 
 QString SbFXMedianFilter::InputObjection(const DatasetDescription& input) const

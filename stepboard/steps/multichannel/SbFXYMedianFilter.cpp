@@ -35,20 +35,7 @@ void SbFXYMedianFilter::Describe(ParameterTable& table)
 {
     table.Add("FilterWidth", FilterWidth, "lines and trace positions of the median box; below 1 acts as 1")
         .Count();
-    table.Add("PanesHeight", PanesHeight, "height of the overlapping time panes, ms")
-        .Needs("at least one sample interval, and shorter than the traces");
-    table.Add("UseWindow", UseWindow, "filter only the aperture from WindowStart to WindowEnd");
-    table
-        .Add("WindowStart", WindowStart,
-             "start of the aperture, the middle of its lead-in taper, ms on the trace's axis")
-        .Below("WindowEnd")
-        .CheckedIf(UseWindow, "with UseWindow on")
-        .Otherwise(EmptyApertureObjection(WindowStart, WindowEnd));
-    table.Add("WindowEnd", WindowEnd,
-              "end of the aperture, the middle of its lead-out taper, ms on the trace's axis");
-    table.Add("TaperLength", TaperLength, "length of each taper of the aperture, ms")
-        .AtLeast(0)
-        .CheckedIf(UseWindow, "with UseWindow on");
+    DescribePanesAndAperture(table, {PanesHeight, UseWindow, WindowStart, WindowEnd, TaperLength});
 }
 
 QString SbFXYMedianFilter::InputObjection(const DatasetDescription& input) const

@@ -1,5 +1,6 @@
 #include "steps/radon_taup/RadonDemultiple.h"
 
+#include "engine/ParameterTable.h"
 #include "numerics/CheckedConversion.h"
 #include "numerics/Smoothing.h"
 #include "steps/kit/PanelExtension.h"
@@ -181,4 +182,74 @@ bool PrepareRadonJob(SbProcessingStep& step, const RadonJobParameters& parameter
                   .HighCut = band.HighCut,
                   .PreWhitening = parameters.PercentPreWhiten / 100};
     return true;
+}
+
+RadonJobParameters RadonRows::Job() const
+{
+    return {.DefineReference = DefineReference,
+            .MaxOffset = MaxOffset,
+            .DoAGC = DoAGC,
+            .AgcLength = AgcLength,
+            .Band = {FilterLowCut, FilterLowPass, FilterHighPass, FilterHighCut},
+            .PercentPreWhiten = PercentPreWhiten,
+            .SetNumberOfRayParameters = SetNumberOfRayParameters,
+            .NumberOfRayParameters = NumberOfRayParameters};
+}
+
+void DescribeReferenceAndBand(ParameterTable& table, const RadonRows& rows)
+{
+    table.Add("DefineReference", rows.DefineReference,
+              "MaxOffset is given; false: it is the dataset's largest absolute offset");
+    table.Add("MaxOffset", rows.MaxOffset,
+              "offset at which MinMultipleMoveout is measured; its sign is left out");
+    table.Add("DoAGC", rows.DoAGC, "apply an AGC before the transform and remove it from the output");
+    table.Add("AgcLength", rows.AgcLength, "AGC window, ms")
+        .Needs("with DoAGC, at least two sample intervals");
+    table.Add("FilterLowCut", rows.FilterLowCut, "band edge, Hz: the weight starts to rise from 0")
+        .AtLeast(0);
+    // Corners out of order are moved below the next one up, but none can make a band below 0 Hz.
+    table.Add("FilterLowPass", rows.FilterLowPass, "band edge, Hz: the weight reaches 1").AtLeast(0);
+    table.Add("FilterHighPass", rows.FilterHighPass, "band edge, Hz: the weight starts to fall").AtLeast(0);
+    table.Add("FilterHighCut", rows.FilterHighCut, "band edge, Hz: the weight reaches 0")
+        .Above(0)
+        .Needs("at least the transform's first frequency from the low cut on");
+}
+
+void DescribeMoveoutCount(ParameterTable& table, const RadonRows& rows)
+{
+    table.Add("SetNumberOfRayParameters", rows.SetNumberOfRayParameters,
+              "NumberOfRayParameters is given; false: it follows the moveout range and the high cut");
+    table.Add("NumberOfRayParameters", rows.NumberOfRayParameters, "number of moveouts of the model")
+        .Count()
+        .As(ParameterType::Float)
+        .Between(2, MostMoveouts)
+        .CheckedIf(rows.SetNumberOfRayParameters, "with SetNumberOfRayParameters on");
+}
+
+void DescribePreWhiteningAndFold(ParameterTable& table, const RadonRows& rows)
+{
+    // Without pre-whitening the normal equations are unstable; beyond 100 % the model is damped away.
+    table.Add("PercentPreWhiten", rows.PercentPreWhiten, "pre-whitening, percent of the zero lag")
+        .Above(0)
+        .AtMost(100);
+    table.Add("MinLiveTraces", rows.MinLiveTraces, "fewest live traces for which a record is processed")
+        .Count();
+}
+
+bool ModelBack(const ParabolicRadon& radon, RadonRecordRows& rows, const RadonSharing& share,
+               const std::function<bool()>& givesUp, float multipleMoveout, float multipleOffset,
+               RadonModelSide side)
+{
+    const auto moveouts = static_cast<int>(radon.Moveouts().size());
+    numerics::WorkArray<float, 2> model(radon.RowLength(), moveouts);
+    if (!radon.Forward(rows.Gather(), model, share, givesUp))
+        return false;
+    const float unit = multipleOffset * multipleOffset * radon.Design().SampleInterval;
+    const float threshold = unit > 0 ? multipleMoveout / unit : 0;
+    for (int p = 0; p < moveouts; ++p) {
+        const float moveout = radon.Moveouts()[p];
+        if (side == RadonModelSide::Multiples ? moveout <= threshold : moveout >= threshold)
+            std::ranges::fill(model[p], 0.0F);
+    }
+    return radon.Inverse(model, rows.Gather(), share);
 }

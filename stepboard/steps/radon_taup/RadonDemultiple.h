@@ -39,6 +39,47 @@ struct RadonJobParameters
     int NumberOfRayParameters;
 };
 
+/// The members behind the rows that both Radon demultiples give alike.
+struct RadonRows
+{
+    bool& DefineReference;
+    float& MaxOffset;
+    bool& DoAGC;
+    float& AgcLength;
+    float &FilterLowCut, &FilterLowPass, &FilterHighPass, &FilterHighCut;
+    bool& SetNumberOfRayParameters;
+    int& NumberOfRayParameters;
+    float& PercentPreWhiten;
+    int& MinLiveTraces;
+
+    RadonJobParameters Job() const;
+};
+
+/// The rows of a Radon demultiple step, whose members bear the rows' names.
+template <class Step>
+RadonRows RadonRowsOf(Step& step)
+{
+    return {step.DefineReference,
+            step.MaxOffset,
+            step.DoAGC,
+            step.AgcLength,
+            step.FilterLowCut,
+            step.FilterLowPass,
+            step.FilterHighPass,
+            step.FilterHighCut,
+            step.SetNumberOfRayParameters,
+            step.NumberOfRayParameters,
+            step.PercentPreWhiten,
+            step.MinLiveTraces};
+}
+
+/// The rows from DefineReference to FilterHighCut.
+void DescribeReferenceAndBand(ParameterTable& table, const RadonRows& rows);
+/// SetNumberOfRayParameters and NumberOfRayParameters.
+void DescribeMoveoutCount(ParameterTable& table, const RadonRows& rows);
+/// PercentPreWhiten and MinLiveTraces.
+void DescribePreWhiteningAndFold(ParameterTable& table, const RadonRows& rows);
+
 /// What a Radon demultiple derives for its job: the design without its moveouts, which the moveout grid
 /// measures at the input's largest offset (or MaxOffset where the input has none), and the offset at
 /// which the multiple threshold is measured.
@@ -94,6 +135,16 @@ float LargestLiveOffset(const SeismicRecord& record);
 
 /// As a demultiple step gives out a dead trace: zero samples, trace type 2 and User defined 6 of 2.
 void MarkDead(SeismicTrace& trace);
+
+/// The side of the multiple threshold whose model traces a record is modelled back from. The multiples
+/// lie beyond it, the primaries before it; neither holds the threshold itself.
+enum class RadonModelSide { Primaries, Multiples };
+
+/// Transforms the record's rows and models them back from `side` of the threshold, `multipleMoveout` ms
+/// at `multipleOffset`. False where `givesUp` gives up the record.
+bool ModelBack(const ParabolicRadon& radon, RadonRecordRows& rows, const RadonSharing& share,
+               const std::function<bool()>& givesUp, float multipleMoveout, float multipleOffset,
+               RadonModelSide side);
 
 /// The transform of a record's design, made again only when that changes.
 class RadonForCount

@@ -52,18 +52,7 @@ void SbAdaptiveRadonDemultiple::Describe(ParameterTable& table)
     table.Add("TaperLength", TaperLength, "length of the Hann taper below StartTime, ms")
         .AtLeast(0)
         .Samples();
-    table.Add("DefineReference", DefineReference,
-              "MaxOffset is given; false: it is the dataset's largest absolute offset");
-    table.Add("MaxOffset", MaxOffset, "offset at which MinMultipleMoveout is measured; its sign is left out");
-    table.Add("DoAGC", DoAGC, "apply an AGC before the transform and remove it from the output");
-    table.Add("AgcLength", AgcLength, "AGC window, ms").Needs("with DoAGC, at least two sample intervals");
-    table.Add("FilterLowCut", FilterLowCut, "band edge, Hz: the weight starts to rise from 0").AtLeast(0);
-    // Corners out of order are moved below the next one up, but none can make a band below 0 Hz.
-    table.Add("FilterLowPass", FilterLowPass, "band edge, Hz: the weight reaches 1").AtLeast(0);
-    table.Add("FilterHighPass", FilterHighPass, "band edge, Hz: the weight starts to fall").AtLeast(0);
-    table.Add("FilterHighCut", FilterHighCut, "band edge, Hz: the weight reaches 0")
-        .Above(0)
-        .Needs("at least the transform's first frequency from the low cut on");
+    DescribeReferenceAndBand(table, RadonRowsOf(*this));
     table.Add("UseDifferentialMoveout", UseDifferentialMoveout,
               "the moveouts are given in ms; the opposite of UseVelocity, which decides");
     table.Add("MinMoveout", MinMoveout, "smallest moveout of the model, ms at the dataset's largest offset")
@@ -92,22 +81,12 @@ void SbAdaptiveRadonDemultiple::Describe(ParameterTable& table)
              "velocity of MinMultipleMoveout, offset units per second")
         .NotZero()
         .CheckedIf(UseVelocity, "with UseVelocity on");
-    table.Add("SetNumberOfRayParameters", SetNumberOfRayParameters,
-              "NumberOfRayParameters is given; false: it follows the moveout range and the high cut");
-    table.Add("NumberOfRayParameters", NumberOfRayParameters, "number of moveouts of the model")
-        .Count()
-        .As(ParameterType::Float)
-        .Between(2, MostMoveouts)
-        .CheckedIf(SetNumberOfRayParameters, "with SetNumberOfRayParameters on");
+    DescribeMoveoutCount(table, RadonRowsOf(*this));
     table.Add("OutputType", OutputType, "101 the estimated primaries, 102 the multiple model")
         .OneOf({Result::Primaries, Result::Multiples});
     table.Add("PercentAddBack", PercentAddBack, "percent of the input less the primaries that is subtracted")
         .Between(0, 100);
-    // Without pre-whitening the normal equations are unstable; beyond 100 % the model is damped away.
-    table.Add("PercentPreWhiten", PercentPreWhiten, "pre-whitening, percent of the zero lag")
-        .Above(0)
-        .AtMost(100);
-    table.Add("MinLiveTraces", MinLiveTraces, "fewest live traces for which a record is processed").Count();
+    DescribePreWhiteningAndFold(table, RadonRowsOf(*this));
 }
 
 void SbAdaptiveRadonDemultiple::GetParameters(StepParameterList& parameters) const
@@ -120,16 +99,7 @@ bool SbAdaptiveRadonDemultiple::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const float interval = SampleInterval();
     RadonJob job;
-    if (!PrepareRadonJob(*this,
-                         {.DefineReference = DefineReference,
-                          .MaxOffset = MaxOffset,
-                          .DoAGC = DoAGC,
-                          .AgcLength = AgcLength,
-                          .Band = {FilterLowCut, FilterLowPass, FilterHighPass, FilterHighCut},
-                          .PercentPreWhiten = PercentPreWhiten,
-                          .SetNumberOfRayParameters = SetNumberOfRayParameters,
-                          .NumberOfRayParameters = NumberOfRayParameters},
-                         job))
+    if (!PrepareRadonJob(*this, RadonRowsOf(*this).Job(), job))
         return false;
     if (UseVelocity) {
         // The velocities' moveouts keep their order at every offset: that at the dataset's largest tells.
@@ -230,18 +200,12 @@ bool SbAdaptiveRadonDemultiple::ProcessRecord()
     rows.Load(output, radon, DoAGC ? m_agcSamples : 0);
     const bool transform = rows.LiveCount > 0 && rows.LiveCount >= MinLiveTraces;
     if (transform) {
-        numerics::WorkArray<float, 2> model(radon.RowLength(), count);
         const RadonSharing share = [this](int count, const std::function<void(int, int)>& work) {
             return ShareWork(count, work);
         };
-        if (!radon.Forward(rows.Gather(), model, share, [this] { return GivesUpRecord(); }))
-            return false;
-        const float unit = m_multipleOffset * m_multipleOffset * SampleInterval();
-        const float threshold = unit > 0 ? moveouts.LeastMultiple / unit : 0;
-        for (int p = 0; p < count; ++p)
-            if (radon.Moveouts()[p] >= threshold)
-                std::ranges::fill(model[p], 0.0F);
-        if (!radon.Inverse(model, rows.Gather(), share))
+        if (!ModelBack(
+                radon, rows, share, [this] { return GivesUpRecord(); }, moveouts.LeastMultiple,
+                m_multipleOffset, RadonModelSide::Primaries))
             return false;
     }
 

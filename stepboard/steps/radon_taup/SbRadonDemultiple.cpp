@@ -49,18 +49,7 @@ void SbRadonDemultiple::Describe(ParameterTable& table)
     table.Add("UseFileHorizons", HorizonPort, "a linked horizon card; kept, but not applied");
     table.Add("HorizonTimeMultiplier", HorizonTimeMultiplier, "multiplier of the horizon times; not applied");
     table.Add("HorizonTaperLength", HorizonTaperLength, "length of the taper zone, ms; not applied");
-    table.Add("DefineReference", DefineReference,
-              "MaxOffset is given; false: it is the dataset's largest absolute offset");
-    table.Add("MaxOffset", MaxOffset, "offset at which MinMultipleMoveout is measured; its sign is left out");
-    table.Add("DoAGC", DoAGC, "apply an AGC before the transform and remove it from the output");
-    table.Add("AgcLength", AgcLength, "AGC window, ms").Needs("with DoAGC, at least two sample intervals");
-    table.Add("FilterLowCut", FilterLowCut, "band edge, Hz: the weight starts to rise from 0").AtLeast(0);
-    // Corners out of order are moved below the next one up, but none can make a band below 0 Hz.
-    table.Add("FilterLowPass", FilterLowPass, "band edge, Hz: the weight reaches 1").AtLeast(0);
-    table.Add("FilterHighPass", FilterHighPass, "band edge, Hz: the weight starts to fall").AtLeast(0);
-    table.Add("FilterHighCut", FilterHighCut, "band edge, Hz: the weight reaches 0")
-        .Above(0)
-        .Needs("at least the transform's first frequency from the low cut on");
+    DescribeReferenceAndBand(table, RadonRowsOf(*this));
     table.Add("MinMoveout", MinMoveout, "smallest moveout of the model, ms at the dataset's largest offset")
         .Needs(MoveoutRangeNeeds);
     table.Add("MaxMoveout", MaxMoveout, "largest moveout of the model, ms at the dataset's largest offset")
@@ -68,20 +57,10 @@ void SbRadonDemultiple::Describe(ParameterTable& table)
         .Needs(MoveoutRangeNeeds);
     table.Add("MinMultipleMoveout", MinMultipleMoveout,
               "model traces of this moveout or less, ms at MaxOffset, are no multiples");
-    table.Add("SetNumberOfRayParameters", SetNumberOfRayParameters,
-              "NumberOfRayParameters is given; false: it follows the moveout range and the high cut");
-    table.Add("NumberOfRayParameters", NumberOfRayParameters, "number of moveouts of the model")
-        .Count()
-        .As(ParameterType::Float)
-        .Between(2, MostMoveouts)
-        .CheckedIf(SetNumberOfRayParameters, "with SetNumberOfRayParameters on");
+    DescribeMoveoutCount(table, RadonRowsOf(*this));
     table.Add("OutputType", OutputType, "101 the estimated primaries, 102 the multiple model")
         .OneOf({Result::Primaries, Result::Multiples});
-    // Without pre-whitening the normal equations are unstable; beyond 100 % the model is damped away.
-    table.Add("PercentPreWhiten", PercentPreWhiten, "pre-whitening, percent of the zero lag")
-        .Above(0)
-        .AtMost(100);
-    table.Add("MinLiveTraces", MinLiveTraces, "fewest live traces for which a record is processed").Count();
+    DescribePreWhiteningAndFold(table, RadonRowsOf(*this));
 }
 
 void SbRadonDemultiple::GetParameters(StepParameterList& parameters) const
@@ -93,16 +72,7 @@ void SbRadonDemultiple::GetParameters(StepParameterList& parameters) const
 bool SbRadonDemultiple::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     RadonJob job;
-    if (!PrepareRadonJob(*this,
-                         {.DefineReference = DefineReference,
-                          .MaxOffset = MaxOffset,
-                          .DoAGC = DoAGC,
-                          .AgcLength = AgcLength,
-                          .Band = {FilterLowCut, FilterLowPass, FilterHighPass, FilterHighCut},
-                          .PercentPreWhiten = PercentPreWhiten,
-                          .SetNumberOfRayParameters = SetNumberOfRayParameters,
-                          .NumberOfRayParameters = NumberOfRayParameters},
-                         job))
+    if (!PrepareRadonJob(*this, RadonRowsOf(*this).Job(), job))
         return false;
     m_design = job.Design;
     if (const QString objection = MoveoutRangeObjection(
@@ -134,18 +104,12 @@ bool SbRadonDemultiple::ProcessRecord()
 
     const bool transform = rows.LiveCount > 0 && rows.LiveCount >= MinLiveTraces;
     if (transform) {
-        numerics::WorkArray<float, 2> model(radon.RowLength(), moveouts);
         const RadonSharing share = [this](int count, const std::function<void(int, int)>& work) {
             return ShareWork(count, work);
         };
-        if (!radon.Forward(rows.Gather(), model, share, [this] { return GivesUpRecord(); }))
-            return false;
-        const float unit = m_multipleOffset * m_multipleOffset * SampleInterval();
-        const float threshold = unit > 0 ? MinMultipleMoveout / unit : 0;
-        for (int p = 0; p < moveouts; ++p)
-            if (radon.Moveouts()[p] <= threshold)
-                std::ranges::fill(model[p], 0.0F);
-        if (!radon.Inverse(model, rows.Gather(), share))
+        if (!ModelBack(
+                radon, rows, share, [this] { return GivesUpRecord(); }, MinMultipleMoveout, m_multipleOffset,
+                RadonModelSide::Multiples))
             return false;
     }
 
