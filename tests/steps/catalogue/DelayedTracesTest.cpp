@@ -404,7 +404,7 @@ struct FoundOff
 const std::vector<FoundOff> NotYetMended{
     {638, "at +500 ms, its marine shots' traces differ from 500 ms on, up to the peak"},
     {901, "its common-offset shots differ near the end of the traces from 0 ms, up to 0.07 of the peak"},
-    {1012, "at +500 ms, the spike at 1800 ms of one trace is binned into another"},
+    {1012, "at +500 ms, the spike at 1800 ms of one trace stands elsewhere among the gathers"},
 };
 
 bool HasRow(int code) { return std::ranges::count(Rows, code, &Row::Code) > 0; }
@@ -691,9 +691,8 @@ const std::vector<SettingFoundOff> SettingsNotYetMended{
     {647,
      "OriginalOffsets off, refused on the undelayed shots for want of the offset range; PercentPreWhiten at 0, "
      "at -100 ms up to 0.04 off"},
-    {1012,
-     "ConstantGamma at 0, up to 0.47 off at +500 ms; BinReceiverLocations on and UseMidpointCoordinates on, "
-     "as at its defaults"},
+    {1012, "UseVelocityFile, UseGammaFile, BinReceiverLocations and UseMidpointCoordinates on, as at its "
+           "defaults"},
 };
 
 const SettingFoundOff* SettingFoundOffAt(int code)
