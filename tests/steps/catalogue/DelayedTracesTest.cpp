@@ -344,6 +344,9 @@ const std::vector<Exception> Exceptions{
     {645,
      "its default StartTime of 0 ms lies before the shots from 500 ms, and the job refuses it, naming the row"},
     {722, "it takes records sorted by CMP line and location, and refuses the shots"},
+    {901,
+     "The log stretch's interval is the least step that the record's own samples take, and shrinks as the record grows longer",
+     true},
     {913, "it takes slices, not shots"},
     {914,
      "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, images or masks"},
@@ -403,7 +406,6 @@ struct FoundOff
 
 const std::vector<FoundOff> NotYetMended{
     {638, "at +500 ms, its marine shots' traces differ from 500 ms on, up to the peak"},
-    {901, "its common-offset shots differ near the end of the traces from 0 ms, up to 0.07 of the peak"},
     {1012, "at +500 ms, the spike at 1800 ms of one trace stands elsewhere among the gathers"},
 };
 
