@@ -426,11 +426,12 @@ std::vector<int> StepsAtTheirDefaults()
     return codes;
 }
 
-/// What the step is given to run on the shots: nothing, or what `Given` names.
+/// What the step is given to run on the shots: what `Given` names, unless a row runs it with its own
+/// settings.
 Needs NeedsOf(int code)
 {
     const auto given = Given().find(code);
-    return given == Given().end() ? Needs{} : given->second;
+    return given == Given().end() || HasRow(code) ? Needs{} : given->second;
 }
 
 /// The records that the step runs on at `delay`: the shots, as the step takes them, or its own records
