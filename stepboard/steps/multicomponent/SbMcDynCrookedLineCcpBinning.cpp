@@ -128,11 +128,12 @@ void SbMcDynCrookedLineCcpBinning::BinTrace(const SeismicTrace& trace, std::span
                      .arg(GetName()));
         return;
     }
-    // PS times are those of the trace's own axis; the P velocities stand by P-P time from 0 ms, through the
-    // trace's last time, which no P-P time passes.
+    // PS times are those of the trace's own axis; the P velocities stand by P-P time from 0 ms, through
+    // twice the trace's last time, which no P-P time of a gamma of 0 or more passes, so that none is left
+    // out for a trace that ends earlier.
     const TraceAxis axis = TraceAxis::Of(trace);
     TraceAxis ppAxis{.Start = 0, .Interval = axis.Interval};
-    ppAxis.Samples = std::max(ppAxis.SampleAtOrAfter(axis.LastTime()), 0) + 1;
+    ppAxis.Samples = std::max(ppAxis.SampleAtOrAfter(2 * axis.LastTime()), 0) + 1;
     if (m_velocity.MoveTo(trace) || std::ssize(m_ppVelocities) != ppAxis.Samples) {
         m_ppVelocities.resize(ppAxis.Samples);
         m_velocity.ValuesFrom(trace, 0, m_ppVelocities);

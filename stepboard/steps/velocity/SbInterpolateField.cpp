@@ -229,6 +229,8 @@ void SbInterpolateField::AddTraces(const KAJmat<float>& functions, float line, i
             trace.Header = model->Header;
         trace.SetSampleCount(m_sampleCount);
         trace.Header.SampleInterval = m_interval;
+        // The field is sampled from 0, wherever the input's traces start.
+        trace.Header.StartTime = 0;
         trace.Header.CmpLine = line;
         trace.Header.CmpLocation = m_locations.At(location);
         if (!m_isArea)

@@ -5,6 +5,7 @@
 #include "steps/catalogue/Catalogue.h"
 #include "support/flow/DelayedShots.h"
 #include "support/flow/KnownFindings.h"
+#include "support/flow/StepNeeds.h"
 #include "support/flow/StepSettings.h"
 #include "support/flow/StepsOfOtherRecords.h"
 #include "support/flow/TestJob.h"
@@ -304,7 +305,10 @@ INSTANTIATE_TEST_SUITE_P(Steps, StepsOnDelayedTraces, testing::ValuesIn(Rows),
 // Every other step of the catalogue runs at its defaults on the same shots at each delay, and gives the same
 // samples at the same trace times, within 0.03 of the peak and nothing above 0.01 where the undelayed output
 // holds nothing; or it is named among the exceptions with its reason, so that a new step is held the day it
-// is added. Its settings with times in them stay at their defaults, on the trace's axis.
+// is added. Its settings with times in them stay at their defaults, on the trace's axis. A step that needs
+// more than the shots is given what the field-amplitudes test gives it: settings, a card or a second dataset,
+// which stay as they are, and the shots as it takes them or records of its own, recorded from each delay as
+// the shots are. A pilot or a twin of the input is recorded from the input's delay.
 namespace {
 
 /// A step that the walk does not run, and why, beside those that every walk passes over for what they are.
@@ -319,73 +323,42 @@ struct Exception
 const std::vector<Exception> Exceptions{
     {108,
      "its noise is a sequence that starts at each trace's first sample, so that the same trace time draws other noise at another delay"},
-    {112, "it needs the line of a 2-D survey, which the shots' project does not describe"},
     {117,
      "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, images or masks"},
     {118,
      "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, images or masks"},
-    {413, "it takes records sorted by CMP line and location, and refuses the shots"},
+    {413, "its output is time or frequency slices, not traces"},
     {421, "it takes slices, not shots"},
     {422, "it takes slices, not shots"},
     {427, "its output is time or frequency slices, not traces"},
-    {504, "it needs a second dataset linked to it: a pilot, a filter, tables, images or functions"},
-    {505, "it needs a second dataset linked to it: a pilot, a filter, tables, images or functions"},
-    {520, "its defaults are refused before the job runs, naming a row that must be given"},
-    {521, "it writes a report or a card, whose file it must be given"},
-    {525, "it writes a report or a card, whose file it must be given"},
-    {526, "it writes a report or a card, whose file it must be given"},
+    {520,
+     "its output is the correlation of each trace with its pilot at lags from 0, not the record's samples at trace times"},
     {531, "it takes records sorted by CMP line and location, and refuses the shots"},
-    {603, "it needs a card linked to it: mutes, velocities, gammas, first breaks or VSP picks"},
     {615,
      "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, images or masks"},
-    {631, "it needs a second dataset linked to it: a pilot, a filter, tables, images or functions"},
-    {632, "it needs a second dataset linked to it: a pilot, a filter, tables, images or functions"},
-    {638, "it needs a card linked to it: mutes, velocities, gammas, first breaks or VSP picks"},
+    {631, "The convolution reaches beyond neither end of the trace", true},
+    {632,
+     "its output is the correlation of each trace with its pilot at lags about ZeroLagTime, not the record's samples at trace times"},
     {639, "it takes slices, not shots"},
     {641, "it takes records sorted by CMP line and location, and refuses the shots"},
     {645,
      "its default StartTime of 0 ms lies before the shots from 500 ms, and the job refuses it, naming the row"},
-    {647, "it needs a second dataset linked to it: a pilot, a filter, tables, images or functions"},
-    {702,
-     "it lays out the geometry of the survey's records, or bins them, from files or a survey that the shots do not have"},
-    {703,
-     "it lays out the geometry of the survey's records, or bins them, from files or a survey that the shots do not have"},
-    {705,
-     "it lays out the geometry of the survey's records, or bins them, from files or a survey that the shots do not have"},
-    {709,
-     "it lays out the geometry of the survey's records, or bins them, from files or a survey that the shots do not have"},
-    {716,
-     "it lays out the geometry of the survey's records, or bins them, from files or a survey that the shots do not have"},
-    {717,
-     "it lays out the geometry of the survey's records, or bins them, from files or a survey that the shots do not have"},
-    {718,
-     "it lays out the geometry of the survey's records, or bins them, from files or a survey that the shots do not have"},
-    {722,
-     "it lays out the geometry of the survey's records, or bins them, from files or a survey that the shots do not have"},
-    {724,
-     "it lays out the geometry of the survey's records, or bins them, from files or a survey that the shots do not have"},
-    {901, "it takes records of one offset each, and refuses the shots' spread of offsets"},
-    {910, "it needs a card linked to it: mutes, velocities, gammas, first breaks or VSP picks"},
-    {911, "it needs a second dataset linked to it: a pilot, a filter, tables, images or functions"},
-    {912, "it needs a card linked to it: mutes, velocities, gammas, first breaks or VSP picks"},
+    {722, "it takes records sorted by CMP line and location, and refuses the shots"},
+    {901,
+     "The log stretch's interval is the least step that the record's own samples take, and shrinks as the record grows longer",
+     true},
     {913, "it takes slices, not shots"},
-    {914, "it needs a second dataset linked to it: a pilot, a filter, tables, images or functions"},
-    {915, "it needs a second dataset linked to it: a pilot, a filter, tables, images or functions"},
+    {914,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, images or masks"},
+    {915,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, images or masks"},
     {916, "it takes slices, not shots"},
-    {917, "it needs a second dataset linked to it: a pilot, a filter, tables, images or functions"},
-    {1006, "it needs a card linked to it: mutes, velocities, gammas, first breaks or VSP picks"},
+    {917,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, images or masks"},
     {1008,
      "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, images or masks"},
-    {1010,
-     "it lays out the geometry of the survey's records, or bins them, from files or a survey that the shots do not have"},
-    {1012,
-     "it lays out the geometry of the survey's records, or bins them, from files or a survey that the shots do not have"},
-    {1102, "it needs a card linked to it: mutes, velocities, gammas, first breaks or VSP picks"},
     {1104,
      "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, images or masks"},
-    {1213, "it needs a card linked to it: mutes, velocities, gammas, first breaks or VSP picks"},
-    {1214, "it writes a report or a card, whose file it must be given"},
-    {1218, "it writes a report or a card, whose file it must be given"},
     {1602, "it decomposes one trace a record, and refuses the shots' records of 24 traces"},
     {1604, "it decomposes one trace a record, and refuses the shots' records of 24 traces"},
     {1605, "it decomposes one trace a record, and refuses the shots' records of 24 traces"},
@@ -393,33 +366,30 @@ const std::vector<Exception> Exceptions{
     {1607, "it decomposes one trace a record, and refuses the shots' records of 24 traces"},
     {1608, "it decomposes one trace a record, and refuses the shots' records of 24 traces"},
     {1811, "it takes records sorted by CMP line and location, and refuses the shots"},
-    {1814, "it needs the line of a 2-D survey, which the shots' project does not describe"},
+    {1814,
+     "its result goes to the seismic file that must follow it, and it gives no record of the shots' samples"},
     {1815, "measured on the first 100 samples of each trace and of its reference, wherever the traces start",
      true},
     {2005,
      "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, images or masks"},
     {2008,
      "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, images or masks"},
-    {2009, "it writes a report or a card, whose file it must be given"},
-    {2013, "its defaults are refused before the job runs, naming a row that must be given"},
     {2014,
      "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, images or masks"},
-    {2015, "it needs a card linked to it: mutes, velocities, gammas, first breaks or VSP picks"},
-    {2017, "its defaults are refused before the job runs, naming a row that must be given"},
-    {2018, "it needs a second dataset linked to it: a pilot, a filter, tables, images or functions"},
-    {2020, "it needs a card linked to it: mutes, velocities, gammas, first breaks or VSP picks"},
-    {2202, "it needs a card linked to it: mutes, velocities, gammas, first breaks or VSP picks"},
-    {2204,
-     "it lays out the geometry of the survey's records, or bins them, from files or a survey that the shots do not have"},
-    {2209, "it needs a card linked to it: mutes, velocities, gammas, first breaks or VSP picks"},
+    {2017,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, images or masks"},
+    {2018,
+     "it takes records sorted as its linked functions are, by CMP, and refuses the shots sorted by field file"},
+    {2209,
+     "it gives nothing but zeros of the shots taken as a well's records with the first arrivals that it is given"},
     {2212,
      "its default design window from 0 ms does not lie whole within the shots from 500 ms, and the job refuses it, naming its rows"},
     {2308,
      "the first and last half-window of a trace take the gain of its first and last whole window, so that the "
      "same events recorded at another delay",
      true},
-    {2310, "its defaults are refused before the job runs, naming a row that must be given"},
-    {2311, "it needs a second dataset linked to it: a pilot, a filter, tables, images or functions"},
+    {2310,
+     "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, images or masks"},
     {2314, "it takes slices, not shots"},
     {2315,
      "The wavelet's estimate is the trace's own smoothed time-frequency amplitude, so that what a trace holds anywhere, zeros before or after it too, changes the gain",
@@ -434,7 +404,10 @@ struct FoundOff
     const char* What;
 };
 
-const std::vector<FoundOff> NotYetMended{};
+const std::vector<FoundOff> NotYetMended{
+    {638, "at +500 ms, its marine shots' traces differ from 500 ms on, up to the peak"},
+    {1012, "at +500 ms, the spike at 1800 ms of one trace stands elsewhere among the gathers"},
+};
 
 bool HasRow(int code) { return std::ranges::count(Rows, code, &Row::Code) > 0; }
 
@@ -453,15 +426,62 @@ std::vector<int> StepsAtTheirDefaults()
     return codes;
 }
 
+/// What the step is given to run on the shots: what `Given` names, unless a row runs it with its own
+/// settings.
+Needs NeedsOf(int code)
+{
+    const auto given = Given().find(code);
+    return given == Given().end() || HasRow(code) ? Needs{} : given->second;
+}
+
+/// The records that the step runs on at `delay`: the shots, as the step takes them, or its own records
+/// recorded from as much later.
+TestData InputAt(const Needs& needs, float delay)
+{
+    if (needs.Input)
+        return RecordedFrom(needs.Input(), delay);
+    TestData shots = DelayedShots::At(delay);
+    return needs.OfShots ? needs.OfShots(std::move(shots)) : shots;
+}
+
+/// A step's own records, recorded from `delay`, hold beside the undelayed ones the span from their later
+/// start to their earlier end; none, where the records are shorter than the delay.
+std::optional<AxisJudgement> JudgedOnItsInput(const Needs& needs, AxisJudgement judgement, float delay)
+{
+    if (!needs.Input)
+        return judgement;
+    const TestData input = needs.Input();
+    const SeismicTrace& first = input.Trace();
+    judgement.From = first.Header.StartTime + std::max(delay, 0.0F);
+    judgement.To = first.Header.StartTime + (first.SampleCount() - 1) * double{first.Header.SampleInterval} +
+                   std::min(delay, 0.0F);
+    if (judgement.To < judgement.From)
+        return std::nullopt;
+    return judgement;
+}
+
 JobOutput RunOnTheShots(int code, const Settings& settings, float delay)
 {
-    TestJob job;
+    const Needs needs = NeedsOf(code);
+    TestJob job(needs.Survey);
     // The migrations place the shots' traces by the survey's CMP spacing.
     job.Project->ChangeSurvey([](SurveyRecord& survey) {
         survey.MidpointDimension = static_cast<float>(DelayedShots::ChannelInterval / 2);
     });
     job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
-    job.Input(DelayedShots::At(delay)).Then(code, settings);
+    FlowBuilder& flow = job.Input(InputAt(needs, delay));
+    if (needs.Before != 0) {
+        job.Flow.Registry.Add(needs.Before, [before = needs.Before] { return BuiltInSteps().Make(before); });
+        flow.Then(needs.Before);
+    }
+    Settings given = needs.Parameters;
+    for (const Setting& setting : settings) {
+        std::erase_if(given, [&](const Setting& need) { return need.Name == setting.Name; });
+        given.push_back(setting);
+    }
+    flow.Then(code, given);
+    if (needs.Feed)
+        needs.Feed(job);
     return job.Run();
 }
 
@@ -492,24 +512,36 @@ const AxisJudgement WalkJudgement{.Tolerance = 0.03, .FalseAbove = 0.01};
 std::vector<std::string> WalkFindings(int code)
 {
     std::vector<std::string> findings;
+    const Needs needs = NeedsOf(code);
     const JobOutput reference = RunAtItsDefaults(code, 0);
     if (!reference.Completed())
         return {"the undelayed shots did not complete: " + WhyItFailed(reference, true)};
     if (PeakOf(reference) == 0)
         return {"nothing comes out of the undelayed shots"};
     bool identical = true;
+    int compared = 0;
     for (const float delay : Delays) {
+        const std::optional<AxisJudgement> judged = JudgedOnItsInput(needs, WalkJudgement, delay);
+        if (!judged)
+            continue;
+        const AxisJudgement& judgement = *judged;
+        ++compared;
         const JobOutput delayed = RunAtItsDefaults(code, delay);
         const std::string at = "at " + std::to_string(static_cast<int>(delay)) + " ms: ";
         if (!delayed.Completed()) {
             findings.push_back(at + "did not complete: " + WhyItFailed(delayed, true));
             continue;
         }
-        if (const std::string off = DifferencesAtTraceTimes(reference, delayed, WalkJudgement); !off.empty())
-            findings.push_back(at + off + "; up to " + std::to_string(LargestDifference(reference, delayed)) +
+        if (const std::string off = DifferencesAtTraceTimes(reference, delayed, judgement); !off.empty())
+            findings.push_back(at + off + "; up to " +
+                               std::to_string(LargestDifference(reference, delayed, judgement)) +
                                " of the peak");
-        identical = identical && DifferencesAtTraceTimes(reference, delayed, {.Tolerance = 0}).empty();
+        AxisJudgement exactly = judgement;
+        exactly.Tolerance = exactly.FalseAbove = 0;
+        identical = identical && DifferencesAtTraceTimes(reference, delayed, exactly).empty();
     }
+    if (compared == 0)
+        findings.push_back("its records are shorter than every delay, and nothing is compared");
     std::cout << "Walked " << code
               << (findings.empty() ? identical ? ": identical" : ": within bounds" : ": off") << "\n";
     return findings;
@@ -657,7 +689,14 @@ const SettingFoundOff SettingsKeptByTheirPages[] = {
 
 /// Steps found off at some of their settings that are not mended yet: each is to be mended, or given its
 /// reason on its page.
-const std::vector<SettingFoundOff> SettingsNotYetMended{};
+const std::vector<SettingFoundOff> SettingsNotYetMended{
+    {638, "MigAngleAperture at 90 and EastingDirection on, at +500 ms, as at its defaults"},
+    {647,
+     "OriginalOffsets off, refused on the undelayed shots for want of the offset range; PercentPreWhiten at 0, "
+     "at -100 ms up to 0.04 off"},
+    {1012, "UseVelocityFile, UseGammaFile, BinReceiverLocations and UseMidpointCoordinates on, as at its "
+           "defaults"},
+};
 
 const SettingFoundOff* SettingFoundOffAt(int code)
 {
@@ -709,7 +748,11 @@ TEST_P(EverySettingOnDelayedTraces, GivesTheSameSamplesAtTheSameTraceTimes)
         const std::string label = setting.From == StepSetting::Drawn::No
                                       ? setting.Label
                                       : setting.Label + " at " + value->toString().toStdString() + " ms";
-        const float delay = Delays[(turn + labels.size()) % std::size(Delays)];
+        float delay = Delays[(turn + labels.size()) % std::size(Delays)];
+        // A step's own records that the delay would leave empty are recorded from the other.
+        const Needs needs = NeedsOf(walked.Code);
+        if (!JudgedOnItsInput(needs, walked.Judgement, delay))
+            delay = Delays[(turn + labels.size() + 1) % std::size(Delays)];
         labels.push_back(label);
         const std::string at = label + ", delayed by " + std::to_string(static_cast<int>(delay)) + " ms: ";
         const JobOutput reference = RunOnTheShots(walked.Code, parameters, 0);
@@ -731,7 +774,13 @@ TEST_P(EverySettingOnDelayedTraces, GivesTheSameSamplesAtTheSameTraceTimes)
         }
         if (PeakOf(reference) == 0 && PeakOf(delayed) == 0)
             continue;
-        const AxisJudgement judgement = JudgedFromTheDrawnStart(walked, setting, *value);
+        const std::optional<AxisJudgement> judged =
+            JudgedOnItsInput(needs, JudgedFromTheDrawnStart(walked, setting, *value), delay);
+        if (!judged) {
+            findings.push_back(at + "its records are shorter than every delay, and nothing is compared");
+            continue;
+        }
+        const AxisJudgement& judgement = *judged;
         if (const std::string off = DifferencesAtTraceTimes(reference, delayed, judgement); !off.empty())
             findings.push_back(at + off + "; up to " +
                                std::to_string(LargestDifference(reference, delayed, judgement)) +

@@ -259,10 +259,11 @@ TEST(DynamicCrookedLineCcpBinning, EachSampleGoesToTheLocationOfItsConversionPoi
 
 // PS times are those of each trace's own axis, and the gathers stand on the dataset's: the same trace
 // written from 0, 500 and -100 ms, or from 500 ms in a dataset that says 0, puts each time's sample, which
-// holds that time, at the same location and time.
+// holds that time, at the same location and time. That holds for a gamma below 1 too, whose P-P times lie
+// past the trace's end.
 TEST(DynamicCrookedLineCcpBinning, BinsEachSampleAtItsOwnTime)
 {
-    const auto locations = [](float delay, float described) {
+    const auto locations = [](float delay, float described, double gamma) {
         TestData input = Shots({{{{400, 0}, {600, 0}, 1}}});
         input.Change([delay](SeismicTrace& trace) {
             trace.Header.StartTime = delay;
@@ -271,7 +272,8 @@ TEST(DynamicCrookedLineCcpBinning, BinsEachSampleAtItsOwnTime)
         });
         input.Description.StartValue = described;
         std::map<double, float> locationOfTime;
-        for (const SeismicRecord& gather : Gathers(input, {{"LineWidth", 12.5}}).Records) {
+        for (const SeismicRecord& gather :
+             Gathers(input, {{"LineWidth", 12.5}, {"ConstantGamma", gamma}}).Records) {
             const TraceAxis axis = TraceAxis::Of(gather[2]);
             EXPECT_EQ(axis.Start, described);
             for (int sample = 0; sample < Samples; ++sample) {
@@ -284,13 +286,17 @@ TEST(DynamicCrookedLineCcpBinning, BinsEachSampleAtItsOwnTime)
         }
         return locationOfTime;
     };
-    std::map<double, float> reference = locations(0, 0);
-    std::erase_if(reference, [](const auto& entry) { return entry.first < 500 || entry.first > 898; });
-    ASSERT_GT(reference.size(), 150U);
-    for (const auto& [delay, described] : {std::pair(500.0F, 500.0F), {-100.0F, -100.0F}, {500.0F, 0.0F}}) {
-        std::map<double, float> delayed = locations(delay, described);
-        std::erase_if(delayed, [](const auto& entry) { return entry.first < 500 || entry.first > 898; });
-        EXPECT_EQ(delayed, reference) << delay << " ms in a dataset from " << described;
+    for (const double gamma : {2.0, 0.5}) {
+        SCOPED_TRACE(gamma);
+        std::map<double, float> reference = locations(0, 0, gamma);
+        std::erase_if(reference, [](const auto& entry) { return entry.first < 500 || entry.first > 898; });
+        ASSERT_GT(reference.size(), 150U);
+        for (const auto& [delay, described] :
+             {std::pair(500.0F, 500.0F), {-100.0F, -100.0F}, {500.0F, 0.0F}}) {
+            std::map<double, float> delayed = locations(delay, described, gamma);
+            std::erase_if(delayed, [](const auto& entry) { return entry.first < 500 || entry.first > 898; });
+            EXPECT_EQ(delayed, reference) << delay << " ms in a dataset from " << described;
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Gathers.h"
 #include "steps/velocity/SbInterpolateField.h"
+#include "support/flow/DelayedShots.h"
 
 #include <gmock/gmock.h>
 
@@ -59,6 +60,27 @@ TEST(FieldInterpolation, ALineComesWholeWithTheFirstRecord)
     const JobOutput resampled = RequireCompleted(job.Run());
     EXPECT_EQ(resampled.Description.SampleInterval, 8);
     EXPECT_EQ(resampled.Trace(0, 0).SampleCount(), 126);
+}
+
+// The field is sampled from 0 whatever the input's delay, and its traces say so: a trace that kept the
+// input's start would put each velocity as much later.
+TEST(FieldInterpolation, TheFieldStartsAtZeroWhereverTheInputStarts)
+{
+    TestJob job;
+    job.Input(FasterAlongTheLine()).Then<SbInterpolateField>();
+    LinkVelocities(job, TwoFunctions(1800, 2400));
+    const JobOutput undelayed = RequireCompleted(job.Run());
+    for (const float delay : {500.0F, -100.0F}) {
+        SCOPED_TRACE(delay);
+        TestJob delayedJob;
+        delayedJob.Input(RecordedFrom(FasterAlongTheLine(), delay)).Then<SbInterpolateField>();
+        LinkVelocities(delayedJob, TwoFunctions(1800, 2400));
+        const JobOutput delayed = RequireCompleted(delayedJob.Run());
+        EXPECT_EQ(delayed.Description.StartValue, 0);
+        for (const SeismicTrace& trace : delayed.Records.at(0))
+            EXPECT_EQ(trace.Header.StartTime, 0);
+        EXPECT_EQ(DifferencesAtTraceTimes(undelayed, delayed, {.From = 0, .To = 800, .Tolerance = 0}), "");
+    }
 }
 
 TEST(FieldInterpolation, GammasAreInterpolatedAsTheyAre)

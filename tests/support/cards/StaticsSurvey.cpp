@@ -148,17 +148,3 @@ std::vector<double> LineStatics(const QString& file, bool isSource)
         statics.push_back(card->StaticForKeys(1, station));
     return statics;
 }
-
-TestData RecordedFrom(TestData data, float delay)
-{
-    data.Description.StartValue = delay;
-    return data.Change([delay](SeismicTrace& trace) {
-        const std::vector<double> before(trace.Samples().begin(), trace.Samples().end());
-        const auto shift = static_cast<std::ptrdiff_t>(std::lround(delay / trace.Header.SampleInterval));
-        for (std::ptrdiff_t index = 0; index < std::ssize(before); ++index) {
-            const std::ptrdiff_t from = index + shift;
-            trace.Samples()[index] = from >= 0 && from < std::ssize(before) ? before[from] : 0;
-        }
-        trace.Header.StartTime = delay;
-    });
-}

@@ -4,6 +4,7 @@
 
 #include "project/SurveyRecord.h"
 #include "support/cards/StationCards.h"
+#include "support/flow/DelayedShots.h"
 #include "support/flow/TestJob.h"
 
 #include <vector>
@@ -24,10 +25,6 @@ struct StaticsLine
     /// The survey of the line, its locations running east.
     static void Describe(SurveyRecord& survey);
 };
-
-/// The data as recorded from `delay` on, a whole number of samples from 0: each sample holds what stood at
-/// its time, and 0 where nothing did.
-TestData RecordedFrom(TestData data, float delay);
 
 /// The statics of line 1 by station, from 0; empty when a card does not load.
 std::vector<double> LineStatics(const QString& file, bool isSource);

@@ -99,19 +99,19 @@ std::vector<double> DelayedShots::ReflectionTimes(double offset)
 
 TestData DelayedShots::At(float delay)
 {
+    if (delay != 0)
+        return RecordedFrom(At(0), delay);
     using enum TraceHeaderKey;
     TestData data =
         MakeGathers({Shots, Channels, Samples, SampleInterval}, [](auto&, double) { return 0.0; });
     data.Description.SortKeys = {FieldFile, Channel, None, None, RecordFlag::OnPrimary};
-    data.Description.StartValue = delay;
     data.Description.GroupInterval = static_cast<float>(ChannelInterval);
     data.Description.CmpInterval = static_cast<float>(ChannelInterval / 2);
     for (const TraceHeaderKey key : {SourceLine, SourceLocation, ReceiverLine, ReceiverLocation})
         data.Description.HeaderKeys.AddKey(key);
 
-    return data.Change([delay](SeismicTrace& trace) {
+    return data.Change([](SeismicTrace& trace) {
         TraceHeaderValues& header = trace.Header;
-        header.StartTime = delay;
         header.SourceLine = header.ReceiverLine = 1;
         header.SourceLocation = static_cast<float>(header.FieldFile * 10);
         header.ReceiverLocation = static_cast<float>(header.SourceLocation + 1 + header.Channel);
@@ -121,7 +121,21 @@ TestData DelayedShots::At(float delay)
         header.Offset = static_cast<float>(header.ReceiverEasting - header.SourceEasting);
         header.Cmp = header.CmpLocation = static_cast<float>(2 * header.CmpEasting / ChannelInterval);
         for (int index = 0; double& sample : trace.Samples())
-            sample = SampleAt(header.Offset, delay + index++ * double{SampleInterval});
+            sample = SampleAt(header.Offset, index++ * double{SampleInterval});
+    });
+}
+
+TestData RecordedFrom(TestData data, float delay)
+{
+    data.Description.StartValue += delay;
+    return data.Change([delay](SeismicTrace& trace) {
+        const std::vector<double> before(trace.Samples().begin(), trace.Samples().end());
+        const auto shift = static_cast<std::ptrdiff_t>(std::lround(delay / trace.Header.SampleInterval));
+        for (std::ptrdiff_t index = 0; index < std::ssize(before); ++index) {
+            const std::ptrdiff_t from = index + shift;
+            trace.Samples()[index] = from >= 0 && from < std::ssize(before) ? before[from] : 0;
+        }
+        trace.Header.StartTime += delay;
     });
 }
 

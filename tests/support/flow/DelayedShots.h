@@ -29,6 +29,11 @@ struct DelayedShots
     static std::vector<double> ReflectionTimes(double offset);
 };
 
+/// The same records recorded from `delay` ms later (or earlier, below 0), as many samples long: the same
+/// events at the same trace times, a later start dropping the leading samples and holding 0 past the old
+/// end, an earlier one preceded by zeros. The delay is a whole number of samples.
+TestData RecordedFrom(TestData data, float delay);
+
 /// What two outputs are held equal in.
 struct AxisJudgement
 {

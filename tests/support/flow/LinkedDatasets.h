@@ -4,6 +4,7 @@
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/core/Files.h"
 #include "support/flow/DatasetFiles.h"
+#include "support/flow/DelayedShots.h"
 #include "support/flow/SyntheticSurvey.h"
 #include "support/flow/TestJob.h"
 
@@ -40,8 +41,8 @@ inline void LinkTwin(TestJob& job)
     job.Flow.Link<SbSeismicFile>({{"FileName", "twin.sgy"}});
 }
 
-/// Records of one noisy trace each, as pilots, sampled as the job's input is and starting where its first
-/// trace starts.
+/// Records of one noisy trace each, as pilots, sampled as the job's input is and recorded from where its
+/// first trace starts: the same pilots at the same trace times at any delay.
 inline void LinkPilots(TestJob& job)
 {
     const float interval = job.InputData.Description.SampleInterval;
@@ -49,11 +50,8 @@ inline void LinkPilots(TestJob& job)
         SyntheticSurvey{
             .Shots = 40, .Channels = 1, .SampleInterval = interval > 0 ? interval : 4, .NoiseRms = 0.05}
             .ShotGathers();
-    if (!job.InputData.Records.empty() && !job.InputData.Records[0].IsEmpty()) {
-        const float start = job.InputData.Records[0][0].Header.StartTime;
-        pilots.Change([start](SeismicTrace& trace) { trace.Header.StartTime = start; });
-        pilots.Description.StartValue = start;
-    }
+    if (!job.InputData.Records.empty() && !job.InputData.Records[0].IsEmpty())
+        pilots = RecordedFrom(std::move(pilots), job.InputData.Records[0][0].Header.StartTime);
     SaveDataset(job.Project, "pilots.sgy", pilots);
     job.Flow.Link<SbSeismicFile>({{"FileName", "pilots.sgy"}});
 }
