@@ -3,6 +3,7 @@
 #include "numerics/OrderStatistics.h"
 #include "numerics/Reductions.h"
 #include "steps/kit/Units.h"
+#include "voklib/seismic/SeismicTrace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,29 @@ LevelWindow LevelWindow::Of(const TraceAxis& axis, float minTime, float maxTime)
     const float end = std::min(maxTime, axis.Start + length);
     const int first = std::clamp(axis.SampleAtOrBefore(start), 0, axis.Samples);
     return {start, first, std::min(SamplesIn(end - start, axis.Interval), axis.Samples - first)};
+}
+
+std::span<const double> LevelWindow::SamplesOf(const SeismicTrace& trace, bool timed) const
+{
+    const TimeWindow held =
+        timed ? On(TraceAxis::Of(trace)) : TimeWindow::CutToTrace(0, Length, trace.SampleCount());
+    return trace.Samples().subspan(held.Start, held.Length);
+}
+
+QString TraceOutsideTheLevelWindow(const SeismicTrace& trace, int record, const QString& minRow,
+                                   float minTime, const QString& maxRow, float maxTime)
+{
+    const TraceAxis axis = TraceAxis::Of(trace);
+    return QString("the trace of channel %1 in record %2, from %3 to %4 ms, holds no sample of the DC window "
+                   "from %5 %6 ms to %7 %8 ms: its level is taken as 0")
+        .arg(trace.Header.Channel)
+        .arg(record)
+        .arg(axis.Start)
+        .arg(axis.LastTime())
+        .arg(minRow)
+        .arg(minTime)
+        .arg(maxRow)
+        .arg(maxTime);
 }
 
 double EstimateLevel(LevelEstimator estimator, std::span<const double> window)

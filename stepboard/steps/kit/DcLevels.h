@@ -4,10 +4,14 @@
 
 #include "steps/kit/TraceAxis.h"
 
+#include <QString>
+
 #include <deque>
 #include <mutex>
 #include <span>
 #include <vector>
+
+class SeismicTrace;
 
 enum class LevelEstimator { Median = 0, Mean = 1, MidRange = 2 };
 
@@ -25,7 +29,15 @@ struct LevelWindow
     /// Its samples on a trace of the axis `trace`, at the same times, as far as the trace holds them: a
     /// trace that starts inside the window holds its end alone, and one that lies before or after it none.
     TimeWindow On(const TraceAxis& trace) const { return trace.From(StartTime, Length); }
+    /// The trace's samples of the window: at its times on the trace's own axis where the window is `timed`,
+    /// else its count of samples from the trace's first.
+    std::span<const double> SamplesOf(const SeismicTrace& trace, bool timed) const;
 };
+
+/// The warning of a trace of record `record` that holds no sample of the DC window from the row `minRow`,
+/// `minTime` ms, to the row `maxRow`, `maxTime` ms, whose level is taken as 0.
+QString TraceOutsideTheLevelWindow(const SeismicTrace& trace, int record, const QString& minRow,
+                                   float minTime, const QString& maxRow, float maxTime);
 
 /// Of a window of at least one sample. MidRange is (minimum + maximum) / 2.
 double EstimateLevel(LevelEstimator estimator, std::span<const double> window);

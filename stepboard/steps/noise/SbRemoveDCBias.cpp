@@ -76,12 +76,9 @@ bool SbRemoveDCBias::ProcessRecord()
     for (const SeismicTrace& trace : Output()) {
         // The window's times on the trace's own axis, as far as it holds them: a trace that starts inside
         // the window holds its end alone.
-        const TimeWindow held = CalcDCWindow
-                                    ? m_levelWindow.On(TraceAxis::Of(trace))
-                                    : TimeWindow::CutToTrace(0, m_levelWindow.Length, trace.SampleCount());
-        if (CalcDCWindow && held.Length == 0)
+        const auto window = m_levelWindow.SamplesOf(trace, CalcDCWindow);
+        if (CalcDCWindow && window.empty())
             WarnOfTraceOutsideTheWindow(trace);
-        const auto window = trace.Samples().subspan(held.Start, held.Length);
         m_window.assign(window.begin(), window.end());
         levels.push_back(m_window.empty() ? 0 : EstimateLevel(BiasType, m_window));
     }
@@ -104,19 +101,10 @@ bool SbRemoveDCBias::ProcessRecord()
 
 void SbRemoveDCBias::WarnOfTraceOutsideTheWindow(const SeismicTrace& trace)
 {
-    const TraceAxis axis = TraceAxis::Of(trace);
     WarnOnce(
         "trace outside the window",
-        QString(
-            "%1: the trace of channel %2 in record %3, from %4 to %5 ms, holds no sample of the DC calculation "
-            "window from MinTime %6 ms to MaxTime %7 ms: its estimate is taken as 0")
-            .arg(GetName())
-            .arg(trace.Header.Channel)
-            .arg(CurrentRecordNumber())
-            .arg(axis.Start)
-            .arg(axis.LastTime())
-            .arg(MinTime)
-            .arg(MaxTime));
+        GetName() + ": " +
+            TraceOutsideTheLevelWindow(trace, CurrentRecordNumber(), "MinTime", MinTime, "MaxTime", MaxTime));
 }
 
 // With h half the number of channels, the first h traces share the mean of their estimates; every later

@@ -414,12 +414,9 @@ void SbSpectralCompare::ApplyDCRemoval()
     std::vector<double> levels;
     for (const SeismicTrace& trace : Input()) {
         // The window's times on the trace's own axis, as far as it holds them.
-        const TimeWindow held = DCCalcDCWindow
-                                    ? m_dcWindow.On(TraceAxis::Of(trace))
-                                    : TimeWindow::CutToTrace(0, m_dcWindow.Length, trace.SampleCount());
-        if (DCCalcDCWindow && held.Length == 0)
+        const auto window = m_dcWindow.SamplesOf(trace, DCCalcDCWindow);
+        if (DCCalcDCWindow && window.empty())
             WarnOfTraceOutsideTheDcWindow(trace);
-        const auto window = trace.Samples().subspan(held.Start, held.Length);
         levels.push_back(window.empty() ? 0 : EstimateLevel(DCBiasType, window));
     }
     if (const int half = std::min(m_dcHalfWindow, traces / 2); half > 0) {
@@ -445,17 +442,10 @@ void SbSpectralCompare::ApplyDCRemoval()
 
 void SbSpectralCompare::WarnOfTraceOutsideTheDcWindow(const SeismicTrace& trace)
 {
-    const TraceAxis axis = TraceAxis::Of(trace);
     WarnOnce("trace outside the DC window",
-             QString("%1: the trace of channel %2 in record %3, from %4 to %5 ms, holds no sample of the DC "
-                     "window from DCMinTime %6 ms to DCMaxTime %7 ms: its level is taken as 0")
-                 .arg(GetName())
-                 .arg(trace.Header.Channel)
-                 .arg(CurrentRecordNumber())
-                 .arg(axis.Start)
-                 .arg(axis.LastTime())
-                 .arg(DCMinTime)
-                 .arg(DCMaxTime));
+             GetName() + ": " +
+                 TraceOutsideTheLevelWindow(trace, CurrentRecordNumber(), "DCMinTime", DCMinTime, "DCMaxTime",
+                                            DCMaxTime));
 }
 
 void SbSpectralCompare::MeanSpectrum(const std::vector<int>& traces, std::vector<float>& mean)

@@ -102,8 +102,8 @@ TEST(RemoveDCBias, AWindowOnATraceThatStartsInsideItEndsAtTheWindowsEnd)
                 << trace << " " << sample;
     EXPECT_EQ(output.Samples(0, 2), input.Samples(0, 2));
     EXPECT_THAT(output.Console, HasSubstr("the trace of channel 3 in record 1, from 40 to 138 ms, holds no "
-                                          "sample of the DC calculation window from MinTime 0 ms to MaxTime "
-                                          "30 ms: its estimate is taken as 0"));
+                                          "sample of the DC window from MinTime 0 ms to MaxTime 30 ms: its "
+                                          "level is taken as 0"));
 }
 
 TEST(RemoveDCBias, TheChannelAverageIsCentredAndTheFirstChannelsShareOne)
