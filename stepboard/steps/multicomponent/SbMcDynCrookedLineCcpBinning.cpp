@@ -23,6 +23,13 @@ const StepInfo SbMcDynCrookedLineCcpBinning::Info{
     .Help = "MulticomponentSteps.html#CrookedLineDynamicCCPBinning",
     .Summary = "Bins converted-wave traces of a crooked line sample by sample at their conversion points, "
                "into gathers of offset bins that the file step that follows holds.",
+    .Details =
+        "<p>Every sample from the direct arrival to the trace's last one is binned, zeros too, at the "
+        "conversion point of its own time on the trace's axis, and each gather trace holds the mean of the "
+        "samples that fell into it at each time. The record passed on after each input record is the gather "
+        "of the last location, in order of line and location number, that the record's samples reach, so "
+        "that the same shots recorded from 500 ms later, whose samples reach other locations, may pass on "
+        "another gather.</p>",
 };
 
 void SbMcDynCrookedLineCcpBinning::Describe(ParameterTable& table)

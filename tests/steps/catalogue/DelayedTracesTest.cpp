@@ -357,6 +357,11 @@ const std::vector<Exception> Exceptions{
      "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, images or masks"},
     {1008,
      "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, images or masks"},
+    {1012,
+     "The record passed on after each input record is the gather of the last location, in order of line and "
+     "location number, that the record's samples reach, so that the same shots recorded from 500 ms later, "
+     "whose samples reach other locations, may pass on another gather",
+     true},
     {1104,
      "its output is not the record's samples: stacks, gathers of angles, velocities or gammas, spectra, images or masks"},
     {1602, "it decomposes one trace a record, and refuses the shots' records of 24 traces"},
@@ -406,7 +411,6 @@ struct FoundOff
 
 const std::vector<FoundOff> NotYetMended{
     {638, "at +500 ms, its marine shots' traces differ from 500 ms on, up to the peak"},
-    {1012, "at +500 ms, the spike at 1800 ms of one trace stands elsewhere among the gathers"},
 };
 
 bool HasRow(int code) { return std::ranges::count(Rows, code, &Row::Code) > 0; }
@@ -694,8 +698,6 @@ const std::vector<SettingFoundOff> SettingsNotYetMended{
     {647,
      "OriginalOffsets off, refused on the undelayed shots for want of the offset range; PercentPreWhiten at 0, "
      "at -100 ms up to 0.04 off"},
-    {1012, "UseVelocityFile, UseGammaFile, BinReceiverLocations and UseMidpointCoordinates on, as at its "
-           "defaults"},
 };
 
 const SettingFoundOff* SettingFoundOffAt(int code)

@@ -391,3 +391,27 @@ TEST(DynamicCrookedLineCcpBinning, LaysOffsetBinsEvenlyAboutZeroForSignedOffsets
     }
     EXPECT_THAT(filled, ElementsAre(std::pair(0, 1.0), std::pair(19, 2.0)));
 }
+
+// The record passed on after an input record is the gather of the last location that its samples reach.
+// Source at 400 and receiver at 600: the trace from 0 ms reaches location 1024 near the receiver from its
+// direct arrival at 100 ms on, while the same trace from 500 ms converts within 3 m of the asymptotic point
+// at 533 m, at location 1021 alone.
+TEST(DynamicCrookedLineCcpBinning, PassesOnTheGatherOfTheLastLocationThatTheRecordReaches)
+{
+    for (const auto& [delay, location] : {std::pair(0.0F, 1024.0), {500.0F, 1021.0}}) {
+        SCOPED_TRACE(delay);
+        TestData input = Shots({{{{400, 0}, {600, 0}, 1}}});
+        input.Change([delay](SeismicTrace& trace) { trace.Header.StartTime = delay; });
+        input.Description.StartValue = delay;
+        TestJob job;
+        job.Input(input).Then<SbMcDynCrookedLineCcpBinning>({{"LineWidth", 12.5}});
+        LinkLine(job, {{0, 0}, {3000, 0}});
+        const JobOutput passedOn = RequireCompleted(job.Run());
+        ASSERT_EQ(passedOn.Records.size(), 1U);
+        EXPECT_EQ(passedOn.Trace().Header.CmpLocation, location);
+        double last = 0;
+        for (const SeismicRecord& gather : Gathers(input, {{"LineWidth", 12.5}}).Records)
+            last = std::max(last, gather[0].Header.CmpLocation);
+        EXPECT_EQ(last, location);
+    }
+}
