@@ -67,8 +67,9 @@ const StepInfo SbWaveEqDemultiple::Info{
         "smoothed where the sum would alias. That adds one round trip through the water to every event: the "
         "prediction of the water-bottom multiple and of the receiver-side peg-legs. Nothing is predicted "
         "before the sea-bottom reflection and a quarter of its time below the source. The prediction is "
-        "matched to the record in windows of 0.2 s, half overlapping, by least-squares filters of five "
-        "samples, and subtracted.</p>",
+        "matched to the record in windows of 0.2 s, half overlapping, that start at every multiple of 0.1 s "
+        "of the traces' times whatever time the record starts at, by least-squares filters of five samples, "
+        "and subtracted.</p>",
     .WritesFiles = true,
 };
 
@@ -779,7 +780,7 @@ bool SbWaveEqDemultiple::ProcessRecord()
                     std::pow(std::sin(0.5 * std::numbers::pi * std::max(0.0, 1 - (start - time) / ramp)), 2));
         }
         Output()[k].GetSamples(samples);
-        SubtractMatched(samples, predicted, window, 2);
+        SubtractMatched(samples, predicted, window, 2, static_cast<int>(std::lround(delay / interval)));
         Output()[k].SetSamples(samples);
     }
     return true;
