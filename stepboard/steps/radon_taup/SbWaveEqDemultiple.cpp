@@ -67,8 +67,16 @@ const StepInfo SbWaveEqDemultiple::Info{
         "smoothed where the sum would alias. That adds one round trip through the water to every event: the "
         "prediction of the water-bottom multiple and of the receiver-side peg-legs. Nothing is predicted "
         "before the sea-bottom reflection and a quarter of its time below the source. The prediction is "
-        "matched to the record in windows of 0.2 s, half overlapping, by least-squares filters of five "
-        "samples, and subtracted.</p>",
+        "matched to the record in windows of 0.2 s, half overlapping, that start at every multiple of 0.1 s "
+        "of the traces' times whatever time the record starts at, by least-squares filters of five samples, "
+        "and subtracted.</p>"
+        "<p>What the step predicts at a time is made of the events that the record holds before it, the "
+        "primaries of which the multiples are a round trip more through the water, and each window's filter "
+        "is fitted to what that prediction and the record hold there. A record that starts later lacks the "
+        "primaries before its start, and what is subtracted after it differs: it comes out as the same "
+        "record from the earlier start does with its samples before the later start set to 0. Marine shots "
+        "recorded from 500 ms come out after 500 ms as much apart from the same shots recorded from 0 ms as "
+        "these hold there, 0.027 of the input's peak.</p>",
     .WritesFiles = true,
 };
 
@@ -779,7 +787,7 @@ bool SbWaveEqDemultiple::ProcessRecord()
                     std::pow(std::sin(0.5 * std::numbers::pi * std::max(0.0, 1 - (start - time) / ramp)), 2));
         }
         Output()[k].GetSamples(samples);
-        SubtractMatched(samples, predicted, window, 2);
+        SubtractMatched(samples, predicted, window, 2, static_cast<int>(std::lround(delay / interval)));
         Output()[k].SetSamples(samples);
     }
     return true;

@@ -357,7 +357,8 @@ bool Solve(std::vector<double>& matrix, std::vector<double>& vector)
 
 } // namespace
 
-void SubtractMatched(std::span<float> data, std::span<const float> prediction, int window, int halfLength)
+void SubtractMatched(std::span<float> data, std::span<const float> prediction, int window, int halfLength,
+                     int firstIndex)
 {
     const int samples = static_cast<int>(data.size());
     const int taps = 2 * halfLength + 1;
@@ -378,8 +379,10 @@ void SubtractMatched(std::span<float> data, std::span<const float> prediction, i
     for (int i = 0; i < window; ++i)
         taper[static_cast<std::size_t>(i)] = std::pow(std::sin(std::numbers::pi * (i + 0.5) / window), 2);
     std::vector<double> normal, right;
-    // Windows from half a window before the first sample, so that the tapers add to 1 at every sample.
-    for (int start = -hop; start < samples; start += hop) {
+    // Windows at the multiples of half a window on the trace's time axis, from the last of them at least
+    // half a window before the first sample on, so that two tapers, adding to 1, cover every sample.
+    const int past = ((firstIndex % hop) + hop) % hop;
+    for (int start = -hop - past; start < samples; start += hop) {
         normal.assign(static_cast<std::size_t>(taps * taps), 0.0);
         right.assign(static_cast<std::size_t>(taps), 0.0);
         for (int i = 0; i < window; ++i) {

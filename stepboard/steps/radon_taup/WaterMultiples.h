@@ -79,5 +79,8 @@ WaterPrediction PredictWaterMultiples(const WaterGather& gather, const OneWayTab
                                       const WaterMultipleSettings& settings, kaj::DatumingFilter& filter);
 
 /// Subtracts from `data` the prediction, matched in windows of `window` samples, half overlapping, by
-/// filters of `2 * halfLength + 1` taps.
-void SubtractMatched(std::span<float> data, std::span<const float> prediction, int window, int halfLength);
+/// filters of `2 * halfLength + 1` taps. The windows stand on the trace's time axis, whose first sample is
+/// the `firstIndex`-th sample after time 0 (before it, below 0): a window starts at every time that is a
+/// multiple of half a window, whatever time the trace starts at.
+void SubtractMatched(std::span<float> data, std::span<const float> prediction, int window, int halfLength,
+                     int firstIndex);

@@ -339,6 +339,7 @@ const std::vector<Exception> Exceptions{
     {631, "The convolution reaches beyond neither end of the trace", true},
     {632,
      "its output is the correlation of each trace with its pilot at lags about ZeroLagTime, not the record's samples at trace times"},
+    {638, "What the step predicts at a time is made of the events that the record holds before it", true},
     {639, "it takes slices, not shots"},
     {641, "it takes records sorted by CMP line and location, and refuses the shots"},
     {645,
@@ -409,9 +410,7 @@ struct FoundOff
     const char* What;
 };
 
-const std::vector<FoundOff> NotYetMended{
-    {638, "at +500 ms, its marine shots' traces differ from 500 ms on, up to the peak"},
-};
+const std::vector<FoundOff> NotYetMended{};
 
 bool HasRow(int code) { return std::ranges::count(Rows, code, &Row::Code) > 0; }
 
@@ -675,6 +674,8 @@ const SettingFoundOff SettingsKeptByTheirPages[] = {
      "scales the gain curve to an RMS of 1 over the trace's own samples"},
     {623, "DoAGC on, up to 0.04 off at the spike 96 ms before the end of the traces from -100 ms",
      "With DoAGC, the first and last half-window of a trace take the gain of its first and last whole"},
+    {647, "PercentPreWhiten at 0, up to 0.04 off at -100 ms",
+     "Without it, the system of a frequency whose ray parameters the offsets hardly tell apart"},
     {1205,
      "UseVelocity on: the far traces' windows, cut short by the end of the traces from 0 ms, give lags from "
      "-488 ms, not -500",
@@ -693,12 +694,7 @@ const SettingFoundOff SettingsKeptByTheirPages[] = {
 
 /// Steps found off at some of their settings that are not mended yet: each is to be mended, or given its
 /// reason on its page.
-const std::vector<SettingFoundOff> SettingsNotYetMended{
-    {638, "MigAngleAperture at 90 and EastingDirection on, at +500 ms, as at its defaults"},
-    {647,
-     "OriginalOffsets off, refused on the undelayed shots for want of the offset range; PercentPreWhiten at 0, "
-     "at -100 ms up to 0.04 off"},
-};
+const std::vector<SettingFoundOff> SettingsNotYetMended{};
 
 const SettingFoundOff* SettingFoundOffAt(int code)
 {

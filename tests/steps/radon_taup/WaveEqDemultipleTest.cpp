@@ -1,6 +1,7 @@
 #include "WaveEqSurvey.h"
 #include "steps/radon_taup/SbWaveEqDemultiple.h"
 #include "steps/raytracing/Sb2DParaxialRayTracing.h"
+#include "support/flow/DelayedShots.h"
 #include "support/flow/ProbeStep.h"
 #include "support/segyio/SegyioFile.h"
 
@@ -698,5 +699,27 @@ TEST(WaveEqDemultiple, GivesTheScaledOutputOfAScaledRecord)
                 EXPECT_LE(LargestDifference(scaled.Samples(record, trace), unit.Samples(record, trace)),
                           1e-5 * peak)
                     << "at " << scale << ", trace " << trace + 1 << " of record " << record + 1;
+    }
+}
+
+// The filters that match the prediction to the record are fitted in windows at the same trace times,
+// whatever time the record starts at: the same shots recorded from 40 ms earlier, a delay of no multiple
+// of the windows' hop, come out with the same samples at the same times.
+TEST(WaveEqDemultiple, MatchesThePredictionInWindowsAtTheSameTraceTimesWhateverTheRecordsStart)
+{
+    TestJob job;
+    const JobOutput reference = RequireCompleted(WaveEqJob(job, ShotGathers()).Run());
+    for (const float delay : {-40.0F, -120.0F}) {
+        TestJob delayedJob;
+        const JobOutput delayed =
+            RequireCompleted(WaveEqJob(delayedJob, RecordedFrom(ShotGathers(), delay)).Run());
+        const SeismicTrace& first = reference.Trace();
+        EXPECT_EQ(DifferencesAtTraceTimes(
+                      reference, delayed,
+                      {.From = 0,
+                       .To = (first.SampleCount() - 1) * double{first.Header.SampleInterval} + delay,
+                       .Tolerance = 1e-4}),
+                  "")
+            << "from " << delay << " ms";
     }
 }

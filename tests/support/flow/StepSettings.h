@@ -270,15 +270,15 @@ inline std::string WhyItFailed(const JobOutput& output, bool continued = false)
 }
 
 /// Whether a job of the step of `code` failed for want of something that the fixture does not bring (a file
-/// or a card to read, another setting), or refused the setting, naming one of the step's rows, as one that
-/// the fixture cannot take.
+/// or a card to read, another setting, the offset range that a transform read back from a file records), or
+/// refused the setting, naming one of the step's rows, as one that the fixture cannot take.
 inline bool WantsMoreThanTheRecord(int code, const JobOutput& output)
 {
     if (!output.Failed())
         return false;
     const std::string why = WhyItFailed(output);
-    for (const char* const want :
-         {" must be ", " choose ", "file", "File", "linked", " needs ", "job initialization failed"})
+    for (const char* const want : {" must be ", " choose ", "file", "File", "linked", " needs ",
+                                   "job initialization failed", " does not contain the offset range"})
         if (why.find(want) != std::string::npos)
             return true;
     const ParameterTable table = BuiltInSteps().Make(code)->Parameters();
