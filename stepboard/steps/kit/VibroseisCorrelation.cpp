@@ -4,6 +4,7 @@
 #include "numerics/CheckedConversion.h"
 #include "numerics/Pfa.h"
 #include "steps/kit/DatasetAgreement.h"
+#include "steps/kit/RequiredLink.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,10 +92,8 @@ bool VibroseisCorrelationStep::InitializeJob(SeismicRecord*, SeismicRecord*)
                             .arg(interval)
                             .arg(PilotPort.Label));
         };
-        if (!m_pilots.Open(*this, PilotPort, options))
+        if (!OpenedAndLinked(*this, m_pilots.Open(*this, PilotPort, options), m_pilots, PilotProblem))
             return false;
-        if (!m_pilots)
-            return Fail(PilotProblem);
         m_pilotSamples = m_pilots->SamplesPerTrace;
     } else {
         return Fail(PilotProblem);

@@ -3,6 +3,7 @@
 #include "engine/ParameterTable.h"
 #include "numerics/Reductions.h"
 #include "project/KajProject.h"
+#include "steps/kit/RequiredLink.h"
 #include "steps/kit/TraceAxis.h"
 #include "steps/kit/Units.h"
 
@@ -61,12 +62,10 @@ bool SbSourceEnergyEstimation::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_dataStart = start(SignalStartTime);
     m_dataLength = std::min(SignalLengthInSamples, samples - m_dataStart);
 
-    if (!m_mutes.Load(*this, MutePort))
+    if (!OpenedAndLinked(*this, m_mutes.Load(*this, MutePort), m_mutes,
+                         "Source Energy Estimation step requires an early mute file. Please select the "
+                         "appropriate early mute file."))
         return false;
-    if (!m_mutes)
-        return Fail(
-            "Source Energy Estimation step requires an early mute file. Please select the appropriate "
-            "early mute file.");
     m_journal = &Shared<Reports::Journal>();
     if (IsCopy())
         return true;

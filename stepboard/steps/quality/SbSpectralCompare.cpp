@@ -7,6 +7,7 @@
 #include "numerics/Reductions.h"
 #include "project/KajProject.h"
 #include "steps/kit/Reports.h"
+#include "steps/kit/RequiredLink.h"
 #include "steps/kit/TraceAxis.h"
 #include "steps/kit/Units.h"
 
@@ -267,10 +268,9 @@ bool SbSpectralCompare::PreparePilots()
                        .arg(Printable(pilots.DataFileName()), QString::number(pilots.SampleInterval),
                             QString::number(SampleInterval()), PilotPort.Label));
     };
-    if (!m_pilotDataset.Open(*this, SwitchedOn(PilotPort), {.Check = sameInterval}))
+    if (!OpenedAndLinked(*this, m_pilotDataset.Open(*this, SwitchedOn(PilotPort), {.Check = sameInterval}),
+                         m_pilotDataset, QString(CardLink::NoFile).arg(PilotPort.Label)))
         return false;
-    if (!m_pilotDataset)
-        return Fail(QString(CardLink::NoFile).arg(PilotPort.Label));
     const SeismicRecord* record = m_pilotDataset.Read(*this, 1);
     if (!record)
         return false;

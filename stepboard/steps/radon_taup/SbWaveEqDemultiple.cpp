@@ -7,6 +7,7 @@
 #include "steps/kit/Banner.h"
 #include "steps/kit/DatasetWriter.h"
 #include "steps/kit/ParaxialFan.h"
+#include "steps/kit/RequiredLink.h"
 #include "steps/kit/TraceAxis.h"
 
 #include <QDir>
@@ -383,12 +384,11 @@ bool SbWaveEqDemultiple::ComputeTables()
     Console()->Message(
         "\t Computing ray tracing for current velocity model. Depending on the data size, this may take a while.",
         Qt::black);
-    if (!m_velocity.Open(*this, VelocityPort))
+    if (!OpenedAndLinked(
+            *this, m_velocity.Open(*this, VelocityPort), m_velocity,
+            "\t To compute Ray Tracing please use an Auxiliary Velocity Field file. Please correect "
+            "and resubmit."))
         return false;
-    if (!m_velocity)
-        return Fail(
-            "\t To compute Ray Tracing please use an Auxiliary Velocity Field file. Please correect and "
-            "resubmit.");
     const SeismicRecord* field = m_velocity.Read(*this, 1);
     if (!field)
         return false;
