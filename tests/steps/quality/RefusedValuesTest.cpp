@@ -15,32 +15,63 @@
 using testing::HasSubstr;
 using testing::Not;
 
+namespace {
+
+/// S/N Attribute over the gathers, with the name of the report that it must be given.
+std::function<JobOutput()> TryAttribute(Settings settings)
+{
+    settings.push_back({"ReportFileName", "sn.txt"});
+    return Try<SbSignal2NoiseAttribute>(settings);
+}
+
+/// S/N Attribute by the spectra, over the window of `startRow` and `endRow`.
+std::function<JobOutput()> TrySpectra(const char* startRow, double start, const char* endRow, double end)
+{
+    return TryAttribute({{"SpecifyWindows", false}, {"UseSpectrum", true}, {startRow, start}, {endRow, end}});
+}
+
+/// S/N Attribute with its noise from an auxiliary record, over the window from `start` to `end`.
+std::function<JobOutput()> TryAuxiliaryNoise(double start, double end)
+{
+    return TryAttribute({{"SpecifyWindows", false},
+                         {"UseAuxiliaryNoise", true},
+                         {"AuxiliaryWindowStart", start},
+                         {"AuxiliaryWindowEnd", end}});
+}
+
+/// Spectral Comparison against the traces' own mean spectrum, with its DC removed over the window from
+/// `minTime` to `maxTime` where `calculated`, else over the traces' first samples.
+std::function<JobOutput()> TryDcWindow(double minTime, double maxTime, bool calculated = true)
+{
+    return Try<SbSpectralCompare>({{"SignatureType", 103},
+                                   {"UseRemoveDCBias", true},
+                                   {"DCCalcDCWindow", calculated ? 1 : 0},
+                                   {"DCMinTime", minTime},
+                                   {"DCMaxTime", maxTime}});
+}
+
+} // namespace
+
 // Each is an error that names the step, the parameter, its value and what it takes, and ends once.
 TEST(QualitySteps, RefuseValuesOutsideTheirRanges)
 {
     const Refusal cases[] = {
         {Try<SbSignalNoise>({{"LengthInSamples", 0}}),
          "Signal to Noise: LengthInSamples must be from 1 to 16777216, not 0."},
-        {Try<SbSignal2NoiseAttribute>({{"TopMute", -1}}), "S/N Attribute: TopMute must be at least 0,"},
-        {Try<SbSignal2NoiseAttribute>({{"BottomMute", 5000}, {"ReportFileName", "sn.txt"}}),
+        {TryAttribute({{"TopMute", -1}}), "S/N Attribute: TopMute must be at least 0,"},
+        {TryAttribute({{"BottomMute", 5000}}),
          "S/N Attribute: Incorrect Top or Bottom mute definition: BottomMute must be at most the record length, "
          "1000 ms, not 5000.  Correct and resubmit."},
-        {Try<SbSignal2NoiseAttribute>(
-             {{"UseSpectrum", true}, {"FreqNoiseStartTime", 500}, {"FreqNoiseEndTime", 100}}),
+        {TryAttribute({{"UseSpectrum", true}, {"FreqNoiseStartTime", 500}, {"FreqNoiseEndTime", 100}}),
          "Incorrect window definition for spectral comparison: FreqNoiseEndTime must be at least "
          "FreqNoiseStartTime, 500, not 100."},
-        {Try<SbSignal2NoiseAttribute>(
-             {{"SpecifyWindows", true}, {"SignalStartTime", 400}, {"SignalEndTime", 200}}),
+        {TryAttribute({{"SpecifyWindows", true}, {"SignalStartTime", 400}, {"SignalEndTime", 200}}),
          "SignalEndTime must be above SignalStartTime, at 400, not 200."},
-        {Try<SbSignal2NoiseAttribute>(
-             {{"SpecifyWindows", true}, {"SignalMinChannel", 3}, {"SignalMaxChannel", 2}}),
+        {TryAttribute({{"SpecifyWindows", true}, {"SignalMinChannel", 3}, {"SignalMaxChannel", 2}}),
          "SignalMinChannel must be from -16777216 to 16777216, and at most SignalMaxChannel, at 2, not 3."},
-        {Try<SbSignal2NoiseAttribute>({{"SpecifyVelocity", true}, {"VelSignalLength", -50}}),
+        {TryAttribute({{"SpecifyVelocity", true}, {"VelSignalLength", -50}}),
          "VelSignalLength must be above 0, not -50."},
-        {Try<SbSignal2NoiseAttribute>({{"SpecifyWindows", false},
-                                       {"UseAuxiliaryNoise", true},
-                                       {"AuxiliaryWindowStart", 300},
-                                       {"AuxiliaryWindowEnd", 300}}),
+        {TryAuxiliaryNoise(300, 300),
          "AuxiliaryWindowEnd must be above AuxiliaryWindowStart, at 300, not 300."},
         {Try<SbAmpAnalysis>({{"UseWindowOne", true}, {"WindowLength-1", 0}}),
          "WindowLength-1 must be above 0, and a time within the trace's reach"},
@@ -68,23 +99,16 @@ TEST(QualitySteps, RefuseValuesOutsideTheirRanges)
         {Try<SbDeadTraceAnalysis>({{"KillBadRecordsUsingTraceCount", true}, {"AdjacentDeadTraceLimit", 0}}),
          "AdjacentDeadTraceLimit must be at least 1, not 0."},
         // A window that starts at the traces' end or past it measures nothing.
-        {Try<SbSignal2NoiseAttribute>(
-             {{"SpecifyWindows", true}, {"SignalStartTime", 1000}, {"SignalEndTime", 1200}}),
+        {TryAttribute({{"SpecifyWindows", true}, {"SignalStartTime", 1000}, {"SignalEndTime", 1200}}),
          "S/N Attribute: SignalStartTime must be a time before the end of the trace, at 1000 ms, of traces from "
          "0 to 998 ms"},
-        {Try<SbSignal2NoiseAttribute>(
-             {{"SpecifyWindows", true}, {"NoiseStartTime", 1500}, {"NoiseEndTime", 1600}}),
+        {TryAttribute({{"SpecifyWindows", true}, {"NoiseStartTime", 1500}, {"NoiseEndTime", 1600}}),
          "S/N Attribute: NoiseStartTime must be a time before the end of the trace, at 1000 ms"},
-        {Try<SbSignal2NoiseAttribute>({{"SpecifyWindows", false},
-                                       {"UseAuxiliaryNoise", true},
-                                       {"AuxiliaryWindowStart", 1000},
-                                       {"AuxiliaryWindowEnd", 1100}}),
+        {TryAuxiliaryNoise(1000, 1100),
          "S/N Attribute: AuxiliaryWindowStart must be a time before the end of the trace, at 1000 ms"},
-        {Try<SbSpectralCompare>(
-             {{"UseRemoveDCBias", true}, {"DCCalcDCWindow", 1}, {"DCMinTime", 1000}, {"DCMaxTime", 1100}}),
+        {TryDcWindow(1000, 1100),
          "Spectral Comparison: DCMinTime must be a time before the end of the trace, at 1000 ms"},
-        {Try<SbSpectralCompare>(
-             {{"UseRemoveDCBias", true}, {"DCCalcDCWindow", 1}, {"DCMinTime", -300}, {"DCMaxTime", -100}}),
+        {TryDcWindow(-300, -100),
          "the DC window from DCMinTime -300 ms to DCMaxTime -100 ms holds no samples"},
         {Try<SbSpectralCompare>({{"SignatureType", 103}, {"NumberOfPriorTracesInWindow", 0}}),
          "Spectral Comparison: Number of traces in moving window mus be greater than zero: "
@@ -107,54 +131,23 @@ TEST(QualitySteps, TakeTheValuesBesideTheRefusedOnes)
         // A third window that starts within the traces takes a length beyond them, cut to them.
         {Try<SbAmpAnalysis>({{"UseWindowThree", true}, {"StartTime-3", 0}, {"WindowLength-3", 1e6}}), ""},
         {Try<SbFreqAnalysis>({{"UseWindowThree", true}, {"StartTime-3", 0}, {"WindowLength-3", 1e6}}), ""},
-        {Try<SbSignal2NoiseAttribute>({{"SpecifyWindows", true},
-                                       {"SignalStartTime", 200},
-                                       {"SignalEndTime", 400},
-                                       {"ReportFileName", "sn.txt"}}),
-         ""},
+        {TryAttribute({{"SpecifyWindows", true}, {"SignalStartTime", 200}, {"SignalEndTime", 400}}), ""},
         // The spectra read no time-domain window.
-        {Try<SbSignal2NoiseAttribute>({{"SpecifyWindows", false},
-                                       {"UseSpectrum", true},
-                                       {"SignalStartTime", 400},
-                                       {"SignalEndTime", 200},
-                                       {"ReportFileName", "sn.txt"}}),
-         ""},
+        {TrySpectra("SignalStartTime", 400, "SignalEndTime", 200), ""},
         // Windows from the last sample and from before the first; a noise window that starts past the traces
         // and ends before their end, which turns it round; the spectra's windows, which start at the first
         // sample where they start past the traces.
-        {Try<SbSignal2NoiseAttribute>({{"SpecifyWindows", true},
-                                       {"SignalStartTime", 998},
-                                       {"SignalEndTime", 1200},
-                                       {"NoiseStartTime", -100},
-                                       {"NoiseEndTime", 100},
-                                       {"ReportFileName", "sn.txt"}}),
+        {TryAttribute({{"SpecifyWindows", true},
+                       {"SignalStartTime", 998},
+                       {"SignalEndTime", 1200},
+                       {"NoiseStartTime", -100},
+                       {"NoiseEndTime", 100}}),
          ""},
-        {Try<SbSignal2NoiseAttribute>({{"SpecifyWindows", true},
-                                       {"NoiseStartTime", 1500},
-                                       {"NoiseEndTime", 500},
-                                       {"ReportFileName", "sn.txt"}}),
-         ""},
-        {Try<SbSignal2NoiseAttribute>({{"SpecifyWindows", false},
-                                       {"UseSpectrum", true},
-                                       {"FreqSignalStartTime", 1500},
-                                       {"FreqSignalEndTime", 1600},
-                                       {"ReportFileName", "sn.txt"}}),
-         ""},
-        {Try<SbSpectralCompare>({{"SignatureType", 103},
-                                 {"UseRemoveDCBias", true},
-                                 {"DCCalcDCWindow", 1},
-                                 {"DCMinTime", 998},
-                                 {"DCMaxTime", 1100}}),
-         ""},
-        {Try<SbSpectralCompare>({{"SignatureType", 103},
-                                 {"UseRemoveDCBias", true},
-                                 {"DCCalcDCWindow", 1},
-                                 {"DCMinTime", -100},
-                                 {"DCMaxTime", 100}}),
-         ""},
-        {Try<SbSpectralCompare>(
-             {{"SignatureType", 103}, {"UseRemoveDCBias", true}, {"DCMinTime", 5000}, {"DCMaxTime", 6000}}),
-         ""},
+        {TryAttribute({{"SpecifyWindows", true}, {"NoiseStartTime", 1500}, {"NoiseEndTime", 500}}), ""},
+        {TrySpectra("FreqSignalStartTime", 1500, "FreqSignalEndTime", 1600), ""},
+        {TryDcWindow(998, 1100), ""},
+        {TryDcWindow(-100, 100), ""},
+        {TryDcWindow(5000, 6000, false), ""},
         {Try<SbAmpAnalysis>({{"UseWindowOne", true}, {"StartTime-1", -500}, {"WindowLength-1", 1000}}), ""},
         {Try<SbAmpAnalysis>({{"UseWindowOne", false}, {"WindowLength-1", 0}}), ""},
         {Try<SbAmpSpectrum>({{"UsedBValue", true}, {"ScaleType", 0}, {"ZerodBAmp", 0.001}}), ""},
@@ -228,7 +221,7 @@ TEST(QualitySteps, TakeOnlyTheCodesOfKeysInTheirHeaderRows)
     }
     for (const char* row : {"HeaderSpacePower", "HeaderSpaceRMS", "HeaderSpaceAbsolute",
                             "HeaderSpaceAvgPowFlag", "HeaderSpaceAvgRMSFlag", "HeaderSpaceAvgAbsFlag"}) {
-        const JobOutput output = Try<SbSignal2NoiseAttribute>({{"ReportFileName", "sn.txt"}, {row, 999}})();
+        const JobOutput output = TryAttribute({{row, 999}})();
         EXPECT_TRUE(output.Failed()) << row;
         EXPECT_THAT(output.Console,
                     HasSubstr(QString("%1 must be the code of a header key, from 0 to 74, not 999")
@@ -242,7 +235,7 @@ TEST(QualitySteps, TakeOnlyTheCodesOfKeysInTheirHeaderRows)
          ""},
         {Try<SbFreqAnalysis>({{"UseWindowOne", true}, {"OutputHeaderField-1", 51}}), ""},
         {Try<SbSignalNoise>({{"HeaderSpace", 45}}), ""},
-        {Try<SbSignal2NoiseAttribute>({{"ReportFileName", "sn.txt"}, {"HeaderSpaceAvgAbsFlag", 51}}), ""},
+        {TryAttribute({{"HeaderSpaceAvgAbsFlag", 51}}), ""},
     };
     ExpectTaken(taken);
 }
