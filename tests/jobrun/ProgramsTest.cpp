@@ -862,7 +862,10 @@ TEST_F(Programs, ARealTimeAppendKeepsEveryWholeRecordItAcquiredAndNamesWhatTheDa
     EXPECT_EQ(process.exitCode(), 0) << printed;
     EXPECT_THAT(printed, HasSubstr("rt.sgy already holds field file 4: the record of it is appended again."));
     EXPECT_THAT(printed, Not(HasSubstr("already holds field file 5")));
-    EXPECT_THAT(printed, HasSubstr("rt.sgy holds 5 records; the job appended 2 records to it."));
+    EXPECT_THAT(printed,
+                HasSubstr("rt.sgy holds 5 records; the job appended 2 records to it, 1 of the job's 2 "
+                          "records is of a field file that it held already, whose traces a read by "
+                          "field file gives together as one record."));
     EXPECT_THAT(printed, EndsWith("Processing complete\n"));
     const TestData held = ReadDataset(job.Project, "rt.sgy");
     EXPECT_EQ(FieldFiles(held), (std::vector{1, 2, 3, 4, 5}));

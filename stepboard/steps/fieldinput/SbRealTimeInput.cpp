@@ -20,6 +20,18 @@ const StepInfo SbRealTimeInput::Info{
                "while the job runs.",
     .Dataset = true,
     .Links = RequiredLinks::Output,
+    .Details =
+        "<p>A SEG-Y shot file that holds fewer data traces than its binary header declares, or that "
+        "ends inside a trace, as a recorder stopped while it wrote it leaves it, is named on the console "
+        "with the traces that it holds whole, the count that it declares and the bytes of the trace "
+        "that it ends in; its whole traces make the record, and the cut trace is neither read nor "
+        "written. A file that holds no whole trace fails the job, naming it. A SEG-D file cut short "
+        "fails the job, naming what it holds and what its headers declare.</p>"
+        "<p>Written to a dataset, each record whose field file number the dataset holds already, from "
+        "an earlier job or from earlier in this one, is warned of by its number, and is written as it "
+        "came. The dataset's index keeps the records by their sort keys, so that a read by field file "
+        "gives a field file that came twice as one record of all its traces; the job's end names the records that the dataset holds so read, those that the job "
+        "appended, and how many of the job's records repeat a field file.</p>",
 };
 
 namespace {

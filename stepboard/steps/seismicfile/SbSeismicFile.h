@@ -215,12 +215,14 @@ private:
         bool WritesBehind = false; ///< Workers leave their writes to the turn; see DatasetWriter.
         bool Replaced = false;     ///< By the step before this one.
         bool KeepsSourceHeaders = false;
-        /// Of a real-time append: the field files that the dataset held before the job, and those of its
-        /// records that were already there and have been warned of.
+        /// Of a real-time job: the field files that the dataset holds, from before the job and from the
+        /// records that the job has written.
         std::set<int> HeldFieldFiles;
-        std::set<int> WarnedFieldFiles;
         std::mutex WarningLock;
         std::atomic<int> AppendedRecords = 0; ///< Records with traces, of an append.
+        std::atomic<int> WrittenRecords = 0;  ///< Records with traces, of a real-time job.
+        /// Of those, the records of a field file that the dataset held already.
+        std::atomic<int> RepeatedRecords = 0;
     };
 
     void Describe(ParameterTable& table) override;
@@ -246,6 +248,7 @@ private:
     bool WriteRecord();
     /// Warns once of each field file of the record that a real-time append finds in the dataset already.
     void WarnOfHeldFieldFiles();
+    QString RepeatedRecordsText() const;
     void ReportRealTimeRecords(const DatasetWriter& writer) const;
     void DeleteEarlierOutput();
     void DeleteFailedOutput() const;

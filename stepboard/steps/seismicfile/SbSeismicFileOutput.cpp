@@ -265,26 +265,37 @@ bool SbSeismicFile::WriteRecord()
                                    [this](std::function<void()> work) { RunInTurn(std::move(work)); });
         return true;
     }
-    if (m_run->Writer->IsAppending() && m_incoming->TraceCount() > 0) {
-        ++m_run->AppendedRecords;
-        if (!m_run->HeldFieldFiles.empty())
+    if (m_incoming->TraceCount() > 0) {
+        if (m_run->Writer->IsAppending())
+            ++m_run->AppendedRecords;
+        if (IsRealTime())
             WarnOfHeldFieldFiles();
     }
     // A write that fails after a stop is a failure too.
     return m_run->Writer->Write(*m_incoming, m_encoded, [this] { return WaitForTurn(); }) || FailJob();
 }
 
-// A folder that still holds the shots of an earlier acquisition is read from its first file again.
+// A folder that still holds the shots of an earlier acquisition is read from its first file again, and a
+// recorder may write a shot again under its number: each record of a field file that the dataset holds
+// already, from before the job or from earlier in it, is named.
 void SbSeismicFile::WarnOfHeldFieldFiles()
 {
     const std::scoped_lock lock(m_run->WarningLock);
-    for (const SeismicTrace& trace : *m_incoming) {
-        const int fieldFile = static_cast<int>(trace.Header.FieldFile);
-        if (m_run->HeldFieldFiles.contains(fieldFile) && m_run->WarnedFieldFiles.insert(fieldFile).second)
+    std::set<int> fieldFiles;
+    for (const SeismicTrace& trace : *m_incoming)
+        fieldFiles.insert(static_cast<int>(trace.Header.FieldFile));
+    bool repeated = false;
+    for (const int fieldFile : fieldFiles) {
+        if (!m_run->HeldFieldFiles.insert(fieldFile).second) {
+            repeated = true;
             Console()->Warning(QString("%1 already holds field file %2: the record of it is appended again.")
                                    .arg(Printable(QFileInfo(GetFileName()).fileName()))
                                    .arg(fieldFile));
+        }
     }
+    ++m_run->WrittenRecords;
+    if (repeated)
+        ++m_run->RepeatedRecords;
 }
 
 // Once the records are through, each new output is made whole beside its place (on the disk, with its
@@ -338,7 +349,21 @@ void SbSeismicFile::ReportRealTimeRecords(const DatasetWriter& writer) const
             .arg(Printable(QFileInfo(GetFileName()).fileName()), records(writer.Dataset().NumberOfRecords()));
     if (writer.IsAppending())
         text += QString("; the job appended %1 to it").arg(records(m_run->AppendedRecords.load()));
-    Console()->Message(text + ".\n");
+    Console()->Message(text + RepeatedRecordsText() + ".\n");
+}
+
+// The dataset's records are counted by its index, which holds the traces of a field file that came twice
+// as one record of that field file.
+QString SbSeismicFile::RepeatedRecordsText() const
+{
+    const int repeated = m_run->RepeatedRecords.load();
+    if (repeated == 0)
+        return {};
+    return QString(", %1 of the job's %2 %3 of a field file that it held already, whose traces a read by "
+                   "field file gives together as one record")
+        .arg(repeated)
+        .arg(m_run->WrittenRecords.load())
+        .arg(repeated == 1 ? "records is" : "records are");
 }
 
 bool SbSeismicFile::ReplaceDataset(const DatasetDescription& description, std::span<SeismicRecord> records)

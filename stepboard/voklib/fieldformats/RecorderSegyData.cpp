@@ -6,6 +6,9 @@
 #include "voklib/segy/SegyTraceLength.h"
 #include "voklib/seismic/SampleConversions.h"
 
+#include <QFileInfo>
+
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -115,8 +118,14 @@ bool RecorderSegyData::DescribeFile()
     BytesPerSample = static_cast<float>(width);
     TraceLength = TraceHeaderSize + m_additionalBytes + samples * width;
     m_tracesInFile = static_cast<int>((m_device->Size() - m_firstTrace) / TraceLength);
+    m_cutBytes = (m_device->Size() - m_firstTrace) % TraceLength;
+    m_declaredDataTraces = dataTraces;
     if (m_tracesInFile < 1)
-        return Refuse("there is no whole trace");
+        return Refuse(dataTraces > 0
+                          ? QString("there is no whole trace of the %1 data traces that the binary "
+                                    "header declares")
+                                .arg(dataTraces)
+                          : QString("there is no whole trace"));
     TracesPerRecord =
         m_stripAuxiliary && dataTraces > 0 ? std::min(dataTraces, m_tracesInFile) : m_tracesInFile;
     TotalTraces = TracesPerRecord;
@@ -286,8 +295,39 @@ bool RecorderSegyData::ReadRecord(SeismicRecord& record)
             ++kept;
     }
     record.Resize(kept);
+    WarnOfCutFile(record);
     RecordTaken();
     return true;
+}
+
+// A recorder that stopped while it wrote a shot leaves fewer traces than the binary header declares, or
+// the start of a trace. The whole traces make the record; the bytes of an unfinished trace are never read.
+void RecorderSegyData::WarnOfCutFile(const SeismicRecord& record) const
+{
+    const auto dataTraces = static_cast<int>(
+        std::ranges::count_if(record, [](const SeismicTrace& trace) { return trace.Header.TraceType == 1; }));
+    const bool fewer = m_declaredDataTraces > 0 && dataTraces < m_declaredDataTraces;
+    if (!fewer && m_cutBytes == 0)
+        return;
+    const int fieldFile = record.TraceCount() > 0 ? static_cast<int>(record[0].Header.FieldFile) : 0;
+    QString text = QString("Field file %1 (%2) is cut short: it holds %3 whole %4")
+                       .arg(fieldFile)
+                       .arg(Printable(QFileInfo(FilePath()).fileName()))
+                       .arg(m_tracesInFile)
+                       .arg(m_tracesInFile == 1 ? "trace" : "traces");
+    if (dataTraces != m_tracesInFile)
+        text += QString(", %1 of them data traces,").arg(dataTraces);
+    if (m_declaredDataTraces > 0)
+        text += QString(" of the %1 data traces that its binary header declares").arg(m_declaredDataTraces);
+    if (m_cutBytes > 0)
+        text += QString(", and ends %1 bytes into trace %2 of %3 bytes")
+                    .arg(m_cutBytes)
+                    .arg(m_tracesInFile + 1)
+                    .arg(TraceLength);
+    text += QString(". Its record holds the %1 whole %2; no cut trace is read.")
+                .arg(record.TraceCount())
+                .arg(record.TraceCount() == 1 ? "trace" : "traces");
+    Console()->Warning(text);
 }
 
 namespace {

@@ -80,13 +80,16 @@ private:
     /// Refuses traces whose length the trace headers gainsay.
     bool CheckTraceLength(int samples, int sampleSize);
     bool ReadOneTrace(SeismicTrace& trace);
+    void WarnOfCutFile(const SeismicRecord& record) const;
 
     const RecorderSegyLayout& m_layout;
     bool m_stripAuxiliary;
     double m_version = 0;
     int m_format = 0;
     int m_tracesInFile = 0;
-    int m_tracesLeft = 0; ///< Of the file, before the next trace.
+    int m_declaredDataTraces = 0; ///< By the binary header; 0 where it declares none.
+    qint64 m_cutBytes = 0;        ///< Of a trace that the file does not finish.
+    int m_tracesLeft = 0;         ///< Of the file, before the next trace.
     int m_fileSamples = 0;
     qint64 m_firstTrace = TextHeaderSize + BinaryHeaderSize;
     int m_additionalBytes = 0; ///< Of the headers that follow each trace header, from revision 2 on.

@@ -568,6 +568,18 @@ bool SegdData::ReadRecord(SeismicRecord& record)
     return true;
 }
 
+// What a file that the recorder did not finish holds, against what its headers declare.
+QString SegdData::CutTrace() const
+{
+    return QString(
+               "trace %1 of field file %2 is cut short: the file holds %3 whole traces of the %4 that its "
+               "headers declare, and the record is refused")
+        .arg(m_traceCounter + 1)
+        .arg(m_fileNumber)
+        .arg(m_traceCounter)
+        .arg(TracesPerRecord);
+}
+
 bool SegdData::SkipTraces(const SegdChannelSet& set)
 {
     const qint64 position = m_device->Position() + qint64(set.Channels) * TraceBytes(set);
@@ -578,15 +590,13 @@ bool SegdData::ReadTraceBytes(const SegdChannelSet& set, qint64 headerSize)
 {
     const qint64 count = TraceBytes(set);
     if (count > m_device->Size() - m_device->Position())
-        return Refuse(
-            QString("trace %1 of field file %2 is cut short").arg(m_traceCounter + 1).arg(m_fileNumber));
+        return Refuse(CutTrace());
     if (m_traceBytes.size() < count)
         m_traceBytes.resize(count);
     if (!m_device->Read(std::span(m_traceBytes.data(), count)) && m_device->Status() != DeviceStatus::Success)
         return TakeDeviceFailure();
     if (m_device->BytesRead() != count)
-        return Refuse(
-            QString("trace %1 of field file %2 is cut short").arg(m_traceCounter + 1).arg(m_fileNumber));
+        return Refuse(CutTrace());
     m_traceHeader = FieldBytes(std::span<const char>(m_traceBytes.constData(), headerSize));
     if (const int own = m_traceHeader.U8(9); own != set.Extensions)
         return Refuse(

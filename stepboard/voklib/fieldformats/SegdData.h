@@ -244,6 +244,7 @@ private:
     bool ReadTraceBytes(const SegdChannelSet& set, qint64 headerSize);
     void DecodeSamples(const SegdChannelSet& set, std::span<const char> bytes, int count);
     bool SkipTraces(const SegdChannelSet& set);
+    QString CutTrace() const;
     qint64 TraceBytes(const SegdChannelSet& set) const;
     int SamplesOf(const SegdChannelSet& set) const;
 

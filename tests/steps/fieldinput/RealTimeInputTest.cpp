@@ -13,6 +13,7 @@
 #include <thread>
 
 using namespace std::chrono_literals;
+using testing::Not;
 
 namespace {
 
@@ -381,4 +382,186 @@ TEST(RealTimeInput, AnAppendOntoADatasetOfNoRecordOrOfNoIndexKeepsEveryShot)
     ASSERT_TRUE(second.Completed()) << second.Console;
     EXPECT_THAT(second.Console, HasSubstr("it is indexed from its data"));
     EXPECT_THAT(fieldFiles(), ElementsAre(1, 2, 3, 4, 5)) << second.Console;
+}
+
+namespace {
+
+constexpr qint64 DaqTraceBytes = 240 + 25 * 4;
+constexpr qint64 DaqHeaderBytes = 3600;
+
+/// The shots, each written as DaqShot writes it with the four data traces that its binary header declares,
+/// and each a few seconds older than the next so that they are taken in turn.
+void WriteShotsInTurn(const LiveJob& job, const std::vector<std::pair<QString, int>>& shots)
+{
+    int age = 10 * static_cast<int>(shots.size());
+    for (const auto& [name, number] : shots) {
+        const QString path = job.Path(name);
+        DaqShot(number).Write(path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(3212));
+        ASSERT_EQ(file.write(QByteArray::fromHex("0004")), 2);
+        file.close();
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-(age -= 10) - 30),
+                                     QFileDevice::FileModificationTime));
+    }
+}
+
+int TraceCount(const TestData& data)
+{
+    int traces = 0;
+    for (const SeismicRecord& record : data.Records)
+        traces += record.TraceCount();
+    return traces;
+}
+
+} // namespace
+
+// A recorder stopped while it wrote a shot leaves a file of fewer traces than its binary header declares,
+// cut at a trace or inside one. The console names the file with what it holds and what it declares; the
+// whole traces are kept and written, the cut one never is. A file of no whole trace is refused by name.
+TEST(RealTimeInput, AShotFileCutShortIsNamedWithWhatItHoldsAndNoCutTraceIsWritten)
+{
+    struct Case
+    {
+        qint64 Bytes; ///< Of the cut file.
+        int Whole;    ///< Traces that it holds whole.
+        qint64 Into;  ///< Bytes of the trace that it ends in.
+    };
+    const Case cases[] = {
+        {DaqHeaderBytes + 3 * DaqTraceBytes, 3, 0},
+        {DaqHeaderBytes + 2 * DaqTraceBytes, 2, 0},
+        {DaqHeaderBytes + DaqTraceBytes, 1, 0},
+        {DaqHeaderBytes + 2 * DaqTraceBytes + 100, 2, 100},
+        {DaqHeaderBytes + 4 * DaqTraceBytes - 1, 3, 339},
+        {DaqHeaderBytes + 100, 0, 100},
+        {DaqHeaderBytes, 0, 0},
+    };
+    for (const Case& cut : cases) {
+        SCOPED_TRACE(cut.Bytes);
+        LiveJob job;
+        WriteShotsInTurn(job, {{"shot1.sgy", 1}, {"shot2.sgy", 2}, {"shot3.sgy", 3}});
+        ASSERT_TRUE(QFile::resize(job.Path("shot2.sgy"), cut.Bytes));
+        job.NewFlow().Then<SbRealTimeInput>(Watched()).Then<SbSeismicFile>({{"FileName", "rt.sgy"}});
+        job.Flow.From(0);
+        const JobOutput output = job.Collect(JobStop::AfterRecord(3));
+        if (cut.Whole == 0) {
+            EXPECT_FALSE(output.Completed());
+            EXPECT_THAT(output.Console,
+                        HasSubstr("there is no whole trace of the 4 data traces that the binary "
+                                  "header declares in file: " +
+                                  job.Path("shot2.sgy").toStdString()));
+            continue;
+        }
+        ASSERT_TRUE(output.Completed()) << output.Console;
+        std::string named =
+            QString("Field file 2 (shot2.sgy) is cut short: it holds %1 whole %2 of the 4 data "
+                    "traces that its binary header declares")
+                .arg(cut.Whole)
+                .arg(cut.Whole == 1 ? "trace" : "traces")
+                .toStdString();
+        if (cut.Into > 0)
+            named += QString(", and ends %1 bytes into trace %2 of 340 bytes")
+                         .arg(cut.Into)
+                         .arg(cut.Whole + 1)
+                         .toStdString();
+        EXPECT_THAT(output.Console, HasSubstr(named));
+        EXPECT_THAT(output.Console, Not(HasSubstr("(shot1.sgy) is cut short")));
+        EXPECT_THAT(output.Console, Not(HasSubstr("(shot3.sgy) is cut short")));
+
+        const TestData written = ReadDataset(job.Project, "rt.sgy");
+        ASSERT_EQ(written.Records.size(), 3U);
+        EXPECT_EQ(written.Records[1].TraceCount(), cut.Whole);
+        EXPECT_EQ(TraceCount(written), 8 + cut.Whole);
+        EXPECT_EQ(QFileInfo(job.Path("../rt.sgy")).size(), 3600 + (8 + cut.Whole) * DaqTraceBytes);
+        const SegyioFile peer = SegyioFile::Read(job.Path("shot1.sgy"));
+        for (int channel = 0; channel < cut.Whole; ++channel) {
+            std::vector<double> expected = peer.Traces[channel].Samples;
+            for (double& sample : expected)
+                sample += 10; // shot 2's samples lie 10 above shot 1's
+            const std::span<const double> samples = written.Records[1][channel].Samples();
+            EXPECT_EQ(std::vector(samples.begin(), samples.end()), expected);
+        }
+    }
+}
+
+// A shot that comes again, in the same job or in a later one, is named each time; the job's end says what
+// the dataset holds, what the job appended, and how the records of a repeated field file are read.
+TEST(RealTimeInput, AShotRepeatedWithinAJobOrAcrossJobsIsWarnedOfAndCountedTrue)
+{
+    LiveJob job;
+    const auto acquire = [&](const std::vector<std::pair<QString, int>>& shots) {
+        for (const QString& name : QDir(job.Path("")).entryList(QDir::Files))
+            QFile::remove(job.Path(name));
+        WriteShotsInTurn(job, shots);
+        job.NewFlow().Then<SbRealTimeInput>(Watched()).Then<SbSeismicFile>(
+            {{"FileName", "rt.sgy"}, {"AppendOutput", true}});
+        job.Flow.From(0);
+        return job.Collect(JobStop::AfterRecord(static_cast<int>(shots.size())));
+    };
+    const auto warned = [](const JobOutput& output, int fieldFile) {
+        const std::string text =
+            QString("rt.sgy already holds field file %1: the record of it is appended again.")
+                .arg(fieldFile)
+                .toStdString();
+        int count = 0;
+        for (std::size_t at = output.Console.find(text); at != std::string::npos;
+             at = output.Console.find(text, at + 1))
+            ++count;
+        return count;
+    };
+
+    // A new dataset: shot 1 comes twice within the job.
+    const JobOutput first = acquire({{"a.sgy", 1}, {"b.sgy", 2}, {"c.sgy", 1}});
+    ASSERT_TRUE(first.Completed()) << first.Console;
+    EXPECT_EQ(warned(first, 1), 1) << first.Console;
+    EXPECT_EQ(warned(first, 2), 0);
+    EXPECT_THAT(first.Console,
+                HasSubstr("rt.sgy holds 2 records, 1 of the job's 3 records is of a field file "
+                          "that it held already, whose traces a read by field file gives "
+                          "together as one record."));
+    TestData held = ReadDataset(job.Project, "rt.sgy");
+    ASSERT_EQ(held.Records.size(), 2U);
+    EXPECT_EQ(held.Records[0].TraceCount(), 8);
+    EXPECT_EQ(held.Records[0][0].Header.FieldFile, 1);
+    EXPECT_EQ(held.Records[1].TraceCount(), 4);
+
+    // Appended to: shot 2 the dataset holds from before, shot 3 comes twice in the job and shot 4 once.
+    const JobOutput second = acquire({{"d.sgy", 2}, {"e.sgy", 3}, {"f.sgy", 3}, {"g.sgy", 4}});
+    ASSERT_TRUE(second.Completed()) << second.Console;
+    EXPECT_EQ(warned(second, 2), 1) << second.Console;
+    EXPECT_EQ(warned(second, 3), 1);
+    EXPECT_EQ(warned(second, 1) + warned(second, 4), 0);
+    EXPECT_THAT(second.Console,
+                HasSubstr("rt.sgy holds 4 records; the job appended 4 records to it, 2 of the "
+                          "job's 4 records are of a field file that it held already, whose "
+                          "traces a read by field file gives together as one record."));
+    held = ReadDataset(job.Project, "rt.sgy");
+    EXPECT_EQ(TraceCount(held), 7 * 4);
+    ASSERT_EQ(held.Records.size(), 4U);
+    EXPECT_EQ(held.Records[1].TraceCount(), 8);
+    EXPECT_EQ(held.Records[2].TraceCount(), 8);
+
+    // Shots that the dataset does not hold are not warned of.
+    const JobOutput third = acquire({{"h.sgy", 5}});
+    ASSERT_TRUE(third.Completed()) << third.Console;
+    EXPECT_THAT(third.Console, Not(HasSubstr("already holds")));
+    EXPECT_THAT(third.Console, HasSubstr("rt.sgy holds 5 records; the job appended 1 record to it.\n"));
+}
+
+// A SEG-D shot cut inside its traces is refused, naming what the file holds and what it declares.
+TEST(RealTimeInput, ASegdShotFileCutInsideATraceIsRefusedWithWhatItHolds)
+{
+    LiveJob job;
+    const QByteArray whole = SercelShot(2).Bytes();
+    // The last of its four seismic traces, of more than 200 bytes, ends the file; the cut falls inside it.
+    job.Write("b.sgd", whole.left(whole.size() - 100));
+    job.NewFlow().Then<SbRealTimeInput>(
+        {{"InputMode", 1}, {"FileName", "Field/b.sgd"}, {"DataFormat", 1}, {"StripAux", true}});
+    const JobOutput output = job.Collect(JobStop::AfterRecord(1));
+    EXPECT_FALSE(output.Completed());
+    EXPECT_THAT(output.Console, HasSubstr("field file 2 announces 3848 bytes of headers and traces, but "
+                                          "holds 3748 in file: " +
+                                          job.Path("b.sgd").toStdString()));
 }
