@@ -14,10 +14,13 @@ const StepInfo SbGaborDeconvolution::Info{
     .Details =
         "<p>The wavelet's estimate is the trace's own smoothed time-frequency amplitude, so that what a trace "
         "holds anywhere, zeros before or after it too, changes the gain, and most in its last samples, whose "
-        "late slices stand for the strongest attenuation: on a 2 s trace of 4 ms samples at the defaults, a "
-        "flat 25 Hz event 10 ms before the end comes out about 4.5 times as strong as one at 40 ms, and 0.73 "
-        "as strong as on the trace with 1 s of zeros appended (0.6 with 2 s), whose zeros lower the late "
-        "estimate further.</p>",
+        "late slices stand for the strongest attenuation. On a 2 s trace of 4 ms samples at the defaults "
+        "that holds 25 Hz Ricker wavelets at 8, 40, 392, 1208 and 1990 ms, the one 10 ms before the end "
+        "comes out about 4.5 times as strong as the one at 40 ms, and 0.73 as strong as on the trace with "
+        "1 s of zeros appended (0.6 with 2 s), whose zeros lower the late estimate further. On a trace that "
+        "holds only the wavelets at 40 and 1990 ms these are 4.6, 0.71 and 0.69. Each trace has its own "
+        "estimate, so these compare the events of one trace: a trace that holds only the wavelet at "
+        "1990 ms gives it 0.64 as strong as one that holds only the wavelet at 40 ms gives that.</p>",
 };
 
 namespace {

@@ -19,8 +19,7 @@ const StepInfo SbVelocityGuidedRejectFilter::Info{
         "<p>Every live trace is delayed by the linear moveout of its offset to the time of the farthest "
         "before the filter runs across the traces, so the panel is as long as a trace and the moveout "
         "of the largest offset together. On a spread that grows with its traces the time grows with "
-        "their square: at the defaults a shot of 250 samples of 4 ms took 0.03 s at 1,000 traces 12.5 m "
-        "apart and 0.76 s at 4,000.</p>",
+        "their square (docs/performance.md gives the times of a shot of 1,000 and of 4,000 traces).</p>",
     .SpansPanel = true,
 };
 

@@ -78,9 +78,8 @@ const StepInfo SbKirchhoffPreStack::Info{
         "field, and the keys of a velocity card), and with <code>RuggedTopography</code> the CMP, source "
         "and receiver elevations.</p>"
         "<p>Each record is the whole aperture, every output trace a sum over every live trace of the "
-        "record, so the time grows with the square of the record's traces: on one thread, at the "
-        "defaults, a shot of 250 samples of 4 ms took 2.2 s at 1,000 traces 12.5 m apart and 32 s at "
-        "4,000.</p>",
+        "record, so the time grows with the square of the record's traces (docs/performance.md gives the "
+        "times of a shot of 1,000 and of 4,000 traces).</p>",
 };
 
 /// What a piece of the work needs for one output trace: its velocities, what its samples have in common

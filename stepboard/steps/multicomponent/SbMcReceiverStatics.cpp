@@ -32,8 +32,7 @@ const StepInfo SbMcReceiverStatics::Info{
         "no static: the card keeps what it held for it, and the job says how many receivers are left so.</p>"
         "<p>The shifts of a record come from its normal equations, one unknown a trace, solved in full by "
         "LU decomposition: the time grows with the cube of the record's traces and the memory with their "
-        "square. On one thread, at the defaults, a shot of 250 samples of 4 ms took 0.07 s at 1,000 "
-        "traces and 7.2 s at 4,000.</p>",
+        "square (docs/performance.md gives the times of a shot of 1,000 and of 4,000 traces).</p>",
     .WritesFiles = true,
 };
 

@@ -18,9 +18,13 @@ const StepInfo SbRadonDemultiple::Info{
         "brought back to the offsets at their own amplitude; the primaries are the input less them.</p>"
         "<p>A least-squares model of a gather of a few dozen traces is not sparse: a flat primary spreads "
         "over moveouts on both sides of <code>MinMultipleMoveout</code>, and what lies beyond is taken away "
-        "with the multiples, most at the nearest and the farthest traces. At the defaults a flat primary "
-        "on 24 traces out to 2300 m keeps 0.83 of its amplitude at the nearest trace, about 1 in the middle "
-        "of the gather and 0.64 at the farthest. Less pre-whitening does not take this away.</p>"
+        "with the multiples, most at the nearest and the farthest traces. At the defaults a flat 25 Hz "
+        "Ricker primary alone on 24 traces 100 m apart from 0 to 2300 m keeps 0.83 of its peak at the "
+        "nearest trace, 0.995 in the middle of the gather and 0.575 at the farthest, at any sampling, "
+        "record length and time of the event. What a primary keeps depends on the events beside it: a flat "
+        "20 Hz Ricker primary at 600 ms on the same traces, of 500 samples of 4 ms, with a multiple of 0.8 "
+        "its amplitude at 1000 ms and 200 ms of parabolic moveout at 2300 m, keeps 0.83 and 0.64 at the "
+        "nearest and the farthest trace. Less pre-whitening does not take this away.</p>"
         "<p>The transform works on the record extended with zeros before and after it by the moveout range, "
         "up to twice the record's length, so an event in the record's first or last samples is treated as "
         "it would be in a longer record.</p>"
@@ -31,8 +35,8 @@ const StepInfo SbRadonDemultiple::Info{
         "the peak.</p>"
         "<p>Unless <code>SetNumberOfRayParameters</code> gives their number, the model has at least as "
         "many moveouts as the gather has traces, up to 2,000, so that up to that size the work at each "
-        "frequency grows with the square of the traces: at the defaults a shot of 250 samples of 4 ms "
-        "took 1.9 s at 1,000 traces and 11 s at 4,000, on one thread.</p>",
+        "frequency grows with the square of the traces (docs/performance.md gives the times of a shot of "
+        "1,000 and of 4,000 traces).</p>",
     .SpansPanel = true,
 };
 

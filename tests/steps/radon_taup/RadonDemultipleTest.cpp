@@ -524,3 +524,32 @@ TEST(AdaptiveRadonDemultiple, GivesARecordWhoseVelocitiesReachLittleWhatItGivesI
                                                   {{"DoAGC", false}, {"UseVelocity", true}});
     }
 }
+
+// The page's model of what a least-squares model costs a flat primary at the gather's edges: a flat 25 Hz
+// Ricker event alone on 24 traces 100 m apart from 0 to 2300 m, at the defaults. What the nearest, the
+// middle and the farthest trace keep of its peak does not depend on the sampling, the record's length or
+// the event's time.
+TEST(RadonDemultiple, AFlatPrimaryKeepsWhatThePageSaysAtTheNearestMiddleAndFarthestTraces)
+{
+    struct Case
+    {
+        double Interval, Length, Event;
+    };
+    for (const Case& model :
+         {Case{4, 2000, 1000}, Case{2, 2000, 1000}, Case{4, 1000, 500}, Case{4, 4000, 1000}}) {
+        SCOPED_TRACE(model.Interval);
+        SCOPED_TRACE(model.Length);
+        const int samples = static_cast<int>(model.Length / model.Interval);
+        TestData input = MakeGathers(
+            {.Traces = 24,
+             .Samples = samples,
+             .SampleInterval = static_cast<float>(model.Interval),
+             .OffsetInterval = 100},
+            [&](const TraceHeaderValues&, double time) { return Ricker(time - model.Event, 25); });
+        const JobOutput output = RunStep<SbRadonDemultiple>(input);
+        const auto peak = static_cast<int>(std::lround(model.Event / model.Interval));
+        EXPECT_NEAR(output.Samples(0, 0)[peak], 0.83, 0.005);
+        EXPECT_NEAR(output.Samples(0, 11)[peak], 1.0, 0.005);
+        EXPECT_NEAR(output.Samples(0, 23)[peak], 0.575, 0.005);
+    }
+}

@@ -22,6 +22,7 @@
 #include "base/RecordBudget.h"
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/auxiliary/SbFlexLocations.h"
+#include "steps/fieldinput/SbRealTimeInput.h"
 #include "steps/geometry/SbCmpBin.h"
 #include "steps/geometry/SbCmpBinLimit.h"
 #include "steps/seismicfile/SbSeismicFile.h"
@@ -31,6 +32,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -42,6 +44,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <optional>
@@ -193,6 +196,111 @@ struct Change
     /// is refused naming the file and the line (any line where `Line` is 0), and a warning is no excuse.
     bool Shape = false;
 };
+
+// The shot files that a recorder drops into a watched folder, read by the real-time input as they come and
+// appended to a dataset: DAQ III SEG-Y files, big-endian, of four traces of 25 samples at 1 ms, as the binary
+// header declares them. Its runs are stopped as a user stops a real-time job, once the shots have settled.
+const FileKind LiveShots{"real-time shot", "Road", "", "Seismic/Live/shot2.sgy", FileKind::Segy};
+constexpr int LiveSamples = 25, LiveTraces = 4;
+constexpr qint64 LiveTraceBytes = 240 + 4 * LiveSamples, LiveHeaderBytes = 3600;
+
+void PutBigEndian(QByteArray& bytes, qint64 at, int size, qint64 value)
+{
+    for (int index = 0; index < size; ++index)
+        bytes[static_cast<int>(at) + index] = static_cast<char>(value >> (8 * (size - 1 - index)) & 0xFF);
+}
+
+QByteArray LiveShot(int fieldFile)
+{
+    QByteArray bytes(static_cast<int>(LiveHeaderBytes + LiveTraces * LiveTraceBytes), '\0');
+    std::fill(bytes.begin(), bytes.begin() + 3200, ' ');
+    PutBigEndian(bytes, 3212, 2, LiveTraces); // data traces per ensemble
+    PutBigEndian(bytes, 3216, 2, 1000);       // sample interval, microseconds
+    PutBigEndian(bytes, 3220, 2, LiveSamples);
+    PutBigEndian(bytes, 3224, 2, 5); // IEEE floats
+    for (int channel = 1; channel <= LiveTraces; ++channel) {
+        const qint64 trace = LiveHeaderBytes + (channel - 1) * LiveTraceBytes;
+        PutBigEndian(bytes, trace + 0, 4, channel);
+        PutBigEndian(bytes, trace + 8, 4, fieldFile);
+        PutBigEndian(bytes, trace + 12, 4, channel);
+        PutBigEndian(bytes, trace + 16, 4, fieldFile);
+        PutBigEndian(bytes, trace + 28, 2, 1);
+        PutBigEndian(bytes, trace + 114, 2, LiveSamples);
+        for (int sample = 0; sample < LiveSamples; ++sample) {
+            const float value = static_cast<float>(fieldFile * 100 + channel * 10) + 0.5F * sample;
+            quint32 word = 0;
+            std::memcpy(&word, &value, sizeof word);
+            PutBigEndian(bytes, trace + 240 + 4 * sample, 4, word);
+        }
+    }
+    return bytes;
+}
+
+QByteArray LiveFlow()
+{
+    FlowBuilder flow;
+    flow.Then<SbRealTimeInput>({{"Directory", "$$PROJECT$$/Live"}, {"InputMode", 2}, {"DataFormat", 7}})
+        .Then<SbSeismicFile>({{"FileName", "live.sgy"}, {"AppendOutput", true}});
+    return flow.Xml();
+}
+
+/// A run of the real-time input: the shots that lie in its folder, in the order in which they came, what
+/// the dataset holds before it, and what the run must give.
+struct LiveRun
+{
+    Change Named; ///< As the list of known findings names the run.
+    std::vector<std::pair<QString, QByteArray>> Shots;
+    bool OntoSound = false;    ///< Appends to the dataset of the sound run.
+    int CutWhole = -1;         ///< Of a cut second shot: its whole traces, 0 where it is refused.
+    int Traces = 0;            ///< That the dataset holds after the run.
+    std::vector<int> Repeated; ///< The field files warned of, each once.
+    QString End;               ///< The line of the job's end that counts the records.
+};
+
+std::vector<LiveRun> LiveRuns()
+{
+    const auto shots = [](std::vector<int> numbers) {
+        std::vector<std::pair<QString, QByteArray>> files;
+        for (std::size_t index = 0; index < numbers.size(); ++index)
+            files.emplace_back(QString("shot%1.sgy").arg(index + 1), LiveShot(numbers[index]));
+        return files;
+    };
+    std::vector<LiveRun> runs;
+    LiveRun sound{{&LiveShots, "", "as the recorder writes them"}, shots({1, 2, 3})};
+    sound.Traces = 3 * LiveTraces;
+    sound.End = "live.sgy holds 3 records.";
+    runs.push_back(sound);
+    // The second shot cut at every trace, inside one, and inside its headers.
+    std::vector<std::pair<qint64, int>> cuts;
+    for (int whole = 0; whole < LiveTraces; ++whole) {
+        cuts.emplace_back(LiveHeaderBytes + whole * LiveTraceBytes, whole);
+        cuts.emplace_back(LiveHeaderBytes + whole * LiveTraceBytes + 100, whole);
+    }
+    cuts.emplace_back(LiveHeaderBytes + LiveTraces * LiveTraceBytes - 1, LiveTraces - 1);
+    cuts.emplace_back(3300, 0);
+    for (const auto& [bytes, whole] : cuts) {
+        LiveRun cut{{&LiveShots, QString("byte %1").arg(bytes + 1), "cut"}, shots({1, 2, 3})};
+        cut.Shots[1].second.truncate(static_cast<int>(bytes));
+        cut.CutWhole = whole;
+        cut.Traces = 2 * LiveTraces + whole;
+        cut.End = QString("live.sgy holds 3 records.");
+        runs.push_back(cut);
+    }
+    LiveRun within{{&LiveShots, "shot 2", "repeated within the job"}, shots({1, 2, 3, 2})};
+    within.Traces = 4 * LiveTraces;
+    within.Repeated = {2};
+    within.End = "live.sgy holds 3 records, 1 of the job's 4 records is of a field file that it held already";
+    runs.push_back(within);
+    LiveRun across{{&LiveShots, "shot 3", "repeated across jobs"}, shots({3, 4, 4})};
+    across.OntoSound = true;
+    across.Traces = 6 * LiveTraces;
+    across.Repeated = {3, 4};
+    across.End =
+        "live.sgy holds 4 records; the job appended 3 records to it, 2 of the job's 3 records are of "
+        "a field file that it held already";
+    runs.push_back(across);
+    return runs;
+}
 
 /// The fields of a line: where each run of non-blanks starts and how long it is.
 std::vector<std::pair<int, int>> Fields(const QByteArray& line)
@@ -629,6 +737,37 @@ public:
         run(changed, [this](const Change& change, const Outcome& outcome) { Judge(change, outcome); });
     }
 
+    /// The real-time input's runs: the sound one first, whose dataset the runs across jobs append to.
+    void RunLive()
+    {
+        if (!Only.empty() && !Only.contains(LiveShots.Name))
+            return;
+        for (LiveRun& run : LiveRuns())
+            m_live.push_back(std::move(run));
+        std::printf("%zu runs of the real-time input\n", m_live.size());
+        std::fflush(stdout);
+        const double stopAfter = Runner.StopAfter;
+        // The shots settle for 2 s after they are laid, and are then read at once.
+        Runner.StopAfter = 8;
+        const auto run = [&](std::size_t first, std::size_t count) {
+            Runner.RunAll(
+                count,
+                [&](std::size_t index, const QString& folder) {
+                    return StartLive(m_live[first + index], folder);
+                },
+                [&](std::size_t index, const Outcome& outcome) {
+                    JudgeLive(m_live[first + index], outcome);
+                });
+        };
+        run(0, 1);
+        if (m_liveDataset.empty())
+            std::printf("unfed: %s: the real-time input does not complete on the recorder's own shots\n",
+                        qPrintable(LiveShots.Name));
+        else
+            run(1, m_live.size() - 1);
+        Runner.StopAfter = stopAfter;
+    }
+
     void WriteFindings(const QString& path) const
     {
         QFile file(path);
@@ -828,6 +967,89 @@ private:
             Finding(change, "failed naming the file but not the byte: " + sweep::ErrorLine(outcome.Console));
     }
 
+    pid_t StartLive(const LiveRun& run, const QString& folder)
+    {
+        const QString project = folder + "/Projects/" + LiveShots.Project;
+        const QByteArray flow = LiveFlow();
+        std::vector<sweep::ProjectFile> files{{"Flows/Jobs/live.xml", flow}};
+        for (const auto& [name, bytes] : run.Shots)
+            files.push_back({"Seismic/Live/" + name, bytes});
+        if (run.OntoSound)
+            files.insert(files.end(), m_liveDataset.begin(), m_liveDataset.end());
+        if (!sweep::CopyRoot(Root, folder, LiveShots.Project) || !sweep::LayFiles(files, project))
+            return 0;
+        // Oldest first, as they came.
+        const QDateTime now = QDateTime::currentDateTime();
+        for (std::size_t index = 0; index < run.Shots.size(); ++index) {
+            QFile shot(project + "/Seismic/Live/" + run.Shots[index].first);
+            if (!shot.open(QIODevice::ReadWrite) ||
+                !shot.setFileTime(now.addSecs(static_cast<int>(index) - 60),
+                                  QFileDevice::FileModificationTime))
+                return 0;
+        }
+        return sweep::StartRunFlow(RunFlow, folder, LiveShots.Project, project + "/Flows/Jobs/live.xml");
+    }
+
+    /// A cut shot is named with what it holds, its whole traces are written and no cut one; a shot that
+    /// comes again is named by its field file; the job's end counts the records truly.
+    void JudgeLive(const LiveRun& run, const Outcome& outcome)
+    {
+        const Change& change = run.Named;
+        if (outcome.TimedOut || !outcome.Ended)
+            return Finding(change, "did not end within 5 s of its stop");
+        if (outcome.PeakBytes > RecordBudgetBytes + sweep::ProgramBytes)
+            return Finding(change, QString("took %1 MB").arg(outcome.PeakBytes >> 20));
+        const QString console = outcome.Console;
+        const QString project = outcome.Folder + "/Projects/" + LiveShots.Project;
+        if (run.CutWhole == 0) {
+            const bool named = std::ranges::any_of(console.split('\n'), [](const QString& line) {
+                return line.contains("Error") && line.contains("shot2.sgy");
+            });
+            if (outcome.Exit != 1 || !named)
+                Finding(change,
+                        "a shot of no whole trace was not refused by name: " + sweep::LastLines(console, 3));
+            return;
+        }
+        if (outcome.Exit != 0)
+            return Finding(change, QString("ended %1: %2").arg(outcome.Exit).arg(sweep::ErrorLine(console)));
+        static const QRegularExpression error("\\bError\\b");
+        if (error.match(console).hasMatch())
+            return Finding(change, "printed \"Error\" in a job that completed: " + sweep::ErrorLine(console));
+        const qint64 size = QFileInfo(project + "/Seismic/live.sgy").size();
+        if (size != LiveHeaderBytes + run.Traces * LiveTraceBytes)
+            return Finding(change, QString("live.sgy holds %1 bytes, not the %2 of its %3 whole traces")
+                                       .arg(size)
+                                       .arg(LiveHeaderBytes + run.Traces * LiveTraceBytes)
+                                       .arg(run.Traces));
+        const QString cut =
+            QString("Field file 2 (shot2.sgy) is cut short: it holds %1 whole").arg(run.CutWhole);
+        if (run.CutWhole > 0 && !std::ranges::any_of(console.split('\n'), [&](const QString& line) {
+                return line.contains("Warning") && line.contains(cut) && line.contains("declares");
+            }))
+            return Finding(change, "the cut shot was not named with what it holds and declares");
+        if (run.CutWhole < 0 && console.contains("is cut short"))
+            return Finding(change, "a whole shot was said to be cut: " + WarningLine(console, "cut short"));
+        for (int fieldFile = 1; fieldFile <= 4; ++fieldFile) {
+            const QString warning = QString("live.sgy already holds field file %1:").arg(fieldFile);
+            const auto times = console.count(warning);
+            const bool repeated = std::ranges::find(run.Repeated, fieldFile) != run.Repeated.end();
+            if (times != (repeated ? 1 : 0))
+                return Finding(change, QString("warned %1 times of field file %2, which came %3")
+                                           .arg(times)
+                                           .arg(fieldFile)
+                                           .arg(repeated ? "twice" : "once"));
+        }
+        if (!console.contains(run.End))
+            return Finding(change,
+                           "the job's end does not say \"" + run.End + "\": " + sweep::LastLines(console, 6));
+        if (run.Named.Where.isEmpty())
+            for (const QString name : {"live.sgy", "live.indx"}) {
+                QFile file(project + "/Seismic/" + name);
+                if (file.open(QIODevice::ReadOnly))
+                    m_liveDataset.push_back({"Seismic/" + name, file.readAll()});
+            }
+    }
+
     /// For a word of the first trace header of a SEG-Y file that the flow passes through as the example's
     /// file gives it, what became of the changed word where the output holds another, neither the changed
     /// value nor what the flow writes there for the example's file: a word wrapped, or made of what it held.
@@ -881,6 +1103,8 @@ private:
     }
 
     std::deque<Change> m_changes;
+    std::deque<LiveRun> m_live;
+    std::vector<sweep::ProjectFile> m_liveDataset; ///< Of the sound real-time run.
     std::map<const FileKind*, std::map<QString, QByteArray>> m_sound, m_soundHeaders;
     std::map<const FileKind*, QByteArray> m_soundInput;
     std::map<const FileKind*, Feed> m_feeds;
@@ -936,6 +1160,7 @@ int main(int argc, char** argv)
         sweep.ReadKnown(known);
     sweep.Plan();
     sweep.RunAll();
+    sweep.RunLive();
     if (!findings.isEmpty())
         sweep.WriteFindings(findings);
     return sweep.Report();

@@ -169,6 +169,8 @@ void Runner::RunAll(std::size_t count, const std::function<pid_t(std::size_t, co
         QElapsedTimer Clock;
         bool Stopped = false;
         double StoppedAt = 0;
+        bool UserStopped = false;
+        double UserStoppedAt = 0;
     };
     std::vector<Running> running;
     std::size_t next = 0, done = 0;
@@ -199,6 +201,9 @@ void Runner::RunAll(std::size_t count, const std::function<pid_t(std::size_t, co
                 outcome.Seconds = seconds;
                 outcome.TimedOut = job->Stopped;
                 outcome.StopEnded = job->Stopped && seconds - job->StoppedAt <= 5;
+                outcome.UserStopped = job->UserStopped;
+                if (job->UserStopped && !job->Stopped)
+                    outcome.StopEnded = seconds - job->UserStoppedAt <= 5;
                 outcome.PeakBytes = qint64{usage.ru_maxrss} * 1024;
                 if (WIFEXITED(status))
                     outcome.Exit = WEXITSTATUS(status);
@@ -215,7 +220,16 @@ void Runner::RunAll(std::size_t count, const std::function<pid_t(std::size_t, co
                 job = running.erase(job);
                 continue;
             }
-            if (!job->Stopped && seconds > Seconds) {
+            if (StopAfter > 0 && !job->UserStopped && !job->Stopped && seconds > StopAfter) {
+                job->UserStopped = true;
+                job->UserStoppedAt = seconds;
+                ::kill(-job->Process, SIGTERM);
+            } else if (job->UserStopped && !job->Stopped && seconds - job->UserStoppedAt > 5) {
+                // A stop that the run does not obey within 5 s is an overrun.
+                job->Stopped = true;
+                job->StoppedAt = seconds;
+                ::kill(-job->Process, SIGKILL);
+            } else if (!job->Stopped && seconds > Seconds) {
                 job->Stopped = true;
                 job->StoppedAt = seconds;
                 ::kill(-job->Process, SIGTERM);

@@ -31,6 +31,7 @@ struct ProjectFile
 struct Outcome
 {
     bool Ended = false, TimedOut = false, StopEnded = false;
+    bool UserStopped = false; ///< By StopAfter; it ended within 5 s of that stop where StopEnded.
     int Exit = -1, Signal = 0;
     qint64 PeakBytes = 0;
     double Seconds = 0;
@@ -77,6 +78,9 @@ struct Runner
     QString Work;
     int Jobs = 1;
     double Seconds = 60;
+    /// For runs whose input waits until the user stops it (a real-time input): after this many seconds
+    /// each run is stopped as a user stops it, which is its end and no overrun; 0 stops none.
+    double StopAfter = 0;
     bool Keep = false;
 
     /// `start(index, folder)` starts the index-th of `count` runs, giving its process or 0; `judge(index,
