@@ -54,16 +54,20 @@ const StepInfo SbStoltMigration::Info{
         "steepest migrate as at the velocity divided by the square root of W, so that below 1 steep dips "
         "are migrated at less than the velocity (the default 0.6, W = 1.4, at 0.85 of it) and above 1 at "
         "more. 1 is exact at a constant velocity, and the value to use unless steep dips are known to need "
-        "another: a diffractor at 800 ms in 2000 m/s, on traces 10 m apart, focuses to 9 times its input's "
-        "height over 3 traces at 1, to 6.4 times at 0.8 or 1.2, and to 5 times over 5 traces at 0.6 or "
-        "1.4.</p>\n"
-        "<p>In a velocity that rises with depth, v(z) = 1800 + 0.5 z m/s, on a line of CMPs 12.5 m apart at "
-        "4 ms: at 1 planes of 15 and 30 degrees migrate within 1.5 ms of their vertical times and zero "
-        "phase, but one of 45 degrees lands 3 to 8 ms late, and a diffractor, whose steep flanks land late "
-        "too, focuses turned by 46 degrees; at 0.8 (W = 1.2) the planes of 15 to 45 degrees lie within "
-        "1.5 ms and the diffractor within 5 degrees, and at 0.6 the 45-degree plane lands 7 ms early and "
-        "the diffractor is turned by 50 degrees. Under a velocity that varies with time, 0.8 suits steep "
-        "dips best.</p>\n" STEPBOARD_FROM_ZERO_TIMES_HTML,
+        "another. A diffraction of 25 Hz Ricker wavelets of one height along its hyperbola, its apex at "
+        "800 ms in 2000 m/s under the middle of 201 traces 10 m apart, of 1.6 s at 4 ms, focuses to 9 "
+        "times its input's height over 3 traces at 1, to 6.4 times at 0.8 or 1.2, and to 5 times over 5 "
+        "traces at 0.6 or 1.4. At 1 the focus grows with the part of the hyperbola that the line holds "
+        "(10.8 times on 401 traces); at the other factors it hardly changes.</p>\n"
+        "<p>In a velocity that rises with depth, v(z) = 1800 + 0.5 z m/s, given by an interval velocity "
+        "card, on a line of 151 CMPs 12.5 m apart of 1 s at 4 ms, with planes that pass 500 m depth at the "
+        "middle CMP and a point diffractor there, measured at the middle CMP, 8 and 16 CMPs before it and "
+        "8 after it: at 1 planes of 15 and 30 degrees migrate within 1.5 ms of their vertical times and "
+        "zero phase, but one of 45 degrees lands 3 to 7 ms late, and the diffractor, whose steep flanks "
+        "land late too, focuses turned by 46 degrees; at 0.8 (W = 1.2) the planes of 15 to 45 degrees lie "
+        "within 2 ms and the diffractor is turned by 5 degrees, and at 0.6 the 45-degree plane lands 6 to "
+        "7 ms early and the diffractor is turned by 50 degrees. Under a velocity that varies with time, 0.8 "
+        "suits steep dips best.</p>\n" STEPBOARD_FROM_ZERO_TIMES_HTML,
     .SurveyReads = STEPBOARD_SURVEY_GRID_AGREEMENT_READS,
     .SpansPanel = true,
 };

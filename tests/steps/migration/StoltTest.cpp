@@ -45,24 +45,30 @@ TEST(StoltMigration, DiffractionFocusesAtItsApex)
     EXPECT_EQ(image.Trace(0, 37).Header.CmpLocation, 38);
 }
 
+// The page's diffraction: the peak of its image, in times its input's height, within the page's rounding,
+// and its width; at 1 on a line that holds more of the hyperbola, a higher peak.
 TEST(StoltMigration, AStretchFactorOtherThanOneBlursAConstantVelocitysFocus)
 {
-    // As the page gives it: the peak of the diffractor's image, in times its input's height, and its width.
     struct Case
     {
         double Factor;
-        double Height;
+        double Height, Rounding;
         int Width;
+        int Traces = 201;
     };
-    for (const Case test :
-         {Case{1, 9.0, 3}, Case{0.8, 6.4, 3}, Case{1.2, 6.4, 3}, Case{0.6, 5.2, 5}, Case{1.4, 5.1, 5}}) {
-        const JobOutput image = RequireCompleted(Migrate(
-            Diffraction(201, 100, 0.8), {{"BackgroundVelocity", 2000}, {"StretchFactor", test.Factor}}));
+    for (const Case test : {Case{1, 9, 0.5, 3}, Case{0.8, 6.4, 0.05, 3}, Case{1.2, 6.4, 0.05, 3},
+                            Case{0.6, 5, 0.5, 5}, Case{1.4, 5, 0.5, 5}, Case{1, 10.8, 0.05, 1, 401}}) {
+        SCOPED_TRACE(test.Factor);
+        SCOPED_TRACE(test.Traces);
+        const int apex = test.Traces / 2;
+        const JobOutput image =
+            RequireCompleted(Migrate(Diffraction(test.Traces, apex, 0.8),
+                                     {{"BackgroundVelocity", 2000}, {"StretchFactor", test.Factor}}));
         const ImagePeak peak = EnvelopePeak(image);
-        EXPECT_EQ(peak.Trace, 100) << test.Factor;
-        EXPECT_NEAR(Envelope(image.Samples(0, 100))[static_cast<std::size_t>(peak.Sample)], test.Height, 0.2)
-            << test.Factor;
-        EXPECT_EQ(HalfMaximumWidth(image, peak), test.Width) << test.Factor;
+        EXPECT_EQ(peak.Trace, apex);
+        EXPECT_NEAR(Envelope(image.Samples(0, apex))[static_cast<std::size_t>(peak.Sample)], test.Height,
+                    test.Rounding);
+        EXPECT_EQ(HalfMaximumWidth(image, peak), test.Width);
     }
 }
 
