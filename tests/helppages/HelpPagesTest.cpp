@@ -4,7 +4,16 @@
 #include "project/SurveyDescriptionXml.h"
 #include "project/SurveyRecord.h"
 #include "steps/catalogue/Catalogue.h"
+#include "steps/editing/SbFXTraceInterp.h"
+#include "steps/filter/SbGaborDeconvolution.h"
+#include "steps/filter/SbVelocityGuidedRejectFilter.h"
 #include "steps/kit/SurveyBinGrid.h"
+#include "steps/migration/SbKirchhoffPostStack.h"
+#include "steps/migration/SbKirchhoffPreStack.h"
+#include "steps/migration/SbStoltMigration.h"
+#include "steps/multicomponent/SbMcReceiverStatics.h"
+#include "steps/radon_taup/SbRadonDemultiple.h"
+#include "steps/statics/SbFirstBreakAutopicker.h"
 #include "support/core/Files.h"
 #include "support/core/Pictures.h"
 #include "support/core/RecordingConsole.h"
@@ -919,4 +928,177 @@ TEST(HelpPages, EveryStepHasAnAnchorOfItsOwnAndEveryContentsLinkOpensTheHeadingI
         }
     }
     EXPECT_GT(contentsLinks, 2 * 200);
+}
+
+namespace {
+
+/// A sentence of a step's page that gives a figure for what the step does, and the test that measures it
+/// on the model that the sentence describes, within the page's rounding. A test of "" stands for a figure
+/// that the page derives from the step's own values, which this test works out.
+struct PageFigure
+{
+    const StepInfo& Step;
+    const char* Page;
+    const char* Says;
+    const char* Test;
+};
+
+const PageFigure Figures[] = {
+    {SbRadonDemultiple::Info, "FilteringSteps.html",
+     "At the defaults a flat 25 Hz Ricker primary alone on 24 traces 100 m apart from 0 to 2300 m keeps 0.83 "
+     "of its peak at the nearest trace, 0.995 in the middle of the gather and 0.575 at the farthest, at any "
+     "sampling, record length and time of the event.",
+     "RadonDemultiple.AFlatPrimaryKeepsWhatThePageSaysAtTheNearestMiddleAndFarthestTraces"},
+    {SbRadonDemultiple::Info, "FilteringSteps.html",
+     "a flat 20 Hz Ricker primary at 600 ms on the same traces, of 500 samples of 4 ms, with a multiple of "
+     "0.8 its amplitude at 1000 ms and 200 ms of parabolic moveout at 2300 m, keeps 0.83 and 0.64 at the "
+     "nearest and the farthest trace.",
+     "RadonDemultiple.PrimariesAreThoseOfALeastSquaresRadon"},
+    {SbRadonDemultiple::Info, "FilteringSteps.html",
+     "on 257 traces of 1 s at 8 ms, the output in the record's last samples differs from that of the same "
+     "record with 250 ms of zeros before and after it by up to 0.20 of the peak.",
+     "CrossedRecords.EverySettingOfItsRowsOnRecordsOfOtherShapesGivesWhatThePaddedRecordGives"},
+    {SbGaborDeconvolution::Info, "FilteringSteps.html",
+     "On a 2 s trace of 4 ms samples at the defaults that holds 25 Hz Ricker wavelets at 8, 40, 392, 1208 and "
+     "1990 ms, the one 10 ms before the end comes out about 4.5 times as strong as the one at 40 ms, and 0.73 "
+     "as strong as on the trace with 1 s of zeros appended (0.6 with 2 s)",
+     "GaborDeconvolution.SaysWhatAnEventInTheLastSamplesBecomes"},
+    {SbGaborDeconvolution::Info, "FilteringSteps.html",
+     "On a trace that holds only the wavelets at 40 and 1990 ms these are 4.6, 0.71 and 0.69.",
+     "GaborDeconvolution.WhatAnEventInTheLastSamplesBecomesDependsOnTheTracesOtherEvents"},
+    {SbGaborDeconvolution::Info, "FilteringSteps.html",
+     "a trace that holds only the wavelet at 1990 ms gives it 0.64 as strong as one that holds only the "
+     "wavelet at 40 ms gives that.",
+     "GaborDeconvolution.WhatAnEventInTheLastSamplesBecomesDependsOnTheTracesOtherEvents"},
+    {SbStoltMigration::Info, "MigrationSteps.html", "(the default 0.6, W = 1.4, at 0.85 of it)", ""},
+    {SbStoltMigration::Info, "MigrationSteps.html",
+     "A diffraction of 25 Hz Ricker wavelets of one height along its hyperbola, its apex at 800 ms in 2000 "
+     "m/s under the middle of 201 traces 10 m apart, of 1.6 s at 4 ms, focuses to 9 times its input's height "
+     "over 3 traces at 1, to 6.4 times at 0.8 or 1.2, and to 5 times over 5 traces at 0.6 or 1.4.",
+     "StoltMigration.AStretchFactorOtherThanOneBlursAConstantVelocitysFocus"},
+    {SbStoltMigration::Info, "MigrationSteps.html", "(10.8 times on 401 traces)",
+     "StoltMigration.AStretchFactorOtherThanOneBlursAConstantVelocitysFocus"},
+    {SbStoltMigration::Info, "MigrationSteps.html",
+     "In a velocity that rises with depth, v(z) = 1800 + 0.5 z m/s, given by an interval velocity card, on a "
+     "line of 151 CMPs 12.5 m apart of 1 s at 4 ms, with planes that pass 500 m depth at the middle CMP and a "
+     "point diffractor there, measured at the middle CMP, 8 and 16 CMPs before it and 8 after it: at 1 planes "
+     "of 15 and 30 degrees migrate within 1.5 ms of their vertical times and zero phase, but one of 45 degrees "
+     "lands 3 to 7 ms late, and the diffractor, whose steep flanks land late too, focuses turned by 46 "
+     "degrees; at 0.8 (W = 1.2) the planes of 15 to 45 degrees lie within 2 ms and the diffractor is turned "
+     "by 5 degrees, and at 0.6 the 45-degree plane lands 6 to 7 ms early and the diffractor is turned by 50 "
+     "degrees.",
+     "ImagingInVz.StoltMigrationPlacesThePlanesAndTurnsTheDiffractorAsItsPageSays"},
+    {SbStoltMigration::Info, "MigrationSteps.html",
+     "Under a velocity that varies with time, 0.8 suits steep dips best.",
+     "ImagingInVz.StoltMigrationPlacesThePlanesAndTurnsTheDiffractorAsItsPageSays"},
+    {SbKirchhoffPostStack::Info, "MigrationSteps.html",
+     "A flat 25 Hz Ricker reflector at 400 ms in 2000 m/s comes out about 16 times the stack's at the middle "
+     "of a line of 201 CMPs 12.5 m apart, of 1 s at 4 ms",
+     "KirchhoffPostStack.GivesTheLevelsAndTheLossAtTheRecordsEndThatItsPageSays"},
+    {SbKirchhoffPostStack::Info, "MigrationSteps.html",
+     "a flat event 10 ms before the end of a 2 s record is lost, image and smiles, where the record with 1 s "
+     "of zeros appended images it.",
+     "KirchhoffPostStack.GivesTheLevelsAndTheLossAtTheRecordsEndThatItsPageSays"},
+    {SbKirchhoffPostStack::Info, "MigrationSteps.html",
+     "a 2-D job whose survey does not assign MidpointDimension is refused, naming it, whatever the CMP "
+     "coordinates hold, unless SpecifyTraceGeometry gives the spacing in TraceSpacingValue.",
+     "KirchhoffPostStack.RefusesWhatCannotMigrate"},
+    {SbFirstBreakAutopicker::Info, "StaticsSteps.html",
+     "16 to 17 ms before the peak of a 30 Hz Ricker wavelet on 1 ms samples and 14 to 16.5 ms before it on 2 "
+     "ms samples.",
+     "FirstBreakAutopicker.PicksAZeroPhaseWaveletsOnsetFourteenToSeventeenMillisecondsBeforeItsPeak"},
+    {SbFirstBreakAutopicker::Info, "StaticsSteps.html",
+     "on a shot of 257 traces 25 m apart in offset at 2 ms from -100 ms, whose first arrival lies 8 ms after "
+     "its first sample, the picks, and with AddPicksToData their impulses, differ by up to 1.3 of the peak "
+     "from those of the shot padded with 250 ms of zeros in front and 32 zero traces at each side, and by up "
+     "to 1.2 with either alone.",
+     "CrossedRecords.EverySettingOfItsRowsOnRecordsOfOtherShapesGivesWhatThePaddedRecordGives"},
+    {SbFirstBreakAutopicker::Info, "StaticsSteps.html",
+     "on shots of 2 s at 4 ms whose last event lies 96 ms before the end of the traces from -100 ms, their "
+     "energy trace differs from 60 ms before its last sample on by up to 0.03 of its peak from that of the "
+     "same shots from 0 ms at the same times, and holds 0.016 of the peak at 1856 ms, where theirs holds "
+     "nothing.",
+     "EverySettingOnDelayedTraces.GivesTheSameSamplesAtTheSameTraceTimes"},
+    {SbFXTraceInterp::Info, "EditingSteps.html",
+     "the overlap transforms each trace about WindowWidth / (WindowWidth - 2 FilterOrder) times, 2.4 at the "
+     "defaults.",
+     ""},
+};
+
+/// Texts of these pages that hold a number and give no figure for what the step does: the words of a file,
+/// a rule of the method, a setting.
+const std::map<QString, QStringList> NoFigure{
+    {SbStoltMigration::Info.Title, {"\"13 KAJ 3.0 RMS (Stacking) Velocity File\"", "UKOOA P1/90"}},
+    {SbKirchhoffPostStack::Info.Title, {"Diffraction times beyond 0.97 of the record length"}},
+};
+
+QString PlainDetails(const StepInfo& step)
+{
+    static const QRegularExpression markup("<[^>]*>");
+    return QString(step.Details).remove(markup).replace("&amp;", "&").simplified();
+}
+
+/// The names of the tests that the tree defines, "Suite.Name", parameterised ones too.
+QSet<QString> TestsInTheTree()
+{
+    static const QRegularExpression test(R"(\bTEST(?:_P|_F)?\(\s*(\w+),\s*(\w+)\))");
+    QSet<QString> names;
+    for (QDirIterator files(SourcePath("tests"), {"*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+         files.hasNext();) {
+        QFile file(files.next());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        for (auto match = test.globalMatch(QString::fromUtf8(file.readAll())); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            names << found.captured(1) + "." + found.captured(2);
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+// Each figure that these steps' pages give for what the steps do stands in the table beside the test that
+// measures it on the model that the sentence describes; their pages give no other.
+TEST(HelpPages, EveryFigureOfTheseStepsPagesStandsBesideTheTestThatMeasuresIt)
+{
+    const ScratchFolder docs;
+    ASSERT_TRUE(WriteHelpPages(BuiltInSteps(), Written, docs.Path()));
+    const QSet<QString> tests = TestsInTheTree();
+    std::map<QString, QString> left; // each step's details without the table's sentences
+    for (const PageFigure& figure : Figures) {
+        SCOPED_TRACE(figure.Says);
+        EXPECT_THAT(EntryText(Page(docs, figure.Page), figure.Step.Title).toStdString(),
+                    HasSubstr(figure.Says));
+        if (*figure.Test != '\0') {
+            EXPECT_TRUE(tests.contains(figure.Test)) << figure.Test;
+        }
+        if (!left.contains(figure.Step.Title))
+            left[figure.Step.Title] = PlainDetails(figure.Step);
+        left[figure.Step.Title].remove(figure.Says);
+    }
+    // The figures that the pages derive from the steps' values.
+    EXPECT_NEAR(1 / std::sqrt(2 - SbStoltMigration().StretchFactor), 0.85, 0.005);
+    const SbFXTraceInterp interpolation;
+    EXPECT_NEAR(double(interpolation.WindowWidth) /
+                    (interpolation.WindowWidth - 2 * interpolation.FilterOrder),
+                2.4, 0.05);
+
+    // A fraction, a time, a level, a phase or a cost, in what is left.
+    static const QRegularExpression figure(
+        R"((?<![\w.-])(\d+\.\d+|[1-9][\d,]*\s?(?:times|ms|s|Hz|degrees|m/s|%|of)\b))");
+    for (auto& [title, text] : left) {
+        for (const QString& words : NoFigure.contains(title) ? NoFigure.at(title) : QStringList())
+            text.remove(words);
+        QStringList found;
+        for (auto match = figure.globalMatch(text); match.hasNext();)
+            found << match.next().captured(1);
+        EXPECT_TRUE(found.isEmpty()) << title.toStdString() << " gives " << found.join(", ").toStdString()
+                                     << " that no test of the table measures: " << text.toStdString();
+    }
+    // The pages that gave a shot's times give the step's growth, and leave the times to the performance
+    // notes.
+    for (const StepInfo* step :
+         {&SbRadonDemultiple::Info, &SbFirstBreakAutopicker::Info, &SbMcReceiverStatics::Info,
+          &SbKirchhoffPreStack::Info, &SbVelocityGuidedRejectFilter::Info, &SbFXTraceInterp::Info})
+        EXPECT_THAT(step->Details, HasSubstr("docs/performance.md gives the times of a")) << step->Title;
 }

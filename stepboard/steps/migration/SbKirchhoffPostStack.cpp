@@ -59,14 +59,14 @@ const StepInfo SbKirchhoffPostStack::Info{
         "the survey gives no crossline bin size.</p>\n"
         "<p>The output is the weighted sum of the contributing traces, not their mean, and is not scaled "
         "back: its amplitudes grow with the number of traces within an event's aperture, so with the time "
-        "and the velocity, and fall with the trace spacing. A flat reflector at 400 ms in 2000 m/s comes "
-        "out about 17 times the stack's along a line of 12.5 m CMPs, and about 170 times in a cube of "
-        "12.5 by 25 m bins, where a point diffractor focuses to more than 1,000 times the stack's at its "
-        "apex. Scale the output with a gain step where its level must compare with the stack's.</p>\n"
+        "and the velocity, and fall with the trace spacing. A flat 25 Hz Ricker reflector at 400 ms in "
+        "2000 m/s comes out about 16 times the stack's at the middle of a line of 201 CMPs 12.5 m apart, "
+        "of 1 s at 4 ms, and much higher in a cube, whose traces sum those of every line around them. "
+        "Scale the output with a gain step where its level must compare with the stack's.</p>\n"
         "<p>Diffraction times beyond 0.97 of the record length contribute nothing, so that an event in "
         "the record's last samples is not imaged, nor is its part of the smiles that rise from it: a flat "
-        "event 10 ms before the end of a 2 s record is lost, where the record with zeros appended gives "
-        "0.89 of the image's peak there, and the smiles of its ends reach 0.06 of it 400 ms higher. "
+        "event 10 ms before the end of a 2 s record is lost, image and smiles, where the record with 1 s "
+        "of zeros appended images it. "
         "Append zero samples to the traces to image their last samples.</p>",
     .SurveyReads = STEPBOARD_SURVEY_LINE_READS " " STEPBOARD_SURVEY_GRID_AGREEMENT_READS,
     .SpansPanel = true,

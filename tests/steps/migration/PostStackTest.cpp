@@ -521,3 +521,29 @@ TEST(KirchhoffPostStack, TheAntiAliasFilterLeavesAFlatReflectorInEveryBand)
                     1, 0.05)
             << low << " to " << high << " Hz";
 }
+
+// The page's figures: the level of a flat reflector's image against the stack's on its line, and the flat
+// event in a record's last samples that is lost, and imaged once zeros are appended.
+TEST(KirchhoffPostStack, GivesTheLevelsAndTheLossAtTheRecordsEndThatItsPageSays)
+{
+    const TestData line = StackedLine(201, 12.5, 250, 4, [](int, double time) { return Ricker(time - 400); });
+    const JobOutput image = RequireCompleted(Migrate(line, {{"ConstantVelocityValue", 2000}}, 12.5));
+    EXPECT_NEAR(Envelope(image.Samples(0, 100))[100], 16, 0.5);
+
+    const auto ended = [](int zeros) {
+        return StackedLine(201, 12.5, 500 + zeros, 4,
+                           [](int, double time) { return time < 1998 ? Ricker(time - 1990) : 0.0; });
+    };
+    const auto peak = [](const std::vector<double>& samples, int from, int to) {
+        double most = 0;
+        for (int i = from; i < to; ++i)
+            most = std::max(most, std::abs(samples[static_cast<std::size_t>(i)]));
+        return most;
+    };
+    const JobOutput own = RequireCompleted(Migrate(ended(0), {{"ConstantVelocityValue", 2000}}, 12.5));
+    const JobOutput padded = RequireCompleted(Migrate(ended(250), {{"ConstantVelocityValue", 2000}}, 12.5));
+    const double imaged = peak(padded.Samples(0, 100), 490, 500);
+    EXPECT_GT(imaged, 0.95 * peak(padded.Samples(0, 100), 0, 750));
+    for (const int trace : {0, 100, 200})
+        EXPECT_LT(peak(own.Samples(0, trace), 0, 500), 1e-4 * imaged) << trace;
+}

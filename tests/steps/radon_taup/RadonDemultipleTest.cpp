@@ -394,8 +394,8 @@ TEST(RadonDemultiple, PrimariesAreThoseOfALeastSquaresRadon)
     for (int i = 0; i < 24; ++i)
         EXPECT_LT(LargestDifference(output.Samples(0, i), expected[i]), 0.002) << i;
     // What the page says the edges cost.
-    EXPECT_NEAR(output.Samples(0, 0)[150], 0.83, 0.01);
-    EXPECT_NEAR(output.Samples(0, 23)[150], 0.64, 0.01);
+    EXPECT_NEAR(output.Samples(0, 0)[150], 0.83, 0.005);
+    EXPECT_NEAR(output.Samples(0, 23)[150], 0.64, 0.005);
 }
 
 namespace {
