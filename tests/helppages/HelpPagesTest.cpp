@@ -987,10 +987,10 @@ const PageFigure Figures[] = {
      "degrees; at 0.8 (W = 1.2) the planes of 15 to 45 degrees lie within 2 ms and the diffractor is turned "
      "by 5 degrees, and at 0.6 the 45-degree plane lands 6 to 7 ms early and the diffractor is turned by 50 "
      "degrees.",
-     "ImagingInVz.StoltMigrationPlacesThePlanesAndTurnsTheDiffractorAsItsPageSays"},
+     "StoltMigrationInVz.PlacesThePlanesAndTurnsTheDiffractorAsItsPageSays"},
     {SbStoltMigration::Info, "MigrationSteps.html",
      "Under a velocity that varies with time, 0.8 suits steep dips best.",
-     "ImagingInVz.StoltMigrationPlacesThePlanesAndTurnsTheDiffractorAsItsPageSays"},
+     "StoltMigrationInVz.PlacesThePlanesAndTurnsTheDiffractorAsItsPageSays"},
     {SbKirchhoffPostStack::Info, "MigrationSteps.html",
      "A flat 25 Hz Ricker reflector at 400 ms in 2000 m/s comes out about 16 times the stack's at the middle "
      "of a line of 201 CMPs 12.5 m apart, of 1 s at 4 ms",

@@ -358,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(, ImagingInVz, testing::ValuesIn(Steps),
 
 // Stolt Migration's page gives, for each stretch factor, how late or early the planes land at the measured
 // CMPs and how far the diffractor's focus is turned: each within the page's rounding.
-TEST(ImagingInVz, StoltMigrationPlacesThePlanesAndTurnsTheDiffractorAsItsPageSays)
+TEST(StoltMigrationInVz, PlacesThePlanesAndTurnsTheDiffractorAsItsPageSays)
 {
     struct PlaneDip
     {
