@@ -329,7 +329,8 @@ TEST(RecorderSegy, TheTraceHeadersCountHoldsOnlyWhereItAloneGivesWholeTraces)
             expectRow(name, binaryCount, extraBytes, refused);
 
         // Counts that agree, with the piece of a trace after the last one, and a trace header that counts
-        // no samples, read by the binary header as they always have.
+        // no samples, read by the binary header as they always have; the piece, which a recorder that
+        // stopped inside a trace leaves, is named and not read.
         SCOPED_TRACE(layout->Name);
         for (const bool countless : {false, true}) {
             QByteArray bytes = sound.Bytes() + QByteArray(2000, '\0');
@@ -343,7 +344,10 @@ TEST(RecorderSegy, TheTraceHeadersCountHoldsOnlyWhereItAloneGivesWholeTraces)
             ASSERT_EQ(record.TraceCount(), 4);
             EXPECT_EQ(std::vector(record[3].Samples().begin(), record[3].Samples().end()),
                       peer.Traces[3].Samples);
-            EXPECT_EQ(console.WarningText(), "");
+            EXPECT_EQ(console.WarningText(),
+                      "Field file 12 (shot.sgy) is cut short: it holds 4 whole traces, "
+                      "and ends 2000 bytes into trace 5 of 4244 bytes. Its record holds "
+                      "the 4 whole traces; no cut trace is read.");
         }
     }
 }
