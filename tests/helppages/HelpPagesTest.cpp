@@ -32,7 +32,9 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <complex>
 #include <map>
+#include <numbers>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -1003,6 +1005,15 @@ const PageFigure Figures[] = {
      "a 2-D job whose survey does not assign MidpointDimension is refused, naming it, whatever the CMP "
      "coordinates hold, unless SpecifyTraceGeometry gives the spacing in TraceSpacingValue.",
      "KirchhoffPostStack.RefusesWhatCannotMigrate"},
+    {SbKirchhoffPreStack::Info, "MigrationSteps.html",
+     "along a line of receivers by (-i&omega;)-1/2, 45 degrees;", ""},
+    {SbKirchhoffPreStack::Info, "MigrationSteps.html",
+     "with shots every 50 m into split spreads of receivers every 25 m out to 750 m, where the velocity rises "
+     "from 1800 m/s at the surface by 0.5 m/s for every metre down, with MigrateZeros and the shots' images stacked by CMP, a 25 Hz plane of 30 "
+     "degrees through a level reflector's depth of 500 m comes out within 0.04 of the level reflector's "
+     "height at the CMPs 8 and 16 before and 8 after that of their crossing, and one of 45 degrees at 0.70 to "
+     "0.81 of it (within 0.08 with ApplyAntiAlias off).",
+     "KirchhoffPreStackTimeInVz.TheAntiAliasFilterCostsASteepPlaneTheLevelThatItsPageSays"},
     {SbFirstBreakAutopicker::Info, "StaticsSteps.html",
      "16 to 17 ms before the peak of a 30 Hz Ricker wavelet on 1 ms samples and 14 to 16.5 ms before it on 2 "
      "ms samples.",
@@ -1076,7 +1087,8 @@ TEST(HelpPages, EveryFigureOfTheseStepsPagesStandsBesideTheTestThatMeasuresIt)
             left[figure.Step.Title] = PlainDetails(figure.Step);
         left[figure.Step.Title].remove(figure.Says);
     }
-    // The figures that the pages derive from the steps' values.
+    // The figures that the pages derive from the steps' values, and the turn of (-i omega)^(-1/2).
+    EXPECT_NEAR(std::arg(std::pow(std::complex<double>(0, -1), -0.5)) * 180 / std::numbers::pi, 45, 1e-9);
     EXPECT_NEAR(1 / std::sqrt(2 - SbStoltMigration().StretchFactor), 0.85, 0.005);
     const SbFXTraceInterp interpolation;
     EXPECT_NEAR(double(interpolation.WindowWidth) /

@@ -811,3 +811,46 @@ INSTANTIATE_TEST_SUITE_P(, PreStackImagingInVz, testing::ValuesIn(PreStackSteps)
                          [](const testing::TestParamInfo<PreStackImaging>& info) {
                              return std::string(info.param.Name);
                          });
+
+// Kirchhoff Pre-Stack Time Migration's page gives what its anti-alias filter costs a steep plane's level
+// against the level reflector's at the measured CMPs: each within the page's rounding.
+TEST(KirchhoffPreStackTimeInVz, TheAntiAliasFilterCostsASteepPlaneTheLevelThatItsPageSays)
+{
+    struct Case
+    {
+        bool AntiAlias;
+        double Degrees;
+        double Least, Most; ///< of the height against the level reflector's
+    };
+    const Case cases[] = {
+        {true, 30, 0.955, 1.045},  // within 0.04
+        {true, 45, 0.695, 0.815},  // 0.70 to 0.81
+        {false, 45, 0.915, 1.085}, // within 0.08
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.AntiAlias);
+        SCOPED_TRACE(test.Degrees);
+        const auto migrate = [&](const Model& model) {
+            return PreStackTime(model, {{"ApplyAntiAlias", test.AntiAlias}});
+        };
+        const JobOutput flat = migrate({Plane{0}});
+        const Event level = EventNear(flat.Samples(0, MiddleTrace), VerticalTime(MiddleDepth), Interval);
+        const Plane plane{test.Degrees};
+        const JobOutput image = migrate({plane});
+        double least = 1e9, most = 0;
+        for (const int trace : Measured) {
+            const double expected = VerticalTime(plane.DepthAt(Easting(trace)));
+            const double height =
+                EventNear(image.Samples(0, trace), expected, Interval).Height / level.Height;
+            least = std::min(least, height);
+            most = std::max(most, height);
+        }
+        EXPECT_GE(least, test.Least);
+        EXPECT_LE(most, test.Most);
+        // A range of the page is the least and the most that it rounds.
+        if (test.Degrees == 45 && test.AntiAlias) {
+            EXPECT_LT(least, 0.705);
+            EXPECT_GT(most, 0.805);
+        }
+    }
+}
