@@ -896,6 +896,101 @@ TEST_F(OutputSafety, AnImportAppendsOntoItsOwnOutputAndOnlyAnotherShapeIsRefused
 
 // An import writes the dimension that it is given, also where an earlier import of another left its index
 // beside the input.
+// Appends of every kind in rounds, and readers of the dataset started at random moments while they run:
+// each reader ends well with the dataset as the last commit before it began left it, byte for byte, never
+// a torn record, and the append goes on beside it; once it has committed, the next reader reads it all.
+TEST_F(OutputSafety, AReaderBesideALiveAppendOfAnyKindReadsWhatWasCommittedBeforeItBegan)
+{
+    constexpr int Samples = 1000;
+    QDir().mkpath(Seismic("Field"));
+    PutShots(Seismic("day.sgy"), 5, 1, 4, Samples);
+    PutShots(Seismic("tape.sgy"), 5, 1000, 2000, Samples);
+    const auto importing = [&](const QString& input, const QString& output, bool appends,
+                               const QString& name) {
+        // Of the dimension that real-time records have.
+        Settings settings = ShotByShotImport(input);
+        settings.push_back({"Dimension", 2});
+        job.NewFlow().Then<SbSegyImport>(settings).Then<SbSeismicFile>(
+            {{"FileName", output}, {"AppendOutput", appends}});
+        return job.SaveFlow(name);
+    };
+    std::string printed;
+    ASSERT_EQ(Run(importing("day.sgy", "grow.sgy", false, "start.xml"), &printed), 0) << printed;
+    ASSERT_EQ(Run(importing("tape.sgy", "tape-set.sgy", false, "tape.xml"), &printed), 0) << printed;
+    job.NewFlow()
+        .Then<SbRealTimeInput>({{"Directory", "$$PROJECT$$/Field"}, {"DataFormat", 7}})
+        .Then<SbSeismicFile>({{"FileName", "grow.sgy"}, {"AppendOutput", true}});
+    const QString realTime = job.SaveFlow("watch.xml");
+    const std::vector<std::pair<std::string, QString>> appends{
+        {"real time", realTime},
+        {"seismic file", Copying("tape-set.sgy", "grow.sgy", "append.xml", {{"AppendOutput", true}})},
+        {"import", importing("tape.sgy", "grow.sgy", true, "import-append.xml")}};
+
+    // What a reader makes of the dataset; every reader is a copy by its index, which numbers the traces
+    // afresh.
+    const QString reading = Copying("grow.sgy", "read.sgy", "read.xml");
+    const auto read = [&](std::string& said) {
+        EXPECT_EQ(Run(reading, &said), 0) << said;
+        EXPECT_THAT(said, Not(HasSubstr("must be rebuilt"))) << said;
+        EXPECT_THAT(said, Not(HasSubstr("was not built from the data file beside it"))) << said;
+        return job.Project.Read("Seismic/read.sgy");
+    };
+    std::mt19937 random(111);
+    int readBeside = 0, shot = 5000;
+    for (int round = 1; round <= 2; ++round) {
+        for (const auto& [kind, flow] : appends) {
+            SCOPED_TRACE(testing::Message() << kind << ", round " << round);
+            for (const QString& name : QDir(Seismic("Field")).entryList(QDir::Files))
+                QFile::remove(Seismic("Field/" + name));
+            const QByteArray before = job.Project.Read("Seismic/grow.sgy");
+            std::string said;
+            const QByteArray readBefore = read(said);
+            const bool isRealTime = kind == "real time";
+            QProcess appender;
+            Start(appender, flow);
+            QElapsedTimer sinceShot;
+            sinceShot.start();
+            const auto feed = [&] {
+                if (isRealTime && sinceShot.elapsed() > 100) {
+                    PutShots(Seismic(QString("Field/shot%1.sgy").arg(shot)), 5, shot, 1, Samples);
+                    ++shot;
+                    sinceShot.restart();
+                }
+            };
+            ASSERT_TRUE(WaitFor(appender, [&] {
+                feed();
+                return QFileInfo(Seismic("grow.sgy")).size() > before.size();
+            })) << appender.readAllStandardOutput().toStdString();
+            std::vector<QByteArray> reads;
+            for (int reader = 0; reader < 3; ++reader) {
+                QTest::qWait(std::uniform_int_distribution(0, 30)(random));
+                feed();
+                reads.push_back(read(said));
+                // The append had not committed when the reader ended: its journal goes in its commit.
+                if (QFile::exists(SegyIndex::JournalPath(Seismic("grow.sgy")))) {
+                    ++readBeside;
+                    EXPECT_TRUE(reads.back() == readBefore)
+                        << "a reader beside the append reads what it began with";
+                }
+            }
+            if (isRealTime)
+                appender.terminate();
+            ASSERT_TRUE(appender.state() == QProcess::NotRunning || appender.waitForFinished(PatienceMs));
+            const std::string appended = appender.readAllStandardOutput().toStdString();
+            EXPECT_EQ(appender.exitCode(), 0) << appended;
+            const QByteArray after = job.Project.Read("Seismic/grow.sgy");
+            EXPECT_GT(after.size(), before.size());
+            EXPECT_TRUE(after.startsWith(before));
+            const QByteArray readAfter = read(said);
+            EXPECT_GT(readAfter.size(), readBefore.size());
+            for (const QByteArray& each : reads)
+                EXPECT_TRUE(each == readBefore || each == readAfter);
+            EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+        }
+    }
+    EXPECT_GT(readBeside, 0);
+}
+
 TEST_F(OutputSafety, AnImportWritesTheDimensionItIsGivenWhateverTheInputsIndexSays)
 {
     PutShots(Seismic("field.sgy"), 1, 1, 2, 40);

@@ -303,9 +303,9 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Append(VokConsole* console, const 
     }
     // Before the first appended byte.
     const std::optional<FileStamp> before = FileStamp::Of(place.Data.Target());
-    const FileResult journal = !before           ? FileResult::Failure("the file is gone")
-                               : file.IsRealTime ? FileResult()
-                                                 : SegyIndex::WriteJournal(file.Path, *before);
+    // Readers beside the append read the dataset as it was, through its index, whatever the append adds.
+    const FileResult journal = !before ? FileResult::Failure("the file is gone")
+                                       : SegyIndex::WriteJournal(file.Path, *before, file.IsRealTime);
     if (!journal) {
         console->Fail(QString("cannot append to file: %1: %2").arg(file.Path, journal.Reason), true);
         return nullptr;
@@ -532,7 +532,10 @@ void DatasetWriter::Abandon()
     } else if (IsInPlace()) {
         // The records that a real-time job acquired cannot be had again. Its index is that of the emptied
         // file, one half made, or that of the file before it was appended to, and a reader indexes them
-        // again.
+        // again, once the journal of an append, which would keep it to the earlier records, is gone.
+        if (IsAppending())
+            if (const FileResult removed = SegyIndex::RemoveJournal(OutputPath()); !removed)
+                m_dataset->Console()->Warning(removed.Reason);
     } else {
         RemoveTemporary(m_temporaryData);
         RemoveTemporary(m_temporaryIndex);

@@ -24,10 +24,12 @@
 //
 // An append writes in place. Before its first byte it leaves a journal of the file as it was; an append
 // that does not commit cuts the file back to that, and whoever next opens the dataset honours the journal
-// of one that was killed (SegyIndex::Settle). A real-time append keeps each record as it comes, as a new
-// real-time dataset does: it leaves no journal, and after a kill or a failure the earlier index, which was
-// not built from the grown file, makes the next reader index every whole record. Every failure is reported
-// to the console; failing the job is the caller's part.
+// of one that was killed (SegyIndex::Settle). While the journal is there, a reader reads the dataset as
+// it was before the append, through the earlier index. A real-time append keeps each record as it comes,
+// as a new real-time dataset does: its journal says so, and is never honoured by cutting the file back;
+// after a kill or a failure the earlier index, which was not built from the grown file, makes the next
+// reader index every whole record. Every failure is reported to the console; failing the job is the
+// caller's part.
 #pragma once
 
 #include "base/OutputLock.h"

@@ -24,6 +24,8 @@ constexpr const char* IndexSuffix = ".indx";
 constexpr int MostLinksFollowed = 40;
 /// The type word and the version.
 constexpr qint64 SignatureSize = 8;
+/// The journal's third word, of an append that keeps what it appended.
+constexpr const char* KeptWord = "kept";
 
 bool RemoveIfThere(const QString& path) { return !QFile::exists(path) || QFile::remove(path); }
 
@@ -192,7 +194,16 @@ void SegyIndex::TakeBackEarlierIndex(const QString& path)
     std::filesystem::rename(earlier.toStdU16String(), IndexPath(path).toStdU16String(), failure);
 }
 
-FileResult SegyIndex::WriteJournal(const QString& path, const FileStamp& earlier)
+bool SegyIndex::JournalKeepsAppended(const QString& path)
+{
+    QFile file(JournalPath(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> words = file.readAll().simplified().split(' ');
+    return words.size() >= 3 && words[2] == KeptWord;
+}
+
+FileResult SegyIndex::WriteJournal(const QString& path, const FileStamp& earlier, bool keepsAppended)
 {
     const QString journal = JournalPath(path);
     // The index is replaced, never written over, so a link keeps it as it is.
@@ -204,8 +215,9 @@ FileResult SegyIndex::WriteJournal(const QString& path, const FileStamp& earlier
         if (failure && !QFile::copy(index, kept))
             return FileResult::Failure("cannot keep the index as it is before the append in " + kept);
     }
-    const FileResult written = ReplaceFile(journal, QByteArray::number(earlier.Size) + ' ' +
-                                                        QByteArray::number(earlier.ModifiedNs) + '\n');
+    const FileResult written =
+        ReplaceFile(journal, QByteArray::number(earlier.Size) + ' ' + QByteArray::number(earlier.ModifiedNs) +
+                                 (keepsAppended ? QByteArray(" ") + KeptWord : QByteArray()) + '\n');
     // Without its journal nothing is appended, and the kept index would be a leftover.
     if (!written) {
         QFile::remove(kept);
@@ -343,9 +355,13 @@ std::optional<FileStamp> SegyIndex::Settle(VokConsole* console, const QString& p
     // to be finished names, is of a job that ended before its commit, whose cards and reports stay old.
     SegyIndexFile file;
     const std::optional<FileStamp> data = FileStamp::Of(dataPath);
-    const bool committed = data && QFile::exists(IndexPath(path)) &&
-                           file.ReadHeader(VokConsole::Silent(), IndexPath(path)) && file.Describes(*data) &&
-                           JobCommit::IsNamedByARecord(JournalPath(dataPath));
+    // What a real-time append acquired stays: the earlier index, which was not built from it, makes the
+    // next reader index it.
+    const bool keeps = JournalKeepsAppended(dataPath);
+    const bool committed =
+        keeps ||
+        (data && QFile::exists(IndexPath(path)) && file.ReadHeader(VokConsole::Silent(), IndexPath(path)) &&
+         file.Describes(*data) && JobCommit::IsNamedByARecord(JournalPath(dataPath)));
     if (!committed && data && data->Size >= earlier->Size) {
         if (const std::optional<QString> reason = CutBackTo(dataPath, *earlier)) {
             console->Warning(QString("cannot remove the records that an unfinished append left in %1: %2")

@@ -77,10 +77,15 @@ public:
 
     // An append journal records the data file as it was before a job appended to it; it is written before
     // the first appended byte and removed once the job has committed its index, or cut the file back.
-    // It lies beside the file that the path leads to.
+    // It lies beside the file that the path leads to. While it is there, readers read the dataset as it
+    // was, through the index of that, and nothing after it.
     static QString JournalPath(const QString& path);
     static std::optional<FileStamp> ReadJournal(const QString& path);
-    static FileResult WriteJournal(const QString& path, const FileStamp& earlier);
+    /// `keepsAppended` for an append whose records cannot be had again (real time): one that does not
+    /// commit leaves them, to be indexed by the next reader, and is not cut back.
+    static FileResult WriteJournal(const QString& path, const FileStamp& earlier, bool keepsAppended = false);
+    /// Whether the journal is of an append that keeps what it appended.
+    static bool JournalKeepsAppended(const QString& path);
     static FileResult RemoveJournal(const QString& path);
     /// The index as it was before the append, which the journal keeps beside itself (a link to it, or a
     /// copy) until the append has been committed or cut back; put back in place of the index when the file
