@@ -901,12 +901,9 @@ TEST_F(OutputSafety, AnImportAppendsOntoItsOwnOutputAndOnlyAnotherShapeIsRefused
 // a torn record, and the append goes on beside it; once it has committed, the next reader reads it all.
 TEST_F(OutputSafety, AReaderBesideALiveAppendOfAnyKindReadsWhatWasCommittedBeforeItBegan)
 {
-    constexpr int Samples = 1000;
+    constexpr int Samples = 1000, TapeShots = 2000;
     QDir().mkpath(Seismic("Field"));
-    PutShots(Seismic("day.sgy"), 5, 1, 4, Samples);
-    PutShots(Seismic("tape.sgy"), 5, 1000, 2000, Samples);
-    const auto importing = [&](const QString& input, const QString& output, bool appends,
-                               const QString& name) {
+    const auto importing = [&](const QString& input, const QString& output, bool appends, const QString& name) {
         // Of the dimension that real-time records have.
         Settings settings = ShotByShotImport(input);
         settings.push_back({"Dimension", 2});
@@ -914,9 +911,10 @@ TEST_F(OutputSafety, AReaderBesideALiveAppendOfAnyKindReadsWhatWasCommittedBefor
             {{"FileName", output}, {"AppendOutput", appends}});
         return job.SaveFlow(name);
     };
-    std::string printed;
-    ASSERT_EQ(Run(importing("day.sgy", "grow.sgy", false, "start.xml"), &printed), 0) << printed;
-    ASSERT_EQ(Run(importing("tape.sgy", "tape-set.sgy", false, "tape.xml"), &printed), 0) << printed;
+    std::string said;
+    PutShots(Seismic("day.sgy"), 5, 1, 4, Samples);
+    ASSERT_EQ(Run(importing("day.sgy", "grow.sgy", false, "start.xml"), &said), 0) << said;
+    const QString tapeImport = importing("tape.sgy", "tape-set.sgy", false, "tape.xml");
     job.NewFlow()
         .Then<SbRealTimeInput>({{"Directory", "$$PROJECT$$/Field"}, {"DataFormat", 7}})
         .Then<SbSeismicFile>({{"FileName", "grow.sgy"}, {"AppendOutput", true}});
@@ -925,27 +923,32 @@ TEST_F(OutputSafety, AReaderBesideALiveAppendOfAnyKindReadsWhatWasCommittedBefor
         {"real time", realTime},
         {"seismic file", Copying("tape-set.sgy", "grow.sgy", "append.xml", {{"AppendOutput", true}})},
         {"import", importing("tape.sgy", "grow.sgy", true, "import-append.xml")}};
-
     // What a reader makes of the dataset; every reader is a copy by its index, which numbers the traces
     // afresh.
     const QString reading = Copying("grow.sgy", "read.sgy", "read.xml");
-    const auto read = [&](std::string& said) {
-        EXPECT_EQ(Run(reading, &said), 0) << said;
-        EXPECT_THAT(said, Not(HasSubstr("must be rebuilt"))) << said;
-        EXPECT_THAT(said, Not(HasSubstr("was not built from the data file beside it"))) << said;
+    const auto read = [&](std::string& printed) {
+        EXPECT_EQ(Run(reading, &printed), 0) << printed;
+        EXPECT_THAT(printed, Not(HasSubstr("must be rebuilt"))) << printed;
+        EXPECT_THAT(printed, Not(HasSubstr("was not built from the data file beside it"))) << printed;
         return job.Project.Read("Seismic/read.sgy");
     };
+
     std::mt19937 random(111);
-    int readBeside = 0, shot = 5000;
+    // Each append's shots come after all that the dataset holds, as a recorder's do.
+    int readBeside = 0, shot = 5, runs = 0;
     for (int round = 1; round <= 2; ++round) {
         for (const auto& [kind, flow] : appends) {
             SCOPED_TRACE(testing::Message() << kind << ", round " << round);
             for (const QString& name : QDir(Seismic("Field")).entryList(QDir::Files))
                 QFile::remove(Seismic("Field/" + name));
-            const QByteArray before = job.Project.Read("Seismic/grow.sgy");
-            std::string said;
-            const QByteArray readBefore = read(said);
             const bool isRealTime = kind == "real time";
+            if (!isRealTime) {
+                PutShots(Seismic("tape.sgy"), 5, shot, TapeShots, Samples);
+                shot += TapeShots;
+                ASSERT_EQ(Run(tapeImport, &said), 0) << said;
+            }
+            const QByteArray before = job.Project.Read("Seismic/grow.sgy");
+            const QByteArray readBefore = read(said);
             QProcess appender;
             Start(appender, flow);
             QElapsedTimer sinceShot;
@@ -969,8 +972,7 @@ TEST_F(OutputSafety, AReaderBesideALiveAppendOfAnyKindReadsWhatWasCommittedBefor
                 // The append had not committed when the reader ended: its journal goes in its commit.
                 if (QFile::exists(SegyIndex::JournalPath(Seismic("grow.sgy")))) {
                     ++readBeside;
-                    EXPECT_TRUE(reads.back() == readBefore)
-                        << "a reader beside the append reads what it began with";
+                    EXPECT_TRUE(reads.back() == readBefore) << "a reader beside the append reads what it began with";
                 }
             }
             if (isRealTime)
@@ -986,9 +988,26 @@ TEST_F(OutputSafety, AReaderBesideALiveAppendOfAnyKindReadsWhatWasCommittedBefor
             for (const QByteArray& each : reads)
                 EXPECT_TRUE(each == readBefore || each == readAfter);
             EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+            // What was appended follows what the index held, which stays as it was.
+            SegyIndexFile index;
+            ASSERT_TRUE(index.ReadHeader(VokConsole::Silent(), SegyIndex::IndexPath(Seismic("grow.sgy"))));
+            EXPECT_EQ(index.AppendedRunCount(), ++runs);
         }
     }
     EXPECT_GT(readBeside, 0);
+
+    // The dataset reads as it does through an index built whole from its data.
+    const QByteArray appendedRead = read(said);
+    QFile touched(Seismic("grow.sgy"));
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite) &&
+                touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    touched.close();
+    ASSERT_EQ(Run(reading, &said), 0) << said;
+    EXPECT_THAT(said, HasSubstr("was not built from the data file beside it"));
+    EXPECT_TRUE(job.Project.Read("Seismic/read.sgy") == appendedRead);
+    SegyIndexFile whole;
+    ASSERT_TRUE(whole.ReadHeader(VokConsole::Silent(), SegyIndex::IndexPath(Seismic("grow.sgy"))));
+    EXPECT_EQ(whole.AppendedRunCount(), 0);
 }
 
 TEST_F(OutputSafety, AnImportWritesTheDimensionItIsGivenWhateverTheInputsIndexSays)

@@ -313,6 +313,8 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Append(VokConsole* console, const 
     dataset->ApplyHeaderKeyChanges(file.IndexKeys);
     dataset->WriteBackEvery(WriteBackPart);
     dataset->LeaveIndexStamp();
+    if (file.WritesIndex)
+        dataset->TallyAppendedTraces();
     std::unique_ptr<DatasetWriter> writer(
         new DatasetWriter(std::move(dataset), file, std::move(place), std::move(lock)));
     writer->m_inPlace = true;
@@ -448,6 +450,12 @@ bool DatasetWriter::Commit(const std::function<void(DatasetDescription&)>& amend
     const auto index = [&] {
         if (!m_writesIndex)
             return IsAppending() ? RemoveIndex(m_dataset->Console(), m_place.Data) : true;
+        // What an append adds goes after what the index holds, where it can; otherwise the file is indexed
+        // anew.
+        const std::optional<bool> added =
+            IsAppending() && !amend ? m_dataset->IndexAppendedTraces() : std::nullopt;
+        if (added)
+            return *added;
         if (IsInPlace() && !m_dataset->RebuildIndex(m_dataset->HeaderKeys))
             return false;
         if (!amend)
@@ -524,8 +532,11 @@ void DatasetWriter::Abandon()
         Close();
     if (m_beforeAppending) {
         const std::optional<QString> reason = CutBackTo(OutputPath(), *m_beforeAppending);
-        if (!reason)
+        if (!reason) {
             SegyIndex::TakeBackEarlierIndex(OutputPath());
+            static_cast<void>(
+                SegyIndexFile::CutBackTo(SegyIndex::IndexPath(OutputPath()), *m_beforeAppending));
+        }
         if (reason || !SegyIndex::RemoveJournal(OutputPath()))
             m_dataset->Console()->Error(
                 "cannot remove the appended traces from file: " + Printable(OutputPath()), true);

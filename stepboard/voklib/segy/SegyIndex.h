@@ -10,6 +10,7 @@
 
 class SegyData;
 struct RowChange;
+struct TraceExtremes;
 
 /// How an index stands to the data file beside it.
 enum class IndexState {
@@ -115,6 +116,16 @@ public:
     /// lists, and each row is checked as it is read. Whatever needs another order, or changes one, sorts
     /// them first.
     bool ReadDiskFile(IndexMode mode, bool inFileOrder = false);
+    /// For ReadDiskFile, while another job appends to the data file: the file as it was before, of which
+    /// the index is read as it then stood.
+    void ReadAsOf(std::optional<FileStamp> data) { m_wantedData = data; }
+    /// Of an index read in its rows' order: adds the rows of traces appended to the data file, now `data`,
+    /// whose ranges and samples `extremes` gives, to the index file after what it holds, where they go on in
+    /// its order and begin a record of their own; the index is then read as the whole file's. Nothing where
+    /// they cannot be added so, which leaves the index file as it was; false after a failure, which is
+    /// reported.
+    std::optional<bool> AppendRows(const IndexRows& rows, const TraceExtremes& extremes,
+                                   const FileStamp& data);
     /// Makes the rows from the data file, for the dataset's header keys, and sorts them by its sort keys;
     /// rows that stand in that order already are taken in file order, with no order held.
     bool Build();
@@ -234,4 +245,5 @@ private:
     std::optional<DataSortKeys> m_sortedBy;
     DataSortKeys m_fileOrderKeys;
     bool m_checksRowsAsRead = false;
+    std::optional<FileStamp> m_wantedData;
 };
