@@ -474,14 +474,22 @@ void SegyData::TallyWrittenTraces()
         m_layout.TraceCount == 0 ? std::make_unique<TraceRowTally>(keys, IndexFileMaker(keys)) : nullptr;
 }
 
-// The rows of what is appended are held until the index takes them: as much as the append adds.
+// The rows of what is appended go into a file beside the index, a block at a time, until the index takes
+// them, so that the append holds no more for a long tape than for a short one; the file goes with the
+// append, and a killed append's goes with the next job that writes the dataset, as any unfinished index.
 void SegyData::TallyAppendedTraces()
 {
     if (!ReadsThroughIndex())
         return;
     m_tallyKeys = m_index->Keys();
     m_tallyFirst = m_layout.TraceCount;
-    m_writtenRows = std::make_unique<TraceRowTally>(*m_tallyKeys);
+    const QString path = IndexFileName();
+    TraceRowTally::FileMaker makeFile;
+    if (QFileInfo(path).fileName() != ".indx" && !IsSameFile(path, DataFileName()))
+        makeFile = [path, columns = m_tallyKeys->ColumnCount()] {
+            return IndexFileUnderway::Begin(path, 0, columns);
+        };
+    m_writtenRows = std::make_unique<TraceRowTally>(*m_tallyKeys, std::move(makeFile));
 }
 
 std::optional<bool> SegyData::IndexAppendedTraces()
@@ -489,7 +497,8 @@ std::optional<bool> SegyData::IndexAppendedTraces()
     const std::unique_ptr<TraceRowTally> appended = std::move(m_writtenRows);
     TraceHeaderKeyMap keys = HeaderKeys;
     keys.AddKey(TraceHeaderKey::None);
-    if (!appended || !ReadsThroughIndex() || m_tallyFirst == 0 || m_tallyFirst != m_index->Rows().RowCount() ||
+    if (!appended || !ReadsThroughIndex() || m_tallyFirst == 0 ||
+        m_tallyFirst != m_index->Rows().RowCount() ||
         m_tallyFirst + appended->RowCount() != m_layout.TraceCount ||
         appended->Keys().Keys() != m_index->Keys().Keys() || keys.Keys() != m_index->Keys().Keys())
         return std::nullopt;
