@@ -903,7 +903,8 @@ TEST_F(OutputSafety, AReaderBesideALiveAppendOfAnyKindReadsWhatWasCommittedBefor
 {
     constexpr int Samples = 1000, TapeShots = 2000;
     QDir().mkpath(Seismic("Field"));
-    const auto importing = [&](const QString& input, const QString& output, bool appends, const QString& name) {
+    const auto importing = [&](const QString& input, const QString& output, bool appends,
+                               const QString& name) {
         // Of the dimension that real-time records have.
         Settings settings = ShotByShotImport(input);
         settings.push_back({"Dimension", 2});
@@ -972,7 +973,8 @@ TEST_F(OutputSafety, AReaderBesideALiveAppendOfAnyKindReadsWhatWasCommittedBefor
                 // The append had not committed when the reader ended: its journal goes in its commit.
                 if (QFile::exists(SegyIndex::JournalPath(Seismic("grow.sgy")))) {
                     ++readBeside;
-                    EXPECT_TRUE(reads.back() == readBefore) << "a reader beside the append reads what it began with";
+                    EXPECT_TRUE(reads.back() == readBefore)
+                        << "a reader beside the append reads what it began with";
                 }
             }
             if (isRealTime)
@@ -999,8 +1001,9 @@ TEST_F(OutputSafety, AReaderBesideALiveAppendOfAnyKindReadsWhatWasCommittedBefor
     // The dataset reads as it does through an index built whole from its data.
     const QByteArray appendedRead = read(said);
     QFile touched(Seismic("grow.sgy"));
-    ASSERT_TRUE(touched.open(QIODevice::ReadWrite) &&
-                touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(
+        touched.open(QIODevice::ReadWrite) &&
+        touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
     touched.close();
     ASSERT_EQ(Run(reading, &said), 0) << said;
     EXPECT_THAT(said, HasSubstr("was not built from the data file beside it"));

@@ -104,14 +104,15 @@ bool IndexRows::ReadCells(qint64 firstCell, std::span<double> values) const
         const auto part = std::ranges::upper_bound(m_parts, row, {}, &FilePart::FirstRow) - 1;
         if (part < m_parts.begin())
             return false;
-        const qint64 partEnd = qint64{std::next(part) == m_parts.end() ? m_rowCount : std::next(part)->FirstRow} *
-                               m_columnCount;
+        const qint64 partEnd =
+            qint64{std::next(part) == m_parts.end() ? m_rowCount : std::next(part)->FirstRow} * m_columnCount;
         const std::size_t count = std::min<std::size_t>(
             {index_cells::PerBlock, values.size() - done, static_cast<std::size_t>(partEnd - cell)});
         if (count == 0)
             return false;
         cells.resize(count * index_cells::Size);
-        const qint64 position = part->Start + (cell - qint64{part->FirstRow} * m_columnCount) * index_cells::Size;
+        const qint64 position =
+            part->Start + (cell - qint64{part->FirstRow} * m_columnCount) * index_cells::Size;
         if (ReadFileAt(m_file->handle(), position, cells) != std::ssize(cells))
             return false;
         for (std::size_t i = 0; i < count; ++i) {

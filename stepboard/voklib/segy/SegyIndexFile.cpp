@@ -60,7 +60,8 @@ std::array<char, SegmentHeadSize> EncodeHead(const SegmentHead& head)
     std::array<char, SegmentHeadSize> bytes{};
     char* at = bytes.data();
     qToBigEndian(SegmentSignature, at);
-    for (const qint32 value : {head.FirstTrace, head.TraceCount, head.FirstRecord, head.RecordCount, head.ColumnCount})
+    for (const qint32 value :
+         {head.FirstTrace, head.TraceCount, head.FirstRecord, head.RecordCount, head.ColumnCount})
         qToBigEndian(value, at += 4);
     qToBigEndian(head.PropertiesSize, bytes.data() + 24);
     qToBigEndian(head.BuiltFrom.Size, bytes.data() + 32);
@@ -150,7 +151,10 @@ std::optional<int> SegyIndexFile::SignatureVersion(const QString& path)
                                                                        : std::nullopt;
 }
 
-qint64 SegyIndexFile::RowsEnd() const { return m_rowsStart + qint64{OwnTraces()} * Keys.ColumnCount() * CellSize; }
+qint64 SegyIndexFile::RowsEnd() const
+{
+    return m_rowsStart + qint64{OwnTraces()} * Keys.ColumnCount() * CellSize;
+}
 
 qint64 SegyIndexFile::OrderSize() const
 {
@@ -192,14 +196,16 @@ bool SegyIndexFile::ReadSegments(const QFile& file)
     qint64 traces = m_ownTraces, records = m_ownRecords;
     while (at < size) {
         std::array<char, SegmentHeadSize> bytes{};
-        const bool whole = at + SegmentHeadSize <= size && ReadFileAt(file.handle(), at, bytes) == SegmentHeadSize;
+        const bool whole =
+            at + SegmentHeadSize <= size && ReadFileAt(file.handle(), at, bytes) == SegmentHeadSize;
         const std::optional<SegmentHead> head = whole ? DecodeHead(bytes) : std::nullopt;
         // One that a kill cut short begins with the zeros that its head was to be written over.
         m_goesOn = !whole || std::ranges::all_of(bytes, [](char byte) { return byte == 0; });
         if (!head || head->FirstTrace != traces || head->FirstRecord != records || head->TraceCount <= 0 ||
             head->RecordCount < 0 || head->RecordCount > head->TraceCount ||
             head->ColumnCount != Keys.ColumnCount() || head->PropertiesSize <= 0 ||
-            head->PropertiesSize > MostPropertiesSize || traces + head->TraceCount > std::numeric_limits<int>::max())
+            head->PropertiesSize > MostPropertiesSize ||
+            traces + head->TraceCount > std::numeric_limits<int>::max())
             break;
         Segment segment{.Start = at,
                         .FirstTrace = head->FirstTrace,
@@ -213,8 +219,8 @@ bool SegyIndexFile::ReadSegments(const QFile& file)
         segment.End = propertiesStart + head->PropertiesSize;
         QByteArray propertyBytes(static_cast<qsizetype>(head->PropertiesSize), Qt::Uninitialized);
         if (segment.End > size ||
-            ReadFileAt(file.handle(), propertiesStart, std::span(propertyBytes.data(), propertyBytes.size())) !=
-                propertyBytes.size())
+            ReadFileAt(file.handle(), propertiesStart,
+                       std::span(propertyBytes.data(), propertyBytes.size())) != propertyBytes.size())
             break;
         IndexProperties properties = Properties;
         QDataStream stream(propertyBytes);
@@ -263,7 +269,8 @@ bool SegyIndexFile::AppendRun(VokConsole* console, const QString& path, const In
         rows.ColumnCount() != current.Keys.ColumnCount() || rows.RowCount() <= 0 ||
         properties.Description.TotalTraces != qint64{before.TotalTraces} + rows.RowCount() ||
         properties.Description.Records != before.Records + std::ssize(recordStarts))
-        return console->Fail("the index cannot take the appended traces as they stand: " + Printable(path), true);
+        return console->Fail("the index cannot take the appended traces as they stand: " + Printable(path),
+                             true);
 
     QByteArray propertyBytes;
     {
@@ -284,18 +291,21 @@ bool SegyIndexFile::AppendRun(VokConsole* console, const QString& path, const In
     // The head goes last, over zeros: until it is on the disk the run is none.
     bool written = file.open(QIODevice::ReadWrite) && file.resize(start) && file.seek(start) &&
                    write(std::array<char, SegmentHeadSize>{}.data(), SegmentHeadSize);
-    TraceProgress progress(console, QString("Writing SEGY index for %1").arg(current.DatasetName), rows.RowCount());
-    written = written && TransferBlocks(rows, progress, [&](std::span<const double> values, char* cells, int size) {
-                  for (std::size_t i = 0; i < values.size(); ++i)
-                      index_cells::Encode(values[i], cells + i * CellSize);
-                  return write(cells, size);
-              });
+    TraceProgress progress(console, QString("Writing SEGY index for %1").arg(current.DatasetName),
+                           rows.RowCount());
+    written =
+        written && TransferBlocks(rows, progress, [&](std::span<const double> values, char* cells, int size) {
+            for (std::size_t i = 0; i < values.size(); ++i)
+                index_cells::Encode(values[i], cells + i * CellSize);
+            return write(cells, size);
+        });
     QByteArray table(static_cast<qsizetype>(recordStarts.size()) * RecordStartSize, Qt::Uninitialized);
     for (std::size_t record = 0; record < recordStarts.size(); ++record)
         qToBigEndian(recordStarts[record], table.data() + record * RecordStartSize);
     written = written && write(table.constData(), table.size()) &&
               write(propertyBytes.constData(), propertyBytes.size()) && file.flush();
-    std::optional<QString> failure = written ? SyncToDisk(file.handle()) : std::optional<QString>(FileErrorText(file, errno));
+    std::optional<QString> failure =
+        written ? SyncToDisk(file.handle()) : std::optional<QString>(FileErrorText(file, errno));
     if (!failure) {
         const std::array<char, SegmentHeadSize> headBytes = EncodeHead(head);
         written = file.seek(start) && write(headBytes.data(), SegmentHeadSize) && file.flush();
@@ -316,7 +326,8 @@ bool SegyIndexFile::CutBackTo(const QString& path, const FileStamp& data)
     if (!index.ReadHeader(VokConsole::Silent(), path) || !index.Describes(data))
         return false;
     QFile file(path);
-    return QFileInfo(path).size() <= index.End() || (file.open(QIODevice::ReadWrite) && file.resize(index.End()));
+    return QFileInfo(path).size() <= index.End() ||
+           (file.open(QIODevice::ReadWrite) && file.resize(index.End()));
 }
 
 bool SegyIndexFile::RecordCountsAreSound() const
@@ -381,7 +392,8 @@ std::optional<QString> SegyIndexFile::RowDamage(const QString& path) const
     const qint64 rowsEnd = RowsEnd();
     if (!m_segments.empty() || m_goesOn) {
         if (!HasItsSize(file.size()))
-            return QString("it holds %1 bytes, and its %2 traces and the %3 runs appended after them end at byte %4")
+            return QString(
+                       "it holds %1 bytes, and its %2 traces and the %3 runs appended after them end at byte %4")
                 .arg(file.size())
                 .arg(traceCount)
                 .arg(m_segments.size())
@@ -585,7 +597,8 @@ bool SegyIndexFile::ReadFileHeader(VokConsole* console, QFile& file, QDataStream
     Properties.Read(stream, Version);
     Keys = TraceHeaderKeyMap(stream);
     m_rowsStart = file.pos() + qint64{sizeof(ReservedBlock)};
-    return (stream.status() == QDataStream::Ok && ReadSegments(file)) || ReportDamage(console, file.fileName());
+    return (stream.status() == QDataStream::Ok && ReadSegments(file)) ||
+           ReportDamage(console, file.fileName());
 }
 
 bool SegyIndexFile::Describes(const FileStamp& data) const

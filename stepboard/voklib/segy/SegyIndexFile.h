@@ -66,7 +66,8 @@ struct SegyIndexFile
     /// on; a run cut short by a kill is no run, and the next one takes its place. False, with a message,
     /// where it cannot be written, and nothing that a reader takes has changed.
     static bool AppendRun(VokConsole* console, const QString& path, const IndexProperties& properties,
-                          const FileStamp& data, const IndexRows& rows, std::span<const std::int32_t> recordStarts);
+                          const FileStamp& data, const IndexRows& rows,
+                          std::span<const std::int32_t> recordStarts);
     /// Of an index whose data file is cut back to `data`: what it holds after the run that describes that
     /// goes. False where it cannot be cut.
     static bool CutBackTo(const QString& path, const FileStamp& data);

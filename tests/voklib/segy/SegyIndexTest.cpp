@@ -780,6 +780,22 @@ TEST_F(SegyIndexTest, AnAppendInTheIndexsOrderGoesAfterWhatTheIndexHolds)
     for (const Key key : {Key::FieldFile, Key::Channel, Key::Cmp, Key::Offset, Key::TraceNumber})
         EXPECT_EQ(appendedDescription.Ranges[key], wholeDescription.Ranges[key]) << int(key);
 
+    // A file touched in place is the same file to the last run; a change of the rows writes them whole.
+    {
+        const FileStamp stamp = *FileStamp::Of(path);
+        const QByteArray bytes = ReadFileBytes(path);
+        WriteFileBytes(path, bytes);
+        ASSERT_TRUE(SegyIndexFile::Restamp(indexPath, stamp, *FileStamp::Of(path)));
+        EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
+        SegyData changed(&console, path, IndexMode::FullRead);
+        ASSERT_TRUE(changed.IsValid() && changed.ComputeCmpCoordinates()) << console.Text();
+        SegyIndexFile rewritten;
+        ASSERT_TRUE(rewritten.Read(&console, indexPath, IndexMode::FullRead));
+        EXPECT_EQ(rewritten.AppendedRunCount(), 0);
+        EXPECT_EQ(rewritten.Properties.Description.TotalTraces, 45);
+        EXPECT_EQ(rewritten.Properties.Description.Records, 9);
+    }
+
     // A run that a kill cut short, whose head is still zeros, is none; the next append takes its place.
     const QByteArray whole = ReadFileBytes(indexPath);
     WriteFileBytes(indexPath, whole + QByteArray(200, '\0'));
