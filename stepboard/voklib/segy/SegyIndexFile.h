@@ -59,7 +59,7 @@ struct SegyIndexFile
     /// then stood. A reader takes them as the file's rows and records; a write makes the file whole again.
     int AppendedRunCount() const { return static_cast<int>(m_segments.size()); }
     /// The most runs that an index holds before an append writes it whole.
-    static constexpr int MostAppendedRuns = 32;
+    static constexpr int MostAppendedRuns = 256;
     /// After what the index at `path` holds, the rows of the traces appended to its data file, the first
     /// trace of each of their records (from 0, in the whole dataset), and the description as it now stands,
     /// built from `data`. The earlier contents stay as they are, so that a reader who opened them reads them
