@@ -936,7 +936,7 @@ TEST_F(OutputSafety, AReaderBesideALiveAppendOfAnyKindReadsWhatWasCommittedBefor
 
     std::mt19937 random(111);
     // Each append's shots come after all that the dataset holds, as a recorder's do.
-    int readBeside = 0, shot = 5, runs = 0;
+    int readBeside = 0, readLive = 0, shot = 5, runs = 0;
     for (int round = 1; round <= 2; ++round) {
         for (const auto& [kind, flow] : appends) {
             SCOPED_TRACE(testing::Message() << kind << ", round " << round);
@@ -961,9 +961,16 @@ TEST_F(OutputSafety, AReaderBesideALiveAppendOfAnyKindReadsWhatWasCommittedBefor
                     sinceShot.restart();
                 }
             };
+            // A real-time append commits what it has now and then, as it goes on.
+            const QString journal = SegyIndex::JournalPath(Seismic("grow.sgy"));
+            const auto committedSoFar = [&] {
+                const std::optional<FileStamp> stamp = SegyIndex::ReadJournal(Seismic("grow.sgy"));
+                return stamp && stamp->Size > before.size();
+            };
             ASSERT_TRUE(WaitFor(appender, [&] {
                 feed();
-                return QFileInfo(Seismic("grow.sgy")).size() > before.size();
+                return QFileInfo(Seismic("grow.sgy")).size() > before.size() &&
+                       (!isRealTime || committedSoFar());
             })) << appender.readAllStandardOutput().toStdString();
             std::vector<QByteArray> reads;
             for (int reader = 0; reader < 3; ++reader) {
@@ -971,10 +978,13 @@ TEST_F(OutputSafety, AReaderBesideALiveAppendOfAnyKindReadsWhatWasCommittedBefor
                 feed();
                 reads.push_back(read(said));
                 // The append had not committed when the reader ended: its journal goes in its commit.
-                if (QFile::exists(SegyIndex::JournalPath(Seismic("grow.sgy")))) {
+                if (QFile::exists(journal)) {
                     ++readBeside;
-                    EXPECT_TRUE(reads.back() == readBefore)
-                        << "a reader beside the append reads what it began with";
+                    if (isRealTime)
+                        readLive += reads.back().size() > readBefore.size();
+                    else
+                        EXPECT_TRUE(reads.back() == readBefore)
+                            << "a reader beside the append reads what it began with";
                 }
             }
             if (isRealTime)
@@ -987,16 +997,25 @@ TEST_F(OutputSafety, AReaderBesideALiveAppendOfAnyKindReadsWhatWasCommittedBefor
             EXPECT_TRUE(after.startsWith(before));
             const QByteArray readAfter = read(said);
             EXPECT_GT(readAfter.size(), readBefore.size());
-            for (const QByteArray& each : reads)
-                EXPECT_TRUE(each == readBefore || each == readAfter);
+            // Whole shots of three traces of the last commit before each reader, the records before them
+            // byte for byte.
+            constexpr int TraceBytes = 240 + 4 * Samples;
+            for (const QByteArray& each : reads) {
+                EXPECT_TRUE(each == readBefore || each == readAfter ||
+                            (isRealTime && readAfter.startsWith(each)));
+                EXPECT_EQ((each.size() - 3600) % (3 * TraceBytes), 0);
+            }
             EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
             // What was appended follows what the index held, which stays as it was.
             SegyIndexFile index;
             ASSERT_TRUE(index.ReadHeader(VokConsole::Silent(), SegyIndex::IndexPath(Seismic("grow.sgy"))));
-            EXPECT_EQ(index.AppendedRunCount(), ++runs);
+            EXPECT_GT(index.AppendedRunCount(), runs);
+            EXPECT_TRUE(isRealTime || index.AppendedRunCount() == runs + 1);
+            runs = index.AppendedRunCount();
         }
     }
     EXPECT_GT(readBeside, 0);
+    EXPECT_GT(readLive, 0) << "readers beside a real-time append read what it acquired until its last commit";
 
     // The dataset reads as it does through an index built whole from its data.
     const QByteArray appendedRead = read(said);

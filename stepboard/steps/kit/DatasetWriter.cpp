@@ -49,6 +49,9 @@ bool IsProtected(const QString& path)
 
 /// The new file reaches the disk while it is written, so that the flush at the commit waits for little.
 constexpr qint64 WriteBackPart = 16 << 20;
+/// A real-time append puts what it has in its index at most this often, and as many seconds apart as the
+/// index lists appends, so that a day of shots leaves a list that a reader takes at a glance.
+constexpr qint64 RealTimeCommitSeconds = 2;
 
 /// The output for this job alone, with what a killed job left of it removed.
 std::unique_ptr<OutputLock> Claim(VokConsole* console, const DatasetPlace& place)
@@ -321,7 +324,34 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Append(VokConsole* console, const 
     writer->m_sizeBeforeAppending = writer->Dataset().Layout().DataEnd();
     if (!file.IsRealTime)
         writer->m_beforeAppending = before;
+    writer->m_sinceCommit.start();
     return writer;
+}
+
+bool DatasetWriter::CommitSoFar()
+{
+    if (!IsAppending() || m_beforeAppending || !m_writesIndex || m_ended || !m_commitsSoFar)
+        return true;
+    const SegyIndex* index = m_dataset->Index();
+    const int runs = index ? index->AppendedRunCount() : 0;
+    if (m_sinceCommit.elapsed() < 1000 * std::max<qint64>(RealTimeCommitSeconds, runs))
+        return true;
+    m_sinceCommit.restart();
+    // The data reach the disk before an index that describes them.
+    const QString data = m_place.Data.Target();
+    if (const std::optional<QString> reason = SyncFile(data))
+        return Fail(QString("cannot flush file %1 to the disk: %2").arg(OutputPath(), *reason));
+    const std::optional<bool> added = m_dataset->IndexAppendedSoFar();
+    if (!added) {
+        m_commitsSoFar = false;
+        return true;
+    }
+    if (!*added)
+        return false;
+    const std::optional<FileStamp> now = FileStamp::Of(data);
+    const FileResult journal =
+        now ? SegyIndex::WriteJournal(OutputPath(), *now, true) : FileResult::Failure("the file is gone");
+    return journal || Fail(QString("cannot append to file: %1: %2").arg(OutputPath(), journal.Reason));
 }
 
 bool DatasetWriter::RemoveIndex(VokConsole* console, const QString& path)

@@ -172,6 +172,9 @@ public:
     /// done without the traces that were there (see SegyIndex::AppendRows). Nothing where it cannot, which
     /// leaves the index to be rebuilt; false after a failure, which is reported.
     std::optional<bool> IndexAppendedTraces();
+    /// The same, between the records of an append that goes on, whose data are on the disk: the index is
+    /// then read again as it stands, and the tally goes on from the next trace.
+    std::optional<bool> IndexAppendedSoFar();
 
     /// For a file that is to be flushed to the disk when it is whole: the system writes it out while it is
     /// being appended to, a part of this many bytes at a time, so that the flush has little left to do.

@@ -492,6 +492,25 @@ void SegyData::TallyAppendedTraces()
     m_writtenRows = std::make_unique<TraceRowTally>(*m_tallyKeys, std::move(makeFile));
 }
 
+std::optional<bool> SegyData::IndexAppendedSoFar()
+{
+    if (!m_writtenRows || m_writtenRows->RowCount() == 0)
+        return true;
+    const std::optional<bool> added = IndexAppendedTraces();
+    if (!added || !*added)
+        return added;
+    m_index->ReadAsOf(std::nullopt);
+    if (!m_index->ReadDiskFile(IndexMode::FullRead, true)) {
+        m_index.reset();
+        return FailForFile(DeviceStatus::BadIndex,
+                           "the index cannot be read again as it was added to, for file: ");
+    }
+    m_currentRecord = Records + 1;
+    m_currentTrace = 1;
+    TallyAppendedTraces();
+    return true;
+}
+
 std::optional<bool> SegyData::IndexAppendedTraces()
 {
     const std::unique_ptr<TraceRowTally> appended = std::move(m_writtenRows);
@@ -502,6 +521,10 @@ std::optional<bool> SegyData::IndexAppendedTraces()
         m_tallyFirst + appended->RowCount() != m_layout.TraceCount ||
         appended->Keys().Keys() != m_index->Keys().Keys() || keys.Keys() != m_index->Keys().Keys())
         return std::nullopt;
+    // Nothing since the last time, of an append that went on: the index holds it all.
+    if (appended->RowCount() == 0)
+        return SegyIndex::Check(DataFileName()).State == IndexState::Current ? std::optional(true)
+                                                                             : std::nullopt;
     const TraceExtremes extremes = appended->Extremes();
     const std::optional<BuiltRows> rows = appended->TakeRows();
     const std::optional<FileStamp> data = FileStamp::Of(DataFileName());

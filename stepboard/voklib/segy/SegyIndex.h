@@ -116,6 +116,8 @@ public:
     /// lists, and each row is checked as it is read. Whatever needs another order, or changes one, sorts
     /// them first.
     bool ReadDiskFile(IndexMode mode, bool inFileOrder = false);
+    /// The runs of appended traces that the index file holds after its own rows, as it was last read.
+    int AppendedRunCount() const { return m_file.AppendedRunCount(); }
     /// For ReadDiskFile, while another job appends to the data file: the file as it was before, of which
     /// the index is read as it then stood.
     void ReadAsOf(std::optional<FileStamp> data) { m_wantedData = data; }
