@@ -1,12 +1,14 @@
 // bench_data ROOT
 // bench_data ROOT scale
+// bench_data ROOT appends
 // bench_data ROOT version13 INDEX OUTPUT
 //
 // Lays out an installation folder with the project "Bench" for scripts/bench: a line of shots in IBM
 // floats with their index, the same shots as Sercel field files, a small file of the same kind, two sets of
 // short one-trace records without an index, two (or, if asked, three) sets of still shorter traces for the
-// memory that each trace costs, and the flows that the script times. What exists already and has
-// the right size is kept. With "scale", only the sets of scripts/bench-scale and their flows. With
+// memory that each trace costs, a tape of shots with the two datasets that it is appended to, and the flows
+// that the script times. What exists already and has the right size is kept. With "appends", only the tape,
+// its datasets and their flows; with "scale", only the sets of scripts/bench-scale and their flows. With
 // "version13", the index INDEX is written to OUTPUT as version 13 held it, for a version of the program
 // that reads no later one: without the flags that say whether its rows are in order and whether their order
 // follows them, that order and the starts of its records.
@@ -273,6 +275,43 @@ void WriteMarginTraces(const QString& path, int traces)
     });
 }
 
+/// Shots of `channels` traces of 4 samples from field file `firstShot` on, in a recorder's order, with the
+/// 3-D keys of their bins: the traces of an append, and of the datasets that it lands on.
+void WriteShots(const QString& path, int firstShot, int shots, int channels)
+{
+    const qint64 size = 3600 + qint64(shots) * channels * (240 + 4 * 4);
+    if (HasSize(path, size))
+        return;
+    std::printf("making %s\n", qPrintable(path));
+    std::fflush(stdout);
+    SegyIndex::RemoveFiles(path);
+    const DatasetDescription shape{
+        .TracesPerRecord = channels,
+        .SamplesPerTrace = 4,
+        .SampleInterval = SampleInterval,
+        .SortKeys = {Key::FieldFile, Key::Channel, Key::None, Key::None, RecordFlag::OnPrimary}};
+    RecordingConsole console;
+    SegyData data(&console, path, OpenMode::Write, IbmFormat(), shape);
+    Require(data.IsValid(), path, console);
+    SeismicRecord shot(channels, 4, SampleInterval);
+    Noise noise;
+    for (int number = firstShot; number < firstShot + shots; ++number) {
+        for (int channel = 1; channel <= channels; ++channel) {
+            SeismicTrace& trace = shot[channel - 1];
+            const int bin = (number * 7 + channel) % 50'000;
+            trace.Header = {.FieldFile = number,
+                            .Channel = channel,
+                            .CmpLine = static_cast<double>(bin / 1000 + 1),
+                            .CmpLocation = static_cast<double>(bin % 1000 + 1),
+                            .Offset = static_cast<float>((channel % 50) * 25)};
+            std::ranges::generate(trace.Samples(), [&] { return noise.Next(); });
+        }
+        Require(data.WriteRecord(shot), path, console);
+    }
+    Require(data.Close(), path, console);
+    Require(HasSize(path, size), path + " has an unexpected size");
+}
+
 void SaveFlow(const KajProject& project, const QString& name, const FlowBuilder& flow)
 {
     WriteFileBytes(project.GetJobDirectory() + '/' + name, flow.Xml());
@@ -395,6 +434,28 @@ void WriteRecorderFlows(const KajProject& project, const QString& set)
                  .Then(SeismicFile, {{"FileName", set + "-bin.sgy"}}));
 }
 
+/// The jobs of the append measurement: imports that index the tape and the datasets that it lands on by
+/// field file and channel, with the 3-D keys, and the appends of the tape onto copies of those.
+void WriteAppendFlows(const KajProject& project)
+{
+    const Settings keys{
+        {"IndexCmpLineNumber", true}, {"IndexCmpLocationNumber", true}, {"IndexOffset", true}};
+    for (const QString set : {"append-tape", "append-1x", "append-10x"}) {
+        SaveFlow(project, set + "-import.xml",
+                 NewFlow()
+                     .Then(SegyImport, WithFile(SortedBy(Key::FieldFile, Key::Channel, RecordFlag::OnPrimary),
+                                                set + ".sgy"))
+                     .Set(SegyImport, keys)
+                     .Then(SeismicFile, {{"FileName", set + "-indexed.sgy"}}));
+    }
+    for (const QString set : {"append-1x", "append-10x"}) {
+        SaveFlow(project, set + "-append.xml",
+                 NewFlow()
+                     .Then(SeismicFile, {{"FileName", "append-tape-indexed.sgy"}})
+                     .Then(SeismicFile, {{"FileName", set + "-grown.sgy"}, {"AppendOutput", true}}));
+    }
+}
+
 void WriteFlows(const KajProject& project)
 {
     SaveFlow(project, "import.xml",
@@ -447,9 +508,10 @@ int main(int argc, char** argv)
 {
     const QCoreApplication application(argc, argv);
     const bool scale = argc == 3 && std::strcmp(argv[2], "scale") == 0;
+    const bool appends = argc == 3 && std::strcmp(argv[2], "appends") == 0;
     const bool version13 = argc == 5 && std::strcmp(argv[2], "version13") == 0;
-    if (argc != 2 && !scale && !version13) {
-        std::fputs("Usage: bench_data ROOT [scale | version13 INDEX OUTPUT]\n", stderr);
+    if (argc != 2 && !scale && !appends && !version13) {
+        std::fputs("Usage: bench_data ROOT [scale | appends | version13 INDEX OUTPUT]\n", stderr);
         return EXIT_FAILURE;
     }
     if (version13) {
@@ -477,6 +539,15 @@ int main(int argc, char** argv)
                 WriteMarginTraces(seismic + set + ".sgy", traces);
                 WriteRecorderFlows(*project, set);
             }
+            std::printf("%s\n", qPrintable(seismic));
+            return EXIT_SUCCESS;
+        }
+        // A tape of 100,000 traces, and datasets of one and of ten times as many before it.
+        WriteShots(seismic + "append-1x.sgy", 1, 200, 500);
+        WriteShots(seismic + "append-10x.sgy", 1, 2000, 500);
+        WriteShots(seismic + "append-tape.sgy", 3001, 200, 500);
+        WriteAppendFlows(*project);
+        if (appends) {
             std::printf("%s\n", qPrintable(seismic));
             return EXIT_SUCCESS;
         }

@@ -896,6 +896,142 @@ TEST_F(OutputSafety, AnImportAppendsOntoItsOwnOutputAndOnlyAnotherShapeIsRefused
 
 // An import writes the dimension that it is given, also where an earlier import of another left its index
 // beside the input.
+// Appends of every kind in rounds, and readers of the dataset started at random moments while they run:
+// each reader ends well with the dataset as the last commit before it began left it, byte for byte, never
+// a torn record, and the append goes on beside it; once it has committed, the next reader reads it all.
+TEST_F(OutputSafety, AReaderBesideALiveAppendOfAnyKindReadsWhatWasCommittedBeforeItBegan)
+{
+    constexpr int Samples = 1000, TapeShots = 2000;
+    QDir().mkpath(Seismic("Field"));
+    const auto importing = [&](const QString& input, const QString& output, bool appends,
+                               const QString& name) {
+        // Of the dimension that real-time records have.
+        Settings settings = ShotByShotImport(input);
+        settings.push_back({"Dimension", 2});
+        job.NewFlow().Then<SbSegyImport>(settings).Then<SbSeismicFile>(
+            {{"FileName", output}, {"AppendOutput", appends}});
+        return job.SaveFlow(name);
+    };
+    std::string said;
+    PutShots(Seismic("day.sgy"), 5, 1, 4, Samples);
+    ASSERT_EQ(Run(importing("day.sgy", "grow.sgy", false, "start.xml"), &said), 0) << said;
+    const QString tapeImport = importing("tape.sgy", "tape-set.sgy", false, "tape.xml");
+    job.NewFlow()
+        .Then<SbRealTimeInput>({{"Directory", "$$PROJECT$$/Field"}, {"DataFormat", 7}})
+        .Then<SbSeismicFile>({{"FileName", "grow.sgy"}, {"AppendOutput", true}});
+    const QString realTime = job.SaveFlow("watch.xml");
+    const std::vector<std::pair<std::string, QString>> appends{
+        {"real time", realTime},
+        {"seismic file", Copying("tape-set.sgy", "grow.sgy", "append.xml", {{"AppendOutput", true}})},
+        {"import", importing("tape.sgy", "grow.sgy", true, "import-append.xml")}};
+    // What a reader makes of the dataset; every reader is a copy by its index, which numbers the traces
+    // afresh.
+    const QString reading = Copying("grow.sgy", "read.sgy", "read.xml");
+    const auto read = [&](std::string& printed) {
+        EXPECT_EQ(Run(reading, &printed), 0) << printed;
+        EXPECT_THAT(printed, Not(HasSubstr("must be rebuilt"))) << printed;
+        EXPECT_THAT(printed, Not(HasSubstr("was not built from the data file beside it"))) << printed;
+        return job.Project.Read("Seismic/read.sgy");
+    };
+
+    std::mt19937 random(111);
+    // Each append's shots come after all that the dataset holds, as a recorder's do.
+    int readBeside = 0, readLive = 0, shot = 5, runs = 0;
+    for (int round = 1; round <= 2; ++round) {
+        for (const auto& [kind, flow] : appends) {
+            SCOPED_TRACE(testing::Message() << kind << ", round " << round);
+            for (const QString& name : QDir(Seismic("Field")).entryList(QDir::Files))
+                QFile::remove(Seismic("Field/" + name));
+            const bool isRealTime = kind == "real time";
+            if (!isRealTime) {
+                PutShots(Seismic("tape.sgy"), 5, shot, TapeShots, Samples);
+                shot += TapeShots;
+                ASSERT_EQ(Run(tapeImport, &said), 0) << said;
+            }
+            const QByteArray before = job.Project.Read("Seismic/grow.sgy");
+            const QByteArray readBefore = read(said);
+            QProcess appender;
+            Start(appender, flow);
+            QElapsedTimer sinceShot;
+            sinceShot.start();
+            const auto feed = [&] {
+                if (isRealTime && sinceShot.elapsed() > 100) {
+                    PutShots(Seismic(QString("Field/shot%1.sgy").arg(shot)), 5, shot, 1, Samples);
+                    ++shot;
+                    sinceShot.restart();
+                }
+            };
+            // A real-time append commits what it has now and then, as it goes on.
+            const QString journal = SegyIndex::JournalPath(Seismic("grow.sgy"));
+            const auto committedSoFar = [&] {
+                const std::optional<FileStamp> stamp = SegyIndex::ReadJournal(Seismic("grow.sgy"));
+                return stamp && stamp->Size > before.size();
+            };
+            ASSERT_TRUE(WaitFor(appender, [&] {
+                feed();
+                return QFileInfo(Seismic("grow.sgy")).size() > before.size() &&
+                       (!isRealTime || committedSoFar());
+            })) << appender.readAllStandardOutput().toStdString();
+            std::vector<QByteArray> reads;
+            for (int reader = 0; reader < 3; ++reader) {
+                QTest::qWait(std::uniform_int_distribution(0, 30)(random));
+                feed();
+                reads.push_back(read(said));
+                // The append had not committed when the reader ended: its journal goes in its commit.
+                if (QFile::exists(journal)) {
+                    ++readBeside;
+                    if (isRealTime)
+                        readLive += reads.back().size() > readBefore.size();
+                    else
+                        EXPECT_TRUE(reads.back() == readBefore)
+                            << "a reader beside the append reads what it began with";
+                }
+            }
+            if (isRealTime)
+                appender.terminate();
+            ASSERT_TRUE(appender.state() == QProcess::NotRunning || appender.waitForFinished(PatienceMs));
+            const std::string appended = appender.readAllStandardOutput().toStdString();
+            EXPECT_EQ(appender.exitCode(), 0) << appended;
+            const QByteArray after = job.Project.Read("Seismic/grow.sgy");
+            EXPECT_GT(after.size(), before.size());
+            EXPECT_TRUE(after.startsWith(before));
+            const QByteArray readAfter = read(said);
+            EXPECT_GT(readAfter.size(), readBefore.size());
+            // Whole shots of three traces of the last commit before each reader, the records before them
+            // byte for byte.
+            constexpr int TraceBytes = 240 + 4 * Samples;
+            for (const QByteArray& each : reads) {
+                EXPECT_TRUE(each == readBefore || each == readAfter ||
+                            (isRealTime && readAfter.startsWith(each)));
+                EXPECT_EQ((each.size() - 3600) % (3 * TraceBytes), 0);
+            }
+            EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+            // What was appended follows what the index held, which stays as it was.
+            SegyIndexFile index;
+            ASSERT_TRUE(index.ReadHeader(VokConsole::Silent(), SegyIndex::IndexPath(Seismic("grow.sgy"))));
+            EXPECT_GT(index.AppendedRunCount(), runs);
+            EXPECT_TRUE(isRealTime || index.AppendedRunCount() == runs + 1);
+            runs = index.AppendedRunCount();
+        }
+    }
+    EXPECT_GT(readBeside, 0);
+    EXPECT_GT(readLive, 0) << "readers beside a real-time append read what it acquired until its last commit";
+
+    // The dataset reads as it does through an index built whole from its data.
+    const QByteArray appendedRead = read(said);
+    QFile touched(Seismic("grow.sgy"));
+    ASSERT_TRUE(
+        touched.open(QIODevice::ReadWrite) &&
+        touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    touched.close();
+    ASSERT_EQ(Run(reading, &said), 0) << said;
+    EXPECT_THAT(said, HasSubstr("was not built from the data file beside it"));
+    EXPECT_TRUE(job.Project.Read("Seismic/read.sgy") == appendedRead);
+    SegyIndexFile whole;
+    ASSERT_TRUE(whole.ReadHeader(VokConsole::Silent(), SegyIndex::IndexPath(Seismic("grow.sgy"))));
+    EXPECT_EQ(whole.AppendedRunCount(), 0);
+}
+
 TEST_F(OutputSafety, AnImportWritesTheDimensionItIsGivenWhateverTheInputsIndexSays)
 {
     PutShots(Seismic("field.sgy"), 1, 1, 2, 40);

@@ -49,6 +49,9 @@ bool IsProtected(const QString& path)
 
 /// The new file reaches the disk while it is written, so that the flush at the commit waits for little.
 constexpr qint64 WriteBackPart = 16 << 20;
+/// A real-time append puts what it has in its index at most this often, and as many seconds apart as the
+/// index lists appends, so that a day of shots leaves a list that a reader takes at a glance.
+constexpr qint64 RealTimeCommitSeconds = 2;
 
 /// The output for this job alone, with what a killed job left of it removed.
 std::unique_ptr<OutputLock> Claim(VokConsole* console, const DatasetPlace& place)
@@ -303,9 +306,9 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Append(VokConsole* console, const 
     }
     // Before the first appended byte.
     const std::optional<FileStamp> before = FileStamp::Of(place.Data.Target());
-    const FileResult journal = !before           ? FileResult::Failure("the file is gone")
-                               : file.IsRealTime ? FileResult()
-                                                 : SegyIndex::WriteJournal(file.Path, *before);
+    // Readers beside the append read the dataset as it was, through its index, whatever the append adds.
+    const FileResult journal = !before ? FileResult::Failure("the file is gone")
+                                       : SegyIndex::WriteJournal(file.Path, *before, file.IsRealTime);
     if (!journal) {
         console->Fail(QString("cannot append to file: %1: %2").arg(file.Path, journal.Reason), true);
         return nullptr;
@@ -313,13 +316,42 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Append(VokConsole* console, const 
     dataset->ApplyHeaderKeyChanges(file.IndexKeys);
     dataset->WriteBackEvery(WriteBackPart);
     dataset->LeaveIndexStamp();
+    if (file.WritesIndex)
+        dataset->TallyAppendedTraces();
     std::unique_ptr<DatasetWriter> writer(
         new DatasetWriter(std::move(dataset), file, std::move(place), std::move(lock)));
     writer->m_inPlace = true;
     writer->m_sizeBeforeAppending = writer->Dataset().Layout().DataEnd();
     if (!file.IsRealTime)
         writer->m_beforeAppending = before;
+    writer->m_sinceCommit.start();
     return writer;
+}
+
+bool DatasetWriter::CommitSoFar()
+{
+    if (!IsAppending() || m_beforeAppending || !m_writesIndex || m_ended || !m_commitsSoFar)
+        return true;
+    const SegyIndex* index = m_dataset->Index();
+    const int runs = index ? index->AppendedRunCount() : 0;
+    if (m_sinceCommit.elapsed() < 1000 * std::max<qint64>(RealTimeCommitSeconds, runs))
+        return true;
+    m_sinceCommit.restart();
+    // The data reach the disk before an index that describes them.
+    const QString data = m_place.Data.Target();
+    if (const std::optional<QString> reason = SyncFile(data))
+        return Fail(QString("cannot flush file %1 to the disk: %2").arg(OutputPath(), *reason));
+    const std::optional<bool> added = m_dataset->IndexAppendedSoFar();
+    if (!added) {
+        m_commitsSoFar = false;
+        return true;
+    }
+    if (!*added)
+        return false;
+    const std::optional<FileStamp> now = FileStamp::Of(data);
+    const FileResult journal =
+        now ? SegyIndex::WriteJournal(OutputPath(), *now, true) : FileResult::Failure("the file is gone");
+    return journal || Fail(QString("cannot append to file: %1: %2").arg(OutputPath(), journal.Reason));
 }
 
 bool DatasetWriter::RemoveIndex(VokConsole* console, const QString& path)
@@ -448,6 +480,12 @@ bool DatasetWriter::Commit(const std::function<void(DatasetDescription&)>& amend
     const auto index = [&] {
         if (!m_writesIndex)
             return IsAppending() ? RemoveIndex(m_dataset->Console(), m_place.Data) : true;
+        // What an append adds goes after what the index holds, where it can; otherwise the file is indexed
+        // anew.
+        const std::optional<bool> added =
+            IsAppending() && !amend ? m_dataset->IndexAppendedTraces() : std::nullopt;
+        if (added)
+            return *added;
         if (IsInPlace() && !m_dataset->RebuildIndex(m_dataset->HeaderKeys))
             return false;
         if (!amend)
@@ -524,15 +562,21 @@ void DatasetWriter::Abandon()
         Close();
     if (m_beforeAppending) {
         const std::optional<QString> reason = CutBackTo(OutputPath(), *m_beforeAppending);
-        if (!reason)
+        if (!reason) {
             SegyIndex::TakeBackEarlierIndex(OutputPath());
+            static_cast<void>(
+                SegyIndexFile::CutBackTo(SegyIndex::IndexPath(OutputPath()), *m_beforeAppending));
+        }
         if (reason || !SegyIndex::RemoveJournal(OutputPath()))
             m_dataset->Console()->Error(
                 "cannot remove the appended traces from file: " + Printable(OutputPath()), true);
     } else if (IsInPlace()) {
         // The records that a real-time job acquired cannot be had again. Its index is that of the emptied
         // file, one half made, or that of the file before it was appended to, and a reader indexes them
-        // again.
+        // again, once the journal of an append, which would keep it to the earlier records, is gone.
+        if (IsAppending())
+            if (const FileResult removed = SegyIndex::RemoveJournal(OutputPath()); !removed)
+                m_dataset->Console()->Warning(removed.Reason);
     } else {
         RemoveTemporary(m_temporaryData);
         RemoveTemporary(m_temporaryIndex);

@@ -24,10 +24,12 @@
 //
 // An append writes in place. Before its first byte it leaves a journal of the file as it was; an append
 // that does not commit cuts the file back to that, and whoever next opens the dataset honours the journal
-// of one that was killed (SegyIndex::Settle). A real-time append keeps each record as it comes, as a new
-// real-time dataset does: it leaves no journal, and after a kill or a failure the earlier index, which was
-// not built from the grown file, makes the next reader index every whole record. Every failure is reported
-// to the console; failing the job is the caller's part.
+// of one that was killed (SegyIndex::Settle). While the journal is there, a reader reads the dataset as
+// the journal records it, through the index as it stood for that. A real-time append keeps each record as it
+// comes, as a new real-time dataset does: its journal says so, and is never honoured by cutting the file
+// back; now and then it indexes what it has so far and moves the journal on to it (CommitSoFar); after a kill
+// or a failure the earlier index, which was not built from the grown file, makes the next reader index every
+// whole record. Every failure is reported to the console; failing the job is the caller's part.
 #pragma once
 
 #include "base/OutputLock.h"
@@ -35,6 +37,8 @@
 #include "steps/kit/FilesInUse.h"
 #include "steps/kit/RecordWriteQueue.h"
 #include "voklib/segy/SegyData.h"
+
+#include <QElapsedTimer>
 
 #include <functional>
 #include <memory>
@@ -110,6 +114,12 @@ public:
     void WriteBehind(SeismicRecord& record, const TurnRunner& runInTurn);
     /// For one thread.
     bool Write(SeismicRecord& record) { return m_dataset->WriteRecord(record); }
+    /// For a real-time append, between records: now and then, the records appended so far are put on the
+    /// disk, added to the index after what it holds, and named by the journal, so that a reader from then
+    /// on reads them too; the append goes on. The longer the index's list of appends, the less often.
+    /// Nothing happens where the index cannot take them so, which leaves them to the end. False after a
+    /// failure, which is reported.
+    bool CommitSoFar();
 
     /// Once the records are through, before the job's outputs are put in place: closes a new file, puts it on
     /// the disk and writes its index under its temporary name, so that Commit has only to put it in place. If
@@ -161,4 +171,6 @@ private:
     bool m_writeFailed = false;
     bool m_prepared = false;
     bool m_ended = false;
+    QElapsedTimer m_sinceCommit; ///< Of a real-time append, since it began or last committed what it had.
+    bool m_commitsSoFar = true;
 };

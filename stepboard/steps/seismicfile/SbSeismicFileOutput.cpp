@@ -271,8 +271,11 @@ bool SbSeismicFile::WriteRecord()
         if (IsRealTime())
             WarnOfHeldFieldFiles();
     }
-    // A write that fails after a stop is a failure too.
-    return m_run->Writer->Write(*m_incoming, m_encoded, [this] { return WaitForTurn(); }) || FailJob();
+    // A write that fails after a stop is a failure too. What a real-time append has acquired is read by the
+    // readers beside it from its next commit on.
+    return (m_run->Writer->Write(*m_incoming, m_encoded, [this] { return WaitForTurn(); }) &&
+            (!IsRealTime() || m_run->Writer->CommitSoFar())) ||
+           FailJob();
 }
 
 // A folder that still holds the shots of an earlier acquisition is read from its first file again, and a

@@ -32,8 +32,12 @@ public:
         m_sort.Encode(entry, m_bytes.data() + end);
         return m_bytes.size() < m_limit || Flush();
     }
+    /// False also where the sort is to give up: a write may wait long for the disk where much is written,
+    /// so each asks first, and the sort asks as often, in bytes, at any size.
     bool Flush()
     {
+        if (m_sort.GivingUp())
+            return false;
         const bool written = m_file.Write(m_next * static_cast<qint64>(m_entryBytes), m_bytes);
         m_next += static_cast<qint64>(m_bytes.size() / m_entryBytes);
         m_bytes.clear();
@@ -124,16 +128,17 @@ bool DiskSort::WriteRun()
     std::ranges::sort(m_pending,
                       [this](const SortEntry& one, const SortEntry& other) { return Precedes(one, other); });
     Writer writer(*this, *m_file, m_fileEntries);
-    for (const SortEntry& entry : m_pending) {
-        if (!writer.Take(entry)) {
+    const auto fail = [this] {
+        if (!m_gaveUp)
             m_failure = ScratchFailure{m_fileFolder, m_file->Failure()};
-            return false;
-        }
-    }
-    if (!writer.Flush()) {
-        m_failure = ScratchFailure{m_fileFolder, m_file->Failure()};
         return false;
+    };
+    for (const SortEntry& entry : m_pending) {
+        if (!writer.Take(entry))
+            return fail();
     }
+    if (!writer.Flush())
+        return fail();
     m_runs.push_back({m_fileEntries, static_cast<qint64>(m_pending.size())});
     m_fileEntries = writer.Next();
     m_pending.clear();
@@ -177,7 +182,7 @@ bool DiskSort::Reduce()
             if (!MergeRuns(*m_file, group,
                            [&](const SortEntry& entry) { return written = writer.Take(entry); }) ||
                 !written || !writer.Flush()) {
-                if (!written || !file->Failure().isEmpty())
+                if (!m_gaveUp && (!written || !file->Failure().isEmpty()))
                     m_failure = ScratchFailure{m_fileFolder, file->Failure()};
                 return false;
             }

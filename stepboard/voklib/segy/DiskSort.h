@@ -49,8 +49,8 @@ public:
     const std::optional<ScratchFailure>& Failure() const { return m_failure; }
     /// The runs written so far.
     int RunCount() const { return static_cast<int>(m_runs.size()); }
-    /// Asked between runs and every few tens of thousands of entries merged: a yes ends the sort, whose Add
-    /// or Merge is then false, with no Failure.
+    /// Asked before each block that is written to a scratch file, between runs and every few tens of
+    /// thousands of entries merged: a yes ends the sort, whose Add or Merge is then false, with no Failure.
     void GiveUpWhen(std::function<bool()> givesUp) { m_givesUp = std::move(givesUp); }
     bool GaveUp() const { return m_gaveUp; }
 

@@ -98,9 +98,21 @@ bool IndexRows::ReadCells(qint64 firstCell, std::span<double> values) const
 {
     thread_local std::vector<char> cells;
     for (std::size_t done = 0; done < values.size();) {
-        const std::size_t count = std::min<std::size_t>(index_cells::PerBlock, values.size() - done);
+        // The run that holds the cell, and where it ends; no row lies across two runs.
+        const qint64 cell = firstCell + static_cast<qint64>(done);
+        const int row = static_cast<int>(cell / std::max(1, m_columnCount));
+        const auto part = std::ranges::upper_bound(m_parts, row, {}, &FilePart::FirstRow) - 1;
+        if (part < m_parts.begin())
+            return false;
+        const qint64 partEnd =
+            qint64{std::next(part) == m_parts.end() ? m_rowCount : std::next(part)->FirstRow} * m_columnCount;
+        const std::size_t count = std::min<std::size_t>(
+            {index_cells::PerBlock, values.size() - done, static_cast<std::size_t>(partEnd - cell)});
+        if (count == 0)
+            return false;
         cells.resize(count * index_cells::Size);
-        const qint64 position = m_start + (firstCell + static_cast<qint64>(done)) * index_cells::Size;
+        const qint64 position =
+            part->Start + (cell - qint64{part->FirstRow} * m_columnCount) * index_cells::Size;
         if (ReadFileAt(m_file->handle(), position, cells) != std::ssize(cells))
             return false;
         for (std::size_t i = 0; i < count; ++i) {

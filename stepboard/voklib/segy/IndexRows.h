@@ -47,7 +47,17 @@ public:
     /// Rows of `columnCount` cells that `file`, open for reading, holds from byte `start` on. Any number of
     /// threads may read them at once.
     IndexRows(std::shared_ptr<const QFile> file, qint64 start, int columnCount, int rowCount)
-        : m_file(std::move(file)), m_start(start), m_columnCount(columnCount), m_rowCount(rowCount)
+        : m_file(std::move(file)), m_parts{{0, start}}, m_columnCount(columnCount), m_rowCount(rowCount)
+    {}
+    /// Where a run of the rows lies in the file: its first row, and the byte it begins at.
+    struct FilePart
+    {
+        int FirstRow = 0;
+        qint64 Start = 0;
+    };
+    /// The same, where the file holds the rows in runs, apart; the first run begins with row 0.
+    IndexRows(std::shared_ptr<const QFile> file, std::vector<FilePart> parts, int columnCount, int rowCount)
+        : m_file(std::move(file)), m_parts(std::move(parts)), m_columnCount(columnCount), m_rowCount(rowCount)
     {}
 
     int ColumnCount() const { return m_columnCount; }
@@ -84,7 +94,7 @@ private:
     std::vector<TraceHeadersList> m_blocks;
     std::vector<int> m_blockStarts; ///< The first row of each block.
     std::shared_ptr<const QFile> m_file;
-    qint64 m_start = 0;
+    std::vector<FilePart> m_parts; ///< Of rows in a file, in the order of their rows.
     int m_columnCount = 0;
     int m_rowCount = 0;
 };

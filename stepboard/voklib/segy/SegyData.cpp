@@ -216,8 +216,10 @@ bool SegyData::OpenThroughIndex(const QString& path, OpenMode openMode, IndexMod
     else if (check.State == IndexState::Current)
         m_indexedData = FileStamp::Of(SegyIndex::DataPath(path));
     auto index = std::make_unique<SegyIndex>(*this);
-    // A file that is only read is read in the order that its index holds, where that is its own.
-    if (!index->ReadDiskFile(indexMode, openMode == OpenMode::Read))
+    index->ReadAsOf(check.EarlierData);
+    // A file that is only read, or appended to, is read in the order that its index holds, where that is
+    // its own: an append needs no other, and takes nothing of the traces that are there.
+    if (!index->ReadDiskFile(indexMode, openMode == OpenMode::Read || openMode == OpenMode::Update))
         return false;
 
     m_index = std::move(index);

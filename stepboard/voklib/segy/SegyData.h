@@ -164,6 +164,17 @@ public:
     /// The rows of the traces written, for an index of these columns, when they are those of every trace of
     /// the file; the description then takes their ranges and amplitude, as from a scan. Taken once.
     std::optional<BuiltRows> TakeWrittenRows(const TraceHeaderKeyMap& keys);
+    /// For a file opened to be appended to: from here on each appended trace's row and extremes are taken
+    /// as it is encoded, for the columns of the index, so that IndexAppendedTraces needs no scan. Before the
+    /// workers start.
+    void TallyAppendedTraces();
+    /// Once the file is closed: adds what was appended to the index after what it holds, where that can be
+    /// done without the traces that were there (see SegyIndex::AppendRows). Nothing where it cannot, which
+    /// leaves the index to be rebuilt; false after a failure, which is reported.
+    std::optional<bool> IndexAppendedTraces();
+    /// The same, between the records of an append that goes on, whose data are on the disk: the index is
+    /// then read again as it stands, and the tally goes on from the next trace.
+    std::optional<bool> IndexAppendedSoFar();
 
     /// For a file that is to be flushed to the disk when it is whole: the system writes it out while it is
     /// being appended to, a part of this many bytes at a time, so that the flush has little left to do.
@@ -348,8 +359,10 @@ private:
     WrittenSamples* m_written = nullptr;
     /// The columns of the rows that are tallied as traces are encoded; fixed while workers encode.
     std::optional<TraceHeaderKeyMap> m_tallyKeys;
-    /// The rows of every trace written so far, while they are all known.
+    /// The rows of every trace written so far, while they are all known: from the first, or from the first
+    /// appended.
     std::unique_ptr<TraceRowTally> m_writtenRows;
+    int m_tallyFirst = 0;
     Once m_fixedPointWarning;
     Once m_coordinateScalarWarning, m_elevationScalarWarning;
     mutable std::mutex m_mutex; ///< Covers the file's position and all that writing changes.

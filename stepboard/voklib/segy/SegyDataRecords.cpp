@@ -469,8 +469,73 @@ void SegyData::TallyWrittenTraces()
     TraceHeaderKeyMap keys = HeaderKeys;
     keys.AddKey(TraceHeaderKey::None);
     m_tallyKeys = keys;
+    m_tallyFirst = 0;
     m_writtenRows =
         m_layout.TraceCount == 0 ? std::make_unique<TraceRowTally>(keys, IndexFileMaker(keys)) : nullptr;
+}
+
+// The rows of what is appended go into a file beside the index, a block at a time, until the index takes
+// them, so that the append holds no more for a long tape than for a short one; the file goes with the
+// append, and a killed append's goes with the next job that writes the dataset, as any unfinished index.
+void SegyData::TallyAppendedTraces()
+{
+    if (!ReadsThroughIndex())
+        return;
+    m_tallyKeys = m_index->Keys();
+    m_tallyFirst = m_layout.TraceCount;
+    const QString path = IndexFileName();
+    TraceRowTally::FileMaker makeFile;
+    if (QFileInfo(path).fileName() != ".indx" && !IsSameFile(path, DataFileName()))
+        makeFile = [path, columns = m_tallyKeys->ColumnCount()] {
+            return IndexFileUnderway::Begin(path, 0, columns);
+        };
+    m_writtenRows = std::make_unique<TraceRowTally>(*m_tallyKeys, std::move(makeFile));
+}
+
+std::optional<bool> SegyData::IndexAppendedSoFar()
+{
+    if (!m_writtenRows || m_writtenRows->RowCount() == 0)
+        return true;
+    const std::optional<bool> added = IndexAppendedTraces();
+    if (!added || !*added)
+        return added;
+    m_index->ReadAsOf(std::nullopt);
+    if (!m_index->ReadDiskFile(IndexMode::FullRead, true)) {
+        m_index.reset();
+        return FailForFile(DeviceStatus::BadIndex,
+                           "the index cannot be read again as it was added to, for file: ");
+    }
+    m_currentRecord = Records + 1;
+    m_currentTrace = 1;
+    TallyAppendedTraces();
+    return true;
+}
+
+std::optional<bool> SegyData::IndexAppendedTraces()
+{
+    const std::unique_ptr<TraceRowTally> appended = std::move(m_writtenRows);
+    TraceHeaderKeyMap keys = HeaderKeys;
+    keys.AddKey(TraceHeaderKey::None);
+    if (!appended || !ReadsThroughIndex() || m_tallyFirst == 0 ||
+        m_tallyFirst != m_index->Rows().RowCount() ||
+        m_tallyFirst + appended->RowCount() != m_layout.TraceCount ||
+        appended->Keys().Keys() != m_index->Keys().Keys() || keys.Keys() != m_index->Keys().Keys())
+        return std::nullopt;
+    // Nothing since the last time, of an append that went on: the index holds it all.
+    if (appended->RowCount() == 0)
+        return SegyIndex::Check(DataFileName()).State == IndexState::Current ? std::optional(true)
+                                                                             : std::nullopt;
+    const TraceExtremes extremes = appended->Extremes();
+    const std::optional<BuiltRows> rows = appended->TakeRows();
+    const std::optional<FileStamp> data = FileStamp::Of(DataFileName());
+    if (!rows || !data)
+        return std::nullopt;
+    const std::optional<bool> indexed = m_index->AppendRows(rows->Rows, extremes, *data);
+    if (indexed && *indexed) {
+        m_writtenSinceIndexing = false;
+        m_appendedRecords.clear();
+    }
+    return indexed;
 }
 
 // The rows go into the index file as they are written, behind room for the header that the index will
@@ -494,7 +559,8 @@ TraceRowTally::FileMaker SegyData::IndexFileMaker(const TraceHeaderKeyMap& keys)
 std::optional<BuiltRows> SegyData::TakeWrittenRows(const TraceHeaderKeyMap& keys)
 {
     const std::unique_ptr<TraceRowTally> written = std::move(m_writtenRows);
-    if (!written || written->RowCount() != m_layout.TraceCount || written->Keys().Keys() != keys.Keys())
+    if (!written || m_tallyFirst != 0 || written->RowCount() != m_layout.TraceCount ||
+        written->Keys().Keys() != keys.Keys())
         return std::nullopt;
     if (written->RowCount() > 0)
         written->Extremes().Store(*this);
@@ -562,7 +628,7 @@ void SegyData::TallyAppended(const EncodedRecord& encoded, TraceRun run)
         return;
     if (!m_tallyKeys || encoded.Rows.RowCount() != run.Count ||
         encoded.Rows.Keys().Keys() != m_writtenRows->Keys().Keys() ||
-        m_writtenRows->RowCount() != run.First) {
+        m_tallyFirst + m_writtenRows->RowCount() != run.First) {
         StopTallying();
         return;
     }

@@ -6,6 +6,7 @@
 #include "base/SavingFile.h"
 #include "voklib/segy/FileOrder.h"
 #include "voklib/segy/IndexGeometry.h"
+#include "voklib/segy/RecordCut.h"
 #include "voklib/segy/SegyData.h"
 #include "voklib/segy/SegyScan.h"
 
@@ -24,6 +25,8 @@ constexpr const char* IndexSuffix = ".indx";
 constexpr int MostLinksFollowed = 40;
 /// The type word and the version.
 constexpr qint64 SignatureSize = 8;
+/// The journal's third word, of an append that keeps what it appended.
+constexpr const char* KeptWord = "kept";
 
 bool RemoveIfThere(const QString& path) { return !QFile::exists(path) || QFile::remove(path); }
 
@@ -120,7 +123,12 @@ IndexCheck SegyIndex::Check(const QString& path)
     const QString indexPath = IndexPath(path);
     if (!QFile::exists(indexPath))
         return {};
+    const QString dataPath = DataPath(path);
+    const std::optional<FileStamp> earlier = ReadJournal(dataPath);
+    const std::optional<FileStamp> data = earlier ? earlier : FileStamp::Of(dataPath);
     SegyIndexFile file;
+    // Of the appends that the index holds, the one that describes the data file as a reader takes it.
+    file.WantedData = data;
     if (!file.ReadHeader(VokConsole::Silent(), indexPath)) {
         if (file.Version > 0 && file.Version < OldestUsableVersion)
             return {.State = IndexState::Old};
@@ -134,9 +142,6 @@ IndexCheck SegyIndex::Check(const QString& path)
     if (file.Version < OldestUsableVersion)
         return {.State = IndexState::Old};
 
-    const QString dataPath = DataPath(path);
-    const std::optional<FileStamp> earlier = ReadJournal(dataPath);
-    const std::optional<FileStamp> data = earlier ? earlier : FileStamp::Of(dataPath);
     if (data && file.Describes(*data)) {
         if (file.Keys.ColumnOf(TraceHeaderKey::None) != 0 ||
             !file.Properties.IsSound(file.Format.TraceHeaderSize))
@@ -192,7 +197,16 @@ void SegyIndex::TakeBackEarlierIndex(const QString& path)
     std::filesystem::rename(earlier.toStdU16String(), IndexPath(path).toStdU16String(), failure);
 }
 
-FileResult SegyIndex::WriteJournal(const QString& path, const FileStamp& earlier)
+bool SegyIndex::JournalKeepsAppended(const QString& path)
+{
+    QFile file(JournalPath(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> words = file.readAll().simplified().split(' ');
+    return words.size() >= 3 && words[2] == KeptWord;
+}
+
+FileResult SegyIndex::WriteJournal(const QString& path, const FileStamp& earlier, bool keepsAppended)
 {
     const QString journal = JournalPath(path);
     // The index is replaced, never written over, so a link keeps it as it is.
@@ -204,8 +218,9 @@ FileResult SegyIndex::WriteJournal(const QString& path, const FileStamp& earlier
         if (failure && !QFile::copy(index, kept))
             return FileResult::Failure("cannot keep the index as it is before the append in " + kept);
     }
-    const FileResult written = ReplaceFile(journal, QByteArray::number(earlier.Size) + ' ' +
-                                                        QByteArray::number(earlier.ModifiedNs) + '\n');
+    const FileResult written =
+        ReplaceFile(journal, QByteArray::number(earlier.Size) + ' ' + QByteArray::number(earlier.ModifiedNs) +
+                                 (keepsAppended ? QByteArray(" ") + KeptWord : QByteArray()) + '\n');
     // Without its journal nothing is appended, and the kept index would be a leftover.
     if (!written) {
         QFile::remove(kept);
@@ -343,9 +358,13 @@ std::optional<FileStamp> SegyIndex::Settle(VokConsole* console, const QString& p
     // to be finished names, is of a job that ended before its commit, whose cards and reports stay old.
     SegyIndexFile file;
     const std::optional<FileStamp> data = FileStamp::Of(dataPath);
-    const bool committed = data && QFile::exists(IndexPath(path)) &&
-                           file.ReadHeader(VokConsole::Silent(), IndexPath(path)) && file.Describes(*data) &&
-                           JobCommit::IsNamedByARecord(JournalPath(dataPath));
+    // What a real-time append acquired stays: the earlier index, which was not built from it, makes the
+    // next reader index it.
+    const bool keeps = JournalKeepsAppended(dataPath);
+    const bool committed =
+        keeps ||
+        (data && QFile::exists(IndexPath(path)) && file.ReadHeader(VokConsole::Silent(), IndexPath(path)) &&
+         file.Describes(*data) && JobCommit::IsNamedByARecord(JournalPath(dataPath)));
     if (!committed && data && data->Size >= earlier->Size) {
         if (const std::optional<QString> reason = CutBackTo(dataPath, *earlier)) {
             console->Warning(QString("cannot remove the records that an unfinished append left in %1: %2")
@@ -353,6 +372,7 @@ std::optional<FileStamp> SegyIndex::Settle(VokConsole* console, const QString& p
             return earlier;
         }
         TakeBackEarlierIndex(path);
+        static_cast<void>(SegyIndexFile::CutBackTo(IndexPath(path), *earlier));
         console->Message(
             QString("A job that appended to %1 did not finish: the file is cut back to its %2 bytes "
                     "from before, and ends at its earlier last record.")
@@ -377,6 +397,7 @@ bool SegyIndex::ReadDiskFile(IndexMode mode, bool inFileOrder)
     return WithRows(m_dataset.Console(), "ReadDiskFile", [&] {
         SegyIndexFile file;
         file.Properties.Description = m_dataset.Description();
+        file.WantedData = m_wantedData;
         if (!file.Read(m_dataset.Console(), IndexPath(), mode, inFileOrder))
             return false;
         m_dataset.Format() = file.Format;
@@ -405,6 +426,65 @@ bool SegyIndex::Adopt(SegyIndexFile file, IndexMode mode, bool inFileOrder)
     // The records are those that the file lists, as a sort would cut them.
     TakeFileOrder(true);
     return true;
+}
+
+// An append that goes on in the order of the index, after its last record, leaves every trace before it
+// where it was, and every record; the index then needs only what it adds, whatever the dataset holds.
+std::optional<bool> SegyIndex::AppendRows(const IndexRows& rows, const TraceExtremes& extremes,
+                                          const FileStamp& data)
+{
+    const IndexProperties& before = m_file.Properties;
+    const int earlierTraces = before.Description.TotalTraces;
+    if (!m_inFileOrder || m_storedOrder || !m_file.RowsInOrder || m_file.Version != CurrentVersion ||
+        m_file.AppendedRunCount() >= SegyIndexFile::MostAppendedRuns || before.MostTraces <= 1 ||
+        earlierTraces <= 0 || earlierTraces != Rows().RowCount() || rows.RowCount() <= 0 ||
+        rows.ColumnCount() != Keys().ColumnCount() || !(m_dataset.SortKeys == m_fileOrderKeys))
+        return std::nullopt;
+    FileOrder order(m_fileOrderKeys, Keys());
+    const std::vector<double> last = Rows().Row(earlierTraces - 1);
+    if (last.empty())
+        return WarnOfUnreadableRows();
+    order.Take(last);
+    FileOrder::Values previous = order.ValuesOf(last);
+    std::vector<std::int32_t> starts;
+    RecordCut cut;
+    const auto columns = static_cast<std::size_t>(rows.ColumnCount());
+    const bool read = rows.ForEachBlock([&](int first, std::span<const double> values) {
+        for (std::size_t start = 0; start < values.size() && order.InOrder(); start += columns) {
+            const std::span<const double> row = values.subspan(start, columns);
+            order.Take(row);
+            const FileOrder::Values current = order.ValuesOf(row);
+            const int trace = earlierTraces + first + static_cast<int>(start / columns);
+            if (!order.IsSameRecord(previous, current)) {
+                if (!starts.empty())
+                    cut.Close(trace - starts.front());
+                starts.push_back(trace);
+            } else if (starts.empty()) {
+                return false; // The first goes on with the last record.
+            }
+            previous = current;
+        }
+        return order.InOrder();
+    });
+    if (!read || !order.InOrder() || starts.empty())
+        return std::nullopt;
+    cut.Close(earlierTraces + rows.RowCount() - starts.front());
+
+    IndexProperties now = before;
+    DatasetDescription& described = now.Description;
+    described.TotalTraces = earlierTraces + rows.RowCount();
+    described.Records = before.Description.Records + static_cast<int>(starts.size());
+    now.FewestTraces = std::min(before.FewestTraces, cut.FewestTraces());
+    now.MostTraces = std::max(before.MostTraces, cut.MostTraces());
+    described.TracesPerRecord = now.MostTraces;
+    const std::vector<TraceHeaderKey>& rangeKeys = ScannedRangeKeys();
+    for (std::size_t i = 0; i < rangeKeys.size(); ++i) {
+        HeaderRange range = described.Ranges[rangeKeys[i]];
+        range.Include(extremes.Ranges[i]);
+        described.Ranges[rangeKeys[i]] = range.OrZero();
+    }
+    described.MaximumAbsoluteAmplitude = std::max(described.MaximumAbsoluteAmplitude, extremes.Amplitude);
+    return SegyIndexFile::AppendRun(m_dataset.Console(), IndexPath(), now, data, rows, starts);
 }
 
 void SegyIndex::TakeFileOrder(bool checksRowsAsRead)

@@ -10,6 +10,7 @@
 
 class SegyData;
 struct RowChange;
+struct TraceExtremes;
 
 /// How an index stands to the data file beside it.
 enum class IndexState {
@@ -77,10 +78,15 @@ public:
 
     // An append journal records the data file as it was before a job appended to it; it is written before
     // the first appended byte and removed once the job has committed its index, or cut the file back.
-    // It lies beside the file that the path leads to.
+    // It lies beside the file that the path leads to. While it is there, readers read the dataset as it
+    // was, through the index of that, and nothing after it.
     static QString JournalPath(const QString& path);
     static std::optional<FileStamp> ReadJournal(const QString& path);
-    static FileResult WriteJournal(const QString& path, const FileStamp& earlier);
+    /// `keepsAppended` for an append whose records cannot be had again (real time): one that does not
+    /// commit leaves them, to be indexed by the next reader, and is not cut back.
+    static FileResult WriteJournal(const QString& path, const FileStamp& earlier, bool keepsAppended = false);
+    /// Whether the journal is of an append that keeps what it appended.
+    static bool JournalKeepsAppended(const QString& path);
     static FileResult RemoveJournal(const QString& path);
     /// The index as it was before the append, which the journal keeps beside itself (a link to it, or a
     /// copy) until the append has been committed or cut back; put back in place of the index when the file
@@ -110,6 +116,18 @@ public:
     /// lists, and each row is checked as it is read. Whatever needs another order, or changes one, sorts
     /// them first.
     bool ReadDiskFile(IndexMode mode, bool inFileOrder = false);
+    /// The runs of appended traces that the index file holds after its own rows, as it was last read.
+    int AppendedRunCount() const { return m_file.AppendedRunCount(); }
+    /// For ReadDiskFile, while another job appends to the data file: the file as it was before, of which
+    /// the index is read as it then stood.
+    void ReadAsOf(std::optional<FileStamp> data) { m_wantedData = data; }
+    /// Of an index read in its rows' order: adds the rows of traces appended to the data file, now `data`,
+    /// whose ranges and samples `extremes` gives, to the index file after what it holds, where they go on in
+    /// its order and begin a record of their own; the index is then read as the whole file's. Nothing where
+    /// they cannot be added so, which leaves the index file as it was; false after a failure, which is
+    /// reported.
+    std::optional<bool> AppendRows(const IndexRows& rows, const TraceExtremes& extremes,
+                                   const FileStamp& data);
     /// Makes the rows from the data file, for the dataset's header keys, and sorts them by its sort keys;
     /// rows that stand in that order already are taken in file order, with no order held.
     bool Build();
@@ -229,4 +247,5 @@ private:
     std::optional<DataSortKeys> m_sortedBy;
     DataSortKeys m_fileOrderKeys;
     bool m_checksRowsAsRead = false;
+    std::optional<FileStamp> m_wantedData;
 };

@@ -7,11 +7,13 @@
 #include "voklib/segy/TraceProgress.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <limits>
 
 namespace {
 
@@ -30,6 +32,63 @@ constexpr int RecordStartSize = sizeof(std::int32_t);
 constexpr int OrderEntrySize = sizeof(std::int32_t);
 /// The traces of a stored order that are read from the file at once, and written at once.
 constexpr int OrderEntriesPerBlock = 1 << 12;
+
+/// A run of appended traces begins with a head of this size: its counts, the size of the description that
+/// ends it, the data file that it describes and a checksum, between two signatures.
+constexpr int SegmentHeadSize = 64;
+constexpr quint32 SegmentSignature = 0x53424150;
+/// A description is a few hundred bytes; more is no description.
+constexpr qint64 MostPropertiesSize = qint64{1} << 16;
+
+quint32 HeadChecksum(const char* bytes, int size)
+{
+    quint32 hash = 2166136261U;
+    for (int i = 0; i < size; ++i)
+        hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 16777619U;
+    return hash;
+}
+
+struct SegmentHead
+{
+    qint32 FirstTrace = 0, TraceCount = 0, FirstRecord = 0, RecordCount = 0, ColumnCount = 0;
+    qint64 PropertiesSize = 0;
+    FileStamp BuiltFrom;
+};
+
+std::array<char, SegmentHeadSize> EncodeHead(const SegmentHead& head)
+{
+    std::array<char, SegmentHeadSize> bytes{};
+    char* at = bytes.data();
+    qToBigEndian(SegmentSignature, at);
+    for (const qint32 value :
+         {head.FirstTrace, head.TraceCount, head.FirstRecord, head.RecordCount, head.ColumnCount})
+        qToBigEndian(value, at += 4);
+    qToBigEndian(head.PropertiesSize, bytes.data() + 24);
+    qToBigEndian(head.BuiltFrom.Size, bytes.data() + 32);
+    qToBigEndian(head.BuiltFrom.ModifiedNs, bytes.data() + 40);
+    qToBigEndian(HeadChecksum(bytes.data(), 48), bytes.data() + 48);
+    qToBigEndian(SegmentSignature, bytes.data() + 52);
+    return bytes;
+}
+
+/// Nothing for bytes that are no whole head.
+std::optional<SegmentHead> DecodeHead(std::span<const char, SegmentHeadSize> bytes)
+{
+    if (qFromBigEndian<quint32>(bytes.data()) != SegmentSignature ||
+        qFromBigEndian<quint32>(bytes.data() + 52) != SegmentSignature ||
+        qFromBigEndian<quint32>(bytes.data() + 48) != HeadChecksum(bytes.data(), 48))
+        return std::nullopt;
+    SegmentHead head;
+    head.FirstTrace = qFromBigEndian<qint32>(bytes.data() + 4);
+    head.TraceCount = qFromBigEndian<qint32>(bytes.data() + 8);
+    head.FirstRecord = qFromBigEndian<qint32>(bytes.data() + 12);
+    head.RecordCount = qFromBigEndian<qint32>(bytes.data() + 16);
+    head.ColumnCount = qFromBigEndian<qint32>(bytes.data() + 20);
+    head.PropertiesSize = qFromBigEndian<qint64>(bytes.data() + 24);
+    head.BuiltFrom = {.Size = qFromBigEndian<qint64>(bytes.data() + 32),
+                      .ModifiedNs = qFromBigEndian<qint64>(bytes.data() + 40)};
+    return head;
+}
 
 /// Gives `transfer` the rows' values block after block, with room for their cells, until it gives false.
 template <typename Transfer>
@@ -94,22 +153,181 @@ std::optional<int> SegyIndexFile::SignatureVersion(const QString& path)
 
 qint64 SegyIndexFile::RowsEnd() const
 {
-    return m_rowsStart + qint64{Properties.Description.TotalTraces} * Keys.ColumnCount() * CellSize;
+    return m_rowsStart + qint64{OwnTraces()} * Keys.ColumnCount() * CellSize;
 }
 
 qint64 SegyIndexFile::OrderSize() const
 {
     const bool hasOrder = Version >= FirstVersionWithStoredOrder && OrderStored;
-    return hasOrder ? qint64{Properties.Description.TotalTraces} * OrderEntrySize : 0;
+    return hasOrder ? qint64{OwnTraces()} * OrderEntrySize : 0;
 }
 
 qint64 SegyIndexFile::RecordTableSize() const
 {
     const bool listsRecords = (Version >= FirstVersionWithFileOrder && RowsInOrder) ||
                               (Version >= FirstVersionWithStoredOrder && OrderStored);
-    return listsRecords && Properties.MostTraces > 1
-               ? qint64{Properties.Description.Records} * RecordStartSize
-               : 0;
+    const int most = m_segments.empty() ? Properties.MostTraces : m_ownMostTraces;
+    return listsRecords && most > 1 ? qint64{OwnRecords()} * RecordStartSize : 0;
+}
+
+std::vector<IndexRows::FilePart> SegyIndexFile::RowParts() const
+{
+    std::vector<IndexRows::FilePart> parts{{0, m_rowsStart}};
+    for (const Segment& segment : m_segments)
+        parts.push_back({segment.FirstTrace, segment.RowsStart});
+    return parts;
+}
+
+// The runs are taken one after the other while each is whole and follows the one before; the last that
+// describes the data file wanted, or else the last of all, is the index as it stands.
+bool SegyIndexFile::ReadSegments(const QFile& file)
+{
+    m_ownTraces = Properties.Description.TotalTraces;
+    m_ownRecords = Properties.Description.Records;
+    m_ownMostTraces = Properties.MostTraces;
+    m_segments.clear();
+    m_goesOn = false;
+    if (Version < IndexProperties::CurrentVersion || !RowsInOrder || OrderStored)
+        return true;
+    const qint64 size = file.size();
+    std::vector<Segment> found;
+    std::vector<IndexProperties> described;
+    qint64 at = OwnEnd();
+    qint64 traces = m_ownTraces, records = m_ownRecords;
+    while (at < size) {
+        std::array<char, SegmentHeadSize> bytes{};
+        const bool whole =
+            at + SegmentHeadSize <= size && ReadFileAt(file.handle(), at, bytes) == SegmentHeadSize;
+        const std::optional<SegmentHead> head = whole ? DecodeHead(bytes) : std::nullopt;
+        // One that a kill cut short begins with the zeros that its head was to be written over.
+        m_goesOn = !whole || std::ranges::all_of(bytes, [](char byte) { return byte == 0; });
+        if (!head || head->FirstTrace != traces || head->FirstRecord != records || head->TraceCount <= 0 ||
+            head->RecordCount < 0 || head->RecordCount > head->TraceCount ||
+            head->ColumnCount != Keys.ColumnCount() || head->PropertiesSize <= 0 ||
+            head->PropertiesSize > MostPropertiesSize ||
+            traces + head->TraceCount > std::numeric_limits<int>::max())
+            break;
+        Segment segment{.Start = at,
+                        .FirstTrace = head->FirstTrace,
+                        .TraceCount = head->TraceCount,
+                        .FirstRecord = head->FirstRecord,
+                        .RecordCount = head->RecordCount,
+                        .RowsStart = at + SegmentHeadSize,
+                        .BuiltFrom = head->BuiltFrom};
+        segment.TableStart = segment.RowsStart + qint64{head->TraceCount} * head->ColumnCount * CellSize;
+        const qint64 propertiesStart = segment.TableStart + qint64{head->RecordCount} * RecordStartSize;
+        segment.End = propertiesStart + head->PropertiesSize;
+        QByteArray propertyBytes(static_cast<qsizetype>(head->PropertiesSize), Qt::Uninitialized);
+        if (segment.End > size ||
+            ReadFileAt(file.handle(), propertiesStart,
+                       std::span(propertyBytes.data(), propertyBytes.size())) != propertyBytes.size())
+            break;
+        IndexProperties properties = Properties;
+        QDataStream stream(propertyBytes);
+        properties.Read(stream, IndexProperties::CurrentVersion);
+        if (stream.status() != QDataStream::Ok ||
+            properties.Description.TotalTraces != traces + head->TraceCount ||
+            properties.Description.Records != records + head->RecordCount ||
+            !properties.IsSound(Format.TraceHeaderSize))
+            break;
+        m_goesOn = false;
+        found.push_back(segment);
+        described.push_back(properties);
+        traces += head->TraceCount;
+        records += head->RecordCount;
+        at = segment.End;
+    }
+    std::size_t taken = found.size();
+    if (WantedData && !(found.empty() ? BuiltFrom == WantedData : found.back().BuiltFrom == *WantedData)) {
+        const auto describes = [&](const Segment& segment) { return segment.BuiltFrom == *WantedData; };
+        const auto last = std::find_if(found.rbegin(), found.rend(), describes);
+        if (last != found.rend())
+            taken = static_cast<std::size_t>(found.rend() - last);
+        else if (BuiltFrom == WantedData)
+            taken = 0;
+    }
+    m_goesOn = m_goesOn || taken < found.size();
+    found.resize(taken);
+    m_segments = std::move(found);
+    if (taken > 0) {
+        Properties = described[taken - 1];
+        BuiltFrom = m_segments.back().BuiltFrom;
+    }
+    return true;
+}
+
+bool SegyIndexFile::AppendRun(VokConsole* console, const QString& path, const IndexProperties& properties,
+                              const FileStamp& data, const IndexRows& rows,
+                              std::span<const std::int32_t> recordStarts)
+{
+    SegyIndexFile current;
+    current.Properties = properties;
+    if (!current.ReadHeader(console, path))
+        return false;
+    const DatasetDescription& before = current.Properties.Description;
+    if (current.Version != IndexProperties::CurrentVersion || !current.RowsInOrder || current.OrderStored ||
+        rows.ColumnCount() != current.Keys.ColumnCount() || rows.RowCount() <= 0 ||
+        properties.Description.TotalTraces != qint64{before.TotalTraces} + rows.RowCount() ||
+        properties.Description.Records != before.Records + std::ssize(recordStarts))
+        return console->Fail("the index cannot take the appended traces as they stand: " + Printable(path),
+                             true);
+
+    QByteArray propertyBytes;
+    {
+        QDataStream stream(&propertyBytes, QIODevice::WriteOnly);
+        properties.Write(stream);
+    }
+    QFile file(path);
+    const qint64 start = current.End();
+    const SegmentHead head{.FirstTrace = before.TotalTraces,
+                           .TraceCount = rows.RowCount(),
+                           .FirstRecord = before.Records,
+                           .RecordCount = static_cast<qint32>(recordStarts.size()),
+                           .ColumnCount = rows.ColumnCount(),
+                           .PropertiesSize = propertyBytes.size(),
+                           .BuiltFrom = data};
+    errno = 0;
+    const auto write = [&](const char* bytes, qint64 size) { return file.write(bytes, size) == size; };
+    // The head goes last, over zeros: until it is on the disk the run is none.
+    bool written = file.open(QIODevice::ReadWrite) && file.resize(start) && file.seek(start) &&
+                   write(std::array<char, SegmentHeadSize>{}.data(), SegmentHeadSize);
+    TraceProgress progress(console, QString("Writing SEGY index for %1").arg(current.DatasetName),
+                           rows.RowCount());
+    written =
+        written && TransferBlocks(rows, progress, [&](std::span<const double> values, char* cells, int size) {
+            for (std::size_t i = 0; i < values.size(); ++i)
+                index_cells::Encode(values[i], cells + i * CellSize);
+            return write(cells, size);
+        });
+    QByteArray table(static_cast<qsizetype>(recordStarts.size()) * RecordStartSize, Qt::Uninitialized);
+    for (std::size_t record = 0; record < recordStarts.size(); ++record)
+        qToBigEndian(recordStarts[record], table.data() + record * RecordStartSize);
+    written = written && write(table.constData(), table.size()) &&
+              write(propertyBytes.constData(), propertyBytes.size()) && file.flush();
+    std::optional<QString> failure =
+        written ? SyncToDisk(file.handle()) : std::optional<QString>(FileErrorText(file, errno));
+    if (!failure) {
+        const std::array<char, SegmentHeadSize> headBytes = EncodeHead(head);
+        written = file.seek(start) && write(headBytes.data(), SegmentHeadSize) && file.flush();
+        failure = written ? SyncToDisk(file.handle()) : std::optional<QString>(FileErrorText(file, errno));
+    }
+    if (!failure)
+        return true;
+    // Whatever stands after the earlier end is no run.
+    if (file.isOpen())
+        static_cast<void>(file.resize(start));
+    return console->Fail("error writing index file: " + Printable(path) + " - " + *failure, true);
+}
+
+bool SegyIndexFile::CutBackTo(const QString& path, const FileStamp& data)
+{
+    SegyIndexFile index;
+    index.WantedData = data;
+    if (!index.ReadHeader(VokConsole::Silent(), path) || !index.Describes(data))
+        return false;
+    QFile file(path);
+    return QFileInfo(path).size() <= index.End() ||
+           (file.open(QIODevice::ReadWrite) && file.resize(index.End()));
 }
 
 bool SegyIndexFile::RecordCountsAreSound() const
@@ -172,6 +390,16 @@ std::optional<QString> SegyIndexFile::RowDamage(const QString& path) const
     if ((RowsInOrder || OrderStored) && !RecordCountsAreSound())
         return QString("its counts of records and traces disagree");
     const qint64 rowsEnd = RowsEnd();
+    if (!m_segments.empty() || m_goesOn) {
+        if (!HasItsSize(file.size()))
+            return QString(
+                       "it holds %1 bytes, and its %2 traces and the %3 runs appended after them end at byte %4")
+                .arg(file.size())
+                .arg(traceCount)
+                .arg(m_segments.size())
+                .arg(End());
+        return CheckEnds(file) ? std::nullopt : std::optional(QString("its rows are damaged"));
+    }
     if (OrderSize() > 0 && file.size() != rowsEnd + OrderSize() + RecordTableSize()) {
         return QString("it holds %1 bytes, and the rows of its %2 traces end at byte %3, their order at byte "
                        "%4, the starts of its %5 records at byte %6")
@@ -215,7 +443,8 @@ bool SegyIndexFile::Read(VokConsole* console, const QString& path, IndexMode mod
     const bool listsRecords = RowsInOrder || OrderStored;
     if (!startsWithPosition || !Properties.IsSound(Format.TraceHeaderSize) || (RowsInOrder && OrderStored) ||
         (listsRecords && !RecordCountsAreSound()) ||
-        !RowsFillTheRest(stream, OrderSize() + RecordTableSize()))
+        !(m_segments.empty() && !m_goesOn ? RowsFillTheRest(stream, OrderSize() + RecordTableSize())
+                                          : stream.status() == QDataStream::Ok && HasItsSize(file->size())))
         return ReportDamage(console, path);
     if (mode == IndexMode::HeaderOnly)
         return true;
@@ -224,7 +453,7 @@ bool SegyIndexFile::Read(VokConsole* console, const QString& path, IndexMode mod
     if (inFileOrder && listsRecords && Properties.Description.TotalTraces > 0) {
         if (!CheckEnds(*file))
             return ReportDamage(console, path);
-        Rows = IndexRows(file, m_rowsStart, Keys.ColumnCount(), Properties.Description.TotalTraces);
+        Rows = IndexRows(file, RowParts(), Keys.ColumnCount(), Properties.Description.TotalTraces);
         m_recordsFile = file;
         static std::atomic<std::uint64_t> reads = 0;
         m_readNumber = ++reads;
@@ -235,12 +464,17 @@ bool SegyIndexFile::Read(VokConsole* console, const QString& path, IndexMode mod
 
 bool SegyIndexFile::ReadRecordStarts(const QFile& file)
 {
-    std::vector<char> bytes(static_cast<std::size_t>(RecordTableSize()));
-    if (ReadFileAt(file.handle(), RowsEnd() + OrderSize(), bytes) != std::ssize(bytes))
-        return false;
-    RecordStarts.resize(bytes.size() / RecordStartSize);
-    for (std::size_t record = 0; record < RecordStarts.size(); ++record)
-        RecordStarts[record] = qFromBigEndian<std::int32_t>(bytes.data() + record * RecordStartSize);
+    RecordStarts.clear();
+    std::vector<std::pair<qint64, qint64>> tables{{RowsEnd() + OrderSize(), RecordTableSize()}};
+    for (const Segment& segment : m_segments)
+        tables.emplace_back(segment.TableStart, qint64{segment.RecordCount} * RecordStartSize);
+    for (const auto& [start, size] : tables) {
+        std::vector<char> bytes(static_cast<std::size_t>(size));
+        if (ReadFileAt(file.handle(), start, bytes) != std::ssize(bytes))
+            return false;
+        for (std::size_t record = 0; record < bytes.size() / RecordStartSize; ++record)
+            RecordStarts.push_back(qFromBigEndian<std::int32_t>(bytes.data() + record * RecordStartSize));
+    }
     return true;
 }
 
@@ -259,10 +493,18 @@ std::optional<int> SegyIndexFile::RecordStart(int record) const
                    ? std::optional<int>(RecordStarts[record - 1])
                    : std::nullopt;
     }
-    if (RecordTableSize() == 0)
+    qint64 position = RowsEnd() + OrderSize() + qint64{record - 1} * RecordStartSize;
+    if (record > OwnRecords()) {
+        const auto segment = std::ranges::find_if(m_segments, [record](const Segment& each) {
+            return record <= each.FirstRecord + each.RecordCount;
+        });
+        if (segment == m_segments.end())
+            return std::nullopt;
+        position = segment->TableStart + qint64{record - segment->FirstRecord - 1} * RecordStartSize;
+    } else if (RecordTableSize() == 0) {
         return record - 1;
+    }
     std::array<char, RecordStartSize> bytes{};
-    const qint64 position = RowsEnd() + OrderSize() + qint64{record - 1} * RecordStartSize;
     if (ReadFileAt(m_recordsFile->handle(), position, bytes) != RecordStartSize)
         return std::nullopt;
     return qFromBigEndian<std::int32_t>(bytes.data());
@@ -304,7 +546,7 @@ bool SegyIndexFile::CheckRows(VokConsole* console, std::shared_ptr<const QFile> 
 {
     const int traceCount = Properties.Description.TotalTraces;
     TraceProgress progress(console, QString("Reading SEGY index file\n   %1").arg(DatasetName), traceCount);
-    IndexRows rows(std::move(file), m_rowsStart, Keys.ColumnCount(), traceCount);
+    IndexRows rows(std::move(file), RowParts(), Keys.ColumnCount(), traceCount);
     if (!rows.ForEachBlock([&](int first, std::span<const double> block) {
             progress.Reach(first + static_cast<int>(block.size()) / rows.ColumnCount());
             return true;
@@ -355,7 +597,8 @@ bool SegyIndexFile::ReadFileHeader(VokConsole* console, QFile& file, QDataStream
     Properties.Read(stream, Version);
     Keys = TraceHeaderKeyMap(stream);
     m_rowsStart = file.pos() + qint64{sizeof(ReservedBlock)};
-    return stream.status() == QDataStream::Ok || ReportDamage(console, file.fileName());
+    return (stream.status() == QDataStream::Ok && ReadSegments(file)) ||
+           ReportDamage(console, file.fileName());
 }
 
 bool SegyIndexFile::Describes(const FileStamp& data) const
@@ -376,6 +619,19 @@ bool SegyIndexFile::Restamp(const QString& path, const FileStamp& before, const 
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite))
         return false;
+    // The data file that an index of appended runs describes is that of its last run.
+    if (SegyIndexFile index; index.ReadHeader(VokConsole::Silent(), path) && !index.m_segments.empty()) {
+        const Segment& last = index.m_segments.back();
+        std::array<char, SegmentHeadSize> bytes{};
+        std::optional<SegmentHead> head;
+        if (!(last.BuiltFrom == before) || ReadFileAt(file.handle(), last.Start, bytes) != SegmentHeadSize ||
+            !(head = DecodeHead(bytes)))
+            return false;
+        head->BuiltFrom = after;
+        bytes = EncodeHead(*head);
+        return file.seek(last.Start) && file.write(bytes.data(), SegmentHeadSize) == SegmentHeadSize &&
+               file.flush();
+    }
     QDataStream stream(&file);
     qint32 type = 0, version = 0;
     QString name;

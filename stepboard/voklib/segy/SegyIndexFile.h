@@ -49,6 +49,28 @@ struct SegyIndexFile
     // Written back as read.
     std::array<qint32, 3> ReservedValues{};
     std::array<qint32, 200> ReservedBlock{};
+    /// For a read: the data file as the reader takes it, where an append may have moved on since (its
+    /// journal's record of the file before it). Of the appends that the index holds, those after the last
+    /// one that describes it are not read.
+    std::optional<FileStamp> WantedData;
+
+    /// Of the traces appended since the index was written whole: how many runs of them it holds after its
+    /// own rows, each with its rows, the starts of its records and the description of the dataset as it
+    /// then stood. A reader takes them as the file's rows and records; a write makes the file whole again.
+    int AppendedRunCount() const { return static_cast<int>(m_segments.size()); }
+    /// The most runs that an index holds before an append writes it whole.
+    static constexpr int MostAppendedRuns = 256;
+    /// After what the index at `path` holds, the rows of the traces appended to its data file, the first
+    /// trace of each of their records (from 0, in the whole dataset), and the description as it now stands,
+    /// built from `data`. The earlier contents stay as they are, so that a reader who opened them reads them
+    /// on; a run cut short by a kill is no run, and the next one takes its place. False, with a message,
+    /// where it cannot be written, and nothing that a reader takes has changed.
+    static bool AppendRun(VokConsole* console, const QString& path, const IndexProperties& properties,
+                          const FileStamp& data, const IndexRows& rows,
+                          std::span<const std::int32_t> recordStarts);
+    /// Of an index whose data file is cut back to `data`: what it holds after the run that describes that
+    /// goes. False where it cannot be cut.
+    static bool CutBackTo(const QString& path, const FileStamp& data);
 
     /// Up to the key map, of any version.
     bool ReadHeader(VokConsole* console, const QString& path);
@@ -94,7 +116,29 @@ struct SegyIndexFile
     bool WriteBackup(VokConsole* console, const QString& path) const;
 
 private:
+    /// A run of appended traces, as the file holds it.
+    struct Segment
+    {
+        qint64 Start = 0; ///< Of its head.
+        int FirstTrace = 0;
+        int TraceCount = 0;
+        int FirstRecord = 0; ///< The records before it.
+        int RecordCount = 0;
+        qint64 RowsStart = 0;
+        qint64 TableStart = 0;
+        qint64 End = 0;
+        FileStamp BuiltFrom;
+    };
+
     qint64 m_rowsStart = 0; ///< Found by ReadHeader, and by Write.
+    // What the file holds before its runs of appended traces: its own counts of traces and records, and
+    // its largest record.
+    int m_ownTraces = 0;
+    int m_ownRecords = 0;
+    int m_ownMostTraces = 0;
+    std::vector<Segment> m_segments; ///< Those taken, up to the one that WantedData asked for.
+    /// Whether the file goes on after the runs taken: later runs, or one that was cut short.
+    bool m_goesOn = false;
     /// Where the record starts are read from, in a file read in file order.
     std::shared_ptr<const QFile> m_recordsFile;
     /// Which read in file order of any index this is, from 1: a stored order read before is known by it.
@@ -115,6 +159,16 @@ private:
     /// Likewise for a stored order: one without its traces or its record starts is not written.
     bool WritesStoredOrder() const;
     bool ReadFileHeader(VokConsole* console, QFile& file, QDataStream& stream);
+    /// After the header: the runs of appended traces that follow what the file itself holds.
+    bool ReadSegments(const QFile& file);
+    /// Where what the file itself holds ends, and where the runs taken end.
+    qint64 OwnEnd() const { return RowsEnd() + OrderSize() + RecordTableSize(); }
+    qint64 End() const { return m_segments.empty() ? OwnEnd() : m_segments.back().End; }
+    int OwnTraces() const { return m_segments.empty() ? Properties.Description.TotalTraces : m_ownTraces; }
+    int OwnRecords() const { return m_segments.empty() ? Properties.Description.Records : m_ownRecords; }
+    /// Whether the file's size is that of what it holds: that of the runs taken, or more where it goes on.
+    bool HasItsSize(qint64 size) const { return size == End() || (size > End() && m_goesOn); }
+    std::vector<IndexRows::FilePart> RowParts() const;
     void ReadFormat(QDataStream& stream);
     /// With `after` bytes after the rows.
     bool RowsFillTheRest(const QDataStream& stream, qint64 after) const;

@@ -352,6 +352,35 @@ TEST(DiskSort, MergesAnyNumberOfRuns)
     }
 }
 
+// A sort asks whether to give up before each block that it writes, so as often for a run of any length and
+// for any number of traces; told yes, it ends there, with no failure.
+TEST(DiskSort, AsksBeforeEachBlockThatItWrites)
+{
+    const ScratchFolder folder;
+    // Entries of one value are 16 bytes: 4,096 to a block of 64 kB.
+    constexpr int BlockEntries = 4096;
+    for (const auto& [count, runLength] : {std::pair(40'000, 10'000), std::pair(400'000, 100'000)}) {
+        SCOPED_TRACE(count);
+        DiskSort sort(1, 1, MemoryOfRuns(runLength), folder.Path());
+        int asked = 0;
+        sort.GiveUpWhen([&] { return ++asked < 0; });
+        for (int trace = 0; trace < count; ++trace)
+            ASSERT_TRUE(sort.Add({.Values = {1. * (trace * 7919 % 97)}, .Rank = trace, .Trace = trace}));
+        EXPECT_GE(asked, count / BlockEntries);
+
+        DiskSort stopped(1, 1, MemoryOfRuns(runLength), folder.Path());
+        asked = 0;
+        stopped.GiveUpWhen([&] { return ++asked >= 3; });
+        bool added = true;
+        for (int trace = 0; trace < count && added; ++trace)
+            added = stopped.Add({.Values = {1. * trace}, .Rank = trace, .Trace = trace});
+        EXPECT_FALSE(added);
+        EXPECT_EQ(asked, 3);
+        EXPECT_TRUE(stopped.GaveUp());
+        EXPECT_FALSE(stopped.Failure().has_value());
+    }
+}
+
 // Where the index's folder takes no file, the runs go to the temporary folder; where the scratch file takes
 // no more, the sort fails and says where and why, and the list is in file order, without records.
 TEST(DiskSort, AScratchFileThatTakesNoMoreFailsTheSort)

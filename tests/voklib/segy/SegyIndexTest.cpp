@@ -1,4 +1,5 @@
 #include "SegyFixture.h"
+#include "base/FileSync.h"
 #include "base/OutputLock.h"
 
 #include <QDir>
@@ -697,4 +698,184 @@ TEST_F(SegyIndexTest, WhatAnAppendLeftOfItsJournalAloneIsRemoved)
     EXPECT_EQ(SegyIndex::Settle(&console, path), std::nullopt);
     EXPECT_EQ(ReadFileBytes(indexPath), index);
     EXPECT_FALSE(QFile::exists(kept) || QFile::exists(journal));
+}
+
+// Shots appended in the order of the index go after what the index holds, which stays byte for byte as it
+// was, and the dataset then reads as through an index built whole from its data. A reader who takes the
+// data file as it was before an append reads the index as it stood then; a run that a kill cut short is no
+// run. Shots that would change the order, or go on with the last record, leave the index to be rebuilt.
+TEST_F(SegyIndexTest, AnAppendInTheIndexsOrderGoesAfterWhatTheIndexHolds)
+{
+    const auto shots = [](int first, int count) {
+        Headers headers;
+        for (int shot = first; shot < first + count; ++shot)
+            for (int channel = 1; channel <= 5; ++channel)
+                headers.push_back({.FieldFile = shot,
+                                   .Channel = channel,
+                                   .Cmp = 2.F * shot + channel,
+                                   .Offset = 25.F * channel * shot});
+        return headers;
+    };
+    DatasetDescription incoming = shape;
+    incoming.SampleFormatCode = SegyData::WrittenSampleFormat(format);
+    const auto append = [&](const Headers& headers) {
+        SegyData data(&console, path, SegyData::Appending(), incoming);
+        EXPECT_TRUE(data.IsValid()) << console.Text();
+        data.TallyAppendedTraces();
+        SeismicRecord record = RecordOf(headers);
+        EXPECT_TRUE(data.WriteRecord(record) && data.Close()) << console.Text();
+        return data.IndexAppendedTraces();
+    };
+    WriteIndexed(shots(1, 3));
+    std::vector<std::pair<FileStamp, QByteArray>> earlier;
+    for (int round = 0; round < 3; ++round) {
+        earlier.emplace_back(*FileStamp::Of(path), ReadFileBytes(indexPath));
+        EXPECT_EQ(append(shots(4 + 2 * round, 2)), std::optional(true)) << console.Text();
+        EXPECT_TRUE(ReadFileBytes(indexPath).startsWith(earlier.back().second));
+        EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
+    }
+    SegyIndexFile grown;
+    ASSERT_TRUE(grown.ReadHeader(&console, indexPath));
+    EXPECT_EQ(grown.AppendedRunCount(), 3);
+    EXPECT_EQ(grown.Properties.Description.TotalTraces, 45);
+    // As the file was before each append.
+    for (int round = 0; round < 3; ++round) {
+        SegyIndexFile then;
+        then.WantedData = earlier[round].first;
+        ASSERT_TRUE(then.ReadHeader(&console, indexPath));
+        EXPECT_EQ(std::tuple(then.AppendedRunCount(), then.Properties.Description.TotalTraces,
+                             then.Properties.Description.Records),
+                  std::tuple(round, 15 + 10 * round, 3 + 2 * round));
+        EXPECT_TRUE(then.Describes(earlier[round].first));
+    }
+
+    // Against an index built whole: the same records, description and ranges.
+    const auto readAll = [&](const QString& dataPath) {
+        SegyData data(&console, dataPath, IndexMode::FullRead);
+        EXPECT_TRUE(data.IsValid()) << console.Text();
+        // Each record's traces, as read.
+        std::vector<std::vector<SeismicTrace>> records;
+        for (int number = 1; number <= data.NumberOfRecords(); ++number) {
+            const SeismicRecord record = Read(data, number);
+            records.emplace_back(record.begin(), record.end());
+        }
+        return std::pair(data.Description(), records);
+    };
+    const QString copy = folder.Path("copy.sgy");
+    ASSERT_TRUE(QFile::copy(path, copy));
+    {
+        SegyData plain(&console, copy, OpenMode::Read, format);
+        plain.SortKeys = shape.SortKeys;
+        plain.Dimension = shape.Dimension;
+        ASSERT_TRUE(plain.RebuildIndex(shape.HeaderKeys)) << console.Text();
+    }
+    const auto [appendedDescription, appendedRecords] = readAll(path);
+    const auto [wholeDescription, wholeRecords] = readAll(copy);
+    ASSERT_EQ(appendedRecords.size(), 9U);
+    EXPECT_EQ(appendedRecords, wholeRecords);
+    EXPECT_EQ(std::tuple(appendedDescription.TotalTraces, appendedDescription.Records,
+                         appendedDescription.TracesPerRecord, appendedDescription.MaximumAbsoluteAmplitude),
+              std::tuple(wholeDescription.TotalTraces, wholeDescription.Records,
+                         wholeDescription.TracesPerRecord, wholeDescription.MaximumAbsoluteAmplitude));
+    for (const Key key : {Key::FieldFile, Key::Channel, Key::Cmp, Key::Offset, Key::TraceNumber})
+        EXPECT_EQ(appendedDescription.Ranges[key], wholeDescription.Ranges[key]) << int(key);
+
+    // A file touched in place is the same file to the last run; a change of the rows writes them whole.
+    {
+        const FileStamp stamp = *FileStamp::Of(path);
+        const QByteArray bytes = ReadFileBytes(path);
+        WriteFileBytes(path, bytes);
+        ASSERT_TRUE(SegyIndexFile::Restamp(indexPath, stamp, *FileStamp::Of(path)));
+        EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
+        SegyData changed(&console, path, IndexMode::FullRead);
+        ASSERT_TRUE(changed.IsValid() && changed.ComputeCmpCoordinates()) << console.Text();
+        SegyIndexFile rewritten;
+        ASSERT_TRUE(rewritten.Read(&console, indexPath, IndexMode::FullRead));
+        EXPECT_EQ(rewritten.AppendedRunCount(), 0);
+        EXPECT_EQ(rewritten.Properties.Description.TotalTraces, 45);
+        EXPECT_EQ(rewritten.Properties.Description.Records, 9);
+    }
+
+    // A run that a kill cut short, whose head is still zeros, is none; the next append takes its place.
+    const QByteArray whole = ReadFileBytes(indexPath);
+    WriteFileBytes(indexPath, whole + QByteArray(200, '\0'));
+    EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
+    EXPECT_EQ(readAll(path).second, appendedRecords);
+    EXPECT_EQ(append(shots(10, 1)), std::optional(true)) << console.Text();
+    EXPECT_TRUE(ReadFileBytes(indexPath).startsWith(whole));
+    EXPECT_EQ(readAll(path).second.size(), 10U);
+
+    // Cut back to the file before the last append, the index holds what it held then.
+    const FileStamp before = *FileStamp::Of(path);
+    EXPECT_EQ(append(shots(11, 1)), std::optional(true));
+    const QByteArray held = ReadFileBytes(indexPath);
+    ASSERT_EQ(CutBackTo(path, before), std::nullopt);
+    ASSERT_TRUE(SegyIndexFile::CutBackTo(indexPath, before));
+    EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
+    EXPECT_TRUE(held.startsWith(ReadFileBytes(indexPath)));
+    EXPECT_LT(ReadFileBytes(indexPath).size(), held.size());
+
+    // On with the last record, or out of order: nothing is added, and the index waits to be rebuilt, as the
+    // writer then rebuilds it.
+    for (const Headers& unordered : {shots(10, 1), shots(2, 1)}) {
+        const QByteArray unchanged = ReadFileBytes(indexPath);
+        EXPECT_EQ(append(unordered), std::nullopt);
+        EXPECT_EQ(ReadFileBytes(indexPath), unchanged);
+        EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Stale);
+        SegyData plain(&console, path, OpenMode::Read, format);
+        plain.SortKeys = shape.SortKeys;
+        plain.Dimension = shape.Dimension;
+        ASSERT_TRUE(plain.RebuildIndex(shape.HeaderKeys)) << console.Text();
+    }
+}
+
+namespace {
+
+/// What the process has read and written so far, by its calls, in bytes.
+std::pair<qint64, qint64> BytesReadAndWritten()
+{
+    QFile io("/proc/self/io");
+    qint64 read = -1, written = -1;
+    if (io.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : io.readAll().split('\n')) {
+            if (line.startsWith("rchar: "))
+                read = line.mid(7).toLongLong();
+            else if (line.startsWith("wchar: "))
+                written = line.mid(7).toLongLong();
+        }
+    }
+    return {read, written};
+}
+
+} // namespace
+
+// An append in the index's order reads and writes what it adds, and of the index what does not grow with
+// the dataset: the same shots cost as much onto ten times the traces.
+TEST_F(SegyIndexTest, AnAppendCostsWhatItAddsWhateverTheDatasetHolds)
+{
+    if (BytesReadAndWritten().first < 0)
+        GTEST_SKIP() << "the system does not count a process's bytes";
+    DatasetDescription incoming = shape;
+    incoming.SampleFormatCode = SegyData::WrittenSampleFormat(format);
+    std::vector<std::pair<qint64, qint64>> costs;
+    for (const int shots : {40, 400}) {
+        Headers headers;
+        for (int shot = 1; shot <= shots + 20; ++shot)
+            for (int channel = 1; channel <= 24; ++channel)
+                headers.push_back({.FieldFile = shot, .Channel = channel, .Cmp = 2.F * shot + channel});
+        WriteIndexed(Headers(headers.begin(), headers.end() - 20 * 24));
+        const auto [readBefore, writtenBefore] = BytesReadAndWritten();
+        {
+            SegyData data(&console, path, SegyData::Appending(), incoming);
+            data.TallyAppendedTraces();
+            SeismicRecord record = RecordOf(Headers(headers.end() - 20 * 24, headers.end()));
+            ASSERT_TRUE(data.IsValid() && data.WriteRecord(record) && data.Close()) << console.Text();
+            ASSERT_EQ(data.IndexAppendedTraces(), std::optional(true)) << console.Text();
+        }
+        const auto [readAfter, writtenAfter] = BytesReadAndWritten();
+        costs.emplace_back(readAfter - readBefore, writtenAfter - writtenBefore);
+        EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
+    }
+    EXPECT_LE(costs[1].first, costs[0].first * 13 / 10) << costs[0].first << " and " << costs[1].first;
+    EXPECT_LE(costs[1].second, costs[0].second * 13 / 10) << costs[0].second << " and " << costs[1].second;
 }
