@@ -28,7 +28,8 @@ const char* ClosingLine(JobResult result)
 } // namespace
 
 VokExec::VokExec(const JobSetup& setup)
-    : m_setup(setup), m_flow(setup.Console, *setup.Steps, setup.FlowPath, setup.TapeDrives),
+    : m_setup(setup), m_console(setup.Console),
+      m_flow(&m_console, *setup.Steps, setup.FlowPath, setup.TapeDrives),
       m_threadCount(std::max(setup.ThreadCount, 1)), m_team(std::make_unique<WorkTeam>(m_threadCount))
 {
     m_loaded = BuildSegments();
