@@ -386,6 +386,9 @@ void VokExec::RunWorkers(SegmentRun& segment)
         worker->BeginRecords();
     for (const auto& worker : workers)
         worker->Join();
+    // Every record has left by now, and a record that failed has failed the job.
+    if (m_job.FailedRecord() != 0)
+        m_job.Fail();
 
     // What the steps put in place as they end is one commit, made once every one of them has ended well.
     JobCommit commit;
