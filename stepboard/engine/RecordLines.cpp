@@ -32,11 +32,25 @@ void RecordLines::InOrder(std::function<void()> said)
         said();
 }
 
+// The first record that has yet to speak speaks at once, after what it held, so that a long record's lines
+// come as it works, and a job of one worker says everything at once.
 void RecordLines::Hold(int number, std::function<void()> said)
 {
-    const std::scoped_lock lock(m_mutex);
-    if (!m_closed && number > m_spokenUpTo)
+    std::unique_lock lock(m_mutex);
+    if (m_closed)
+        return;
+    if (number > m_spokenUpTo + 1 || m_speaking) {
         m_held[number].push_back(std::move(said));
+        return;
+    }
+    auto held = m_held.extract(number);
+    lock.unlock();
+    const InRecord outside(nullptr, 0);
+    if (!held.empty()) {
+        for (const std::function<void()>& earlier : held.mapped())
+            earlier();
+    }
+    said();
 }
 
 // One thread at a time says what the records held, in their order and outside the lock; a record that

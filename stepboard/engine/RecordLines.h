@@ -1,9 +1,9 @@
 // What a segment's steps say while they work on a record reaches the console in the order of the records,
 // whatever worker worked on which: the lines of record n are held until every earlier record has left
-// the segment and said its own. A record that fails says its lines and fails the job (JobControl::Fail);
-// what later records would have said is dropped, as one worker would never have come to them. So the
-// first error is that of the first record that fails, and the warnings of a job come in the same order at
-// any worker count.
+// the segment and said its own; those of the first record that has yet to speak are said at once. A record
+// that fails says its lines and fails the job (JobControl::Fail); what later records would have said is
+// dropped, as one worker would never have come to them. So the first error is that of the first record that
+// fails, and the warnings of a job come in the same order at any worker count.
 //
 // The work of a record is known by the thread that does it: a worker marks it with an InRecord while it
 // passes the record through its steps, and so do the threads that work for that record.

@@ -215,6 +215,25 @@ TEST_F(Executor, AJobFailsAtItsFirstFailingRecordAndSpeaksInTheOrderOfItsRecords
     }
 }
 
+// The first record in work is heard while it works; a later one once the earlier ones have left.
+TEST_F(Executor, TheFirstRecordInWorkIsHeardAsItWorks)
+{
+    std::atomic<bool> heardAtWork = false;
+    Steps.React = [&](ProbeStep& step, const QString& event) {
+        if (event == "record" && step.Is("B", 1)) {
+            step.Console()->Message("record 1 is at work");
+            for (int wait = 0; wait < 500 && !heardAtWork; ++wait) {
+                heardAtWork = Job.Console.Messages().contains("record 1 is at work");
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        return true;
+    };
+    Chain({"A", "B"});
+    RequireCompleted(Job.Run(4));
+    EXPECT_TRUE(heardAtWork);
+}
+
 TEST_F(Executor, AStopFinishesTheRecordsInHandAndKeepsNoProduct)
 {
     std::atomic<bool> writes = true, endsWell = true;
