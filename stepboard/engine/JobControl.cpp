@@ -29,6 +29,13 @@ void JobControl::RequestStop()
     });
 }
 
+void JobControl::FailRecord(int number)
+{
+    int failed = m_failedRecord;
+    while ((failed == 0 || number < failed) && !m_failedRecord.compare_exchange_weak(failed, number)) {
+    }
+}
+
 bool JobControl::PassPointOfNoReturn()
 {
     State state = State::Running;

@@ -5,6 +5,10 @@
 // outputs in place (PassPointOfNoReturn), a stop is too late for it. Such a stop is held until the
 // segment has ended, and stops the job before its next segment; after the last segment the job has
 // completed, and says that the stop came too late.
+//
+// A record that fails fails the job only once every record before it has been seen to its end, so that
+// the job fails, and says so, at the first record that fails in the order of the records, whichever worker
+// came to its failure first: the earlier records in work go on, the later ones are given up.
 #pragma once
 
 #include <QStringList>
@@ -22,6 +26,18 @@ public:
     void RequestStop();
     /// Records in hand are abandoned and no product is written.
     void Fail() { m_state = State::Failed; }
+    /// Record `number` failed. No more records are handed out, and those after it are given up; those
+    /// before it go on, and the job fails (Fail) once they have been seen to their end, unless one of
+    /// them fails too and takes its place.
+    void FailRecord(int number);
+    /// The lowest record that failed, while the job waits for the records before it; 0 for none.
+    int FailedRecord() const { return m_failedRecord; }
+    /// Whether record `number` is to be given up: the job has failed, or that record or an earlier one has.
+    bool Abandons(int number) const
+    {
+        const int failed = m_failedRecord;
+        return HasFailed() || (failed != 0 && number >= failed);
+    }
 
     bool StopRequested() const { return m_state == State::Stopped; }
     bool HasFailed() const { return m_state == State::Failed; }
@@ -50,6 +66,7 @@ private:
     enum class State { Running, Stopped, Failed, Committed, CommittedStopHeld };
 
     std::atomic<State> m_state = State::Running;
+    std::atomic<int> m_failedRecord = 0;
     std::mutex m_outputsMutex;
     QStringList m_outputsPutInPlace;
 };

@@ -67,5 +67,6 @@ int RecordCounter::WaitingBehind() const
 bool RecordCounter::HasWork() const
 {
     const bool stopped = m_job.StopRequested() && !m_stopEndsInput;
-    return !m_job.HasFailed() && !stopped && !m_inputEnded && m_last < m_total.value_or(INT_MAX);
+    return !m_job.HasFailed() && m_job.FailedRecord() == 0 && !stopped && !m_inputEnded &&
+           m_last < m_total.value_or(INT_MAX);
 }

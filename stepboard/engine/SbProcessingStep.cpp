@@ -89,6 +89,7 @@ bool SbProcessingStep::StartJob(SegmentRun& segment, SeismicRecord* input)
     if (!IsCopy())
         m_jobState = std::make_shared<JobState>();
     m_segment = &segment;
+    m_currentRecord = 0;
     m_input = input;
     m_output.Clear();
     m_output.Dataset = input ? input->Dataset : nullptr;
@@ -173,7 +174,8 @@ bool SbProcessingStep::CheckSection(int number)
 
 // Records enter the job here, whichever reader decoded them, so that no later step meets a sample that is
 // no number. One spiky trace of a field record is taken as dead, and the other traces as they are: the
-// trace's samples are zeroed and its identification code is that of a dead trace.
+// trace's samples are zeroed and its identification code is that of a dead trace. The traces are counted,
+// and the first of the job named, in the order of the records.
 void SbProcessingStep::TakeNotNumbersAsDead(int number)
 {
     SeismicRecord* const record = GetOutputRecord();
@@ -185,13 +187,6 @@ void SbProcessingStep::TakeNotNumbersAsDead(int number)
             continue;
         trace.ZeroSamples();
         trace.Header.TraceType = DeadTraceType;
-        int taken = NamedDeadTraces;
-        if (m_jobState) {
-            const std::scoped_lock lock(m_jobState->Mutex);
-            taken = ++m_jobState->TracesTakenDead;
-        }
-        if (taken > NamedDeadTraces)
-            continue;
         QString warning =
             QString("%1: trace %2 of record %3 (field file %4, channel %5) holds samples that are "
                     "not numbers, and is taken as a dead trace of zeros")
@@ -200,9 +195,18 @@ void SbProcessingStep::TakeNotNumbersAsDead(int number)
                 .arg(number)
                 .arg(trace.Header.FieldFile)
                 .arg(trace.Header.Channel);
-        if (taken == NamedDeadTraces)
-            warning += "; so are any further such traces, which are not named";
-        Console()->Warning(warning);
+        RecordLines::InOrder([state = m_jobState, console = Console(), warning]() mutable {
+            int taken = NamedDeadTraces;
+            if (state) {
+                const std::scoped_lock lock(state->Mutex);
+                taken = ++state->TracesTakenDead;
+            }
+            if (taken > NamedDeadTraces)
+                return;
+            if (taken == NamedDeadTraces)
+                warning += "; so are any further such traces, which are not named";
+            console->Warning(warning);
+        });
     }
 }
 
@@ -277,12 +281,18 @@ void SbProcessingStep::SetOutputDataset(std::shared_ptr<SeismicData> dataset)
 bool SbProcessingStep::WaitForTurn()
 {
     m_jobState->Gate.WaitForEarlier(m_currentRecord);
-    return !HasJobFailed();
+    return !m_segment || !m_segment->AbandonsRecordInHand();
 }
 
+// The work belongs to the record, whichever thread runs it.
 void SbProcessingStep::RunInTurn(std::function<void()> work)
 {
-    m_jobState->Gate.RunInTurn(m_currentRecord, std::move(work));
+    RecordLines* const lines = RecordLines::LinesInHand();
+    const int number = m_currentRecord;
+    m_jobState->Gate.RunInTurn(number, [lines, number, work = std::move(work)] {
+        const RecordLines::InRecord inRecord(lines, number);
+        work();
+    });
 }
 
 void SbProcessingStep::WaitForEarlier(int number) { m_jobState->Gate.WaitForEarlier(number); }
@@ -307,7 +317,7 @@ bool SbProcessingStep::Fail(const QString& text)
 bool SbProcessingStep::FailJob()
 {
     if (m_segment)
-        m_segment->Job.Fail();
+        m_segment->Fail();
     return false;
 }
 
@@ -364,13 +374,16 @@ bool SbProcessingStep::HoldsSamples(const QString& window, int samples)
     return samples >= 1 || Refuse(QString("%1 holds no samples").arg(window));
 }
 
+// In a record, the first record to warn in the order of the records is the one whose words are given.
 void SbProcessingStep::WarnOnce(const QString& topic, const QString& text)
 {
-    std::unique_lock lock(m_jobState->Mutex);
-    const bool isFirst = m_jobState->WarnedTopics.insert(topic).second;
-    lock.unlock();
-    if (isFirst)
-        Console()->Warning(text);
+    RecordLines::InOrder([state = m_jobState, console = Console(), topic, text] {
+        std::unique_lock lock(state->Mutex);
+        const bool isFirst = state->WarnedTopics.insert(topic).second;
+        lock.unlock();
+        if (isFirst)
+            console->Warning(text);
+    });
 }
 
 void* SbProcessingStep::SharedObject(std::type_index type, std::shared_ptr<void> (*make)())
@@ -454,11 +467,14 @@ bool SbProcessingStep::ShareWork(int count, const std::function<void(int first, 
         return true;
     }
     std::atomic<bool> givenUp = false;
+    RecordLines* const lines = RecordLines::LinesInHand();
+    const int number = RecordLines::RecordInHand();
     const std::function<void(int, int)> piece = [&](int first, int end) {
         if (givenUp || GivesUpRecord()) {
             givenUp = true;
             return;
         }
+        const RecordLines::InRecord inRecord(lines, number);
         work(first, end);
     };
     if (m_segment->Team) {
@@ -476,7 +492,10 @@ bool SbProcessingStep::IsRealTime() const { return m_segment && m_segment->RealT
 
 bool SbProcessingStep::IsJobEnding() const { return m_segment && m_segment->Job.Ending(); }
 
-bool SbProcessingStep::GivesUpRecord() const { return m_segment && !m_segment->TakesRecords(); }
+bool SbProcessingStep::GivesUpRecord() const
+{
+    return m_segment && (!m_segment->TakesRecords() || m_segment->Job.Abandons(m_currentRecord));
+}
 
 bool SbProcessingStep::HasJobFailed() const { return m_segment && m_segment->Job.HasFailed(); }
 

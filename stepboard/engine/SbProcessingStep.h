@@ -296,8 +296,8 @@ protected:
 
     /// The executor's number of the record in hand, from 1.
     int CurrentRecordNumber() const { return m_currentRecord; }
-    /// Returns when every earlier record has passed this step; false if the job has failed meanwhile.
-    /// Hold no lock. The turn ends when ProcessRecord returns, or earlier with EndTurn.
+    /// Returns when every earlier record has passed this step; false if the job, or an earlier record, has
+    /// failed meanwhile. Hold no lock. The turn ends when ProcessRecord returns, or earlier with EndTurn.
     [[nodiscard]] bool WaitForTurn();
     void EndTurn() { PassGate(m_currentRecord); }
     /// Instead of waiting: leaves `work` to run in this record's turn, perhaps on another worker and after
@@ -334,7 +334,8 @@ protected:
     int ThreadCount() const;
     /// Stopped or failed. Long waits look at it.
     bool IsJobEnding() const;
-    /// Whether the record in hand is to be given up: the job has failed, or it is being stopped and keeps
+    /// Whether the record in hand is to be given up: the job has failed, or an earlier record, or it is
+    /// being stopped and keeps
     /// nothing of the records in hand, as it does for every input but real time, whose stop is its normal
     /// end and finishes the record begun. A stop that comes once the outputs are being put in place is too
     /// late, and gives up nothing. A long kernel that runs on its own asks it between its stages, as

@@ -4,6 +4,7 @@
 #include "base/JobCommit.h"
 #include "engine/DisplayFeed.h"
 #include "engine/RecordCounter.h"
+#include "engine/RecordLines.h"
 
 #include <atomic>
 #include <memory>
@@ -14,7 +15,7 @@ class WorkTeam;
 struct SegmentRun
 {
     SegmentRun(JobControl& job, int threadCount, WorkTeam* team = nullptr)
-        : Job(job), ThreadCount(threadCount), Team(team), Records(job, threadCount)
+        : Job(job), ThreadCount(threadCount), Team(team), Records(job, threadCount), Lines(job)
     {}
 
     JobControl& Job;
@@ -22,6 +23,8 @@ struct SegmentRun
     /// The job's threads, among which a step may share the work of one record; none shares nothing.
     WorkTeam* const Team;
     RecordCounter Records;
+    /// What the steps say of each record, said in the order of the records.
+    RecordLines Lines;
 
     /// The flow's own steps that run, in the order in which a record passes through them.
     std::vector<SbProcessingStep*> Steps;
@@ -40,6 +43,21 @@ struct SegmentRun
 
     /// Every step of every worker was initialised, and the records began to go out.
     bool Began = false;
+
+    /// Fails the job; from the work of a record, that record (JobControl::FailRecord).
+    void Fail()
+    {
+        if (const int number = Lines.RecordInHandHere())
+            Job.FailRecord(number);
+        else
+            Job.Fail();
+    }
+    /// Whether the record that the calling thread works for, if any, is to be given up.
+    bool AbandonsRecordInHand() const
+    {
+        const int number = Lines.RecordInHandHere();
+        return number != 0 ? Job.Abandons(number) : Job.HasFailed();
+    }
 
     /// Whether the segment goes on taking records: not after a failure, and not after a stop unless the
     /// input is real time, for which a stop is the end of the input.

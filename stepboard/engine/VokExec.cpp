@@ -28,7 +28,8 @@ const char* ClosingLine(JobResult result)
 } // namespace
 
 VokExec::VokExec(const JobSetup& setup)
-    : m_setup(setup), m_flow(setup.Console, *setup.Steps, setup.FlowPath, setup.TapeDrives),
+    : m_setup(setup), m_console(setup.Console),
+      m_flow(&m_console, *setup.Steps, setup.FlowPath, setup.TapeDrives),
       m_threadCount(std::max(setup.ThreadCount, 1)), m_team(std::make_unique<WorkTeam>(m_threadCount))
 {
     m_loaded = BuildSegments();
@@ -385,6 +386,9 @@ void VokExec::RunWorkers(SegmentRun& segment)
         worker->BeginRecords();
     for (const auto& worker : workers)
         worker->Join();
+    // Every record has left by now, and a record that failed has failed the job.
+    if (m_job.FailedRecord() != 0)
+        m_job.Fail();
 
     // What the steps put in place as they end is one commit, made once every one of them has ended well.
     JobCommit commit;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/JobClaims.h"
+#include "engine/RecordLines.h"
 #include "engine/SegmentList.h"
 #include "engine/SegmentRun.h"
 #include "engine/XmlFlow.h"
@@ -54,7 +55,8 @@ public:
     /// Final once the thread has finished.
     JobResult Result() const { return m_result.load(); }
 
-    VokConsole* Console() const { return m_setup.Console; }
+    /// The job's console, as its steps and workers speak to it.
+    VokConsole* Console() const { return &m_console; }
     const KajStep::StepList& Steps() const { return m_flow.GetPrimarySteps(); }
 
     /// For the workers: 0 when there is no more work. `leaving` is the number that the worker has just
@@ -86,7 +88,7 @@ protected:
     virtual void SegmentEnded(SegmentRun&) {}
 
     const JobSetup& Setup() const { return m_setup; }
-    void Say(const QString& line) const { m_setup.Console->Message(line); }
+    void Say(const QString& line) const { m_console.Message(line); }
     /// From 1.
     int SegmentNumber() const { return m_segmentNumber; }
 
@@ -109,6 +111,8 @@ private:
     void RunWorkers(SegmentRun& segment);
 
     const JobSetup m_setup;
+    /// Says what the steps say of a record in the order of the records.
+    mutable RecordConsole m_console;
     XmlFlow m_flow;
     SegmentList m_segments;
     JobControl m_job;

@@ -87,8 +87,15 @@ void VokJobThread::Run()
         return;
 
     std::optional<RecordCounter::Leaving> done;
-    while (const int number = m_executor.NextRecordNumber(m_segment, done))
-        done = RecordCounter::Leaving{number, ProcessRecord(number)};
+    while (const int number = m_executor.NextRecordNumber(m_segment, done)) {
+        bool existed = false;
+        {
+            const RecordLines::InRecord inRecord(&m_segment.Lines, number);
+            existed = ProcessRecord(number);
+        }
+        m_segment.Lines.Leave(number);
+        done = RecordCounter::Leaving{number, existed};
+    }
 }
 
 bool VokJobThread::InitializeJob()
@@ -163,7 +170,7 @@ bool VokJobThread::OpenInput(SbProcessingStep& input)
 bool VokJobThread::ProcessRecord(int number)
 {
     size_t done = 0;
-    while (done < m_steps.size() && !m_segment.Job.HasFailed() && RunStep(done, number))
+    while (done < m_steps.size() && !m_segment.Job.Abandons(number) && RunStep(done, number))
         m_steps[done++]->PassGate(number);
     for (size_t skipped = done; skipped < m_steps.size(); ++skipped)
         m_steps[skipped]->PassGate(number);
@@ -180,7 +187,7 @@ bool VokJobThread::RunStep(size_t position, int number)
         return true;
     }
     const bool inputEnded = &step == m_steps.front() && step.HasInputEnded();
-    if (!inputEnded && !m_segment.Job.HasFailed() && FailUnlessStopped())
+    if (!inputEnded && !m_segment.Job.Abandons(number) && FailUnlessStopped())
         m_console->Error(QString("record %1 failed in process: %2").arg(number).arg(step.GetName()), true);
     return false;
 }
@@ -229,13 +236,13 @@ bool VokJobThread::Guarded(const SbProcessingStep& step, const std::function<boo
     } catch (...) {
         m_console->Error(QString("process '%1' failed.").arg(step.GetName()), true);
     }
-    m_segment.Job.Fail();
+    m_segment.Fail();
     return false;
 }
 
 bool VokJobThread::FailUnlessStopped()
 {
     if (!m_segment.Job.StopRequested())
-        m_segment.Job.Fail();
-    return m_segment.Job.HasFailed();
+        m_segment.Fail();
+    return m_segment.AbandonsRecordInHand();
 }

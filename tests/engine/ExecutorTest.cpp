@@ -173,6 +173,67 @@ TEST_F(Executor, AFailureEndsTheJobWhereverItHappens)
     }
 }
 
+// Record 6 fails at once, record 3 only once 6 has: the job fails at record 3, as at one worker, and says
+// what records 1 to 3 said, in their order, and nothing of the later ones, which finish first.
+TEST_F(Executor, AJobFailsAtItsFirstFailingRecordAndSpeaksInTheOrderOfItsRecords)
+{
+    for (const int threads : {1, 4, 8}) {
+        SCOPED_TRACE(threads);
+        std::atomic<bool> sixFailed = false;
+        std::atomic<int> furthest = 0;
+        Steps.React = [&](ProbeStep& step, const QString& event) {
+            const int number = step.CurrentRecordNumber();
+            if (event != "record")
+                return true;
+            if (step.Is("A"))
+                furthest = std::max<int>(furthest, number);
+            if (!step.Is("B"))
+                return true;
+            // The later records speak first.
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::max(0, 8 - number)));
+            step.WarnOnce("first", QString("the first to warn is record %1").arg(number));
+            step.Console()->Warning(QString("record %1 says so").arg(number));
+            if (number == 6) {
+                sixFailed = true;
+                return false;
+            }
+            for (int wait = 0; number == 3 && threads > 1 && !sixFailed && wait < 500; ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return number != 3;
+        };
+        Job.NewFlow();
+        Chain({"A", "B"});
+        const JobOutput output = Job.Run(threads);
+        EXPECT_TRUE(output.Failed());
+        ASSERT_FALSE(Job.Console.Errors().isEmpty());
+        EXPECT_EQ(Job.Console.Errors().front(), "record 3 failed in process: B");
+        EXPECT_THAT(Job.Console.ErrorText(), Not(HasSubstr("record 6")));
+        EXPECT_THAT(Job.Console.Warnings(), ElementsAre("the first to warn is record 1", "record 1 says so",
+                                                        "record 2 says so", "record 3 says so"));
+        // No record is handed out once one has failed.
+        EXPECT_LE(furthest, 3 + 2 * threads);
+    }
+}
+
+// The first record in work is heard while it works; a later one once the earlier ones have left.
+TEST_F(Executor, TheFirstRecordInWorkIsHeardAsItWorks)
+{
+    std::atomic<bool> heardAtWork = false;
+    Steps.React = [&](ProbeStep& step, const QString& event) {
+        if (event == "record" && step.Is("B", 1)) {
+            step.Console()->Message("record 1 is at work");
+            for (int wait = 0; wait < 500 && !heardAtWork; ++wait) {
+                heardAtWork = Job.Console.Messages().contains("record 1 is at work");
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        return true;
+    };
+    Chain({"A", "B"});
+    RequireCompleted(Job.Run(4));
+    EXPECT_TRUE(heardAtWork);
+}
+
 TEST_F(Executor, AStopFinishesTheRecordsInHandAndKeepsNoProduct)
 {
     std::atomic<bool> writes = true, endsWell = true;

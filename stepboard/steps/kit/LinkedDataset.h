@@ -1,5 +1,7 @@
 // The dataset behind a port of a processing step. It is opened and checked once a job, by the flow's own
-// step, and any worker reads from it into a record of its own.
+// step, and any worker reads from it into a record of its own. Every copy opens it for itself, also where
+// the flow's own step builds what the copies share (SharedBuilt): Open finds what the flow's own step
+// opened, and a copy whose object was never opened has nothing to read or name.
 //
 //     LinkedDataset m_pilots;
 //

@@ -154,6 +154,15 @@ bool SbFiniteDifferencesRayTracing::InitializeJob(SeismicRecord*, SeismicRecord*
 {
     SetOutputRule(OutputRule::Shaped);
     ProcessEmptyRecords();
+    // Every copy opens the ports, the datasets that the flow's own step opened, so that its refusals name
+    // them; the model is built once.
+    if (!IsCopy())
+        Console()->Message("Scanning auxiliary files for geometry...");
+    if (!m_velocity.Open(*this, VelocityPort, {.Place = 0}) ||
+        !m_prestack.Open(*this, PrestackPort, {.Place = 1}))
+        return false;
+    if (!m_velocity || !m_prestack)
+        return Fail("No Auxiliary Prestack data file detected, please correect and resubmit");
     m_model = SharedBuilt<Model>([this](Model& model) { return BuildModel(model); });
     if (!m_model)
         return false;
@@ -165,12 +174,6 @@ bool SbFiniteDifferencesRayTracing::InitializeJob(SeismicRecord*, SeismicRecord*
 
 bool SbFiniteDifferencesRayTracing::BuildModel(Model& model)
 {
-    Console()->Message("Scanning auxiliary files for geometry...");
-    if (!m_velocity.Open(*this, VelocityPort, {.Place = 0}) ||
-        !m_prestack.Open(*this, PrestackPort, {.Place = 1}))
-        return false;
-    if (!m_velocity || !m_prestack)
-        return Fail("No Auxiliary Prestack data file detected, please correect and resubmit");
     return ReadCube(model) && MakeSlownessGrid(model) && CollectPositions(model);
 }
 

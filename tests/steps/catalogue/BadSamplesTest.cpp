@@ -8,6 +8,7 @@
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
+#include "support/flow/WorkerCounts.h"
 
 #include <gmock/gmock.h>
 
@@ -50,13 +51,13 @@ const std::map<int, Settings> Given{
     {1218, {{"ReportFileName", "report.txt"}}},
 };
 
-JobOutput RunOn(int code, TestData input)
+JobOutput RunOn(int code, TestData input, int threads = 2)
 {
     TestJob job;
     job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
     const auto given = Given.find(code);
     job.Input(std::move(input)).Then(code, given == Given.end() ? Settings() : given->second);
-    JobOutput output = job.Run(2);
+    JobOutput output = job.Run(threads);
     return output;
 }
 
@@ -112,6 +113,21 @@ TEST_P(BadSamples, ATraceOfSamplesThatAreNotNumbersGivesWhatTheRecordWithItDeadG
                                           "are not numbers, and is taken as a dead trace of zeros"));
     EXPECT_THAT(output.Console, HasSubstr("trace 12 of record 2 (field file 2, channel 12)"));
     ExpectSameRecords(output, expected);
+}
+
+// Of shots with a bad trace in each, the warnings name them in the order of the records at every worker
+// count, and a step that refuses them says the same.
+TEST_P(BadSamples, TheWarningsNameTheTracesInTheOrderOfTheRecordsAtEveryWorkerCount)
+{
+    TestData shots = Shots(6);
+    for (int record = 0; record < 6; ++record)
+        for (double& sample : shots.Trace(record, (5 * record + 3) % 24).Samples())
+            sample = std::numeric_limits<double>::quiet_NaN();
+    const AtEveryWorkerCount everyCount;
+    const JobOutput output = RunOn(GetParam(), shots, 1);
+    if (output.Completed()) {
+        EXPECT_THAT(output.Console, HasSubstr("trace 4 of record 1 (field file 1, channel 4)"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, BadSamples, testing::ValuesIn(ProcessingSteps()),

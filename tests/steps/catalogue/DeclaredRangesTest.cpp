@@ -1,6 +1,9 @@
+#include "CatalogueShots.h"
 #include "engine/SbProcessingStep.h"
 #include "steps/catalogue/Catalogue.h"
 #include "support/core/Printers.h"
+#include "support/flow/TestJob.h"
+#include "support/flow/WorkerCounts.h"
 
 #include <gmock/gmock.h>
 
@@ -22,11 +25,23 @@ QString ObjectionTo(int code, const StepParameterList& parameters)
     return step->Parameters().Objection(nullptr);
 }
 
+/// The step with `parameters`, between six shots and the output.
+JobOutput RunWith(int code, const StepParameterList& parameters)
+{
+    TestJob job;
+    job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
+    Settings settings;
+    for (const StepParameter& parameter : parameters)
+        settings.emplace_back(parameter.Name, parameter.Value);
+    job.Input(Shots(6)).Then(code, settings);
+    return job.Run();
+}
+
 } // namespace
 
 // A row's range refuses, before the job runs and naming the row, the values that would run to an output
 // that no value means: crossed ranges, limits that every trace or none would pass, layers of no thickness
-// or velocity. Beside each, a sound value is taken.
+// or velocity. Beside each, a sound value is taken. A job refuses them so at every worker count.
 TEST(DeclaredRanges, ValuesThatMeanNothingAreRefusedOnTheirRows)
 {
     const RangeCase cases[] = {
@@ -92,5 +107,9 @@ TEST(DeclaredRanges, ValuesThatMeanNothingAreRefusedOnTheirRows)
         SCOPED_TRACE(range.Code);
         EXPECT_THAT(ObjectionTo(range.Code, range.Refused).toStdString(), testing::StartsWith(range.Says));
         EXPECT_EQ(ObjectionTo(range.Code, range.Taken), "");
+        const AtEveryWorkerCount everyCount;
+        const JobOutput refused = RunWith(range.Code, range.Refused);
+        EXPECT_TRUE(refused.Failed());
+        EXPECT_THAT(refused.Console, testing::HasSubstr(range.Says));
     }
 }

@@ -1,8 +1,9 @@
 // A step that takes a card, run at its defaults with none linked, either runs or fails with an error that
-// says on its first line, the one that follows "Error:", what failed.
+// says on its first line, the one that follows "Error:", what failed, the same at every worker count.
 #include "CatalogueShots.h"
 #include "steps/catalogue/Catalogue.h"
 #include "support/flow/TestJob.h"
+#include "support/flow/WorkerCounts.h"
 
 #include <gmock/gmock.h>
 
@@ -28,7 +29,8 @@ TEST(StepsWithoutTheirCards, FailWithAnErrorThatSaysWhatFailedOnItsFirstLine)
         SCOPED_TRACE(code);
         TestJob job;
         job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
-        job.Input(Shots()).Then(code);
+        job.Input(Shots(6)).Then(code);
+        const AtEveryWorkerCount everyCount;
         if (!job.Run().Failed())
             continue;
         ++failed;

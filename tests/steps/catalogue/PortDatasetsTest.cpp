@@ -30,6 +30,7 @@
 #include "support/flow/ResidualFunctions.h"
 #include "support/flow/StepSettings.h"
 #include "support/flow/TestJob.h"
+#include "support/flow/WorkerCounts.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
@@ -1443,8 +1444,10 @@ class PortDatasets : public PortRow
 
 } // namespace
 
+// And each at every worker count with the same refusal and warnings.
 TEST_P(PortDatasets, AreMatchedToTheDataOrRefusedNamingWhatDiffers)
 {
+    const AtEveryWorkerCount everyCount;
     const JobOutput matched = RunWith(row, row.Matching());
     ASSERT_TRUE(matched.Completed()) << matched.Console;
     ASSERT_GT(PeakOf(matched), 0) << matched.Console;

@@ -62,11 +62,11 @@ TestData Positions(const std::vector<Place>& places)
 }
 
 JobOutput RunTables(TestJob& job, const TestData& cube, const std::vector<Place>& places,
-                    Settings settings = {})
+                    Settings settings = {}, int threads = 1)
 {
     job.NewFlow().Then<SbFiniteDifferencesRayTracing>(settings);
     LinkModel(job, cube, Positions(places));
-    return job.Run();
+    return job.Run(threads);
 }
 
 } // namespace
@@ -177,11 +177,12 @@ TEST(FiniteDifferencesRayTracing, RefusesWhatItCannotCompute)
     };
     const std::vector<Case> cases = {
         {"an irregular cube", 10, {{1, 40, 40}}, {}, "not regularly samples"},
+        // The workers' copies refuse the later positions beyond it in the same words.
         {"a position beyond the cube",
          20,
-         {{1, 140, 40}},
+         {{1, 40, 40}, {2, 60, 40}, {3, 40, 60}, {4, 140, 40}, {5, 60, 60}, {6, 160, 40}, {7, 180, 40}},
          {},
-         "right on the edge of the velocity cube. (Record #1) The receiver at easting 140 and northing 40, "
+         "right on the edge of the velocity cube. (Record #4) The receiver at easting 140 and northing 40, "
          "of "},
         {"no grid spacing",
          20,
@@ -190,14 +191,19 @@ TEST(FiniteDifferencesRayTracing, RefusesWhatItCannotCompute)
          "DefinedGridSpacing"},
     };
     for (const Case& test : cases) {
-        TestJob job;
-        const JobOutput output =
-            RunTables(job, Cube(20, test.DepthInterval, 2000), test.Places, test.Parameters);
-        EXPECT_TRUE(output.Failed()) << test.Name;
-        EXPECT_THAT(output.Console, HasSubstr(test.Message)) << test.Name;
-        if (std::string_view(test.Name) == "a position beyond the cube") {
-            EXPECT_THAT(output.Console,
-                        HasSubstr("\"Prestack data\" port, lies at or beyond the edge of the velocity cube"));
+        for (const int threads : {1, 4, 8}) {
+            SCOPED_TRACE(testing::Message() << test.Name << " at " << threads << " workers");
+            TestJob job;
+            const JobOutput output =
+                RunTables(job, Cube(20, test.DepthInterval, 2000), test.Places, test.Parameters, threads);
+            EXPECT_TRUE(output.Failed());
+            ASSERT_FALSE(job.Console.Errors().isEmpty());
+            EXPECT_THAT(job.Console.Errors().front().toStdString(), HasSubstr(test.Message));
+            if (std::string_view(test.Name) == "a position beyond the cube") {
+                EXPECT_THAT(
+                    output.Console,
+                    HasSubstr("\"Prestack data\" port, lies at or beyond the edge of the velocity cube"));
+            }
         }
     }
 

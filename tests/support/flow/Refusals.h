@@ -3,6 +3,7 @@
 #pragma once
 
 #include "support/flow/TestJob.h"
+#include "support/flow/WorkerCounts.h"
 
 #include <gmock/gmock.h>
 
@@ -30,9 +31,11 @@ std::function<JobOutput()> TryOn(const TestData& input, const Settings& settings
     return [input, settings] { return TryStep<Step>(input, settings); };
 }
 
-/// Each job fails, and its console holds the case's words.
+/// Each job fails, and its console holds the case's words; at every worker count the same first error and
+/// warnings.
 inline void ExpectRefused(std::span<const Refusal> cases)
 {
+    const AtEveryWorkerCount everyCount;
     for (const auto& [run, words] : cases) {
         const JobOutput output = run();
         EXPECT_TRUE(output.Failed()) << words;
@@ -44,9 +47,10 @@ inline void ExpectRefused(std::span<const Refusal> cases)
 /// one, or one that the step reads in a way of its own and says how.
 using Taken = std::pair<std::function<JobOutput()>, const char*>;
 
-/// Each job completes, and its console holds the case's words.
+/// Each job completes, and its console holds the case's words; at every worker count the same warnings.
 inline void ExpectTaken(std::span<const Taken> cases)
 {
+    const AtEveryWorkerCount everyCount;
     for (const auto& [run, words] : cases) {
         const JobOutput output = run();
         EXPECT_TRUE(output.Completed()) << words << "\n" << output.Console;

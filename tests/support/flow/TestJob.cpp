@@ -1,13 +1,17 @@
 #include "support/flow/TestJob.h"
 
 #include "engine/SbExec.h"
+#include "support/flow/WorkerCounts.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -226,9 +230,60 @@ JobStop& JobStop::Alongside(std::function<void()> work)
     return *this;
 }
 
+namespace {
+
+thread_local int WorkerCountRepeats = 0;
+
+/// What a job says that depends on its thread count.
+bool SaysItsThreadCount(const QString& warning)
+{
+    return warning.endsWith("is not multi-thread enabled -") ||
+           warning.endsWith("will be processed with a single thread.");
+}
+
+QStringList WarningsOf(const RecordingConsole& console)
+{
+    QStringList warnings;
+    for (const QString& warning : console.Warnings()) {
+        if (!SaysItsThreadCount(warning))
+            warnings << warning;
+    }
+    return warnings;
+}
+
+void RunAgainAtEveryWorkerCount(TestJob& job, const JobOutput& atOne)
+{
+    const QStringList warnings = WarningsOf(job.Console);
+    const std::string firstError = job.Console.Errors().value(0).toStdString();
+    const int repeats = std::exchange(WorkerCountRepeats, 0);
+    for (const int threads : {4, 8}) {
+        for (int repeat = 1; repeat <= repeats; ++repeat) {
+            SCOPED_TRACE(testing::Message() << "at " << threads << " workers, run " << repeat);
+            const JobOutput output = job.Run(threads);
+            EXPECT_EQ(output.Result, atOne.Result) << output.Console;
+            EXPECT_EQ(job.Console.Errors().value(0).toStdString(), firstError) << output.Console;
+            EXPECT_EQ(WarningsOf(job.Console).join('\n').toStdString(), warnings.join('\n').toStdString());
+        }
+    }
+    WorkerCountRepeats = repeats;
+}
+
+} // namespace
+
+AtEveryWorkerCount::AtEveryWorkerCount(int repeats) : m_outer(WorkerCountRepeats)
+{
+    WorkerCountRepeats = repeats;
+}
+
+AtEveryWorkerCount::~AtEveryWorkerCount() { WorkerCountRepeats = m_outer; }
+
 JobOutput TestJob::Run(int threads, JobHost* host, DisplayHandOver* displays)
 {
-    return Execute(threads, host, displays, nullptr);
+    JobOutput output = Execute(threads, host, displays, nullptr);
+    if (threads == 1 && !host && WorkerCountRepeats > 0 &&
+        (output.Failed() || !WarningsOf(Console).isEmpty()))
+        RunAgainAtEveryWorkerCount(*this, output);
+    return output;
 }
 
 JobOutput TestJob::Run(const JobStop& stop, int threads) { return Execute(threads, nullptr, nullptr, &stop); }
