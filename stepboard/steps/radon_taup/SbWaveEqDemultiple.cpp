@@ -595,7 +595,7 @@ bool SbWaveEqDemultiple::MeasureRecord(Record& record)
     record.seaFloorTime = SeaFloorTime(record);
     const float time = record.seaFloorTime;
     if (!(time > 0))
-        return Fail("All record must have at least one pick.");
+        return RefuseEarlyPicks(record);
     const std::optional<float> depth = m_tables->DepthBelow(source, time / 2);
     if (!depth) {
         const float deepest =
@@ -726,6 +726,40 @@ float SbWaveEqDemultiple::SeaFloorTime(const Record& record) const
     std::vector<float>& times = spread(asGiven) <= spread(vertical) ? asGiven : vertical;
     std::ranges::nth_element(times, times.begin() + std::ssize(times) / 2);
     return times[times.size() / 2];
+}
+
+// Picks that give the sea bottom no time below the source: those before their offset over the reference
+// velocity, the earliest that a reflection from below the water can reach their receivers, are named; a
+// record without a pick of a time is the one that the card has no pick for.
+bool SbWaveEqDemultiple::RefuseEarlyPicks(const Record& record)
+{
+    int picked = 0, early = 0;
+    double nearest = 0, farthest = 0;
+    for (std::size_t k = 0; k < record.pickTimes.size(); ++k) {
+        const float time = record.pickTimes[k];
+        if (!(time > 0))
+            continue;
+        ++picked;
+        const double offset = std::abs(record.receivers[k] - record.sources[k]);
+        if (time >= offset / m_settings.SurfaceVelocity)
+            continue;
+        nearest = early == 0 ? offset : std::min(nearest, offset);
+        farthest = std::max(farthest, offset);
+        ++early;
+    }
+    if (early == 0)
+        return Fail("All record must have at least one pick.");
+    return Refuse(
+        QString("record %1: %2 of its %3 sea-bottom picks, at offsets from %4 to %5 m, lie before their "
+                "offset / %6 m/s (ConstantVelocity), earlier than the sea-bottom reflection can reach their "
+                "receivers, and give the sea bottom no time below the source. Pick the reflection at the "
+                "peak of its wavelet, or give ConstantVelocity the water's velocity")
+            .arg(CurrentRecordNumber())
+            .arg(early)
+            .arg(picked)
+            .arg(nearest)
+            .arg(farthest)
+            .arg(m_settings.SurfaceVelocity));
 }
 
 // The sea-floor reflection's time at a trace, from the tables; where their rays do not reach the sea floor

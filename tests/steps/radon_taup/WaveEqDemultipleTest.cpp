@@ -16,6 +16,7 @@
 #include <initializer_list>
 
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
@@ -200,6 +201,41 @@ TEST(WaveEqDemultiple, NamesTheReachOfTablesThatMissTheLine)
                           "northing 600, lies below the traveltime tables ray traced in the "
                           "velocity field"));
     EXPECT_THAT(shallow.Console, HasSubstr("which reach 0.0666667 s two-way there at their last depth, 50"));
+}
+
+// Picks of the sea-bottom reflection that lie before their offset over the water's velocity, as picks made
+// early on the far traces of shallow water, give the sea bottom no time below the source: the refusal names
+// them and why. A few early picks among sound ones still serve.
+TEST(WaveEqDemultiple, NamesThePicksThatComeBeforeTheSeaBottomCanReachTheirReceivers)
+{
+    const auto run = [](double early, int channels) {
+        TestJob job;
+        job.Input(ShotGathers()).Then<SbWaveEqDemultiple>();
+        LinkField(job, WaterField());
+        LinkPicks(job, [early, channels](const TraceHeaderValues& header) {
+            const double offset = 25.0 * header.Channel;
+            const double reflection = 1000 * std::hypot(offset, 200.0) / 1500;
+            return header.Channel > 24 - channels ? 1000 * offset / 1500 - early : reflection;
+        });
+        return job.Run();
+    };
+    const JobOutput refused = run(2, 24);
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console, Not(HasSubstr("All record must have at least one pick")));
+    EXPECT_THAT(refused.Console,
+                HasSubstr("record 1: 24 of its 24 sea-bottom picks, at offsets from 25 to 600 m, lie before "
+                          "their offset / 1500 m/s (ConstantVelocity)"));
+    const JobOutput most = run(2, 15);
+    EXPECT_THAT(most.Console,
+                HasSubstr("record 1: 15 of its 24 sea-bottom picks, at offsets from 250 to 600 m"));
+    RequireCompleted(run(2, 3));
+
+    // A record that the card holds no pick for is refused as before.
+    TestJob unpicked;
+    unpicked.Input(ShotGathers()).Then<SbWaveEqDemultiple>();
+    LinkField(unpicked, WaterField());
+    LinkPicks(unpicked, [](const TraceHeaderValues&) { return 0.0; });
+    EXPECT_THAT(unpicked.Run().Console, HasSubstr("All record must have at least one pick."));
 }
 
 TEST(WaveEqDemultiple, ReadsTheTablesItExportedAsALinkedDataset)
