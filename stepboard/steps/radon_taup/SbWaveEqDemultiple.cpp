@@ -25,7 +25,9 @@ const StepInfo SbWaveEqDemultiple::Info{
                "datuming each receiver down to the sea bottom and back over traveltime tables.",
     .Details =
         "<p>The step works on the shot gathers of one 2-D marine line, sorted by Source Line, Source Location "
-        "and Offset, each trace with its source and receiver coordinates along the line (northing with "
+        "and Offset and read a record to a shot: the Seismic File step's RecordKey 1, a record ending where "
+        "the Source Location changes (its default, 0, makes one record of a source line, which the step "
+        "refuses). Each trace has its source and receiver coordinates along the line (northing with "
         "<b>North-South</b>, easting with <b>East-West</b>). For every record it predicts the water-layer "
         "multiples and subtracts them; the output holds every input trace, with its header.</p>"
         "<p>It needs three inputs, made in this order:</p>"
@@ -728,6 +730,31 @@ float SbWaveEqDemultiple::SeaFloorTime(const Record& record) const
     return times[times.size() / 2];
 }
 
+// The prediction datums every trace of a record about one source: a record that holds several shots, as
+// where the shots are read with a record for each source line, is refused.
+QString SbWaveEqDemultiple::ShotObjection() const
+{
+    const SeismicRecord& input = Input();
+    if (input.TraceCount() == 0)
+        return {};
+    const auto [least, most] = std::ranges::minmax(input.Traces(), {}, [](const SeismicTrace& trace) {
+        return std::pair(trace.Header.SourceLine, trace.Header.SourceLocation);
+    });
+    if (least.Header.SourceLine == most.Header.SourceLine &&
+        least.Header.SourceLocation == most.Header.SourceLocation)
+        return {};
+    return QString(
+               "record %1 holds the traces of more than one shot, from source line %2 location %3 to "
+               "source line %4 location %5: the step works on one shot a record. Read the shots sorted by "
+               "Source Line, Source Location and Offset with RecordKey 1, a record ending where the "
+               "Source Location changes")
+        .arg(CurrentRecordNumber())
+        .arg(least.Header.SourceLine)
+        .arg(double{least.Header.SourceLocation})
+        .arg(most.Header.SourceLine)
+        .arg(double{most.Header.SourceLocation});
+}
+
 // Picks that give the sea bottom no time below the source: those before their offset over the reference
 // velocity, the earliest that a reflection from below the water can reach their receivers, are named; a
 // record without a pick of a time is the one that the card has no pick for.
@@ -782,6 +809,8 @@ bool SbWaveEqDemultiple::ProcessRecord()
 {
     // The prediction combines the traces' samples at the same index.
     if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
+    if (const QString objection = ShotObjection(); !objection.isEmpty())
         return Refuse(objection);
     Record record;
     if (!PairPicks(record) || !MeasureRecord(record))

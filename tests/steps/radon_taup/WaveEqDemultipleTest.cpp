@@ -238,6 +238,35 @@ TEST(WaveEqDemultiple, NamesThePicksThatComeBeforeTheSeaBottomCanReachTheirRecei
     EXPECT_THAT(unpicked.Run().Console, HasSubstr("All record must have at least one pick."));
 }
 
+// Shots read with a record for each source line make one record of several shots, which the step cannot
+// datum about one source: it refuses it, naming RecordKey. A record a shot runs.
+TEST(WaveEqDemultiple, RefusesARecordOfSeveralShotsNamingRecordKey)
+{
+    TestData line = MakeGathers({.Traces = 48, .Samples = 250, .SampleInterval = 4},
+                                [](const TraceHeaderValues& header, double time) {
+                                    const double offset = 25.0 * (1 + (header.Channel - 1) % 24);
+                                    return Ricker(time - 1000 * std::hypot(offset, 190.0) / 1500, 20);
+                                });
+    line.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        const int shot = (header.Channel - 1) / 24;
+        header.FieldFile = shot + 1;
+        PlaceAlongNorthing(header, 600 + 100.0 * shot, 25.0 * (1 + (header.Channel - 1) % 24), 25);
+    });
+    using enum TraceHeaderKey;
+    line.Description.SortKeys = {SourceLine, SourceLocation, Offset, None, RecordFlag::OnPrimary};
+    line.UpdateDescription();
+    TestJob job;
+    const JobOutput refused = WaveEqJob(job, line).Run();
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console,
+                HasSubstr("record 1 holds the traces of more than one shot, from source line 1 location 1 to "
+                          "source line 1 location 2"));
+    EXPECT_THAT(refused.Console, HasSubstr("with RecordKey 1"));
+    TestJob shots;
+    RequireCompleted(WaveEqJob(shots, ShotGathers()).Run());
+}
+
 TEST(WaveEqDemultiple, ReadsTheTablesItExportedAsALinkedDataset)
 {
     TestJob job;
