@@ -110,6 +110,41 @@ private:
     std::vector<int> m_order;
 };
 
+/// The coordinates of a line's CMPs as straight functions of their location numbers, by least squares.
+struct LineFit
+{
+    double MeanLocation = 0, MeanEasting = 0, MeanNorthing = 0;
+    double EastStep = 0, NorthStep = 0; ///< Per unit of location number.
+
+    double Easting(double location) const { return MeanEasting + EastStep * (location - MeanLocation); }
+    double Northing(double location) const { return MeanNorthing + NorthStep * (location - MeanLocation); }
+};
+
+LineFit FitAlongNumbers(const std::vector<FieldCmp>& line)
+{
+    LineFit fit;
+    if (line.empty())
+        return fit;
+    const auto count = static_cast<double>(line.size());
+    for (const FieldCmp& cmp : line) {
+        fit.MeanLocation += cmp.Location / count;
+        fit.MeanEasting += cmp.Easting / count;
+        fit.MeanNorthing += cmp.Northing / count;
+    }
+    double spread = 0, east = 0, north = 0;
+    for (const FieldCmp& cmp : line) {
+        const double along = cmp.Location - fit.MeanLocation;
+        spread += along * along;
+        east += along * (cmp.Easting - fit.MeanEasting);
+        north += along * (cmp.Northing - fit.MeanNorthing);
+    }
+    if (spread > 0) {
+        fit.EastStep = east / spread;
+        fit.NorthStep = north / spread;
+    }
+    return fit;
+}
+
 } // namespace
 
 bool FieldGeometry::Scan(SbProcessingStep& step, LinkedDataset& dataset)
@@ -193,50 +228,32 @@ void FieldGeometry::BuildLine(const FieldExtension& extension)
             afterLast = std::max(afterLast, distance);
     }
 
-    // The mean spacing leaves out the last interval; a short line takes all it has.
-    const int spaced = count >= 3 ? count - 2 : count - 1;
-    float spacing = 0;
-    for (int index = 0; index < spaced; ++index)
-        spacing += static_cast<float>(Distance(line[index], line[index + 1]));
-    spacing = spaced > 0 ? spacing / static_cast<float>(spaced) : 0;
+    // The CMPs' coordinates, rounded as headers store them or scattered by a feathered streamer, follow
+    // their location numbers only on the whole: the extension lays its CMPs on the straight line fitted to
+    // every CMP's coordinates against its number, at their numbers, so that each stands where its number
+    // places it. A line of one location number takes steps of none.
+    const LineFit fit = FitAlongNumbers(line);
+    const float locationStep =
+        count >= 2 && line[1].Location != line[0].Location ? line[1].Location - line[0].Location : 1.0F;
+    const auto spacing = static_cast<float>(std::hypot(fit.EastStep, fit.NorthStep) * std::abs(locationStep));
     const auto extra = [&](float reach) {
         return numerics::truncate_to((spacing > 0 ? reach / spacing : 0) + extension.ExtraLocations);
     };
     const int before = std::max(extra(beforeFirst), 0);
     const int after = std::max(extra(afterLast), 0);
 
-    // The steps at each end are averaged over its first or last tenth of the line.
-    float locationStep = 1;
-    float startEast = 0, startNorth = 0, endEast = 0, endNorth = 0;
-    if (count >= 2) {
-        locationStep = line[1].Location - line[0].Location;
-        const auto step = [&](int index, float& east, float& north, bool first) {
-            const auto e = static_cast<float>(line[index].Easting - line[index - 1].Easting);
-            const auto n = static_cast<float>(line[index].Northing - line[index - 1].Northing);
-            east = first ? e : (e + east) / 2;
-            north = first ? n : (n + north) / 2;
-        };
-        step(1, startEast, startNorth, true);
-        for (int index = 2; index < count / 10; ++index)
-            step(index, startEast, startNorth, false);
-        const int lastTenth = std::max(9 * (count / 10), 1);
-        step(lastTenth, endEast, endNorth, true);
-        for (int index = lastTenth + 1; index < count; ++index)
-            step(index, endEast, endNorth, false);
-    }
-
     const auto lineNumber = static_cast<float>(numerics::truncate_to(line.front().Line));
+    const auto at = [&](const FieldCmp& end, float location) {
+        return FieldCmp{lineNumber, location, fit.Easting(location), fit.Northing(location), end.Elevation};
+    };
     std::vector<FieldCmp> extended;
     extended.reserve(before + count + after);
     for (int index = before; index > 0; --index)
-        extended.push_back(Beside(line.front(), lineNumber, -static_cast<float>(index) * locationStep,
-                                  -index * static_cast<double>(startEast),
-                                  -index * static_cast<double>(startNorth)));
+        extended.push_back(
+            at(line.front(), line.front().Location - static_cast<float>(index) * locationStep));
     extended.insert(extended.end(), line.begin(), line.end());
     for (int index = 1; index <= after; ++index)
-        extended.push_back(Beside(line.back(), lineNumber, static_cast<float>(index) * locationStep,
-                                  index * static_cast<double>(endEast),
-                                  index * static_cast<double>(endNorth)));
+        extended.push_back(at(line.back(), line.back().Location + static_cast<float>(index) * locationStep));
     m_locationsPerLine = std::ssize(extended);
     m_lines.push_back(std::move(extended));
 }

@@ -23,7 +23,16 @@ const StepInfo SbCreateVelocityField::Info{
         "<p>On a manual line the field's sampling is that of its parameters. With a linked geometry "
         "dataset it is that dataset's, or, in depth, follows from the elevations of its traces. The job "
         "learns it only as the step begins, so the steps after it are judged against what they receive "
-        "when its segment starts, not at the job's start.</p>",
+        "when its segment starts, not at the job's start.</p>"
+        "<p>ExtendVelocityField adds CMPs beyond the ends of a 2-D line, out to its farthest source and "
+        "receiver and ExtraLocs more, numbered on from its first and last CMPs. Each stands where its number "
+        "places it on the straight line fitted to the coordinates of all the line's CMPs against their "
+        "numbers, so that the extended field keeps the CMP interval of its traces, however the CMPs' own "
+        "coordinates are rounded or scattered.</p>"
+        "<p>DepthSmoothingOperator smooths each trace down its depth or time: at its default of 20 it "
+        "spreads a layer's velocity several samples up into the layer above. A field whose top layer must "
+        "keep its own velocity, as the water of a marine line for the wave-equation demultiple, is made "
+        "with DepthSmoothingOperator 0.</p>",
     .SurveyReads = STEPBOARD_SURVEY_GRID_READS " InlineSine InlineCosine",
 };
 
