@@ -193,7 +193,9 @@ bool SbCreateVelocityField::BuildGeometry()
     if (!m_geometry.Scan(*this, m_geometryDataset))
         return false;
 
-    const FieldExtension extension{ExtendVelocityField, ExtraLocs};
+    const double interval = m_geometryDataset->CmpInterval;
+    const FieldExtension extension{ExtendVelocityField, ExtraLocs,
+                                   interval > 0 && interval < 1e6 ? interval : 0};
     if (m_dimension == 3) {
         if (!m_geometry.BuildGrid(*this, Survey(), m_geometryDataset->Grid, extension))
             return false;

@@ -180,6 +180,7 @@ TEST(FieldCreation, ExtendedCmpsStandWhereTheirNumbersPlaceThem)
         header.CmpNorthing = std::round(midpoint);
         header.SourceEasting = header.ReceiverEasting = header.CmpEasting = 5000;
     });
+    shots.Description.CmpInterval = 6.25F;
     shots.UpdateDescription();
     SaveDataset(job.Project, "geometry.sgy", shots);
     const JobOutput field =

@@ -1,0 +1,195 @@
+// The marine road, as a new user takes it from the help pages: shots as the recorder writes them, their
+// geometry from a UKOOA P1/90 file of a streamer feathered 5 degrees, the velocity field made from the shots
+// with the water's velocity kept, the wave-equation demultiple, and a stack; each against the same line
+// built without multiples.
+#include "steps/auxiliary/SbUkooaP190.h"
+#include "steps/geometry/SbUkooaGeometry.h"
+#include "steps/radon_taup/SbWaveEqDemultiple.h"
+#include "steps/radon_taup/WaveEqSurvey.h"
+#include "steps/velocity/SbCreateVelocityField.h"
+#include "support/cards/CardLinks.h"
+#include "support/flow/MarineLayers.h"
+#include "support/sps/SpsSurvey.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <iostream>
+#include <numbers>
+
+namespace {
+
+constexpr double Feather = 5 * std::numbers::pi / 180;
+constexpr double FirstNorthing = 6000000;
+
+/// 200 m of water over 300 m at 1800 m/s and 2200 m/s below; 48 receivers 12.5 m apart from 100 m, 16 shots
+/// 25 m apart, 2.4 s at 4 ms.
+MarineLayers Line()
+{
+    MarineLayers model;
+    model.WaterDepth = 200;
+    model.Bottom = 0.4;
+    model.Layers = {{300, 1800}, {400, 2200}};
+    model.PrimaryAmplitudes = {0.3, 0.25};
+    model.Near = 100;
+    model.Channels = 48;
+    model.Shots = 16;
+    model.Samples = 600;
+    model.MultipleOrders = 3;
+    model.PegLegOrders = 1;
+    return model;
+}
+
+/// The shots as the recorder gives them: field file, channel, and the source's line and point, nothing of
+/// their places.
+TestData Recorded(const MarineLayers& model, bool multiples)
+{
+    TestData shots = model.ShotGathers(
+        [multiples](const MarineLayers::Event& event) { return multiples || event.Primary; });
+    shots.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.SourceLocation = static_cast<float>(100 + header.FieldFile);
+        header.SourceNorthing = header.ReceiverNorthing = header.CmpNorthing = 0;
+        header.SourceElevation = 0;
+        header.Cmp = header.CmpLocation = header.ReceiverLocation = header.Offset = 0;
+    });
+    shots.UpdateDescription();
+    return shots;
+}
+
+/// The navigation: sources sailing north every 25 m, the streamer trailing behind them with its far end
+/// carried 5 degrees east by the current.
+QByteArray Navigation(const MarineLayers& model)
+{
+    QByteArray text;
+    for (int shot = 1; shot <= model.Shots; ++shot) {
+        const double northing = FirstNorthing + model.ShotSpacing * shot;
+        std::vector<P190Receiver> receivers;
+        for (int channel = 1; channel <= model.Channels; ++channel) {
+            const double offset = model.Near + model.Spacing * (channel - 1);
+            receivers.push_back(
+                {channel, 500000 + offset * std::sin(Feather), northing - offset * std::cos(Feather)});
+        }
+        text += P190Shot(1, 100 + shot, 500000, northing, 6, receivers);
+    }
+    return text;
+}
+
+/// The shots with their geometry from the navigation, given by its name alone, which counts from Survey;
+/// each record in the order of its offsets, which the geometry gives negative, as a Seismic File step
+/// sorted by Source Line, Source Location and Offset reads them.
+JobOutput WithGeometry(const MarineLayers& model, bool multiples)
+{
+    TestJob job;
+    job.Project.Write("Survey/line.p190", Navigation(model));
+    job.Input(Recorded(model, multiples))
+        .Then<SbUkooaGeometry>({{"GroupInterval", 12.5}, {"SourceInterval", 25}})
+        .Link<SbUkooaP190>({{"FileName", "line.p190"}, {"InputAFile", true}, {"InputADirectory", false}});
+    JobOutput shots = RequireCompleted(job.Run());
+    for (SeismicRecord& record : shots.Records)
+        std::ranges::sort(record.Traces(), {}, [](const SeismicTrace& trace) { return trace.Header.Offset; });
+    return shots;
+}
+
+/// The velocity field as the demultiple's page says: Create Velocity Field on the shots themselves, in
+/// depth, extended past every receiver, the water kept at its velocity.
+JobOutput Field(const TestData& shots)
+{
+    TestJob job;
+    SaveDataset(job.Project, "shots.sgy", shots);
+    job.NewFlow()
+        .Then<SbCreateVelocityField>({{"UseAuxiliaryGeometry", true},
+                                      {"UseManualGeometry", false},
+                                      {"UseCakelayeredModel", true},
+                                      {"NbrOfCakeLayers", 3},
+                                      {"CakeDepthSample1", 0},
+                                      {"CakeVelocity1", 1500},
+                                      {"CakeDepthSample2", 39},
+                                      {"CakeVelocity2", 1800},
+                                      {"CakeDepthSample3", 99},
+                                      {"CakeVelocity3", 2200},
+                                      {"IntervalVel", true},
+                                      {"OutputVelocityinDepth", true},
+                                      {"SimpleDepthInterval", 5},
+                                      {"MaximumDepth", 600},
+                                      {"ExtendVelocityField", true},
+                                      {"ExtraLocs", 4},
+                                      {"DepthSmoothingOperator", 0}})
+        .Link<SbSeismicFile>({{"FileName", "shots.sgy"}});
+    return RequireCompleted(job.Run());
+}
+
+/// Of the energy that the multiples add to the line after the sea-bottom reflection, what is left.
+double MultiplesLeft(const TestData& given, const TestData& demultiplied, const TestData& primaries,
+                     const MarineLayers& model)
+{
+    double left = 0, added = 0;
+    for (std::size_t r = 0; r < given.Records.size(); ++r)
+        for (int t = 0; t < given.Records[r].TraceCount(); ++t) {
+            const std::span<const double> in = given.Records[r][t].Samples(),
+                                          out = demultiplied.Records[r][t].Samples(),
+                                          clean = primaries.Records[r][t].Samples();
+            const double offset = std::abs(given.Records[r][t].Header.Offset);
+            const auto first =
+                static_cast<std::size_t>(1000 * model.Time(model.Events()[0], offset) / model.Interval + 10);
+            for (std::size_t m = first; m < in.size(); ++m) {
+                left += std::pow(out[m] - clean[m], 2);
+                added += std::pow(in[m] - clean[m], 2);
+            }
+        }
+    return left / added;
+}
+
+} // namespace
+
+TEST(MarineRoad, FromTheRecordedShotsAndTheirNavigationToADemultipliedLine)
+{
+    const MarineLayers model = Line();
+    const JobOutput shots = WithGeometry(model, true);
+    const JobOutput primaries = WithGeometry(model, false);
+    ASSERT_EQ(shots.Records.size(), 16U);
+
+    // Every trace that extends the field stands where its CMP number places it: a CMP interval on from the
+    // place of the line's end CMP, along the line.
+    const JobOutput field = Field(shots);
+    const SeismicRecord& positions = field.Records.at(0);
+    const double interval = shots.Description.CmpInterval;
+    ASSERT_GT(positions.TraceCount(), 2);
+    double least = 1e30, most = -1e30;
+    for (const SeismicRecord& record : shots.Records)
+        for (const SeismicTrace& trace : record) {
+            least = std::min(least, double{trace.Header.CmpLocation});
+            most = std::max(most, double{trace.Header.CmpLocation});
+        }
+    const auto endOf = [&](double location) {
+        return *std::ranges::find_if(
+            positions, [&](const SeismicTrace& trace) { return trace.Header.CmpLocation == location; });
+    };
+    double worst = 0;
+    int extending = 0;
+    for (const SeismicTrace& trace : positions) {
+        const double location = trace.Header.CmpLocation;
+        if (location >= least && location <= most)
+            continue;
+        ++extending;
+        const TraceHeaderValues& end = endOf(location < least ? least : most).Header;
+        const double along =
+            std::hypot(trace.Header.CmpEasting - end.CmpEasting, trace.Header.CmpNorthing - end.CmpNorthing);
+        worst = std::max(worst, std::abs(along - interval * std::abs(location - end.CmpLocation)));
+    }
+    std::cout << "field: " << positions.TraceCount() << " traces, " << extending
+              << " beyond the line's CMPs, the worst " << worst << " m from its CMP's place\n";
+    EXPECT_GT(extending, 40);
+    EXPECT_LT(worst, 0.5);
+
+    TestJob demultiple;
+    demultiple.Input(shots).Then<SbWaveEqDemultiple>();
+    LinkField(demultiple, field);
+    LinkPicks(demultiple, [&model](const TraceHeaderValues& header) {
+        return 1000 * model.Time(model.Events()[0], std::abs(header.Offset));
+    });
+    const JobOutput demultiplied = RequireCompleted(demultiple.Run());
+    const double left = MultiplesLeft(shots, demultiplied, primaries, model);
+    std::cout << "the wave-equation demultiple leaves " << left << " of the multiples' energy\n";
+    EXPECT_LT(left, 0.3);
+}
