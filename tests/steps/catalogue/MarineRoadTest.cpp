@@ -6,7 +6,10 @@
 #include "steps/geometry/SbUkooaGeometry.h"
 #include "steps/radon_taup/SbWaveEqDemultiple.h"
 #include "steps/radon_taup/WaveEqSurvey.h"
+#include "steps/stack/SbStackCmp.h"
+#include "steps/velocity/SbApplyNMO.h"
 #include "steps/velocity/SbCreateVelocityField.h"
+#include "support/cards/CardFiles.h"
 #include "support/cards/CardLinks.h"
 #include "support/flow/MarineLayers.h"
 #include "support/sps/SpsSurvey.h"
@@ -15,6 +18,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <map>
 #include <numbers>
 
 namespace {
@@ -140,6 +144,59 @@ double MultiplesLeft(const TestData& given, const TestData& demultiplied, const 
     return left / added;
 }
 
+/// The shots' traces gathered by CMP, each gather in the order of its offsets.
+TestData CmpGathers(const TestData& shots)
+{
+    std::map<double, std::vector<const SeismicTrace*>> byCmp;
+    for (const SeismicRecord& record : shots.Records)
+        for (const SeismicTrace& trace : record)
+            byCmp[trace.Header.CmpLocation].push_back(&trace);
+    TestData cmps;
+    cmps.Description = shots.Description;
+    using enum TraceHeaderKey;
+    cmps.Description.SortKeys = {CmpLine, CmpLocation, Offset, None, RecordFlag::OnSecondary};
+    for (const auto& [cmp, traces] : byCmp) {
+        SeismicRecord gather = shots.Records.front();
+        gather.Resize(static_cast<int>(traces.size()));
+        for (std::size_t k = 0; k < traces.size(); ++k)
+            gather[static_cast<int>(k)] = *traces[k];
+        std::ranges::sort(gather.Traces(), {},
+                          [](const SeismicTrace& trace) { return -trace.Header.Offset; });
+        gather.RecordNumber = static_cast<int>(cmps.Records.size()) + 1;
+        cmps.Records.push_back(std::move(gather));
+    }
+    cmps.UpdateDescription();
+    return cmps;
+}
+
+/// The model's RMS velocities at the zero-offset times of its reflectors, as a velocity card of one
+/// function.
+QByteArray ModelVelocities(const MarineLayers& model)
+{
+    double time = 2 * model.WaterDepth / model.Water, sum = model.Water * model.Water * time;
+    QByteArray pairs = NumberLines({{0, model.Water}, {1000 * time, model.Water}});
+    for (const MarineLayers::Layer& layer : model.Layers) {
+        const double interval = 2 * layer.Thickness / layer.Velocity;
+        time += interval;
+        sum += layer.Velocity * layer.Velocity * interval;
+        pairs += NumberLines({{1000 * time, std::sqrt(sum / time)}});
+    }
+    return CardHead("13 KAJ 3.0 RMS (Stacking) Velocity File", "CMP") +
+           NumberLines({{1}, {1, 1, 2.0 + model.Layers.size()}}) + pairs;
+}
+
+/// The CMP stack after moveout with the model's velocities.
+JobOutput Stacked(const TestData& shots, const MarineLayers& model)
+{
+    TestJob job;
+    job.Input(CmpGathers(shots))
+        .Then<SbApplyNMO>({{"UseCardVelocity", true}, {"UseConstantVelocity", false}});
+    job.Flow.Link<SbVelocityFunction>(
+        {{"FileName", job.Project.Write("Auxiliary/velocity.txt", ModelVelocities(model))}});
+    job.Flow.Then<SbStackCmp>();
+    return RequireCompleted(job.Run());
+}
+
 } // namespace
 
 TEST(MarineRoad, FromTheRecordedShotsAndTheirNavigationToADemultipliedLine)
@@ -192,4 +249,27 @@ TEST(MarineRoad, FromTheRecordedShotsAndTheirNavigationToADemultipliedLine)
     const double left = MultiplesLeft(shots, demultiplied, primaries, model);
     std::cout << "the wave-equation demultiple leaves " << left << " of the multiples' energy\n";
     EXPECT_LT(left, 0.3);
+
+    // The stack: each primary at its zero-offset time as strong as in the stack of the line without
+    // multiples, and what the multiples add to the stack away from the primaries mostly gone.
+    const JobOutput stack = Stacked(demultiplied, model), clean = Stacked(primaries, model),
+                    raw = Stacked(shots, model);
+    ASSERT_EQ(stack.Records.size(), clean.Records.size());
+    double residual = 0, multiples = 0, kept = 0, own = 0;
+    for (std::size_t r = 0; r < stack.Records.size(); ++r)
+        for (int t = 0; t < stack.Records[r].TraceCount(); ++t) {
+            const std::span<const double> out = stack.Records[r][t].Samples(),
+                                          primary = clean.Records[r][t].Samples(),
+                                          given = raw.Records[r][t].Samples();
+            for (std::size_t m = 0; m < out.size(); ++m) {
+                residual += std::pow(out[m] - primary[m], 2);
+                multiples += std::pow(given[m] - primary[m], 2);
+                kept += out[m] * primary[m];
+                own += primary[m] * primary[m];
+            }
+        }
+    std::cout << "the stack keeps " << kept / own << " of the primaries' stack and " << residual / multiples
+              << " of what the multiples add to it\n";
+    EXPECT_GT(kept / own, 0.9);
+    EXPECT_LT(residual / multiples, 0.3);
 }
