@@ -1,14 +1,18 @@
 // The marine road, as a new user takes it from the help pages: shots as the recorder writes them, their
 // geometry from a UKOOA P1/90 file of a streamer feathered 5 degrees, the velocity field made from the shots
-// with the water's velocity kept, the wave-equation demultiple, and a stack; each against the same line
-// built without multiples.
+// with the water's velocity kept, the wave-equation demultiple, velocities picked on semblance, a stack with
+// the Radon Demultiple and without, and a Kirchhoff time migration; each against the same line built without
+// multiples.
 #include "steps/auxiliary/SbUkooaP190.h"
 #include "steps/geometry/SbUkooaGeometry.h"
+#include "steps/migration/SbKirchhoffPostStack.h"
+#include "steps/radon_taup/SbRadonDemultiple.h"
 #include "steps/radon_taup/SbWaveEqDemultiple.h"
 #include "steps/radon_taup/WaveEqSurvey.h"
 #include "steps/stack/SbStackCmp.h"
 #include "steps/velocity/SbApplyNMO.h"
 #include "steps/velocity/SbCreateVelocityField.h"
+#include "steps/velocity/SbSemblance.h"
 #include "support/cards/CardFiles.h"
 #include "support/cards/CardLinks.h"
 #include "support/flow/MarineLayers.h"
@@ -185,21 +189,56 @@ QByteArray ModelVelocities(const MarineLayers& model)
            NumberLines({{1}, {1, 1, 2.0 + model.Layers.size()}}) + pairs;
 }
 
-/// The CMP stack after moveout with the model's velocities.
-JobOutput Stacked(const TestData& shots, const MarineLayers& model)
+/// The CMP stack after moveout with the model's velocities, and with the Radon Demultiple at its defaults
+/// on the moved-out gathers before it.
+JobOutput Stacked(const TestData& shots, const MarineLayers& model, bool radon = false)
 {
     TestJob job;
     job.Input(CmpGathers(shots))
         .Then<SbApplyNMO>({{"UseCardVelocity", true}, {"UseConstantVelocity", false}});
     job.Flow.Link<SbVelocityFunction>(
         {{"FileName", job.Project.Write("Auxiliary/velocity.txt", ModelVelocities(model))}});
+    if (radon)
+        job.Flow.Then<SbRadonDemultiple>();
     job.Flow.Then<SbStackCmp>();
+    return RequireCompleted(job.Run());
+}
+
+/// What the stack keeps of the primaries' stack, by its projection on it, and what it leaves of what the
+/// multiples add to it.
+std::pair<double, double> StackFigures(const TestData& stack, const TestData& clean, const TestData& raw)
+{
+    double residual = 0, multiples = 0, kept = 0, own = 0;
+    for (std::size_t r = 0; r < stack.Records.size(); ++r)
+        for (int t = 0; t < stack.Records[r].TraceCount(); ++t) {
+            const std::span<const double> out = stack.Records[r][t].Samples(),
+                                          primary = clean.Records[r][t].Samples(),
+                                          given = raw.Records[r][t].Samples();
+            for (std::size_t m = 0; m < out.size(); ++m) {
+                residual += std::pow(out[m] - primary[m], 2);
+                multiples += std::pow(given[m] - primary[m], 2);
+                kept += out[m] * primary[m];
+                own += primary[m] * primary[m];
+            }
+        }
+    return {kept / own, residual / multiples};
+}
+
+/// The stack migrated by the Kirchhoff post-stack time migration with the model's velocities, on a line
+/// whose survey gives the CMP interval.
+JobOutput Migrated(const TestData& stack, const MarineLayers& model)
+{
+    TestJob job(SurveyType::TwoD,
+                [&model](SurveyRecord& survey) { survey.MidpointDimension = model.Spacing / 2; });
+    job.Input(stack).Then<SbKirchhoffPostStack>({{"UseFileVelocity", true}, {"UseConstantVelocity", false}});
+    job.Flow.Link<SbVelocityFunction>(
+        {{"FileName", job.Project.Write("Auxiliary/velocity.txt", ModelVelocities(model))}});
     return RequireCompleted(job.Run());
 }
 
 } // namespace
 
-TEST(MarineRoad, FromTheRecordedShotsAndTheirNavigationToADemultipliedLine)
+TEST(MarineRoad, FromTheRecordedShotsAndTheirNavigationToAMigratedSection)
 {
     const MarineLayers model = Line();
     const JobOutput shots = WithGeometry(model, true);
@@ -250,26 +289,59 @@ TEST(MarineRoad, FromTheRecordedShotsAndTheirNavigationToADemultipliedLine)
     std::cout << "the wave-equation demultiple leaves " << left << " of the multiples' energy\n";
     EXPECT_LT(left, 0.3);
 
+    // The velocities, picked on the semblance of the fullest CMP of the demultiplied line at each primary's
+    // zero-offset time, against the model's RMS velocities there.
+    {
+        TestData gathers = CmpGathers(demultiplied);
+        const auto fullest = std::ranges::max_element(gathers.Records, {}, &SeismicRecord::TraceCount);
+        TestData gather;
+        gather.Description = gathers.Description;
+        gather.Records = {*fullest};
+        gather.UpdateDescription();
+        const JobOutput panel = RequireCompleted(RunStep<SbSemblance>(
+            gather, {{"FirstVelocity", 1400}, {"LastVelocity", 2400}, {"VelocityIncrement", 10}}));
+        double time = 2 * model.WaterDepth / model.Water, sum = model.Water * model.Water * time;
+        for (const MarineLayers::Layer& layer : model.Layers) {
+            time += 2 * layer.Thickness / layer.Velocity;
+            sum += layer.Velocity * layer.Velocity * 2 * layer.Thickness / layer.Velocity;
+            const auto sample = static_cast<std::size_t>(std::lround(1000 * time / model.Interval));
+            const SeismicTrace& picked =
+                *std::ranges::max_element(panel.Records.at(0), {}, [sample](const SeismicTrace& trace) {
+                    return trace.Samples()[sample];
+                });
+            const double velocity = std::sqrt(sum / time);
+            std::cout << "picked " << picked.Header.Attribute << " m/s at " << 1000 * time
+                      << " ms, the model's " << velocity << "\n";
+            EXPECT_NEAR(picked.Header.Attribute, velocity, 0.015 * velocity);
+        }
+    }
+
     // The stack: each primary at its zero-offset time as strong as in the stack of the line without
     // multiples, and what the multiples add to the stack away from the primaries mostly gone.
     const JobOutput stack = Stacked(demultiplied, model), clean = Stacked(primaries, model),
                     raw = Stacked(shots, model);
     ASSERT_EQ(stack.Records.size(), clean.Records.size());
-    double residual = 0, multiples = 0, kept = 0, own = 0;
-    for (std::size_t r = 0; r < stack.Records.size(); ++r)
-        for (int t = 0; t < stack.Records[r].TraceCount(); ++t) {
-            const std::span<const double> out = stack.Records[r][t].Samples(),
-                                          primary = clean.Records[r][t].Samples(),
-                                          given = raw.Records[r][t].Samples();
-            for (std::size_t m = 0; m < out.size(); ++m) {
-                residual += std::pow(out[m] - primary[m], 2);
-                multiples += std::pow(given[m] - primary[m], 2);
-                kept += out[m] * primary[m];
-                own += primary[m] * primary[m];
-            }
-        }
-    std::cout << "the stack keeps " << kept / own << " of the primaries' stack and " << residual / multiples
+    const auto [kept, stackLeft] = StackFigures(stack, clean, raw);
+    std::cout << "the stack keeps " << kept << " of the primaries' stack and " << stackLeft
               << " of what the multiples add to it\n";
-    EXPECT_GT(kept / own, 0.9);
-    EXPECT_LT(residual / multiples, 0.3);
+    EXPECT_GT(kept, 0.9);
+    EXPECT_LT(stackLeft, 0.3);
+
+    // The Radon Demultiple after it, on the moved-out gathers, as its page says, against the line without
+    // multiples through the same steps.
+    const JobOutput radon = Stacked(demultiplied, model, true), cleanRadon = Stacked(primaries, model, true);
+    const auto [keptRadon, leftRadon] = StackFigures(radon, clean, raw);
+    std::cout << "with the Radon Demultiple the stack keeps " << keptRadon << " of the primaries' stack and "
+              << leftRadon << " of what the multiples add to it; the line without multiples keeps "
+              << StackFigures(cleanRadon, clean, raw).first << "\n";
+    EXPECT_GT(keptRadon, 0.85);
+    EXPECT_LT(leftRadon, 0.35);
+
+    // The migrated section of the demultiplied stack against that of the line without multiples.
+    const auto [keptMigrated, leftMigrated] =
+        StackFigures(Migrated(stack, model), Migrated(clean, model), Migrated(raw, model));
+    std::cout << "the migrated section keeps " << keptMigrated << " of the primaries' and " << leftMigrated
+              << " of what the multiples add to it\n";
+    EXPECT_GT(keptMigrated, 0.9);
+    EXPECT_LT(leftMigrated, 0.3);
 }
