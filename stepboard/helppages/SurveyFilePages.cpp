@@ -290,7 +290,8 @@ QString NavigationHtml()
                       "read where the easting and northing columns both hold 0", "length") +
         NavigationRow(EastingColumns, "Easting", "source easting", "length") +
         NavigationRow(NorthingColumns, "Northing", "source northing", "length") +
-        NavigationRow(WaterDepthColumns, "Water depth", "the source's depth (Shot depth)", "length");
+        NavigationRow(WaterDepthColumns, "Water depth",
+                      "the water depth at the source, which becomes its depth (Shot depth)", "length");
     QString receivers;
     for (int group = 0; group < std::ssize(GroupsOfALine); ++group) {
         const GroupColumns& columns = GroupsOfALine[static_cast<std::size_t>(group)];

@@ -441,3 +441,39 @@ TEST(WaveEqDemultiple, WhatPicksAtTheOnsetLeave)
     ExpectOnThePage(least, 0.38, 2, "least left");
     ExpectOnThePage(most, 0.60, 2, "most left");
 }
+
+// 80 m of water over 1800 and 2200 m/s: the water-bottom multiples follow each other every 107 ms, and
+// each primary has its peg-legs within a few tens of milliseconds of the multiples of the others.
+TEST(WaveEqDemultiple, KeepsThePrimariesUnderShallowWater)
+{
+    MarineLayers model = DeepWater();
+    model.WaterDepth = 80;
+    model.Layers = {{450, 1800}, {660, 2200}};
+    model.MultipleOrders = 4;
+    model.PegLegOrders = 2;
+    model.Samples = 500;
+    const DemultipliedLayers line(model);
+    // "the primaries keep 1.00 and 1.00 of their energy and of their stack; where the events lie apart, the
+    // step leaves 0.13, 0.13, 0.20 and 0.57 of the first four water-bottom multiples and 0.005 to 0.03 of the
+    // peg-legs"
+    const std::map<std::string, double> page{{"multiple 1", 0.13}, {"multiple 2", 0.13}, {"multiple 3", 0.20},
+                                             {"multiple 4", 0.57}, {"primary 1", 1.00},  {"primary 2", 1.00}};
+    std::vector<double> pegLegs;
+    for (const MarineLayers::Event& event : line.Events) {
+        if (event.Order == 0 && event.Base < 0)
+            continue;
+        const double kept = line.Kept(event);
+        std::cout << event.Name << ": " << (event.Primary ? "energy kept " : "energy left apart ") << kept;
+        if (event.Primary) {
+            std::cout << ", stack " << line.Stacked(event);
+            ExpectOnThePage(line.Stacked(event), 1.00, 2, event.Name + "'s stack");
+        }
+        std::cout << "\n";
+        if (const auto figure = page.find(event.Name); figure != page.end())
+            ExpectOnThePage(kept, figure->second, 2, event.Name);
+        else
+            pegLegs.push_back(kept);
+    }
+    ExpectOnThePage(std::ranges::min(pegLegs), 0.005, 3, "least of a peg-leg");
+    ExpectOnThePage(std::ranges::max(pegLegs), 0.03, 2, "most of a peg-leg");
+}
