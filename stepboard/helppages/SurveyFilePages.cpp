@@ -1,10 +1,12 @@
 #include "helppages/SurveyFilePages.h"
 
 #include "base/VokConsole.h"
+#include "voklib/cards/CardColumnLayout.h"
 #include "voklib/cards/VspFirstArrivalTimes.h"
 #include "voklib/geometry/SpsFormat.h"
 #include "voklib/geometry/SpsObserverCard.h"
 #include "voklib/geometry/SpsPointCard.h"
+#include "voklib/geometry/UkooaP190Card.h"
 #include "voklib/geometry/VspObserverCard.h"
 #include "voklib/geometry/VspPointCard.h"
 #include "voklib/seismic/SeismicTrace.h"
@@ -16,6 +18,8 @@
 
 namespace {
 
+constexpr int FirstBreaks = 204;
+constexpr int Navigation = 320;
 constexpr int FirstArrivals = 2203;
 constexpr int Relations = 2205;
 constexpr int Downhole = 2206;
@@ -224,6 +228,98 @@ QString FirstArrivalHtml()
            "picks that is no whole number; and a file whose description is that of a first-break "
            "file.</p>\n" +
            ExampleHtml(FirstArrivals, FirstArrivalExample());
+}
+
+// The first-break card's own columns, where they are not those of the VSP card.
+const std::map<CardField, std::pair<const char*, Meaning>> FirstBreakMeanings{
+    {CardField::ReceiverLine, {"Receiver line", {"receiver line (Receiver line)"}}},
+    {CardField::ReceiverElevation,
+     {"Receiver elevation", {"receiver elevation (Receiver elevation)", "length"}}},
+    {CardField::Offset, {"Offset", {"source-receiver offset (Offset)", "length"}}},
+    {CardField::Time,
+     {"Pick time",
+      {"the pick: the point of the wavelet that the step which reads the card takes, as its page says",
+       "ms"}}},
+    {CardField::PickFlag, {"Pick flag", {"1 for a pick that counts, 0 for one that does not"}}},
+    {CardField::FieldFile, {"Field file", {"field file of the trace (Field file)"}}},
+    {CardField::TraceIndex, {"Trace Id", {"trace id: the trace number (Trace number)"}}},
+    {CardField::Channel, {"Channel", {"channel of the trace (Channel)"}}},
+    {CardField::CmpLine, {"CMP line", {"CMP line of the trace (CMP line)"}}},
+    {CardField::CmpLocation, {"CMP location", {"CMP location of the trace (CMP location)"}}},
+};
+
+QString FirstBreakHtml()
+{
+    const CardColumnLayout layout = CardColumnLayout().SetFirstBreakDefaults();
+    QString rows;
+    for (const CardColumnLayout::Field& field : layout.Fields) {
+        const int last = field.Columns.Start + field.Columns.Width - 1;
+        if (const auto own = FirstBreakMeanings.find(field.Role); own != FirstBreakMeanings.end())
+            rows += Row(field.Columns.Start, last, own->second.first, own->second.second);
+        else if (const auto meaning = PickMeanings.find(field.Role); meaning != PickMeanings.end())
+            rows += Row(field.Columns.Start, last, PickFieldName(field.Role), meaning->second);
+    }
+    return QString(
+               "<h3>The file</h3>\n"
+               "<p>A text file of fixed columns. Line 1 holds <code>First Break Time Picks</code>; lines 2 "
+               "to 6 name the sort keys and the record flag of the picks; lines 7 to 9 count the sources, "
+               "the receivers and the picks. Each line after them is one pick, in these columns, counted "
+               "from 1. A description beside the file, its name followed by <code>.fmt</code> with the "
+               "root <code>FirstBreakTimeFormat</code>, moves them. A record finds its picks by the "
+               "card's sort keys: the picks whose keys, down to the record flag's, are those of the "
+               "record's traces; the step that reads them pairs them with the traces as its page "
+               "says.</p>\n") +
+           TableHead(FirstBreaks) + rows + "</table>\n";
+}
+
+QString NavigationRow(const ColumnField& field, const QString& name, const char* meaning,
+                      const char* unit = "")
+{
+    return Row(field.Start, field.Start + field.Width - 1, name, {meaning, unit});
+}
+
+QString NavigationHtml()
+{
+    using namespace ukooa_columns;
+    QString sources =
+        NavigationRow(LineColumns, "Line", "source line: a number, which the traces' Source line finds") +
+        NavigationRow(PointColumns, "Point", "source point, which the traces' Source location finds") +
+        NavigationRow(FallbackEastingColumns, "Easting (fallback)",
+                      "read where the easting and northing columns both hold 0", "length") +
+        NavigationRow(FallbackNorthingColumns, "Northing (fallback)",
+                      "read where the easting and northing columns both hold 0", "length") +
+        NavigationRow(EastingColumns, "Easting", "source easting", "length") +
+        NavigationRow(NorthingColumns, "Northing", "source northing", "length") +
+        NavigationRow(WaterDepthColumns, "Water depth",
+                      "the water depth at the source, which becomes its depth (Shot depth)", "length");
+    QString receivers;
+    for (int group = 0; group < std::ssize(GroupsOfALine); ++group) {
+        const GroupColumns& columns = GroupsOfALine[static_cast<std::size_t>(group)];
+        const QString which = QString("Group %1 ").arg(group + 1);
+        receivers += NavigationRow(columns.Number, which + "number",
+                                   group == 0 ? "receiver group, which the traces' Channel finds"
+                                              : "receiver group; 0 or blank where the line holds fewer");
+        receivers += NavigationRow(columns.Easting, which + "easting", "receiver easting", "length");
+        receivers += NavigationRow(columns.Northing, which + "northing", "receiver northing", "length");
+        receivers += NavigationRow(columns.Depth, which + "depth", "receiver depth", "length");
+    }
+    return QString("<h3>The file</h3>\n"
+                   "<p>A text file of the UKOOA P1/90 layout, one record a line, its type in column 1; fixed "
+                   "columns, counted from 1, that no description moves. An <code>S</code> record gives a "
+                   "shot's source; the <code>R</code> records that follow it, up to the next <code>S</code>, "
+                   "give the receiver groups of that shot, three a line; the <code>H1100</code> header gives "
+                   "the number of groups in columns %1-%2. Other records, the other headers among them, are "
+                   "not read. A trace finds its shot by its Source line and its Source location, taken as a "
+                   "whole number: the <code>S</code> record of that line and point; and its receiver by its "
+                   "Channel: the group of that number among the shot's <code>R</code> records. A file name "
+                   "that is not absolute counts from the project's <code>Survey</code> folder.</p>\n"
+                   "<p>Source (<code>S</code>) records:</p>\n")
+               .arg(HeaderValueColumns.Start)
+               .arg(HeaderValueColumns.Start + HeaderValueColumns.Width - 1) +
+           TableHead(Navigation) + sources + "</table>\n<p>Receiver (<code>R</code>) records:</p>\n" +
+           TableHead(Navigation + 1000) + receivers + "</table>\n" +
+           "<p>A job refuses a file whose numbers do not fit these columns, naming the file and the line; "
+           "a blank field reads as 0, with a warning at the first such record.</p>\n";
 }
 
 QString SurveyLayoutHtml(int code, const SurveyColumnLayout& layout,
@@ -469,6 +565,8 @@ QString SpsHtml(int code)
 QString SurveyFileHtml(int code)
 {
     switch (code) {
+    case FirstBreaks: return FirstBreakHtml();
+    case Navigation: return NavigationHtml();
     case FirstArrivals: return FirstArrivalHtml();
     case Relations: return RelationHtml();
     case Downhole:

@@ -242,7 +242,7 @@ bool SbCmpBin::OpenFlexFile()
         return Refuse("FlexFile is on, but no flex locations step is linked to its port");
     const QFileInfo file(flex->GetFileName());
     if (flex->FileName.isEmpty() || !file.dir().exists())
-        return Fail(QString(CardLink::NoFile).arg(flex->GetName()));
+        return Fail(CardLink::Missing(CardLink::NoFile, *flex));
     if (!flex->OpenFile())
         return flex->IsOpen() ? Fail(QString("%1 is open already.").arg(flex->GetName())) : FailJob();
 

@@ -116,11 +116,11 @@ bool SbCmpBinLimit::InitializeJob(SeismicRecord*, SeismicRecord*)
         return Fail("Cmp Fold Limit step requires a Flex Locations file. Please select the appropriate Flex "
                     "Locations file.");
     if (!QFileInfo(flex->GetFileName()).isFile())
-        return Fail(QString(CardLink::NoFile).arg(flex->GetName()));
+        return Fail(CardLink::Missing(CardLink::NoFile, *flex));
     flex->DebugReport = Debug;
     if (!flex->OpenForReading()) {
         flex->CloseStream();
-        return Fail(QString(CardLink::NoFile).arg(flex->GetName()));
+        return Fail(CardLink::Missing(CardLink::NoFile, *flex));
     }
     const bool prepared = PrepareRecords(*flex);
     flex->CloseStream();

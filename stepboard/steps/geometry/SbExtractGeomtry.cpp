@@ -66,7 +66,7 @@ bool SbExtractGeomtry::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (NavigationPort.InUse) {
         m_navigationFile = LinkedCardStep(NavigationPort)->GetFileName();
         if (m_navigationFile.isEmpty() || QFileInfo(m_navigationFile).isDir())
-            return Fail(QString(CardLink::NoFile).arg(LinkedCardStep(NavigationPort)->GetName()));
+            return Fail(CardLink::Missing(CardLink::NoFile, *LinkedCardStep(NavigationPort)));
         if (!IsCopy() && !Reports::ClaimFile(*this, m_navigationFile))
             return false;
     }

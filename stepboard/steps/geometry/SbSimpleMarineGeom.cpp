@@ -278,7 +278,8 @@ bool SbSimpleMarineGeom::ProcessRecord()
     return true;
 }
 
-// The direction of the sail line, into the survey in memory; the survey file is saved with it later.
+// The direction of the sail line, saved with the survey description: the step writes every parameter of
+// the description that it says it writes.
 void SbSimpleMarineGeom::FinalizeJob()
 {
     m_fit.Gather();
@@ -289,4 +290,6 @@ void SbSimpleMarineGeom::FinalizeJob()
         survey.InlineSine = rotation ? rotation->first : 0;
         survey.InlineCosine = rotation ? rotation->second : 1;
     });
+    if (const FileResult saved = Project()->SaveSurvey(); !saved)
+        Fail(QString("%1: the survey description is not saved: %2").arg(GetName(), saved.Reason));
 }

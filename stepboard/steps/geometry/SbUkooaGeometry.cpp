@@ -21,6 +21,17 @@ const StepInfo SbUkooaGeometry::Info{
     .Summary =
         "Gives 2-D marine shot records their source, receiver and CMP positions, CMP numbers, offsets and "
         "azimuths from UKOOA P1/90 navigation, and leaves out traces without it.",
+    .Details =
+        "<p>Each trace finds its shot in the navigation of the linked UKOOA P1/90 step by its Source line "
+        "and its Source location, taken as a whole number: the S record of that line and point. Its "
+        "receiver is the group numbered as the trace's Channel among the R records that follow that S "
+        "record, up to the next one. A trace whose shot or group the navigation lacks is left out.</p>"
+        "<p>The CMP numbers count CMP intervals along the line from a reference CMP, that of the first "
+        "record's trace of the longest offset where the shots' points rise, of the shortest where they "
+        "fall, from FirstCMPLocation on. The Azimuth word holds the bearing of each trace's CMP from that "
+        "reference CMP, in degrees clockwise from north, from -180 to 180: along the line, the direction in "
+        "which the CMP numbers grow, and not the bearing from the source to the receiver. The offset is "
+        "written negative.</p>",
     .WritesFiles = true,
     .SurveyWrites = "MidpointDimension InlineSine InlineCosine",
 };
@@ -83,7 +94,7 @@ bool SbUkooaGeometry::LoadNavigation()
     }
     const QString path = cardStep->GetFileName();
     if (path.isEmpty() || !QFileInfo::exists(path))
-        return Fail(QString(CardLink::NoFile).arg(cardStep->GetName()));
+        return Fail(CardLink::Missing(CardLink::NoFile, *cardStep));
 
     if (!cardStep->ReadsFolder()) {
         m_navigation = std::make_unique<UkooaP190Card>(Console(), path);

@@ -42,7 +42,10 @@ void GatherMeasure::Add(std::span<const float> trace, int muteSample)
         m_sums[sample] += value;
         m_energies[sample] += value * value;
     }
-    ++m_muteEnds[muteSample];
+    // The mute's ramp lies before the sample where it ends: the trace is live from its first sample that
+    // holds a value.
+    const auto first = std::ranges::find_if(trace, [](float value) { return value != 0; });
+    ++m_muteEnds[std::min(muteSample, static_cast<int>(first - trace.begin()))];
 }
 
 void GatherMeasure::Take(std::span<double> result)
@@ -56,21 +59,23 @@ void GatherMeasure::Take(std::span<double> result)
     std::ranges::fill(m_muteEnds, 0);
 }
 
+// Each sample's energy is counted over the traces live there, which a window's samples need not share where
+// a mute opens: sample by sample, the square of a sum of M values is at most M times their sum of squares,
+// and so every semblance lies from 0 to 1.
 void GatherMeasure::TakeSemblance(std::span<double> result)
 {
     // It keeps silence from counting as coherent, and so lowers the semblance of amplitudes below 1.
     constexpr double energyFloor = 1;
-    for (std::size_t sample = 0; sample < m_sums.size(); ++sample) {
-        m_sums[sample] *= m_sums[sample];
-        m_energies[sample] += energyFloor;
-    }
-    Smooth(m_sums, result);
-    Smooth(m_energies, m_smoothedEnergies);
-
     int liveTraces = 0;
     for (std::size_t sample = 0; sample < m_sums.size(); ++sample) {
         liveTraces += m_muteEnds[sample];
-        const double denominator = liveTraces * m_smoothedEnergies[sample];
+        m_sums[sample] *= m_sums[sample];
+        m_energies[sample] = liveTraces * (m_energies[sample] + energyFloor);
+    }
+    Smooth(m_sums, result);
+    Smooth(m_energies, m_smoothedEnergies);
+    for (std::size_t sample = 0; sample < m_sums.size(); ++sample) {
+        const double denominator = m_smoothedEnergies[sample];
         result[sample] = denominator > 0 ? result[sample] / denominator : 0;
     }
 }

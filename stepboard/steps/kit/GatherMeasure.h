@@ -13,7 +13,8 @@ public:
     /// The energy of the sum over the sum of the energies, both in a parabolic window of an odd length.
     static GatherMeasure Semblance(int sampleCount, int windowLength);
 
-    /// The trace counts as live from `muteSample` on.
+    /// The trace counts as live from `muteSample` on, or from its first sample that is not 0 where that is
+    /// earlier.
     void Add(std::span<const float> trace, int muteSample);
     /// Gives the measure of the traces added, and starts afresh.
     void Take(std::span<double> result);

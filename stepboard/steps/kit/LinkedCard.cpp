@@ -46,6 +46,14 @@ bool ClaimCard(SbProcessingStep& step, const QString& path)
 
 } // namespace
 
+QString CardLink::Missing(const QString& noFile, const KajStep& linked)
+{
+    const QString path = linked.GetFileName();
+    const QString tried =
+        path.isEmpty() ? QString(" It names no file.") : QString(" It names %1.").arg(Printable(path));
+    return noFile.arg(linked.GetName()) + tried;
+}
+
 bool CardLink::Open(SbProcessingStep& step, const AuxiliaryPort& port, CardAccess access,
                     const QString& noFile, const Preparation& prepare)
 {
@@ -57,7 +65,7 @@ bool CardLink::Open(SbProcessingStep& step, const AuxiliaryPort& port, CardAcces
     std::unique_ptr<KajCardData>& card = step.Shared<LoadedCards>().ByCardStep[cardStep];
     if (!card) {
         if (!IsUsable(cardStep->GetFileName(), access))
-            return step.Fail(noFile.arg(cardStep->GetName()));
+            return step.Fail(Missing(noFile, *cardStep));
         if (access == CardAccess::Edit && !ClaimCard(step, cardStep->GetFileName()))
             return false;
         const auto& source = dynamic_cast<const CardSource&>(*cardStep);

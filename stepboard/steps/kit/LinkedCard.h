@@ -26,6 +26,8 @@ class CardLink
 public:
     /// "%1" stands for the card step's name.
     static constexpr const char* NoFile = "%1 file name is unassigned or invalid.  Correct and resubmit.";
+    /// The refusal of a linked step whose file is not there: `noFile` with its name, and the path tried.
+    static QString Missing(const QString& noFile, const KajStep& linked);
 
     /// False while the port is off or has no link.
     explicit operator bool() const { return m_card != nullptr; }

@@ -32,7 +32,7 @@ bool LinkedDataset::Open(SbProcessingStep& step, const AuxiliaryPort& port, cons
     std::unique_ptr<SeismicData>& dataset = step.Shared<OpenDatasets>().ByLinkedStep[linked];
     if (!dataset) {
         if (!QFileInfo::exists(linked->GetFileName()))
-            return step.Fail(options.NoFile.arg(linked->GetName()));
+            return step.Fail(CardLink::Missing(options.NoFile, *linked));
         dataset = linked->OpenAsLinked(options.Records);
         if (!dataset || (options.Check && !options.Check(dynamic_cast<SegyData&>(*dataset))))
             return step.FailJob();

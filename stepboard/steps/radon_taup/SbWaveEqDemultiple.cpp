@@ -25,7 +25,9 @@ const StepInfo SbWaveEqDemultiple::Info{
                "datuming each receiver down to the sea bottom and back over traveltime tables.",
     .Details =
         "<p>The step works on the shot gathers of one 2-D marine line, sorted by Source Line, Source Location "
-        "and Offset, each trace with its source and receiver coordinates along the line (northing with "
+        "and Offset and read a record to a shot: the Seismic File step's RecordKey 1, a record ending where "
+        "the Source Location changes (its default, 0, makes one record of a source line, which the step "
+        "refuses). Each trace has its source and receiver coordinates along the line (northing with "
         "<b>North-South</b>, easting with <b>East-West</b>). For every record it predicts the water-layer "
         "multiples and subtracts them; the output holds every input trace, with its header.</p>"
         "<p>It needs three inputs, made in this order:</p>"
@@ -35,7 +37,10 @@ const StepInfo SbWaveEqDemultiple::Info{
         "depths of one sample interval each, from the sea surface down well below the sea bottom. The water "
         "layer above the sea bottom must hold the water's velocity, and the field must reach past every "
         "receiver of the line, half a spread beyond its first and last CMPs (Create Velocity Field's "
-        "ExtendVelocityField). Import it with a Seismic File step, or make it from a velocity card by the "
+        "ExtendVelocityField, on the shots themselves as its geometry). Create Velocity Field's "
+        "DepthSmoothingOperator, at its default of 20, spreads the velocity below the sea bottom up "
+        "through several depth samples of the water: give it 0, so that the water keeps its velocity down "
+        "to the sea bottom. Import it with a Seismic File step, or make it from a velocity card by the "
         "velocity-field steps. A dataset without its CMP interval is traced at the spacing of its traces' "
         "CMP coordinates; one whose CMP interval is another than that spacing, as a field that lost "
         "traces on the way, is refused, naming both.</li>"
@@ -68,9 +73,11 @@ const StepInfo SbWaveEqDemultiple::Info{
         "smoothed where the sum would alias. That adds one round trip through the water to every event: the "
         "prediction of the water-bottom multiple and of the receiver-side peg-legs. Nothing is predicted "
         "before the sea-bottom reflection and a quarter of its time below the source. The prediction is "
-        "matched to the record in windows of 0.2 s, half overlapping, that start at every multiple of 0.1 s "
-        "of the traces' times whatever time the record starts at, by least-squares filters of five samples, "
-        "and subtracted.</p>"
+        "matched to the record by filters of five samples that minimise the sum of the absolute misfits, "
+        "which leaves a primary that the prediction does not hold standing: one filter for the whole trace, "
+        "and one in each window of 0.2 s, half overlapping, that start at every multiple of 0.1 s of the "
+        "traces' times whatever time the record starts at, held towards the whole trace's; then it is "
+        "subtracted.</p>"
         "<p>What the step predicts at a time is made of the events that the record holds before it, the "
         "primaries of which the multiples are a round trip more through the water, and each window's filter "
         "is fitted to what that prediction and the record hold there. A record that starts later lacks the "
@@ -595,7 +602,7 @@ bool SbWaveEqDemultiple::MeasureRecord(Record& record)
     record.seaFloorTime = SeaFloorTime(record);
     const float time = record.seaFloorTime;
     if (!(time > 0))
-        return Fail("All record must have at least one pick.");
+        return RefuseEarlyPicks(record);
     const std::optional<float> depth = m_tables->DepthBelow(source, time / 2);
     if (!depth) {
         const float deepest =
@@ -728,6 +735,65 @@ float SbWaveEqDemultiple::SeaFloorTime(const Record& record) const
     return times[times.size() / 2];
 }
 
+// The prediction datums every trace of a record about one source: a record that holds several shots, as
+// where the shots are read with a record for each source line, is refused.
+QString SbWaveEqDemultiple::ShotObjection() const
+{
+    const SeismicRecord& input = Input();
+    if (input.TraceCount() == 0)
+        return {};
+    const auto [least, most] = std::ranges::minmax(input.Traces(), {}, [](const SeismicTrace& trace) {
+        return std::pair(trace.Header.SourceLine, trace.Header.SourceLocation);
+    });
+    if (least.Header.SourceLine == most.Header.SourceLine &&
+        least.Header.SourceLocation == most.Header.SourceLocation)
+        return {};
+    return QString(
+               "record %1 holds the traces of more than one shot, from source line %2 location %3 to "
+               "source line %4 location %5: the step works on one shot a record. Read the shots sorted by "
+               "Source Line, Source Location and Offset with RecordKey 1, a record ending where the "
+               "Source Location changes")
+        .arg(CurrentRecordNumber())
+        .arg(least.Header.SourceLine)
+        .arg(double{least.Header.SourceLocation})
+        .arg(most.Header.SourceLine)
+        .arg(double{most.Header.SourceLocation});
+}
+
+// Picks that give the sea bottom no time below the source: those before their offset over the reference
+// velocity, the earliest that a reflection from below the water can reach their receivers, are named; a
+// record without a pick of a time is the one that the card has no pick for.
+bool SbWaveEqDemultiple::RefuseEarlyPicks(const Record& record)
+{
+    int picked = 0, early = 0;
+    double nearest = 0, farthest = 0;
+    for (std::size_t k = 0; k < record.pickTimes.size(); ++k) {
+        const float time = record.pickTimes[k];
+        if (!(time > 0))
+            continue;
+        ++picked;
+        const double offset = std::abs(record.receivers[k] - record.sources[k]);
+        if (time >= offset / m_settings.SurfaceVelocity)
+            continue;
+        nearest = early == 0 ? offset : std::min(nearest, offset);
+        farthest = std::max(farthest, offset);
+        ++early;
+    }
+    if (early == 0)
+        return Fail("All record must have at least one pick.");
+    return Refuse(
+        QString("record %1: %2 of its %3 sea-bottom picks, at offsets from %4 to %5 m, lie before their "
+                "offset / %6 m/s (ConstantVelocity), earlier than the sea-bottom reflection can reach their "
+                "receivers, and give the sea bottom no time below the source. Pick the reflection at the "
+                "peak of its wavelet, or give ConstantVelocity the water's velocity")
+            .arg(CurrentRecordNumber())
+            .arg(early)
+            .arg(picked)
+            .arg(nearest)
+            .arg(farthest)
+            .arg(m_settings.SurfaceVelocity));
+}
+
 // The sea-floor reflection's time at a trace, from the tables; where their rays do not reach the sea floor
 // at its angle, as at far offsets, the straight ray's through the water above the flat sea floor.
 double SbWaveEqDemultiple::SeaFloorReflection(const Record& record, const WaterPrediction& prediction,
@@ -748,6 +814,8 @@ bool SbWaveEqDemultiple::ProcessRecord()
 {
     // The prediction combines the traces' samples at the same index.
     if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
+        return Refuse(objection);
+    if (const QString objection = ShotObjection(); !objection.isEmpty())
         return Refuse(objection);
     Record record;
     if (!PairPicks(record) || !MeasureRecord(record))

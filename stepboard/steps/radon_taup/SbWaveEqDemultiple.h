@@ -79,6 +79,9 @@ private:
     bool ReachesTheTables(float source, const std::vector<float>& sorted);
     bool LoadTables(float least, float most);
     float SeaFloorTime(const Record& record) const;
+    bool RefuseEarlyPicks(const Record& record);
+    /// Why the record is not one shot; empty where it is.
+    QString ShotObjection() const;
     double SeaFloorReflection(const Record& record, const WaterPrediction& prediction, int trace) const;
     void FixOrigin(const SeismicRecord& tablesOrField);
     float PlaceOf(const TraceHeaderValues& header, bool source) const;

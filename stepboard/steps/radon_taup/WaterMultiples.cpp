@@ -357,65 +357,156 @@ bool Solve(std::vector<double>& matrix, std::vector<double>& vector)
 
 } // namespace
 
+namespace {
+
+/// The matching of a prediction to a trace by filters of a few taps that minimise the sum of the absolute
+/// misfits, found by least squares reweighted in turn by the inverse of each sample's misfit.
+class AbsoluteMatch
+{
+public:
+    AbsoluteMatch(std::span<const float> data, std::span<const float> prediction, int halfLength)
+        : m_data(data), m_prediction(prediction), m_halfLength(halfLength), m_taps(2 * halfLength + 1)
+    {
+        double energy = 0;
+        for (const float value : prediction)
+            energy += static_cast<double>(value) * value;
+        m_averageEnergy = data.empty() ? 0 : energy / static_cast<double>(data.size());
+    }
+
+    double Predicted(int m) const
+    {
+        return m >= 0 && m < std::ssize(m_prediction)
+                   ? static_cast<double>(m_prediction[static_cast<std::size_t>(m)])
+                   : 0.0;
+    }
+    double Matched(const std::vector<double>& filter, int m) const
+    {
+        double matched = 0;
+        for (int a = 0; a < m_taps; ++a)
+            matched += filter[static_cast<std::size_t>(a)] * Predicted(m - a + m_halfLength);
+        return matched;
+    }
+
+    /// The filter of the samples from `start` under the weights `taper`, held towards `prior` by `hold`
+    /// times the window's prediction energy; empty where none fits.
+    std::vector<double> Fit(int start, std::span<const double> taper, const std::vector<double>& prior,
+                            double hold) const
+    {
+        constexpr int Reweightings = 12;
+        constexpr double SmallestMisfit = 1e-3; ///< Of the window's RMS, below which a misfit weighs as that.
+        const int samples = static_cast<int>(m_data.size());
+        double dataEnergy = 0, weightSum = 0;
+        for (std::size_t i = 0; i < taper.size(); ++i)
+            if (const int m = start + static_cast<int>(i); m >= 0 && m < samples) {
+                dataEnergy += taper[i] * Squared(m_data[static_cast<std::size_t>(m)]);
+                weightSum += taper[i];
+            }
+        const double floor = SmallestMisfit * std::sqrt(dataEnergy / std::max(weightSum, 1e-30)) + 1e-30;
+        std::vector<double> weights(taper.begin(), taper.end());
+        std::vector<double> filter = Solved(start, weights, prior, hold, taper.size());
+        for (int pass = 0; pass < Reweightings && !filter.empty(); ++pass) {
+            for (std::size_t i = 0; i < taper.size(); ++i) {
+                const int m = start + static_cast<int>(i);
+                const double misfit = m >= 0 && m < samples
+                                          ? std::abs(m_data[static_cast<std::size_t>(m)] - Matched(filter, m))
+                                          : 0;
+                weights[i] = taper[i] / std::max(misfit, floor);
+            }
+            std::vector<double> next = Solved(start, weights, prior, hold, taper.size());
+            if (next.empty())
+                break;
+            filter = std::move(next);
+        }
+        return filter;
+    }
+
+private:
+    static double Squared(double value) { return value * value; }
+
+    std::vector<double> Solved(int start, const std::vector<double>& weights,
+                               const std::vector<double>& prior, double hold, std::size_t length) const
+    {
+        const int samples = static_cast<int>(m_data.size());
+        std::vector<double> normal(static_cast<std::size_t>(m_taps * m_taps), 0.0);
+        std::vector<double> right(static_cast<std::size_t>(m_taps), 0.0);
+        double predictionEnergy = 0, weightSum = 0;
+        for (std::size_t i = 0; i < length; ++i) {
+            const int m = start + static_cast<int>(i);
+            if (m < 0 || m >= samples)
+                continue;
+            const double w = weights[i];
+            for (int a = 0; a < m_taps; ++a) {
+                const double pa = Predicted(m - a + m_halfLength);
+                right[static_cast<std::size_t>(a)] += w * pa * m_data[static_cast<std::size_t>(m)];
+                for (int b = 0; b < m_taps; ++b)
+                    normal[static_cast<std::size_t>(a * m_taps + b)] +=
+                        w * pa * Predicted(m - b + m_halfLength);
+            }
+            predictionEnergy += w * Squared(Predicted(m));
+            weightSum += w;
+        }
+        double diagonal = 0;
+        for (int a = 0; a < m_taps; ++a)
+            diagonal += normal[static_cast<std::size_t>(a * m_taps + a)];
+        if (!(diagonal > 0))
+            return {};
+        // A window's filter is damped by a part of its own prediction's energy, and of the energy that the
+        // trace's prediction holds on average: where the prediction is no more than rounding, as before the
+        // first multiple, no filter fits it to the data, and the result does not turn on the scale.
+        const double damping = 1e-3 * std::max(diagonal / m_taps, 1e-6 * m_averageEnergy * weightSum);
+        const double held = hold * predictionEnergy;
+        for (int a = 0; a < m_taps; ++a) {
+            normal[static_cast<std::size_t>(a * m_taps + a)] += damping + held;
+            if (!prior.empty())
+                right[static_cast<std::size_t>(a)] += held * prior[static_cast<std::size_t>(a)];
+        }
+        if (!Solve(normal, right))
+            return {};
+        return right;
+    }
+
+    std::span<const float> m_data;
+    std::span<const float> m_prediction;
+    int m_halfLength;
+    int m_taps;
+    double m_averageEnergy = 0;
+};
+
+} // namespace
+
 void SubtractMatched(std::span<float> data, std::span<const float> prediction, int window, int halfLength,
                      int firstIndex)
 {
+    // The prediction is matched to the trace by the least absolute misfit, not the least squares: a primary
+    // that the prediction does not hold, as one that crosses a multiple, is a large misfit on a few samples,
+    // which least squares would spread into the filter and subtract with the multiple, and which the
+    // absolute misfit leaves standing. One filter is fitted to the whole trace, where each primary is a
+    // small part of the samples; each window's own filter, which follows how the prediction's amplitude
+    // and phase change down the trace, is held towards it, so that where a primary lies on a multiple the
+    // window cannot take it for a change of the multiple's.
+    constexpr double Hold = 2; ///< Of a window's prediction energy, towards the whole trace's filter.
     const int samples = static_cast<int>(data.size());
-    const int taps = 2 * halfLength + 1;
     const int hop = std::max(1, window / 2);
     const std::vector<float> original(data.begin(), data.end());
-    const auto predicted = [&](int m) {
-        return m >= 0 && m < samples ? static_cast<double>(prediction[static_cast<std::size_t>(m)]) : 0.0;
-    };
-    // A window's filter is damped by a part of its own prediction's energy, and of the energy that a window
-    // of the whole trace's prediction holds on average: where the prediction is no more than rounding, as
-    // before the first multiple, no filter fits it to the data, and the result does not turn on the scale.
-    double energy = 0;
-    for (const float value : prediction)
-        energy += static_cast<double>(value) * value;
-    const double averageWindow = samples > 0 ? energy * hop / samples : 0;
-    // Every window has the same taper, and its normal equations fill arrays of the same size.
+    const AbsoluteMatch match(original, prediction, halfLength);
+    const std::vector<double> whole =
+        match.Fit(0, std::vector<double>(static_cast<std::size_t>(samples), 1.0), {}, 0);
+    // Every window has the same taper.
     std::vector<double> taper(static_cast<std::size_t>(window));
     for (int i = 0; i < window; ++i)
         taper[static_cast<std::size_t>(i)] = std::pow(std::sin(std::numbers::pi * (i + 0.5) / window), 2);
-    std::vector<double> normal, right;
     // Windows at the multiples of half a window on the trace's time axis, from the last of them at least
     // half a window before the first sample on, so that two tapers, adding to 1, cover every sample.
     const int past = ((firstIndex % hop) + hop) % hop;
     for (int start = -hop - past; start < samples; start += hop) {
-        normal.assign(static_cast<std::size_t>(taps * taps), 0.0);
-        right.assign(static_cast<std::size_t>(taps), 0.0);
-        for (int i = 0; i < window; ++i) {
-            const int m = start + i;
-            if (m < 0 || m >= samples)
-                continue;
-            const double w = taper[static_cast<std::size_t>(i)];
-            for (int a = 0; a < taps; ++a) {
-                const double pa = predicted(m - a + halfLength);
-                right[static_cast<std::size_t>(a)] += w * pa * original[static_cast<std::size_t>(m)];
-                for (int b = 0; b < taps; ++b)
-                    normal[static_cast<std::size_t>(a * taps + b)] += w * pa * predicted(m - b + halfLength);
-            }
-        }
-        double diagonal = 0;
-        for (int a = 0; a < taps; ++a)
-            diagonal += normal[static_cast<std::size_t>(a * taps + a)];
-        if (!(diagonal > 0))
-            continue;
-        const double damping = 1e-3 * std::max(diagonal / taps, 1e-6 * averageWindow);
-        for (int a = 0; a < taps; ++a)
-            normal[static_cast<std::size_t>(a * taps + a)] += damping;
-        if (!Solve(normal, right))
+        const std::vector<double> filter = match.Fit(start, taper, whole, whole.empty() ? 0 : Hold);
+        if (filter.empty())
             continue;
         for (int i = 0; i < window; ++i) {
             const int m = start + i;
-            if (m < 0 || m >= samples)
-                continue;
-            double matched = 0;
-            for (int a = 0; a < taps; ++a)
-                matched += right[static_cast<std::size_t>(a)] * predicted(m - a + halfLength);
-            data[static_cast<std::size_t>(m)] -=
-                static_cast<float>(taper[static_cast<std::size_t>(i)] * matched);
+            if (m >= 0 && m < samples)
+                data[static_cast<std::size_t>(m)] -=
+                    static_cast<float>(taper[static_cast<std::size_t>(i)] * match.Matched(filter, m));
         }
     }
 }

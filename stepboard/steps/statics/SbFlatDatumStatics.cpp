@@ -46,7 +46,7 @@ bool SbFlatDatumStatics::OpenCard(OutputCard<StaticCard>& card, const AuxiliaryP
 {
     const SbAuxiliary* const linked = port.InUse ? LinkedCardStep(port) : nullptr;
     if (linked && !QFileInfo(linked->GetFileName()).isFile())
-        return Fail(QString(CardLink::NoFile).arg(linked->GetName()));
+        return Fail(CardLink::Missing(CardLink::NoFile, *linked));
     return card.Open(*this, port);
 }
 

@@ -110,6 +110,71 @@ private:
     std::vector<int> m_order;
 };
 
+/// The coordinates of a line's CMPs as straight functions of their location numbers, by least squares.
+struct LineFit
+{
+    double MeanLocation = 0, MeanEasting = 0, MeanNorthing = 0;
+    double EastStep = 0, NorthStep = 0; ///< Per unit of location number.
+
+    double Easting(double location) const { return MeanEasting + EastStep * (location - MeanLocation); }
+    double Northing(double location) const { return MeanNorthing + NorthStep * (location - MeanLocation); }
+};
+
+LineFit FitAlongNumbers(const std::vector<FieldCmp>& line)
+{
+    LineFit fit;
+    if (line.empty())
+        return fit;
+    const auto count = static_cast<double>(line.size());
+    for (const FieldCmp& cmp : line) {
+        fit.MeanLocation += cmp.Location / count;
+        fit.MeanEasting += cmp.Easting / count;
+        fit.MeanNorthing += cmp.Northing / count;
+    }
+    double spread = 0, east = 0, north = 0;
+    for (const FieldCmp& cmp : line) {
+        const double along = cmp.Location - fit.MeanLocation;
+        spread += along * along;
+        east += along * (cmp.Easting - fit.MeanEasting);
+        north += along * (cmp.Northing - fit.MeanNorthing);
+    }
+    if (spread > 0) {
+        fit.EastStep = east / spread;
+        fit.NorthStep = north / spread;
+    }
+    return fit;
+}
+
+/// Puts a CMP at every location number missing between two of the line's, in steps of the smallest, at
+/// the place between its neighbours that its number gives.
+void FillLineGaps(std::vector<FieldCmp>& line)
+{
+    float step = 0;
+    for (std::size_t k = 1; k < line.size(); ++k)
+        if (const float difference = line[k].Location - line[k - 1].Location;
+            difference > 0 && (step == 0 || difference < step))
+            step = difference;
+    if (!(step > 0))
+        return;
+    std::vector<FieldCmp> filled;
+    filled.reserve(line.size());
+    for (std::size_t k = 0; k < line.size(); ++k) {
+        if (k > 0) {
+            const FieldCmp &before = line[k - 1], &after = line[k];
+            const auto missing = static_cast<int>(std::lround((after.Location - before.Location) / step)) - 1;
+            for (int gap = 1; gap <= missing && missing < 1000; ++gap) {
+                const double share = static_cast<double>(gap) / (missing + 1);
+                filled.push_back({before.Line, before.Location + static_cast<float>(gap) * step,
+                                  before.Easting + share * (after.Easting - before.Easting),
+                                  before.Northing + share * (after.Northing - before.Northing),
+                                  before.Elevation + share * (after.Elevation - before.Elevation)});
+            }
+        }
+        filled.push_back(line[k]);
+    }
+    line = std::move(filled);
+}
+
 } // namespace
 
 bool FieldGeometry::Scan(SbProcessingStep& step, LinkedDataset& dataset)
@@ -122,15 +187,30 @@ bool FieldGeometry::Scan(SbProcessingStep& step, LinkedDataset& dataset)
 
     PointSet cmps;
     PointSet stations;
+    m_meanPlaces.clear();
+    m_midpoints.clear();
+    std::map<std::pair<long long, long long>, std::size_t> order;
     for (int number = 1; number <= dataset->NumberOfRecords(); ++number) {
         const SeismicRecord* const record = dataset.Read(step, number);
         if (!record)
             return false;
         for (const SeismicTrace& trace : *record) {
             const TraceHeaderValues& header = trace.Header;
-            if (cmps.Insert(header.CmpLine, header.CmpLocation))
+            if (cmps.Insert(header.CmpLine, header.CmpLocation)) {
                 m_cmps.push_back({static_cast<float>(header.CmpLine), static_cast<float>(header.CmpLocation),
                                   header.CmpEasting, header.CmpNorthing, header.CmpElevation});
+                m_meanPlaces.push_back(m_cmps.back());
+                m_midpoints.push_back(1);
+                order[{std::llround(header.CmpLine / Tolerance),
+                       std::llround(header.CmpLocation / Tolerance)}] = m_cmps.size() - 1;
+            } else if (const auto found = order.find({std::llround(header.CmpLine / Tolerance),
+                                                      std::llround(header.CmpLocation / Tolerance)});
+                       found != order.end()) {
+                FieldCmp& mean = m_meanPlaces[found->second];
+                const double count = ++m_midpoints[found->second];
+                mean.Easting += (header.CmpEasting - mean.Easting) / count;
+                mean.Northing += (header.CmpNorthing - mean.Northing) / count;
+            }
             const bool sourceIsNew = stations.Insert(header.SourceEasting, header.SourceNorthing);
             if (sourceIsNew)
                 m_stations.push_back({static_cast<float>(header.SourceLine),
@@ -163,12 +243,15 @@ int FieldGeometry::ElevationRange() const { return std::abs(numerics::truncate_t
 
 void FieldGeometry::BuildLine(const FieldExtension& extension)
 {
+    // A line's field trace stands at the mean of its CMP's midpoints, which a feathered streamer scatters
+    // across the line and along its bin.
+    if (m_meanPlaces.size() == m_cmps.size())
+        m_cmps = m_meanPlaces;
     std::ranges::sort(m_cmps, InLineOrder<FieldCmp>);
     std::ranges::sort(m_stations, InLineOrder<FieldStation>);
     std::vector<FieldCmp> line = m_cmps;
     m_lines.clear();
-    const int count = std::ssize(line);
-    if (!extension.Extend || count == 0) {
+    if (!extension.Extend || line.empty()) {
         // A record of the field for each CMP line, as every reader of a field takes it.
         for (const FieldCmp& cmp : line) {
             if (m_lines.empty() || m_lines.back().back().Line != cmp.Line)
@@ -180,6 +263,12 @@ void FieldGeometry::BuildLine(const FieldExtension& extension)
             m_locationsPerLine = std::max(m_locationsPerLine, static_cast<int>(cmps.size()));
         return;
     }
+
+    // A field extended over the whole line holds every CMP number of it, as its readers take its traces a
+    // CMP interval apart: a number that no trace gives, as where a CMP bin holds no midpoint, stands between
+    // its neighbours.
+    FillLineGaps(line);
+    const int count = std::ssize(line);
 
     // How far the stations reach beyond the ends of the line.
     const NearestCmp nearestCmp(line);
@@ -193,50 +282,45 @@ void FieldGeometry::BuildLine(const FieldExtension& extension)
             afterLast = std::max(afterLast, distance);
     }
 
-    // The mean spacing leaves out the last interval; a short line takes all it has.
-    const int spaced = count >= 3 ? count - 2 : count - 1;
-    float spacing = 0;
-    for (int index = 0; index < spaced; ++index)
-        spacing += static_cast<float>(Distance(line[index], line[index + 1]));
-    spacing = spaced > 0 ? spacing / static_cast<float>(spaced) : 0;
+    // The CMPs' coordinates, rounded as headers store them or scattered across the line by a feathered
+    // streamer, follow their location numbers only on the whole. The extension lays its CMPs along the
+    // straight line fitted to every CMP's coordinates against its number, from the place of each end CMP
+    // on that line, a CMP interval apart (the geometry's, which the field declares, or else the fitted
+    // line's own step), so that each stands where its number places it. A line of one location number
+    // takes steps of none.
+    const LineFit fit = FitAlongNumbers(line);
+    const float locationStep =
+        count >= 2 && line[1].Location != line[0].Location ? line[1].Location - line[0].Location : 1.0F;
+    const double length = std::hypot(fit.EastStep, fit.NorthStep);
+    const double fitted = length * std::abs(locationStep);
+    const auto spacing =
+        static_cast<float>(extension.CmpInterval > 0 && fitted > 0 ? extension.CmpInterval : fitted);
+    const double unitEast = length > 0 ? fit.EastStep / length : 0;
+    const double unitNorth = length > 0 ? fit.NorthStep / length : 0;
+    const double stepSign = locationStep < 0 ? -1 : 1;
     const auto extra = [&](float reach) {
         return numerics::truncate_to((spacing > 0 ? reach / spacing : 0) + extension.ExtraLocations);
     };
     const int before = std::max(extra(beforeFirst), 0);
     const int after = std::max(extra(afterLast), 0);
 
-    // The steps at each end are averaged over its first or last tenth of the line.
-    float locationStep = 1;
-    float startEast = 0, startNorth = 0, endEast = 0, endNorth = 0;
-    if (count >= 2) {
-        locationStep = line[1].Location - line[0].Location;
-        const auto step = [&](int index, float& east, float& north, bool first) {
-            const auto e = static_cast<float>(line[index].Easting - line[index - 1].Easting);
-            const auto n = static_cast<float>(line[index].Northing - line[index - 1].Northing);
-            east = first ? e : (e + east) / 2;
-            north = first ? n : (n + north) / 2;
-        };
-        step(1, startEast, startNorth, true);
-        for (int index = 2; index < count / 10; ++index)
-            step(index, startEast, startNorth, false);
-        const int lastTenth = std::max(9 * (count / 10), 1);
-        step(lastTenth, endEast, endNorth, true);
-        for (int index = lastTenth + 1; index < count; ++index)
-            step(index, endEast, endNorth, false);
-    }
-
     const auto lineNumber = static_cast<float>(numerics::truncate_to(line.front().Line));
+    // From the end CMP's place on the fitted line, its scatter across the line left out.
+    const auto beside = [&](const FieldCmp& end, int steps) {
+        const double along = (end.Easting - fit.Easting(end.Location)) * unitEast +
+                             (end.Northing - fit.Northing(end.Location)) * unitNorth +
+                             static_cast<double>(steps) * stepSign * spacing;
+        return FieldCmp{lineNumber, end.Location + static_cast<float>(steps) * locationStep,
+                        fit.Easting(end.Location) + along * unitEast,
+                        fit.Northing(end.Location) + along * unitNorth, end.Elevation};
+    };
     std::vector<FieldCmp> extended;
     extended.reserve(before + count + after);
     for (int index = before; index > 0; --index)
-        extended.push_back(Beside(line.front(), lineNumber, -static_cast<float>(index) * locationStep,
-                                  -index * static_cast<double>(startEast),
-                                  -index * static_cast<double>(startNorth)));
+        extended.push_back(beside(line.front(), -index));
     extended.insert(extended.end(), line.begin(), line.end());
     for (int index = 1; index <= after; ++index)
-        extended.push_back(Beside(line.back(), lineNumber, static_cast<float>(index) * locationStep,
-                                  index * static_cast<double>(endEast),
-                                  index * static_cast<double>(endNorth)));
+        extended.push_back(beside(line.back(), index));
     m_locationsPerLine = std::ssize(extended);
     m_lines.push_back(std::move(extended));
 }

@@ -27,6 +27,9 @@ struct FieldExtension
 {
     bool Extend = false;
     int ExtraLocations = 0; ///< Beyond the farthest station, at each end; also lines, in 3-D.
+    /// The distance between neighbouring CMP numbers of a 2-D line, the geometry's CMP interval, which the
+    /// field declares; 0 where it gives none, and the CMPs' coordinates give it.
+    double CmpInterval = 0;
 };
 
 class FieldGeometry
@@ -58,6 +61,9 @@ private:
     bool ExtendGrid(SbProcessingStep& step, const SurveyRecord& survey, int extra);
 
     std::vector<FieldCmp> m_cmps;
+    /// Of each CMP, the mean place of its traces' midpoints, and their count.
+    std::vector<FieldCmp> m_meanPlaces;
+    std::vector<int> m_midpoints;
     std::vector<FieldStation> m_stations;
     std::vector<std::vector<FieldCmp>> m_lines;
     int m_locationsPerLine = 0;

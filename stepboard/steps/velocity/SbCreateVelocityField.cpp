@@ -23,7 +23,19 @@ const StepInfo SbCreateVelocityField::Info{
         "<p>On a manual line the field's sampling is that of its parameters. With a linked geometry "
         "dataset it is that dataset's, or, in depth, follows from the elevations of its traces. The job "
         "learns it only as the step begins, so the steps after it are judged against what they receive "
-        "when its segment starts, not at the job's start.</p>",
+        "when its segment starts, not at the job's start.</p>"
+        "<p>On the CMPs of a 2-D dataset each trace of the field stands at the mean of its CMP's midpoints, "
+        "which a feathered streamer scatters across the line. ExtendVelocityField adds CMPs beyond the ends "
+        "of the line, out to its farthest source and receiver and ExtraLocs more, numbered on from its first "
+        "and last CMPs, and gives the field a trace for every CMP number between them that no trace of the "
+        "dataset gives. Each added CMP stands where its number places it: along the straight line fitted to "
+        "the coordinates of the line's CMPs against their numbers, the dataset's CMP interval (or, without "
+        "one, the fitted line's own step) from its neighbour, so that the extended field keeps the CMP "
+        "interval that it declares, however the CMPs' own coordinates are rounded or scattered.</p>"
+        "<p>DepthSmoothingOperator smooths each trace down its depth or time: at its default of 20 it "
+        "spreads a layer's velocity several samples up into the layer above. A field whose top layer must "
+        "keep its own velocity, as the water of a marine line for the wave-equation demultiple, is made "
+        "with DepthSmoothingOperator 0.</p>",
     .SurveyReads = STEPBOARD_SURVEY_GRID_READS " InlineSine InlineCosine",
 };
 
@@ -184,7 +196,9 @@ bool SbCreateVelocityField::BuildGeometry()
     if (!m_geometry.Scan(*this, m_geometryDataset))
         return false;
 
-    const FieldExtension extension{ExtendVelocityField, ExtraLocs};
+    const double interval = m_geometryDataset->CmpInterval;
+    const FieldExtension extension{ExtendVelocityField, ExtraLocs,
+                                   interval > 0 && interval < 1e6 ? interval : 0};
     if (m_dimension == 3) {
         if (!m_geometry.BuildGrid(*this, Survey(), m_geometryDataset->Grid, extension))
             return false;

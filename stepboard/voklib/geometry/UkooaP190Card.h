@@ -3,11 +3,46 @@
 #pragma once
 
 #include "base/Undefined.h"
+#include "voklib/cards/FixedColumns.h"
 #include "voklib/cards/KajCardData.h"
 
+#include <array>
 #include <map>
 #include <tuple>
 #include <vector>
+
+/// The columns that the card reads, which its help page lists.
+namespace ukooa_columns {
+
+// Start and width, in the columns of the published P1/90 layout. The standard has latitude and longitude
+// where the fallback coordinates are read; a file with grid coordinates there and none in the easting and
+// northing columns still gives its positions.
+constexpr ColumnField LineColumns{2, 12};
+constexpr ColumnField PointColumns{20, 6};
+constexpr ColumnField FallbackEastingColumns{27, 9};
+constexpr ColumnField FallbackNorthingColumns{36, 9};
+constexpr ColumnField EastingColumns{47, 9};
+constexpr ColumnField NorthingColumns{56, 9};
+constexpr ColumnField WaterDepthColumns{65, 6};
+constexpr ColumnField HeaderValueColumns{34, 4};
+
+struct GroupColumns
+{
+    ColumnField Number;
+    ColumnField Easting;
+    ColumnField Northing;
+    ColumnField Depth;
+};
+
+// I4 group, F9.1 easting, F9.1 northing, F4.1 depth, three times from column 2; column 80 holds the
+// streamer number, which the lookups do not use.
+constexpr std::array<GroupColumns, 3> GroupsOfALine{{
+    {{2, 4}, {6, 9}, {15, 9}, {24, 4}},
+    {{28, 4}, {32, 9}, {41, 9}, {50, 4}},
+    {{54, 4}, {58, 9}, {67, 9}, {76, 4}},
+}};
+
+} // namespace ukooa_columns
 
 struct UkooaRecord
 {

@@ -180,6 +180,12 @@ TEST(SimpleMarineGeometry, FollowsTheSailLineOfTheSourcePoints)
         EXPECT_NEAR(header.Offset, offset, 0.01);
     }
     EXPECT_NEAR(job.Project->Survey().InlineSine, -0.5, 1e-4);
+    // The direction stands in the survey description file too, as the step says it writes it.
+    SurveyRecord saved(job.Project->Survey().FilePath);
+    ASSERT_TRUE(saved.Load());
+    EXPECT_NEAR(saved.InlineSine, -0.5, 1e-4);
+    EXPECT_NEAR(saved.InlineCosine, std::sqrt(0.75), 1e-4);
+    EXPECT_EQ(saved.MidpointDimension, 6.25);
 }
 
 TEST(SimpleMarineGeometry, KillsTracesWithoutRelationAndRefusesWhatCannotRun)

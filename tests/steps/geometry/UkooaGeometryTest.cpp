@@ -91,6 +91,31 @@ TEST(UkooaGeometry, NumbersCmpsFromTheFarthestOfTheFirstShot)
 
 // The navigation's decimetres stay in the header words to the centimetre, the line's direction is in the
 // survey description when the job has ended, and a trace whose group the navigation lacks is told of.
+// A navigation file given by its name alone counts from the project's Survey folder, as its page says; one
+// that lies in another folder is refused, naming the path that was tried.
+TEST(UkooaGeometry, ANameAloneCountsFromTheSurveyFolderAndARefusalNamesThePathTried)
+{
+    TestJob job;
+    job.Project.Write("Survey/nav.p190", TwoShotsNavigation);
+    RequireCompleted(RunUkooa(job, TwoShots(), "nav.p190"));
+
+    for (const QString& name : {QString("nav.p190"), QString("../Auxiliary/nav.p190")}) {
+        TestJob elsewhere;
+        elsewhere.Project.Write("Auxiliary/nav.p190", TwoShotsNavigation);
+        const JobOutput output = RunUkooa(elsewhere, TwoShots(), name);
+        if (name.startsWith("..")) {
+            RequireCompleted(output);
+            continue;
+        }
+        EXPECT_TRUE(output.Failed());
+        EXPECT_THAT(
+            output.Console,
+            HasSubstr(QString("file name is unassigned or invalid.  Correct and resubmit. It names %1.")
+                          .arg(elsewhere.Project.Path("Survey/nav.p190"))
+                          .toStdString()));
+    }
+}
+
 TEST(UkooaGeometry, KeepsDecimetresSavesTheLinesDirectionAndTellsOfMissingGroups)
 {
     TestJob job;

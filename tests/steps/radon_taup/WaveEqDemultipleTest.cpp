@@ -16,6 +16,7 @@
 #include <initializer_list>
 
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
@@ -200,6 +201,70 @@ TEST(WaveEqDemultiple, NamesTheReachOfTablesThatMissTheLine)
                           "northing 600, lies below the traveltime tables ray traced in the "
                           "velocity field"));
     EXPECT_THAT(shallow.Console, HasSubstr("which reach 0.0666667 s two-way there at their last depth, 50"));
+}
+
+// Picks of the sea-bottom reflection that lie before their offset over the water's velocity, as picks made
+// early on the far traces of shallow water, give the sea bottom no time below the source: the refusal names
+// them and why. A few early picks among sound ones still serve.
+TEST(WaveEqDemultiple, NamesThePicksThatComeBeforeTheSeaBottomCanReachTheirReceivers)
+{
+    const auto run = [](double early, int channels) {
+        TestJob job;
+        job.Input(ShotGathers()).Then<SbWaveEqDemultiple>();
+        LinkField(job, WaterField());
+        LinkPicks(job, [early, channels](const TraceHeaderValues& header) {
+            const double offset = 25.0 * header.Channel;
+            const double reflection = 1000 * std::hypot(offset, 200.0) / 1500;
+            return header.Channel > 24 - channels ? 1000 * offset / 1500 - early : reflection;
+        });
+        return job.Run();
+    };
+    const JobOutput refused = run(2, 24);
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console, Not(HasSubstr("All record must have at least one pick")));
+    EXPECT_THAT(refused.Console,
+                HasSubstr("record 1: 24 of its 24 sea-bottom picks, at offsets from 25 to 600 m, lie before "
+                          "their offset / 1500 m/s (ConstantVelocity)"));
+    const JobOutput most = run(2, 15);
+    EXPECT_THAT(most.Console,
+                HasSubstr("record 1: 15 of its 24 sea-bottom picks, at offsets from 250 to 600 m"));
+    RequireCompleted(run(2, 3));
+
+    // A record that the card holds no pick for is refused as before.
+    TestJob unpicked;
+    unpicked.Input(ShotGathers()).Then<SbWaveEqDemultiple>();
+    LinkField(unpicked, WaterField());
+    LinkPicks(unpicked, [](const TraceHeaderValues&) { return 0.0; });
+    EXPECT_THAT(unpicked.Run().Console, HasSubstr("All record must have at least one pick."));
+}
+
+// Shots read with a record for each source line make one record of several shots, which the step cannot
+// datum about one source: it refuses it, naming RecordKey. A record a shot runs.
+TEST(WaveEqDemultiple, RefusesARecordOfSeveralShotsNamingRecordKey)
+{
+    TestData line = MakeGathers({.Traces = 48, .Samples = 250, .SampleInterval = 4},
+                                [](const TraceHeaderValues& header, double time) {
+                                    const double offset = 25.0 * (1 + (header.Channel - 1) % 24);
+                                    return Ricker(time - 1000 * std::hypot(offset, 190.0) / 1500, 20);
+                                });
+    line.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        const int shot = (header.Channel - 1) / 24;
+        header.FieldFile = shot + 1;
+        PlaceAlongNorthing(header, 600 + 100.0 * shot, 25.0 * (1 + (header.Channel - 1) % 24), 25);
+    });
+    using enum TraceHeaderKey;
+    line.Description.SortKeys = {SourceLine, SourceLocation, Offset, None, RecordFlag::OnPrimary};
+    line.UpdateDescription();
+    TestJob job;
+    const JobOutput refused = WaveEqJob(job, line).Run();
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console,
+                HasSubstr("record 1 holds the traces of more than one shot, from source line 1 location 1 to "
+                          "source line 1 location 2"));
+    EXPECT_THAT(refused.Console, HasSubstr("with RecordKey 1"));
+    TestJob shots;
+    RequireCompleted(WaveEqJob(shots, ShotGathers()).Run());
 }
 
 TEST(WaveEqDemultiple, ReadsTheTablesItExportedAsALinkedDataset)

@@ -12,6 +12,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <iostream>
 #include <numbers>
 #include <vector>
 
@@ -87,6 +88,52 @@ TEST(Semblance, FollowsItsFormula)
                 ElementsAre(0, of(0), of(0.3), of(0.4), of(0.3), of(0), 0, 0));
     EXPECT_NEAR(RunStep<SbSemblance>(gather, {{"SemblanceLength", 2}, {"AmplitudeType", 101}}).Samples()[3],
                 1, 1e-4);
+}
+
+// Where the stretch mute opens, the traces live at a sample are more than those at the window's centre; each
+// sample's energy counts its own live traces, so that no semblance exceeds 1. A marine CMP: 120 traces from
+// 100 m every 12.5 m, the sea bottom of 80 m of water strong at 107 ms, and events at 0.6, 1.0 and 1.6 s.
+TEST(Semblance, StaysWithin0And1WhereTheMuteOpens)
+{
+    const auto offsetOf = [](const TraceHeaderValues& header) { return 100 + 12.5 * (header.Channel - 1); };
+    const TestData gather =
+        MakeGathers({.Traces = 120, .Samples = 1000}, [&](const TraceHeaderValues& header, double time) {
+            const double offset = offsetOf(header);
+            return 20 * Ricker(time - Traveltime(107, offset, 1500)) +
+                   Ricker(time - Traveltime(600, offset, 1800)) +
+                   Ricker(time - Traveltime(1000, offset, 2000)) +
+                   Ricker(time - Traveltime(1600, offset, 2200));
+        }).Change([&](SeismicTrace& trace) {
+            trace.Header.Offset = static_cast<float>(offsetOf(trace.Header));
+        });
+    const JobOutput panel = RunStep<SbSemblance>(
+        gather, {{"FirstVelocity", 1400}, {"LastVelocity", 3000}, {"VelocityIncrement", 20}});
+    double largest = 0;
+    for (const SeismicTrace& trace : panel.Records.at(0))
+        for (const double value : trace.Samples()) {
+            ASSERT_GE(value, 0);
+            largest = std::max(largest, value);
+        }
+    EXPECT_LE(largest, 1);
+    for (const auto& [time, velocity] :
+         {std::pair(600, 1800), std::pair(1000, 2000), std::pair(1600, 2200)}) {
+        const SeismicTrace& strongest = *std::ranges::max_element(
+            panel.Records[0], {}, [time](auto& trace) { return trace.Samples()[time / 2]; });
+        EXPECT_NEAR(strongest.Header.Attribute, velocity, 0.01 * velocity) << time;
+        EXPECT_LE(strongest.Samples()[time / 2], 1) << time;
+    }
+}
+
+// The floor of the denominator on a constant level of 0.1 over 24 traces: 24·0.01/(1 + 24·0.01), about 0.2,
+// as the page says; a sine or a wavelet at the same peak has less energy in the window and comes out lower.
+TEST(Semblance, AConstantLevelOf0Point1On24TracesComesOutAbout0Point2)
+{
+    const TestData level = MakeGathers({.Traces = 24, .Samples = 500, .OffsetInterval = 0},
+                                       [](const TraceHeaderValues&, double) { return 0.1; });
+    const JobOutput panel = RunStep<SbSemblance>(level, {{"FirstVelocity", 2000}, {"LastVelocity", 2000}});
+    const double semblance = panel.Records.at(0)[0].Samples()[250];
+    std::cout << "semblance of a constant level of 0.1 on 24 traces: " << semblance << "\n";
+    EXPECT_NEAR(semblance, 0.24 / 1.24, 0.005);
 }
 
 TEST(Scans, TheCardMuteWinsInASemblanceAndGivesWayInAStack)

@@ -158,6 +158,46 @@ TEST(FieldCreation, ExtendingALineAddsTheExtraLocationsAtEachEnd)
     EXPECT_EQ(field.Trace(0, 18).Header.CmpEasting, 75 + 8 * 25);
 }
 
+// A marine line of shots every 25 m along northing, with receivers from 100 m to 700 m behind: its CMPs,
+// every 6.25 m, are stored in whole metres, so that their steps are 6 or 7 m. The extension lays its CMPs
+// where their numbers place them, to the receivers behind the first shot and the sources beyond the last CMP.
+TEST(FieldCreation, ExtendedCmpsStandWhereTheirNumbersPlaceThem)
+{
+    TestJob job;
+    TestData shots = MakeGathers({.Records = 40, .Traces = 49, .Samples = 50, .SampleInterval = 4},
+                                 [](auto&, double) { return 0.0; });
+    shots.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        const double source = 1000 + 25.0 * header.FieldFile;
+        const double receiver = source - 100 - 12.5 * (header.Channel - 1);
+        const double midpoint = (source + receiver) / 2;
+        header.SourceLine = header.ReceiverLine = header.CmpLine = 1;
+        header.SourceLocation = static_cast<float>(source / 25);
+        header.ReceiverLocation = static_cast<float>(receiver / 12.5);
+        header.SourceNorthing = source;
+        header.ReceiverNorthing = receiver;
+        header.CmpLocation = header.Cmp = static_cast<float>(midpoint / 6.25);
+        header.CmpNorthing = std::round(midpoint);
+        header.SourceEasting = header.ReceiverEasting = header.CmpEasting = 5000;
+    });
+    shots.Description.CmpInterval = 6.25F;
+    shots.UpdateDescription();
+    SaveDataset(job.Project, "geometry.sgy", shots);
+    const JobOutput field =
+        RequireCompleted(FieldOnGeometry(job, {{"ExtendVelocityField", true}, {"ExtraLocs", 0}}));
+    const SeismicRecord& line = field.Records.at(0);
+    double worst = 0;
+    for (const SeismicTrace& trace : line) {
+        worst = std::max(worst, std::abs(trace.Header.CmpNorthing - 6.25 * trace.Header.CmpLocation));
+        EXPECT_NEAR(trace.Header.CmpEasting, 5000, 0.5);
+    }
+    // The line's own CMPs are off by their rounding.
+    EXPECT_LE(worst, 0.5);
+    // From the receivers of the first shot, at 325 m, to the last source, at 2000 m, within a CMP interval.
+    EXPECT_LE(line[0].Header.CmpNorthing, 325 + 7);
+    EXPECT_GE(line[line.TraceCount() - 1].Header.CmpNorthing, 2000 - 7);
+}
+
 TEST(FieldCreation, DepthFromIntervalVelocitiesIsSummedLayerByLayer)
 {
     // 2000 m/s for 400 ms reach 400 m; below, 3000 m/s add 6 m in each 4 ms.
