@@ -1380,11 +1380,13 @@ Distance CrossedDistance(const Outputs& outputs)
     return distance;
 }
 
-/// One setting of a step: its row's, with one value changed.
+/// One setting of a step: its row's, with one value changed, or the two of a window, or with `Paired` two
+/// rows changed together.
 struct Variant
 {
     std::string Label;
     std::vector<DrawnValue> Values;
+    bool Paired = false;
 };
 
 Settings SettingsFor(const Row& row, const Variant& variant, const Shape& shape)
@@ -1400,15 +1402,66 @@ Settings SettingsFor(const Row& row, const Variant& variant, const Shape& shape)
 /// What the step's rows declare, at the row's own values: each flag flipped, each other code of a mode,
 /// windows and spans drawn from the record, and the ends of a numeric range that are no larger than a
 /// record's reach. A port's flag is left as the row has it: the record alone has nothing to link.
+/// Every pair of rows is changed together too: the rows go into blocks of up to four, so that each pair of
+/// them shares a block, each block a setting that changes its rows at one value each, drawn by a hash of the
+/// step's code and the rows' names among theirs. A value inside a row's range and the settings of several
+/// rows run on one shape alone (`Paired`).
 std::vector<Variant> VariantsOf(const Row& row)
 {
     std::vector<Variant> variants;
+    std::vector<std::pair<QString, std::vector<std::size_t>>> byRow;
     for (const StepSetting& setting : OtherSettingsOf(row.Code, row.Parameters)) {
         if (setting.OfAPort)
             continue;
-        for (auto& [label, value] : DrawnValuesOf(setting))
-            variants.push_back({label, {value}});
+        for (auto& [label, value] : DrawnValuesOf(setting)) {
+            if (byRow.empty() || byRow.back().first != value.Name)
+                byRow.push_back({value.Name, {}});
+            byRow.back().second.push_back(variants.size());
+            variants.push_back({label, {value}, label.find("inside its range") != std::string::npos});
+        }
     }
+    for (DrawnSetting& window : WindowSettingsOf(row.Code, row.Parameters))
+        variants.push_back({window.Label, std::move(window.Values)});
+    const std::size_t rows = byRow.size();
+    std::vector<std::vector<bool>> together(rows, std::vector<bool>(rows, false));
+    for (std::size_t first = 0; first < rows; ++first)
+        for (std::size_t second = first + 1; second < rows; ++second) {
+            if (together[first][second])
+                continue;
+            std::vector<std::size_t> block{first, second};
+            while (block.size() < 4) {
+                std::size_t best = rows, most = 0;
+                for (std::size_t other = 0; other < rows; ++other) {
+                    if (std::ranges::find(block, other) != block.end())
+                        continue;
+                    const auto fresh =
+                        static_cast<std::size_t>(std::ranges::count_if(block, [&](std::size_t in) {
+                            return !together[std::min(in, other)][std::max(in, other)];
+                        }));
+                    if (fresh > most) {
+                        best = other;
+                        most = fresh;
+                    }
+                }
+                if (best == rows)
+                    break;
+                block.push_back(best);
+            }
+            Variant changed{"", {}, true};
+            std::string names;
+            for (const std::size_t in : block)
+                names += byRow[in].first.toStdString() + " ";
+            const std::uint32_t drawn = Hash(row.Code, names);
+            for (std::size_t place = 0; place < block.size(); ++place) {
+                const std::vector<std::size_t>& its = byRow[block[place]].second;
+                const Variant& single = variants[its[(drawn >> (4 * place)) % its.size()]];
+                changed.Label += (changed.Label.empty() ? "" : " with ") + single.Label;
+                changed.Values.push_back(single.Values[0]);
+                for (const std::size_t other : block)
+                    together[std::min(other, block[place])][std::max(other, block[place])] = true;
+            }
+            variants.push_back(std::move(changed));
+        }
     variants.insert(variants.begin(), {"at its row's setting", {}});
     return variants;
 }
@@ -1460,6 +1513,10 @@ const std::vector<FoundOff> KeptByTheirPages{
      "A window is cut to the trace and measured over the part of it that the trace holds"},
     {622, "ProcessingStartTime near the trace's end, up to 0.22 off at the window's last samples",
      "a window that the trace's end cuts short gives samples near that end otherwise"},
+    {529,
+     "MaxPcentVariation inside its range, up to 0.45 off at the record's first and last TraceStep traces, "
+     "whose neighbours lie across the record's ends, and within its window of the trace's end",
+     "are taken across the record's ends"},
     {602, "DoAGC on, its records' last samples, up to 0.33 off",
      "the first and last half-window of a trace take the gain of its first and last whole",
      "DoAGC on, 257 traces of 8 ms from -100 ms"},
@@ -1551,7 +1608,31 @@ const std::vector<FoundOff> KeptByTheirPages{
 };
 
 /// Steps found off that are not mended yet: each is to be mended, or given its reason on its page.
-const std::vector<FoundOff> NotYetMended{};
+const std::vector<FoundOff> NotYetMended{
+    {617,
+     "WindowSamples at 256, inside its range, on 17 traces of 1 ms from 0 ms: 0.11 off at trace 2, 122 ms, "
+     "inside the row's edges"},
+    {909,
+     "BackgroundVelocity at 11.4 m/s, inside its range: 0.046 to 0.055 off at the trace's last samples, where "
+     "the record padded after its end gives the migration room"},
+    {1002,
+     "ConstantGamma at 0.667, inside its range, with ApplyStretchMute off (and UseConstantVelocity off or "
+     "ApplyInverseNMO on): up to 1.1 off the padded record on 17 traces"},
+    {1103,
+     "TaperLength at 256 samples, inside its range, on 17 traces of 2 ms from -100 ms: 0.47 off at trace 8, "
+     "766 ms, where the mute lies past the trace's end and the padded record ramps towards it"},
+    {1601,
+     "MotherWaveletFrequency at 5.04 Hz, inside its range, with other rows of the wavelet: up to 0.083 off "
+     "near a window's start near the trace's end, and 0.041 at the first sample of a record from 1500 ms",
+     nullptr,
+     "ProcessingStartTime near the trace's end with MotherWaveletFrequency at 5.04 inside its range"},
+    {1609,
+     "MotherWaveletFrequency at 5.04 Hz, inside its range, with NumberOfOctaves at 4: 0.058 off at the last "
+     "samples of 17 traces of 2 ms",
+     nullptr,
+     "MotherWaveletFrequency at 5.04 inside its range with NumberOfOctaves at 4 inside its range with "
+     "ApplyLoCutTaper off"},
+};
 
 /// Steps found off as a later record of a job or at several workers that are not mended yet.
 const std::vector<FoundOff> NotYetMendedInJobs{};
@@ -1902,8 +1983,11 @@ constexpr int FactorPairs = 26;
 /// record's costlier shapes are run once, not at a setting that multiplies the step's work.
 /// Where the step has too few settings for every pair of shape factors to be run, the row's own setting runs
 /// on more shapes, the least costly of those that hold the most pairs not yet run, until every pair is.
-std::vector<std::pair<std::size_t, int>> CrossedRuns(int code, std::size_t variants)
+/// A value inside a row's range and rows changed together run on one shape, of 17 traces, turning by the
+/// start and the interval.
+std::vector<std::pair<std::size_t, int>> CrossedRuns(int code, const std::vector<Variant>& crossed)
 {
+    const std::size_t variants = crossed.size();
     const int turn = static_cast<int>(Hash(code, "") % 3);
     std::vector<std::pair<std::size_t, int>> runs;
     std::array<bool, FactorPairs> run{};
@@ -1912,12 +1996,18 @@ std::vector<std::pair<std::size_t, int>> CrossedRuns(int code, std::size_t varia
         for (const int pair : FactorPairsOf(shape))
             run[static_cast<std::size_t>(pair)] = true;
     };
-    for (std::size_t variant = 0; variant < variants; ++variant)
+    for (std::size_t variant = 0; variant < variants; ++variant) {
+        if (crossed[variant].Paired) {
+            const int start = (turn + static_cast<int>(variant)) % 3;
+            add(variant, start * 8 + static_cast<int>((variant + static_cast<std::size_t>(turn)) % 4));
+            continue;
+        }
         for (int interval = 0; interval < 4; ++interval) {
             const int start = (interval + turn + static_cast<int>(variant)) % 3;
             const int traces = variant == 0 ? (interval < 3 ? 1 : 0) : (interval == 3 ? 1 : 0);
             add(variant, start * 8 + traces * 4 + interval);
         }
+    }
     const auto cost = [](int shape) {
         const auto [start, traces, interval] = FactorsOf(shape);
         return TraceCounts[traces] * 8 / static_cast<int>(Intervals[interval]);
@@ -1947,6 +2037,8 @@ std::vector<std::size_t> RunsInJobs(int code, const std::vector<Variant>& varian
 {
     std::vector<std::size_t> chosen;
     for (std::size_t variant = 0; variant < variants.size(); ++variant) {
+        if (variants[variant].Paired)
+            continue; // each single change meets the jobs; a pair of them adds nothing there
         std::vector<std::size_t> its;
         for (std::size_t run = 0; run < runs.size(); ++run)
             if (runs[run].first == variant)
@@ -2036,7 +2128,7 @@ TEST_P(CrossedRecords, EverySettingOfItsRowsOnRecordsOfOtherShapesGivesWhatThePa
         if (!finding.empty())
             findings.push_back(finding);
     };
-    const std::vector<std::pair<std::size_t, int>> runs = CrossedRuns(row.Code, variants.size());
+    const std::vector<std::pair<std::size_t, int>> runs = CrossedRuns(row.Code, variants);
     std::vector<std::string> names;
     const std::vector<std::size_t> inJobsRuns = RunsInJobs(row.Code, variants, runs);
     for (std::size_t run = static_cast<std::size_t>(part); run < runs.size();
@@ -2145,7 +2237,7 @@ TEST_P(CrossedEdges, EverySettingOfItsRowsGivesWhatThePaddedRecordGivesInsideIts
     const auto& [row, part, parts] = GetParam();
     const std::vector<Variant> variants = VariantsOf(row);
     std::vector<std::string> findings, names;
-    const std::vector<std::pair<std::size_t, int>> runs = CrossedRuns(row.Code, variants.size());
+    const std::vector<std::pair<std::size_t, int>> runs = CrossedRuns(row.Code, variants);
     for (std::size_t run = static_cast<std::size_t>(part); run < runs.size();
          run += static_cast<std::size_t>(parts)) {
         const Variant& variant = variants[runs[run].first];
@@ -2172,7 +2264,8 @@ TEST_P(CrossedCubes, EverySettingOfItsRowsOnCubesOfOtherShapesGivesWhatThePadded
         runs.emplace_back(0, cube);
     for (std::size_t variant = 1; variant < variants.size(); ++variant)
         for (const int turn : {0, 1})
-            runs.emplace_back(variant, static_cast<int>(2 * variant + turn) % cubes);
+            if (turn == 0 || !variants[variant].Paired)
+                runs.emplace_back(variant, static_cast<int>(2 * variant + turn) % cubes);
     std::vector<std::string> findings, names;
     for (std::size_t run = static_cast<std::size_t>(part); run < runs.size();
          run += static_cast<std::size_t>(parts)) {
