@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <iostream>
@@ -1141,8 +1142,32 @@ double CrossedEvent(int trace, double time, double last)
     return flat + Ricker(time - 100 - 4.0 * trace) + Ricker(time - (last - 100) + 4.0 * trace);
 }
 
-/// A record of `shape` as the fixture lays out its traces, with `padding` around it. Trace `nanTrace` of the
-/// record, where it is not negative, holds no numbers.
+/// What the field adds to the record's events: twelve reflectors of random time, dip and strength, drawn
+/// from a fixed seed; a direct arrival three times as strong, 20 ms after the first sample at the first
+/// trace and 6 ms later at each next one, which leaves a wide record through its end; and noise at a tenth
+/// of the events' peak.
+double FieldOf(int trace, double time, double last)
+{
+    std::uint32_t state = 20270102U;
+    const auto next = [&state] {
+        state = state * 1664525U + 1013904223U;
+        return static_cast<double>(state >> 8) / 16777216.0;
+    };
+    double sum = 3 * Ricker(time - 20 - 6.0 * trace);
+    for (int reflector = 0; reflector < 12; ++reflector) {
+        const double at = last * next(), dip = 6 * next() - 3, strength = 0.3 + 0.7 * next();
+        sum += strength * Ricker(time - at - dip * trace);
+    }
+    return sum + 0.1 * Noise(7, trace, std::round(time * 8));
+}
+
+/// The record's dead trace, and its trace a hundred times as strong as the others.
+constexpr int CrossedDeadTrace = 3;
+constexpr int CrossedStrongTrace = 5;
+
+/// A record of `shape` as the fixture lays out its traces, with `padding` around it, its events among those
+/// of the field; trace 3 dead and trace 5 a hundred times as strong. Trace `nanTrace` of the record, where it
+/// is not negative, holds no numbers.
 TestData CrossedRecord(const Shape& shape, const Padding& padding, bool gather, std::optional<float> offset,
                        int nanTrace = -1)
 {
@@ -1160,9 +1185,19 @@ TestData CrossedRecord(const Shape& shape, const Padding& padding, bool gather, 
                                if (trace < 0 || trace >= shape.Traces || time < -0.5 * shape.Interval ||
                                    time > last + 0.5 * shape.Interval)
                                    return 0.0;
-                               return trace == nanTrace ? std::nan("") : CrossedEvent(trace, time, last);
+                               if (trace == nanTrace)
+                                   return std::nan("");
+                               if (trace == CrossedDeadTrace)
+                                   return 0.0;
+                               const double field =
+                                   CrossedEvent(trace, time, last) + FieldOf(trace, time, last);
+                               return trace == CrossedStrongTrace ? 100 * field : field;
                            });
     PlaceTraces(data, padding, gather, offset);
+    data.Change([&](SeismicTrace& trace) {
+        if (trace.Header.Channel - 1 - padding.Traces == CrossedDeadTrace)
+            trace.Header.TraceType = DeadTraceType;
+    });
     return data;
 }
 
@@ -1339,12 +1374,17 @@ Outputs CrossedTraces(Fixtures fixture, const JobOutput& own, const JobOutput& p
 /// trace; as Compare, but a finding to be named, not a failure of its own.
 Distance CrossedDistance(const Outputs& outputs)
 {
-    double peak = 0;
+    // The trace a hundred times as strong is held to its own peak, the others to theirs, so that it hides
+    // nothing of them.
+    double peak = 0, strongPeak = 0;
     for (const auto& [place, samples] : outputs.Padded)
         for (const double sample : samples)
-            peak = std::max(peak, std::abs(sample));
+            (place.second == CrossedStrongTrace ? strongPeak : peak) =
+                std::max(place.second == CrossedStrongTrace ? strongPeak : peak, std::abs(sample));
     if (!(peak > 1e-6))
-        peak = 1;
+        peak = std::max(strongPeak, 1.0);
+    if (!(strongPeak > 1e-6))
+        strongPeak = peak;
     const auto at = [&](int trace, std::size_t sample) {
         std::ostringstream text;
         text << "trace " << trace << ", " << outputs.Start + static_cast<double>(sample) * outputs.Interval
@@ -1353,10 +1393,12 @@ Distance CrossedDistance(const Outputs& outputs)
     };
     const long reach = std::lround(20 / outputs.Interval);
     Distance distance;
+    const double fieldPeak = peak;
     for (const auto& [place, samples] : outputs.Padded) {
         const std::vector<double>& own = outputs.Own.at(place);
         if (own.size() != samples.size())
             return {1e9, at(place.second, 0) + ", of another length"};
+        peak = place.second == CrossedStrongTrace ? strongPeak : fieldPeak;
         for (std::size_t sample = 0; sample < samples.size(); ++sample) {
             const double off = std::abs(own[sample] - samples[sample]) / peak;
             if (!(off <= distance.Largest)) {
@@ -1609,9 +1651,15 @@ const std::vector<FoundOff> KeptByTheirPages{
 
 /// Steps found off that are not mended yet: each is to be mended, or given its reason on its page.
 const std::vector<FoundOff> NotYetMended{
+    {509,
+     "VarianceLimit at 1.333, inside its range, on 17 traces of 8 ms from -100 ms: 0.91 off at trace 0, -84 "
+     "ms, beside the dead trace and the trace a hundred times as strong"},
     {617,
      "WindowSamples at 256, inside its range, on 17 traces of 1 ms from 0 ms: 0.11 off at trace 2, 122 ms, "
      "inside the row's edges"},
+    {2307,
+     "TimeShift of the whole trace: 1 off at the trace a hundred times as strong, held to its own peak, on "
+     "records of 1, 4 and 8 ms"},
     {909,
      "BackgroundVelocity at 11.4 m/s, inside its range: 0.046 to 0.055 off at the trace's last samples, where "
      "the record padded after its end gives the migration room"},
@@ -1621,6 +1669,9 @@ const std::vector<FoundOff> NotYetMended{
     {1103,
      "TaperLength at 256 samples, inside its range, on 17 traces of 2 ms from -100 ms: 0.47 off at trace 8, "
      "766 ms, where the mute lies past the trace's end and the padded record ramps towards it"},
+    {1908,
+     "ProcessingStartTime near the trace's end, on 17 traces of 1 ms from 0 ms: 0.030 off at the trace's last "
+     "sample, at the trace a hundred times as strong"},
     {1601,
      "MotherWaveletFrequency at 5.04 Hz, inside its range, with other rows of the wavelet: up to 0.083 off "
      "near a window's start near the trace's end, and 0.041 at the first sample of a record from 1500 ms",
