@@ -207,7 +207,7 @@ Chain ChainAt(int index)
     const std::vector<int>& codes = ChainSteps();
     for (int step = 0; step < steps; ++step) {
         ChainStep chosen{codes[draw(static_cast<std::uint32_t>(codes.size()))], {}, {}};
-        const std::vector<StepSetting> settings = OtherSettingsOf(chosen.Code, {});
+        const std::vector<StepSetting> settings = OtherSettingsOf(chosen.Code, {}, true);
         for (int changed = static_cast<int>(draw(3)); changed > 0 && !settings.empty(); --changed) {
             const StepSetting& setting = settings[draw(static_cast<std::uint32_t>(settings.size()))];
             if (setting.OfAPort)

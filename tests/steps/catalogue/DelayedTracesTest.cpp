@@ -735,7 +735,7 @@ TEST_P(EverySettingOnDelayedTraces, GivesTheSameSamplesAtTheSameTraceTimes)
 {
     const Walked& walked = GetParam();
     std::vector<StepSetting> settings;
-    for (const StepSetting& setting : OtherSettingsOf(walked.Code, walked.Parameters)) {
+    for (const StepSetting& setting : OtherSettingsOf(walked.Code, walked.Parameters, true)) {
         settings.push_back(setting);
         if (setting.From == StepSetting::Drawn::TraceTime)
             for (const QString& row : LaterRowsOf(walked.Code, walked.Parameters, setting.Name))

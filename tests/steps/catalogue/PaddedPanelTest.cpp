@@ -1452,7 +1452,7 @@ std::vector<Variant> VariantsOf(const Row& row)
 {
     std::vector<Variant> variants;
     std::vector<std::pair<QString, std::vector<std::size_t>>> byRow;
-    for (const StepSetting& setting : OtherSettingsOf(row.Code, row.Parameters)) {
+    for (const StepSetting& setting : OtherSettingsOf(row.Code, row.Parameters, true)) {
         if (setting.OfAPort)
             continue;
         for (auto& [label, value] : DrawnValuesOf(setting)) {
@@ -2245,6 +2245,40 @@ TEST(CrossedSettings, LeaveAPortsFlagAsTheRowHasIt)
             }
     }
     EXPECT_GT(flags, 0) << "no crossed step has a port's flag";
+}
+
+// The drawer gives values inside a row's range, the windows of a start and its end past the trace's end
+// with the flag that they are read with, and settings that change every pair of rows together.
+TEST(CrossedSettings, DrawValuesInsideRangesWindowsPastTheEndAndEveryPairOfRows)
+{
+    const std::vector<Variant> coherent = VariantsOf(AtItsDefaults(529));
+    EXPECT_TRUE(std::ranges::any_of(coherent, [](const Variant& variant) {
+        return variant.Values.size() == 1 && variant.Values[0].Name == "MaxPcentVariation" &&
+               variant.Values[0].Value.toDouble() > 100 && variant.Values[0].Value.toDouble() < 290;
+    }));
+    std::set<std::pair<QString, QString>> pairs;
+    for (const Variant& variant : coherent)
+        if (variant.Paired)
+            for (const DrawnValue& one : variant.Values)
+                for (const DrawnValue& other : variant.Values)
+                    if (one.Name < other.Name)
+                        pairs.insert({one.Name, other.Name});
+    // WindowLength, MaxPcentVariation, TraceStep and SetToZero.
+    EXPECT_EQ(pairs.size(), 6U);
+
+    const std::vector<Variant> median = VariantsOf(AtItsDefaults(642));
+    const auto window = std::ranges::find_if(median, [](const Variant& variant) {
+        return variant.Label == "WindowStart to WindowEnd from a third into the trace to past its end";
+    });
+    ASSERT_NE(window, median.end());
+    const Shape shape = ShapeOf(0);
+    const Settings settings = SettingsFor(AtItsDefaults(642), *window, shape);
+    const auto value = [&](const char* name) {
+        return std::ranges::find(settings, QString(name), &Setting::Name)->Value;
+    };
+    EXPECT_TRUE(value("UseWindow").toBool());
+    EXPECT_GT(value("WindowEnd").toDouble(), shape.Start + 1000);
+    EXPECT_LT(value("WindowStart").toDouble(), shape.Start + 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(, CrossedRecords, testing::ValuesIn(CrossedCases()),

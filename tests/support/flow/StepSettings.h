@@ -189,8 +189,9 @@ inline std::vector<double> InsideTheRange(double least, double most, double curr
 }
 
 /// The settings of the step of `code` besides `settings`, its row's, in the order of the step's rows; each
-/// changes one row.
-inline std::vector<StepSetting> OtherSettingsOf(int code, const Settings& settings)
+/// changes one row. With `insideTheRanges`, values inside a numeric row's range too.
+inline std::vector<StepSetting> OtherSettingsOf(int code, const Settings& settings,
+                                                bool insideTheRanges = false)
 {
     const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
     const ParameterTable table = TableAt(*step, settings);
@@ -226,8 +227,10 @@ inline std::vector<StepSetting> OtherSettingsOf(int code, const Settings& settin
                     text << "at " << end;
                     add(text.str(), end);
                 }
-            for (const double inside : InsideTheRange(entry.Least(), entry.Most(), current.toDouble(),
-                                                      entry.Type() == ParameterType::Integer)) {
+            for (const double inside : insideTheRanges
+                                           ? InsideTheRange(entry.Least(), entry.Most(), current.toDouble(),
+                                                            entry.Type() == ParameterType::Integer)
+                                           : std::vector<double>{}) {
                 std::ostringstream text;
                 text << "at " << inside << " inside its range";
                 add(text.str(), inside);
