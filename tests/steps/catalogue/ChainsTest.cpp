@@ -6,6 +6,7 @@
 // is known to give one of these otherwise, for the reason given.
 #include "steps/catalogue/Catalogue.h"
 #include "steps/seismicfile/SbSeismicFile.h"
+#include "steps/spectral/SpectralAttributes.h"
 #include "support/flow/DelayedShots.h"
 #include "support/flow/PaddedCube.h"
 #include "support/flow/StepSettings.h"
@@ -138,16 +139,19 @@ bool IsKnown(int code)
     return std::ranges::any_of(KnownExceptions, [code](const Known& known) { return known.Code == code; });
 }
 
-/// The steps that chains are drawn from: every step of the catalogue that runs on records of plain traces
-/// and, at its defaults, reads no card or dataset on a port, which a chain has none to link to.
+/// The steps that chains are drawn from: every step of the catalogue that runs on records of plain traces,
+/// and the spectral attributes, that at its defaults reads no card or dataset on a port, which a chain has
+/// none to link to.
 const std::vector<int>& ChainSteps()
 {
     static const std::vector<int> codes = [] {
         std::vector<int> chosen;
         for (const int code : BuiltInSteps().Codes()) {
-            if (WhyAWalkPassesItOver(code))
-                continue;
             const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
+            // The spectral attributes take a decomposition's records, which a chain may give them, and
+            // otherwise refuse naming what they take.
+            if (WhyAWalkPassesItOver(code) && !dynamic_cast<const SpectralAttributeStep*>(step.get()))
+                continue;
             const ParameterTable table = step->Parameters();
             if (std::ranges::none_of(table.Ports(), [&](const AuxiliaryPort* port) {
                     return table.WhyUnused(*port).isEmpty();
