@@ -12,6 +12,8 @@ const StepInfo SbNodeGeometry::Info{
         "Gives each trace the node that was deployed when it was recorded, from the deployment table that "
         "the step holds, and kills traces that no deployment covers.",
     .MultiThread = true,
+    .Details = "<p>A record in which no trace is covered is reported as it passes, by its last trace's day "
+               "and time; where no trace of a job is, the job warns at its end, naming the step.</p>",
 };
 
 namespace {
@@ -65,7 +67,16 @@ std::span<const SbNodeGeometry::Deployment> SbNodeGeometry::Deployments()
     return rows;
 }
 
-bool SbNodeGeometry::InitializeJob(SeismicRecord*, SeismicRecord*) { return true; }
+bool SbNodeGeometry::InitializeJob(SeismicRecord*, SeismicRecord*)
+{
+    m_killed.Start(*this, "no node deployment of the step's table covers the day and time that a trace's "
+                          "headers give (User defined 1 the day as year x 1000 + day of the year, CMP, CMP "
+                          "line and CMP location the hour, minute and second of the recording); the table "
+                          "holds deployments of 5 to 20 April 2017");
+    return true;
+}
+
+void SbNodeGeometry::EndOfData() { m_killed.Report(*this); }
 
 void SbNodeGeometry::RegisterOutputHeaders()
 {
@@ -78,8 +89,11 @@ bool SbNodeGeometry::ProcessRecord()
 {
     bool anyMatched = false;
     int day = 0, hours = 0, minutes = 0, seconds = 0;
+    long long live = 0, killed = 0;
     for (SeismicTrace& trace : Output()) {
         TraceHeaderValues& header = trace.Header;
+        const bool wasLive = !trace.IsDead();
+        live += wasLive ? 1 : 0;
         day = numerics::truncate_to<int>(header.UserDefined1);
         hours = numerics::truncate_to<int>(header.Cmp);
         minutes = numerics::truncate_to<int>(header.CmpLine);
@@ -95,8 +109,10 @@ bool SbNodeGeometry::ProcessRecord()
             anyMatched = true;
         } else {
             header.TraceType = GeometryKill;
+            killed += wasLive ? 1 : 0;
         }
     }
+    m_killed.Add(live, killed);
     if (!anyMatched) {
         const QString stars(69, '*');
         Console()->Message("\n" + stars, Qt::red);

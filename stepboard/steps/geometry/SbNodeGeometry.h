@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/SbProcessingStep.h"
+#include "steps/kit/KilledTraces.h"
 
 #include <span>
 
@@ -23,6 +24,7 @@ public:
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
+    void EndOfData() override;
     void RegisterOutputHeaders() override;
     void EditParameters() override;
 
@@ -33,4 +35,6 @@ public:
 
 private:
     void Describe(ParameterTable&) override {}
+
+    KilledTraces m_killed;
 };

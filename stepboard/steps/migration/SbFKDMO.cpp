@@ -305,7 +305,7 @@ bool SbFKDMO::ProcessRecord()
 
     const auto [smallest, largest] = std::ranges::minmax(offsets);
     if (largest - smallest > 2 * m_spacing) {
-        Console()->Warning(OffsetSpreadRemedy(live, smallest, largest), true);
+        Console()->Warning(GetName() + ": " + OffsetSpreadRemedy(live, smallest, largest), true);
         return FailJob();
     }
     const float offset = numerics::vec_median(offsets);

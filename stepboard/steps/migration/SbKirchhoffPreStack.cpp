@@ -81,7 +81,10 @@ const StepInfo SbKirchhoffPreStack::Info{
         "and receiver elevations.</p>"
         "<p>Each record is the whole aperture, every output trace a sum over every live trace of the "
         "record, so the time grows with the square of the record's traces (docs/performance.md gives the "
-        "times of a shot of 1,000 and of 4,000 traces).</p>",
+        "times of a shot of 1,000 and of 4,000 traces): a record of ten times the traces takes a hundred "
+        "times as long. A record whose live traces have their sources and receivers all at one point and "
+        "offset 0, as traces that no geometry step has placed (or a step's output that is no field record) "
+        "have, holds no prestack geometry and is refused.</p>",
 };
 
 /// What a piece of the work needs for one output trace: its velocities, what its samples have in common
@@ -501,11 +504,43 @@ void SbKirchhoffPreStack::FilterInputs()
         [this](int count, const auto& work) { ShareWork(count, work, 1); }, m_tail, m_lead);
 }
 
+// Of live traces whose sources and receivers all stand at one point there is nothing to migrate: each
+// image trace would sum every trace at the same traveltimes, a record's traces squared in time.
+bool SbKirchhoffPreStack::HoldsPrestackGeometry(const SeismicRecord& record)
+{
+    const SeismicTrace* first = nullptr;
+    int live = 0;
+    for (const SeismicTrace& trace : record) {
+        if (trace.IsDead())
+            continue;
+        ++live;
+        const TraceHeaderValues& header = trace.Header;
+        if (!first)
+            first = &trace;
+        const TraceHeaderValues& one = first->Header;
+        if (header.SourceEasting != one.SourceEasting || header.SourceNorthing != one.SourceNorthing ||
+            header.ReceiverEasting != one.SourceEasting || header.ReceiverNorthing != one.SourceNorthing ||
+            header.Offset != 0)
+            return true;
+    }
+    return live < 2;
+}
+
 bool SbKirchhoffPreStack::ProcessRecord()
 {
     const SeismicRecord& input = Input();
     const int traces = input.TraceCount();
     const int count = SamplesPerTrace();
+    if (!HoldsPrestackGeometry(input)) {
+        const TraceHeaderValues& header = input[0].Header;
+        return Refuse(QString("record %1 holds no prestack geometry: the sources and receivers of its live "
+                              "traces all stand at %2, %3 at offset 0. The migration takes shots or receiver "
+                              "gathers whose traces a geometry step has given their source and receiver "
+                              "coordinates")
+                          .arg(input.RecordNumber)
+                          .arg(header.SourceEasting)
+                          .arg(header.SourceNorthing));
+    }
     m_traceSpacing = m_groupInterval > 0 ? m_groupInterval : kirchhoff::ReceiverSpacing(input);
     FilterInputs();
     // The output traces are shared among the job's threads; each is the same whichever takes it.

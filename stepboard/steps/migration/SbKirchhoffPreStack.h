@@ -62,6 +62,10 @@ public:
 private:
     struct Scratch;
 
+    /// Whether the record's live traces stand at more than one point: not where two or more of them have
+    /// their sources and receivers all at one point and offset 0.
+    static bool HoldsPrestackGeometry(const SeismicRecord& record);
+
     void Describe(ParameterTable& table) override;
     bool CheckParameters();
     bool LoadField();

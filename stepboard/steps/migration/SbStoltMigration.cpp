@@ -483,7 +483,12 @@ bool SbStoltMigration::Migrate3D()
 {
     Console()->Message("\n 3D F-kk (Stolt) Migration \n");
     if (InputData().Records != 1)
-        return Fail("\n Input seismic is not correctly sorted. Only 1 record allowed \n");
+        return Fail(
+            QString("\n %1: Input seismic is not correctly sorted. Only 1 record allowed \n the dataset "
+                    "is read as %2 records; a 3-D stack migrates as one record: read the whole cube "
+                    "as one record (RecordKey 5, a record with the last trace).\n")
+                .arg(GetInfo().Title)
+                .arg(InputData().Records));
 
     const DatasetDescription& data = InputData();
     const std::optional<BinGrid> grid = SurveyBinGrid(Survey(), SurveyType::ThreeD);

@@ -45,12 +45,15 @@ QString PaneHeightObjection(float paneHeight, float sampleInterval, int traceSam
 kaj::KAJvec<float> ApertureWeights(const TraceAxis& axis, float start, float end, float taper)
 {
     const int samples = axis.Samples;
-    const int first = std::max(0, axis.NearestSample(start - taper / 2));
-    const int last = std::min(samples - 1, axis.NearestSample(end + taper / 2));
+    // The aperture and its ramps stand where the rows put them, on the trace's axis or beyond it: the part
+    // that lies before the first sample or after the last falls away, and the ramp within the trace keeps
+    // its weights, so that WindowEnd stays the 50 % point of the lead-out wherever it lies.
+    const int first = axis.NearestSample(start - taper / 2);
+    const int last = axis.NearestSample(end + taper / 2);
     const int taperSamples = std::max(0, numerics::round_to(taper / axis.Interval));
 
     kaj::KAJvec<float> weights(samples, 0.0F);
-    for (int sample = first; sample <= last; ++sample)
+    for (int sample = std::max(0, first); sample <= std::min(samples - 1, last); ++sample)
         weights[sample] = 1;
     const auto falling = [&](int k) {
         return 0.5F + 0.5F * std::cos(std::numbers::pi_v<float> * static_cast<float>(k + 1) /

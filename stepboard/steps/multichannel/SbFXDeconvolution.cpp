@@ -6,6 +6,7 @@
 #include "steps/kit/TraceAxis.h"
 
 #include <algorithm>
+#include <cmath>
 
 using numerics::complex;
 
@@ -35,7 +36,14 @@ const StepInfo SbFXDeconvolution::Info{
         "record's first live trace, each of <code>WindowWidth</code> of them, so that the windows "
         "follow the record's own traces: zero traces added at a side are live traces too, and move "
         "every window's edges (on 257 traces of 8 ms in windows of 31, up to 0.038 of the peak off the "
-        "record padded with 32 zero traces at each side, at the last trace of a window).</p>",
+        "record padded with 32 zero traces at each side, at the last trace of a window).</p>\n"
+        "<p>With <code>SpecifyLength</code> the time windows are WindowLength and one sample long, and their "
+        "edges stand at whole multiples of that length from 0 ms on the traces' own axis, wherever the "
+        "traces start: a record recorded at another delay, or padded in time, is cut at the same times. "
+        "The first window runs from the trace's first sample and the last to its end, unweighted there: "
+        "where an edge falls within half the taper of the trace's first or last sample, those samples are "
+        "cut otherwise than in the record padded in time. A WindowLength longer than the traces makes the "
+        "whole trace one window.</p>",
     .SpansPanel = true,
 };
 
@@ -100,7 +108,7 @@ bool SbFXDeconvolution::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_transformLength = layout.TransformLength;
     m_firstBin = layout.FirstBin;
     m_endBin = layout.EndBin;
-    m_windows = std::move(layout.Windows);
+    m_windowSamples = layout.WindowSamples;
     return true;
 }
 
@@ -109,10 +117,13 @@ SbFXDeconvolution::Layout SbFXDeconvolution::LayoutFor(float dt, int samples) co
 {
     Layout layout;
     float windowMs = 0;
+    bool wholeTrace = !SpecifyLength;
     if (SpecifyLength) {
         int length = WindowLength;
-        if (static_cast<float>(length) > static_cast<float>(samples) * dt)
+        if (static_cast<float>(length) > static_cast<float>(samples) * dt) {
             length = numerics::truncate_to(static_cast<float>(samples) * dt);
+            wholeTrace = true;
+        }
         windowMs = static_cast<float>(length);
         layout.TaperMs = static_cast<float>(std::min(WindowTaperLength, length / 2));
     } else {
@@ -121,7 +132,9 @@ SbFXDeconvolution::Layout SbFXDeconvolution::LayoutFor(float dt, int samples) co
     }
     layout.TaperSamples = numerics::truncate_to(layout.TaperMs / dt);
     layout.TaperSamples += layout.TaperSamples % 2;
-    PlanTimeWindows(layout, windowMs / dt, samples);
+    PlanTransform(layout, windowMs / dt, samples);
+    if (wholeTrace)
+        layout.WindowSamples = 0;
 
     const int binCount = layout.TransformLength / 2 + 1;
     const auto binSpacing = static_cast<float>(1000.0 / static_cast<float>(layout.TransformLength * dt));
@@ -130,25 +143,47 @@ SbFXDeconvolution::Layout SbFXDeconvolution::LayoutFor(float dt, int samples) co
     return layout;
 }
 
-// Consecutive windows overlap by the taper; samples past the end of the trace read as zeros.
-void SbFXDeconvolution::PlanTimeWindows(Layout& layout, float windowIntervals, int samples) const
+// The transform holds the longest window, an inner one of the window's length and the taper.
+void SbFXDeconvolution::PlanTransform(Layout& layout, float windowIntervals, int samples) const
 {
     if (!SpecifyLength) {
-        layout.Windows.push_back({0, samples});
         layout.TransformLength = numerics::pfa_optimal_length_real(2 * samples, 3 * samples);
         return;
     }
-
     const int length = numerics::truncate_to(windowIntervals) + 1;
-    const int halfTaper = layout.TaperSamples / 2;
-    const int count = (samples - 1) / length + 1;
-    for (int window = 0; window < count; ++window) {
-        const int start = window == 0 ? 0 : window * length - halfTaper;
-        const int end = window == count - 1 ? samples : (window + 1) * length + halfTaper;
-        layout.Windows.push_back({start, end - start});
+    layout.WindowSamples = length;
+    layout.TransformLength = numerics::pfa_optimal_length_real(2 * (length + layout.TaperSamples),
+                                                               3 * (length + layout.TaperSamples / 2));
+}
+
+// The time windows of traces whose first sample lies at `startTime`: their edges stand at whole multiples
+// of the window's samples from 0 ms on the traces' own axis, wherever the traces start, so that a record
+// recorded later or earlier, or padded in time, is cut alike. Consecutive windows overlap by the taper,
+// half of it at each side of an edge; the first runs from the trace's first sample and the last to its
+// end. A window may reach before the first sample or past the last, where the trace holds no sample: that
+// part reads as zeros and is never written, and the fades of an overlap still add up to 1.
+std::vector<SbFXDeconvolution::TimeWindow> SbFXDeconvolution::TimeWindowsFrom(double startTime) const
+{
+    const int samples = SamplesPerTrace();
+    if (m_windowSamples <= 0)
+        return {{0, samples}};
+    const int halfTaper = m_taperSamples / 2;
+    // Rounded up at a half, alike on every axis, so that a record padded by whole samples is cut alike.
+    const auto firstSample = static_cast<long long>(std::floor(startTime / SampleInterval() + 0.5));
+    // The first edge after the first sample: a whole multiple of the window on the traces' axis.
+    const long long offset = ((firstSample % m_windowSamples) + m_windowSamples) % m_windowSamples;
+    const int firstEdge = offset == 0 ? m_windowSamples : static_cast<int>(m_windowSamples - offset);
+    std::vector<int> edges{0};
+    for (int edge = firstEdge; edge < samples; edge += m_windowSamples)
+        edges.push_back(edge);
+    std::vector<TimeWindow> windows;
+    for (std::size_t window = 0; window < edges.size(); ++window) {
+        const bool last = window + 1 == edges.size();
+        const int start = window == 0 ? 0 : edges[window] - halfTaper;
+        const int end = last ? samples : edges[window + 1] + halfTaper;
+        windows.push_back({start, end - start});
     }
-    layout.TransformLength =
-        numerics::pfa_optimal_length_real(2 * (length + layout.TaperSamples), 3 * (length + halfTaper));
+    return windows;
 }
 
 bool SbFXDeconvolution::ProcessRecord()
@@ -178,14 +213,15 @@ bool SbFXDeconvolution::ProcessRecord()
     const int binCount = m_transformLength / 2 + 1;
     Spectra spectra(binCount, liveCount);
     Spectra filtered(binCount, width);
-    for (int window = 0; window < std::ssize(m_windows); ++window) {
-        TransformWindow(input, m_windows[window], spectra);
+    const std::vector<TimeWindow> windows = TimeWindowsFrom(Input()[liveTraces.front()].Header.StartTime);
+    for (int window = 0; window < std::ssize(windows); ++window) {
+        TransformWindow(input, windows[window], spectra);
         for (int spatial = 0; spatial < spatialCount; ++spatial) {
             const int first = spatial * width;
             const int count = spatial == spatialCount - 1 ? liveCount - first : width;
             PredictSpatialWindow(spectra, first, count, filtered);
             for (int k = 0; k < count; ++k)
-                MergeWindow(window, filtered[k], output[first + k]);
+                MergeWindow(windows, window, filtered[k], output[first + k]);
         }
     }
 
@@ -201,8 +237,10 @@ void SbFXDeconvolution::TransformWindow(const numerics::WorkArray<float, 2>& inp
     for (int row = 0; row < spectra.rows(); ++row) {
         std::ranges::fill(buffer, 0.0F);
         const std::span<const float> samples = input[row];
-        const int available = std::min<int>(window.Length, std::ssize(samples) - window.Start);
-        std::copy_n(samples.begin() + window.Start, available, buffer.begin());
+        const int from = std::max(window.Start, 0);
+        const int to = std::min<int>(window.Start + window.Length, std::ssize(samples));
+        if (to > from)
+            std::copy(samples.begin() + from, samples.begin() + to, buffer.begin() + (from - window.Start));
         numerics::pfa_r2c(-1, buffer, spectra[row]);
     }
 }
@@ -272,16 +310,17 @@ void SbFXDeconvolution::DesignFilter(std::span<const complex> window, std::span<
 
 // Adds the window's samples to the row, faded in over the taper after an earlier window and out over
 // the taper before a later one; the two fades of an overlap add up to 1.
-void SbFXDeconvolution::MergeWindow(int window, std::span<const complex> spectrum, std::span<float> row) const
+void SbFXDeconvolution::MergeWindow(std::span<const TimeWindow> windows, int window,
+                                    std::span<const complex> spectrum, std::span<float> row) const
 {
     std::vector<float> samples(m_transformLength);
     numerics::pfa_c2r(1, spectrum, samples, true);
 
-    const TimeWindow span = m_windows[window];
-    const int last = static_cast<int>(m_windows.size()) - 1;
+    const TimeWindow span = windows[window];
+    const int last = static_cast<int>(windows.size()) - 1;
     const float dt = SampleInterval();
     const int writable = std::min<int>(span.Length, std::ssize(row) - span.Start);
-    for (int s = 0; s < writable; ++s) {
+    for (int s = std::max(0, -span.Start); s < writable; ++s) {
         float weight = 1;
         if (window > 0 && s < m_taperSamples)
             weight *= static_cast<float>(s) * dt / m_taperMs;

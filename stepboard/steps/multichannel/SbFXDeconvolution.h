@@ -48,22 +48,25 @@ private:
         int TransformLength = 0;
         int FirstBin = 0; ///< The band, from FirstBin up to, not including, EndBin.
         int EndBin = 0;
-        std::vector<TimeWindow> Windows;
+        /// The samples from one window's edge to the next; 0 where the whole trace is one window.
+        int WindowSamples = 0;
     };
 
     void Describe(ParameterTable& table) override;
     Layout LayoutFor(float dt, int samples) const;
-    void PlanTimeWindows(Layout& layout, float windowIntervals, int samples) const;
+    void PlanTransform(Layout& layout, float windowIntervals, int samples) const;
+    std::vector<TimeWindow> TimeWindowsFrom(double startTime) const;
     void TransformWindow(const numerics::WorkArray<float, 2>& input, TimeWindow window,
                          Spectra& spectra) const;
     void PredictSpatialWindow(const Spectra& spectra, int first, int count, Spectra& filtered) const;
     void DesignFilter(std::span<const numerics::complex> window, std::span<numerics::complex> filter) const;
-    void MergeWindow(int window, std::span<const numerics::complex> spectrum, std::span<float> row) const;
+    void MergeWindow(std::span<const TimeWindow> windows, int window,
+                     std::span<const numerics::complex> spectrum, std::span<float> row) const;
 
     float m_taperMs = 0;
     int m_taperSamples = 0;
     int m_transformLength = 0;
     int m_firstBin = 0;
     int m_endBin = 0;
-    std::vector<TimeWindow> m_windows;
+    int m_windowSamples = 0;
 };

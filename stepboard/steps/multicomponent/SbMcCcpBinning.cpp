@@ -10,11 +10,15 @@ const StepInfo SbMcCcpBinning::Info{
     .Help = "MulticomponentSteps.html#CCPBinningAsymptotic",
     .Summary = "Gives every live converted-wave trace the CMP line and location of the bin of its "
                "asymptotic conversion point for a constant gamma.",
-    .Details = "<p>A conversion point before the grid's first location or, in a grid, before its first line "
-               "gets 0 in that number and is marked dead, as CMP Binning kills a trace there, so that it "
-               "stacks into no bin 0. Along a line, a point on the far side from corner 3 keeps its "
-               "location and gets CMP line 0. A bin's number is that of the bin in which the point lies, "
-               "below 0 as above it.</p>",
+    .Details =
+        "<p>A conversion point before the grid's first location or, in a grid, before its first line "
+        "gets 0 in that number and is marked dead, as CMP Binning kills a trace there, so that it "
+        "stacks into no bin 0. Along a line, a point on the far side from corner 3 keeps its "
+        "location and gets CMP line 0. A bin's number is that of the bin in which the point lies, "
+        "below 0 as above it. No other trace is killed: a trace in a bin keeps its samples and its header but "
+        "for the bin's numbers, whether the output keeps dead traces or leaves them out. Where every live "
+        "trace of a job lies before the grid, the job warns at its end, naming the step and the corners, "
+        "which are then not those of the survey's grid.</p>",
     .SurveyReads =
         "StartLineEasting StartLineNorthing EndLineEasting EndLineNorthing MidpointDimension LineNumber FirstMidpoint " STEPBOARD_SURVEY_GRID_READS,
 };
@@ -39,8 +43,19 @@ bool SbMcCcpBinning::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (const QString objection = Grid.NumbersObjection(m_grid); !objection.isEmpty())
         return Refuse(objection);
     Grid.Stamp(DescribeOutput().Description(), m_grid);
+    m_killed.Start(*this,
+                   QString("the conversion point of each lies before the grid's first location or, in a "
+                           "grid, before its first line (corner 1 at %1, %2, the locations growing towards "
+                           "corner 2 at %3, %4): give the corners of the grid that the survey's sources and "
+                           "receivers lie in")
+                       .arg(Grid.X1, 0, 'f', 1)
+                       .arg(Grid.Y1, 0, 'f', 1)
+                       .arg(Grid.X2, 0, 'f', 1)
+                       .arg(Grid.Y2, 0, 'f', 1));
     return true;
 }
+
+void SbMcCcpBinning::EndOfData() { m_killed.Report(*this); }
 
 void SbMcCcpBinning::RegisterOutputHeaders() { DeclareCcpKeys(*Output().Dataset); }
 
@@ -59,16 +74,21 @@ BinPosition SbMcCcpBinning::NumbersOf(const SeismicTrace& trace) const
 // A dead trace passes as it came.
 bool SbMcCcpBinning::ProcessRecord()
 {
+    long long live = 0, killed = 0;
     for (SeismicTrace& trace : Output()) {
         if (trace.IsDead())
             continue;
+        ++live;
         const BinPosition position = NumbersOf(trace);
         const BinNumbers numbers = HeaderNumbers(position, Grid);
         trace.Header.CmpLine = numbers.Line;
         trace.Header.Cmp = trace.Header.CmpLocation = numbers.Location;
         // A conversion point in no bin is dead, as in CMP binning, so that it stacks into no bin 0.
-        if (Grid.IsOutsideBins(position))
+        if (Grid.IsOutsideBins(position)) {
             trace.Header.TraceType = DeadTraceType;
+            ++killed;
+        }
     }
+    m_killed.Add(live, killed);
     return true;
 }

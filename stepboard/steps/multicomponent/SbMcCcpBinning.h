@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/SbProcessingStep.h"
+#include "steps/kit/KilledTraces.h"
 #include "steps/multicomponent/CcpGrid.h"
 
 class SbMcCcpBinning : public SbProcessingStep
@@ -18,6 +19,7 @@ public:
 
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
+    void EndOfData() override;
     void RegisterOutputHeaders() override;
     void EditParameters() override;
 
@@ -26,4 +28,5 @@ private:
     BinPosition NumbersOf(const SeismicTrace& trace) const;
 
     BinGrid m_grid;
+    KilledTraces m_killed;
 };

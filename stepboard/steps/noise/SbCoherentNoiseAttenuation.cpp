@@ -13,6 +13,22 @@ const StepInfo SbCoherentNoiseAttenuation::Info{
     .Summary = "Replaces the samples of a trace whose running RMS amplitude stands out from that of its "
                "neighbours.",
     .MultiThread = true,
+    .Details =
+        "<p>A sample is replaced where the RMS amplitude of its trace in a running window of WindowLength "
+        "exceeds MaxPcentVariation percent of the mean of that RMS and those of the two traces TraceStep "
+        "live traces to either side, in the same window. The mean holds the trace's own RMS, and a "
+        "neighbour whose RMS is under 5 % of the mean disables the test, so the ratio stays below 290 %: "
+        "from 290 on, the default of 300 among them, no sample can ever be replaced, and the values that "
+        "replace lie from above 100 to below 290. The neighbours of a trace within TraceStep live traces of "
+        "the record's first or last are taken across the record's ends, the first trace's previous one being "
+        "the last trace's: a record padded with zero traces gives those traces other neighbours, which "
+        "disable the test.</p>\n"
+        "<p>The window is centred on each sample and held inside the trace: a sample within half a window "
+        "of the trace's first sample is judged by the trace's first window, and the trace's last "
+        "WindowLength of samples are never replaced, but left as they are (at the default of 50 ms, the "
+        "last 25 samples of 2 ms; at 37 ms on 8 ms samples, the last 4), where a record padded with zeros "
+        "after its end has them judged and replaced: there the two differ by as much as the replaced "
+        "samples hold (0.96 of the peak at 170, on a record whose last events lie 4 ms before its end).</p>",
     .SpansPanel = true,
 };
 

@@ -206,9 +206,10 @@ bool SbRadialTransformFilter::ProcessRecord()
         ++row;
     }
     if (const QString problem = AnalyseOffsets(offsets); !problem.isEmpty()) {
-        Console()->Error(problem + QString("Radial Transform Filter: record %1 cannot be transformed.")
-                                       .arg(CurrentRecordNumber()),
-                         true);
+        Console()->Error(
+            problem +
+                QString("%1: record %2 cannot be transformed.").arg(GetName()).arg(CurrentRecordNumber()),
+            true);
         return FailJob();
     }
     if (!SetFan(offsets, live))

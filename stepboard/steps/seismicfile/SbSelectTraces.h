@@ -3,6 +3,7 @@
 #pragma once
 
 #include "steps/kit/HeaderRangeStep.h"
+#include "steps/kit/KilledTraces.h"
 
 class SbSelectTraces : public HeaderRangeStep
 {
@@ -14,8 +15,11 @@ public:
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     void RegisterOutputHeaders() override;
     bool ProcessRecord() override;
+    void EndOfData() override;
     void EditParameters() override;
 
 private:
     void Describe(ParameterTable& table) override;
+
+    KilledTraces m_killed;
 };

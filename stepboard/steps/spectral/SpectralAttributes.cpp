@@ -6,7 +6,9 @@
 #include "steps/kit/TraceAxis.h"
 #include "voklib/seismic/SeismicData.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 
 namespace {
@@ -52,39 +54,76 @@ float PeakOverMean(Amplitudes amplitudes, Frequencies frequencies)
     return LargestMagnitude(amplitudes, frequencies) - MeanMagnitude(amplitudes, frequencies);
 }
 
+/// What every member takes.
+constexpr char TakesFrequencyTraces[] =
+    "<p>Takes the frequency traces of a time-frequency decomposition, a record to each decomposed trace and "
+    "each trace's frequency in its Attribute word, as Short-Time Fourier Transform, the S-Transform or the "
+    "wavelet decompositions give them with a trace a record: the traces of a record before that are no "
+    "spectrum, and a record of time traces, whose Attribute words are 0, is refused.</p>";
+
 /// Of the skewness, the kurtosis and the spectral variance.
-constexpr const char* UnscaledMoments =
+constexpr char UnscaledMomentsText[] =
     "<p>The deviations are those of the amplitude times the frequency from the mean frequency, as stored "
     "attributes have them, so that the value follows the scale of the amplitudes: the same spectra in counts "
     "and in fractions of a unit give different values.</p>";
+
+template <std::size_t First, std::size_t Second>
+constexpr std::array<char, First + Second - 1> Joined(const char (&first)[First],
+                                                      const char (&second)[Second])
+{
+    std::array<char, First + Second - 1> joined{};
+    for (std::size_t i = 0; i + 1 < First; ++i)
+        joined[i] = first[i];
+    for (std::size_t i = 0; i < Second; ++i)
+        joined[First - 1 + i] = second[i];
+    return joined;
+}
+
+constexpr auto UnscaledMomentsPage = Joined(TakesFrequencyTraces, UnscaledMomentsText);
+constexpr const char* UnscaledMoments = UnscaledMomentsPage.data();
 
 } // namespace
 
 namespace SpectralAttributeKinds {
 
 const SpectralAttributeKind Bandwidth{
-    .Info = {1502, "Bandwidth", "SpectralAttributesSteps.html#Bandwidth",
-             "The spread of each time's spectrum about its centre frequency, Hz.", true},
+    .Info = {.Code = 1502,
+             .Title = "Bandwidth",
+             .Help = "SpectralAttributesSteps.html#Bandwidth",
+             .Summary = "The spread of each time's spectrum about its centre frequency, Hz.",
+             .MultiThread = true,
+             .Details = TakesFrequencyTraces},
     .FormName = "SbBandwidthUi",
     .Statistic = OfSpectrum<numerics::weighted_std_dev>,
     .NeedsFrequencyRange = true,
 };
 const SpectralAttributeKind CenterFrequency{
-    .Info = {1503, "Center Frequency", "SpectralAttributesSteps.html#CenterFrequency",
-             "The amplitude-weighted mean frequency of each time's spectrum, Hz.", true},
+    .Info = {.Code = 1503,
+             .Title = "Center Frequency",
+             .Help = "SpectralAttributesSteps.html#CenterFrequency",
+             .Summary = "The amplitude-weighted mean frequency of each time's spectrum, Hz.",
+             .MultiThread = true,
+             .Details = TakesFrequencyTraces},
     .FormName = "SbCenterFrequencyUi",
     .Statistic = OfSpectrum<numerics::weighted_mean>,
 };
 const SpectralAttributeKind DominantFrequency{
-    .Info = {1506, "Peak Frequency", "SpectralAttributesSteps.html#PeakFrequency",
-             "The frequency of the largest amplitude at each time, Hz.", true},
+    .Info = {.Code = 1506,
+             .Title = "Peak Frequency",
+             .Help = "SpectralAttributesSteps.html#PeakFrequency",
+             .Summary = "The frequency of the largest amplitude at each time, Hz.",
+             .MultiThread = true,
+             .Details = TakesFrequencyTraces},
     .FormName = "SbDominantFrequencyUi",
     .Statistic = FrequencyOfPeak,
 };
 const SpectralAttributeKind PeakPhase{
-    .Info =
-        {1507, "Phase at Peak Frequency", "SpectralAttributesSteps.html#PeakatPeakFrequency",
-         "The frequency of the largest value at each time, Hz; on phase traces, that of the largest phase."},
+    .Info = {.Code = 1507,
+             .Title = "Phase at Peak Frequency",
+             .Help = "SpectralAttributesSteps.html#PeakatPeakFrequency",
+             .Summary = "The frequency of the largest value at each time, Hz; on phase traces, that of the "
+                        "largest phase.",
+             .Details = TakesFrequencyTraces},
     .FormName = "SbPeakPhaseUi",
     .Statistic = FrequencyOfPeak,
 };
@@ -99,35 +138,50 @@ const SpectralAttributeKind Kurtosis{
     .SortsOtherSurveysByCmp = false,
 };
 const SpectralAttributeKind MeanValue{
-    .Info = {1509, "Mean Amplitude", "SpectralAttributesSteps.html#MeanAmplitude",
-             "The mean magnitude over the band at each time."},
+    .Info = {.Code = 1509,
+             .Title = "Mean Amplitude",
+             .Help = "SpectralAttributesSteps.html#MeanAmplitude",
+             .Summary = "The mean magnitude over the band at each time.",
+             .Details = TakesFrequencyTraces},
     .FormName = "SbMeanValueUi",
     .Statistic = MeanMagnitude,
     .SortsOtherSurveysByCmp = false,
 };
 const SpectralAttributeKind MinValue{
-    .Info = {1510, "Minimum Amplitude", "SpectralAttributesSteps.html#MinimumAmplitude",
-             "The smallest magnitude over the band at each time."},
+    .Info = {.Code = 1510,
+             .Title = "Minimum Amplitude",
+             .Help = "SpectralAttributesSteps.html#MinimumAmplitude",
+             .Summary = "The smallest magnitude over the band at each time.",
+             .Details = TakesFrequencyTraces},
     .FormName = "SbMinValueUi",
     .Statistic = SmallestMagnitude,
     .SortsOtherSurveysByCmp = false,
 };
 const SpectralAttributeKind MaxValue{
-    .Info = {1511, "Peak Amplitude", "SpectralAttributesSteps.html#PeakAmplitude",
-             "The largest magnitude over the band at each time."},
+    .Info = {.Code = 1511,
+             .Title = "Peak Amplitude",
+             .Help = "SpectralAttributesSteps.html#PeakAmplitude",
+             .Summary = "The largest magnitude over the band at each time.",
+             .Details = TakesFrequencyTraces},
     .FormName = "SbMaxValueUi",
     .Statistic = LargestMagnitude,
     .SortsOtherSurveysByCmp = false,
 };
 const SpectralAttributeKind PeakAboveMean{
-    .Info = {1512, "Peak Amplitude Above Mean", "SpectralAttributesSteps.html#PeakAmplitudeAboveMean",
-             "The largest magnitude over the band at each time, less the mean magnitude."},
+    .Info = {.Code = 1512,
+             .Title = "Peak Amplitude Above Mean",
+             .Help = "SpectralAttributesSteps.html#PeakAmplitudeAboveMean",
+             .Summary = "The largest magnitude over the band at each time, less the mean magnitude.",
+             .Details = TakesFrequencyTraces},
     .FormName = "SbPeakAboveMeanUi",
     .Statistic = PeakOverMean,
 };
 const SpectralAttributeKind RmsFrequency{
-    .Info = {1513, "RMS Frequency", "SpectralAttributesSteps.html#RMSFrequency",
-             "The amplitude-weighted RMS frequency of each time's spectrum, Hz."},
+    .Info = {.Code = 1513,
+             .Title = "RMS Frequency",
+             .Help = "SpectralAttributesSteps.html#RMSFrequency",
+             .Summary = "The amplitude-weighted RMS frequency of each time's spectrum, Hz.",
+             .Details = TakesFrequencyTraces},
     .FormName = "SbRmsFrequencyUi",
     .Statistic = OfSpectrum<numerics::weighted_rms>,
 };
@@ -187,11 +241,17 @@ bool SpectralAttributeStep::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (StartFrequency > EndFrequency)
         return Refuse(
             QString("the analysis band's start frequency lies above its end: StartFrequency is %1 Hz "
-                    "and EndFrequency %2 Hz, within the data's %3 to %4 Hz")
+                    "and EndFrequency %2 Hz, within the data's %3 to %4 Hz%5")
                 .arg(StartFrequency)
                 .arg(EndFrequency)
                 .arg(first)
-                .arg(last));
+                .arg(last)
+                .arg(first < last
+                         ? ""
+                         : ". The step takes the frequency traces of a time-frequency decomposition, "
+                           "a record to each decomposed trace and its frequency in the Attribute "
+                           "word, such as Short-Time Fourier Transform gives with a trace a "
+                           "record: these traces hold no frequencies"));
 
     SetOutputRule(OutputRule::Shaped);
     SeismicData& output = DescribeOutput();

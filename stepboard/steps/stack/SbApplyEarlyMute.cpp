@@ -19,7 +19,12 @@ const StepInfo SbApplyEarlyMute::Info{
         "<p>The ramp at the foot of the mute rises only where the mute sample lies more than "
         "<code>TaperLength</code> samples above the trace's last sample: nearer the end the cut is hard, so "
         "that with a ramp of 10 samples a trace whose mute falls 8 samples above its end zeroes the 10 samples "
-        "above the mute that a longer trace lets in through the ramp.</p>",
+        "above the mute that a longer trace lets in through the ramp.</p>"
+        "<p>A mute applied again over a muted trace weights the ramp's samples again: the weights multiply, so "
+        "that twice with a Hanning ramp each sample of the ramp is weighted by the square of its weight, a "
+        "ramp steeper than one mute's (on a wavelet in the ramp some 0.04 to 0.06 of its peak below it), "
+        "while above the mute and below the ramp nothing changes. Without a ramp a mute applied twice gives "
+        "what it gives once.</p>",
 };
 
 namespace {

@@ -130,6 +130,14 @@ bool SbBuildMaskModel::CheckGrid()
 {
     if (!DefineGeometryManually)
         return Refuse("the geometry is neither defined manually nor linked as a seismic file");
+    // A grid of no line or no location is taken, and gives records without traces: the job says so.
+    if (NumberOfLines == 0 || NumberOfLocations == 0)
+        WarnOnce(
+            QString("%1: NumberOfLines is %2 and NumberOfLocations %3: the manual geometry holds no trace, "
+                    "and the output none")
+                .arg(GetName())
+                .arg(NumberOfLines)
+                .arg(NumberOfLocations));
     return numerics::fits_integer(static_cast<double>(NumberOfLines) * NumberOfLocations) ||
            Refuse("the geometry has too many traces");
 }

@@ -667,9 +667,6 @@ struct SettingFoundOff
 };
 
 const SettingFoundOff SettingsKeptByTheirPages[] = {
-    {106,
-     "EqualizeRMS on, up to 0.62 off at -100 ms over the whole trace, whose scale takes in its last half-window",
-     "the first and last half-window of a trace take the gain of the trace's first and last whole window"},
     {111, "UseNormalization on, up to 0.07 off at -100 ms",
      "scales the gain curve to an RMS of 1 over the trace's own samples"},
     {623, "DoAGC on, up to 0.04 off at the spike 96 ms before the end of the traces from -100 ms",
@@ -694,7 +691,18 @@ const SettingFoundOff SettingsKeptByTheirPages[] = {
 
 /// Steps found off at some of their settings that are not mended yet: each is to be mended, or given its
 /// reason on its page.
-const std::vector<SettingFoundOff> SettingsNotYetMended{};
+const std::vector<SettingFoundOff> SettingsNotYetMended{
+    {101,
+     "MoveoutVelocity at 19.1 and 366 m/s, inside its range: up to 0.39 off at -100 ms and 0.13 at +500 ms, "
+     "where its moveout carries windows past the traces' ends"},
+    {902, "Increment at 3.333, inside its range: its output's samples at other times at +500 ms"},
+    {911, "FreqHighCut at 6.3 Hz, inside its range: up to 0.63 off at -100 ms"},
+    {2011, "FirstVelocity at 11.4 m/s, inside its range: up to 0.09 off at +500 ms, from the traces' start"},
+    {2016,
+     "ConstantVelocityValue at 131 m/s, inside its range: up to 0.12 off at +500 ms, from the traces' start"},
+    {2304, "Window1Length at 7.9 ms, inside its range: up to 0.12 off at +500 ms"},
+    {2306, "Window1Length at 7.9 ms, inside its range: up to 0.48 off at +500 ms"},
+};
 
 const SettingFoundOff* SettingFoundOffAt(int code)
 {
@@ -727,7 +735,7 @@ TEST_P(EverySettingOnDelayedTraces, GivesTheSameSamplesAtTheSameTraceTimes)
 {
     const Walked& walked = GetParam();
     std::vector<StepSetting> settings;
-    for (const StepSetting& setting : OtherSettingsOf(walked.Code, walked.Parameters)) {
+    for (const StepSetting& setting : OtherSettingsOf(walked.Code, walked.Parameters, true)) {
         settings.push_back(setting);
         if (setting.From == StepSetting::Drawn::TraceTime)
             for (const QString& row : LaterRowsOf(walked.Code, walked.Parameters, setting.Name))

@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <iostream>
@@ -1141,8 +1142,32 @@ double CrossedEvent(int trace, double time, double last)
     return flat + Ricker(time - 100 - 4.0 * trace) + Ricker(time - (last - 100) + 4.0 * trace);
 }
 
-/// A record of `shape` as the fixture lays out its traces, with `padding` around it. Trace `nanTrace` of the
-/// record, where it is not negative, holds no numbers.
+/// What the field adds to the record's events: twelve reflectors of random time, dip and strength, drawn
+/// from a fixed seed; a direct arrival three times as strong, 20 ms after the first sample at the first
+/// trace and 6 ms later at each next one, which leaves a wide record through its end; and noise at a tenth
+/// of the events' peak.
+double FieldOf(int trace, double time, double last)
+{
+    std::uint32_t state = 20270102U;
+    const auto next = [&state] {
+        state = state * 1664525U + 1013904223U;
+        return static_cast<double>(state >> 8) / 16777216.0;
+    };
+    double sum = 3 * Ricker(time - 20 - 6.0 * trace);
+    for (int reflector = 0; reflector < 12; ++reflector) {
+        const double at = last * next(), dip = 6 * next() - 3, strength = 0.3 + 0.7 * next();
+        sum += strength * Ricker(time - at - dip * trace);
+    }
+    return sum + 0.1 * Noise(7, trace, std::round(time * 8));
+}
+
+/// The record's dead trace, and its trace a hundred times as strong as the others.
+constexpr int CrossedDeadTrace = 3;
+constexpr int CrossedStrongTrace = 5;
+
+/// A record of `shape` as the fixture lays out its traces, with `padding` around it, its events among those
+/// of the field; trace 3 dead and trace 5 a hundred times as strong. Trace `nanTrace` of the record, where it
+/// is not negative, holds no numbers.
 TestData CrossedRecord(const Shape& shape, const Padding& padding, bool gather, std::optional<float> offset,
                        int nanTrace = -1)
 {
@@ -1160,9 +1185,19 @@ TestData CrossedRecord(const Shape& shape, const Padding& padding, bool gather, 
                                if (trace < 0 || trace >= shape.Traces || time < -0.5 * shape.Interval ||
                                    time > last + 0.5 * shape.Interval)
                                    return 0.0;
-                               return trace == nanTrace ? std::nan("") : CrossedEvent(trace, time, last);
+                               if (trace == nanTrace)
+                                   return std::nan("");
+                               if (trace == CrossedDeadTrace)
+                                   return 0.0;
+                               const double field =
+                                   CrossedEvent(trace, time, last) + FieldOf(trace, time, last);
+                               return trace == CrossedStrongTrace ? 100 * field : field;
                            });
     PlaceTraces(data, padding, gather, offset);
+    data.Change([&](SeismicTrace& trace) {
+        if (trace.Header.Channel - 1 - padding.Traces == CrossedDeadTrace)
+            trace.Header.TraceType = DeadTraceType;
+    });
     return data;
 }
 
@@ -1339,12 +1374,17 @@ Outputs CrossedTraces(Fixtures fixture, const JobOutput& own, const JobOutput& p
 /// trace; as Compare, but a finding to be named, not a failure of its own.
 Distance CrossedDistance(const Outputs& outputs)
 {
-    double peak = 0;
+    // The trace a hundred times as strong is held to its own peak, the others to theirs, so that it hides
+    // nothing of them.
+    double peak = 0, strongPeak = 0;
     for (const auto& [place, samples] : outputs.Padded)
         for (const double sample : samples)
-            peak = std::max(peak, std::abs(sample));
+            (place.second == CrossedStrongTrace ? strongPeak : peak) =
+                std::max(place.second == CrossedStrongTrace ? strongPeak : peak, std::abs(sample));
     if (!(peak > 1e-6))
-        peak = 1;
+        peak = std::max(strongPeak, 1.0);
+    if (!(strongPeak > 1e-6))
+        strongPeak = peak;
     const auto at = [&](int trace, std::size_t sample) {
         std::ostringstream text;
         text << "trace " << trace << ", " << outputs.Start + static_cast<double>(sample) * outputs.Interval
@@ -1353,10 +1393,12 @@ Distance CrossedDistance(const Outputs& outputs)
     };
     const long reach = std::lround(20 / outputs.Interval);
     Distance distance;
+    const double fieldPeak = peak;
     for (const auto& [place, samples] : outputs.Padded) {
         const std::vector<double>& own = outputs.Own.at(place);
         if (own.size() != samples.size())
             return {1e9, at(place.second, 0) + ", of another length"};
+        peak = place.second == CrossedStrongTrace ? strongPeak : fieldPeak;
         for (std::size_t sample = 0; sample < samples.size(); ++sample) {
             const double off = std::abs(own[sample] - samples[sample]) / peak;
             if (!(off <= distance.Largest)) {
@@ -1380,11 +1422,13 @@ Distance CrossedDistance(const Outputs& outputs)
     return distance;
 }
 
-/// One setting of a step: its row's, with one value changed.
+/// One setting of a step: its row's, with one value changed, or the two of a window, or with `Paired` two
+/// rows changed together.
 struct Variant
 {
     std::string Label;
     std::vector<DrawnValue> Values;
+    bool Paired = false;
 };
 
 Settings SettingsFor(const Row& row, const Variant& variant, const Shape& shape)
@@ -1400,15 +1444,66 @@ Settings SettingsFor(const Row& row, const Variant& variant, const Shape& shape)
 /// What the step's rows declare, at the row's own values: each flag flipped, each other code of a mode,
 /// windows and spans drawn from the record, and the ends of a numeric range that are no larger than a
 /// record's reach. A port's flag is left as the row has it: the record alone has nothing to link.
+/// Every pair of rows is changed together too: the rows go into blocks of up to four, so that each pair of
+/// them shares a block, each block a setting that changes its rows at one value each, drawn by a hash of the
+/// step's code and the rows' names among theirs. A value inside a row's range and the settings of several
+/// rows run on one shape alone (`Paired`).
 std::vector<Variant> VariantsOf(const Row& row)
 {
     std::vector<Variant> variants;
-    for (const StepSetting& setting : OtherSettingsOf(row.Code, row.Parameters)) {
+    std::vector<std::pair<QString, std::vector<std::size_t>>> byRow;
+    for (const StepSetting& setting : OtherSettingsOf(row.Code, row.Parameters, true)) {
         if (setting.OfAPort)
             continue;
-        for (auto& [label, value] : DrawnValuesOf(setting))
-            variants.push_back({label, {value}});
+        for (auto& [label, value] : DrawnValuesOf(setting)) {
+            if (byRow.empty() || byRow.back().first != value.Name)
+                byRow.push_back({value.Name, {}});
+            byRow.back().second.push_back(variants.size());
+            variants.push_back({label, {value}, label.find("inside its range") != std::string::npos});
+        }
     }
+    for (DrawnSetting& window : WindowSettingsOf(row.Code, row.Parameters))
+        variants.push_back({window.Label, std::move(window.Values)});
+    const std::size_t rows = byRow.size();
+    std::vector<std::vector<bool>> together(rows, std::vector<bool>(rows, false));
+    for (std::size_t first = 0; first < rows; ++first)
+        for (std::size_t second = first + 1; second < rows; ++second) {
+            if (together[first][second])
+                continue;
+            std::vector<std::size_t> block{first, second};
+            while (block.size() < 4) {
+                std::size_t best = rows, most = 0;
+                for (std::size_t other = 0; other < rows; ++other) {
+                    if (std::ranges::find(block, other) != block.end())
+                        continue;
+                    const auto fresh =
+                        static_cast<std::size_t>(std::ranges::count_if(block, [&](std::size_t in) {
+                            return !together[std::min(in, other)][std::max(in, other)];
+                        }));
+                    if (fresh > most) {
+                        best = other;
+                        most = fresh;
+                    }
+                }
+                if (best == rows)
+                    break;
+                block.push_back(best);
+            }
+            Variant changed{"", {}, true};
+            std::string names;
+            for (const std::size_t in : block)
+                names += byRow[in].first.toStdString() + " ";
+            const std::uint32_t drawn = Hash(row.Code, names);
+            for (std::size_t place = 0; place < block.size(); ++place) {
+                const std::vector<std::size_t>& its = byRow[block[place]].second;
+                const Variant& single = variants[its[(drawn >> (4 * place)) % its.size()]];
+                changed.Label += (changed.Label.empty() ? "" : " with ") + single.Label;
+                changed.Values.push_back(single.Values[0]);
+                for (const std::size_t other : block)
+                    together[std::min(other, block[place])][std::max(other, block[place])] = true;
+            }
+            variants.push_back(std::move(changed));
+        }
     variants.insert(variants.begin(), {"at its row's setting", {}});
     return variants;
 }
@@ -1460,6 +1555,10 @@ const std::vector<FoundOff> KeptByTheirPages{
      "A window is cut to the trace and measured over the part of it that the trace holds"},
     {622, "ProcessingStartTime near the trace's end, up to 0.22 off at the window's last samples",
      "a window that the trace's end cuts short gives samples near that end otherwise"},
+    {529,
+     "MaxPcentVariation inside its range, up to 0.45 off at the record's first and last TraceStep traces, "
+     "whose neighbours lie across the record's ends, and within its window of the trace's end",
+     "are taken across the record's ends"},
     {602, "DoAGC on, its records' last samples, up to 0.33 off",
      "the first and last half-window of a trace take the gain of its first and last whole",
      "DoAGC on, 257 traces of 8 ms from -100 ms"},
@@ -1551,7 +1650,40 @@ const std::vector<FoundOff> KeptByTheirPages{
 };
 
 /// Steps found off that are not mended yet: each is to be mended, or given its reason on its page.
-const std::vector<FoundOff> NotYetMended{};
+const std::vector<FoundOff> NotYetMended{
+    {509,
+     "VarianceLimit at 1.333, inside its range, on 17 traces of 8 ms from -100 ms: 0.91 off at trace 0, -84 "
+     "ms, beside the dead trace and the trace a hundred times as strong"},
+    {617,
+     "WindowSamples at 256, inside its range, on 17 traces of 1 ms from 0 ms: 0.11 off at trace 2, 122 ms, "
+     "inside the row's edges"},
+    {2307,
+     "TimeShift of the whole trace: 1 off at the trace a hundred times as strong, held to its own peak, on "
+     "records of 1, 4 and 8 ms"},
+    {909,
+     "BackgroundVelocity at 11.4 m/s, inside its range: 0.046 to 0.055 off at the trace's last samples, where "
+     "the record padded after its end gives the migration room"},
+    {1002,
+     "ConstantGamma at 0.667, inside its range, with ApplyStretchMute off (and UseConstantVelocity off or "
+     "ApplyInverseNMO on): up to 1.1 off the padded record on 17 traces"},
+    {1103,
+     "TaperLength at 256 samples, inside its range, on 17 traces of 2 ms from -100 ms: 0.47 off at trace 8, "
+     "766 ms, where the mute lies past the trace's end and the padded record ramps towards it"},
+    {1908,
+     "ProcessingStartTime near the trace's end, on 17 traces of 1 ms from 0 ms: 0.030 off at the trace's last "
+     "sample, at the trace a hundred times as strong"},
+    {1601,
+     "MotherWaveletFrequency at 5.04 Hz, inside its range, with other rows of the wavelet: up to 0.083 off "
+     "near a window's start near the trace's end, and 0.041 at the first sample of a record from 1500 ms",
+     nullptr,
+     "ProcessingStartTime near the trace's end with MotherWaveletFrequency at 5.04 inside its range"},
+    {1609,
+     "MotherWaveletFrequency at 5.04 Hz, inside its range, with NumberOfOctaves at 4: 0.058 off at the last "
+     "samples of 17 traces of 2 ms",
+     nullptr,
+     "MotherWaveletFrequency at 5.04 inside its range with NumberOfOctaves at 4 inside its range with "
+     "ApplyLoCutTaper off"},
+};
 
 /// Steps found off as a later record of a job or at several workers that are not mended yet.
 const std::vector<FoundOff> NotYetMendedInJobs{};
@@ -1902,8 +2034,11 @@ constexpr int FactorPairs = 26;
 /// record's costlier shapes are run once, not at a setting that multiplies the step's work.
 /// Where the step has too few settings for every pair of shape factors to be run, the row's own setting runs
 /// on more shapes, the least costly of those that hold the most pairs not yet run, until every pair is.
-std::vector<std::pair<std::size_t, int>> CrossedRuns(int code, std::size_t variants)
+/// A value inside a row's range and rows changed together run on one shape, of 17 traces, turning by the
+/// start and the interval.
+std::vector<std::pair<std::size_t, int>> CrossedRuns(int code, const std::vector<Variant>& crossed)
 {
+    const std::size_t variants = crossed.size();
     const int turn = static_cast<int>(Hash(code, "") % 3);
     std::vector<std::pair<std::size_t, int>> runs;
     std::array<bool, FactorPairs> run{};
@@ -1912,12 +2047,18 @@ std::vector<std::pair<std::size_t, int>> CrossedRuns(int code, std::size_t varia
         for (const int pair : FactorPairsOf(shape))
             run[static_cast<std::size_t>(pair)] = true;
     };
-    for (std::size_t variant = 0; variant < variants; ++variant)
+    for (std::size_t variant = 0; variant < variants; ++variant) {
+        if (crossed[variant].Paired) {
+            const int start = (turn + static_cast<int>(variant)) % 3;
+            add(variant, start * 8 + static_cast<int>((variant + static_cast<std::size_t>(turn)) % 4));
+            continue;
+        }
         for (int interval = 0; interval < 4; ++interval) {
             const int start = (interval + turn + static_cast<int>(variant)) % 3;
             const int traces = variant == 0 ? (interval < 3 ? 1 : 0) : (interval == 3 ? 1 : 0);
             add(variant, start * 8 + traces * 4 + interval);
         }
+    }
     const auto cost = [](int shape) {
         const auto [start, traces, interval] = FactorsOf(shape);
         return TraceCounts[traces] * 8 / static_cast<int>(Intervals[interval]);
@@ -1947,6 +2088,8 @@ std::vector<std::size_t> RunsInJobs(int code, const std::vector<Variant>& varian
 {
     std::vector<std::size_t> chosen;
     for (std::size_t variant = 0; variant < variants.size(); ++variant) {
+        if (variants[variant].Paired)
+            continue; // each single change meets the jobs; a pair of them adds nothing there
         std::vector<std::size_t> its;
         for (std::size_t run = 0; run < runs.size(); ++run)
             if (runs[run].first == variant)
@@ -2036,7 +2179,7 @@ TEST_P(CrossedRecords, EverySettingOfItsRowsOnRecordsOfOtherShapesGivesWhatThePa
         if (!finding.empty())
             findings.push_back(finding);
     };
-    const std::vector<std::pair<std::size_t, int>> runs = CrossedRuns(row.Code, variants.size());
+    const std::vector<std::pair<std::size_t, int>> runs = CrossedRuns(row.Code, variants);
     std::vector<std::string> names;
     const std::vector<std::size_t> inJobsRuns = RunsInJobs(row.Code, variants, runs);
     for (std::size_t run = static_cast<std::size_t>(part); run < runs.size();
@@ -2104,6 +2247,40 @@ TEST(CrossedSettings, LeaveAPortsFlagAsTheRowHasIt)
     EXPECT_GT(flags, 0) << "no crossed step has a port's flag";
 }
 
+// The drawer gives values inside a row's range, the windows of a start and its end past the trace's end
+// with the flag that they are read with, and settings that change every pair of rows together.
+TEST(CrossedSettings, DrawValuesInsideRangesWindowsPastTheEndAndEveryPairOfRows)
+{
+    const std::vector<Variant> coherent = VariantsOf(AtItsDefaults(529));
+    EXPECT_TRUE(std::ranges::any_of(coherent, [](const Variant& variant) {
+        return variant.Values.size() == 1 && variant.Values[0].Name == "MaxPcentVariation" &&
+               variant.Values[0].Value.toDouble() > 100 && variant.Values[0].Value.toDouble() < 290;
+    }));
+    std::set<std::pair<QString, QString>> pairs;
+    for (const Variant& variant : coherent)
+        if (variant.Paired)
+            for (const DrawnValue& one : variant.Values)
+                for (const DrawnValue& other : variant.Values)
+                    if (one.Name < other.Name)
+                        pairs.insert({one.Name, other.Name});
+    // WindowLength, MaxPcentVariation, TraceStep and SetToZero.
+    EXPECT_EQ(pairs.size(), 6U);
+
+    const std::vector<Variant> median = VariantsOf(AtItsDefaults(642));
+    const auto window = std::ranges::find_if(median, [](const Variant& variant) {
+        return variant.Label == "WindowStart to WindowEnd from a third into the trace to past its end";
+    });
+    ASSERT_NE(window, median.end());
+    const Shape shape = ShapeOf(0);
+    const Settings settings = SettingsFor(AtItsDefaults(642), *window, shape);
+    const auto value = [&](const char* name) {
+        return std::ranges::find(settings, QString(name), &Setting::Name)->Value;
+    };
+    EXPECT_TRUE(value("UseWindow").toBool());
+    EXPECT_GT(value("WindowEnd").toDouble(), shape.Start + 1000);
+    EXPECT_LT(value("WindowStart").toDouble(), shape.Start + 1000);
+}
+
 INSTANTIATE_TEST_SUITE_P(, CrossedRecords, testing::ValuesIn(CrossedCases()),
                          [](const testing::TestParamInfo<CrossedCase>& info) {
                              const std::string code = "Code" + std::to_string(info.param.Step.Code);
@@ -2145,7 +2322,7 @@ TEST_P(CrossedEdges, EverySettingOfItsRowsGivesWhatThePaddedRecordGivesInsideIts
     const auto& [row, part, parts] = GetParam();
     const std::vector<Variant> variants = VariantsOf(row);
     std::vector<std::string> findings, names;
-    const std::vector<std::pair<std::size_t, int>> runs = CrossedRuns(row.Code, variants.size());
+    const std::vector<std::pair<std::size_t, int>> runs = CrossedRuns(row.Code, variants);
     for (std::size_t run = static_cast<std::size_t>(part); run < runs.size();
          run += static_cast<std::size_t>(parts)) {
         const Variant& variant = variants[runs[run].first];
@@ -2172,7 +2349,8 @@ TEST_P(CrossedCubes, EverySettingOfItsRowsOnCubesOfOtherShapesGivesWhatThePadded
         runs.emplace_back(0, cube);
     for (std::size_t variant = 1; variant < variants.size(); ++variant)
         for (const int turn : {0, 1})
-            runs.emplace_back(variant, static_cast<int>(2 * variant + turn) % cubes);
+            if (turn == 0 || !variants[variant].Paired)
+                runs.emplace_back(variant, static_cast<int>(2 * variant + turn) % cubes);
     std::vector<std::string> findings, names;
     for (std::size_t run = static_cast<std::size_t>(part); run < runs.size();
          run += static_cast<std::size_t>(parts)) {

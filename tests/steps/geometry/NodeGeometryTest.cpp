@@ -65,3 +65,18 @@ TEST(NodeGeometry, ReportsARecordWithoutAnyNode)
                 HasSubstr("\t All traces in record have been flagged as dead due to geometry, Date 2017095"));
     EXPECT_THAT(output.Console, HasSubstr("\t    Trace Time 01:02:03"));
 }
+
+// A job none of whose traces any deployment covers says so at its end, naming the step and why, once at any
+// number of workers; one trace covered in any record says nothing.
+TEST(NodeGeometry, AJobWhoseEveryTraceIsKilledSaysWhy)
+{
+    const TestData none = Traces({{2017095, 1, 2, 3}, {2017095, 1, 2, 4}, {2016095, 16, 10, 0}});
+    for (const int threads : {1, 3}) {
+        const JobOutput output = RunStep<SbNodeGeometry>(none, {}, threads);
+        EXPECT_THAT(output.Console, HasSubstr("Apply Node Geometry: every live trace of the job (3) was "
+                                              "killed: no node deployment"));
+        EXPECT_THAT(output.Console, HasSubstr("5 to 20 April 2017"));
+    }
+    const TestData some = Traces({{2017095, 1, 2, 3}, {2017095, 16, 10, 0}});
+    EXPECT_THAT(RunStep<SbNodeGeometry>(some).Console, testing::Not(HasSubstr("every live trace")));
+}

@@ -109,7 +109,7 @@ TEST(FKDipMoveout, RefusesMixedOffsetsAndBadValues)
     mixed.Trace(0, 7).Header.Offset = 1030;
     const JobOutput output = Apply(mixed);
     EXPECT_TRUE(output.Failed());
-    EXPECT_THAT(output.Console, HasSubstr("Deviation in offsets is too large."));
+    EXPECT_THAT(output.Console, HasSubstr("FK Dip Moveout: Deviation in offsets is too large."));
 
     EXPECT_THAT(output.Console, HasSubstr("Precede process with Offset Binning and re-submit."));
 

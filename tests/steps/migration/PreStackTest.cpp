@@ -195,6 +195,33 @@ TEST(KirchhoffPreStack, RefusesWhatCannotMigrate)
         RequireCompleted(Migrate(shot, sound));
 }
 
+// Traces that no geometry has placed, their sources and receivers all at one point, are refused, naming the
+// step and what it takes; a record with one trace placed elsewhere, or one live trace alone, runs.
+TEST(KirchhoffPreStack, RefusesARecordOfNoPrestackGeometry)
+{
+    TestData unplaced = ShotOverDiffractor(0, 5, 12.5, 20, 100, 2000, 50);
+    unplaced.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.SourceEasting = header.SourceNorthing = header.ReceiverEasting = header.ReceiverNorthing = 0;
+        header.CmpEasting = header.CmpNorthing = header.Offset = 0;
+    });
+    const JobOutput refused = Migrate(unplaced, {});
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console, HasSubstr("Kirchhoff Pre-Stack Time Migration: record 1 holds no prestack "
+                                           "geometry"));
+    EXPECT_THAT(refused.Console, HasSubstr("a geometry step"));
+    TestData onePlaced = unplaced;
+    onePlaced.Trace(0, 3).Header.ReceiverEasting = 50;
+    onePlaced.Trace(0, 3).Header.Offset = 50;
+    RequireCompleted(Migrate(onePlaced, {}));
+    TestData oneLive = unplaced;
+    oneLive.Change([](SeismicTrace& trace) {
+        if (trace.Header.Channel != 1)
+            trace.Header.TraceType = DeadTraceType;
+    });
+    RequireCompleted(Migrate(oneLive, {}));
+}
+
 TEST(KirchhoffPreStack, RuggedTopographyTakesTheReceiversDepths)
 {
     // The receivers lie 0.1 m deeper for every metre east; the elevations count down, as depths do.

@@ -274,8 +274,13 @@ TEST(StoltMigration, VolumeDiffractionFocusesAtItsApexAndEvenly)
     two.UpdateDescription();
     TestJob twice(SurveyType::ThreeD, survey);
     twice.Input(two).Then<SbStoltMigration>({});
-    EXPECT_THAT(twice.Run().Console,
-                HasSubstr("Input seismic is not correctly sorted. Only 1 record allowed"));
+    const JobOutput refused = twice.Run();
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console,
+                HasSubstr("Stolt Migration: Input seismic is not correctly sorted. Only 1 record allowed"));
+    // It names the records read and the reading that the volume needs.
+    EXPECT_THAT(refused.Console, HasSubstr("read as 2 records"));
+    EXPECT_THAT(refused.Console, HasSubstr("RecordKey 5"));
 
     // Where the survey places its grid, lines 20 m apart, the volume's midpoints 10 m apart contradict it.
     constexpr double East = 500000, North = 6000000;

@@ -144,3 +144,43 @@ TEST(FxDeconvolution, AStretchWithoutSignalIsQuietAndStaysZero)
         EXPECT_GT(Rms(std::span(samples).subspan(100, 300)), 0.1) << trace;
     }
 }
+
+// Time windows stand at whole multiples of their length on the traces' own axis: the record padded with
+// zero samples before and after, by no multiple of a window, gives the record's samples as the record
+// alone does, wherever it starts, but within half a taper of the trace's ends, where the trace's first
+// window starts unweighted and its last ends so, even where an edge of the padded record's lies there.
+TEST(FxDeconvolution, TimeWindowsStandAtTheSameTimesWhereverTheTracesStart)
+{
+    constexpr int Samples = 300, Before = 37, After = 20;
+    constexpr float Dt = 4;
+    constexpr int EndSamples = 9; // half the taper of 70 ms, and one
+
+    const auto record = [](float start, int before, int after) {
+        return MakeDelayedGathers({.Traces = 24, .Samples = Samples + before + after, .SampleInterval = Dt},
+                                  start - Dt * static_cast<float>(before),
+                                  [=](const TraceHeaderValues& header, double time) {
+                                      const double own = time - start;
+                                      if (own < 0 || own >= Samples * Dt - 0.5)
+                                          return 0.0;
+                                      return Ricker(own - 300 - 3 * header.Channel) +
+                                             0.5 * Ricker(own - 900 + 5 * header.Channel) +
+                                             0.2 * Noise(1, header.Channel, own);
+                                  });
+    };
+    const Settings windows{{"SpecifyLength", true}, {"WindowLength", 400},   {"WindowTaperLength", 70},
+                           {"FilterWidth", 4},      {"MinimumFrequency", 8}, {"MaximumFrequency", 70}};
+    for (const float start : {0.0F, 1500.0F, -100.0F, 22.0F, 6.0F}) {
+        const JobOutput own = RunStep<SbFXDeconvolution>(record(start, 0, 0), windows);
+        const JobOutput padded = RunStep<SbFXDeconvolution>(record(start, Before, After), windows);
+        double peak = 0, off = 0;
+        for (int trace = 0; trace < 24; ++trace) {
+            const std::vector<double> ownSamples = own.Samples(0, trace),
+                                      paddedSamples = padded.Samples(0, trace);
+            for (int k = EndSamples; k < Samples - EndSamples; ++k) {
+                peak = std::max(peak, std::abs(paddedSamples[k + Before]));
+                off = std::max(off, std::abs(ownSamples[k] - paddedSamples[k + Before]));
+            }
+        }
+        EXPECT_LT(off, 1e-4 * peak) << start;
+    }
+}

@@ -122,3 +122,47 @@ TEST(FxMedianFilter, TheRecordsEndIsFilteredAsInALongerRecord)
         ExpectAsPadded<SbFXMedianFilter>(shape, PaddingOf(shape, 0, 0, 250), {{"PanesHeight", 200}});
     }
 }
+
+// An aperture that reaches past the trace's end keeps its lead-out where WindowEnd puts it, as on a longer
+// record: the trace's samples before the ramp are filtered whole; one wholly after the trace's end, and
+// one that starts before its first sample, are as padded too. The records hold noise, which the median
+// changes up to their ends; the panes of a record from 0 ms start with it, and it is padded after alone.
+TEST(FxMedianFilter, AnApertureBeyondTheTraceKeepsItsRampsWhereTheRowsPutThem)
+{
+    constexpr int Traces = 17, Samples = 300, After = 80;
+    constexpr float Dt = 4;
+    const auto record = [](float start, int before, int after) {
+        return MakeDelayedGathers(
+            {.Traces = Traces, .Samples = Samples + before + after, .SampleInterval = Dt},
+            start - Dt * static_cast<float>(before), [=](const TraceHeaderValues& header, double time) {
+                const double own = time - start;
+                if (own < 0 || own >= Samples * Dt - 0.5)
+                    return 0.0;
+                return Ricker(own - 600 - 6 * header.Channel) + 0.3 * Noise(1, header.Channel, own);
+            });
+    };
+    for (const float first : {0.0F, 1500.0F}) {
+        const float end = first + Dt * Samples;
+        const int before = first > 0 ? 60 : 0;
+        for (const auto& [start, stop] : {std::pair{first + 300, end + 100}, std::pair{end + 50, end + 400},
+                                          std::pair{first - 150, first + 400}}) {
+            if (start < first && before == 0)
+                continue;
+            SCOPED_TRACE(std::to_string(start) + " to " + std::to_string(stop));
+            const Settings settings{{"FilterWidth", 3},     {"PanesHeight", 410}, {"UseWindow", true},
+                                    {"WindowStart", start}, {"WindowEnd", stop},  {"TaperLength", 240}};
+            const JobOutput own = RunStep<SbFXMedianFilter>(record(first, 0, 0), settings);
+            const JobOutput padded = RunStep<SbFXMedianFilter>(record(first, before, After), settings);
+            double peak = 0, off = 0;
+            for (int trace = 0; trace < Traces; ++trace) {
+                const std::vector<double> ownSamples = own.Samples(0, trace);
+                const std::vector<double> paddedSamples = padded.Samples(0, trace);
+                for (int k = 0; k < Samples; ++k) {
+                    peak = std::max(peak, std::abs(paddedSamples[k + before]));
+                    off = std::max(off, std::abs(ownSamples[k] - paddedSamples[k + before]));
+                }
+            }
+            EXPECT_LT(off, 0.01 * peak) << first;
+        }
+    }
+}

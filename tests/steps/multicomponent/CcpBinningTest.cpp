@@ -206,4 +206,21 @@ TEST(AsymptoticCcpBinning, KillsTracesBeforeTheGrid)
     const JobOutput line = RunStep<SbMcCcpBinning>(input, {{"ItsSurveyDimension", 2}});
     EXPECT_FALSE(line.Trace(0, 2).IsDead());
     EXPECT_TRUE(line.Trace(0, 1).IsDead());
+    EXPECT_THAT(grid.Console + line.Console, testing::Not(HasSubstr("every live trace")));
+}
+
+// Where every trace lies before the grid, the job says so, naming the step and the corners; a trace that
+// lies in a bin keeps its samples, and a dead one stays out of the count.
+TEST(AsymptoticCcpBinning, AJobWhoseEveryTraceLiesBeforeTheGridSaysWhy)
+{
+    TestData input = Traces({{0, 0, 150, -75}, {-300, 30, 0, 0}, {0, 0, 150, 75}});
+    input.Trace(0, 2).Header.TraceType = DeadTraceType;
+    const JobOutput output = RunStep<SbMcCcpBinning>(input);
+    EXPECT_THAT(output.Console, HasSubstr("CCP Binning - Asymptotic: every live trace of the job (2) was "
+                                          "killed: the conversion point of each lies before the grid's first "
+                                          "location"));
+    EXPECT_THAT(output.Console, HasSubstr("corner 1 at 100000.0, 100000.0"));
+    const JobOutput binned = RunStep<SbMcCcpBinning>(Traces({{0, 0, 150, 75}, {0, 0, 150, -75}}));
+    EXPECT_THAT(binned.Console, testing::Not(HasSubstr("every live trace")));
+    EXPECT_THAT(binned.Trace(0, 0).Samples(), testing::Each(1.5));
 }

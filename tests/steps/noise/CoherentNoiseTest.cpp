@@ -64,6 +64,42 @@ TEST(CoherentNoiseAttenuation, ZeroesTheSamplesWhoseWindowHoldsTheBurst)
     EXPECT_EQ(kept.Samples(0, 2)[205], 500);
 }
 
+// The mean holds the trace's own RMS: a trace 28 times as strong as its neighbours stands at 280 % of it,
+// replaced below that and kept at the default of 300, which nothing exceeds. A burst in the trace's last
+// window is left as it is; one in its first half window is judged by the first window and replaced.
+TEST(CoherentNoiseAttenuation, ItsRatioStaysBelow290AndItsLastWindowIsLeftAsItIs)
+{
+    TestData strong = Bursts();
+    strong.Change([](SeismicTrace& trace) {
+        if (trace.Header.Channel == 3)
+            for (double& sample : trace.Samples())
+                sample *= 28;
+    });
+    const Settings window{{"WindowLength", 20}, {"TraceStep", 1}, {"SetToZero", true}};
+    const auto strongTrace = [&](double percent) {
+        Settings settings = window;
+        settings.push_back({"MaxPcentVariation", percent});
+        return RunStep<SbCoherentNoiseAttenuation>(strong, settings).Samples(0, 2);
+    };
+    EXPECT_EQ(strongTrace(270)[100], 0);
+    EXPECT_LT(LargestDifference(strongTrace(300), strong.Samples(0, 2)), 1e-4);
+
+    TestData ends =
+        MakeGathers({.Traces = 5, .Samples = Samples}, [](const TraceHeaderValues& header, double time) {
+            const int sample = static_cast<int>(std::lround(time / 2));
+            const bool burst = header.Channel == 3 && (sample < 3 || sample >= Samples - 4);
+            return Sine(time, 62.5) + (burst ? 10.0 : 0.0);
+        });
+    Settings settings = window;
+    settings.push_back({"MaxPcentVariation", 200});
+    const std::vector<double> output = RunStep<SbCoherentNoiseAttenuation>(ends, settings).Samples(0, 2);
+    const std::vector<double> input = ends.Samples(0, 2);
+    EXPECT_EQ(output[0], 0);
+    EXPECT_EQ(output[2], 0);
+    for (int sample = Samples - 10; sample < Samples; ++sample)
+        EXPECT_NEAR(output[sample], input[sample], 1e-5) << sample;
+}
+
 TEST(CoherentNoiseAttenuation, DeadTracesAreNeitherChangedNorNeighbours)
 {
     TestData input = Bursts().Change([](SeismicTrace& trace) {

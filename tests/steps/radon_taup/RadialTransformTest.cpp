@@ -158,7 +158,7 @@ TEST(RadialTransformFilter, RefusesRecordsAndParametersThatCannotBeTransformed)
     EXPECT_THAT(
         TryStep<SbRadialTransformFilter>(falling).Console,
         HasSubstr(
-            "Offsets must be increasing. Please resort and resubmit. \nRadial Transform Filter: record 1 "
+            "Offsets must be increasing. Please resort and resubmit. \nRadial Transform Filtering: record 1 "
             "cannot be transformed."));
     for (const Settings& settings :
          std::vector<Settings>{{{"MaximumVelocity", 0}}, {{"StartTime", 400}}, {{"StartTime", -8}}}) {

@@ -59,6 +59,19 @@ TEST(SelectTraces, KeepsTheTracesForWhichSomeRowHolds)
                 HasSubstr("the flow gives fewer"));
 }
 
+// A job of which no live trace lies in a range says so, naming the step; one that keeps a trace says nothing.
+TEST(SelectTraces, AJobThatKeepsNoTraceSaysWhy)
+{
+    const auto console = [](const Settings& rows) {
+        return RunStep<SbSelectTraces>(FileJob::Gathers(3, 3), rows, 2).Console;
+    };
+    EXPECT_THAT(
+        console(Rows({{{{FieldFile, 9, 9}}}})),
+        HasSubstr("Select List of Traces: every live trace of the job (9) was killed: no trace's header "
+                  "values lie in any of the listed ranges"));
+    EXPECT_THAT(console(Rows({{{{FieldFile, 3, 3}}}})), Not(HasSubstr("every live trace")));
+}
+
 // A crossed range at a level with a key would keep nothing; at a level of no key it is not read.
 TEST(SelectTraces, RefusesACrossedRangeOfAKey)
 {

@@ -105,3 +105,23 @@ TEST(SpectralAttributes, AfterADecompositionTheyFindTheTone)
         EXPECT_EQ(output.Samples(1)[sample], 30) << sample;
     EXPECT_EQ(output.Description.SortKeys.Secondary, TraceHeaderKey::Cmp);
 }
+
+TEST(SpectralAttributes, OnTimeTracesTheyNameTheDecompositionThatTheyTake)
+{
+    const TestData traces =
+        MakeGathers({.Records = 2, .Samples = 200}, [](auto&, double time) { return Sine(time, 30); });
+    const JobOutput output = TryStep<SbDominantFrequency>(traces);
+    EXPECT_TRUE(output.Failed());
+    EXPECT_THAT(output.Console, testing::HasSubstr("Peak Frequency: "));
+    EXPECT_THAT(output.Console, testing::HasSubstr("takes the frequency traces of a time-frequency "
+                                                   "decomposition"));
+    EXPECT_THAT(output.Console, testing::HasSubstr("Short-Time Fourier Transform"));
+    // A band that lies beyond a decomposition's frequencies is refused without it.
+    const JobOutput beyond =
+        TryStep<SbDominantFrequency>(Spectrum({{10, 1}, {20, 2}}), {{"StartFrequency", 30}});
+    EXPECT_TRUE(beyond.Failed());
+    EXPECT_THAT(beyond.Console, testing::Not(testing::HasSubstr("time-frequency")));
+    for (const StepInfo* info : {&SbKurtosis::Info, &SbDominantFrequency::Info, &SbBandwidth::Info})
+        EXPECT_THAT(info->Details, testing::HasSubstr("frequency traces of a time-frequency decomposition"))
+            << info->Title;
+}

@@ -127,6 +127,12 @@ TEST(MaskModel, RefusesGeometriesAndGatesThatMakeNoSense)
         EXPECT_TRUE(output.Failed()) << text;
         EXPECT_THAT(output.Console, HasSubstr(text));
     }
+    // A grid of no location is taken, and says that it gives no trace.
+    const JobOutput none = Masks({{"NumberOfLocations", 0}});
+    EXPECT_TRUE(none.Completed());
+    EXPECT_THAT(none.Console, HasSubstr("Build mask model: NumberOfLines is 1 and NumberOfLocations 0: the "
+                                        "manual geometry holds no trace"));
+    EXPECT_THAT(Masks({}).Console, Not(HasSubstr("holds no trace")));
 }
 
 // The interval is written in whole microseconds, up to the longest that the standard's word holds.

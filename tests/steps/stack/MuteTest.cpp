@@ -112,6 +112,24 @@ TEST(EarlyMute, ByVelocityOrHeader)
     EXPECT_THAT(MuteSamples(byHeader), ElementsAre(2, 0, 200, 200));
 }
 
+// A mute applied again weights its ramp again: on ones, twice gives the square of once's weights; with hard
+// edges, twice gives once.
+TEST(EarlyMute, TwiceItsRampsWeightsMultiply)
+{
+    const Settings ramp{{"VelocityofMute", 600}, {"TaperLength", 20}};
+    for (const Settings& settings : {ramp, Settings{{"VelocityofMute", 600}, HardEdges}}) {
+        const JobOutput once = RunStep<SbApplyEarlyMute>(Ones(), settings);
+        TestJob job;
+        job.Input(Ones()).Then<SbApplyEarlyMute>(settings).Then<SbApplyEarlyMute>(settings);
+        const JobOutput twice = RequireCompleted(job.Run());
+        for (int trace = 0; trace < 4; ++trace) {
+            const std::vector<double> weights = once.Samples(0, trace), squared = twice.Samples(0, trace);
+            for (std::size_t k = 0; k < weights.size(); ++k)
+                EXPECT_NEAR(squared[k], weights[k] * weights[k], 1e-6) << trace << " " << k;
+        }
+    }
+}
+
 TEST(EarlyMute, PicksAreInterpolatedBetweenTheTwoAroundATrace)
 {
     const std::pair<std::map<int, double>, std::vector<int>> cases[] = {

@@ -39,8 +39,23 @@ struct StepSetting
 };
 
 /// A value of a row that the record's shape gives: a window's start before the trace's first sample or
-/// near its end, a span of one sample, of the whole trace or longer than it.
-enum class Drawn { Fixed, BeforeTheStart, NearTheEnd, OneSample, TheWholeTrace, LongerThanTheTrace };
+/// near its end, a span of one sample, of the whole trace or longer than it; and of a window's start and its
+/// end drawn together, a start a third into the trace with an end past the trace's end, both after its end,
+/// or both before its start.
+enum class Drawn {
+    Fixed,
+    BeforeTheStart,
+    NearTheEnd,
+    OneSample,
+    TheWholeTrace,
+    LongerThanTheTrace,
+    AThirdIn,
+    PastTheEnd,
+    AfterTheEnd,
+    LongAfterTheEnd,
+    LongBeforeTheStart,
+    JustBeforeTheStart,
+};
 
 struct DrawnValue
 {
@@ -60,6 +75,12 @@ inline QVariant ValueFor(const DrawnValue& value, double start, double interval,
     case Drawn::OneSample: return interval;
     case Drawn::TheWholeTrace: return length;
     case Drawn::LongerThanTheTrace: return 1.5 * length;
+    case Drawn::AThirdIn: return start + interval * std::round(samples / 3.0);
+    case Drawn::PastTheEnd: return start + length + 100;
+    case Drawn::AfterTheEnd: return start + length + 50;
+    case Drawn::LongAfterTheEnd: return start + length + 300;
+    case Drawn::LongBeforeTheStart: return start - 300;
+    case Drawn::JustBeforeTheStart: return start - 100;
     }
     return {};
 }
@@ -136,9 +157,41 @@ inline ParameterTable TableAt(KajStep& step, const Settings& settings)
     return step.Parameters();
 }
 
+/// Values inside the range from `least` to `most` of a row that holds `current`, besides its ends: a third
+/// and two thirds of the way, or, where the range spans two decades or more above 0, a third and two thirds
+/// of its decades. An end that is infinite is the row's own value, where that lies inside; a range without
+/// a finite end has none. Whole numbers for an integer row, and none beyond a record's reach of 1000.
+inline std::vector<double> InsideTheRange(double least, double most, double current, bool whole)
+{
+    if (!std::isfinite(least) && std::isfinite(most) && current < most)
+        least = current;
+    if (!std::isfinite(most) && std::isfinite(least) && current > least)
+        most = current;
+    if (!std::isfinite(least) || !std::isfinite(most) || !(most > least))
+        return {};
+    const bool decades = most / std::max(least, 1.0) >= 100 && least >= 0;
+    const double low = decades ? std::log10(std::max(least, 1.0)) : least;
+    const double high = decades ? std::log10(most) : most;
+    std::vector<double> inside;
+    for (const double part : {1.0 / 3, 2.0 / 3}) {
+        double value = low + part * (high - low);
+        if (decades)
+            value = std::pow(10.0, value);
+        if (whole)
+            value = std::round(value);
+        else
+            value = std::round(value * 1000) / 1000;
+        if (value > least && value < most && std::abs(value) <= 1000 && value != current &&
+            std::ranges::find(inside, value) == inside.end())
+            inside.push_back(value);
+    }
+    return inside;
+}
+
 /// The settings of the step of `code` besides `settings`, its row's, in the order of the step's rows; each
-/// changes one row.
-inline std::vector<StepSetting> OtherSettingsOf(int code, const Settings& settings)
+/// changes one row. With `insideTheRanges`, values inside a numeric row's range too.
+inline std::vector<StepSetting> OtherSettingsOf(int code, const Settings& settings,
+                                                bool insideTheRanges = false)
 {
     const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
     const ParameterTable table = TableAt(*step, settings);
@@ -174,9 +227,85 @@ inline std::vector<StepSetting> OtherSettingsOf(int code, const Settings& settin
                     text << "at " << end;
                     add(text.str(), end);
                 }
+            for (const double inside : insideTheRanges
+                                           ? InsideTheRange(entry.Least(), entry.Most(), current.toDouble(),
+                                                            entry.Type() == ParameterType::Integer)
+                                           : std::vector<double>{}) {
+                std::ostringstream text;
+                text << "at " << inside << " inside its range";
+                add(text.str(), inside);
+            }
         }
     }
     return others;
+}
+
+/// A setting that changes several rows at once, with its label.
+struct DrawnSetting
+{
+    std::string Label;
+    std::vector<DrawnValue> Values;
+};
+
+/// The windows of the step of `code` at `settings` that a start row and the row that bounds it from above
+/// give, where both are times in ms (a start on the trace's axis, or a row that its meaning gives in ms):
+/// a window from a third into the trace to past its end, one wholly after the trace and one wholly before
+/// it. Where the window is read only with a flag that the row leaves off, the flag is turned on too.
+inline std::vector<DrawnSetting> WindowSettingsOf(int code, const Settings& settings)
+{
+    const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
+    const ParameterTable table = TableAt(*step, settings);
+    const auto numeric = [](const ParameterTable::Entry& entry) {
+        return entry.Type() == ParameterType::Integer || entry.Type() == ParameterType::Float ||
+               entry.Type() == ParameterType::Double;
+    };
+    const auto inMs = [](const ParameterTable::Entry& entry) {
+        return entry.IsTraceTime() || entry.Meaning().contains(" ms") || entry.Meaning().contains("ms ");
+    };
+    // The flags that are off at `settings`, any of which may be the one that a window is read with.
+    std::vector<QString> offFlags;
+    for (const ParameterTable::Entry& entry : table.Entries())
+        if (entry.Member() && entry.Type() == ParameterType::Boolean && !table.ValueOf(entry.Name()).toBool())
+            offFlags.push_back(entry.Name());
+    std::vector<DrawnSetting> windows;
+    for (const ParameterTable::Entry& entry : table.Entries()) {
+        if (!entry.Member() || entry.IsRows() || !numeric(entry) || !inMs(entry))
+            continue;
+        for (const ParameterTable::Entry::Bound& bound : entry.Bounds()) {
+            if (!bound.FromAbove)
+                continue;
+            const auto end = std::ranges::find_if(table.Entries(), [&](const ParameterTable::Entry& other) {
+                return other.Name() == bound.Other && other.Member() && !other.IsRows() && numeric(other);
+            });
+            if (end == table.Entries().end())
+                continue;
+            std::optional<QString> flag;
+            if (!entry.IsChecked())
+                for (const QString& name : offFlags) {
+                    Settings on = settings;
+                    on.push_back({name, true});
+                    const std::unique_ptr<KajStep> flagged = BuiltInSteps().Make(code);
+                    const ParameterTable onTable = TableAt(*flagged, on);
+                    if (std::ranges::any_of(onTable.Entries(), [&](const ParameterTable::Entry& other) {
+                            return other.Name() == entry.Name() && other.IsChecked();
+                        })) {
+                        flag = name;
+                        break;
+                    }
+                }
+            const std::string label = entry.Name().toStdString() + " to " + end->Name().toStdString();
+            const auto add = [&](const std::string& what, Drawn start, Drawn stop) {
+                DrawnSetting window{label + " " + what, {{entry.Name(), start}, {end->Name(), stop}}};
+                if (flag)
+                    window.Values.push_back({*flag, Drawn::Fixed, true});
+                windows.push_back(std::move(window));
+            };
+            add("from a third into the trace to past its end", Drawn::AThirdIn, Drawn::PastTheEnd);
+            add("wholly after the trace", Drawn::AfterTheEnd, Drawn::LongAfterTheEnd);
+            add("wholly before the trace", Drawn::LongBeforeTheStart, Drawn::JustBeforeTheStart);
+        }
+    }
+    return windows;
 }
 
 /// A hash of a step's code and a text, such as a setting's label or a row's name, by which a walk draws what
