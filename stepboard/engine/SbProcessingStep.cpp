@@ -61,7 +61,7 @@ const KajStep* LeftOver(const ParameterTable& table, const AuxiliaryPort& port,
     };
     if (std::ssize(withCode) <= std::ranges::count_if(table.Ports(), takesOne))
         return nullptr;
-    const auto named = std::ranges::find(withCode, port.Label, &KajStep::GetName);
+    const auto named = std::ranges::find(withCode, port.Label, &KajStep::GivenName);
     return named != withCode.end() ? *named : withCode.back();
 }
 
@@ -388,7 +388,7 @@ SbAuxiliary* SbProcessingStep::LinkedCardStep(const AuxiliaryPort& port) const
 {
     const StepList& steps = GetAuxiliarySteps();
     const auto named = std::ranges::find_if(steps, [&port](const KajStep* step) {
-        return step->GetTypeCode() == port.Code && step->GetName() == port.Label;
+        return step->GetTypeCode() == port.Code && step->GivenName() == port.Label;
     });
     return static_cast<SbAuxiliary*>(named != steps.end() ? *named : FirstWithCode(steps, port.Code));
 }
@@ -527,7 +527,7 @@ bool SbProcessingStep::CheckConnections(QString& message) const
 void SbProcessingStep::RemoveUnusedAuxiliaryLinks()
 {
     for (const AuxiliaryPort& port : GetAuxiliaryPorts()) {
-        if (!port.InUse && std::ranges::count(GetAuxiliarySteps(), port.Label, &KajStep::GetName) > 0)
+        if (!port.InUse && std::ranges::count(GetAuxiliarySteps(), port.Label, &KajStep::GivenName) > 0)
             EmitRemoveAuxiliaryFile(port.Label);
     }
 }

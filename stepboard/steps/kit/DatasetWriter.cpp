@@ -56,10 +56,7 @@ std::unique_ptr<OutputLock> Claim(VokConsole* console, const DatasetPlace& place
     const QString& path = place.Data.Name();
     auto lock = std::make_unique<OutputLock>(place.Data);
     if (!lock->IsHeld()) {
-        console->Fail(
-            QString("output file %1 cannot be written: %2.  Wait for that job, or correct and resubmit.")
-                .arg(path, lock->Reason()),
-            true);
+        console->Fail(OutputLock::CannotWrite(path, lock->Reason()), true);
         return nullptr;
     }
     // Two datasets whose names differ only in their extension would have one index, and each job that
@@ -180,6 +177,11 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Create(VokConsole* console, const 
     const std::optional<DatasetDescription> described = Describe(console, file, shape, file.Path);
     if (!described)
         return nullptr;
+    // Asked before the file is opened to learn whether it may be written: a pipe would hold the job there.
+    if (const QString odd = NotARegularFile(file.Path); !odd.isEmpty()) {
+        console->Fail(OutputLock::CannotWrite(file.Path, odd), true);
+        return nullptr;
+    }
     if (IsProtected(file.Path)) {
         console->Error("failed to open disk file: " + file.Path, true);
         return nullptr;

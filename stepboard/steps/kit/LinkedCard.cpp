@@ -1,6 +1,7 @@
 #include "steps/kit/LinkedCard.h"
 
 #include "base/JobClaims.h"
+#include "base/OutputLock.h"
 #include "engine/SbAuxiliary.h"
 #include "project/KajProject.h"
 #include "steps/kit/CardSource.h"
@@ -8,9 +9,13 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <map>
 
 namespace {
+
+/// The longest name of a file or folder that the systems take, in bytes.
+constexpr int MostNameBytes = 255;
 
 struct LoadedCards
 {
@@ -25,6 +30,21 @@ bool IsUsable(const QString& path, CardAccess access)
     return !path.isEmpty() && !file.isDir() && file.dir().exists();
 }
 
+/// The file that the card names, and why it cannot be had, for the line after the step's own words.
+QString WhyUnusable(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const QFileInfo file(path);
+    const bool tooLong = std::ranges::any_of(
+        path.split('/'), [](const QString& part) { return QFile::encodeName(part).size() > MostNameBytes; });
+    const QString why = tooLong                ? "a name in it is longer than the system takes"
+                        : file.isDir()         ? "it is a folder"
+                        : !file.dir().exists() ? "its folder does not exist"
+                                               : "it does not exist";
+    return QString("\nThe card's file is %1: %2.").arg(Printable(path), why);
+}
+
 /// A card that the job writes is its own from the job's start on, with its backup, as its datasets are: a
 /// second job that would write it refuses at its start, naming the holder. What a killed writer left beside
 /// them goes.
@@ -33,9 +53,7 @@ bool ClaimCard(SbProcessingStep& step, const QString& path)
     for (const QString& file : {path, path + ".bak"}) {
         const OutputPlace place(file);
         if (const QString reason = JobClaims::ClaimForThreadsJob(place); !reason.isEmpty())
-            return step.Refuse(
-                QString("output file %1 cannot be written: %2.  Wait for that job, or correct and resubmit.")
-                    .arg(Printable(file), reason));
+            return step.Refuse(OutputLock::CannotWrite(file, reason));
         if (!JobClaims::InAJob())
             continue;
         if (const FileResult removed = place.RemoveLeftovers(); !removed)
@@ -57,7 +75,7 @@ bool CardLink::Open(SbProcessingStep& step, const AuxiliaryPort& port, CardAcces
     std::unique_ptr<KajCardData>& card = step.Shared<LoadedCards>().ByCardStep[cardStep];
     if (!card) {
         if (!IsUsable(cardStep->GetFileName(), access))
-            return step.Fail(noFile.arg(cardStep->GetName()));
+            return step.Fail(noFile.arg(cardStep->GetName()) + WhyUnusable(cardStep->GetFileName()));
         if (access == CardAccess::Edit && !ClaimCard(step, cardStep->GetFileName()))
             return false;
         const auto& source = dynamic_cast<const CardSource&>(*cardStep);
