@@ -417,7 +417,7 @@ QStringList SbProcessingStep::UnusedLinks() const
             continue;
         const QString called = unused->FileName.isEmpty()
                                    ? QString("'%1'").arg(unused->GetName())
-                                   : QString("'%1' (%2)").arg(unused->GetName(), unused->FileName);
+                                   : QString("'%1' (%2)").arg(unused->GetName(), Printable(unused->FileName));
         const QString kind = isCard ? "card" : "dataset";
         warnings << QString("%1: the %2 %3 is linked to the %4 input, but %5.  The %2 is not used.")
                         .arg(GetName(), kind, called, port->Label.isEmpty() ? kind : port->Label, whyUnused);

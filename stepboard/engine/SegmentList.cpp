@@ -37,7 +37,7 @@ using StepsByIndex = std::map<int, SbProcessingStep*>;
 QString Called(const KajStep& step)
 {
     return step.FileName.isEmpty() ? QString("'%1'").arg(step.GetName())
-                                   : QString("'%1' (%2)").arg(step.GetName(), step.FileName);
+                                   : QString("'%1' (%2)").arg(step.GetName(), Printable(step.FileName));
 }
 
 // "'A', 'B' and 'C'"

@@ -457,7 +457,8 @@ void VokExec::ListProcessingSequence(const KajStep::StepList& steps) const
         const KajStep& step = *steps[position];
         const QString number = QString::number(position + 1);
         if (step.GetNode().Type == FlowNode::SeismicFileType)
-            Say(QString("(%1) %2\n      File name: %3").arg(number, step.GetName(), step.GetFileName()));
+            Say(QString("(%1) %2\n      File name: %3")
+                    .arg(number, step.GetName(), Printable(step.GetFileName())));
         else if (step.IsProcessingStep())
             Say(QString("(%1) %2").arg(number, step.GetName()));
     }
