@@ -11,8 +11,9 @@ namespace {
 
 void WarnOfMissingRoot(const KajProject& project, VokConsole& console)
 {
-    const QString problem = QString("Project root directory %1 is not accessable for the %2 project.")
-                                .arg(project.GetRootDirectory(), project.GetNameFromFile());
+    const QString problem =
+        QString("Project root directory %1 is not accessable for the %2 project.")
+            .arg(Printable(project.GetRootDirectory()), Printable(project.GetNameFromFile()));
     console.Warning(problem);
     Prompt().Show(nullptr, {.Icon = PromptBox::Kind::Warning,
                             .Title = "StepBoard",

@@ -276,6 +276,18 @@ TEST_F(HostileInput, AFileThatAJobReadsIsRefusedWhereItIsNoRegularFile)
         QFile::remove(card);
     }
 
+    // An input dataset, as ever.
+    for (const Odd odd : {Odd::Pipe, Odd::Device}) {
+        SCOPED_TRACE(OddName(odd));
+        const QString input = QString("odd-input-%1.sgy").arg(int(odd));
+        if (!Make(odd, Seismic(input)))
+            continue;
+        job.NewFlow()
+            .Then<SbSeismicFile>({{"FileName", input}})
+            .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
+        ExpectRefused(Flow("odd-input.xml"), {input});
+    }
+
     job.NewFlow()
         .Then<SbSeismicFile>({{"FileName", "in.sgy"}})
         .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
