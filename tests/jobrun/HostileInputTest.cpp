@@ -243,6 +243,18 @@ TEST_F(HostileInput, AnOutputThatIsNoRegularFileIsRefusedAndLeftAsItIs)
         }
     }
 
+    // A dataset whose index would replace a device or a pipe.
+    for (const Odd odd : {Odd::Pipe, Odd::Device}) {
+        SCOPED_TRACE(OddName(odd));
+        const QString name = QString("odd-index-%1").arg(int(odd));
+        if (!Make(odd, Seismic(name + ".indx")))
+            continue;
+        job.NewFlow()
+            .Then<SbSeismicFile>({{"FileName", "in.sgy"}})
+            .Then<SbSeismicFile>({{"FileName", name + ".sgy"}});
+        ExpectRefused(Flow("odd-index.xml"), {name + ".indx", KindWords(odd)});
+    }
+
     // A regular file and a link to one are outputs as ever.
     Make(Odd::Folder, Outside("real"));
     WriteFileBytes(Outside("real/out.sgy"), "earlier");

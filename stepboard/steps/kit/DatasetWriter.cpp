@@ -161,6 +161,10 @@ QString DatasetWriter::Objection(const DatasetPlace& place, const FilesInUse& in
         return "the output file has no name";
     if (path == SegyIndex::IndexPath(path) || path == SegyIndex::BackupPath(path))
         return QString("output file %1 is named like an index").arg(path);
+    // Asked before either is opened, to be read or replaced: a pipe would hold the job there.
+    for (const OutputPlace* file : {&place.Data, &place.Index})
+        if (const QString odd = NotARegularFile(file->Name()); !odd.isEmpty())
+            return QString("output file %1 cannot be written: %2").arg(Printable(path), odd);
     if (const QString clash = inUse.FindClash(place); !clash.isEmpty())
         return QString("output file %1, or its index, is also that of %2, which this segment uses")
             .arg(path, clash);
@@ -177,11 +181,6 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Create(VokConsole* console, const 
     const std::optional<DatasetDescription> described = Describe(console, file, shape, file.Path);
     if (!described)
         return nullptr;
-    // Asked before the file is opened to learn whether it may be written: a pipe would hold the job there.
-    if (const QString odd = NotARegularFile(file.Path); !odd.isEmpty()) {
-        console->Fail(OutputLock::CannotWrite(file.Path, odd), true);
-        return nullptr;
-    }
     if (IsProtected(file.Path)) {
         console->Error("failed to open disk file: " + file.Path, true);
         return nullptr;
