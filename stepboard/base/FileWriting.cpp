@@ -1,6 +1,7 @@
 #include "base/FileWriting.h"
 
 #include "base/SavingFile.h"
+#include "base/VokConsole.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -52,6 +53,27 @@ FileResult ReplaceWithCopy(const QString& source, const QString& target)
         return count == 0;
     });
     return input.error() == QFile::NoError ? result : FileResult::Failure(input.errorString());
+}
+
+QString NotARegularFile(const QString& path)
+{
+    namespace fs = std::filesystem;
+    if (path.isEmpty())
+        return {};
+    std::error_code error;
+    const fs::file_status status = fs::status(NativePath(path), error);
+    const auto is = [&](const char* kind) {
+        return QString("%1 is %2, not a regular file").arg(Printable(path), kind);
+    };
+    switch (status.type()) {
+    case fs::file_type::directory: return is("a folder");
+    case fs::file_type::character: return is("a character device");
+    case fs::file_type::block: return is("a block device");
+    case fs::file_type::fifo: return is("a pipe (FIFO)");
+    case fs::file_type::socket: return is("a socket");
+    case fs::file_type::unknown: return is("of a kind that the system does not tell");
+    default: return {};
+    }
 }
 
 QString ResolvedPath(const QString& path)

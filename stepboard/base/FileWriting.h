@@ -26,6 +26,12 @@ FileResult ReplaceFile(const QString& path, const QByteArray& contents);
 /// Replaces `target` once the copy is whole. Copying a file onto itself does nothing.
 FileResult ReplaceWithCopy(const QString& source, const QString& target);
 
+/// Why a job may not take the path for a file of its own, to read or to replace: it leads, through any
+/// links, to something other than a regular file (a folder, a device, a pipe, a socket), which is never
+/// renamed over, and which a job would wait on or write into unseen. Empty for a regular file, or where
+/// nothing is yet. Names the path as the console shows it.
+QString NotARegularFile(const QString& path);
+
 /// Where the file is, or would be created, without links: one may point to a file that is not there yet.
 QString ResolvedPath(const QString& path);
 /// Whether two paths lead to one file, by name or through a link. The file need not exist yet.

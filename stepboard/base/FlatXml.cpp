@@ -47,6 +47,8 @@ FileResult FlatXml::Read(const QString& path, const QString& rootName, const QSt
 FileResult FlatXml::ReadUpToFault(const QString& path, const QString& rootName, const QString& wrongRootText)
 {
     *this = {};
+    if (const QString odd = NotARegularFile(path); !odd.isEmpty())
+        return FileResult::Failure(odd);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return FileResult::Failure(path + ": " + file.errorString());

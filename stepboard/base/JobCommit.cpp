@@ -1,6 +1,7 @@
 #include "base/JobCommit.h"
 
 #include "base/FileSync.h"
+#include "base/FileWriting.h"
 #include "base/OutputPlace.h"
 
 #include <QDir>
@@ -392,6 +393,10 @@ bool JobCommit::IsRecordName(const QString& fileName)
 
 std::optional<QString> PlaceFile(const QString& from, const QString& to)
 {
+    // A device or a pipe is never renamed over: a name that leads to one is not an output.
+    if (const QFileInfo target(to);
+        target.exists() && !target.isSymLink() && !target.isDir() && !target.isFile())
+        return NotARegularFile(to);
     if (QFile::exists(to))
         QFile::setPermissions(from, QFile::permissions(to));
     if (JobCommit* const commit = JobCommit::Current(); commit && !IsTemporary(to)) {

@@ -47,6 +47,12 @@ public:
     /// Empty when held. Otherwise that another job is writing the output, naming it, or the system's
     /// reason why the claim could not be made.
     QString Reason() const { return m_reason; }
+    /// Whether a refusal's reason is that another job, or another step of this one, holds the output, which
+    /// a wait can mend, rather than that the output cannot be claimed at all.
+    static bool IsHeldElsewhere(const QString& reason);
+    /// The job's refusal of an output that it cannot claim, for the reason given: it asks the user to wait
+    /// only where another job holds it.
+    static QString CannotWrite(const QString& output, const QString& reason);
 
     /// The output as named.
     const QString& OutputPath() const { return m_outputPath; }

@@ -1,4 +1,5 @@
 #include "base/OutputLock.h"
+#include "base/VokConsole.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -6,6 +7,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -71,8 +73,9 @@ HolderSeen Holder(int descriptor)
     return seen;
 }
 
-QString Refusal(const HolderSeen& holder, const QString& output)
+QString Refusal(const HolderSeen& holder, const QString& rawOutput)
 {
+    const QString output = Printable(rawOutput);
     const QString process =
         holder.Process.isEmpty() ? QString() : QString(" (process %1)").arg(holder.Process);
     switch (holder.Use) {
@@ -84,6 +87,8 @@ QString Refusal(const HolderSeen& holder, const QString& output)
     }
     return QString("another job%1 is writing output %2").arg(process, output);
 }
+
+constexpr const char* HeldStarts[] = {"another job", "another step of this job"};
 
 /// Claims in one folder are made one at a time, under a lock on the folder itself, so that a lock file is
 /// never found locked before its holder has written its number into it, nor with the number of a holder
@@ -147,18 +152,23 @@ void OutputLock::TakeOver(std::shared_ptr<JobClaims::Held> held)
     if (held->Lent.compare_exchange_strong(lent, true))
         m_takenOver = std::move(held);
     else
-        m_reason = QString("another step of this job is writing output %1").arg(m_outputPath);
+        m_reason = QString("another step of this job is writing output %1").arg(Printable(m_outputPath));
 }
 
 void OutputLock::Take()
 {
+    // A device, a pipe or a folder is never an output: nothing is put beside it, not even a lock.
+    if (const QString objection = NotARegularFile(m_target); !objection.isEmpty()) {
+        m_reason = objection;
+        return;
+    }
     const QByteArray path = QFile::encodeName(m_lockPath);
     const FolderGuard guard(m_lockPath);
     for (int attempt = 0; attempt < MostAttempts; ++attempt) {
         const int descriptor = OpenLockFile(path);
         if (descriptor < 0) {
             m_reason = QString("cannot claim output %1 (lock file %2): %3")
-                           .arg(m_outputPath, m_lockPath, SystemReason());
+                           .arg(Printable(m_outputPath), Printable(m_lockPath), SystemReason());
             return;
         }
         if (Lock(descriptor) != 0) {
@@ -166,7 +176,7 @@ void OutputLock::Take()
                 m_reason = Refusal(Holder(descriptor), m_outputPath);
             } else {
                 m_reason = QString("cannot claim output %1 (lock file %2): %3")
-                               .arg(m_outputPath, m_lockPath, SystemReason());
+                               .arg(Printable(m_outputPath), Printable(m_lockPath), SystemReason());
             }
             ::close(descriptor);
             return;
@@ -179,8 +189,21 @@ void OutputLock::Take()
         // The claimer before released it and removed the file after this one had opened it.
         ::close(descriptor);
     }
-    m_reason =
-        QString("cannot claim output %1: its lock file %2 keeps changing").arg(m_outputPath, m_lockPath);
+    m_reason = QString("cannot claim output %1: its lock file %2 keeps changing")
+                   .arg(Printable(m_outputPath), Printable(m_lockPath));
+}
+
+bool OutputLock::IsHeldElsewhere(const QString& reason)
+{
+    return std::ranges::any_of(HeldStarts, [&](const char* start) { return reason.startsWith(start); });
+}
+
+QString OutputLock::CannotWrite(const QString& output, const QString& reason)
+{
+    return QString("output file %1 cannot be written: %2.  %3")
+        .arg(Printable(output), reason,
+             IsHeldElsewhere(reason) ? "Wait for that job, or correct and resubmit."
+                                     : "Correct and resubmit.");
 }
 
 OutputLock::~OutputLock()

@@ -6,6 +6,7 @@
 #include "base/JobCommit.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <cerrno>
 
@@ -29,6 +30,11 @@ bool SavingFile::open(OpenMode mode)
 {
     if (m_pending || !(mode & WriteOnly) || (mode & Append)) {
         setErrorString("a saving file is opened once, and for writing");
+        return false;
+    }
+    // Nothing is put beside a device or a pipe, which is never replaced.
+    if (const QFileInfo target(m_place.Target()); target.exists() && !target.isDir() && !target.isFile()) {
+        setErrorString(NotARegularFile(m_place.Target()));
         return false;
     }
     for (int attempt = 0; attempt < MostNameAttempts; ++attempt) {

@@ -70,6 +70,12 @@ VokConsole* VokConsole::Silent()
     return &console;
 }
 
-QString Printable(const QString& text) { return Escaped(text, Breaks::Escaped); }
+QString Printable(const QString& text)
+{
+    if (text.size() <= PrintableLength)
+        return Escaped(text, Breaks::Escaped);
+    return Escaped(text.left(PrintableLength), Breaks::Escaped) +
+           QString("... (cut, of %1 characters)").arg(text.size());
+}
 
 QString WithoutStrayControls(const QString& line) { return Escaped(line, Breaks::Kept); }

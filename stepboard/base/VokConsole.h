@@ -44,8 +44,11 @@ Q_DECLARE_INTERFACE(VokConsole, "VokConsole")
 /// Text from outside (a name from a folder, a peer, a card, a tape or a file's headers) as a console, a
 /// report or a log shows it: every control character and line separator becomes an escape (`\n`, `\t`,
 /// `\r`, `\x01`, `\u2028`) and a backslash is doubled, so that the text stays on its line and its shown
-/// form is read back to one text only. A name used to open a file stays as it is.
+/// form is read back to one text only. A name used to open a file stays as it is. A text longer than any
+/// path that the system takes is cut after that many characters, saying how long it was, so that a
+/// message that names it stays readable.
 QString Printable(const QString& text);
+constexpr int PrintableLength = 4096;
 
 /// A line as a console writes it: the line breaks and tabs of the program's own texts stay, other control
 /// characters are escaped as `Printable` escapes them, and backslashes stay as they are.

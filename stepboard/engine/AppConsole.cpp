@@ -143,8 +143,11 @@ void AppConsole::OpenConsoleFile(const QString& path)
         return;
     m_file.close();
     m_file.setFileName(WithSuffix(path, ConsoleSuffix));
-    if (!m_file.open(QIODevice::WriteOnly))
-        Error("error opening file: " + m_file.fileName(), true);
+    // A pipe there would hold the job before it began.
+    if (const QString odd = NotARegularFile(m_file.fileName()); !odd.isEmpty())
+        Error("error opening file: " + odd, true);
+    else if (!m_file.open(QIODevice::WriteOnly))
+        Error("error opening file: " + Printable(m_file.fileName()), true);
 }
 
 void AppConsole::OpenJobConsoleFile(const QString& jobFile)

@@ -121,7 +121,7 @@ QString KajStep::AbsolutePath(ProjectFolder folder, const QString& path) const
 void KajStep::LabelAfterFile()
 {
     const QString name = QFileInfo(FileName).fileName();
-    m_label = name.isEmpty() ? GetName() : name;
+    m_label = name.isEmpty() ? GivenName() : name;
 }
 
 void KajStep::AddInputLink(int index) { AppendOnce(m_links.InputIndices, index); }

@@ -87,7 +87,10 @@ public:
     /// Whether the step stands for a dataset.
     bool GetStateFlag() const { return m_info.Dataset; }
     int GetTypeCode() const { return m_node.ID; }
-    const QString& GetName() const { return m_node.Name; }
+    /// The name as messages show it: on one line, whatever the flow gave (Printable).
+    QString GetName() const { return Printable(m_node.Name); }
+    /// The name as the flow gives it, to compare and to save.
+    const QString& GivenName() const { return m_node.Name; }
     const QString& GetLabel() const { return m_label; }
     void SetLabel(const QString& label) { m_label = label; }
     bool IsSetUp() const { return m_setUp; }

@@ -1,6 +1,7 @@
 #include "engine/ParameterTable.h"
 
 #include "base/NumberText.h"
+#include "base/VokConsole.h"
 #include "numerics/CheckedConversion.h"
 #include "project/KajProject.h"
 #include "voklib/seismic/TraceHeaderKey.h"
@@ -478,7 +479,7 @@ namespace {
 
 QString Refusal(const QString& name, const QString& text, const QString& problem)
 {
-    return QString("%1 holds \"%2\", which %3").arg(name, text, problem);
+    return QString("%1 holds \"%2\", which %3").arg(Printable(name), Printable(text), problem);
 }
 
 } // namespace

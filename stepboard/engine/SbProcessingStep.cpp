@@ -61,7 +61,7 @@ const KajStep* LeftOver(const ParameterTable& table, const AuxiliaryPort& port,
     };
     if (std::ssize(withCode) <= std::ranges::count_if(table.Ports(), takesOne))
         return nullptr;
-    const auto named = std::ranges::find(withCode, port.Label, &KajStep::GetName);
+    const auto named = std::ranges::find(withCode, port.Label, &KajStep::GivenName);
     return named != withCode.end() ? *named : withCode.back();
 }
 
@@ -401,7 +401,7 @@ SbAuxiliary* SbProcessingStep::LinkedCardStep(const AuxiliaryPort& port) const
 {
     const StepList& steps = GetAuxiliarySteps();
     const auto named = std::ranges::find_if(steps, [&port](const KajStep* step) {
-        return step->GetTypeCode() == port.Code && step->GetName() == port.Label;
+        return step->GetTypeCode() == port.Code && step->GivenName() == port.Label;
     });
     return static_cast<SbAuxiliary*>(named != steps.end() ? *named : FirstWithCode(steps, port.Code));
 }
@@ -430,7 +430,7 @@ QStringList SbProcessingStep::UnusedLinks() const
             continue;
         const QString called = unused->FileName.isEmpty()
                                    ? QString("'%1'").arg(unused->GetName())
-                                   : QString("'%1' (%2)").arg(unused->GetName(), unused->FileName);
+                                   : QString("'%1' (%2)").arg(unused->GetName(), Printable(unused->FileName));
         const QString kind = isCard ? "card" : "dataset";
         warnings << QString("%1: the %2 %3 is linked to the %4 input, but %5.  The %2 is not used.")
                         .arg(GetName(), kind, called, port->Label.isEmpty() ? kind : port->Label, whyUnused);
@@ -546,7 +546,7 @@ bool SbProcessingStep::CheckConnections(QString& message) const
 void SbProcessingStep::RemoveUnusedAuxiliaryLinks()
 {
     for (const AuxiliaryPort& port : GetAuxiliaryPorts()) {
-        if (!port.InUse && std::ranges::count(GetAuxiliarySteps(), port.Label, &KajStep::GetName) > 0)
+        if (!port.InUse && std::ranges::count(GetAuxiliarySteps(), port.Label, &KajStep::GivenName) > 0)
             EmitRemoveAuxiliaryFile(port.Label);
     }
 }

@@ -37,7 +37,7 @@ using StepsByIndex = std::map<int, SbProcessingStep*>;
 QString Called(const KajStep& step)
 {
     return step.FileName.isEmpty() ? QString("'%1'").arg(step.GetName())
-                                   : QString("'%1' (%2)").arg(step.GetName(), step.FileName);
+                                   : QString("'%1' (%2)").arg(step.GetName(), Printable(step.FileName));
 }
 
 // "'A', 'B' and 'C'"
@@ -101,11 +101,12 @@ QString WhatItWrites(const SbProcessingStep& step)
 
 } // namespace
 
-bool SegmentList::Build(const KajStep::StepList& steps, VokConsole* console)
+bool SegmentList::Build(const KajStep::StepList& steps, VokConsole* console, const QString& flowFile)
 {
     Clear();
     if (const QString fault = FindFault(steps); !fault.isEmpty())
-        return console->Fail(fault, true);
+        return console->Fail(
+            flowFile.isEmpty() ? fault : QString("flow file %1: %2").arg(Printable(flowFile), fault), true);
 
     StepsByIndex byIndex;
     for (KajStep* step : steps)

@@ -14,7 +14,8 @@ public:
     /// Resolves the links between a flow's primary steps and cuts them into segments. False, with the
     /// message given, when the steps do not form a flow, when no step would run, or when a step that would
     /// write a dataset belongs to no segment.
-    bool Build(const KajStep::StepList& steps, VokConsole* console);
+    /// `flowFile` names the flow in what is wrong with it.
+    bool Build(const KajStep::StepList& steps, VokConsole* console, const QString& flowFile = {});
 
     int Count() const { return static_cast<int>(m_segments.size()); }
     /// In the order in which they run; the first step of each reads, the others write.

@@ -4,6 +4,8 @@
 
 #include "engine/StepRegistry.h"
 
+#include <optional>
+
 class StepFactory
 {
 public:
@@ -20,6 +22,12 @@ public:
         const std::vector<int> codes = m_registry.Codes();
         return std::ranges::find(codes, code) != codes.end();
     }
+
+    /// The folder of the program's own plug-ins: the program's own folder.
+    static QString PluginFolder();
+    /// The library in the plug-in folder that a flow's library name names, or nothing where the name leads
+    /// anywhere else.
+    static std::optional<QString> PluginPath(const QString& library);
 
 private:
     std::unique_ptr<KajStep> CreateBuiltin(int code) const { return m_registry.Make(code); }

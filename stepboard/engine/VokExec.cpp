@@ -1,6 +1,7 @@
 #include "engine/VokExec.h"
 
 #include "base/JobCommit.h"
+#include "base/OutputLock.h"
 #include "engine/VokJobThread.h"
 #include "engine/WorkTeam.h"
 #include "project/KajProject.h"
@@ -24,6 +25,9 @@ const char* ClosingLine(JobResult result)
     }
     return "Processing failed";
 }
+
+/// More steps than any flow made by hand holds.
+constexpr qsizetype ManyStepsInAFlow = 1000;
 
 } // namespace
 
@@ -71,7 +75,19 @@ bool VokExec::LoadFlow()
     return m_flow.ReadFlow();
 }
 
-bool VokExec::BuildSegments() { return LoadFlow() && m_segments.Build(Steps(), Console()); }
+bool VokExec::BuildSegments()
+{
+    if (!LoadFlow() || !m_segments.Build(Steps(), Console(), m_flow.ReadFrom()))
+        return false;
+    // A flow that a script or a slip of the editor filled with copies runs, but not without a word: every
+    // worker makes a copy of every step.
+    if (const qsizetype count = Steps().size(); count > ManyStepsInAFlow)
+        Console()->Warning(
+            QString("flow file %1 holds %2 steps, and each of the job's %3 workers makes a copy "
+                    "of every one: the job takes memory and time for each.")
+                .arg(Printable(m_flow.ReadFrom()), QString::number(count), QString::number(m_threadCount)));
+    return true;
+}
 
 void VokExec::run()
 {
@@ -169,12 +185,10 @@ bool VokExec::ClaimOutputs()
             const DatasetRole role = step == steps.front() ? DatasetRole::Read : DatasetRole::Write;
             for (const QString& output : step->OutputsToClaim(role)) {
                 const OutputPlace place(output);
-                const QString refused = "output file %1 cannot be written: %2.  %3";
                 if (const FileResult made = place.MakeFolder(project); !made)
-                    return Console()->Fail(refused.arg(output, made.Reason, "Correct and resubmit."), true);
+                    return Console()->Fail(OutputLock::CannotWrite(output, made.Reason), true);
                 if (const QString reason = m_claims->Claim(place); !reason.isEmpty())
-                    return Console()->Fail(
-                        refused.arg(output, reason, "Wait for that job, or correct and resubmit."), true);
+                    return Console()->Fail(OutputLock::CannotWrite(output, reason), true);
             }
         }
     }
@@ -447,7 +461,8 @@ void VokExec::ListProcessingSequence(const KajStep::StepList& steps) const
         const KajStep& step = *steps[position];
         const QString number = QString::number(position + 1);
         if (step.GetNode().Type == FlowNode::SeismicFileType)
-            Say(QString("(%1) %2\n      File name: %3").arg(number, step.GetName(), step.GetFileName()));
+            Say(QString("(%1) %2\n      File name: %3")
+                    .arg(number, step.GetName(), Printable(step.GetFileName())));
         else if (step.IsProcessingStep())
             Say(QString("(%1) %2").arg(number, step.GetName()));
     }

@@ -77,6 +77,8 @@ bool XmlFlow::ReadFlow()
         return m_console->Fail(QString("flow file %1 does not exist%2.").arg(Printable(m_path), where), true);
     }
 
+    if (const QString odd = NotARegularFile(*path); !odd.isEmpty())
+        return m_console->Fail(QString("flow file %1.").arg(odd), true);
     QFile file(*path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         m_console->Warning(
@@ -110,8 +112,14 @@ std::optional<QString> XmlFlow::FindFile() const
     return {};
 }
 
+QString XmlFlow::Here() const
+{
+    return QString("flow file %1, line %2: ").arg(Printable(m_reading), QString::number(m_xml.lineNumber()));
+}
+
 bool XmlFlow::ReadDocument(const QString& file)
 {
+    m_reading = file;
     if (m_xml.readNextStartElement()) {
         if (m_xml.name() != "StepBoard")
             return m_console->Fail(
@@ -178,11 +186,12 @@ void XmlFlow::ReadStepAttributes(StepKind kind)
         .DeviceMode = kind == StepKind::Auxiliary ? Integer("DeviceMode") : 0,
         .DllName = kind == StepKind::Display ? QString() : Text("DllName"),
     };
+    m_element.IdText = Text("ID");
 }
 
 bool XmlFlow::ReadNode(StepKind kind)
 {
-    const QString& name = m_element.Node.Name;
+    const QString name = Printable(m_element.Node.Name);
     const int x = Integer("X_Coordinate");
     const int y = Integer("Y_Coordinate");
     if (x == 0 || y == 0) {
@@ -196,8 +205,13 @@ bool XmlFlow::ReadNode(StepKind kind)
         return true;
     }
     if (!step || step->GetKind() != kind || m_element.Step) {
-        QString error = QString("error occurred reading %1 step in flow file.").arg(name);
-        if (m_element.Node.DllName.isEmpty() && !m_factory->MakesBuiltin(m_element.Node.ID))
+        QString error = Here() + QString("error occurred reading %1 step in flow file.").arg(name);
+        bool isNumber = false;
+        m_element.IdText.toInt(&isNumber);
+        if (m_element.Node.DllName.isEmpty() && !isNumber)
+            error += QString("\nits ID \"%1\" is no type code, which is a whole number.")
+                         .arg(Printable(m_element.IdText));
+        else if (m_element.Node.DllName.isEmpty() && !m_factory->MakesBuiltin(m_element.Node.ID))
             error += QString("\ntype code %1 is not a step of this program.").arg(m_element.Node.ID);
         return m_console->Fail(error, true);
     }
@@ -282,9 +296,9 @@ void XmlFlow::ReadParameter()
         misfit =
             QString(
                 "parameter %1 holds \"%2\", which is neither \"true\" nor \"false\"; it is read as false.")
-                .arg(name, text);
+                .arg(Printable(name), Printable(text));
     if (!misfit.isEmpty())
-        m_console->Warning(QString("step '%1': %2").arg(m_element.Node.Name, misfit));
+        m_console->Warning(QString("step '%1': %2").arg(Printable(m_element.Node.Name), misfit));
     m_element.Parameters.push_back({name, value, type});
 }
 
@@ -310,13 +324,14 @@ bool XmlFlow::EndStepElement()
 bool XmlFlow::RefuseMisplacedStep() const
 {
     const FlowNode& node = m_element.Node;
-    QString error = QString("error occurred reading %1 step in flow file.\n"
-                            "'%1' (type code %2) is a processing step, and an Auxiliary element holds only "
-                            "a card step. A dataset that serves a step is linked as a ProcessingStep whose "
-                            "ProcessNode has ProcessState=\"Auxiliary\", whose ProcessLink has ToIndex set "
-                            "to the ProcessIndex of the step that it serves, and whose parameters stand in "
-                            "StepParameter elements")
-                        .arg(node.Name, QString::number(node.ID));
+    QString error =
+        Here() + QString("error occurred reading %1 step in flow file.\n"
+                         "'%1' (type code %2) is a processing step, and an Auxiliary element holds only "
+                         "a card step. A dataset that serves a step is linked as a ProcessingStep whose "
+                         "ProcessNode has ProcessState=\"Auxiliary\", whose ProcessLink has ToIndex set "
+                         "to the ProcessIndex of the step that it serves, and whose parameters stand in "
+                         "StepParameter elements")
+                     .arg(Printable(node.Name), QString::number(node.ID));
     QStringList served;
     for (const int index : m_element.ServedIndices) {
         const auto named = std::ranges::find(m_primarySteps, index, &KajStep::GetProcessIndex);
@@ -343,8 +358,8 @@ void XmlFlow::WarnOfUnknownNames() const
                 std::ranges::count(written, name, &StepParameter::Name) > 0)
                 continue;
             warned << name;
-            m_console->Warning(
-                QString("step '%1': there is no parameter %2; it is ignored.").arg(step->GetName(), name));
+            m_console->Warning(QString("step '%1': there is no parameter %2; it is ignored.")
+                                   .arg(step->GetName(), Printable(name)));
         }
     }
 }

@@ -28,6 +28,8 @@ public:
     KajStep::StepList GetSteps() const;
     /// After reading, the path that the file records for itself.
     const QString& GetFlowPath() const { return m_path; }
+    /// The file that the flow was read from.
+    const QString& ReadFrom() const { return m_reading; }
     const QString& GetVersion() const { return m_version; }
     const QString& GetComments() const { return m_comments; }
 
@@ -58,6 +60,8 @@ private:
         /// the steps that it was to serve.
         bool Misplaced = false;
         QList<int> ServedIndices;
+        /// The ID as the element gives it, which need not be a number.
+        QString IdText;
     };
 
     std::optional<QString> FindFile() const;
@@ -72,6 +76,8 @@ private:
     void ReadParameter();
     bool EndStepElement();
     bool RefuseMisplacedStep() const;
+    /// Where in the file being read a message comes from, ahead of its text.
+    QString Here() const;
     void WarnOfUnknownNames() const;
     QString Text(const char* attribute) const { return m_xml.attributes().value(attribute).toString(); }
     int Integer(const char* attribute) const { return Text(attribute).toInt(); }
@@ -79,6 +85,8 @@ private:
     VokConsole* m_console = VokConsole::Silent();
     std::optional<StepFactory> m_factory;
     QString m_path, m_version, m_comments;
+    /// The file being read, as its messages name it.
+    QString m_reading;
     QXmlStreamReader m_xml;
     OpenElement m_element;
     std::vector<std::unique_ptr<KajStep>> m_steps;

@@ -5,12 +5,15 @@
 
 #include <QFileInfo>
 
+#include <tuple>
+
 namespace {
 
 void WarnOfMissingRoot(const KajProject& project, VokConsole& console)
 {
-    const QString problem = QString("Project root directory %1 is not accessable for the %2 project.")
-                                .arg(project.GetRootDirectory(), project.GetNameFromFile());
+    const QString problem =
+        QString("Project root directory %1 is not accessable for the %2 project.")
+            .arg(Printable(project.GetRootDirectory()), Printable(project.GetNameFromFile()));
     console.Warning(problem);
     Prompt().Show(nullptr, {.Icon = PromptBox::Kind::Warning,
                             .Title = "StepBoard",
@@ -41,6 +44,17 @@ std::unique_ptr<KajProject> OpenProjectFile(const QString& projectFile, const QS
     auto project = std::make_unique<KajProject>(projectFile);
     if (const FileResult loaded = project->Load(); !loaded)
         return refuse("The project description cannot be read. " + loaded.Reason);
+    // Without a folder of its own, every name of the project would be taken in whatever folder the
+    // program was started from, and a job would write there.
+    for (const auto& [given, attribute, meaning] :
+         {std::tuple{project->GetRootDirectory(), "Location", "the folder in which the project lies"},
+          std::tuple{project->GetName(), "Name", "the project's name"}}) {
+        if (given.isEmpty())
+            return refuse(
+                QString("The project description %1 of the %2 project gives no %3 (%4), so the "
+                        "project has no folder and nothing can run in it.  Correct the description.")
+                    .arg(Printable(projectFile), Printable(project->GetNameFromFile()), attribute, meaning));
+    }
     project->SetProgramFolder(programFolder);
 
     const FileResult surveyLoaded = project->LoadSurvey();

@@ -1,5 +1,6 @@
 // An asynchronous FTP client. Each operation queues a command and returns its id at once; the commands
-// run one after another, and the first failure drops those behind it. There is no time-out.
+// run one after another, and the first failure drops those behind it. A command whose server sends nothing
+// for the patience (a minute unless set) fails, and the connection with it.
 #pragma once
 
 #include "transfer/FtpControlConnection.h"
@@ -23,6 +24,8 @@ public:
     explicit FtpClient(QObject* parent = nullptr);
     ~FtpClient() override;
 
+    /// How long a command waits for a server that sends nothing, in milliseconds.
+    void setPatience(int milliseconds) { m_control.setPatience(milliseconds); }
     /// Holds for the commands that are queued after it. The default is passive.
     int setTransferMode(FtpTransferMode mode);
     /// Later connections go to this FTP proxy, which learns the server's name with the user's.

@@ -1,5 +1,6 @@
 #include "transfer/FtpControlConnection.h"
 
+#include "base/VokConsole.h"
 #include "transfer/SocketEvents.h"
 
 #include <QRegularExpression>
@@ -51,6 +52,26 @@ FtpControlConnection::FtpControlConnection(QObject* parent) : QObject(parent)
     connect(&m_data, &FtpDataConnection::connectState, this, &FtpControlConnection::dtpConnectState);
     connect(&m_data, &FtpDataConnection::failed, this,
             [this](const QString& reason) { fail(FtpErrorCode::Unknown, reason); });
+    connect(&m_data, &FtpDataConnection::dataTransferProgress, this, [this] { awaitServer(); });
+    m_silence.setSingleShot(true);
+    connect(&m_silence, &QTimer::timeout, this, &FtpControlConnection::serverSilent);
+}
+
+void FtpControlConnection::awaitServer()
+{
+    if (m_command)
+        m_silence.start(m_patienceMs);
+    else
+        m_silence.stop();
+}
+
+void FtpControlConnection::serverSilent()
+{
+    if (!m_command)
+        return;
+    connectionClosed(FtpErrorCode::ConnectionRefused,
+                     QString("The FTP server %1 sent nothing for %2 seconds; the connection is given up")
+                         .arg(Printable(m_host), QString::number(m_patienceMs / 1000.0)));
 }
 
 void FtpControlConnection::connectToHost(const QString& host, quint16 port)
@@ -73,6 +94,7 @@ void FtpControlConnection::connectToHost(const QString& host, quint16 port)
                   [this] { connectionClosed(FtpErrorCode::NotConnected, m_socket->errorString()); });
 
     emit connectState(FtpState::HostLookup);
+    m_silence.start(m_patienceMs);
     m_socket->connectToHost(host, port);
 }
 
@@ -120,6 +142,7 @@ void FtpControlConnection::readyRead()
         return true;
     };
 
+    awaitServer();
     while (m_socket && m_socket->canReadLine()) {
         const QByteArray line = m_socket->readLine();
         if (tooLong(line.size()))
@@ -147,6 +170,7 @@ void FtpControlConnection::socketError(QAbstractSocket::SocketError cause)
 
 void FtpControlConnection::connectionClosed(FtpErrorCode code, const QString& text)
 {
+    m_silence.stop();
     m_socket.reset();
     m_data.abortConnection();
     m_awaited = Awaited::Nothing;
@@ -231,6 +255,7 @@ void FtpControlConnection::write(const QString& line)
 {
     m_socket->write(line.toLatin1() + "\r\n");
     m_socket->flush();
+    awaitServer();
 }
 
 void FtpControlConnection::processReply(const FtpReply& reply)
@@ -322,6 +347,7 @@ bool FtpControlConnection::currentLineIs(const char* start) const
 void FtpControlConnection::finish()
 {
     m_command.reset();
+    m_silence.stop();
     m_data.clearData();
     emit finished();
 }
@@ -334,6 +360,7 @@ void FtpControlConnection::fail(FtpErrorCode code, const QString& text)
         ++m_repliesToDrop;
     m_awaited = Awaited::Nothing;
     m_command.reset();
+    m_silence.stop();
     m_data.abortConnection();
     emit error(code, text);
 }

@@ -1,5 +1,7 @@
 // The protocol interpreter of the FTP client (RFC 959, with EPRT and EPSV for IPv6). It sends the lines
-// of one command at a time and ends each command exactly once, with `finished` or with `error`.
+// of one command at a time and ends each command exactly once, with `finished` or with `error`. A server
+// that sends nothing, on either connection, for the patience while a command waits for it fails the command
+// and loses the connection.
 #pragma once
 
 #include "transfer/FtpDataConnection.h"
@@ -10,6 +12,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -36,6 +39,10 @@ public:
 
     /// Sends "ABOR". The command fails later, unless all of it was already in the server's hands.
     void abort();
+
+    /// How long a command waits for a server that sends nothing, in milliseconds.
+    static constexpr int DefaultPatienceMs = 60'000;
+    void setPatience(int milliseconds) { m_patienceMs = milliseconds; }
 
     /// Tries EPRT and EPSV again after a refusal.
     void allowExtendedTransfer() { m_extendedTransfer = true; }
@@ -92,4 +99,10 @@ private:
     Awaited m_awaited = Awaited::Nothing;
     /// Replies still due to "ABOR" and to lines that we gave up. No line is sent before they are in.
     int m_repliesToDrop = 0;
+    /// Runs while a command waits for the server, and starts again whenever the server sends something.
+    QTimer m_silence;
+    int m_patienceMs = DefaultPatienceMs;
+    /// The server has been heard from, or the command waits for it again.
+    void awaitServer();
+    void serverSilent();
 };

@@ -215,7 +215,7 @@ void VokFtp::Conclude(Request& request, bool failed)
 
     if (failed && request.Command == FtpCommand::ChangeDirectory)
         m_remoteDirectory = request.PreviousDirectory;
-    if (failed)
+    if (failed && !ReportLostServer(request.Command))
         ReportFailure(request.Command, request.Subject);
 
     switch (request.Command) {
@@ -237,6 +237,21 @@ void VokFtp::Conclude(Request& request, bool failed)
     } else if (request.Command == FtpCommand::Put) {
         emit UploadEnded();
     }
+}
+
+// A server that was reached and then fell silent, or sent what no server sends, is no matter of the host's
+// name: the user is told what it did.
+bool VokFtp::ReportLostServer(FtpCommand command)
+{
+    if (command != FtpCommand::ConnectToHost && command != FtpCommand::Login)
+        return false;
+    const QString reason = m_client->errorString().section('\n', -1);
+    const bool reached =
+        m_client->error() != FtpErrorCode::HostNotFound && !reason.startsWith("Connection refused");
+    if (!reached || m_client->state() != FtpState::Unconnected || reason.isEmpty())
+        return false;
+    emit FtpError(command, QString("Unable to connect to the FTP server at %1: %2.").arg(m_host, reason));
+    return true;
 }
 
 void VokFtp::ReportFailure(FtpCommand command, const QString& subject)

@@ -85,6 +85,8 @@ private:
     void FtpCommandFinished(int id, bool failed);
     void Conclude(Request& request, bool failed);
     void ReportFailure(FtpCommand command, const QString& subject);
+    /// Reports a connection or login that failed as the server was lost; false where it was not.
+    bool ReportLostServer(FtpCommand command);
     void AddCwdItem(const FtpEntryInfo& entry);
 
     void AppendUpload(const QString& path, const Upload& upload);

@@ -1,5 +1,6 @@
 #include "base/FileWriting.h"
 
+#include "base/OutputLock.h"
 #include "base/SavingFile.h"
 #include "support/core/FailingDisk.h"
 #include "support/core/Files.h"
@@ -7,6 +8,8 @@
 #include <QDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <filesystem>
 #include <functional>
@@ -40,6 +43,52 @@ TEST(ReplaceFile, AFailureLeavesTheOldFileAndNothingElse)
 
     EXPECT_TRUE(ReplaceFile(path, "new"));
     EXPECT_EQ(folder.Read("card.txt"), "new");
+}
+
+// A device or a pipe is never replaced, nor is anything put beside it: not a new file, not a lock. A pipe is
+// refused before it is opened, which would wait for a reader. The null device's numbers stand for any device.
+TEST(NotARegularFile, IsNeitherReplacedNorClaimed)
+{
+    const ScratchFolder folder;
+    const QString pipe = folder.Path("pipe.sgy");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
+    const QString device = folder.Path("device.sgy");
+    const bool hasDevice = ::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    const QString link = folder.Path("link.sgy");
+    ASSERT_TRUE(QFile::link(pipe, link));
+    QDir().mkpath(folder.Path("folder.sgy"));
+    const QStringList before = QDir(folder.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+
+    // Through a link, the file that it leads to is named.
+    const struct
+    {
+        QString Path, Named;
+        const char* Kind;
+    } cases[] = {
+        {pipe, pipe, "a pipe (FIFO)"}, {device, device, "a character device"}, {link, pipe, "a pipe (FIFO)"}};
+    for (const auto& [path, named, kind] : cases) {
+        if (path == device && !hasDevice)
+            continue;
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(NotARegularFile(path), QString("%1 is %2, not a regular file").arg(path, kind));
+        const QString refusal = QString("%1 is %2, not a regular file").arg(named, kind);
+        const FileResult replaced = ReplaceFile(path, "new");
+        EXPECT_FALSE(replaced);
+        EXPECT_EQ(replaced.Reason, refusal);
+        const OutputLock lock(path);
+        EXPECT_FALSE(lock.IsHeld());
+        EXPECT_EQ(OutputLock::CannotWrite(path, lock.Reason()),
+                  QString("output file %1 cannot be written: %2.  Correct and resubmit.").arg(path, refusal));
+    }
+    EXPECT_EQ(NotARegularFile(folder.Path("folder.sgy")),
+              folder.Path("folder.sgy") + " is a folder, not a regular file");
+    EXPECT_EQ(NotARegularFile(folder.Write("card.txt", "x")), "");
+    EXPECT_EQ(NotARegularFile(folder.Path("missing.txt")), "");
+    EXPECT_EQ(NotARegularFile(QString(5000, 'n')), "");
+    QStringList after = QDir(folder.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    after.removeAll("card.txt");
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
 }
 
 TEST(ReplaceWithCopy, CopiesWholeOrNotAtAll)

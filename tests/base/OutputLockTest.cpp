@@ -52,7 +52,19 @@ TEST(OutputLock, TheRefusedAreToldWhatTheHolderDoes)
         ASSERT_TRUE(holder.IsHeld());
         const OutputLock refused(output);
         EXPECT_EQ(refused.Reason().toStdString(), said.arg(process, output).toStdString());
+        EXPECT_TRUE(OutputLock::CannotWrite(output, refused.Reason())
+                        .endsWith("Wait for that job, or correct and resubmit."));
     }
+    // Where no job holds it, waiting mends nothing.
+    const QString tooLong = folder.Path(QString(300, 'n'));
+    const OutputLock refused(tooLong);
+    EXPECT_EQ(
+        OutputLock::CannotWrite(tooLong, refused.Reason()).toStdString(),
+        QString(
+            "output file %1 cannot be written: cannot claim output %1 (lock file %2): File name too long.  "
+            "Correct and resubmit.")
+            .arg(tooLong, folder.Path('.' + QString(300, 'n') + ".lock"))
+            .toStdString());
 }
 
 TEST(OutputLock, TwoNamesOfOneFileMakeOneClaim)

@@ -29,6 +29,14 @@ TEST(Printable, ShowsEachControlCharacterAsAnEscapeOnOneLine)
     }
 }
 
+// A name longer than any path that a system takes is shown cut, saying how long it was.
+TEST(Printable, CutsATextLongerThanAnyPath)
+{
+    EXPECT_EQ(Printable(QString(PrintableLength, 'a')), QString(PrintableLength, 'a'));
+    EXPECT_EQ(Printable(QString(PrintableLength, 'a') + "\n" + QString(10'000'000, 'b')),
+              QString(PrintableLength, 'a') + "... (cut, of 10004097 characters)");
+}
+
 TEST(Printable, TheConsoleKeepsItsOwnLineBreaksAndEscapesTheRest)
 {
     EXPECT_EQ(WithoutStrayControls("seconds.\n\tnext"), "seconds.\n\tnext");

@@ -696,14 +696,27 @@ TEST(XmlFlow, TextThatTheParametersTypeCannotHoldIsRefusedOrKeepsItsValueWithOne
     }
 }
 
+// Named with the flow's file and line; an ID that is no number is not taken for code 0.
 TEST(XmlFlow, AnUnknownTypeCodeIsNamedAsNoStepOfTheProgram)
 {
     TestJob job;
-    XmlFlow flow(&job.Console, job.Flow.Registry,
-                 job.Project.Write("Flows/Jobs/hand.xml", StepXml(9999, "").toUtf8()));
+    const QString path = job.Project.Write("Flows/Jobs/hand.xml", StepXml(9999, "").toUtf8());
+    XmlFlow flow(&job.Console, job.Flow.Registry, path);
     EXPECT_FALSE(flow.ReadFlow());
-    EXPECT_EQ(job.Console.Errors(), QStringList{"error occurred reading Gain 9999 step in flow file.\n"
-                                                "type code 9999 is not a step of this program."});
+    EXPECT_EQ(job.Console.Errors(),
+              QStringList{"flow file " + path +
+                          ", line 4: error occurred reading Gain 9999 step in flow file.\n"
+                          "type code 9999 is not a step of this program."});
+
+    QString word = StepXml(9999, "");
+    word.replace(R"(ID="9999")", R"(ID="abc")");
+    const QString wordPath = job.Project.Write("Flows/Jobs/word.xml", word.toUtf8());
+    XmlFlow wordFlow(&job.Console, job.Flow.Registry, wordPath);
+    EXPECT_FALSE(wordFlow.ReadFlow());
+    EXPECT_EQ(job.Console.Errors().last(),
+              "flow file " + wordPath +
+                  ", line 4: error occurred reading Gain 9999 step in flow file.\n"
+                  "its ID \"abc\" is no type code, which is a whole number.");
 }
 
 // A dataset linked as cards are linked is refused with the way to link it, naming the step that it serves.
@@ -726,8 +739,8 @@ TEST(XmlFlow, AProcessingStepWrittenAsACardIsRefusedWithTheWayToLinkIt)
     ASSERT_EQ(job.Console.Errors().size(), 1);
     const QString error = job.Console.Errors()[0];
     EXPECT_THAT(error.toStdString(),
-                testing::StartsWith("error occurred reading Seismic File step in flow file.\n"
-                                    "'Seismic File' (type code 1) is a processing step"));
+                HasSubstr(", line 9: error occurred reading Seismic File step in flow file.\n"
+                          "'Seismic File' (type code 1) is a processing step"));
     EXPECT_THAT(error.toStdString(),
                 HasSubstr(R"(a ProcessingStep whose ProcessNode has ProcessState="Auxiliary")"));
     EXPECT_THAT(error.toStdString(), HasSubstr("here 'Deconvolution' (ProcessIndex 4)."));

@@ -336,6 +336,32 @@ TEST(FtpClient, ALostConnectionFailsTheCommand)
     EXPECT_THAT(client.Error(), HasSubstr("Connection refused to host 127.0.0.1"));
 }
 
+// A server that takes the connection, or a line, and then says nothing, is given up, whatever it waits for.
+TEST(FtpClient, AServerThatSaysNothingIsGivenUp)
+{
+    ScriptedFtpServer server;
+    Client client;
+    client.Open(server.Port());
+    client.setPatience(300);
+    server.Script["CWD"] = [] {};
+    EXPECT_FALSE(client.Run(client.cd("x")));
+    EXPECT_THAT(client.Error(), HasSubstr("The FTP server 127.0.0.1 sent nothing for 0.3 seconds"));
+    EXPECT_EQ(client.state(), FtpState::Unconnected);
+
+    server.Greeting.clear();
+    EXPECT_FALSE(client.Run(client.connectToHost("127.0.0.1", server.Port())));
+    EXPECT_EQ(client.errorString(),
+              "Connecting to host failed:\nThe FTP server 127.0.0.1 sent nothing for 0.3 seconds; the "
+              "connection is given up");
+
+    // A server that answers in time keeps the connection.
+    client.setPatience(FtpControlConnection::DefaultPatienceMs);
+    server.Greeting = "220 hello\r\n";
+    client.Open(server.Port());
+    server.Script.remove("CWD");
+    EXPECT_TRUE(client.Run(client.cd("x")));
+}
+
 TEST(FtpClient, NoTransferIsRequestedWithoutADataConnection)
 {
     ScriptedFtpServer server;

@@ -261,3 +261,12 @@ TEST_F(VokFtpTest, AbortAndDisconnectLoseNoLaterUpload)
     Ftp->QueueUpload("a", false);
     Expect({"connected", "uploaded"});
 }
+
+// A server that was reached says what went wrong with it, not that the host's name may be wrong.
+TEST_F(VokFtpTest, AServerThatAnswersWhatNoServerSendsIsNamedForIt)
+{
+    ScriptedFtpServer server;
+    server.Greeting = QByteArray(2 << 20, '2') + "\r\n";
+    Start(server.Port());
+    Expect({"3 Unable to connect to the FTP server at 127.0.0.1: The server's reply is too long."});
+}

@@ -1,5 +1,6 @@
 #include "steps/editing/SbUpdateSegyHeader.h"
 
+#include "base/FileWriting.h"
 #include "engine/ParameterTable.h"
 #include "project/KajProject.h"
 
@@ -20,7 +21,8 @@ void SbUpdateSegyHeader::Describe(ParameterTable& table)
 }
 
 // The lines follow each other without their ends: a card image is a line of 80 characters. The writer
-// cuts the text to its header's size or fills it up. A file that cannot be read leaves the text as it was.
+// cuts the text to its header's size or fills it up. A file that cannot be read leaves the text as it was;
+// a name that leads to a pipe, a device or a folder fails the job.
 bool SbUpdateSegyHeader::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     if (GetFileName().isEmpty()) {
@@ -28,6 +30,8 @@ bool SbUpdateSegyHeader::InitializeJob(SeismicRecord*, SeismicRecord*)
         return FailJob();
     }
     QFile file(Project() ? Project()->MakeAbsolute(ProjectFolder::Seismic, GetFileName()) : GetFileName());
+    if (const QString odd = NotARegularFile(file.fileName()); !odd.isEmpty())
+        return Fail(odd);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return true;
 

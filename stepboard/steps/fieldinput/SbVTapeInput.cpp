@@ -1,5 +1,6 @@
 #include "steps/fieldinput/SbVTapeInput.h"
 
+#include "base/FileWriting.h"
 #include "voklib/devices/RealTimeDevice.h"
 #include "voklib/devices/ScsiPort.h"
 #include "voklib/fieldformats/SercelData.h"
@@ -96,7 +97,8 @@ void SbVTapeInput::OpenDeveloperLog()
 {
     m_logFile.close();
     m_logFile.setFileName(FolderOf(TargetDir) + "/DeveloperLog.txt");
-    if (!m_logFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    if (!NotARegularFile(m_logFile.fileName()).isEmpty() ||
+        !m_logFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
         Console()->Warning("could not open DeveloperLog.txt for debugging", true);
         return;
     }

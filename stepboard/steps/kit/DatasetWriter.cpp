@@ -59,10 +59,7 @@ std::unique_ptr<OutputLock> Claim(VokConsole* console, const DatasetPlace& place
     const QString& path = place.Data.Name();
     auto lock = std::make_unique<OutputLock>(place.Data);
     if (!lock->IsHeld()) {
-        console->Fail(
-            QString("output file %1 cannot be written: %2.  Wait for that job, or correct and resubmit.")
-                .arg(path, lock->Reason()),
-            true);
+        console->Fail(OutputLock::CannotWrite(path, lock->Reason()), true);
         return nullptr;
     }
     // Two datasets whose names differ only in their extension would have one index, and each job that
@@ -167,6 +164,10 @@ QString DatasetWriter::Objection(const DatasetPlace& place, const FilesInUse& in
         return "the output file has no name";
     if (path == SegyIndex::IndexPath(path) || path == SegyIndex::BackupPath(path))
         return QString("output file %1 is named like an index").arg(path);
+    // Asked before either is opened, to be read or replaced: a pipe would hold the job there.
+    for (const OutputPlace* file : {&place.Data, &place.Index})
+        if (const QString odd = NotARegularFile(file->Name()); !odd.isEmpty())
+            return QString("output file %1 cannot be written: %2").arg(Printable(path), odd);
     if (const QString clash = inUse.FindClash(place); !clash.isEmpty())
         return QString("output file %1, or its index, is also that of %2, which this segment uses")
             .arg(path, clash);

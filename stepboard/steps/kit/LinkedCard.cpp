@@ -1,6 +1,7 @@
 #include "steps/kit/LinkedCard.h"
 
 #include "base/JobClaims.h"
+#include "base/OutputLock.h"
 #include "engine/SbAuxiliary.h"
 #include "project/KajProject.h"
 #include "steps/kit/CardSource.h"
@@ -8,9 +9,13 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <map>
 
 namespace {
+
+/// The longest name of a file or folder that the systems take, in bytes.
+constexpr int MostNameBytes = 255;
 
 struct LoadedCards
 {
@@ -25,6 +30,23 @@ bool IsUsable(const QString& path, CardAccess access)
     return !path.isEmpty() && !file.isDir() && file.dir().exists();
 }
 
+/// Why the file that a card names cannot be had; empty where nothing about its name or place says why.
+QString WhyUnusable(const QString& path)
+{
+    const QFileInfo file(path);
+    const bool tooLong = std::ranges::any_of(
+        path.split('/'), [](const QString& part) { return QFile::encodeName(part).size() > MostNameBytes; });
+    if (tooLong)
+        return "a name in it is longer than the system takes";
+    if (file.isDir())
+        return "it is a folder";
+    if (!file.dir().exists())
+        return "its folder does not exist";
+    if (!file.exists())
+        return "it does not exist";
+    return {};
+}
+
 /// A card that the job writes is its own from the job's start on, with its backup, as its datasets are: a
 /// second job that would write it refuses at its start, naming the holder. What a killed writer left beside
 /// them goes.
@@ -33,9 +55,7 @@ bool ClaimCard(SbProcessingStep& step, const QString& path)
     for (const QString& file : {path, path + ".bak"}) {
         const OutputPlace place(file);
         if (const QString reason = JobClaims::ClaimForThreadsJob(place); !reason.isEmpty())
-            return step.Refuse(
-                QString("output file %1 cannot be written: %2.  Wait for that job, or correct and resubmit.")
-                    .arg(Printable(file), reason));
+            return step.Refuse(OutputLock::CannotWrite(file, reason));
         if (!JobClaims::InAJob())
             continue;
         if (const FileResult removed = place.RemoveLeftovers(); !removed)
@@ -49,8 +69,10 @@ bool ClaimCard(SbProcessingStep& step, const QString& path)
 QString CardLink::Missing(const QString& noFile, const KajStep& linked)
 {
     const QString path = linked.GetFileName();
-    const QString tried =
-        path.isEmpty() ? QString(" It names no file.") : QString(" It names %1.").arg(Printable(path));
+    const QString why = path.isEmpty() ? QString() : WhyUnusable(path);
+    const QString tried = path.isEmpty()  ? QString(" It names no file.")
+                          : why.isEmpty() ? QString(" It names %1.").arg(Printable(path))
+                                          : QString(" It names %1: %2.").arg(Printable(path), why);
     return noFile.arg(linked.GetName()) + tried;
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/FileWriting.h"
 #include "base/JobClaims.h"
+#include "base/OutputLock.h"
 #include "base/OutputPlace.h"
 #include "engine/SbProcessingStep.h"
 #include "project/KajProject.h"
@@ -46,6 +47,8 @@ QString ReportObjection(const QString& path, const QString& parameter)
         return QString("%1 is empty").arg(parameter);
     if (report.isDir())
         return QString("%1 is a folder").arg(path);
+    if (const QString odd = NotARegularFile(path); !odd.isEmpty())
+        return odd;
     if (!report.dir().exists())
         return QString("%1, whose folder %2 does not exist").arg(path, report.dir().path());
     if (report.exists() && !report.isWritable())
@@ -65,9 +68,7 @@ bool ClaimFile(SbProcessingStep& step, const QString& path)
     // The file is the job's own from its start, as its datasets are, and what a killed writer left goes.
     const OutputPlace place(path);
     if (const QString reason = JobClaims::ClaimForThreadsJob(place); !reason.isEmpty())
-        return step.Refuse(
-            QString("output file %1 cannot be written: %2.  Wait for that job, or correct and resubmit.")
-                .arg(Printable(path), reason));
+        return step.Refuse(OutputLock::CannotWrite(path, reason));
     if (const FileResult removed = JobClaims::InAJob() ? place.RemoveLeftovers() : FileResult{}; !removed)
         return step.Fail(removed.Reason);
     return true;

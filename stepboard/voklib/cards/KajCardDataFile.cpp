@@ -57,6 +57,11 @@ std::optional<QByteArray> KajCardData::ReadFile(CardAccess access) const
     if (access == CardAccess::Edit && !m_fileName.isEmpty() && !file.exists())
         return QByteArray();
 
+    // A pipe would hold the job until a writer came, and a device has no card's contents.
+    if (const QString odd = NotARegularFile(m_fileName); !odd.isEmpty()) {
+        m_console->Error(m_kind.OpenError.arg(Printable(m_fileName), odd), true);
+        return std::nullopt;
+    }
     const bool tooLarge = file.size() > LargestFileBytes;
     if (!tooLarge && file.open(QIODevice::ReadOnly)) {
         const QByteArray contents = file.read(file.size());

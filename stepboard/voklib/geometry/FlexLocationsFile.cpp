@@ -404,6 +404,8 @@ bool FlexLocations::OpenExisting(const QString& path)
     const std::scoped_lock lock(m_fileLock);
     m_stream.reset();
     m_file = std::make_unique<QFile>(path);
+    if (const QString odd = NotARegularFile(path); !odd.isEmpty())
+        return Fail(QString("cannot open flex file %1: %2").arg(Printable(path), odd));
     if (!FileHasData())
         return false;
     if (!m_file->open(QIODevice::ReadOnly))

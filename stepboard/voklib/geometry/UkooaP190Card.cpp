@@ -1,5 +1,7 @@
 #include "voklib/geometry/UkooaP190Card.h"
 
+#include "base/FileWriting.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -51,6 +53,8 @@ UkooaP190Card::UkooaP190Card(VokConsole* console, const QString& fileName)
 bool UkooaP190Card::Open(const QString& fileName)
 {
     SetFileName(fileName);
+    if (const QString odd = NotARegularFile(fileName); !odd.isEmpty())
+        return Console()->Fail(Kind().OpenError.arg(Printable(fileName), odd), true);
     QFile file(fileName);
     return file.open(QIODevice::ReadOnly) ||
            Console()->Fail(Kind().OpenError.arg(Printable(fileName), file.errorString()), true);

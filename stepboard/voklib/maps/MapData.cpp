@@ -84,8 +84,8 @@ void MapData::ReadOrWriteHeader(MapStream& stream)
 bool MapData::ReadFile(const QString& openError, const Body& body)
 {
     QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_console->Error("failed to open disk file: " + Printable(m_fileName));
+    if (const QString odd = NotARegularFile(m_fileName); !odd.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        m_console->Error("failed to open disk file: " + (odd.isEmpty() ? Printable(m_fileName) : odd));
         return m_console->Fail(openError, true);
     }
 

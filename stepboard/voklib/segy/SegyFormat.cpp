@@ -172,6 +172,8 @@ bool SegyFormat::WriteStream(QDataStream& stream) const
 
 bool SegyFormat::ReadFile(VokConsole* console)
 {
+    if (const QString odd = NotARegularFile(Name); !odd.isEmpty())
+        return console->Fail("error opening format file. " + odd, true);
     QFile file(Name);
     if (!file.open(QIODevice::ReadOnly))
         return console->Fail("error opening format file.", true);
