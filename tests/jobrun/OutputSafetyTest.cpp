@@ -782,10 +782,7 @@ TEST_F(OutputSafety, AnAppendToATouchedDatasetOfItsKindGoesThrough)
     const TestData appended = ReadDataset(job.Project, "stack-out.sgy");
     EXPECT_EQ(appended.Description.Kind, DatasetKind::Stack);
     // The appended gathers have the CMPs of the earlier ones, and join their records.
-    int traces = 0;
-    for (const SeismicRecord& record : appended.Records)
-        traces += record.TraceCount();
-    EXPECT_EQ(traces, 24) << printed;
+    EXPECT_EQ(TraceCount(appended), 24) << printed;
     EXPECT_TRUE(job.Project.Read("Seismic/stack-out.sgy").startsWith(earlier));
     EXPECT_TRUE(IndexFits("stack-out.sgy"));
 }
@@ -1759,18 +1756,6 @@ TEST_F(StopAcrossTheEnd, AStopInsideALongRecordOfAScanARayFanOrAnInterpolationEn
         EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
     }
 }
-
-namespace {
-
-int TraceCount(const TestData& data)
-{
-    int traces = 0;
-    for (const SeismicRecord& record : data.Records)
-        traces += record.TraceCount();
-    return traces;
-}
-
-} // namespace
 
 // Processors keep their data on other disks, behind links: a folder in the project's Seismic folder, or that
 // folder itself. Every dataset written or indexed there gets its index beside it, and is read and appended

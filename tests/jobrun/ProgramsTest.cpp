@@ -869,10 +869,7 @@ TEST_F(Programs, ARealTimeAppendKeepsEveryWholeRecordItAcquiredAndNamesWhatTheDa
     EXPECT_THAT(printed, EndsWith("Processing complete\n"));
     const TestData held = ReadDataset(job.Project, "rt.sgy");
     EXPECT_EQ(FieldFiles(held), (std::vector{1, 2, 3, 4, 5}));
-    int traces = 0;
-    for (const SeismicRecord& record : held.Records)
-        traces += record.TraceCount();
-    EXPECT_EQ(traces, 6 * 4);
+    EXPECT_EQ(TraceCount(held), 6 * 4);
 
     // Killed again, and the next day's acquisition appends to it at once, with no reader between: the
     // shot that the killed job left is indexed, and kept.
@@ -901,10 +898,7 @@ TEST_F(Programs, ARealTimeAppendKeepsEveryWholeRecordItAcquiredAndNamesWhatTheDa
     EXPECT_TRUE(job.Project.Read("Seismic/rt.sgy").startsWith(whole));
     const TestData mended = ReadDataset(job.Project, "rt.sgy");
     EXPECT_EQ(FieldFiles(mended), (std::vector{1, 2, 3, 4, 5, 6, 7, 8, 9})) << printed;
-    traces = 0;
-    for (const SeismicRecord& record : mended.Records)
-        traces += record.TraceCount();
-    EXPECT_EQ(traces, 34 + 4);
+    EXPECT_EQ(TraceCount(mended), 34 + 4);
 }
 
 // Killed at any call on the dataset's file as a record goes in, a real-time append keeps every record whose

@@ -34,18 +34,8 @@ constexpr double FirstNorthing = 6000000;
 /// 25 m apart, 2.4 s at 4 ms.
 MarineLayers Line()
 {
-    MarineLayers model;
-    model.WaterDepth = 200;
-    model.Bottom = 0.4;
-    model.Layers = {{300, 1800}, {400, 2200}};
-    model.PrimaryAmplitudes = {0.3, 0.25};
-    model.Near = 100;
-    model.Channels = 48;
-    model.Shots = 16;
-    model.Samples = 600;
-    model.MultipleOrders = 3;
-    model.PegLegOrders = 1;
-    return model;
+    return {
+        .Layers = {{300, 1800}, {400, 2200}}, .Near = 100, .Shots = 16, .Samples = 600, .PegLegOrders = 1};
 }
 
 /// The shots as the recorder gives them: field file, channel, and the source's line and point, nothing of

@@ -408,14 +408,6 @@ void WriteShotsInTurn(const LiveJob& job, const std::vector<std::pair<QString, i
     }
 }
 
-int TraceCount(const TestData& data)
-{
-    int traces = 0;
-    for (const SeismicRecord& record : data.Records)
-        traces += record.TraceCount();
-    return traces;
-}
-
 } // namespace
 
 // A recorder stopped while it wrote a shot leaves a file of fewer traces than its binary header declares,

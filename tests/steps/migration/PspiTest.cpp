@@ -82,10 +82,7 @@ TEST(PspiMigration, DepthImageFocusesAtTheDiffractorAtAnyWorkerCount)
 
     // Every output sample leaves once, on the slices above the band, and the sums do not depend on the
     // order in which the workers finish.
-    int traces = 0;
-    for (const SeismicRecord& record : output.Records)
-        traces += record.TraceCount();
-    EXPECT_EQ(traces, 151);
+    EXPECT_EQ(TraceCount(output), 151);
     EXPECT_EQ(output.Trace(30, 0).Header.SliceNumber, 1);
     // Each slice lies at the first location, where its first sample does.
     EXPECT_EQ(output.Trace(30, 0).Header.CmpLocation, 1);
@@ -118,10 +115,7 @@ TEST(PspiMigration, TooFewSparedSlicesNarrowTheBandForThisRunOnly)
     EXPECT_THAT(output.Console, Not(HasSubstr("Error")));
     const std::vector<std::vector<double>> section = Section(output, 201, 151);
     EXPECT_EQ(Focus(section), std::make_pair(100, 80));
-    int traces = 0;
-    for (const SeismicRecord& record : output.Records)
-        traces += record.TraceCount();
-    EXPECT_EQ(traces, 151);
+    EXPECT_EQ(TraceCount(output), 151);
 }
 
 TEST(PspiMigration, RefusesWhatItCannotMigrate)

@@ -1,147 +1,19 @@
-// What the wave-equation demultiple leaves of each event of a marine line of flat layers, modelled here by
-// rays through the layers: 200 m of water at 1500 m/s over sediments at 1800 m/s with two reflectors. The
-// water bottom reflects 0.4 of a wave and the sea surface -1, so that a water-bottom multiple of order m is
-// the water-bottom reflection after m more round trips through the water, and a peg-leg of order n of a
-// primary comes by n + 1 paths (its n round trips shared between the source's and the receiver's side).
+// What the wave-equation demultiple leaves of each event of marine lines of flat layers, modelled by rays
+// through the layers: the line of MarineLayers as it comes, 200 m of water at 1500 m/s over sediments at
+// 1800 m/s with two reflectors, whose water bottom reflects 0.4 of a wave; a line under 600 m of water; and
+// one under 80 m.
 #include "WaveEqSurvey.h"
 #include "steps/radon_taup/SbWaveEqDemultiple.h"
 #include "support/flow/MarineLayers.h"
 
 #include <gmock/gmock.h>
 
+#include <array>
 #include <iostream>
 #include <map>
 #include <string>
 
 namespace {
-
-struct LayeredLine
-{
-    static constexpr double Water = 1500, Sediment = 1800, WaterDepth = 200, Bottom = 0.4;
-    static constexpr double Near = 25, Spacing = 12.5;
-    static constexpr int Channels = 48, ShotCount = 20;
-
-    /// A water-bottom multiple (its order: 0 is the water-bottom reflection), or a primary of a
-    /// reflector `Thickness` below the water bottom with its peg-legs of an order.
-    struct Event
-    {
-        const char* Name;
-        double Thickness; ///< 0 for the water-bottom reflection and its multiples.
-        int Order;
-        double Amplitude;
-        bool Primary;
-        /// What the demultiple keeps of its energy now: at most, of a multiple, at least, of a primary; and
-        /// at least of a primary's stack.
-        double Kept = 0;
-        double Stacked = 0;
-    };
-
-    static double Reflector(int which) { return which == 0 ? 108 : 414; }
-
-    static std::vector<Event> Events()
-    {
-        const double a = 0.3, b = 0.25;
-        const double r = Bottom;
-        return {{"water-bottom reflection", 0, 0, r, true, 0.99},
-                {"first multiple", 0, 1, -r * r, false, 0.01},
-                {"second multiple", 0, 2, r * r * r, false, 0.03},
-                {"third multiple", 0, 3, -r * r * r * r, false, 0.12},
-                {"upper primary", Reflector(0), 0, a, true, 0.99, 0.99},
-                {"upper peg-leg", Reflector(0), 1, -2 * r * a, false, 0.11},
-                {"upper second peg-leg", Reflector(0), 2, 3 * r * r * a, false, 0.02},
-                {"lower primary", Reflector(1), 0, b, true, 0.99, 0.99},
-                {"lower peg-leg", Reflector(1), 1, -2 * r * b, false, 0.09},
-                {"lower second peg-leg", Reflector(1), 2, 3 * r * r * b, false, 0.02}};
-    }
-
-    /// Seconds at an offset: a ray of 2 + 2·order legs through the water and two through the sediment,
-    /// found by its ray parameter.
-    static double Time(const Event& event, double offset)
-    {
-        const double waterLegs = 2.0 + 2.0 * event.Order;
-        if (event.Thickness == 0)
-            return std::hypot(offset, waterLegs * WaterDepth) / Water;
-        const auto reach = [&](double p, double& time) {
-            const double cw = std::sqrt(1 - p * p * Water * Water),
-                         cs = std::sqrt(1 - p * p * Sediment * Sediment);
-            time = waterLegs * WaterDepth / (Water * cw) + 2 * event.Thickness / (Sediment * cs);
-            return waterLegs * WaterDepth * p * Water / cw + 2 * event.Thickness * p * Sediment / cs;
-        };
-        double low = 0, high = (1 - 1e-12) / Sediment, time = 0;
-        for (int step = 0; step < 200; ++step) {
-            const double middle = 0.5 * (low + high);
-            (reach(middle, time) < offset ? low : high) = middle;
-        }
-        reach(0.5 * (low + high), time);
-        return time;
-    }
-
-    static double OffsetOf(const TraceHeaderValues& header) { return Near + Spacing * (header.Channel - 1); }
-
-    /// The shots with the events that `keep` chooses.
-    static TestData Shots(const std::function<bool(const Event&)>& keep, int channels = Channels)
-    {
-        const std::vector<Event> events = Events();
-        std::vector<std::vector<double>> times(channels);
-        for (int c = 0; c < channels; ++c)
-            for (const Event& event : events)
-                times[c].push_back(1000 * Time(event, Near + Spacing * c));
-        TestData data =
-            MakeGathers({.Records = ShotCount, .Traces = channels, .Samples = 500, .SampleInterval = 4},
-                        [&](const TraceHeaderValues& header, double time) {
-                            double sum = 0;
-                            for (std::size_t e = 0; e < events.size(); ++e)
-                                if (keep(events[e]))
-                                    sum += events[e].Amplitude * Ricker(time - times[header.Channel - 1][e]);
-                            return sum;
-                        });
-        data.Change([](SeismicTrace& trace) {
-            TraceHeaderValues& header = trace.Header;
-            PlaceAlongNorthing(header, 1475 + 25.0 * header.FieldFile, OffsetOf(header), Spacing);
-        });
-        SortByShotAndOffset(data);
-        return data;
-    }
-
-    static TestData Field()
-    {
-        return FieldAlongNorthing(200, 120,
-                                  [](double depth) { return depth < WaterDepth ? Water : Sediment; });
-    }
-};
-
-/// The energy in 20 ms about the event on every trace.
-double WindowEnergy(const std::vector<SeismicRecord>& records, const LayeredLine::Event& event)
-{
-    double energy = 0;
-    for (const SeismicRecord& record : records)
-        for (const SeismicTrace& trace : record) {
-            const double centre = 1000 * LayeredLine::Time(event, LayeredLine::OffsetOf(trace.Header)) / 4;
-            const std::span<const double> samples = trace.Samples();
-            for (auto m = static_cast<int>(std::ceil(centre - 2.5)); m <= static_cast<int>(centre + 2.5); ++m)
-                if (m >= 0 && m < std::ssize(samples))
-                    energy += samples[m] * samples[m];
-        }
-    return energy;
-}
-
-/// The stack along the event's own moveout: every trace's value at its time, by linear interpolation.
-double StackAt(const std::vector<SeismicRecord>& records, const LayeredLine::Event& event)
-{
-    double sum = 0;
-    int count = 0;
-    for (const SeismicRecord& record : records)
-        for (const SeismicTrace& trace : record) {
-            const double u = 1000 * LayeredLine::Time(event, LayeredLine::OffsetOf(trace.Header)) / 4;
-            const auto m = static_cast<std::size_t>(u);
-            const std::span<const double> samples = trace.Samples();
-            if (m + 1 >= samples.size())
-                continue;
-            sum += (1 - (u - m)) * samples[m] + (u - m) * samples[m + 1];
-            ++count;
-        }
-    return sum / count;
-}
 
 /// A figure of the help page, which the measured value must give at the page's rounding.
 void ExpectOnThePage(double measured, double figure, int decimals, const std::string& what)
@@ -150,124 +22,28 @@ void ExpectOnThePage(double measured, double figure, int decimals, const std::st
         << what << ": measured " << measured << ", the page gives " << figure;
 }
 
-/// The line's shots of `channels` receivers, demultiplied with exact picks of the water-bottom reflection's
-/// peak at the step's defaults, and the line without multiples.
-struct Demultiplied
-{
-    explicit Demultiplied(int channels, double early = 0)
-        : Shots(LayeredLine::Shots([](const LayeredLine::Event&) { return true; }, channels)),
-          Primaries(
-              LayeredLine::Shots([](const LayeredLine::Event& event) { return event.Primary; }, channels))
-    {
-        TestJob job;
-        job.Input(Shots).Then<SbWaveEqDemultiple>();
-        LinkField(job, LayeredLine::Field());
-        LinkPicks(job, [early](const TraceHeaderValues& header) {
-            return 1000 * LayeredLine::Time(LayeredLine::Events()[0], LayeredLine::OffsetOf(header)) - early;
-        });
-        Output = RequireCompleted(job.Run());
-    }
-
-    double Kept(const LayeredLine::Event& event) const
-    {
-        return WindowEnergy(Output.Records, event) / WindowEnergy(Shots.Records, event);
-    }
-    double Stacked(const LayeredLine::Event& event) const
-    {
-        return StackAt(Output.Records, event) / StackAt(Primaries.Records, event);
-    }
-
-    TestData Shots, Primaries;
-    JobOutput Output;
-};
-
-} // namespace
-
-// What each event keeps of its energy, and each primary of its stack beside the stack of the line without
-// multiples, on the line of 48 receivers. The figures are printed, and the help page gives them; the bounds
-// hold what the step reaches.
-TEST(WaveEqDemultiple, WhatItLeavesOfEachEventOfALayeredMarineLine)
-{
-    const Demultiplied line(LayeredLine::Channels);
-    const std::vector<LayeredLine::Event> events = LayeredLine::Events();
-    // "0.006 of the first water-bottom multiple, 0.02 of the second and 0.11 of the third, 0.01 to 0.10 of
-    // the peg-legs, and keeps 1.00 and 1.00 of the two primaries (1.00 of their stack without multiples)"
-    ExpectOnThePage(line.Kept(events[1]), 0.006, 3, "first multiple");
-    ExpectOnThePage(line.Kept(events[2]), 0.02, 2, "second multiple");
-    ExpectOnThePage(line.Kept(events[3]), 0.11, 2, "third multiple");
-    const std::vector<double> pegLegs = {line.Kept(events[5]), line.Kept(events[6]), line.Kept(events[8]),
-                                         line.Kept(events[9])};
-    ExpectOnThePage(std::ranges::min(pegLegs), 0.01, 2, "least of a peg-leg");
-    ExpectOnThePage(std::ranges::max(pegLegs), 0.10, 2, "most of a peg-leg");
-    for (const int primary : {4, 7}) {
-        ExpectOnThePage(line.Kept(events[primary]), 1.00, 2, events[primary].Name);
-        ExpectOnThePage(line.Stacked(events[primary]), 1.00, 2, events[primary].Name);
-    }
-    for (const LayeredLine::Event& event : LayeredLine::Events()) {
-        const double kept = line.Kept(event);
-        std::cout << event.Name << ": energy kept " << kept;
-        if (event.Primary)
-            EXPECT_GE(kept, event.Kept) << event.Name;
-        else
-            EXPECT_LE(kept, event.Kept) << event.Name;
-        if (event.Stacked > 0) {
-            std::cout << ", stack " << line.Stacked(event);
-            EXPECT_GE(line.Stacked(event), event.Stacked) << event.Name;
-        }
-        std::cout << "\n";
-    }
-}
-
-// Beyond about 700 m of offset the tables' rays, which leave at up to 60 degrees, do not reach the sea floor
-// below the middle of a trace's source and receiver; the sea-floor reflection's time, before which nothing
-// is subtracted, is then the straight ray's, and the multiples of the far traces go too.
-TEST(WaveEqDemultiple, RemovesTheMultiplesOfFarTracesToo)
-{
-    const Demultiplied line(96);
-    const std::vector<LayeredLine::Event> events = LayeredLine::Events();
-    // "0.02, 0.03 and 0.10 of the multiples and 0.01 to 0.20 of the peg-legs, and keeps 1.00 and 0.87 of the
-    // primaries (1.00 and 1.01 of their stack)"
-    ExpectOnThePage(line.Kept(events[1]), 0.02, 2, "first multiple");
-    ExpectOnThePage(line.Kept(events[2]), 0.03, 2, "second multiple");
-    ExpectOnThePage(line.Kept(events[3]), 0.10, 2, "third multiple");
-    const std::vector<double> pegLegs = {line.Kept(events[5]), line.Kept(events[6]), line.Kept(events[8]),
-                                         line.Kept(events[9])};
-    ExpectOnThePage(std::ranges::min(pegLegs), 0.01, 2, "least of a peg-leg");
-    ExpectOnThePage(std::ranges::max(pegLegs), 0.20, 2, "most of a peg-leg");
-    ExpectOnThePage(line.Kept(events[4]), 1.00, 2, "upper primary");
-    ExpectOnThePage(line.Kept(events[7]), 0.87, 2, "lower primary");
-    ExpectOnThePage(line.Stacked(events[4]), 1.00, 2, "upper primary's stack");
-    ExpectOnThePage(line.Stacked(events[7]), 1.01, 2, "lower primary's stack");
-    for (const LayeredLine::Event& event : LayeredLine::Events()) {
-        std::cout << event.Name << ": energy kept " << line.Kept(event);
-        if (event.Stacked > 0)
-            std::cout << ", stack " << line.Stacked(event);
-        std::cout << "\n";
-        if (!event.Primary) {
-            EXPECT_LE(line.Kept(event), 0.25) << event.Name;
-        }
-    }
-}
-
-namespace {
-
 /// A line of MarineLayers demultiplied with exact picks of the water-bottom reflection's peak (or picks
 /// `early` ms before it) at the step's defaults, beside the same line without multiples.
-struct DemultipliedLayers
+struct Demultiplied
 {
-    explicit DemultipliedLayers(const MarineLayers& model, double early = 0)
+    /// Over a field of the model's own velocities that reaches two shots past the last and 200 m below the
+    /// water bottom.
+    explicit Demultiplied(const MarineLayers& model, double early = 0)
+        : Demultiplied(
+              model,
+              static_cast<int>(std::ceil((model.FirstSource + model.ShotSpacing * (model.Shots + 2)) / 12.5)),
+              static_cast<int>((model.WaterDepth + 200) / 5), early)
+    {}
+    /// Over a field of the model's own velocities of `traces` traces 12.5 m apart from northing 0 and
+    /// `depths` depths of 5 m.
+    Demultiplied(const MarineLayers& model, int traces, int depths, double early = 0)
         : Model(model), Events(model.Events()),
           Shots(model.ShotGathers([](const MarineLayers::Event&) { return true; })),
           Primaries(model.ShotGathers([](const MarineLayers::Event& event) { return event.Primary; }))
     {
         TestJob job;
         job.Input(Shots).Then<SbWaveEqDemultiple>();
-        const int laterals =
-            static_cast<int>(std::ceil((model.FirstSource + model.ShotSpacing * (model.Shots + 2)) / 12.5));
-        const double deepest = model.WaterDepth + 200;
-        // The field of the model's own velocities.
-        TestData field =
-            FieldAlongNorthing(laterals, static_cast<int>(deepest / 5), [](double) { return 0.0; });
+        TestData field = FieldAlongNorthing(traces, depths, [](double) { return 0.0; });
         field.Change([&model](SeismicTrace& trace) {
             for (int k = 0; double& sample : trace.Samples())
                 sample = model.VelocityAt(5.0 * k++);
@@ -313,28 +89,39 @@ struct DemultipliedLayers
         return sum;
     }
 
+    /// The energy of the output within 10 ms of the event on the traces that `take` chooses, against that of
+    /// the shots there.
+    template <class Take>
+    double EnergyKept(const MarineLayers::Event& event, const Take& take) const
+    {
+        const auto energy = [&](const TestData& data) {
+            return OverWindows(
+                event,
+                [&data](int r, int t, int m) {
+                    const double value = data.Records[r][t].Samples()[m];
+                    return value * value;
+                },
+                take);
+        };
+        const double given = energy(Shots);
+        return given > 0 ? energy(Output) / given : 0;
+    }
+    /// The same on every trace.
+    double EnergyKept(const MarineLayers::Event& event) const
+    {
+        return EnergyKept(event, [](const TraceHeaderValues&) { return true; });
+    }
+
     /// Of a multiple, the energy left where it lies apart from the other events; of a primary, its energy
     /// in the output along its own moveout on every trace, by its projection on the line without
     /// multiples: (Σ out·primary / Σ primary²)².
     double Kept(const MarineLayers::Event& event) const
     {
+        if (!event.Primary)
+            return EnergyKept(event, [&](const TraceHeaderValues& header) { return Apart(event, header); });
         const auto sample = [](const TestData& data, int r, int t, int m) {
             return data.Records[r][t].Samples()[m];
         };
-        if (!event.Primary) {
-            const auto apart = [&](const TraceHeaderValues& header) { return Apart(event, header); };
-            const double left = OverWindows(
-                event,
-                [&](int r, int t, int m) {
-                    const double value = Output.Records[r][t].Samples()[m];
-                    return value * value;
-                },
-                apart);
-            const double given = OverWindows(
-                event, [&](int r, int t, int m) { return sample(Shots, r, t, m) * sample(Shots, r, t, m); },
-                apart);
-            return given > 0 ? left / given : 0;
-        }
         const auto every = [](const TraceHeaderValues&) { return true; };
         const double projected = OverWindows(
             event,
@@ -372,25 +159,125 @@ struct DemultipliedLayers
     JobOutput Output;
 };
 
+/// The line of MarineLayers as it comes, of `channels` receivers, over a field of 200 traces and 600 m.
+Demultiplied OwnLine(int channels, double early = 0)
+{
+    return Demultiplied(MarineLayers{.Channels = channels}, 200, 120, early);
+}
+
+/// A primary of a layer's base: its peg-legs are the events of that base of a higher order.
+bool IsPrimary(const MarineLayers::Event& event) { return event.Base >= 0 && event.Order == 0; }
+
+/// What the page gives of a line of two primaries, each with its peg-legs, and three water-bottom multiples,
+/// measured on every trace: the energy that the step leaves of each multiple, at the page's decimals, the
+/// least and the most that it leaves of a peg-leg, and the energy and the stack that each primary keeps.
+struct LeftOnThePage
+{
+    std::array<std::pair<double, int>, 3> Multiples;
+    double LeastOfAPegLeg, MostOfAPegLeg;
+    std::array<std::pair<double, double>, 2> Primaries;
+};
+
+/// Prints every event's energy kept, and each primary's stack, and expects the page's figures of them.
+void ExpectOnThePage(const Demultiplied& line, const LeftOnThePage& page)
+{
+    std::vector<double> pegLegs;
+    int primary = 0;
+    for (const MarineLayers::Event& event : line.Events) {
+        const double kept = line.EnergyKept(event);
+        std::cout << event.Name << ": energy kept " << kept;
+        if (IsPrimary(event)) {
+            const double stacked = line.Stacked(event);
+            std::cout << ", stack " << stacked;
+            const auto [energy, stack] = page.Primaries.at(static_cast<std::size_t>(primary++));
+            ExpectOnThePage(kept, energy, 2, event.Name);
+            ExpectOnThePage(stacked, stack, 2, event.Name + "'s stack");
+        } else if (event.Base >= 0) {
+            pegLegs.push_back(kept);
+        } else if (event.Order > 0) {
+            const auto [figure, decimals] = page.Multiples.at(static_cast<std::size_t>(event.Order - 1));
+            ExpectOnThePage(kept, figure, decimals, event.Name);
+        }
+        std::cout << "\n";
+    }
+    EXPECT_EQ(primary, 2);
+    ASSERT_EQ(pegLegs.size(), 4U);
+    ExpectOnThePage(std::ranges::min(pegLegs), page.LeastOfAPegLeg, 2, "least of a peg-leg");
+    ExpectOnThePage(std::ranges::max(pegLegs), page.MostOfAPegLeg, 2, "most of a peg-leg");
+}
+
+} // namespace
+
+// What each event keeps of its energy, and each primary of its stack beside the stack of the line without
+// multiples, on the line of 48 receivers. The figures are printed, and the help page gives them; the bounds
+// hold what the step reaches.
+TEST(WaveEqDemultiple, WhatItLeavesOfEachEventOfALayeredMarineLine)
+{
+    const Demultiplied line = OwnLine(48);
+    // "0.006 of the first water-bottom multiple, 0.02 of the second and 0.11 of the third, 0.01 to 0.10 of
+    // the peg-legs, and keeps 1.00 and 1.00 of the two primaries (1.00 of their stack without multiples)"
+    ExpectOnThePage(line, {.Multiples = {{{0.006, 3}, {0.02, 2}, {0.11, 2}}},
+                           .LeastOfAPegLeg = 0.01,
+                           .MostOfAPegLeg = 0.10,
+                           .Primaries = {{{1.00, 1.00}, {1.00, 1.00}}}});
+    // At most this of a multiple's or a peg-leg's energy, at least this of a primary's and of its stack.
+    const std::map<std::string, double> bounds{{"water-bottom reflection", 0.99},
+                                               {"multiple 1", 0.01},
+                                               {"multiple 2", 0.03},
+                                               {"multiple 3", 0.12},
+                                               {"primary 1", 0.99},
+                                               {"primary 1 peg-leg 1", 0.11},
+                                               {"primary 1 peg-leg 2", 0.02},
+                                               {"primary 2", 0.99},
+                                               {"primary 2 peg-leg 1", 0.09},
+                                               {"primary 2 peg-leg 2", 0.02}};
+    for (const MarineLayers::Event& event : line.Events) {
+        const double bound = bounds.at(event.Name);
+        if (event.Primary)
+            EXPECT_GE(line.EnergyKept(event), bound) << event.Name;
+        else
+            EXPECT_LE(line.EnergyKept(event), bound) << event.Name;
+        if (IsPrimary(event)) {
+            EXPECT_GE(line.Stacked(event), bound) << event.Name;
+        }
+    }
+}
+
+// Beyond about 700 m of offset the tables' rays, which leave at up to 60 degrees, do not reach the sea floor
+// below the middle of a trace's source and receiver; the sea-floor reflection's time, before which nothing
+// is subtracted, is then the straight ray's, and the multiples of the far traces go too.
+TEST(WaveEqDemultiple, RemovesTheMultiplesOfFarTracesToo)
+{
+    const Demultiplied line = OwnLine(96);
+    // "0.02, 0.03 and 0.10 of the multiples and 0.01 to 0.20 of the peg-legs, and keeps 1.00 and 0.87 of the
+    // primaries (1.00 and 1.01 of their stack)"
+    ExpectOnThePage(line, {.Multiples = {{{0.02, 2}, {0.03, 2}, {0.10, 2}}},
+                           .LeastOfAPegLeg = 0.01,
+                           .MostOfAPegLeg = 0.20,
+                           .Primaries = {{{1.00, 1.00}, {0.87, 1.01}}}});
+    for (const MarineLayers::Event& event : line.Events)
+        if (!event.Primary) {
+            EXPECT_LE(line.EnergyKept(event), 0.25) << event.Name;
+        }
+}
+
+namespace {
+
 /// 600 m of water over 1800, 2200 and 2800 m/s, 120 receivers 12.5 m apart from 100 m, 24 shots 25 m apart,
 /// 4 s at 4 ms, a 30 Hz wavelet: the primary at 1.65 s crosses the first water-bottom multiple, at 1.6 s,
 /// from about 1 km of offset on.
 MarineLayers DeepWater()
 {
-    MarineLayers model;
-    model.WaterDepth = 600;
-    model.Bottom = 0.3;
-    model.Layers = {{765, 1800}, {715, 2200}};
-    model.PrimaryAmplitudes = {0.3, 0.25};
-    model.Near = 100;
-    model.Channels = 120;
-    model.Shots = 24;
-    model.Samples = 1000;
-    model.Frequency = 30;
-    model.FirstSource = 1700;
-    model.MultipleOrders = 3;
-    model.PegLegOrders = 1;
-    return model;
+    return {.WaterDepth = 600,
+            .Bottom = 0.3,
+            .Layers = {{765, 1800}, {715, 2200}},
+            .Near = 100,
+            .Channels = 120,
+            .Shots = 24,
+            .Samples = 1000,
+            .Frequency = 30,
+            .FirstSource = 1700,
+            .PegLegOrders = 1};
 }
 
 } // namespace
@@ -399,7 +286,7 @@ MarineLayers DeepWater()
 // least-squares match would spread the primary into its filter and subtract part of it with the multiple.
 TEST(WaveEqDemultiple, KeepsThePrimariesThatCrossTheMultiples)
 {
-    const DemultipliedLayers line(DeepWater());
+    const Demultiplied line(DeepWater());
     // "the two primaries keep 0.85 and 0.99 of their energy (0.92 and 0.99 of their stack), and where the
     // events lie apart the step leaves 0.05, 0.03 and 0.14 of the multiples and 0.13 and 0.09 of the
     // peg-legs"
@@ -427,12 +314,12 @@ TEST(WaveEqDemultiple, KeepsThePrimariesThatCrossTheMultiples)
 // peg-leg than with picks at the peak.
 TEST(WaveEqDemultiple, WhatPicksAtTheOnsetLeave)
 {
-    const Demultiplied line(LayeredLine::Channels, 15);
+    const Demultiplied line = OwnLine(48, 15);
     double least = 1, most = 0;
-    for (const LayeredLine::Event& event : LayeredLine::Events()) {
+    for (const MarineLayers::Event& event : line.Events) {
         if (event.Primary)
             continue;
-        const double kept = line.Kept(event);
+        const double kept = line.EnergyKept(event);
         std::cout << event.Name << ": energy kept " << kept << "\n";
         least = std::min(least, kept);
         most = std::max(most, kept);
@@ -452,7 +339,7 @@ TEST(WaveEqDemultiple, KeepsThePrimariesUnderShallowWater)
     model.MultipleOrders = 4;
     model.PegLegOrders = 2;
     model.Samples = 500;
-    const DemultipliedLayers line(model);
+    const Demultiplied line(model);
     // "the primaries keep 1.00 and 1.00 of their energy and of their stack; where the events lie apart, the
     // step leaves 0.13, 0.13, 0.20 and 0.57 of the first four water-bottom multiples and 0.005 to 0.03 of the
     // peg-legs"

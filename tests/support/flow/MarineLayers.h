@@ -3,7 +3,10 @@
 // multiple of order m is the water-bottom reflection after m more round trips through the water, and a
 // peg-leg of order n of a primary comes by n + 1 paths (its n round trips shared between the source's and the
 // receiver's side). Every event is a Ricker wavelet at its time; the shots, along northing, have their
-// receivers behind them.
+// receivers behind them. Unless changed: 200 m of water at 1500 m/s over sediments at 1800 m/s, with
+// primaries of 0.3 and 0.25 from 108 and 414 m below the water bottom; 20 shots 25 m apart, each of 48
+// receivers 12.5 m apart from 25 m, 2 s at 4 ms, a 25 Hz wavelet; the water-bottom multiples up to the third
+// and the peg-legs up to the second.
 #pragma once
 
 #include "support/flow/TestData.h"
@@ -32,9 +35,9 @@ struct MarineLayers
     };
 
     double Water = 1500, WaterDepth = 200, Bottom = 0.4;
-    std::vector<Layer> Layers;             ///< Below the water bottom, from the top.
-    std::vector<double> PrimaryAmplitudes; ///< One for the base of each layer.
-    double Near = 25, Spacing = 12.5;      ///< m
+    std::vector<Layer> Layers{{108, 1800}, {306, 1800}}; ///< Below the water bottom, from the top.
+    std::vector<double> PrimaryAmplitudes{0.3, 0.25};    ///< One for the base of each layer.
+    double Near = 25, Spacing = 12.5;                    ///< m
     int Channels = 48, Shots = 20;
     int Samples = 500;
     float Interval = 4;                          ///< ms

@@ -172,6 +172,14 @@ double PeakOf(const TestData& data)
     return peak;
 }
 
+int TraceCount(const TestData& data)
+{
+    int traces = 0;
+    for (const SeismicRecord& record : data.Records)
+        traces += record.TraceCount();
+    return traces;
+}
+
 double Correlation(std::span<const double> first, std::span<const double> second)
 {
     const auto count = static_cast<double>(first.size());

@@ -59,6 +59,8 @@ double Noise(int record, int trace, double time);
 double Rms(std::span<const double> samples);
 /// The largest magnitude of the dataset's samples; 0 for one without any.
 double PeakOf(const TestData& data);
+/// The traces of all the dataset's records.
+int TraceCount(const TestData& data);
 /// Pearson's coefficient of two series of the same length; 0 when either is constant.
 double Correlation(std::span<const double> first, std::span<const double> second);
 /// The position of the largest magnitude.
