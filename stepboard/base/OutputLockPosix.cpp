@@ -157,8 +157,10 @@ void OutputLock::TakeOver(std::shared_ptr<JobClaims::Held> held)
 
 void OutputLock::Take()
 {
-    // A device, a pipe or a folder is never an output: nothing is put beside it, not even a lock.
-    if (const QString objection = NotARegularFile(m_target); !objection.isEmpty()) {
+    // A device or a pipe is never an output: nothing is put beside it, not even a lock. A folder is claimed
+    // whole by a step that writes a tree of files into it.
+    if (const QString objection = QFileInfo(m_target).isDir() ? QString() : NotARegularFile(m_target);
+        !objection.isEmpty()) {
         m_reason = objection;
         return;
     }
