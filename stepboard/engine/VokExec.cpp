@@ -1,6 +1,7 @@
 #include "engine/VokExec.h"
 
 #include "base/JobCommit.h"
+#include "base/ThreadName.h"
 #include "engine/VokJobThread.h"
 #include "engine/WorkTeam.h"
 #include "project/KajProject.h"
@@ -50,6 +51,7 @@ void VokExec::start()
     if (m_thread.joinable() || m_finished)
         return;
     m_thread = std::thread([this] {
+        NameThisThread(thread_names::Executor);
         const QEventLoop events;
         run();
         m_finished = true;

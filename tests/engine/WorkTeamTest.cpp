@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <latch>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -76,6 +77,34 @@ TEST(WorkTeam, ServesSeveralWorkersAtOnce)
     }
     for (const Coverage& result : results)
         EXPECT_THAT(result.Visits, testing::Each(1));
+}
+
+// A team keeps no more threads at work than its size: seated workers that share their records' work run
+// every piece themselves, and the helpers take the seats that no worker holds.
+TEST(WorkTeam, RunsPiecesOnlyOnSeatsThatNoWorkerHolds)
+{
+    WorkTeam team(3);
+    std::vector<Coverage> results(3);
+    std::latch allSeated(3), allCovered(3);
+    {
+        std::vector<std::jthread> seated;
+        for (Coverage& result : results)
+            seated.emplace_back([&] {
+                const WorkTeam::Seat seat(&team);
+                allSeated.arrive_and_wait();
+                result = Cover(team, 300, 1);
+                // A worker that has left its seat leaves it to the helpers: none does here.
+                allCovered.arrive_and_wait();
+            });
+    }
+    for (const Coverage& result : results) {
+        EXPECT_THAT(result.Visits, testing::Each(1));
+        EXPECT_EQ(result.Threads, 1) << "a helper ran a piece beside three seated workers";
+    }
+
+    // One worker alone shares its pieces with both helpers.
+    const WorkTeam::Seat seat(&team);
+    EXPECT_EQ(Cover(team, 400, 1).Threads, 3);
 }
 
 TEST(WorkTeam, ThrowsTheFirstFailureOnceThePiecesHaveEnded)
