@@ -32,6 +32,8 @@ public:
     /// After Stop: the most threads the process held at one look, and the most computing.
     int PeakThreads() const { return m_peakThreads; }
     int PeakComputing() const;
+    /// After Stop: the processor time that the census's own thread took, s.
+    double OwnProcessorSeconds() const { return m_ownSeconds; }
     /// After Stop: of the looks, those in which more than `most` threads were computing.
     int LooksAbove(int most) const;
 
@@ -42,5 +44,6 @@ private:
     std::atomic<bool> m_stopping = false;
     std::vector<int> m_computing;
     int m_peakThreads = 0;
+    double m_ownSeconds = 0;
     std::thread m_thread;
 };

@@ -1,6 +1,7 @@
 #include "support/core/ThreadCensus.h"
 
 #include <sys/syscall.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -99,6 +100,9 @@ void ThreadCensus::Count()
         m_computing.push_back(computing);
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
+    timespec spent{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+    m_ownSeconds = double(spent.tv_sec) + 1e-9 * double(spent.tv_nsec);
 }
 
 int ThreadCensus::PeakComputing() const
