@@ -64,10 +64,8 @@ void WorkTeam::TakeSeat()
     std::unique_lock lock(m_mutex);
     if (m_freeSeats == 0) {
         ++m_seatWaiters;
-        m_wanted = true;
         m_seatFree.wait(lock, [this] { return m_freeSeats > 0; });
         --m_seatWaiters;
-        m_wanted = m_seatWaiters > 0;
     }
     --m_freeSeats;
     t_seatOf = this;
@@ -118,12 +116,12 @@ void WorkTeam::Help()
             return;
         --m_freeSeats;
         t_seatOf = this;
-        while (!m_closing && !m_wanted) {
+        while (!m_closing && !SeatWanted()) {
             if (m_batches.empty()) {
                 const int posted = m_posted.load(std::memory_order_relaxed);
                 lock.unlock();
                 const auto until = std::chrono::steady_clock::now() + AwakeAfterWork;
-                while (m_posted.load(std::memory_order_relaxed) == posted && !m_wanted &&
+                while (m_posted.load(std::memory_order_relaxed) == posted && !SeatWanted() &&
                        std::chrono::steady_clock::now() < until)
                     std::this_thread::yield();
                 lock.lock();
@@ -134,7 +132,7 @@ void WorkTeam::Help()
             const std::shared_ptr<Batch> batch = m_batches.front();
             lock.unlock();
             bool exhausted = false;
-            while (!m_wanted) {
+            while (!SeatWanted()) {
                 if (!RunPiece(*batch)) {
                     exhausted = true;
                     break;

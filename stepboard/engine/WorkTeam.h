@@ -71,6 +71,9 @@ private:
     void WakeHelpers();
     /// Under m_mutex: whether a helper may take a seat now.
     bool HelperMaySit() const { return m_freeSeats > m_seatWaiters && !m_batches.empty(); }
+    /// Whether a helper is to give its seat up: more wait for one than there are free. A helper may sit
+    /// only where fewer wait than are free, so that it never sits to rise at once.
+    bool SeatWanted() const { return m_seatWaiters > m_freeSeats; }
 
     /// How long a helper without pieces looks for the next batch before it sleeps.
     static constexpr std::chrono::microseconds AwakeAfterWork{500};
@@ -81,9 +84,8 @@ private:
     std::condition_variable m_seatFree;           ///< A worker or a caller without a seat: one is free.
     std::deque<std::shared_ptr<Batch>> m_batches; ///< Those with pieces not yet taken.
     bool m_closing = false;
-    int m_freeSeats;                    ///< Under m_mutex.
-    int m_seatWaiters = 0;              ///< Under m_mutex: workers and callers waiting for a seat.
+    std::atomic<int> m_freeSeats;       ///< Changed under m_mutex.
+    std::atomic<int> m_seatWaiters = 0; ///< Workers and callers waiting for a seat; changed under m_mutex.
     std::atomic<int> m_posted = 0;      ///< Batches posted, and the close: what ends a helper's wait awake.
-    std::atomic<bool> m_wanted = false; ///< Someone waits for a seat: a helper awake gives its own up.
     std::vector<std::thread> m_helpers;
 };

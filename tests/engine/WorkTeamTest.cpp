@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <future>
 #include <latch>
 #include <set>
 #include <stdexcept>
@@ -105,6 +107,31 @@ TEST(WorkTeam, RunsPiecesOnlyOnSeatsThatNoWorkerHolds)
     // One worker alone shares its pieces with both helpers.
     const WorkTeam::Seat seat(&team);
     EXPECT_EQ(Cover(team, 400, 1).Threads, 3);
+}
+
+// A worker that comes for its seat while the helpers work gets it, however the helpers rise: none of them
+// sits down again only to rise at once, holding the team up.
+TEST(WorkTeam, AWorkerThatComesWhileHelpersWorkTakesItsSeat)
+{
+    for (int round = 0; round < 20; ++round) {
+        WorkTeam team(3);
+        std::atomic<bool> shared = false;
+        auto sharing = std::async(std::launch::async, [&] {
+            const WorkTeam::Seat seat(&team);
+            team.Share(200, 1, [&](int, int) {
+                shared = true;
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            });
+        });
+        while (!shared)
+            std::this_thread::yield();
+        auto coming = std::async(std::launch::async, [&] { const WorkTeam::Seat seat(&team); });
+        if (coming.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            ADD_FAILURE() << "the worker never got its seat";
+            std::abort(); // the team's threads are held; the test cannot end otherwise
+        }
+        sharing.get();
+    }
 }
 
 TEST(WorkTeam, ThrowsTheFirstFailureOnceThePiecesHaveEnded)
