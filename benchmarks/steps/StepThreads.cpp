@@ -1,10 +1,12 @@
 // step_threads [CODE...]
 //
 // Runs every processing step of the catalogue, with what the catalogue's tests give it beside its defaults,
-// on four CMP gathers of 240 traces of 500 samples, at one worker and at four, and prints for each the cores
+// on four gathers of 240 traces of 1000 samples, at one worker and at four, and prints for each the cores
 // that its job kept busy (processor time, user and system, over wall time) and the most threads that the
 // process held at once, and that were computing at once, counted from its own list of them
-// (/proc/self/task, as the catalogue's test of the workers' threads counts them). The figures of the cores
+// (/proc/self/task, as the catalogue's test of the workers' threads counts them): in all but a hundredth of
+// its looks, and in any. A look reads one thread after another, so that a thread that leaves its seat as
+// another takes it can show twice: the figure of any look holds such moments. The figures of the cores
 // depend on the machine and its load; those of the threads do not.
 #include "OffscreenBench.h"
 #include "steps/catalogue/Catalogue.h"
@@ -14,14 +16,16 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <vector>
 
 namespace {
 
-constexpr int Records = 4, Traces = 240, Samples = 500;
+constexpr int Records = 4, Traces = 240, Samples = 1000;
 
 TestData Gathers()
 {
@@ -49,7 +53,16 @@ struct Run
     double Cores = 0;
     int PeakThreads = 0;
     int PeakComputing = 0;
+    int MostComputing = 0; ///< At no more than a hundredth of the looks more computing.
 };
+
+int Percentile99(std::vector<int> counts)
+{
+    if (counts.empty())
+        return 0;
+    std::ranges::sort(counts);
+    return counts[static_cast<std::size_t>(0.99 * static_cast<double>(counts.size() - 1))];
+}
 
 Run RunAt(int code, const TestData& gathers, int workers)
 {
@@ -65,8 +78,13 @@ Run RunAt(int code, const TestData& gathers, int workers)
         flow.Then(needs.Before);
     }
     flow.Then(code, needs.Parameters);
-    if (needs.Feed)
-        needs.Feed(job);
+    // What a step is fed may be made by a job of its own, which the records here may not suit.
+    try {
+        if (needs.Feed)
+            needs.Feed(job);
+    } catch (const std::exception&) {
+        return {};
+    }
     const double processorBefore = ProcessorSeconds();
     ThreadCensus census;
     const auto start = std::chrono::steady_clock::now();
@@ -75,8 +93,8 @@ Run RunAt(int code, const TestData& gathers, int workers)
     census.Stop();
     // Less what the census's own thread took.
     const double processor = ProcessorSeconds() - processorBefore - census.OwnProcessorSeconds();
-    return {output.Completed(), wall > 0 ? processor / wall : 0, census.PeakThreads(),
-            census.PeakComputing()};
+    return {output.Completed(), wall > 0 ? processor / wall : 0, census.PeakThreads(), census.PeakComputing(),
+            Percentile99(census.Computing())};
 }
 
 } // namespace
@@ -99,7 +117,7 @@ int main(int argc, char** argv)
         "(processor time over wall time), the most threads of the process, and the most computing at\n"
         "once, at 1 and at 4 workers. Not run: the steps whose job did not complete.\n\n",
         Records, Traces, Samples);
-    std::printf("%6s  %-44s %8s %8s %9s %9s %11s %11s\n", "code", "step", "cores 1", "cores 4", "threads 1",
+    std::printf("%6s  %-44s %8s %8s %9s %9s %12s %12s\n", "code", "step", "cores 1", "cores 4", "threads 1",
                 "threads 4", "computing 1", "computing 4");
     std::vector<int> unrun;
     for (const int code : codes) {
@@ -109,9 +127,10 @@ int main(int argc, char** argv)
             unrun.push_back(code);
             continue;
         }
-        std::printf("%6d  %-44s %8.2f %8.2f %9d %9d %11d %11d\n", code,
+        std::printf("%6d  %-44s %8.2f %8.2f %9d %9d %7d (%2d) %7d (%2d)\n", code,
                     BuiltInSteps().Make(code)->GetInfo().Title, one.Cores, four.Cores, one.PeakThreads,
-                    four.PeakThreads, one.PeakComputing, four.PeakComputing);
+                    four.PeakThreads, one.MostComputing, one.PeakComputing, four.MostComputing,
+                    four.PeakComputing);
         std::fflush(stdout);
     }
     std::printf("\nNot run:");

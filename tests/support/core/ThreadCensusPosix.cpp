@@ -1,7 +1,6 @@
 #include "support/core/ThreadCensus.h"
 
 #include <sys/syscall.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,7 +10,9 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <time.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -77,12 +78,14 @@ void ThreadCensus::Stop()
         m_thread.join();
 }
 
-// A thread counts as computing where it is running or ready to run, and has run in the last looks: one that
-// was only just made or woken, and has not yet had a processor, is on its way to wait or to work.
+// A thread counts as computing where it is running or ready to run, as it was at the look before, and has
+// run in the last looks: one that was only just made or woken, and has not yet had a processor, is on its
+// way to wait or to work, and one that hands its seat over is seen running at one look alone.
 void ThreadCensus::Count()
 {
     const int own = ThisThread();
     std::map<int, std::deque<long long>> ranUntil; // each thread's time on a processor at the last looks
+    std::map<int, char> stateBefore;
     while (!m_stopping) {
         const std::vector<Task> tasks = Tasks();
         m_peakThreads = std::max(m_peakThreads, static_cast<int>(tasks.size()));
@@ -94,7 +97,9 @@ void ThreadCensus::Count()
                 times.pop_front();
             const bool known = NotComputing().contains(task.Name) || task.Name.starts_with('Q');
             const bool ran = times.back() > times.front();
-            if (task.State == 'R' && ran && task.Id != own && task.Id != m_caller && !known)
+            const char before = std::exchange(stateBefore[task.Id], task.State);
+            const bool runs = task.State == 'R' && before == 'R';
+            if (runs && ran && task.Id != own && task.Id != m_caller && !known)
                 ++computing;
         }
         m_computing.push_back(computing);
