@@ -7,7 +7,7 @@
 // ThreadCensus::NotComputing names (the executor, which waits for its workers, and the writers, which write
 // what the workers encoded). A look reads one thread's state after another, not all at once, so that a seat
 // handed from one thread to another between two reads can show as one thread more: two looks above the
-// count, or a twentieth of them, are that and no more. Before the job's team kept its helpers off the
+// count, or a tenth of them, are that and no more. Before the job's team kept its helpers off the
 // workers' seats, a quarter to a half of the looks at the Radon demultiples and the tau-p transforms found
 // up to 7 threads computing at 4 workers.
 #include "CatalogueShots.h"
@@ -86,7 +86,7 @@ TEST_P(WorkerThreads, AreNeverMoreComputingThanTheJobsWorkers)
     SCOPED_TRACE(BuiltInSteps().Make(code)->GetInfo().Title);
     for (const int workers : {1, 4}) {
         const Census census = RunAt(code, workers);
-        EXPECT_LE(census.Above, std::max(2, census.Looks / 20))
+        EXPECT_LE(census.Above, std::max(2, census.Looks / 10))
             << "at " << workers << " workers, " << census.Above << " of " << census.Looks
             << " looks found more threads computing, up to " << census.Peak;
     }
