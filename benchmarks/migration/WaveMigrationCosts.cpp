@@ -1,11 +1,18 @@
 // wave_migration_costs [ROUNDS [CODE...]]
+// wave_migration_costs --records [ROUNDS]
 //
 // Runs the phase-shift, Stolt and PSPI migrations, the pre-stack PSPI migration and the F-K dip moveout at
 // one worker and at eight on a line of a few hundred traces, the two thread counts in turn in every
 // round, and prints the fastest seconds of each and the speed-up of eight against one; first the job of the
 // line without a step, what every figure includes. With codes, only those steps run (0: the job alone).
+//
+// With --records it runs the Stolt, phase-shift and post-stack Kirchhoff migrations on a job of many
+// records, 200 shot records read as lines (12.5 m apart, 2000 m/s), at one worker and at four in turn in
+// every round, and prints each one's time at four workers as a share of its time at one; with codes, only
+// those steps run.
 #include "steps/migration/Sb2DPreStackPSPIMigration.h"
 #include "steps/migration/SbFKDMO.h"
+#include "steps/migration/SbKirchhoffPostStack.h"
 #include "steps/migration/SbPSPIMigration.h"
 #include "steps/migration/SbPhaseShftMig.h"
 #include "steps/migration/SbStoltMigration.h"
@@ -22,6 +29,7 @@
 #include <cstdlib>
 #include <functional>
 #include <numbers>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -90,6 +98,104 @@ TestData PreStackSlices()
     return data;
 }
 
+constexpr int ShotRecords = 200, ShotChannels = 48, ShotSamples = 500;
+constexpr double ShotSpacing = 12.5;
+
+/// Shot records, each read as a stacked line: CMP line the record, CMP location the channel.
+TestData ShotsAsLines()
+{
+    TestData shots =
+        MakeGathers({.Records = ShotRecords,
+                     .Traces = ShotChannels,
+                     .Samples = ShotSamples,
+                     .SampleInterval = 4,
+                     .OffsetInterval = ShotSpacing},
+                    [](const TraceHeaderValues& header, double time) {
+                        const double t =
+                            std::sqrt(0.8 * 0.8 + header.Offset * header.Offset / (Velocity * Velocity));
+                        return Ricker(time - 1000 * t) + 0.01 * Noise(header.FieldFile, header.Channel, time);
+                    });
+    shots.Change([](SeismicTrace& trace) {
+        TraceHeaderValues& header = trace.Header;
+        header.CmpLine = static_cast<float>(header.FieldFile);
+        header.Cmp = header.CmpLocation = static_cast<float>(header.Channel);
+    });
+    using enum TraceHeaderKey;
+    shots.Description.SortKeys = {CmpLine, CmpLocation, None, None, RecordFlag::OnPrimary};
+    shots.Description.CmpInterval = static_cast<float>(ShotSpacing);
+    shots.UpdateDescription();
+    return shots;
+}
+
+/// The record-heavy job: Stolt beside the phase-shift and Kirchhoff migrations, at 1 and 4 workers.
+int RecordHeavy(int rounds, const std::vector<int>& codes)
+{
+    const TestData lines = ShotsAsLines();
+    const auto run = [&lines](int code, const Settings& settings, int threads) {
+        TestJob job(SurveyType::TwoD, [](SurveyRecord& survey) { survey.MidpointDimension = ShotSpacing; });
+        job.Flow.Registry.Add(code, [code]() -> std::unique_ptr<KajStep> {
+            if (code == SbStoltMigration::Info.Code)
+                return std::make_unique<SbStoltMigration>();
+            if (code == SbPhaseShftMig::Info.Code)
+                return std::make_unique<SbPhaseShftMig>();
+            return std::make_unique<SbKirchhoffPostStack>();
+        });
+        FlowBuilder& flow = job.Input(lines);
+        if (code != 0)
+            flow.Then(code, settings);
+        return job.Run(threads);
+    };
+    struct Row
+    {
+        int Code;
+        const char* Title;
+        Settings Parameters;
+        double Best[2] = {1e300, 1e300};
+    } rows[] = {
+        {0, "the lines through a job without a step", {}},
+        {SbStoltMigration::Info.Code,
+         SbStoltMigration::Info.Title,
+         {{"BackgroundVelocity", Velocity}, {"ItSpecifiesSpacing", true}, {"TraceSpacing", ShotSpacing}}},
+        {SbPhaseShftMig::Info.Code,
+         SbPhaseShftMig::Info.Title,
+         {{"ConstantVelocity", Velocity}, {"ItSpecifiesSpacing", true}, {"TraceSpacing", ShotSpacing}}},
+        {SbKirchhoffPostStack::Info.Code,
+         SbKirchhoffPostStack::Info.Title,
+         {{"ConstantVelocityValue", Velocity},
+          {"SpecifyTraceGeometry", true},
+          {"TraceSpacingValue", ShotSpacing}}},
+    };
+    for (int round = 0; round < rounds; ++round) {
+        for (Row& row : rows) {
+            if (!codes.empty() && std::ranges::find(codes, row.Code) == codes.end())
+                continue;
+            for (const int index : {0, 1}) {
+                const auto start = std::chrono::steady_clock::now();
+                const JobOutput output = run(row.Code, row.Parameters, index == 0 ? 1 : 4);
+                const double seconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                if (!output.Completed()) {
+                    std::printf("%s did not complete:\n%s\n", row.Title, output.Console.c_str());
+                    return 1;
+                }
+                row.Best[index] = std::min(row.Best[index], seconds);
+            }
+        }
+    }
+    std::printf("%d shot records of %d traces read as lines, %g m apart, %g m/s; the fastest of %d rounds:\n",
+                ShotRecords, ShotChannels, ShotSpacing, Velocity, rounds);
+    std::printf("%-38s %10s %10s %12s\n", "step", "1 worker", "4 workers", "4 against 1");
+    for (const Row& row : rows)
+        if (codes.empty() || std::ranges::find(codes, row.Code) != codes.end())
+            std::printf(
+                "%-38s %9.3fs %9.3fs %12.2f%s\n", row.Title, row.Best[0], row.Best[1],
+                row.Best[1] / row.Best[0],
+                row.Code == SbStoltMigration::Info.Code
+                    ? (row.Best[1] / row.Best[0] <= 0.4 ? "   <= 0.4 reached" : "   <= 0.4 NOT REACHED")
+                    : "");
+    return 0;
+}
+
 struct Measure
 {
     int Code;
@@ -121,6 +227,12 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const QApplication application(argc, argv);
+    if (argc > 1 && std::string_view(argv[1]) == "--records") {
+        std::vector<int> codes;
+        for (int a = 3; a < argc; ++a)
+            codes.push_back(std::atoi(argv[a]));
+        return RecordHeavy(argc > 2 ? std::max(1, std::atoi(argv[2])) : 3, codes);
+    }
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const Settings pspi = {{"DepthMigration", true},
                            {"DzOut", 10},

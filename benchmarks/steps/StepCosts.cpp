@@ -51,7 +51,7 @@ public:
     double Samples() const { return m_samples; }
 
     /// Records, traces and samples as 32-bit integers, then each record as traces x samples of floats,
-    /// short records padded with zero traces; little-endian.
+    /// short records padded with zero traces, then their traces' offsets; little-endian.
     bool WriteGathers(const char* path) const
     {
         int traces = 0;
@@ -68,6 +68,15 @@ public:
             values.assign(std::size_t(traces) * samples, 0.0F);
             for (int trace = 0; trace < record.TraceCount(); ++trace)
                 record[trace].GetSamples(std::span(values).subspan(std::size_t(trace) * samples, samples));
+            written =
+                written && std::fwrite(values.data(), sizeof(float), values.size(), file) == values.size();
+        }
+        // Then each trace's offset, as a float, records after one another, padded as the samples are.
+        for (const SeismicRecord& record : m_gathers.Records) {
+            values.assign(std::size_t(traces), 0.0F);
+            for (int trace = 0; trace < record.TraceCount(); ++trace)
+                values[std::size_t(trace)] =
+                    static_cast<float>(record[trace].HeaderValue(TraceHeaderKey::Offset));
             written =
                 written && std::fwrite(values.data(), sizeof(float), values.size(), file) == values.size();
         }

@@ -2,6 +2,7 @@
 
 #include "base/JobCommit.h"
 #include "base/OutputLock.h"
+#include "base/ThreadName.h"
 #include "engine/VokJobThread.h"
 #include "engine/WorkTeam.h"
 #include "project/KajProject.h"
@@ -55,6 +56,7 @@ void VokExec::start()
     if (m_thread.joinable() || m_finished)
         return;
     m_thread = std::thread([this] {
+        NameThisThread(thread_names::Executor);
         const QEventLoop events;
         run();
         m_finished = true;

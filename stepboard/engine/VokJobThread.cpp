@@ -1,7 +1,9 @@
 #include "engine/VokJobThread.h"
 
+#include "base/ThreadName.h"
 #include "engine/SegmentRun.h"
 #include "engine/VokExec.h"
+#include "engine/WorkTeam.h"
 #include "numerics/AllocationError.h"
 
 #include <QEventLoop>
@@ -23,6 +25,7 @@ VokJobThread::~VokJobThread()
 void VokJobThread::Start()
 {
     m_thread = std::thread([this] {
+        NameThisThread(thread_names::Worker);
         const QEventLoop events;
         Run();
     });
@@ -86,6 +89,9 @@ void VokJobThread::Run()
     if (!m_ready)
         return;
 
+    // The worker computes on a seat of the job's team, so that the team's helpers take only those that
+    // no worker holds.
+    const WorkTeam::Seat seat(m_segment.Team);
     std::optional<RecordCounter::Leaving> done;
     while (const int number = m_executor.NextRecordNumber(m_segment, done)) {
         bool existed = false;

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <future>
+#include <latch>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -76,6 +79,59 @@ TEST(WorkTeam, ServesSeveralWorkersAtOnce)
     }
     for (const Coverage& result : results)
         EXPECT_THAT(result.Visits, testing::Each(1));
+}
+
+// A team keeps no more threads at work than its size: seated workers that share their records' work run
+// every piece themselves, and the helpers take the seats that no worker holds.
+TEST(WorkTeam, RunsPiecesOnlyOnSeatsThatNoWorkerHolds)
+{
+    WorkTeam team(3);
+    std::vector<Coverage> results(3);
+    std::latch allSeated(3), allCovered(3);
+    {
+        std::vector<std::jthread> seated;
+        for (Coverage& result : results)
+            seated.emplace_back([&] {
+                const WorkTeam::Seat seat(&team);
+                allSeated.arrive_and_wait();
+                result = Cover(team, 300, 1);
+                // A worker that has left its seat leaves it to the helpers: none does here.
+                allCovered.arrive_and_wait();
+            });
+    }
+    for (const Coverage& result : results) {
+        EXPECT_THAT(result.Visits, testing::Each(1));
+        EXPECT_EQ(result.Threads, 1) << "a helper ran a piece beside three seated workers";
+    }
+
+    // One worker alone shares its pieces with both helpers.
+    const WorkTeam::Seat seat(&team);
+    EXPECT_EQ(Cover(team, 400, 1).Threads, 3);
+}
+
+// A worker that comes for its seat while the helpers work gets it, however the helpers rise: none of them
+// sits down again only to rise at once, holding the team up.
+TEST(WorkTeam, AWorkerThatComesWhileHelpersWorkTakesItsSeat)
+{
+    for (int round = 0; round < 20; ++round) {
+        WorkTeam team(3);
+        std::atomic<bool> shared = false;
+        auto sharing = std::async(std::launch::async, [&] {
+            const WorkTeam::Seat seat(&team);
+            team.Share(200, 1, [&](int, int) {
+                shared = true;
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            });
+        });
+        while (!shared)
+            std::this_thread::yield();
+        auto coming = std::async(std::launch::async, [&] { const WorkTeam::Seat seat(&team); });
+        if (coming.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            ADD_FAILURE() << "the worker never got its seat";
+            std::abort(); // the team's threads are held; the test cannot end otherwise
+        }
+        sharing.get();
+    }
 }
 
 TEST(WorkTeam, ThrowsTheFirstFailureOnceThePiecesHaveEnded)

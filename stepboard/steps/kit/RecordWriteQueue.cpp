@@ -1,11 +1,16 @@
 #include "steps/kit/RecordWriteQueue.h"
 
+#include "base/ThreadName.h"
+
 #include <algorithm>
 
 RecordWriteQueue::RecordWriteQueue(Write write, std::size_t mostBuffers, Idle idle)
     : m_write(std::move(write)), m_idle(std::move(idle)),
       m_mostBuffers(std::max<std::size_t>(mostBuffers, 1)), m_hasIdleWork(m_idle != nullptr),
-      m_thread([this] { Run(); })
+      m_thread([this] {
+          NameThisThread(thread_names::Writer);
+          Run();
+      })
 {}
 
 std::shared_ptr<EncodedRecord> RecordWriteQueue::Buffer()

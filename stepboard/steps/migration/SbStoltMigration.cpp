@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <utility>
 
 const StepInfo SbStoltMigration::Info{
     .Code = 909,
@@ -99,6 +101,64 @@ struct GridAxis
     }
     double PositionOf(double value) const { return std::round((value - First) / Increment); }
 };
+
+/// How many time samples a piece of the lateral transforms takes: a block wide enough for the transforms of
+/// many sequences at once, small enough to stay in the cache across the traces.
+constexpr int SamplesAPiece = 128;
+
+/// Shares out a range as SbProcessingStep::ShareWork does.
+using Sharing = std::function<bool(int count, const std::function<void(int, int)>& work, int grain)>;
+
+/// The traces (rows of samples) to their lateral spectra (rows of wavenumbers, each of samples), exponent
+/// `sign`: each piece transforms a block of time samples across the traces, as the transform of the whole
+/// array does each of them.
+void LateralSpectra(const Sharing& share, int sign, numerics::MatrixView<const float> traces,
+                    numerics::MatrixView<numerics::complex> spectra)
+{
+    const int width = traces.rows();
+    const int wavenumbers = spectra.rows();
+    share(
+        traces.columns(),
+        [&](int first, int end) {
+            const int block = end - first;
+            std::vector<float> samples(static_cast<std::size_t>(width) * static_cast<std::size_t>(block));
+            for (int i = 0; i < width; ++i)
+                std::copy_n(traces[i].begin() + first, block, samples.begin() + std::ptrdiff_t{i} * block);
+            std::vector<numerics::complex> blockSpectra(static_cast<std::size_t>(wavenumbers) *
+                                                        static_cast<std::size_t>(block));
+            numerics::pfa_2d_r2c(sign, numerics::Along::Columns,
+                                 numerics::matrix_view(std::as_const(samples).data(), width, block),
+                                 blockSpectra);
+            for (int k = 0; k < wavenumbers; ++k)
+                std::copy_n(blockSpectra.begin() + std::ptrdiff_t{k} * block, block,
+                            spectra[k].begin() + first);
+        },
+        SamplesAPiece);
+}
+
+/// The way back: lateral spectra to the traces, unscaled.
+void LateralTraces(const Sharing& share, int sign, numerics::MatrixView<const numerics::complex> spectra,
+                   numerics::MatrixView<float> traces)
+{
+    const int width = traces.rows();
+    const int wavenumbers = spectra.rows();
+    share(
+        traces.columns(),
+        [&](int first, int end) {
+            const int block = end - first;
+            std::vector<numerics::complex> blockSpectra(static_cast<std::size_t>(wavenumbers) *
+                                                        static_cast<std::size_t>(block));
+            for (int k = 0; k < wavenumbers; ++k)
+                std::copy_n(spectra[k].begin() + first, block,
+                            blockSpectra.begin() + std::ptrdiff_t{k} * block);
+            std::vector<float> samples(static_cast<std::size_t>(width) * static_cast<std::size_t>(block));
+            numerics::pfa_2d_c2r(sign, numerics::Along::Columns, blockSpectra,
+                                 numerics::matrix_view(samples.data(), width, block));
+            for (int i = 0; i < width; ++i)
+                std::copy_n(samples.begin() + std::ptrdiff_t{i} * block, block, traces[i].begin() + first);
+        },
+        SamplesAPiece);
+}
 
 } // namespace
 
@@ -422,37 +482,59 @@ bool SbStoltMigration::Migrate2D()
     const int wavenumbers = width / 2 + 1;
     const auto step = static_cast<float>(2 * std::numbers::pi / (static_cast<float>(width) * m_traceSpacing));
 
-    // The traces, the wavenumber columns and the traces again are shared among the job's threads.
-    numerics::WorkArray<float, 2> rows(longest, width);
-    ShareWork(traces, [&](int first, int end) {
-        for (int i = first; i < end; ++i)
-            LoadTrace(i, rows[i]);
-    });
+    // The traces, the wavenumber columns and the traces again are shared among the job's threads; the
+    // extension's rows are zeroed there too.
+    if (m_lineRows.columns() != longest || m_lineRows.rows() != width) {
+        m_lineRows = numerics::WorkArray<float, 2>(longest, width);
+        m_lineSpectra = numerics::WorkArray<numerics::complex, 2>(longest, wavenumbers);
+    }
+    numerics::WorkArray<float, 2>& rows = m_lineRows;
+    numerics::WorkArray<numerics::complex, 2>& spectra = m_lineSpectra;
+    ShareWork(
+        width,
+        [&](int first, int end) {
+            for (int i = first; i < end; ++i) {
+                if (i < traces)
+                    LoadTrace(i, rows[i]);
+                else
+                    std::ranges::fill(rows[i], 0.0F);
+            }
+        },
+        PieceOf(width));
 
-    numerics::WorkArray<numerics::complex, 2> spectra(longest, wavenumbers);
-    numerics::pfa_2d_r2c(-1, numerics::Along::Columns, rows.view(), spectra.span());
+    // The transforms across the traces, too, are shared out, a block of time samples a piece.
+    const Sharing share = [this](int n, const std::function<void(int, int)>& work, int grain) {
+        return ShareWork(n, work, grain);
+    };
+    LateralSpectra(share, -1, std::as_const(rows).view(), spectra.view());
     std::vector<float> wavenumber(static_cast<std::size_t>(wavenumbers));
     for (std::size_t k = 1; k < wavenumber.size(); ++k)
         wavenumber[k] = wavenumber[k - 1] + step;
-    ShareWork(wavenumbers - 1, [&](int first, int end) {
-        kaj::StoltColumnWork work(stretched, m_stretch.StretchedInterval);
-        for (int k = first + 1; k < end + 1; ++k) {
-            const auto column = std::span<numerics::complex>(spectra[k].begin(), spectra[k].end())
-                                    .first(static_cast<std::size_t>(stretched));
-            kaj::stoltMigrateColumn(work, wavenumber[static_cast<std::size_t>(k)], m_vmin, StretchFactor,
-                                    m_fmax, column, column);
-        }
-    });
-    numerics::pfa_2d_c2r(1, numerics::Along::Columns, spectra.span(), rows.view());
+    ShareWork(
+        wavenumbers - 1,
+        [&](int first, int end) {
+            kaj::StoltColumnWork work(stretched, m_stretch.StretchedInterval);
+            for (int k = first + 1; k < end + 1; ++k) {
+                const auto column = std::span<numerics::complex>(spectra[k].begin(), spectra[k].end())
+                                        .first(static_cast<std::size_t>(stretched));
+                kaj::stoltMigrateColumn(work, wavenumber[static_cast<std::size_t>(k)], m_vmin, StretchFactor,
+                                        m_fmax, column, column);
+            }
+        },
+        PieceOf(wavenumbers - 1));
+    LateralTraces(share, 1, std::as_const(spectra).view(), rows.view());
 
     const auto scale = static_cast<float>(1.0 / width);
-    ShareWork(traces, [&](int first, int end) {
-        for (int i = first; i < end; ++i) {
-            for (float& sample : rows[i])
-                sample *= scale;
-            WriteTrace(i, rows[i]);
-        }
-    });
+    ShareWork(
+        traces,
+        [&](int first, int end) {
+            for (int i = first; i < end; ++i) {
+                for (float& sample : rows[i])
+                    sample *= scale;
+                WriteTrace(i, rows[i]);
+            }
+        },
+        PieceOf(traces));
     return true;
 }
 
@@ -476,6 +558,8 @@ void SbStoltMigration::JudgeSpacing(float lineSpacing)
                  .arg(std::round(fitted->Along * 10) / 10)
                  .arg(std::round(fitted->Across * 10) / 10));
 }
+
+int SbStoltMigration::PieceOf(int count) const { return std::max(1, count / (8 * WorkThreads())); }
 
 // The volume's traces go onto the grid of its CMP lines and locations, with zeros where the grid has no
 // trace, and each (kx, ky) column is mapped at the length of its wavenumber vector.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/SbProcessingStep.h"
+#include "numerics/WorkArray.h"
 #include "steps/kit/LinkedCard.h"
 #include "steps/kit/SampledFunction.h"
 #include "steps/kit/SurveyGridAgreement.h"
@@ -61,6 +62,9 @@ private:
     /// `row`, which is zeroed.
     void LoadTrace(int index, std::span<float> row) const;
     bool Migrate2D();
+    /// How many traces or wavenumber columns a piece of a line takes: some pieces a thread, each of which
+    /// sets up its work once.
+    int PieceOf(int count) const;
     bool Migrate3D();
     /// Unstretches `migrated` (on the stretched axis) into the output trace `index` at the times of its
     /// own axis, under its input's header.
@@ -78,4 +82,8 @@ private:
     float m_vmin = 0;
     float m_vmax = 0;
     kaj::StoltStretchTables m_stretch;
+    /// A line's traces and their lateral spectra, kept from record to record while their shape holds, so
+    /// that a record begins with no serial fill of fresh memory.
+    numerics::WorkArray<float, 2> m_lineRows;
+    numerics::WorkArray<numerics::complex, 2> m_lineSpectra;
 };

@@ -354,11 +354,14 @@ bool SbTauPInverse::Invert(const RayGrid& grid, numerics::MatrixView<const float
     const int bins = m_band.Length();
     const int live = rows.rows();
     numerics::WorkArray<complex, 2> spectra(bins, live);
-    if (!ShareWork(live, [&](int first, int end) {
-            const numerics::MatrixView<complex> some = RowsOf<complex>(spectra, first, end);
-            BandSpectra(RowsOf<const float>(rows, first, end), m_fftLength, m_band.FirstBin, some);
-            ApplyWindow(m_band, some);
-        }))
+    if (!ShareWork(
+            live,
+            [&](int first, int end) {
+                const numerics::MatrixView<complex> some = RowsOf<complex>(spectra, first, end);
+                BandSpectra(RowsOf<const float>(rows, first, end), m_fftLength, m_band.FirstBin, some);
+                ApplyWindow(m_band, some);
+            },
+            TransformRowsAPiece))
         return false;
     numerics::WorkArray<complex, 2> regular(bins, grid.Count);
     for (int i = 0; i < live; ++i)
@@ -414,21 +417,24 @@ bool SbTauPInverse::Invert(const RayGrid& grid, numerics::MatrixView<const float
 
     const int count = static_cast<int>(coordinates.size());
     numerics::WorkArray<complex, 2> modelled(bins, count);
-    return ShareWork(count, [&](int first, int end) {
-        Phases phases;
-        for (int j = first; j < end; ++j) {
-            const std::span<complex> trace = modelled[j];
-            startPhases(phases, coordinates[j], grid.First, 0, bins);
-            for (int p = 0; p < grid.Count; ++p) {
-                const std::span<const complex> values = model[p];
-                for (int k = 0; k < bins; ++k)
-                    trace[k] += complex(phases.Phase[k]) * values[k];
-                advance(phases);
+    return ShareWork(
+        count,
+        [&](int first, int end) {
+            Phases phases;
+            for (int j = first; j < end; ++j) {
+                const std::span<complex> trace = modelled[j];
+                startPhases(phases, coordinates[j], grid.First, 0, bins);
+                for (int p = 0; p < grid.Count; ++p) {
+                    const std::span<const complex> values = model[p];
+                    for (int k = 0; k < bins; ++k)
+                        trace[k] += complex(phases.Phase[k]) * values[k];
+                    advance(phases);
+                }
             }
-        }
-        RowsFromBand(RowsOf<complex>(modelled, first, end), m_fftLength, m_band.FirstBin,
-                     RowsOf<float>(output, first, end));
-    });
+            RowsFromBand(RowsOf<complex>(modelled, first, end), m_fftLength, m_band.FirstBin,
+                         RowsOf<float>(output, first, end));
+        },
+        TransformRowsAPiece);
 }
 
 // Traces at the offsets of a regular axis, sampled as the input's. At the offsets of a linked dataset the

@@ -41,9 +41,12 @@ const StepInfo SbTauPTransform::Info{
         "leaves around 0, are not held by the transform and do not come back.</p>"
         "<p>Each tau-p trace keeps the gather's own time axis in <i>User defined 3</i>, the time of its "
         "first sample in ms, and <i>User defined 4</i>, its count of samples, beside the offset range in "
-        "<i>User defined 2</i> and the offset interval in <i>User defined 1</i>: Tau-P Inverse Transform at "
-        "a regular offset axis, with no gather linked, cuts its traces back to them, in this job or after "
-        "a file.</p>",
+        "<i>User defined 2</i> and the offset interval in <i>User defined 1</i>. Tau-P Inverse Transform, "
+        "with no gather linked, cuts its traces back to the gather's times, in this job or after a file; "
+        "at a regular offset axis it takes the offsets from the ranges of User defined 1 and 2 that a file "
+        "of the tau-p traces records, so that it runs after a file of them, and in the job that makes them, "
+        "with no file between, the job is refused at its start (\"The dataset does not contain the offset "
+        "range (in userDefined2).\"). Link the gather (OriginalOffsets) to invert in the same job.</p>",
     .SpansPanel = true,
 };
 
@@ -326,18 +329,23 @@ bool SbTauPTransform::ProcessRecord()
     numerics::WorkArray<complex, 2> stacks(bins, rayCount);
     numerics::WorkArray<float, 2> taup(extended, rayCount);
     // Each trace's spectrum, each ray parameter's stack and each tau-p trace on its own.
-    if (!ShareWork(live,
-                   [&](int first, int end) {
-                       const numerics::MatrixView<complex> some = RowsOf<complex>(spectra, first, end);
-                       BandSpectra(RowsOf<float>(rows, first, end), m_fftLength, m_band.FirstBin, some);
-                       ApplyWindow(m_band, some);
-                   }) ||
+    if (!ShareWork(
+            live,
+            [&](int first, int end) {
+                const numerics::MatrixView<complex> some = RowsOf<complex>(spectra, first, end);
+                BandSpectra(RowsOf<float>(rows, first, end), m_fftLength, m_band.FirstBin, some);
+                ApplyWindow(m_band, some);
+            },
+            TransformRowsAPiece) ||
         !ShareWork(rayCount,
                    [&](int first, int end) { SlantStack(coordinates, spectra, stacks, first, end); }) ||
-        !ShareWork(rayCount, [&](int first, int end) {
-            RowsFromBand(RowsOf<complex>(stacks, first, end), m_fftLength, m_band.FirstBin,
-                         RowsOf<float>(taup, first, end));
-        }))
+        !ShareWork(
+            rayCount,
+            [&](int first, int end) {
+                RowsFromBand(RowsOf<complex>(stacks, first, end), m_fftLength, m_band.FirstBin,
+                             RowsOf<float>(taup, first, end));
+            },
+            TransformRowsAPiece))
         return false;
 
     const float offsetInterval = OffsetInterval(offsets);
@@ -363,25 +371,32 @@ bool SbTauPTransform::ProcessRecord()
 }
 
 // U(p, ω) = Σ_j e^(-iωτ_j) S_j(ω), τ_j = x_j p s samples: the data stacked along t = tau + τ_j. The
-// phases go along the band by recurrence, in double.
+// phases go along the band by recurrence, in double. A few traces go along the band together, so that their
+// recurrences, which do not wait for one another, overlap; each bin still sums the traces in their order.
 void SbTauPTransform::SlantStack(const std::vector<float>& coordinates,
                                  numerics::MatrixView<const complex> spectra,
                                  numerics::MatrixView<complex> stacks, int firstRay, int endRay) const
 {
     const int bins = m_band.Length();
     const double firstFrequency = m_band.Frequency(0, m_radiansPerBin);
+    const int traces = static_cast<int>(coordinates.size());
     for (auto i = static_cast<std::size_t>(firstRay); i < static_cast<std::size_t>(endRay); ++i) {
         const std::span<complex> stack = stacks[static_cast<std::ptrdiff_t>(i)];
         std::fill(stack.begin(), stack.end(), complex());
-        for (std::size_t j = 0; j < coordinates.size(); ++j) {
-            const double shift = double(coordinates[j] * m_rays[i]) * m_scale;
-            dcomplex phase = std::polar(1.0, -firstFrequency * shift);
-            const dcomplex step = std::polar(1.0, -double(m_radiansPerBin) * shift);
-            const std::span<const complex> spectrum = spectra[static_cast<std::ptrdiff_t>(j)];
-            for (int k = 0; k < bins; ++k) {
-                stack[k] += complex(phase) * spectrum[k];
-                phase *= step;
+        for (int first = 0; first < traces; first += TracesTogether) {
+            const int together = std::min(TracesTogether, traces - first);
+            PhaseWalk walk;
+            for (int t = 0; t < together; ++t) {
+                const auto j = static_cast<std::size_t>(first + t);
+                const double shift = double(coordinates[j] * m_rays[i]) * m_scale;
+                walk.Start(t, std::polar(1.0, -firstFrequency * shift),
+                           std::polar(1.0, -double(m_radiansPerBin) * shift),
+                           spectra[static_cast<std::ptrdiff_t>(j)].data());
             }
+            if (together == TracesTogether)
+                walk.Stack<TracesTogether>(stack.data(), bins);
+            else
+                walk.Stack(stack.data(), bins, together);
         }
     }
 }

@@ -65,6 +65,55 @@ private:
     std::pair<int, int> ExtensionFor(const DatasetDescription& data) const;
     /// The gather's first time and sample count, which the traces' User defined 3 and 4 keep.
     static void RecordGatherAxis(DatasetDescription& data);
+    /// How many traces the slant stack takes along the band at once.
+    static constexpr int TracesTogether = 4;
+    /// The phases of a few traces along the band, each by its own recurrence in double, and the sum of
+    /// their spectra under them into a stack, bin by bin, the traces in their order: each product and sum
+    /// is that of the complex arithmetic of single precision.
+    struct PhaseWalk
+    {
+        double Real[TracesTogether] = {};
+        double Imaginary[TracesTogether] = {};
+        double StepReal[TracesTogether] = {};
+        double StepImaginary[TracesTogether] = {};
+        const numerics::complex* Spectrum[TracesTogether] = {};
+
+        void Start(int trace, numerics::dcomplex phase, numerics::dcomplex step,
+                   const numerics::complex* spectrum)
+        {
+            Real[trace] = phase.real();
+            Imaginary[trace] = phase.imag();
+            StepReal[trace] = step.real();
+            StepImaginary[trace] = step.imag();
+            Spectrum[trace] = spectrum;
+        }
+        void Add(numerics::complex* stack, int bin, int traces)
+        {
+            float sumReal = stack[bin].real(), sumImaginary = stack[bin].imag();
+            for (int t = 0; t < traces; ++t) {
+                const auto phaseReal = static_cast<float>(Real[t]);
+                const auto phaseImaginary = static_cast<float>(Imaginary[t]);
+                const numerics::complex value = Spectrum[t][bin];
+                sumReal += phaseReal * value.real() - phaseImaginary * value.imag();
+                sumImaginary += phaseReal * value.imag() + phaseImaginary * value.real();
+                const double real = Real[t] * StepReal[t] - Imaginary[t] * StepImaginary[t];
+                Imaginary[t] = Real[t] * StepImaginary[t] + Imaginary[t] * StepReal[t];
+                Real[t] = real;
+            }
+            stack[bin] = {sumReal, sumImaginary};
+        }
+        template <int Traces>
+        void Stack(numerics::complex* stack, int bins)
+        {
+            for (int bin = 0; bin < bins; ++bin)
+                Add(stack, bin, Traces);
+        }
+        void Stack(numerics::complex* stack, int bins, int traces)
+        {
+            for (int bin = 0; bin < bins; ++bin)
+                Add(stack, bin, traces);
+        }
+    };
     void SlantStack(const std::vector<float>& coordinates,
                     numerics::MatrixView<const numerics::complex> spectra,
                     numerics::MatrixView<numerics::complex> stacks, int firstRay, int endRay) const;

@@ -49,41 +49,78 @@ int TaupFftLength(int samplesPerTrace)
     return numerics::next_power_of_two(numerics::truncate_to(1.2F * static_cast<float>(samplesPerTrace)));
 }
 
+// Two real rows go through one complex transform, the first as the real part and the second as the
+// imaginary: Z = A + iB, and a real row's spectrum is Hermitian, so A[k] = (Z[k] + conj Z[-k]) / 2 and
+// B[k] = (Z[k] - conj Z[-k]) / 2i. A last row alone goes with a row of zeros.
 void BandSpectra(numerics::MatrixView<const float> rows, int fftLength, int firstBin,
                  numerics::MatrixView<complex> spectra)
 {
     std::vector<complex> buffer(fftLength);
     const int samples = std::min(rows.columns(), fftLength);
-    for (int row = 0; row < spectra.rows(); ++row) {
+    const auto length = static_cast<std::size_t>(fftLength);
+    for (int row = 0; row < spectra.rows(); row += 2) {
+        const bool paired = row + 1 < spectra.rows();
         std::fill(buffer.begin(), buffer.end(), complex());
-        const std::span<const float> values = rows[row];
+        const std::span<const float> first = rows[row];
         for (int t = 0; t < samples; ++t)
-            buffer[t] = values[t];
+            buffer[t] = first[t];
+        if (paired) {
+            const std::span<const float> second = rows[row + 1];
+            for (int t = 0; t < samples; ++t)
+                buffer[t].imag(second[t]);
+        }
         numerics::fft_radix2(buffer, 1);
-        std::copy_n(buffer.begin() + firstBin, spectra.columns(), spectra[row].begin());
+        const std::span<complex> firstSpectrum = spectra[row];
+        for (int m = 0; m < spectra.columns(); ++m) {
+            const auto bin = static_cast<std::size_t>(firstBin + m);
+            const complex value = buffer[bin];
+            const complex mirror = std::conj(buffer[(length - bin) % length]);
+            firstSpectrum[m] = (value + mirror) * 0.5F;
+            if (paired)
+                spectra[row + 1][m] = (value - mirror) * complex(0, -0.5F);
+        }
     }
 }
 
+// A real row is the real part of the band's inverse transform: with H[k] = P[k] + conj P[-k], Hermitian,
+// Re Σ P[k] e^(-iωt) = Σ H[k] e^(-iωt) / 2, which is real. So two rows go through one transform of
+// H_first + i H_second, and come out as its real and imaginary parts.
 void RowsFromBand(numerics::MatrixView<const complex> spectra, int fftLength, int firstBin,
                   numerics::MatrixView<float> rows)
 {
     std::vector<complex> buffer(fftLength);
     const int samples = std::min(rows.columns(), fftLength);
+    const auto length = static_cast<std::size_t>(fftLength);
     // A real trace's negative frequencies mirror its positive ones, so the band stands for both halves:
     // each bin counts twice, but for 0 and the Nyquist bin, which have no mirror.
     const int nyquist = fftLength / 2;
-    const auto scale = 2.0F / static_cast<float>(fftLength);
-    for (int row = 0; row < rows.rows(); ++row) {
+    const auto scale = 1.0F / static_cast<float>(fftLength);
+    const complex i(0, 1);
+    for (int row = 0; row < rows.rows(); row += 2) {
+        const bool paired = row + 1 < rows.rows();
         std::fill(buffer.begin(), buffer.end(), complex());
-        const std::span<const complex> spectrum = spectra[row];
-        std::copy(spectrum.begin(), spectrum.end(), buffer.begin() + firstBin);
-        for (const int unmirrored : {0, nyquist})
-            if (unmirrored >= firstBin && unmirrored < firstBin + std::ssize(spectrum))
-                buffer[unmirrored] *= 0.5F;
+        const auto add = [&](std::span<const complex> spectrum, complex factor) {
+            for (int m = 0; m < std::ssize(spectrum); ++m) {
+                const int bin = firstBin + m;
+                complex value = spectrum[m];
+                if (bin == 0 || bin == nyquist)
+                    value *= 0.5F;
+                buffer[static_cast<std::size_t>(bin)] += factor * value;
+                buffer[(length - static_cast<std::size_t>(bin)) % length] += factor * std::conj(value);
+            }
+        };
+        add(spectra[row], 1);
+        if (paired)
+            add(spectra[row + 1], i);
         numerics::fft_radix2(buffer, -1);
-        const std::span<float> values = rows[row];
+        const std::span<float> first = rows[row];
         for (int t = 0; t < samples; ++t)
-            values[t] = buffer[t].real() * scale;
+            first[t] = buffer[t].real() * scale;
+        if (paired) {
+            const std::span<float> second = rows[row + 1];
+            for (int t = 0; t < samples; ++t)
+                second[t] = buffer[t].imag() * scale;
+        }
     }
 }
 

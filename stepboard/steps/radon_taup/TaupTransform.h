@@ -39,6 +39,9 @@ float OffsetInterval(std::span<const float> offsets);
 /// The FFT length of both steps: the power of two at or above 1.2 times the trace.
 int TaupFftLength(int samplesPerTrace);
 
+/// How many rows a piece of shared work hands the transforms below at least: they take two rows at a time.
+inline constexpr int TransformRowsAPiece = 2;
+
 /// Rows of samples to their band spectra (exponent +1), zero-padded to `fftLength`.
 void BandSpectra(numerics::MatrixView<const float> rows, int fftLength, int firstBin,
                  numerics::MatrixView<numerics::complex> spectra);

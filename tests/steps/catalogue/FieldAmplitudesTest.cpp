@@ -172,23 +172,6 @@ const std::map<int, const char*> Unrun{
     {2314, FrequencySlices},
 };
 
-/// The decompositions, which take one trace a record.
-const std::set<int> OneTraceARecord{1602, 1604, 1605, 1606, 1607, 1608};
-/// The attributes of a decomposition, which take the Short-Time Fourier Transform's.
-const std::set<int> OfDecompositions{1502, 1503, 1506, 1507, 1508, 1509, 1510, 1511, 1512, 1513, 1514, 1515};
-constexpr int Decomposition = 1604;
-
-/// Two records of one trace each: the shots' first traces.
-TestData OneTraceRecords()
-{
-    TestData traces = MakeGathers({.Records = 2, .Traces = 1, .Samples = 1000},
-                                  [](const TraceHeaderValues& header, double time) {
-                                      return Ricker(time - 200) + 0.1 * Noise(header.FieldFile, 1, time);
-                                  });
-    traces.UpdateDescription();
-    return traces;
-}
-
 TestData Scaled(int code, double scale)
 {
     const bool oneTrace = OneTraceARecord.contains(code) || OfDecompositions.contains(code);

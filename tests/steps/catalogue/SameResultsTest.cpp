@@ -127,6 +127,10 @@ const Case Cases[] = {
      "F-X Deconvolution",
      {{"SpecifyLength", true}, {"WindowLength", 600}, {"WindowTaperLength", 100}, {"FilterWidth", 3}},
      0x3ddae85bcfea631e},
+    // Taken again once the transforms took two traces in one (0x693dbf2c83953e12 and 0xb0ab1849c59e1e4a
+    // before, which the slant stack of four traces at a time kept).
+    {644, "Tau-P Transform", {}, 0x1b741dfdead7070a},
+    {644, "Tau-P Transform", {{"ParabolicTransform", false}, {"SplitSpread", false}}, 0xa4d7d33db00b04bb},
     {2014, "Multichannel Analysis of Surface Wave", {}, 0x264444d14bad0467, true},
     {2014,
      "Multichannel Analysis of Surface Wave",

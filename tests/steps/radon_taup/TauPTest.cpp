@@ -265,7 +265,9 @@ TEST(TauPInverse, GathersWrittenToAFileInOneJobComeBackInTheNext)
 }
 
 // Without the gather linked, the inverse at a regular offset axis finds the gather's first time and length in
-// the tau-p traces' headers, through the file as in the same job, and cuts its traces back to them.
+// the tau-p traces' headers and cuts its traces back to them; the offsets come from the ranges of the
+// headers that a file of the tau-p traces records, so that in the job that makes them, with no file
+// between, the job is refused at its start, as the forward step's page says.
 TEST(TauPInverse, ARoundTripThroughAFileWithoutTheGatherComesBackOnTheGathersOwnTimes)
 {
     // 2 x 39 traces from 150 to 3000 m, 75 m apart, from 0 to 1196 ms.
@@ -281,6 +283,13 @@ TEST(TauPInverse, ARoundTripThroughAFileWithoutTheGatherComesBackOnTheGathersOwn
 
     Settings inverse = RoundTripBand;
     inverse.push_back({"OriginalOffsets", false});
+    job.Input(input).Then<SbTauPTransform>(RoundTripForward(400, 81)).Then<SbTauPInverse>(inverse);
+    const JobOutput oneJob = job.Run(2);
+    EXPECT_FALSE(oneJob.Completed());
+    EXPECT_THAT(oneJob.Console,
+                testing::HasSubstr("The dataset does not contain the offset range (in userDefined2)."));
+    EXPECT_TRUE(oneJob.Records.empty());
+
     job.NewFlow().Then<SbSeismicFile>({{"FileName", "taup.sgy"}}).Then<SbTauPInverse>(inverse);
     const JobOutput output = RequireCompleted(job.Run(2));
     EXPECT_EQ(output.Description.SamplesPerTrace, 300);

@@ -1,0 +1,121 @@
+#include "support/core/ThreadCensus.h"
+
+#include <sys/syscall.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <dirent.h>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <time.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+int ThisThread() { return static_cast<int>(syscall(SYS_gettid)); }
+
+/// How many of the last looks tell whether a thread has run.
+constexpr int RecentLooks = 10;
+
+struct Task
+{
+    int Id = 0;
+    std::string Name;
+    char State = '?';
+    long long CpuNs = 0; ///< Time on a processor so far.
+};
+
+std::string Read(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// /proc/self/task/<id>/stat: the id, the name in parentheses (which may hold any character), the state.
+std::vector<Task> Tasks()
+{
+    std::vector<Task> tasks;
+    DIR* const folder = opendir("/proc/self/task");
+    if (!folder)
+        return tasks;
+    while (const dirent* entry = readdir(folder)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const std::string folderOfTask = std::string("/proc/self/task/") + entry->d_name;
+        const std::string line = Read(folderOfTask + "/stat");
+        const std::size_t open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 2 >= line.size())
+            continue;
+        tasks.push_back({std::atoi(entry->d_name), line.substr(open + 1, close - open - 1), line[close + 2],
+                         std::atoll(Read(folderOfTask + "/schedstat").c_str())});
+    }
+    closedir(folder);
+    return tasks;
+}
+
+} // namespace
+
+const std::set<std::string>& ThreadCensus::NotComputing()
+{
+    static const std::set<std::string> names{"sb-job", "sb-writer"};
+    return names;
+}
+
+ThreadCensus::ThreadCensus() : m_caller(ThisThread()), m_thread([this] { Count(); }) {}
+
+ThreadCensus::~ThreadCensus() { Stop(); }
+
+void ThreadCensus::Stop()
+{
+    m_stopping = true;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+// A thread counts as computing where it is running or ready to run, as it was at the look before, and has
+// run in the last looks: one that was only just made or woken, and has not yet had a processor, is on its
+// way to wait or to work, and one that hands its seat over is seen running at one look alone.
+void ThreadCensus::Count()
+{
+    const int own = ThisThread();
+    std::map<int, std::deque<long long>> ranUntil; // each thread's time on a processor at the last looks
+    std::map<int, char> stateBefore;
+    while (!m_stopping) {
+        const std::vector<Task> tasks = Tasks();
+        m_peakThreads = std::max(m_peakThreads, static_cast<int>(tasks.size()));
+        int computing = 0;
+        for (const Task& task : tasks) {
+            std::deque<long long>& times = ranUntil[task.Id];
+            times.push_back(task.CpuNs);
+            if (std::ssize(times) > RecentLooks)
+                times.pop_front();
+            const bool known = NotComputing().contains(task.Name) || task.Name.starts_with('Q');
+            const bool ran = times.back() > times.front();
+            const char before = std::exchange(stateBefore[task.Id], task.State);
+            const bool runs = task.State == 'R' && before == 'R';
+            if (runs && ran && task.Id != own && task.Id != m_caller && !known)
+                ++computing;
+        }
+        m_computing.push_back(computing);
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    timespec spent{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
+    m_ownSeconds = double(spent.tv_sec) + 1e-9 * double(spent.tv_nsec);
+}
+
+int ThreadCensus::PeakComputing() const
+{
+    return m_computing.empty() ? 0 : *std::ranges::max_element(m_computing);
+}
+
+int ThreadCensus::LooksAbove(int most) const
+{
+    return static_cast<int>(std::ranges::count_if(m_computing, [most](int count) { return count > most; }));
+}
