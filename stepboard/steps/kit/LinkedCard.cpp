@@ -55,7 +55,7 @@ bool ClaimCard(SbProcessingStep& step, const QString& path)
     for (const QString& file : {path, path + ".bak"}) {
         const OutputPlace place(file);
         if (const QString reason = JobClaims::ClaimForThreadsJob(place); !reason.isEmpty())
-            return step.Refuse(OutputLock::CannotWrite(file, reason));
+            return step.Fail(QString("%1: %2").arg(step.GetName(), OutputLock::CannotWrite(file, reason)));
         if (!JobClaims::InAJob())
             continue;
         if (const FileResult removed = place.RemoveLeftovers(); !removed)

@@ -68,7 +68,7 @@ bool ClaimFile(SbProcessingStep& step, const QString& path)
     // The file is the job's own from its start, as its datasets are, and what a killed writer left goes.
     const OutputPlace place(path);
     if (const QString reason = JobClaims::ClaimForThreadsJob(place); !reason.isEmpty())
-        return step.Refuse(OutputLock::CannotWrite(path, reason));
+        return step.Fail(QString("%1: %2").arg(step.GetName(), OutputLock::CannotWrite(path, reason)));
     if (const FileResult removed = JobClaims::InAJob() ? place.RemoveLeftovers() : FileResult{}; !removed)
         return step.Fail(removed.Reason);
     return true;
