@@ -175,6 +175,8 @@ std::optional<QString> LinkedTables::ReadInto(int table, int record, SeismicReco
     SegyData& data = const_cast<SegyData&>(*m_data[table]);
     if (record < 1 || record > data.NumberOfRecords() || !data.ReadRecordAt(target, record))
         return QString("record %1 of the traveltime tables %2 does not read").arg(record).arg(Named(table));
+    if (const QString objection = m_data[table].RecordObjection(target, record); !objection.isEmpty())
+        return objection;
     for (int trace = 0; trace < target.TraceCount(); ++trace)
         if (std::optional<QString> fault = TimesFault(table, record, trace, target[trace]))
             return fault;
@@ -203,5 +205,7 @@ std::optional<QString> LinkedTables::ReadTraceInto(int table, int record, int tr
             .arg(trace + 1)
             .arg(record)
             .arg(Named(table));
+    if (const QString objection = m_data[table].TraceObjection(target, record, trace); !objection.isEmpty())
+        return objection;
     return TimesFault(table, record, trace, target);
 }

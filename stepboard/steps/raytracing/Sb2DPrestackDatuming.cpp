@@ -193,7 +193,7 @@ bool Sb2DPrestackDatuming::ReadTableOrigin()
         return false;
     if (first->TraceCount() != m_grid.LateralCount)
         return Refuse(QString("the traveltime tables of %1 do not all have %2 traces")
-                          .arg(Printable(m_tables->DataFileName()), QString::number(m_grid.LateralCount)));
+                          .arg(m_tables.Named(), QString::number(m_grid.LateralCount)));
     const TraceHeaderValues& origin = (*first)[0].Header;
     const TraceHeaderValues& last = (*first)[first->TraceCount() - 1].Header;
     m_originEasting = origin.CmpEasting;

@@ -68,6 +68,10 @@ enum class Unlike {
     OneTrace,
     OffsetBinMissing, ///< Of term spectra: the second offset bin's term left out.
     StationsShifted,  ///< Every source and receiver 100 m on along the line, some past the velocity model.
+    TraceDead,        ///< One trace dead and of zeros: of a record whose first trace serves, that one.
+    TraceDoubled,     ///< The same trace after it again, with its samples doubled: two at one place.
+    StartsLater,      ///< Every trace's first sample 20 ms later.
+    OtherScalars,     ///< Coordinates and elevations stored at scalars of -100, the data's being 1.
 };
 
 const std::map<Unlike, const char*> UnlikeNames{
@@ -91,15 +95,21 @@ const std::map<Unlike, const char*> UnlikeNames{
     {Unlike::OneTrace, "one trace"},
     {Unlike::OffsetBinMissing, "an offset bin missing"},
     {Unlike::StationsShifted, "stations 100 m on"},
+    {Unlike::TraceDead, "a trace dead"},
+    {Unlike::TraceDoubled, "a trace doubled"},
+    {Unlike::StartsLater, "starting 20 ms later"},
+    {Unlike::OtherScalars, "other coordinate scalars"},
 };
 
 // The ways in which a dataset can be unlike the data under each declaration: a dataset whose first record
-// alone counts has no record or trace to pair.
+// alone counts has no record or trace to pair. The data's own traces can be unlike the matching ones under
+// every declaration: dead, doubled, delayed, shorter, at other scalars.
 std::vector<Unlike> WaysUnlike(Matching matching)
 {
     using enum Unlike;
     const std::vector<Unlike> layout{CoordinatesMirrored, OtherCmpInterval, NoCmpInterval,
-                                     OtherSampleInterval};
+                                     OtherSampleInterval, TraceDead,        TraceDoubled,
+                                     StartsLater,         OtherScalars};
     std::vector<Unlike> ways = layout;
     switch (matching) {
     case Matching::RecordsByNumber:
@@ -111,7 +121,7 @@ std::vector<Unlike> WaysUnlike(Matching matching)
         ways.insert(ways.end(), {RecordKeysShifted, TraceKeysShifted, EverySecondTrace, FirstTraceMissing,
                                  LastTraceMissing, TraceAdded, ShorterRecords, OneTrace});
         break;
-    case Matching::FirstRecord: ways.insert(ways.end(), {RecordAdded, OneTrace}); break;
+    case Matching::FirstRecord: ways.insert(ways.end(), {RecordAdded, ShorterRecords, OneTrace}); break;
     case Matching::FirstTraceOfRecord:
         ways.insert(ways.end(), {RecordKeysShifted, EverySecondRecord, FirstRecordMissing, LastRecordMissing,
                                  RecordAdded, ShorterRecords, OneTrace});
@@ -121,9 +131,9 @@ std::vector<Unlike> WaysUnlike(Matching matching)
                                  LastTraceMissing, TraceAdded, RecordAdded, ShorterRecords, OneTrace});
         break;
     case Matching::LocationsOfLine:
-        ways.insert(ways.end(),
-                    {RecordKeysShifted, TraceKeysShifted, EverySecondTrace, FirstRecordMissing,
-                     LastRecordMissing, FirstTraceMissing, LastTraceMissing, TraceAdded, OneTrace});
+        ways.insert(ways.end(), {RecordKeysShifted, TraceKeysShifted, EverySecondTrace, FirstRecordMissing,
+                                 LastRecordMissing, FirstTraceMissing, LastTraceMissing, TraceAdded,
+                                 ShorterRecords, OneTrace});
         break;
     case Matching::TablesAtPlaces:
     case Matching::ModelAtPlaces:
@@ -245,6 +255,48 @@ bool MatchedByPlaces(Matching matching)
     return matching == Matching::TablesAtPlaces || matching == Matching::ModelAtPlaces;
 }
 
+/// The record and trace, from 0, that TraceDead and TraceDoubled change: the first trace of the first
+/// record, or of the second, where the first trace of a record serves, else the middle one of the first
+/// record where that one serves, or of the middle record.
+std::pair<std::size_t, int> ChangedTrace(const TestData& data, Matching matching)
+{
+    const std::size_t records = data.Records.size();
+    if (matching == Matching::FirstRecord)
+        return {0, 0};
+    if (matching == Matching::FirstTraceOfRecord)
+        return {std::min<std::size_t>(1, records - 1), 0};
+    const std::size_t record = matching == Matching::TracesOfFirstRecord ? 0 : records / 2;
+    return {record, data.Records[record].TraceCount() / 2};
+}
+
+void KillTrace(TestData& data, Matching matching)
+{
+    const auto [record, trace] = ChangedTrace(data, matching);
+    SeismicTrace& killed = data.Records[record][trace];
+    killed.Header.TraceType = DeadTraceType;
+    killed.SetSamplesDouble(std::vector<double>(killed.Samples().size(), 0.0));
+    data.UpdateDescription();
+}
+
+void DoubleTrace(TestData& data, Matching matching)
+{
+    const auto [record, trace] = ChangedTrace(data, matching);
+    SeismicRecord& doubled = data.Records[record];
+    const SeismicRecord original = doubled;
+    doubled.RemoveTracesIf([](const SeismicTrace&) { return true; });
+    for (int index = 0; index < original.TraceCount(); ++index) {
+        doubled.AddTrace(original[index]);
+        if (index == trace) {
+            SeismicTrace& again = doubled.AddTrace(original[index]);
+            std::vector<double> samples(again.Samples().begin(), again.Samples().end());
+            for (double& sample : samples)
+                sample *= 2;
+            again.SetSamplesDouble(samples);
+        }
+    }
+    data.UpdateDescription();
+}
+
 TestData MadeUnlike(TestData data, Unlike way, Matching matching)
 {
     using enum Unlike;
@@ -295,6 +347,16 @@ TestData MadeUnlike(TestData data, Unlike way, Matching matching)
                 trace.SetHeaderValueDouble(key, trace.HeaderValueDouble(key) + 100);
         });
         break;
+    case TraceDead: KillTrace(data, matching); break;
+    case TraceDoubled: DoubleTrace(data, matching); break;
+    case StartsLater:
+        data.Change([](SeismicTrace& trace) { trace.Header.StartTime += 20; });
+        data.Description.StartValue += 20;
+        break;
+    case OtherScalars:
+        data.Change(
+            [](SeismicTrace& trace) { trace.Header.CoordinateScalar = trace.Header.ElevationScalar = -100; });
+        break;
     }
     return data;
 }
@@ -305,6 +367,13 @@ TestData MadeUnlike(TestData data, Unlike way, Matching matching)
 bool LeavesDataUnpaired(Matching matching, Unlike way)
 {
     using enum Unlike;
+    // A dead trace holds no value, which the step leaves out or refuses; its place is as good as a live
+    // one's. Coordinates at other scalars are the same coordinates.
+    if (way == TraceDead || way == OtherScalars)
+        return false;
+    // Two traces at one place give two values for it.
+    if (way == TraceDoubled)
+        return matching != Matching::PositionsToTrace; // whose distinct positions count
     if (matching == Matching::GeometryOfOutput)
         return false; // the output follows it
     // Tables and models are matched by place: they are unlike the data where a place of the data lies
@@ -557,6 +626,16 @@ JobOutput MeasuresOfRecords(const Row& row, const TestData& noise)
                 measures.push_back(trace.HeaderValueDouble(static_cast<TraceHeaderKey>(key)));
             trace.SetSamplesDouble(measures);
         }
+    return output;
+}
+
+// The run, with each output trace's samples replaced by its spectral semblance, which its header carries.
+JobOutput SemblancesOfRecords(const Row& row, const TestData& pilots)
+{
+    JobOutput output = LinkedRun(row, pilots);
+    for (SeismicRecord& record : output.Records)
+        for (SeismicTrace& trace : record)
+            trace.SetSamplesDouble(std::vector{trace.HeaderValueDouble(static_cast<TraceHeaderKey>(40))});
     return output;
 }
 
@@ -931,7 +1010,7 @@ const Row Rows[] = {
      {{"PilotType", 1}, {"UseAuxiliaryPilot", true}, {"PilotLength", 100}}},
     {647, "Tau-P Inverse Transform", TauPGathers, TauPGathers, {}, 1e-6, TauPRoundTrip},
     // Its pilot is the first trace of the first record; the semblances go into headers.
-    {1217, "Spectral Comparison", Shots, Pilots, {{"HasAuxiliarySeismic", true}}},
+    {1217, "Spectral Comparison", Shots, Pilots, {{"HasAuxiliarySeismic", true}}, 1e-6, SemblancesOfRecords},
     // A field of 2000 m/s in time at each CMP of the geometry.
     {2015, "Create Velocity Field", StackLine, StackLine, FieldOverLinkedGeometry, 1e-6, FromGeometry},
     // The spectra of the shots' terms, as their decomposition writes them.
@@ -1110,8 +1189,8 @@ const std::vector<Exception> Exceptions{
     {520, {Unlike::ShorterRecords}, "the pilot is correlated whole, as long as the dataset's traces are"},
     {1330, {Unlike::ShorterRecords}, "the pilot is correlated whole, as long as the dataset's traces are"},
     {647,
-     {Unlike::TraceKeysShifted, Unlike::EverySecondTrace, Unlike::ShorterRecords},
-     "chooses the offsets and the number of the traces output, and their length"},
+     {Unlike::TraceKeysShifted, Unlike::EverySecondTrace, Unlike::ShorterRecords, Unlike::StartsLater},
+     "chooses the offsets and the number of the traces output, their start and their length"},
     {421,
      {Unlike::EverySecondTrace, Unlike::FirstTraceMissing, Unlike::LastTraceMissing},
      "whose traces give the CMP locations that are output; the locations that a line lacks are named"},
@@ -1402,12 +1481,14 @@ void ExpectMatchedOrRefused(const Row& row, Matching matching, const QString& la
         EXPECT_EQ(Difference(matched, output, row.Tolerance), "") << name << '\n' << output.Console;
         return;
     }
-    // The output of a geometry made unlike is the matching one's output, made unlike as it was; of a
-    // setting that extends it past the geometry, the traces at the geometry's CMPs.
+    // The output of a geometry made unlike is the matching one's output, made unlike as it was, but for a
+    // dead trace, whose place is output as a live one's; of a setting that extends it past the geometry, the
+    // traces at the geometry's CMPs.
     const bool extended = ReachesPastTheGeometry(row);
     JobOutput expected = matched;
+    const TestData judgedMatch = extended ? AtCmpsOf(row.Matching(), matched) : TestData(matched);
     static_cast<TestData&>(expected) =
-        MadeUnlike(extended ? AtCmpsOf(row.Matching(), matched) : TestData(matched), way, matching);
+        way == Unlike::TraceDead ? judgedMatch : MadeUnlike(judgedMatch, way, matching);
     JobOutput judged = output;
     if (extended)
         static_cast<TestData&>(judged) = AtCmpsOf(unlike, output);
