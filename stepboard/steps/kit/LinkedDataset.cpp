@@ -47,6 +47,7 @@ LinkedTimes TimesOf(AuxiliaryPort::Matching matching)
     case TracesOfFirstRecord:
     case FirstTraceOfRecord: return LinkedTimes::Same;
     case CmpOfTrace: return LinkedTimes::Covering;
+    case TermSpectra: return LinkedTimes::FromZero;
     default: return LinkedTimes::Own;
     }
 }
@@ -58,6 +59,13 @@ QString LinkedTimesObjection(const DatasetDescription& linked, const DatasetDesc
     const auto ms = [](float value) { return static_cast<double>(value); };
     if (times == LinkedTimes::Own)
         return {};
+    if (times == LinkedTimes::FromZero)
+        return linked.StartValue == 0
+                   ? QString()
+                   : QString("the traces of %1 start at %2, and the step takes their first "
+                             "sample at 0")
+                         .arg(named)
+                         .arg(ms(linked.StartValue));
     if (times == LinkedTimes::Covering) {
         if (linked.StartValue <= data.StartValue + microsecond &&
             LastTime(linked) >= LastTime(data) - microsecond)
@@ -114,11 +122,15 @@ bool LinkedDataset::Open(SbProcessingStep& step, const AuxiliaryPort& port, cons
         const QString named =
             QString("%1, linked to its \"%2\" port").arg(Printable(dataset->DataFileName()), port.Label);
         // A step that makes its own data has no time axis to judge them against.
-        const LinkedTimes times =
-            step.NeedsInputRecord() ? options.Times.value_or(TimesOf(matching)) : LinkedTimes::Own;
-        if (const QString objection = times == LinkedTimes::Own
-                                          ? QString()
-                                          : LinkedTimesObjection(*dataset, step.InputData(), times, named);
+        LinkedTimes times = options.Times.value_or(TimesOf(matching));
+        if (!step.NeedsInputRecord() && times != LinkedTimes::FromZero)
+            times = LinkedTimes::Own;
+        // Of an axis of their own that starts at 0, the data's axis says nothing.
+        const bool againstData = times != LinkedTimes::Own && times != LinkedTimes::FromZero;
+        if (const QString objection =
+                times == LinkedTimes::Own
+                    ? QString()
+                    : LinkedTimesObjection(*dataset, againstData ? step.InputData() : *dataset, times, named);
             !objection.isEmpty()) {
             dataset.reset();
             return step.Refuse(objection);

@@ -30,6 +30,9 @@ enum class LinkedTimes {
     Covering,
     /// On an axis of their own, or read for their headers alone.
     Own,
+    /// On an axis of their own whose first sample the step takes at 0: depths from the surface, frequencies
+    /// from 0 Hz.
+    FromZero,
 };
 
 /// How the port's matching reads its dataset's samples, unless the step says otherwise.

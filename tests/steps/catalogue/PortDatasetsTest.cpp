@@ -1158,6 +1158,9 @@ struct Exception
     /// The setting of the crossed test, by its label, at which alone the port takes them so; none for every
     /// setting.
     const char* Setting = nullptr;
+    /// Of tables matched by places: the ways make other tables, whose output is their own, not the
+    /// matching tables' one.
+    bool OwnOutput = false;
 };
 
 const std::vector<Exception> Exceptions{
@@ -1194,6 +1197,18 @@ const std::vector<Exception> Exceptions{
     {421,
      {Unlike::EverySecondTrace, Unlike::FirstTraceMissing, Unlike::LastTraceMissing},
      "whose traces give the CMP locations that are output; the locations that a line lacks are named"},
+    {421,
+     {Unlike::StartsLater, Unlike::ShorterRecords},
+     "which are the slices' own, whatever the original traces' delay and length"},
+    {422,
+     {Unlike::StartsLater},
+     "Its traces start where the window that Frequency Slices transformed starts, which the slices record"},
+    {422,
+     {Unlike::ShorterRecords},
+     "with the original traces linked and MaxTime 0, they hold as many samples as the original traces"},
+    {1104,
+     {Unlike::StartsLater},
+     "With a linked geometry dataset the model takes that dataset's description"},
     {422,
      {Unlike::EverySecondTrace, Unlike::FirstTraceMissing, Unlike::LastTraceMissing},
      "With RestoreHeaders the original traces choose the places that are output"},
@@ -1208,6 +1223,12 @@ const std::vector<Exception> Exceptions{
      "A trace whose source or receiver lies before the tables' first position or past their last adds "
      "nothing to the datumed gather"},
     {911, {Unlike::LastTraceMissing}, "as far as the tables' nodes go; nodes beyond take no part"},
+    {911, {Unlike::StartsLater}, "the first node at the depth of the first sample", nullptr, true},
+    {SecondPort(638),
+     {Unlike::StartsLater},
+     "their depths from the depth of their first sample, as their description gives it",
+     nullptr,
+     true},
     {911,
      {Unlike::LastTraceMissing, Unlike::TraceAdded},
      "With MigLateralAperature 0 the aperture is half the tables' width, which the console gives with their "
@@ -1233,13 +1254,20 @@ const std::vector<Exception> Exceptions{
      "the model must reach under every source and receiver of the data"},
 };
 
-/// At the row's own settings where `setting` is empty, else at the crossed test's setting of that label.
-bool IsException(int code, Unlike way, const std::string& setting)
+/// The exception of the port under `code` for `way`, at the row's own settings where `setting` is empty,
+/// else at the crossed test's setting of that label; null for none.
+const Exception* ExceptionOf(int code, Unlike way, const std::string& setting)
 {
-    return std::ranges::any_of(Exceptions, [&](const Exception& exception) {
+    const auto found = std::ranges::find_if(Exceptions, [&](const Exception& exception) {
         return exception.Code == code && std::ranges::count(exception.Ways, way) > 0 &&
                (!exception.Setting || setting == exception.Setting);
     });
+    return found != Exceptions.end() ? &*found : nullptr;
+}
+
+bool IsException(int code, Unlike way, const std::string& setting)
+{
+    return ExceptionOf(code, way, setting) != nullptr;
 }
 
 // Steps whose dataset ports are not yet declared, nor fed here; what each refuses its family's tests hold.
@@ -1461,8 +1489,8 @@ void ExpectMatchedOrRefused(const Row& row, Matching matching, const QString& la
     }
     ASSERT_TRUE(output.Completed()) << name << '\n' << output.Console;
     const bool positions = matching == Matching::PositionsToTrace;
-    if (IsException(row.Code + 10000 * row.Port, way, setting)) {
-        EXPECT_TRUE(!(MatchedByPlaces(matching) || positions) ||
+    if (const Exception* exception = ExceptionOf(row.Code + 10000 * row.Port, way, setting)) {
+        EXPECT_TRUE(!(MatchedByPlaces(matching) || positions) || exception->OwnOutput ||
                     (positions ? PositionTablesDifference(matched, unlike, output, row.Tolerance).empty()
                                : Difference(matched, output, row.Tolerance).empty()) ||
                     namesPort())
