@@ -28,6 +28,15 @@ double LastTime(const DatasetDescription& traces)
     return double{traces.StartValue} + double{traces.SampleInterval} * (traces.SamplesPerTrace - 1);
 }
 
+// The ports whose traces each stand for a place of their own, which a second trace at it would give twice;
+// the others pair theirs by their place in the record, or sum them, where traces may share their keys.
+bool OneTraceAPlace(AuxiliaryPort::Matching matching)
+{
+    using enum AuxiliaryPort::Matching;
+    return matching != RecordsByNumber && matching != TracesOfFirstRecord && matching != PositionsToTrace &&
+           matching != NotRead && matching != Undeclared;
+}
+
 // The ports that take the places of the traces, which a dead trace gives as well as a live one.
 bool ReadsSamples(AuxiliaryPort::Matching matching)
 {
@@ -67,8 +76,9 @@ QString LinkedTimesObjection(const DatasetDescription& linked, const DatasetDesc
                          .arg(named)
                          .arg(ms(linked.StartValue));
     if (times == LinkedTimes::Covering) {
-        if (linked.StartValue <= data.StartValue + microsecond &&
-            LastTime(linked) >= LastTime(data) - microsecond)
+        // No step takes a value before 0 ms, where nothing has happened yet.
+        const double first = std::max(double{data.StartValue}, 0.0);
+        if (linked.StartValue <= first + microsecond && LastTime(linked) >= LastTime(data) - microsecond)
             return {};
         return QString(
                    "the dataset %1 has %2 samples every %3 ms from %4 ms, which end at %5 ms, but the data "
@@ -141,7 +151,8 @@ bool LinkedDataset::Open(SbProcessingStep& step, const AuxiliaryPort& port, cons
     m_record.Dataset = m_dataset = &dynamic_cast<SegyData&>(*dataset);
     m_label = port.Label;
     m_leavesOutDeadTraces = options.LeavesOutDeadTraces || !ReadsSamples(matching);
-    m_withinRecord = PairingKeys::WithinRecord(m_dataset->SortKeys);
+    m_withinRecord = OneTraceAPlace(matching) ? PairingKeys::WithinRecord(m_dataset->SortKeys)
+                                              : std::vector<TraceHeaderKey>();
     return true;
 }
 

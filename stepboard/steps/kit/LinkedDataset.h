@@ -86,8 +86,9 @@ public:
 
     /// The record lasts until another is read through this object; asking for the same one again costs
     /// nothing. `number` counts the records that are served, from 1. Null, with the job failed, when there
-    /// is no such record or it does not read, when two of its traces lie at the same values of the keys that
-    /// order them within it, or, unless the step leaves them out, when one of them is dead.
+    /// is no such record or it does not read; where each trace stands for a place of its own, when two of
+    /// its traces lie at the same values of the keys that order them within it; or, unless the step leaves
+    /// them out, when one of them is dead.
     const SeismicRecord* Read(SbProcessingStep& step, int number);
 
     /// Empty where record `number`, read otherwise than by Read, has its traces live, unless the step leaves
@@ -100,7 +101,8 @@ private:
     SegyData* m_dataset = nullptr;
     QString m_label; ///< The port's, which a refusal names.
     bool m_leavesOutDeadTraces = false;
-    std::vector<TraceHeaderKey> m_withinRecord; ///< The keys that order a record's traces.
+    /// The keys that order a record's traces, where each stands for a place of its own.
+    std::vector<TraceHeaderKey> m_withinRecord;
     SeismicRecord m_record;
     int m_numberInHand = 0;
 };

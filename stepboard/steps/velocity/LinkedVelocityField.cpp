@@ -77,8 +77,9 @@ struct LinkedVelocityField::Field
 bool LinkedVelocityField::Field::Open(SbProcessingStep& step, AuxiliaryPort port)
 {
     port = SwitchedOn(port);
-    if (!Dataset.Open(step, port, {.LeavesOutDeadTraces = true}) ||
-        !IsUsable(step, step.LinkedDatasetStep(port)->GetName(), *Dataset))
+    const QString name = step.LinkedDatasetStep(port)->GetName();
+    const auto usable = [&](const SegyData& field) { return IsUsable(step, name, field); };
+    if (!Dataset.Open(step, port, {.Check = usable, .LeavesOutDeadTraces = true}))
         return false;
 
     // A dead trace holds no velocities: its CMP takes those that run between its live neighbours'.

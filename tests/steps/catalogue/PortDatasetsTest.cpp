@@ -1179,20 +1179,25 @@ const std::vector<Exception> Exceptions{
      "a CMP past the last of its line that one's, so that a field of one CMP a line is a function for the "
      "whole line"},
     {505,
-     {Unlike::TraceKeysShifted, Unlike::CmpsShifted},
+     {Unlike::TraceKeysShifted, Unlike::CmpsShifted, Unlike::TraceDoubled},
      "a trace that lies at another place in its record (another value of a sort key below the record's, or "
      "another CMP) is reported as a discrepancy"},
     {1812,
-     {Unlike::TraceKeysShifted, Unlike::CmpsShifted, Unlike::EverySecondTrace},
+     {Unlike::TraceKeysShifted, Unlike::CmpsShifted, Unlike::EverySecondTrace, Unlike::TraceDoubled},
      "Its traces are summed into the one pilot whatever their number and places"},
     {2307,
      {Unlike::ShorterRecords},
      "A signature trace that ends before SignatureStartTime plus SignatureLength counts as zeros past its "
      "end"},
     {520, {Unlike::ShorterRecords}, "the pilot is correlated whole, as long as the dataset's traces are"},
+    {631,
+     {Unlike::StartsLater, Unlike::ShorterRecords},
+     "The filter trace is taken whole, wherever it starts and however long it is"},
+    {632, {Unlike::ShorterRecords}, "The pilot is taken whole, however long its traces are"},
     {1330, {Unlike::ShorterRecords}, "the pilot is correlated whole, as long as the dataset's traces are"},
     {647,
-     {Unlike::TraceKeysShifted, Unlike::EverySecondTrace, Unlike::ShorterRecords, Unlike::StartsLater},
+     {Unlike::TraceKeysShifted, Unlike::EverySecondTrace, Unlike::ShorterRecords, Unlike::StartsLater,
+      Unlike::TraceDoubled},
      "chooses the offsets and the number of the traces output, their start and their length"},
     {421,
      {Unlike::EverySecondTrace, Unlike::FirstTraceMissing, Unlike::LastTraceMissing},
@@ -1660,7 +1665,8 @@ struct SettingsWays
 };
 
 /// What each of the row's `settings` meets: a setting that chooses another matching than the row's meets
-/// every way of its own, which no other setting meets; the others share the row's ways.
+/// every way of its own, which no other setting meets; the others share the row's ways, and a setting that
+/// an exception names meets the exception's ways too.
 std::vector<SettingsWays> WaysOfSettings(const Row& row, Matching matching,
                                          const std::vector<PortSetting>& settings)
 {
@@ -1682,6 +1688,13 @@ std::vector<SettingsWays> WaysOfSettings(const Row& row, Matching matching,
         each.push_back({matchings[index], matchings[index] == matching
                                               ? shares[share++]
                                               : OtherDatasetsOf(run, matchings[index])});
+        std::vector<Unlike>& ways = each.back().Ways;
+        for (const Exception& exception : Exceptions)
+            if (exception.Code == row.Code + 10000 * row.Port && exception.Setting &&
+                settings[index].Label == exception.Setting)
+                for (const Unlike way : exception.Ways)
+                    if (std::ranges::count(ways, way) == 0)
+                        ways.push_back(way);
     }
     return each;
 }
