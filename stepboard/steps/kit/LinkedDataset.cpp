@@ -28,6 +28,16 @@ double LastTime(const DatasetDescription& traces)
     return double{traces.StartValue} + double{traces.SampleInterval} * (traces.SamplesPerTrace - 1);
 }
 
+// As the step's mode reads the port, which may be given as a copy of the step's own, switched on.
+AuxiliaryPort::Matching MatchingAt(const SbProcessingStep& step, const AuxiliaryPort& port)
+{
+    const ParameterTable table = step.Parameters();
+    for (const AuxiliaryPort* own : table.Ports())
+        if (own->Label == port.Label && own->Code == port.Code && own->Accepts == port.Accepts)
+            return table.MatchingOf(*own);
+    return port.Matches;
+}
+
 // The ports whose traces each stand for a place of their own, which a second trace at it would give twice;
 // the others pair theirs by their place in the record, or sum them, where traces may share their keys.
 bool OneTraceAPlace(AuxiliaryPort::Matching matching)
@@ -121,7 +131,7 @@ bool LinkedDataset::Open(SbProcessingStep& step, const AuxiliaryPort& port, cons
     if (!linked)
         return true;
 
-    const AuxiliaryPort::Matching matching = step.Parameters().MatchingOf(port);
+    const AuxiliaryPort::Matching matching = MatchingAt(step, port);
     std::unique_ptr<SeismicData>& dataset = step.Shared<OpenDatasets>().ByLinkedStep[linked];
     if (!dataset) {
         if (!QFileInfo::exists(linked->GetFileName()))
