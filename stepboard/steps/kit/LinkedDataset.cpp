@@ -81,7 +81,7 @@ QString LinkedTimesObjection(const DatasetDescription& linked, const DatasetDesc
     if (times == LinkedTimes::FromZero)
         return linked.StartValue == 0
                    ? QString()
-                   : QString("the traces of %1 start at %2, and the step takes their first "
+                   : QString("the traces of %1, start at %2, and the step takes their first "
                              "sample at 0")
                          .arg(named)
                          .arg(ms(linked.StartValue));
@@ -91,7 +91,7 @@ QString LinkedTimesObjection(const DatasetDescription& linked, const DatasetDesc
         if (linked.StartValue <= first + microsecond && LastTime(linked) >= LastTime(data) - microsecond)
             return {};
         return QString(
-                   "the dataset %1 has %2 samples every %3 ms from %4 ms, which end at %5 ms, but the data "
+                   "the dataset %1, has %2 samples every %3 ms from %4 ms, which end at %5 ms, but the data "
                    "have %6 samples every %7 ms from %8 ms, to %9 ms; each of the data's times takes the "
                    "value of its own")
             .arg(named)
@@ -106,7 +106,7 @@ QString LinkedTimesObjection(const DatasetDescription& linked, const DatasetDesc
     }
     if (std::abs(double{linked.StartValue} - double{data.StartValue}) > microsecond)
         return QString(
-                   "Auxiliary Seismic data mismatch of: Trace Start Time: the traces of %1 start at %2 ms, "
+                   "Auxiliary Seismic data mismatch of: Trace Start Time: the traces of %1, start at %2 ms, "
                    "the input's at %3 ms")
             .arg(named)
             .arg(ms(linked.StartValue))
@@ -115,7 +115,7 @@ QString LinkedTimesObjection(const DatasetDescription& linked, const DatasetDesc
         std::abs(double{linked.SampleInterval} - double{data.SampleInterval}) < microsecond;
     if (times == LinkedTimes::Same && sameInterval && linked.SamplesPerTrace != data.SamplesPerTrace)
         return QString(
-                   "Auxiliary Seismic data mismatch of: Record Length: the traces of %1 hold %2 samples, the "
+                   "Auxiliary Seismic data mismatch of: Record Length: the traces of %1, hold %2 samples, the "
                    "input's %3")
             .arg(named)
             .arg(linked.SamplesPerTrace)
@@ -207,7 +207,8 @@ QString LinkedDataset::TraceObjection(const SeismicTrace& trace, int number, int
 {
     if (m_leavesOutDeadTraces || !trace.IsDead())
         return {};
-    return QString("trace %1 of record %2 of %3 is dead, and holds no values for the place that it stands at")
+    return QString(
+               "trace %1 of record %2 of %3, is dead, and holds no values for the place that it stands at")
         .arg(index + 1)
         .arg(number)
         .arg(Named());
@@ -237,7 +238,7 @@ QString LinkedDataset::RecordObjection(const SeismicRecord& record, int number) 
                 at += QString("%1%2 %3")
                           .arg(key == 0 ? "" : ", ", TraceHeaderKeyName(m_withinRecord[key]))
                           .arg(places[place].first[key]);
-            return QString("traces %1 and %2 of record %3 of %4 both lie at %5; each place takes one trace")
+            return QString("traces %1 and %2 of record %3 of %4, both lie at %5; each place takes one trace")
                 .arg(places[place - 1].second + 1)
                 .arg(places[place].second + 1)
                 .arg(number)

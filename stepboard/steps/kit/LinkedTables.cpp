@@ -115,7 +115,7 @@ bool LinkedTables::IndexTable(SbProcessingStep& step, int table, const TableLayo
             if (!data.HeaderFromIndexAt(header, record, nodes) ||
                 data.HeaderFromIndexAt(header, record, nodes + 1))
                 return step.Refuse(
-                    QString("record %1 of the traveltime tables %2 holds other traces than the %3 "
+                    QString("record %1 of the traveltime tables %2, holds other traces than the %3 "
                             "of record 1, whose nodes the tables share")
                         .arg(record)
                         .arg(Named(table))
@@ -130,7 +130,7 @@ bool LinkedTables::IndexTable(SbProcessingStep& step, int table, const TableLayo
             traces, [](const Entry& first, const Entry& second) { return first.Keys == second.Keys; });
         if (twice != traces.end())
             return step.Refuse(
-                QString("traces %1 and %2 of record %3 of the traveltime tables %4 are nodes at "
+                QString("traces %1 and %2 of record %3 of the traveltime tables %4, are nodes at "
                         "one place; each node takes one trace")
                     .arg(std::min(twice->Number, std::next(twice)->Number) + 1)
                     .arg(std::max(twice->Number, std::next(twice)->Number) + 1)
