@@ -39,12 +39,13 @@ AuxiliaryPort::Matching MatchingAt(const SbProcessingStep& step, const Auxiliary
 }
 
 // The ports whose traces each stand for a place of their own, which a second trace at it would give twice;
-// the others pair theirs by their place in the record, or sum them, where traces may share their keys.
+// the others pair theirs by their place in the record, or sum them, or know them by words of their own (a
+// spectrum by its term), where traces may share their keys.
 bool OneTraceAPlace(AuxiliaryPort::Matching matching)
 {
     using enum AuxiliaryPort::Matching;
     return matching != RecordsByNumber && matching != TracesOfFirstRecord && matching != PositionsToTrace &&
-           matching != NotRead && matching != Undeclared;
+           matching != TermSpectra && matching != NotRead && matching != Undeclared;
 }
 
 // The ports that take the places of the traces, which a dead trace gives as well as a live one.

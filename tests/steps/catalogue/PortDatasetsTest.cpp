@@ -1170,6 +1170,7 @@ const std::vector<Exception> Exceptions{
      "Spectra of fewer frequencies, as far apart as the input's sample interval makes them, are those of a "
      "decomposition over a shorter transform, and are taken as they are"},
     {2311, {Unlike::OneTrace}, "so that spectra of the mean alone design every trace from the mean"},
+    {2311, {Unlike::TraceDoubled}, "of two spectra that a record holds for one term, the first serves"},
     {2002,
      {Unlike::LastTraceMissing, Unlike::OneTrace},
      "a CMP past the last of its line that one's, so that a field of one CMP a line is a function for the "
