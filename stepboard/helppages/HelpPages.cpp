@@ -195,7 +195,9 @@ QString ParametersHtml(const ParameterTable& table)
 
 } // namespace
 
-QString MatchingText(const AuxiliaryPort& port)
+namespace {
+
+QString DeclaredMatchingText(const AuxiliaryPort& port)
 {
     using enum AuxiliaryPort::Matching;
     switch (port.Matches) {
@@ -253,6 +255,45 @@ QString MatchingText(const AuxiliaryPort& port)
     case Undeclared: break;
     }
     return {};
+}
+
+// How the port reads the traces themselves: dead ones, two at one place, and their time axis.
+QString TracesText(AuxiliaryPort::Matching matching)
+{
+    using enum AuxiliaryPort::Matching;
+    const QString twice = " Two traces of a record at the same keys are refused.";
+    switch (matching) {
+    case RecordsByNumber:
+    case TracesOfFirstRecord:
+        return " Its traces must start where the input's do and, unless the step's page says that it takes them "
+               "whole, hold as many samples; a dead trace that the step would take is refused, naming this "
+               "port, the record and the trace.";
+    case FirstRecord:
+    case FirstTraceOfRecord:
+        return " Its traces must start where the input's do and, unless the step's page says that it takes them "
+               "whole, hold as many samples; a dead trace that the step would take is refused, naming this "
+               "port, the record and the trace." +
+               twice;
+    case CmpOfTrace:
+        return " A dead trace is left out, its CMP taking the values of the live ones beside it, and two traces "
+               "at one CMP are refused; the field must hold each of the data's times from 0 ms on.";
+    case TablesAtPlaces:
+    case ModelAtPlaces: return " A dead trace that the step would take is refused, naming this port." + twice;
+    case TermSpectra:
+        return " A dead spectrum is refused, naming this port, and so are spectra that do not start at 0 Hz." +
+               twice;
+    case GeometryOfOutput:
+    case LocationsOfLine: return " A dead trace gives its place as a live one does." + twice;
+    default: return {};
+    }
+}
+
+} // namespace
+
+QString MatchingText(const AuxiliaryPort& port)
+{
+    const QString declared = DeclaredMatchingText(port);
+    return declared.isEmpty() ? declared : declared + TracesText(port.Matches);
 }
 
 namespace {

@@ -83,6 +83,19 @@ const SeismicTrace* GainTraces::PartnerOf(SbProcessingStep& step, int index)
     while (m_nextCandidate < m_record->TraceCount()) {
         const SeismicTrace& candidate = (*m_record)[m_nextCandidate++];
         const double value = candidate.Header.Value(m_matchingKey);
+        // A second trace at the same key would be a second gain for the one trace.
+        if (value == wanted && m_nextCandidate < m_record->TraceCount() &&
+            (*m_record)[m_nextCandidate].Header.Value(m_matchingKey) == wanted) {
+            step.Refuse(
+                QString("traces %1 and %2 of record %3 of the dataset linked to its \"%4\" port both lie at "
+                        "%5 %6, where one trace of the input takes its gain")
+                    .arg(m_nextCandidate)
+                    .arg(m_nextCandidate + 1)
+                    .arg(step.Input().RecordNumber)
+                    .arg(m_label, TraceHeaderKeyName(m_matchingKey))
+                    .arg(wanted));
+            return nullptr;
+        }
         if (value == wanted)
             return &candidate;
         if (value > wanted)

@@ -121,7 +121,8 @@ bool SbSignatureDeconvolution::OpenSignatures()
                           .arg(signatures.SampleInterval)
                           .arg(SampleInterval()));
     };
-    return m_signatures.Open(*this, SwitchedOn(SignaturePort), {.Check = hasSameInterval}) &&
+    return m_signatures.Open(*this, SwitchedOn(SignaturePort),
+                             {.Check = hasSameInterval, .Times = LinkedTimes::SameStart}) &&
            (m_signatures || Refuse("no seismic file of signatures is linked"));
 }
 

@@ -5,7 +5,9 @@
 // The filter is applied sample by sample, so that a pilot at another interval would be another filter.
 bool PilotTraceStep::OpenPilots(const QString& what)
 {
-    if (!m_pilots.Open(*this, PilotPort) || !m_pilots.IsLinked(*this, PilotPort, what))
+    // The pilot is taken whole, on an axis of its own; a step whose lags count from the starts judges them.
+    if (!m_pilots.Open(*this, PilotPort, {.Times = LinkedTimes::Own}) ||
+        !m_pilots.IsLinked(*this, PilotPort, what))
         return false;
     constexpr float microsecond = 0.001F; // The resolution of a file's sample interval.
     const float interval = m_pilots->SampleInterval;

@@ -14,7 +14,8 @@ const StepInfo SbConvolution::Info{
         "The convolution reaches beyond neither end of the trace and brings nothing round from one end to "
         "the other. Its output is the convolution sum times the length of the transform over twice the "
         "trace (2002 for traces of 1000 samples), so that the same trace with zeros appended comes out at "
-        "another scale.</p>",
+        "another scale.</p>"
+        "<p>The filter trace is taken whole, wherever it starts and however long it is.</p>",
 };
 
 bool SbConvolution::InitializeJob(SeismicRecord*, SeismicRecord*)

@@ -12,7 +12,8 @@ const StepInfo SbCrossCorrelation::Info{
     .MultiThread = true,
     .Details = "<p>Lags are counted between samples, from the first sample of each trace, so that they are "
                "differences of time where the input and the pilot start at the same time. A job whose input "
-               "and pilot start at different times is refused.</p>"
+               "and pilot start at different times is refused. The pilot is taken whole, however long its "
+               "traces are.</p>"
                "<p>Zero lag lies at most half the trace's length from the output's start, and the output is "
                "scaled by the length of its transform over the trace's: both follow the record's length. "
                "Against a pilot of noise, with ZeroLagTime as long as the trace, the output of a record of "
@@ -82,8 +83,10 @@ QString SbCrossCorrelation::DelayObjection(float inputStart, float pilotStart) c
     const auto number = [](float value) { return QString::number(static_cast<double>(value), 'g', 7); };
     return QString("%1: the input's traces start at %2 ms and the pilot's at %3 ms. Its lags are counted "
                    "from the first sample of each, so that every lag would be off by %4 ms; give the input "
-                   "and the pilot the same start time.")
-        .arg(GetName(), number(inputStart), number(pilotStart), number(inputStart - pilotStart));
+                   "and the pilot the same start time. The pilot is the first trace of the dataset linked "
+                   "to its \"%5\" port.")
+        .arg(GetName(), number(inputStart), number(pilotStart), number(inputStart - pilotStart),
+             PilotPort.Label);
 }
 
 // To correlate is to convolve with the pilot reversed.

@@ -25,7 +25,8 @@ const StepInfo SbTimeSliceToTrace::Info{
         "CMP location and CMP number, which runs with the location, and the other words of the line's "
         "first slice; the slices hold no map position of the traces, so their CMP easting and northing "
         "are 0. With RestoreHeaders each trace takes the whole header of the original trace at its "
-        "location.</p>\n" STEPBOARD_SLICE_ROADS_HTML,
+        "location, but for its start and its samples, which are the slices' own, whatever the original "
+        "traces' delay and length.</p>\n" STEPBOARD_SLICE_ROADS_HTML,
 };
 
 void SbTimeSliceToTrace::Describe(ParameterTable& table)

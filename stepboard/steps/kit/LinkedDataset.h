@@ -17,9 +17,34 @@
 #include "voklib/segy/SegyData.h"
 
 #include <functional>
+#include <optional>
 
 /// The type code of the seismic file step, which a dataset port accepts.
 inline constexpr int SeismicFileCode = 1317;
+
+/// How the traces of a linked dataset must lie on the time axis of the data that they serve.
+enum class LinkedTimes {
+    /// From the data's start, as many samples: sample k serves sample k.
+    Same,
+    /// From the data's start, however many samples: the step takes each trace whole.
+    SameStart,
+    /// At least from the data's first time to its last: each of the data's times takes the value of its own.
+    Covering,
+    /// On an axis of their own, or read for their headers alone.
+    Own,
+    /// On an axis of their own whose first sample the step takes at 0: depths from the surface, frequencies
+    /// from 0 Hz.
+    FromZero,
+};
+
+/// How the port's matching reads its dataset's samples, unless the step says otherwise.
+LinkedTimes TimesOf(AuxiliaryPort::Matching matching);
+
+/// Empty where the traces of a dataset described by `linked` lie on the time axis of the data described by
+/// `data` as `times` asks; otherwise the refusal, naming both axes. `named` names the linked dataset. Traces
+/// sampled at another interval are the step's to judge, and so is their count then.
+QString LinkedTimesObjection(const DatasetDescription& linked, const DatasetDescription& data,
+                             LinkedTimes times, const QString& named);
 
 class LinkedDataset
 {
@@ -36,6 +61,11 @@ public:
         /// The traces keep the bytes of the headers they were read from, for traces that take their whole
         /// header.
         bool KeepsSourceHeaders = false;
+        /// How the traces must lie on the data's time axis; by default as the port's matching reads them.
+        std::optional<LinkedTimes> Times;
+        /// The step leaves the dead traces of the records it reads out itself; otherwise a record that holds
+        /// one is refused, naming the port, the record and the trace.
+        bool LeavesOutDeadTraces = false;
     };
 
     /// False, with the job failed, when the dataset is wanted but does not open. A port that is off or has
@@ -58,12 +88,23 @@ public:
 
     /// The record lasts until another is read through this object; asking for the same one again costs
     /// nothing. `number` counts the records that are served, from 1. Null, with the job failed, when there
-    /// is no such record or it does not read.
+    /// is no such record or it does not read; where each trace stands for a place of its own, when two of
+    /// its traces lie at the same values of the keys that order them within it; or, unless the step leaves
+    /// them out, when one of them is dead.
     const SeismicRecord* Read(SbProcessingStep& step, int number);
+
+    /// Empty where record `number`, read otherwise than by Read, has its traces live, unless the step leaves
+    /// them out, and each at keys of its own; otherwise the refusal, as Read gives it.
+    QString RecordObjection(const SeismicRecord& record, int number) const;
+    /// The same of one trace, from 0, read alone.
+    QString TraceObjection(const SeismicTrace& trace, int number, int index) const;
 
 private:
     SegyData* m_dataset = nullptr;
     QString m_label; ///< The port's, which a refusal names.
+    bool m_leavesOutDeadTraces = false;
+    /// The keys that order a record's traces, where each stands for a place of its own.
+    std::vector<TraceHeaderKey> m_withinRecord;
     SeismicRecord m_record;
     int m_numberInHand = 0;
 };

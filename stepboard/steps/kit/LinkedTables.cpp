@@ -108,12 +108,34 @@ bool LinkedTables::IndexTable(SbProcessingStep& step, int table, const TableLayo
         if (!data.HeaderFromIndexAt(header, record, 1))
             continue;
         keys.Records.push_back({KeysOf(header.Header, layout.RecordKeys), record});
-        if (m_records == Records::Alike && record > 1)
+        // Tables that share the first one's nodes hold as many; one more or fewer would lay every node
+        // after it at its neighbour's place.
+        if (m_records == Records::Alike && record > 1) {
+            const int nodes = static_cast<int>(keys.Traces.front().size());
+            if (!data.HeaderFromIndexAt(header, record, nodes) ||
+                data.HeaderFromIndexAt(header, record, nodes + 1))
+                return step.Refuse(
+                    QString("record %1 of the traveltime tables %2, holds other traces than the %3 "
+                            "of record 1, whose nodes the tables share")
+                        .arg(record)
+                        .arg(Named(table))
+                        .arg(nodes));
             continue;
+        }
         std::vector<Entry>& traces = keys.Traces.back();
         for (int number = 1; data.HeaderFromIndexAt(header, record, number); ++number)
             traces.push_back({KeysOf(header.Header, layout.TraceKeys), number - 1});
         std::ranges::stable_sort(traces, {}, &Entry::Keys);
+        const auto twice = std::ranges::adjacent_find(
+            traces, [](const Entry& first, const Entry& second) { return first.Keys == second.Keys; });
+        if (twice != traces.end())
+            return step.Refuse(
+                QString("traces %1 and %2 of record %3 of the traveltime tables %4, are nodes at "
+                        "one place; each node takes one trace")
+                    .arg(std::min(twice->Number, std::next(twice)->Number) + 1)
+                    .arg(std::max(twice->Number, std::next(twice)->Number) + 1)
+                    .arg(record)
+                    .arg(Named(table)));
     }
     if (keys.Records.empty())
         return step.Refuse(QString("the traveltime tables of %1 hold no records").arg(Named(table)));
@@ -175,6 +197,8 @@ std::optional<QString> LinkedTables::ReadInto(int table, int record, SeismicReco
     SegyData& data = const_cast<SegyData&>(*m_data[table]);
     if (record < 1 || record > data.NumberOfRecords() || !data.ReadRecordAt(target, record))
         return QString("record %1 of the traveltime tables %2 does not read").arg(record).arg(Named(table));
+    if (const QString objection = m_data[table].RecordObjection(target, record); !objection.isEmpty())
+        return objection;
     for (int trace = 0; trace < target.TraceCount(); ++trace)
         if (std::optional<QString> fault = TimesFault(table, record, trace, target[trace]))
             return fault;
@@ -203,5 +227,7 @@ std::optional<QString> LinkedTables::ReadTraceInto(int table, int record, int tr
             .arg(trace + 1)
             .arg(record)
             .arg(Named(table));
+    if (const QString objection = m_data[table].TraceObjection(target, record, trace); !objection.isEmpty())
+        return objection;
     return TimesFault(table, record, trace, target);
 }

@@ -82,7 +82,8 @@ bool VibroseisCorrelationStep::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (PilotType == Pilot::FromRecord) {
         m_pilotSamples = m_sweepSamples;
     } else if (PilotType == Pilot::PerDataset || PilotType == Pilot::PerRecord) {
-        LinkedDataset::Options options;
+        // The pilot is correlated whole, however long its traces are.
+        LinkedDataset::Options options{.Times = LinkedTimes::SameStart};
         options.Check = [this, interval](const SegyData& pilots) {
             if (std::abs(pilots.SampleInterval - interval) <= interval * 1e-4F)
                 return true;

@@ -321,7 +321,8 @@ bool SbSignal2NoiseAttribute::OpenNoiseRecord()
                           .arg(Printable(noise.DataFileName()), NoisePort.Label,
                                QString::number(noise.SampleInterval), QString::number(SampleInterval())));
     };
-    if (!m_noiseDataset.Open(*this, SwitchedOn(NoisePort), {.Check = sameInterval}))
+    if (!m_noiseDataset.Open(*this, SwitchedOn(NoisePort),
+                             {.Check = sameInterval, .Times = LinkedTimes::SameStart}))
         return false;
     if (!m_noiseDataset)
         return Refuse("the noise comes from an auxiliary record, but no seismic file of noise is linked");

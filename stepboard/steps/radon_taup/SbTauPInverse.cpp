@@ -37,7 +37,7 @@ const StepInfo SbTauPInverse::Info{
         "included. With OriginalOffsets set, the output takes the description of the linked "
         "dataset, and each trace the samples at the linked trace's own times, which must lie within the "
         "tau-p traces' times: the linked record of a record's number, which must lie at its record "
-        "keys, chooses the offsets and the number of the traces output, and their length. The job "
+        "keys, chooses the offsets and the number of the traces output, their start and their length. The job "
         "learns it only as the step "
         "begins, so the steps after it are judged against what they receive when its segment starts, not "
         "at the job's start.</p>",
@@ -135,7 +135,8 @@ bool SbTauPInverse::OpenOffsets()
     if (!m_offsets.Open(*this, SeismicPort,
                         {.Records = LinkedRecords::AsSelected,
                          .NoFile = "%1 file name is unassigned or invalid.  Correct and resubmit.",
-                         .Check = agrees}))
+                         .Check = agrees,
+                         .Times = LinkedTimes::Own}))
         return false;
     if (!m_offsets)
         return Refuse("OriginalOffsets asks for a linked Seismic File, and none is linked");

@@ -49,7 +49,8 @@ const StepInfo SbWaveEqDemultiple::Info{
         "times</b> keeps them in a file of the Report folder). Alternatively, check <b>Use auxiliary volume "
         "with travel times</b> and link the receiver tables that 2D Paraxial ray tracing makes of the line "
         "(a Seismic File step on the <b>Arrival Traveltimes</b> port); the velocity field is then still "
-        "linked, and the tables' lateral places count from its first trace. Linked tables whose records "
+        "linked, and the tables' lateral places count from its first trace, their depths from the depth of "
+        "their first sample, as their description gives it. Linked tables whose records "
         "or traces lie elsewhere than their description places them, as tables that lost a record or a "
         "trace on the way, are refused, naming the record or trace, both places and the port. Tables whose "
         "times are not those of their places, a table least at another place than its position's or two "
@@ -392,7 +393,7 @@ bool SbWaveEqDemultiple::ComputeTables()
         "\t Computing ray tracing for current velocity model. Depending on the data size, this may take a while.",
         Qt::black);
     if (!OpenedAndLinked(
-            *this, m_velocity.Open(*this, VelocityPort), m_velocity,
+            *this, m_velocity.Open(*this, VelocityPort, {.Times = LinkedTimes::FromZero}), m_velocity,
             "\t To compute Ray Tracing please use an Auxiliary Velocity Field file. Please correect "
             "and resubmit."))
         return false;

@@ -342,7 +342,8 @@ bool Sb2DParaxialRayTracing::BuildModel(Model& model)
 bool Sb2DParaxialRayTracing::ReadVelocityField(Model& model)
 {
     LinkedDataset field;
-    if (!field.Open(*this, VelocityPort, {.Place = 0}))
+    // The field's first depth is the surface's.
+    if (!field.Open(*this, VelocityPort, {.Place = 0, .Times = LinkedTimes::FromZero}))
         return false;
     if (!field)
         return Fail("No Auxiliary velocity file detected, please correect and resubmit");

@@ -20,7 +20,8 @@ const StepInfo Sb2DPrestackDatuming::Info{
         "<p>Record k of the traveltime tables is the table of the position k spacings past their first, and "
         "trace t the node t intervals past their first, as the tables' description gives them; tables whose "
         "records or traces lie elsewhere, as ones that lost a record or a trace on the way, are refused, "
-        "naming the port that they are linked to, the record or trace and both places.</p>\n"
+        "naming the port that they are linked to, the record or trace and both places. Their depths are those "
+        "of the tables' description, the first node at the depth of the first sample.</p>\n"
         "<p>A trace whose source or receiver lies before the tables' first position or past their last adds "
         "nothing to the datumed gather: a warning names the first record that has such traces, the tables' "
         "positions and the traces' stations. The sum about each receiver reaches over the lateral aperture, "
@@ -193,7 +194,7 @@ bool Sb2DPrestackDatuming::ReadTableOrigin()
         return false;
     if (first->TraceCount() != m_grid.LateralCount)
         return Refuse(QString("the traveltime tables of %1 do not all have %2 traces")
-                          .arg(Printable(m_tables->DataFileName()), QString::number(m_grid.LateralCount)));
+                          .arg(m_tables.Named(), QString::number(m_grid.LateralCount)));
     const TraceHeaderValues& origin = (*first)[0].Header;
     const TraceHeaderValues& last = (*first)[first->TraceCount() - 1].Header;
     m_originEasting = origin.CmpEasting;

@@ -49,31 +49,13 @@ bool IsUsable(SbProcessingStep& step, const QString& fieldName, const SeismicDat
                     "record flag has to be se on primary.\nCorrect and resubmit.")
                 .arg(fieldName));
 
+    // Each output sample takes the velocity of its own time, which the reading of the port has found the
+    // field to hold from the data's first sample to its last.
     constexpr float microsecond = 0.001F; // The resolution of a file's sample interval.
     if (!(std::abs(field.SampleInterval - step.SampleInterval()) < microsecond))
         return step.Refuse(QString("the velocity field is sampled at %1 ms, but the data at %2 ms")
                                .arg(field.SampleInterval)
                                .arg(step.SampleInterval()));
-
-    // Each output sample takes the velocity of its own time, which a field that ends before the data's
-    // last sample does not hold.
-    const SeismicData& data = step.InputData();
-    const auto lastTime = [](const DatasetDescription& traces) {
-        return double{traces.StartValue} + double{traces.SampleInterval} * (traces.SamplesPerTrace - 1);
-    };
-    if (lastTime(field) < lastTime(data) - microsecond)
-        return step.Refuse(
-            QString("the velocity field %1 has %2 samples every %3 ms from %4 ms, which end at "
-                    "%5 ms, but the data have %6 samples every %7 ms from %8 ms, to %9 ms")
-                .arg(fieldName)
-                .arg(field.SamplesPerTrace)
-                .arg(static_cast<double>(field.SampleInterval))
-                .arg(static_cast<double>(field.StartValue))
-                .arg(lastTime(field))
-                .arg(data.SamplesPerTrace)
-                .arg(static_cast<double>(data.SampleInterval))
-                .arg(static_cast<double>(data.StartValue))
-                .arg(lastTime(data)));
     return true;
 }
 
@@ -84,7 +66,8 @@ struct LinkedVelocityField::Field
 {
     Numbering Lines;
     std::vector<Numbering> Locations;              ///< By line.
-    std::vector<std::vector<float>> LocationsHeld; ///< By line, in the order of its traces.
+    std::vector<std::vector<float>> LocationsHeld; ///< By line, of its live traces in their order.
+    std::vector<std::vector<int>> TracesHeld;      ///< By line, the place in the record of each of those.
     std::mutex Mutex;
     LinkedDataset Dataset;
 
@@ -94,20 +77,29 @@ struct LinkedVelocityField::Field
 bool LinkedVelocityField::Field::Open(SbProcessingStep& step, AuxiliaryPort port)
 {
     port = SwitchedOn(port);
-    if (!Dataset.Open(step, port) || !IsUsable(step, step.LinkedDatasetStep(port)->GetName(), *Dataset))
+    const QString name = step.LinkedDatasetStep(port)->GetName();
+    const auto usable = [&](const SegyData& field) { return IsUsable(step, name, field); };
+    if (!Dataset.Open(step, port, {.Check = usable, .LeavesOutDeadTraces = true}))
         return false;
 
+    // A dead trace holds no velocities: its CMP takes those that run between its live neighbours'.
     std::vector<float> lines;
     for (int number = 1; number <= Dataset->NumberOfRecords(); ++number) {
         const SeismicRecord* const line = Dataset.Read(step, number);
         if (!line)
             return false;
         std::vector<float> locations;
-        for (const SeismicTrace& trace : *line)
-            locations.push_back(trace.Header.CmpLocation);
+        std::vector<int> traces;
+        for (int index = 0; index < line->TraceCount(); ++index)
+            if (!(*line)[index].IsDead()) {
+                locations.push_back((*line)[index].Header.CmpLocation);
+                traces.push_back(index);
+            }
         LocationsHeld.push_back(locations);
+        TracesHeld.push_back(std::move(traces));
+        lines.push_back(locations.empty() ? std::numeric_limits<float>::infinity()
+                                          : (*line)[0].Header.CmpLine);
         Locations.emplace_back(std::move(locations));
-        lines.push_back(line->IsEmpty() ? std::numeric_limits<float>::infinity() : (*line)[0].Header.CmpLine);
     }
     Lines = Numbering(std::move(lines));
     return true;
@@ -142,11 +134,12 @@ bool LinkedVelocityField::MoveTo(SbProcessingStep& step, const SeismicTrace& tra
         return false;
     // Between two CMPs of the field the velocity at each time runs linearly with the location.
     const std::vector<float>& locations = m_field->LocationsHeld[static_cast<std::size_t>(line)];
-    if (!ValuesOf(step, (*record)[place], trace, m_values))
+    const std::vector<int>& traces = m_field->TracesHeld[static_cast<std::size_t>(line)];
+    if (!ValuesOf(step, (*record)[traces[static_cast<std::size_t>(place)]], trace, m_values))
         return false;
     if (const auto between = field_locations::NextAbove(locations, static_cast<std::size_t>(place),
                                                         trace.Header.CmpLocation)) {
-        if (!ValuesOf(step, (*record)[static_cast<int>(between->After)], trace, m_next))
+        if (!ValuesOf(step, (*record)[traces[between->After]], trace, m_next))
             return false;
         field_locations::Interpolate(m_values, m_next, between->Weight);
     }

@@ -1,7 +1,7 @@
 // The velocity field behind a port: a dataset with a record for each CMP line and a trace of RMS velocities
 // for each CMP. A CMP between two of its line in the field takes, at each time, the velocity that runs
 // linearly between theirs; one past the line's last, or on a line between those of the field, takes the one
-// before it.
+// before it. A dead trace is left out, as if its CMP were not in the field.
 #pragma once
 
 #include "steps/kit/LinkedDataset.h"

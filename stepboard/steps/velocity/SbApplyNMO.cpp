@@ -12,6 +12,9 @@ const StepInfo SbApplyNMO::Info{
     .Details =
         "<p>The moveout counts each sample's time on the trace's own axis. Samples before 0 ms have no "
         "moveout and are left at 0.</p>"
+        "<p>A dead trace of the velocity field holds no velocities: its CMP takes those that run linearly "
+        "between the live traces beside it, as a CMP that the field lacks does. A field with two traces at one "
+        "CMP is refused, naming its port and the CMP.</p>"
         "<p>The inverse undoes the forward moveout of the same velocities: each sample comes from the "
         "zero-offset time whose forward moveout, by that time's own velocity, reaches it.</p>"
         "<p>With <code>DoNostretchNMO</code> on, the wavelet transform runs over the whole trace, and the "

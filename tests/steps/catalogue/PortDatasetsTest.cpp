@@ -69,6 +69,10 @@ enum class Unlike {
     OneTrace,
     OffsetBinMissing, ///< Of term spectra: the second offset bin's term left out.
     StationsShifted,  ///< Every source and receiver 100 m on along the line, some past the velocity model.
+    TraceDead,        ///< One trace dead and of zeros: of a record whose first trace serves, that one.
+    TraceDoubled,     ///< The same trace after it again, with its samples doubled: two at one place.
+    StartsLater,      ///< Every trace's first sample 20 ms later.
+    OtherScalars,     ///< Coordinates and elevations stored at scalars of -100, the data's being 1.
 };
 
 const std::map<Unlike, const char*> UnlikeNames{
@@ -92,15 +96,21 @@ const std::map<Unlike, const char*> UnlikeNames{
     {Unlike::OneTrace, "one trace"},
     {Unlike::OffsetBinMissing, "an offset bin missing"},
     {Unlike::StationsShifted, "stations 100 m on"},
+    {Unlike::TraceDead, "a trace dead"},
+    {Unlike::TraceDoubled, "a trace doubled"},
+    {Unlike::StartsLater, "starting 20 ms later"},
+    {Unlike::OtherScalars, "other coordinate scalars"},
 };
 
 // The ways in which a dataset can be unlike the data under each declaration: a dataset whose first record
-// alone counts has no record or trace to pair.
+// alone counts has no record or trace to pair. The data's own traces can be unlike the matching ones under
+// every declaration: dead, doubled, delayed, shorter, at other scalars.
 std::vector<Unlike> WaysUnlike(Matching matching)
 {
     using enum Unlike;
     const std::vector<Unlike> layout{CoordinatesMirrored, OtherCmpInterval, NoCmpInterval,
-                                     OtherSampleInterval};
+                                     OtherSampleInterval, TraceDead,        TraceDoubled,
+                                     StartsLater,         OtherScalars};
     std::vector<Unlike> ways = layout;
     switch (matching) {
     case Matching::RecordsByNumber:
@@ -112,7 +122,7 @@ std::vector<Unlike> WaysUnlike(Matching matching)
         ways.insert(ways.end(), {RecordKeysShifted, TraceKeysShifted, EverySecondTrace, FirstTraceMissing,
                                  LastTraceMissing, TraceAdded, ShorterRecords, OneTrace});
         break;
-    case Matching::FirstRecord: ways.insert(ways.end(), {RecordAdded, OneTrace}); break;
+    case Matching::FirstRecord: ways.insert(ways.end(), {RecordAdded, ShorterRecords, OneTrace}); break;
     case Matching::FirstTraceOfRecord:
         ways.insert(ways.end(), {RecordKeysShifted, EverySecondRecord, FirstRecordMissing, LastRecordMissing,
                                  RecordAdded, ShorterRecords, OneTrace});
@@ -122,9 +132,9 @@ std::vector<Unlike> WaysUnlike(Matching matching)
                                  LastTraceMissing, TraceAdded, RecordAdded, ShorterRecords, OneTrace});
         break;
     case Matching::LocationsOfLine:
-        ways.insert(ways.end(),
-                    {RecordKeysShifted, TraceKeysShifted, EverySecondTrace, FirstRecordMissing,
-                     LastRecordMissing, FirstTraceMissing, LastTraceMissing, TraceAdded, OneTrace});
+        ways.insert(ways.end(), {RecordKeysShifted, TraceKeysShifted, EverySecondTrace, FirstRecordMissing,
+                                 LastRecordMissing, FirstTraceMissing, LastTraceMissing, TraceAdded,
+                                 ShorterRecords, OneTrace});
         break;
     case Matching::TablesAtPlaces:
     case Matching::ModelAtPlaces:
@@ -246,6 +256,48 @@ bool MatchedByPlaces(Matching matching)
     return matching == Matching::TablesAtPlaces || matching == Matching::ModelAtPlaces;
 }
 
+/// The record and trace, from 0, that TraceDead and TraceDoubled change: the first trace of the first
+/// record, or of the second, where the first trace of a record serves, else the middle one of the first
+/// record where that one serves, or of the middle record.
+std::pair<std::size_t, int> ChangedTrace(const TestData& data, Matching matching)
+{
+    const std::size_t records = data.Records.size();
+    if (matching == Matching::FirstRecord)
+        return {0, 0};
+    if (matching == Matching::FirstTraceOfRecord)
+        return {std::min<std::size_t>(1, records - 1), 0};
+    const std::size_t record = matching == Matching::TracesOfFirstRecord ? 0 : records / 2;
+    return {record, data.Records[record].TraceCount() / 2};
+}
+
+void KillTrace(TestData& data, Matching matching)
+{
+    const auto [record, trace] = ChangedTrace(data, matching);
+    SeismicTrace& killed = data.Records[record][trace];
+    killed.Header.TraceType = DeadTraceType;
+    killed.SetSamplesDouble(std::vector<double>(killed.Samples().size(), 0.0));
+    data.UpdateDescription();
+}
+
+void DoubleTrace(TestData& data, Matching matching)
+{
+    const auto [record, trace] = ChangedTrace(data, matching);
+    SeismicRecord& doubled = data.Records[record];
+    const SeismicRecord original = doubled;
+    doubled.RemoveTracesIf([](const SeismicTrace&) { return true; });
+    for (int index = 0; index < original.TraceCount(); ++index) {
+        doubled.AddTrace(original[index]);
+        if (index == trace) {
+            SeismicTrace& again = doubled.AddTrace(original[index]);
+            std::vector<double> samples(again.Samples().begin(), again.Samples().end());
+            for (double& sample : samples)
+                sample *= 2;
+            again.SetSamplesDouble(samples);
+        }
+    }
+    data.UpdateDescription();
+}
+
 TestData MadeUnlike(TestData data, Unlike way, Matching matching)
 {
     using enum Unlike;
@@ -296,6 +348,16 @@ TestData MadeUnlike(TestData data, Unlike way, Matching matching)
                 trace.SetHeaderValueDouble(key, trace.HeaderValueDouble(key) + 100);
         });
         break;
+    case TraceDead: KillTrace(data, matching); break;
+    case TraceDoubled: DoubleTrace(data, matching); break;
+    case StartsLater:
+        data.Change([](SeismicTrace& trace) { trace.Header.StartTime += 20; });
+        data.Description.StartValue += 20;
+        break;
+    case OtherScalars:
+        data.Change(
+            [](SeismicTrace& trace) { trace.Header.CoordinateScalar = trace.Header.ElevationScalar = -100; });
+        break;
     }
     return data;
 }
@@ -306,6 +368,13 @@ TestData MadeUnlike(TestData data, Unlike way, Matching matching)
 bool LeavesDataUnpaired(Matching matching, Unlike way)
 {
     using enum Unlike;
+    // A dead trace holds no value, which the step leaves out or refuses; its place is as good as a live
+    // one's. Coordinates at other scalars are the same coordinates.
+    if (way == TraceDead || way == OtherScalars)
+        return false;
+    // Two traces at one place give two values for it.
+    if (way == TraceDoubled)
+        return matching != Matching::PositionsToTrace; // whose distinct positions count
     if (matching == Matching::GeometryOfOutput)
         return false; // the output follows it
     // Tables and models are matched by place: they are unlike the data where a place of the data lies
@@ -558,6 +627,16 @@ JobOutput MeasuresOfRecords(const Row& row, const TestData& noise)
                 measures.push_back(trace.HeaderValueDouble(static_cast<TraceHeaderKey>(key)));
             trace.SetSamplesDouble(measures);
         }
+    return output;
+}
+
+// The run, with each output trace's samples replaced by its spectral semblance, which its header carries.
+JobOutput SemblancesOfRecords(const Row& row, const TestData& pilots)
+{
+    JobOutput output = LinkedRun(row, pilots);
+    for (SeismicRecord& record : output.Records)
+        for (SeismicTrace& trace : record)
+            trace.SetSamplesDouble(std::vector{trace.HeaderValueDouble(static_cast<TraceHeaderKey>(40))});
     return output;
 }
 
@@ -932,7 +1011,7 @@ const Row Rows[] = {
      {{"PilotType", 1}, {"UseAuxiliaryPilot", true}, {"PilotLength", 100}}},
     {647, "Tau-P Inverse Transform", TauPGathers, TauPGathers, {}, 1e-6, TauPRoundTrip},
     // Its pilot is the first trace of the first record; the semblances go into headers.
-    {1217, "Spectral Comparison", Shots, Pilots, {{"HasAuxiliarySeismic", true}}},
+    {1217, "Spectral Comparison", Shots, Pilots, {{"HasAuxiliarySeismic", true}}, 1e-6, SemblancesOfRecords},
     // A field of 2000 m/s in time at each CMP of the geometry.
     {2015, "Create Velocity Field", StackLine, StackLine, FieldOverLinkedGeometry, 1e-6, FromGeometry},
     // The spectra of the shots' terms, as their decomposition writes them.
@@ -1080,6 +1159,9 @@ struct Exception
     /// The setting of the crossed test, by its label, at which alone the port takes them so; none for every
     /// setting.
     const char* Setting = nullptr;
+    /// Of tables matched by places: the ways make other tables, whose output is their own, not the
+    /// matching tables' one.
+    bool OwnOutput = false;
 };
 
 const std::vector<Exception> Exceptions{
@@ -1089,6 +1171,7 @@ const std::vector<Exception> Exceptions{
      "Spectra of fewer frequencies, as far apart as the input's sample interval makes them, are those of a "
      "decomposition over a shorter transform, and are taken as they are"},
     {2311, {Unlike::OneTrace}, "so that spectra of the mean alone design every trace from the mean"},
+    {2311, {Unlike::TraceDoubled}, "of two spectra that a record holds for one term, the first serves"},
     {2002,
      {Unlike::LastTraceMissing, Unlike::OneTrace},
      "a CMP past the last of its line that one's, so that a field of one CMP a line is a function for the "
@@ -1098,24 +1181,41 @@ const std::vector<Exception> Exceptions{
      "a CMP past the last of its line that one's, so that a field of one CMP a line is a function for the "
      "whole line"},
     {505,
-     {Unlike::TraceKeysShifted, Unlike::CmpsShifted},
+     {Unlike::TraceKeysShifted, Unlike::CmpsShifted, Unlike::TraceDoubled},
      "a trace that lies at another place in its record (another value of a sort key below the record's, or "
      "another CMP) is reported as a discrepancy"},
     {1812,
-     {Unlike::TraceKeysShifted, Unlike::CmpsShifted, Unlike::EverySecondTrace},
+     {Unlike::TraceKeysShifted, Unlike::CmpsShifted, Unlike::EverySecondTrace, Unlike::TraceDoubled},
      "Its traces are summed into the one pilot whatever their number and places"},
     {2307,
      {Unlike::ShorterRecords},
      "A signature trace that ends before SignatureStartTime plus SignatureLength counts as zeros past its "
      "end"},
     {520, {Unlike::ShorterRecords}, "the pilot is correlated whole, as long as the dataset's traces are"},
+    {631,
+     {Unlike::StartsLater, Unlike::ShorterRecords},
+     "The filter trace is taken whole, wherever it starts and however long it is"},
+    {632, {Unlike::ShorterRecords}, "The pilot is taken whole, however long its traces are"},
     {1330, {Unlike::ShorterRecords}, "the pilot is correlated whole, as long as the dataset's traces are"},
     {647,
-     {Unlike::TraceKeysShifted, Unlike::EverySecondTrace, Unlike::ShorterRecords},
-     "chooses the offsets and the number of the traces output, and their length"},
+     {Unlike::TraceKeysShifted, Unlike::EverySecondTrace, Unlike::ShorterRecords, Unlike::StartsLater,
+      Unlike::TraceDoubled},
+     "chooses the offsets and the number of the traces output, their start and their length"},
     {421,
      {Unlike::EverySecondTrace, Unlike::FirstTraceMissing, Unlike::LastTraceMissing},
      "whose traces give the CMP locations that are output; the locations that a line lacks are named"},
+    {421,
+     {Unlike::StartsLater, Unlike::ShorterRecords},
+     "which are the slices' own, whatever the original traces' delay and length"},
+    {422,
+     {Unlike::StartsLater},
+     "Its traces start where the window that Frequency Slices transformed starts, which the slices record"},
+    {422,
+     {Unlike::ShorterRecords},
+     "with the original traces linked and MaxTime 0, they hold as many samples as the original traces"},
+    {1104,
+     {Unlike::StartsLater},
+     "With a linked geometry dataset the model takes that dataset's description"},
     {422,
      {Unlike::EverySecondTrace, Unlike::FirstTraceMissing, Unlike::LastTraceMissing},
      "With RestoreHeaders the original traces choose the places that are output"},
@@ -1130,6 +1230,12 @@ const std::vector<Exception> Exceptions{
      "A trace whose source or receiver lies before the tables' first position or past their last adds "
      "nothing to the datumed gather"},
     {911, {Unlike::LastTraceMissing}, "as far as the tables' nodes go; nodes beyond take no part"},
+    {911, {Unlike::StartsLater}, "the first node at the depth of the first sample", nullptr, true},
+    {SecondPort(638),
+     {Unlike::StartsLater},
+     "their depths from the depth of their first sample, as their description gives it",
+     nullptr,
+     true},
     {911,
      {Unlike::LastTraceMissing, Unlike::TraceAdded},
      "With MigLateralAperature 0 the aperture is half the tables' width, which the console gives with their "
@@ -1155,13 +1261,20 @@ const std::vector<Exception> Exceptions{
      "the model must reach under every source and receiver of the data"},
 };
 
-/// At the row's own settings where `setting` is empty, else at the crossed test's setting of that label.
-bool IsException(int code, Unlike way, const std::string& setting)
+/// The exception of the port under `code` for `way`, at the row's own settings where `setting` is empty,
+/// else at the crossed test's setting of that label; null for none.
+const Exception* ExceptionOf(int code, Unlike way, const std::string& setting)
 {
-    return std::ranges::any_of(Exceptions, [&](const Exception& exception) {
+    const auto found = std::ranges::find_if(Exceptions, [&](const Exception& exception) {
         return exception.Code == code && std::ranges::count(exception.Ways, way) > 0 &&
                (!exception.Setting || setting == exception.Setting);
     });
+    return found != Exceptions.end() ? &*found : nullptr;
+}
+
+bool IsException(int code, Unlike way, const std::string& setting)
+{
+    return ExceptionOf(code, way, setting) != nullptr;
 }
 
 // Steps whose dataset ports are not yet declared, nor fed here; what each refuses its family's tests hold.
@@ -1383,8 +1496,8 @@ void ExpectMatchedOrRefused(const Row& row, Matching matching, const QString& la
     }
     ASSERT_TRUE(output.Completed()) << name << '\n' << output.Console;
     const bool positions = matching == Matching::PositionsToTrace;
-    if (IsException(row.Code + 10000 * row.Port, way, setting)) {
-        EXPECT_TRUE(!(MatchedByPlaces(matching) || positions) ||
+    if (const Exception* exception = ExceptionOf(row.Code + 10000 * row.Port, way, setting)) {
+        EXPECT_TRUE(!(MatchedByPlaces(matching) || positions) || exception->OwnOutput ||
                     (positions ? PositionTablesDifference(matched, unlike, output, row.Tolerance).empty()
                                : Difference(matched, output, row.Tolerance).empty()) ||
                     namesPort())
@@ -1403,12 +1516,14 @@ void ExpectMatchedOrRefused(const Row& row, Matching matching, const QString& la
         EXPECT_EQ(Difference(matched, output, row.Tolerance), "") << name << '\n' << output.Console;
         return;
     }
-    // The output of a geometry made unlike is the matching one's output, made unlike as it was; of a
-    // setting that extends it past the geometry, the traces at the geometry's CMPs.
+    // The output of a geometry made unlike is the matching one's output, made unlike as it was, but for a
+    // dead trace, whose place is output as a live one's; of a setting that extends it past the geometry, the
+    // traces at the geometry's CMPs.
     const bool extended = ReachesPastTheGeometry(row);
     JobOutput expected = matched;
+    const TestData judgedMatch = extended ? AtCmpsOf(row.Matching(), matched) : TestData(matched);
     static_cast<TestData&>(expected) =
-        MadeUnlike(extended ? AtCmpsOf(row.Matching(), matched) : TestData(matched), way, matching);
+        way == Unlike::TraceDead ? judgedMatch : MadeUnlike(judgedMatch, way, matching);
     JobOutput judged = output;
     if (extended)
         static_cast<TestData&>(judged) = AtCmpsOf(unlike, output);
@@ -1554,7 +1669,8 @@ struct SettingsWays
 };
 
 /// What each of the row's `settings` meets: a setting that chooses another matching than the row's meets
-/// every way of its own, which no other setting meets; the others share the row's ways.
+/// every way of its own, which no other setting meets; the others share the row's ways, and a setting that
+/// an exception names meets the exception's ways too.
 std::vector<SettingsWays> WaysOfSettings(const Row& row, Matching matching,
                                          const std::vector<PortSetting>& settings)
 {
@@ -1576,6 +1692,13 @@ std::vector<SettingsWays> WaysOfSettings(const Row& row, Matching matching,
         each.push_back({matchings[index], matchings[index] == matching
                                               ? shares[share++]
                                               : OtherDatasetsOf(run, matchings[index])});
+        std::vector<Unlike>& ways = each.back().Ways;
+        for (const Exception& exception : Exceptions)
+            if (exception.Code == row.Code + 10000 * row.Port && exception.Setting &&
+                settings[index].Label == exception.Setting)
+                for (const Unlike way : exception.Ways)
+                    if (std::ranges::count(ways, way) == 0)
+                        ways.push_back(way);
     }
     return each;
 }

@@ -25,6 +25,7 @@ constexpr int OneSecond = 500;
 struct FieldTrace
 {
     float Line, Location, Velocity;
+    bool Dead = false; ///< Of zeros.
 };
 
 class VelocityField : public Test
@@ -34,9 +35,13 @@ protected:
                     RecordFlag flag = RecordFlag::OnPrimary)
     {
         shape.Records = static_cast<int>(traces.size());
-        TestData field =
-            MakeGathers(shape, [&](auto& header, double) { return traces[header.FieldFile - 1].Velocity; });
+        TestData field = MakeGathers(shape, [&](auto& header, double) {
+            const FieldTrace& held = traces[header.FieldFile - 1];
+            return held.Dead ? 0.0 : held.Velocity;
+        });
         field.Change([&](SeismicTrace& trace) {
+            if (traces[trace.Header.FieldFile - 1].Dead)
+                trace.Header.TraceType = DeadTraceType;
             trace.Header.CmpLine = traces[trace.Header.FieldFile - 1].Line;
             trace.Header.SetValue(TraceHeaderKey::CmpLocation, traces[trace.Header.FieldFile - 1].Location);
         });
@@ -335,6 +340,32 @@ TEST_F(VelocityField, ACmpBetweenTwoOfTheFieldTakesTheVelocityLinearInItsLocatio
             EXPECT_LT(LargestDifference(sparse.Samples(record, trace), whole.Samples(record, trace)), 0.01)
                 << record << " " << trace;
     }
+}
+
+// A dead trace of the field holds no velocities: its CMP takes those that run linearly between the live
+// traces beside it, as where the field lacks that CMP. Two traces at one CMP are refused, naming the port.
+TEST_F(VelocityField, LeavesADeadTraceOutAndRefusesTwoTracesAtOneCmp)
+{
+    const TestData gathers = FasterAlongTheLine().Change([](SeismicTrace& trace) {
+        trace.Header.CmpLine = 1;
+        trace.Header.CmpLocation = trace.Header.Cmp;
+    });
+    WriteField({{1, 1, 2000}, {1, 3, 2400}});
+    const JobOutput lacking = RequireCompleted(Correct(gathers));
+    WriteField({{1, 1, 2000}, {1, 2, 0, true}, {1, 3, 2400}});
+    const JobOutput dead = RequireCompleted(Correct(gathers, 3));
+    ASSERT_EQ(dead.Records.size(), lacking.Records.size());
+    for (std::size_t record = 0; record < lacking.Records.size(); ++record) {
+        EXPECT_THAT(Peaks(dead.Records[record]), Each(OneSecond));
+        for (int trace = 0; trace < lacking.Records[record].TraceCount(); ++trace)
+            EXPECT_EQ(dead.Samples(record, trace), lacking.Samples(record, trace)) << record << " " << trace;
+    }
+
+    WriteField({{1, 1, 2000}, {1, 2, 2200}, {1, 2, 3000}, {1, 3, 2400}});
+    const JobOutput doubled = Correct(gathers);
+    EXPECT_TRUE(doubled.Failed());
+    EXPECT_TRUE(doubled.Records.empty());
+    EXPECT_THAT(doubled.Console, HasSubstr("\"Velocity Field-File\" port, both lie at"));
 }
 
 TEST_F(VelocityField, OneThatDoesNotFitTheDataFailsTheJob)
