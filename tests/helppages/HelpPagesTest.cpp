@@ -8,11 +8,16 @@
 #include "steps/filter/SbGaborDeconvolution.h"
 #include "steps/filter/SbVelocityGuidedRejectFilter.h"
 #include "steps/kit/SurveyBinGrid.h"
+#include "steps/migration/Sb2DPreStackPSPIMigration.h"
+#include "steps/migration/Sb3DKirchhoffPreStackDepth.h"
+#include "steps/migration/SbConstantVelocityPrestackMig.h"
 #include "steps/migration/SbKirchhoffPostStack.h"
 #include "steps/migration/SbKirchhoffPreStack.h"
+#include "steps/migration/SbKirchhoffPreStackDepth.h"
 #include "steps/migration/SbStoltMigration.h"
 #include "steps/multicomponent/SbMcReceiverStatics.h"
 #include "steps/radon_taup/SbRadonDemultiple.h"
+#include "steps/raytracing/SbTimeDepth.h"
 #include "steps/statics/SbFirstBreakAutopicker.h"
 #include "support/core/Files.h"
 #include "support/core/Pictures.h"
@@ -1014,6 +1019,79 @@ const PageFigure Figures[] = {
      "height at the CMPs 8 and 16 before and 8 after that of their crossing, and one of 45 degrees at 0.70 to "
      "0.81 of it (within 0.08 with ApplyAntiAlias off).",
      "KirchhoffPreStackTimeInVz.TheAntiAliasFilterCostsASteepPlaneTheLevelThatItsPageSays"},
+    {SbKirchhoffPreStackDepth::Info, "MigrationSteps.html",
+     "A sum along a traveltime curve over a line of traces turns a wavelet by (-i&omega;)-1/2, 45 degrees,",
+     ""},
+    {SbKirchhoffPreStackDepth::Info, "MigrationSteps.html",
+     "a point diffractor, whose contributions all meet in phase, keeps the filter's 45 degrees.",
+     "KirchhoffPreStackDepth.AReflectorComesOutZeroPhaseAtItsDepth"},
+    {SbKirchhoffPreStackDepth::Info, "MigrationSteps.html",
+     "where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, shots every 50 m "
+     "into split spreads of receivers every 25 m out to 750 m, their images stacked by CMP, image a 25 Hz plane "
+     "of 45 degrees through a level reflector's depth of 500 m 0.68 as high at 300 m as the level reflector, "
+     "and 1.19 as high at 600 m; one of 30 degrees, from 385 to 560 m, 0.84 to 1.06 as high.",
+     "PreStackDipsInVz.PlanesComeOutAtTheLevelsThatTheirPagesGive"},
+    {Sb3DKirchhoffPreStackDepth::Info, "MigrationSteps.html",
+     "over an area of receivers (of sources, in receiver gathers) by (-i&omega;)-1, 90 degrees; along a line of "
+     "them by (-i&omega;)-1/2, 45 degrees.",
+     ""},
+    {Sb3DKirchhoffPreStackDepth::Info, "MigrationSteps.html",
+     "where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, shots every 50 m "
+     "along a line into split spreads of receivers every 25 m out to 750 m, their images stacked by CMP, image "
+     "a 25 Hz plane of 45 degrees, dipping along the line through a level reflector's depth of 500 m, 0.75 as "
+     "high at 300 m as the level reflector, and 1.38 as high at 600 m; one of 30 degrees, from 385 to 560 m, "
+     "0.94 to 1.15 as high.",
+     "PreStackDipsInVz.PlanesComeOutAtTheLevelsThatTheirPagesGive"},
+    {SbConstantVelocityPrestackMig::Info, "MigrationSteps.html",
+     "in the panel of 2000 m/s, under a shot in the middle of a line of 97 receivers every 25 m, a 25 Hz "
+     "reflector at 400 ms in 2000 m/s keeps some 16 degrees at the CMPs within 50 m of the shot's, one at 700 "
+     "ms some 9.",
+     "KirchhoffPreStackWavelet.TheVelocityPanelAtTheTrueVelocityIsTheReflectorsWaveletAtItsTime"},
+    {SbConstantVelocityPrestackMig::Info, "MigrationSteps.html",
+     "Where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, the panel of the "
+     "RMS velocity at a level reflector's time (1924 m/s at 520 ms), of split-spread shots every 50 m into "
+     "receivers every 25 m out to 750 m, stacked by CMP, images a plane of 15 degrees through that reflector "
+     "within 1.2 ms and 6 degrees of its place and phase, 0.89 to 1.07 as high; one of 30 degrees 0.77 as high "
+     "at 406 ms, and 4 ms late there, where the panel's velocity exceeds the RMS velocity, to 1.27 as high at "
+     "576 ms.",
+     "PreStackDipsInVz.PlanesComeOutAtTheLevelsThatTheirPagesGive"},
+    {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
+     "a flat reflector of height 1 at 400 ms in 2000 m/s, a 25 Hz Ricker wavelet, comes out about 98 high from "
+     "gathers of 31 offsets from -300 to 300 m on a line of 81 or 161 CMPs, and about 345 high from 61 offsets "
+     "from -600 to 600 m on one of 80.",
+     "PreStackPspiMigration.AFlatReflectorComesOutZeroPhaseAtTheScaleThePageGives"},
+    {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
+     "the level falls about as the cosine of the dip to the power 1.5:", ""},
+    {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
+     "in 2000 m/s, from CMP gathers 10 m apart of 31 offsets from -300 to 300 m, a 25 Hz plane at 500 m of 15, "
+     "30 and 45 degrees comes out 0.95, 0.80 and 0.60 as high as a level reflector at that depth with a "
+     "MigrationStep of 1.",
+     "PreStackPspiDips.PlanesComeOutAtTheLevelThatGatheringTheOffsetsGives"},
+    {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
+     "at the default step of 10 samples the same planes come out 0.93, 0.68 and 0.45 as high there.",
+     "PreStackPspiDips.AStepOfTenSamplesLosesMoreOfASteepPlaneAsItsPageSays"},
+    {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
+     "Where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, from gathers 12.5 "
+     "m apart of 61 offsets from -750 to 750 m, at the default step, a plane of 15 degrees comes out 0.91 to "
+     "0.97 as high as a level reflector, in time or depth, one of 30 degrees 0.71 to 0.79 as high, and one of "
+     "45 degrees 0.36 to 0.47 as high, up to 12 ms (in depth 13.5 m) from its place and turned by up to 82 "
+     "degrees.",
+     "PreStackDipsInVz.PlanesComeOutAtTheLevelsThatTheirPagesGive"},
+    {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
+     "Gathering the offsets at zero half-offset turns a reflection's wavelet by 45 degrees, as a Kirchhoff "
+     "summation along a line does;",
+     ""},
+    {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
+     "A point diffractor, gathered along the line of CMPs as well, keeps 45 degrees,",
+     "PreStackPspiMigration.AFlatReflectorComesOutZeroPhaseAtTheScaleThePageGives"},
+    {SbTimeDepth::Info, "MigrationSteps.html",
+     "In three layers of 2000, 3000 and 4000 m/s, 400 ms (two-way) each, with a knee at each boundary, "
+     "reflectors half-way through the second and third layers, at 700 and 1400 m, come out at 675 and 1375 m:",
+     "TimeDepth.TheSmoothModePutsAReflectorInsideALayerShallowAndTheBlockyModeAtItsDepth"},
+    {SbTimeDepth::Info, "MigrationSteps.html", "3.6 % and 1.8 % shallow.", ""},
+    {SbTimeDepth::Info, "MigrationSteps.html",
+     "In the same model the two reflectors come out within 10 m of their depths, about one input sample.",
+     "TimeDepth.TheSmoothModePutsAReflectorInsideALayerShallowAndTheBlockyModeAtItsDepth"},
     {SbFirstBreakAutopicker::Info, "StaticsSteps.html",
      "16 to 17 ms before the peak of a 30 Hz Ricker wavelet on 1 ms samples and 14 to 16.5 ms before it on 2 "
      "ms samples.",
@@ -1041,6 +1119,8 @@ const PageFigure Figures[] = {
 const std::map<QString, QStringList> NoFigure{
     {SbStoltMigration::Info.Title, {"\"13 KAJ 3.0 RMS (Stacking) Velocity File\"", "UKOOA P1/90"}},
     {SbKirchhoffPostStack::Info.Title, {"Diffraction times beyond 0.97 of the record length"}},
+    {SbKirchhoffPreStackDepth::Info.Title,
+     {"a velocity field with a trace every 25 m over data with a CMP every 12.5 m"}},
 };
 
 QString PlainDetails(const StepInfo& step)
@@ -1089,6 +1169,12 @@ TEST(HelpPages, EveryFigureOfTheseStepsPagesStandsBesideTheTestThatMeasuresIt)
     }
     // The figures that the pages derive from the steps' values, and the turn of (-i omega)^(-1/2).
     EXPECT_NEAR(std::arg(std::pow(std::complex<double>(0, -1), -0.5)) * 180 / std::numbers::pi, 45, 1e-9);
+    EXPECT_NEAR(std::arg(std::pow(std::complex<double>(0, -1), -1.0)) * 180 / std::numbers::pi, 90, 1e-9);
+    EXPECT_NEAR(100.0 * (700 - 675) / 700, 3.6, 0.05);
+    EXPECT_NEAR(100.0 * (1400 - 1375) / 1400, 1.8, 0.05);
+    // About the cosine of the dip to the power 1.5: the stationary-phase levels of the PSPI page's planes.
+    for (const auto& [degrees, level] : {std::pair{15.0, 0.95}, std::pair{30.0, 0.80}, std::pair{45.0, 0.60}})
+        EXPECT_NEAR(std::pow(std::cos(degrees * std::numbers::pi / 180), 1.5), level, 0.01) << degrees;
     EXPECT_NEAR(1 / std::sqrt(2 - SbStoltMigration().StretchFactor), 0.85, 0.005);
     const SbFXTraceInterp interpolation;
     EXPECT_NEAR(double(interpolation.WindowWidth) /

@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <complex>
+#include <map>
 #include <numbers>
 #include <optional>
 
@@ -851,6 +852,79 @@ TEST(KirchhoffPreStackTimeInVz, TheAntiAliasFilterCostsASteepPlaneTheLevelThatIt
         if (test.Degrees == 45 && test.AntiAlias) {
             EXPECT_LT(least, 0.705);
             EXPECT_GT(most, 0.805);
+        }
+    }
+}
+
+// The pages of the pre-stack depth, constant-velocity and PSPI migrations give each dipping plane's height
+// against the level reflector's at the measured CMPs, the most that it lies from its place and the most that
+// it is turned, over the images that a sentence names (PSPI's in time and in depth): each within the page's
+// rounding. A range of the page is the least and the most that it rounds.
+TEST(PreStackDipsInVz, PlanesComeOutAtTheLevelsThatTheirPagesGive)
+{
+    struct Case
+    {
+        std::vector<std::string> Names;
+        double Degrees;
+        double Least, Most; ///< of the height against the level reflector's; < 0 where not given
+        double Off = -1;    ///< the most, in ms or m, that a plane lies from its place; < 0 where not given
+        double Turn = -1;   ///< the most, in degrees, that it is turned; < 0 where not given
+        double OffWithin = 0.5; ///< the rounding of Off
+    };
+    const std::vector<std::string> pspi = {"PspiPreStackTime", "PspiPreStackDepth"};
+    const Case cases[] = {
+        {{"KirchhoffPreStackDepth"}, 45, 0.68, 1.19},
+        {{"KirchhoffPreStackDepth"}, 30, 0.84, 1.06},
+        {{"KirchhoffPreStackDepth3D"}, 45, 0.75, 1.38},
+        {{"KirchhoffPreStackDepth3D"}, 30, 0.94, 1.15},
+        {{"ConstantVelocityPreStack"}, 15, 0.89, 1.07, 1.2, 6, 0.05},
+        // 0.77 and 4 ms late at 406 ms, where the plane lies shallowest.
+        {{"ConstantVelocityPreStack"}, 30, 0.77, 1.27, 4},
+        {pspi, 15, 0.91, 0.97},
+        {pspi, 30, 0.71, 0.79},
+        {pspi, 45, 0.36, 0.47},
+        {{"PspiPreStackTime"}, 45, -1, -1, 12, 82},
+        {{"PspiPreStackDepth"}, 45, -1, -1, 13.5, -1, 0.05},
+    };
+    std::map<std::string, double> levels; // the level reflector's height, by step
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Names.front());
+        SCOPED_TRACE(test.Degrees);
+        double least = 1e9, most = 0, off = 0, turn = 0;
+        for (const std::string& name : test.Names) {
+            const PreStackImaging& imaging = *std::ranges::find_if(
+                PreStackSteps, [&](const PreStackImaging& step) { return step.Name == name; });
+            if (!levels.contains(name)) {
+                const JobOutput flat = imaging.Migrate({Plane{0}});
+                levels[name] =
+                    EventNear(flat.Samples(0, MiddleTrace), imaging.SampleOf(MiddleDepth), Interval).Height;
+            }
+            const Plane plane{test.Degrees};
+            const JobOutput image = imaging.Migrate({plane});
+            for (const int trace : Measured) {
+                const double expected = imaging.SampleOf(plane.DepthAt(Easting(trace)));
+                // Within 20 ms (20 m) of its place, so that a plane 10 off is found at its own peak.
+                Event event;
+                for (const double near : {expected - 10, expected, expected + 10}) {
+                    const Event found = EventNear(image.Samples(0, trace), near, Interval);
+                    if (found.Height > event.Height)
+                        event = found;
+                }
+                least = std::min(least, event.Height / levels[name]);
+                most = std::max(most, event.Height / levels[name]);
+                off = std::max(off, std::abs(event.Time - expected));
+                turn = std::max(turn, std::abs(event.Phase));
+            }
+        }
+        if (test.Least >= 0) {
+            EXPECT_NEAR(least, test.Least, 0.005);
+            EXPECT_NEAR(most, test.Most, 0.005);
+        }
+        if (test.Off >= 0) {
+            EXPECT_NEAR(off, test.Off, test.OffWithin);
+        }
+        if (test.Turn >= 0) {
+            EXPECT_NEAR(turn, test.Turn, 0.5);
         }
     }
 }
