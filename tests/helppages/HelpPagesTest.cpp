@@ -16,6 +16,7 @@
 #include "steps/migration/SbKirchhoffPreStackDepth.h"
 #include "steps/migration/SbStoltMigration.h"
 #include "steps/multicomponent/SbMcReceiverStatics.h"
+#include "steps/radon_taup/SbAdaptiveRadonDemultiple.h"
 #include "steps/radon_taup/SbRadonDemultiple.h"
 #include "steps/raytracing/SbTimeDepth.h"
 #include "steps/statics/SbFirstBreakAutopicker.h"
@@ -965,6 +966,16 @@ const PageFigure Figures[] = {
      "on 257 traces of 1 s at 8 ms, the output in the record's last samples differs from that of the same "
      "record with 250 ms of zeros before and after it by up to 0.20 of the peak.",
      "CrossedRecords.EverySettingOfItsRowsOnRecordsOfOtherShapesGivesWhatThePaddedRecordGives"},
+    {SbAdaptiveRadonDemultiple::Info, "FilteringSteps.html",
+     "at the defaults (moveouts from -200 to 1800 ms, 200 of them, multiples from 200 ms), a flat 25 Hz Ricker "
+     "primary alone on 24 traces 100 m apart from 0 to 2300 m comes out at 0.75 of its amplitude at zero "
+     "offset, 0.41 at 1200 m and 0.21 at 2300 m, and leaves up to 0.05 of its peak beyond its wavelet within "
+     "200 ms of itself at offsets from 1200 m and 0.007 further off, at any sampling, record length and time "
+     "of the event.",
+     "AdaptiveRadonDemultiple.AFlatPrimaryKeepsWhatThePageSays"},
+    {SbAdaptiveRadonDemultiple::Info, "FilteringSteps.html",
+     "from -50 to 450 ms, the same primary comes out at 0.96 at zero offset and 0.65 at 2300 m.",
+     "AdaptiveRadonDemultiple.AFlatPrimaryKeepsWhatThePageSays"},
     {SbGaborDeconvolution::Info, "FilteringSteps.html",
      "On a 2 s trace of 4 ms samples at the defaults that holds 25 Hz Ricker wavelets at 8, 40, 392, 1208 and "
      "1990 ms, the one 10 ms before the end comes out about 4.5 times as strong as the one at 40 ms, and 0.73 "
