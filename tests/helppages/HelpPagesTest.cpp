@@ -4,6 +4,9 @@
 #include "project/SurveyDescriptionXml.h"
 #include "project/SurveyRecord.h"
 #include "steps/catalogue/Catalogue.h"
+#include "steps/decon/SbFKKShaping.h"
+#include "steps/decon/SbQFilter.h"
+#include "steps/decon/SbSpecWhite.h"
 #include "steps/editing/SbFXTraceInterp.h"
 #include "steps/filter/SbGaborDeconvolution.h"
 #include "steps/filter/SbVelocityGuidedRejectFilter.h"
@@ -17,6 +20,7 @@
 #include "steps/migration/SbStoltMigration.h"
 #include "steps/multicomponent/SbMcReceiverStatics.h"
 #include "steps/radon_taup/SbAdaptiveRadonDemultiple.h"
+#include "steps/radon_taup/SbRadialTransformFilter.h"
 #include "steps/radon_taup/SbRadonDemultiple.h"
 #include "steps/raytracing/SbTimeDepth.h"
 #include "steps/statics/SbFirstBreakAutopicker.h"
@@ -976,6 +980,17 @@ const PageFigure Figures[] = {
     {SbAdaptiveRadonDemultiple::Info, "FilteringSteps.html",
      "from -50 to 450 ms, the same primary comes out at 0.96 at zero offset and 0.65 at 2300 m.",
      "AdaptiveRadonDemultiple.AFlatPrimaryKeepsWhatThePageSays"},
+    {SbFKKShaping::Info, "WaveletShapingSteps.html",
+     "On a line of 8 CMPs 12.5 m apart sliced over a window of 500 ms at 4 ms, a 25 Hz Ricker event 20 ms from "
+     "either end of the window leaves at most half a hundredth of its peak at the other end, in each mode at "
+     "its defaults, with any TransformExpansion.",
+     "FKKShaping.AnEventNearAnEndDoesNotComeBackAtTheOtherWithoutExpansion"},
+    {SbQFilter::Info, "WaveletShapingSteps.html",
+     "where the gain nears 60 dB, the noise that follows an early spike grows towards the trace's end to "
+     "between a fifth and two thirds of it, whether the spike comes alone or through forward Q first (at Q 200 "
+     "and a reference frequency of 10 Hz, on traces of 2 s at 2 ms with the spike at 50 or 500 ms, 40 dB "
+     "leaves less than a tenth).",
+     "QFilter.InverseQOfASpikeFollowsTheModelToTheTracesEnd"},
     {SbGaborDeconvolution::Info, "FilteringSteps.html",
      "On a 2 s trace of 4 ms samples at the defaults that holds 25 Hz Ricker wavelets at 8, 40, 392, 1208 and "
      "1990 ms, the one 10 ms before the end comes out about 4.5 times as strong as the one at 40 ms, and 0.73 "
@@ -1125,11 +1140,16 @@ const PageFigure Figures[] = {
      ""},
 };
 
+/// Pages that give no figure for what their steps do, as no test measures one on a model that they
+/// describe.
+const StepInfo* const WithoutFigures[] = {&SbRadialTransformFilter::Info, &SbSpecWhite::Info};
+
 /// Texts of these pages that hold a number and give no figure for what the step does: the words of a file,
 /// a rule of the method, a setting.
 const std::map<QString, QStringList> NoFigure{
     {SbStoltMigration::Info.Title, {"\"13 KAJ 3.0 RMS (Stacking) Velocity File\"", "UKOOA P1/90"}},
     {SbKirchhoffPostStack::Info.Title, {"Diffraction times beyond 0.97 of the record length"}},
+    {SbFKKShaping::Info.Title, {"with the zeros by which it extended it, 250 ms at the least"}},
     {SbKirchhoffPreStackDepth::Info.Title,
      {"a velocity field with a trace every 25 m over data with a CMP every 12.5 m"}},
 };
@@ -1178,6 +1198,8 @@ TEST(HelpPages, EveryFigureOfTheseStepsPagesStandsBesideTheTestThatMeasuresIt)
             left[figure.Step.Title] = PlainDetails(figure.Step);
         left[figure.Step.Title].remove(figure.Says);
     }
+    for (const StepInfo* step : WithoutFigures)
+        left[step->Title] = PlainDetails(*step);
     // The figures that the pages derive from the steps' values, and the turn of (-i omega)^(-1/2).
     EXPECT_NEAR(std::arg(std::pow(std::complex<double>(0, -1), -0.5)) * 180 / std::numbers::pi, 45, 1e-9);
     EXPECT_NEAR(std::arg(std::pow(std::complex<double>(0, -1), -1.0)) * 180 / std::numbers::pi, 90, 1e-9);
