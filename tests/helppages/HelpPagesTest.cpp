@@ -3,6 +3,8 @@
 #include "engine/SbProcessingStep.h"
 #include "project/SurveyDescriptionXml.h"
 #include "project/SurveyRecord.h"
+#include "steps/amplitude/SbAmpEqual.h"
+#include "steps/amplitude/SbSphDivCorr.h"
 #include "steps/catalogue/Catalogue.h"
 #include "steps/decon/SbFKKShaping.h"
 #include "steps/decon/SbQFilter.h"
@@ -991,6 +993,14 @@ const PageFigure Figures[] = {
      "and a reference frequency of 10 Hz, on traces of 2 s at 2 ms with the spike at 50 or 500 ms, 40 dB "
      "leaves less than a tenth).",
      "QFilter.InverseQOfASpikeFollowsTheModelToTheTracesEnd"},
+    {SbAmpEqual::Info, "AmplitudeAdjustmentSteps.html",
+     "With Method 1 the record's RMS amplitude is the mean over its live traces, so that the same record with "
+     "32 silent traces beside its 257 is scaled about 1.06 times as strongly.",
+     "AmplitudeEqualization.SilentTracesBesideARecordScaleItAsItsPageSays"},
+    {SbSphDivCorr::Info, "AmplitudeAdjustmentSteps.html",
+     "with TimeExponent 2, a trace from 0 to 1000 ms padded with 250 ms of zeros after it comes out about 0.83 "
+     "times as strong.",
+     "SphericalDivergence.ATracePaddedWithZerosIsNormalizedAsItsPageSays"},
     {SbGaborDeconvolution::Info, "FilteringSteps.html",
      "On a 2 s trace of 4 ms samples at the defaults that holds 25 Hz Ricker wavelets at 8, 40, 392, 1208 and "
      "1990 ms, the one 10 ms before the end comes out about 4.5 times as strong as the one at 40 ms, and 0.73 "
@@ -1149,6 +1159,9 @@ const StepInfo* const WithoutFigures[] = {&SbRadialTransformFilter::Info, &SbSpe
 const std::map<QString, QStringList> NoFigure{
     {SbStoltMigration::Info.Title, {"\"13 KAJ 3.0 RMS (Stacking) Velocity File\"", "UKOOA P1/90"}},
     {SbKirchhoffPostStack::Info.Title, {"Diffraction times beyond 0.97 of the record length"}},
+    {SbAmpEqual::Info.Title,
+     {"at the defaults, a window of 1000 ms on traces of 1000 ms",
+      "the same trace padded with 250 ms of zeros"}},
     {SbFKKShaping::Info.Title, {"with the zeros by which it extended it, 250 ms at the least"}},
     {SbKirchhoffPreStackDepth::Info.Title,
      {"a velocity field with a trace every 25 m over data with a CMP every 12.5 m"}},

@@ -218,3 +218,23 @@ TEST(WindowedTraceBalanceDialog, AnAddedWindowFollowsTheLast)
     EXPECT_THAT(step.WindowStarts, ElementsAre(0, 500, 1000, 1500));
     EXPECT_THAT(step.ReferenceLevels, ElementsAre(5000, 5000, 5000, 5000));
 }
+
+// With one factor for each record the record's RMS amplitude is the mean power over its live traces, silent
+// ones too: the same record with 32 silent traces beside its 257 is scaled sqrt(289 / 257), about 1.06
+// times, as strongly, as its page says.
+TEST(AmplitudeEqualization, SilentTracesBesideARecordScaleItAsItsPageSays)
+{
+    const auto record = [](int traces) {
+        return Levels({.Traces = traces},
+                      [](auto& header) { return header.Channel > 257 ? 0 : 1 + header.Channel % 7; });
+    };
+    const Settings byRecord{{"Method", 1}, {"Clipping", 1e9}};
+    const JobOutput alone = RunStep<SbAmpEqual>(record(257), byRecord);
+    const JobOutput beside = RunStep<SbAmpEqual>(record(289), byRecord);
+    for (const int trace : {0, 100, 256}) {
+        const double ratio = beside.Samples(0, trace)[10] / alone.Samples(0, trace)[10];
+        EXPECT_NEAR(ratio, std::sqrt(289.0 / 257), 1e-4) << trace;
+        EXPECT_NEAR(ratio, 1.06, 0.005) << trace;
+    }
+    EXPECT_THAT(beside.Samples(0, 288), Each(0));
+}
