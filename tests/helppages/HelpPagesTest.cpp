@@ -20,6 +20,8 @@
 #include "steps/migration/SbKirchhoffPreStack.h"
 #include "steps/migration/SbKirchhoffPreStackDepth.h"
 #include "steps/migration/SbStoltMigration.h"
+#include "steps/multichannel/SbFXNoiseAttenuation.h"
+#include "steps/multichannel/SbHorizontalMedianFilter.h"
 #include "steps/multicomponent/SbMcReceiverStatics.h"
 #include "steps/radon_taup/SbAdaptiveRadonDemultiple.h"
 #include "steps/radon_taup/SbRadialTransformFilter.h"
@@ -1001,6 +1003,11 @@ const PageFigure Figures[] = {
      "with TimeExponent 2, a trace from 0 to 1000 ms padded with 250 ms of zeros after it comes out about 0.83 "
      "times as strong.",
      "SphericalDivergence.ATracePaddedWithZerosIsNormalizedAsItsPageSays"},
+    {SbFXNoiseAttenuation::Info, "FilteringSteps.html",
+     "an event that the filter predicts keeps about half of its amplitude there (0.52 of flat 25 Hz Ricker "
+     "events on the first and last of 96 traces of 2 s at 2 ms, at the defaults, with the adaptation of 95 %), "
+     "and all of it from the second trace in.",
+     "FxNoiseAttenuation.NoTraceGrowsAndOnlyTheEdgeTracesLoseHalfOfAPredictedEvent"},
     {SbGaborDeconvolution::Info, "FilteringSteps.html",
      "On a 2 s trace of 4 ms samples at the defaults that holds 25 Hz Ricker wavelets at 8, 40, 392, 1208 and "
      "1990 ms, the one 10 ms before the end comes out about 4.5 times as strong as the one at 40 ms, and 0.73 "
@@ -1152,7 +1159,8 @@ const PageFigure Figures[] = {
 
 /// Pages that give no figure for what their steps do, as no test measures one on a model that they
 /// describe.
-const StepInfo* const WithoutFigures[] = {&SbRadialTransformFilter::Info, &SbSpecWhite::Info};
+const StepInfo* const WithoutFigures[] = {&SbRadialTransformFilter::Info, &SbSpecWhite::Info,
+                                          &SbHorizontalMedianFilter::Info};
 
 /// Texts of these pages that hold a number and give no figure for what the step does: the words of a file,
 /// a rule of the method, a setting.
