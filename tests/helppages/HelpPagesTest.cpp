@@ -20,6 +20,7 @@
 #include "steps/migration/SbKirchhoffPreStack.h"
 #include "steps/migration/SbKirchhoffPreStackDepth.h"
 #include "steps/migration/SbStoltMigration.h"
+#include "steps/multichannel/SbFKFilter.h"
 #include "steps/multichannel/SbFXNoiseAttenuation.h"
 #include "steps/multichannel/SbHorizontalMedianFilter.h"
 #include "steps/multicomponent/SbMcReceiverStatics.h"
@@ -1008,6 +1009,12 @@ const PageFigure Figures[] = {
      "events on the first and last of 96 traces of 2 s at 2 ms, at the defaults, with the adaptation of 95 %), "
      "and all of it from the second trace in.",
      "FxNoiseAttenuation.NoTraceGrowsAndOnlyTheEdgeTracesLoseHalfOfAPredictedEvent"},
+    {SbFKFilter::Info, "FilteringSteps.html",
+     "an event flat across all N traces keeps about (1 - N/K)/2 of its amplitude in the middle of the record "
+     "with UsePositiveK, and (1 + N/K)/2 with UseNegativeK, where K is at least 2N: about a quarter and three "
+     "quarters. Towards the record's sides it keeps more in both modes, as much as 0.8 and 1.1 on the "
+     "outermost traces (a flat 25 Hz Ricker event on 96 traces 25 m apart of 1 s at 2 ms, with DoAGC off).",
+     "FkFilter.AFlatEventKeepsTheShareOfItsHalf"},
     {SbGaborDeconvolution::Info, "FilteringSteps.html",
      "On a 2 s trace of 4 ms samples at the defaults that holds 25 Hz Ricker wavelets at 8, 40, 392, 1208 and "
      "1990 ms, the one 10 ms before the end comes out about 4.5 times as strong as the one at 40 ms, and 0.73 "
