@@ -21,6 +21,7 @@
 #include "steps/migration/SbKirchhoffPreStackDepth.h"
 #include "steps/migration/SbStoltMigration.h"
 #include "steps/multichannel/SbFKFilter.h"
+#include "steps/multichannel/SbFKVelocityFilter.h"
 #include "steps/multichannel/SbFXNoiseAttenuation.h"
 #include "steps/multichannel/SbHorizontalMedianFilter.h"
 #include "steps/multicomponent/SbMcReceiverStatics.h"
@@ -1015,6 +1016,11 @@ const PageFigure Figures[] = {
      "quarters. Towards the record's sides it keeps more in both modes, as much as 0.8 and 1.1 on the "
      "outermost traces (a flat 25 Hz Ricker event on 96 traces 25 m apart of 1 s at 2 ms, with DoAGC off).",
      "FkFilter.AFlatEventKeepsTheShareOfItsHalf"},
+    {SbFKVelocityFilter::Info, "FilteringSteps.html",
+     "on the outermost traces of 12.5 m, 0.83 of it on 17 traces, 0.93 on 48 and all of it on 96; the reject "
+     "filter keeps 0.87 there (a flat 25 Hz Ricker event on traces of 1 s at 2 ms, the default fan on one "
+     "side, VelocityType 1).",
+     "FkVelocityFilter.TheOutermostTracesKeepWhatThePageSaysOfAFlatEvent"},
     {SbGaborDeconvolution::Info, "FilteringSteps.html",
      "On a 2 s trace of 4 ms samples at the defaults that holds 25 Hz Ricker wavelets at 8, 40, 392, 1208 and "
      "1990 ms, the one 10 ms before the end comes out about 4.5 times as strong as the one at 40 ms, and 0.73 "
