@@ -10,6 +10,7 @@
 #include "steps/decon/SbQFilter.h"
 #include "steps/decon/SbSpecWhite.h"
 #include "steps/editing/SbFXTraceInterp.h"
+#include "steps/filter/SbButterDipFilter.h"
 #include "steps/filter/SbGaborDeconvolution.h"
 #include "steps/filter/SbVelocityGuidedRejectFilter.h"
 #include "steps/kit/SurveyBinGrid.h"
@@ -1173,7 +1174,7 @@ const PageFigure Figures[] = {
 /// Pages that give no figure for what their steps do, as no test measures one on a model that they
 /// describe.
 const StepInfo* const WithoutFigures[] = {&SbRadialTransformFilter::Info, &SbSpecWhite::Info,
-                                          &SbHorizontalMedianFilter::Info};
+                                          &SbHorizontalMedianFilter::Info, &SbButterDipFilter::Info};
 
 /// Texts of these pages that hold a number and give no figure for what the step does: the words of a file,
 /// a rule of the method, a setting.
