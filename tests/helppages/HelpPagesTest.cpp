@@ -21,9 +21,15 @@
 #include "steps/migration/SbKirchhoffPreStack.h"
 #include "steps/migration/SbKirchhoffPreStackDepth.h"
 #include "steps/migration/SbStoltMigration.h"
+#include "steps/multichannel/Sb2DDampedLeastSquares.h"
+#include "steps/multichannel/Sb2DMedianFilter.h"
+#include "steps/multichannel/Sb3DDiffusionFilter.h"
+#include "steps/multichannel/SbDiffusionFilter.h"
 #include "steps/multichannel/SbFKFilter.h"
 #include "steps/multichannel/SbFKVelocityFilter.h"
 #include "steps/multichannel/SbFXNoiseAttenuation.h"
+#include "steps/multichannel/SbFXYMedianFilter.h"
+#include "steps/multichannel/SbFootprintFilter.h"
 #include "steps/multichannel/SbHorizontalMedianFilter.h"
 #include "steps/multicomponent/SbMcReceiverStatics.h"
 #include "steps/radon_taup/SbAdaptiveRadonDemultiple.h"
@@ -1022,6 +1028,8 @@ const PageFigure Figures[] = {
      "filter keeps 0.87 there (a flat 25 Hz Ricker event on traces of 1 s at 2 ms, the default fan on one "
      "side, VelocityType 1).",
      "FkVelocityFilter.TheOutermostTracesKeepWhatThePageSaysOfAFlatEvent"},
+    {SbDiffusionFilter::Info, "FilteringSteps.html", "data whose gradients lie well below 0.03 a sample,",
+     ""},
     {SbGaborDeconvolution::Info, "FilteringSteps.html",
      "On a 2 s trace of 4 ms samples at the defaults that holds 25 Hz Ricker wavelets at 8, 40, 392, 1208 and "
      "1990 ms, the one 10 ms before the end comes out about 4.5 times as strong as the one at 40 ms, and 0.73 "
@@ -1173,8 +1181,11 @@ const PageFigure Figures[] = {
 
 /// Pages that give no figure for what their steps do, as no test measures one on a model that they
 /// describe.
-const StepInfo* const WithoutFigures[] = {&SbRadialTransformFilter::Info, &SbSpecWhite::Info,
-                                          &SbHorizontalMedianFilter::Info, &SbButterDipFilter::Info};
+const StepInfo* const WithoutFigures[] = {&SbRadialTransformFilter::Info,  &SbSpecWhite::Info,
+                                          &SbHorizontalMedianFilter::Info, &SbButterDipFilter::Info,
+                                          &Sb2DDampedLeastSquares::Info,   &Sb2DMedianFilter::Info,
+                                          &SbFXYMedianFilter::Info,        &SbFootprintFilter::Info,
+                                          &Sb3DDiffusionFilter::Info};
 
 /// Texts of these pages that hold a number and give no figure for what the step does: the words of a file,
 /// a rule of the method, a setting.
@@ -1184,6 +1195,7 @@ const std::map<QString, QStringList> NoFigure{
     {SbAmpEqual::Info.Title,
      {"at the defaults, a window of 1000 ms on traces of 1000 ms",
       "the same trace padded with 250 ms of zeros"}},
+    {Sb3DDiffusionFilter::Info.Title, {"raised to 1.4 times a line's largest"}},
     {SbFKKShaping::Info.Title, {"with the zeros by which it extended it, 250 ms at the least"}},
     {SbKirchhoffPreStackDepth::Info.Title,
      {"a velocity field with a trace every 25 m over data with a CMP every 12.5 m"}},
@@ -1238,6 +1250,8 @@ TEST(HelpPages, EveryFigureOfTheseStepsPagesStandsBesideTheTestThatMeasuresIt)
     // The figures that the pages derive from the steps' values, and the turn of (-i omega)^(-1/2).
     EXPECT_NEAR(std::arg(std::pow(std::complex<double>(0, -1), -0.5)) * 180 / std::numbers::pi, 45, 1e-9);
     EXPECT_NEAR(std::arg(std::pow(std::complex<double>(0, -1), -1.0)) * 180 / std::numbers::pi, 90, 1e-9);
+    // Two strengths of squared gradients of 0.03 a sample multiply to about the threshold of 1e-6.
+    EXPECT_NEAR(std::pow(0.03, 4), 1e-6, 2e-7);
     EXPECT_NEAR(100.0 * (700 - 675) / 700, 3.6, 0.05);
     EXPECT_NEAR(100.0 * (1400 - 1375) / 1400, 1.8, 0.05);
     // About the cosine of the dip to the power 1.5: the stationary-phase levels of the PSPI page's planes.
