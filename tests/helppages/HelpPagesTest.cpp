@@ -36,7 +36,11 @@
 #include "steps/radon_taup/SbRadialTransformFilter.h"
 #include "steps/radon_taup/SbRadonDemultiple.h"
 #include "steps/raytracing/SbTimeDepth.h"
+#include "steps/statics/SbFirstArrivals.h"
 #include "steps/statics/SbFirstBreakAutopicker.h"
+#include "steps/statics/SbTrimStatics.h"
+#include "steps/velocity/SbConstantEtaStacks.h"
+#include "steps/velocity/SbResidualMoveoutAnalysis.h"
 #include "support/core/Files.h"
 #include "support/core/Pictures.h"
 #include "support/core/RecordingConsole.h"
@@ -1181,11 +1185,19 @@ const PageFigure Figures[] = {
 
 /// Pages that give no figure for what their steps do, as no test measures one on a model that they
 /// describe.
-const StepInfo* const WithoutFigures[] = {&SbRadialTransformFilter::Info,  &SbSpecWhite::Info,
-                                          &SbHorizontalMedianFilter::Info, &SbButterDipFilter::Info,
-                                          &Sb2DDampedLeastSquares::Info,   &Sb2DMedianFilter::Info,
-                                          &SbFXYMedianFilter::Info,        &SbFootprintFilter::Info,
-                                          &Sb3DDiffusionFilter::Info};
+const StepInfo* const WithoutFigures[] = {&SbRadialTransformFilter::Info,
+                                          &SbSpecWhite::Info,
+                                          &SbHorizontalMedianFilter::Info,
+                                          &SbButterDipFilter::Info,
+                                          &Sb2DDampedLeastSquares::Info,
+                                          &Sb2DMedianFilter::Info,
+                                          &SbFXYMedianFilter::Info,
+                                          &SbFootprintFilter::Info,
+                                          &Sb3DDiffusionFilter::Info,
+                                          &SbFirstArrivals::Info,
+                                          &SbTrimStatics::Info,
+                                          &SbConstantEtaStacks::Info,
+                                          &SbResidualMoveoutAnalysis::Info};
 
 /// Texts of these pages that hold a number and give no figure for what the step does: the words of a file,
 /// a rule of the method, a setting.
@@ -1196,6 +1208,8 @@ const std::map<QString, QStringList> NoFigure{
      {"at the defaults, a window of 1000 ms on traces of 1000 ms",
       "the same trace padded with 250 ms of zeros"}},
     {Sb3DDiffusionFilter::Info.Title, {"raised to 1.4 times a line's largest"}},
+    {SbConstantEtaStacks::Info.Title, {"etas such as 0.1 and 0.2"}},
+    {SbResidualMoveoutAnalysis::Info.Title, {"is raised to at least 0.01,"}},
     {SbFKKShaping::Info.Title, {"with the zeros by which it extended it, 250 ms at the least"}},
     {SbKirchhoffPreStackDepth::Info.Title,
      {"a velocity field with a trace every 25 m over data with a CMP every 12.5 m"}},
