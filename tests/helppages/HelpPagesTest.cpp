@@ -10,6 +10,7 @@
 #include "steps/decon/SbQFilter.h"
 #include "steps/decon/SbSpecWhite.h"
 #include "steps/editing/SbFXTraceInterp.h"
+#include "steps/editing/SbSeismicResample.h"
 #include "steps/filter/SbButterDipFilter.h"
 #include "steps/filter/SbGaborDeconvolution.h"
 #include "steps/filter/SbVelocityGuidedRejectFilter.h"
@@ -31,11 +32,16 @@
 #include "steps/multichannel/SbFXYMedianFilter.h"
 #include "steps/multichannel/SbFootprintFilter.h"
 #include "steps/multichannel/SbHorizontalMedianFilter.h"
+#include "steps/multicomponent/SbConstantGammaStacks.h"
+#include "steps/multicomponent/SbMcDynCrookedLineCcpBinning.h"
 #include "steps/multicomponent/SbMcReceiverStatics.h"
+#include "steps/quality/SbAutoCorrelation.h"
 #include "steps/radon_taup/SbAdaptiveRadonDemultiple.h"
 #include "steps/radon_taup/SbRadialTransformFilter.h"
 #include "steps/radon_taup/SbRadonDemultiple.h"
 #include "steps/raytracing/SbTimeDepth.h"
+#include "steps/spectral/SbWaveletRecomposition.h"
+#include "steps/stack/SbApplyTailMute.h"
 #include "steps/statics/SbFirstArrivals.h"
 #include "steps/statics/SbFirstBreakAutopicker.h"
 #include "steps/statics/SbTrimStatics.h"
@@ -1034,6 +1040,15 @@ const PageFigure Figures[] = {
      "FkVelocityFilter.TheOutermostTracesKeepWhatThePageSaysOfAFlatEvent"},
     {SbDiffusionFilter::Info, "FilteringSteps.html", "data whose gradients lie well below 0.03 a sample,",
      ""},
+    {SbSeismicResample::Info, "EditingSteps.html",
+     "a trace of 1 ms that starts 250 ms earlier, resampled to 4 ms, comes out sampled 2 ms away from the same "
+     "trace that starts later, and a 25 Hz Ricker wavelet in it differs at the defaults by up to 0.29 of its "
+     "peak at a sample.",
+     "SeismicResample.ATraceThatStartsEarlierComesOutSampledTwoMillisecondsAway"},
+    {SbApplyTailMute::Info, "MutesSteps.html",
+     "with a ramp of 16 samples of 4 ms, a mute at 1480 ms leaves a trace that starts at 1500 ms the last 11 "
+     "samples of the ramp,",
+     ""},
     {SbGaborDeconvolution::Info, "FilteringSteps.html",
      "On a 2 s trace of 4 ms samples at the defaults that holds 25 Hz Ricker wavelets at 8, 40, 392, 1208 and "
      "1990 ms, the one 10 ms before the end comes out about 4.5 times as strong as the one at 40 ms, and 0.73 "
@@ -1197,7 +1212,11 @@ const StepInfo* const WithoutFigures[] = {&SbRadialTransformFilter::Info,
                                           &SbFirstArrivals::Info,
                                           &SbTrimStatics::Info,
                                           &SbConstantEtaStacks::Info,
-                                          &SbResidualMoveoutAnalysis::Info};
+                                          &SbResidualMoveoutAnalysis::Info,
+                                          &SbConstantGammaStacks::Info,
+                                          &SbMcDynCrookedLineCcpBinning::Info,
+                                          &SbAutoCorrelation::Info,
+                                          &SbWaveletRecomposition::Info};
 
 /// Texts of these pages that hold a number and give no figure for what the step does: the words of a file,
 /// a rule of the method, a setting.
@@ -1209,6 +1228,8 @@ const std::map<QString, QStringList> NoFigure{
       "the same trace padded with 250 ms of zeros"}},
     {Sb3DDiffusionFilter::Info.Title, {"raised to 1.4 times a line's largest"}},
     {SbConstantEtaStacks::Info.Title, {"etas such as 0.1 and 0.2"}},
+    {SbConstantGammaStacks::Info.Title, {"gammas such as 1.8 and 2.2"}},
+    {SbMcDynCrookedLineCcpBinning::Info.Title, {"recorded from 500 ms later"}},
     {SbResidualMoveoutAnalysis::Info.Title, {"is raised to at least 0.01,"}},
     {SbFKKShaping::Info.Title, {"with the zeros by which it extended it, 250 ms at the least"}},
     {SbKirchhoffPreStackDepth::Info.Title,
@@ -1264,6 +1285,8 @@ TEST(HelpPages, EveryFigureOfTheseStepsPagesStandsBesideTheTestThatMeasuresIt)
     // The figures that the pages derive from the steps' values, and the turn of (-i omega)^(-1/2).
     EXPECT_NEAR(std::arg(std::pow(std::complex<double>(0, -1), -0.5)) * 180 / std::numbers::pi, 45, 1e-9);
     EXPECT_NEAR(std::arg(std::pow(std::complex<double>(0, -1), -1.0)) * 180 / std::numbers::pi, 90, 1e-9);
+    // A ramp of 16 samples less the 5 samples of 4 ms from 1480 to 1500 ms.
+    EXPECT_EQ(16 - (1500 - 1480) / 4, 11);
     // Two strengths of squared gradients of 0.03 a sample multiply to about the threshold of 1e-6.
     EXPECT_NEAR(std::pow(0.03, 4), 1e-6, 2e-7);
     EXPECT_NEAR(100.0 * (700 - 675) / 700, 3.6, 0.05);
