@@ -14,10 +14,13 @@
 #include "steps/filter/SbButterDipFilter.h"
 #include "steps/filter/SbGaborDeconvolution.h"
 #include "steps/filter/SbVelocityGuidedRejectFilter.h"
+#include "steps/frequencydata/SbTimeSliceToTrace.h"
+#include "steps/geometry/SbSimpleMarineGeom.h"
 #include "steps/kit/SurveyBinGrid.h"
 #include "steps/migration/Sb2DPreStackPSPIMigration.h"
 #include "steps/migration/Sb3DKirchhoffPreStackDepth.h"
 #include "steps/migration/SbConstantVelocityPrestackMig.h"
+#include "steps/migration/SbFKDMO.h"
 #include "steps/migration/SbKirchhoffPostStack.h"
 #include "steps/migration/SbKirchhoffPreStack.h"
 #include "steps/migration/SbKirchhoffPreStackDepth.h"
@@ -39,7 +42,9 @@
 #include "steps/radon_taup/SbAdaptiveRadonDemultiple.h"
 #include "steps/radon_taup/SbRadialTransformFilter.h"
 #include "steps/radon_taup/SbRadonDemultiple.h"
+#include "steps/raytracing/Sb2DParaxialRayTracing.h"
 #include "steps/raytracing/SbTimeDepth.h"
+#include "steps/spectral/SbFrequencySlice.h"
 #include "steps/spectral/SbWaveletRecomposition.h"
 #include "steps/stack/SbApplyTailMute.h"
 #include "steps/statics/SbFirstArrivals.h"
@@ -1216,7 +1221,12 @@ const StepInfo* const WithoutFigures[] = {&SbRadialTransformFilter::Info,
                                           &SbConstantGammaStacks::Info,
                                           &SbMcDynCrookedLineCcpBinning::Info,
                                           &SbAutoCorrelation::Info,
-                                          &SbWaveletRecomposition::Info};
+                                          &SbWaveletRecomposition::Info,
+                                          &SbTimeSliceToTrace::Info,
+                                          &SbSimpleMarineGeom::Info,
+                                          &Sb2DParaxialRayTracing::Info,
+                                          &SbFrequencySlice::Info,
+                                          &SbFKDMO::Info};
 
 /// Texts of these pages that hold a number and give no figure for what the step does: the words of a file,
 /// a rule of the method, a setting.
@@ -1229,6 +1239,11 @@ const std::map<QString, QStringList> NoFigure{
     {Sb3DDiffusionFilter::Info.Title, {"raised to 1.4 times a line's largest"}},
     {SbConstantEtaStacks::Info.Title, {"etas such as 0.1 and 0.2"}},
     {SbConstantGammaStacks::Info.Title, {"gammas such as 1.8 and 2.2"}},
+    {SbTimeSliceToTrace::Info.Title, {"a spacing of more than 65.535 ms"}},
+    {SbSimpleMarineGeom::Info.Title,
+     {"4 for the defaults of 50 and 12.5, 2 for shots every 25 on groups of 12.5"}},
+    {Sb2DParaxialRayTracing::Info.Title, {"holds 1.0e12 ms"}},
+    {SbFrequencySlice::Info.Title, {"less than 1 Hz apart"}},
     {SbMcDynCrookedLineCcpBinning::Info.Title, {"recorded from 500 ms later"}},
     {SbResidualMoveoutAnalysis::Info.Title, {"is raised to at least 0.01,"}},
     {SbFKKShaping::Info.Title, {"with the zeros by which it extended it, 250 ms at the least"}},
@@ -1285,6 +1300,9 @@ TEST(HelpPages, EveryFigureOfTheseStepsPagesStandsBesideTheTestThatMeasuresIt)
     // The figures that the pages derive from the steps' values, and the turn of (-i omega)^(-1/2).
     EXPECT_NEAR(std::arg(std::pow(std::complex<double>(0, -1), -0.5)) * 180 / std::numbers::pi, 45, 1e-9);
     EXPECT_NEAR(std::arg(std::pow(std::complex<double>(0, -1), -1.0)) * 180 / std::numbers::pi, 90, 1e-9);
+    // A shot every 50 m on groups of 12.5 m is an increment of 4 stations, every 25 m one of 2.
+    EXPECT_EQ(50 / 12.5, 4);
+    EXPECT_EQ(25 / 12.5, 2);
     // A ramp of 16 samples less the 5 samples of 4 ms from 1480 to 1500 ms.
     EXPECT_EQ(16 - (1500 - 1480) / 4, 11);
     // Two strengths of squared gradients of 0.03 a sample multiply to about the threshold of 1e-6.
