@@ -52,6 +52,7 @@
 #include "steps/statics/SbTrimStatics.h"
 #include "steps/velocity/SbConstantEtaStacks.h"
 #include "steps/velocity/SbResidualMoveoutAnalysis.h"
+#include "steps/vsp/SbVspCalculateTraveltimes.h"
 #include "support/core/Files.h"
 #include "support/core/Pictures.h"
 #include "support/core/RecordingConsole.h"
@@ -1181,6 +1182,15 @@ const PageFigure Figures[] = {
     {SbTimeDepth::Info, "MigrationSteps.html",
      "In the same model the two reflectors come out within 10 m of their depths, about one input sample.",
      "TimeDepth.TheSmoothModePutsAReflectorInsideALayerShallowAndTheBlockyModeAtItsDepth"},
+    {SbVspCalculateTraveltimes::Info, "VSPSteps.html",
+     "at its defaults 16 to 17 ms before the peak of a 30 Hz Ricker wavelet on 1 ms samples, 14 to 16.5 ms on "
+     "2 ms samples,",
+     "FirstBreakAutopicker.PicksAZeroPhaseWaveletsOnsetFourteenToSeventeenMillisecondsBeforeItsPeak"},
+    {SbVspCalculateTraveltimes::Info, "VSPSteps.html",
+     "in four layers of 1800, 2400, 3000 and 3600 m/s below 0, 400, 800 and 1200 m, with receivers every 100 m "
+     "from 100 to 1500 m, it is exact in the first layer and below it up to 0.8 ms early at 300 m of offset, "
+     "1.5 to 2.1 ms at 500 m and 8 to 14 ms at 1200 m.",
+     "VspTraveltimes.AnOffsetPickMadeVerticalAlongTheStraightRayIsEarlyBelowTheFirstLayer"},
     {SbFirstBreakAutopicker::Info, "StaticsSteps.html",
      "16 to 17 ms before the peak of a 30 Hz Ricker wavelet on 1 ms samples and 14 to 16.5 ms before it on 2 "
      "ms samples.",
