@@ -5,6 +5,7 @@
 #include "project/SurveyRecord.h"
 #include "steps/amplitude/SbAmpEqual.h"
 #include "steps/amplitude/SbSphDivCorr.h"
+#include "steps/amplitude/SbWinTrace.h"
 #include "steps/catalogue/Catalogue.h"
 #include "steps/decon/SbFKKShaping.h"
 #include "steps/decon/SbQFilter.h"
@@ -1055,6 +1056,10 @@ const PageFigure Figures[] = {
      "with a ramp of 16 samples of 4 ms, a mute at 1480 ms leaves a trace that starts at 1500 ms the last 11 "
      "samples of the ramp,",
      ""},
+    {SbWinTrace::Info, "AmplitudeAdjustmentSteps.html",
+     "with windows of 500 ms from 0, 500 and 1000 ms on a trace from -100 to 900 ms, the second is measured over "
+     "its first 400 ms and the third is left out.",
+     "WindowedTraceBalance.AWindowIsMeasuredOverThePartOfItThatTheTraceHolds"},
     {SbGaborDeconvolution::Info, "FilteringSteps.html",
      "On a 2 s trace of 4 ms samples at the defaults that holds 25 Hz Ricker wavelets at 8, 40, 392, 1208 and "
      "1990 ms, the one 10 ms before the end comes out about 4.5 times as strong as the one at 40 ms, and 0.73 "

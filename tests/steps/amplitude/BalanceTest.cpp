@@ -238,3 +238,20 @@ TEST(AmplitudeEqualization, SilentTracesBesideARecordScaleItAsItsPageSays)
     }
     EXPECT_THAT(beside.Samples(0, 288), Each(0));
 }
+
+// A window is cut to the trace: at the defaults, windows of 500 ms from 0, 500 and 1000 ms on a trace from
+// -100 to 900 ms, the second is measured over its first 400 ms, which the trace holds, and the third, which
+// holds none of it, is left out, as the page says. Measured with the zeros after the trace to 1000 ms, the
+// second window's samples would come out sqrt(5 / 4) times as strong.
+TEST(WindowedTraceBalance, AWindowIsMeasuredOverThePartOfItThatTheTraceHolds)
+{
+    const TestData trace = MakeDelayedGathers({.Samples = 251, .SampleInterval = 4}, -100,
+                                              [](auto&, double time) { return time < 500 ? 1.0 : 3.0; });
+    const JobOutput output = RunStep<SbWinTrace>(trace);
+    const std::vector<double> samples = output.Samples();
+    for (std::size_t j = 226; j < samples.size(); ++j) // from 800 ms, past the second window's centre
+        EXPECT_NEAR(samples[j], 5000, 1e-3) << j;
+    EXPECT_THAT(output.Console,
+                HasSubstr("window 3, from Window3Start 1000 ms, of Window3Length 500 ms, holds "
+                          "none of the trace"));
+}
