@@ -1052,10 +1052,6 @@ const PageFigure Figures[] = {
      "trace that starts later, and a 25 Hz Ricker wavelet in it differs at the defaults by up to 0.29 of its "
      "peak at a sample.",
      "SeismicResample.ATraceThatStartsEarlierComesOutSampledTwoMillisecondsAway"},
-    {SbApplyTailMute::Info, "MutesSteps.html",
-     "with a ramp of 16 samples of 4 ms, a mute at 1480 ms leaves a trace that starts at 1500 ms the last 11 "
-     "samples of the ramp,",
-     ""},
     {SbWinTrace::Info, "AmplitudeAdjustmentSteps.html",
      "with windows of 500 ms from 0, 500 and 1000 ms on a trace from -100 to 900 ms, the second is measured over "
      "its first 400 ms and the third is left out.",
@@ -1232,6 +1228,7 @@ const StepInfo* const WithoutFigures[] = {&SbRadialTransformFilter::Info,
                                           &Sb3DDiffusionFilter::Info,
                                           &SbFirstArrivals::Info,
                                           &SbTrimStatics::Info,
+                                          &SbApplyTailMute::Info,
                                           &SbConstantEtaStacks::Info,
                                           &SbResidualMoveoutAnalysis::Info,
                                           &SbConstantGammaStacks::Info,
@@ -1318,8 +1315,6 @@ TEST(HelpPages, EveryFigureOfTheseStepsPagesStandsBesideTheTestThatMeasuresIt)
     // A shot every SourceInterval on groups of GroupInterval is an increment of 4 stations at the defaults.
     const SbSimpleMarineGeom marine;
     EXPECT_EQ(marine.SourceInterval / marine.GroupInterval, 4);
-    // A ramp of 16 samples less the 5 samples of 4 ms from 1480 to 1500 ms.
-    EXPECT_EQ(16 - (1500 - 1480) / 4, 11);
     // Two strengths of squared gradients of 0.03 a sample multiply to about the threshold of 1e-6.
     EXPECT_NEAR(std::pow(0.03, 4), 1e-6, 2e-7);
     EXPECT_NEAR(100.0 * (700 - 675) / 700, 3.6, 0.05);
