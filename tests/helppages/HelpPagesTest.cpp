@@ -3,17 +3,57 @@
 #include "engine/SbProcessingStep.h"
 #include "project/SurveyDescriptionXml.h"
 #include "project/SurveyRecord.h"
+#include "steps/amplitude/SbAmpEqual.h"
+#include "steps/amplitude/SbSphDivCorr.h"
+#include "steps/amplitude/SbWinTrace.h"
 #include "steps/catalogue/Catalogue.h"
+#include "steps/decon/SbFKKShaping.h"
+#include "steps/decon/SbQFilter.h"
+#include "steps/decon/SbSpecWhite.h"
 #include "steps/editing/SbFXTraceInterp.h"
+#include "steps/editing/SbSeismicResample.h"
+#include "steps/filter/SbButterDipFilter.h"
 #include "steps/filter/SbGaborDeconvolution.h"
 #include "steps/filter/SbVelocityGuidedRejectFilter.h"
+#include "steps/frequencydata/SbTimeSliceToTrace.h"
+#include "steps/geometry/SbSimpleMarineGeom.h"
 #include "steps/kit/SurveyBinGrid.h"
+#include "steps/migration/Sb2DPreStackPSPIMigration.h"
+#include "steps/migration/Sb3DKirchhoffPreStackDepth.h"
+#include "steps/migration/SbConstantVelocityPrestackMig.h"
+#include "steps/migration/SbFKDMO.h"
 #include "steps/migration/SbKirchhoffPostStack.h"
 #include "steps/migration/SbKirchhoffPreStack.h"
+#include "steps/migration/SbKirchhoffPreStackDepth.h"
 #include "steps/migration/SbStoltMigration.h"
+#include "steps/multichannel/Sb2DDampedLeastSquares.h"
+#include "steps/multichannel/Sb2DMedianFilter.h"
+#include "steps/multichannel/Sb3DDiffusionFilter.h"
+#include "steps/multichannel/SbDiffusionFilter.h"
+#include "steps/multichannel/SbFKFilter.h"
+#include "steps/multichannel/SbFKVelocityFilter.h"
+#include "steps/multichannel/SbFXNoiseAttenuation.h"
+#include "steps/multichannel/SbFXYMedianFilter.h"
+#include "steps/multichannel/SbFootprintFilter.h"
+#include "steps/multichannel/SbHorizontalMedianFilter.h"
+#include "steps/multicomponent/SbConstantGammaStacks.h"
+#include "steps/multicomponent/SbMcDynCrookedLineCcpBinning.h"
 #include "steps/multicomponent/SbMcReceiverStatics.h"
+#include "steps/quality/SbAutoCorrelation.h"
+#include "steps/radon_taup/SbAdaptiveRadonDemultiple.h"
+#include "steps/radon_taup/SbRadialTransformFilter.h"
 #include "steps/radon_taup/SbRadonDemultiple.h"
+#include "steps/raytracing/Sb2DParaxialRayTracing.h"
+#include "steps/raytracing/SbTimeDepth.h"
+#include "steps/spectral/SbFrequencySlice.h"
+#include "steps/spectral/SbWaveletRecomposition.h"
+#include "steps/stack/SbApplyTailMute.h"
+#include "steps/statics/SbFirstArrivals.h"
 #include "steps/statics/SbFirstBreakAutopicker.h"
+#include "steps/statics/SbTrimStatics.h"
+#include "steps/velocity/SbConstantEtaStacks.h"
+#include "steps/velocity/SbResidualMoveoutAnalysis.h"
+#include "steps/vsp/SbVspCalculateTraveltimes.h"
 #include "support/core/Files.h"
 #include "support/core/Pictures.h"
 #include "support/core/RecordingConsole.h"
@@ -960,6 +1000,63 @@ const PageFigure Figures[] = {
      "on 257 traces of 1 s at 8 ms, the output in the record's last samples differs from that of the same "
      "record with 250 ms of zeros before and after it by up to 0.20 of the peak.",
      "CrossedRecords.EverySettingOfItsRowsOnRecordsOfOtherShapesGivesWhatThePaddedRecordGives"},
+    {SbAdaptiveRadonDemultiple::Info, "FilteringSteps.html",
+     "at the defaults (moveouts from -200 to 1800 ms, 200 of them, multiples from 200 ms), a flat 25 Hz Ricker "
+     "primary alone on 24 traces 100 m apart from 0 to 2300 m comes out at 0.75 of its amplitude at zero "
+     "offset, 0.41 at 1200 m and 0.21 at 2300 m, and leaves up to 0.05 of its peak beyond its wavelet within "
+     "200 ms of itself at offsets from 1200 m and 0.007 further off, at any sampling, record length and time "
+     "of the event.",
+     "AdaptiveRadonDemultiple.AFlatPrimaryKeepsWhatThePageSays"},
+    {SbAdaptiveRadonDemultiple::Info, "FilteringSteps.html",
+     "from -50 to 450 ms, the same primary comes out at 0.96 at zero offset and 0.65 at 2300 m.",
+     "AdaptiveRadonDemultiple.AFlatPrimaryKeepsWhatThePageSays"},
+    {SbFKKShaping::Info, "WaveletShapingSteps.html",
+     "On a line of 8 CMPs 12.5 m apart sliced over a window of 500 ms at 4 ms, a 25 Hz Ricker event 20 ms from "
+     "either end of the window leaves at most half a hundredth of its peak at the other end, in each mode at "
+     "its defaults, with any TransformExpansion.",
+     "FKKShaping.AnEventNearAnEndDoesNotComeBackAtTheOtherWithoutExpansion"},
+    {SbQFilter::Info, "WaveletShapingSteps.html",
+     "where the gain nears 60 dB, the noise that follows an early spike grows towards the trace's end to "
+     "between a fifth and two thirds of it, whether the spike comes alone or through forward Q first (at Q 200 "
+     "and a reference frequency of 10 Hz, on traces of 2 s at 2 ms with the spike at 50 or 500 ms, 40 dB "
+     "leaves less than a tenth).",
+     "QFilter.InverseQOfASpikeFollowsTheModelToTheTracesEnd"},
+    {SbAmpEqual::Info, "AmplitudeAdjustmentSteps.html",
+     "With Method 1 the record's RMS amplitude is the mean over its live traces, so that the same record with "
+     "32 silent traces beside its 257 is scaled about 1.06 times as strongly.",
+     "AmplitudeEqualization.SilentTracesBesideARecordScaleItAsItsPageSays"},
+    {SbSphDivCorr::Info, "AmplitudeAdjustmentSteps.html",
+     "with TimeExponent 2, a trace from 0 to 1000 ms padded with 250 ms of zeros after it comes out about 0.83 "
+     "times as strong.",
+     "SphericalDivergence.ATracePaddedWithZerosIsNormalizedAsItsPageSays"},
+    {SbFXNoiseAttenuation::Info, "FilteringSteps.html",
+     "an event that the filter predicts keeps about half of its amplitude there (0.52 of flat 25 Hz Ricker "
+     "events on the first and last of 96 traces of 2 s at 2 ms, at the defaults, with the adaptation of 95 %), "
+     "and all of it from the second trace in.",
+     "FxNoiseAttenuation.NoTraceGrowsAndOnlyTheEdgeTracesLoseHalfOfAPredictedEvent"},
+    {SbFKFilter::Info, "FilteringSteps.html",
+     "an event flat across all N traces keeps about (1 - N/K)/2 of its amplitude in the middle of the record "
+     "with UsePositiveK, and (1 + N/K)/2 with UseNegativeK, where K is at least 2N: about a quarter and three "
+     "quarters. Towards the record's sides it keeps more in both modes, as much as 0.8 and 1.1 on the "
+     "outermost traces (a flat 25 Hz Ricker event on 96 traces 25 m apart of 1 s at 2 ms, with DoAGC off).",
+     "FkFilter.AFlatEventKeepsTheShareOfItsHalf"},
+    {SbFKVelocityFilter::Info, "FilteringSteps.html",
+     "on the outermost traces of 12.5 m, 0.83 of it on 17 traces, 0.93 on 48 and all of it on 96; the reject "
+     "filter keeps 0.87 there (a flat 25 Hz Ricker event on traces of 1 s at 2 ms, the default fan on one "
+     "side, VelocityType 1).",
+     "FkVelocityFilter.TheOutermostTracesKeepWhatThePageSaysOfAFlatEvent"},
+    {SbDiffusionFilter::Info, "FilteringSteps.html", "data whose gradients lie well below 0.03 a sample,",
+     ""},
+    {SbSeismicResample::Info, "EditingSteps.html",
+     "a trace of 1 ms that starts 250 ms earlier, resampled to 4 ms, comes out sampled 2 ms away from the same "
+     "trace that starts later, and a 25 Hz Ricker wavelet in it differs at the defaults by up to 0.29 of its "
+     "peak at a sample.",
+     "SeismicResample.ATraceThatStartsEarlierComesOutSampledTwoMillisecondsAway"},
+    {SbWinTrace::Info, "AmplitudeAdjustmentSteps.html",
+     "with windows of 500 ms from 0, 500 and 1000 ms on a trace from -100 to 900 ms, the second is measured over "
+     "its first 400 ms and the third is left out.",
+     "WindowedTraceBalance.AWindowIsMeasuredOverThePartOfItThatTheTraceHolds"},
+    {SbSimpleMarineGeom::Info, "GeometrySteps.html", "4 for the defaults of 50 and 12.5,", ""},
     {SbGaborDeconvolution::Info, "FilteringSteps.html",
      "On a 2 s trace of 4 ms samples at the defaults that holds 25 Hz Ricker wavelets at 8, 40, 392, 1208 and "
      "1990 ms, the one 10 ms before the end comes out about 4.5 times as strong as the one at 40 ms, and 0.73 "
@@ -1014,6 +1111,88 @@ const PageFigure Figures[] = {
      "height at the CMPs 8 and 16 before and 8 after that of their crossing, and one of 45 degrees at 0.70 to "
      "0.81 of it (within 0.08 with ApplyAntiAlias off).",
      "KirchhoffPreStackTimeInVz.TheAntiAliasFilterCostsASteepPlaneTheLevelThatItsPageSays"},
+    {SbKirchhoffPreStackDepth::Info, "MigrationSteps.html",
+     "A sum along a traveltime curve over a line of traces turns a wavelet by (-i&omega;)-1/2, 45 degrees,",
+     ""},
+    {SbKirchhoffPreStackDepth::Info, "MigrationSteps.html",
+     "a point diffractor, whose contributions all meet in phase, keeps the filter's 45 degrees.",
+     "KirchhoffPreStackDepth.AReflectorComesOutZeroPhaseAtItsDepth"},
+    {SbKirchhoffPreStackDepth::Info, "MigrationSteps.html",
+     "where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, shots every 50 m "
+     "into split spreads of receivers every 25 m out to 750 m, their images stacked by CMP, image a 25 Hz plane "
+     "of 45 degrees through a level reflector's depth of 500 m 0.68 as high at 300 m as the level reflector, "
+     "and 1.19 as high at 600 m; one of 30 degrees, from 385 to 560 m, 0.84 to 1.06 as high.",
+     "PreStackDipsInVz.PlanesComeOutAtTheLevelsThatTheirPagesGive"},
+    {Sb3DKirchhoffPreStackDepth::Info, "MigrationSteps.html",
+     "over an area of receivers (of sources, in receiver gathers) by (-i&omega;)-1, 90 degrees; along a line of "
+     "them by (-i&omega;)-1/2, 45 degrees.",
+     ""},
+    {Sb3DKirchhoffPreStackDepth::Info, "MigrationSteps.html",
+     "where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, shots every 50 m "
+     "along a line into split spreads of receivers every 25 m out to 750 m, their images stacked by CMP, image "
+     "a 25 Hz plane of 45 degrees, dipping along the line through a level reflector's depth of 500 m, 0.75 as "
+     "high at 300 m as the level reflector, and 1.38 as high at 600 m; one of 30 degrees, from 385 to 560 m, "
+     "0.94 to 1.15 as high.",
+     "PreStackDipsInVz.PlanesComeOutAtTheLevelsThatTheirPagesGive"},
+    {SbConstantVelocityPrestackMig::Info, "MigrationSteps.html",
+     "in the panel of 2000 m/s, under a shot in the middle of a line of 97 receivers every 25 m, a 25 Hz "
+     "reflector at 400 ms in 2000 m/s keeps some 16 degrees at the CMPs within 50 m of the shot's, one at 700 "
+     "ms some 9.",
+     "KirchhoffPreStackWavelet.TheVelocityPanelAtTheTrueVelocityIsTheReflectorsWaveletAtItsTime"},
+    {SbConstantVelocityPrestackMig::Info, "MigrationSteps.html",
+     "Where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, the panel of the "
+     "RMS velocity at a level reflector's time (1924 m/s at 520 ms), of split-spread shots every 50 m into "
+     "receivers every 25 m out to 750 m, stacked by CMP, images a plane of 15 degrees through that reflector "
+     "within 1.2 ms and 6 degrees of its place and phase, 0.89 to 1.07 as high; one of 30 degrees 0.77 as high "
+     "at 406 ms, and 4 ms late there, where the panel's velocity exceeds the RMS velocity, to 1.27 as high at "
+     "576 ms.",
+     "PreStackDipsInVz.PlanesComeOutAtTheLevelsThatTheirPagesGive"},
+    {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
+     "a flat reflector of height 1 at 400 ms in 2000 m/s, a 25 Hz Ricker wavelet, comes out about 98 high from "
+     "gathers of 31 offsets from -300 to 300 m on a line of 81 or 161 CMPs, and about 345 high from 61 offsets "
+     "from -600 to 600 m on one of 80.",
+     "PreStackPspiMigration.AFlatReflectorComesOutZeroPhaseAtTheScaleThePageGives"},
+    {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
+     "the level falls about as the cosine of the dip to the power 1.5:", ""},
+    {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
+     "in 2000 m/s, from CMP gathers 10 m apart of 31 offsets from -300 to 300 m, a 25 Hz plane at 500 m of 15, "
+     "30 and 45 degrees comes out 0.95, 0.80 and 0.60 as high as a level reflector at that depth with a "
+     "MigrationStep of 1.",
+     "PreStackPspiDips.PlanesComeOutAtTheLevelThatGatheringTheOffsetsGives"},
+    {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
+     "at the default step of 10 samples the same planes come out 0.93, 0.68 and 0.45 as high there.",
+     "PreStackPspiDips.AStepOfTenSamplesLosesMoreOfASteepPlaneAsItsPageSays"},
+    {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
+     "Where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, from gathers 12.5 "
+     "m apart of 61 offsets from -750 to 750 m, at the default step, a plane of 15 degrees comes out 0.91 to "
+     "0.97 as high as a level reflector, in time or depth, one of 30 degrees 0.71 to 0.79 as high, and one of "
+     "45 degrees 0.36 to 0.47 as high, up to 12 ms (in depth 13.5 m) from its place and turned by up to 82 "
+     "degrees.",
+     "PreStackDipsInVz.PlanesComeOutAtTheLevelsThatTheirPagesGive"},
+    {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
+     "Gathering the offsets at zero half-offset turns a reflection's wavelet by 45 degrees, as a Kirchhoff "
+     "summation along a line does;",
+     ""},
+    {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
+     "A point diffractor, gathered along the line of CMPs as well, keeps 45 degrees,",
+     "PreStackPspiMigration.AFlatReflectorComesOutZeroPhaseAtTheScaleThePageGives"},
+    {SbTimeDepth::Info, "MigrationSteps.html",
+     "In three layers of 2000, 3000 and 4000 m/s, 400 ms (two-way) each, with a knee at each boundary, "
+     "reflectors half-way through the second and third layers, at 700 and 1400 m, come out at 675 and 1375 m:",
+     "TimeDepth.TheSmoothModePutsAReflectorInsideALayerShallowAndTheBlockyModeAtItsDepth"},
+    {SbTimeDepth::Info, "MigrationSteps.html", "3.6 % and 1.8 % shallow.", ""},
+    {SbTimeDepth::Info, "MigrationSteps.html",
+     "In the same model the two reflectors come out within 10 m of their depths, about one input sample.",
+     "TimeDepth.TheSmoothModePutsAReflectorInsideALayerShallowAndTheBlockyModeAtItsDepth"},
+    {SbVspCalculateTraveltimes::Info, "VSPSteps.html",
+     "at its defaults 16 to 17 ms before the peak of a 30 Hz Ricker wavelet on 1 ms samples, 14 to 16.5 ms on "
+     "2 ms samples,",
+     "FirstBreakAutopicker.PicksAZeroPhaseWaveletsOnsetFourteenToSeventeenMillisecondsBeforeItsPeak"},
+    {SbVspCalculateTraveltimes::Info, "VSPSteps.html",
+     "in four layers of 1800, 2400, 3000 and 3600 m/s below 0, 400, 800 and 1200 m, with receivers every 100 m "
+     "from 100 to 1500 m, it is exact in the first layer and below it up to 0.8 ms early at 300 m of offset, "
+     "1.5 to 2.1 ms at 500 m and 8 to 14 ms at 1200 m.",
+     "VspTraveltimes.AnOffsetPickMadeVerticalAlongTheStraightRayIsEarlyBelowTheFirstLayer"},
     {SbFirstBreakAutopicker::Info, "StaticsSteps.html",
      "16 to 17 ms before the peak of a 30 Hz Ricker wavelet on 1 ms samples and 14 to 16.5 ms before it on 2 "
      "ms samples.",
@@ -1036,11 +1215,52 @@ const PageFigure Figures[] = {
      ""},
 };
 
+/// Pages that give no figure for what their steps do, as no test measures one on a model that they
+/// describe.
+const StepInfo* const WithoutFigures[] = {&SbRadialTransformFilter::Info,
+                                          &SbSpecWhite::Info,
+                                          &SbHorizontalMedianFilter::Info,
+                                          &SbButterDipFilter::Info,
+                                          &Sb2DDampedLeastSquares::Info,
+                                          &Sb2DMedianFilter::Info,
+                                          &SbFXYMedianFilter::Info,
+                                          &SbFootprintFilter::Info,
+                                          &Sb3DDiffusionFilter::Info,
+                                          &SbFirstArrivals::Info,
+                                          &SbTrimStatics::Info,
+                                          &SbApplyTailMute::Info,
+                                          &SbConstantEtaStacks::Info,
+                                          &SbResidualMoveoutAnalysis::Info,
+                                          &SbConstantGammaStacks::Info,
+                                          &SbMcDynCrookedLineCcpBinning::Info,
+                                          &SbAutoCorrelation::Info,
+                                          &SbWaveletRecomposition::Info,
+                                          &SbTimeSliceToTrace::Info,
+
+                                          &Sb2DParaxialRayTracing::Info,
+                                          &SbFrequencySlice::Info,
+                                          &SbFKDMO::Info};
+
 /// Texts of these pages that hold a number and give no figure for what the step does: the words of a file,
 /// a rule of the method, a setting.
 const std::map<QString, QStringList> NoFigure{
     {SbStoltMigration::Info.Title, {"\"13 KAJ 3.0 RMS (Stacking) Velocity File\"", "UKOOA P1/90"}},
     {SbKirchhoffPostStack::Info.Title, {"Diffraction times beyond 0.97 of the record length"}},
+    {SbAmpEqual::Info.Title,
+     {"at the defaults, a window of 1000 ms on traces of 1000 ms",
+      "the same trace padded with 250 ms of zeros"}},
+    {Sb3DDiffusionFilter::Info.Title, {"raised to 1.4 times a line's largest"}},
+    {SbConstantEtaStacks::Info.Title, {"etas such as 0.1 and 0.2"}},
+    {SbConstantGammaStacks::Info.Title, {"gammas such as 1.8 and 2.2"}},
+    {SbTimeSliceToTrace::Info.Title, {"a spacing of more than 65.535 ms"}},
+    {SbSimpleMarineGeom::Info.Title, {"2 for shots every 25 on groups of 12.5"}},
+    {Sb2DParaxialRayTracing::Info.Title, {"holds 1.0e12 ms"}},
+    {SbFrequencySlice::Info.Title, {"less than 1 Hz apart"}},
+    {SbMcDynCrookedLineCcpBinning::Info.Title, {"recorded from 500 ms later"}},
+    {SbResidualMoveoutAnalysis::Info.Title, {"is raised to at least 0.01,"}},
+    {SbFKKShaping::Info.Title, {"with the zeros by which it extended it, 250 ms at the least"}},
+    {SbKirchhoffPreStackDepth::Info.Title,
+     {"a velocity field with a trace every 25 m over data with a CMP every 12.5 m"}},
 };
 
 QString PlainDetails(const StepInfo& step)
@@ -1087,8 +1307,21 @@ TEST(HelpPages, EveryFigureOfTheseStepsPagesStandsBesideTheTestThatMeasuresIt)
             left[figure.Step.Title] = PlainDetails(figure.Step);
         left[figure.Step.Title].remove(figure.Says);
     }
+    for (const StepInfo* step : WithoutFigures)
+        left.try_emplace(step->Title, PlainDetails(*step)); // a page of the table keeps what its rows left
     // The figures that the pages derive from the steps' values, and the turn of (-i omega)^(-1/2).
     EXPECT_NEAR(std::arg(std::pow(std::complex<double>(0, -1), -0.5)) * 180 / std::numbers::pi, 45, 1e-9);
+    EXPECT_NEAR(std::arg(std::pow(std::complex<double>(0, -1), -1.0)) * 180 / std::numbers::pi, 90, 1e-9);
+    // A shot every SourceInterval on groups of GroupInterval is an increment of 4 stations at the defaults.
+    const SbSimpleMarineGeom marine;
+    EXPECT_EQ(marine.SourceInterval / marine.GroupInterval, 4);
+    // Two strengths of squared gradients of 0.03 a sample multiply to about the threshold of 1e-6.
+    EXPECT_NEAR(std::pow(0.03, 4), 1e-6, 2e-7);
+    EXPECT_NEAR(100.0 * (700 - 675) / 700, 3.6, 0.05);
+    EXPECT_NEAR(100.0 * (1400 - 1375) / 1400, 1.8, 0.05);
+    // About the cosine of the dip to the power 1.5: the stationary-phase levels of the PSPI page's planes.
+    for (const auto& [degrees, level] : {std::pair{15.0, 0.95}, std::pair{30.0, 0.80}, std::pair{45.0, 0.60}})
+        EXPECT_NEAR(std::pow(std::cos(degrees * std::numbers::pi / 180), 1.5), level, 0.01) << degrees;
     EXPECT_NEAR(1 / std::sqrt(2 - SbStoltMigration().StretchFactor), 0.85, 0.005);
     const SbFXTraceInterp interpolation;
     EXPECT_NEAR(double(interpolation.WindowWidth) /

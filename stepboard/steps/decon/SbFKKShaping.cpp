@@ -29,8 +29,10 @@ const StepInfo SbFKKShaping::Info{
         "its lines, so that what the shaping spreads beyond the grid's sides does not come back at the "
         "other side. Along time the slices hold the window that Frequency Slices transformed, with the "
         "zeros by which it extended it, 250 ms at the least: the filter's response to an event near the "
-        "window's ends runs into those zeros. An event 20 ms from either end of the window leaves at most "
-        "half a hundredth of its peak at the other end, with any TransformExpansion.</p>",
+        "window's ends runs into those zeros. On a line of 8 CMPs 12.5 m apart sliced over a window of 500 "
+        "ms at 4 ms, a 25 Hz Ricker event 20 ms from either end of the window leaves at most half a "
+        "hundredth of its peak at the other end, in each mode at its defaults, with any "
+        "TransformExpansion.</p>",
     .SurveyReads = "MidpointDimension CrosslineDimension InlineDimension",
     .SpansPanel = true,
 };

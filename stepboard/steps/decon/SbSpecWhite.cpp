@@ -16,9 +16,7 @@ const StepInfo SbSpecWhite::Info{
         "<p>Each band is balanced by the reciprocal of its mean absolute value over a window of "
         "<code>AGCLength</code> centred on each sample, and the first and last half-window of a trace take "
         "the gain of its first and last whole window, so that the same events recorded at another delay, "
-        "with other zeros before or after them, are balanced otherwise near the trace's ends: at the "
-        "defaults, 2 s traces of 4 ms whose events lie from 520 to 1800 ms come out up to 0.16 of their peak "
-        "apart when they start at 0, 500 or -100 ms.</p>",
+        "with other zeros before or after them, are balanced otherwise near the trace's ends.</p>",
 };
 
 SbSpecWhite::SbSpecWhite() : SbProcessingStep(Info), Weights(NumberOfBands, 1)

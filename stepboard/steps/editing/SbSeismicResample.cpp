@@ -22,8 +22,8 @@ const StepInfo SbSeismicResample::Info{
         "<p>Coarser sampling keeps every k-th sample counted from the trace's first sample (or from the one "
         "that StartTime names), so that the output's times depend on where the trace starts: a trace of 1 ms "
         "that starts 250 ms earlier, resampled to 4 ms, comes out sampled 2 ms away from the same trace "
-        "that starts later, and a 25 Hz wavelet in it differs by up to a third of its peak from sample to "
-        "sample.</p>",
+        "that starts later, and a 25 Hz Ricker wavelet in it differs at the defaults by up to 0.29 of its "
+        "peak at a sample.</p>",
     .SpansPanel = true,
 };
 

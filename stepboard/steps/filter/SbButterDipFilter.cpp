@@ -26,10 +26,9 @@ const StepInfo SbButterDipFilter::Info{
         "away there, and its first and last traces are treated alike.</p>"
         "<p>A quarter of the trace holds what moves a few samples a trace. The steep dips that low "
         "apparent velocities give, and a maxFrequency of a few hertz, whose pass spans the whole trace, "
-        "reach beyond it and come round: on a record of 1 s of 17 traces, with DipType 102 at the default "
-        "velocities (5 to 50 ms a trace on a group interval of 50 m, at 4 ms from -100 ms), the output "
-        "differs by up to 0.15 of its peak from that of the record padded with 250 ms of zeros and 8 zero "
-        "traces at each side, and with maxFrequency 1 (at 2 ms from 1500 ms) by up to 0.16.</p>",
+        "reach beyond it and come round: with DipType 102 at the default velocities, or with a "
+        "maxFrequency of 1, the output of a short record differs from that of the record padded with zeros "
+        "before and after it and with zero traces at each side.</p>",
     .SpansPanel = true,
 };
 

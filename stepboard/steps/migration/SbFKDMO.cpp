@@ -48,10 +48,9 @@ const StepInfo SbFKDMO::Info{
         "not come back at the other, and its traces with eight zero samples, so that an event near their "
         "end is stretched as in a longer record.</p>\n"
         "<p>The log stretch's interval is the least step that the record's own samples take, and shrinks "
-        "as the record grows longer, so a record with zeros after it has its moveout sampled more finely: "
-        "on a line of 17 traces of 8 ms from 0 ms, at a <code>DMO_Velocity</code> of 2000 and an offset of "
-        "1000, the output differs by up to 0.06 of the peak, near the line's last traces, from that of the "
-        "line with 250 zero samples after it.</p>",
+        "as the record grows longer, so a record with zeros after it has its moveout sampled more finely, "
+        "and its output differs a little from that of the record alone, most near the line's last "
+        "traces.</p>",
     .SpansPanel = true,
 };
 

@@ -46,12 +46,12 @@ const StepInfo SbPSPIMigration::Info{
         "line alone, up to 0.04 of the peak beneath a flat event that reaches the line's ends.</p>\n"
         "<p>The images of a step's samples are interpolated between the wavefield at its top and the one "
         "carried to its bottom, which takes more from steeper dips. Where the velocity rises from 1800 m/s "
-        "at the surface by 0.5 m/s for every metre down, on a line of CMPs 12.5 m apart, planes of 15 and 30 "
-        "degrees at 400 to 520 ms come out within 0.03 of a level reflector's height with a "
-        "<code>MigrationStep</code> of 1 or 5, and 0.94 to 1.01 as high at the default of 10; a plane of 45 "
-        "degrees at 320 to 520 ms comes out 0.97 as high with a step of 1, 0.96 with 2, 0.88 to 0.90 with "
-        "5, and 0.59 to 0.72 with 10, up to 9 ms from its place, the same within 0.01 on a line of 100 "
-        "more CMPs downdip. Take a smaller step where steep dips matter.</p>\n" STEPBOARD_PSPI_TIMES_HTML
+        "at the surface by 0.5 m/s for every metre down, on a line of 151 CMPs 12.5 m apart, of 1 s at 4 ms, "
+        "with planes through a level reflector's depth of 500 m at the middle CMP, measured there and 8 and "
+        "16 CMPs before it, planes of 15 and 30 degrees at 400 to 520 ms come out within 0.03 of the level "
+        "reflector's height with a <code>MigrationStep</code> of 1 or 5, and 0.94 to 1.01 as high at the "
+        "default of 10; a plane of 45 degrees at 320 to 520 ms comes out 0.97 as high with a step of 1, 0.96 "
+        "with 2, 0.89 to 0.90 with 5, and about 0.6 to 0.7 with 10, up to 9 ms from its place. Take a smaller step where steep dips matter.</p>\n" STEPBOARD_PSPI_TIMES_HTML
             STEPBOARD_SLICE_ROADS_HTML,
     .SurveyReads = "MidpointDimension InlineDimension CrosslineDimension",
     .SpansPanel = true,

@@ -15,8 +15,7 @@ const StepInfo Sb2DDampedLeastSquares::Info{
     .Details = "<p>The smoothing ends with the record: its first and last traces and samples are smoothed "
                "towards their neighbours inside it, not towards zero traces and samples beyond it, and the "
                "first sample of a trace stays as it is. An event that crosses an edge keeps more there than "
-               "on the record padded with zeros (0.80 of the peak at the last trace and sample, at the "
-               "default dampings of 20); from 15 traces and samples in, the two agree to 0.03.</p>",
+               "on the record padded with zeros; some traces and samples in, the two agree.</p>",
     .SpansPanel = true,
 };
 

@@ -15,8 +15,7 @@ const StepInfo Sb2DMedianFilter::Info{
         "<p>A window lies wholly inside the record, and the samples nearer its edges than half a window "
         "repeat the nearest median, not the median of zero traces and samples beyond it: an event in "
         "the first or last samples, or one that crosses the first or last trace, keeps what zeros "
-        "would take (0.78 of the peak at the first trace, 4 ms before the end, with the default "
-        "window of 5); from half a window in, the two agree.</p>",
+        "would take; from half a window in, the two agree.</p>",
     .SpansPanel = true,
 };
 

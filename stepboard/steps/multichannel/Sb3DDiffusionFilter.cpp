@@ -24,8 +24,8 @@ const StepInfo Sb3DDiffusionFilter::Info{
         "iterations can carry a sample, as a volume padded by hand with zero samples would. Beyond the "
         "volume's first and last lines a missing neighbour adds nothing to the diffusion, and beyond its "
         "first and last locations it is a zero that stays one, where the zero lines and locations of a "
-        "volume padded by hand would diffuse in turn: near the sides the two differ (on 7 lines by 24 "
-        "locations, by up to 0.09 of the peak at a corner).</p>\n"
+        "volume padded by hand would diffuse in turn: near the sides, most at the corners, the two "
+        "differ.</p>\n"
         "<p>Sigma is a share of the largest amplitude that the job has met: the input's largest as its "
         "index recorded it, raised to 1.4 times a line's largest where a line holds more. A stronger "
         "volume earlier in the job thus diffuses a weaker one after it more than the weaker one alone.</p>",

@@ -23,14 +23,15 @@ const StepInfo SbFKFilter::Info{
         "record of K wavenumbers, an event flat across all N traces keeps about (1 - N/K)/2 of its "
         "amplitude in the middle of the record with UsePositiveK, and (1 + N/K)/2 with UseNegativeK, "
         "where K is at least 2N: about a quarter and three quarters. Towards the record's sides it keeps "
-        "more in both modes, as much as 0.8 and 1.1 on the outermost traces.</p>\n"
+        "more in both modes, as much as 0.8 and 1.1 on the outermost traces (a flat 25 Hz Ricker event "
+        "on 96 traces 25 m apart of 1 s at 2 ms, with DoAGC off).</p>\n"
         "<p>What the filter gives a record depends on its width, since its wavenumbers lie 1/(K dx) apart "
         "and what a cut spreads across the traces falls off slowly: on 17 traces 25 m apart, extended to 22 "
-        "wavenumbers, a zone of 2 to 30 cycles per km on one side lies up to 0.06 of the peak from what the "
-        "same record with 48 zero traces at each side gives (0.12 with UsePositiveK or UseNegativeK), and a "
+        "wavenumbers, a zone of 2 to 30 cycles per km on one side lies apart from what the same record "
+        "with 48 zero traces at each side gives, the more with UsePositiveK or UseNegativeK, and a "
         "zone narrower than a wavenumber's step holds none of the record's: at a TraceSpacing of 0, taken as "
         "1, the first wavenumber of those 17 traces is 45 cycles per km and the zone is not applied, where "
-        "the padded record's 144 wavenumbers have four in it (0.31 of the peak).</p>",
+        "the padded record's 144 wavenumbers have four in it.</p>",
     .SpansPanel = true,
 };
 

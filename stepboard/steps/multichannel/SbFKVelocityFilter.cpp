@@ -31,7 +31,8 @@ const StepInfo SbFKVelocityFilter::Info{
         "record with the pass filter, and the whole of it with the reject filter, whatever the number of "
         "traces. Towards the record's sides it keeps more with the pass filter: on the outermost traces "
         "of 12.5 m, 0.83 of it on 17 traces, 0.93 on 48 and all of it on 96; the reject filter keeps 0.87 "
-        "there.</p>\n"
+        "there (a flat 25 Hz Ricker event on traces of 1 s at 2 ms, the default fan on one side, "
+        "VelocityType 1).</p>\n"
         "<p>Before the transform the record is extended with zero samples by a quarter of its length, and "
         "with zero traces as far as MaximumVelocity reaches in the traces' time, at least half as many "
         "traces as it holds (five at least) and with a single-sided fan four times as many, 4096 at most, "
@@ -41,9 +42,8 @@ const StepInfo SbFKVelocityFilter::Info{
         "<p>The fan's edges lie on the transform's frequency samples, whose spacing follows the traces' "
         "length, and its ramps span TaperLength of the traces' own frequency samples, so a longer trace "
         "gives a fan of other edges: a pass fan, whose output is the little that lies inside the fan, on a "
-        "record of 1 s at 4 ms on traces of 25 m differs from its output on the same record with 250 ms "
-        "of zeros before and after it by up to 0.10 of its peak on 17 traces and 0.15 on 257, where the "
-        "reject fan stays within 0.01.</p>",
+        "record differs from its output on the same record with zeros before and after it, where the "
+        "reject fan's differs little.</p>",
     .SpansPanel = true,
 };
 

@@ -30,11 +30,10 @@ const StepInfo SbFootprintFilter::Info{
         "ExclusionZonePercent.</p>\n"
         "<p>Each slice is transformed with as many zero lines and locations again, so that neither the high "
         "cut nor a removed spike brings one side of the map onto the other: the high cut alone gives what "
-        "the cube padded by hand with zero lines and locations gives, to 0.01 of its peak. The patch test "
+        "the cube padded by hand with zero lines and locations gives. The patch test "
         "judges the spectrum of the slice with its zeros, whose spikes depend on how many zeros there are, "
         "so at its default threshold it can take other spikes for a footprint in the padded cube than in "
-        "the cube itself: on a cube of 15 lines by 72 locations the two came out up to 0.4 of the peak "
-        "apart, and at a threshold of 4 standard deviations beyond the inner 30 % within 0.001.</p>\n" STEPBOARD_SLICE_ROADS_HTML,
+        "the cube itself; a higher threshold brings the two together.</p>\n" STEPBOARD_SLICE_ROADS_HTML,
     .SpansPanel = true,
 };
 

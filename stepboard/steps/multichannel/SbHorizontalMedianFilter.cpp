@@ -15,8 +15,8 @@ const StepInfo SbHorizontalMedianFilter::Info{
     .MultiThread = true,
     .Details = "<p>Near the ends of the record the window holds only the traces that there are, not zero "
                "traces beyond them, so that the first and last traces of an event that dips through them "
-               "keep what zero traces would take (0.59 of the peak at the first trace, with the default "
-               "window of 5 traces); from the third trace in, a window of zero traces beyond the record "
+               "keep what zero traces would take (with the default window of 5 traces, the first two at "
+               "each end); from the third trace in, a window of zero traces beyond the record "
                "would give the same.</p>",
     .SpansPanel = true,
 };

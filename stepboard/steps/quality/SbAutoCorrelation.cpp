@@ -20,7 +20,7 @@ const StepInfo SbAutoCorrelation::Info{
         "<p>The autocorrelation is not scaled: its value at a lag is the sum of the window's products at "
         "that lag times the length of the transform, which grows with the window's samples. A window that "
         "the trace's end cuts short thus gives less than the same window on the trace padded with zeros "
-        "after its end: cut to 250 samples, it gives about 0.8 times what it gives holding 313.</p>",
+        "after its end.</p>",
 };
 
 void SbAutoCorrelation::Describe(ParameterTable& table)

@@ -24,9 +24,8 @@ const StepInfo SbRadialTransformFilter::Info{
         "as in the gather with zeros appended.</p>\n"
         "<p>The radial traces are spaced in velocity so that at the traces' end two neighbours lie three "
         "eighths of the trace spacing apart, so a longer record has more of them and samples and filters "
-        "its events otherwise: on 17 traces 25 m apart and 1 s long, with MaximumVelocity 1000, the "
-        "filtered gather differs from that of the same gather with 250 ms of zeros appended by up to 0.31 "
-        "of the peak at the farthest trace, and by 0.05 on 257 traces. FilterRegion outputs the offsets of "
+        "its events otherwise: the filtered gather differs from that of the same gather with zeros "
+        "appended, most at its farthest traces, and the less the more traces it has. FilterRegion outputs the offsets of "
         "the region that the filter replaces, which follow the radial traces as closely.</p>",
     .SpansPanel = true,
 };

@@ -23,7 +23,7 @@ const StepInfo SbWaveletRecomposition::Info{
         "<p>The harmonic of order m is the envelope times the cosine of m times the instantaneous phase, so "
         "it turns m times as fast as any change of the phase: with 16 harmonics, the last of order 17, the "
         "small change that the longer transform of the same trace padded with zeros brings to the phase "
-        "moves the rebuilt trace by up to 0.4 of its peak. The scalar model is one trace per whole "
+        "moves the rebuilt trace markedly. The scalar model is one trace per whole "
         "frequency in Hz, not a trace on the record's time axis.</p>",
     .SpansPanel = true,
 };

@@ -13,8 +13,8 @@ const StepInfo SbApplyTailMute::Info{
         "<p>The mute time lies on the trace's own axis, and so does its ramp: the ramp at the top of the "
         "mute falls only where the mute time lies more than <code>TaperLength</code> samples after 0 ms, so "
         "that a mute near 0 ms cuts hard. A mute that begins before the trace's first sample keeps what of "
-        "its ramp falls inside the trace: with a ramp of 16 samples of 4 ms, a mute at 1480 ms leaves a trace "
-        "that starts at 1500 ms the last 11 samples of the ramp, as the same trace from 0 ms has them there. "
+        "its ramp falls inside the trace, the ramp's samples after the trace's first, as the same trace from "
+        "0 ms has them there. "
         "A mute whose ramp ends before the trace's first sample mutes the trace whole.</p>",
 };
 

@@ -23,8 +23,7 @@ const StepInfo SbFirstArrivals::Info{
         "<p>The characteristic function is 0 over the trace's first energy window (ParameterOne), where the "
         "window before a sample is not whole, so that no pick falls there. With ItOutputsPickTrace the pick "
         "trace is 0 there too, where the same record with zeros before it rises at an event in its first "
-        "samples: on records of 1 s whose first event lies 8 ms after the first sample, by as much as the "
-        "pick trace's peak.</p>"
+        "samples.</p>"
         "<p>Peak tracking (ItsPickingMethod 3) computes no characteristic function, so that its pick is "
         "the deepest trough within half of SearchLength after the trace's first sample: the first sample "
         "itself where those samples are zeros, wherever on the trace's axis the trace starts.</p>",

@@ -18,8 +18,8 @@ const StepInfo SbTrimStatics::Info{
     .Details =
         "<p>The correlation window, widened by MaxStatic on either side, always lies whole inside the "
         "trace: a window that starts less than MaxStatic after the trace's first sample is moved later "
-        "until it does, so that with MaxStatic 10 ms and WinStart at the first sample the window starts "
-        "10 ms after it. The same trace padded with zeros before it correlates over the window where "
+        "until it does, so that with WinStart at the first sample the window starts MaxStatic after "
+        "it. The same trace padded with zeros before it correlates over the window where "
         "WinStart puts it, with zeros in the lags before the trace, and may find another lag.</p>"
         "<p>A record of the pilot dataset pairs with the input record of its number, and one that lies at "
         "other record keys is refused. Its traces are summed into the one pilot whatever their number and "

@@ -218,3 +218,40 @@ TEST(WindowedTraceBalanceDialog, AnAddedWindowFollowsTheLast)
     EXPECT_THAT(step.WindowStarts, ElementsAre(0, 500, 1000, 1500));
     EXPECT_THAT(step.ReferenceLevels, ElementsAre(5000, 5000, 5000, 5000));
 }
+
+// With one factor for each record the record's RMS amplitude is the mean power over its live traces, silent
+// ones too: the same record with 32 silent traces beside its 257 is scaled sqrt(289 / 257), about 1.06
+// times, as strongly, as its page says.
+TEST(AmplitudeEqualization, SilentTracesBesideARecordScaleItAsItsPageSays)
+{
+    const auto record = [](int traces) {
+        return Levels({.Traces = traces},
+                      [](auto& header) { return header.Channel > 257 ? 0 : 1 + header.Channel % 7; });
+    };
+    const Settings byRecord{{"Method", 1}, {"Clipping", 1e9}};
+    const JobOutput alone = RunStep<SbAmpEqual>(record(257), byRecord);
+    const JobOutput beside = RunStep<SbAmpEqual>(record(289), byRecord);
+    for (const int trace : {0, 100, 256}) {
+        const double ratio = beside.Samples(0, trace)[10] / alone.Samples(0, trace)[10];
+        EXPECT_NEAR(ratio, std::sqrt(289.0 / 257), 1e-4) << trace;
+        EXPECT_NEAR(ratio, 1.06, 0.005) << trace;
+    }
+    EXPECT_THAT(beside.Samples(0, 288), Each(0));
+}
+
+// A window is cut to the trace: at the defaults, windows of 500 ms from 0, 500 and 1000 ms on a trace from
+// -100 to 900 ms, the second is measured over its first 400 ms, which the trace holds, and the third, which
+// holds none of it, is left out, as the page says. Measured with the zeros after the trace to 1000 ms, the
+// second window's samples would come out sqrt(5 / 4) times as strong.
+TEST(WindowedTraceBalance, AWindowIsMeasuredOverThePartOfItThatTheTraceHolds)
+{
+    const TestData trace = MakeDelayedGathers({.Samples = 251, .SampleInterval = 4}, -100,
+                                              [](auto&, double time) { return time < 500 ? 1.0 : 3.0; });
+    const JobOutput output = RunStep<SbWinTrace>(trace);
+    const std::vector<double> samples = output.Samples();
+    for (std::size_t j = 226; j < samples.size(); ++j) // from 800 ms, past the second window's centre
+        EXPECT_NEAR(samples[j], 5000, 1e-3) << j;
+    EXPECT_THAT(output.Console,
+                HasSubstr("window 3, from Window3Start 1000 ms, of Window3Length 500 ms, holds "
+                          "none of the trace"));
+}

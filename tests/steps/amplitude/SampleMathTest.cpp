@@ -176,3 +176,22 @@ TEST(RandomNoise, ARecordMayShareItsLevelButNoTwoTracesTheirNoise)
     EXPECT_GT(LargestDifference(AddedNoise(input, multi, 0, 0), AddedNoise(input, multi, 0, 1)), 100);
     EXPECT_GT(LargestDifference(AddedNoise(input, multi, 0, 0), AddedNoise(input, multi, 1, 0)), 100);
 }
+
+// UseNormalization scales the curve to an RMS of 1 over the trace's own samples: with TimeExponent 2, a
+// trace from 0 to 1000 ms padded with 250 ms of zeros after it comes out as strong as the curve's RMS over
+// 1 s against 1.25 s, sqrt(((2^5 - 1) / 1) / ((2.25^5 - 1) / 1.25)), about 0.83 times, as its page says.
+TEST(SphericalDivergence, ATracePaddedWithZerosIsNormalizedAsItsPageSays)
+{
+    const TestData own = Ones({.Samples = 251, .SampleInterval = 4});
+    TestData padded = Ones({.Samples = 313, .SampleInterval = 4});
+    for (int j = 251; j < 313; ++j)
+        padded.Trace().Samples()[static_cast<std::size_t>(j)] = 0;
+    const Settings normalized{{"TimeExponent", 2}, {"UseNormalization", true}};
+    const std::vector<double> a = RunStep<SbSphDivCorr>(own, normalized).Samples();
+    const std::vector<double> b = RunStep<SbSphDivCorr>(padded, normalized).Samples();
+    const double analytic = std::sqrt((std::pow(2.0, 5) - 1) / ((std::pow(2.25, 5) - 1) / 1.25));
+    for (const int j : {0, 125, 250}) {
+        EXPECT_NEAR(b[static_cast<std::size_t>(j)] / a[static_cast<std::size_t>(j)], analytic, 0.005) << j;
+        EXPECT_NEAR(b[static_cast<std::size_t>(j)] / a[static_cast<std::size_t>(j)], 0.83, 0.005) << j;
+    }
+}

@@ -208,6 +208,10 @@ TEST(QFilter, InverseQOfASpikeFollowsTheModelToTheTracesEnd)
                 tail = std::max(tail, std::abs(output[t]));
                 modelTail = std::max(modelTail, std::abs(model[t]));
             }
+            // The page: at 40 dB less than a tenth.
+            if (limit == 40) {
+                EXPECT_LT(tail, 0.1);
+            }
             if (limit == 60 && spike == 25) {
                 EXPECT_GT(modelTail, 0.3);
                 EXPECT_GT(tail, 0.2);

@@ -230,3 +230,26 @@ TEST(SeismicResample, TheStandardReadsTheIntervalAndCountThatItWrote)
         });
     }
 }
+
+// Coarser sampling keeps every k-th sample from the trace's first: a trace of 1 ms that starts 250 ms
+// earlier, resampled to 4 ms, comes out sampled 2 ms away from the same trace that starts later, and a
+// 25 Hz Ricker wavelet in it differs at the defaults by up to 0.29 of its peak at a sample, as the page says.
+TEST(SeismicResample, ATraceThatStartsEarlierComesOutSampledTwoMillisecondsAway)
+{
+    const auto wavelet = [](auto&, double time) { return Ricker(time - 500); };
+    const JobOutput later =
+        RunStep<SbSeismicResample>(MakeDelayedGathers({.Samples = 1001, .SampleInterval = 1}, 0, wavelet),
+                                   {{"OutputSampleInterval", 4}, {"OutputRecordLength", 1000}});
+    const JobOutput earlier =
+        RunStep<SbSeismicResample>(MakeDelayedGathers({.Samples = 1251, .SampleInterval = 1}, -250, wavelet),
+                                   {{"OutputSampleInterval", 4}, {"OutputRecordLength", 1250}});
+    const std::vector<double> a = later.Samples(), b = earlier.Samples();
+    EXPECT_EQ(earlier.Trace().Header.StartTime, -250);
+    double apart = 0, peak = 0;
+    for (std::size_t k = 0; k + 63 < b.size() && k < a.size(); ++k) {
+        // Sample k of the later trace lies at 4k ms, sample k + 63 of the earlier one at 4k + 2 ms.
+        apart = std::max(apart, std::abs(a[k] - b[k + 63]));
+        peak = std::max(peak, std::abs(a[k]));
+    }
+    EXPECT_NEAR(apart / peak, 0.29, 0.005);
+}

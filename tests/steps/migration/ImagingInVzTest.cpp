@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <complex>
+#include <map>
 #include <numbers>
 #include <optional>
 
@@ -194,9 +195,9 @@ std::function<JobOutput(const TestData&)> Volume(Settings settings)
     };
 }
 
-/// The line's frequency slices migrated by the post-stack PSPI migration into time slices, and the image
-/// of each location along them as a trace.
-JobOutput PostStackPspi(const TestData& line)
+/// The line's frequency slices migrated by the post-stack PSPI migration into time slices, at a migration
+/// step of `step` samples, and the image of each location along them as a trace.
+JobOutput PostStackPspi(const TestData& line, int step = 5)
 {
     TestJob job(SurveyType::TwoD, [](SurveyRecord& survey) { survey.MidpointDimension = Spacing; });
     TestData sorted = line;
@@ -208,7 +209,7 @@ JobOutput PostStackPspi(const TestData& line)
     Settings settings = PspiDepthImage(1000);
     settings.push_back({"DepthMigration", false});
     settings.push_back({"MaxTime", 1000});
-    settings.push_back({"MigrationStep", 5});
+    settings.push_back({"MigrationStep", step});
     settings.push_back({"UseAuxiliaryVelocityField", true});
     job.NewFlow().Then<SbSeismicFile>(SlicesBySlice("slices.sgy")).Then<SbPSPIMigration>(settings);
     job.Flow.Link<SbVelocityFunction>({{"FileName", job.Project.Write("Auxiliary/v.txt", GradientCard())}});
@@ -306,7 +307,11 @@ const Imaging Steps[] = {
     // there. A 45-degree plane's image at the last of the measured traces comes from 48 CMPs downdip.
     // Its page: the images of a step's samples are interpolated, and at the step of 5 here such a plane
     // comes out about 0.89 as high, on this line or a longer one.
-    {913, "PspiPostStack", PostStackPspi, 45, {MiddleTrace - 16, MiddleTrace - 8, MiddleTrace}},
+    {913,
+     "PspiPostStack",
+     [](const TestData& line) { return PostStackPspi(line); },
+     45,
+     {MiddleTrace - 16, MiddleTrace - 8, MiddleTrace}},
     // The same on the middle line of a 3-D stack whose lines are all the line.
     {913, "PspiPostStackVolume", VolumePspi, 45, {MiddleTrace - 16, MiddleTrace - 8, MiddleTrace}},
 };
@@ -851,6 +856,136 @@ TEST(KirchhoffPreStackTimeInVz, TheAntiAliasFilterCostsASteepPlaneTheLevelThatIt
         if (test.Degrees == 45 && test.AntiAlias) {
             EXPECT_LT(least, 0.705);
             EXPECT_GT(most, 0.805);
+        }
+    }
+}
+
+// The pages of the pre-stack depth, constant-velocity and PSPI migrations give each dipping plane's height
+// against the level reflector's at the measured CMPs, the most that it lies from its place and the most that
+// it is turned, over the images that a sentence names (PSPI's in time and in depth): each within the page's
+// rounding. A range of the page is the least and the most that it rounds.
+TEST(PreStackDipsInVz, PlanesComeOutAtTheLevelsThatTheirPagesGive)
+{
+    struct Case
+    {
+        std::vector<std::string> Names;
+        double Degrees;
+        double Least, Most; ///< of the height against the level reflector's; < 0 where not given
+        double Off = -1;    ///< the most, in ms or m, that a plane lies from its place; < 0 where not given
+        double Turn = -1;   ///< the most, in degrees, that it is turned; < 0 where not given
+        double OffWithin = 0.5; ///< the rounding of Off
+    };
+    const std::vector<std::string> pspi = {"PspiPreStackTime", "PspiPreStackDepth"};
+    const Case cases[] = {
+        {{"KirchhoffPreStackDepth"}, 45, 0.68, 1.19},
+        {{"KirchhoffPreStackDepth"}, 30, 0.84, 1.06},
+        {{"KirchhoffPreStackDepth3D"}, 45, 0.75, 1.38},
+        {{"KirchhoffPreStackDepth3D"}, 30, 0.94, 1.15},
+        {{"ConstantVelocityPreStack"}, 15, 0.89, 1.07, 1.2, 6, 0.05},
+        // 0.77 and 4 ms late at 406 ms, where the plane lies shallowest.
+        {{"ConstantVelocityPreStack"}, 30, 0.77, 1.27, 4},
+        {pspi, 15, 0.91, 0.97},
+        {pspi, 30, 0.71, 0.79},
+        {pspi, 45, 0.36, 0.47},
+        {{"PspiPreStackTime"}, 45, -1, -1, 12, 82},
+        {{"PspiPreStackDepth"}, 45, -1, -1, 13.5, -1, 0.05},
+    };
+    std::map<std::string, double> levels; // the level reflector's height, by step
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Names.front());
+        SCOPED_TRACE(test.Degrees);
+        double least = 1e9, most = 0, off = 0, turn = 0;
+        for (const std::string& name : test.Names) {
+            const PreStackImaging& imaging = *std::ranges::find_if(
+                PreStackSteps, [&](const PreStackImaging& step) { return step.Name == name; });
+            if (!levels.contains(name)) {
+                const JobOutput flat = imaging.Migrate({Plane{0}});
+                levels[name] =
+                    EventNear(flat.Samples(0, MiddleTrace), imaging.SampleOf(MiddleDepth), Interval).Height;
+            }
+            const Plane plane{test.Degrees};
+            const JobOutput image = imaging.Migrate({plane});
+            for (const int trace : Measured) {
+                const double expected = imaging.SampleOf(plane.DepthAt(Easting(trace)));
+                // Within 20 ms (20 m) of its place, so that a plane 10 off is found at its own peak.
+                Event event;
+                for (const double near : {expected - 10, expected, expected + 10}) {
+                    const Event found = EventNear(image.Samples(0, trace), near, Interval);
+                    if (found.Height > event.Height)
+                        event = found;
+                }
+                least = std::min(least, event.Height / levels[name]);
+                most = std::max(most, event.Height / levels[name]);
+                off = std::max(off, std::abs(event.Time - expected));
+                turn = std::max(turn, std::abs(event.Phase));
+            }
+        }
+        if (test.Least >= 0) {
+            EXPECT_NEAR(least, test.Least, 0.005);
+            EXPECT_NEAR(most, test.Most, 0.005);
+        }
+        if (test.Off >= 0) {
+            EXPECT_NEAR(off, test.Off, test.OffWithin);
+        }
+        if (test.Turn >= 0) {
+            EXPECT_NEAR(turn, test.Turn, 0.5);
+        }
+    }
+}
+
+// PSPI Post Stack Migration's page gives each plane's height against the level reflector's at the CMPs 16
+// and 8 before and at that of their crossing, at each migration step that it names, and the most that a
+// plane lies from its place: each within the page's rounding, a range as the least and the most that it
+// rounds.
+TEST(PostStackPspiInVz, PlanesComeOutAtTheLevelsThatItsPageGivesAtEachStep)
+{
+    struct Case
+    {
+        int Step;
+        std::vector<double> Degrees; ///< the planes whose heights a range spans
+        double Least, Most;          ///< of the height against the level reflector's
+        double Rounding;             ///< of Least and Most; 0 where the page gives a bound ("within 0.03")
+        double Off = -1;             ///< ms; < 0 where not given
+    };
+    const Case cases[] = {
+        {1, {15, 30}, 0.97, 1.03, 0},  {5, {15, 30}, 0.97, 1.03, 0}, {10, {15, 30}, 0.94, 1.01, 0.005},
+        {1, {45}, 0.97, 0.97, 0.005},  {2, {45}, 0.96, 0.96, 0.005}, {5, {45}, 0.89, 0.90, 0.005},
+        {10, {45}, 0.6, 0.7, 0.05, 9},
+    };
+    std::map<int, double> levels;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Step);
+        SCOPED_TRACE(test.Degrees.front());
+        if (!levels.contains(test.Step))
+            levels[test.Step] = EventNear(PostStackPspi(PlaneLine({0}), test.Step).Samples(0, MiddleTrace),
+                                          VerticalTime(MiddleDepth), Interval)
+                                    .Height;
+        double least = 1e9, most = 0, off = 0;
+        for (const double degrees : test.Degrees) {
+            const Plane plane{degrees};
+            const JobOutput image = PostStackPspi(PlaneLine(plane), test.Step);
+            for (const int trace : {MiddleTrace - 16, MiddleTrace - 8, MiddleTrace}) {
+                const double expected = VerticalTime(plane.DepthAt(Easting(trace)));
+                Event event;
+                for (const double near : {expected - 10, expected, expected + 10}) {
+                    const Event found = EventNear(image.Samples(0, trace), near, Interval);
+                    if (found.Height > event.Height)
+                        event = found;
+                }
+                least = std::min(least, event.Height / levels[test.Step]);
+                most = std::max(most, event.Height / levels[test.Step]);
+                off = std::max(off, std::abs(event.Time - expected));
+            }
+        }
+        if (test.Rounding == 0) {
+            EXPECT_GE(least, test.Least);
+            EXPECT_LE(most, test.Most);
+        } else {
+            EXPECT_NEAR(least, test.Least, test.Rounding);
+            EXPECT_NEAR(most, test.Most, test.Rounding);
+        }
+        if (test.Off >= 0) {
+            EXPECT_NEAR(off, test.Off, 0.5);
         }
     }
 }

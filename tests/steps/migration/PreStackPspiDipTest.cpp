@@ -145,16 +145,19 @@ Level LevelAt(const TestData& image, const DipPlane& plane, int trace)
 
 // With a migration step of one sample, each plane's level over the level reflector's is what the
 // stationary phase of the offsets' continuation gives, within 0.02: about the cosine of the dip to the
-// power 1.5 at the point's depth, 0.95, 0.80 and 0.59 at 500 m. The half-offset axis is padded so that the
-// energy that continuation carries past the largest half-offset does not wrap round onto the smallest;
-// with a quarter of the offsets' span, a plane of 45 degrees came out 0.04 to 0.06 below.
+// power 1.5 at the point's depth; at 500 m the page's 0.95, 0.80 and 0.60, within its rounding. The
+// half-offset axis is padded so that the energy that continuation carries past the largest half-offset does
+// not wrap round onto the smallest; with a quarter of the offsets' span, a plane of 45 degrees came out 0.04
+// to 0.06 below.
 TEST(PreStackPspiDips, PlanesComeOutAtTheLevelThatGatheringTheOffsetsGives)
 {
     const double flat = LevelAt(Image(DipPlane{0}, 1), DipPlane{0}, 90).Height;
     const double flatLevel = StationaryLevel(DipPlane{0}, PlaneEasting);
+    const std::map<double, double> pageLevels = {{15, 0.95}, {30, 0.80}, {45, 0.60}};
     for (const double degrees : Dips) {
         const DipPlane plane{degrees};
         const TestData image = Image(plane, 1);
+        EXPECT_NEAR(LevelAt(image, plane, 90).Height / flat, pageLevels.at(degrees), 0.005) << degrees;
         for (const int trace : MeasuredTraces) {
             const Level level = LevelAt(image, plane, trace);
             EXPECT_LE(std::abs(level.Off), 1) << degrees << " degrees, trace " << trace;
@@ -166,18 +169,19 @@ TEST(PreStackPspiDips, PlanesComeOutAtTheLevelThatGatheringTheOffsetsGives)
 
 // With the default step of 10 samples, the images of a step's samples are interpolated between its top and
 // bottom, and a dipping plane loses more, most half-way down a step, where the plane's point at 500 m lies:
-// its page gives these levels over the level reflector's, held within 0.03.
+// its page gives the levels there over the level reflector's, and these at all three points are held
+// within their rounding.
 TEST(PreStackPspiDips, AStepOfTenSamplesLosesMoreOfASteepPlaneAsItsPageSays)
 {
     const std::map<double, std::vector<double>> pageLevels = {
-        {15, {0.96, 0.93, 0.91}}, {30, {0.84, 0.68, 0.75}}, {45, {0.66, 0.45, 0.55}}};
+        {15, {0.96, 0.93, 0.91}}, {30, {0.83, 0.68, 0.75}}, {45, {0.66, 0.45, 0.56}}};
     const double flat = LevelAt(Image(DipPlane{0}, 10), DipPlane{0}, 90).Height;
     for (const double degrees : Dips) {
         const DipPlane plane{degrees};
         const TestData image = Image(plane, 10);
         for (std::size_t k = 0; k < std::size(MeasuredTraces); ++k) {
             const Level level = LevelAt(image, plane, MeasuredTraces[k]);
-            EXPECT_NEAR(level.Height / flat, pageLevels.at(degrees)[k], 0.03)
+            EXPECT_NEAR(level.Height / flat, pageLevels.at(degrees)[k], 0.005)
                 << degrees << " degrees, trace " << MeasuredTraces[k];
         }
     }

@@ -165,8 +165,10 @@ TEST(PreStackPspiMigration, AFlatReflectorComesOutZeroPhaseAtTheScaleThePageGive
                         {"UseConstantVelocity", true},
                         {"ConstantVelocityValue", 2000},
                         {"UseAuxiliaryVelocityField", false}};
-    for (const auto& [cmps, offsets, height] : {std::tuple{41, 31, 98.0}, std::tuple{81, 31, 98.0},
-                                                std::tuple{161, 31, 98.0}, std::tuple{80, 61, 340.0}}) {
+    // The height within the page's rounding, but on the short line, whose quarter stands 10 % higher.
+    for (const auto& [cmps, offsets, height, within] :
+         {std::tuple{41, 31, 98.0, 10.0}, std::tuple{81, 31, 98.0, 0.5}, std::tuple{161, 31, 98.0, 0.5},
+          std::tuple{80, 61, 345.0, 2.5}}) {
         const TestData image =
             ImageOf(RequireCompleted(Migrate(FlatReflectorSlices(cmps, offsets, 20), time)));
         ASSERT_EQ(image.Records.size(), 1U);
@@ -175,7 +177,7 @@ TEST(PreStackPspiMigration, AFlatReflectorComesOutZeroPhaseAtTheScaleThePageGive
             const PeakPhase peak = PhaseAtPeak(samples);
             EXPECT_NEAR(peak.Sample, 100, 0.5) << cmps << " " << trace;
             EXPECT_NEAR(peak.Phase, 0, 10) << cmps << " " << trace;
-            EXPECT_NEAR(Envelope(samples)[100], height, 0.1 * height) << cmps << " " << trace;
+            EXPECT_NEAR(Envelope(samples)[100], height, within) << cmps << " " << trace;
         }
     }
 
@@ -185,5 +187,5 @@ TEST(PreStackPspiMigration, AFlatReflectorComesOutZeroPhaseAtTheScaleThePageGive
     const PeakPhase point =
         PhaseAtPeak(ImageOf(RequireCompleted(Migrate(DiffractorSlices(), band))).Samples(0, 80));
     EXPECT_NEAR(point.Sample, 125, 0.5);
-    EXPECT_NEAR(point.Phase, 45, 10);
+    EXPECT_NEAR(point.Phase, 45, 1);
 }

@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
 #include <numbers>
 
 using testing::HasSubstr;
@@ -191,8 +192,9 @@ TEST(KirchhoffPreStackWavelet, TheVelocityPanelAtTheTrueVelocityIsTheReflectorsW
                                             NumberLines({{1}, {1, 1, 2, 0, 0}, {0, 2000}, {4000, 2000}}))}});
     const JobOutput panels = RequireCompleted(job.Run());
     // Each input trace gives a trace at each velocity; the second is 2000 m/s. The panels' weight falls
-    // with the receiver leg's time, which narrows the aperture: at 400 ms the wavelet keeps some 18
-    // degrees (some 65 without the filter).
+    // with the receiver leg's time, which narrows the aperture: the wavelet keeps the turns that the page
+    // gives, some 16 degrees at 400 ms and 9 at 700 ms, within their rounding.
+    const std::map<double, double> pageTurns = {{400, 16}, {700, 9}};
     for (const int trace : {44, 48, 52}) {
         const SeismicTrace& panel = panels.Trace(0, 3 * trace + 1);
         ASSERT_EQ(panel.Header.Attribute, 2000);
@@ -200,7 +202,7 @@ TEST(KirchhoffPreStackWavelet, TheVelocityPanelAtTheTrueVelocityIsTheReflectorsW
             const std::span<const double> samples = panel.Samples();
             const Event event = EventNear(std::vector<double>(samples.begin(), samples.end()), t0, Interval);
             EXPECT_NEAR(event.Time, t0, 2) << "trace " << trace;
-            EXPECT_NEAR(event.Phase, 0, 25) << "trace " << trace << " at " << t0 << " ms";
+            EXPECT_NEAR(event.Phase, pageTurns.at(t0), 0.5) << "trace " << trace << " at " << t0 << " ms";
         }
     }
 }

@@ -232,6 +232,13 @@ TEST(FkFilter, AFlatEventKeepsTheShareOfItsHalf)
     EXPECT_GT(low, 0.2);
     EXPECT_LT(low, 0.3);
     EXPECT_NEAR(low + high, 1, 0.01);
+    // About a quarter and three quarters in the middle, and as much as 0.8 and 1.1 on the outermost traces,
+    // as the page says.
+    EXPECT_NEAR(low, 0.25, 0.01);
+    for (const int outermost : {0, traces - 1}) {
+        EXPECT_NEAR(Largest(positive, outermost, outermost + 1), 0.8, 0.05) << outermost;
+        EXPECT_NEAR(Largest(negative, outermost, outermost + 1), 1.1, 0.05) << outermost;
+    }
     for (const int trace : {0, 20, 48, 95}) {
         std::vector<double> sum = positive.Samples(0, trace);
         const std::vector<double> other = negative.Samples(0, trace);

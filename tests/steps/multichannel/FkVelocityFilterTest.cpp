@@ -149,6 +149,27 @@ TEST(FkVelocityFilter, ASingleSideTakesHalfOfAFlatEventAtAnyTraceCount)
     }
 }
 
+// Towards the record's sides a flat event outside a single-sided fan of 200 to 1500 m/s keeps more with the
+// pass filter: on the outermost traces of 12.5 m, 0.83 of it on 17 traces, 0.93 on 48 and all of it on 96,
+// and 0.87 with the reject filter, as the page says.
+TEST(FkVelocityFilter, TheOutermostTracesKeepWhatThePageSaysOfAFlatEvent)
+{
+    for (const int traces : {17, 48, 96}) {
+        const TestData flat = MakeGathers({.Traces = traces, .Samples = 500, .SampleInterval = 2},
+                                          [](auto&, double t) { return Ricker(t - 400); });
+        for (const int filterType : {0, 1}) {
+            const JobOutput output = RunStep<SbFKVelocityFilter>(flat, {{"SpecifyTraceSpacing", 1},
+                                                                        {"UserTraceSpacing", 12.5},
+                                                                        {"VelocityType", 1},
+                                                                        {"FilterType", filterType}});
+            const double kept = filterType == 0 ? 0.87 : traces == 17 ? 0.83 : traces == 48 ? 0.93 : 1.0;
+            for (const int outermost : {0, traces - 1})
+                EXPECT_NEAR(Largest(output, outermost, outermost + 1, 0, 500), kept, 0.005)
+                    << traces << " traces, filter " << filterType << ", trace " << outermost;
+        }
+    }
+}
+
 // A fan of 200 to 1500 m/s spreads what ends at a record's side along those velocities over the whole
 // record's time. On 17 traces of 12.5 m with events at 4000 m/s through the first and last traces, 800 m/s
 // on the outer twelve and flat ones at 20, 1000 and 1976 ms, the extension of half the traces left the

@@ -156,7 +156,7 @@ TEST(FxNoiseAttenuation, NoTraceGrowsAndOnlyTheEdgeTracesLoseHalfOfAPredictedEve
 
     const JobOutput flat = RunStep<SbFXNoiseAttenuation>(EdgeEvents(false));
     for (const int edge : {0, 95})
-        EXPECT_NEAR(Peak(flat, edge), 0.52, 0.01) << edge;
+        EXPECT_NEAR(Peak(flat, edge), 0.52, 0.005) << edge;
     for (int trace = 1; trace < 95; ++trace)
         EXPECT_NEAR(Peak(flat, trace), 0.99, 0.01) << trace;
 }

@@ -553,3 +553,56 @@ TEST(RadonDemultiple, AFlatPrimaryKeepsWhatThePageSaysAtTheNearestMiddleAndFarth
         EXPECT_NEAR(output.Samples(0, 23)[peak], 0.575, 0.005);
     }
 }
+
+// The Adaptive Radon Demultiple's page gives what its least-squares model takes of a flat 25 Hz Ricker
+// primary alone on 24 traces 100 m apart from 0 to 2300 m: what the nearest, the middle and the farthest
+// trace keep of its peak, and what it leaves within 200 ms of itself beyond its wavelet and further off, at
+// the defaults at any sampling, record length and time of the event, and with moveouts from -50 to 450 ms.
+TEST(AdaptiveRadonDemultiple, AFlatPrimaryKeepsWhatThePageSays)
+{
+    struct Case
+    {
+        double Interval, Length, Event;
+    };
+    for (const Case& model :
+         {Case{4, 2000, 1000}, Case{2, 2000, 1000}, Case{4, 1000, 500}, Case{4, 4000, 1000}}) {
+        SCOPED_TRACE(model.Interval);
+        SCOPED_TRACE(model.Length);
+        const int samples = static_cast<int>(model.Length / model.Interval);
+        const TestData input = MakeGathers(
+            {.Traces = 24,
+             .Samples = samples,
+             .SampleInterval = static_cast<float>(model.Interval),
+             .OffsetInterval = 100},
+            [&](const TraceHeaderValues&, double time) { return Ricker(time - model.Event, 25); });
+        for (const bool fitted : {false, true}) {
+            const JobOutput output =
+                fitted ? RunStep<SbAdaptiveRadonDemultiple>(input, {{"MinMoveout", -50}, {"MaxMoveout", 450}})
+                       : RunStep<SbAdaptiveRadonDemultiple>(input);
+            const auto peak = static_cast<int>(std::lround(model.Event / model.Interval));
+            double near = 0, far = 0;
+            for (int trace = 0; trace < 24; ++trace) {
+                const std::vector<double> out = output.Samples(0, trace);
+                for (int j = 0; j < samples; ++j) {
+                    const double from = std::abs(model.Interval * j - model.Event);
+                    if (from <= 50)
+                        continue;
+                    if (from <= 200 && trace >= 12)
+                        near = std::max(near, std::abs(out[static_cast<std::size_t>(j)]));
+                    if (from > 200)
+                        far = std::max(far, std::abs(out[static_cast<std::size_t>(j)]));
+                }
+            }
+            if (fitted) {
+                EXPECT_NEAR(output.Samples(0, 0)[peak], 0.96, 0.005);
+                EXPECT_NEAR(output.Samples(0, 23)[peak], 0.65, 0.005);
+                continue;
+            }
+            EXPECT_NEAR(output.Samples(0, 0)[peak], 0.75, 0.005);
+            EXPECT_NEAR(output.Samples(0, 12)[peak], 0.41, 0.005);
+            EXPECT_NEAR(output.Samples(0, 23)[peak], 0.21, 0.005);
+            EXPECT_NEAR(near, 0.05, 0.005);
+            EXPECT_NEAR(far, 0.007, 0.0005);
+        }
+    }
+}

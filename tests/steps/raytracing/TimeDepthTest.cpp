@@ -142,10 +142,11 @@ TEST(TimeDepth, TheSmoothModePutsAReflectorInsideALayerShallowAndTheBlockyModeAt
         double Shallower, Deeper; ///< m
         double Within;            ///< m
     };
-    // The smooth mode's average velocities are 2250 and 2750 m/s at the reflectors' times, 600 and 1000 ms.
+    // The smooth mode's average velocities are 2250 and 2750 m/s at the reflectors' times, 600 and 1000 ms,
+    // which put them at 675 and 1375 m, output samples of their own.
     // The blocky mode's first sample lies one sample deep, and its velocities are smoothed over 10
     // samples: it holds to 10 m, a little over an input sample, 4 ms, which is 8 m in the third layer.
-    for (const Case c : {Case{false, 675, 1375, 5}, Case{true, 700, 1400, 10}}) {
+    for (const Case c : {Case{false, 675, 1375, 2.5}, Case{true, 700, 1400, 10}}) {
         TestJob job;
         job.Input(input).Then<SbTimeDepth>({{"UseCardVelocity", true},
                                             {"UseBlockyVelocities", c.Blocky},

@@ -205,8 +205,9 @@ TEST(VspTraveltimes, AnOffsetPickMadeVerticalAlongTheStraightRayIsEarlyBelowTheF
 {
     struct Case
     {
-        double Offset, LeastEarly, MostEarly; // ms, below the first layer
-    } const cases[] = {{300, 0.5, 0.8}, {500, 1.5, 2.1}, {1200, 8, 14}};
+        double Offset, LeastEarly, MostEarly; // ms, below the first layer; a LeastEarly < 0 is not given
+        double Rounding;                      // of the page's figures
+    } const cases[] = {{300, -1, 0.8, 0.05}, {500, 1.5, 2.1, 0.05}, {1200, 8, 14, 0.5}};
     for (const Case& c : cases) {
         const TestData input = VspRecords(1, 15, 100, 500).Change([&](SeismicTrace& trace) {
             trace.Header.Offset = static_cast<float>(c.Offset);
@@ -229,8 +230,10 @@ TEST(VspTraveltimes, AnOffsetPickMadeVerticalAlongTheStraightRayIsEarlyBelowTheF
             least = std::min(least, early);
             most = std::max(most, early);
         }
-        EXPECT_GE(least, c.LeastEarly - 0.05) << c.Offset;
-        EXPECT_LE(most, c.MostEarly + 0.05) << c.Offset;
-        EXPECT_GT(most, c.MostEarly - 0.1) << c.Offset;
+        // The page's range is the least and the most that it rounds.
+        if (c.LeastEarly >= 0) {
+            EXPECT_NEAR(least, c.LeastEarly, c.Rounding) << c.Offset;
+        }
+        EXPECT_NEAR(most, c.MostEarly, c.Rounding) << c.Offset;
     }
 }
