@@ -304,6 +304,20 @@ TEST_F(HostileInput, AFileThatAJobReadsIsRefusedWhereItIsNoRegularFile)
         .Then<SbSeismicFile>({{"FileName", "in.sgy"}})
         .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
     const QString flow = Flow("copy.xml");
+
+    // A pipe or a device where an input's index belongs: the index is neither read nor rebuilt over it.
+    const QString index = Seismic("in.indx");
+    const QString keptIndex = index + ".kept";
+    ASSERT_TRUE(QFile::rename(index, keptIndex));
+    for (const Odd odd : {Odd::Pipe, Odd::Device}) {
+        SCOPED_TRACE(OddName(odd));
+        if (!Make(odd, index))
+            continue;
+        ExpectRefused(flow, {"in.indx", KindWords(odd)});
+        QFile::remove(index);
+    }
+    ASSERT_TRUE(QFile::rename(keptIndex, index));
+
     const QString survey = job.Project->GetSurveyFile();
     const QString kept = survey + ".kept";
     ASSERT_TRUE(QFile::rename(survey, kept));

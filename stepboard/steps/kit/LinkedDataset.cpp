@@ -79,6 +79,12 @@ QString LinkedTimesObjection(const DatasetDescription& linked, const DatasetDesc
     const auto ms = [](float value) { return static_cast<double>(value); };
     if (times == LinkedTimes::Own)
         return {};
+    if (times == LinkedTimes::ReachingZero)
+        return linked.StartValue <= microsecond
+                   ? QString()
+                   : QString("the traces of %1, start at %2, and the step takes their values from 0 on")
+                         .arg(named)
+                         .arg(ms(linked.StartValue));
     if (times == LinkedTimes::FromZero)
         return linked.StartValue == 0
                    ? QString()
@@ -144,10 +150,11 @@ bool LinkedDataset::Open(SbProcessingStep& step, const AuxiliaryPort& port, cons
             QString("%1, linked to its \"%2\" port").arg(Printable(dataset->DataFileName()), port.Label);
         // A step that makes its own data has no time axis to judge them against.
         LinkedTimes times = options.Times.value_or(TimesOf(matching));
-        if (!step.NeedsInputRecord() && times != LinkedTimes::FromZero)
+        const bool ownAxis = times == LinkedTimes::FromZero || times == LinkedTimes::ReachingZero;
+        if (!step.NeedsInputRecord() && !ownAxis)
             times = LinkedTimes::Own;
         // Of an axis of their own that starts at 0, the data's axis says nothing.
-        const bool againstData = times != LinkedTimes::Own && times != LinkedTimes::FromZero;
+        const bool againstData = times != LinkedTimes::Own && !ownAxis;
         if (const QString objection =
                 times == LinkedTimes::Own
                     ? QString()

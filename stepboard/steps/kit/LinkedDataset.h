@@ -35,6 +35,9 @@ enum class LinkedTimes {
     /// On an axis of their own whose first sample the step takes at 0: depths from the surface, frequencies
     /// from 0 Hz.
     FromZero,
+    /// On an axis of their own that reaches back to 0 or before it, as depths from above the surface: the
+    /// step reads each value from 0 on at its place on that axis.
+    ReachingZero,
 };
 
 /// How the port's matching reads its dataset's samples, unless the step says otherwise.

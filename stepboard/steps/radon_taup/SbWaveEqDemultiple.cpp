@@ -34,7 +34,9 @@ const StepInfo SbWaveEqDemultiple::Info{
         "<ol><li><b>Velocity-field File</b>: a velocity field of the line in depth, as a SEG-Y dataset of one "
         "record whose traces are lateral positions along the line (their CMP northing or easting, and the "
         "dataset's CMP interval, give their spacing) and whose samples are interval velocities in m/s at "
-        "depths of one sample interval each, from the sea surface down well below the sea bottom. The water "
+        "depths of one sample interval each, from the sea surface (or above it, as a field made from the "
+        "shots starts at their highest source or receiver; the step reads each depth from 0 on at its place "
+        "on the field's axis) down well below the sea bottom. The water "
         "layer above the sea bottom must hold the water's velocity, and the field must reach past every "
         "receiver of the line, half a spread beyond its first and last CMPs (Create Velocity Field's "
         "ExtendVelocityField, on the shots themselves as its geometry). Create Velocity Field's "
@@ -387,21 +389,53 @@ std::unique_ptr<DatasetWriter> SbWaveEqDemultiple::TablesWriter(OutputFile& file
     return writer;
 }
 
+// A field made in depth may start above the sea surface (at the highest source or receiver): its values
+// are taken from depth 0 on, each read at its place on the field's own axis, a field interval apart.
+std::vector<float> SbWaveEqDemultiple::VelocitiesFromTheSurface(const SeismicRecord& field) const
+{
+    const int samples = m_velocity->SamplesPerTrace;
+    const double interval = m_velocity->SampleInterval;
+    const double lead = samples > 0 && interval > 0 ? -double{m_velocity->StartValue} / interval : 0;
+    const int depths =
+        samples > 0 ? std::max(0, static_cast<int>(std::floor(samples - 1 - lead + 1e-6)) + 1) : 0;
+    std::vector<float> velocities(static_cast<std::size_t>(field.TraceCount()) *
+                                  static_cast<std::size_t>(depths));
+    std::vector<float> trace(static_cast<std::size_t>(samples));
+    for (int t = 0; t < field.TraceCount(); ++t) {
+        field[t].GetSampleRange(std::span(trace), 0);
+        for (int depth = 0; depth < depths; ++depth) {
+            const double place = lead + depth;
+            const int below = std::min(static_cast<int>(std::floor(place)), samples - 1);
+            const double part = place - below;
+            const float upper = trace[static_cast<std::size_t>(below)];
+            const float value =
+                part > 0 && below + 1 < samples
+                    ? static_cast<float>(upper + part * (trace[static_cast<std::size_t>(below) + 1] - upper))
+                    : upper;
+            velocities[static_cast<std::size_t>(t) * static_cast<std::size_t>(depths) +
+                       static_cast<std::size_t>(depth)] = value;
+        }
+    }
+    return velocities;
+}
+
 bool SbWaveEqDemultiple::ComputeTables()
 {
     Console()->Message(
         "\t Computing ray tracing for current velocity model. Depending on the data size, this may take a while.",
         Qt::black);
     if (!OpenedAndLinked(
-            *this, m_velocity.Open(*this, VelocityPort, {.Times = LinkedTimes::FromZero}), m_velocity,
+            *this, m_velocity.Open(*this, VelocityPort, {.Times = LinkedTimes::ReachingZero}), m_velocity,
             "\t To compute Ray Tracing please use an Auxiliary Velocity Field file. Please correect "
             "and resubmit."))
         return false;
     const SeismicRecord* field = m_velocity.Read(*this, 1);
     if (!field)
         return false;
-    const int depths = m_velocity->SamplesPerTrace;
     const float depthInterval = m_velocity->SampleInterval;
+    const std::vector<float> velocities = VelocitiesFromTheSurface(*field);
+    const int depths =
+        field->TraceCount() > 0 ? static_cast<int>(velocities.size()) / field->TraceCount() : 0;
     const int laterals = field->TraceCount();
     if (laterals < 3 || depths < 3)
         return Banner(
@@ -415,10 +449,6 @@ bool SbWaveEqDemultiple::ComputeTables()
     if (!LateralIntervalOf(*field, lateralInterval))
         return false;
 
-    std::vector<float> velocities(static_cast<std::size_t>(laterals) * static_cast<std::size_t>(depths));
-    for (int trace = 0; trace < laterals; ++trace)
-        (*field)[trace].GetSampleRange(
-            std::span(velocities).subspan(static_cast<std::size_t>(trace) * depths, depths), 0);
     if (!std::ranges::all_of(velocities, [](float v) { return v > 0 && std::isfinite(v); }))
         return Refuse(
             QString("the velocity field %1 holds velocities of 0 or below").arg(m_velocity.Named()));

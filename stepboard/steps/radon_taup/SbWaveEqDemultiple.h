@@ -69,6 +69,7 @@ private:
     void Describe(ParameterTable& table) override;
     bool Banner(int stars, const QStringList& lines) const;
     bool OpenTables();
+    std::vector<float> VelocitiesFromTheSurface(const SeismicRecord& field) const;
     bool ComputeTables();
     bool LateralIntervalOf(const SeismicRecord& field, float& interval);
     std::unique_ptr<DatasetWriter> TablesWriter(OutputFile& file);

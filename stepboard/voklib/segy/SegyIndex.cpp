@@ -132,6 +132,9 @@ IndexCheck SegyIndex::Check(const QString& path)
     if (!file.ReadHeader(VokConsole::Silent(), indexPath)) {
         if (file.Version > 0 && file.Version < OldestUsableVersion)
             return {.State = IndexState::Old};
+        // A pipe or a device in the index's place is not ours to replace either: its reading says what it is.
+        if (!NotARegularFile(indexPath).isEmpty())
+            return {.State = IndexState::Unreadable};
         // One that does not even hold its signature is cut short too; a file of another kind, or of a later
         // release, is not ours to replace.
         const std::optional<int> version = SegyIndexFile::SignatureVersion(indexPath);

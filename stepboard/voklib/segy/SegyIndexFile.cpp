@@ -142,7 +142,7 @@ bool SegyIndexFile::ReadHeader(VokConsole* console, const QString& path)
 std::optional<int> SegyIndexFile::SignatureVersion(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!NotARegularFile(path).isEmpty() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
     QDataStream stream(&file);
     qint32 type = 0, version = 0;
@@ -382,6 +382,8 @@ bool SegyIndexFile::CheckEnds(const QFile& file) const
 std::optional<QString> SegyIndexFile::RowDamage(const QString& path) const
 {
     QFile file(path);
+    if (const QString odd = NotARegularFile(path); !odd.isEmpty())
+        return odd;
     if (!file.open(QIODevice::ReadOnly))
         return QString("it cannot be opened");
     const int traceCount = Properties.Description.TotalTraces;
@@ -570,6 +572,9 @@ bool SegyIndexFile::LeaveRowsIn(const QString& path)
 
 bool SegyIndexFile::ReadFileHeader(VokConsole* console, QFile& file, QDataStream& stream)
 {
+    // A pipe or a device in the index's place would hold the job in its opening.
+    if (const QString odd = NotARegularFile(file.fileName()); !odd.isEmpty())
+        return console->Fail(QString("error opening index file: %1.").arg(odd), true);
     if (!file.open(QIODevice::ReadOnly))
         return console->Fail("error opening index file.", true);
     if (!ReadSignature(console, stream, IndexFileType, "segy index", Version))

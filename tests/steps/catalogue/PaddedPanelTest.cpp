@@ -1595,9 +1595,9 @@ const std::vector<FoundOff> KeptByTheirPages{
     {644,
      "with the inverse, the stack beyond its extension's cut at the input's length: on 17 traces up to 0.44 "
      "off with SplitSpread off, 0.35 with UseVelocityRange on, and at its row's setting 0.06 at the last "
-     "traces of 257",
-     "With UseVelocityRange on, a MinVelocity of 40 moves an event",
-     "UseVelocityRange on, 17 traces of 2 ms from 0 ms"},
+     "traces of 257; and at a MinLiveTraces of 256, inside its range, a record of fewer live traces passes "
+     "over without traces",
+     "With UseVelocityRange on, a MinVelocity of 40 moves an event", "MinLiveTraces at 256 inside its range"},
     {645, "on 17 traces, up to 0.31 off at the last trace, and FilterRegion's offsets",
      "two neighbours lie three eighths of the trace spacing apart"},
     {901, "at its row's setting on 17 traces of 8 ms from 0 ms, 0.06 off near the record's end",
