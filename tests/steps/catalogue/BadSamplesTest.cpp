@@ -80,19 +80,6 @@ void ExpectSameRecords(const JobOutput& output, const JobOutput& expected)
     }
 }
 
-/// Every processing step that runs between two others: the datasets' own steps read and write files, and
-/// are held below as the head of a flow.
-std::vector<int> ProcessingSteps()
-{
-    std::vector<int> codes;
-    for (const int code : BuiltInSteps().Codes()) {
-        const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
-        if (step->IsProcessingStep() && !step->GetInfo().Dataset)
-            codes.push_back(code);
-    }
-    return codes;
-}
-
 class BadSamples : public testing::TestWithParam<int>
 {};
 

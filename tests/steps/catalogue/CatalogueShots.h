@@ -1,6 +1,7 @@
 // The shot gathers that the catalogue's tests of single steps run their jobs on.
 #pragma once
 
+#include "steps/catalogue/Catalogue.h"
 #include "support/flow/TestData.h"
 
 #include <set>
@@ -34,4 +35,17 @@ inline TestData OneTraceRecords(int records = 2)
                                   });
     traces.UpdateDescription();
     return traces;
+}
+
+/// Every processing step that runs between two others: the datasets' own steps read and write files, and
+/// are held as the head of a flow.
+inline std::vector<int> ProcessingSteps()
+{
+    std::vector<int> codes;
+    for (const int code : BuiltInSteps().Codes()) {
+        const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
+        if (step->IsProcessingStep() && !step->GetInfo().Dataset)
+            codes.push_back(code);
+    }
+    return codes;
 }

@@ -330,11 +330,8 @@ std::string FirstError(const std::string& console)
 std::vector<Case> Cases()
 {
     std::vector<Case> cases;
-    for (const int code : BuiltInSteps().Codes()) {
-        const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
-        if (step->IsProcessingStep() && !step->GetInfo().Dataset)
-            cases.push_back({code, {}, {}});
-    }
+    for (const int code : ProcessingSteps())
+        cases.push_back({code, {}, {}});
     cases.insert(cases.end(), std::begin(Settled), std::end(Settled));
     // Every row of a header key, set to each integer word: those that the step writes a measure into.
     const std::size_t steps = cases.size();

@@ -64,17 +64,6 @@ Census RunAt(int code, int workers)
     return {workers, output.Completed(), looks, census.LooksAbove(workers), census.PeakComputing()};
 }
 
-std::vector<int> ProcessingSteps()
-{
-    std::vector<int> codes;
-    for (const int code : BuiltInSteps().Codes()) {
-        const std::unique_ptr<KajStep> step = BuiltInSteps().Make(code);
-        if (step->IsProcessingStep() && !step->GetInfo().Dataset)
-            codes.push_back(code);
-    }
-    return codes;
-}
-
 class WorkerThreads : public testing::TestWithParam<int>
 {};
 

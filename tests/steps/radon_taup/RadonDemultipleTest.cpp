@@ -525,29 +525,42 @@ TEST(AdaptiveRadonDemultiple, GivesARecordWhoseVelocitiesReachLittleWhatItGivesI
     }
 }
 
+namespace {
+
+/// A model of the pages of both Radon demultiples: a flat 25 Hz Ricker event alone on 24 traces 100 m apart
+/// from 0 to 2300 m, at two samplings, three record lengths and two times of the event.
+struct FlatPrimary
+{
+    double Interval, Length, Event;
+
+    int Samples() const { return static_cast<int>(Length / Interval); }
+    int Peak() const { return static_cast<int>(std::lround(Event / Interval)); }
+    TestData Gather() const
+    {
+        return MakeGathers(
+            {.Traces = 24,
+             .Samples = Samples(),
+             .SampleInterval = static_cast<float>(Interval),
+             .OffsetInterval = 100},
+            [this](const TraceHeaderValues&, double time) { return Ricker(time - Event, 25); });
+    }
+};
+
+constexpr FlatPrimary FlatPrimaries[] = {{4, 2000, 1000}, {2, 2000, 1000}, {4, 1000, 500}, {4, 4000, 1000}};
+
+} // namespace
+
 // The page's model of what a least-squares model costs a flat primary at the gather's edges: a flat 25 Hz
 // Ricker event alone on 24 traces 100 m apart from 0 to 2300 m, at the defaults. What the nearest, the
 // middle and the farthest trace keep of its peak does not depend on the sampling, the record's length or
 // the event's time.
 TEST(RadonDemultiple, AFlatPrimaryKeepsWhatThePageSaysAtTheNearestMiddleAndFarthestTraces)
 {
-    struct Case
-    {
-        double Interval, Length, Event;
-    };
-    for (const Case& model :
-         {Case{4, 2000, 1000}, Case{2, 2000, 1000}, Case{4, 1000, 500}, Case{4, 4000, 1000}}) {
+    for (const FlatPrimary& model : FlatPrimaries) {
         SCOPED_TRACE(model.Interval);
         SCOPED_TRACE(model.Length);
-        const int samples = static_cast<int>(model.Length / model.Interval);
-        TestData input = MakeGathers(
-            {.Traces = 24,
-             .Samples = samples,
-             .SampleInterval = static_cast<float>(model.Interval),
-             .OffsetInterval = 100},
-            [&](const TraceHeaderValues&, double time) { return Ricker(time - model.Event, 25); });
-        const JobOutput output = RunStep<SbRadonDemultiple>(input);
-        const auto peak = static_cast<int>(std::lround(model.Event / model.Interval));
+        const JobOutput output = RunStep<SbRadonDemultiple>(model.Gather());
+        const int peak = model.Peak();
         EXPECT_NEAR(output.Samples(0, 0)[peak], 0.83, 0.005);
         EXPECT_NEAR(output.Samples(0, 11)[peak], 1.0, 0.005);
         EXPECT_NEAR(output.Samples(0, 23)[peak], 0.575, 0.005);
@@ -560,26 +573,16 @@ TEST(RadonDemultiple, AFlatPrimaryKeepsWhatThePageSaysAtTheNearestMiddleAndFarth
 // the defaults at any sampling, record length and time of the event, and with moveouts from -50 to 450 ms.
 TEST(AdaptiveRadonDemultiple, AFlatPrimaryKeepsWhatThePageSays)
 {
-    struct Case
-    {
-        double Interval, Length, Event;
-    };
-    for (const Case& model :
-         {Case{4, 2000, 1000}, Case{2, 2000, 1000}, Case{4, 1000, 500}, Case{4, 4000, 1000}}) {
+    for (const FlatPrimary& model : FlatPrimaries) {
         SCOPED_TRACE(model.Interval);
         SCOPED_TRACE(model.Length);
-        const int samples = static_cast<int>(model.Length / model.Interval);
-        const TestData input = MakeGathers(
-            {.Traces = 24,
-             .Samples = samples,
-             .SampleInterval = static_cast<float>(model.Interval),
-             .OffsetInterval = 100},
-            [&](const TraceHeaderValues&, double time) { return Ricker(time - model.Event, 25); });
+        const int samples = model.Samples();
+        const TestData input = model.Gather();
         for (const bool fitted : {false, true}) {
             const JobOutput output =
                 fitted ? RunStep<SbAdaptiveRadonDemultiple>(input, {{"MinMoveout", -50}, {"MaxMoveout", 450}})
                        : RunStep<SbAdaptiveRadonDemultiple>(input);
-            const auto peak = static_cast<int>(std::lround(model.Event / model.Interval));
+            const int peak = model.Peak();
             double near = 0, far = 0;
             for (int trace = 0; trace < 24; ++trace) {
                 const std::vector<double> out = output.Samples(0, trace);
