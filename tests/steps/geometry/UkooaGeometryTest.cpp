@@ -110,9 +110,11 @@ TEST(UkooaGeometry, ANameAloneCountsFromTheSurveyFolderAndARefusalNamesThePathTr
         EXPECT_TRUE(output.Failed());
         EXPECT_THAT(
             output.Console,
-            HasSubstr(QString("file name is unassigned or invalid.  Correct and resubmit. It names %1: it does not exist.")
-                          .arg(elsewhere.Project.Path("Survey/nav.p190"))
-                          .toStdString()));
+            HasSubstr(
+                QString(
+                    "file name is unassigned or invalid.  Correct and resubmit. It names %1: it does not exist.")
+                    .arg(elsewhere.Project.Path("Survey/nav.p190"))
+                    .toStdString()));
     }
 }
 
