@@ -687,6 +687,14 @@ const SettingFoundOff SettingsKeptByTheirPages[] = {
      "OutputEnergyTrace on, its smoothed energy ratio over the last smoothing length of the traces from "
      "-100 ms: 0.016 of the peak where the reference holds nothing at 1856 ms, up to 0.03 off",
      "the smoothing takes its windows from the last whole window of the trace"},
+    {2304,
+     "Window1Length at 7.9 ms, inside its range: up to 0.12 off at +500 ms, within the operator's reach of "
+     "the traces' start",
+     "the traces recorded from 500 ms instead of 0 come out up to 0.12"},
+    {2306,
+     "Window1Length at 7.9 ms, inside its range: up to 0.48 off at +500 ms, within the operator's reach of "
+     "the traces' start",
+     "and up to 0.48 at 588 ms with the operator designed from the whole record"},
     {2303, "Window1Length at 0, up to 0.16 off at +500 ms",
      "A gate that holds none of the trace is moved into"},
     {2309, "Window1Length at 0, up to 0.38 off at +500 ms",
@@ -700,8 +708,6 @@ const std::vector<SettingFoundOff> SettingsNotYetMended{
     {2011, "FirstVelocity at 11.4 m/s, inside its range: up to 0.09 off at +500 ms, from the traces' start"},
     {2016,
      "ConstantVelocityValue at 131 m/s, inside its range: up to 0.12 off at +500 ms, from the traces' start"},
-    {2304, "Window1Length at 7.9 ms, inside its range: up to 0.12 off at +500 ms"},
-    {2306, "Window1Length at 7.9 ms, inside its range: up to 0.48 off at +500 ms"},
 };
 
 const SettingFoundOff* SettingFoundOffAt(int code)
