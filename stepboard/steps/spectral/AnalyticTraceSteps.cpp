@@ -92,16 +92,18 @@ bool AnalyticTraceStep::InitializeJob(SeismicRecord*, SeismicRecord*)
 }
 
 // The window's times on the trace's axis, and a transform that holds it. Where the window reaches beyond
-// the trace, it takes zeros there, as many as the window holds samples in the trace at most: the analytic
-// trace, its differences and its smoothing see at the trace's ends what they see on the same trace padded
-// with zeros.
+// the trace, it takes zeros there up to the row's time, as many as the trace or the window holds samples
+// at most: the analytic trace, its differences and its smoothing see at the trace's ends what they see on
+// the same trace padded with zeros. A window of a few samples at the trace's end takes as many zeros as a
+// trace's length, since its analytic trace over a transform of a few samples alone differs from the padded
+// trace's.
 void AnalyticTraceStep::PlaceWindow(const TraceAxis& axis)
 {
     m_windowAxis = axis;
     m_window = axis.Between(ProcessingStartTime, ProcessingEndTime);
     const int base = m_transformOver == TransformOver::Trace ? axis.Samples : m_window.Length;
     const int room = std::max((numerics::LongestPfaLength - base) / 2, 0);
-    const int reach = std::min(m_window.Length, room);
+    const int reach = std::min(std::max(m_window.Length, axis.Samples), room);
     // A time far off the trace gives a sample number at the ends of an int: the differences are taken wider.
     const std::int64_t first = axis.SampleAtOrBefore(ProcessingStartTime);
     const std::int64_t end = axis.SampleAtOrBefore(ProcessingEndTime);

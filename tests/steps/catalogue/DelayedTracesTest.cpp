@@ -667,6 +667,10 @@ struct SettingFoundOff
 };
 
 const SettingFoundOff SettingsKeptByTheirPages[] = {
+    {101,
+     "MoveoutVelocity at 19.1 and 366 m/s, inside its range: up to 0.39 off at -100 ms and 0.13 at +500 ms, "
+     "where its moveout carries windows past the traces' ends",
+     "the traces recorded from 500 ms later or 100 ms earlier are measured over other samples"},
     {111, "UseNormalization on, up to 0.07 off at -100 ms",
      "scales the gain curve to an RMS of 1 over the trace's own samples"},
     {623, "DoAGC on, up to 0.04 off at the spike 96 ms before the end of the traces from -100 ms",
@@ -683,6 +687,14 @@ const SettingFoundOff SettingsKeptByTheirPages[] = {
      "OutputEnergyTrace on, its smoothed energy ratio over the last smoothing length of the traces from "
      "-100 ms: 0.016 of the peak where the reference holds nothing at 1856 ms, up to 0.03 off",
      "the smoothing takes its windows from the last whole window of the trace"},
+    {2304,
+     "Window1Length at 7.9 ms, inside its range: up to 0.12 off at +500 ms, within the operator's reach of "
+     "the traces' start",
+     "the traces recorded from 500 ms instead of 0 come out up to 0.12"},
+    {2306,
+     "Window1Length at 7.9 ms, inside its range: up to 0.48 off at +500 ms, within the operator's reach of "
+     "the traces' start",
+     "and up to 0.48 at 588 ms with the operator designed from the whole record"},
     {2303, "Window1Length at 0, up to 0.16 off at +500 ms",
      "A gate that holds none of the trace is moved into"},
     {2309, "Window1Length at 0, up to 0.38 off at +500 ms",
@@ -692,16 +704,10 @@ const SettingFoundOff SettingsKeptByTheirPages[] = {
 /// Steps found off at some of their settings that are not mended yet: each is to be mended, or given its
 /// reason on its page.
 const std::vector<SettingFoundOff> SettingsNotYetMended{
-    {101,
-     "MoveoutVelocity at 19.1 and 366 m/s, inside its range: up to 0.39 off at -100 ms and 0.13 at +500 ms, "
-     "where its moveout carries windows past the traces' ends"},
-    {902, "Increment at 3.333, inside its range: its output's samples at other times at +500 ms"},
     {911, "FreqHighCut at 6.3 Hz, inside its range: up to 0.63 off at -100 ms"},
     {2011, "FirstVelocity at 11.4 m/s, inside its range: up to 0.09 off at +500 ms, from the traces' start"},
     {2016,
      "ConstantVelocityValue at 131 m/s, inside its range: up to 0.12 off at +500 ms, from the traces' start"},
-    {2304, "Window1Length at 7.9 ms, inside its range: up to 0.12 off at +500 ms"},
-    {2306, "Window1Length at 7.9 ms, inside its range: up to 0.48 off at +500 ms"},
 };
 
 const SettingFoundOff* SettingFoundOffAt(int code)
@@ -723,6 +729,22 @@ AxisJudgement JudgedFromTheDrawnStart(const Walked& walked, const StepSetting& s
     const auto given = std::ranges::find(walked.Parameters, setting.Name, &Setting::Name);
     if (given != walked.Parameters.end() && given->Value.toDouble() == judgement.From)
         judgement.From = value.toDouble();
+    return judgement;
+}
+
+/// A setting that samples the output at another interval than the shots' (a depth step) makes traces as many
+/// samples long reach elsewhere: the row's span ends where the undelayed output's traces end.
+AxisJudgement EndedWithTheReference(AxisJudgement judgement, const TestData& reference)
+{
+    for (const SeismicRecord& record : reference.Records)
+        for (int trace = 0; trace < record.TraceCount(); ++trace) {
+            const TraceHeaderValues& header = record[trace].Header;
+            if (header.SampleInterval == DelayedShots::SampleInterval || record[trace].SampleCount() < 1)
+                continue;
+            judgement.To =
+                std::min(judgement.To, static_cast<double>(header.StartTime) +
+                                           (record[trace].SampleCount() - 1) * header.SampleInterval);
+        }
     return judgement;
 }
 
@@ -786,7 +808,7 @@ TEST_P(EverySettingOnDelayedTraces, GivesTheSameSamplesAtTheSameTraceTimes)
             findings.push_back(at + "its records are shorter than every delay, and nothing is compared");
             continue;
         }
-        const AxisJudgement& judgement = *judged;
+        const AxisJudgement judgement = EndedWithTheReference(*judged, reference);
         if (const std::string off = DifferencesAtTraceTimes(reference, delayed, judgement); !off.empty())
             findings.push_back(at + off + "; up to " +
                                std::to_string(LargestDifference(reference, delayed, judgement)) +

@@ -1669,9 +1669,6 @@ const std::vector<FoundOff> NotYetMended{
     {1103,
      "TaperLength at 256 samples, inside its range, on 17 traces of 2 ms from -100 ms: 0.47 off at trace 8, "
      "766 ms, where the mute lies past the trace's end and the padded record ramps towards it"},
-    {1908,
-     "ProcessingStartTime near the trace's end, on 17 traces of 1 ms from 0 ms: 0.030 off at the trace's last "
-     "sample, at the trace a hundred times as strong"},
     {1601,
      "MotherWaveletFrequency at 5.04 Hz, inside its range, with other rows of the wavelet: up to 0.083 off "
      "near a window's start near the trace's end, and 0.041 at the first sample of a record from 1500 ms",
