@@ -1666,9 +1666,6 @@ const std::vector<FoundOff> NotYetMended{
     {1002,
      "ConstantGamma at 0.667, inside its range, with ApplyStretchMute off (and UseConstantVelocity off or "
      "ApplyInverseNMO on): up to 1.1 off the padded record on 17 traces"},
-    {1103,
-     "TaperLength at 256 samples, inside its range, on 17 traces of 2 ms from -100 ms: 0.47 off at trace 8, "
-     "766 ms, where the mute lies past the trace's end and the padded record ramps towards it"},
     {1908,
      "ProcessingStartTime near the trace's end, on 17 traces of 1 ms from 0 ms: 0.030 off at the trace's last "
      "sample, at the trace a hundred times as strong"},
