@@ -1375,7 +1375,8 @@ Outputs CrossedTraces(Fixtures fixture, const JobOutput& own, const JobOutput& p
 Distance CrossedDistance(const Outputs& outputs)
 {
     // The trace a hundred times as strong is held to its own peak, the others to theirs, so that it hides
-    // nothing of them.
+    // nothing of them; never to less than theirs, so that where the padded record leaves it only the
+    // rounding of what moved out of the record, that rounding is not taken for its peak.
     double peak = 0, strongPeak = 0;
     for (const auto& [place, samples] : outputs.Padded)
         for (const double sample : samples)
@@ -1383,8 +1384,7 @@ Distance CrossedDistance(const Outputs& outputs)
                 std::max(place.second == CrossedStrongTrace ? strongPeak : peak, std::abs(sample));
     if (!(peak > 1e-6))
         peak = std::max(strongPeak, 1.0);
-    if (!(strongPeak > 1e-6))
-        strongPeak = peak;
+    strongPeak = std::max(strongPeak, peak);
     const auto at = [&](int trace, std::size_t sample) {
         std::ostringstream text;
         text << "trace " << trace << ", " << outputs.Start + static_cast<double>(sample) * outputs.Interval
@@ -1657,9 +1657,6 @@ const std::vector<FoundOff> NotYetMended{
     {617,
      "WindowSamples at 256, inside its range, on 17 traces of 1 ms from 0 ms: 0.11 off at trace 2, 122 ms, "
      "inside the row's edges"},
-    {2307,
-     "TimeShift of the whole trace: 1 off at the trace a hundred times as strong, held to its own peak, on "
-     "records of 1, 4 and 8 ms"},
     {909,
      "BackgroundVelocity at 11.4 m/s, inside its range: 0.046 to 0.055 off at the trace's last samples, where "
      "the record padded after its end gives the migration room"},
