@@ -1651,9 +1651,6 @@ const std::vector<FoundOff> KeptByTheirPages{
 
 /// Steps found off that are not mended yet: each is to be mended, or given its reason on its page.
 const std::vector<FoundOff> NotYetMended{
-    {509,
-     "VarianceLimit at 1.333, inside its range, on 17 traces of 8 ms from -100 ms: 0.91 off at trace 0, -84 "
-     "ms, beside the dead trace and the trace a hundred times as strong"},
     {617,
      "WindowSamples at 256, inside its range, on 17 traces of 1 ms from 0 ms: 0.11 off at trace 2, 122 ms, "
      "inside the row's edges"},
