@@ -1658,9 +1658,6 @@ const std::vector<FoundOff> NotYetMended{
     {909,
      "BackgroundVelocity at 11.4 m/s, inside its range: 0.046 to 0.055 off at the trace's last samples, where "
      "the record padded after its end gives the migration room"},
-    {1002,
-     "ConstantGamma at 0.667, inside its range, with ApplyStretchMute off (and UseConstantVelocity off or "
-     "ApplyInverseNMO on): up to 1.1 off the padded record on 17 traces"},
     {1908,
      "ProcessingStartTime near the trace's end, on 17 traces of 1 ms from 0 ms: 0.030 off at the trace's last "
      "sample, at the trace a hundred times as strong"},
