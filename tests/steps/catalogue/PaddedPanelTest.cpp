@@ -1656,8 +1656,9 @@ const std::vector<FoundOff> KeptByTheirPages{
 /// Steps found off that are not mended yet: each is to be mended, or given its reason on its page.
 const std::vector<FoundOff> NotYetMended{
     {909,
-     "BackgroundVelocity at 11.4 m/s, inside its range: 0.046 to 0.055 off at the trace's last samples, where "
-     "the record padded after its end gives the migration room"},
+     "BackgroundVelocity at 11.4 m/s, inside its range: 0.17 to 0.23 off at the record's last trace and beside "
+     "the trace a hundred times as strong, at times from 46 to 1546 ms, on 17 traces from -100, 0 and 1500 "
+     "ms"},
     {1908,
      "ProcessingStartTime near the trace's end, on 17 traces of 1 ms from 0 ms: 0.030 off at the trace's last "
      "sample, at the trace a hundred times as strong"},
