@@ -17,7 +17,12 @@ const StepInfo SbHorizontalMedianFilter::Info{
                "traces beyond them, so that the first and last traces of an event that dips through them "
                "keep what zero traces would take (with the default window of 5 traces, the first two at "
                "each end); from the third trace in, a window of zero traces beyond the record "
-               "would give the same.</p>",
+               "would give the same.</p>"
+               "<p>That holds from half a window in: a trace within half of WindowSamples of the record's "
+               "ends has a window cut by them, so that a window of more traces than the record holds cuts "
+               "every trace's. With WindowSamples 256 on a record of 17 traces, every trace takes the median "
+               "of the record's 17 traces at its sample, not the median that zero traces beyond the record "
+               "would give.</p>",
     .SpansPanel = true,
 };
 

@@ -10,10 +10,12 @@ ConvertedWaveTimes::ConvertedWaveTimes(int sampleCount, float intervalMs,
       m_gammas(sampleCount), m_squaredDepths(sampleCount), m_conversionPoints(sampleCount),
       m_table(sampleCount)
 {
-    // The P-P time of a PS time is earlier, so that velocities through the last output time serve them all.
+    // The P-P time of a PS time t is 2t / (1 + gamma): earlier than t where gamma is above 1, later where it
+    // is below, and earlier than 2t for every gamma, so that velocities through twice the last output time
+    // serve them all.
     constexpr double rounding = 1e-4;
     const double lastPosition = m_startSamples + std::max(sampleCount - 1, 0);
-    m_velocitySamples = std::max(static_cast<int>(std::ceil(lastPosition - rounding)) + 1, 1);
+    m_velocitySamples = std::max(static_cast<int>(std::ceil(2 * lastPosition - rounding)) + 1, 1);
     const std::size_t length = std::max<std::size_t>(sampleCount, m_velocitySamples);
     m_velocities.assign(length + 1, 0);
     m_positions.assign(length, 0);
@@ -60,8 +62,8 @@ void ConvertedWaveTimes::PrepareDepths()
         // The P-P time in samples from 0 ms; before 0 ms it takes no velocity.
         m_positions[sample] = (static_cast<float>(2 * sample) + 2 * m_startSamples) * downShare;
     }
-    // A P-P time past the last output time or the last velocity takes none. The velocities run from 0 ms
-    // through the last output time, which lies far past the trace's length where the trace starts late.
+    // A P-P time past the last velocity takes none. The velocities run from 0 ms through twice the last
+    // output time, which lies far past the trace's length where the trace starts late.
     std::ranges::fill(m_pVelocities, 0.0F);
     const std::size_t known = static_cast<std::size_t>(m_velocitySamples) + 1;
     numerics::nmo_interpolate(m_interpolation, m_positions, std::span(m_velocities).first(known),

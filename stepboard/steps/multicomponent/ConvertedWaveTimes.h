@@ -22,8 +22,8 @@ public:
     /// which then moves there and needs its velocities and gammas set again.
     bool Restart(float startMs);
 
-    /// How many P velocities SetVelocities takes: from 0 ms, at the traces' interval, through the last
-    /// output time, for which the P-P time is never later.
+    /// How many P velocities SetVelocities takes: from 0 ms, at the traces' interval, through twice the
+    /// last output time, which no P-P time passes, whatever the gamma.
     int VelocitySamples() const { return m_velocitySamples; }
     /// RMS P velocities by P-P time, from 0 ms at the traces' interval.
     void SetVelocities(std::span<const float> velocities);

@@ -25,9 +25,12 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
-    /// The positions of the spikes in one trace, in the order found.
-    std::vector<int> FindSpikes(std::span<const float> samples);
-    void SearchWindow(std::span<const float> samples, int start, std::vector<int>& spikes);
+    /// The positions of the spikes in one trace whose sample of 0 ms is `zeroSample`, in the order found.
+    std::vector<int> FindSpikes(std::span<const float> samples, int zeroSample);
+    /// The start of the window after the one from `start`, both counted from the sample of 0 ms.
+    long long NextWindowStart(long long start) const;
+    /// `start` counts from the trace's first sample and may lie outside the trace.
+    void SearchWindow(std::span<const float> samples, long long start, std::vector<int>& spikes);
 
     int m_windowSamples = 0;
     std::vector<float> m_window;

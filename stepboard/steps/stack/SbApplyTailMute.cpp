@@ -3,6 +3,9 @@
 #include "steps/kit/TraceAxis.h"
 #include "steps/stack/MuteSortKeys.h"
 
+#include <algorithm>
+#include <limits>
+
 const StepInfo SbApplyTailMute::Info{
     .Code = 1103,
     .Title = "Apply Tail Mute",
@@ -54,9 +57,14 @@ bool SbApplyTailMute::CheckSortKeys(TailMuteCard& card)
 
 bool SbApplyTailMute::ProcessRecord()
 {
-    for (SeismicTrace& trace : Output())
-        Gate().ApplyWindow(trace.Samples(), MuteSample(trace), trace.SampleCount(),
-                           TraceAxis::Of(trace).NearestSample(0));
+    for (SeismicTrace& trace : Output()) {
+        // The zone runs on below the trace's end, so that the ramp below the mute time keeps its length
+        // where the trace ends inside it, as it has on a longer trace.
+        const int top = MuteSample(trace);
+        const int bottom = static_cast<int>(std::clamp<long long>(
+            static_cast<long long>(top) + TaperLength, trace.SampleCount(), std::numeric_limits<int>::max()));
+        Gate().ApplyWindow(trace.Samples(), top, bottom, TraceAxis::Of(trace).NearestSample(0));
+    }
     return true;
 }
 

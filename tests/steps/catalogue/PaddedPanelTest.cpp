@@ -1375,7 +1375,8 @@ Outputs CrossedTraces(Fixtures fixture, const JobOutput& own, const JobOutput& p
 Distance CrossedDistance(const Outputs& outputs)
 {
     // The trace a hundred times as strong is held to its own peak, the others to theirs, so that it hides
-    // nothing of them.
+    // nothing of them; never to less than theirs, so that where the padded record leaves it only the
+    // rounding of what moved out of the record, that rounding is not taken for its peak.
     double peak = 0, strongPeak = 0;
     for (const auto& [place, samples] : outputs.Padded)
         for (const double sample : samples)
@@ -1383,8 +1384,7 @@ Distance CrossedDistance(const Outputs& outputs)
                 std::max(place.second == CrossedStrongTrace ? strongPeak : peak, std::abs(sample));
     if (!(peak > 1e-6))
         peak = std::max(strongPeak, 1.0);
-    if (!(strongPeak > 1e-6))
-        strongPeak = peak;
+    strongPeak = std::max(strongPeak, peak);
     const auto at = [&](int trace, std::size_t sample) {
         std::ostringstream text;
         text << "trace " << trace << ", " << outputs.Start + static_cast<double>(sample) * outputs.Interval
@@ -1553,6 +1553,10 @@ const std::vector<FoundOff> KeptByTheirPages{
      "one that starts at or after the trace's end ends the list of windows there"},
     {116, "its windows' gains near the trace's end",
      "A window is cut to the trace and measured over the part of it that the trace holds"},
+    {617,
+     "WindowSamples at 256, inside its range, on 17 traces: up to 1.06 off inside the row's edges, where "
+     "every trace's window holds the whole record and no zero traces beyond it",
+     "a window of more traces than the record holds cuts every trace's"},
     {622, "ProcessingStartTime near the trace's end, up to 0.22 off at the window's last samples",
      "a window that the trace's end cuts short gives samples near that end otherwise"},
     {529,
@@ -1651,24 +1655,10 @@ const std::vector<FoundOff> KeptByTheirPages{
 
 /// Steps found off that are not mended yet: each is to be mended, or given its reason on its page.
 const std::vector<FoundOff> NotYetMended{
-    {509,
-     "VarianceLimit at 1.333, inside its range, on 17 traces of 8 ms from -100 ms: 0.91 off at trace 0, -84 "
-     "ms, beside the dead trace and the trace a hundred times as strong"},
-    {617,
-     "WindowSamples at 256, inside its range, on 17 traces of 1 ms from 0 ms: 0.11 off at trace 2, 122 ms, "
-     "inside the row's edges"},
-    {2307,
-     "TimeShift of the whole trace: 1 off at the trace a hundred times as strong, held to its own peak, on "
-     "records of 1, 4 and 8 ms"},
     {909,
-     "BackgroundVelocity at 11.4 m/s, inside its range: 0.046 to 0.055 off at the trace's last samples, where "
-     "the record padded after its end gives the migration room"},
-    {1002,
-     "ConstantGamma at 0.667, inside its range, with ApplyStretchMute off (and UseConstantVelocity off or "
-     "ApplyInverseNMO on): up to 1.1 off the padded record on 17 traces"},
-    {1103,
-     "TaperLength at 256 samples, inside its range, on 17 traces of 2 ms from -100 ms: 0.47 off at trace 8, "
-     "766 ms, where the mute lies past the trace's end and the padded record ramps towards it"},
+     "BackgroundVelocity at 11.4 m/s, inside its range: 0.17 to 0.23 off at the record's last trace and beside "
+     "the trace a hundred times as strong, at times from 46 to 1546 ms, on 17 traces from -100, 0 and 1500 "
+     "ms"},
     {1601,
      "MotherWaveletFrequency at 5.04 Hz, inside its range, with other rows of the wavelet: up to 0.083 off "
      "near a window's start near the trace's end, and 0.041 at the first sample of a record from 1500 ms",

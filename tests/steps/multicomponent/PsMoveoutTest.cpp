@@ -71,6 +71,24 @@ TEST(PsMoveout, LeavesZeroOffsetInPlaceAndMutesTheStretch)
     EXPECT_NEAR(PeakAt(output.Trace(0, 11), SecondEvent), 1, 0.02);
 }
 
+// With a gamma below 1 the P-P time of a PS time is later than it, past the trace's end for its last
+// quarter at a gamma of 0.5: the velocity holds there too, and the zero-offset trace keeps its samples to the
+// end.
+TEST(PsMoveout, AGammaBelowOneTakesVelocitiesPastTheTracesEnd)
+{
+    TestData input = ConvertedGathers(Spread, 2500, 2);
+    input.Change([](SeismicTrace& trace) {
+        for (double& sample : trace.Samples())
+            sample += 1;
+    });
+    const JobOutput output = RunStep<SbMcApplyNHNMO>(
+        input, {{"ConstantMoveoutVelocity", 2500}, {"ConstantGamma", 0.5}, {"ApplyStretchMute", false}});
+    const std::vector<double> zeroOffset = output.Samples(0, 0);
+    const std::vector<double> original = input.Samples(0, 0);
+    ASSERT_EQ(zeroOffset.size(), original.size());
+    EXPECT_LT(LargestDifference(std::span(zeroOffset).subspan(2), std::span(original).subspan(2)), 1e-4);
+}
+
 // The events' PS times, the cards' times and the output's are those of each trace's own axis.
 TEST(PsMoveout, CorrectsDelayedTracesAtTheirOwnTimes)
 {

@@ -31,8 +31,8 @@ std::vector<double> Zeroed(const TestData& input, const std::vector<int>& positi
 TEST(Despike, FindsSpikesOfEitherSignInEveryWindow)
 {
     const TestData input = WithSpikes({{100, 40}, {101, -30}, {700, -50}, {999, 45}});
-    // One window, two of 500 samples, and three of 400 of which the last starts at sample 600. Spikes in
-    // one window hide each other: at the default limit the first of four would not be found.
+    // One window, two of 500 samples, and three of 400 of which the last runs 200 samples past the trace's
+    // end. Spikes in one window hide each other: at the default limit the first of four would not be found.
     for (const float window : {2000.0F, 1000.0F, 800.0F}) {
         const JobOutput output =
             RunStep<SbDespike>(input, {{"WindowLength", window}, {"VarianceLimit", 1.4}});
@@ -64,4 +64,31 @@ TEST(Despike, WindowsShorterThanASampleOrAMillisecond)
     ones[57] = -60;
     const TestData fine = MakeTraces({ones}, 0.2F);
     EXPECT_EQ(RunStep<SbDespike>(fine, {{"WindowLength", 0.8}}).Samples(), Zeroed(fine, {13, 57}));
+}
+
+// The windows lie on the trace's own axis and run past its ends as on a longer trace: a trace from 1000 ms
+// loses the spikes that it loses padded with zeros from 0 ms to 400 ms past its end, sample for sample.
+TEST(Despike, WindowsLieOnTheTracesAxisAndRunPastItsEnds)
+{
+    const double first = 1000, last = 1598;
+    const auto signal = [&](const TraceHeaderValues&, double time) {
+        if (time < first - 0.5 || time > last + 0.5)
+            return 0.0;
+        const std::map<double, double> spikes{{1100, 6}, {1302, -4}, {1350, 5}, {1590, 7}};
+        const auto spike = spikes.find(time);
+        return Sine(time, 7) + (spike == spikes.end() ? 0.0 : spike->second);
+    };
+    const TestData own = MakeDelayedGathers({.Samples = 300}, static_cast<float>(first), signal);
+    const TestData padded = MakeDelayedGathers({.Samples = 1000}, 0, signal);
+    // Windows of 200, 350 and 1000 samples, the last longer than the trace.
+    for (const float window : {400.0F, 700.0F, 2000.0F})
+        for (const double limit : {1.2, 1.5}) {
+            SCOPED_TRACE(std::to_string(window) + " ms, limit " + std::to_string(limit));
+            const Settings settings{{"WindowLength", window}, {"VarianceLimit", limit}};
+            const std::vector<double> alone = RunStep<SbDespike>(own, settings).Samples();
+            const std::vector<double> inPadded = RunStep<SbDespike>(padded, settings).Samples();
+            ASSERT_EQ(alone.size(), 300U);
+            EXPECT_EQ(alone, std::vector<double>(inPadded.begin() + 500, inPadded.begin() + 800));
+            EXPECT_NE(alone, own.Samples());
+        }
 }

@@ -578,6 +578,29 @@ TEST(Mutes, TheRampsEndAtTheMuteSample)
     EXPECT_EQ(tail[160], 0);
 }
 
+// A ramp's length is the row's wherever the trace ends: a tail mute 8 samples before the end of a trace of
+// 200 samples, with a ramp of 256, lies within a ramp's length of 0 ms and cuts hard, as on a longer trace;
+// the ramp is not shortened to the 8 samples left, which would make it fall there.
+TEST(TailMute, ATracesEndDoesNotShortenTheRamp)
+{
+    // 300 m at 781.25 m/s: 384 ms, sample 192 of 200 at 2 ms.
+    const Settings byVelocity{{"VelocityofMute", 781.25}, {"TaperType", 0}};
+    Settings longRamp = byVelocity;
+    longRamp.push_back({"TaperLength", 256});
+    const std::vector<double> tail = RunStep<SbApplyTailMute>(Ones(), longRamp).Samples(0, 3);
+    ASSERT_EQ(tail.size(), 200U);
+    EXPECT_EQ(tail[191], 1);
+    EXPECT_THAT(std::vector<double>(tail.begin() + 192, tail.end()), Each(0.0));
+
+    // A ramp of 10 falls from the mute sample over the samples left, as its first 8 weights.
+    const auto weight = [](int k) { return 0.5 + 0.5 * std::cos(std::numbers::pi * k / 10); };
+    Settings shortRamp = byVelocity;
+    shortRamp.push_back({"TaperLength", 10});
+    const std::vector<double> ramped = RunStep<SbApplyTailMute>(Ones(), shortRamp).Samples(0, 3);
+    for (int k = 0; k < 8; ++k)
+        EXPECT_NEAR(ramped[192 + k], weight(k), 1e-6) << k;
+}
+
 namespace {
 
 /// Ones() whose first samples stand at `delay` ms.
