@@ -22,9 +22,9 @@ const StepInfo SbAmpEqual::Info{
         "defaults, a window of 1000 ms on traces of 1000 ms, every trace is measured over all its samples "
         "whatever its moveout, while the same trace padded with 250 ms of zeros is measured where its "
         "moveout puts the window, over some of the zeros. So too the same traces recorded from another "
-        "time: where a low MoveoutVelocity carries windows past the traces' ends, as 366 or 19 m/s does on "
-        "offsets of 100 to 1250 m, the traces recorded from 500 ms later or 100 ms earlier are measured over "
-        "other samples and scaled up to 0.13 and 0.39 of their peak otherwise. With Method 1 the record's RMS amplitude is the "
+        "time: where a low MoveoutVelocity carries windows past the traces' ends, traces recorded from a "
+        "later or an earlier time are measured over other samples, and scaled otherwise. With Method 1 "
+        "the record's RMS amplitude is the "
         "mean over its live traces, so that the same record with 32 silent traces beside its 257 is scaled "
         "about 1.06 times as strongly.</p>",
 };

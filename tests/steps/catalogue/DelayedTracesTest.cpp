@@ -670,7 +670,7 @@ const SettingFoundOff SettingsKeptByTheirPages[] = {
     {101,
      "MoveoutVelocity at 19.1 and 366 m/s, inside its range: up to 0.39 off at -100 ms and 0.13 at +500 ms, "
      "where its moveout carries windows past the traces' ends",
-     "the traces recorded from 500 ms later or 100 ms earlier are measured over other samples"},
+     "traces recorded from a later or an earlier time are measured over other samples"},
     {111, "UseNormalization on, up to 0.07 off at -100 ms",
      "scales the gain curve to an RMS of 1 over the trace's own samples"},
     {623, "DoAGC on, up to 0.04 off at the spike 96 ms before the end of the traces from -100 ms",
