@@ -333,7 +333,9 @@ TEST(DiskSort, MergesAnyNumberOfRuns)
         DiskSort sort(1, 1, memory, folder.Path());
         std::vector<SortEntry> expected;
         for (int trace = 0; trace < count; ++trace) {
-            expected.push_back({.Values = {1. * (trace * 7919 % 97)}, .Rank = trace, .Trace = trace});
+            expected.push_back({.Values = {1. * (static_cast<long long>(trace) * 7919 % 97)},
+                                .Rank = trace,
+                                .Trace = trace});
             ASSERT_TRUE(sort.Add(expected.back()));
         }
         EXPECT_EQ(sort.RunCount(), runs);
@@ -365,7 +367,9 @@ TEST(DiskSort, AsksBeforeEachBlockThatItWrites)
         int asked = 0;
         sort.GiveUpWhen([&] { return ++asked < 0; });
         for (int trace = 0; trace < count; ++trace)
-            ASSERT_TRUE(sort.Add({.Values = {1. * (trace * 7919 % 97)}, .Rank = trace, .Trace = trace}));
+            ASSERT_TRUE(sort.Add({.Values = {1. * (static_cast<long long>(trace) * 7919 % 97)},
+                                  .Rank = trace,
+                                  .Trace = trace}));
         EXPECT_GE(asked, count / BlockEntries);
 
         DiskSort stopped(1, 1, MemoryOfRuns(runLength), folder.Path());
