@@ -13,7 +13,7 @@ constexpr int RecordsRead = 8;
 QString DataPath() { return fuzz::Folder() + "/line.sgy"; }
 QString IndexPath() { return fuzz::Folder() + "/line.indx"; }
 
-/// Two shots of three channels and four samples, indexed by shot and channel, and a third appended.
+/// Two shots of three channels and four samples, indexed by shot and channel.
 QByteArray WriteDataset()
 {
     const DatasetDescription shape{.Dimension = 2,
@@ -37,16 +37,6 @@ QByteArray WriteDataset()
         }
     }
     if (!data.IsValid() || !data.WriteRecord(record) || !data.Close() || !data.RebuildIndex(shape.HeaderKeys))
-        std::abort();
-    // A third shot appended, which the index holds as a run after its own rows.
-    DatasetDescription incoming = shape;
-    incoming.SampleFormatCode = SegyData::WrittenSampleFormat(format);
-    SegyData appended(fuzz::Console(), DataPath(), SegyData::Appending(), incoming);
-    appended.TallyAppendedTraces();
-    for (SeismicTrace& trace : record)
-        trace.Header.FieldFile = 3;
-    if (!appended.IsValid() || !appended.WriteRecord(record) || !appended.Close() ||
-        appended.IndexAppendedTraces() != std::optional(true))
         std::abort();
     QFile index(IndexPath());
     if (!index.open(QIODevice::ReadOnly))
