@@ -1215,32 +1215,6 @@ const PageFigure Figures[] = {
      ""},
 };
 
-/// Pages that give no figure for what their steps do, as no test measures one on a model that they
-/// describe.
-const StepInfo* const WithoutFigures[] = {&SbRadialTransformFilter::Info,
-                                          &SbSpecWhite::Info,
-                                          &SbHorizontalMedianFilter::Info,
-                                          &SbButterDipFilter::Info,
-                                          &Sb2DDampedLeastSquares::Info,
-                                          &Sb2DMedianFilter::Info,
-                                          &SbFXYMedianFilter::Info,
-                                          &SbFootprintFilter::Info,
-                                          &Sb3DDiffusionFilter::Info,
-                                          &SbFirstArrivals::Info,
-                                          &SbTrimStatics::Info,
-                                          &SbApplyTailMute::Info,
-                                          &SbConstantEtaStacks::Info,
-                                          &SbResidualMoveoutAnalysis::Info,
-                                          &SbConstantGammaStacks::Info,
-                                          &SbMcDynCrookedLineCcpBinning::Info,
-                                          &SbAutoCorrelation::Info,
-                                          &SbWaveletRecomposition::Info,
-                                          &SbTimeSliceToTrace::Info,
-
-                                          &Sb2DParaxialRayTracing::Info,
-                                          &SbFrequencySlice::Info,
-                                          &SbFKDMO::Info};
-
 /// Texts of these pages that hold a number and give no figure for what the step does: the words of a file,
 /// a rule of the method, a setting.
 const std::map<QString, QStringList> NoFigure{
@@ -1288,9 +1262,9 @@ QSet<QString> TestsInTheTree()
 
 } // namespace
 
-// Each figure that these steps' pages give for what the steps do stands in the table beside the test that
-// measures it on the model that the sentence describes; their pages give no other.
-TEST(HelpPages, EveryFigureOfTheseStepsPagesStandsBesideTheTestThatMeasuresIt)
+// Each figure that a step's page gives for what the step does stands in the table beside the test that
+// measures it on the model that the sentence describes; no page gives another.
+TEST(HelpPages, EveryFigureOfAStepsPageStandsBesideTheTestThatMeasuresIt)
 {
     const ScratchFolder docs;
     ASSERT_TRUE(WriteHelpPages(BuiltInSteps(), Written, docs.Path()));
@@ -1307,8 +1281,11 @@ TEST(HelpPages, EveryFigureOfTheseStepsPagesStandsBesideTheTestThatMeasuresIt)
             left[figure.Step.Title] = PlainDetails(figure.Step);
         left[figure.Step.Title].remove(figure.Says);
     }
-    for (const StepInfo* step : WithoutFigures)
-        left.try_emplace(step->Title, PlainDetails(*step)); // a page of the table keeps what its rows left
+    // Every other page is held to no figure; a page of the table keeps what its rows left.
+    for (const int code : BuiltInSteps().Codes()) {
+        const StepInfo& step = BuiltInSteps().Make(code)->GetInfo();
+        left.try_emplace(step.Title, PlainDetails(step));
+    }
     // The figures that the pages derive from the steps' values, and the turn of (-i omega)^(-1/2).
     EXPECT_NEAR(std::arg(std::pow(std::complex<double>(0, -1), -0.5)) * 180 / std::numbers::pi, 45, 1e-9);
     EXPECT_NEAR(std::arg(std::pow(std::complex<double>(0, -1), -1.0)) * 180 / std::numbers::pi, 90, 1e-9);
