@@ -127,6 +127,24 @@ TestData ShotsAsLines()
     return shots;
 }
 
+/// Runs a job at one worker and at `workers`, keeping the fastest time of each in `best`; false, having
+/// printed the console, where a run does not complete.
+bool KeepFastest(const char* title, const std::function<JobOutput(int)>& run, int workers, double (&best)[2])
+{
+    for (const int index : {0, 1}) {
+        const auto start = std::chrono::steady_clock::now();
+        const JobOutput output = run(index == 0 ? 1 : workers);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!output.Completed()) {
+            std::printf("%s did not complete:\n%s\n", title, output.Console.c_str());
+            return false;
+        }
+        best[index] = std::min(best[index], seconds);
+    }
+    return true;
+}
+
 /// The record-heavy job: Stolt beside the phase-shift and Kirchhoff migrations, at 1 and 4 workers.
 int RecordHeavy(int rounds, const std::vector<int>& codes)
 {
@@ -169,17 +187,9 @@ int RecordHeavy(int rounds, const std::vector<int>& codes)
         for (Row& row : rows) {
             if (!codes.empty() && std::ranges::find(codes, row.Code) == codes.end())
                 continue;
-            for (const int index : {0, 1}) {
-                const auto start = std::chrono::steady_clock::now();
-                const JobOutput output = run(row.Code, row.Parameters, index == 0 ? 1 : 4);
-                const double seconds =
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                if (!output.Completed()) {
-                    std::printf("%s did not complete:\n%s\n", row.Title, output.Console.c_str());
-                    return 1;
-                }
-                row.Best[index] = std::min(row.Best[index], seconds);
-            }
+            const auto job = [&](int workers) { return run(row.Code, row.Parameters, workers); };
+            if (!KeepFastest(row.Title, job, 4, row.Best))
+                return 1;
         }
     }
     std::printf("%d shot records of %d traces read as lines, %g m apart, %g m/s; the fastest of %d rounds:\n",
@@ -276,17 +286,8 @@ int main(int argc, char** argv)
         for (Measure& measure : measures) {
             if (!chosen(measure))
                 continue;
-            for (const int index : {0, 1}) {
-                const auto start = std::chrono::steady_clock::now();
-                const JobOutput output = measure.Run(index == 0 ? 1 : 8);
-                const double seconds =
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                if (!output.Completed()) {
-                    std::printf("%s did not complete:\n%s\n", measure.Title, output.Console.c_str());
-                    return 1;
-                }
-                measure.Best[index] = std::min(measure.Best[index], seconds);
-            }
+            if (!KeepFastest(measure.Title, measure.Run, 8, measure.Best))
+                return 1;
         }
     }
     // The step's own share: each time less that of the job without a step, where that was measured.

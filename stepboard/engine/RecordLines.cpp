@@ -10,6 +10,17 @@ struct Context
 
 thread_local Context InHand;
 
+// What a record held is said at once, by no record, so that none of it is held again.
+template <typename Held>
+void SayAtOnce(const Held& held)
+{
+    const RecordLines::InRecord outside(nullptr, 0);
+    if (!held.empty()) {
+        for (const std::function<void()>& said : held.mapped())
+            said();
+    }
+}
+
 } // namespace
 
 RecordLines::InRecord::InRecord(RecordLines* lines, int number)
@@ -43,13 +54,10 @@ void RecordLines::Hold(int number, std::function<void()> said)
         m_held[number].push_back(std::move(said));
         return;
     }
-    auto held = m_held.extract(number);
+    const auto held = m_held.extract(number);
     lock.unlock();
+    SayAtOnce(held);
     const InRecord outside(nullptr, 0);
-    if (!held.empty()) {
-        for (const std::function<void()>& earlier : held.mapped())
-            earlier();
-    }
     said();
 }
 
@@ -66,16 +74,9 @@ void RecordLines::Leave(int number)
     m_speaking = true;
     while (!m_closed && m_left.erase(m_spokenUpTo + 1) > 0) {
         const int speaking = ++m_spokenUpTo;
-        auto held = m_held.extract(speaking);
+        const auto held = m_held.extract(speaking);
         lock.unlock();
-        {
-            // What is said now is said at once.
-            const InRecord outside(nullptr, 0);
-            if (!held.empty()) {
-                for (const std::function<void()>& said : held.mapped())
-                    said();
-            }
-        }
+        SayAtOnce(held);
         const bool failed = m_job.FailedRecord() == speaking;
         if (failed)
             m_job.Fail();
