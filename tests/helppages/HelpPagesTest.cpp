@@ -34,6 +34,7 @@
 #include "steps/multichannel/SbDiffusionFilter.h"
 #include "steps/multichannel/SbFKFilter.h"
 #include "steps/multichannel/SbFKVelocityFilter.h"
+#include "steps/multichannel/SbFXDeconvolution.h"
 #include "steps/multichannel/SbFXNoiseAttenuation.h"
 #include "steps/multichannel/SbFXYMedianFilter.h"
 #include "steps/multichannel/SbFootprintFilter.h"
@@ -1205,6 +1206,11 @@ const PageFigure Figures[] = {
      "its first 500 ms but the trace's first sample, over the count of samples in 500 ms, and its last 250 ms "
      "by that of its last 500 ms but their first sample.",
      "AutoGainControl.GainsTheTracesEndsByItsFirstAndLastWindowsAsItsPageSays"},
+    {SbFXDeconvolution::Info, "FilteringSteps.html",
+     "a 25 Hz Ricker event of height 1 that dips 4 ms a trace through 48 traces of 1 s at 2 ms comes out at "
+     "the defaults 0.49 off the record padded with zero traces at the first and last traces, up to 0.006 off "
+     "at the next eight, and alike from the tenth trace in.",
+     "FxDeconvolution.TheTracesBeyondASideAreCopiesOfItsOutermostTrace"},
     {SbCoherentNoiseAttenuation::Info, "EditingSteps.html",
      "a neighbour whose RMS is under 5 % of the mean disables the test, so the ratio stays below 290 %:", ""},
     {SbCoherentNoiseAttenuation::Info, "EditingSteps.html",

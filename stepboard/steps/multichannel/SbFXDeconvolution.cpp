@@ -29,8 +29,10 @@ const StepInfo SbFXDeconvolution::Info{
     .Details =
         "<p>The prediction of a trace near a side of the record takes copies of the first or last "
         "trace for the traces beyond it, not zero traces, so that an event that dips through the "
-        "first or last trace is predicted as if it were flat there, and the traces near a side come out "
-        "otherwise than in the record padded with zero traces.</p>\n"
+        "first or last trace is predicted as if it were flat there: a 25 Hz Ricker event of height 1 that "
+        "dips 4 ms a trace through 48 traces of 1 s at 2 ms comes out at the defaults 0.49 off the record "
+        "padded with zero traces at the first and last traces, up to 0.006 off at the next eight, and alike "
+        "from the tenth trace in.</p>\n"
         "<p>With <code>SpecifyWidth</code> the spatial windows are counted in live traces from the "
         "record's first live trace, each of <code>WindowWidth</code> of them, so that the windows "
         "follow the record's own traces: zero traces added at a side are live traces too, and move "
