@@ -4,12 +4,14 @@
 #include "project/SurveyDescriptionXml.h"
 #include "project/SurveyRecord.h"
 #include "steps/amplitude/SbAmpEqual.h"
+#include "steps/amplitude/SbAutoGainControl.h"
 #include "steps/amplitude/SbSphDivCorr.h"
 #include "steps/amplitude/SbWinTrace.h"
 #include "steps/catalogue/Catalogue.h"
 #include "steps/decon/SbFKKShaping.h"
 #include "steps/decon/SbQFilter.h"
 #include "steps/decon/SbSpecWhite.h"
+#include "steps/decon/WienerSteps.h"
 #include "steps/editing/SbFXTraceInterp.h"
 #include "steps/editing/SbSeismicResample.h"
 #include "steps/filter/SbButterDipFilter.h"
@@ -32,6 +34,7 @@
 #include "steps/multichannel/SbDiffusionFilter.h"
 #include "steps/multichannel/SbFKFilter.h"
 #include "steps/multichannel/SbFKVelocityFilter.h"
+#include "steps/multichannel/SbFXDeconvolution.h"
 #include "steps/multichannel/SbFXNoiseAttenuation.h"
 #include "steps/multichannel/SbFXYMedianFilter.h"
 #include "steps/multichannel/SbFootprintFilter.h"
@@ -39,6 +42,7 @@
 #include "steps/multicomponent/SbConstantGammaStacks.h"
 #include "steps/multicomponent/SbMcDynCrookedLineCcpBinning.h"
 #include "steps/multicomponent/SbMcReceiverStatics.h"
+#include "steps/noise/SbCoherentNoiseAttenuation.h"
 #include "steps/quality/SbAutoCorrelation.h"
 #include "steps/radon_taup/SbAdaptiveRadonDemultiple.h"
 #include "steps/radon_taup/SbRadialTransformFilter.h"
@@ -996,10 +1000,6 @@ const PageFigure Figures[] = {
      "0.8 its amplitude at 1000 ms and 200 ms of parabolic moveout at 2300 m, keeps 0.83 and 0.64 at the "
      "nearest and the farthest trace.",
      "RadonDemultiple.PrimariesAreThoseOfALeastSquaresRadon"},
-    {SbRadonDemultiple::Info, "FilteringSteps.html",
-     "on 257 traces of 1 s at 8 ms, the output in the record's last samples differs from that of the same "
-     "record with 250 ms of zeros before and after it by up to 0.20 of the peak.",
-     "CrossedRecords.EverySettingOfItsRowsOnRecordsOfOtherShapesGivesWhatThePaddedRecordGives"},
     {SbAdaptiveRadonDemultiple::Info, "FilteringSteps.html",
      "at the defaults (moveouts from -200 to 1800 ms, 200 of them, multiples from 200 ms), a flat 25 Hz Ricker "
      "primary alone on 24 traces 100 m apart from 0 to 2300 m comes out at 0.75 of its amplitude at zero "
@@ -1197,22 +1197,57 @@ const PageFigure Figures[] = {
      "16 to 17 ms before the peak of a 30 Hz Ricker wavelet on 1 ms samples and 14 to 16.5 ms before it on 2 "
      "ms samples.",
      "FirstBreakAutopicker.PicksAZeroPhaseWaveletsOnsetFourteenToSeventeenMillisecondsBeforeItsPeak"},
-    {SbFirstBreakAutopicker::Info, "StaticsSteps.html",
-     "on a shot of 257 traces 25 m apart in offset at 2 ms from -100 ms, whose first arrival lies 8 ms after "
-     "its first sample, the picks, and with AddPicksToData their impulses, differ by up to 1.3 of the peak "
-     "from those of the shot padded with 250 ms of zeros in front and 32 zero traces at each side, and by up "
-     "to 1.2 with either alone.",
-     "CrossedRecords.EverySettingOfItsRowsOnRecordsOfOtherShapesGivesWhatThePaddedRecordGives"},
-    {SbFirstBreakAutopicker::Info, "StaticsSteps.html",
-     "on shots of 2 s at 4 ms whose last event lies 96 ms before the end of the traces from -100 ms, their "
-     "energy trace differs from 60 ms before its last sample on by up to 0.03 of its peak from that of the "
-     "same shots from 0 ms at the same times, and holds 0.016 of the peak at 1856 ms, where theirs holds "
-     "nothing.",
-     "EverySettingOnDelayedTraces.GivesTheSameSamplesAtTheSameTraceTimes"},
     {SbFXTraceInterp::Info, "EditingSteps.html",
      "the overlap transforms each trace about WindowWidth / (WindowWidth - 2 FilterOrder) times, 2.4 at the "
      "defaults.",
      ""},
+    {SbAutoGainControl::Info, "AmplitudeAdjustmentSteps.html",
+     "with a window of 500 ms the trace's first 250 ms are divided by the sum of the absolute amplitudes of "
+     "its first 500 ms but the trace's first sample, over the count of samples in 500 ms, and its last 250 ms "
+     "by that of its last 500 ms but their first sample.",
+     "AutoGainControl.GainsTheTracesEndsByItsFirstAndLastWindowsAsItsPageSays"},
+    {SbFXDeconvolution::Info, "FilteringSteps.html",
+     "a 25 Hz Ricker event of height 1 that dips 4 ms a trace through 48 traces of 1 s at 2 ms comes out at "
+     "the defaults 0.49 off the record padded with zero traces at the first and last traces, up to 0.006 off "
+     "at the next eight, and alike from the tenth trace in.",
+     "FxDeconvolution.TheTracesBeyondASideAreCopiesOfItsOutermostTrace"},
+    {SbCoherentNoiseAttenuation::Info, "EditingSteps.html",
+     "a neighbour whose RMS is under 5 % of the mean disables the test, so the ratio stays below 290 %:", ""},
+    {SbCoherentNoiseAttenuation::Info, "EditingSteps.html",
+     "(at the default of 50 ms, the last 25 samples of 2 ms; at 37 ms on 8 ms samples, the last 4)",
+     "CoherentNoiseAttenuation.TheTracesLastWindowOfSamplesIsNeverReplaced"},
+    {SbSpikingDecon::Info, "WaveletShapingSteps.html",
+     "with Moveout1Velocity 2000, the gate of 0 to 1000 ms on a trace of 1000 ms at an offset of 1000 m "
+     "designs from the whole trace, and on the same trace with zeros after it from 500 ms on.",
+     "WienerSteps.ADesignWindowThatItsMoveoutCarriesPastTheTracesEndIsMovedBackIntoTheTrace"},
+    {SbSpikingDecon::Info, "WaveletShapingSteps.html",
+     "on a trace from 1500 ms the gate of 0 to 1000 ms designs from 1500 to 2500 ms, and on the same trace "
+     "with 250 ms of zeros before it from 1250 to 2250 ms.",
+     "WienerSteps.AGateThatHoldsNoneOfTheTraceIsMovedIntoItAndTheJobSaysWhere"},
+    {SbPredictiveDecon::Info, "WaveletShapingSteps.html",
+     "with Moveout1Velocity 2000, the gate of 0 to 1000 ms on a trace of 1000 ms at an offset of 1000 m "
+     "designs from the whole trace, and on the same trace with zeros after it from 500 ms on.",
+     "WienerSteps.ADesignWindowThatItsMoveoutCarriesPastTheTracesEndIsMovedBackIntoTheTrace"},
+    {SbPredictiveDecon::Info, "WaveletShapingSteps.html",
+     "on a trace from 1500 ms the gate of 0 to 1000 ms designs from 1500 to 2500 ms, and on the same trace "
+     "with 250 ms of zeros before it from 1250 to 2250 ms.",
+     "WienerSteps.AGateThatHoldsNoneOfTheTraceIsMovedIntoItAndTheJobSaysWhere"},
+    {SbSpikingMultiChannelDecon::Info, "WaveletShapingSteps.html",
+     "with Moveout1Velocity 2000, the gate of 0 to 1000 ms on a trace of 1000 ms at an offset of 1000 m "
+     "designs from the whole trace, and on the same trace with zeros after it from 500 ms on.",
+     "WienerSteps.ADesignWindowThatItsMoveoutCarriesPastTheTracesEndIsMovedBackIntoTheTrace"},
+    {SbSpikingMultiChannelDecon::Info, "WaveletShapingSteps.html",
+     "on a trace from 1500 ms the gate of 0 to 1000 ms designs from 1500 to 2500 ms, and on the same trace "
+     "with 250 ms of zeros before it from 1250 to 2250 ms.",
+     "WienerSteps.AGateThatHoldsNoneOfTheTraceIsMovedIntoItAndTheJobSaysWhere"},
+    {SbPredictiveMultiChannelDecon::Info, "WaveletShapingSteps.html",
+     "with Moveout1Velocity 2000, the gate of 0 to 1000 ms on a trace of 1000 ms at an offset of 1000 m "
+     "designs from the whole trace, and on the same trace with zeros after it from 500 ms on.",
+     "WienerSteps.ADesignWindowThatItsMoveoutCarriesPastTheTracesEndIsMovedBackIntoTheTrace"},
+    {SbPredictiveMultiChannelDecon::Info, "WaveletShapingSteps.html",
+     "on a trace from 1500 ms the gate of 0 to 1000 ms designs from 1500 to 2500 ms, and on the same trace "
+     "with 250 ms of zeros before it from 1250 to 2250 ms.",
+     "WienerSteps.AGateThatHoldsNoneOfTheTraceIsMovedIntoItAndTheJobSaysWhere"},
 };
 
 /// Texts of these pages that hold a number and give no figure for what the step does: the words of a file,
@@ -1235,7 +1270,88 @@ const std::map<QString, QStringList> NoFigure{
     {SbFKKShaping::Info.Title, {"with the zeros by which it extended it, 250 ms at the least"}},
     {SbKirchhoffPreStackDepth::Info.Title,
      {"a velocity field with a trace every 25 m over data with a CMP every 12.5 m"}},
+    {"Gamma Function", {"15 KAJ 3.0 Gamma File"}},
+    {"Line Definition", {"22 KAJ 3.0 Line Definition File"}},
+    {"Velocity Function", {"13 KAJ 3.0 RMS (Stacking) Velocity File", "3 3 512.5 0"}},
+    {"Trace Header Math", {"such as 2 or 0.5"}},
 };
+
+/// A sentence of a dialog's or tool's own page that gives a figure for what a step or tool does, and the
+/// test that measures it, as for a step's page.
+struct DialogPageFigure
+{
+    const char* Page;
+    const char* Says;
+    const char* Test;
+};
+
+const DialogPageFigure DialogPageFigures[] = {
+    {"waveequationdemultiple.html",
+     "a pick 15 ms early puts it 11 m shallow at 1500 m/s and the predicted multiples 15 ms early", ""},
+    {"waveequationdemultiple.html",
+     "On a line of flat layers made by rays (200 m of water at 1500 m/s over sediments at 1800 m/s, a water "
+     "bottom that reflects 0.4, 20 shots 25 m apart into receivers 12.5 m apart from 25 m offset, 2 s at 4 ms, "
+     "a 25 Hz Ricker wavelet, the water-bottom multiples to the third order and the peg-legs of two primaries "
+     "to the second, picks at the sea-bottom reflection's peak), of each event's energy in 20 ms about it on "
+     "every trace, the step at its defaults leaves, with 48 receivers, 0.006 of the first water-bottom "
+     "multiple, 0.02 of the second and 0.11 of the third, 0.01 to 0.10 of the peg-legs, and keeps 1.00 and "
+     "1.00 of the two primaries (1.00 of their stack without multiples).",
+     "WaveEqDemultiple.WhatItLeavesOfEachEventOfALayeredMarineLine"},
+    {"waveequationdemultiple.html",
+     "With 96 receivers, to 1200 m offset, it leaves 0.02, 0.03 and 0.10 of the multiples and 0.01 to 0.20 "
+     "of the peg-legs, and keeps 1.00 and 0.87 of the primaries (1.00 and 1.01 of their stack)",
+     "WaveEqDemultiple.RemovesTheMultiplesOfFarTracesToo"},
+    {"waveequationdemultiple.html",
+     "With picks at the onset, 15 ms early, it leaves 0.38 to 0.60 of every multiple and peg-leg.",
+     "WaveEqDemultiple.WhatPicksAtTheOnsetLeave"},
+    {"waveequationdemultiple.html",
+     "On 600 m of water over 765 m at 1800 m/s, 715 m at 2200 m/s and 2800 m/s below (a water bottom that "
+     "reflects 0.3, primaries of 0.3 and 0.25 at 1.65 and 2.3 s, 24 shots 25 m apart into 120 receivers 12.5 "
+     "m apart from 100 m offset, 4 s at 4 ms, a 30 Hz Ricker wavelet, the multiples to the third order and "
+     "the first peg-legs), where the primary at 1.65 s comes within 15 ms of the first multiple beyond about "
+     "1.2 km of offset, the two primaries keep 0.85 and 0.99 of their energy on every trace, measured along "
+     "them against the line without multiples (0.92 and 0.99 of their stack), and where the events lie 40 ms "
+     "or more apart the step leaves 0.05, 0.03 and 0.14 of the multiples and 0.13 and 0.09 of the peg-legs.",
+     "WaveEqDemultiple.KeepsThePrimariesThatCrossTheMultiples"},
+    {"waveequationdemultiple.html",
+     "Under 80 m of water over 450 m at 1800 m/s and 2200 m/s below (the same spread and wavelet, 2 s, the "
+     "multiples to the fourth order and the peg-legs to the second), the primaries keep 1.00 and 1.00 of "
+     "their energy and of their stack; where the events lie apart, the step leaves 0.13, 0.13, 0.20 and 0.57 "
+     "of the first four water-bottom multiples and 0.005 to 0.03 of the peg-legs.",
+     "WaveEqDemultiple.KeepsThePrimariesUnderShallowWater"},
+};
+
+/// Texts of the dialogs' and tools' own pages that hold a number and give no figure for what a step or tool
+/// does.
+const std::map<QString, QStringList> DialogPageNoFigure{
+    {"auxiliarydialog.html", {"4 KAJ 3.0 Early Mute File", "as 1.9000E+03 in E notation"}},
+    {"flowfiles.html",
+     {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<StepBoard Version=\"4.0.1010\">", "(5, 5.0, 5e0)"}},
+    {"segyformats.html", {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "Version=\"2.0.1\""}},
+    {"waveequationdemultiple.html", {"one in each window of 0.2 s", "A value of 0 or below gives 1500 m/s"}},
+};
+
+/// A page's text without its markup, its entities read, its blanks simplified.
+QString PlainPage(const QString& page)
+{
+    static const QRegularExpression markup("<[^>]*>");
+    return QString(page)
+        .remove(markup)
+        .replace("&lt;", "<")
+        .replace("&gt;", ">")
+        .replace("&quot;", "\"")
+        .replace("&nbsp;", " ")
+        .replace("&amp;", "&")
+        .simplified();
+}
+
+/// A fraction, a time, a level, a phase or a cost.
+const QRegularExpression& FigurePattern()
+{
+    static const QRegularExpression figure(
+        R"((?<![\w.-])(\d+\.\d+|[1-9][\d,]*\s?(?:times|ms|s|Hz|degrees|m/s|%|of)\b))");
+    return figure;
+}
 
 QString PlainDetails(const StepInfo& step)
 {
@@ -1299,6 +1415,9 @@ TEST(HelpPages, EveryFigureOfAStepsPageStandsBesideTheTestThatMeasuresIt)
     // About the cosine of the dip to the power 1.5: the stationary-phase levels of the PSPI page's planes.
     for (const auto& [degrees, level] : {std::pair{15.0, 0.95}, std::pair{30.0, 0.80}, std::pair{45.0, 0.60}})
         EXPECT_NEAR(std::pow(std::cos(degrees * std::numbers::pi / 180), 1.5), level, 0.01) << degrees;
+    // A trace's RMS is at most 3 - 2 x 0.05 times the mean of its own and two neighbours' that are each at
+    // least 0.05 of that mean.
+    EXPECT_NEAR(100 * (3 - 2 * 0.05), 290, 1e-9);
     EXPECT_NEAR(1 / std::sqrt(2 - SbStoltMigration().StretchFactor), 0.85, 0.005);
     const SbFXTraceInterp interpolation;
     EXPECT_NEAR(double(interpolation.WindowWidth) /
@@ -1306,8 +1425,7 @@ TEST(HelpPages, EveryFigureOfAStepsPageStandsBesideTheTestThatMeasuresIt)
                 2.4, 0.05);
 
     // A fraction, a time, a level, a phase or a cost, in what is left.
-    static const QRegularExpression figure(
-        R"((?<![\w.-])(\d+\.\d+|[1-9][\d,]*\s?(?:times|ms|s|Hz|degrees|m/s|%|of)\b))");
+    const QRegularExpression& figure = FigurePattern();
     for (auto& [title, text] : left) {
         for (const QString& words : NoFigure.contains(title) ? NoFigure.at(title) : QStringList())
             text.remove(words);
@@ -1323,4 +1441,39 @@ TEST(HelpPages, EveryFigureOfAStepsPageStandsBesideTheTestThatMeasuresIt)
          {&SbRadonDemultiple::Info, &SbFirstBreakAutopicker::Info, &SbMcReceiverStatics::Info,
           &SbKirchhoffPreStack::Info, &SbVelocityGuidedRejectFilter::Info, &SbFXTraceInterp::Info})
         EXPECT_THAT(step->Details, HasSubstr("docs/performance.md gives the times of a")) << step->Title;
+}
+
+// The same for the pages of the dialogs and tools: each figure that such a page gives for what a step or a
+// tool does stands in its table beside the test that measures it.
+TEST(HelpPages, EveryFigureOfADialogsPageStandsBesideTheTestThatMeasuresIt)
+{
+    const QSet<QString> tests = TestsInTheTree();
+    std::map<QString, QString> left;
+    for (const QString& name : QDir(Written).entryList({"*.html"}, QDir::Files)) {
+        QFile file(QDir(Written).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << name.toStdString();
+        left[name] = PlainPage(QString::fromUtf8(file.readAll()));
+    }
+    for (const DialogPageFigure& figure : DialogPageFigures) {
+        SCOPED_TRACE(figure.Says);
+        ASSERT_TRUE(left.contains(figure.Page)) << figure.Page;
+        EXPECT_THAT(left[figure.Page].toStdString(), HasSubstr(figure.Says));
+        if (*figure.Test != '\0') {
+            EXPECT_TRUE(tests.contains(figure.Test)) << figure.Test;
+        }
+        left[figure.Page].remove(figure.Says);
+    }
+    // A sea-bottom pick 15 ms early puts the sea bottom 11 m shallow in water of 1500 m/s.
+    EXPECT_NEAR(0.015 / 2 * 1500, 11, 0.5);
+
+    for (auto& [name, text] : left) {
+        for (const QString& words :
+             DialogPageNoFigure.contains(name) ? DialogPageNoFigure.at(name) : QStringList())
+            text.remove(words);
+        QStringList found;
+        for (auto match = FigurePattern().globalMatch(text); match.hasNext();)
+            found << match.next().captured(1);
+        EXPECT_TRUE(found.isEmpty()) << name.toStdString() << " gives " << found.join(", ").toStdString()
+                                     << " that no test of the table measures: " << text.toStdString();
+    }
 }

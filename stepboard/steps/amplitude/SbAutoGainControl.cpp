@@ -16,10 +16,13 @@ const StepInfo SbAutoGainControl::Info{
     .Details =
         "<p>Each operator's window is centred on the sample that it gains, and always lies whole inside the "
         "trace: the first and last half-window of a trace take the gain of the trace's first and last "
-        "whole window, so that with a window of 500 ms the trace's first 250 ms are divided by the mean "
-        "absolute amplitude of its first 500 ms, and its last 250 ms by that of its last 500 ms. The same "
-        "trace padded with zeros before and after is gained otherwise there, as its windows take in the "
-        "zeros.</p>",
+        "whole window. The sum of those two windows leaves their first sample out, and is divided by the "
+        "window's count of samples: with a window of 500 ms the trace's first 250 ms are divided by the sum "
+        "of the absolute amplitudes of its first 500 ms but the trace's first sample, over the count of "
+        "samples in 500 ms, and its last 250 ms by that of its last 500 ms but their first sample. Between "
+        "them a window of an even count of samples sums as many samples as it divides by, and one of an odd "
+        "count one fewer. The same trace padded with zeros before and after is gained otherwise there, as "
+        "its windows take in the zeros.</p>",
 };
 
 void SbAutoGainControl::Describe(ParameterTable& table)

@@ -21,10 +21,7 @@ inline constexpr const char* DeconAmplitudeDetails =
     "to 2250 ms.</p>"
     "<p>A deconvolved sample takes the trace over the operator's length (and the prediction's) before it, so "
     "that the same trace recorded from a later time, which has lost those samples, gives the samples within "
-    "that reach of its start otherwise, the more so the less a gate holds to design from: with a first gate "
-    "of 7.9 ms at 600 ms on traces of 4 ms and operators of 100 ms, the traces recorded from 500 ms instead "
-    "of 0 come out up to 0.12 of their peak otherwise at 612 ms with a prediction of 24 ms, and up to 0.48 at "
-    "588 ms with the operator designed from the whole record.</p>";
+    "that reach of its start otherwise, the more so the less a gate holds to design from.</p>";
 
 struct SbSpikingDecon : SbDecon
 {

@@ -15,10 +15,8 @@ const StepInfo SbCrossCorrelation::Info{
                "and pilot start at different times is refused. The pilot is taken whole, however long its "
                "traces are.</p>"
                "<p>Zero lag lies at most half the trace's length from the output's start, and the output is "
-               "scaled by the length of its transform over the trace's: both follow the record's length. "
-               "Against a pilot of noise, with ZeroLagTime as long as the trace, the output of a record of "
-               "1 ms differs by up to 1.8 of its peak from that of the same record padded with 250 zero "
-               "samples after it, and on records of 4 ms the scale alone puts it 0.044 off.</p>",
+               "scaled by the length of its transform over the trace's: both follow the record's length, so "
+               "that the same record padded with zero samples after it gives another output.</p>",
 };
 
 void SbCrossCorrelation::Describe(ParameterTable& table)

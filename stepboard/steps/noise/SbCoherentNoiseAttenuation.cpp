@@ -28,7 +28,7 @@ const StepInfo SbCoherentNoiseAttenuation::Info{
         "WindowLength of samples are never replaced, but left as they are (at the default of 50 ms, the "
         "last 25 samples of 2 ms; at 37 ms on 8 ms samples, the last 4), where a record padded with zeros "
         "after its end has them judged and replaced: there the two differ by as much as the replaced "
-        "samples hold (0.96 of the peak at 170, on a record whose last events lie 4 ms before its end).</p>",
+        "samples hold.</p>",
     .SpansPanel = true,
 };
 

@@ -22,8 +22,7 @@ const StepInfo SbApplyEarlyMute::Info{
         "above the mute that a longer trace lets in through the ramp.</p>"
         "<p>A mute applied again over a muted trace weights the ramp's samples again: the weights multiply, so "
         "that twice with a Hanning ramp each sample of the ramp is weighted by the square of its weight, a "
-        "ramp steeper than one mute's (on a wavelet in the ramp some 0.04 to 0.06 of its peak below it), "
-        "while above the mute and below the ramp nothing changes. Without a ramp a mute applied twice gives "
+        "ramp steeper than one mute's, while above the mute and below the ramp nothing changes. Without a ramp a mute applied twice gives "
         "what it gives once.</p>",
 };
 

@@ -30,16 +30,13 @@ const StepInfo SbFirstBreakAutopicker::Info{
         "shot of 1,000 and of 4,000 traces).</p>"
         "<p>The energy ratio of a trace's first samples is that of the trace alone, so an arrival that "
         "begins at or before the first sample has no rise to pick there, and the windows of the check "
-        "grow with the record's traces: on a shot of 257 traces 25 m apart in offset at 2 ms from -100 ms, "
-        "whose first arrival lies 8 ms after its first sample, the picks, and with AddPicksToData their "
-        "impulses, differ by up to 1.3 of the peak from those of the shot padded with 250 ms of zeros in "
-        "front and 32 zero traces at each side, and by up to 1.2 with either alone.</p>"
+        "grow with the record's traces: the picks of an arrival near the first sample, and with "
+        "AddPicksToData their impulses, differ from those of the same shot padded with zeros in front or "
+        "with zero traces at its sides.</p>"
         "<p>Over the last SmoothingLength of a trace the smoothing takes its windows from the last whole "
-        "window of the trace, so there the energy trace of OutputEnergyTrace follows where the trace ends: "
-        "on shots of 2 s at 4 ms whose last event lies 96 ms before the end of the traces from -100 ms, "
-        "their energy trace differs from 60 ms before its last sample on by up to 0.03 of its peak from "
-        "that of the same shots from 0 ms at the same times, and holds 0.016 of the peak at 1856 ms, where "
-        "theirs holds nothing. The picks are the same.</p>",
+        "window of the trace, so there the energy trace of OutputEnergyTrace follows where the trace ends, "
+        "and differs from that of the same shots recorded from another time at the same times. The picks "
+        "are the same.</p>",
     .WritesFiles = true,
 };
 

@@ -19,9 +19,8 @@ const StepInfo SbApplyNMO::Info{
         "zero-offset time whose forward moveout, by that time's own velocity, reaches it.</p>"
         "<p>With <code>DoNostretchNMO</code> on, the wavelet transform runs over the whole trace, and the "
         "wavelets of its lowest scales span seconds, so what it gives near the trace's ends depends on how "
-        "long the trace is and on what lies before its first sample: on a gather of 257 traces of 8 ms from "
-        "1500 ms, the first samples differ by up to 0.19 of the peak from those of the gather with zeros "
-        "before and after it.</p>",
+        "long the trace is and on what lies before its first sample: the same gather with zeros before and "
+        "after it gives its first samples otherwise.</p>",
 };
 
 void SbApplyNMO::Describe(ParameterTable& table)

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <numbers>
 
 using testing::DoubleNear;
@@ -145,6 +146,42 @@ TEST(AutoGainControl, RefusesAnOperatorThatHoldsNoSample)
     // Away from the trace's ends, where the averaging window is cut.
     const JobOutput shortest = RunStep<SbAutoGainControl>(ones, {{"Window1Length", 4}});
     EXPECT_THAT(Part(shortest, 1, ones.Trace().SampleCount() - 1), Each(DoubleNear(1, 1e-6)));
+}
+
+// The gains against sums of the trace's absolute amplitudes taken here. With a window of 500 ms a trace's
+// first 250 ms take the gain of its first 500 ms, whose sum leaves out the trace's first sample, and its last
+// 250 ms that of its last 500 ms, whose sum leaves out the window's first: each divides by the window's
+// count of samples. Between them the window is centred on each sample; one of an even count of samples sums
+// as many as it divides by, one of an odd count one fewer.
+TEST(AutoGainControl, GainsTheTracesEndsByItsFirstAndLastWindowsAsItsPageSays)
+{
+    for (const float interval : {2.0F, 4.0F}) {
+        // 1000 ms whose level rises and falls, and whose first sample stands well above its neighbours.
+        const TestData input = MakeGathers(
+            {.Samples = static_cast<int>(1000 / interval), .SampleInterval = interval},
+            [](auto&, double time) { return time == 0 ? 8.0 : (1 + time / 400) * Sine(time, 7); });
+        const std::span<const double> x = input.Trace().Samples();
+        const int count = static_cast<int>(x.size()), length = static_cast<int>(500 / interval);
+        const auto sum = [&](int first, int end) {
+            double total = 0;
+            for (int k = first; k < end; ++k)
+                total += std::abs(static_cast<float>(x[k]));
+            return total;
+        };
+        const std::vector<double> gains = RunStep<SbAutoGainControl>(input, {GainsOnly}).Samples();
+        SCOPED_TRACE(interval);
+        for (int sample = 0; sample < count; ++sample) {
+            const int half = length / 2;
+            const double expected = sample < half ? length / sum(1, length)
+                                    : sample >= count - half
+                                        ? length / sum(count - length + 1, count)
+                                        : length / sum(sample - half + 1, sample + half + 1);
+            ASSERT_NEAR(gains[sample], expected, 2e-6 * expected) << sample;
+        }
+        // The trace's first 250 ms are divided by more than the mean absolute amplitude of its first 500 ms,
+        // which holds its first sample.
+        EXPECT_GT(gains[0] * sum(0, length) / length, 1.01);
+    }
 }
 
 TEST(AutoGainControlDialog, AddedWindowsFollowTheOneAboveAndCancelDropsThem)

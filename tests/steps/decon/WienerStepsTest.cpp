@@ -225,3 +225,51 @@ TEST(WienerSteps, ScaleATraceAsTheTraceWithZerosAfterIt)
     EXPECT_LT(same.operator()<SbSpikingMultiChannelDecon>(), 1e-4);
     EXPECT_LT(same.operator()<SbPredictiveMultiChannelDecon>(), 1e-4);
 }
+
+// With Moveout1Velocity 2000 the gate of 0 to 1000 ms, at an offset of 1000 m, designs from 500 ms on. On a
+// trace of 1000 ms that is moved back into the trace, whose whole it designs from, as at offset 0; on the
+// same trace with zeros after it, the design holds only the wavelet after 500 ms, which comes out a spike.
+TEST(WienerSteps, ADesignWindowThatItsMoveoutCarriesPastTheTracesEndIsMovedBackIntoTheTrace)
+{
+    const Samples own = Sum(Decaying(0.5, 100), Decaying(-0.5, 350));
+    Samples padded = own;
+    padded.resize(2 * own.size());
+    const Settings gate{{"Window1Start", 0},
+                        {"Window1Length", 1000},
+                        {"WindowOverlap", 0},
+                        {"Apply1LinearMoveout", true},
+                        {"Moveout1Velocity", 2000}};
+    const auto at = [&](const Samples& samples, float offset) {
+        TestData input = MakeTraces({samples});
+        input.Trace().Header.Offset = offset;
+        return RunStep<SbSpikingDecon>(input, gate).Samples();
+    };
+    EXPECT_EQ(at(own, 1000), at(own, 0));
+    EXPECT_LT(ShareAt(Part(at(own, 1000), 250, 500), 100), 0.99);
+    EXPECT_GT(ShareAt(Part(at(padded, 1000), 250, 500), 100), 0.999);
+    EXPECT_LT(ShareAt(Part(at(padded, 0), 250, 500), 100), 0.99);
+}
+
+// A gate that holds none of the trace is moved into it, and the job says where it designs from: on a trace
+// from 1500 ms the gate of 0 to 1000 ms from 1500 to 2500 ms, and on the same trace with 250 ms of zeros
+// before it from 1250 to 2250 ms.
+TEST(WienerSteps, AGateThatHoldsNoneOfTheTraceIsMovedIntoItAndTheJobSaysWhere)
+{
+    // A trace of 2000 ms from 1500 ms, alone and with 250 ms of zeros before it.
+    for (const auto& [delay, moved] : {std::pair{1500.0F, "it is read as the gate from 1500 to 2500 ms"},
+                                       std::pair{1250.0F, "it is read as the gate from 1250 to 2250 ms"}}) {
+        const int samples = static_cast<int>((3500 - delay) / 2);
+        TestJob job;
+        job.Input(
+               MakeDelayedGathers({.Samples = samples}, delay,
+                                  [](auto&, double time) { return time < 1500 ? 0 : Ricker(time - 2000); }))
+            .Then<SbSpikingDecon>(
+                {{"Window1Start", 0}, {"Window1Length", 1000}, {"Apply1LinearMoveout", false}});
+        RequireCompleted(job.Run());
+        EXPECT_THAT(
+            job.Console.WarningText(),
+            AllOf(testing::HasSubstr("the gate of operator 1, from 0 to 1000 ms, holds none of the traces"),
+                  testing::HasSubstr(moved)))
+            << delay;
+    }
+}
