@@ -250,6 +250,9 @@ TEST(DecompositionPages, GiveHowFarTheOutputLiesFromThePaddedTrace)
 {
     // The cross-term of the events at the trace's ends, which the whole lag range sums.
     EXPECT_NEAR(OffThePaddedTrace<SbWigner>(), 0.6, 0.05);
+    // The lag window and the kernel at their defaults keep it away.
+    EXPECT_LT(OffThePaddedTrace<SbWindowedWigner>(), 0.03);
+    EXPECT_LT(OffThePaddedTrace<SbCohensClass>(), 0.03);
     // A lag window twice the trace's length reaches beyond it; one as long as the trace hardly.
     EXPECT_NEAR(OffThePaddedTrace<SbWindowedWigner>({{"WindowLength", 4000}}), 0.18, 0.005);
     EXPECT_LT(OffThePaddedTrace<SbWindowedWigner>({{"WindowLength", 2000}}), 0.01);
