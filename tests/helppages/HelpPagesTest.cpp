@@ -27,6 +27,8 @@
 #include "steps/migration/SbKirchhoffPostStack.h"
 #include "steps/migration/SbKirchhoffPreStack.h"
 #include "steps/migration/SbKirchhoffPreStackDepth.h"
+#include "steps/migration/SbPSPIMigration.h"
+#include "steps/migration/SbPhaseShftMig.h"
 #include "steps/migration/SbStoltMigration.h"
 #include "steps/multichannel/Sb2DDampedLeastSquares.h"
 #include "steps/multichannel/Sb2DMedianFilter.h"
@@ -47,9 +49,13 @@
 #include "steps/radon_taup/SbAdaptiveRadonDemultiple.h"
 #include "steps/radon_taup/SbRadialTransformFilter.h"
 #include "steps/radon_taup/SbRadonDemultiple.h"
+#include "steps/radon_taup/SbTauPInverse.h"
+#include "steps/radon_taup/SbTauPTransform.h"
 #include "steps/raytracing/Sb2DParaxialRayTracing.h"
 #include "steps/raytracing/SbTimeDepth.h"
+#include "steps/spectral/LagDistributions.h"
 #include "steps/spectral/SbFrequencySlice.h"
+#include "steps/spectral/SbShortTimeFourier.h"
 #include "steps/spectral/SbWaveletRecomposition.h"
 #include "steps/stack/SbApplyTailMute.h"
 #include "steps/statics/SbFirstArrivals.h"
@@ -58,6 +64,9 @@
 #include "steps/velocity/SbConstantEtaStacks.h"
 #include "steps/velocity/SbResidualMoveoutAnalysis.h"
 #include "steps/vsp/SbVspCalculateTraveltimes.h"
+#include "steps/vsp/SbVspCdpTransform.h"
+#include "steps/vsp/SbVspDecon.h"
+#include "steps/vsp/SbVspWavefieldSeparation.h"
 #include "support/core/Files.h"
 #include "support/core/Pictures.h"
 #include "support/core/RecordingConsole.h"
@@ -818,10 +827,13 @@ namespace {
 /// The entry of the step of that title, from its heading to the next, with its markup left out.
 QString EntryText(const QString& page, const QString& title)
 {
-    const qsizetype start = page.indexOf("</a>" + title + "</h2>");
+    // A step's heading opens its anchor, or stands alone on a page of its own.
+    qsizetype start = page.indexOf("</a>" + title + "</h2>");
+    if (start < 0)
+        start = page.indexOf("<h2>" + title + "</h2>");
     if (start < 0)
         return {};
-    const qsizetype end = page.indexOf("<h2>", start);
+    const qsizetype end = page.indexOf("<h2>", start + 1);
     static const QRegularExpression markup("<[^>]*>");
     return QString(page.mid(start, end < 0 ? -1 : end - start))
         .remove(markup)
@@ -1248,6 +1260,90 @@ const PageFigure Figures[] = {
      "on a trace from 1500 ms the gate of 0 to 1000 ms designs from 1500 to 2500 ms, and on the same trace "
      "with 250 ms of zeros before it from 1250 to 2250 ms.",
      "WienerSteps.AGateThatHoldsNoneOfTheTraceIsMovedIntoItAndTheJobSaysWhere"},
+    {SbVspDecon::Info, "vspdeconvolution.html",
+     "on a trace of 600 samples of 1 ms that holds a downgoing 30 Hz Ricker wavelet at 100 ms and a reflection "
+     "of 0.3 of it at 300 ms, at the defaults, the output from 250 to 350 ms matches the reflection's own "
+     "wavelet best 6 ms early, by a correlation of 0.58, against 0.21 at its time.",
+     "VspDecon.AZeroPhaseDowngoingWavePutsTheReflectorsAFewMillisecondsEarly"},
+    {SbVspCdpTransform::Info, "VSPSteps.html",
+     "at 500 m of offset, a receiver 400 m down and a reflector 1400 m down, the point 208.3 m from the well "
+     "lies in the bin of Offset 200, with a BinSize of 10.",
+     "VspCdpTransform.SpreadsAnOffsetVspFromTheWellOverItsPointsOfReflection"},
+    {SbVspCdpTransform::Info, "VSPSteps.html",
+     "In four layers of 1800, 2400, 3000 and 3600 m/s, with boundaries at 400, 800 and 1200 m, a 25 Hz Ricker "
+     "reflection on 2 ms samples, zero-offset receivers every 100 m from 100 to 1500 m giving each level's "
+     "average velocity exact, and a BinSize of 1: at 300 m of offset, a receiver 1100 m down and a reflector "
+     "1600 m down, the image lies 18 m nearer the well and 2 ms early; at 1200 m of offset, 79 m nearer and "
+     "28 ms early for a receiver 700 m down over a reflector 1200 m down, and 98 m and 56 ms for one 500 m "
+     "down over one 800 m down.",
+     "VspCdpTransform.PutsALayeredEarthsOffsetReflectionNearerTheWellAndEarlier"},
+    {SbPSPIMigration::Info, "MigrationSteps.html",
+     "Where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, on a line of 151 "
+     "CMPs 12.5 m apart, of 1 s at 4 ms, with 25 Hz Ricker planes through a level reflector's depth of 500 m "
+     "at the middle CMP, measured there and 8 and 16 CMPs before it, planes of 15 and 30 degrees at 400 to "
+     "520 ms come out within 0.03 of the level reflector's height with a MigrationStep of 1 or 5, and 0.94 to "
+     "1.01 as high at the default of 10; a plane of 45 degrees at 320 to 520 ms comes out 0.97 as high with "
+     "a step of 1, 0.96 with 2, 0.89 to 0.90 with 5, and about 0.6 to 0.7 with 10, up to 9 ms from its place.",
+     "PostStackPspiInVz.PlanesComeOutAtTheLevelsThatItsPageGivesAtEachStep"},
+    {SbPSPIMigration::Info, "MigrationSteps.html",
+     "on a line of 41 CMPs 25 m apart, of 256 samples of 4 ms, in 2000 m/s at the step's defaults, a 25 Hz "
+     "Ricker plane dipping 20 degrees, whose image runs from 320 ms at the updip end to 684 ms at the downdip "
+     "end, comes out 0.47 as high 12 CMPs from the downdip end as in the middle of a line of 81 CMPs that "
+     "holds it, 0.85 as high 15 CMPs from that end, and 1.02 to 1.05 as high from 18 to 20 CMPs in.",
+     "PspiMigration.ADippingPlaneWeakensTowardsTheDownDipEndOfAShortLine"},
+    {SbPSPIMigration::Info, "MigrationSteps.html",
+     "on 96 CMPs 25 m apart, of 256 samples of 4 ms, in 2000 m/s, with 25 Hz Ricker events flat at 400 ms "
+     "and dipping 4 ms a CMP from 200 ms at the first CMP, the first and last 24 are tapered, and the image "
+     "at the second CMP lies 0.52 of the peak off that of the line padded with 48 zero CMPs at each side. "
+     "From 40 CMPs in the two differ by the end diffractions of the padded line alone, up to 0.012 of the "
+     "peak.",
+     "PspiMigration.TheImageNearTheEndsIsNotThatOfTheLinePaddedWithZeroCmps"},
+    {SbWigner::Info, "wignervilledistribution.html",
+     "On a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output "
+     "frequencies of 10 to 60 Hz every 10 Hz, it lies up to 0.6 of the output's peak from that of the same "
+     "trace padded with 250 zero samples at each end; away from such cross-terms the two agree. The lag "
+     "window of the Windowed Wigner-Ville Decomposition and the kernel of Cohen's Class, at their defaults, "
+     "keep to within 0.03 of it.",
+     "DecompositionPages.GiveHowFarTheOutputLiesFromThePaddedTrace"},
+    {SbWindowedWigner::Info, "windowedwignervilledistribution.html",
+     "on a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output "
+     "frequencies of 10 to 60 Hz every 10 Hz, with a WindowLength of 4000 ms, twice the trace's length, the "
+     "output lies up to 0.18 of its peak from that of the same trace padded with 250 zero samples at each "
+     "end, and with WindowLength as long as the trace within 0.01.",
+     "DecompositionPages.GiveHowFarTheOutputLiesFromThePaddedTrace"},
+    {SbCohensClass::Info, "c-classtransform.html",
+     "on a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output "
+     "frequencies of 10 to 60 Hz every 10 Hz, with KernelWidth at 0 the output lies up to 0.53 of its peak "
+     "from that of the same trace padded with 250 zero samples at each end, and with KernelHeight at 0 "
+     "within 0.03, as with the kernel's defaults,",
+     "DecompositionPages.GiveHowFarTheOutputLiesFromThePaddedTrace"},
+    {SbShortTimeFourier::Info, "shorttermfouriertransform.html",
+     "on a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output "
+     "frequencies of 10 to 60 Hz every 10 Hz, the output lies within 0.005 of its peak from that of the same "
+     "trace padded with 250 zero samples at each end, with every taper, the rectangle (WindowType 5) among "
+     "them.",
+     "DecompositionPages.GiveHowFarTheOutputLiesFromThePaddedTrace"},
+    {SbTauPTransform::Info, "FilteringSteps.html",
+     "on a gather of 17 traces 25 m apart, of 2 s at 4 ms, with 20 Hz Ricker events of 200 ms of parabolic "
+     "moveout at 400 m from 40 and 1760 ms, what the pair gives lies within 0.002 of the peak of what it "
+     "gives the gather padded by 250 ms before and after, at the defaults and with SplitSpread off, and up "
+     "to 0.20 of it with ParabolicTransform off, whose linear range reaches farther. With UseVelocityRange "
+     "on, a MinVelocity of 40 moves an event at the gather's largest offset of 400 m by 10 s, five times the "
+     "gather's length, and the pair lies up to 0.27 of the peak from what it gives the padded gather.",
+     "TauPTransform.ARangeBeyondTheGathersLengthLosesTheStackBeyondIt"},
+    {SbTauPInverse::Info, "FilteringSteps.html",
+     "a gather of 24 traces 100 m apart of 2 s at 4 ms, with flat 20 Hz Ricker events at 40 and 1920 ms, "
+     "transformed with SplitSpread off from a MinTime of -100 to a MaxTime of 400 ms, comes back about "
+     "0.0025 of its peak apart from the same gather recorded from 100 ms earlier, against within 0.00001 at "
+     "0.1 percent and at the default 0.25.",
+     "TauPInverse.PreWhiteningKeepsAGatherRecordedFromEarlierAsItComesBack"},
+    {SbVspWavefieldSeparation::Info, "VSPSteps.html",
+     "On a record of 96 levels of 2 s at 4 ms, one unit apart, with 25 Hz Ricker wavelets flat at 8, 40 and "
+     "1990 ms, one dipping 4 ms a level down from 200 ms and one rising 4 ms a level from 1400 ms, through "
+     "its first and last levels, the f-k filter at its defaults gives an output that differs from that of "
+     "the same record with 1 s of zeros after it by 0.28 of its peak, with 1 s before it by 0.16, and with "
+     "both and 48 zero traces at each side by 0.35; with the zero traces alone, by 0.006.",
+     "VspWavefieldSeparation.ZerosAddedByHandChangeTheFKFiltersOutputAsItsPageSays"},
 };
 
 /// Texts of these pages that hold a number and give no figure for what the step does: the words of a file,
@@ -1274,6 +1370,9 @@ const std::map<QString, QStringList> NoFigure{
     {"Line Definition", {"22 KAJ 3.0 Line Definition File"}},
     {"Velocity Function", {"13 KAJ 3.0 RMS (Stacking) Velocity File", "3 3 512.5 0"}},
     {"Trace Header Math", {"such as 2 or 0.5"}},
+    {SbPhaseShftMig::Info.Title,
+     {"\"13 KAJ 3.0 Interval Velocity File\"", "\"13 KAJ 3.0 RMS (Stacking) Velocity File\"",
+      "cos&sup2;&theta; + 0.2"}},
 };
 
 /// A sentence of a dialog's or tool's own page that gives a figure for what a step or tool does, and the

@@ -17,9 +17,10 @@ const std::string ShortTimeFourierDetails =
     std::string(DecompositionStep::OneTraceARecord) +
     "<p>Each taper's transform runs over the processing window and half a taper, so that its frequencies "
     "lie apart by a spacing that follows the window's length, and the output frequencies are interpolated "
-    "between them: with the rectangle (WindowType 5), whose spectrum has sharp side lobes, the output of a "
-    "trace lies up to 0.07 of its peak from that of the same trace padded with 250 zero samples at each "
-    "end; with the other tapers, within 0.03.</p>";
+    "between them: on a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at "
+    "output frequencies of 10 to 60 Hz every 10 Hz, the output lies within 0.005 of its peak from that of "
+    "the same trace padded with 250 zero samples at each end, with every taper, the rectangle (WindowType 5) "
+    "among them.</p>";
 
 } // namespace
 

@@ -19,9 +19,8 @@ const std::string StockwellDetails =
     "<p>The transform runs over the processing window's own samples, held to the trace, and the zeros that "
     "follow them, so that its voices lie apart by a spacing that follows the window's length and each "
     "voice's Gaussian is taken at its voice's bin: a window that the trace's end cuts short gives voices "
-    "otherwise than the same trace padded with zeros, over which the window holds more, up to 0.88 of the "
-    "latter's peak at the trace's last sample on 17 traces of 1 ms, 0.28 on 17 traces of 4 ms from -100 ms "
-    "and 0.06 on 257 traces of 8 ms.</p>";
+    "otherwise than the same trace padded with zeros, over which the window holds more, most at the "
+    "trace's last samples.</p>";
 
 } // namespace
 

@@ -40,11 +40,12 @@ const StepInfo SbVspCdpTransform::Info{
         "<p>The straight ray at one average velocity is exact at zero offset and where the velocity is the "
         "same at every depth. Where it grows with depth the true rays bend at each layer, and the step puts "
         "an offset reflection nearer the well and earlier than it lies. In four layers of 1800, 2400, 3000 "
-        "and 3600 m/s, with boundaries at 400, 800 and 1200 m, receivers every 100 m from 100 to 1500 m, "
-        "reflectors at 800, 1200 and 1600 m below them, and each level's average velocity exact: at 300 m of "
-        "offset the image lies 2 to 18 m nearer the well and 0.3 to 2.2 ms early; at 1200 m of offset, 8 to "
-        "120 m nearer and 7 to 64 ms early where the receiver lies 200 m or more above the reflector, and up "
-        "to 210 m and 101 ms for a receiver 100 m above it. Where the place of an image matters, keep to "
+        "and 3600 m/s, with boundaries at 400, 800 and 1200 m, a 25 Hz Ricker reflection on 2 ms samples, "
+        "zero-offset receivers every 100 m from 100 to 1500 m giving each level's average velocity exact, "
+        "and a <code>BinSize</code> of 1: at 300 m of offset, a receiver 1100 m down and a reflector 1600 m "
+        "down, the image lies 18 m nearer the well and 2 ms early; at 1200 m of offset, 79 m nearer and 28 "
+        "ms early for a receiver 700 m down over a reflector 1200 m down, and 98 m and 56 ms for one 500 m "
+        "down over one 800 m down. Where the place of an image matters, keep to "
         "offsets that are small against the depth of the receivers.</p>",
 };
 

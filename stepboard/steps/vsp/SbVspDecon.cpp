@@ -28,9 +28,10 @@ const StepInfo SbVspDecon::Info{
         "tail past the trace's end too, as the trace with zeros after it holds it.</p>"
         "<p>A spiking filter turns the design window's wavelet into a spike at its onset: exactly for a "
         "minimum-phase wavelet, which starts at its onset, and toward minimum phase for any other. A "
-        "zero-phase downgoing wave, centred on its peak, therefore puts every reflector early: for a 30 Hz "
-        "Ricker wavelet on 1 ms samples at the defaults, the output about a reflection matches the "
-        "reflection's own wavelet best 6 ms early, by a correlation of 0.58, against 0.21 at its time. "
+        "zero-phase downgoing wave, centred on its peak, therefore puts every reflector early: on a trace of "
+        "600 samples of 1 ms that holds a downgoing 30 Hz Ricker wavelet at 100 ms and a reflection of 0.3 "
+        "of it at 300 ms, at the defaults, the output from 250 to 350 ms matches the reflection's own wavelet "
+        "best 6 ms early, by a correlation of 0.58, against 0.21 at its time. "
         "Design on a minimum-phase downgoing wave, or shape the result back to zero phase, where the "
         "reflectors' times matter.</p>",
 };

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <complex>
+#include <functional>
+#include <numbers>
 
 using testing::HasSubstr;
 using testing::Not;
@@ -478,4 +480,112 @@ TEST(PspiMigration, TheEndsOfALineAreTaperedOverFiftyCmpsOrAQuarterOfTheLine)
             EXPECT_LT(level[static_cast<std::size_t>(x)], end) << locations << " CMPs, at " << x;
         EXPECT_LT(level[static_cast<std::size_t>(ramp / 2)], 0.8) << locations << " CMPs";
     }
+}
+
+namespace {
+
+/// The time image at 2000 m/s, at the step's defaults, of a line of stacked traces of 256 samples of 4 ms
+/// and CMPs 25 m apart, from its frequency slices as Frequency Slices makes them: a column a CMP.
+std::vector<std::vector<double>> TimeImage(const std::vector<std::vector<double>>& line)
+{
+    constexpr int Length = 256, Bins = Length / 2 + 1;
+    const int locations = static_cast<int>(line.size());
+    std::vector<std::vector<std::complex<double>>> spectra(line.size(),
+                                                           std::vector<std::complex<double>>(Bins));
+    for (std::size_t trace = 0; trace < line.size(); ++trace)
+        for (int b = 0; b < Bins; ++b)
+            for (int n = 0; n < Length; ++n)
+                spectra[trace][static_cast<std::size_t>(b)] +=
+                    line[trace][static_cast<std::size_t>(n)] *
+                    std::polar(1.0 / Length, -2 * std::numbers::pi * b * n / Length);
+    TestData slices = MakeGathers(
+        {.Records = Bins, .Traces = 1, .Samples = 2 * locations, .SampleInterval = 4},
+        [&](const TraceHeaderValues& header, double time) {
+            const int part = static_cast<int>(std::round(time / 4));
+            const std::complex<double> value =
+                spectra[static_cast<std::size_t>(part / 2)][static_cast<std::size_t>(header.FieldFile - 1)];
+            return part % 2 == 0 ? value.real() : value.imag();
+        });
+    DescribeLineSlices(slices, locations, 125.0 / (Bins - 1));
+    slices.Change([](SeismicTrace& slice) {
+        slice.Header.Attribute = static_cast<float>(125.0 / (Bins - 1) * (slice.Header.FieldFile - 1));
+    });
+    slices.Description.SetFrequencyRange(0, 125);
+    TestJob job(SurveyType::TwoD, [](SurveyRecord& survey) { survey.MidpointDimension = 25; });
+    job.Input(std::move(slices))
+        .Then<SbPSPIMigration>({{"DepthMigration", false},
+                                {"MaxTime", 1020},
+                                {"UseConstantVelocity", true},
+                                {"ConstantVelocityValue", Velocity},
+                                {"UseAuxiliaryVelocityField", false}});
+    return Section(RequireCompleted(job.Run(2)), locations, Length);
+}
+
+/// A line of `locations` traces of 256 samples of 4 ms, `event` at each CMP and time in ms.
+std::vector<std::vector<double>> StackOf(int locations, const std::function<double(int, double)>& event)
+{
+    std::vector<std::vector<double>> line(static_cast<std::size_t>(locations), std::vector<double>(256));
+    for (int c = 0; c < locations; ++c)
+        for (int n = 0; n < 256; ++n)
+            line[static_cast<std::size_t>(c)][static_cast<std::size_t>(n)] = event(c, 4.0 * n);
+    return line;
+}
+
+} // namespace
+
+// A plane dipping 20 degrees in 2000 m/s is imaged updip of the data that hold it, so that near the
+// downdip end of a line of 41 CMPs its image comes from the tapered data and weakens: against its level in
+// the middle of a line of 81 CMPs that holds the short line from its 21st CMP, 0.47 12 CMPs from the
+// downdip end, 0.85 15 CMPs from it, and 1.02 to 1.05 from 18 to 20 CMPs in.
+TEST(PspiMigration, ADippingPlaneWeakensTowardsTheDownDipEndOfAShortLine)
+{
+    const double dip = 20 * std::numbers::pi / 180;
+    // The plane's vertical time at each CMP, from 320 ms at the first, and its zero-offset time there.
+    const auto vertical = [&](double x) { return 320 + 2000 * std::tan(dip) * 25 * x / Velocity; };
+    // Its zero-offset time at a CMP is that of the normal to the plane, cos(dip) times the vertical time.
+    const auto plane = [&](int c, double time) { return Ricker(time - vertical(c) * std::cos(dip)); };
+    const auto levelAt = [&](const std::vector<std::vector<double>>& image, int c, int from) {
+        const std::vector<double> envelope = Envelope(image[static_cast<std::size_t>(c)]);
+        const int at = static_cast<int>(std::lround(vertical(c - from) / 4));
+        double best = 0;
+        for (int k = std::max(0, at - 5); k <= std::min(255, at + 5); ++k)
+            best = std::max(best, envelope[static_cast<std::size_t>(k)]);
+        return best;
+    };
+    const std::vector<std::vector<double>> shortLine = TimeImage(StackOf(41, plane));
+    // The plane's level on a line of 81 CMPs that holds the short line from its 21st CMP, where no taper
+    // reaches the data that image it.
+    const std::vector<std::vector<double>> longLine =
+        TimeImage(StackOf(81, [&](int c, double time) { return plane(c - 20, time); }));
+    const double level = levelAt(longLine, 40, 20);
+    EXPECT_NEAR(levelAt(shortLine, 28, 0) / level, 0.47, 0.005);
+    EXPECT_NEAR(levelAt(shortLine, 25, 0) / level, 0.85, 0.005);
+    for (int c = 20; c <= 22; ++c) {
+        EXPECT_GE(levelAt(shortLine, c, 0) / level, 1.015) << c;
+        EXPECT_LE(levelAt(shortLine, c, 0) / level, 1.055) << c;
+    }
+}
+
+// The taper stands on the line's own CMPs: the image near the ends of a line of 96 CMPs is not that of the
+// line padded with 48 zero CMPs at each side, 0.52 of the peak at the second CMP, while from 40 CMPs in the
+// two differ by the padded line's end diffractions alone, 0.012 of the peak.
+TEST(PspiMigration, TheImageNearTheEndsIsNotThatOfTheLinePaddedWithZeroCmps)
+{
+    const auto events = [](int c, double time) { return Ricker(time - 400) + Ricker(time - 200 - 4.0 * c); };
+    const std::vector<std::vector<double>> own = TimeImage(StackOf(96, events));
+    const std::vector<std::vector<double>> padded = TimeImage(
+        StackOf(192, [&](int c, double time) { return c < 48 || c >= 144 ? 0.0 : events(c - 48, time); }));
+    double peak = 0;
+    for (const std::vector<double>& column : padded)
+        for (const double sample : column)
+            peak = std::max(peak, std::abs(sample));
+    const auto off = [&](int c) {
+        return LargestDifference(own[static_cast<std::size_t>(c)], padded[static_cast<std::size_t>(c + 48)]) /
+               peak;
+    };
+    EXPECT_NEAR(off(1), 0.52, 0.005);
+    double inside = 0;
+    for (int c = 40; c < 56; ++c)
+        inside = std::max(inside, off(c));
+    EXPECT_NEAR(inside, 0.012, 0.0005);
 }

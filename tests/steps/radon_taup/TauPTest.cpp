@@ -367,3 +367,91 @@ TEST(TauPInverse, ARoundTripGivesEventsAtTheGathersEndsBackAsInAPaddedGather)
             EXPECT_LT(away, 0.01);
         }
 }
+
+// Without pre-whitening the near-singular systems of the low frequencies show the rounding of the samples:
+// a gather of 24 traces 100 m apart of 2 s at 4 ms, with flat 20 Hz Ricker events at 40 and 1920 ms,
+// transformed from -100 to 400 ms on one side, comes back otherwise than the same gather recorded from
+// 100 ms earlier, by about 0.0025 of its peak, and within 0.00001 of it with pre-whitening.
+TEST(TauPInverse, PreWhiteningKeepsAGatherRecordedFromEarlierAsItComesBack)
+{
+    const Signal events = [](const TraceHeaderValues&, double time) {
+        return time < 0 || time >= 1998 ? 0.0 : Ricker(time - 40, 20) + Ricker(time - 1920, 20);
+    };
+    const TestData own = MakeGathers({.Traces = 24, .Samples = 500, .SampleInterval = 4}, events);
+    const TestData earlier =
+        MakeDelayedGathers({.Traces = 24, .Samples = 525, .SampleInterval = 4}, -100, events);
+    const auto back = [](const TestData& gather, double whitening) {
+        TestJob job;
+        SaveDataset(job.Project, "gather.sgy", gather);
+        job.Input(gather)
+            .Then<SbTauPTransform>({{"MinTime", -100}, {"MaxTime", 400}, {"SplitSpread", false}})
+            .Then<SbTauPInverse>({{"PercentPreWhiten", whitening}})
+            .Link<SbSeismicFile>({{"FileName", "gather.sgy"}});
+        return RequireCompleted(job.Run());
+    };
+    for (const auto& [whitening, least, most] :
+         {std::tuple{0.0, 0.0022, 0.0028}, std::tuple{0.1, 0.0, 1e-5}, std::tuple{0.25, 0.0, 1e-5}}) {
+        const JobOutput a = back(own, whitening), b = back(earlier, whitening);
+        double peak = 0, off = 0;
+        for (int i = 0; i < 24; ++i) {
+            const std::vector<double> x = a.Samples(0, i), y = b.Samples(0, i);
+            ASSERT_EQ(y.size(), x.size() + 25);
+            for (std::size_t t = 0; t < x.size(); ++t) {
+                peak = std::max(peak, std::abs(x[t]));
+                off = std::max(off, std::abs(x[t] - y[t + 25]));
+            }
+        }
+        EXPECT_GE(off / peak, least) << whitening;
+        EXPECT_LE(off / peak, most) << whitening;
+    }
+}
+
+// Where the range reaches farther than the gather's length, the stack beyond is lost: on a gather of 17
+// traces 25 m apart, of 2 s at 4 ms, with 20 Hz Ricker events of 200 ms of parabolic moveout at 400 m from
+// 40 and 1760 ms, the pair gives what it gives the gather padded by 250 ms before and after at the
+// defaults, but not where a linear or velocity range reaches farther.
+TEST(TauPTransform, ARangeBeyondTheGathersLengthLosesTheStackBeyondIt)
+{
+    const auto gather = [](double pad) {
+        return MakeGathers({.Traces = 17,
+                            .Samples = static_cast<int>(500 + pad / 2),
+                            .SampleInterval = 4,
+                            .OffsetInterval = 25},
+                           [pad](const TraceHeaderValues& header, double time) {
+                               if (time < pad || time >= pad + 2000)
+                                   return 0.0;
+                               const double bend = 200 * std::pow(header.Offset / 400.0, 2);
+                               return Ricker(time - pad - 40 - bend, 20) +
+                                      Ricker(time - pad - 1760 - bend, 20);
+                           });
+    };
+    const auto pair = [](const TestData& input, const Settings& settings) {
+        TestJob job;
+        SaveDataset(job.Project, "gather.sgy", input);
+        job.Input(input).Then<SbTauPTransform>(settings).Then<SbTauPInverse>().Link<SbSeismicFile>(
+            {{"FileName", "gather.sgy"}});
+        return RequireCompleted(job.Run());
+    };
+    const TestData own = gather(0), padded = gather(500);
+    // The most that the pair lies from what it gives the padded gather, against the latter's peak.
+    const std::tuple<const char*, Settings, double, double> cases[] = {
+        {"at the defaults", {}, 0, 0.002},
+        {"with SplitSpread off", {{"SplitSpread", false}}, 0, 0.002},
+        {"with ParabolicTransform off", {{"ParabolicTransform", false}}, 0.195, 0.205},
+        {"with UseVelocityRange on", {{"UseVelocityRange", true}}, 0.265, 0.275},
+    };
+    for (const auto& [name, settings, least, most] : cases) {
+        const JobOutput a = pair(own, settings), b = pair(padded, settings);
+        double peak = 0, off = 0;
+        for (int i = 0; i < 17; ++i) {
+            const std::vector<double> x = a.Samples(0, i), y = b.Samples(0, i);
+            ASSERT_EQ(y.size(), x.size() + 250);
+            for (std::size_t t = 0; t < x.size(); ++t) {
+                peak = std::max(peak, std::abs(y[t + 125]));
+                off = std::max(off, std::abs(x[t] - y[t + 125]));
+            }
+        }
+        EXPECT_GE(off / peak, least) << name;
+        EXPECT_LE(off / peak, most) << name;
+    }
+}

@@ -1,5 +1,6 @@
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/spectral/LagDistributions.h"
+#include "steps/spectral/SbShortTimeFourier.h"
 #include "support/flow/TestJob.h"
 
 #include <gmock/gmock.h>
@@ -239,4 +240,25 @@ TEST(LagDistributions, EventsAtTheWindowsEndsGiveTheDistributionOfTheTracePadded
     EXPECT_LT(OffThePaddedTrace<SbCohensClass>(), 0.03);
     // A narrow kernel along the transformed time axis smooths far along time.
     EXPECT_LT(OffThePaddedTrace<SbCohensClass>({{"KernelWidth", 2}}), 0.03);
+}
+
+// The pages' figures, on a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms,
+// at output frequencies of 10 to 60 Hz every 10 Hz: how far the output lies from that of the same trace
+// padded with 250 zero samples at each end, against the padded trace's peak, each within its page's
+// rounding.
+TEST(DecompositionPages, GiveHowFarTheOutputLiesFromThePaddedTrace)
+{
+    // The cross-term of the events at the trace's ends, which the whole lag range sums.
+    EXPECT_NEAR(OffThePaddedTrace<SbWigner>(), 0.6, 0.05);
+    // The lag window and the kernel at their defaults keep it away.
+    EXPECT_LT(OffThePaddedTrace<SbWindowedWigner>(), 0.03);
+    EXPECT_LT(OffThePaddedTrace<SbCohensClass>(), 0.03);
+    // A lag window twice the trace's length reaches beyond it; one as long as the trace hardly.
+    EXPECT_NEAR(OffThePaddedTrace<SbWindowedWigner>({{"WindowLength", 4000}}), 0.18, 0.005);
+    EXPECT_LT(OffThePaddedTrace<SbWindowedWigner>({{"WindowLength", 2000}}), 0.01);
+    // A kernel of no width keeps the mean over the transform's length, which the padding lengthens.
+    EXPECT_NEAR(OffThePaddedTrace<SbCohensClass>({{"KernelWidth", 0}}), 0.53, 0.005);
+    EXPECT_LT(OffThePaddedTrace<SbCohensClass>({{"KernelHeight", 0}}), 0.03);
+    for (int type = 0; type <= 5; ++type)
+        EXPECT_LT(OffThePaddedTrace<SbShortTimeFourier>({{"WindowType", type}}), 0.005) << type;
 }

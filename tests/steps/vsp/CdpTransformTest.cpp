@@ -223,41 +223,40 @@ TEST(VspCdpTransform, TakesALevelsVelocityAtItsTwoWayTime)
 // reflector at `Reflector` m, in layers whose velocity grows with depth. Zero-offset levels every 100 m
 // give the average velocities, exact, at their vertical times. The straight rays at those velocities put
 // the image nearer the well than the bent ray's point of reflection, and earlier than the reflector's
-// vertical time, by `Nearer` m and `Earlier` ms.
+// vertical time: in bins of 1 m, the peak's time found between its samples of 2 ms.
 TEST(VspCdpTransform, PutsALayeredEarthsOffsetReflectionNearerTheWellAndEarlier)
 {
-    constexpr double Interval = 2, BinSize = 5;
-    struct Case
+    constexpr double Interval = 2, OutputInterval = 2, BinSize = 1;
+    struct Misplaced
     {
-        double Offset, Depth, Reflector, Nearer, Earlier;
+        double Nearer, Earlier;
     };
-    for (const Case& c : {Case{300, 1100, 1600, 18.4, 1.8}, Case{1200, 700, 1200, 79, 28.3},
-                          Case{1200, 500, 800, 99.2, 56.4}}) {
-        const std::vector<LayeredEarth::Piece> direct = LayeredEarth::Between(0, c.Depth);
-        const double arrival = 1000 * LayeredEarth::Time(direct, LayeredEarth::Slowness(direct, c.Offset));
-        std::vector<LayeredEarth::Piece> reflected = LayeredEarth::Between(0, c.Reflector);
-        const std::vector<LayeredEarth::Piece> up = LayeredEarth::Between(c.Depth, c.Reflector);
+    const auto image = [&](double offset, double depth, double reflector) {
+        const std::vector<LayeredEarth::Piece> direct = LayeredEarth::Between(0, depth);
+        const double arrival = 1000 * LayeredEarth::Time(direct, LayeredEarth::Slowness(direct, offset));
+        std::vector<LayeredEarth::Piece> reflected = LayeredEarth::Between(0, reflector);
+        const std::vector<LayeredEarth::Piece> up = LayeredEarth::Between(depth, reflector);
         reflected.insert(reflected.end(), up.begin(), up.end());
-        const double slowness = LayeredEarth::Slowness(reflected, c.Offset);
+        const double slowness = LayeredEarth::Slowness(reflected, offset);
         const double reflection = 1000 * LayeredEarth::Time(reflected, slowness);
         const double point = LayeredEarth::Across(up, slowness);
 
         // Levels every 100 m from 100 to 1500 m; the walkaway receiver is the one at its depth.
-        const int receiver = static_cast<int>(c.Depth / 100);
+        const int receiver = static_cast<int>(std::lround(depth / 100));
         TestData input = VspRecords(1, 15, 100, 1000).Change([&](SeismicTrace& trace) {
             TraceHeaderValues& header = trace.Header;
             const bool walkaway = header.Channel == receiver;
-            const double depth = 100.0 * header.Channel;
-            header.Offset = walkaway ? static_cast<float>(c.Offset) : 0;
-            header.VspTrueDepth = header.VspMeasuredDepth = header.ReceiverDepth = static_cast<float>(depth);
-            header.VspOneWayTimeDatum = static_cast<float>(1000 * LayeredEarth::VerticalTime(depth));
-            header.VspAverageVelocity = static_cast<float>(depth / LayeredEarth::VerticalTime(depth));
+            const double level = 100.0 * header.Channel;
+            header.Offset = walkaway ? static_cast<float>(offset) : 0;
+            header.VspTrueDepth = header.VspMeasuredDepth = header.ReceiverDepth = static_cast<float>(level);
+            header.VspOneWayTimeDatum = static_cast<float>(1000 * LayeredEarth::VerticalTime(level));
+            header.VspAverageVelocity = static_cast<float>(level / LayeredEarth::VerticalTime(level));
             for (int k = 0; double& sample : trace.Samples())
                 sample = walkaway ? Ricker(Interval * k++ - reflection) : 0;
         });
         input.UpdateDescription();
-        const JobOutput output =
-            RequireCompleted(Transform(input, {{receiver, arrival}}, {{"BinSize", BinSize}}));
+        const JobOutput output = RequireCompleted(Transform(
+            input, {{receiver, arrival}}, {{"BinSize", BinSize}, {"OutputSampleInterval", OutputInterval}}));
 
         const SeismicRecord& bins = output.Records.at(0);
         int brightest = 0;
@@ -270,10 +269,25 @@ TEST(VspCdpTransform, PutsALayeredEarthsOffsetReflectionNearerTheWellAndEarlier)
                     peak = j;
                 }
         }
+        const std::span<const double> samples = bins[brightest].Samples();
+        const double before = samples[peak - 1], at = samples[peak], after = samples[peak + 1];
+        const double time =
+            OutputInterval * (static_cast<double>(peak) + 0.5 * (before - after) / (before - 2 * at + after));
+        return Misplaced{point - (bins[brightest].Header.Offset + BinSize / 2),
+                         2000 * LayeredEarth::VerticalTime(reflector) - time};
+    };
+
+    // Within a bin of 1 m and half a millisecond.
+    struct Case
+    {
+        double Offset, Depth, Reflector, Nearer, Earlier;
+    };
+    for (const Case& c :
+         {Case{300, 1100, 1600, 18, 2}, Case{1200, 700, 1200, 79, 28}, Case{1200, 500, 800, 98, 56}}) {
+        const Misplaced found = image(c.Offset, c.Depth, c.Reflector);
         const std::string what = std::to_string(c.Offset) + " m out, " + std::to_string(c.Depth) + " m down";
-        EXPECT_NEAR(bins[brightest].Header.Offset + BinSize / 2, point - c.Nearer, BinSize) << what;
-        EXPECT_NEAR(Interval * peak, 2000 * LayeredEarth::VerticalTime(c.Reflector) - c.Earlier, Interval)
-            << what;
+        EXPECT_NEAR(found.Nearer, c.Nearer, 1) << what;
+        EXPECT_NEAR(found.Earlier, c.Earlier, 0.5) << what;
     }
 }
 
