@@ -167,10 +167,9 @@ void SbStoltMigration::Describe(ParameterTable& table)
             "a factor at which the highest velocity's migration of a record reaches fewer traces beyond it "
             "than the transform takes");
     table
-        .Add(
-            "MaxMigFreq", MaxMigFreq,
-            "highest frequency migrated, Hz; outside 0 to Nyquist the Nyquist, with a warning; 0 would migrate "
-            "nothing")
+        .Add("MaxMigFreq", MaxMigFreq,
+             "highest frequency migrated, Hz, above which the output holds none; outside 0 to Nyquist the "
+             "Nyquist, with a warning; 0 would migrate nothing")
         .NotZero();
     table
         .Add("TraceTaperLength", TraceTaperLength,
@@ -492,18 +491,20 @@ bool SbStoltMigration::Migrate2D()
     std::vector<float> wavenumber(static_cast<std::size_t>(wavenumbers));
     for (std::size_t k = 1; k < wavenumber.size(); ++k)
         wavenumber[k] = wavenumber[k - 1] + step;
+    // The zero wavenumber too: its mapping leaves every frequency where it is, but keeps, as at every other
+    // wavenumber, only those up to the highest that the migration takes.
     ShareWork(
-        wavenumbers - 1,
+        wavenumbers,
         [&](int first, int end) {
             kaj::StoltColumnWork work(stretched, m_stretch.StretchedInterval);
-            for (int k = first + 1; k < end + 1; ++k) {
+            for (int k = first; k < end; ++k) {
                 const auto column = std::span<numerics::complex>(spectra[k].begin(), spectra[k].end())
                                         .first(static_cast<std::size_t>(stretched));
                 kaj::stoltMigrateColumn(work, wavenumber[static_cast<std::size_t>(k)], m_vmin, StretchFactor,
                                         m_fmax, column, column);
             }
         },
-        PieceOf(wavenumbers - 1));
+        PieceOf(wavenumbers));
     TransformAcross(share, 1, std::as_const(spectra).view(), rows.view());
 
     const auto scale = static_cast<float>(1.0 / width);
@@ -636,8 +637,6 @@ bool SbStoltMigration::Migrate3D()
         for (int r = firstRow; r < endRow; ++r) {
             const double ky = stepY * std::min(r, rows - r);
             for (int c = 0; c < columns; ++c) {
-                if (r == 0 && c == 0)
-                    continue;
                 const double kx = stepX * std::min(c, columns - c);
                 const std::size_t cell = static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) +
                                          static_cast<std::size_t>(c);
