@@ -15,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <type_traits>
 #include <utility>
 
 const StepInfo SbStoltMigration::Info{
@@ -109,53 +110,34 @@ constexpr int SamplesAPiece = 128;
 /// Shares out a range as SbProcessingStep::ShareWork does.
 using Sharing = std::function<bool(int count, const std::function<void(int, int)>& work, int grain)>;
 
-/// The traces (rows of samples) to their lateral spectra (rows of wavenumbers, each of samples), exponent
-/// `sign`: each piece transforms a block of time samples across the traces, as the transform of the whole
-/// array does each of them.
-void LateralSpectra(const Sharing& share, int sign, numerics::MatrixView<const float> traces,
-                    numerics::MatrixView<numerics::complex> spectra)
+/// Transforms a line across its traces, exponent `sign`: the traces (rows of samples) to their lateral
+/// spectra (rows of wavenumbers, each of samples), or those spectra back to the traces, unscaled. Each piece
+/// gathers a block of time samples of every row and transforms the block across the rows, as the transform
+/// of the whole array does each of its columns.
+template <class From, class To>
+void TransformAcross(const Sharing& share, int sign, numerics::MatrixView<const From> from,
+                     numerics::MatrixView<To> to)
 {
-    const int width = traces.rows();
-    const int wavenumbers = spectra.rows();
+    const int sources = from.rows();
+    const int targets = to.rows();
     share(
-        traces.columns(),
+        to.columns(),
         [&](int first, int end) {
             const int block = end - first;
-            std::vector<float> samples(static_cast<std::size_t>(width) * static_cast<std::size_t>(block));
-            for (int i = 0; i < width; ++i)
-                std::copy_n(traces[i].begin() + first, block, samples.begin() + std::ptrdiff_t{i} * block);
-            std::vector<numerics::complex> blockSpectra(static_cast<std::size_t>(wavenumbers) *
-                                                        static_cast<std::size_t>(block));
-            numerics::pfa_2d_r2c(sign, numerics::Along::Columns,
-                                 numerics::matrix_view(std::as_const(samples).data(), width, block),
-                                 blockSpectra);
-            for (int k = 0; k < wavenumbers; ++k)
-                std::copy_n(blockSpectra.begin() + std::ptrdiff_t{k} * block, block,
-                            spectra[k].begin() + first);
-        },
-        SamplesAPiece);
-}
-
-/// The way back: lateral spectra to the traces, unscaled.
-void LateralTraces(const Sharing& share, int sign, numerics::MatrixView<const numerics::complex> spectra,
-                   numerics::MatrixView<float> traces)
-{
-    const int width = traces.rows();
-    const int wavenumbers = spectra.rows();
-    share(
-        traces.columns(),
-        [&](int first, int end) {
-            const int block = end - first;
-            std::vector<numerics::complex> blockSpectra(static_cast<std::size_t>(wavenumbers) *
-                                                        static_cast<std::size_t>(block));
-            for (int k = 0; k < wavenumbers; ++k)
-                std::copy_n(spectra[k].begin() + first, block,
-                            blockSpectra.begin() + std::ptrdiff_t{k} * block);
-            std::vector<float> samples(static_cast<std::size_t>(width) * static_cast<std::size_t>(block));
-            numerics::pfa_2d_c2r(sign, numerics::Along::Columns, blockSpectra,
-                                 numerics::matrix_view(samples.data(), width, block));
-            for (int i = 0; i < width; ++i)
-                std::copy_n(samples.begin() + std::ptrdiff_t{i} * block, block, traces[i].begin() + first);
+            std::vector<From> gathered(static_cast<std::size_t>(sources) * static_cast<std::size_t>(block));
+            for (int i = 0; i < sources; ++i)
+                std::copy_n(from[i].begin() + first, block, gathered.begin() + std::ptrdiff_t{i} * block);
+            std::vector<To> transformed(static_cast<std::size_t>(targets) * static_cast<std::size_t>(block));
+            if constexpr (std::is_same_v<From, float>) {
+                numerics::pfa_2d_r2c(sign, numerics::Along::Columns,
+                                     numerics::matrix_view(std::as_const(gathered).data(), sources, block),
+                                     transformed);
+            } else {
+                numerics::pfa_2d_c2r(sign, numerics::Along::Columns, gathered,
+                                     numerics::matrix_view(transformed.data(), targets, block));
+            }
+            for (int k = 0; k < targets; ++k)
+                std::copy_n(transformed.begin() + std::ptrdiff_t{k} * block, block, to[k].begin() + first);
         },
         SamplesAPiece);
 }
@@ -185,10 +167,9 @@ void SbStoltMigration::Describe(ParameterTable& table)
             "a factor at which the highest velocity's migration of a record reaches fewer traces beyond it "
             "than the transform takes");
     table
-        .Add(
-            "MaxMigFreq", MaxMigFreq,
-            "highest frequency migrated, Hz; outside 0 to Nyquist the Nyquist, with a warning; 0 would migrate "
-            "nothing")
+        .Add("MaxMigFreq", MaxMigFreq,
+             "highest frequency migrated, Hz, above which the output holds none; outside 0 to Nyquist the "
+             "Nyquist, with a warning; 0 would migrate nothing")
         .NotZero();
     table
         .Add("TraceTaperLength", TraceTaperLength,
@@ -506,23 +487,25 @@ bool SbStoltMigration::Migrate2D()
     const Sharing share = [this](int n, const std::function<void(int, int)>& work, int grain) {
         return ShareWork(n, work, grain);
     };
-    LateralSpectra(share, -1, std::as_const(rows).view(), spectra.view());
+    TransformAcross(share, -1, std::as_const(rows).view(), spectra.view());
     std::vector<float> wavenumber(static_cast<std::size_t>(wavenumbers));
     for (std::size_t k = 1; k < wavenumber.size(); ++k)
         wavenumber[k] = wavenumber[k - 1] + step;
+    // The zero wavenumber too: its mapping leaves every frequency where it is, but keeps, as at every other
+    // wavenumber, only those up to the highest that the migration takes.
     ShareWork(
-        wavenumbers - 1,
+        wavenumbers,
         [&](int first, int end) {
             kaj::StoltColumnWork work(stretched, m_stretch.StretchedInterval);
-            for (int k = first + 1; k < end + 1; ++k) {
+            for (int k = first; k < end; ++k) {
                 const auto column = std::span<numerics::complex>(spectra[k].begin(), spectra[k].end())
                                         .first(static_cast<std::size_t>(stretched));
                 kaj::stoltMigrateColumn(work, wavenumber[static_cast<std::size_t>(k)], m_vmin, StretchFactor,
                                         m_fmax, column, column);
             }
         },
-        PieceOf(wavenumbers - 1));
-    LateralTraces(share, 1, std::as_const(spectra).view(), rows.view());
+        PieceOf(wavenumbers));
+    TransformAcross(share, 1, std::as_const(spectra).view(), rows.view());
 
     const auto scale = static_cast<float>(1.0 / width);
     ShareWork(
@@ -654,8 +637,6 @@ bool SbStoltMigration::Migrate3D()
         for (int r = firstRow; r < endRow; ++r) {
             const double ky = stepY * std::min(r, rows - r);
             for (int c = 0; c < columns; ++c) {
-                if (r == 0 && c == 0)
-                    continue;
                 const double kx = stepX * std::min(c, columns - c);
                 const std::size_t cell = static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) +
                                          static_cast<std::size_t>(c);

@@ -101,13 +101,18 @@ void stoltMigrateColumn(StoltColumnWork& work, float k, float v, float stretch, 
     const float inputStep = 2 * Pi / (static_cast<float>(inputCount) * dt);
     const float inputFirst = -Pi / dt;
     const float outputStep = 2 * Pi / (static_cast<float>(outputCount) * dt);
-    // A thousandth of a bin off, so that no output frequency is exactly 0.
-    const float outputFirst = 0.001F * outputStep + (-Pi / dt);
+    // The output frequencies are those of the inverse transform's bins, from -Nyquist up, counted from zero
+    // frequency so that those of one magnitude mirror each other exactly. A grid moved off the bins would
+    // shift the whole spectrum, and turn the column's phase with time.
+    const double middle = 0.5 * outputCount;
+    const auto frequencyOf = [&](int bin) {
+        return static_cast<float>((bin - middle) * static_cast<double>(outputStep));
+    };
+    const float outputFirst = frequencyOf(0);
 
     const float cutoff = std::sqrt(std::max(0.0F, highest * highest - shifted));
     const int high = roundedBin((cutoff - outputFirst) / outputStep, outputCount);
     const int low = roundedBin((-cutoff - outputFirst) / outputStep, outputCount);
-    const float lowest = static_cast<float>(low) * outputStep + outputFirst;
 
     // The spectrum from -Nyquist up: alternate signs move zero frequency to the middle.
     std::fill(input.begin(), input.end(), complex());
@@ -118,8 +123,8 @@ void stoltMigrateColumn(StoltColumnWork& work, float k, float v, float stretch, 
 
     const float inverse = 1 / factor;
     const float rest = 1 - inverse;
-    float omega = lowest;
-    for (int j = low; j <= high; ++j, omega += outputStep) {
+    for (int j = low; j <= high; ++j) {
+        const float omega = frequencyOf(j);
         if (factor == 1) {
             const float root = std::sqrt(omega * omega + shift);
             mapped[j] = omega < 0 ? -root : root;
@@ -131,16 +136,31 @@ void stoltMigrateColumn(StoltColumnWork& work, float k, float v, float stretch, 
     std::fill(output.begin(), output.end(), complex());
     const std::span<complex> band =
         output.subspan(static_cast<std::size_t>(low), static_cast<std::size_t>(high - low + 1));
-    numerics::sinc8_interp_complex({.Samples = input, .Interval = inputStep, .FirstPosition = inputFirst},
-                                   mapped.subspan(static_cast<std::size_t>(low), band.size()), band);
+    const numerics::SampledFunction<complex> spectrum{
+        .Samples = input, .Interval = inputStep, .FirstPosition = inputFirst};
+    numerics::sinc8_interp_complex(spectrum, mapped.subspan(static_cast<std::size_t>(low), band.size()),
+                                   band);
+    // Zero frequency, where the transform has a bin for it, takes the mean of the input at the two
+    // frequencies that map onto it, so that a real column stays real.
+    if (const int zero = outputCount / 2;
+        outputCount % 2 == 0 && zero >= low && zero <= high && mapped[zero] != 0) {
+        const float twin = -mapped[zero];
+        complex other;
+        numerics::sinc8_interp_complex(spectrum, std::span<const float>(&twin, 1),
+                                       std::span<complex>(&other, 1));
+        output[zero] = 0.5F * (output[zero] + other);
+    }
 
-    // The Jacobian of the mapping, with the scale of the inverse transform.
+    // The Jacobian of the mapping, with the scale of the inverse transform; at zero frequency and wavenumber
+    // the mapping is the identity, whose Jacobian is 1.
     const float scale = 1 / static_cast<float>(outputCount);
-    omega = lowest;
-    for (int j = low; j <= high; ++j, omega += outputStep) {
-        const float jacobian = factor == 1
-                                   ? scale * omega / mapped[j]
-                                   : (omega / (factor * factor) / (mapped[j] - rest * omega) + rest) * scale;
+    for (int j = low; j <= high; ++j) {
+        const float omega = frequencyOf(j);
+        const float root = mapped[j] - rest * omega;
+        float jacobian = scale;
+        if (root != 0)
+            jacobian =
+                factor == 1 ? scale * omega / mapped[j] : (omega / (factor * factor) / root + rest) * scale;
         output[j] *= jacobian;
     }
     numerics::pfa_complex(-1, output);

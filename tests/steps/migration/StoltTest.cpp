@@ -144,6 +144,33 @@ TEST(StoltMigration, TapersAndDeadTraces)
     EXPECT_NEAR(Envelope(tapered.Samples(0, 20))[50] / Envelope(untapered.Samples(0, 20))[50], 1, 0.03);
 }
 
+// What lies above MaxMigFreq leaves every trace, at the zero wavenumber as at every other: kept there,
+// a trace's high frequencies came out on every trace of the line, divided by the transform's width. Below
+// it, at a velocity that moves nothing by a trace, the trace comes out as it went in.
+TEST(StoltMigration, NoTraceHoldsFrequenciesAboveTheHighestMigrated)
+{
+    const auto burst = [](double time, double at, double frequency) {
+        const double lag = (time - at) / 1000;
+        return std::exp(-lag * lag / (2 * 0.05 * 0.05)) * std::cos(2 * std::numbers::pi * frequency * lag);
+    };
+    const TestData line = StackedLine(21, 10, 500, 2, [&](int trace, double time) {
+        return trace == 10 ? burst(time, 250, 80) + burst(time, 750, 10) : 0.0;
+    });
+    const JobOutput image = RequireCompleted(
+        Migrate(line, {{"BackgroundVelocity", 10}, {"StretchFactor", 1}, {"MaxMigFreq", 30}}));
+    for (int trace = 0; trace < 21; ++trace) {
+        const std::vector<double> samples = image.Samples(0, trace);
+        const std::span<const double> own = line.Records[0][trace].Samples();
+        double high = 0, low = 0;
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const double off = std::abs(samples[i] - (i >= 250 ? own[i] : 0.0));
+            (i < 250 ? high : low) = std::max(i < 250 ? high : low, off);
+        }
+        EXPECT_LT(high, 1e-3) << "trace " << trace;
+        EXPECT_LT(low, 0.01) << "trace " << trace;
+    }
+}
+
 TEST(StoltMigration, RefusesWhatCannotMigrate)
 {
     struct Case

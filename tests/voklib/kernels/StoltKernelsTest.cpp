@@ -51,6 +51,39 @@ TEST(StoltKernels, ZeroWavenumberMapsEveryFrequencyOntoItself)
         EXPECT_NEAR(std::abs(migrated[i] - column[i]), 0, 0.02) << i;
 }
 
+// A real column is the sum of a wavenumber and its negative twin, which the mapping treats alike: it
+// migrates to a real column at every wavenumber, and at the zero wavenumber to itself, however late its
+// event lies in the column. Output frequencies a thousandth of a bin off the transform's bins turn the
+// phase with time, 0.003 to 0.006 of the peak off real at the event; zero frequency taken from one of
+// the two that map onto it, 0.0004.
+TEST(StoltKernels, ARealColumnMigratesToARealColumn)
+{
+    const float dt = 0.002F;
+    for (const int nt : {500, 501}) {
+        std::vector<complex> column(static_cast<std::size_t>(nt));
+        for (int i = 0; i < nt; ++i) {
+            const double a = std::numbers::pi * 25 * (i - 0.9 * nt) * double{dt};
+            column[static_cast<std::size_t>(i)] = static_cast<float>((1 - 2 * a * a) * std::exp(-a * a));
+        }
+        kaj::StoltColumnWork work(nt, dt);
+        for (const float stretch : {1.0F, 0.6F}) {
+            for (const float k : {0.0F, 0.002F, 0.05F}) {
+                std::vector<complex> migrated(column.size());
+                kaj::stoltMigrateColumn(work, k, 2000, stretch, 90, column, migrated);
+                double imaginary = 0, off = 0;
+                for (std::size_t i = 0; i < column.size(); ++i) {
+                    imaginary = std::max(imaginary, double{std::abs(migrated[i].imag())});
+                    off = std::max(off, double{std::abs(migrated[i] - column[i])});
+                }
+                EXPECT_LT(imaginary, 2e-4) << nt << " samples, stretch " << stretch << ", k " << k;
+                if (k == 0) {
+                    EXPECT_LT(off, 0.003) << nt << " samples, stretch " << stretch;
+                }
+            }
+        }
+    }
+}
+
 TEST(StoltKernels, EdgeTaperWeightsTheOuterTracesAndTheLastSamples)
 {
     const std::vector<float> expected{0.08F, 0.31F, 0.77F, 1, 1, 1, 1, 0.77F, 0.31F, 0.08F};
