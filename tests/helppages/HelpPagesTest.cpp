@@ -43,6 +43,7 @@
 #include "steps/radon_taup/SbAdaptiveRadonDemultiple.h"
 #include "steps/radon_taup/SbRadialTransformFilter.h"
 #include "steps/radon_taup/SbRadonDemultiple.h"
+#include "steps/radon_taup/SbWaveEqDemultiple.h"
 #include "steps/raytracing/Sb2DParaxialRayTracing.h"
 #include "steps/raytracing/SbTimeDepth.h"
 #include "steps/spectral/SbFrequencySlice.h"
@@ -814,10 +815,13 @@ namespace {
 /// The entry of the step of that title, from its heading to the next, with its markup left out.
 QString EntryText(const QString& page, const QString& title)
 {
-    const qsizetype start = page.indexOf("</a>" + title + "</h2>");
+    // A step alone on its page has a heading without an anchor.
+    qsizetype start = page.indexOf("</a>" + title + "</h2>");
+    if (start < 0)
+        start = page.indexOf("<h2>" + title + "</h2>");
     if (start < 0)
         return {};
-    const qsizetype end = page.indexOf("<h2>", start);
+    const qsizetype end = page.indexOf("<h2>", start + 1);
     static const QRegularExpression markup("<[^>]*>");
     return QString(page.mid(start, end < 0 ? -1 : end - start))
         .remove(markup)
@@ -1209,6 +1213,13 @@ const PageFigure Figures[] = {
      "same shots from 0 ms at the same times, and holds 0.016 of the peak at 1856 ms, where theirs holds "
      "nothing.",
      "EverySettingOnDelayedTraces.GivesTheSameSamplesAtTheSameTraceTimes"},
+    {SbWaveEqDemultiple::Info, "waveequationdemultiple.html",
+     "The line of 48 receivers of the step's own page (2 s at 4 ms under 200 m of water) recorded from 500 ms "
+     "comes out after 500 ms within 0.08 of the input's peak of what the same line recorded from 0 ms gives "
+     "with its samples before 500 ms set to 0, whose cut the band limit rings into the prediction, and up to "
+     "0.58 of that peak apart from what the line from 0 ms gives, for want of the sea-bottom reflection that "
+     "predicts its first multiple.",
+     "WaveEqDemultiple.ShotsRecordedFromALaterTimeComeOutAsWithTheEarlierSamplesSetTo0"},
     {SbFXTraceInterp::Info, "EditingSteps.html",
      "the overlap transforms each trace about WindowWidth / (WindowWidth - 2 FilterOrder) times, 2.4 at the "
      "defaults.",
@@ -1235,6 +1246,8 @@ const std::map<QString, QStringList> NoFigure{
     {SbFKKShaping::Info.Title, {"with the zeros by which it extended it, 250 ms at the least"}},
     {SbKirchhoffPreStackDepth::Info.Title,
      {"a velocity field with a trace every 25 m over data with a CMP every 12.5 m"}},
+    {SbWaveEqDemultiple::Info.Title,
+     {"in each window of 0.2 s", "in each window of 28 ms", "within 0.6 and 1.5 times"}},
 };
 
 QString PlainDetails(const StepInfo& step)
