@@ -51,6 +51,7 @@
 #include "steps/radon_taup/SbRadonDemultiple.h"
 #include "steps/radon_taup/SbTauPInverse.h"
 #include "steps/radon_taup/SbTauPTransform.h"
+#include "steps/radon_taup/SbWaveEqDemultiple.h"
 #include "steps/raytracing/Sb2DParaxialRayTracing.h"
 #include "steps/raytracing/SbTimeDepth.h"
 #include "steps/spectral/LagDistributions.h"
@@ -1118,7 +1119,8 @@ const PageFigure Figures[] = {
      "along a line of receivers by (-i&omega;)-1/2, 45 degrees;", ""},
     {SbKirchhoffPreStack::Info, "MigrationSteps.html",
      "with shots every 50 m into split spreads of receivers every 25 m out to 750 m, where the velocity rises "
-     "from 1800 m/s at the surface by 0.5 m/s for every metre down, with MigrateZeros and the shots' images stacked by CMP, a 25 Hz plane of 30 "
+     "from 1800 m/s at the surface by 0.5 m/s for every metre down, with MigrateZeros and the shots' images "
+     "stacked by CMP, a 25 Hz plane of 30 "
      "degrees through a level reflector's depth of 500 m comes out within 0.04 of the level reflector's "
      "height at the CMPs 8 and 16 before and 8 after that of their crossing, and one of 45 degrees at 0.70 to "
      "0.81 of it (within 0.08 with ApplyAntiAlias off).",
@@ -1209,6 +1211,13 @@ const PageFigure Figures[] = {
      "16 to 17 ms before the peak of a 30 Hz Ricker wavelet on 1 ms samples and 14 to 16.5 ms before it on 2 "
      "ms samples.",
      "FirstBreakAutopicker.PicksAZeroPhaseWaveletsOnsetFourteenToSeventeenMillisecondsBeforeItsPeak"},
+    {SbWaveEqDemultiple::Info, "waveequationdemultiple.html",
+     "The line of 48 receivers of the step's own page (2 s at 4 ms under 200 m of water) recorded from 500 ms "
+     "comes out after 500 ms within 0.08 of the input's peak of what the same line recorded from 0 ms gives "
+     "with its samples before 500 ms set to 0, whose cut the band limit rings into the prediction, and up to "
+     "0.58 of that peak apart from what the line from 0 ms gives, for want of the sea-bottom reflection that "
+     "predicts its first multiple.",
+     "WaveEqDemultiple.ShotsRecordedFromALaterTimeComeOutAsWithTheEarlierSamplesSetTo0"},
     {SbFXTraceInterp::Info, "EditingSteps.html",
      "the overlap transforms each trace about WindowWidth / (WindowWidth - 2 FilterOrder) times, 2.4 at the "
      "defaults.",
@@ -1373,6 +1382,8 @@ const std::map<QString, QStringList> NoFigure{
     {SbPhaseShftMig::Info.Title,
      {"\"13 KAJ 3.0 Interval Velocity File\"", "\"13 KAJ 3.0 RMS (Stacking) Velocity File\"",
       "cos&sup2;&theta; + 0.2"}},
+    {SbWaveEqDemultiple::Info.Title,
+     {"in each window of 0.2 s", "in each window of 28 ms", "within 0.6 and 1.5 times"}},
 };
 
 /// A sentence of a dialog's or tool's own page that gives a figure for what a step or tool does, and the
@@ -1392,31 +1403,32 @@ const DialogPageFigure DialogPageFigures[] = {
      "bottom that reflects 0.4, 20 shots 25 m apart into receivers 12.5 m apart from 25 m offset, 2 s at 4 ms, "
      "a 25 Hz Ricker wavelet, the water-bottom multiples to the third order and the peg-legs of two primaries "
      "to the second, picks at the sea-bottom reflection's peak), of each event's energy in 20 ms about it on "
-     "every trace, the step at its defaults leaves, with 48 receivers, 0.006 of the first water-bottom "
-     "multiple, 0.02 of the second and 0.11 of the third, 0.01 to 0.10 of the peg-legs, and keeps 1.00 and "
-     "1.00 of the two primaries (1.00 of their stack without multiples).",
+     "every trace, the step at its defaults leaves, with 48 receivers, 0.002 of the first water-bottom "
+     "multiple, 0.002 of the second and 0.007 of the third, 0.002 to 0.007 of the peg-legs, and keeps 1.00 and "
+     "0.99 of the two primaries (1.00 of their stack without multiples).",
      "WaveEqDemultiple.WhatItLeavesOfEachEventOfALayeredMarineLine"},
     {"waveequationdemultiple.html",
-     "With 96 receivers, to 1200 m offset, it leaves 0.02, 0.03 and 0.10 of the multiples and 0.01 to 0.20 "
-     "of the peg-legs, and keeps 1.00 and 0.87 of the primaries (1.00 and 1.01 of their stack)",
+     "With 96 receivers, to 1200 m offset, it leaves 0.01, 0.004 and 0.009 of the multiples and 0.003 to 0.09 "
+     "of the peg-legs, and keeps 1.00 and 0.83 of the primaries (1.00 and 0.99 of their stack)",
      "WaveEqDemultiple.RemovesTheMultiplesOfFarTracesToo"},
     {"waveequationdemultiple.html",
-     "With picks at the onset, 15 ms early, it leaves 0.38 to 0.60 of every multiple and peg-leg.",
+     "With picks at the onset, 15 ms early, it leaves 0.50 to 0.71 of every multiple and peg-leg.",
      "WaveEqDemultiple.WhatPicksAtTheOnsetLeave"},
     {"waveequationdemultiple.html",
      "On 600 m of water over 765 m at 1800 m/s, 715 m at 2200 m/s and 2800 m/s below (a water bottom that "
-     "reflects 0.3, primaries of 0.3 and 0.25 at 1.65 and 2.3 s, 24 shots 25 m apart into 120 receivers 12.5 "
-     "m apart from 100 m offset, 4 s at 4 ms, a 30 Hz Ricker wavelet, the multiples to the third order and "
-     "the first peg-legs), where the primary at 1.65 s comes within 15 ms of the first multiple beyond about "
-     "1.2 km of offset, the two primaries keep 0.85 and 0.99 of their energy on every trace, measured along "
-     "them against the line without multiples (0.92 and 0.99 of their stack), and where the events lie 40 ms "
-     "or more apart the step leaves 0.05, 0.03 and 0.14 of the multiples and 0.13 and 0.09 of the peg-legs.",
+     "reflects 0.3, primaries of 0.3 and 0.25 at 1.65 and 2.3 s, 24 shots 25 m apart into 120 receivers 12.5 m "
+     "apart from 100 m offset, 4 s at 4 ms, a 30 Hz Ricker wavelet, the multiples to the third order and the "
+     "first peg-legs), where the primary at 1.65 s comes within 15 ms of the first multiple beyond about 1.2 "
+     "km of offset, the two primaries keep 0.92 and 1.00 of their energy on every trace, measured along them "
+     "against the line without multiples (0.96 and 1.00 of their stack), and where the events lie 40 ms or "
+     "more apart the step leaves 0.002, 0.01 and 0.05 of the multiples and 0.01 and 0.03 of the peg-legs.",
      "WaveEqDemultiple.KeepsThePrimariesThatCrossTheMultiples"},
     {"waveequationdemultiple.html",
      "Under 80 m of water over 450 m at 1800 m/s and 2200 m/s below (the same spread and wavelet, 2 s, the "
-     "multiples to the fourth order and the peg-legs to the second), the primaries keep 1.00 and 1.00 of "
-     "their energy and of their stack; where the events lie apart, the step leaves 0.13, 0.13, 0.20 and 0.57 "
-     "of the first four water-bottom multiples and 0.005 to 0.03 of the peg-legs.",
+     "multiples to the fourth order and the peg-legs to the second), the primaries keep 1.01 and 1.00 of their "
+     "energy and 1.00 of their stack; where the events lie apart, the step leaves 0.03, 0.05, 0.06 and 0.24 of "
+     "the first four water-bottom multiples and 0.006 to 0.014 of the peg-legs: the fourth, a hundredth of the "
+     "wavelet, lies within 80 ms of a primary thirty times as strong.",
      "WaveEqDemultiple.KeepsThePrimariesUnderShallowWater"},
 };
 
@@ -1427,7 +1439,9 @@ const std::map<QString, QStringList> DialogPageNoFigure{
     {"flowfiles.html",
      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<StepBoard Version=\"4.0.1010\">", "(5, 5.0, 5e0)"}},
     {"segyformats.html", {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "Version=\"2.0.1\""}},
-    {"waveequationdemultiple.html", {"one in each window of 0.2 s", "A value of 0 or below gives 1500 m/s"}},
+    {"waveequationdemultiple.html",
+     {"one in each window of 0.2 s", "in each window of 28 ms", "within 0.6 and 1.5 times",
+      "A value of 0 or below gives 1500 m/s"}},
 };
 
 /// A page's text without its markup, its entities read, its blanks simplified.

@@ -73,21 +73,28 @@ const StepInfo SbWaveEqDemultiple::Info{
         "receiver within <b>Migration lateral aperature</b> and the angle aperture, by a 2-D Kirchhoff sum "
         "over the tables, weighted by the reference medium of <b>Reference velocity at the surface</b> and "
         "its gradient, band-limited to <b>Frequency highcut</b> and, with <b>Antialias filter</b>, "
-        "smoothed where the sum would alias. That adds one round trip through the water to every event: the "
-        "prediction of the water-bottom multiple and of the receiver-side peg-legs. Nothing is predicted "
-        "before the sea-bottom reflection and a quarter of its time below the source. The prediction is "
-        "matched to the record by filters of five samples that minimise the sum of the absolute misfits, "
-        "which leaves a primary that the prediction does not hold standing: one filter for the whole trace, "
-        "and one in each window of 0.2 s, half overlapping, that start at every multiple of 0.1 s of the "
-        "traces' times whatever time the record starts at, held towards the whole trace's; then it is "
-        "subtracted.</p>"
+        "smoothed where the sum would alias. The places between the source and its nearest receiver, every "
+        "receiver spacing on both sides, take the nearest receiver's trace, moved out to their offsets along "
+        "the hyperbolas of the reference velocity at the surface, as the events of the water layer lie: the "
+        "multiples of the near receivers turn at the surface there. That adds one round trip through the "
+        "water to every event: the prediction of the water-bottom multiple and of the receiver-side "
+        "peg-legs. Nothing is predicted before the sea-bottom reflection and a quarter of its time below the "
+        "source. The prediction is matched to each trace by gains that minimise the sum of the absolute "
+        "misfits, which leaves a primary that the prediction does not hold standing: one gain for the whole "
+        "trace, and one in each window of 0.2 s, held towards the whole trace's; then, since a peg-leg comes "
+        "by two paths of which the prediction holds one, a gain of its own in each window of 28 ms, about an "
+        "event long, within 0.6 and 1.5 times what the first gains give. The windows overlap by half and "
+        "start at every multiple of half their length of the traces' times, whatever time the record "
+        "starts at; then the matched prediction is subtracted.</p>"
         "<p>What the step predicts at a time is made of the events that the record holds before it, the "
-        "primaries of which the multiples are a round trip more through the water, and each window's filter "
+        "primaries of which the multiples are a round trip more through the water, and each window's gain "
         "is fitted to what that prediction and the record hold there. A record that starts later lacks the "
-        "primaries before its start, and what is subtracted after it differs: it comes out as the same "
-        "record from the earlier start does with its samples before the later start set to 0. Marine shots "
-        "recorded from 500 ms come out after 500 ms as much apart from the same shots recorded from 0 ms as "
-        "these hold there, 0.027 of the input's peak.</p>",
+        "events before its start, and what is subtracted after it differs. The line of 48 receivers of the "
+        "step's own page (2 s at 4 ms under 200 m of water) recorded from 500 ms comes out after 500 ms "
+        "within 0.08 of the input's peak of what the same line recorded from 0 ms gives with its samples "
+        "before 500 ms set to 0, whose cut the band limit rings into the prediction, and up to 0.58 of "
+        "that peak apart from what the line from 0 ms gives, for want of the sea-bottom reflection that "
+        "predicts its first multiple.</p>",
     .WritesFiles = true,
 };
 
@@ -656,6 +663,7 @@ bool SbWaveEqDemultiple::MeasureRecord(Record& record)
               .Source = source,
               .Spacing = spacing,
               .Interval = SampleInterval() / 1000,
+              .Start = input[0].Header.StartTime / 1000,
               .SeaFloor = *depth};
     gather.Traces.assign(traces, std::vector<float>(SamplesPerTrace()));
     for (int k = 0; k < traces; ++k)
@@ -872,6 +880,7 @@ bool SbWaveEqDemultiple::ProcessRecord()
     const double interval = record.gather.Interval;
     const int window = std::clamp(2 * static_cast<int>(std::lround(0.1 / interval)), 16,
                                   std::max(16, SamplesPerTrace() + SamplesPerTrace() % 2));
+    const int shortWindow = std::max(4, 2 * static_cast<int>(std::lround(0.028 / interval)));
     const double belowSource = record.seaFloorTime;
     std::vector<float> samples(SamplesPerTrace());
     for (int k = 0; k < traces; ++k) {
@@ -886,7 +895,8 @@ bool SbWaveEqDemultiple::ProcessRecord()
                     std::pow(std::sin(0.5 * std::numbers::pi * std::max(0.0, 1 - (start - time) / ramp)), 2));
         }
         Output()[k].GetSamples(samples);
-        SubtractMatched(samples, predicted, window, 2, static_cast<int>(std::lround(delay / interval)));
+        SubtractMatched(samples, predicted, window, 0, shortWindow,
+                        static_cast<int>(std::lround(delay / interval)));
         Output()[k].SetSamples(samples);
     }
     return true;

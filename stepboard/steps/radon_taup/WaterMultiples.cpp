@@ -142,12 +142,74 @@ struct Contributor
     float Taper = 1;
 };
 
-std::vector<Contributor> ContributorsOf(const WaterGather& gather, float maxOffset)
+/// A trace that stands where the spread has none, between the source and its nearest receiver.
+struct NearTrace
+{
+    float Place = 0;
+    std::vector<float> Samples;
+};
+
+/// The places every receiver spacing from the source out to the nearest receiver, on both sides, where the
+/// gather has no trace: the nearest trace moved out from its offset to theirs along the hyperbolas of the
+/// reference velocity at the surface, as the water-layer events lie. Without them, the receivers within
+/// twice the nearest offset, whose multiples' paths turn at the surface in that gap, lack what the sum
+/// takes from there.
+std::vector<NearTrace> NearTraces(const WaterGather& gather, float velocity, float maxOffset)
+{
+    int nearest = -1;
+    for (int k = 0; k < std::ssize(gather.Places); ++k) {
+        const float offset = std::abs(gather.Places[static_cast<std::size_t>(k)] - gather.Source);
+        if (offset <= maxOffset &&
+            (nearest < 0 ||
+             offset < std::abs(gather.Places[static_cast<std::size_t>(nearest)] - gather.Source)))
+            nearest = k;
+    }
+    std::vector<NearTrace> near;
+    if (nearest < 0 || !(gather.Spacing > 0) || !(velocity > 0) || !(gather.Interval > 0))
+        return near;
+    const double reach = std::abs(gather.Places[static_cast<std::size_t>(nearest)] - gather.Source);
+    const std::vector<float>& trace = gather.Traces[static_cast<std::size_t>(nearest)];
+    const int samples = static_cast<int>(trace.size());
+    for (int step = 0; (step + 0.5) * gather.Spacing < reach; ++step)
+        for (const int side : {-1, 1}) {
+            if (step == 0 && side > 0)
+                continue;
+            const double offset = step * static_cast<double>(gather.Spacing);
+            const auto place = static_cast<float>(gather.Source + side * offset);
+            if (std::ranges::any_of(gather.Places,
+                                    [&](float p) { return std::abs(p - place) < 0.5F * gather.Spacing; }))
+                continue;
+            // The time on the nearest trace of what lies at `time` here.
+            const double lag = (reach * reach - offset * offset) / (static_cast<double>(velocity) * velocity);
+            NearTrace moved{.Place = place, .Samples = std::vector<float>(static_cast<std::size_t>(samples))};
+            for (int m = 0; m < samples; ++m) {
+                const double time = gather.Start + m * static_cast<double>(gather.Interval);
+                if (time < 0)
+                    continue;
+                const double u = (std::sqrt(time * time + lag) - gather.Start) / gather.Interval;
+                const auto k = static_cast<int>(std::floor(u));
+                if (k < 0 || k + 1 >= samples)
+                    continue;
+                const double f = u - k;
+                moved.Samples[static_cast<std::size_t>(m)] =
+                    static_cast<float>((1 - f) * trace[static_cast<std::size_t>(k)] +
+                                       f * trace[static_cast<std::size_t>(k + 1)]);
+            }
+            near.push_back(std::move(moved));
+        }
+    return near;
+}
+
+/// `near` counts the traces that stand nearer the source than the gather's, which follow the gather's.
+std::vector<Contributor> ContributorsOf(const WaterGather& gather, float maxOffset,
+                                        const std::vector<NearTrace>& near)
 {
     std::vector<Contributor> contributors;
     const float half = 0.5F * gather.Spacing;
     const auto occupied = [&](float place) {
-        return std::ranges::any_of(gather.Places, [&](float p) { return std::abs(p - place) < half; });
+        return std::ranges::any_of(gather.Places, [&](float p) { return std::abs(p - place) < half; }) ||
+               std::ranges::any_of(near,
+                                   [&](const NearTrace& n) { return std::abs(n.Place - place) < half; });
     };
     for (int k = 0; k < std::ssize(gather.Places); ++k) {
         const float place = gather.Places[static_cast<std::size_t>(k)];
@@ -158,6 +220,9 @@ std::vector<Contributor> ContributorsOf(const WaterGather& gather, float maxOffs
         if (std::abs(mirror - place) >= half && !occupied(mirror))
             contributors.push_back({k, mirror});
     }
+    for (int k = 0; k < std::ssize(near); ++k)
+        contributors.push_back(
+            {static_cast<int>(gather.Places.size()) + k, near[static_cast<std::size_t>(k)].Place});
     std::ranges::sort(contributors, {}, &Contributor::Place);
     const int count = static_cast<int>(contributors.size());
     for (int k = 0; k < std::min(EndTaper, count); ++k) {
@@ -232,17 +297,20 @@ WaterPrediction PredictWaterMultiples(const WaterGather& gather, const OneWayTab
     WaterPrediction prediction{.Traces = std::vector(traces, std::vector<float>(samples, 0.0F)),
                                .Reached = std::vector<bool>(traces, false),
                                .SeaFloorTimes = std::vector<float>(traces, 0.0F)};
-    const std::vector<Contributor> contributors = ContributorsOf(gather, settings.MaxOffset);
     if (traces == 0 || samples == 0)
         return prediction;
+    const std::vector<NearTrace> near = NearTraces(gather, settings.SurfaceVelocity, settings.MaxOffset);
+    const std::vector<Contributor> contributors = ContributorsOf(gather, settings.MaxOffset, near);
 
     // The filtered traces and their doubly integrated copies.
     const double slowness = 1.0 / settings.SurfaceVelocity;
     const int padding =
         Truncated(std::ceil(gather.Spacing * slowness / gather.Interval) + 1, 1, std::max(1, samples / 4));
     std::vector<std::vector<float>> filtered = gather.Traces;
-    std::vector<std::vector<float>> integrated(traces, std::vector<float>(samples + 2 * padding));
-    for (int k = 0; k < traces; ++k)
+    for (const NearTrace& trace : near)
+        filtered.push_back(trace.Samples);
+    std::vector<std::vector<float>> integrated(filtered.size(), std::vector<float>(samples + 2 * padding));
+    for (std::size_t k = 0; k < filtered.size(); ++k)
         if (!filter.prepare(filtered[k], gather.Interval, settings.HighCut, padding, integrated[k], -1)) {
             prediction.FilterFailed = true;
             return prediction;
@@ -474,39 +542,106 @@ private:
 
 } // namespace
 
+namespace {
+
+/// The gain g, within `least` and `most`, for which g·matched comes nearest what the trace holds beyond
+/// `matched`, by the least absolute misfit over the samples from `start` under the weights `taper`: a median
+/// of the ratios weighted by the prediction, found by least squares reweighted in turn.
+double GainOf(std::span<const float> original, std::span<const double> matched, int start,
+              std::span<const double> taper, double least, double most)
+{
+    constexpr int Reweightings = 12;
+    const int samples = static_cast<int>(original.size());
+    double energy = 0, dataEnergy = 0, weightSum = 0;
+    for (std::size_t i = 0; i < taper.size(); ++i)
+        if (const int m = start + static_cast<int>(i); m >= 0 && m < samples) {
+            energy += taper[i] * matched[static_cast<std::size_t>(m)] * matched[static_cast<std::size_t>(m)];
+            dataEnergy += taper[i] * static_cast<double>(original[static_cast<std::size_t>(m)]) *
+                          original[static_cast<std::size_t>(m)];
+            weightSum += taper[i];
+        }
+    if (!(energy > 0))
+        return 0;
+    const double floor = 1e-3 * std::sqrt(dataEnergy / std::max(weightSum, 1e-30)) + 1e-30;
+    double gain = 0;
+    for (int pass = 0; pass <= Reweightings; ++pass) {
+        double along = 0, across = 1e-3 * energy;
+        for (std::size_t i = 0; i < taper.size(); ++i) {
+            const int m = start + static_cast<int>(i);
+            if (m < 0 || m >= samples)
+                continue;
+            const double p = matched[static_cast<std::size_t>(m)];
+            const double residual = original[static_cast<std::size_t>(m)] - p;
+            const double weight =
+                pass == 0 ? taper[i] : taper[i] / std::max(std::abs(residual - gain * p), floor);
+            along += weight * p * residual;
+            across += weight * p * p;
+        }
+        gain = std::clamp(along / across, least, most);
+    }
+    return gain;
+}
+
+/// Sin² tapers of `length` samples, which add to 1 where they overlap by half.
+std::vector<double> HalfOverlapTaper(int length)
+{
+    std::vector<double> taper(static_cast<std::size_t>(length));
+    for (int i = 0; i < length; ++i)
+        taper[static_cast<std::size_t>(i)] = std::pow(std::sin(std::numbers::pi * (i + 0.5) / length), 2);
+    return taper;
+}
+
+/// The first start of windows of `hop` samples' step at the multiples of the hop on the trace's time axis, at
+/// least a hop before the trace's first sample, so that two tapers cover every sample.
+int FirstStart(int hop, int firstIndex) { return -hop - ((firstIndex % hop) + hop) % hop; }
+
+} // namespace
+
 void SubtractMatched(std::span<float> data, std::span<const float> prediction, int window, int halfLength,
-                     int firstIndex)
+                     int shortWindow, int firstIndex)
 {
     // The prediction is matched to the trace by the least absolute misfit, not the least squares: a primary
     // that the prediction does not hold, as one that crosses a multiple, is a large misfit on a few samples,
     // which least squares would spread into the filter and subtract with the multiple, and which the
     // absolute misfit leaves standing. One filter is fitted to the whole trace, where each primary is a
     // small part of the samples; each window's own filter, which follows how the prediction's amplitude
-    // and phase change down the trace, is held towards it, so that where a primary lies on a multiple the
-    // window cannot take it for a change of the multiple's.
-    constexpr double Hold = 2; ///< Of a window's prediction energy, towards the whole trace's filter.
+    // changes down the trace, is held towards it, so that where a primary lies on a multiple the window
+    // cannot take it for a change of the multiple's.
+    constexpr double Hold = 32; ///< Of a window's prediction energy, towards the whole trace's filter.
+    // A window holds several events, whose predictions need other gains: a peg-leg comes by two paths, of
+    // which the prediction holds one, where a water-bottom multiple comes by one. The matched prediction
+    // then takes a gain of its own in short windows, about one event long, within these bounds, which keep
+    // a primary that the prediction hardly reaches from being matched by a prediction scaled up to it.
+    constexpr double LeastGain = -0.4, MostGain = 0.5;
     const int samples = static_cast<int>(data.size());
-    const int hop = std::max(1, window / 2);
     const std::vector<float> original(data.begin(), data.end());
     const AbsoluteMatch match(original, prediction, halfLength);
     const std::vector<double> whole =
         match.Fit(0, std::vector<double>(static_cast<std::size_t>(samples), 1.0), {}, 0);
-    // Every window has the same taper.
-    std::vector<double> taper(static_cast<std::size_t>(window));
-    for (int i = 0; i < window; ++i)
-        taper[static_cast<std::size_t>(i)] = std::pow(std::sin(std::numbers::pi * (i + 0.5) / window), 2);
-    // Windows at the multiples of half a window on the trace's time axis, from the last of them at least
-    // half a window before the first sample on, so that two tapers, adding to 1, cover every sample.
-    const int past = ((firstIndex % hop) + hop) % hop;
-    for (int start = -hop - past; start < samples; start += hop) {
+
+    std::vector<double> matched(static_cast<std::size_t>(samples), 0.0);
+    const int hop = std::max(1, window / 2);
+    const std::vector<double> taper = HalfOverlapTaper(window);
+    for (int start = FirstStart(hop, firstIndex); start < samples; start += hop) {
         const std::vector<double> filter = match.Fit(start, taper, whole, whole.empty() ? 0 : Hold);
         if (filter.empty())
             continue;
-        for (int i = 0; i < window; ++i) {
-            const int m = start + i;
-            if (m >= 0 && m < samples)
-                data[static_cast<std::size_t>(m)] -=
-                    static_cast<float>(taper[static_cast<std::size_t>(i)] * match.Matched(filter, m));
-        }
+        for (int i = 0; i < window; ++i)
+            if (const int m = start + i; m >= 0 && m < samples)
+                matched[static_cast<std::size_t>(m)] +=
+                    taper[static_cast<std::size_t>(i)] * match.Matched(filter, m);
     }
+
+    std::vector<double> gain(static_cast<std::size_t>(samples), 0.0);
+    const int shortHop = std::max(1, shortWindow / 2);
+    const std::vector<double> shortTaper = HalfOverlapTaper(2 * shortHop);
+    for (int start = FirstStart(shortHop, firstIndex); start < samples; start += shortHop) {
+        const double windowGain = GainOf(original, matched, start, shortTaper, LeastGain, MostGain);
+        for (int i = 0; i < 2 * shortHop; ++i)
+            if (const int m = start + i; m >= 0 && m < samples)
+                gain[static_cast<std::size_t>(m)] += shortTaper[static_cast<std::size_t>(i)] * windowGain;
+    }
+    for (int m = 0; m < samples; ++m)
+        data[static_cast<std::size_t>(m)] -= static_cast<float>((1 + gain[static_cast<std::size_t>(m)]) *
+                                                                matched[static_cast<std::size_t>(m)]);
 }

@@ -2,8 +2,8 @@
 // is extrapolated from the sea surface down to the sea floor and back up to each receiver of its gather by
 // a 2-D Kirchhoff sum over one-way traveltime tables. That adds one round trip through the water to every
 // event, so that a primary becomes its receiver-side peg-leg and the sea-floor reflection the first
-// water-bottom multiple. The prediction is matched to the gather in overlapping windows by short
-// least-squares filters and subtracted.
+// water-bottom multiple. The prediction is matched to each trace in overlapping windows by the least
+// absolute misfit, given a gain of its own about each event, and subtracted.
 #pragma once
 
 #include "steps/kit/TraveltimeTables.h"
@@ -62,6 +62,7 @@ struct WaterGather
     float Source = 0;
     float Spacing = 0;  ///< Of the receivers.
     float Interval = 0; ///< Seconds.
+    float Start = 0;    ///< The time of the traces' first sample, seconds.
     float SeaFloor = 0; ///< Depth below the source.
 };
 
@@ -74,13 +75,15 @@ struct WaterPrediction
 };
 
 /// Sums every trace of the gather within the offset, and its mirror about the source where the gather has
-/// no trace there, into every receiver within the apertures.
+/// no trace there, into every receiver within the apertures; the places nearer the source than the nearest
+/// trace take that trace, moved out to their offsets at the reference velocity at the surface.
 WaterPrediction PredictWaterMultiples(const WaterGather& gather, const OneWayTables& tables,
                                       const WaterMultipleSettings& settings, kaj::DatumingFilter& filter);
 
 /// Subtracts from `data` the prediction, matched in windows of `window` samples, half overlapping, by
-/// filters of `2 * halfLength + 1` taps. The windows stand on the trace's time axis, whose first sample is
-/// the `firstIndex`-th sample after time 0 (before it, below 0): a window starts at every time that is a
-/// multiple of half a window, whatever time the trace starts at.
+/// filters of `2 * halfLength + 1` taps, and then given a gain of its own in windows of `shortWindow`
+/// samples, half overlapping. The windows stand on the trace's time axis, whose first sample is the
+/// `firstIndex`-th sample after time 0 (before it, below 0): a window starts at every time that is a multiple
+/// of half a window, whatever time the trace starts at.
 void SubtractMatched(std::span<float> data, std::span<const float> prediction, int window, int halfLength,
-                     int firstIndex);
+                     int shortWindow, int firstIndex);

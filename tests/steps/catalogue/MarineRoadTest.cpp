@@ -277,7 +277,7 @@ TEST(MarineRoad, FromTheRecordedShotsAndTheirNavigationToAMigratedSection)
     const JobOutput demultiplied = RequireCompleted(demultiple.Run());
     const double left = MultiplesLeft(shots, demultiplied, primaries, model);
     std::cout << "the wave-equation demultiple leaves " << left << " of the multiples' energy\n";
-    EXPECT_LT(left, 0.3);
+    EXPECT_LT(left, 0.12);
 
     // The velocities, picked on the semblance of the fullest CMP of the demultiplied line at each primary's
     // zero-offset time, against the model's RMS velocities there.
@@ -315,7 +315,7 @@ TEST(MarineRoad, FromTheRecordedShotsAndTheirNavigationToAMigratedSection)
     std::cout << "the stack keeps " << kept << " of the primaries' stack and " << stackLeft
               << " of what the multiples add to it\n";
     EXPECT_GT(kept, 0.9);
-    EXPECT_LT(stackLeft, 0.3);
+    EXPECT_LT(stackLeft, 0.12);
 
     // The Radon Demultiple after it, on the moved-out gathers, as its page says, against the line without
     // multiples through the same steps.
@@ -325,7 +325,7 @@ TEST(MarineRoad, FromTheRecordedShotsAndTheirNavigationToAMigratedSection)
               << leftRadon << " of what the multiples add to it; the line without multiples keeps "
               << StackFigures(cleanRadon, clean, raw).first << "\n";
     EXPECT_GT(keptRadon, 0.85);
-    EXPECT_LT(leftRadon, 0.35);
+    EXPECT_LT(leftRadon, 0.2);
 
     // The migrated section of the demultiplied stack against that of the line without multiples.
     const auto [keptMigrated, leftMigrated] =
@@ -333,5 +333,5 @@ TEST(MarineRoad, FromTheRecordedShotsAndTheirNavigationToAMigratedSection)
     std::cout << "the migrated section keeps " << keptMigrated << " of the primaries' and " << leftMigrated
               << " of what the multiples add to it\n";
     EXPECT_GT(keptMigrated, 0.9);
-    EXPECT_LT(leftMigrated, 0.3);
+    EXPECT_LT(leftMigrated, 0.1);
 }

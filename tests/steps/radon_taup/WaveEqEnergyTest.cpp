@@ -4,6 +4,7 @@
 // one under 80 m.
 #include "WaveEqSurvey.h"
 #include "steps/radon_taup/SbWaveEqDemultiple.h"
+#include "support/flow/DelayedShots.h"
 #include "support/flow/MarineLayers.h"
 
 #include <gmock/gmock.h>
@@ -20,6 +21,26 @@ void ExpectOnThePage(double measured, double figure, int decimals, const std::st
 {
     EXPECT_LE(std::abs(measured - figure), 0.5 * std::pow(10.0, -decimals) + 1e-12)
         << what << ": measured " << measured << ", the page gives " << figure;
+}
+
+/// `shots` of the line of `model` demultiplied over a field of the model's own velocities of `traces` traces
+/// 12.5 m apart from northing 0 and `depths` depths of 5 m, with exact picks of the water-bottom
+/// reflection's peak (or picks `early` ms before it), at the step's defaults.
+JobOutput Demultiply(const MarineLayers& model, const TestData& shots, int traces, int depths,
+                     double early = 0)
+{
+    TestJob job;
+    job.Input(shots).Then<SbWaveEqDemultiple>();
+    TestData field = FieldAlongNorthing(traces, depths, [](double) { return 0.0; });
+    field.Change([&model](SeismicTrace& trace) {
+        for (int k = 0; double& sample : trace.Samples())
+            sample = model.VelocityAt(5.0 * k++);
+    });
+    LinkField(job, field);
+    LinkPicks(job, [&model, early](const TraceHeaderValues& header) {
+        return 1000 * model.Time(model.Events()[0], model.OffsetOf(header)) - early;
+    });
+    return RequireCompleted(job.Run());
 }
 
 /// A line of MarineLayers demultiplied with exact picks of the water-bottom reflection's peak (or picks
@@ -39,21 +60,9 @@ struct Demultiplied
     Demultiplied(const MarineLayers& model, int traces, int depths, double early = 0)
         : Model(model), Events(model.Events()),
           Shots(model.ShotGathers([](const MarineLayers::Event&) { return true; })),
-          Primaries(model.ShotGathers([](const MarineLayers::Event& event) { return event.Primary; }))
-    {
-        TestJob job;
-        job.Input(Shots).Then<SbWaveEqDemultiple>();
-        TestData field = FieldAlongNorthing(traces, depths, [](double) { return 0.0; });
-        field.Change([&model](SeismicTrace& trace) {
-            for (int k = 0; double& sample : trace.Samples())
-                sample = model.VelocityAt(5.0 * k++);
-        });
-        LinkField(job, field);
-        LinkPicks(job, [&model, early](const TraceHeaderValues& header) {
-            return 1000 * model.Time(model.Events()[0], model.OffsetOf(header)) - early;
-        });
-        Output = RequireCompleted(job.Run());
-    }
+          Primaries(model.ShotGathers([](const MarineLayers::Event& event) { return event.Primary; })),
+          Output(Demultiply(model, Shots, traces, depths, early))
+    {}
 
     /// The event's time on a trace, in samples.
     double SampleOf(const MarineLayers::Event& event, const TraceHeaderValues& header) const
@@ -174,7 +183,7 @@ bool IsPrimary(const MarineLayers::Event& event) { return event.Base >= 0 && eve
 struct LeftOnThePage
 {
     std::array<std::pair<double, int>, 3> Multiples;
-    double LeastOfAPegLeg, MostOfAPegLeg;
+    std::pair<double, int> LeastOfAPegLeg, MostOfAPegLeg;
     std::array<std::pair<double, double>, 2> Primaries;
 };
 
@@ -202,8 +211,10 @@ void ExpectOnThePage(const Demultiplied& line, const LeftOnThePage& page)
     }
     EXPECT_EQ(primary, 2);
     ASSERT_EQ(pegLegs.size(), 4U);
-    ExpectOnThePage(std::ranges::min(pegLegs), page.LeastOfAPegLeg, 2, "least of a peg-leg");
-    ExpectOnThePage(std::ranges::max(pegLegs), page.MostOfAPegLeg, 2, "most of a peg-leg");
+    ExpectOnThePage(std::ranges::min(pegLegs), page.LeastOfAPegLeg.first, page.LeastOfAPegLeg.second,
+                    "least of a peg-leg");
+    ExpectOnThePage(std::ranges::max(pegLegs), page.MostOfAPegLeg.first, page.MostOfAPegLeg.second,
+                    "most of a peg-leg");
 }
 
 } // namespace
@@ -214,31 +225,20 @@ void ExpectOnThePage(const Demultiplied& line, const LeftOnThePage& page)
 TEST(WaveEqDemultiple, WhatItLeavesOfEachEventOfALayeredMarineLine)
 {
     const Demultiplied line = OwnLine(48);
-    // "0.006 of the first water-bottom multiple, 0.02 of the second and 0.11 of the third, 0.01 to 0.10 of
-    // the peg-legs, and keeps 1.00 and 1.00 of the two primaries (1.00 of their stack without multiples)"
-    ExpectOnThePage(line, {.Multiples = {{{0.006, 3}, {0.02, 2}, {0.11, 2}}},
-                           .LeastOfAPegLeg = 0.01,
-                           .MostOfAPegLeg = 0.10,
-                           .Primaries = {{{1.00, 1.00}, {1.00, 1.00}}}});
+    // "0.002 of the first water-bottom multiple, 0.002 of the second and 0.007 of the third, 0.002 to 0.007
+    // of the peg-legs, and keeps 1.00 and 0.99 of the two primaries (1.00 of their stack without multiples)"
+    ExpectOnThePage(line, {.Multiples = {{{0.002, 3}, {0.002, 3}, {0.007, 3}}},
+                           .LeastOfAPegLeg = {0.002, 3},
+                           .MostOfAPegLeg = {0.007, 3},
+                           .Primaries = {{{1.00, 1.00}, {0.99, 1.00}}}});
     // At most this of a multiple's or a peg-leg's energy, at least this of a primary's and of its stack.
-    const std::map<std::string, double> bounds{{"water-bottom reflection", 0.99},
-                                               {"multiple 1", 0.01},
-                                               {"multiple 2", 0.03},
-                                               {"multiple 3", 0.12},
-                                               {"primary 1", 0.99},
-                                               {"primary 1 peg-leg 1", 0.11},
-                                               {"primary 1 peg-leg 2", 0.02},
-                                               {"primary 2", 0.99},
-                                               {"primary 2 peg-leg 1", 0.09},
-                                               {"primary 2 peg-leg 2", 0.02}};
     for (const MarineLayers::Event& event : line.Events) {
-        const double bound = bounds.at(event.Name);
         if (event.Primary)
-            EXPECT_GE(line.EnergyKept(event), bound) << event.Name;
+            EXPECT_GE(line.EnergyKept(event), 0.99) << event.Name;
         else
-            EXPECT_LE(line.EnergyKept(event), bound) << event.Name;
+            EXPECT_LE(line.EnergyKept(event), 0.01) << event.Name;
         if (IsPrimary(event)) {
-            EXPECT_GE(line.Stacked(event), bound) << event.Name;
+            EXPECT_GE(line.Stacked(event), 0.99) << event.Name;
         }
     }
 }
@@ -249,15 +249,15 @@ TEST(WaveEqDemultiple, WhatItLeavesOfEachEventOfALayeredMarineLine)
 TEST(WaveEqDemultiple, RemovesTheMultiplesOfFarTracesToo)
 {
     const Demultiplied line = OwnLine(96);
-    // "0.02, 0.03 and 0.10 of the multiples and 0.01 to 0.20 of the peg-legs, and keeps 1.00 and 0.87 of the
-    // primaries (1.00 and 1.01 of their stack)"
-    ExpectOnThePage(line, {.Multiples = {{{0.02, 2}, {0.03, 2}, {0.10, 2}}},
-                           .LeastOfAPegLeg = 0.01,
-                           .MostOfAPegLeg = 0.20,
-                           .Primaries = {{{1.00, 1.00}, {0.87, 1.01}}}});
+    // "0.01, 0.004 and 0.009 of the multiples and 0.003 to 0.09 of the peg-legs, and keeps 1.00 and 0.83 of
+    // the primaries (1.00 and 0.99 of their stack)"
+    ExpectOnThePage(line, {.Multiples = {{{0.01, 2}, {0.004, 3}, {0.009, 3}}},
+                           .LeastOfAPegLeg = {0.003, 3},
+                           .MostOfAPegLeg = {0.09, 2},
+                           .Primaries = {{{1.00, 1.00}, {0.83, 0.99}}}});
     for (const MarineLayers::Event& event : line.Events)
         if (!event.Primary) {
-            EXPECT_LE(line.EnergyKept(event), 0.25) << event.Name;
+            EXPECT_LE(line.EnergyKept(event), 0.1) << event.Name;
         }
 }
 
@@ -282,31 +282,47 @@ MarineLayers DeepWater()
 
 } // namespace
 
+/// Each primary at 0.9 of its energy or more along its moveout and 0.95 of its stack, and each water-bottom
+/// multiple of an order up to `orders` at most 0.1 where the events lie apart.
+void ExpectPrimariesKeptAndMultiplesGone(const Demultiplied& line, int orders)
+{
+    for (const MarineLayers::Event& event : line.Events) {
+        if (IsPrimary(event)) {
+            EXPECT_GE(line.Kept(event), 0.9) << event.Name;
+            EXPECT_GE(line.Stacked(event), 0.95) << event.Name;
+        } else if (event.Base < 0 && event.Order > 0 && event.Order <= orders) {
+            EXPECT_LE(line.Kept(event), 0.1) << event.Name;
+        }
+    }
+}
+
 // Where a primary crosses a multiple, the matched subtraction by the least absolute misfit keeps it: a
 // least-squares match would spread the primary into its filter and subtract part of it with the multiple.
 TEST(WaveEqDemultiple, KeepsThePrimariesThatCrossTheMultiples)
 {
     const Demultiplied line(DeepWater());
-    // "the two primaries keep 0.85 and 0.99 of their energy (0.92 and 0.99 of their stack), and where the
-    // events lie apart the step leaves 0.05, 0.03 and 0.14 of the multiples and 0.13 and 0.09 of the
+    // "the two primaries keep 0.92 and 1.00 of their energy (0.96 and 1.00 of their stack), and where the
+    // events lie apart the step leaves 0.002, 0.01 and 0.05 of the multiples and 0.01 and 0.03 of the
     // peg-legs"
-    const std::map<std::string, std::pair<double, double>> page{
-        {"multiple 1", {0.05, 0}},         {"multiple 2", {0.03, 0}},   {"multiple 3", {0.14, 0}},
-        {"primary 1", {0.85, 0.92}},       {"primary 2", {0.99, 0.99}}, {"primary 1 peg-leg 1", {0.13, 0}},
-        {"primary 2 peg-leg 1", {0.09, 0}}};
+    const std::map<std::string, std::pair<std::pair<double, int>, double>> page{
+        {"multiple 1", {{0.002, 3}, 0}},        {"multiple 2", {{0.01, 2}, 0}},
+        {"multiple 3", {{0.05, 2}, 0}},         {"primary 1", {{0.92, 2}, 0.96}},
+        {"primary 2", {{1.00, 2}, 1.00}},       {"primary 1 peg-leg 1", {{0.01, 2}, 0}},
+        {"primary 2 peg-leg 1", {{0.03, 2}, 0}}};
     for (const MarineLayers::Event& event : line.Events) {
         if (event.Order == 0 && event.Base < 0)
             continue;
         const double kept = line.Kept(event);
         std::cout << event.Name << ": " << (event.Primary ? "energy kept " : "energy left apart ") << kept;
         const auto [figure, stacked] = page.at(event.Name);
-        ExpectOnThePage(kept, figure, 2, event.Name);
+        ExpectOnThePage(kept, figure.first, figure.second, event.Name);
         if (event.Primary) {
             std::cout << ", stack " << line.Stacked(event);
             ExpectOnThePage(line.Stacked(event), stacked, 2, event.Name + "'s stack");
         }
         std::cout << "\n";
     }
+    ExpectPrimariesKeptAndMultiplesGone(line, 3);
 }
 
 // Picks at the onset of the sea-bottom reflection, 15 ms before its peak, put the sea bottom 11 m shallow and
@@ -324,13 +340,14 @@ TEST(WaveEqDemultiple, WhatPicksAtTheOnsetLeave)
         least = std::min(least, kept);
         most = std::max(most, kept);
     }
-    // "it leaves 0.38 to 0.60 of every multiple and peg-leg"
-    ExpectOnThePage(least, 0.38, 2, "least left");
-    ExpectOnThePage(most, 0.60, 2, "most left");
+    // "it leaves 0.50 to 0.71 of every multiple and peg-leg"
+    ExpectOnThePage(least, 0.50, 2, "least left");
+    ExpectOnThePage(most, 0.71, 2, "most left");
 }
 
 // 80 m of water over 1800 and 2200 m/s: the water-bottom multiples follow each other every 107 ms, and
-// each primary has its peg-legs within a few tens of milliseconds of the multiples of the others.
+// each primary has its peg-legs within a few tens of milliseconds of the multiples of the others. The fourth
+// multiple, 0.01 of the wavelet and a thirtieth of the primary that follows it, keeps more than a tenth.
 TEST(WaveEqDemultiple, KeepsThePrimariesUnderShallowWater)
 {
     MarineLayers model = DeepWater();
@@ -340,11 +357,11 @@ TEST(WaveEqDemultiple, KeepsThePrimariesUnderShallowWater)
     model.PegLegOrders = 2;
     model.Samples = 500;
     const Demultiplied line(model);
-    // "the primaries keep 1.00 and 1.00 of their energy and of their stack; where the events lie apart, the
-    // step leaves 0.13, 0.13, 0.20 and 0.57 of the first four water-bottom multiples and 0.005 to 0.03 of the
-    // peg-legs"
-    const std::map<std::string, double> page{{"multiple 1", 0.13}, {"multiple 2", 0.13}, {"multiple 3", 0.20},
-                                             {"multiple 4", 0.57}, {"primary 1", 1.00},  {"primary 2", 1.00}};
+    // "the primaries keep 1.01 and 1.00 of their energy and 1.00 of their stack; where the events lie apart,
+    // the step leaves 0.03, 0.05, 0.06 and 0.24 of the first four water-bottom multiples and 0.006 to 0.014
+    // of the peg-legs"
+    const std::map<std::string, double> page{{"multiple 1", 0.03}, {"multiple 2", 0.05}, {"multiple 3", 0.06},
+                                             {"multiple 4", 0.24}, {"primary 1", 1.01},  {"primary 2", 1.00}};
     std::vector<double> pegLegs;
     for (const MarineLayers::Event& event : line.Events) {
         if (event.Order == 0 && event.Base < 0)
@@ -361,6 +378,49 @@ TEST(WaveEqDemultiple, KeepsThePrimariesUnderShallowWater)
         else
             pegLegs.push_back(kept);
     }
-    ExpectOnThePage(std::ranges::min(pegLegs), 0.005, 3, "least of a peg-leg");
-    ExpectOnThePage(std::ranges::max(pegLegs), 0.03, 2, "most of a peg-leg");
+    ExpectOnThePage(std::ranges::min(pegLegs), 0.006, 3, "least of a peg-leg");
+    ExpectOnThePage(std::ranges::max(pegLegs), 0.014, 3, "most of a peg-leg");
+    ExpectPrimariesKeptAndMultiplesGone(line, 3);
+}
+
+// The line of 48 receivers recorded from 500 ms, 2 s long, lacks the water-bottom reflection, whose round
+// trip predicts the first multiple: after 500 ms it comes out near what the same line recorded from 0 ms
+// gives with its samples before 500 ms set to 0, whose cut the band limit rings into the prediction, and
+// apart from what the whole line gives by the multiples that the events before 500 ms predict.
+TEST(WaveEqDemultiple, ShotsRecordedFromALaterTimeComeOutAsWithTheEarlierSamplesSetTo0)
+{
+    const auto every = [](const MarineLayers::Event&) { return true; };
+    const MarineLayers model{.Channels = 48, .Samples = 625};
+    const MarineLayers later{.Channels = 48, .Start = 500};
+    const TestData shots = model.ShotGathers(every);
+    TestData cut = shots;
+    cut.Change([&model](SeismicTrace& trace) {
+        for (int m = 0; m < 500 / model.Interval; ++m)
+            trace.Samples()[m] = 0;
+    });
+    const JobOutput whole = Demultiply(model, shots, 200, 120);
+    const JobOutput zeroed = Demultiply(model, cut, 200, 120);
+    const JobOutput late = Demultiply(later, later.ShotGathers(every), 200, 120);
+    double peak = 0;
+    for (const SeismicRecord& record : shots.Records)
+        for (const SeismicTrace& trace : record)
+            for (const double sample : trace.Samples())
+                peak = std::max(peak, std::abs(sample));
+    const auto apart = [&](const JobOutput& reference) {
+        double most = 0;
+        const auto shift = static_cast<std::size_t>(500 / model.Interval);
+        for (std::size_t r = 0; r < reference.Records.size(); ++r)
+            for (int t = 0; t < reference.Records[r].TraceCount(); ++t) {
+                const std::span<const double> expected = reference.Records[r][t].Samples();
+                const std::span<const double> given = late.Records[r][t].Samples();
+                for (std::size_t m = 0; m < given.size(); ++m)
+                    most = std::max(most, std::abs(given[m] - expected[m + shift]));
+            }
+        return most / peak;
+    };
+    std::cout << "from 500 ms: " << apart(zeroed) << " of the input's peak from the line with its samples "
+              << "before 500 ms set to 0, " << apart(whole) << " from the whole line\n";
+    // "within 0.08 of the input's peak ... and up to 0.58 of it apart from the line recorded from 0 ms"
+    ExpectOnThePage(apart(zeroed), 0.08, 2, "apart from the line with its earlier samples set to 0");
+    ExpectOnThePage(apart(whole), 0.58, 2, "apart from the whole line");
 }

@@ -41,6 +41,7 @@ struct MarineLayers
     int Channels = 48, Shots = 20;
     int Samples = 500;
     float Interval = 4;                          ///< ms
+    float Start = 0;                             ///< ms, of each trace's first sample
     double Frequency = 25;                       ///< Hz, of the wavelet's peak
     double FirstSource = 1475, ShotSpacing = 25; ///< Northing of the first shot, and the step, m
     int MultipleOrders = 3, PegLegOrders = 2;
@@ -109,8 +110,8 @@ struct MarineLayers
         for (int c = 0; c < Channels; ++c)
             for (const Event& event : events)
                 times[static_cast<std::size_t>(c)].push_back(1000 * Time(event, Near + Spacing * c));
-        TestData data = MakeGathers(
-            {.Records = Shots, .Traces = Channels, .Samples = Samples, .SampleInterval = Interval},
+        TestData data = MakeDelayedGathers(
+            {.Records = Shots, .Traces = Channels, .Samples = Samples, .SampleInterval = Interval}, Start,
             [&](const TraceHeaderValues& header, double time) {
                 double sum = 0;
                 for (std::size_t e = 0; e < events.size(); ++e)
