@@ -4,6 +4,11 @@
 inline constexpr const char* SemblancePage =
     "<p>The moveout counts each sample's time on the gather's own axis, which all its live traces "
     "must share. Samples before 0 ms have no moveout and stay at 0.</p>"
+    "<p>The semblance window is laid on that axis too, to the ends of the traces: near the first sample "
+    "it takes the moved samples that the same gather recorded from 0 ms holds before it (what lies before "
+    "a trace's first sample being zeros), near the last the zeros of a longer record, and before 0 ms no "
+    "trace is live. The same gather recorded from another time gives the same semblance at the same "
+    "times.</p>"
     "<p>The denominator adds 1 to every sample's sum of squares, a floor that keeps silence from "
     "counting as coherent. It is an amplitude of the data as they stand: a coherent event of "
     "amplitude a on M traces gives M·a²/(1 + M·a²) of the semblance that it would give without it, "

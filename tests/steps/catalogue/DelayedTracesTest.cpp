@@ -705,9 +705,6 @@ const SettingFoundOff SettingsKeptByTheirPages[] = {
 /// reason on its page.
 const std::vector<SettingFoundOff> SettingsNotYetMended{
     {911, "FreqHighCut at 6.3 Hz, inside its range: up to 0.63 off at -100 ms"},
-    {2011, "FirstVelocity at 11.4 m/s, inside its range: up to 0.09 off at +500 ms, from the traces' start"},
-    {2016,
-     "ConstantVelocityValue at 131 m/s, inside its range: up to 0.12 off at +500 ms, from the traces' start"},
 };
 
 const SettingFoundOff* SettingFoundOffAt(int code)

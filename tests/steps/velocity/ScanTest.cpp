@@ -488,3 +488,107 @@ TEST(Semblance, PeaksAtTheTrueVelocityAtTheTracesOwnTimesAndRefusesAGatherOfMixe
     EXPECT_THAT(refused.Console,
                 HasSubstr("record 1 holds traces that start at different times, from -100 to 0 ms"));
 }
+
+namespace {
+
+/// Reflections at 560 ms, moving out at 2000 m/s, and at 800 ms, at 2400 m/s: nothing after 1 s.
+double EarlyReflections(const TraceHeaderValues& header, double time)
+{
+    return Ricker(time - Traveltime(560, header.Offset, 2000)) +
+           Ricker(time - Traveltime(800, header.Offset, 2400));
+}
+
+/// The largest difference of the panels at the times that `part` holds, where `whole` holds them too.
+double LargestDifferenceAtTraceTimes(const SeismicRecord& whole, const SeismicRecord& part)
+{
+    double largest = 0;
+    for (int trace = 0; trace < part.TraceCount(); ++trace) {
+        const SeismicTrace& partTrace = part[trace];
+        const SeismicTrace& wholeTrace = whole[trace];
+        const double shift = (partTrace.Header.StartTime - wholeTrace.Header.StartTime) /
+                             double{partTrace.Header.SampleInterval};
+        for (int sample = 0; sample < partTrace.SampleCount(); ++sample) {
+            const auto at = static_cast<int>(std::lround(sample + shift));
+            if (at >= 0 && at < wholeTrace.SampleCount())
+                largest = std::max(largest, std::abs(partTrace.Samples()[sample] - wholeTrace.Samples()[at]));
+        }
+    }
+    return largest;
+}
+
+template <class Step>
+SeismicRecord PanelOf(const TestData& gather, const Settings& settings)
+{
+    return RunStep<Step>(gather, settings).Records.at(0);
+}
+
+} // namespace
+
+// A window is laid on the trace's own axis, to its ends: the same events recorded from 0 ms for 1.4 s, from
+// 500 ms (the first event 60 ms after the first sample, where slow trials carry it before the trace) and from
+// -100 ms to 1.2 s give the same semblance at the same times. Before the first sample a window takes what
+// the record from 0 ms holds there, and before 0 ms nothing, as no moveout reaches there; after the last it
+// takes the zeros of the record padded by hand, here of one that ends 50 ms after an event at 830 ms.
+TEST(Semblance, MeasuresItsWindowsOnTheTracesOwnAxisToTheirEnds)
+{
+    using Scan = SeismicRecord (*)(const TestData&, const Settings&);
+    const struct
+    {
+        const char* Step;
+        Scan Panel;
+        Settings Parameters;
+    } cases[] = {
+        {"velocity", PanelOf<SbSemblance>, {{"FirstVelocity", 300}, {"LastVelocity", 2800}}},
+        {"velocity, no stretch mute, a window of 80 ms",
+         PanelOf<SbSemblance>,
+         {{"FirstVelocity", 300},
+          {"LastVelocity", 2800},
+          {"ApplyStretchMute", false},
+          {"SemblanceLength", 80}}},
+        {"velocity, relative amplitudes, a window of 80 ms",
+         PanelOf<SbSemblance>,
+         {{"FirstVelocity", 300}, {"LastVelocity", 2800}, {"AmplitudeType", 101}, {"SemblanceLength", 80}}},
+        {"eta", PanelOf<SbEtaSemblance>, {{"ConstantVelocityValue", 600}}},
+        {"eta, no stretch mute, a window of 80 ms",
+         PanelOf<SbEtaSemblance>,
+         {{"ConstantVelocityValue", 600}, {"ApplyStretchMute", false}, {"SemblanceLength", 80}}},
+    };
+    // Of the panel's peak: within the rounding of the moved times, by which the stretch mute of the same
+    // trace may open a sample or two apart on axes from other starts.
+    constexpr double tolerance = 0.02;
+    const GatherShape shape{.Traces = 12, .Samples = 700, .OffsetInterval = 100};
+    const auto cut = [&](int samples) {
+        return GatherShape{
+            .Traces = shape.Traces, .Samples = samples, .OffsetInterval = shape.OffsetInterval};
+    };
+    const Signal withLateEvent = [](const TraceHeaderValues& header, double time) {
+        return EarlyReflections(header, time) + Ricker(time - Traveltime(830, header.Offset, 2400));
+    };
+    // At a tenth of the amplitude, where the denominator's floor weighs most.
+    const TestData ending = Scaled(MakeDelayedGathers(cut(440), 0, withLateEvent), 0.1);
+    TestData padded = Scaled(MakeDelayedGathers(shape, 0, withLateEvent), 0.1);
+    padded.Change([](SeismicTrace& trace) { std::ranges::fill(trace.Samples().subspan(440), 0); });
+
+    const auto peakOf = [](const SeismicRecord& panel) {
+        double peak = 0;
+        for (const SeismicTrace& trace : panel)
+            peak = std::max(peak, std::ranges::max(trace.Samples()));
+        return peak;
+    };
+    for (const auto& [name, panel, parameters] : cases) {
+        SCOPED_TRACE(name);
+        const SeismicRecord whole = panel(MakeDelayedGathers(shape, 0, EarlyReflections), parameters);
+        const double peak = peakOf(whole);
+        EXPECT_GT(peak, 0.05);
+        for (const auto& [delay, samples] : {std::pair(500.0F, 450), std::pair(-100.0F, 650)}) {
+            const SeismicRecord delayed =
+                panel(MakeDelayedGathers(cut(samples), delay, EarlyReflections), parameters);
+            EXPECT_EQ(delayed[0].Header.StartTime, delay);
+            const double off = LargestDifferenceAtTraceTimes(whole, delayed);
+            EXPECT_LT(off, tolerance * peak) << "from " << delay << " ms";
+        }
+        const SeismicRecord paddedPanel = panel(padded, parameters);
+        const double off = LargestDifferenceAtTraceTimes(paddedPanel, panel(ending, parameters));
+        EXPECT_LT(off, tolerance * peakOf(paddedPanel)) << "padded after";
+    }
+}
