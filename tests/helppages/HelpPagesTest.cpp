@@ -52,7 +52,9 @@
 #include "steps/statics/SbFirstBreakAutopicker.h"
 #include "steps/statics/SbTrimStatics.h"
 #include "steps/velocity/SbConstantEtaStacks.h"
+#include "steps/velocity/SbEtaSemblance.h"
 #include "steps/velocity/SbResidualMoveoutAnalysis.h"
+#include "steps/velocity/SbSemblance.h"
 #include "steps/vsp/SbVspCalculateTraveltimes.h"
 #include "support/core/Files.h"
 #include "support/core/Pictures.h"
@@ -814,10 +816,13 @@ namespace {
 /// The entry of the step of that title, from its heading to the next, with its markup left out.
 QString EntryText(const QString& page, const QString& title)
 {
-    const qsizetype start = page.indexOf("</a>" + title + "</h2>");
+    // A step that has its page alone has no anchor.
+    qsizetype start = page.indexOf("</a>" + title + "</h2>");
+    if (start < 0)
+        start = page.indexOf("<h2>" + title + "</h2>");
     if (start < 0)
         return {};
-    const qsizetype end = page.indexOf("<h2>", start);
+    const qsizetype end = page.indexOf("<h2>", start + 1);
     static const QRegularExpression markup("<[^>]*>");
     return QString(page.mid(start, end < 0 ? -1 : end - start))
         .remove(markup)
@@ -984,6 +989,12 @@ struct PageFigure
     const char* Says;
     const char* Test;
 };
+
+/// The semblance scans share their page's words of the denominator's floor.
+constexpr const char* SemblanceFloorFigures =
+    "On 24 traces of 2 ms that hold the same signal, at the default window of 24 ms, a constant level of 0.1 "
+    "comes out at 0.194, a 25 Hz sine of that peak at 0.109 where it is highest, and a 25 Hz Ricker wavelet "
+    "of that peak at 0.095 at its peak";
 
 const PageFigure Figures[] = {
     {SbRadonDemultiple::Info, "FilteringSteps.html",
@@ -1213,6 +1224,10 @@ const PageFigure Figures[] = {
      "the overlap transforms each trace about WindowWidth / (WindowWidth - 2 FilterOrder) times, 2.4 at the "
      "defaults.",
      ""},
+    {SbSemblance::Info, "VelocitiesSteps.html", SemblanceFloorFigures,
+     "Semblance.AnAmplitudeOfATenthOn24TracesGivesWhatThePageSays"},
+    {SbEtaSemblance::Info, "velocitysemblance.html", SemblanceFloorFigures,
+     "Semblance.AnAmplitudeOfATenthOn24TracesGivesWhatThePageSays"},
 };
 
 /// Texts of these pages that hold a number and give no figure for what the step does: the words of a file,

@@ -13,8 +13,10 @@ inline constexpr const char* SemblancePage =
     "counting as coherent. It is an amplitude of the data as they stand: a coherent event of "
     "amplitude a on M traces gives M·a²/(1 + M·a²) of the semblance that it would give without it, "
     "so that amplitudes in counts come out as coherent as they are, and amplitudes scaled to "
-    "fractions of a unit lower (about 0.2 on 24 traces that hold a constant level of 0.1; an event of that "
-    "peak, a wavelet or a sine, has less energy in the window and comes out lower still).</p>"
+    "fractions of a unit lower. On 24 traces of 2 ms that hold the same signal, at the default window of "
+    "24 ms, a constant level of 0.1 comes out at 0.194, a 25 Hz sine of that peak at 0.109 where it is "
+    "highest, and a 25 Hz Ricker wavelet of that peak at 0.095 at its peak: a sine or a wavelet has less "
+    "energy in the window than a level of its peak.</p>"
     "<p>Each sample's sum of squares is taken over the traces live at that sample, from where their mute "
     "begins to open, so that a window across the opening mute weighs each sample by its own traces and "
     "every semblance lies from 0 to 1.</p>";

@@ -104,11 +104,11 @@ bool prepareDatumingTrace(DatumingFilter& filter, std::span<float> trace, float 
 /// The trace to be datumed.
 struct DatumingInput
 {
-    std::span<float> samples; ///< Filtered in place.
-    float timeOrigin = 0;     ///< Subtracted from the shift times.
-    float interval = 1;       ///< In the time unit of the tables, seconds with velocities in m/s.
-    float position = 0;       ///< Lateral.
-    float surfaceAngle = 0;   ///< Of the recording surface's normal, radians from the vertical.
+    std::span<const float> samples;
+    float timeOrigin = 0;   ///< Subtracted from the shift times.
+    float interval = 1;     ///< In the time unit of the tables, seconds with velocities in m/s.
+    float position = 0;     ///< Lateral.
+    float surfaceAngle = 0; ///< Of the recording surface's normal, radians from the vertical.
 };
 
 /// The output traces, one row of as many samples as the input for each output position, summed into.

@@ -703,9 +703,7 @@ const SettingFoundOff SettingsKeptByTheirPages[] = {
 
 /// Steps found off at some of their settings that are not mended yet: each is to be mended, or given its
 /// reason on its page.
-const std::vector<SettingFoundOff> SettingsNotYetMended{
-    {911, "FreqHighCut at 6.3 Hz, inside its range: up to 0.63 off at -100 ms"},
-};
+const std::vector<SettingFoundOff> SettingsNotYetMended{};
 
 const SettingFoundOff* SettingFoundOffAt(int code)
 {
