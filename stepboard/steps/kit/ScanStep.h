@@ -3,7 +3,8 @@
 // time tables, on the axis that the gather is measured on (the lead trace's, widened for a semblance's
 // window). The trials are shared among the job's threads, so each piece of them gets tables of its own:
 //
-//     m_times = numerics::MoveoutTimes(axis.Samples, axis.Interval, axis.Start);  // axis = MeasuredAxis()
+//     const TraceAxis axis = MeasuredAxis();
+//     m_times = numerics::MoveoutTimes(axis.Samples, axis.Interval, axis.Start);
 //     return ScanGather([this] {
 //         return [times = m_times](float offset, float velocity) mutable {
 //             return times.hyperbolic(offset, velocity);

@@ -154,7 +154,9 @@ enum DatumingResult {
 };
 
 /// Sums the trace into the output traces within the aperture. `vertical` is the depth sampling on which
-/// the datum is placed. Output positions summed before a DatumingBelowRange keep their contributions.
+/// the datum is placed. Output positions summed before a DatumingBelowRange keep their contributions. The
+/// trace is filtered with zeros before and after it, as far as the traveltimes read past its ends, so that
+/// what the filter spreads there is summed too.
 int datumTrace(DatumingFilter& filter, const DatumingInput& input, DatumingOutput& output,
                const DatumingAxis& vertical, const DatumingSurface& surface, const DatumingSettings& settings,
                const DatumingTables& tables);
