@@ -608,6 +608,9 @@ TEST(Semblance, MeasuresItsWindowsOnTheTracesOwnAxisToTheirEnds)
             const SeismicRecord delayed =
                 panel(MakeDelayedGathers(cut(samples), delay, EarlyReflections), parameters);
             EXPECT_EQ(delayed[0].Header.StartTime, delay);
+            for (const SeismicTrace& trace : delayed)
+                for (const double value : trace.Samples())
+                    ASSERT_TRUE(value >= 0 && value <= 1) << value << " from " << delay << " ms";
             const double off = LargestDifferenceAtTraceTimes(whole, delayed);
             EXPECT_LT(off, tolerance * peak) << "from " << delay << " ms";
         }
