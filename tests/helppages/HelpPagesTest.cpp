@@ -63,7 +63,9 @@
 #include "steps/statics/SbFirstBreakAutopicker.h"
 #include "steps/statics/SbTrimStatics.h"
 #include "steps/velocity/SbConstantEtaStacks.h"
+#include "steps/velocity/SbEtaSemblance.h"
 #include "steps/velocity/SbResidualMoveoutAnalysis.h"
+#include "steps/velocity/SbSemblance.h"
 #include "steps/vsp/SbVspCalculateTraveltimes.h"
 #include "steps/vsp/SbVspCdpTransform.h"
 #include "steps/vsp/SbVspDecon.h"
@@ -1002,6 +1004,12 @@ struct PageFigure
     const char* Test;
 };
 
+/// The semblance scans share their page's words of the denominator's floor.
+constexpr const char* SemblanceFloorFigures =
+    "On 24 traces of 2 ms that hold the same signal, at the default window of 24 ms, a constant level of 0.1 "
+    "comes out at 0.194, a 25 Hz sine of that peak at 0.109 where it is highest, and a 25 Hz Ricker wavelet "
+    "of that peak at 0.095 at its peak";
+
 const PageFigure Figures[] = {
     {SbRadonDemultiple::Info, "FilteringSteps.html",
      "At the defaults a flat 25 Hz Ricker primary alone on 24 traces 100 m apart from 0 to 2300 m keeps 0.83 "
@@ -1353,6 +1361,10 @@ const PageFigure Figures[] = {
      "the same record with 1 s of zeros after it by 0.28 of its peak, with 1 s before it by 0.16, and with "
      "both and 48 zero traces at each side by 0.35; with the zero traces alone, by 0.006.",
      "VspWavefieldSeparation.ZerosAddedByHandChangeTheFKFiltersOutputAsItsPageSays"},
+    {SbSemblance::Info, "VelocitiesSteps.html", SemblanceFloorFigures,
+     "Semblance.AnAmplitudeOfATenthOn24TracesGivesWhatThePageSays"},
+    {SbEtaSemblance::Info, "velocitysemblance.html", SemblanceFloorFigures,
+     "Semblance.AnAmplitudeOfATenthOn24TracesGivesWhatThePageSays"},
 };
 
 /// Texts of these pages that hold a number and give no figure for what the step does: the words of a file,

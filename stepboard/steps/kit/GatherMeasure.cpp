@@ -31,7 +31,7 @@ GatherMeasure GatherMeasure::Semblance(int sampleCount, int windowLength)
     return measure;
 }
 
-void GatherMeasure::Add(std::span<const float> trace, int muteSample)
+void GatherMeasure::Add(std::span<const float> trace, int muteSample, int zeroTimeSample)
 {
     if (!IsSemblance()) {
         std::ranges::transform(m_sums, trace, m_sums.begin(), std::plus());
@@ -45,7 +45,9 @@ void GatherMeasure::Add(std::span<const float> trace, int muteSample)
     // The mute's ramp lies before the sample where it ends: the trace is live from its first sample that
     // holds a value.
     const auto first = std::ranges::find_if(trace, [](float value) { return value != 0; });
-    ++m_muteEnds[std::min(muteSample, static_cast<int>(first - trace.begin()))];
+    const int live = std::max(std::min(muteSample, static_cast<int>(first - trace.begin())), zeroTimeSample);
+    if (live < static_cast<int>(m_muteEnds.size()))
+        ++m_muteEnds[static_cast<std::size_t>(std::max(live, 0))];
 }
 
 void GatherMeasure::Take(std::span<double> result)

@@ -14,8 +14,10 @@ public:
     static GatherMeasure Semblance(int sampleCount, int windowLength);
 
     /// The trace counts as live from `muteSample` on, or from its first sample that is not 0 where that is
-    /// earlier.
-    void Add(std::span<const float> trace, int muteSample);
+    /// earlier, but never before `zeroTimeSample`, the sample of 0 ms: no moveout reaches before it.
+    void Add(std::span<const float> trace, int muteSample, int zeroTimeSample = 0);
+    /// How many samples a semblance's window reaches on either side of its centre; 0 for a stack.
+    int Reach() const { return static_cast<int>(m_window.size() / 2); }
     /// Gives the measure of the traces added, and starts afresh.
     void Take(std::span<double> result);
 

@@ -43,16 +43,20 @@ bool MoveoutKernel::LinkMuteCard(SbProcessingStep& step, const AuxiliaryPort& po
     return true;
 }
 
-void MoveoutKernel::Load(const SeismicTrace& trace, MoveoutTrace& loaded) const
+void MoveoutKernel::Load(const SeismicTrace& trace, MoveoutTrace& loaded) const { Load(trace, loaded, 0, 0); }
+
+void MoveoutKernel::Load(const SeismicTrace& trace, MoveoutTrace& loaded, int before, int after) const
 {
-    loaded.Samples.resize(trace.Samples().size() + 1);
-    trace.GetSamples(loaded.Samples);
-    loaded.Samples.back() = 0;
+    const std::size_t samples = trace.Samples().size();
+    loaded.Samples.assign(static_cast<std::size_t>(before) + samples + static_cast<std::size_t>(after) + 1,
+                          0);
+    trace.GetSamples(std::span(loaded.Samples).subspan(static_cast<std::size_t>(before), samples));
     loaded.Offset = trace.Header.Offset;
     const bool usesCard = m_card && !m_parameters.ApplyStretchMute;
     const TraceAxis axis = TraceAxis::Of(trace);
-    loaded.CardMute = usesCard ? axis.SampleTowardFirst(m_card->MuteTimeAtTrace(trace, m_dimension)) : 0;
-    loaded.ZeroTimeSample = axis.NearestSample(0);
+    loaded.CardMute =
+        usesCard ? before + axis.SampleTowardFirst(m_card->MuteTimeAtTrace(trace, m_dimension)) : 0;
+    loaded.ZeroTimeSample = before + axis.NearestSample(0);
 }
 
 int MoveoutKernel::Apply(const MoveoutTrace& trace, std::span<const float> times,

@@ -55,6 +55,9 @@ public:
                       PreferredMute preferred);
 
     void Load(const SeismicTrace& trace, MoveoutTrace& loaded) const;
+    /// The trace with `before` zeros in front of its first sample and `after` behind its last: on an axis
+    /// that starts `before` samples earlier, whose time tables are laid on that axis.
+    void Load(const SeismicTrace& trace, MoveoutTrace& loaded, int before, int after) const;
     /// Overwrites `moved`, which is as long as `times`, and gives the mute sample.
     int Apply(const MoveoutTrace& trace, std::span<const float> times, std::span<float> moved) const;
     /// The second half of Apply, for samples that were moved in another way.

@@ -75,6 +75,7 @@ bool ScanStep::InitializeScan(const Design& design, const AuxiliaryPort& mutePor
 
 bool ScanStep::ChooseMeasure()
 {
+    m_windowLength = 0;
     if (!m_design.SemblanceLength) {
         m_measure = GatherMeasure::Stack(SamplesPerTrace(), 1.0 / m_design.Trials.Count());
         return true;
@@ -86,7 +87,8 @@ bool ScanStep::ChooseMeasure()
         return false;
     if (windowLength > longestWindow)
         return Refuse(QString("SemblanceLength is more than %1 samples").arg(longestWindow));
-    m_measure = GatherMeasure::Semblance(SamplesPerTrace(), windowLength | 1);
+    m_windowLength = windowLength | 1;
+    m_measure = GatherMeasure::Semblance(SamplesPerTrace(), m_windowLength);
     return true;
 }
 
@@ -114,6 +116,18 @@ float ScanStep::LeadLocation() const
     return InputData().Is3D() ? LeadTrace().Header.CmpLocation : LeadTrace().Header.Cmp;
 }
 
+TraceAxis ScanStep::MeasuredAxis() const
+{
+    TraceAxis axis = TraceAxis::Of(LeadTrace().Header, SamplesPerTrace());
+    const int reach = m_measure.Reach();
+    // The samples of the axis from 0 ms that lie before the first, a thousandth of a sample spared.
+    const int fromZero = axis.Start > 0 ? numerics::truncate_to(axis.Start / axis.Interval + 1e-3F) : 0;
+    const int before = std::min(reach, fromZero);
+    axis.Start -= static_cast<float>(before) * axis.Interval;
+    axis.Samples += before + reach;
+    return axis;
+}
+
 // Each trial is measured on its own, so the trials are shared among the job's threads in pieces of a
 // thousand moved traces or so, each with its own tables and scratch; the panel is the same at any count. A
 // gather of a few dozen traces goes in one piece or a few, as before.
@@ -122,38 +136,52 @@ bool ScanStep::ScanGather(const TimeTables& timeTables)
     constexpr int MovedTracesAPiece = 1024;
     if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
         return Refuse(objection);
-    const std::span<const MoveoutTrace> traces = LoadLiveTraces();
+    const TraceAxis axis = MeasuredAxis();
+    const int samples = SamplesPerTrace();
+    const int before =
+        numerics::truncate_to(std::lround((LeadTrace().Header.StartTime - axis.Start) / axis.Interval));
+    const int after = axis.Samples - before - samples;
+    const std::span<const MoveoutTrace> traces = LoadLiveTraces(before, after);
     AddPanelTraces(static_cast<int>(traces.size()));
     const int liveTraces = std::max(static_cast<int>(traces.size()), 1);
+    const GatherMeasure gatherMeasure =
+        m_windowLength > 0 ? GatherMeasure::Semblance(axis.Samples, m_windowLength) : m_measure;
     SeismicRecord& panel = Output();
     return ShareWork(
         panel.TraceCount(),
         [&](int first, int end) {
             const TimeTable timeTable = timeTables();
-            GatherMeasure measure = m_measure;
-            std::vector<float> moved(static_cast<std::size_t>(SamplesPerTrace()));
+            GatherMeasure measure = gatherMeasure;
+            std::vector<float> moved(static_cast<std::size_t>(axis.Samples));
+            std::vector<double> measured(moved.size());
+            // The kernel moves and mutes the trace's own span; past its end the moved trace holds zeros.
+            const std::span<float> movedSpan =
+                std::span(moved).first(static_cast<std::size_t>(before + samples));
             for (int trial = first; trial < end; ++trial) {
                 SeismicTrace& panelTrace = panel[trial];
                 for (const MoveoutTrace& trace : traces) {
                     const auto times = timeTable(trace.Offset, panelTrace.Header.Attribute);
-                    const int muteSample = m_kernel.Apply(trace, times, moved);
+                    const int muteSample = m_kernel.Apply(trace, times.first(movedSpan.size()), movedSpan);
                     if (m_design.Amplitudes == ScanAmplitudes::Relative)
                         ScaleToCommonPeak(moved);
-                    measure.Add(moved, muteSample);
+                    measure.Add(moved, muteSample, trace.ZeroTimeSample);
                 }
-                measure.Take(panelTrace.Samples());
+                measure.Take(measured);
+                std::ranges::copy(std::span(measured).subspan(static_cast<std::size_t>(before),
+                                                              static_cast<std::size_t>(samples)),
+                                  panelTrace.Samples().begin());
             }
         },
         std::max(1, MovedTracesAPiece / liveTraces));
 }
 
-std::span<const MoveoutTrace> ScanStep::LoadLiveTraces()
+std::span<const MoveoutTrace> ScanStep::LoadLiveTraces(int before, int after)
 {
     m_traces.resize(std::max(m_traces.size(), Input().Traces().size()));
     std::size_t count = 0;
     for (const SeismicTrace& trace : Input()) {
         if (!trace.IsDead())
-            m_kernel.Load(trace, m_traces[count++]);
+            m_kernel.Load(trace, m_traces[count++], before, after);
     }
     return std::span(m_traces).first(count);
 }

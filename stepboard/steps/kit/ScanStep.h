@@ -1,9 +1,10 @@
 // The frame of the steps that turn each CMP gather into a panel: one trace for each trial velocity, eta or
 // gamma, which holds the semblance or the stack of the gather moved out with that value. A step supplies the
-// time tables, on the axis of the lead trace. The trials are shared among the job's threads, so each piece
-// of them gets tables of its own:
+// time tables, on the axis that the gather is measured on (the lead trace's, widened for a semblance's
+// window). The trials are shared among the job's threads, so each piece of them gets tables of its own:
 //
-//     m_times.restart(LeadTrace().Header.StartTime);
+//     const TraceAxis axis = MeasuredAxis();
+//     m_times = numerics::MoveoutTimes(axis.Samples, axis.Interval, axis.Start);
 //     return ScanGather([this] {
 //         return [times = m_times](float offset, float velocity) mutable {
 //             return times.hyperbolic(offset, velocity);
@@ -13,6 +14,7 @@
 
 #include "steps/kit/GatherMeasure.h"
 #include "steps/kit/MoveoutKernel.h"
+#include "steps/kit/TraceAxis.h"
 #include "steps/kit/TrialValues.h"
 
 #include <functional>
@@ -60,6 +62,10 @@ protected:
     const SeismicTrace& LeadTrace() const;
     /// By CMP location in a 3-D survey, else by CMP number.
     float LeadLocation() const;
+    /// The axis on which the gather is measured and its time tables are laid: the lead trace's, and for a
+    /// semblance half a window more at each end, before the trace down to 0 ms at most, so that a window
+    /// near an end of the trace takes what a longer record gives there. Samples past the trace are zeros.
+    TraceAxis MeasuredAxis() const;
     /// Fills the output with the panel of the input, whose live traces share the lead trace's delay and
     /// interval; a gather of mixed ones fails the job. The trials are shared among the job's threads; false
     /// also where a stop gives the gather up.
@@ -68,12 +74,13 @@ protected:
 private:
     bool ChooseMeasure();
     void DescribePanels();
-    std::span<const MoveoutTrace> LoadLiveTraces();
+    std::span<const MoveoutTrace> LoadLiveTraces(int before, int after);
     void AddPanelTraces(int stackedTraces);
 
     const char* m_name;
     Design m_design;
     MoveoutKernel m_kernel;
+    int m_windowLength = 0; ///< Of a semblance, in samples; 0 for a stack.
     GatherMeasure m_measure;
     std::vector<MoveoutTrace> m_traces;
     qint64 m_panelsMade = 0;

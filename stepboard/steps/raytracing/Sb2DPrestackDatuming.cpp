@@ -27,7 +27,14 @@ const StepInfo Sb2DPrestackDatuming::Info{
         "positions and the traces' stations. The sum about each receiver reaches over the lateral aperture, "
         "as far as the tables' nodes go; nodes beyond take no part. With MigLateralAperature 0 the aperture "
         "is half the tables' width, which the console gives with their port: tables of more or fewer nodes "
-        "give another.</p>",
+        "give another.</p>\n"
+        "<p>The trace filter (the band limit below FreqHighCut and the half-derivative) works on the trace "
+        "with zeros before and after it as far as the sum reads past its ends, over a transform of two to "
+        "four times that length, and the sum takes what the filter spreads there, as it does within the "
+        "trace: the same shot recorded from another time gives the same datumed traces at the same times. The "
+        "high cut and its taper fall on the transform's frequencies, so that the same shot with more zeros "
+        "around it, whose transform is longer, is filtered a little otherwise, the more so the lower the high "
+        "cut.</p>",
 };
 
 struct Sb2DPrestackDatuming::Record

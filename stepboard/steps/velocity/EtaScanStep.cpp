@@ -81,15 +81,26 @@ bool EtaScanStep::InitializeEtaScan(Design design)
                       UseLinearInterpolation ? Linear : Quadratic};
 
     m_times = numerics::MoveoutTimes(SamplesPerTrace(), SampleInterval());
+    m_velocities.clear();
     return m_velocity.Initialize(*this, VelocityPort, ConstantVelocityValue, InputData().Dimension) &&
            InitializeScan(design, MutePort);
 }
 
 bool EtaScanStep::ScanEtas()
 {
-    const bool restarted = m_times.restart(LeadTrace().Header.StartTime);
-    if (m_velocity.MoveTo(LeadTrace()) || restarted)
-        m_times.set_velocities(m_velocity.Values());
+    const TraceAxis axis = MeasuredAxis();
+    bool restarted = false;
+    if (axis.Samples != static_cast<int>(m_velocities.size())) {
+        m_times = numerics::MoveoutTimes(axis.Samples, axis.Interval, axis.Start);
+        m_velocities.resize(static_cast<std::size_t>(axis.Samples));
+        restarted = true;
+    }
+    restarted = m_times.restart(axis.Start) || restarted;
+    // The velocities at the times of the measured axis, which may reach past the trace.
+    if (m_velocity.MoveTo(LeadTrace()) || restarted) {
+        m_velocity.ValuesFrom(LeadTrace(), axis.Start, m_velocities);
+        m_times.set_velocities(m_velocities);
+    }
     return ScanGather([this] {
         return
             [times = m_times](float offset, float eta) mutable { return times.nonhyperbolic(offset, eta); };

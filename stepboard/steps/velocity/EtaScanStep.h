@@ -51,4 +51,5 @@ protected:
 private:
     SampledFunction m_velocity;
     numerics::MoveoutTimes m_times;
+    std::vector<float> m_velocities; ///< At each sample of the axis that the tables are laid on.
 };

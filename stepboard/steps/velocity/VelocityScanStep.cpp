@@ -25,6 +25,7 @@ bool VelocityScanStep::InitializeVelocityScan(DatasetKind kind, TrialValues::Cou
                                               std::optional<float> semblanceLength)
 {
     m_times = numerics::MoveoutTimes(SamplesPerTrace(), SampleInterval());
+    m_measuredSamples = SamplesPerTrace();
     return InitializeScan({.Kind = kind,
                            .Trials = {FirstVelocity,
                                       LastVelocity,
@@ -41,7 +42,12 @@ bool VelocityScanStep::InitializeVelocityScan(DatasetKind kind, TrialValues::Cou
 
 bool VelocityScanStep::ScanVelocities()
 {
-    m_times.restart(LeadTrace().Header.StartTime);
+    const TraceAxis axis = MeasuredAxis();
+    if (axis.Samples != m_measuredSamples) {
+        m_times = numerics::MoveoutTimes(axis.Samples, axis.Interval, axis.Start);
+        m_measuredSamples = axis.Samples;
+    }
+    m_times.restart(axis.Start);
     return ScanGather([this] {
         return [times = m_times](float offset, float velocity) mutable {
             return times.hyperbolic(offset, velocity);

@@ -27,4 +27,5 @@ protected:
 
 private:
     numerics::MoveoutTimes m_times;
+    int m_measuredSamples = 0; ///< Of the axis that the tables are laid on.
 };

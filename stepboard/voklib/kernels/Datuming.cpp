@@ -306,37 +306,69 @@ float TargetDepth(const DatumingSurface& surface, double position)
     return std::abs((1 - fraction) * surface.depths[sample][1] + fraction * surface.depths[sample + 1][1]);
 }
 
-/// Adds weight * the trace (or its triangle-filtered form) shifted by `shift` samples into `out`.
+/// Adds weight * the trace shifted by `shift` samples into `out`, as far as the trace reaches.
 void AddShifted(std::span<float> out, std::span<const float> trace, double shift, float weight)
 {
-    const int n = static_cast<int>(trace.size());
-    if (!std::isfinite(shift) || std::abs(shift) > 2.0 * n + 2)
-        return;
+    const int n = static_cast<int>(out.size());
+    const int length = static_cast<int>(trace.size());
     const double start = std::floor(shift);
     const int k = static_cast<int>(start);
     const auto e = static_cast<float>(shift - start);
-    for (int m = std::max(0, -k); m < n && k + m + 1 < n; ++m)
+    for (int m = std::max(0, -k); m < n && k + m + 1 < length; ++m)
         out[static_cast<std::size_t>(m)] += weight * ((1 - e) * trace[static_cast<std::size_t>(k + m)] +
                                                       e * trace[static_cast<std::size_t>(k + m + 1)]);
 }
 
-void AddTriangleFiltered(std::span<float> out, std::span<const float> integrated, int padding, double shift,
-                         float weight, int halfLength)
+/// The same for the triangle-filtered trace, from the doubly integrated copy of a trace of `length` samples
+/// with `padding` samples on either side.
+void AddTriangleFiltered(std::span<float> out, std::span<const float> integrated, int length, int padding,
+                         double shift, float weight, int halfLength)
 {
     const int n = static_cast<int>(out.size());
-    const double a = shift + padding;
-    if (!std::isfinite(a) || std::abs(a) > 2.0 * (n + 2 * padding) + 2)
-        return;
-    const double start = std::floor(a);
+    const double start = std::floor(shift + padding);
     const int k = static_cast<int>(start);
-    const auto e = static_cast<float>(a - start);
+    const auto e = static_cast<float>(shift + padding - start);
     const auto D = [&](int q) {
         return 2 * integrated[static_cast<std::size_t>(q)] -
                integrated[static_cast<std::size_t>(q - halfLength)] -
                integrated[static_cast<std::size_t>(q + halfLength)];
     };
-    for (int m = std::max(0, padding - k); m < n && k + m + 1 <= padding + n - 1; ++m)
+    for (int m = std::max(0, padding - k); m < n && k + m + 1 <= padding + length - 1; ++m)
         out[static_cast<std::size_t>(m)] += weight * ((1 - e) * D(k + m) + e * D(k + m + 1));
+}
+
+/// What one output position takes of the trace.
+struct Contribution
+{
+    int output = 0;
+    double shift = 0; ///< Samples.
+    float weight = 0;
+    int halfLength = 0; ///< Of the anti-alias triangle; 0 for the plain branch.
+};
+
+/// The trace with as many zeros before and after as the contributions' shifts reach past its ends.
+struct ExtendedTrace
+{
+    std::vector<float> samples;
+    int lead = 0; ///< Samples before the trace's first.
+};
+
+ExtendedTrace Extended(std::span<const float> trace, std::span<const Contribution> contributions)
+{
+    double earliest = 0, latest = 0;
+    for (const Contribution& contribution : contributions) {
+        earliest = std::min(earliest, contribution.shift);
+        latest = std::max(latest, contribution.shift);
+    }
+    // Within the shifts that are summed at all, and a sample beyond for the interpolation.
+    const int lead = static_cast<int>(std::ceil(-earliest)) + 1;
+    const int trail = static_cast<int>(std::ceil(latest)) + 2;
+    ExtendedTrace extended{.samples = std::vector<float>(static_cast<std::size_t>(lead) + trace.size() +
+                                                             static_cast<std::size_t>(trail),
+                                                         0.0F),
+                           .lead = lead};
+    std::ranges::copy(trace, extended.samples.begin() + lead);
+    return extended;
 }
 
 } // namespace
@@ -347,9 +379,6 @@ int datumTrace(DatumingFilter& filter, const DatumingInput& input, DatumingOutpu
 {
     const int n = static_cast<int>(input.samples.size());
     const int padding = std::max(1, settings.padding);
-    std::vector<float> integrated(static_cast<std::size_t>(n + 2 * padding));
-    if (!filter.prepare(input.samples, input.interval, settings.highCut, padding, integrated, settings.sign))
-        return DatumingFilterFailed;
 
     const double cotangent = settings.angleAperture == 90
                                  ? 0
@@ -386,6 +415,9 @@ int datumTrace(DatumingFilter& filter, const DatumingInput& input, DatumingOutpu
         beyondDatum(static_cast<double>(output.first) + lastOutput * static_cast<double>(output.spacing)))
         return DatumingBeyondSurface;
 
+    // What each output position takes; the positions before one below the range keep theirs.
+    int result = DatumingDone;
+    std::vector<Contribution> contributions;
     std::vector<float> times(static_cast<std::size_t>(depth.count));
     std::vector<float> plain(times.size()), antiAlias(times.size()), halfLength(times.size());
     for (int j = firstOutput; j <= lastOutput; ++j) {
@@ -418,8 +450,10 @@ int datumTrace(DatumingFilter& filter, const DatumingInput& input, DatumingOutpu
         const float target = TargetDepth(surface, position);
         const double verticalIndex =
             std::trunc((static_cast<double>(target) - vertical.first) / vertical.interval);
-        if (!(verticalIndex < vertical.count))
-            return DatumingBelowRange;
+        if (!(verticalIndex < vertical.count)) {
+            result = DatumingBelowRange;
+            break;
+        }
         const double tableDepth = vertical.interval / depth.interval * verticalIndex +
                                   (vertical.first - depth.first) / depth.interval;
         const int r = std::min(static_cast<int>(std::floor(std::max(tableDepth, -1.0))), depth.count - 2);
@@ -429,18 +463,36 @@ int datumTrace(DatumingFilter& filter, const DatumingInput& input, DatumingOutpu
         const auto rz = static_cast<std::size_t>(r);
         const double time = (1 - phi) * times[rz] + phi * times[rz + 1];
         const double shift = (time * settings.sign - input.timeOrigin) / input.interval;
-        const std::span<float> out = output.traces[j];
+        // A shift of more than twice the trace reads nothing of it.
+        if (!std::isfinite(shift) || std::abs(shift) > 2.0 * n + 2)
+            continue;
         if (verticalIndex < topVertical && settings.antiAlias) {
-            const float weight = (1 - phi) * antiAlias[rz] + phi * antiAlias[rz + 1];
             const int length = std::clamp(
                 static_cast<int>((1 - phi) * halfLength[rz] + 0.5F + phi * halfLength[rz + 1]), 1, padding);
-            AddTriangleFiltered(out, integrated, padding, shift, weight, length);
+            contributions.push_back({j, shift, (1 - phi) * antiAlias[rz] + phi * antiAlias[rz + 1], length});
         } else {
-            const float weight = (1 - phi) * plain[rz] + phi * plain[rz + 1];
-            AddShifted(out, input.samples, shift, weight);
+            contributions.push_back({j, shift, (1 - phi) * plain[rz] + phi * plain[rz + 1], 0});
         }
     }
-    return DatumingDone;
+
+    // The trace is filtered with zeros before and after it, as far as the shifts read: what the filter
+    // spreads past the trace's ends is summed as that of a longer record, whatever the trace's delay.
+    ExtendedTrace extended = Extended(input.samples, contributions);
+    const int length = static_cast<int>(extended.samples.size());
+    std::vector<float> integrated(static_cast<std::size_t>(length + 2 * padding));
+    if (!filter.prepare(extended.samples, input.interval, settings.highCut, padding, integrated,
+                        settings.sign))
+        return DatumingFilterFailed;
+    for (const Contribution& contribution : contributions) {
+        const std::span<float> out = output.traces[contribution.output];
+        const double shift = contribution.shift + extended.lead;
+        if (contribution.halfLength > 0)
+            AddTriangleFiltered(out, integrated, length, padding, shift, contribution.weight,
+                                contribution.halfLength);
+        else
+            AddShifted(out, extended.samples, shift, contribution.weight);
+    }
+    return result;
 }
 
 } // namespace kaj

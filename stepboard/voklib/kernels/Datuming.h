@@ -104,11 +104,11 @@ bool prepareDatumingTrace(DatumingFilter& filter, std::span<float> trace, float 
 /// The trace to be datumed.
 struct DatumingInput
 {
-    std::span<float> samples; ///< Filtered in place.
-    float timeOrigin = 0;     ///< Subtracted from the shift times.
-    float interval = 1;       ///< In the time unit of the tables, seconds with velocities in m/s.
-    float position = 0;       ///< Lateral.
-    float surfaceAngle = 0;   ///< Of the recording surface's normal, radians from the vertical.
+    std::span<const float> samples;
+    float timeOrigin = 0;   ///< Subtracted from the shift times.
+    float interval = 1;     ///< In the time unit of the tables, seconds with velocities in m/s.
+    float position = 0;     ///< Lateral.
+    float surfaceAngle = 0; ///< Of the recording surface's normal, radians from the vertical.
 };
 
 /// The output traces, one row of as many samples as the input for each output position, summed into.
@@ -154,7 +154,9 @@ enum DatumingResult {
 };
 
 /// Sums the trace into the output traces within the aperture. `vertical` is the depth sampling on which
-/// the datum is placed. Output positions summed before a DatumingBelowRange keep their contributions.
+/// the datum is placed. Output positions summed before a DatumingBelowRange keep their contributions. The
+/// trace is filtered with zeros before and after it, as far as the traveltimes read past its ends, so that
+/// what the filter spreads there is summed too.
 int datumTrace(DatumingFilter& filter, const DatumingInput& input, DatumingOutput& output,
                const DatumingAxis& vertical, const DatumingSurface& surface, const DatumingSettings& settings,
                const DatumingTables& tables);

@@ -703,12 +703,7 @@ const SettingFoundOff SettingsKeptByTheirPages[] = {
 
 /// Steps found off at some of their settings that are not mended yet: each is to be mended, or given its
 /// reason on its page.
-const std::vector<SettingFoundOff> SettingsNotYetMended{
-    {911, "FreqHighCut at 6.3 Hz, inside its range: up to 0.63 off at -100 ms"},
-    {2011, "FirstVelocity at 11.4 m/s, inside its range: up to 0.09 off at +500 ms, from the traces' start"},
-    {2016,
-     "ConstantVelocityValue at 131 m/s, inside its range: up to 0.12 off at +500 ms, from the traces' start"},
-};
+const std::vector<SettingFoundOff> SettingsNotYetMended{};
 
 const SettingFoundOff* SettingFoundOffAt(int code)
 {

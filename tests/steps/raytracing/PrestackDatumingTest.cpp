@@ -2,6 +2,7 @@
 #include "RayModels.h"
 #include "steps/raytracing/Sb2DParaxialRayTracing.h"
 #include "steps/raytracing/Sb2DPrestackDatuming.h"
+#include "support/flow/DelayedShots.h"
 
 #include <gmock/gmock.h>
 
@@ -281,4 +282,57 @@ TEST(PrestackDatuming, NodesThatNoRayReachedAddNothing)
         for (const double sample : shallow.Samples(0, trace))
             ASSERT_EQ(sample, 0) << trace;
     }
+}
+
+namespace {
+
+/// The shot with `zeros` zero samples before and after its own, from as much earlier.
+TestData PaddedByHand(TestData shot, int zeros)
+{
+    shot.Change([zeros](SeismicTrace& trace) {
+        std::vector<double> samples(static_cast<std::size_t>(trace.SampleCount() + 2 * zeros), 0.0);
+        std::ranges::copy(trace.Samples(), samples.begin() + zeros);
+        trace.SetSampleCount(static_cast<int>(samples.size()));
+        trace.SetSamplesDouble(samples);
+        trace.Header.StartTime -= static_cast<float>(zeros) * trace.Header.SampleInterval;
+    });
+    shot.Description.SamplesPerTrace += 2 * zeros;
+    shot.Description.StartValue -= static_cast<float>(zeros) * shot.Description.SampleInterval;
+    return shot;
+}
+
+} // namespace
+
+// The trace filter spreads a wavelet over far more than it, the more so the lower its high cut, and the sum
+// reads the filtered trace past its ends where the traveltimes take it there, as far as the filter of the
+// trace with zeros before and after it spreads it: the same shot recorded from -100 ms, the wavelet 100 ms
+// nearer its end, gives the same datumed traces at the same times as the shot from 0 ms, down and up. Against
+// the shot padded by hand with 500 ms of zeros at each end, whose longer transform lays the high cut and its
+// taper on other frequencies, the low cut's output lies within a tenth of the peak (a third, where the sum
+// read nothing past the trace's ends).
+TEST(PrestackDatuming, SumsWhatTheFilterSpreadsPastTheTracesEndsWhateverTheirDelay)
+{
+    const TestData shot = ShotOverTables(1, 200, [](double t) { return Wavelet(t - 300); });
+    const struct
+    {
+        int UpOrDown;
+        float HighCut;
+    } cases[] = {{1, 6.3F}, {0, 6.3F}};
+    for (const auto& [upOrDown, highCut] : cases) {
+        SCOPED_TRACE(testing::Message() << "UpOrDown " << upOrDown << ", FreqHighCut " << highCut);
+        Settings settings = PlaneWave;
+        settings.insert(settings.end(), {{"UpOrDown", upOrDown}, {"FreqHighCut", highCut}});
+        TestJob job, delayedJob;
+        const JobOutput output = RequireCompleted(Datum(job, shot, settings));
+        const JobOutput delayed = RequireCompleted(Datum(delayedJob, RecordedFrom(shot, -100), settings));
+        EXPECT_EQ(DifferencesAtTraceTimes(output, delayed, {.From = 0, .To = 398, .Tolerance = 1e-4}), "");
+        EXPECT_GT(Rms(output.Samples(0, 20)), 0);
+    }
+
+    Settings settings = PlaneWave;
+    settings.insert(settings.end(), {{"UpOrDown", 1}, {"FreqHighCut", 6.3}});
+    TestJob job, paddedJob;
+    const JobOutput output = RequireCompleted(Datum(job, shot, settings));
+    const JobOutput padded = RequireCompleted(Datum(paddedJob, PaddedByHand(shot, 250), settings));
+    EXPECT_EQ(DifferencesAtTraceTimes(padded, output, {.From = 0, .To = 498, .Tolerance = 0.1}), "");
 }

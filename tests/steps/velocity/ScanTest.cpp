@@ -124,16 +124,40 @@ TEST(Semblance, StaysWithin0And1WhereTheMuteOpens)
     }
 }
 
-// The floor of the denominator on a constant level of 0.1 over 24 traces: 24·0.01/(1 + 24·0.01), about 0.2,
-// as the page says; a sine or a wavelet at the same peak has less energy in the window and comes out lower.
-TEST(Semblance, AConstantLevelOf0Point1On24TracesComesOutAbout0Point2)
+// The floor of the denominator weighs most on amplitudes below 1. On 24 traces of 2 ms at zero offset, at the
+// default window of 24 ms, a constant level of 0.1 gives 24·0.01/(1 + 24·0.01); a 25 Hz sine and a 25 Hz
+// Ricker wavelet of that peak have less energy in the window and come out lower, as the page says.
+TEST(Semblance, AnAmplitudeOfATenthOn24TracesGivesWhatThePageSays)
 {
-    const TestData level = MakeGathers({.Traces = 24, .Samples = 500, .OffsetInterval = 0},
-                                       [](const TraceHeaderValues&, double) { return 0.1; });
-    const JobOutput panel = RunStep<SbSemblance>(level, {{"FirstVelocity", 2000}, {"LastVelocity", 2000}});
-    const double semblance = panel.Records.at(0)[0].Samples()[250];
-    std::cout << "semblance of a constant level of 0.1 on 24 traces: " << semblance << "\n";
-    EXPECT_NEAR(semblance, 0.24 / 1.24, 0.005);
+    using Scan = JobOutput (*)(TestData, const Settings&, int);
+    const std::pair<const char*, Scan> steps[] = {
+        {"velocity", RunStep<SbSemblance>},
+        {"eta", RunStep<SbEtaSemblance>},
+    };
+    const struct
+    {
+        const char* Model;
+        double (*Signal)(double milliseconds);
+        double Page;
+    } models[] = {
+        {"a constant level", [](double) { return 0.1; }, 0.194},
+        {"a 25 Hz sine", [](double time) { return 0.1 * std::sin(2 * std::numbers::pi * 25 * time / 1000); },
+         0.109},
+        {"a 25 Hz Ricker wavelet at 500 ms", [](double time) { return 0.1 * Ricker(time - 500); }, 0.095},
+    };
+    for (const auto& [step, scan] : steps)
+        for (const auto& [model, signal, page] : models) {
+            SCOPED_TRACE(testing::Message() << step << ", " << model);
+            const TestData gather =
+                MakeGathers({.Traces = 24, .Samples = 500, .SampleInterval = 2, .OffsetInterval = 0},
+                            [signal](const TraceHeaderValues&, double time) { return signal(time); });
+            const JobOutput panel = scan(gather, {{"FirstVelocity", 2000}, {"LastVelocity", 2000}}, 1);
+            // The largest, away from the ends of the traces.
+            const std::span<const double> samples = panel.Records.at(0)[0].Samples();
+            const double largest = std::ranges::max(samples.subspan(100, 300));
+            EXPECT_NEAR(largest, page, 0.0005);
+        }
+    EXPECT_NEAR(0.24 / 1.24, 0.194, 0.0005);
 }
 
 TEST(Scans, TheCardMuteWinsInASemblanceAndGivesWayInAStack)
@@ -487,4 +511,111 @@ TEST(Semblance, PeaksAtTheTrueVelocityAtTheTracesOwnTimesAndRefusesAGatherOfMixe
     EXPECT_TRUE(refused.Failed());
     EXPECT_THAT(refused.Console,
                 HasSubstr("record 1 holds traces that start at different times, from -100 to 0 ms"));
+}
+
+namespace {
+
+/// Reflections at 560 ms, moving out at 2000 m/s, and at 800 ms, at 2400 m/s: nothing after 1 s.
+double EarlyReflections(const TraceHeaderValues& header, double time)
+{
+    return Ricker(time - Traveltime(560, header.Offset, 2000)) +
+           Ricker(time - Traveltime(800, header.Offset, 2400));
+}
+
+/// The largest difference of the panels at the times that `part` holds, where `whole` holds them too.
+double LargestDifferenceAtTraceTimes(const SeismicRecord& whole, const SeismicRecord& part)
+{
+    double largest = 0;
+    for (int trace = 0; trace < part.TraceCount(); ++trace) {
+        const SeismicTrace& partTrace = part[trace];
+        const SeismicTrace& wholeTrace = whole[trace];
+        const double shift = (partTrace.Header.StartTime - wholeTrace.Header.StartTime) /
+                             double{partTrace.Header.SampleInterval};
+        for (int sample = 0; sample < partTrace.SampleCount(); ++sample) {
+            const auto at = static_cast<int>(std::lround(sample + shift));
+            if (at >= 0 && at < wholeTrace.SampleCount())
+                largest = std::max(largest, std::abs(partTrace.Samples()[sample] - wholeTrace.Samples()[at]));
+        }
+    }
+    return largest;
+}
+
+template <class Step>
+SeismicRecord PanelOf(const TestData& gather, const Settings& settings)
+{
+    return RunStep<Step>(gather, settings).Records.at(0);
+}
+
+} // namespace
+
+// A window is laid on the trace's own axis, to its ends: the same events recorded from 0 ms for 1.4 s, from
+// 500 ms (the first event 60 ms after the first sample, where slow trials carry it before the trace) and from
+// -100 ms to 1.2 s give the same semblance at the same times. Before the first sample a window takes what
+// the record from 0 ms holds there, and before 0 ms nothing, as no moveout reaches there; after the last it
+// takes the zeros of the record padded by hand, here of one that ends 50 ms after an event at 830 ms.
+TEST(Semblance, MeasuresItsWindowsOnTheTracesOwnAxisToTheirEnds)
+{
+    using Scan = SeismicRecord (*)(const TestData&, const Settings&);
+    const struct
+    {
+        const char* Step;
+        Scan Panel;
+        Settings Parameters;
+    } cases[] = {
+        {"velocity", PanelOf<SbSemblance>, {{"FirstVelocity", 300}, {"LastVelocity", 2800}}},
+        {"velocity, no stretch mute, a window of 80 ms",
+         PanelOf<SbSemblance>,
+         {{"FirstVelocity", 300},
+          {"LastVelocity", 2800},
+          {"ApplyStretchMute", false},
+          {"SemblanceLength", 80}}},
+        {"velocity, relative amplitudes, a window of 80 ms",
+         PanelOf<SbSemblance>,
+         {{"FirstVelocity", 300}, {"LastVelocity", 2800}, {"AmplitudeType", 101}, {"SemblanceLength", 80}}},
+        {"eta", PanelOf<SbEtaSemblance>, {{"ConstantVelocityValue", 600}}},
+        {"eta, no stretch mute, a window of 80 ms",
+         PanelOf<SbEtaSemblance>,
+         {{"ConstantVelocityValue", 600}, {"ApplyStretchMute", false}, {"SemblanceLength", 80}}},
+    };
+    // Of the panel's peak: within the rounding of the moved times, by which the stretch mute of the same
+    // trace may open a sample or two apart on axes from other starts.
+    constexpr double tolerance = 0.02;
+    const GatherShape shape{.Traces = 12, .Samples = 700, .OffsetInterval = 100};
+    const auto cut = [&](int samples) {
+        return GatherShape{
+            .Traces = shape.Traces, .Samples = samples, .OffsetInterval = shape.OffsetInterval};
+    };
+    const Signal withLateEvent = [](const TraceHeaderValues& header, double time) {
+        return EarlyReflections(header, time) + Ricker(time - Traveltime(830, header.Offset, 2400));
+    };
+    // At a tenth of the amplitude, where the denominator's floor weighs most.
+    const TestData ending = Scaled(MakeDelayedGathers(cut(440), 0, withLateEvent), 0.1);
+    TestData padded = Scaled(MakeDelayedGathers(shape, 0, withLateEvent), 0.1);
+    padded.Change([](SeismicTrace& trace) { std::ranges::fill(trace.Samples().subspan(440), 0); });
+
+    const auto peakOf = [](const SeismicRecord& panel) {
+        double peak = 0;
+        for (const SeismicTrace& trace : panel)
+            peak = std::max(peak, std::ranges::max(trace.Samples()));
+        return peak;
+    };
+    for (const auto& [name, panel, parameters] : cases) {
+        SCOPED_TRACE(name);
+        const SeismicRecord whole = panel(MakeDelayedGathers(shape, 0, EarlyReflections), parameters);
+        const double peak = peakOf(whole);
+        EXPECT_GT(peak, 0.05);
+        for (const auto& [delay, samples] : {std::pair(500.0F, 450), std::pair(-100.0F, 650)}) {
+            const SeismicRecord delayed =
+                panel(MakeDelayedGathers(cut(samples), delay, EarlyReflections), parameters);
+            EXPECT_EQ(delayed[0].Header.StartTime, delay);
+            for (const SeismicTrace& trace : delayed)
+                for (const double value : trace.Samples())
+                    ASSERT_TRUE(value >= 0 && value <= 1) << value << " from " << delay << " ms";
+            const double off = LargestDifferenceAtTraceTimes(whole, delayed);
+            EXPECT_LT(off, tolerance * peak) << "from " << delay << " ms";
+        }
+        const SeismicRecord paddedPanel = panel(padded, parameters);
+        const double off = LargestDifferenceAtTraceTimes(paddedPanel, panel(ending, parameters));
+        EXPECT_LT(off, tolerance * peakOf(paddedPanel)) << "padded after";
+    }
 }
