@@ -219,7 +219,7 @@ QString FirstArrivalHtml()
            "downgoing wave at it, and the corridor stack's reflectors stand where it puts them. It is the "
            "point of the wavelet at which the data's time stands: the peak of a zero-phase wavelet, the "
            "onset of a minimum-phase one. The First Break Autopicker picks the onset, which lies before the "
-           "peak of a zero-phase wavelet (at the defaults, 16 to 17 ms before the peak of a 30 Hz Ricker wavelet on 1 ms samples and 14 to 16.5 ms before it on 2 ms samples): with a "
+           "peak of a zero-phase wavelet (at the defaults, 16 to 17 ms before the peak of a 30 Hz Ricker wavelet on 1 ms samples and 14 to 16 ms before it on 2 ms samples): with a "
            "zero-phase wavelet, pick the peaks, or add the onset-to-peak time to the autopicker's picks "
            "with the card editor's Cell Math Calculator.</p>\n"
            "<p>A job refuses a file that does not fit these columns, naming the file and its first line that "

@@ -1207,7 +1207,7 @@ const PageFigure Figures[] = {
      "In the same model the two reflectors come out within 10 m of their depths, about one input sample.",
      "TimeDepth.TheSmoothModePutsAReflectorInsideALayerShallowAndTheBlockyModeAtItsDepth"},
     {SbVspCalculateTraveltimes::Info, "VSPSteps.html",
-     "at its defaults 16 to 17 ms before the peak of a 30 Hz Ricker wavelet on 1 ms samples, 14 to 16.5 ms on "
+     "at its defaults 16 to 17 ms before the peak of a 30 Hz Ricker wavelet on 1 ms samples, 14 to 16 ms on "
      "2 ms samples,",
      "FirstBreakAutopicker.PicksAZeroPhaseWaveletsOnsetFourteenToSeventeenMillisecondsBeforeItsPeak"},
     {SbVspCalculateTraveltimes::Info, "VSPSteps.html",
@@ -1216,7 +1216,7 @@ const PageFigure Figures[] = {
      "1.5 to 2.1 ms at 500 m and 8 to 14 ms at 1200 m.",
      "VspTraveltimes.AnOffsetPickMadeVerticalAlongTheStraightRayIsEarlyBelowTheFirstLayer"},
     {SbFirstBreakAutopicker::Info, "StaticsSteps.html",
-     "16 to 17 ms before the peak of a 30 Hz Ricker wavelet on 1 ms samples and 14 to 16.5 ms before it on 2 "
+     "16 to 17 ms before the peak of a 30 Hz Ricker wavelet on 1 ms samples and 14 to 16 ms before it on 2 "
      "ms samples.",
      "FirstBreakAutopicker.PicksAZeroPhaseWaveletsOnsetFourteenToSeventeenMillisecondsBeforeItsPeak"},
     {SbWaveEqDemultiple::Info, "waveequationdemultiple.html",

@@ -22,7 +22,7 @@ const StepInfo SbFirstBreakAutopicker::Info{
         "<p>The pick is the onset of the first arrival: the sample where the smoothed energy ratio rises "
         "most steeply, where the arrival's energy begins, and not its peak. That is the time of a "
         "minimum-phase arrival. A zero-phase wavelet is centred on its peak, and the pick lies before it: "
-        "at the defaults, 16 to 17 ms before the peak of a 30 Hz Ricker wavelet on 1 ms samples and 14 to 16.5 ms before it on 2 ms samples. Where the picks must give the "
+        "at the defaults, 16 to 17 ms before the peak of a 30 Hz Ricker wavelet on 1 ms samples and 14 to 16 ms before it on 2 ms samples. Where the picks must give the "
         "arrival's own time, as in the VSP steps' first-arrival card, pick the peaks of zero-phase data, "
         "or add the onset-to-peak time to the picks in the card's editor.</p>"
         "<p>The line that checks each pick is fitted over StraightnessPcent of the record's traces, so "

@@ -27,7 +27,7 @@ const StepInfo SbVspCalculateTraveltimes::Info{
         "traveltime, and must be the point of the wavelet at which the data's time stands: the peak of a "
         "zero-phase wavelet, the onset of a minimum-phase one. The First Break Autopicker picks the "
         "onset, before the peak of a zero-phase wavelet: at its defaults 16 to 17 ms before the peak of "
-        "a 30 Hz Ricker wavelet on 1 ms samples, 14 to 16.5 ms on 2 ms samples, less than half the "
+        "a 30 Hz Ricker wavelet on 1 ms samples, 14 to 16 ms on 2 ms samples, less than half the "
         "wavelet's length; with such picks every time of the road, and the corridor stack's reflectors, "
         "come that much early. With a zero-phase wavelet, pick the peaks in the card's editor, or add the "
         "onset-to-peak time to every pick there with its Cell Math Calculator.</p>"

@@ -382,8 +382,8 @@ TEST(StoltMigrationInVz, PlacesThePlanesAndTurnsTheDiffractorAsItsPageSays)
     const Case cases[] = {
         // Within 1.5 ms and zero phase at 15 and 30 degrees; 3 to 7 ms late at 45; turned by 46 degrees.
         {1, {{15, -1.5, 1.5}, {30, -1.5, 1.5}, {45, 3, 7, true}}, 46, 0.5},
-        // Within 2 ms from 15 to 45 degrees; turned by 5 degrees at most.
-        {0.8, {{15, -2.5, 2.5}, {30, -2.5, 2.5}, {45, -2.5, 2.5}}, 0, 5},
+        // Within 2 ms from 15 to 45 degrees; turned by 5 degrees.
+        {0.8, {{15, -2, 2}, {30, -2, 2}, {45, -2, 2}}, 5, 0.5},
         // The 45-degree plane 6 to 7 ms early; turned by 50 degrees.
         {0.6, {{45, -7, -6, true}}, 50, 0.5},
     };
@@ -828,9 +828,9 @@ TEST(KirchhoffPreStackTimeInVz, TheAntiAliasFilterCostsASteepPlaneTheLevelThatIt
         double Least, Most; ///< of the height against the level reflector's
     };
     const Case cases[] = {
-        {true, 30, 0.955, 1.045},  // within 0.04
-        {true, 45, 0.695, 0.815},  // 0.70 to 0.81
-        {false, 45, 0.915, 1.085}, // within 0.08
+        {true, 30, 0.96, 1.04},   // within 0.04
+        {true, 45, 0.695, 0.815}, // 0.70 to 0.81
+        {false, 45, 0.92, 1.08},  // within 0.08
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.AntiAlias);

@@ -560,10 +560,14 @@ TEST(PspiMigration, ADippingPlaneWeakensTowardsTheDownDipEndOfAShortLine)
     const double level = levelAt(longLine, 40, 20);
     EXPECT_NEAR(levelAt(shortLine, 28, 0) / level, 0.47, 0.005);
     EXPECT_NEAR(levelAt(shortLine, 25, 0) / level, 0.85, 0.005);
+    // 1.02 to 1.05 from 18 to 20 CMPs in: the least and the most that the range rounds.
+    double least = 1e9, most = 0;
     for (int c = 20; c <= 22; ++c) {
-        EXPECT_GE(levelAt(shortLine, c, 0) / level, 1.015) << c;
-        EXPECT_LE(levelAt(shortLine, c, 0) / level, 1.055) << c;
+        least = std::min(least, levelAt(shortLine, c, 0) / level);
+        most = std::max(most, levelAt(shortLine, c, 0) / level);
     }
+    EXPECT_NEAR(least, 1.02, 0.005);
+    EXPECT_NEAR(most, 1.05, 0.005);
 }
 
 // The taper stands on the line's own CMPs: the image near the ends of a line of 96 CMPs is not that of the

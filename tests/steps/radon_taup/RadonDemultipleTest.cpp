@@ -562,7 +562,7 @@ TEST(RadonDemultiple, AFlatPrimaryKeepsWhatThePageSaysAtTheNearestMiddleAndFarth
         const JobOutput output = RunStep<SbRadonDemultiple>(model.Gather());
         const int peak = model.Peak();
         EXPECT_NEAR(output.Samples(0, 0)[peak], 0.83, 0.005);
-        EXPECT_NEAR(output.Samples(0, 11)[peak], 1.0, 0.005);
+        EXPECT_NEAR(output.Samples(0, 11)[peak], 0.995, 0.0005);
         EXPECT_NEAR(output.Samples(0, 23)[peak], 0.575, 0.005);
     }
 }

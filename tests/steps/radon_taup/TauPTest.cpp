@@ -390,7 +390,7 @@ TEST(TauPInverse, PreWhiteningKeepsAGatherRecordedFromEarlierAsItComesBack)
         return RequireCompleted(job.Run());
     };
     for (const auto& [whitening, least, most] :
-         {std::tuple{0.0, 0.0022, 0.0028}, std::tuple{0.1, 0.0, 1e-5}, std::tuple{0.25, 0.0, 1e-5}}) {
+         {std::tuple{0.0, 0.00245, 0.00255}, std::tuple{0.1, 0.0, 1e-5}, std::tuple{0.25, 0.0, 1e-5}}) {
         const JobOutput a = back(own, whitening), b = back(earlier, whitening);
         double peak = 0, off = 0;
         for (int i = 0; i < 24; ++i) {

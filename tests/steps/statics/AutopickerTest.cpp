@@ -268,7 +268,8 @@ TEST(FirstBreakAutopicker, WritesThePicksOfDelayedDataOnTheTracesAxisAndRefusesM
 }
 
 // The help pages give the pick's lead on a zero-phase wavelet's peak at the defaults: 30 Hz Ricker wavelets
-// along a straight line of arrivals, on 1 and 2 ms samples.
+// along a straight line of arrivals, whose peaks fall at every tenth of a millisecond of a 2 ms sample, on 1
+// and 2 ms samples. On 2 ms samples the lead runs from 14.3 to 16.2 ms.
 TEST(FirstBreakAutopicker, PicksAZeroPhaseWaveletsOnsetFourteenToSeventeenMillisecondsBeforeItsPeak)
 {
     for (const float interval : {1.0F, 2.0F}) {
@@ -283,7 +284,8 @@ TEST(FirstBreakAutopicker, PicksAZeroPhaseWaveletsOnsetFourteenToSeventeenMillis
             least = std::min(least, lead);
             most = std::max(most, lead);
         }
-        EXPECT_GE(least, interval == 1 ? 16 : 14) << interval;
-        EXPECT_LE(most, interval == 1 ? 17 : 16.5) << interval;
+        // The pages' range, 16 to 17 ms and 14 to 16 ms, is the least and the most that it rounds.
+        EXPECT_NEAR(least, interval == 1 ? 16 : 14, 0.5) << interval;
+        EXPECT_NEAR(most, interval == 1 ? 17 : 16, 0.5) << interval;
     }
 }
