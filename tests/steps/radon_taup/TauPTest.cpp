@@ -408,7 +408,7 @@ TEST(TauPInverse, PreWhiteningKeepsAGatherRecordedFromEarlierAsItComesBack)
 
 // Where the range reaches farther than the gather's length, the stack beyond is lost: on a gather of 17
 // traces 25 m apart, of 2 s at 4 ms, with 20 Hz Ricker events of 200 ms of parabolic moveout at 400 m from
-// 40 and 1760 ms, the pair gives what it gives the gather padded by 250 ms before and after at the
+// 40 and 1760 ms, the pair gives what it gives the gather padded by 500 ms before and after at the
 // defaults, but not where a linear or velocity range reaches farther.
 TEST(TauPTransform, ARangeBeyondTheGathersLengthLosesTheStackBeyondIt)
 {
