@@ -34,7 +34,7 @@ TEST(GaborDeconvolution, SaysWhatAnEventInTheLastSamplesBecomes)
     constexpr int middle = 48;
     // The flat events at 40 and 1990 ms, 10 ms before the end.
     const double early = PeakOf(own.at(middle), 8, 12), last = PeakOf(own.at(middle), 495, 500);
-    EXPECT_NEAR(last / early, 4.5, 0.075);
+    EXPECT_NEAR(last / early, 4.5, 0.05);
     for (const auto& [after, share, rounding] : {std::tuple{250, 0.73, 0.005}, {500, 0.6, 0.05}}) {
         const RecordPadding padding{0, 0, after};
         const auto padded =
