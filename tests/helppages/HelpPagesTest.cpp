@@ -1196,7 +1196,7 @@ const PageFigure Figures[] = {
      "summation along a line does;",
      ""},
     {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
-     "A point diffractor, gathered along the line of CMPs as well, keeps 45 degrees,",
+     "A point diffractor, gathered along the line of CMPs as well, keeps about 45 degrees,",
      "PreStackPspiMigration.AFlatReflectorComesOutZeroPhaseAtTheScaleThePageGives"},
     {SbTimeDepth::Info, "MigrationSteps.html",
      "In three layers of 2000, 3000 and 4000 m/s, 400 ms (two-way) each, with a knee at each boundary, "

@@ -56,7 +56,7 @@ const StepInfo Sb2DPreStackPSPIMigration::Info{
         "<p>Gathering the offsets at zero half-offset turns a reflection's wavelet by 45 degrees, as a "
         "Kirchhoff summation along a line does; the step turns every slice back by as much, so that a "
         "reflector comes out zero phase at its time or depth. A point diffractor, gathered along the line "
-        "of CMPs as well, keeps 45 degrees, as it does in the post-stack Kirchhoff migration.</p>\n"
+        "of CMPs as well, keeps about 45 degrees, as it does in the post-stack Kirchhoff migration.</p>\n"
         "<p>The traces at each end of the line are tapered before the migration, so that its ends add no "
         "event of their own: a tenth of the line's CMPs, and at most 100, at each end, by a half cosine "
         "that rises from near 0 at the end trace to 1.</p>\n" STEPBOARD_PSPI_TIMES_HTML,

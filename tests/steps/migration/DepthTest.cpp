@@ -361,7 +361,7 @@ TEST(KirchhoffPreStackDepth, AReflectorComesOutZeroPhaseAtItsDepth)
     }
     const PeakPhase point = PhaseAtPeak(RequireCompleted(Migrate(diffractor, grid)).Samples(0, 60));
     EXPECT_NEAR(point.Sample, 120, 1);
-    EXPECT_NEAR(std::abs(point.Phase), 45, 1);
+    EXPECT_NEAR(std::abs(point.Phase), 45, 0.5);
 }
 
 // Tables over a velocity field whose CMPs are numbered every 5 m, of data whose CMPs are numbered every

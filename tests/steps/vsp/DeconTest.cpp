@@ -223,6 +223,6 @@ TEST(VspDecon, AZeroPhaseDowngoingWavePutsTheReflectorsAFewMillisecondsEarly)
         if (matchAt(lag) > matchAt(best))
             best = lag;
     EXPECT_EQ(best, -6);
-    EXPECT_NEAR(matchAt(best), 0.58, 0.01);
-    EXPECT_NEAR(matchAt(0), 0.21, 0.01);
+    EXPECT_NEAR(matchAt(best), 0.58, 0.005);
+    EXPECT_NEAR(matchAt(0), 0.21, 0.005);
 }
