@@ -196,5 +196,10 @@ std::optional<bool> SegyIndex::AppendSortedRows(const IndexRows& rows, const Tra
     now.MostTraces = most;
     described.TracesPerRecord = most;
     IncludeExtremes(described, extremes);
-    return SegyIndexFile::AppendSortedRun(m_dataset.Console(), IndexPath(), now, data, rows, touched, listed);
+    if (!SegyIndexFile::AppendSortedRun(m_dataset.Console(), IndexPath(), now, data, rows, touched, listed))
+        return false;
+    // Records that the tape joined are counted once.
+    m_dataset.Records = described.Records;
+    m_dataset.TracesPerRecord = most;
+    return true;
 }

@@ -1003,33 +1003,42 @@ std::pair<qint64, qint64> BytesReadAndWritten()
 
 } // namespace
 
-// An append in the index's order reads and writes what it adds, and of the index what does not grow with
-// the dataset: the same shots cost as much onto ten times the traces.
+// An append reads and writes what it adds, and of the index what does not grow with the dataset: the same
+// shots cost as much onto ten times the traces, in an index by shot, where they go on in its order, and in
+// one by bin, where their bins meet the dataset's last ones.
 TEST_F(SegyIndexTest, AnAppendCostsWhatItAddsWhateverTheDatasetHolds)
 {
     if (BytesReadAndWritten().first < 0)
         GTEST_SKIP() << "the system does not count a process's bytes";
-    DatasetDescription incoming = shape;
-    incoming.SampleFormatCode = SegyData::WrittenSampleFormat(format);
-    std::vector<std::pair<qint64, qint64>> costs;
-    for (const int shots : {40, 400}) {
-        Headers headers;
-        for (int shot = 1; shot <= shots + 20; ++shot)
-            for (int channel = 1; channel <= 24; ++channel)
-                headers.push_back({.FieldFile = shot, .Channel = channel, .Cmp = 2.F * shot + channel});
-        WriteIndexed(Headers(headers.begin(), headers.end() - 20 * 24));
-        const auto [readBefore, writtenBefore] = BytesReadAndWritten();
-        {
-            SegyData data(&console, path, SegyData::Appending(), incoming);
-            data.TallyAppendedTraces();
-            SeismicRecord record = RecordOf(Headers(headers.end() - 20 * 24, headers.end()));
-            ASSERT_TRUE(data.IsValid() && data.WriteRecord(record) && data.Close()) << console.Text();
-            ASSERT_EQ(data.IndexAppendedTraces(), std::optional(true)) << console.Text();
+    for (const DataSortKeys keys : {ByShot, ByCmp}) {
+        shape.SortKeys = keys;
+        DatasetDescription incoming = shape;
+        incoming.SampleFormatCode = SegyData::WrittenSampleFormat(format);
+        std::vector<std::pair<qint64, qint64>> costs;
+        for (const int shots : {40, 400}) {
+            Headers headers;
+            for (int shot = 1; shot <= shots + 20; ++shot)
+                for (int channel = 1; channel <= 24; ++channel)
+                    headers.push_back({.FieldFile = shot, .Channel = channel, .Cmp = 2.F * shot + channel});
+            WriteIndexed(Headers(headers.begin(), headers.end() - 20 * 24));
+            const auto [readBefore, writtenBefore] = BytesReadAndWritten();
+            {
+                SegyData data(&console, path, SegyData::Appending(), incoming);
+                data.TallyAppendedTraces();
+                SeismicRecord record = RecordOf(Headers(headers.end() - 20 * 24, headers.end()));
+                ASSERT_TRUE(data.IsValid() && data.WriteRecord(record) && data.Close()) << console.Text();
+                ASSERT_EQ(data.IndexAppendedTraces(), std::optional(true)) << console.Text();
+            }
+            const auto [readAfter, writtenAfter] = BytesReadAndWritten();
+            costs.emplace_back(readAfter - readBefore, writtenAfter - writtenBefore);
+            EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
+            SegyData grown = OpenIndexed();
+            EXPECT_EQ(grown.IsValid() && grown.Index()->IsStoredOrder(), keys == ByCmp) << console.Text();
         }
-        const auto [readAfter, writtenAfter] = BytesReadAndWritten();
-        costs.emplace_back(readAfter - readBefore, writtenAfter - writtenBefore);
-        EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
+        const int kind = keys == ByCmp ? 1 : 0;
+        EXPECT_LE(costs[1].first, costs[0].first * 13 / 10)
+            << kind << ": " << costs[0].first << " and " << costs[1].first;
+        EXPECT_LE(costs[1].second, costs[0].second * 13 / 10)
+            << kind << ": " << costs[0].second << " and " << costs[1].second;
     }
-    EXPECT_LE(costs[1].first, costs[0].first * 13 / 10) << costs[0].first << " and " << costs[1].first;
-    EXPECT_LE(costs[1].second, costs[0].second * 13 / 10) << costs[0].second << " and " << costs[1].second;
 }
