@@ -244,9 +244,12 @@ bool SegyIndexFile::ReadSegments(const QFile& file)
         qint64 propertiesStart = segment.TableStart + qint64{head->RecordCount} * RecordStartSize;
         if (head->Sorted) {
             segment.ListStart = segment.TableStart + qint64{head->TouchedCount} * TouchedRecordSize;
+            // The table lies within the file before anything is made for it.
+            if (segment.ListStart > size)
+                break;
             segment.Touched.resize(static_cast<std::size_t>(head->TouchedCount));
-            if (segment.ListStart > size || !ReadTouched(file, segment, segment.TableStart,
-                                                         static_cast<int>(records), static_cast<int>(traces)))
+            if (!ReadTouched(file, segment, segment.TableStart, static_cast<int>(records),
+                             static_cast<int>(traces)))
                 break;
             propertiesStart = segment.ListStart + segment.ListedBefore.back() * ListEntrySize;
         }
@@ -750,9 +753,10 @@ std::optional<std::pair<int, int>> SegyIndexFile::MergedRecord(int record) const
     if (read.Listed) {
         const Segment& segment = m_segments[static_cast<std::size_t>(place.Run)];
         const int count = segment.Touched[place.Entry].Traces;
+        if (count != *end - *first)
+            return std::nullopt;
         std::vector<char> bytes(static_cast<std::size_t>(count) * ListEntrySize);
-        if (count != *end - *first ||
-            ReadFileAt(m_recordsFile->handle(),
+        if (ReadFileAt(m_recordsFile->handle(),
                        segment.ListStart + segment.ListedBefore[place.Entry] * ListEntrySize,
                        bytes) != std::ssize(bytes))
             return std::nullopt;
