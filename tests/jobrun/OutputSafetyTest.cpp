@@ -921,7 +921,9 @@ TEST_F(OutputSafety, AReaderBesideALiveAppendOfAnyKindReadsWhatWasCommittedBefor
     const std::vector<std::pair<std::string, QString>> appends{
         {"real time", realTime},
         {"seismic file", Copying("tape-set.sgy", "grow.sgy", "append.xml", {{"AppendOutput", true}})},
-        {"import", importing("tape.sgy", "grow.sgy", true, "import-append.xml")}};
+        {"import", importing("tape.sgy", "grow.sgy", true, "import-append.xml")},
+        // Shots that the dataset holds already: the index's run carries their order.
+        {"shots again", Copying("tape-set.sgy", "grow.sgy", "append-again.xml", {{"AppendOutput", true}})}};
     // What a reader makes of the dataset; every reader is a copy by its index, which numbers the traces
     // afresh.
     const QString reading = Copying("grow.sgy", "read.sgy", "read.xml");
@@ -933,17 +935,18 @@ TEST_F(OutputSafety, AReaderBesideALiveAppendOfAnyKindReadsWhatWasCommittedBefor
     };
 
     std::mt19937 random(111);
-    // Each append's shots come after all that the dataset holds, as a recorder's do.
+    // Each append's shots come after all that the dataset holds, as a recorder's do, but those of shots
+    // again.
     int readBeside = 0, readLive = 0, shot = 5, runs = 0;
     for (int round = 1; round <= 2; ++round) {
         for (const auto& [kind, flow] : appends) {
             SCOPED_TRACE(testing::Message() << kind << ", round " << round);
             for (const QString& name : QDir(Seismic("Field")).entryList(QDir::Files))
                 QFile::remove(Seismic("Field/" + name));
-            const bool isRealTime = kind == "real time";
+            const bool isRealTime = kind == "real time", again = kind == "shots again";
             if (!isRealTime) {
-                PutShots(Seismic("tape.sgy"), 5, shot, TapeShots, Samples);
-                shot += TapeShots;
+                PutShots(Seismic("tape.sgy"), 5, again ? round : shot, TapeShots, Samples);
+                shot += again ? 0 : TapeShots;
                 ASSERT_EQ(Run(tapeImport, &said), 0) << said;
             }
             const QByteArray before = job.Project.Read("Seismic/grow.sgy");
@@ -1009,6 +1012,7 @@ TEST_F(OutputSafety, AReaderBesideALiveAppendOfAnyKindReadsWhatWasCommittedBefor
             ASSERT_TRUE(index.ReadHeader(VokConsole::Silent(), SegyIndex::IndexPath(Seismic("grow.sgy"))));
             EXPECT_GT(index.AppendedRunCount(), runs);
             EXPECT_TRUE(isRealTime || index.AppendedRunCount() == runs + 1);
+            EXPECT_TRUE(!again || index.SortedRunCount() > 0);
             runs = index.AppendedRunCount();
         }
     }
