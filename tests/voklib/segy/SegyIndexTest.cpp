@@ -866,13 +866,18 @@ TEST_F(SegyIndexTest, AnAppendByBinCarriesItsOwnOrderAndReadsAsAnIndexBuiltWhole
         EXPECT_TRUE(data.WriteRecord(record) && data.Close()) << console.Text();
         return data.IndexAppendedTraces();
     };
-    // Each record's traces, as read by `workers` threads at once, each taking every so many records.
-    const auto readAll = [&](const QString& dataPath, std::optional<DataSortKeys> keys = {},
-                             int workers = 1) {
+    // Each record's traces, as read by `workers` threads at once, each taking every so many records; with
+    // `bins`, only the records of those CMPs.
+    const auto readAll = [&](const QString& dataPath, std::optional<DataSortKeys> keys = {}, int workers = 1,
+                             std::optional<std::pair<double, double>> bins = {}) {
         SegyData data(&console, dataPath, IndexMode::FullRead);
         EXPECT_TRUE(data.IsValid()) << console.Text();
         if (keys) {
             EXPECT_TRUE(data.SetSortKeys(*keys)) << console.Text();
+        }
+        if (bins) {
+            data.RangeLimits[0] = {.Limited = true, .Minimum = bins->first, .Maximum = bins->second};
+            EXPECT_TRUE(data.ApplyRangeLimits()) << console.Text();
         }
         std::vector<std::vector<SeismicTrace>> records(static_cast<std::size_t>(data.NumberOfRecords()));
         std::atomic<int> unread = 0;
@@ -927,6 +932,8 @@ TEST_F(SegyIndexTest, AnAppendByBinCarriesItsOwnOrderAndReadsAsAnIndexBuiltWhole
         for (const Key key : {Key::FieldFile, Key::Channel, Key::Cmp, Key::Offset})
             EXPECT_EQ(appendedDescription.Ranges[key], wholeDescription.Ranges[key]) << int(key);
         EXPECT_EQ(readAll(path, {}, 4).second, wholeRecords) << round;
+        const std::pair<double, double> bins(24, 36);
+        EXPECT_EQ(readAll(path, {}, 1, bins).second, readAll(copy, {}, 1, bins).second) << round;
         // By other keys, the rows of every run are sorted as those of the whole.
         EXPECT_EQ(readAll(path, ByShot).second, readAll(copy, ByShot).second);
     }
