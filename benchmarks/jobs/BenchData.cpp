@@ -6,12 +6,13 @@
 // Lays out an installation folder with the project "Bench" for scripts/bench: a line of shots in IBM
 // floats with their index, the same shots as Sercel field files, a small file of the same kind, two sets of
 // short one-trace records without an index, two (or, if asked, three) sets of still shorter traces for the
-// memory that each trace costs, a tape of shots with the two datasets that it is appended to, and the flows
-// that the script times. What exists already and has the right size is kept. With "appends", only the tape,
-// its datasets and their flows; with "scale", only the sets of scripts/bench-scale and their flows. With
-// "version13", the index INDEX is written to OUTPUT as version 13 held it, for a version of the program
-// that reads no later one: without the flags that say whether its rows are in order and whether their order
-// follows them, that order and the starts of its records.
+// memory that each trace costs, two tapes of shots with the datasets that they are appended to (indexed by
+// field file and channel, and where they lie by bin), and the flows that the script times. What exists
+// already and has the right size is kept. With "appends", only the tapes, their datasets and their flows;
+// with "scale", only the sets of scripts/bench-scale and their flows. With "version13", the index INDEX is
+// written to OUTPUT as version 13 held it, for a version of the program that reads no later one: without the
+// flags that say whether its rows are in order and whether their order follows them, that order and the
+// starts of its records.
 #include "project/KajProject.h"
 #include "project/ProjectOpening.h"
 #include "steps/catalogue/Catalogue.h"
@@ -277,7 +278,9 @@ void WriteMarginTraces(const QString& path, int traces)
 
 /// Shots of `channels` traces of 4 samples from field file `firstShot` on, in a recorder's order, with the
 /// 3-D keys of their bins: the traces of an append, and of the datasets that it lands on.
-void WriteShots(const QString& path, int firstShot, int shots, int channels)
+/// In IBM floats, or with `ieee` in IEEE floats, as an import writes them, so that an import's tape appends
+/// to the file itself.
+void WriteShots(const QString& path, int firstShot, int shots, int channels, bool ieee = false)
 {
     const qint64 size = 3600 + qint64(shots) * channels * (240 + 4 * 4);
     if (HasSize(path, size))
@@ -291,7 +294,9 @@ void WriteShots(const QString& path, int firstShot, int shots, int channels)
         .SampleInterval = SampleInterval,
         .SortKeys = {Key::FieldFile, Key::Channel, Key::None, Key::None, RecordFlag::OnPrimary}};
     RecordingConsole console;
-    SegyData data(&console, path, OpenMode::Write, IbmFormat(), shape);
+    SegyFormat format;
+    format.SetDefaults(true);
+    SegyData data(&console, path, OpenMode::Write, ieee ? format : IbmFormat(), shape);
     Require(data.IsValid(), path, console);
     SeismicRecord shot(channels, 4, SampleInterval);
     Noise noise;
@@ -454,6 +459,24 @@ void WriteAppendFlows(const KajProject& project)
                      .Then(SeismicFile, {{"FileName", "append-tape-indexed.sgy"}})
                      .Then(SeismicFile, {{"FileName", set + "-grown.sgy"}, {"AppendOutput", true}}));
     }
+    // The same datasets indexed where they lie by bin and offset, records by bin, so that the index holds
+    // their order after its rows, and a tape whose bins meet theirs.
+    Settings byBin = SortedBy(Key::CmpLine, Key::CmpLocation, RecordFlag::OnSecondary);
+    byBin.push_back({"TertiarySortKey", Key::Offset});
+    SaveFlow(project, "append-bintape-import.xml",
+             NewFlow()
+                 .Then(SegyImport, WithFile(SortedBy(Key::FieldFile, Key::Channel, RecordFlag::OnPrimary),
+                                            "append-bintape.sgy"))
+                 .Set(SegyImport, keys)
+                 .Then(SeismicFile, {{"FileName", "append-bintape-indexed.sgy"}}));
+    for (const QString set : {"append-bins-1x", "append-bins-10x"}) {
+        SaveFlow(project, set + "-import.xml",
+                 NewFlow().Then(SegyImport, WithFile(byBin, set + ".sgy")).Set(SegyImport, keys));
+        SaveFlow(project, set + "-append.xml",
+                 NewFlow()
+                     .Then(SeismicFile, {{"FileName", "append-bintape-indexed.sgy"}})
+                     .Then(SeismicFile, {{"FileName", set + "-grown.sgy"}, {"AppendOutput", true}}));
+    }
 }
 
 void WriteFlows(const KajProject& project)
@@ -546,6 +569,9 @@ int main(int argc, char** argv)
         WriteShots(seismic + "append-1x.sgy", 1, 200, 500);
         WriteShots(seismic + "append-10x.sgy", 1, 2000, 500);
         WriteShots(seismic + "append-tape.sgy", 3001, 200, 500);
+        WriteShots(seismic + "append-bins-1x.sgy", 1, 200, 500, true);
+        WriteShots(seismic + "append-bins-10x.sgy", 1, 2000, 500, true);
+        WriteShots(seismic + "append-bintape.sgy", 51, 200, 500);
         WriteAppendFlows(*project);
         if (appends) {
             std::printf("%s\n", qPrintable(seismic));

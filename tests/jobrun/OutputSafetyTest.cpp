@@ -34,6 +34,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
@@ -920,7 +921,9 @@ TEST_F(OutputSafety, AReaderBesideALiveAppendOfAnyKindReadsWhatWasCommittedBefor
     const std::vector<std::pair<std::string, QString>> appends{
         {"real time", realTime},
         {"seismic file", Copying("tape-set.sgy", "grow.sgy", "append.xml", {{"AppendOutput", true}})},
-        {"import", importing("tape.sgy", "grow.sgy", true, "import-append.xml")}};
+        {"import", importing("tape.sgy", "grow.sgy", true, "import-append.xml")},
+        // Shots that the dataset holds already: the index's run carries their order.
+        {"shots again", Copying("tape-set.sgy", "grow.sgy", "append-again.xml", {{"AppendOutput", true}})}};
     // What a reader makes of the dataset; every reader is a copy by its index, which numbers the traces
     // afresh.
     const QString reading = Copying("grow.sgy", "read.sgy", "read.xml");
@@ -932,17 +935,18 @@ TEST_F(OutputSafety, AReaderBesideALiveAppendOfAnyKindReadsWhatWasCommittedBefor
     };
 
     std::mt19937 random(111);
-    // Each append's shots come after all that the dataset holds, as a recorder's do.
+    // Each append's shots come after all that the dataset holds, as a recorder's do, but those of shots
+    // again.
     int readBeside = 0, readLive = 0, shot = 5, runs = 0;
     for (int round = 1; round <= 2; ++round) {
         for (const auto& [kind, flow] : appends) {
             SCOPED_TRACE(testing::Message() << kind << ", round " << round);
             for (const QString& name : QDir(Seismic("Field")).entryList(QDir::Files))
                 QFile::remove(Seismic("Field/" + name));
-            const bool isRealTime = kind == "real time";
+            const bool isRealTime = kind == "real time", again = kind == "shots again";
             if (!isRealTime) {
-                PutShots(Seismic("tape.sgy"), 5, shot, TapeShots, Samples);
-                shot += TapeShots;
+                PutShots(Seismic("tape.sgy"), 5, again ? round : shot, TapeShots, Samples);
+                shot += again ? 0 : TapeShots;
                 ASSERT_EQ(Run(tapeImport, &said), 0) << said;
             }
             const QByteArray before = job.Project.Read("Seismic/grow.sgy");
@@ -1008,6 +1012,7 @@ TEST_F(OutputSafety, AReaderBesideALiveAppendOfAnyKindReadsWhatWasCommittedBefor
             ASSERT_TRUE(index.ReadHeader(VokConsole::Silent(), SegyIndex::IndexPath(Seismic("grow.sgy"))));
             EXPECT_GT(index.AppendedRunCount(), runs);
             EXPECT_TRUE(isRealTime || index.AppendedRunCount() == runs + 1);
+            EXPECT_TRUE(!again || index.SortedRunCount() > 0);
             runs = index.AppendedRunCount();
         }
     }
@@ -1367,6 +1372,118 @@ TEST_F(OutputSafety, AnAppendThatIsKilledOrStoppedEndsTheDatasetAtItsEarlierLast
             (Held{job.Project.Read("Seismic/out.sgy"), job.Project.Read("Seismic/out.indx")} == earlier));
         EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
     }
+}
+
+namespace {
+
+/// Shots of field files `first` on, of 4 channels, on one line of bins that advance a bin a shot, so that
+/// each shot's bins meet the bins of the three before it.
+void PutBinShots(const QString& path, int first, int shots)
+{
+    LaidOutSegy file;
+    for (int fieldFile = first; fieldFile < first + shots; ++fieldFile)
+        for (LaidOutTrace& trace : RisingTraces(4, 50, fieldFile, 100, fieldFile)) {
+            trace.CmpLine = 1;
+            trace.CmpLocation = fieldFile + trace.Channel;
+            file.Traces.push_back(std::move(trace));
+        }
+    const QByteArray bytes = file.Bytes();
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+} // namespace
+
+// An import that appends a tape to a dataset indexed by bin, whose bins meet the dataset's, killed at every
+// call that it makes on the dataset's files from its first on the index to its last: the next reader reads
+// the dataset as it was, or with the whole tape, as through an index built whole from its data.
+TEST_F(OutputSafety, AnAppendByBinKilledAtAnyCallOnItsIndexLeavesTheDatasetAsItWasOrWithTheWholeTape)
+{
+    if (const char* why = WhyTheKillToolCannotRun())
+        GTEST_SKIP() << why;
+    const Settings byBin{{"PrimarySortKey", TraceHeaderKey::CmpLine},
+                         {"SecondarySortKey", TraceHeaderKey::CmpLocation},
+                         {"RecordKey", RecordFlag::OnSecondary}};
+    const auto importing = [&](const QString& input) {
+        Settings settings = byBin;
+        settings.push_back({"FileName", input});
+        return settings;
+    };
+    // The recorder's file itself, indexed by bin: its index holds the order after the rows.
+    PutBinShots(Seismic("bins.sgy"), 1, 12);
+    PutBinShots(Seismic("tape.sgy"), 13, 6);
+    job.NewFlow().Then<SbSegyImport>(importing("bins.sgy"));
+    const QString start = job.SaveFlow("start.xml");
+    job.NewFlow()
+        .Then<SbSegyImport>(importing("tape.sgy"))
+        .Then<SbSeismicFile>({{"FileName", "bins.sgy"}, {"AppendOutput", true}});
+    const QString append = job.SaveFlow("append.xml");
+    const QString reading = Copying("bins.sgy", "copy.sgy", "read.xml");
+    std::string said;
+    ASSERT_EQ(Run(start, &said), 0) << said;
+    const Held earlier = HeldBy("bins.sgy");
+    // With the data file's time of change, which its index records.
+    const QTemporaryDir kept;
+    const auto copyDataset = [](const QString& from, const QString& to) {
+        return QProcess::execute("cp", {"-p", from + "/bins.sgy", from + "/bins.indx", to}) == 0;
+    };
+    ASSERT_TRUE(copyDataset(Seismic(), kept.path()));
+    ASSERT_EQ(Run(reading, &said), 0) << said;
+    const QByteArray earlierRead = job.Project.Read("Seismic/copy.sgy");
+
+    // Run whole, the append adds a run with an order of its own, and the dataset reads as through an index
+    // built from its data.
+    const QTemporaryDir logs;
+    const QString log = logs.filePath("calls.txt");
+    QProcess counted;
+    counted.setProcessEnvironment(KillingEnvironment(Seismic(), 0, log));
+    Start(counted, append, "1");
+    ASSERT_TRUE(counted.waitForFinished(PatienceMs));
+    ASSERT_EQ(counted.exitCode(), 0) << counted.readAllStandardOutput().toStdString();
+    const Held appended = HeldBy("bins.sgy");
+    SegyIndexFile index;
+    ASSERT_TRUE(index.ReadHeader(VokConsole::Silent(), Seismic("bins.indx")));
+    EXPECT_TRUE(index.OrderStored);
+    EXPECT_EQ(index.SortedRunCount(), 1);
+    ASSERT_EQ(Run(reading, &said), 0) << said;
+    const QByteArray wholeRead = job.Project.Read("Seismic/copy.sgy");
+    EXPECT_EQ(ReadDataset(job.Project, "copy.sgy").Records.size(), 12U + 6 + 3);
+    {
+        QFile touched(Seismic("bins.sgy"));
+        ASSERT_TRUE(
+            touched.open(QIODevice::ReadWrite) &&
+            touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(Run(reading, &said), 0) << said;
+    EXPECT_THAT(said, HasSubstr("was not built from the data file beside it"));
+    EXPECT_TRUE(job.Project.Read("Seismic/copy.sgy") == wholeRead);
+
+    const QStringList calls = QString::fromUtf8(ReadFileBytes(log)).split('\n', Qt::SkipEmptyParts);
+    const auto onIndex = [](const QString& call) { return call.contains("bins.indx"); };
+    const auto first = std::find_if(calls.begin(), calls.end(), onIndex);
+    ASSERT_NE(first, calls.end()) << calls.join('\n').toStdString();
+    int killed = 0, keptEarlier = 0, keptWhole = 0;
+    for (auto call = first; call != calls.end(); ++call) {
+        const int killAt = static_cast<int>(call - calls.begin()) + 1;
+        SCOPED_TRACE(testing::Message() << "killed at call " << killAt << ", " << call->toStdString());
+        ASSERT_TRUE(copyDataset(kept.path(), Seismic()));
+        QProcess process;
+        process.setProcessEnvironment(KillingEnvironment(Seismic(), killAt));
+        Start(process, append, "1");
+        ASSERT_TRUE(process.waitForFinished(PatienceMs));
+        killed += process.exitStatus() == QProcess::CrashExit;
+        ASSERT_EQ(Run(reading, &said), 0) << said;
+        const QByteArray read = job.Project.Read("Seismic/copy.sgy");
+        EXPECT_TRUE(read == earlierRead || read == wholeRead);
+        (read == earlierRead ? keptEarlier : keptWhole) += 1;
+        EXPECT_TRUE(HeldBy("bins.sgy") == (read == earlierRead ? earlier : appended));
+        EXPECT_EQ(SegyIndex::Check(Seismic("bins.sgy")).State, IndexState::Current);
+        EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+    }
+    EXPECT_GT(killed, 0);
+    EXPECT_GT(keptEarlier, 0);
+    EXPECT_GT(keptWhole, 0);
 }
 
 TEST_F(OutputSafety, AnIndexCutShortIsRebuiltFromItsDataAndTheJobReadsAsFromTheWholeOne)

@@ -436,12 +436,21 @@ bool SegyIndex::Adopt(SegyIndexFile file, IndexMode mode, bool inFileOrder)
 std::optional<bool> SegyIndex::AppendRows(const IndexRows& rows, const TraceExtremes& extremes,
                                           const FileStamp& data)
 {
+    if (const std::optional<bool> appended = AppendRowsInOrder(rows, extremes, data))
+        return appended;
+    return AppendSortedRows(rows, extremes, data);
+}
+
+std::optional<bool> SegyIndex::AppendRowsInOrder(const IndexRows& rows, const TraceExtremes& extremes,
+                                                 const FileStamp& data)
+{
     const IndexProperties& before = m_file.Properties;
     const int earlierTraces = before.Description.TotalTraces;
-    if (!m_inFileOrder || m_storedOrder || !m_file.RowsInOrder || m_file.Version != CurrentVersion ||
-        m_file.AppendedRunCount() >= SegyIndexFile::MostAppendedRuns || before.MostTraces <= 1 ||
-        earlierTraces <= 0 || earlierTraces != Rows().RowCount() || rows.RowCount() <= 0 ||
-        rows.ColumnCount() != Keys().ColumnCount() || !(m_dataset.SortKeys == m_fileOrderKeys))
+    if (!m_inFileOrder || m_storedOrder || !m_file.RowsInOrder || m_file.HasSortedRuns() ||
+        m_file.Version != CurrentVersion || m_file.AppendedRunCount() >= SegyIndexFile::MostAppendedRuns ||
+        before.MostTraces <= 1 || earlierTraces <= 0 || earlierTraces != Rows().RowCount() ||
+        rows.RowCount() <= 0 || rows.ColumnCount() != Keys().ColumnCount() ||
+        !(m_dataset.SortKeys == m_fileOrderKeys))
         return std::nullopt;
     FileOrder order(m_fileOrderKeys, Keys());
     const std::vector<double> last = Rows().Row(earlierTraces - 1);
@@ -480,6 +489,12 @@ std::optional<bool> SegyIndex::AppendRows(const IndexRows& rows, const TraceExtr
     now.FewestTraces = std::min(before.FewestTraces, cut.FewestTraces());
     now.MostTraces = std::max(before.MostTraces, cut.MostTraces());
     described.TracesPerRecord = now.MostTraces;
+    IncludeExtremes(described, extremes);
+    return SegyIndexFile::AppendRun(m_dataset.Console(), IndexPath(), now, data, rows, starts);
+}
+
+void SegyIndex::IncludeExtremes(DatasetDescription& described, const TraceExtremes& extremes)
+{
     const std::vector<TraceHeaderKey>& rangeKeys = ScannedRangeKeys();
     for (std::size_t i = 0; i < rangeKeys.size(); ++i) {
         HeaderRange range = described.Ranges[rangeKeys[i]];
@@ -487,13 +502,12 @@ std::optional<bool> SegyIndex::AppendRows(const IndexRows& rows, const TraceExtr
         described.Ranges[rangeKeys[i]] = range.OrZero();
     }
     described.MaximumAbsoluteAmplitude = std::max(described.MaximumAbsoluteAmplitude, extremes.Amplitude);
-    return SegyIndexFile::AppendRun(m_dataset.Console(), IndexPath(), now, data, rows, starts);
 }
 
 void SegyIndex::TakeFileOrder(bool checksRowsAsRead)
 {
     m_inFileOrder = true;
-    m_storedOrder = checksRowsAsRead && m_file.OrderStored;
+    m_storedOrder = checksRowsAsRead && (m_file.OrderStored || m_file.HasSortedRuns());
     m_checksRowsAsRead = checksRowsAsRead;
     m_fileOrderKeys = m_dataset.SortKeys;
     m_hasRows = true;
@@ -514,8 +528,14 @@ std::optional<RecordPositions> SegyIndex::PositionsOf(int record) const
         const int first = m_order.RecordStart(record);
         return RecordPositions{first, m_order.RecordStart(record + 1) - first};
     }
-    const std::optional<int> first = m_file.RecordStart(record);
-    const std::optional<int> end = m_file.RecordStart(record + 1);
+    std::optional<int> first, end;
+    if (m_file.HasSortedRuns() && m_file.IsReadInFileOrder()) {
+        if (const std::optional<std::pair<int, int>> span = m_file.MergedRecord(record))
+            std::tie(first, end) = *span;
+    } else {
+        first = m_file.RecordStart(record);
+        end = m_file.RecordStart(record + 1);
+    }
     // The starts come from the file: a record lies within the traces, the first begins at the first, and
     // none has more traces than the largest.
     if (!first || !end || *first < 0 || *first >= *end || *end > TraceCount() ||

@@ -121,11 +121,13 @@ public:
     /// For ReadDiskFile, while another job appends to the data file: the file as it was before, of which
     /// the index is read as it then stood.
     void ReadAsOf(std::optional<FileStamp> data) { m_wantedData = data; }
-    /// Of an index read in its rows' order: adds the rows of traces appended to the data file, now `data`,
-    /// whose ranges and samples `extremes` gives, to the index file after what it holds, where they go on in
-    /// its order and begin a record of their own; the index is then read as the whole file's. Nothing where
-    /// they cannot be added so, which leaves the index file as it was; false after a failure, which is
-    /// reported.
+    /// Of an index read in the order that its file holds: adds the rows of traces appended to the data
+    /// file, now `data`, whose ranges and samples `extremes` gives, to the index file after what it holds;
+    /// the index is then read as the whole file's. Where they go on in the order of rows in order and begin
+    /// a record of their own, the rows and their records are all that is added; otherwise the run also
+    /// carries their order and the records of the order that they begin or join. Nothing where they cannot
+    /// be added so, which leaves the index file as it was and the index to be written whole; false after a
+    /// failure, which is reported.
     std::optional<bool> AppendRows(const IndexRows& rows, const TraceExtremes& extremes,
                                    const FileStamp& data);
     /// Makes the rows from the data file, for the dataset's header keys, and sorts them by its sort keys;
@@ -203,6 +205,14 @@ public:
 
 private:
     QString IndexPath() const;
+    std::optional<bool> AppendRowsInOrder(const IndexRows& rows, const TraceExtremes& extremes,
+                                          const FileStamp& data);
+    /// Sorts the appended traces and finds, record by record, where each record of theirs goes among the
+    /// records there: a search that reads a row for each record it passes, and the traces of each record
+    /// that they join.
+    std::optional<bool> AppendSortedRows(const IndexRows& rows, const TraceExtremes& extremes,
+                                         const FileStamp& data);
+    static void IncludeExtremes(DatasetDescription& described, const TraceExtremes& extremes);
     bool FitsData(const SegyIndexFile& file, const QString& path) const;
     bool Adopt(SegyIndexFile file, IndexMode mode, bool inFileOrder = false);
     /// Works out whether the rows are in the order of the dataset's sort keys, and if so their records.

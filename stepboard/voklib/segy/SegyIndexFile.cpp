@@ -37,12 +37,15 @@ constexpr int OrderEntriesPerBlock = 1 << 12;
 /// ends it, the data file that it describes and a checksum, between two signatures.
 constexpr int SegmentHeadSize = 64;
 constexpr quint32 SegmentSignature = 0x53424150;
+/// Of a run that carries its own order; its head also holds the count of the records it touched.
+constexpr quint32 SortedSegmentSignature = 0x53425352;
+constexpr int TouchedRecordSize = 3 * sizeof(std::int32_t);
+constexpr int ListEntrySize = sizeof(std::int32_t);
 /// A description is a few hundred bytes; more is no description.
 constexpr qint64 MostPropertiesSize = qint64{1} << 16;
 
-quint32 HeadChecksum(const char* bytes, int size)
+quint32 HeadChecksum(const char* bytes, int size, quint32 hash = 2166136261U)
 {
-    quint32 hash = 2166136261U;
     for (int i = 0; i < size; ++i)
         hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 16777619U;
     return hash;
@@ -53,32 +56,48 @@ struct SegmentHead
     qint32 FirstTrace = 0, TraceCount = 0, FirstRecord = 0, RecordCount = 0, ColumnCount = 0;
     qint64 PropertiesSize = 0;
     FileStamp BuiltFrom;
+    bool Sorted = false;
+    qint32 TouchedCount = 0;
 };
+
+/// Of the head's bytes: the first 48 and, in that of a run that carries its own order, its count of records.
+quint32 HeadChecksum(const char* bytes, bool sorted)
+{
+    const quint32 hash = HeadChecksum(bytes, 48);
+    return sorted ? HeadChecksum(bytes + 56, 4, hash) : hash;
+}
 
 std::array<char, SegmentHeadSize> EncodeHead(const SegmentHead& head)
 {
     std::array<char, SegmentHeadSize> bytes{};
     char* at = bytes.data();
-    qToBigEndian(SegmentSignature, at);
+    const quint32 signature = head.Sorted ? SortedSegmentSignature : SegmentSignature;
+    qToBigEndian(signature, at);
     for (const qint32 value :
          {head.FirstTrace, head.TraceCount, head.FirstRecord, head.RecordCount, head.ColumnCount})
         qToBigEndian(value, at += 4);
     qToBigEndian(head.PropertiesSize, bytes.data() + 24);
     qToBigEndian(head.BuiltFrom.Size, bytes.data() + 32);
     qToBigEndian(head.BuiltFrom.ModifiedNs, bytes.data() + 40);
-    qToBigEndian(HeadChecksum(bytes.data(), 48), bytes.data() + 48);
-    qToBigEndian(SegmentSignature, bytes.data() + 52);
+    if (head.Sorted)
+        qToBigEndian(head.TouchedCount, bytes.data() + 56);
+    qToBigEndian(HeadChecksum(bytes.data(), head.Sorted), bytes.data() + 48);
+    qToBigEndian(signature, bytes.data() + 52);
     return bytes;
 }
 
 /// Nothing for bytes that are no whole head.
 std::optional<SegmentHead> DecodeHead(std::span<const char, SegmentHeadSize> bytes)
 {
-    if (qFromBigEndian<quint32>(bytes.data()) != SegmentSignature ||
-        qFromBigEndian<quint32>(bytes.data() + 52) != SegmentSignature ||
-        qFromBigEndian<quint32>(bytes.data() + 48) != HeadChecksum(bytes.data(), 48))
+    const quint32 signature = qFromBigEndian<quint32>(bytes.data());
+    const bool sorted = signature == SortedSegmentSignature;
+    if ((signature != SegmentSignature && !sorted) ||
+        qFromBigEndian<quint32>(bytes.data() + 52) != signature ||
+        qFromBigEndian<quint32>(bytes.data() + 48) != HeadChecksum(bytes.data(), sorted))
         return std::nullopt;
     SegmentHead head;
+    head.Sorted = sorted;
+    head.TouchedCount = sorted ? qFromBigEndian<qint32>(bytes.data() + 56) : 0;
     head.FirstTrace = qFromBigEndian<qint32>(bytes.data() + 4);
     head.TraceCount = qFromBigEndian<qint32>(bytes.data() + 8);
     head.FirstRecord = qFromBigEndian<qint32>(bytes.data() + 12);
@@ -187,7 +206,7 @@ bool SegyIndexFile::ReadSegments(const QFile& file)
     m_ownMostTraces = Properties.MostTraces;
     m_segments.clear();
     m_goesOn = false;
-    if (Version < IndexProperties::CurrentVersion || !RowsInOrder || OrderStored)
+    if (Version < IndexProperties::CurrentVersion || RowsInOrder == OrderStored)
         return true;
     const qint64 size = file.size();
     std::vector<Segment> found;
@@ -201,11 +220,17 @@ bool SegyIndexFile::ReadSegments(const QFile& file)
         const std::optional<SegmentHead> head = whole ? DecodeHead(bytes) : std::nullopt;
         // One that a kill cut short begins with the zeros that its head was to be written over.
         m_goesOn = !whole || std::ranges::all_of(bytes, [](char byte) { return byte == 0; });
+        // Runs in the order of the rows go on from rows in order, and only until one carries an order of
+        // its own.
+        const bool sortedBefore = !found.empty() && found.back().Sorted;
         if (!head || head->FirstTrace != traces || head->FirstRecord != records || head->TraceCount <= 0 ||
             head->RecordCount < 0 || head->RecordCount > head->TraceCount ||
             head->ColumnCount != Keys.ColumnCount() || head->PropertiesSize <= 0 ||
             head->PropertiesSize > MostPropertiesSize ||
-            traces + head->TraceCount > std::numeric_limits<int>::max())
+            traces + head->TraceCount > std::numeric_limits<int>::max() ||
+            (!head->Sorted && (!RowsInOrder || sortedBefore)) ||
+            (head->Sorted &&
+             (head->TouchedCount < std::max(1, head->RecordCount) || head->TouchedCount > head->TraceCount)))
             break;
         Segment segment{.Start = at,
                         .FirstTrace = head->FirstTrace,
@@ -213,9 +238,21 @@ bool SegyIndexFile::ReadSegments(const QFile& file)
                         .FirstRecord = head->FirstRecord,
                         .RecordCount = head->RecordCount,
                         .RowsStart = at + SegmentHeadSize,
-                        .BuiltFrom = head->BuiltFrom};
+                        .BuiltFrom = head->BuiltFrom,
+                        .Sorted = head->Sorted};
         segment.TableStart = segment.RowsStart + qint64{head->TraceCount} * head->ColumnCount * CellSize;
-        const qint64 propertiesStart = segment.TableStart + qint64{head->RecordCount} * RecordStartSize;
+        qint64 propertiesStart = segment.TableStart + qint64{head->RecordCount} * RecordStartSize;
+        if (head->Sorted) {
+            segment.ListStart = segment.TableStart + qint64{head->TouchedCount} * TouchedRecordSize;
+            // The table lies within the file before anything is made for it.
+            if (segment.ListStart > size)
+                break;
+            segment.Touched.resize(static_cast<std::size_t>(head->TouchedCount));
+            if (!ReadTouched(file, segment, segment.TableStart, static_cast<int>(records),
+                             static_cast<int>(traces)))
+                break;
+            propertiesStart = segment.ListStart + segment.ListedBefore.back() * ListEntrySize;
+        }
         segment.End = propertiesStart + head->PropertiesSize;
         QByteArray propertyBytes(static_cast<qsizetype>(head->PropertiesSize), Qt::Uninitialized);
         if (segment.End > size ||
@@ -256,53 +293,91 @@ bool SegyIndexFile::ReadSegments(const QFile& file)
     return true;
 }
 
-bool SegyIndexFile::AppendRun(VokConsole* console, const QString& path, const IndexProperties& properties,
-                              const FileStamp& data, const IndexRows& rows,
-                              std::span<const std::int32_t> recordStarts)
+bool SegyIndexFile::ReadTouched(const QFile& file, Segment& segment, qint64 tableStart, int recordsBefore,
+                                int tracesBefore) const
 {
-    SegyIndexFile current;
-    current.Properties = properties;
-    if (!current.ReadHeader(console, path))
+    std::vector<char> bytes(segment.Touched.size() * TouchedRecordSize);
+    if (ReadFileAt(file.handle(), tableStart, bytes) != std::ssize(bytes))
         return false;
-    const DatasetDescription& before = current.Properties.Description;
-    if (current.Version != IndexProperties::CurrentVersion || !current.RowsInOrder || current.OrderStored ||
-        rows.ColumnCount() != current.Keys.ColumnCount() || rows.RowCount() <= 0 ||
-        properties.Description.TotalTraces != qint64{before.TotalTraces} + rows.RowCount() ||
-        properties.Description.Records != before.Records + std::ssize(recordStarts))
-        return console->Fail("the index cannot take the appended traces as they stand: " + Printable(path),
-                             true);
-
-    QByteArray propertyBytes;
-    {
-        QDataStream stream(&propertyBytes, QIODevice::WriteOnly);
-        properties.Write(stream);
+    const std::size_t count = segment.Touched.size();
+    segment.NewBefore.assign(count + 1, 0);
+    segment.AddedBefore.assign(count + 1, 0);
+    segment.ListedBefore.assign(count + 1, 0);
+    const qint64 recordsAfter = qint64{recordsBefore} + segment.RecordCount;
+    const qint64 tracesAfter = qint64{tracesBefore} + segment.TraceCount;
+    for (std::size_t i = 0; i < count; ++i) {
+        const char* at = bytes.data() + i * TouchedRecordSize;
+        TouchedRecord& record = segment.Touched[i];
+        record = {qFromBigEndian<std::int32_t>(at), qFromBigEndian<std::int32_t>(at + 4),
+                  qFromBigEndian<std::int32_t>(at + 8)};
+        const std::int32_t previous = i == 0 ? 0 : segment.Touched[i - 1].Number;
+        // Each lies within the order after the run, after the one before; it holds traces of the run; one
+        // that the run joined was a record before it.
+        if (record.Number <= previous || record.Number > recordsAfter || record.Older < 0 ||
+            record.Traces <= record.Older || record.Traces > tracesAfter ||
+            (record.Older > 0 && record.Number - segment.NewBefore[i] > recordsBefore))
+            return false;
+        segment.NewBefore[i + 1] = segment.NewBefore[i] + (record.Older == 0 ? 1 : 0);
+        segment.AddedBefore[i + 1] = segment.AddedBefore[i] + (record.Traces - record.Older);
+        segment.ListedBefore[i + 1] = segment.ListedBefore[i] + record.Traces;
+        if (segment.AddedBefore[i + 1] > segment.TraceCount || segment.ListedBefore[i + 1] > tracesAfter)
+            return false;
     }
+    return segment.NewBefore[count] == segment.RecordCount &&
+           segment.AddedBefore[count] == segment.TraceCount;
+}
+
+int SegyIndexFile::SortedRunCount() const { return static_cast<int>(m_segments.size() - FirstSortedRun()); }
+
+std::size_t SegyIndexFile::FirstSortedRun() const
+{
+    const auto first = std::ranges::find_if(m_segments, [](const Segment& each) { return each.Sorted; });
+    return static_cast<std::size_t>(first - m_segments.begin());
+}
+
+int SegyIndexFile::BaseRecords() const
+{
+    const std::size_t first = FirstSortedRun();
+    return first < m_segments.size() ? m_segments[first].FirstRecord : Properties.Description.Records;
+}
+
+int SegyIndexFile::BaseTraces() const
+{
+    const std::size_t first = FirstSortedRun();
+    return first < m_segments.size() ? m_segments[first].FirstTrace : Properties.Description.TotalTraces;
+}
+
+namespace {
+
+QByteArray PropertyBytes(const IndexProperties& properties)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    properties.Write(stream);
+    return bytes;
+}
+
+/// Writes a run from `start` on: its head, over zeros that it replaces last, the rows, `tail` and the
+/// description.
+bool WriteRun(VokConsole* console, const QString& path, const QString& datasetName, qint64 start,
+              SegmentHead head, const IndexRows& rows, const QByteArray& tail,
+              const QByteArray& propertyBytes)
+{
     QFile file(path);
-    const qint64 start = current.End();
-    const SegmentHead head{.FirstTrace = before.TotalTraces,
-                           .TraceCount = rows.RowCount(),
-                           .FirstRecord = before.Records,
-                           .RecordCount = static_cast<qint32>(recordStarts.size()),
-                           .ColumnCount = rows.ColumnCount(),
-                           .PropertiesSize = propertyBytes.size(),
-                           .BuiltFrom = data};
+    head.PropertiesSize = propertyBytes.size();
     errno = 0;
     const auto write = [&](const char* bytes, qint64 size) { return file.write(bytes, size) == size; };
     // The head goes last, over zeros: until it is on the disk the run is none.
     bool written = file.open(QIODevice::ReadWrite) && file.resize(start) && file.seek(start) &&
                    write(std::array<char, SegmentHeadSize>{}.data(), SegmentHeadSize);
-    TraceProgress progress(console, QString("Writing SEGY index for %1").arg(current.DatasetName),
-                           rows.RowCount());
+    TraceProgress progress(console, QString("Writing SEGY index for %1").arg(datasetName), rows.RowCount());
     written =
         written && TransferBlocks(rows, progress, [&](std::span<const double> values, char* cells, int size) {
             for (std::size_t i = 0; i < values.size(); ++i)
                 index_cells::Encode(values[i], cells + i * CellSize);
             return write(cells, size);
         });
-    QByteArray table(static_cast<qsizetype>(recordStarts.size()) * RecordStartSize, Qt::Uninitialized);
-    for (std::size_t record = 0; record < recordStarts.size(); ++record)
-        qToBigEndian(recordStarts[record], table.data() + record * RecordStartSize);
-    written = written && write(table.constData(), table.size()) &&
+    written = written && write(tail.constData(), tail.size()) &&
               write(propertyBytes.constData(), propertyBytes.size()) && file.flush();
     std::optional<QString> failure =
         written ? SyncToDisk(file.handle()) : std::optional<QString>(FileErrorText(file, errno));
@@ -317,6 +392,88 @@ bool SegyIndexFile::AppendRun(VokConsole* console, const QString& path, const In
     if (file.isOpen())
         static_cast<void>(file.resize(start));
     return console->Fail("error writing index file: " + Printable(path) + " - " + *failure, true);
+}
+
+template <typename Value>
+void PutBigEndian(QByteArray& bytes, Value value)
+{
+    std::array<char, sizeof(Value)> cell{};
+    qToBigEndian(value, cell.data());
+    bytes.append(cell.data(), static_cast<qsizetype>(cell.size()));
+}
+
+} // namespace
+
+bool SegyIndexFile::AppendRun(VokConsole* console, const QString& path, const IndexProperties& properties,
+                              const FileStamp& data, const IndexRows& rows,
+                              std::span<const std::int32_t> recordStarts)
+{
+    SegyIndexFile current;
+    current.Properties = properties;
+    if (!current.ReadHeader(console, path))
+        return false;
+    const DatasetDescription& before = current.Properties.Description;
+    if (current.Version != IndexProperties::CurrentVersion || !current.RowsInOrder || current.OrderStored ||
+        current.HasSortedRuns() || rows.ColumnCount() != current.Keys.ColumnCount() || rows.RowCount() <= 0 ||
+        properties.Description.TotalTraces != qint64{before.TotalTraces} + rows.RowCount() ||
+        properties.Description.Records != before.Records + std::ssize(recordStarts))
+        return console->Fail("the index cannot take the appended traces as they stand: " + Printable(path),
+                             true);
+    QByteArray table;
+    table.reserve(static_cast<qsizetype>(recordStarts.size()) * RecordStartSize);
+    for (const std::int32_t recordStart : recordStarts)
+        PutBigEndian(table, recordStart);
+    const SegmentHead head{.FirstTrace = before.TotalTraces,
+                           .TraceCount = rows.RowCount(),
+                           .FirstRecord = before.Records,
+                           .RecordCount = static_cast<qint32>(recordStarts.size()),
+                           .ColumnCount = rows.ColumnCount(),
+                           .BuiltFrom = data};
+    return WriteRun(console, path, current.DatasetName, current.End(), head, rows, table,
+                    PropertyBytes(properties));
+}
+
+bool SegyIndexFile::AppendSortedRun(VokConsole* console, const QString& path,
+                                    const IndexProperties& properties, const FileStamp& data,
+                                    const IndexRows& rows, std::span<const TouchedRecord> touched,
+                                    std::span<const std::int32_t> traces)
+{
+    SegyIndexFile current;
+    current.Properties = properties;
+    if (!current.ReadHeader(console, path))
+        return false;
+    const DatasetDescription& before = current.Properties.Description;
+    const auto added = static_cast<int>(
+        std::ranges::count_if(touched, [](const TouchedRecord& record) { return record.Older == 0; }));
+    qint64 listed = 0;
+    for (const TouchedRecord& record : touched)
+        listed += record.Traces;
+    if (current.Version != IndexProperties::CurrentVersion || current.RowsInOrder == current.OrderStored ||
+        current.SortedRunCount() >= MostSortedRuns || rows.ColumnCount() != current.Keys.ColumnCount() ||
+        rows.RowCount() <= 0 || touched.empty() || listed != std::ssize(traces) ||
+        properties.Description.TotalTraces != qint64{before.TotalTraces} + rows.RowCount() ||
+        properties.Description.Records != qint64{before.Records} + added)
+        return console->Fail("the index cannot take the appended traces as they stand: " + Printable(path),
+                             true);
+    QByteArray tail;
+    tail.reserve(static_cast<qsizetype>(touched.size() * TouchedRecordSize + traces.size() * ListEntrySize));
+    for (const TouchedRecord& record : touched) {
+        PutBigEndian(tail, record.Number);
+        PutBigEndian(tail, record.Older);
+        PutBigEndian(tail, record.Traces);
+    }
+    for (const std::int32_t trace : traces)
+        PutBigEndian(tail, trace);
+    const SegmentHead head{.FirstTrace = before.TotalTraces,
+                           .TraceCount = rows.RowCount(),
+                           .FirstRecord = before.Records,
+                           .RecordCount = added,
+                           .ColumnCount = rows.ColumnCount(),
+                           .BuiltFrom = data,
+                           .Sorted = true,
+                           .TouchedCount = static_cast<qint32>(touched.size())};
+    return WriteRun(console, path, current.DatasetName, current.End(), head, rows, tail,
+                    PropertyBytes(properties));
 }
 
 bool SegyIndexFile::CutBackTo(const QString& path, const FileStamp& data)
@@ -468,8 +625,11 @@ bool SegyIndexFile::ReadRecordStarts(const QFile& file)
 {
     RecordStarts.clear();
     std::vector<std::pair<qint64, qint64>> tables{{RowsEnd() + OrderSize(), RecordTableSize()}};
+    // Records that runs with an order of their own touched are cut again by the sort that such a read
+    // makes.
     for (const Segment& segment : m_segments)
-        tables.emplace_back(segment.TableStart, qint64{segment.RecordCount} * RecordStartSize);
+        if (!segment.Sorted)
+            tables.emplace_back(segment.TableStart, qint64{segment.RecordCount} * RecordStartSize);
     for (const auto& [start, size] : tables) {
         std::vector<char> bytes(static_cast<std::size_t>(size));
         if (ReadFileAt(file.handle(), start, bytes) != std::ssize(bytes))
@@ -495,10 +655,19 @@ std::optional<int> SegyIndexFile::RecordStart(int record) const
                    ? std::optional<int>(RecordStarts[record - 1])
                    : std::nullopt;
     }
+    return HasSortedRuns() ? MergedStart(record) : BaseRecordStart(record);
+}
+
+std::optional<int> SegyIndexFile::BaseRecordStart(int record) const
+{
+    if (!m_recordsFile || record < 1 || record > BaseRecords() + 1)
+        return std::nullopt;
+    if (record == BaseRecords() + 1)
+        return BaseTraces();
     qint64 position = RowsEnd() + OrderSize() + qint64{record - 1} * RecordStartSize;
     if (record > OwnRecords()) {
         const auto segment = std::ranges::find_if(m_segments, [record](const Segment& each) {
-            return record <= each.FirstRecord + each.RecordCount;
+            return !each.Sorted && record <= each.FirstRecord + each.RecordCount;
         });
         if (segment == m_segments.end())
             return std::nullopt;
@@ -512,11 +681,163 @@ std::optional<int> SegyIndexFile::RecordStart(int record) const
     return qFromBigEndian<std::int32_t>(bytes.data());
 }
 
-// A read takes the traces of a record, which follow each other in the order, so the block of the order
-// that holds the last one asked is kept, by each thread, for the next.
+namespace {
+
+/// Of a run's records: how many come before `record`.
+std::size_t TouchedBefore(std::span<const SegyIndexFile::TouchedRecord> touched, int record)
+{
+    return static_cast<std::size_t>(
+        std::ranges::lower_bound(touched, record, {}, &SegyIndexFile::TouchedRecord::Number) -
+        touched.begin());
+}
+
+} // namespace
+
+// Each run, from the last, moves the record's number back past the records that it began before it, and its
+// first position back past the traces that it put into records before it.
+std::optional<int> SegyIndexFile::MergedStart(int record) const
+{
+    qint64 added = 0;
+    for (std::size_t run = m_segments.size(); run-- > FirstSortedRun();) {
+        const Segment& segment = m_segments[run];
+        const std::size_t before = TouchedBefore(segment.Touched, record);
+        added += segment.AddedBefore[before];
+        record -= segment.NewBefore[before];
+    }
+    const std::optional<int> start = BaseRecordStart(record);
+    if (!start || *start + added > Properties.Description.TotalTraces)
+        return std::nullopt;
+    return static_cast<int>(*start + added);
+}
+
+SegyIndexFile::RecordPlace SegyIndexFile::PlaceOf(int record) const
+{
+    for (std::size_t run = m_segments.size(); run-- > FirstSortedRun();) {
+        const Segment& segment = m_segments[run];
+        const std::size_t before = TouchedBefore(segment.Touched, record);
+        if (before < segment.Touched.size() && segment.Touched[before].Number == record)
+            return {.Run = static_cast<int>(run), .Entry = before, .Record = record};
+        record -= segment.NewBefore[before];
+    }
+    return {.Record = record};
+}
+
+namespace {
+
+/// The record of a merged order that a thread last read, with its traces where a run lists them.
+struct MergedRecordRead
+{
+    std::uint64_t Read = 0;
+    int First = 0;
+    int End = 0;
+    bool Listed = false;
+    int BaseFirst = 0;
+    std::vector<std::int32_t> Traces;
+};
+
+thread_local MergedRecordRead mergedRecordRead;
+
+} // namespace
+
+std::optional<std::pair<int, int>> SegyIndexFile::MergedRecord(int record) const
+{
+    MergedRecordRead& read = mergedRecordRead;
+    read.Read = 0;
+    const std::optional<int> first = MergedStart(record), end = MergedStart(record + 1);
+    if (!m_recordsFile || !first || !end || *first >= *end)
+        return std::nullopt;
+    const RecordPlace place = PlaceOf(record);
+    read.First = *first;
+    read.End = *end;
+    read.Listed = place.Run >= 0;
+    if (read.Listed) {
+        const Segment& segment = m_segments[static_cast<std::size_t>(place.Run)];
+        const int count = segment.Touched[place.Entry].Traces;
+        if (count != *end - *first)
+            return std::nullopt;
+        std::vector<char> bytes(static_cast<std::size_t>(count) * ListEntrySize);
+        if (ReadFileAt(m_recordsFile->handle(),
+                       segment.ListStart + segment.ListedBefore[place.Entry] * ListEntrySize,
+                       bytes) != std::ssize(bytes))
+            return std::nullopt;
+        read.Traces.resize(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            read.Traces[i] = qFromBigEndian<std::int32_t>(bytes.data() + qint64{i} * ListEntrySize);
+            if (read.Traces[i] < 0 || read.Traces[i] >= Properties.Description.TotalTraces)
+                return std::nullopt;
+        }
+    } else {
+        // A record that no run touched holds what it held.
+        const std::optional<int> baseFirst = BaseRecordStart(place.Record);
+        const std::optional<int> baseEnd = BaseRecordStart(place.Record + 1);
+        if (!baseFirst || !baseEnd || *baseEnd - *baseFirst != *end - *first)
+            return std::nullopt;
+        read.BaseFirst = *baseFirst;
+    }
+    read.Read = m_readNumber;
+    return std::pair(*first, *end);
+}
+
 std::optional<int> SegyIndexFile::StoredTraceAt(int position) const
 {
-    const int traceCount = Properties.Description.TotalTraces;
+    if (!HasSortedRuns())
+        return BaseTraceAt(position);
+    if (!m_recordsFile || position < 0 || position >= Properties.Description.TotalTraces)
+        return std::nullopt;
+    const MergedRecordRead& read = mergedRecordRead;
+    if (read.Read != m_readNumber || position < read.First || position >= read.End) {
+        // The last record whose first position is not beyond it.
+        int low = 1, high = Properties.Description.Records;
+        while (low < high) {
+            const int middle = low + (high - low + 1) / 2;
+            const std::optional<int> start = MergedStart(middle);
+            if (!start)
+                return std::nullopt;
+            if (*start <= position)
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        if (!MergedRecord(low) || position < read.First || position >= read.End)
+            return std::nullopt;
+    }
+    return read.Listed ? std::optional<int>(read.Traces[position - read.First])
+                       : BaseTraceAt(read.BaseFirst + position - read.First);
+}
+
+std::optional<int> SegyIndexFile::FirstTraceOf(int record) const
+{
+    const RecordPlace place = PlaceOf(record);
+    std::array<char, ListEntrySize> entry{};
+    if (place.Run >= 0) {
+        const Segment& segment = m_segments[static_cast<std::size_t>(place.Run)];
+        if (!m_recordsFile ||
+            ReadFileAt(m_recordsFile->handle(),
+                       segment.ListStart + segment.ListedBefore[place.Entry] * ListEntrySize,
+                       entry) != ListEntrySize)
+            return std::nullopt;
+    } else {
+        const std::optional<int> first = BaseRecordStart(place.Record);
+        if (!first || *first >= BaseTraces())
+            return std::nullopt;
+        if (!OrderStored)
+            return first;
+        if (ReadFileAt(m_recordsFile->handle(), RowsEnd() + qint64{*first} * OrderEntrySize, entry) !=
+            OrderEntrySize)
+            return std::nullopt;
+    }
+    const auto trace = qFromBigEndian<std::int32_t>(entry.data());
+    return trace >= 0 && trace < Properties.Description.TotalTraces ? std::optional<int>(trace)
+                                                                    : std::nullopt;
+}
+
+// A read takes the traces of a record, which follow each other in the order, so the block of the order
+// that holds the last one asked is kept, by each thread, for the next.
+std::optional<int> SegyIndexFile::BaseTraceAt(int position) const
+{
+    const int traceCount = OwnTraces();
+    if (RowsInOrder && m_recordsFile)
+        return position >= 0 && position < BaseTraces() ? std::optional(position) : std::nullopt;
     if (!m_recordsFile || OrderSize() == 0 || position < 0 || position >= traceCount)
         return std::nullopt;
     struct Block

@@ -68,6 +68,29 @@ struct SegyIndexFile
     static bool AppendRun(VokConsole* console, const QString& path, const IndexProperties& properties,
                           const FileStamp& data, const IndexRows& rows,
                           std::span<const std::int32_t> recordStarts);
+    /// A record of the order after a run that carries its own order: one that the run's traces begin or
+    /// join. `Number` counts from 1 in that order; `Older` is how many of its traces the record held
+    /// before, 0 for a new one; `Traces` how many it holds after.
+    struct TouchedRecord
+    {
+        std::int32_t Number = 0;
+        std::int32_t Older = 0;
+        std::int32_t Traces = 0;
+    };
+    /// The most runs that carry their own order which an index holds before an append writes it whole:
+    /// a reader looks a record up through each of them.
+    static constexpr int MostSortedRuns = 32;
+    int SortedRunCount() const;
+    /// Whether the order is no longer that of the rows or of the order stored after them, but runs merge
+    /// into it.
+    bool HasSortedRuns() const { return SortedRunCount() > 0; }
+    /// As AppendRun, for traces that do not go on in the order: besides their rows, the records of the
+    /// order that they begin or join, in that order, and the traces of each of those records in their order
+    /// (the whole dataset's numbers, from 0), one record after the other, so that a reader finds every
+    /// record that the run touched in it and every other one where it was.
+    static bool AppendSortedRun(VokConsole* console, const QString& path, const IndexProperties& properties,
+                                const FileStamp& data, const IndexRows& rows,
+                                std::span<const TouchedRecord> touched, std::span<const std::int32_t> traces);
     /// Of an index whose data file is cut back to `data`: what it holds after the run that describes that
     /// goes. False where it cannot be cut.
     static bool CutBackTo(const QString& path, const FileStamp& data);
@@ -93,9 +116,16 @@ struct SegyIndexFile
     /// After a Read with `inFileOrder`: whether the rows are in order and were left to be checked as they
     /// are read.
     bool IsReadInFileOrder() const { return m_recordsFile != nullptr; }
-    /// After a Read in file order of a stored order: the trace at `position` of it, read from the file.
-    /// Nothing if it cannot be read or lies outside the traces.
+    /// After a Read in file order of a stored order, or of one that runs merge into: the trace at `position`
+    /// of it, read from the file. Nothing if it cannot be read or lies outside the traces.
     std::optional<int> StoredTraceAt(int position) const;
+    /// The first position of `record` (from 1) and the one after its last, where runs merge into the order.
+    /// A StoredTraceAt of the record's positions that follows, on the same thread, reads no more of the file
+    /// to find it. Nothing if the file cannot be read there or disagrees with itself.
+    std::optional<std::pair<int, int>> MergedRecord(int record) const;
+    /// After a Read in file order: the first trace of `record` (from 1), read on its own, for a search
+    /// among the records that reads little of the file.
+    std::optional<int> FirstTraceOf(int record) const;
     /// The first trace of `record` (from 1), from 0, of rows in order: as the file holds it, for a file read
     /// in file order, or as the starts set hold it, for rows built in order. The one after the last gives
     /// the trace count. Nothing if it cannot be read.
@@ -128,6 +158,23 @@ private:
         qint64 TableStart = 0;
         qint64 End = 0;
         FileStamp BuiltFrom;
+        /// Of a run that carries its own order: the records it touched, with, for each and for the end, the
+        /// new records before it, the run's traces in the records before it and the place of its traces in
+        /// the run's list.
+        bool Sorted = false;
+        qint64 ListStart = 0;
+        std::vector<TouchedRecord> Touched;
+        std::vector<std::int32_t> NewBefore;
+        std::vector<std::int32_t> AddedBefore;
+        std::vector<qint64> ListedBefore;
+    };
+    /// A record of the order, as the runs give it: the run that lists its traces and its entry there, or,
+    /// where none does (Run -1), the record of the order before the runs that it is.
+    struct RecordPlace
+    {
+        int Run = -1;
+        std::size_t Entry = 0;
+        int Record = 0;
     };
 
     qint64 m_rowsStart = 0; ///< Found by ReadHeader, and by Write.
@@ -145,6 +192,19 @@ private:
     std::uint64_t m_readNumber = 0;
 
     qint64 RowsEnd() const;
+    /// Of the runs taken, those that carry their own order, which follow all others.
+    std::size_t FirstSortedRun() const;
+    /// The records and traces of the order before the runs that carry their own.
+    int BaseRecords() const;
+    int BaseTraces() const;
+    std::optional<int> BaseRecordStart(int record) const;
+    std::optional<int> BaseTraceAt(int position) const;
+    /// The first position of `record` in the order after every run; the one after the last gives the end.
+    std::optional<int> MergedStart(int record) const;
+    RecordPlace PlaceOf(int record) const;
+    /// Reads and checks the table of records of a run that carries its own order.
+    bool ReadTouched(const QFile& file, Segment& segment, qint64 tableStart, int recordsBefore,
+                     int tracesBefore) const;
     /// The size of the order of a file read, after its rows.
     qint64 OrderSize() const;
     /// The size of the record starts of a file read, after its rows and its order.

@@ -56,6 +56,15 @@ QByteArray ComparableIndex(QByteArray index)
     const qsizetype stamp = 12 + (nameBytes == 0xFFFF'FFFFU ? 0 : static_cast<qsizetype>(nameBytes)) + 12;
     if (index.size() >= stamp + 16)
         std::fill_n(index.begin() + stamp, 16, '\0');
+    // Each run appended after the rows begins with a head of 64 bytes between two signatures, which holds
+    // the data file's stamp at bytes 32 to 47 and a checksum of it at 48.
+    for (const QByteArray& signature : {QByteArray("SBAP"), QByteArray("SBSR")}) {
+        for (qsizetype at = index.indexOf(signature, stamp); at >= 0 && at + 64 <= index.size();
+             at = index.indexOf(signature, at + 1)) {
+            if (index.mid(at + 52, 4) == signature)
+                std::fill_n(index.begin() + at + 32, 20, '\0');
+        }
+    }
     return index;
 }
 

@@ -33,7 +33,8 @@ private:
 };
 
 /// An index file's bytes with the size and time of change of the data file that it was built from zeroed,
-/// so that indexes of like data compare equal; other bytes are left as they are.
+/// and those that each run appended to it records, so that indexes of like data compare equal; other bytes
+/// are left as they are.
 QByteArray ComparableIndex(QByteArray index);
 
 /// Bytes laid over a file at a place, from 0, and what a reader must say of the file then.

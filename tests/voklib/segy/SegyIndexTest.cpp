@@ -249,7 +249,10 @@ TEST_F(SegyIndexTest, ADamagedIndexIsToldFromOneOfAnotherKindOrRelease)
     } cases[] = {
         {[&] { QFile::resize(indexPath, indexSize() / 2); }, IndexState::Damaged, true,
          "and the rows of its"},
-        {[&] { QFile::resize(indexPath, indexSize() + CellSize); }, IndexState::Damaged, true, "bytes"},
+        {[&] { WriteFileBytes(indexPath, ReadFileBytes(indexPath) + QByteArray(64, 'x')); },
+         IndexState::Damaged, true, "bytes"},
+        // Zeros where an appended run's head goes are a run that a kill cut short, which is none.
+        {[&] { QFile::resize(indexPath, indexSize() + CellSize); }, IndexState::Current, false, ""},
         {[&] { QFile::resize(indexPath, IndexRowsEnd() + 4); }, IndexState::Damaged, true,
          "their order at byte"},
         {[&] { Patch(indexPath, IndexRowsEnd() - CellSize + 1, "00000000"); }, IndexState::Damaged, true,
@@ -815,18 +818,176 @@ TEST_F(SegyIndexTest, AnAppendInTheIndexsOrderGoesAfterWhatTheIndexHolds)
     EXPECT_TRUE(held.startsWith(ReadFileBytes(indexPath)));
     EXPECT_LT(ReadFileBytes(indexPath).size(), held.size());
 
-    // On with the last record, or out of order: nothing is added, and the index waits to be rebuilt, as the
-    // writer then rebuilds it.
+    // On with the last record, or out of order: the run carries its own order, and the shots join their
+    // records as an index built whole has them.
     for (const Headers& unordered : {shots(10, 1), shots(2, 1)}) {
         const QByteArray unchanged = ReadFileBytes(indexPath);
-        EXPECT_EQ(append(unordered), std::nullopt);
-        EXPECT_EQ(ReadFileBytes(indexPath), unchanged);
-        EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Stale);
-        SegyData plain(&console, path, OpenMode::Read, format);
+        EXPECT_EQ(append(unordered), std::optional(true)) << console.Text();
+        EXPECT_TRUE(ReadFileBytes(indexPath).startsWith(unchanged));
+        EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(path, copy));
+        SegyData plain(&console, copy, OpenMode::Read, format);
         plain.SortKeys = shape.SortKeys;
         plain.Dimension = shape.Dimension;
         ASSERT_TRUE(plain.RebuildIndex(shape.HeaderKeys)) << console.Text();
+        EXPECT_EQ(readAll(path).second, readAll(copy).second);
     }
+    EXPECT_EQ(readAll(path).second.size(), 10U);
+}
+
+// Traces indexed by bin, in a recorder's order: each tape's bins meet the dataset's, come before and after
+// them and fall between them, some with an offset that a trace there has already. Each append adds a run
+// that carries its own order, the index file keeps its earlier bytes, and the dataset reads, by the
+// index's keys and by others, as through an index built whole from its data; read as the data file was
+// before an append, the index is what it was then.
+TEST_F(SegyIndexTest, AnAppendByBinCarriesItsOwnOrderAndReadsAsAnIndexBuiltWhole)
+{
+    shape.SortKeys = ByCmp;
+    std::mt19937 random(11);
+    const auto tape = [&](int firstShot, int shots, int lowest, int highest) {
+        Headers headers;
+        std::uniform_int_distribution<int> bin(lowest, highest), offset(1, 4);
+        for (int shot = firstShot; shot < firstShot + shots; ++shot)
+            for (int channel = 1; channel <= 6; ++channel)
+                headers.push_back({.FieldFile = shot,
+                                   .Channel = channel,
+                                   .Cmp = 2.F * static_cast<float>(bin(random)),
+                                   .Offset = 25.F * static_cast<float>(offset(random))});
+        return headers;
+    };
+    DatasetDescription incoming = shape;
+    incoming.SampleFormatCode = SegyData::WrittenSampleFormat(format);
+    const auto append = [&](const Headers& headers) {
+        SegyData data(&console, path, SegyData::Appending(), incoming);
+        EXPECT_TRUE(data.IsValid()) << console.Text();
+        data.TallyAppendedTraces();
+        SeismicRecord record = RecordOf(headers);
+        EXPECT_TRUE(data.WriteRecord(record) && data.Close()) << console.Text();
+        return data.IndexAppendedTraces();
+    };
+    // Each record's traces, as read by `workers` threads at once, each taking every so many records; with
+    // `bins`, only the records of those CMPs.
+    const auto readAll = [&](const QString& dataPath, std::optional<DataSortKeys> keys = {}, int workers = 1,
+                             std::optional<std::pair<double, double>> bins = {}) {
+        SegyData data(&console, dataPath, IndexMode::FullRead);
+        EXPECT_TRUE(data.IsValid()) << console.Text();
+        if (keys) {
+            EXPECT_TRUE(data.SetSortKeys(*keys)) << console.Text();
+        }
+        if (bins) {
+            data.RangeLimits[0] = {.Limited = true, .Minimum = bins->first, .Maximum = bins->second};
+            EXPECT_TRUE(data.ApplyRangeLimits()) << console.Text();
+        }
+        std::vector<std::vector<SeismicTrace>> records(static_cast<std::size_t>(data.NumberOfRecords()));
+        std::atomic<int> unread = 0;
+        std::vector<std::thread> threads;
+        for (int worker = 0; worker < workers; ++worker)
+            threads.emplace_back([&, worker] {
+                for (int number = 1 + worker; number <= data.NumberOfRecords(); number += workers) {
+                    SeismicRecord record;
+                    unread += data.ReadRecordAt(record, number) ? 0 : 1;
+                    records[number - 1].assign(record.begin(), record.end());
+                }
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(unread, 0) << console.ErrorText();
+        return std::pair(data.Description(), records);
+    };
+    const QString copy = folder.Path("copy.sgy");
+    const auto indexWhole = [&] {
+        QFile::remove(copy);
+        SegyIndex::RemoveFiles(copy);
+        EXPECT_TRUE(QFile::copy(path, copy));
+        SegyData plain(&console, copy, OpenMode::Read, format);
+        plain.SortKeys = shape.SortKeys;
+        plain.Dimension = shape.Dimension;
+        EXPECT_TRUE(plain.RebuildIndex(shape.HeaderKeys)) << console.Text();
+    };
+
+    WriteIndexed(tape(1, 8, 10, 30));
+    {
+        SegyData data = OpenIndexed();
+        ASSERT_TRUE(data.IsValid() && data.Index()->IsStoredOrder()) << console.Text();
+    }
+    std::vector<std::pair<FileStamp, std::vector<std::vector<SeismicTrace>>>> earlier;
+    const std::pair<int, int> tapes[] = {{20, 40}, {0, 12}, {14, 26}, {28, 29}};
+    for (int round = 0; const auto& [lowest, highest] : tapes) {
+        earlier.emplace_back(*FileStamp::Of(path), readAll(path).second);
+        const QByteArray before = ReadFileBytes(indexPath);
+        EXPECT_EQ(append(tape(9 + 4 * round++, 4, lowest, highest)), std::optional(true)) << console.Text();
+        EXPECT_TRUE(ReadFileBytes(indexPath).startsWith(before));
+        EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
+
+        indexWhole();
+        const auto [appendedDescription, appendedRecords] = readAll(path);
+        const auto [wholeDescription, wholeRecords] = readAll(copy);
+        EXPECT_EQ(appendedRecords, wholeRecords) << round;
+        EXPECT_EQ(std::tuple(appendedDescription.TotalTraces, appendedDescription.Records,
+                             appendedDescription.TracesPerRecord,
+                             appendedDescription.MaximumAbsoluteAmplitude),
+                  std::tuple(wholeDescription.TotalTraces, wholeDescription.Records,
+                             wholeDescription.TracesPerRecord, wholeDescription.MaximumAbsoluteAmplitude));
+        for (const Key key : {Key::FieldFile, Key::Channel, Key::Cmp, Key::Offset})
+            EXPECT_EQ(appendedDescription.Ranges[key], wholeDescription.Ranges[key]) << int(key);
+        EXPECT_EQ(readAll(path, {}, 4).second, wholeRecords) << round;
+        const std::pair<double, double> bins(24, 36);
+        EXPECT_EQ(readAll(path, {}, 1, bins).second, readAll(copy, {}, 1, bins).second) << round;
+        // By other keys, the rows of every run are sorted as those of the whole.
+        EXPECT_EQ(readAll(path, ByShot).second, readAll(copy, ByShot).second);
+    }
+    SegyIndexFile grown;
+    ASSERT_TRUE(grown.ReadHeader(&console, indexPath));
+    EXPECT_EQ(std::pair(grown.AppendedRunCount(), grown.SortedRunCount()), std::pair(4, 4));
+
+    // As the data file was before each append, the index reads as it stood then.
+    for (const auto& [stamp, records] : earlier) {
+        SegyIndexFile then;
+        then.WantedData = stamp;
+        ASSERT_TRUE(then.ReadHeader(&console, indexPath));
+        EXPECT_TRUE(then.Describes(stamp));
+        EXPECT_EQ(then.Properties.Description.Records, static_cast<int>(records.size()));
+    }
+    // A run that a kill cut short is none; cut back to the file before the last append, the index and the
+    // dataset are what they were.
+    const QByteArray whole = ReadFileBytes(indexPath);
+    WriteFileBytes(indexPath, whole + QByteArray(100, '\0'));
+    EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
+    const FileStamp last = earlier.back().first;
+    ASSERT_EQ(CutBackTo(path, last), std::nullopt);
+    ASSERT_TRUE(SegyIndexFile::CutBackTo(indexPath, last));
+    EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
+    EXPECT_TRUE(whole.startsWith(ReadFileBytes(indexPath)));
+    EXPECT_EQ(readAll(path).second, earlier.back().second);
+}
+
+// Past the most runs that carry their own order, an append leaves the index to be written whole, and the
+// runs start again after it.
+TEST_F(SegyIndexTest, ManyRunsByBinAreWrittenWholeAtLast)
+{
+    shape.SortKeys = ByCmp;
+    DatasetDescription incoming = shape;
+    incoming.SampleFormatCode = SegyData::WrittenSampleFormat(format);
+    WriteIndexed(ShuffledShots(4, 3));
+    for (int round = 0; round <= SegyIndexFile::MostSortedRuns; ++round) {
+        SegyData data(&console, path, SegyData::Appending(), incoming);
+        ASSERT_TRUE(data.IsValid()) << console.Text();
+        data.TallyAppendedTraces();
+        SeismicRecord record = RecordOf({{.FieldFile = 5 + round, .Channel = 1, .Cmp = 7.F + round % 5}});
+        ASSERT_TRUE(data.WriteRecord(record) && data.Close()) << console.Text();
+        const std::optional<bool> added = data.IndexAppendedTraces();
+        if (round < SegyIndexFile::MostSortedRuns) {
+            ASSERT_EQ(added, std::optional(true)) << round << console.Text();
+            continue;
+        }
+        EXPECT_EQ(added, std::nullopt);
+        ASSERT_TRUE(data.RebuildIndex(shape.HeaderKeys)) << console.Text();
+    }
+    SegyIndexFile rewritten;
+    ASSERT_TRUE(rewritten.ReadHeader(&console, indexPath));
+    EXPECT_EQ(rewritten.AppendedRunCount(), 0);
+    EXPECT_EQ(rewritten.Properties.Description.TotalTraces, 12 + SegyIndexFile::MostSortedRuns + 1);
 }
 
 namespace {
@@ -849,33 +1010,42 @@ std::pair<qint64, qint64> BytesReadAndWritten()
 
 } // namespace
 
-// An append in the index's order reads and writes what it adds, and of the index what does not grow with
-// the dataset: the same shots cost as much onto ten times the traces.
+// An append reads and writes what it adds, and of the index what does not grow with the dataset: the same
+// shots cost as much onto ten times the traces, in an index by shot, where they go on in its order, and in
+// one by bin, where their bins meet the dataset's last ones.
 TEST_F(SegyIndexTest, AnAppendCostsWhatItAddsWhateverTheDatasetHolds)
 {
     if (BytesReadAndWritten().first < 0)
         GTEST_SKIP() << "the system does not count a process's bytes";
-    DatasetDescription incoming = shape;
-    incoming.SampleFormatCode = SegyData::WrittenSampleFormat(format);
-    std::vector<std::pair<qint64, qint64>> costs;
-    for (const int shots : {40, 400}) {
-        Headers headers;
-        for (int shot = 1; shot <= shots + 20; ++shot)
-            for (int channel = 1; channel <= 24; ++channel)
-                headers.push_back({.FieldFile = shot, .Channel = channel, .Cmp = 2.F * shot + channel});
-        WriteIndexed(Headers(headers.begin(), headers.end() - 20 * 24));
-        const auto [readBefore, writtenBefore] = BytesReadAndWritten();
-        {
-            SegyData data(&console, path, SegyData::Appending(), incoming);
-            data.TallyAppendedTraces();
-            SeismicRecord record = RecordOf(Headers(headers.end() - 20 * 24, headers.end()));
-            ASSERT_TRUE(data.IsValid() && data.WriteRecord(record) && data.Close()) << console.Text();
-            ASSERT_EQ(data.IndexAppendedTraces(), std::optional(true)) << console.Text();
+    for (const DataSortKeys keys : {ByShot, ByCmp}) {
+        shape.SortKeys = keys;
+        DatasetDescription incoming = shape;
+        incoming.SampleFormatCode = SegyData::WrittenSampleFormat(format);
+        std::vector<std::pair<qint64, qint64>> costs;
+        for (const int shots : {40, 400}) {
+            Headers headers;
+            for (int shot = 1; shot <= shots + 20; ++shot)
+                for (int channel = 1; channel <= 24; ++channel)
+                    headers.push_back({.FieldFile = shot, .Channel = channel, .Cmp = 2.F * shot + channel});
+            WriteIndexed(Headers(headers.begin(), headers.end() - 20 * 24));
+            const auto [readBefore, writtenBefore] = BytesReadAndWritten();
+            {
+                SegyData data(&console, path, SegyData::Appending(), incoming);
+                data.TallyAppendedTraces();
+                SeismicRecord record = RecordOf(Headers(headers.end() - 20 * 24, headers.end()));
+                ASSERT_TRUE(data.IsValid() && data.WriteRecord(record) && data.Close()) << console.Text();
+                ASSERT_EQ(data.IndexAppendedTraces(), std::optional(true)) << console.Text();
+            }
+            const auto [readAfter, writtenAfter] = BytesReadAndWritten();
+            costs.emplace_back(readAfter - readBefore, writtenAfter - writtenBefore);
+            EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
+            SegyData grown = OpenIndexed();
+            EXPECT_EQ(grown.IsValid() && grown.Index()->IsStoredOrder(), keys == ByCmp) << console.Text();
         }
-        const auto [readAfter, writtenAfter] = BytesReadAndWritten();
-        costs.emplace_back(readAfter - readBefore, writtenAfter - writtenBefore);
-        EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
+        const int kind = keys == ByCmp ? 1 : 0;
+        EXPECT_LE(costs[1].first, costs[0].first * 13 / 10)
+            << kind << ": " << costs[0].first << " and " << costs[1].first;
+        EXPECT_LE(costs[1].second, costs[0].second * 13 / 10)
+            << kind << ": " << costs[0].second << " and " << costs[1].second;
     }
-    EXPECT_LE(costs[1].first, costs[0].first * 13 / 10) << costs[0].first << " and " << costs[1].first;
-    EXPECT_LE(costs[1].second, costs[0].second * 13 / 10) << costs[0].second << " and " << costs[1].second;
 }
