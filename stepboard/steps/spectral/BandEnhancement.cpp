@@ -62,12 +62,14 @@ WaveletEnhancementStep::Ladder WaveletEnhancementStep::BelowNyquist(float sample
     return ladder;
 }
 
-// The transform holds the window and a period of the lowest scale.
-std::optional<int> WaveletEnhancementStep::TransformHolding(int windowSamples, float sampleInterval,
+// The transform holds the samples and a period of the lowest scale.
+std::optional<int> WaveletEnhancementStep::TransformHolding(double samples, float sampleInterval,
                                                             Ladder ladder)
 {
+    if (!(samples <= numerics::LongestPfaLength))
+        return std::nullopt;
     const double period = 1000 / (ladder.MotherFrequency / std::exp2(double{1} * ladder.Octaves));
-    int length = numerics::pfa_valid_length_even(windowSamples);
+    int length = numerics::pfa_valid_length_even(static_cast<int>(samples));
     while (period > static_cast<double>(static_cast<float>(length) * sampleInterval)) {
         if (length >= numerics::LongestPfaLength)
             return std::nullopt;
@@ -79,12 +81,11 @@ std::optional<int> WaveletEnhancementStep::TransformHolding(int windowSamples, f
 // The wavelet of frequency f is a Gaussian in frequency, exp(-g pi^2 (f' - f)^2 / (f^2 ln 2)) for the
 // Gaussian factor g, and so in time one whose standard deviation is sqrt(g / (2 ln 2)) / f. At 4.3 of those
 // it has fallen below 1e-4; a coefficient reaches that far, and its wavelet on the way back as far again.
-int WaveletEnhancementStep::Extension(int windowSamples, float sampleInterval, Ladder ladder) const
+double WaveletEnhancementStep::Extension(float sampleInterval, Ladder ladder) const
 {
     const double lowest = ladder.MotherFrequency / std::exp2(double{1} * ladder.Octaves);
     const double deviation = std::sqrt(GaussianFactor / (2 * std::numbers::ln2)) / lowest;
-    const double samples = 2 * 4.3 * deviation * 1000 / sampleInterval;
-    return static_cast<int>(std::min(std::ceil(samples), 4.0 * windowSamples));
+    return std::ceil(2 * 4.3 * deviation * 1000 / sampleInterval);
 }
 
 bool WaveletEnhancementStep::InitializeEnhancement()
@@ -111,8 +112,7 @@ bool WaveletEnhancementStep::InitializeEnhancement()
     // The harmonics come from the analytic trace, whose reach before the window's start comes round to the
     // transform's end: the extended window is the whole transform, so that it keeps that.
     m_transformLength =
-        TransformHolding(m_window.Length + Extension(m_window.Length, SampleInterval(), ladder),
-                         SampleInterval(), ladder)
+        TransformHolding(m_window.Length + Extension(SampleInterval(), ladder), SampleInterval(), ladder)
             .value_or(0);
     m_extendedLength = m_transformLength;
     m_scaleFactor = RoundTripGain();
@@ -213,7 +213,7 @@ void SbBandAid::Describe(ParameterTable& table)
     table.Add("HiEndFrequency", HiEndFrequency, "highest frequency of the harmonics, Hz")
         .Above(0)
         .CheckedIf(LimitHiEndFrequency, "with LimitHiEndFrequency on");
-    DescribeScaleLadder(table, *this);
+    DescribeScaleLadder(table, *this, ReachWithinTransformNeeds);
     table.Add("NumberOfHarmonics", NumberOfHarmonics, "harmonics of orders 2 to this number + 1")
         .Count()
         .Between(0, MostHarmonics);
@@ -339,7 +339,7 @@ void SbBandwidthEnhancement::Describe(ParameterTable& table)
     table.Add("MotherWaveletFrequency", MotherWaveletFrequency, "centre frequency of the highest scale, Hz")
         .Above(0)
         .Needs(MotherBelowNyquistNeeds);
-    DescribeScaleLadder(table, *this);
+    DescribeScaleLadder(table, *this, ReachWithinTransformNeeds);
     table.Add("NumberOfHarmonics", NumberOfHarmonics, "harmonics of orders 2 to this number + 1")
         .Count()
         .Between(0, MostHarmonics);
@@ -435,10 +435,16 @@ QString WaveletEnhancementStep::InputObjection(const DatasetDescription& input) 
                                    MotherLimit(input.SampleInterval));
     if (static_cast<double>(ladder.Octaves) * NumberOfTones + 1 > 100000)
         return "NumberOfOctaves and NumberOfTones give too many scales";
-    if (!TransformHolding(span.Samples.Length + Extension(span.Samples.Length, input.SampleInterval, ladder),
-                          input.SampleInterval, ladder))
-        return LowestScaleTooLow(ladder.MotherFrequency / std::exp2(ladder.Octaves), ladder.MotherFrequency,
-                                 ladder.Octaves);
+    const double lowest = ladder.MotherFrequency / std::exp2(ladder.Octaves);
+    if (!TransformHolding(span.Samples.Length, input.SampleInterval, ladder))
+        return LowestScaleTooLow(lowest, ladder.MotherFrequency, ladder.Octaves);
+    const double extension = Extension(input.SampleInterval, ladder);
+    if (!TransformHolding(span.Samples.Length + extension, input.SampleInterval, ladder))
+        return QString("the lowest wavelet, of %1 Hz with GaussianFactor %2, spreads the window over %3 s "
+                       "beyond its end, more samples than a transform holds")
+            .arg(lowest, 0, 'g', 7)
+            .arg(GaussianFactor, 0, 'g', 7)
+            .arg(extension * input.SampleInterval / 1000, 0, 'g', 4);
     return {};
 }
 

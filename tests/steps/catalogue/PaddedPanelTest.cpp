@@ -1659,17 +1659,6 @@ const std::vector<FoundOff> NotYetMended{
      "BackgroundVelocity at 11.4 m/s, inside its range: 0.17 to 0.23 off at the record's last trace and beside "
      "the trace a hundred times as strong, at times from 46 to 1546 ms, on 17 traces from -100, 0 and 1500 "
      "ms"},
-    {1601,
-     "MotherWaveletFrequency at 5.04 Hz, inside its range, with other rows of the wavelet: up to 0.083 off "
-     "near a window's start near the trace's end, and 0.041 at the first sample of a record from 1500 ms",
-     nullptr,
-     "ProcessingStartTime near the trace's end with MotherWaveletFrequency at 5.04 inside its range"},
-    {1609,
-     "MotherWaveletFrequency at 5.04 Hz, inside its range, with NumberOfOctaves at 4: 0.058 off at the last "
-     "samples of 17 traces of 2 ms",
-     nullptr,
-     "MotherWaveletFrequency at 5.04 inside its range with NumberOfOctaves at 4 inside its range with "
-     "ApplyLoCutTaper off"},
 };
 
 /// Steps found off as a later record of a job or at several workers that are not mended yet.
