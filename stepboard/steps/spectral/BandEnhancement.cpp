@@ -238,6 +238,9 @@ bool SbBandAid::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_highEndTaper = LimitHiEndFrequency ? HighEndTaper(HiEndFrequency) : std::vector<float>(ScaleCount(), 1);
     m_trace = Coefficients(TransformLength(), ScaleCount());
     m_harmonic = Coefficients(TransformLength(), ScaleCount());
+    m_dominantScales.assign(TransformLength(), 0);
+    m_loCutGains.assign(ScaleCount(), 1.0F);
+    m_hiCutGains.assign(ScaleCount(), 1.0F);
     return true;
 }
 
@@ -294,38 +297,48 @@ void SbBandAid::EnhanceOnce(std::span<float> window)
         const auto gain = static_cast<float>(std::pow(10.0, HarmonicGainFactor / 20.0) * (order - 1));
         Harmonic(window, order, harmonic);
         Decompose(harmonic, m_harmonic);
-        for (int column = 0; column < TransformLength(); ++column) {
-            TaperAroundDominantScale(m_harmonic, column);
-            for (int scale = 0; scale < ScaleCount(); ++scale) {
-                const complex added = m_harmonic[scale][column] * m_highEndTaper[scale];
+        kaj::peakScaleIndices(m_harmonic, ScaleFrequencies(), MotherWaveletFrequency, NumberOfTones,
+                              m_dominantScales);
+        for (int& dominant : m_dominantScales)
+            dominant = std::clamp(dominant, 0, ScaleCount() - 1);
+        // A scale at a time, each column tapered around its own dominant scale.
+        for (int scale = 0; scale < ScaleCount(); ++scale) {
+            TaperGains(scale);
+            const std::span<complex> harmonicRow = m_harmonic[scale];
+            const std::span<complex> traceRow = m_trace[scale];
+            for (int column = 0; column < TransformLength(); ++column) {
+                complex& coefficient = harmonicRow[column];
+                const int dominant = m_dominantScales[column];
+                if (ApplyLoCutTaper && scale >= dominant)
+                    coefficient *= m_loCutGains[dominant];
+                if (ApplyHiCutTaper && scale <= dominant)
+                    coefficient *= m_hiCutGains[dominant];
+                const complex added = coefficient * m_highEndTaper[scale];
                 if (OutputTrace)
-                    m_trace[scale][column] += gain * added;
+                    traceRow[column] += gain * added;
                 else if (OutputHarmonic)
-                    m_trace[scale][column] = added;
+                    traceRow[column] = added;
             }
         }
     }
     Recompose(m_trace, window);
 }
 
-void SbBandAid::TaperAroundDominantScale(Coefficients& harmonic, int column) const
+// Roll-off dB at an octave from the dominant scale, and thrice that at two, down to a floor: the gains of
+// `scale` below each dominant scale above it, and above each below it.
+void SbBandAid::TaperGains(int scale)
 {
     constexpr float floor = 1e-5F;
-    const int dominant = std::clamp(
-        kaj::peakScaleIndex(harmonic, ScaleFrequencies(), MotherWaveletFrequency, NumberOfTones, column), 0,
-        ScaleCount() - 1);
-    const float dominantFrequency = ScaleFrequency(dominant);
-    // Roll-off dB at an octave, and thrice that at two.
     const auto gainAt = [floor](double ratio, float rolloff) {
         return std::max(floor, static_cast<float>(std::pow(10.0, (ratio - 1) * (-rolloff / 20.0))));
     };
-    if (ApplyLoCutTaper) {
-        for (int scale = dominant; scale < ScaleCount(); ++scale)
-            harmonic[scale][column] *= gainAt(dominantFrequency / ScaleFrequency(scale), LoCutRolloff);
-    }
-    if (ApplyHiCutTaper) {
-        for (int scale = dominant; scale >= 0; --scale)
-            harmonic[scale][column] *= gainAt(ScaleFrequency(scale) / dominantFrequency, HiCutRolloff);
+    const float frequency = ScaleFrequency(scale);
+    for (int dominant = 0; dominant < ScaleCount(); ++dominant) {
+        const float dominantFrequency = ScaleFrequency(dominant);
+        m_loCutGains[dominant] =
+            ApplyLoCutTaper && scale >= dominant ? gainAt(dominantFrequency / frequency, LoCutRolloff) : 1.0F;
+        m_hiCutGains[dominant] =
+            ApplyHiCutTaper && scale <= dominant ? gainAt(frequency / dominantFrequency, HiCutRolloff) : 1.0F;
     }
 }
 
@@ -384,9 +397,8 @@ bool SbBandwidthEnhancement::ProcessRecord()
 void SbBandwidthEnhancement::Enhance(std::span<float> window)
 {
     Decompose(window, m_trace);
-    for (int column = 0; column < TransformLength(); ++column)
-        m_dominantScales[column] =
-            kaj::rmsScaleIndex(m_trace, ScaleFrequencies(), MotherWaveletFrequency, NumberOfTones, column);
+    kaj::rmsScaleIndices(m_trace, ScaleFrequencies(), MotherWaveletFrequency, NumberOfTones,
+                         m_dominantScales);
 
     std::vector<float> harmonic(window.size());
     for (int order = 2; order <= NumberOfHarmonics + 1; ++order) {

@@ -128,9 +128,12 @@ public:
 private:
     void Describe(ParameterTable& table) override;
     void EnhanceOnce(std::span<float> window);
-    void TaperAroundDominantScale(Coefficients& harmonic, int column) const;
+    /// The taper gains of `scale` at each dominant scale.
+    void TaperGains(int scale);
 
     std::vector<float> m_highEndTaper;
+    std::vector<int> m_dominantScales; ///< Of the harmonic, a column each.
+    std::vector<float> m_loCutGains, m_hiCutGains;
     Coefficients m_trace, m_harmonic;
 };
 
