@@ -241,6 +241,7 @@ bool SbBandAid::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_dominantScales.assign(TransformLength(), 0);
     m_loCutGains.assign(ScaleCount(), 1.0F);
     m_hiCutGains.assign(ScaleCount(), 1.0F);
+    m_dominates.assign(ScaleCount(), false);
     return true;
 }
 
@@ -299,8 +300,11 @@ void SbBandAid::EnhanceOnce(std::span<float> window)
         Decompose(harmonic, m_harmonic);
         kaj::peakScaleIndices(m_harmonic, ScaleFrequencies(), MotherWaveletFrequency, NumberOfTones,
                               m_dominantScales);
-        for (int& dominant : m_dominantScales)
+        std::fill(m_dominates.begin(), m_dominates.end(), false);
+        for (int& dominant : m_dominantScales) {
             dominant = std::clamp(dominant, 0, ScaleCount() - 1);
+            m_dominates[dominant] = true;
+        }
         // A scale at a time, each column tapered around its own dominant scale.
         for (int scale = 0; scale < ScaleCount(); ++scale) {
             TaperGains(scale);
@@ -325,7 +329,8 @@ void SbBandAid::EnhanceOnce(std::span<float> window)
 }
 
 // Roll-off dB at an octave from the dominant scale, and thrice that at two, down to a floor: the gains of
-// `scale` below each dominant scale above it, and above each below it.
+// `scale` below each dominant scale above it, and above each below it, for the scales that dominate a
+// column.
 void SbBandAid::TaperGains(int scale)
 {
     constexpr float floor = 1e-5F;
@@ -334,6 +339,8 @@ void SbBandAid::TaperGains(int scale)
     };
     const float frequency = ScaleFrequency(scale);
     for (int dominant = 0; dominant < ScaleCount(); ++dominant) {
+        if (!m_dominates[dominant])
+            continue;
         const float dominantFrequency = ScaleFrequency(dominant);
         m_loCutGains[dominant] =
             ApplyLoCutTaper && scale >= dominant ? gainAt(dominantFrequency / frequency, LoCutRolloff) : 1.0F;

@@ -134,6 +134,7 @@ private:
     std::vector<float> m_highEndTaper;
     std::vector<int> m_dominantScales; ///< Of the harmonic, a column each.
     std::vector<float> m_loCutGains, m_hiCutGains;
+    std::vector<bool> m_dominates; ///< Whether a scale is the dominant scale of a column.
     Coefficients m_trace, m_harmonic;
 };
 
