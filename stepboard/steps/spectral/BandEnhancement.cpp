@@ -62,12 +62,14 @@ WaveletEnhancementStep::Ladder WaveletEnhancementStep::BelowNyquist(float sample
     return ladder;
 }
 
-// The transform holds the window and a period of the lowest scale.
-std::optional<int> WaveletEnhancementStep::TransformHolding(int windowSamples, float sampleInterval,
+// The transform holds the samples and a period of the lowest scale.
+std::optional<int> WaveletEnhancementStep::TransformHolding(double samples, float sampleInterval,
                                                             Ladder ladder)
 {
+    if (!(samples <= numerics::LongestPfaLength))
+        return std::nullopt;
     const double period = 1000 / (ladder.MotherFrequency / std::exp2(double{1} * ladder.Octaves));
-    int length = numerics::pfa_valid_length_even(windowSamples);
+    int length = numerics::pfa_valid_length_even(static_cast<int>(samples));
     while (period > static_cast<double>(static_cast<float>(length) * sampleInterval)) {
         if (length >= numerics::LongestPfaLength)
             return std::nullopt;
@@ -79,12 +81,11 @@ std::optional<int> WaveletEnhancementStep::TransformHolding(int windowSamples, f
 // The wavelet of frequency f is a Gaussian in frequency, exp(-g pi^2 (f' - f)^2 / (f^2 ln 2)) for the
 // Gaussian factor g, and so in time one whose standard deviation is sqrt(g / (2 ln 2)) / f. At 4.3 of those
 // it has fallen below 1e-4; a coefficient reaches that far, and its wavelet on the way back as far again.
-int WaveletEnhancementStep::Extension(int windowSamples, float sampleInterval, Ladder ladder) const
+double WaveletEnhancementStep::Extension(float sampleInterval, Ladder ladder) const
 {
     const double lowest = ladder.MotherFrequency / std::exp2(double{1} * ladder.Octaves);
     const double deviation = std::sqrt(GaussianFactor / (2 * std::numbers::ln2)) / lowest;
-    const double samples = 2 * 4.3 * deviation * 1000 / sampleInterval;
-    return static_cast<int>(std::min(std::ceil(samples), 4.0 * windowSamples));
+    return std::ceil(2 * 4.3 * deviation * 1000 / sampleInterval);
 }
 
 bool WaveletEnhancementStep::InitializeEnhancement()
@@ -111,8 +112,7 @@ bool WaveletEnhancementStep::InitializeEnhancement()
     // The harmonics come from the analytic trace, whose reach before the window's start comes round to the
     // transform's end: the extended window is the whole transform, so that it keeps that.
     m_transformLength =
-        TransformHolding(m_window.Length + Extension(m_window.Length, SampleInterval(), ladder),
-                         SampleInterval(), ladder)
+        TransformHolding(m_window.Length + Extension(SampleInterval(), ladder), SampleInterval(), ladder)
             .value_or(0);
     m_extendedLength = m_transformLength;
     m_scaleFactor = RoundTripGain();
@@ -213,7 +213,7 @@ void SbBandAid::Describe(ParameterTable& table)
     table.Add("HiEndFrequency", HiEndFrequency, "highest frequency of the harmonics, Hz")
         .Above(0)
         .CheckedIf(LimitHiEndFrequency, "with LimitHiEndFrequency on");
-    DescribeScaleLadder(table, *this);
+    DescribeScaleLadder(table, *this, ReachWithinTransformNeeds);
     table.Add("NumberOfHarmonics", NumberOfHarmonics, "harmonics of orders 2 to this number + 1")
         .Count()
         .Between(0, MostHarmonics);
@@ -238,6 +238,10 @@ bool SbBandAid::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_highEndTaper = LimitHiEndFrequency ? HighEndTaper(HiEndFrequency) : std::vector<float>(ScaleCount(), 1);
     m_trace = Coefficients(TransformLength(), ScaleCount());
     m_harmonic = Coefficients(TransformLength(), ScaleCount());
+    m_dominantScales.assign(TransformLength(), 0);
+    m_loCutGains.assign(ScaleCount(), 1.0F);
+    m_hiCutGains.assign(ScaleCount(), 1.0F);
+    m_dominates.assign(ScaleCount(), false);
     return true;
 }
 
@@ -294,38 +298,54 @@ void SbBandAid::EnhanceOnce(std::span<float> window)
         const auto gain = static_cast<float>(std::pow(10.0, HarmonicGainFactor / 20.0) * (order - 1));
         Harmonic(window, order, harmonic);
         Decompose(harmonic, m_harmonic);
-        for (int column = 0; column < TransformLength(); ++column) {
-            TaperAroundDominantScale(m_harmonic, column);
-            for (int scale = 0; scale < ScaleCount(); ++scale) {
-                const complex added = m_harmonic[scale][column] * m_highEndTaper[scale];
+        kaj::peakScaleIndices(m_harmonic, ScaleFrequencies(), MotherWaveletFrequency, NumberOfTones,
+                              m_dominantScales);
+        std::fill(m_dominates.begin(), m_dominates.end(), false);
+        for (int& dominant : m_dominantScales) {
+            dominant = std::clamp(dominant, 0, ScaleCount() - 1);
+            m_dominates[dominant] = true;
+        }
+        // A scale at a time, each column tapered around its own dominant scale.
+        for (int scale = 0; scale < ScaleCount(); ++scale) {
+            TaperGains(scale);
+            const std::span<complex> harmonicRow = m_harmonic[scale];
+            const std::span<complex> traceRow = m_trace[scale];
+            for (int column = 0; column < TransformLength(); ++column) {
+                complex& coefficient = harmonicRow[column];
+                const int dominant = m_dominantScales[column];
+                if (ApplyLoCutTaper && scale >= dominant)
+                    coefficient *= m_loCutGains[dominant];
+                if (ApplyHiCutTaper && scale <= dominant)
+                    coefficient *= m_hiCutGains[dominant];
+                const complex added = coefficient * m_highEndTaper[scale];
                 if (OutputTrace)
-                    m_trace[scale][column] += gain * added;
+                    traceRow[column] += gain * added;
                 else if (OutputHarmonic)
-                    m_trace[scale][column] = added;
+                    traceRow[column] = added;
             }
         }
     }
     Recompose(m_trace, window);
 }
 
-void SbBandAid::TaperAroundDominantScale(Coefficients& harmonic, int column) const
+// Roll-off dB at an octave from the dominant scale, and thrice that at two, down to a floor: the gains of
+// `scale` below each dominant scale above it, and above each below it, for the scales that dominate a
+// column.
+void SbBandAid::TaperGains(int scale)
 {
     constexpr float floor = 1e-5F;
-    const int dominant = std::clamp(
-        kaj::peakScaleIndex(harmonic, ScaleFrequencies(), MotherWaveletFrequency, NumberOfTones, column), 0,
-        ScaleCount() - 1);
-    const float dominantFrequency = ScaleFrequency(dominant);
-    // Roll-off dB at an octave, and thrice that at two.
     const auto gainAt = [floor](double ratio, float rolloff) {
         return std::max(floor, static_cast<float>(std::pow(10.0, (ratio - 1) * (-rolloff / 20.0))));
     };
-    if (ApplyLoCutTaper) {
-        for (int scale = dominant; scale < ScaleCount(); ++scale)
-            harmonic[scale][column] *= gainAt(dominantFrequency / ScaleFrequency(scale), LoCutRolloff);
-    }
-    if (ApplyHiCutTaper) {
-        for (int scale = dominant; scale >= 0; --scale)
-            harmonic[scale][column] *= gainAt(ScaleFrequency(scale) / dominantFrequency, HiCutRolloff);
+    const float frequency = ScaleFrequency(scale);
+    for (int dominant = 0; dominant < ScaleCount(); ++dominant) {
+        if (!m_dominates[dominant])
+            continue;
+        const float dominantFrequency = ScaleFrequency(dominant);
+        m_loCutGains[dominant] =
+            ApplyLoCutTaper && scale >= dominant ? gainAt(dominantFrequency / frequency, LoCutRolloff) : 1.0F;
+        m_hiCutGains[dominant] =
+            ApplyHiCutTaper && scale <= dominant ? gainAt(frequency / dominantFrequency, HiCutRolloff) : 1.0F;
     }
 }
 
@@ -339,7 +359,7 @@ void SbBandwidthEnhancement::Describe(ParameterTable& table)
     table.Add("MotherWaveletFrequency", MotherWaveletFrequency, "centre frequency of the highest scale, Hz")
         .Above(0)
         .Needs(MotherBelowNyquistNeeds);
-    DescribeScaleLadder(table, *this);
+    DescribeScaleLadder(table, *this, ReachWithinTransformNeeds);
     table.Add("NumberOfHarmonics", NumberOfHarmonics, "harmonics of orders 2 to this number + 1")
         .Count()
         .Between(0, MostHarmonics);
@@ -384,9 +404,8 @@ bool SbBandwidthEnhancement::ProcessRecord()
 void SbBandwidthEnhancement::Enhance(std::span<float> window)
 {
     Decompose(window, m_trace);
-    for (int column = 0; column < TransformLength(); ++column)
-        m_dominantScales[column] =
-            kaj::rmsScaleIndex(m_trace, ScaleFrequencies(), MotherWaveletFrequency, NumberOfTones, column);
+    kaj::rmsScaleIndices(m_trace, ScaleFrequencies(), MotherWaveletFrequency, NumberOfTones,
+                         m_dominantScales);
 
     std::vector<float> harmonic(window.size());
     for (int order = 2; order <= NumberOfHarmonics + 1; ++order) {
@@ -435,10 +454,16 @@ QString WaveletEnhancementStep::InputObjection(const DatasetDescription& input) 
                                    MotherLimit(input.SampleInterval));
     if (static_cast<double>(ladder.Octaves) * NumberOfTones + 1 > 100000)
         return "NumberOfOctaves and NumberOfTones give too many scales";
-    if (!TransformHolding(span.Samples.Length + Extension(span.Samples.Length, input.SampleInterval, ladder),
-                          input.SampleInterval, ladder))
-        return LowestScaleTooLow(ladder.MotherFrequency / std::exp2(ladder.Octaves), ladder.MotherFrequency,
-                                 ladder.Octaves);
+    const double lowest = ladder.MotherFrequency / std::exp2(ladder.Octaves);
+    if (!TransformHolding(span.Samples.Length, input.SampleInterval, ladder))
+        return LowestScaleTooLow(lowest, ladder.MotherFrequency, ladder.Octaves);
+    const double extension = Extension(input.SampleInterval, ladder);
+    if (!TransformHolding(span.Samples.Length + extension, input.SampleInterval, ladder))
+        return QString("the lowest wavelet, of %1 Hz with GaussianFactor %2, spreads the window over %3 s "
+                       "beyond its end, more samples than a transform holds")
+            .arg(lowest, 0, 'g', 7)
+            .arg(GaussianFactor, 0, 'g', 7)
+            .arg(extension * input.SampleInterval / 1000, 0, 'g', 4);
     return {};
 }
 

@@ -12,6 +12,12 @@
 
 #include <optional>
 
+/// What the wavelet's width factor needs of the input in the steps that enhance a window: the lowest scale's
+/// wavelet, wider in time as the factor grows, must die away within a transform beyond the window.
+inline constexpr const char* ReachWithinTransformNeeds =
+    "one whose lowest wavelet, there and back, spreads the window over no more samples than a transform "
+    "holds";
+
 class WaveletEnhancementStep : public SbProcessingStep
 {
 public:
@@ -45,11 +51,11 @@ protected:
     };
     /// The mother wavelet and the octaves below it that lie below the Nyquist frequency of the interval.
     Ladder BelowNyquist(float sampleInterval) const;
-    /// The transform that holds the window and a period of the lowest scale; none where none is long enough.
-    static std::optional<int> TransformHolding(int windowSamples, float sampleInterval, Ladder ladder);
-    /// The zeros after a window of `windowSamples` over which the lowest scale's wavelet, there and back,
-    /// dies away: at most four windows.
-    int Extension(int windowSamples, float sampleInterval, Ladder ladder) const;
+    /// The transform that holds `samples` and a period of the lowest scale; none where none is long enough.
+    static std::optional<int> TransformHolding(double samples, float sampleInterval, Ladder ladder);
+    /// The zeros after the window over which the lowest scale's wavelet, there and back, dies away, however
+    /// short the window: samples.
+    double Extension(float sampleInterval, Ladder ladder) const;
 
     int ScaleCount() const { return NumberOfOctaves * NumberOfTones + 1; }
     float ScaleFrequency(int scale) const { return m_frequencies[scale]; }
@@ -122,9 +128,13 @@ public:
 private:
     void Describe(ParameterTable& table) override;
     void EnhanceOnce(std::span<float> window);
-    void TaperAroundDominantScale(Coefficients& harmonic, int column) const;
+    /// The taper gains of `scale` at each dominant scale.
+    void TaperGains(int scale);
 
     std::vector<float> m_highEndTaper;
+    std::vector<int> m_dominantScales; ///< Of the harmonic, a column each.
+    std::vector<float> m_loCutGains, m_hiCutGains;
+    std::vector<bool> m_dominates; ///< Whether a scale is the dominant scale of a column.
     Coefficients m_trace, m_harmonic;
 };
 

@@ -97,7 +97,7 @@ void SbWaveletRecomposition::Describe(ParameterTable& table)
     table.Add("HiEndFrequency", HiEndFrequency, "highest frequency that is raised, Hz")
         .Above(0)
         .CheckedIf(LimitHiEndFrequency, "with LimitHiEndFrequency on");
-    DescribeScaleLadder(table, *this);
+    DescribeScaleLadder(table, *this, ReachWithinTransformNeeds);
     table.Add("NumberOfHarmonics", NumberOfHarmonics, "harmonics of orders 2 to this number + 1")
         .Count()
         .Between(0, MostHarmonics);

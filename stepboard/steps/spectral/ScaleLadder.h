@@ -37,16 +37,19 @@ inline QString LowestScaleTooLow(double lowest, double mother, int octaves)
         .arg(mother, 0, 'g', 7);
 }
 
-/// The ladder's three rows, in their order in the flow.
+/// The ladder's three rows, in their order in the flow; `gaussianNeeds` says what the width factor needs of
+/// the input beside a value above 0, where a step asks more of it.
 template <class Step>
-void DescribeScaleLadder(ParameterTable& table, Step& step)
+void DescribeScaleLadder(ParameterTable& table, Step& step, const char* gaussianNeeds = nullptr)
 {
     table.Add("NumberOfOctaves", step.NumberOfOctaves, "octaves of scales below the mother wavelet")
         .Above(0)
         .Needs("one that leaves a scale below the Nyquist frequency of the input");
     table.Add("NumberOfTones", step.NumberOfTones, "scales to an octave").Above(0);
-    table
-        .Add("GaussianFactor", step.GaussianFactor,
-             "width factor of the wavelet's Gaussian; larger is narrower")
-        .Above(0);
+    auto& gaussian = table
+                         .Add("GaussianFactor", step.GaussianFactor,
+                              "width factor of the wavelet's Gaussian; larger is narrower")
+                         .Above(0);
+    if (gaussianNeeds)
+        gaussian.Needs(gaussianNeeds);
 }

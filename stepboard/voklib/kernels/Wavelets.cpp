@@ -61,6 +61,15 @@ void waveletOfScale(int row, const WaveletScales& scales, std::span<complex> spe
 }
 
 template <class Statistic>
+int indexOfColumn(std::span<const float> amplitudes, std::span<const float> rowValues, float reference,
+                  int stepsPerOctave, Statistic statistic)
+{
+    const double dominant = statistic(amplitudes, rowValues.first(amplitudes.size()));
+    const double steps = -stepsPerOctave * std::log2(dominant / reference);
+    return std::isfinite(steps) ? numerics::truncate_to(steps + std::copysign(IndexTolerance, steps)) : 0;
+}
+
+template <class Statistic>
 int scaleIndex(MatrixView<const complex> rows, std::span<const float> rowValues, float reference,
                int stepsPerOctave, int column, Statistic statistic)
 {
@@ -69,10 +78,31 @@ int scaleIndex(MatrixView<const complex> rows, std::span<const float> rowValues,
     amplitudes.resize(rows.rows());
     for (int row = 0; row < rows.rows(); ++row)
         amplitudes[row] = numerics::complex_abs(rows[row][column]);
+    return indexOfColumn(amplitudes, rowValues, reference, stepsPerOctave, statistic);
+}
 
-    const double dominant = statistic(amplitudes, rowValues.first(amplitudes.size()));
-    const double steps = -stepsPerOctave * std::log2(dominant / reference);
-    return std::isfinite(steps) ? numerics::truncate_to(steps + std::copysign(IndexTolerance, steps)) : 0;
+// A column's amplitudes lie a whole row apart: read a row at a time, a tile of columns stays in the cache.
+template <class Statistic>
+void scaleIndices(MatrixView<const complex> rows, std::span<const float> rowValues, float reference,
+                  int stepsPerOctave, std::span<int> indices, Statistic statistic)
+{
+    constexpr int TileColumns = 64;
+    const int count = rows.rows();
+    thread_local std::vector<float> tile;
+    tile.resize(static_cast<std::size_t>(count) * TileColumns);
+    const int columns = static_cast<int>(indices.size());
+    for (int first = 0; first < columns; first += TileColumns) {
+        const int width = std::min(TileColumns, columns - first);
+        for (int row = 0; row < count; ++row) {
+            const std::span<const complex> values = rows[row].subspan(first, width);
+            for (int column = 0; column < width; ++column)
+                tile[static_cast<std::size_t>(column) * count + row] = numerics::complex_abs(values[column]);
+        }
+        for (int column = 0; column < width; ++column)
+            indices[first + column] = indexOfColumn(
+                std::span<const float>(tile).subspan(static_cast<std::size_t>(column) * count, count),
+                rowValues, reference, stepsPerOctave, statistic);
+    }
 }
 
 } // namespace
@@ -178,6 +208,18 @@ int rmsScaleIndex(MatrixView<const complex> rows, std::span<const float> rowValu
                   int stepsPerOctave, int column)
 {
     return scaleIndex(rows, rowValues, reference, stepsPerOctave, column, numerics::weighted_rms);
+}
+
+void peakScaleIndices(MatrixView<const complex> rows, std::span<const float> rowValues, float reference,
+                      int stepsPerOctave, std::span<int> indices)
+{
+    scaleIndices(rows, rowValues, reference, stepsPerOctave, indices, numerics::value_at_max);
+}
+
+void rmsScaleIndices(MatrixView<const complex> rows, std::span<const float> rowValues, float reference,
+                     int stepsPerOctave, std::span<int> indices)
+{
+    scaleIndices(rows, rowValues, reference, stepsPerOctave, indices, numerics::weighted_rms);
 }
 
 } // namespace kaj

@@ -50,4 +50,11 @@ int peakScaleIndex(numerics::MatrixView<const numerics::complex> rows, std::span
 int rmsScaleIndex(numerics::MatrixView<const numerics::complex> rows, std::span<const float> rowValues,
                   float reference, int stepsPerOctave, int column);
 
+/// The scale index of every column from the first, one to each of `indices`, as the calls above for one
+/// column give them, from the amplitudes of a few columns at a time.
+void peakScaleIndices(numerics::MatrixView<const numerics::complex> rows, std::span<const float> rowValues,
+                      float reference, int stepsPerOctave, std::span<int> indices);
+void rmsScaleIndices(numerics::MatrixView<const numerics::complex> rows, std::span<const float> rowValues,
+                     float reference, int stepsPerOctave, std::span<int> indices);
+
 } // namespace kaj

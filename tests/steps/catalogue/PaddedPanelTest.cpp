@@ -1655,17 +1655,6 @@ const std::vector<FoundOff> KeptByTheirPages{
 
 /// Steps found off that are not mended yet: each is to be mended, or given its reason on its page.
 const std::vector<FoundOff> NotYetMended{
-    {1601,
-     "MotherWaveletFrequency at 5.04 Hz, inside its range, with other rows of the wavelet: up to 0.083 off "
-     "near a window's start near the trace's end, and 0.041 at the first sample of a record from 1500 ms",
-     nullptr,
-     "ProcessingStartTime near the trace's end with MotherWaveletFrequency at 5.04 inside its range"},
-    {1609,
-     "MotherWaveletFrequency at 5.04 Hz, inside its range, with NumberOfOctaves at 4: 0.058 off at the last "
-     "samples of 17 traces of 2 ms",
-     nullptr,
-     "MotherWaveletFrequency at 5.04 inside its range with NumberOfOctaves at 4 inside its range with "
-     "ApplyLoCutTaper off"},
 };
 
 /// Steps found off as a later record of a job or at several workers that are not mended yet.

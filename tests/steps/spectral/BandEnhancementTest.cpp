@@ -134,7 +134,11 @@ TEST(BandAid, RefusesNoPassesAndAnEmptyWindow)
          "NumberOfOctaves must be above 0, and one that leaves a scale below the Nyquist frequency of the input, "
          "not -1."},
         {{{"MotherWaveletFrequency", 0}}, "MotherWaveletFrequency must be above 0, and at most the input's"},
-        {{{"GaussianFactor", 0}}, "GaussianFactor must be above 0, not 0."},
+        {{{"GaussianFactor", 0}}, "GaussianFactor must be above 0, and one whose lowest wavelet"},
+        // A wavelet of 2 Hz so wide that it reaches 1.2e5 s beyond the window.
+        {{{"GaussianFactor", 1e9}},
+         "Band Aid: the lowest wavelet, of 2 Hz with GaussianFactor 1e+09, spreads the window over 1.155e+05 s "
+         "beyond its end, more samples than a transform holds"},
         {{{"NumberOfHarmonics", -1}}, "NumberOfHarmonics must be from 0 to 16, not -1."},
         {{{"NumberOfHarmonics", 16777216}}, "NumberOfHarmonics must be from 0 to 16, not 16777216."},
         {{{"LimitHiEndFrequency", true}, {"HiEndFrequency", 0}}, "HiEndFrequency must be above 0, not 0."},
@@ -152,6 +156,7 @@ TEST(BandAid, RefusesNoPassesAndAnEmptyWindow)
     // Nor does a harmonic of no gain. The most passes and harmonics run.
     for (const Settings& sound : std::vector<Settings>{{{"HiCutRolloff", 0}, {"LoCutRolloff", 0}},
                                                        {{"NumberOfIterations", 10}},
+                                                       {{"GaussianFactor", 8}},
                                                        {{"NumberOfHarmonics", 16}},
                                                        {{"HarmonicGainFactor", -1e9}},
                                                        {{"ApplyHiCutTaper", false}, {"HiCutRolloff", -18}},
@@ -220,18 +225,34 @@ double EventsAtTheEnds(double time)
     return time < 0 || time > 1998 ? 0.0 : Ricker(time - 8) + Ricker(time - 40) + Ricker(time - 1990);
 }
 
+/// Rickers of 4 Hz at 1800 and 1990 ms, cut at the trace's end, whose energy lies in the lowest scales.
+double LowEventsAtTheEnd(double time)
+{
+    return time < 0 || time > 1998 ? 0.0 : Ricker(time - 1800, 4) + Ricker(time - 1990, 4);
+}
+
+/// How far the output of a window from `start` ms to the trace's end lies from that of the trace padded by
+/// hand with 500 ms of zeros either side, over the window and its padding after, cut back, as a share of
+/// the padded output's peak there; from 0 ms the padded window takes the padding before too.
 template <class Step>
-double OffThePaddedTrace(const Settings& settings)
+double OffThePaddedTrace(Settings settings, double start = 0, double (*events)(double) = EventsAtTheEnds)
 {
     const TestData record =
-        MakeGathers({.Samples = 1000}, [](auto&, double time) { return EventsAtTheEnds(time); });
+        MakeGathers({.Samples = 1000}, [events](auto&, double time) { return events(time); });
     const TestData padded =
-        MakeDelayedGathers({.Samples = 1500}, -500, [](auto&, double time) { return EventsAtTheEnds(time); });
+        MakeDelayedGathers({.Samples = 1500}, -500, [events](auto&, double time) { return events(time); });
     Settings window = settings;
-    window.insert(window.end(), {{"ProcessingStartTime", -500}, {"ProcessingEndTime", 2500}});
+    window.insert(window.end(),
+                  {{"ProcessingStartTime", start == 0 ? -500 : start}, {"ProcessingEndTime", 2500}});
+    settings.push_back({"ProcessingStartTime", start});
     const std::vector<double> output = RunStep<Step>(record, settings).Samples();
     const std::vector<double> reference = RunStep<Step>(padded, window).Samples();
-    return LargestDifference(output, {reference.begin() + 250, reference.begin() + 1250});
+    const auto first = reference.begin() + (start == 0 ? 250 : 0);
+    if (std::ssize(output) != std::lround(1000 - start / 2) || reference.end() - first < std::ssize(output))
+        return INFINITY;
+    const std::span<const double> cut(first, first + std::ssize(output));
+    const double peak = std::ranges::max(cut, {}, [](double value) { return std::abs(value); });
+    return LargestDifference(output, cut) / std::abs(peak);
 }
 
 } // namespace
@@ -260,5 +281,24 @@ TEST(BandEnhancement, WithoutHarmonicsEventsNearTheWindowsEndsComeBackAtAnyLengt
         const JobOutput output = RunStep<SbBandwidthEnhancement>(
             record, {{"NumberOfHarmonics", 0}, {"ProcessingEndTime", 2.0 * samples}});
         EXPECT_LT(LargestDifference(output.Samples(), record.Samples()), 0.03);
+    }
+}
+
+// The lowest scale's wavelet spreads an event far beyond a short window, 3.7 s there and back at 2 Hz and
+// 5.8 s at 1.26 Hz, two octaves below 5.04 Hz: none of it comes back at the window's other end, however
+// short the window. Where the zeros after the window were held to four windows, low events came out up to
+// 0.15 of their peak off.
+TEST(BandEnhancement, AShortWindowAtTheTracesEndComesOutAsFromTheTracePaddedByHand)
+{
+    const Settings low{{"MotherWaveletFrequency", 5.04}, {"NumberOfOctaves", 2}};
+    for (const double start : {1800.0, 1960.0}) {
+        SCOPED_TRACE(start);
+        for (const auto events : {EventsAtTheEnds, LowEventsAtTheEnd}) {
+            EXPECT_LT(OffThePaddedTrace<SbBandwidthEnhancement>({}, start, events), 0.005);
+            EXPECT_LT(OffThePaddedTrace<SbBandwidthEnhancement>(low, start, events), 0.005);
+            EXPECT_LT(OffThePaddedTrace<SbBandAid>({}, start, events), 0.005);
+            EXPECT_LT(OffThePaddedTrace<SbBandAid>(low, start, events), 0.005);
+            EXPECT_LT(OffThePaddedTrace<SbWaveletRecomposition>(low, start, events), 0.005);
+        }
     }
 }
