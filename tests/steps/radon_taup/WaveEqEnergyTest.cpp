@@ -351,8 +351,8 @@ TEST(WaveEqDemultiple, WhatPicksAtTheOnsetLeave)
 // 80 m of water over 1800 and 2200 m/s: the water-bottom multiples follow each other every 107 ms, and
 // each primary has its peg-legs within a few tens of milliseconds of the multiples of the others. The fourth
 // multiple, 0.01 of the wavelet, leaves more than a tenth of its energy about it, but little of that is the
-// multiple: it is what the subtraction changes of the primary that follows it, and of the nearest traces,
-// by a few thousandths of their peak.
+// multiple: it is what the subtraction leaves there of the other events, up to a hundred times as strong,
+// the same with the fifth and sixth multiples in the line.
 TEST(WaveEqDemultiple, KeepsThePrimariesUnderShallowWater)
 {
     MarineLayers model = DeepWater();
