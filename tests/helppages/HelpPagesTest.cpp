@@ -1443,6 +1443,13 @@ const DialogPageFigure DialogPageFigures[] = {
      "the first four water-bottom multiples and 0.006 to 0.014 of the peg-legs. Of the fourth, a hundredth of "
      "the wavelet, 0.07 of its amplitude is left;",
      "WaveEqDemultiple.KeepsThePrimariesUnderShallowWater"},
+    {"waveequationdemultiple.html",
+     "Under 200 m of water over 400 m at 1900 m/s and 2500 m/s below (as the line under 600 m, but 96 receivers "
+     "from 150 m offset), where each primary crosses a water-bottom multiple at the far offsets, the primaries "
+     "keep 0.95 and 0.99 of their energy (0.98 and 0.99 of their stack), and where the events lie apart the "
+     "step leaves 0.013 and 0.012 of the first two multiples, under 0.03 of the third and 0.02 of each "
+     "peg-leg.",
+     "WaveEqDemultiple.KeepsThePrimariesUnderTwoHundredMetresOfWater"},
 };
 
 /// Texts of the dialogs' and tools' own pages that hold a number and give no figure for what a step or tool

@@ -461,12 +461,29 @@ TEST(WaveEqDemultiple, KeepsThePrimariesUnderTwoHundredMetresOfWater)
     model.Near = 150;
     model.Channels = 96;
     const Demultiplied line(model);
+    // "the primaries keep 0.95 and 0.99 of their energy (0.98 and 0.99 of their stack), and where the events
+    // lie apart the step leaves 0.013 and 0.012 of the first two multiples, under 0.03 of the third and 0.02
+    // of each peg-leg"
+    const std::map<std::string, std::pair<std::pair<double, int>, double>> page{
+        {"multiple 1", {{0.013, 3}, 0}},         {"multiple 2", {{0.012, 3}, 0}},
+        {"primary 1", {{0.95, 2}, 0.98}},        {"primary 2", {{0.99, 2}, 0.99}},
+        {"primary 1 peg-leg 1", {{0.02, 2}, 0}}, {"primary 2 peg-leg 1", {{0.02, 2}, 0}}};
     for (const MarineLayers::Event& event : line.Events) {
-        std::cout << event.Name << ": " << (event.Primary ? "energy kept " : "energy left apart ")
-                  << line.Kept(event);
-        if (IsPrimary(event))
+        if (event.Order == 0 && event.Base < 0)
+            continue;
+        const double kept = line.Kept(event);
+        std::cout << event.Name << ": " << (event.Primary ? "energy kept " : "energy left apart ") << kept;
+        if (event.Primary) {
             std::cout << ", stack " << line.Stacked(event);
+            ExpectOnThePage(line.Stacked(event), page.at(event.Name).second, 2, event.Name + "'s stack");
+        }
         std::cout << "\n";
+        if (event.Name == "multiple 3") {
+            EXPECT_LT(kept, 0.03);
+        } else {
+            const auto [figure, decimals] = page.at(event.Name).first;
+            ExpectOnThePage(kept, figure, decimals, event.Name);
+        }
     }
     ExpectPrimariesKeptAndMultiplesGone(line, 3);
 }
