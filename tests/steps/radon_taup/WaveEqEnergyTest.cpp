@@ -179,7 +179,8 @@ bool IsPrimary(const MarineLayers::Event& event) { return event.Base >= 0 && eve
 
 /// What the page gives of a line of two primaries, each with its peg-legs, and three water-bottom multiples,
 /// measured on every trace: the energy that the step leaves of each multiple, at the page's decimals, the
-/// least and the most that it leaves of a peg-leg, and the energy and the stack that each primary keeps.
+/// least and the most that it leaves of a peg-leg, and the energy that each primary keeps along its moveout
+/// against the line without multiples, and its stack.
 struct LeftOnThePage
 {
     std::array<std::pair<double, int>, 3> Multiples;
@@ -187,13 +188,28 @@ struct LeftOnThePage
     std::array<std::pair<double, double>, 2> Primaries;
 };
 
-/// Prints every event's energy kept, and each primary's stack, and expects the page's figures of them.
+/// Each primary at 0.9 of its energy or more along its moveout and 0.95 of its stack, and each water-bottom
+/// multiple of an order up to `orders` at most 0.1 where the events lie apart.
+void ExpectPrimariesKeptAndMultiplesGone(const Demultiplied& line, int orders)
+{
+    for (const MarineLayers::Event& event : line.Events) {
+        if (IsPrimary(event)) {
+            EXPECT_GE(line.Kept(event), 0.9) << event.Name;
+            EXPECT_GE(line.Stacked(event), 0.95) << event.Name;
+        } else if (event.Base < 0 && event.Order > 0 && event.Order <= orders) {
+            EXPECT_LE(line.Kept(event), 0.1) << event.Name;
+        }
+    }
+}
+
+/// Prints what the step leaves of every event, and each primary's stack, and expects the page's figures of
+/// them.
 void ExpectOnThePage(const Demultiplied& line, const LeftOnThePage& page)
 {
     std::vector<double> pegLegs;
     int primary = 0;
     for (const MarineLayers::Event& event : line.Events) {
-        const double kept = line.EnergyKept(event);
+        const double kept = IsPrimary(event) ? line.Kept(event) : line.EnergyKept(event);
         std::cout << event.Name << ": energy kept " << kept;
         if (IsPrimary(event)) {
             const double stacked = line.Stacked(event);
@@ -249,16 +265,17 @@ TEST(WaveEqDemultiple, WhatItLeavesOfEachEventOfALayeredMarineLine)
 TEST(WaveEqDemultiple, RemovesTheMultiplesOfFarTracesToo)
 {
     const Demultiplied line = OwnLine(96);
-    // "0.01, 0.004 and 0.009 of the multiples and 0.003 to 0.09 of the peg-legs, and keeps 1.00 and 0.83 of
+    // "0.01, 0.004 and 0.009 of the multiples and 0.003 to 0.09 of the peg-legs, and keeps 1.00 and 0.99 of
     // the primaries (1.00 and 0.99 of their stack)"
     ExpectOnThePage(line, {.Multiples = {{{0.01, 2}, {0.004, 3}, {0.009, 3}}},
                            .LeastOfAPegLeg = {0.003, 3},
                            .MostOfAPegLeg = {0.09, 2},
-                           .Primaries = {{{1.00, 1.00}, {0.83, 0.99}}}});
+                           .Primaries = {{{1.00, 1.00}, {0.99, 0.99}}}});
     for (const MarineLayers::Event& event : line.Events)
         if (!event.Primary) {
             EXPECT_LE(line.EnergyKept(event), 0.1) << event.Name;
         }
+    ExpectPrimariesKeptAndMultiplesGone(line, 3);
 }
 
 namespace {
@@ -281,20 +298,6 @@ MarineLayers DeepWater()
 }
 
 } // namespace
-
-/// Each primary at 0.9 of its energy or more along its moveout and 0.95 of its stack, and each water-bottom
-/// multiple of an order up to `orders` at most 0.1 where the events lie apart.
-void ExpectPrimariesKeptAndMultiplesGone(const Demultiplied& line, int orders)
-{
-    for (const MarineLayers::Event& event : line.Events) {
-        if (IsPrimary(event)) {
-            EXPECT_GE(line.Kept(event), 0.9) << event.Name;
-            EXPECT_GE(line.Stacked(event), 0.95) << event.Name;
-        } else if (event.Base < 0 && event.Order > 0 && event.Order <= orders) {
-            EXPECT_LE(line.Kept(event), 0.1) << event.Name;
-        }
-    }
-}
 
 // Where a primary crosses a multiple, the matched subtraction by the least absolute misfit keeps it: a
 // least-squares match would spread the primary into its filter and subtract part of it with the multiple.
@@ -347,7 +350,9 @@ TEST(WaveEqDemultiple, WhatPicksAtTheOnsetLeave)
 
 // 80 m of water over 1800 and 2200 m/s: the water-bottom multiples follow each other every 107 ms, and
 // each primary has its peg-legs within a few tens of milliseconds of the multiples of the others. The fourth
-// multiple, 0.01 of the wavelet and a thirtieth of the primary that follows it, keeps more than a tenth.
+// multiple, 0.01 of the wavelet, leaves more than a tenth of its energy about it, but little of that is the
+// multiple: it is what the subtraction leaves there of the other events, up to a hundred times as strong,
+// the same with the fifth and sixth multiples in the line.
 TEST(WaveEqDemultiple, KeepsThePrimariesUnderShallowWater)
 {
     MarineLayers model = DeepWater();
@@ -381,6 +386,26 @@ TEST(WaveEqDemultiple, KeepsThePrimariesUnderShallowWater)
     ExpectOnThePage(std::ranges::min(pegLegs), 0.006, 3, "least of a peg-leg");
     ExpectOnThePage(std::ranges::max(pegLegs), 0.014, 3, "most of a peg-leg");
     ExpectPrimariesKeptAndMultiplesGone(line, 3);
+    // Of the fourth multiple itself, the part of its amplitude that the output holds beyond the primaries
+    // where it lies apart: Σ (out - primaries)·multiple / Σ multiple².
+    const MarineLayers::Event& fourth = line.Events[4];
+    ASSERT_EQ(fourth.Name, "multiple 4");
+    const TestData alone =
+        model.ShotGathers([&fourth](const MarineLayers::Event& event) { return event.Name == fourth.Name; });
+    const auto apart = [&](const TraceHeaderValues& header) { return line.Apart(fourth, header); };
+    const auto sample = [](const auto& data, int r, int t, int m) { return data.Records[r][t].Samples()[m]; };
+    const double along = line.OverWindows(
+        fourth,
+        [&](int r, int t, int m) {
+            return (sample(line.Output, r, t, m) - sample(line.Primaries, r, t, m)) * sample(alone, r, t, m);
+        },
+        apart);
+    const double own = line.OverWindows(
+        fourth, [&](int r, int t, int m) { return std::pow(sample(alone, r, t, m), 2); }, apart);
+    std::cout << "multiple 4: " << along / own << " of its amplitude left\n";
+    // "0.07 of its amplitude"
+    ExpectOnThePage(along / own, 0.07, 2, "the fourth multiple's amplitude left");
+    EXPECT_LE(std::pow(along / own, 2), 0.1);
 }
 
 // The line of 48 receivers recorded from 500 ms, 2 s long, lacks the water-bottom reflection, whose round
@@ -423,4 +448,42 @@ TEST(WaveEqDemultiple, ShotsRecordedFromALaterTimeComeOutAsWithTheEarlierSamples
     // "within 0.08 of the input's peak ... and up to 0.58 of it apart from the line recorded from 0 ms"
     ExpectOnThePage(apart(zeroed), 0.08, 2, "apart from the line with its earlier samples set to 0");
     ExpectOnThePage(apart(whole), 0.58, 2, "apart from the whole line");
+}
+
+// 200 m of water over 400 m at 1900 m/s and 2500 m/s below, 96 receivers from 150 m: each primary lies below
+// a water-bottom multiple at the near offsets and crosses it at the far ones, the one at 0.69 s the first
+// multiple and the one at 1.17 s the third.
+TEST(WaveEqDemultiple, KeepsThePrimariesUnderTwoHundredMetresOfWater)
+{
+    MarineLayers model = DeepWater();
+    model.WaterDepth = 200;
+    model.Layers = {{400, 1900}, {600, 2500}};
+    model.Near = 150;
+    model.Channels = 96;
+    const Demultiplied line(model);
+    // "the primaries keep 0.95 and 0.99 of their energy (0.98 and 0.99 of their stack), and where the events
+    // lie apart the step leaves 0.013 and 0.012 of the first two multiples, under 0.03 of the third and 0.02
+    // of each peg-leg"
+    const std::map<std::string, std::pair<std::pair<double, int>, double>> page{
+        {"multiple 1", {{0.013, 3}, 0}},         {"multiple 2", {{0.012, 3}, 0}},
+        {"primary 1", {{0.95, 2}, 0.98}},        {"primary 2", {{0.99, 2}, 0.99}},
+        {"primary 1 peg-leg 1", {{0.02, 2}, 0}}, {"primary 2 peg-leg 1", {{0.02, 2}, 0}}};
+    for (const MarineLayers::Event& event : line.Events) {
+        if (event.Order == 0 && event.Base < 0)
+            continue;
+        const double kept = line.Kept(event);
+        std::cout << event.Name << ": " << (event.Primary ? "energy kept " : "energy left apart ") << kept;
+        if (event.Primary) {
+            std::cout << ", stack " << line.Stacked(event);
+            ExpectOnThePage(line.Stacked(event), page.at(event.Name).second, 2, event.Name + "'s stack");
+        }
+        std::cout << "\n";
+        if (event.Name == "multiple 3") {
+            EXPECT_LT(kept, 0.03);
+        } else {
+            const auto [figure, decimals] = page.at(event.Name).first;
+            ExpectOnThePage(kept, figure, decimals, event.Name);
+        }
+    }
+    ExpectPrimariesKeptAndMultiplesGone(line, 3);
 }
