@@ -335,6 +335,23 @@ JobOutput RoundTrip(const TestData& gather, bool splitSpread)
     return RequireCompleted(job.Run());
 }
 
+/// How far the traces of `own` lie at most from those of `longer`, which holds `extra` samples more and
+/// whose sample `shift` stands at the first of `own`'s, against the peak of `longer` there, or of `own`.
+double MostApart(const JobOutput& own, const JobOutput& longer, int traces, int extra, int shift,
+                 bool peakOfLonger)
+{
+    double peak = 0, off = 0;
+    for (int i = 0; i < traces; ++i) {
+        const std::vector<double> x = own.Samples(0, i), y = longer.Samples(0, i);
+        EXPECT_EQ(y.size(), x.size() + extra);
+        for (std::size_t t = 0; t < x.size() && t + shift < y.size(); ++t) {
+            peak = std::max(peak, std::abs(peakOfLonger ? y[t + shift] : x[t]));
+            off = std::max(off, std::abs(x[t] - y[t + shift]));
+        }
+    }
+    return off / peak;
+}
+
 } // namespace
 
 // A round trip gives an event in the gather's first or last samples back as the same gather padded with 1 s
@@ -391,18 +408,9 @@ TEST(TauPInverse, PreWhiteningKeepsAGatherRecordedFromEarlierAsItComesBack)
     };
     for (const auto& [whitening, least, most] :
          {std::tuple{0.0, 0.00245, 0.00255}, std::tuple{0.1, 0.0, 1e-5}, std::tuple{0.25, 0.0, 1e-5}}) {
-        const JobOutput a = back(own, whitening), b = back(earlier, whitening);
-        double peak = 0, off = 0;
-        for (int i = 0; i < 24; ++i) {
-            const std::vector<double> x = a.Samples(0, i), y = b.Samples(0, i);
-            ASSERT_EQ(y.size(), x.size() + 25);
-            for (std::size_t t = 0; t < x.size(); ++t) {
-                peak = std::max(peak, std::abs(x[t]));
-                off = std::max(off, std::abs(x[t] - y[t + 25]));
-            }
-        }
-        EXPECT_GE(off / peak, least) << whitening;
-        EXPECT_LE(off / peak, most) << whitening;
+        const double apart = MostApart(back(own, whitening), back(earlier, whitening), 24, 25, 25, false);
+        EXPECT_GE(apart, least) << whitening;
+        EXPECT_LE(apart, most) << whitening;
     }
 }
 
@@ -441,17 +449,8 @@ TEST(TauPTransform, ARangeBeyondTheGathersLengthLosesTheStackBeyondIt)
         {"with UseVelocityRange on", {{"UseVelocityRange", true}}, 0.265, 0.275},
     };
     for (const auto& [name, settings, least, most] : cases) {
-        const JobOutput a = pair(own, settings), b = pair(padded, settings);
-        double peak = 0, off = 0;
-        for (int i = 0; i < 17; ++i) {
-            const std::vector<double> x = a.Samples(0, i), y = b.Samples(0, i);
-            ASSERT_EQ(y.size(), x.size() + 250);
-            for (std::size_t t = 0; t < x.size(); ++t) {
-                peak = std::max(peak, std::abs(y[t + 125]));
-                off = std::max(off, std::abs(x[t] - y[t + 125]));
-            }
-        }
-        EXPECT_GE(off / peak, least) << name;
-        EXPECT_LE(off / peak, most) << name;
+        const double apart = MostApart(pair(own, settings), pair(padded, settings), 17, 250, 125, true);
+        EXPECT_GE(apart, least) << name;
+        EXPECT_LE(apart, most) << name;
     }
 }

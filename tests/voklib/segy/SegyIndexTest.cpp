@@ -24,6 +24,20 @@ protected:
         EXPECT_EQ(data.Status(), DeviceStatus::BadIndex);
         EXPECT_THAT(console.Text(), HasSubstr(error));
     }
+
+    /// Appends a record of traces of these headers to the dataset of the fixture's shape, as a job's output
+    /// does, and indexes what it added.
+    std::optional<bool> AppendAndIndex(const Headers& headers)
+    {
+        DatasetDescription incoming = shape;
+        incoming.SampleFormatCode = SegyData::WrittenSampleFormat(format);
+        SegyData data(&console, path, SegyData::Appending(), incoming);
+        EXPECT_TRUE(data.IsValid()) << console.Text();
+        data.TallyAppendedTraces();
+        SeismicRecord record = RecordOf(headers);
+        EXPECT_TRUE(data.WriteRecord(record) && data.Close()) << console.Text();
+        return data.IndexAppendedTraces();
+    }
 };
 
 TEST_F(SegyIndexTest, ShuffledShotsComeInCmpOrder)
@@ -719,21 +733,11 @@ TEST_F(SegyIndexTest, AnAppendInTheIndexsOrderGoesAfterWhatTheIndexHolds)
                                    .Offset = 25.F * channel * shot});
         return headers;
     };
-    DatasetDescription incoming = shape;
-    incoming.SampleFormatCode = SegyData::WrittenSampleFormat(format);
-    const auto append = [&](const Headers& headers) {
-        SegyData data(&console, path, SegyData::Appending(), incoming);
-        EXPECT_TRUE(data.IsValid()) << console.Text();
-        data.TallyAppendedTraces();
-        SeismicRecord record = RecordOf(headers);
-        EXPECT_TRUE(data.WriteRecord(record) && data.Close()) << console.Text();
-        return data.IndexAppendedTraces();
-    };
     WriteIndexed(shots(1, 3));
     std::vector<std::pair<FileStamp, QByteArray>> earlier;
     for (int round = 0; round < 3; ++round) {
         earlier.emplace_back(*FileStamp::Of(path), ReadFileBytes(indexPath));
-        EXPECT_EQ(append(shots(4 + 2 * round, 2)), std::optional(true)) << console.Text();
+        EXPECT_EQ(AppendAndIndex(shots(4 + 2 * round, 2)), std::optional(true)) << console.Text();
         EXPECT_TRUE(ReadFileBytes(indexPath).startsWith(earlier.back().second));
         EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
     }
@@ -804,13 +808,13 @@ TEST_F(SegyIndexTest, AnAppendInTheIndexsOrderGoesAfterWhatTheIndexHolds)
     WriteFileBytes(indexPath, whole + QByteArray(200, '\0'));
     EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
     EXPECT_EQ(readAll(path).second, appendedRecords);
-    EXPECT_EQ(append(shots(10, 1)), std::optional(true)) << console.Text();
+    EXPECT_EQ(AppendAndIndex(shots(10, 1)), std::optional(true)) << console.Text();
     EXPECT_TRUE(ReadFileBytes(indexPath).startsWith(whole));
     EXPECT_EQ(readAll(path).second.size(), 10U);
 
     // Cut back to the file before the last append, the index holds what it held then.
     const FileStamp before = *FileStamp::Of(path);
-    EXPECT_EQ(append(shots(11, 1)), std::optional(true));
+    EXPECT_EQ(AppendAndIndex(shots(11, 1)), std::optional(true));
     const QByteArray held = ReadFileBytes(indexPath);
     ASSERT_EQ(CutBackTo(path, before), std::nullopt);
     ASSERT_TRUE(SegyIndexFile::CutBackTo(indexPath, before));
@@ -822,7 +826,7 @@ TEST_F(SegyIndexTest, AnAppendInTheIndexsOrderGoesAfterWhatTheIndexHolds)
     // records as an index built whole has them.
     for (const Headers& unordered : {shots(10, 1), shots(2, 1)}) {
         const QByteArray unchanged = ReadFileBytes(indexPath);
-        EXPECT_EQ(append(unordered), std::optional(true)) << console.Text();
+        EXPECT_EQ(AppendAndIndex(unordered), std::optional(true)) << console.Text();
         EXPECT_TRUE(ReadFileBytes(indexPath).startsWith(unchanged));
         EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
         QFile::remove(copy);
@@ -855,16 +859,6 @@ TEST_F(SegyIndexTest, AnAppendByBinCarriesItsOwnOrderAndReadsAsAnIndexBuiltWhole
                                    .Cmp = 2.F * static_cast<float>(bin(random)),
                                    .Offset = 25.F * static_cast<float>(offset(random))});
         return headers;
-    };
-    DatasetDescription incoming = shape;
-    incoming.SampleFormatCode = SegyData::WrittenSampleFormat(format);
-    const auto append = [&](const Headers& headers) {
-        SegyData data(&console, path, SegyData::Appending(), incoming);
-        EXPECT_TRUE(data.IsValid()) << console.Text();
-        data.TallyAppendedTraces();
-        SeismicRecord record = RecordOf(headers);
-        EXPECT_TRUE(data.WriteRecord(record) && data.Close()) << console.Text();
-        return data.IndexAppendedTraces();
     };
     // Each record's traces, as read by `workers` threads at once, each taking every so many records; with
     // `bins`, only the records of those CMPs.
@@ -916,7 +910,8 @@ TEST_F(SegyIndexTest, AnAppendByBinCarriesItsOwnOrderAndReadsAsAnIndexBuiltWhole
     for (int round = 0; const auto& [lowest, highest] : tapes) {
         earlier.emplace_back(*FileStamp::Of(path), readAll(path).second);
         const QByteArray before = ReadFileBytes(indexPath);
-        EXPECT_EQ(append(tape(9 + 4 * round++, 4, lowest, highest)), std::optional(true)) << console.Text();
+        EXPECT_EQ(AppendAndIndex(tape(9 + 4 * round++, 4, lowest, highest)), std::optional(true))
+            << console.Text();
         EXPECT_TRUE(ReadFileBytes(indexPath).startsWith(before));
         EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
 
