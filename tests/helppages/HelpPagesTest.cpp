@@ -1415,14 +1415,14 @@ const DialogPageFigure DialogPageFigures[] = {
      "bottom that reflects 0.4, 20 shots 25 m apart into receivers 12.5 m apart from 25 m offset, 2 s at 4 ms, "
      "a 25 Hz Ricker wavelet, the water-bottom multiples to the third order and the peg-legs of two primaries "
      "to the second, picks at the sea-bottom reflection's peak), of each event's energy in 20 ms about it on "
-     "every trace, the step at its defaults leaves, with 48 receivers, 0.002 of the first water-bottom "
-     "multiple, 0.002 of the second and 0.007 of the third, 0.002 to 0.007 of the peg-legs, and keeps 1.00 and "
+     "every trace, the step at its defaults leaves, with 48 receivers, 0.003 of the first water-bottom "
+     "multiple, 0.002 of the second and 0.007 of the third, 0.002 to 0.006 of the peg-legs, and keeps 1.00 and "
      "0.99 of the two primaries, measured along them against the line without multiples (1.00 of their stack "
      "without multiples).",
      "WaveEqDemultiple.WhatItLeavesOfEachEventOfALayeredMarineLine"},
     {"waveequationdemultiple.html",
-     "With 96 receivers, to 1200 m offset, it leaves 0.01, 0.004 and 0.009 of the multiples and 0.003 to 0.09 "
-     "of the peg-legs, and keeps 1.00 and 0.99 of the primaries (1.00 and 0.99 of their stack)",
+     "With 96 receivers, to 1200 m offset, it leaves 0.01, 0.005 and 0.010 of the multiples and 0.003 to 0.10 "
+     "of the peg-legs, and keeps 1.00 and 0.98 of the primaries (1.00 and 0.99 of their stack)",
      "WaveEqDemultiple.RemovesTheMultiplesOfFarTracesToo"},
     {"waveequationdemultiple.html",
      "With picks at the onset, 15 ms early, it leaves 0.50 to 0.71 of every multiple and peg-leg.",
@@ -1439,15 +1439,15 @@ const DialogPageFigure DialogPageFigures[] = {
     {"waveequationdemultiple.html",
      "Under 80 m of water over 450 m at 1800 m/s and 2200 m/s below (the same spread and wavelet, 2 s, the "
      "multiples to the fourth order and the peg-legs to the second), the primaries keep 1.01 and 1.00 of their "
-     "energy and 1.00 of their stack; where the events lie apart, the step leaves 0.03, 0.05, 0.06 and 0.24 of "
-     "the first four water-bottom multiples and 0.006 to 0.014 of the peg-legs. Of the fourth, a hundredth of "
-     "the wavelet, 0.07 of its amplitude is left;",
+     "energy and 1.00 of their stack; where the events lie apart, the step leaves 0.04, 0.06, 0.06 and 0.10 of "
+     "the first four water-bottom multiples and 0.005 to 0.015 of the peg-legs. Of the fourth, a hundredth of "
+     "the wavelet, 0.03 of its amplitude is left;",
      "WaveEqDemultiple.KeepsThePrimariesUnderShallowWater"},
     {"waveequationdemultiple.html",
      "Under 200 m of water over 400 m at 1900 m/s and 2500 m/s below (as the line under 600 m, but 96 receivers "
      "from 150 m offset), where each primary crosses a water-bottom multiple at the far offsets, the primaries "
-     "keep 0.95 and 0.99 of their energy (0.98 and 0.99 of their stack), and where the events lie apart the "
-     "step leaves 0.013 and 0.012 of the first two multiples, under 0.03 of the third and 0.02 of each "
+     "keep 0.96 and 0.99 of their energy (0.98 and 0.99 of their stack), and where the events lie apart the "
+     "step leaves 0.017 and 0.017 of the first two multiples, under 0.03 of the third and 0.02 of each "
      "peg-leg.",
      "WaveEqDemultiple.KeepsThePrimariesUnderTwoHundredMetresOfWater"},
 };

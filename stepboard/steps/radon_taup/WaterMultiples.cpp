@@ -14,6 +14,13 @@ constexpr float Unreached = UnreachedTableTime / 2;
 /// The traces at each end of the summation that are tapered, so that its ends make no edge of their own.
 constexpr int EndTaper = 5;
 
+/// The part of the angle aperture, at its edge, over which the summation's weights fall to 0 by a cos²
+/// taper, so that the aperture's edge makes no event of its own: 10 degrees of the default 60.
+constexpr double ApertureTaper = 1.0 / 6;
+
+/// The anti-alias triangle's half-length, of the time between neighbouring traces along the operator.
+constexpr double AntiAliasLength = 1.25;
+
 int Truncated(double value, int least, int most)
 {
     if (!(value > least))
@@ -255,10 +262,11 @@ float RoundTrip(const SeaFloorTimes& times, int a, float placeA, int b, float pl
     return least;
 }
 
-/// Sums `weight` times the trace shifted `shift` samples later; with a half-length above 1, from the
-/// doubly integrated trace, as a triangle filter of that half-length.
+/// Sums `weight` times the trace shifted `shift` samples later; with a half-length above 1 sample, from the
+/// doubly integrated trace, as a triangle filter of that half-length, which need not be a whole number of
+/// samples.
 void SumShifted(std::span<float> out, std::span<const float> trace, std::span<const float> integrated,
-                int padding, double shift, float weight, int halfLength)
+                int padding, double shift, float weight, double halfLength)
 {
     const int samples = static_cast<int>(out.size());
     const auto whole = static_cast<int>(std::floor(shift));
@@ -272,15 +280,18 @@ void SumShifted(std::span<float> out, std::span<const float> trace, std::span<co
         }
         return;
     }
-    const float scaled = weight / static_cast<float>(halfLength * halfLength);
+    const auto below = static_cast<int>(std::floor(halfLength));
+    const auto part = static_cast<float>(halfLength - below);
+    const auto scaled = static_cast<float>(weight / (halfLength * halfLength));
+    // The doubly integrated trace `halfLength` samples either side of sample q, between its samples.
     const auto smoothed = [&](int q) {
-        return 2 * integrated[static_cast<std::size_t>(q)] -
-               integrated[static_cast<std::size_t>(q - halfLength)] -
-               integrated[static_cast<std::size_t>(q + halfLength)];
+        const auto at = [&](int k) { return integrated[static_cast<std::size_t>(k)]; };
+        return 2 * at(q) - ((1 - part) * at(q - below) + part * at(q - below - 1)) -
+               ((1 - part) * at(q + below) + part * at(q + below + 1));
     };
     for (int m = 0; m < samples; ++m) {
         const int q = m - whole - 1 + padding;
-        if (q - halfLength < 0 || q + 1 + halfLength >= static_cast<int>(integrated.size()))
+        if (q - below - 1 < 0 || q + 2 + below >= static_cast<int>(integrated.size()))
             continue;
         out[static_cast<std::size_t>(m)] +=
             scaled * (fraction * smoothed(q) + (1 - fraction) * smoothed(q + 1));
@@ -357,7 +368,18 @@ WaterPrediction PredictWaterMultiples(const WaterGather& gather, const OneWayTab
                                     .gradient = settings.Gradient,
                                     .sourceVelocity = settings.SurfaceVelocity},
                                    reference);
-    const double cosAperture = std::cos(std::min(90.0F, settings.AngleAperture) * std::numbers::pi / 180);
+    const double aperture = std::min(90.0F, settings.AngleAperture) * std::numbers::pi / 180;
+    const double cosAperture = std::cos(aperture);
+    // Without a taper the sum's ends at the aperture's edge are events of their own, which under shallow
+    // water lie on the later, weaker multiples.
+    const double taperFrom = (1 - ApertureTaper) * aperture;
+    const auto apertureWeight = [&](double angle) {
+        if (!(angle > taperFrom))
+            return 1.0;
+        return std::pow(
+            std::cos(0.5 * std::numbers::pi * std::min(1.0, (angle - taperFrom) / (aperture - taperFrom))),
+            2);
+    };
     const double scale = gather.Spacing / std::sqrt(2 * std::numbers::pi);
 
     for (int r = 0; r < traces; ++r) {
@@ -381,13 +403,17 @@ WaterPrediction PredictWaterMultiples(const WaterGather& gather, const OneWayTab
                 (1 - f) * reference.rayParameter[row][0] + f * reference.rayParameter[row + 1][0];
             if (std::cos(angle) < cosAperture - 1e-6 || !(spreading > 0))
                 continue;
-            const auto weight =
-                static_cast<float>(scale * contributor.Taper * std::cos(angle) / std::sqrt(spreading));
-            const int halfLength =
+            const auto weight = static_cast<float>(scale * contributor.Taper * apertureWeight(angle) *
+                                                   std::cos(angle) / std::sqrt(spreading));
+            // The anti-alias filter is a triangle a quarter longer than the time between neighbouring traces
+            // along the operator, to a fraction of a sample: rounded to whole samples, at 4 ms it filtered
+            // nothing within 45 degrees, and the aliases lay as noise near the high cut on the weak late
+            // multiples under shallow water.
+            const double halfLength =
                 settings.AntiAlias
-                    ? Truncated(std::round(std::abs(rayParameter) * gather.Spacing / gather.Interval), 1,
-                                padding)
-                    : 1;
+                    ? std::clamp(AntiAliasLength * std::abs(rayParameter) * gather.Spacing / gather.Interval,
+                                 1.0, std::max(1.0, padding - 1.0))
+                    : 1.0;
             SumShifted(prediction.Traces[r], filtered[contributor.Trace], integrated[contributor.Trace],
                        padding, roundTrip / gather.Interval, weight, halfLength);
             prediction.Reached[r] = true;

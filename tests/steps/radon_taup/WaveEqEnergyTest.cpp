@@ -241,11 +241,11 @@ void ExpectOnThePage(const Demultiplied& line, const LeftOnThePage& page)
 TEST(WaveEqDemultiple, WhatItLeavesOfEachEventOfALayeredMarineLine)
 {
     const Demultiplied line = OwnLine(48);
-    // "0.002 of the first water-bottom multiple, 0.002 of the second and 0.007 of the third, 0.002 to 0.007
+    // "0.003 of the first water-bottom multiple, 0.002 of the second and 0.007 of the third, 0.002 to 0.006
     // of the peg-legs, and keeps 1.00 and 0.99 of the two primaries (1.00 of their stack without multiples)"
-    ExpectOnThePage(line, {.Multiples = {{{0.002, 3}, {0.002, 3}, {0.007, 3}}},
+    ExpectOnThePage(line, {.Multiples = {{{0.003, 3}, {0.002, 3}, {0.007, 3}}},
                            .LeastOfAPegLeg = {0.002, 3},
-                           .MostOfAPegLeg = {0.007, 3},
+                           .MostOfAPegLeg = {0.006, 3},
                            .Primaries = {{{1.00, 1.00}, {0.99, 1.00}}}});
     // At most this of a multiple's or a peg-leg's energy, at least this of a primary's and of its stack.
     for (const MarineLayers::Event& event : line.Events) {
@@ -265,12 +265,12 @@ TEST(WaveEqDemultiple, WhatItLeavesOfEachEventOfALayeredMarineLine)
 TEST(WaveEqDemultiple, RemovesTheMultiplesOfFarTracesToo)
 {
     const Demultiplied line = OwnLine(96);
-    // "0.01, 0.004 and 0.009 of the multiples and 0.003 to 0.09 of the peg-legs, and keeps 1.00 and 0.99 of
+    // "0.01, 0.005 and 0.010 of the multiples and 0.003 to 0.10 of the peg-legs, and keeps 1.00 and 0.98 of
     // the primaries (1.00 and 0.99 of their stack)"
-    ExpectOnThePage(line, {.Multiples = {{{0.01, 2}, {0.004, 3}, {0.009, 3}}},
+    ExpectOnThePage(line, {.Multiples = {{{0.01, 2}, {0.005, 3}, {0.010, 3}}},
                            .LeastOfAPegLeg = {0.003, 3},
-                           .MostOfAPegLeg = {0.09, 2},
-                           .Primaries = {{{1.00, 1.00}, {0.99, 0.99}}}});
+                           .MostOfAPegLeg = {0.10, 2},
+                           .Primaries = {{{1.00, 1.00}, {0.98, 0.99}}}});
     for (const MarineLayers::Event& event : line.Events)
         if (!event.Primary) {
             EXPECT_LE(line.EnergyKept(event), 0.1) << event.Name;
@@ -350,9 +350,11 @@ TEST(WaveEqDemultiple, WhatPicksAtTheOnsetLeave)
 
 // 80 m of water over 1800 and 2200 m/s: the water-bottom multiples follow each other every 107 ms, and
 // each primary has its peg-legs within a few tens of milliseconds of the multiples of the others. The fourth
-// multiple, 0.01 of the wavelet, leaves more than a tenth of its energy about it, but little of that is the
-// multiple: it is what the subtraction leaves there of the other events, up to a hundred times as strong,
-// the same with the fifth and sixth multiples in the line.
+// multiple, 0.01 of the wavelet, leaves up to a tenth of its energy about it, little of it the multiple: it
+// is what the subtraction leaves there of the other events, up to a hundred times as strong. The sum's
+// weights taper to 0 at the edge of its angle aperture, which would otherwise make an event of its own on
+// the near traces, and its anti-alias filter, to a fraction of a sample, smooths the fan within 45 degrees
+// too, whose aliases lay as noise about the multiple beyond 400 m.
 TEST(WaveEqDemultiple, KeepsThePrimariesUnderShallowWater)
 {
     MarineLayers model = DeepWater();
@@ -363,10 +365,10 @@ TEST(WaveEqDemultiple, KeepsThePrimariesUnderShallowWater)
     model.Samples = 500;
     const Demultiplied line(model);
     // "the primaries keep 1.01 and 1.00 of their energy and 1.00 of their stack; where the events lie apart,
-    // the step leaves 0.03, 0.05, 0.06 and 0.24 of the first four water-bottom multiples and 0.006 to 0.014
+    // the step leaves 0.04, 0.06, 0.06 and 0.10 of the first four water-bottom multiples and 0.005 to 0.015
     // of the peg-legs"
-    const std::map<std::string, double> page{{"multiple 1", 0.03}, {"multiple 2", 0.05}, {"multiple 3", 0.06},
-                                             {"multiple 4", 0.24}, {"primary 1", 1.01},  {"primary 2", 1.00}};
+    const std::map<std::string, double> page{{"multiple 1", 0.04}, {"multiple 2", 0.06}, {"multiple 3", 0.06},
+                                             {"multiple 4", 0.10}, {"primary 1", 1.01},  {"primary 2", 1.00}};
     std::vector<double> pegLegs;
     for (const MarineLayers::Event& event : line.Events) {
         if (event.Order == 0 && event.Base < 0)
@@ -383,9 +385,9 @@ TEST(WaveEqDemultiple, KeepsThePrimariesUnderShallowWater)
         else
             pegLegs.push_back(kept);
     }
-    ExpectOnThePage(std::ranges::min(pegLegs), 0.006, 3, "least of a peg-leg");
-    ExpectOnThePage(std::ranges::max(pegLegs), 0.014, 3, "most of a peg-leg");
-    ExpectPrimariesKeptAndMultiplesGone(line, 3);
+    ExpectOnThePage(std::ranges::min(pegLegs), 0.005, 3, "least of a peg-leg");
+    ExpectOnThePage(std::ranges::max(pegLegs), 0.015, 3, "most of a peg-leg");
+    ExpectPrimariesKeptAndMultiplesGone(line, 4);
     // Of the fourth multiple itself, the part of its amplitude that the output holds beyond the primaries
     // where it lies apart: Σ (out - primaries)·multiple / Σ multiple².
     const MarineLayers::Event& fourth = line.Events[4];
@@ -403,8 +405,8 @@ TEST(WaveEqDemultiple, KeepsThePrimariesUnderShallowWater)
     const double own = line.OverWindows(
         fourth, [&](int r, int t, int m) { return std::pow(sample(alone, r, t, m), 2); }, apart);
     std::cout << "multiple 4: " << along / own << " of its amplitude left\n";
-    // "0.07 of its amplitude"
-    ExpectOnThePage(along / own, 0.07, 2, "the fourth multiple's amplitude left");
+    // "0.03 of its amplitude"
+    ExpectOnThePage(along / own, 0.03, 2, "the fourth multiple's amplitude left");
     EXPECT_LE(std::pow(along / own, 2), 0.1);
 }
 
@@ -461,12 +463,12 @@ TEST(WaveEqDemultiple, KeepsThePrimariesUnderTwoHundredMetresOfWater)
     model.Near = 150;
     model.Channels = 96;
     const Demultiplied line(model);
-    // "the primaries keep 0.95 and 0.99 of their energy (0.98 and 0.99 of their stack), and where the events
-    // lie apart the step leaves 0.013 and 0.012 of the first two multiples, under 0.03 of the third and 0.02
+    // "the primaries keep 0.96 and 0.99 of their energy (0.98 and 0.99 of their stack), and where the events
+    // lie apart the step leaves 0.017 and 0.017 of the first two multiples, under 0.03 of the third and 0.02
     // of each peg-leg"
     const std::map<std::string, std::pair<std::pair<double, int>, double>> page{
-        {"multiple 1", {{0.013, 3}, 0}},         {"multiple 2", {{0.012, 3}, 0}},
-        {"primary 1", {{0.95, 2}, 0.98}},        {"primary 2", {{0.99, 2}, 0.99}},
+        {"multiple 1", {{0.017, 3}, 0}},         {"multiple 2", {{0.017, 3}, 0}},
+        {"primary 1", {{0.96, 2}, 0.98}},        {"primary 2", {{0.99, 2}, 0.99}},
         {"primary 1 peg-leg 1", {{0.02, 2}, 0}}, {"primary 2 peg-leg 1", {{0.02, 2}, 0}}};
     for (const MarineLayers::Event& event : line.Events) {
         if (event.Order == 0 && event.Base < 0)
