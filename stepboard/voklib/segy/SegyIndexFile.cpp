@@ -206,9 +206,10 @@ bool SegyIndexFile::ReadSegments(const QFile& file)
     m_ownMostTraces = Properties.MostTraces;
     m_segments.clear();
     m_goesOn = false;
+    m_sizeRead = file.size();
     if (Version < IndexProperties::CurrentVersion || RowsInOrder == OrderStored)
         return true;
-    const qint64 size = file.size();
+    const qint64 size = m_sizeRead;
     std::vector<Segment> found;
     std::vector<IndexProperties> described;
     qint64 at = OwnEnd();
@@ -244,9 +245,12 @@ bool SegyIndexFile::ReadSegments(const QFile& file)
         qint64 propertiesStart = segment.TableStart + qint64{head->RecordCount} * RecordStartSize;
         if (head->Sorted) {
             segment.ListStart = segment.TableStart + qint64{head->TouchedCount} * TouchedRecordSize;
-            // The table lies within the file before anything is made for it.
-            if (segment.ListStart > size)
+            // The table lies within the file before anything is made for it. A run whose head came after
+            // the size was taken is one that goes on beyond it.
+            if (segment.ListStart > size) {
+                m_goesOn = true;
                 break;
+            }
             segment.Touched.resize(static_cast<std::size_t>(head->TouchedCount));
             if (!ReadTouched(file, segment, segment.TableStart, static_cast<int>(records),
                              static_cast<int>(traces)))
@@ -255,8 +259,11 @@ bool SegyIndexFile::ReadSegments(const QFile& file)
         }
         segment.End = propertiesStart + head->PropertiesSize;
         QByteArray propertyBytes(static_cast<qsizetype>(head->PropertiesSize), Qt::Uninitialized);
-        if (segment.End > size ||
-            ReadFileAt(file.handle(), propertiesStart,
+        if (segment.End > size) {
+            m_goesOn = true;
+            break;
+        }
+        if (ReadFileAt(file.handle(), propertiesStart,
                        std::span(propertyBytes.data(), propertyBytes.size())) != propertyBytes.size())
             break;
         IndexProperties properties = Properties;
@@ -602,8 +609,9 @@ bool SegyIndexFile::Read(VokConsole* console, const QString& path, IndexMode mod
     const bool listsRecords = RowsInOrder || OrderStored;
     if (!startsWithPosition || !Properties.IsSound(Format.TraceHeaderSize) || (RowsInOrder && OrderStored) ||
         (listsRecords && !RecordCountsAreSound()) ||
-        !(m_segments.empty() && !m_goesOn ? RowsFillTheRest(stream, OrderSize() + RecordTableSize())
-                                          : stream.status() == QDataStream::Ok && HasItsSize(file->size())))
+        !(m_segments.empty() && !m_goesOn
+              ? RowsFillTheRest(stream, OrderSize() + RecordTableSize(), m_sizeRead)
+              : stream.status() == QDataStream::Ok && HasItsSize(m_sizeRead)))
         return ReportDamage(console, path);
     if (mode == IndexMode::HeaderOnly)
         return true;
@@ -984,9 +992,9 @@ void SegyIndexFile::ReadFormat(QDataStream& stream)
     Format.SetValid(Format.ReadStream(stream, formatVersion));
 }
 
-bool SegyIndexFile::RowsFillTheRest(const QDataStream& stream, qint64 after) const
+bool SegyIndexFile::RowsFillTheRest(const QDataStream& stream, qint64 after, qint64 size) const
 {
-    const qint64 rest = stream.device()->size() - stream.device()->pos() - after;
+    const qint64 rest = size - stream.device()->pos() - after;
     const qint64 cellCount = qint64{Properties.Description.TotalTraces} * Keys.ColumnCount();
     return stream.status() == QDataStream::Ok && rest >= 0 && rest % CellSize == 0 &&
            rest / CellSize == cellCount;
@@ -1167,7 +1175,7 @@ bool SegyIndexFile::ReadBackup(VokConsole* console, const QString& path)
     OrderStored = false;
     RecordStarts = {};
     m_recordsFile.reset();
-    if (Properties.IsSound(Format.TraceHeaderSize) && RowsFillTheRest(stream, 0) &&
+    if (Properties.IsSound(Format.TraceHeaderSize) && RowsFillTheRest(stream, 0, stream.device()->size()) &&
         ReadTraceSortList(console, stream))
         return true;
     return console->Fail(

@@ -186,6 +186,9 @@ private:
     std::vector<Segment> m_segments; ///< Those taken, up to the one that WantedData asked for.
     /// Whether the file goes on after the runs taken: later runs, or one that was cut short.
     bool m_goesOn = false;
+    /// The file's size when its runs were read: an append beside a reader makes the file grow meanwhile,
+    /// and what it writes after that size is no part of what the reader took.
+    qint64 m_sizeRead = 0;
     /// Where the record starts are read from, in a file read in file order.
     std::shared_ptr<const QFile> m_recordsFile;
     /// Which read in file order of any index this is, from 1: a stored order read before is known by it.
@@ -231,7 +234,7 @@ private:
     std::vector<IndexRows::FilePart> RowParts() const;
     void ReadFormat(QDataStream& stream);
     /// With `after` bytes after the rows.
-    bool RowsFillTheRest(const QDataStream& stream, qint64 after) const;
+    bool RowsFillTheRest(const QDataStream& stream, qint64 after, qint64 size) const;
     bool ReadRecordStarts(const QFile& file);
     bool ReadTraceSortList(VokConsole* console, QDataStream& stream);
     bool CheckRows(VokConsole* console, std::shared_ptr<const QFile> file);
