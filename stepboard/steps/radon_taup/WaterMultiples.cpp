@@ -194,9 +194,10 @@ std::vector<NearTrace> NearTraces(const WaterGather& gather, float velocity, flo
                 if (time < 0)
                     continue;
                 const double u = (std::sqrt(time * time + lag) - gather.Start) / gather.Interval;
-                const auto k = static_cast<int>(std::floor(u));
-                if (k < 0 || k + 1 >= samples)
+                // A slow water or a wide gap moves a sample out past any trace.
+                if (!(u >= 0 && u < samples - 1))
                     continue;
+                const auto k = static_cast<int>(std::floor(u));
                 const double f = u - k;
                 moved.Samples[static_cast<std::size_t>(m)] =
                     static_cast<float>((1 - f) * trace[static_cast<std::size_t>(k)] +
