@@ -233,32 +233,33 @@ bool SegyIndexFile::ReadSegments(const QFile& file)
             (head->Sorted &&
              (head->TouchedCount < std::max(1, head->RecordCount) || head->TouchedCount > head->TraceCount)))
             break;
+        const SegmentHead run = *head;
         Segment segment{.Start = at,
-                        .FirstTrace = head->FirstTrace,
-                        .TraceCount = head->TraceCount,
-                        .FirstRecord = head->FirstRecord,
-                        .RecordCount = head->RecordCount,
+                        .FirstTrace = run.FirstTrace,
+                        .TraceCount = run.TraceCount,
+                        .FirstRecord = run.FirstRecord,
+                        .RecordCount = run.RecordCount,
                         .RowsStart = at + SegmentHeadSize,
-                        .BuiltFrom = head->BuiltFrom,
-                        .Sorted = head->Sorted};
-        segment.TableStart = segment.RowsStart + qint64{head->TraceCount} * head->ColumnCount * CellSize;
-        qint64 propertiesStart = segment.TableStart + qint64{head->RecordCount} * RecordStartSize;
-        if (head->Sorted) {
-            segment.ListStart = segment.TableStart + qint64{head->TouchedCount} * TouchedRecordSize;
+                        .BuiltFrom = run.BuiltFrom,
+                        .Sorted = run.Sorted};
+        segment.TableStart = segment.RowsStart + qint64{run.TraceCount} * run.ColumnCount * CellSize;
+        qint64 propertiesStart = segment.TableStart + qint64{run.RecordCount} * RecordStartSize;
+        if (run.Sorted) {
+            segment.ListStart = segment.TableStart + qint64{run.TouchedCount} * TouchedRecordSize;
             // The table lies within the file before anything is made for it. A run whose head came after
             // the size was taken is one that goes on beyond it.
             if (segment.ListStart > size) {
                 m_goesOn = true;
                 break;
             }
-            segment.Touched.resize(static_cast<std::size_t>(head->TouchedCount));
+            segment.Touched.resize(static_cast<std::size_t>(run.TouchedCount));
             if (!ReadTouched(file, segment, segment.TableStart, static_cast<int>(records),
                              static_cast<int>(traces)))
                 break;
             propertiesStart = segment.ListStart + segment.ListedBefore.back() * ListEntrySize;
         }
-        segment.End = propertiesStart + head->PropertiesSize;
-        QByteArray propertyBytes(static_cast<qsizetype>(head->PropertiesSize), Qt::Uninitialized);
+        segment.End = propertiesStart + run.PropertiesSize;
+        QByteArray propertyBytes(static_cast<qsizetype>(run.PropertiesSize), Qt::Uninitialized);
         if (segment.End > size) {
             m_goesOn = true;
             break;
@@ -270,15 +271,15 @@ bool SegyIndexFile::ReadSegments(const QFile& file)
         QDataStream stream(propertyBytes);
         properties.Read(stream, IndexProperties::CurrentVersion);
         if (stream.status() != QDataStream::Ok ||
-            properties.Description.TotalTraces != traces + head->TraceCount ||
-            properties.Description.Records != records + head->RecordCount ||
+            properties.Description.TotalTraces != traces + run.TraceCount ||
+            properties.Description.Records != records + run.RecordCount ||
             !properties.IsSound(Format.TraceHeaderSize))
             break;
         m_goesOn = false;
         found.push_back(segment);
         described.push_back(properties);
-        traces += head->TraceCount;
-        records += head->RecordCount;
+        traces += run.TraceCount;
+        records += run.RecordCount;
         at = segment.End;
     }
     std::size_t taken = found.size();
