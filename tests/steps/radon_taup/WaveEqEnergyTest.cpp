@@ -188,6 +188,43 @@ struct LeftOnThePage
     std::array<std::pair<double, double>, 2> Primaries;
 };
 
+/// A page's figure for an event: what the step keeps or leaves of it, to so many decimals, and for a
+/// primary what its stack keeps.
+struct EventFigure
+{
+    double Kept;
+    int Decimals;
+    double Stack = 0;
+};
+
+/// What the step keeps of each event of the line but the sea bottom, and of each primary's stack, as the log
+/// shows them, each against the page's figure where `page` names the event; the events that it does not
+/// name, with what is kept of each.
+std::vector<std::pair<std::string, double>>
+ExpectEventsAsThePageGives(const Demultiplied& line, const std::map<std::string, EventFigure>& page)
+{
+    std::vector<std::pair<std::string, double>> unnamed;
+    for (const MarineLayers::Event& event : line.Events) {
+        if (event.Order == 0 && event.Base < 0)
+            continue;
+        const double kept = line.Kept(event);
+        std::cout << event.Name << ": " << (event.Primary ? "energy kept " : "energy left apart ") << kept;
+        const auto figure = page.find(event.Name);
+        if (event.Primary) {
+            std::cout << ", stack " << line.Stacked(event);
+            EXPECT_NE(figure, page.end()) << event.Name;
+            if (figure != page.end())
+                ExpectOnThePage(line.Stacked(event), figure->second.Stack, 2, event.Name + "'s stack");
+        }
+        std::cout << "\n";
+        if (figure != page.end())
+            ExpectOnThePage(kept, figure->second.Kept, figure->second.Decimals, event.Name);
+        else
+            unnamed.emplace_back(event.Name, kept);
+    }
+    return unnamed;
+}
+
 /// Each primary at 0.9 of its energy or more along its moveout and 0.95 of its stack, and each water-bottom
 /// multiple of an order up to `orders` at most 0.1 where the events lie apart.
 void ExpectPrimariesKeptAndMultiplesGone(const Demultiplied& line, int orders)
@@ -307,24 +344,11 @@ TEST(WaveEqDemultiple, KeepsThePrimariesThatCrossTheMultiples)
     // "the two primaries keep 0.92 and 1.00 of their energy (0.96 and 1.00 of their stack), and where the
     // events lie apart the step leaves 0.002, 0.01 and 0.05 of the multiples and 0.01 and 0.03 of the
     // peg-legs"
-    const std::map<std::string, std::pair<std::pair<double, int>, double>> page{
-        {"multiple 1", {{0.002, 3}, 0}},        {"multiple 2", {{0.01, 2}, 0}},
-        {"multiple 3", {{0.05, 2}, 0}},         {"primary 1", {{0.92, 2}, 0.96}},
-        {"primary 2", {{1.00, 2}, 1.00}},       {"primary 1 peg-leg 1", {{0.01, 2}, 0}},
-        {"primary 2 peg-leg 1", {{0.03, 2}, 0}}};
-    for (const MarineLayers::Event& event : line.Events) {
-        if (event.Order == 0 && event.Base < 0)
-            continue;
-        const double kept = line.Kept(event);
-        std::cout << event.Name << ": " << (event.Primary ? "energy kept " : "energy left apart ") << kept;
-        const auto [figure, stacked] = page.at(event.Name);
-        ExpectOnThePage(kept, figure.first, figure.second, event.Name);
-        if (event.Primary) {
-            std::cout << ", stack " << line.Stacked(event);
-            ExpectOnThePage(line.Stacked(event), stacked, 2, event.Name + "'s stack");
-        }
-        std::cout << "\n";
-    }
+    const std::map<std::string, EventFigure> page{
+        {"multiple 1", {0.002, 3}},        {"multiple 2", {0.01, 2}},      {"multiple 3", {0.05, 2}},
+        {"primary 1", {0.92, 2, 0.96}},    {"primary 2", {1.00, 2, 1.00}}, {"primary 1 peg-leg 1", {0.01, 2}},
+        {"primary 2 peg-leg 1", {0.03, 2}}};
+    EXPECT_THAT(ExpectEventsAsThePageGives(line, page), testing::IsEmpty());
     ExpectPrimariesKeptAndMultiplesGone(line, 3);
 }
 
@@ -367,24 +391,12 @@ TEST(WaveEqDemultiple, KeepsThePrimariesUnderShallowWater)
     // "the primaries keep 1.01 and 1.00 of their energy and 1.00 of their stack; where the events lie apart,
     // the step leaves 0.04, 0.06, 0.06 and 0.10 of the first four water-bottom multiples and 0.005 to 0.015
     // of the peg-legs"
-    const std::map<std::string, double> page{{"multiple 1", 0.04}, {"multiple 2", 0.06}, {"multiple 3", 0.06},
-                                             {"multiple 4", 0.10}, {"primary 1", 1.01},  {"primary 2", 1.00}};
+    const std::map<std::string, EventFigure> page{
+        {"multiple 1", {0.04, 2}}, {"multiple 2", {0.06, 2}},      {"multiple 3", {0.06, 2}},
+        {"multiple 4", {0.10, 2}}, {"primary 1", {1.01, 2, 1.00}}, {"primary 2", {1.00, 2, 1.00}}};
     std::vector<double> pegLegs;
-    for (const MarineLayers::Event& event : line.Events) {
-        if (event.Order == 0 && event.Base < 0)
-            continue;
-        const double kept = line.Kept(event);
-        std::cout << event.Name << ": " << (event.Primary ? "energy kept " : "energy left apart ") << kept;
-        if (event.Primary) {
-            std::cout << ", stack " << line.Stacked(event);
-            ExpectOnThePage(line.Stacked(event), 1.00, 2, event.Name + "'s stack");
-        }
-        std::cout << "\n";
-        if (const auto figure = page.find(event.Name); figure != page.end())
-            ExpectOnThePage(kept, figure->second, 2, event.Name);
-        else
-            pegLegs.push_back(kept);
-    }
+    for (const auto& [name, kept] : ExpectEventsAsThePageGives(line, page))
+        pegLegs.push_back(kept);
     ExpectOnThePage(std::ranges::min(pegLegs), 0.005, 3, "least of a peg-leg");
     ExpectOnThePage(std::ranges::max(pegLegs), 0.015, 3, "most of a peg-leg");
     ExpectPrimariesKeptAndMultiplesGone(line, 4);
@@ -466,26 +478,14 @@ TEST(WaveEqDemultiple, KeepsThePrimariesUnderTwoHundredMetresOfWater)
     // "the primaries keep 0.96 and 0.99 of their energy (0.98 and 0.99 of their stack), and where the events
     // lie apart the step leaves 0.017 and 0.017 of the first two multiples, under 0.03 of the third and 0.02
     // of each peg-leg"
-    const std::map<std::string, std::pair<std::pair<double, int>, double>> page{
-        {"multiple 1", {{0.017, 3}, 0}},         {"multiple 2", {{0.017, 3}, 0}},
-        {"primary 1", {{0.96, 2}, 0.98}},        {"primary 2", {{0.99, 2}, 0.99}},
-        {"primary 1 peg-leg 1", {{0.02, 2}, 0}}, {"primary 2 peg-leg 1", {{0.02, 2}, 0}}};
-    for (const MarineLayers::Event& event : line.Events) {
-        if (event.Order == 0 && event.Base < 0)
-            continue;
-        const double kept = line.Kept(event);
-        std::cout << event.Name << ": " << (event.Primary ? "energy kept " : "energy left apart ") << kept;
-        if (event.Primary) {
-            std::cout << ", stack " << line.Stacked(event);
-            ExpectOnThePage(line.Stacked(event), page.at(event.Name).second, 2, event.Name + "'s stack");
-        }
-        std::cout << "\n";
-        if (event.Name == "multiple 3") {
-            EXPECT_LT(kept, 0.03);
-        } else {
-            const auto [figure, decimals] = page.at(event.Name).first;
-            ExpectOnThePage(kept, figure, decimals, event.Name);
-        }
-    }
+    const std::map<std::string, EventFigure> page{
+        {"multiple 1", {0.017, 3}},         {"multiple 2", {0.017, 3}},
+        {"primary 1", {0.96, 2, 0.98}},     {"primary 2", {0.99, 2, 0.99}},
+        {"primary 1 peg-leg 1", {0.02, 2}}, {"primary 2 peg-leg 1", {0.02, 2}}};
+    // "under 0.03 of the third"
+    const auto unnamed = ExpectEventsAsThePageGives(line, page);
+    ASSERT_EQ(unnamed.size(), 1U);
+    EXPECT_EQ(unnamed[0].first, "multiple 3");
+    EXPECT_LT(unnamed[0].second, 0.03);
     ExpectPrimariesKeptAndMultiplesGone(line, 3);
 }
