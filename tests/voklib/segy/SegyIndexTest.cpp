@@ -38,6 +38,20 @@ protected:
         EXPECT_TRUE(data.WriteRecord(record) && data.Close()) << console.Text();
         return data.IndexAppendedTraces();
     }
+
+    /// Copies the dataset to `copy`, an earlier copy and its index replaced, and indexes the copy whole
+    /// from its data, in the fixture's order; false where it cannot.
+    bool IndexACopyWhole(const QString& copy)
+    {
+        QFile::remove(copy);
+        SegyIndex::RemoveFiles(copy);
+        if (!QFile::copy(path, copy))
+            return false;
+        SegyData plain(&console, copy, OpenMode::Read, format);
+        plain.SortKeys = shape.SortKeys;
+        plain.Dimension = shape.Dimension;
+        return plain.RebuildIndex(shape.HeaderKeys);
+    }
 };
 
 TEST_F(SegyIndexTest, ShuffledShotsComeInCmpOrder)
@@ -769,13 +783,7 @@ TEST_F(SegyIndexTest, AnAppendInTheIndexsOrderGoesAfterWhatTheIndexHolds)
         return std::pair(data.Description(), records);
     };
     const QString copy = folder.Path("copy.sgy");
-    ASSERT_TRUE(QFile::copy(path, copy));
-    {
-        SegyData plain(&console, copy, OpenMode::Read, format);
-        plain.SortKeys = shape.SortKeys;
-        plain.Dimension = shape.Dimension;
-        ASSERT_TRUE(plain.RebuildIndex(shape.HeaderKeys)) << console.Text();
-    }
+    ASSERT_TRUE(IndexACopyWhole(copy)) << console.Text();
     const auto [appendedDescription, appendedRecords] = readAll(path);
     const auto [wholeDescription, wholeRecords] = readAll(copy);
     ASSERT_EQ(appendedRecords.size(), 9U);
@@ -829,12 +837,7 @@ TEST_F(SegyIndexTest, AnAppendInTheIndexsOrderGoesAfterWhatTheIndexHolds)
         EXPECT_EQ(AppendAndIndex(unordered), std::optional(true)) << console.Text();
         EXPECT_TRUE(ReadFileBytes(indexPath).startsWith(unchanged));
         EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
-        QFile::remove(copy);
-        ASSERT_TRUE(QFile::copy(path, copy));
-        SegyData plain(&console, copy, OpenMode::Read, format);
-        plain.SortKeys = shape.SortKeys;
-        plain.Dimension = shape.Dimension;
-        ASSERT_TRUE(plain.RebuildIndex(shape.HeaderKeys)) << console.Text();
+        ASSERT_TRUE(IndexACopyWhole(copy)) << console.Text();
         EXPECT_EQ(readAll(path).second, readAll(copy).second);
     }
     EXPECT_EQ(readAll(path).second.size(), 10U);
@@ -890,15 +893,7 @@ TEST_F(SegyIndexTest, AnAppendByBinCarriesItsOwnOrderAndReadsAsAnIndexBuiltWhole
         return std::pair(data.Description(), records);
     };
     const QString copy = folder.Path("copy.sgy");
-    const auto indexWhole = [&] {
-        QFile::remove(copy);
-        SegyIndex::RemoveFiles(copy);
-        EXPECT_TRUE(QFile::copy(path, copy));
-        SegyData plain(&console, copy, OpenMode::Read, format);
-        plain.SortKeys = shape.SortKeys;
-        plain.Dimension = shape.Dimension;
-        EXPECT_TRUE(plain.RebuildIndex(shape.HeaderKeys)) << console.Text();
-    };
+    const auto indexWhole = [&] { EXPECT_TRUE(IndexACopyWhole(copy)) << console.Text(); };
 
     WriteIndexed(tape(1, 8, 10, 30));
     {
