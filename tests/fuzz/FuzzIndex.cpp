@@ -1,7 +1,8 @@
 // The index file as a job reads a dataset through it: the records in its order, a new sort order, the
 // headers that the index holds. The dataset is written once, by the project's own writer, and appended to
-// twice, so that its index holds a run after its own rows and one that carries an order of its own; the
-// input is its index. The data file keeps one time of change, so that the index of every run records the
+// five times, so that its index holds a run after its own rows, runs that carry an order of their own, and
+// one into which a merge took four of those, with the table of runs that the merge left; the input is its
+// index. The data file keeps one time of change, so that the index of every run records the
 // same file. With STEPBOARD_FUZZ_SEEDS set to a folder, the program writes the sound index there.
 #include "FuzzInput.h"
 #include "voklib/segy/SegyData.h"
@@ -59,7 +60,7 @@ void AppendShot(const DatasetDescription& shape, const SegyFormat& format, int s
 }
 
 /// Two shots of three channels and four samples, indexed by shot and channel, then a third that goes on
-/// in that order and the first again, which joins its record.
+/// in that order and four that come again, each joining its record, whose runs are merged into one.
 QByteArray WriteDataset()
 {
     const DatasetDescription shape{.Dimension = 2,
@@ -84,7 +85,7 @@ QByteArray WriteDataset()
         if (!data.RebuildIndex(shape.HeaderKeys))
             std::abort();
     }
-    for (int step = 1; const int shot : {3, 1}) {
+    for (int step = 1; const int shot : {3, 1, 2, 3, 1}) {
         AppendShot(shape, format, shot);
         FixTime(step++);
     }

@@ -197,8 +197,6 @@ std::vector<IndexRows::FilePart> SegyIndexFile::RowParts() const
     return parts;
 }
 
-// The runs are taken one after the other while each is whole and follows the one before; the last that
-// describes the data file wanted, or else the last of all, is the index as it stands.
 bool SegyIndexFile::ReadSegments(const QFile& file)
 {
     m_ownTraces = Properties.Description.TotalTraces;
@@ -209,18 +207,65 @@ bool SegyIndexFile::ReadSegments(const QFile& file)
     m_sizeRead = file.size();
     if (Version < IndexProperties::CurrentVersion || RowsInOrder == OrderStored)
         return true;
+    const std::vector<RunTableEntry> table = ReadRunTable(file);
+    return (!table.empty() && WalkSegments(file, table)) || WalkSegments(file, {});
+}
+
+// The runs are taken one after the other while each is whole and follows the one before; the last that
+// describes the data file wanted, or else the last of all, is the index as it stands. Those of `table` are
+// found where it says, past the runs that merges replaced; false, with nothing changed, where they are not
+// there or the data file wanted is not among them.
+bool SegyIndexFile::WalkSegments(const QFile& file, std::span<const RunTableEntry> table)
+{
     const qint64 size = m_sizeRead;
     std::vector<Segment> found;
     std::vector<IndexProperties> described;
     qint64 at = OwnEnd();
     qint64 traces = m_ownTraces, records = m_ownRecords;
-    while (at < size) {
+    bool pastTable = table.empty();
+    m_goesOn = false;
+    while (at < size || !pastTable) {
+        const bool listed = !pastTable;
+        if (listed) {
+            const RunTableEntry& entry = table[found.size()];
+            if (entry.Offset < at || entry.Offset > size || entry.FirstTrace != traces)
+                return false;
+            at = entry.Offset;
+        }
         std::array<char, SegmentHeadSize> bytes{};
         const bool whole =
             at + SegmentHeadSize <= size && ReadFileAt(file.handle(), at, bytes) == SegmentHeadSize;
         const std::optional<SegmentHead> head = whole ? DecodeHead(bytes) : std::nullopt;
+        if (listed && !(head && head->FirstTrace == traces))
+            return false;
         // One that a kill cut short begins with the zeros that its head was to be written over.
         m_goesOn = !whole || std::ranges::all_of(bytes, [](char byte) { return byte == 0; });
+        // A merged run begins where a run taken began, and takes the place of it and of every run after it:
+        // it holds what they hold. Until its head is written, the runs stand as they were. A reader that
+        // wants the data file as one of those runs described it takes them.
+        if (head && head->FirstTrace < traces) {
+            const auto replaced = std::ranges::find_if(found, [&](const Segment& each) {
+                return each.FirstTrace == head->FirstTrace && each.FirstRecord == head->FirstRecord;
+            });
+            const bool fits = replaced != found.end() && head->TraceCount == traces - head->FirstTrace &&
+                              head->RecordCount == records - head->FirstRecord &&
+                              std::all_of(replaced, found.end(),
+                                          [&](const Segment& each) { return each.Sorted == head->Sorted; });
+            const bool wantsReplaced =
+                fits && WantedData && !(head->BuiltFrom == *WantedData) &&
+                (BuiltFrom == WantedData || std::any_of(found.begin(), found.end(), [&](const Segment& each) {
+                     return each.BuiltFrom == *WantedData;
+                 }));
+            if (!fits || wantsReplaced) {
+                m_goesOn = wantsReplaced;
+                break;
+            }
+            const auto kept = replaced - found.begin();
+            found.erase(replaced, found.end());
+            described.resize(static_cast<std::size_t>(kept));
+            traces = head->FirstTrace;
+            records = head->FirstRecord;
+        }
         // Runs in the order of the rows go on from rows in order, and only until one carries an order of
         // its own.
         const bool sortedBefore = !found.empty() && found.back().Sorted;
@@ -258,6 +303,7 @@ bool SegyIndexFile::ReadSegments(const QFile& file)
                 break;
             propertiesStart = segment.ListStart + segment.ListedBefore.back() * ListEntrySize;
         }
+        segment.PropertiesStart = propertiesStart;
         segment.End = propertiesStart + run.PropertiesSize;
         QByteArray propertyBytes(static_cast<qsizetype>(run.PropertiesSize), Qt::Uninitialized);
         if (segment.End > size) {
@@ -281,7 +327,10 @@ bool SegyIndexFile::ReadSegments(const QFile& file)
         traces += run.TraceCount;
         records += run.RecordCount;
         at = segment.End;
+        pastTable = pastTable || found.size() == table.size();
     }
+    if (!pastTable)
+        return false;
     std::size_t taken = found.size();
     if (WantedData && !(found.empty() ? BuiltFrom == WantedData : found.back().BuiltFrom == *WantedData)) {
         const auto describes = [&](const Segment& segment) { return segment.BuiltFrom == *WantedData; };
@@ -290,6 +339,8 @@ bool SegyIndexFile::ReadSegments(const QFile& file)
             taken = static_cast<std::size_t>(found.rend() - last);
         else if (BuiltFrom == WantedData)
             taken = 0;
+        else if (!table.empty())
+            return false; // It may be one of the runs that the table passes.
     }
     m_goesOn = m_goesOn || taken < found.size();
     found.resize(taken);
@@ -299,6 +350,92 @@ bool SegyIndexFile::ReadSegments(const QFile& file)
         BuiltFrom = m_segments.back().BuiltFrom;
     }
     return true;
+}
+
+namespace {
+
+// The table of runs lies in the reserved block before the rows, in two slots that are written in turn, so
+// that a write cut short leaves the other: its signature, its sequence number, its count of runs, a
+// checksum, where the file's own rows, order and records end, and of each run where it begins and its first
+// trace.
+constexpr quint32 RunTableSignature = 0x53425254;
+constexpr int RunTableSlotSize = 400;
+constexpr int RunTableHeadSize = 24;
+constexpr int RunTableEntrySize = 12;
+constexpr int MostRunTableEntries = (RunTableSlotSize - RunTableHeadSize) / RunTableEntrySize;
+
+quint32 RunTableChecksum(const char* slot, int count)
+{
+    const quint32 hash = HeadChecksum(slot + 4, 8);
+    return HeadChecksum(slot + 16, 8 + count * RunTableEntrySize, hash);
+}
+
+} // namespace
+
+qint64 SegyIndexFile::ReservedBlockStart() const { return m_rowsStart - qint64{sizeof(ReservedBlock)}; }
+
+std::vector<SegyIndexFile::RunTableEntry> SegyIndexFile::ReadRunTable(const QFile& file,
+                                                                      quint32* sequence) const
+{
+    std::array<char, 2 * RunTableSlotSize> block{};
+    std::vector<RunTableEntry> entries;
+    if (sequence)
+        *sequence = 0;
+    if (ReservedBlockStart() < 0 ||
+        ReadFileAt(file.handle(), ReservedBlockStart(), block) != std::ssize(block))
+        return entries;
+    std::optional<quint32> newest;
+    for (int slot = 0; slot < 2; ++slot) {
+        const char* at = block.data() + slot * RunTableSlotSize;
+        const quint32 number = qFromBigEndian<quint32>(at + 4);
+        const quint32 count = qFromBigEndian<quint32>(at + 8);
+        if (qFromBigEndian<quint32>(at) != RunTableSignature || count < 1 || count > MostRunTableEntries ||
+            qFromBigEndian<quint32>(at + 12) != RunTableChecksum(at, static_cast<int>(count)) ||
+            qFromBigEndian<qint64>(at + 16) != OwnEnd() || (newest && number <= *newest))
+            continue;
+        newest = number;
+        entries.clear();
+        for (quint32 entry = 0; entry < count; ++entry) {
+            const char* bytes = at + RunTableHeadSize + entry * RunTableEntrySize;
+            entries.push_back({qFromBigEndian<qint64>(bytes), qFromBigEndian<qint32>(bytes + 8)});
+        }
+    }
+    if (sequence && newest)
+        *sequence = *newest;
+    return entries;
+}
+
+void SegyIndexFile::WriteRunTable(const QString& path, std::span<const RunTableEntry> entries) const
+{
+    QFile file(path);
+    if (entries.empty() || !file.open(QIODevice::ReadWrite))
+        return;
+    quint32 sequence = 0;
+    const std::vector<RunTableEntry> before = ReadRunTable(file, &sequence);
+    ++sequence;
+    const int count = std::min<int>(static_cast<int>(entries.size()), MostRunTableEntries);
+    std::array<char, RunTableSlotSize> slot{};
+    qToBigEndian(RunTableSignature, slot.data());
+    qToBigEndian(sequence, slot.data() + 4);
+    qToBigEndian(static_cast<quint32>(count), slot.data() + 8);
+    qToBigEndian(OwnEnd(), slot.data() + 16);
+    for (int entry = 0; entry < count; ++entry) {
+        char* at = slot.data() + RunTableHeadSize + entry * RunTableEntrySize;
+        qToBigEndian(entries[entry].Offset, at);
+        qToBigEndian(entries[entry].FirstTrace, at + 8);
+    }
+    qToBigEndian(RunTableChecksum(slot.data(), count), slot.data() + 12);
+    // The table saves a reader the runs that merges replaced; without it, they are read past.
+    if (file.seek(ReservedBlockStart() + (sequence % 2) * RunTableSlotSize) &&
+        file.write(slot.data(), RunTableSlotSize) == RunTableSlotSize && file.flush())
+        static_cast<void>(SyncToDisk(file.handle()));
+}
+
+bool SegyIndexFile::ClearRunTable(QFile& file) const
+{
+    const std::array<char, 2 * RunTableSlotSize> zeros{};
+    return ReservedBlockStart() >= 0 && file.seek(ReservedBlockStart()) &&
+           file.write(zeros.data(), std::ssize(zeros)) == std::ssize(zeros) && file.flush();
 }
 
 bool SegyIndexFile::ReadTouched(const QFile& file, Segment& segment, qint64 tableStart, int recordsBefore,
@@ -365,11 +502,13 @@ QByteArray PropertyBytes(const IndexProperties& properties)
     return bytes;
 }
 
-/// Writes a run from `start` on: its head, over zeros that it replaces last, the rows, `tail` and the
-/// description.
-bool WriteRun(VokConsole* console, const QString& path, const QString& datasetName, qint64 start,
-              SegmentHead head, const IndexRows& rows, const QByteArray& tail,
-              const QByteArray& propertyBytes)
+/// Gives `write` bytes to put into the file one after the other, until it gives false.
+using BodyWriter = std::function<bool(const std::function<bool(const char* bytes, qint64 size)>& write)>;
+
+/// Writes a run from `start` on: its head, over zeros that it replaces last, what `body` gives and the
+/// description. The reason where it cannot, with nothing after `start` left.
+std::optional<QString> WriteRun(const QString& path, qint64 start, SegmentHead head, const BodyWriter& body,
+                                const QByteArray& propertyBytes)
 {
     QFile file(path);
     head.PropertiesSize = propertyBytes.size();
@@ -378,15 +517,8 @@ bool WriteRun(VokConsole* console, const QString& path, const QString& datasetNa
     // The head goes last, over zeros: until it is on the disk the run is none.
     bool written = file.open(QIODevice::ReadWrite) && file.resize(start) && file.seek(start) &&
                    write(std::array<char, SegmentHeadSize>{}.data(), SegmentHeadSize);
-    TraceProgress progress(console, QString("Writing SEGY index for %1").arg(datasetName), rows.RowCount());
     written =
-        written && TransferBlocks(rows, progress, [&](std::span<const double> values, char* cells, int size) {
-            for (std::size_t i = 0; i < values.size(); ++i)
-                index_cells::Encode(values[i], cells + i * CellSize);
-            return write(cells, size);
-        });
-    written = written && write(tail.constData(), tail.size()) &&
-              write(propertyBytes.constData(), propertyBytes.size()) && file.flush();
+        written && body(write) && write(propertyBytes.constData(), propertyBytes.size()) && file.flush();
     std::optional<QString> failure =
         written ? SyncToDisk(file.handle()) : std::optional<QString>(FileErrorText(file, errno));
     if (!failure) {
@@ -394,12 +526,55 @@ bool WriteRun(VokConsole* console, const QString& path, const QString& datasetNa
         written = file.seek(start) && write(headBytes.data(), SegmentHeadSize) && file.flush();
         failure = written ? SyncToDisk(file.handle()) : std::optional<QString>(FileErrorText(file, errno));
     }
-    if (!failure)
-        return true;
     // Whatever stands after the earlier end is no run.
-    if (file.isOpen())
+    if (failure && file.isOpen())
         static_cast<void>(file.resize(start));
-    return console->Fail("error writing index file: " + Printable(path) + " - " + *failure, true);
+    return failure;
+}
+
+/// Writes a run of new rows, followed by `tail`.
+bool WriteRun(VokConsole* console, const QString& path, const QString& datasetName, qint64 start,
+              const SegmentHead& head, const IndexRows& rows, const QByteArray& tail,
+              const QByteArray& propertyBytes)
+{
+    TraceProgress progress(console, QString("Writing SEGY index for %1").arg(datasetName), rows.RowCount());
+    const auto body = [&](const std::function<bool(const char*, qint64)>& write) {
+        return TransferBlocks(rows, progress,
+                              [&](std::span<const double> values, char* cells, int size) {
+                                  for (std::size_t i = 0; i < values.size(); ++i)
+                                      index_cells::Encode(values[i], cells + i * CellSize);
+                                  return write(cells, size);
+                              }) &&
+               write(tail.constData(), tail.size());
+    };
+    const std::optional<QString> failure = WriteRun(path, start, head, body, propertyBytes);
+    return !failure || console->Fail("error writing index file: " + Printable(path) + " - " + *failure, true);
+}
+
+/// Copies `size` bytes of `file` from `position` on to `write`, a block at a time.
+bool CopyBytes(const QFile& file, qint64 position, qint64 size,
+               const std::function<bool(const char*, qint64)>& write)
+{
+    constexpr qint64 BlockSize = qint64{1} << 20;
+    std::vector<char> block(static_cast<std::size_t>(std::min(size, BlockSize)));
+    for (qint64 done = 0; done < size;) {
+        const qint64 count = std::min(size - done, BlockSize);
+        const std::span<char> part(block.data(), static_cast<std::size_t>(count));
+        if (ReadFileAt(file.handle(), position + done, part) != count || !write(part.data(), count))
+            return false;
+        done += count;
+    }
+    return true;
+}
+
+/// The tier of a run of that many traces: runs of one tier hold about as many traces, and those of the
+/// next MergeFanout times as many.
+int TierOf(qint64 traces)
+{
+    int tier = 0;
+    for (; traces >= SegyIndexFile::MergeFanout; traces /= SegyIndexFile::MergeFanout)
+        ++tier;
+    return tier;
 }
 
 template <typename Value>
@@ -438,7 +613,8 @@ bool SegyIndexFile::AppendRun(VokConsole* console, const QString& path, const In
                            .ColumnCount = rows.ColumnCount(),
                            .BuiltFrom = data};
     return WriteRun(console, path, current.DatasetName, current.End(), head, rows, table,
-                    PropertyBytes(properties));
+                    PropertyBytes(properties)) &&
+           MergeTiers(console, path);
 }
 
 bool SegyIndexFile::AppendSortedRun(VokConsole* console, const QString& path,
@@ -481,7 +657,191 @@ bool SegyIndexFile::AppendSortedRun(VokConsole* console, const QString& path,
                            .Sorted = true,
                            .TouchedCount = static_cast<qint32>(touched.size())};
     return WriteRun(console, path, current.DatasetName, current.End(), head, rows, tail,
-                    PropertyBytes(properties));
+                    PropertyBytes(properties)) &&
+           MergeTiers(console, path);
+}
+
+// Runs are merged by tiers of their sizes, the newest and smallest first: MergeFanout runs of a tier become
+// one of the next, and a run is merged with the smaller ones before it. Each trace is so rewritten once a
+// tier, and the index holds a few runs of each tier. Runs of the order of the rows merge among themselves,
+// as do those that carry their own order; the rows before the runs are never rewritten.
+std::optional<std::size_t> SegyIndexFile::MergeStart() const
+{
+    const std::size_t count = m_segments.size();
+    if (count < 2)
+        return std::nullopt;
+    const bool sorted = m_segments.back().Sorted;
+    std::size_t lowest = count - 1;
+    while (lowest > 0 && m_segments[lowest - 1].Sorted == sorted)
+        --lowest;
+    std::size_t first = count - 1;
+    qint64 traces = m_segments[first].TraceCount;
+    for (;;) {
+        while (first > lowest && TierOf(m_segments[first - 1].TraceCount) < TierOf(traces))
+            traces += m_segments[--first].TraceCount;
+        std::size_t equal = 0;
+        while (first - equal > lowest && equal + 1 < MergeFanout &&
+               TierOf(m_segments[first - equal - 1].TraceCount) == TierOf(traces))
+            ++equal;
+        if (equal + 1 < MergeFanout)
+            break;
+        for (; equal > 0; --equal)
+            traces += m_segments[--first].TraceCount;
+    }
+    return first + 1 < count ? std::optional(first) : std::nullopt;
+}
+
+namespace {
+
+/// A record of the order after the runs that a merge takes, which one of them touched: where its traces are
+/// listed, and how many it held before the first of them.
+struct MergedTouch
+{
+    std::int32_t Number = 0;
+    std::int32_t Older = 0;
+    std::size_t Run = 0;
+    std::size_t Entry = 0;
+};
+
+} // namespace
+
+std::optional<std::vector<SegyIndexFile::TouchedRecord>>
+SegyIndexFile::MergedTouches(std::size_t first, std::vector<std::pair<std::size_t, std::size_t>>& lists) const
+{
+    std::vector<MergedTouch> touches, next;
+    for (std::size_t run = first; run < m_segments.size(); ++run) {
+        const Segment& segment = m_segments[run];
+        next.clear();
+        next.reserve(touches.size() + segment.Touched.size());
+        // The records touched so far, numbered in the order before this run, and this run's, which it
+        // numbers after it: each of its records stands before the earlier record of its number less the
+        // new ones before it, a new one right before it.
+        std::size_t earlier = 0;
+        std::int32_t added = 0;
+        for (std::size_t entry = 0; entry < segment.Touched.size(); ++entry) {
+            const TouchedRecord& record = segment.Touched[entry];
+            const std::int32_t place = record.Number - segment.NewBefore[entry];
+            for (; earlier < touches.size() && touches[earlier].Number < place; ++earlier) {
+                MergedTouch moved = touches[earlier];
+                moved.Number += added;
+                next.push_back(moved);
+            }
+            MergedTouch now{.Number = record.Number, .Older = record.Older, .Run = run, .Entry = entry};
+            if (record.Older == 0) {
+                ++added;
+            } else if (earlier < touches.size() && touches[earlier].Number == place) {
+                // A record that an earlier run of the merge touched held before it what it held then.
+                now.Older = touches[earlier++].Older;
+            }
+            next.push_back(now);
+        }
+        for (; earlier < touches.size(); ++earlier) {
+            MergedTouch moved = touches[earlier];
+            moved.Number += added;
+            next.push_back(moved);
+        }
+        std::swap(touches, next);
+    }
+    std::vector<TouchedRecord> merged;
+    merged.reserve(touches.size());
+    lists.clear();
+    lists.reserve(touches.size());
+    for (const MergedTouch& touch : touches) {
+        const TouchedRecord& last = m_segments[touch.Run].Touched[touch.Entry];
+        if ((!merged.empty() && touch.Number <= merged.back().Number) || touch.Older < 0 ||
+            touch.Older >= last.Traces)
+            return std::nullopt;
+        merged.push_back({.Number = touch.Number, .Older = touch.Older, .Traces = last.Traces});
+        lists.emplace_back(touch.Run, touch.Entry);
+    }
+    return merged;
+}
+
+bool SegyIndexFile::MergeRuns(VokConsole* console, const QString& path, std::size_t first) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return console->Fail("error opening index file.", true);
+    const Segment& firstRun = m_segments[first];
+    const Segment& lastRun = m_segments.back();
+    SegmentHead head{.FirstTrace = firstRun.FirstTrace,
+                     .FirstRecord = firstRun.FirstRecord,
+                     .ColumnCount = Keys.ColumnCount(),
+                     .BuiltFrom = lastRun.BuiltFrom,
+                     .Sorted = lastRun.Sorted};
+    for (std::size_t run = first; run < m_segments.size(); ++run) {
+        head.TraceCount += m_segments[run].TraceCount;
+        head.RecordCount += m_segments[run].RecordCount;
+    }
+    std::vector<TouchedRecord> touched;
+    std::vector<std::pair<std::size_t, std::size_t>> lists;
+    if (head.Sorted) {
+        std::optional<std::vector<TouchedRecord>> merged = MergedTouches(first, lists);
+        // Runs that disagree with each other are left as they are, to be read as they are.
+        if (!merged)
+            return true;
+        touched = std::move(*merged);
+        head.TouchedCount = static_cast<qint32>(touched.size());
+    }
+    QByteArray propertyBytes(static_cast<qsizetype>(lastRun.End - lastRun.PropertiesStart),
+                             Qt::Uninitialized);
+    if (ReadFileAt(file.handle(), lastRun.PropertiesStart,
+                   std::span(propertyBytes.data(), propertyBytes.size())) != propertyBytes.size())
+        return console->Fail("error reading index file: " + Printable(path), true);
+    const qint64 rowSize = qint64{Keys.ColumnCount()} * CellSize;
+    TraceProgress progress(console, QString("Merging the SEGY index runs of %1").arg(DatasetName),
+                           head.TraceCount);
+    const auto body = [&](const std::function<bool(const char*, qint64)>& write) {
+        for (std::size_t run = first; run < m_segments.size(); ++run) {
+            const Segment& segment = m_segments[run];
+            if (!CopyBytes(file, segment.RowsStart, qint64{segment.TraceCount} * rowSize, write))
+                return false;
+            progress.Reach(segment.FirstTrace + segment.TraceCount - head.FirstTrace);
+        }
+        if (!head.Sorted) {
+            for (std::size_t run = first; run < m_segments.size(); ++run) {
+                const Segment& segment = m_segments[run];
+                if (!CopyBytes(file, segment.TableStart, qint64{segment.RecordCount} * RecordStartSize,
+                               write))
+                    return false;
+            }
+            return true;
+        }
+        QByteArray table;
+        table.reserve(static_cast<qsizetype>(touched.size()) * TouchedRecordSize);
+        for (const TouchedRecord& record : touched) {
+            PutBigEndian(table, record.Number);
+            PutBigEndian(table, record.Older);
+            PutBigEndian(table, record.Traces);
+        }
+        if (!write(table.constData(), table.size()))
+            return false;
+        for (const auto& [run, entry] : lists) {
+            const Segment& segment = m_segments[run];
+            if (!CopyBytes(file, segment.ListStart + segment.ListedBefore[entry] * ListEntrySize,
+                           qint64{segment.Touched[entry].Traces} * ListEntrySize, write))
+                return false;
+        }
+        return true;
+    };
+    const qint64 start = End();
+    if (const std::optional<QString> failure = WriteRun(path, start, head, body, propertyBytes))
+        return console->Fail("error writing index file: " + Printable(path) + " - " + *failure, true);
+    std::vector<RunTableEntry> live;
+    for (std::size_t run = 0; run < first; ++run)
+        live.push_back({m_segments[run].Start, m_segments[run].FirstTrace});
+    live.push_back({start, head.FirstTrace});
+    WriteRunTable(path, live);
+    return true;
+}
+
+bool SegyIndexFile::MergeTiers(VokConsole* console, const QString& path)
+{
+    SegyIndexFile current;
+    if (!current.ReadHeader(console, path))
+        return false;
+    const std::optional<std::size_t> first = current.MergeStart();
+    return !first || current.MergeRuns(console, path, *first);
 }
 
 bool SegyIndexFile::CutBackTo(const QString& path, const FileStamp& data)
@@ -491,8 +851,9 @@ bool SegyIndexFile::CutBackTo(const QString& path, const FileStamp& data)
     if (!index.ReadHeader(VokConsole::Silent(), path) || !index.Describes(data))
         return false;
     QFile file(path);
+    // The table of runs may name one that the cut takes away, in whose place a later append writes another.
     return QFileInfo(path).size() <= index.End() ||
-           (file.open(QIODevice::ReadWrite) && file.resize(index.End()));
+           (file.open(QIODevice::ReadWrite) && index.ClearRunTable(file) && file.resize(index.End()));
 }
 
 bool SegyIndexFile::RecordCountsAreSound() const
@@ -1091,8 +1452,11 @@ bool SegyIndexFile::WriteHeader(QDataStream& stream, const std::function<bool(co
         return false;
 
     Keys.Write(stream);
+    // A table of runs belongs to the runs of the file that it was read from.
+    const bool holdsRunTable = static_cast<quint32>(ReservedBlock[0]) == RunTableSignature ||
+                               static_cast<quint32>(ReservedBlock[RunTableSlotSize / 4]) == RunTableSignature;
     for (const qint32 value : ReservedBlock)
-        stream << value;
+        stream << (holdsRunTable ? 0 : value);
     return finish("error writing index file trace header map.");
 }
 

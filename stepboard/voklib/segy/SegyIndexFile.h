@@ -58,8 +58,11 @@ struct SegyIndexFile
     /// own rows, each with its rows, the starts of its records and the description of the dataset as it
     /// then stood. A reader takes them as the file's rows and records; a write makes the file whole again.
     int AppendedRunCount() const { return static_cast<int>(m_segments.size()); }
-    /// The most runs that an index holds before an append writes it whole.
+    /// The most runs that an index holds before an append writes it whole. Runs are merged in tiers as they
+    /// come (see MergeStart), so that an index holds a few of each tier and no append comes near this.
     static constexpr int MostAppendedRuns = 256;
+    /// How many runs of a tier are merged into one of the next, which holds about as many times the traces.
+    static constexpr int MergeFanout = 4;
     /// After what the index at `path` holds, the rows of the traces appended to its data file, the first
     /// trace of each of their records (from 0, in the whole dataset), and the description as it now stands,
     /// built from `data`. The earlier contents stay as they are, so that a reader who opened them reads them
@@ -79,7 +82,7 @@ struct SegyIndexFile
     };
     /// The most runs that carry their own order which an index holds before an append writes it whole:
     /// a reader looks a record up through each of them.
-    static constexpr int MostSortedRuns = 32;
+    static constexpr int MostSortedRuns = 96;
     int SortedRunCount() const;
     /// Whether the order is no longer that of the rows or of the order stored after them, but runs merge
     /// into it.
@@ -156,6 +159,7 @@ private:
         int RecordCount = 0;
         qint64 RowsStart = 0;
         qint64 TableStart = 0;
+        qint64 PropertiesStart = 0;
         qint64 End = 0;
         FileStamp BuiltFrom;
         /// Of a run that carries its own order: the records it touched, with, for each and for the end, the
@@ -175,6 +179,13 @@ private:
         int Run = -1;
         std::size_t Entry = 0;
         int Record = 0;
+    };
+
+    /// Where a merge left the runs that stand: the head of each, and its first trace.
+    struct RunTableEntry
+    {
+        qint64 Offset = 0;
+        qint32 FirstTrace = 0;
     };
 
     qint64 m_rowsStart = 0; ///< Found by ReadHeader, and by Write.
@@ -205,6 +216,18 @@ private:
     /// The first position of `record` in the order after every run; the one after the last gives the end.
     std::optional<int> MergedStart(int record) const;
     RecordPlace PlaceOf(int record) const;
+    /// Of the runs taken: the first of those that an append that added the last one merges, if it merges.
+    std::optional<std::size_t> MergeStart() const;
+    /// Of the runs from `first` on, which carry their own order: the records that they touched, in the order
+    /// after the last, with what each held before the first; and for each, the run and the entry that list
+    /// its traces. Nothing where the runs disagree.
+    std::optional<std::vector<TouchedRecord>>
+    MergedTouches(std::size_t first, std::vector<std::pair<std::size_t, std::size_t>>& lists) const;
+    /// Writes one run after those taken that holds what those from `first` on hold, and takes their place
+    /// once its head is written: a reader who took them reads them on, and a kill leaves them as they were.
+    bool MergeRuns(VokConsole* console, const QString& path, std::size_t first) const;
+    /// After an append to the index at `path`: merges its runs where their tiers ask it.
+    static bool MergeTiers(VokConsole* console, const QString& path);
     /// Reads and checks the table of records of a run that carries its own order.
     bool ReadTouched(const QFile& file, Segment& segment, qint64 tableStart, int recordsBefore,
                      int tracesBefore) const;
@@ -224,6 +247,14 @@ private:
     bool ReadFileHeader(VokConsole* console, QFile& file, QDataStream& stream);
     /// After the header: the runs of appended traces that follow what the file itself holds.
     bool ReadSegments(const QFile& file);
+    bool WalkSegments(const QFile& file, std::span<const RunTableEntry> table);
+    qint64 ReservedBlockStart() const;
+    /// The table of runs that the last merge wrote, if the file holds a sound one, with its sequence number.
+    std::vector<RunTableEntry> ReadRunTable(const QFile& file, quint32* sequence = nullptr) const;
+    /// Writes the table into the slot that does not hold the newer one. A table that cannot be written is
+    /// none: the runs are then found one after the other.
+    void WriteRunTable(const QString& path, std::span<const RunTableEntry> entries) const;
+    bool ClearRunTable(QFile& file) const;
     /// Where what the file itself holds ends, and where the runs taken end.
     qint64 OwnEnd() const { return RowsEnd() + OrderSize() + RecordTableSize(); }
     qint64 End() const { return m_segments.empty() ? OwnEnd() : m_segments.back().End; }
