@@ -53,6 +53,7 @@
 #include <functional>
 #include <iostream>
 #include <random>
+#include <set>
 #include <thread>
 #include <unistd.h>
 
@@ -1033,6 +1034,64 @@ TEST_F(OutputSafety, AReaderBesideALiveAppendOfAnyKindReadsWhatWasCommittedBefor
     SegyIndexFile whole;
     ASSERT_TRUE(whole.ReadHeader(VokConsole::Silent(), SegyIndex::IndexPath(Seismic("grow.sgy"))));
     EXPECT_EQ(whole.AppendedRunCount(), 0);
+}
+
+// Onto a dataset whose index lists six runs, a real-time append commits what it has acquired every 2
+// seconds from its start, as onto one of none: six appends of a tape leave three runs once merged, and the
+// commits do not wait for as many seconds as there were runs.
+TEST_F(OutputSafety, ARealTimeAppendOntoAGrownDatasetCommitsEveryTwoSeconds)
+{
+    constexpr int Samples = 100;
+    QDir().mkpath(Seismic("Field"));
+    Settings settings = ShotByShotImport("day.sgy");
+    settings.push_back({"Dimension", 2});
+    job.NewFlow().Then<SbSegyImport>(settings).Then<SbSeismicFile>({{"FileName", "grow.sgy"}});
+    const QString start = job.SaveFlow("start.xml");
+    Settings tapeSettings = ShotByShotImport("tape.sgy");
+    tapeSettings.push_back({"Dimension", 2});
+    job.NewFlow()
+        .Then<SbSegyImport>(tapeSettings)
+        .Then<SbSeismicFile>({{"FileName", "grow.sgy"}, {"AppendOutput", true}});
+    const QString tape = job.SaveFlow("tape.xml");
+    job.NewFlow()
+        .Then<SbRealTimeInput>({{"Directory", "$$PROJECT$$/Field"}, {"DataFormat", 7}})
+        .Then<SbSeismicFile>({{"FileName", "grow.sgy"}, {"AppendOutput", true}});
+    const QString realTime = job.SaveFlow("watch.xml");
+    std::string said;
+    PutShots(Seismic("day.sgy"), 5, 1, 4, Samples);
+    ASSERT_EQ(Run(start, &said), 0) << said;
+    int shot = 5;
+    for (int round = 0; round < 6; ++round, shot += 2) {
+        PutShots(Seismic("tape.sgy"), 5, shot, 2, Samples);
+        ASSERT_EQ(Run(tape, &said), 0) << said;
+    }
+    SegyIndexFile index;
+    ASSERT_TRUE(index.ReadHeader(VokConsole::Silent(), SegyIndex::IndexPath(Seismic("grow.sgy"))));
+    EXPECT_EQ(index.AppendedRunCount(), 3);
+
+    const qint64 before = QFileInfo(Seismic("grow.sgy")).size();
+    QProcess appender;
+    Start(appender, realTime);
+    QElapsedTimer running, sinceShot;
+    running.start();
+    sinceShot.start();
+    std::set<qint64> committed;
+    while (running.elapsed() < 9000 && appender.state() == QProcess::Running) {
+        if (sinceShot.elapsed() > 200) {
+            PutShots(Seismic(QString("Field/shot%1.sgy").arg(shot)), 5, shot, 1, Samples);
+            ++shot;
+            sinceShot.restart();
+        }
+        if (const std::optional<FileStamp> stamp = SegyIndex::ReadJournal(Seismic("grow.sgy"));
+            stamp && stamp->Size > before)
+            committed.insert(stamp->Size);
+        QTest::qWait(20);
+    }
+    appender.terminate();
+    ASSERT_TRUE(appender.waitForFinished(PatienceMs));
+    EXPECT_EQ(appender.exitCode(), 0) << appender.readAllStandardOutput().toStdString();
+    // Every 2 seconds, from its start: not as many seconds apart as there are runs.
+    EXPECT_GE(committed.size(), 3U);
 }
 
 TEST_F(OutputSafety, AnImportWritesTheDimensionItIsGivenWhateverTheInputsIndexSays)
