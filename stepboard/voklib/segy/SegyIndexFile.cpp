@@ -51,14 +51,7 @@ quint32 HeadChecksum(const char* bytes, int size, quint32 hash = 2166136261U)
     return hash;
 }
 
-struct SegmentHead
-{
-    qint32 FirstTrace = 0, TraceCount = 0, FirstRecord = 0, RecordCount = 0, ColumnCount = 0;
-    qint64 PropertiesSize = 0;
-    FileStamp BuiltFrom;
-    bool Sorted = false;
-    qint32 TouchedCount = 0;
-};
+using SegmentHead = SegyIndexFile::RunHead;
 
 /// Of the head's bytes: the first 48 and, in that of a run that carries its own order, its count of records.
 quint32 HeadChecksum(const char* bytes, bool sorted)
@@ -203,6 +196,8 @@ bool SegyIndexFile::ReadSegments(const QFile& file)
     m_ownRecords = Properties.Description.Records;
     m_ownMostTraces = Properties.MostTraces;
     m_segments.clear();
+    m_merges.clear();
+    m_walkedEnd = -1;
     m_goesOn = false;
     m_sizeRead = file.size();
     if (Version < IndexProperties::CurrentVersion || RowsInOrder == OrderStored)
@@ -224,6 +219,10 @@ bool SegyIndexFile::WalkSegments(const QFile& file, std::span<const RunTableEntr
     qint64 traces = m_ownTraces, records = m_ownRecords;
     bool pastTable = table.empty();
     m_goesOn = false;
+    std::vector<Reservation> merges;
+    // Where what was taken ends, and the end of the room of the merge whose run is being taken.
+    qint64 walked = at, roomEnd = -1;
+    bool merged = false;
     while (at < size || !pastTable) {
         const bool listed = !pastTable;
         if (listed) {
@@ -238,6 +237,37 @@ bool SegyIndexFile::WalkSegments(const QFile& file, std::span<const RunTableEntr
         const std::optional<SegmentHead> head = whole ? DecodeHead(bytes) : std::nullopt;
         if (listed && !(head && head->FirstTrace == traces))
             return false;
+        // The room of a merge: its run once that is whole, else passed by.
+        if (const std::optional<Reservation> room =
+                whole && !head && roomEnd < 0 ? DecodeReservation(bytes) : std::nullopt) {
+            const bool takes = std::ranges::any_of(found,
+                                                   [&](const Segment& each) {
+                                                       return each.FirstTrace == room->FirstTrace &&
+                                                              each.FirstRecord == room->FirstRecord;
+                                                   }) &&
+                               qint64{room->FirstTrace} + room->TraceCount == traces &&
+                               qint64{room->FirstRecord} + room->RecordCount == records &&
+                               room->Size > SegmentHeadSize && room->Size <= size;
+            const qint64 runStart = at + SegmentHeadSize;
+            if (!takes || runStart + room->Size > size) {
+                m_goesOn = takes;
+                break;
+            }
+            std::array<char, SegmentHeadSize> runBytes{};
+            const std::optional<SegmentHead> run =
+                ReadFileAt(file.handle(), runStart, runBytes) == SegmentHeadSize ? DecodeHead(runBytes)
+                                                                                 : std::nullopt;
+            if (run && run->FirstTrace == room->FirstTrace && run->TraceCount == room->TraceCount) {
+                roomEnd = runStart + room->Size;
+                at = runStart;
+                continue;
+            }
+            Reservation underWay = *room;
+            underWay.Start = at;
+            merges.push_back(underWay);
+            at = walked = runStart + room->Size;
+            continue;
+        }
         // One that a kill cut short begins with the zeros that its head was to be written over.
         m_goesOn = !whole || std::ranges::all_of(bytes, [](char byte) { return byte == 0; });
         // A merged run begins where a run taken began, and takes the place of it and of every run after it:
@@ -265,6 +295,9 @@ bool SegyIndexFile::WalkSegments(const QFile& file, std::span<const RunTableEntr
             described.resize(static_cast<std::size_t>(kept));
             traces = head->FirstTrace;
             records = head->FirstRecord;
+            merged = true;
+            // A merge under way of runs that this one took is none.
+            std::erase_if(merges, [&](const Reservation& each) { return each.FirstTrace >= traces; });
         }
         // Runs in the order of the rows go on from rows in order, and only until one carries an order of
         // its own.
@@ -322,11 +355,17 @@ bool SegyIndexFile::WalkSegments(const QFile& file, std::span<const RunTableEntr
             !properties.IsSound(Format.TraceHeaderSize))
             break;
         m_goesOn = false;
+        // A merged run fills its room.
+        if (roomEnd >= 0 && segment.End != roomEnd)
+            break;
+        segment.Merged = merged;
+        merged = false;
         found.push_back(segment);
         described.push_back(properties);
         traces += run.TraceCount;
         records += run.RecordCount;
-        at = segment.End;
+        at = walked = segment.End;
+        roomEnd = -1;
         pastTable = pastTable || found.size() == table.size();
     }
     if (!pastTable)
@@ -343,8 +382,14 @@ bool SegyIndexFile::WalkSegments(const QFile& file, std::span<const RunTableEntr
             return false; // It may be one of the runs that the table passes.
     }
     m_goesOn = m_goesOn || taken < found.size();
+    if (taken < found.size()) {
+        walked = taken == 0 ? OwnEnd() : found[taken - 1].End;
+        std::erase_if(merges, [&](const Reservation& each) { return each.Start >= walked; });
+    }
     found.resize(taken);
     m_segments = std::move(found);
+    m_merges = std::move(merges);
+    m_walkedEnd = walked;
     if (taken > 0) {
         Properties = described[taken - 1];
         BuiltFrom = m_segments.back().BuiltFrom;
@@ -577,6 +622,12 @@ int TierOf(qint64 traces)
     return tier;
 }
 
+qint64 RunSize(const IndexRows& rows, const QByteArray& tail, const QByteArray& propertyBytes)
+{
+    return SegmentHeadSize + qint64{rows.RowCount()} * rows.ColumnCount() * CellSize + tail.size() +
+           propertyBytes.size();
+}
+
 template <typename Value>
 void PutBigEndian(QByteArray& bytes, Value value)
 {
@@ -612,9 +663,9 @@ bool SegyIndexFile::AppendRun(VokConsole* console, const QString& path, const In
                            .RecordCount = static_cast<qint32>(recordStarts.size()),
                            .ColumnCount = rows.ColumnCount(),
                            .BuiltFrom = data};
-    return WriteRun(console, path, current.DatasetName, current.End(), head, rows, table,
-                    PropertyBytes(properties)) &&
-           MergeTiers(console, path);
+    const QByteArray propertyBytes = PropertyBytes(properties);
+    return WriteRun(console, path, current.DatasetName, current.End(), head, rows, table, propertyBytes) &&
+           MergeTiers(console, path, RunSize(rows, table, propertyBytes));
 }
 
 bool SegyIndexFile::AppendSortedRun(VokConsole* console, const QString& path,
@@ -656,23 +707,23 @@ bool SegyIndexFile::AppendSortedRun(VokConsole* console, const QString& path,
                            .BuiltFrom = data,
                            .Sorted = true,
                            .TouchedCount = static_cast<qint32>(touched.size())};
-    return WriteRun(console, path, current.DatasetName, current.End(), head, rows, tail,
-                    PropertyBytes(properties)) &&
-           MergeTiers(console, path);
+    const QByteArray propertyBytes = PropertyBytes(properties);
+    return WriteRun(console, path, current.DatasetName, current.End(), head, rows, tail, propertyBytes) &&
+           MergeTiers(console, path, RunSize(rows, tail, propertyBytes));
 }
 
 // Runs are merged by tiers of their sizes, the newest and smallest first: MergeFanout runs of a tier become
 // one of the next, and a run is merged with the smaller ones before it. Each trace is so rewritten once a
 // tier, and the index holds a few runs of each tier. Runs of the order of the rows merge among themselves,
 // as do those that carry their own order; the rows before the runs are never rewritten.
-std::optional<std::size_t> SegyIndexFile::MergeStart() const
+std::optional<std::size_t> SegyIndexFile::MergeStart(std::size_t busy) const
 {
     const std::size_t count = m_segments.size();
-    if (count < 2)
+    if (count < busy + 2)
         return std::nullopt;
     const bool sorted = m_segments.back().Sorted;
     std::size_t lowest = count - 1;
-    while (lowest > 0 && m_segments[lowest - 1].Sorted == sorted)
+    while (lowest > busy && m_segments[lowest - 1].Sorted == sorted)
         --lowest;
     std::size_t first = count - 1;
     qint64 traces = m_segments[first].TraceCount;
@@ -706,10 +757,11 @@ struct MergedTouch
 } // namespace
 
 std::optional<std::vector<SegyIndexFile::TouchedRecord>>
-SegyIndexFile::MergedTouches(std::size_t first, std::vector<std::pair<std::size_t, std::size_t>>& lists) const
+SegyIndexFile::MergedTouches(std::size_t first, std::size_t end,
+                             std::vector<std::pair<std::size_t, std::size_t>>& lists) const
 {
     std::vector<MergedTouch> touches, next;
-    for (std::size_t run = first; run < m_segments.size(); ++run) {
+    for (std::size_t run = first; run < end; ++run) {
         const Segment& segment = m_segments[run];
         next.clear();
         next.reserve(touches.size() + segment.Touched.size());
@@ -757,91 +809,237 @@ SegyIndexFile::MergedTouches(std::size_t first, std::vector<std::pair<std::size_
     return merged;
 }
 
-bool SegyIndexFile::MergeRuns(VokConsole* console, const QString& path, std::size_t first) const
+std::optional<SegyIndexFile::MergedRun> SegyIndexFile::MergeOf(const QFile& file, std::size_t first,
+                                                               std::size_t end) const
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return console->Fail("error opening index file.", true);
+    if (first + 1 >= end || end > m_segments.size())
+        return std::nullopt;
     const Segment& firstRun = m_segments[first];
-    const Segment& lastRun = m_segments.back();
-    SegmentHead head{.FirstTrace = firstRun.FirstTrace,
-                     .FirstRecord = firstRun.FirstRecord,
-                     .ColumnCount = Keys.ColumnCount(),
-                     .BuiltFrom = lastRun.BuiltFrom,
-                     .Sorted = lastRun.Sorted};
-    for (std::size_t run = first; run < m_segments.size(); ++run) {
+    const Segment& lastRun = m_segments[end - 1];
+    MergedRun merged;
+    SegmentHead& head = merged.Head;
+    head = {.FirstTrace = firstRun.FirstTrace,
+            .FirstRecord = firstRun.FirstRecord,
+            .ColumnCount = Keys.ColumnCount(),
+            .BuiltFrom = lastRun.BuiltFrom,
+            .Sorted = lastRun.Sorted};
+    for (std::size_t run = first; run < end; ++run) {
+        if (m_segments[run].Sorted != head.Sorted)
+            return std::nullopt;
         head.TraceCount += m_segments[run].TraceCount;
         head.RecordCount += m_segments[run].RecordCount;
     }
-    std::vector<TouchedRecord> touched;
-    std::vector<std::pair<std::size_t, std::size_t>> lists;
-    if (head.Sorted) {
-        std::optional<std::vector<TouchedRecord>> merged = MergedTouches(first, lists);
+    const qint64 rowSize = qint64{Keys.ColumnCount()} * CellSize;
+    std::vector<Piece>& pieces = merged.Pieces;
+    for (std::size_t run = first; run < end; ++run)
+        pieces.push_back({m_segments[run].RowsStart, qint64{m_segments[run].TraceCount} * rowSize, {}});
+    if (!head.Sorted) {
+        for (std::size_t run = first; run < end; ++run)
+            pieces.push_back(
+                {m_segments[run].TableStart, qint64{m_segments[run].RecordCount} * RecordStartSize, {}});
+    } else {
+        std::vector<std::pair<std::size_t, std::size_t>> lists;
         // Runs that disagree with each other are left as they are, to be read as they are.
-        if (!merged)
-            return true;
-        touched = std::move(*merged);
-        head.TouchedCount = static_cast<qint32>(touched.size());
+        const std::optional<std::vector<TouchedRecord>> touched = MergedTouches(first, end, lists);
+        if (!touched)
+            return std::nullopt;
+        head.TouchedCount = static_cast<qint32>(touched->size());
+        QByteArray table;
+        table.reserve(static_cast<qsizetype>(touched->size()) * TouchedRecordSize);
+        for (const TouchedRecord& record : *touched) {
+            PutBigEndian(table, record.Number);
+            PutBigEndian(table, record.Older);
+            PutBigEndian(table, record.Traces);
+        }
+        pieces.push_back({0, table.size(), table});
+        for (const auto& [run, entry] : lists) {
+            const Segment& segment = m_segments[run];
+            pieces.push_back({segment.ListStart + segment.ListedBefore[entry] * ListEntrySize,
+                              qint64{segment.Touched[entry].Traces} * ListEntrySize,
+                              {}});
+        }
     }
     QByteArray propertyBytes(static_cast<qsizetype>(lastRun.End - lastRun.PropertiesStart),
                              Qt::Uninitialized);
     if (ReadFileAt(file.handle(), lastRun.PropertiesStart,
                    std::span(propertyBytes.data(), propertyBytes.size())) != propertyBytes.size())
-        return console->Fail("error reading index file: " + Printable(path), true);
-    const qint64 rowSize = qint64{Keys.ColumnCount()} * CellSize;
-    TraceProgress progress(console, QString("Merging the SEGY index runs of %1").arg(DatasetName),
-                           head.TraceCount);
-    const auto body = [&](const std::function<bool(const char*, qint64)>& write) {
-        for (std::size_t run = first; run < m_segments.size(); ++run) {
-            const Segment& segment = m_segments[run];
-            if (!CopyBytes(file, segment.RowsStart, qint64{segment.TraceCount} * rowSize, write))
-                return false;
-            progress.Reach(segment.FirstTrace + segment.TraceCount - head.FirstTrace);
-        }
-        if (!head.Sorted) {
-            for (std::size_t run = first; run < m_segments.size(); ++run) {
-                const Segment& segment = m_segments[run];
-                if (!CopyBytes(file, segment.TableStart, qint64{segment.RecordCount} * RecordStartSize,
-                               write))
-                    return false;
-            }
-            return true;
-        }
-        QByteArray table;
-        table.reserve(static_cast<qsizetype>(touched.size()) * TouchedRecordSize);
-        for (const TouchedRecord& record : touched) {
-            PutBigEndian(table, record.Number);
-            PutBigEndian(table, record.Older);
-            PutBigEndian(table, record.Traces);
-        }
-        if (!write(table.constData(), table.size()))
-            return false;
-        for (const auto& [run, entry] : lists) {
-            const Segment& segment = m_segments[run];
-            if (!CopyBytes(file, segment.ListStart + segment.ListedBefore[entry] * ListEntrySize,
-                           qint64{segment.Touched[entry].Traces} * ListEntrySize, write))
-                return false;
-        }
-        return true;
-    };
-    const qint64 start = End();
-    if (const std::optional<QString> failure = WriteRun(path, start, head, body, propertyBytes))
-        return console->Fail("error writing index file: " + Printable(path) + " - " + *failure, true);
-    std::vector<RunTableEntry> live;
-    for (std::size_t run = 0; run < first; ++run)
-        live.push_back({m_segments[run].Start, m_segments[run].FirstTrace});
-    live.push_back({start, head.FirstTrace});
-    WriteRunTable(path, live);
-    return true;
+        return std::nullopt;
+    head.PropertiesSize = propertyBytes.size();
+    pieces.push_back({0, propertyBytes.size(), propertyBytes});
+    merged.Size = SegmentHeadSize;
+    for (const Piece& piece : pieces)
+        merged.Size += piece.Size;
+    return merged;
 }
 
-bool SegyIndexFile::MergeTiers(VokConsole* console, const QString& path)
+namespace {
+
+/// A merge under way reserves the room of its run after the runs that it takes, behind a head of its own:
+/// what it takes, the room's size, both under a checksum, and how much of the run is written, under one of
+/// its own, as it is written over several appends.
+constexpr quint32 ReservationSignature = 0x53424d55;
+
+std::array<char, SegmentHeadSize> EncodeReservation(const SegyIndexFile::Reservation& reservation)
 {
+    std::array<char, SegmentHeadSize> bytes{};
+    qToBigEndian(ReservationSignature, bytes.data());
+    qToBigEndian(reservation.FirstTrace, bytes.data() + 4);
+    qToBigEndian(reservation.TraceCount, bytes.data() + 8);
+    qToBigEndian(reservation.FirstRecord, bytes.data() + 12);
+    qToBigEndian(reservation.RecordCount, bytes.data() + 16);
+    qToBigEndian(reservation.Size, bytes.data() + 24);
+    qToBigEndian(HeadChecksum(bytes.data(), 32), bytes.data() + 48);
+    qToBigEndian(ReservationSignature, bytes.data() + 52);
+    return bytes;
+}
+
+std::array<char, 12> EncodeProgress(qint64 done)
+{
+    std::array<char, 12> bytes{};
+    qToBigEndian(done, bytes.data());
+    qToBigEndian(HeadChecksum(bytes.data(), 8), bytes.data() + 8);
+    return bytes;
+}
+
+} // namespace
+
+std::optional<SegyIndexFile::Reservation> SegyIndexFile::DecodeReservation(std::span<const char, 64> bytes)
+{
+    if (qFromBigEndian<quint32>(bytes.data()) != ReservationSignature ||
+        qFromBigEndian<quint32>(bytes.data() + 52) != ReservationSignature ||
+        qFromBigEndian<quint32>(bytes.data() + 48) != HeadChecksum(bytes.data(), 32))
+        return std::nullopt;
+    Reservation reservation{.FirstTrace = qFromBigEndian<qint32>(bytes.data() + 4),
+                            .TraceCount = qFromBigEndian<qint32>(bytes.data() + 8),
+                            .FirstRecord = qFromBigEndian<qint32>(bytes.data() + 12),
+                            .RecordCount = qFromBigEndian<qint32>(bytes.data() + 16),
+                            .Size = qFromBigEndian<qint64>(bytes.data() + 24)};
+    // What was written of the run counts only where its own checksum holds.
+    const qint64 done = qFromBigEndian<qint64>(bytes.data() + 32);
+    if (qFromBigEndian<quint32>(bytes.data() + 40) == HeadChecksum(bytes.data() + 32, 8) && done >= 0 &&
+        done <= reservation.Size)
+        reservation.Done = done;
+    return reservation;
+}
+
+// The run's bytes after its head, from what is written on, at most `budget` of them; once all are on the
+// disk, its head. The progress is noted after the bytes are on the disk, so that a kill leaves it short of
+// them, never beyond.
+std::optional<QString> SegyIndexFile::Advance(QFile& file, const Reservation& reservation,
+                                              const MergedRun& merged, qint64 budget)
+{
+    const qint64 bodyStart = reservation.Start + 2 * SegmentHeadSize;
+    const qint64 bodySize = merged.Size - SegmentHeadSize;
+    const qint64 done = reservation.Done, until = std::min(bodySize, done + std::max<qint64>(budget, 1));
+    errno = 0;
+    const auto fail = [&] { return std::optional<QString>(FileErrorText(file, errno)); };
+    qint64 offset = 0;
+    for (const Piece& piece : merged.Pieces) {
+        const qint64 from = std::max(done, offset), to = std::min(until, offset + piece.Size);
+        if (from < to) {
+            auto write = [&, at = bodyStart + from](const char* bytes, qint64 size) mutable {
+                const bool written = file.seek(at) && file.write(bytes, size) == size;
+                at += size;
+                return written;
+            };
+            const bool copied = piece.Bytes.isEmpty()
+                                    ? CopyBytes(file, piece.From + (from - offset), to - from, write)
+                                    : write(piece.Bytes.constData() + (from - offset), to - from);
+            if (!copied)
+                return fail();
+        }
+        offset += piece.Size;
+    }
+    if (!file.flush())
+        return fail();
+    if (std::optional<QString> failure = SyncToDisk(file.handle()))
+        return failure;
+    if (until < bodySize) {
+        const std::array<char, 12> progress = EncodeProgress(until);
+        return file.seek(reservation.Start + 32) && file.write(progress.data(), 12) == 12 && file.flush()
+                   ? std::nullopt
+                   : fail();
+    }
+    const std::array<char, SegmentHeadSize> head = EncodeHead(merged.Head);
+    if (!file.seek(reservation.Start + SegmentHeadSize) ||
+        file.write(head.data(), SegmentHeadSize) != SegmentHeadSize || !file.flush())
+        return fail();
+    return SyncToDisk(file.handle());
+}
+
+// A merge goes on at each append by about MergeFanout times what the append added, for each merge under
+// way, so that no append writes more than that times the tiers, and a merge is done before its tier has
+// filled again. A merge planned at this append begins at once.
+bool SegyIndexFile::MergeTiers(VokConsole* console, const QString& path, qint64 added)
+{
+    const qint64 budget = std::max<qint64>(qint64{MergeFanout} * added, qint64{1} << 16);
+    const auto failed = [&](const QString& reason) {
+        return console->Fail("error writing index file: " + Printable(path) + " - " + reason, true);
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        SegyIndexFile current;
+        QFile file(path);
+        if (!current.ReadHeader(console, path) || !file.open(QIODevice::ReadWrite))
+            return false;
+        const auto runOf = [&](qint32 firstTrace) {
+            return static_cast<std::size_t>(
+                std::ranges::find(current.m_segments, firstTrace, &Segment::FirstTrace) -
+                current.m_segments.begin());
+        };
+        bool finished = false;
+        std::size_t busy = 0;
+        for (const Reservation& reservation : current.m_merges) {
+            const std::size_t first = runOf(reservation.FirstTrace);
+            const std::size_t end = runOf(reservation.FirstTrace + reservation.TraceCount);
+            const std::optional<MergedRun> merged = current.MergeOf(file, first, end);
+            busy = std::max(busy, end);
+            if (pass > 0 || !merged || merged->Size != reservation.Size)
+                continue;
+            if (const std::optional<QString> failure = Advance(file, reservation, *merged, budget))
+                return failed(*failure);
+            finished = finished || reservation.Done + budget >= reservation.Size - SegmentHeadSize;
+        }
+        if (finished)
+            continue; // The runs that stand are read again.
+        const std::optional<std::size_t> first = current.MergeStart(busy);
+        if (!first)
+            break;
+        const std::optional<MergedRun> merged = current.MergeOf(file, *first, current.m_segments.size());
+        if (!merged)
+            break;
+        const Reservation reservation{.FirstTrace = merged->Head.FirstTrace,
+                                      .TraceCount = merged->Head.TraceCount,
+                                      .FirstRecord = merged->Head.FirstRecord,
+                                      .RecordCount = merged->Head.RecordCount,
+                                      .Size = merged->Size,
+                                      .Start = current.End()};
+        const std::array<char, SegmentHeadSize> head = EncodeReservation(reservation);
+        errno = 0;
+        // The room is there, of zeros, before its head says so.
+        if (!file.resize(reservation.Start + SegmentHeadSize + reservation.Size) ||
+            !file.seek(reservation.Start) || file.write(head.data(), SegmentHeadSize) != SegmentHeadSize ||
+            !file.flush())
+            return failed(FileErrorText(file, errno));
+        if (const std::optional<QString> failure = Advance(file, reservation, *merged, budget))
+            return failed(*failure);
+        if (budget < reservation.Size - SegmentHeadSize)
+            break;
+    }
+    // The runs that stand before any merge under way, for readers to go to at once.
     SegyIndexFile current;
     if (!current.ReadHeader(console, path))
         return false;
-    const std::optional<std::size_t> first = current.MergeStart();
-    return !first || current.MergeRuns(console, path, *first);
+    std::vector<RunTableEntry> live;
+    for (const Segment& segment : current.m_segments) {
+        if (std::ranges::any_of(current.m_merges, [&](const Reservation& each) {
+                return each.FirstTrace <= segment.FirstTrace;
+            }))
+            break;
+        live.push_back({segment.Start, segment.FirstTrace});
+    }
+    if (std::ranges::any_of(current.m_segments, [](const Segment& each) { return each.Merged; }))
+        current.WriteRunTable(path, live);
+    return true;
 }
 
 bool SegyIndexFile::CutBackTo(const QString& path, const FileStamp& data)

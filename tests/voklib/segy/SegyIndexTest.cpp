@@ -1063,6 +1063,44 @@ std::pair<qint64, qint64> BytesReadAndWritten()
 
 } // namespace
 
+// A merge goes on a piece at each append: what an append writes, its traces, its own run and the merges it
+// takes on, stays within the fanout's multiple of what it writes alone for each tier, however many runs
+// the merges have taken in before.
+TEST_F(SegyIndexTest, AnAppendWritesAtMostTheFanoutTimesWhatItAddsForEachTier)
+{
+    if (BytesReadAndWritten().first < 0)
+        GTEST_SKIP() << "the system does not count a process's bytes";
+    WriteIndexed(ShuffledShots(4, 10));
+    std::vector<qint64> grew;
+    for (int shot = 5; shot < 5 + 256; ++shot) {
+        Headers headers;
+        for (int channel = 1; channel <= 10; ++channel)
+            headers.push_back({.FieldFile = shot, .Channel = channel, .Cmp = 2.F * shot + channel});
+        const qint64 before = BytesReadAndWritten().second;
+        ASSERT_EQ(AppendAndIndex(headers), std::optional(true)) << console.Text();
+        grew.push_back(BytesReadAndWritten().second - before);
+    }
+    SegyIndexFile index;
+    ASSERT_TRUE(index.ReadHeader(&console, indexPath));
+    EXPECT_EQ(index.Properties.Description.TotalTraces, 40 + 2560);
+    EXPECT_LE(index.AppendedRunCount(), 2 * SegyIndexFile::MergeFanout * 6);
+    // The first append merges nothing; 2560 traces make six tiers of runs of ten or more.
+    const qint64 most = *std::ranges::max_element(grew);
+    EXPECT_LE(most, SegyIndexFile::MergeFanout * 6 * grew.front()) << most << " against " << grew.front();
+    for (const int keys : {0, 1}) {
+        const DataSortKeys other = keys == 0 ? ByShot : ByCmp;
+        SegyData data(&console, path, IndexMode::FullRead);
+        ASSERT_TRUE(data.IsValid() && data.SetSortKeys(other)) << console.Text();
+        ASSERT_TRUE(IndexACopyWhole(folder.Path("copy.sgy"))) << console.Text();
+        SegyData whole(&console, folder.Path("copy.sgy"), IndexMode::FullRead);
+        ASSERT_TRUE(whole.IsValid() && whole.SetSortKeys(other)) << console.Text();
+        ASSERT_EQ(data.NumberOfRecords(), whole.NumberOfRecords());
+        for (int number = 1; number <= data.NumberOfRecords(); number += 37)
+            EXPECT_EQ(ValuesOf(Read(data, number), Key::Channel),
+                      ValuesOf(Read(whole, number), Key::Channel));
+    }
+}
+
 // An append reads and writes what it adds, and of the index what does not grow with the dataset: the same
 // shots cost as much onto ten times the traces, in an index by shot, where they go on in its order, and in
 // one by bin, where their bins meet the dataset's last ones; the merges of their runs too, the worst as the
