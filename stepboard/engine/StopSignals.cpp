@@ -4,6 +4,7 @@
 
 #include <sys/socket.h>
 
+#include <cerrno>
 #include <csignal>
 #include <pthread.h>
 #include <unistd.h>
@@ -16,8 +17,10 @@ constexpr int Signals[2] = {SIGINT, SIGTERM};
 
 void Handle(int)
 {
+    const int interrupted = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[0], &byte, 1);
+    errno = interrupted;
 }
 
 /// False when no pipe could be made: the signals then keep their ordinary effect.
@@ -25,7 +28,8 @@ bool Catch()
 {
     if (g_pipe[0] >= 0)
         return true;
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) != 0)
+    // Neither end blocks: a handler whose bytes nobody has read yet drops the next one rather than wait.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0)
         return false;
     struct sigaction action = {};
     action.sa_handler = Handle;
@@ -64,6 +68,8 @@ void StopSignals::CatchFromStart()
         sigaddset(&stops, signal);
     pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
 }
+
+void StopSignals::CatchBeforeStartUp(int, char**, char**) { CatchFromStart(); }
 
 StopSignals::StopSignals(std::function<void()> stop) : m_stop(std::move(stop))
 {
