@@ -54,18 +54,21 @@ bool TakeArrivals()
 
 void StopSignals::CatchFromStart()
 {
+    // Held from the first call on, while the handler is put in place, so that neither ends the process
+    // between the two: one that comes meanwhile waits, and arrives as they are unblocked.
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int signal : Signals)
+        sigaddset(&stops, signal);
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
     // A write beyond the limit on a file's size fails, as on a full disk, and the job says so, rather than
     // ending the process in the middle of the write.
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGXFSZ, &ignore, nullptr);
-    if (!Catch())
-        return;
-    sigset_t stops;
-    sigemptyset(&stops);
-    for (const int signal : Signals)
-        sigaddset(&stops, signal);
+    // Without a pipe the signals keep their ordinary effect.
+    Catch();
     pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
 }
 

@@ -26,9 +26,10 @@ public:
     ~StopSignals() override;
     Q_DISABLE_COPY_MOVE(StopSignals)
 
-    /// Catches both signals, and unblocks them where the process was started with them blocked, so that
-    /// one that is pending arrives now. Ignores the signal of a write beyond the limit on a file's size,
-    /// which then fails as on a full disk. Once a process; before any thread is made.
+    /// Catches both signals, holding them blocked while it does, and unblocks them, also where the process
+    /// was started with them blocked, so that one that is pending arrives now. Ignores the signal of a write
+    /// beyond the limit on a file's size, which then fails as on a full disk. Before any thread is made; a
+    /// second call changes nothing.
     static void CatchFromStart();
 
     /// CatchFromStart in the form of an entry of the program's pre-initialisation array.
