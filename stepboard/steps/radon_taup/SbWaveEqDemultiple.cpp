@@ -367,12 +367,13 @@ std::unique_ptr<DatasetWriter> SbWaveEqDemultiple::TablesWriter(OutputFile& file
     if (ExportTravelTimes) {
         const QString path = TableFile();
         if (!inUse.FindClash(path).isEmpty()) {
-            Refuse(QString("the traveltime table file %1 is read in this segment").arg(path));
+            Refuse(QString("the traveltime table file %1 is read in this segment").arg(Printable(path)));
             return nullptr;
         }
         if (QFileInfo::exists(path))
             Console()->Warning(
-                QString("%1: %2 is replaced by the new traveltime tables.").arg(GetName(), path), false);
+                QString("%1: %2 is replaced by the new traveltime tables.").arg(GetName(), Printable(path)),
+                false);
         // Exported tables take the place of the earlier ones only when the job ends well; until then the
         // job reads them from beside it.
         if (!m_exported.Claim(*this, path) || !(reserved = m_exported.ReserveDataset(*this, path)))

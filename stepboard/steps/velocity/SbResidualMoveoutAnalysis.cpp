@@ -209,7 +209,7 @@ bool SbResidualMoveoutAnalysis::OpenReport()
 
     const QString stars(69, '*');
     Console()->Message("\n" + stars, Red);
-    Console()->Message("\tUnable to open output Residual Moveout report file   " + FileName, Red);
+    Console()->Message("\tUnable to open output Residual Moveout report file   " + Printable(FileName), Red);
     Console()->Message("\tCheck file name and path for errors. ", Red);
     Console()->Message(stars + "\n", Red);
     return FailJob();
@@ -404,8 +404,8 @@ bool SbResidualMoveoutAnalysis::WriteReport()
     }
     if (const FileResult written = ReplaceFile(GetFileName(), contents); !written) {
         Console()->Message("\tCheck report file name and path for errors. ", Red);
-        return Fail(
-            QString("%1: the report %2 cannot be written: %3").arg(GetName(), GetFileName(), written.Reason));
+        return Fail(QString("%1: the report %2 cannot be written: %3")
+                        .arg(GetName(), Printable(GetFileName()), written.Reason));
     }
     return true;
 }
