@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -67,7 +68,11 @@ const StepInfo SbWaveEqDemultiple::Info{
         "in a record are read as the sea bottom's two-way time straight below the source; picks that grow "
         "with offset are read as the reflection itself and turned into that time with the reference "
         "velocity. The tables turn the time into the sea bottom's depth, which is taken as flat across "
-        "the record.</li></ol>"
+        "the record. Each trace takes the pick that names it, by its receiver line and location, by its "
+        "channel, or by its offset, which the card may give with the data's sign, the other sign (as the "
+        "UKOOA geometry writes offsets negative) or as the source-receiver distance. A card that holds a pick "
+        "for every trace of a record but finds none for one of them, and one none of whose picks of a record "
+        "names a trace, is refused, naming the card, the trace and what it sought.</li></ol>"
         "<p>Each trace within <b>Maximum absolute offset</b>, and its mirror about the source on the side "
         "where the spread has no receivers, is extrapolated down to the sea bottom and back up to every "
         "receiver within <b>Migration lateral aperature</b> and the angle aperture, by a 2-D Kirchhoff sum "
@@ -578,7 +583,113 @@ float SbWaveEqDemultiple::PlaceOf(const TraceHeaderValues& header, bool source) 
     return static_cast<float>((coordinate - m_origin) * m_heading);
 }
 
-// Equal counts of picks and traces pair by place; otherwise each trace takes the pick of its receiver.
+namespace {
+
+/// How a pick names its trace: by the trace's receiver line and location, by its channel, or by its offset,
+/// which a card may give with the data's sign, the other sign, or as the source-receiver distance.
+enum class PickKey { Receiver, Channel, Offset, Mirrored, Distance };
+constexpr std::array PickKeys{PickKey::Receiver, PickKey::Channel, PickKey::Offset, PickKey::Mirrored,
+                              PickKey::Distance};
+
+double OffsetBy(PickKey key, double offset)
+{
+    return key == PickKey::Mirrored ? -offset : key == PickKey::Distance ? std::abs(offset) : offset;
+}
+
+/// The picks of one record, each trace's found by one key.
+class PickFinder
+{
+public:
+    PickFinder(const std::vector<SeismicPick>& picks, const SeismicRecord& record)
+        : m_picks(picks), m_record(record)
+    {
+        // Offsets match within a quarter of the traces' usual spacing, so that nominal offsets find the
+        // offsets of a feathered streamer, and no pick serves the neighbour of its trace.
+        std::vector<double> offsets;
+        for (const SeismicTrace& trace : record)
+            offsets.push_back(trace.Header.Offset);
+        std::ranges::sort(offsets);
+        std::vector<double> steps;
+        for (std::size_t k = 1; k < offsets.size(); ++k)
+            if (offsets[k] - offsets[k - 1] > 0.01)
+                steps.push_back(offsets[k] - offsets[k - 1]);
+        if (!steps.empty()) {
+            std::ranges::nth_element(steps, steps.begin() + std::ssize(steps) / 2);
+            m_tolerance = std::max(0.01, 0.25 * steps[steps.size() / 2]);
+        }
+    }
+
+    /// The pick that `key` finds for the trace, the last of several (the nearest in offset); none where
+    /// it finds none.
+    const SeismicPick* Find(PickKey key, int trace) const
+    {
+        const TraceHeaderValues& header = m_record[trace].Header;
+        const SeismicPick* found = nullptr;
+        double nearest = m_tolerance;
+        for (const SeismicPick& pick : m_picks) {
+            switch (key) {
+            case PickKey::Receiver:
+                if (pick.ReceiverLine == header.ReceiverLine &&
+                    pick.ReceiverLocation == double{header.ReceiverLocation})
+                    found = &pick;
+                break;
+            case PickKey::Channel:
+                if (pick.Channel == header.Channel)
+                    found = &pick;
+                break;
+            default:
+                if (const double apart = std::abs(pick.Offset - OffsetBy(key, header.Offset));
+                    apart <= nearest) {
+                    nearest = apart;
+                    found = &pick;
+                }
+            }
+        }
+        return found;
+    }
+
+    /// Whether the key tells every trace of the record from the others, so that a pick serves one trace.
+    bool TellsTracesApart(PickKey key) const
+    {
+        const int traces = m_record.TraceCount();
+        for (int a = 0; a < traces; ++a)
+            for (int b = a + 1; b < traces; ++b) {
+                const TraceHeaderValues &first = m_record[a].Header, &second = m_record[b].Header;
+                const bool same =
+                    key == PickKey::Receiver ? first.ReceiverLine == second.ReceiverLine &&
+                                                   first.ReceiverLocation == second.ReceiverLocation
+                    : key == PickKey::Channel
+                        ? first.Channel == second.Channel
+                        : std::abs(OffsetBy(key, first.Offset) - OffsetBy(key, second.Offset)) <=
+                              2 * m_tolerance;
+                if (same)
+                    return false;
+            }
+        return true;
+    }
+
+    /// How many traces the key finds a pick for.
+    int TracesFound(PickKey key) const
+    {
+        int found = 0;
+        for (int k = 0; k < m_record.TraceCount(); ++k)
+            found += Find(key, k) != nullptr ? 1 : 0;
+        return found;
+    }
+
+private:
+    const std::vector<SeismicPick>& m_picks;
+    const SeismicRecord& m_record;
+    double m_tolerance = 0.01;
+};
+
+} // namespace
+
+// Each trace takes the pick that names it, by the first of its receiver, its channel and its offset that
+// tells the record's traces apart and finds their picks: a card written from the data, or by hand with
+// offsets of the other sign or the source-receiver distance, serves every trace alike. A card that holds
+// a pick for every trace but finds none for one is refused, naming what the trace sought; one of fewer picks
+// leaves the traces that it does not name without a pick.
 bool SbWaveEqDemultiple::PairPicks(Record& record)
 {
     const SeismicRecord& input = Input();
@@ -587,22 +698,65 @@ bool SbWaveEqDemultiple::PairPicks(Record& record)
         return Fail("All record must have at least one pick.");
     const int traces = input.TraceCount();
     record.pickTimes.assign(traces, 0);
-    if (std::ssize(picks) == traces) {
-        for (int k = 0; k < traces; ++k)
-            record.pickTimes[k] = static_cast<float>(picks[k].Time * 0.001);
-        return true;
+    if (std::ssize(picks) != traces)
+        Console()->Message(std::ssize(picks) > traces
+                               ? "Number of picks at current record is larger than number of traces."
+                               : "Number of picks at current record is smaller than number of traces.",
+                           Qt::black);
+    const PickFinder finder(picks, input);
+    std::optional<PickKey> chosen;
+    int best = 0;
+    for (const PickKey key : PickKeys) {
+        if (!finder.TellsTracesApart(key))
+            continue;
+        const int found = finder.TracesFound(key);
+        if (found > best) {
+            best = found;
+            chosen = key;
+        }
+        if (found == traces)
+            break;
     }
-    Console()->Message(std::ssize(picks) > traces
-                           ? "Number of picks at current record is larger than number of traces."
-                           : "Number of picks at current record is smaller than number of traces.",
-                       Qt::black);
-    for (int k = 0; k < traces; ++k) {
-        const TraceHeaderValues& header = input[k].Header;
-        for (const SeismicPick& pick : picks)
-            if (pick.ReceiverLine == header.ReceiverLine &&
-                pick.ReceiverLocation == double(header.ReceiverLocation))
-                record.pickTimes[k] = static_cast<float>(pick.Time * 0.001);
+    const QString serves = "a pick serves the trace of its receiver line and location, of its channel, or of "
+                           "its offset (of either sign, or the source-receiver distance)";
+    if (std::ssize(picks) >= traces && best < traces) {
+        int missing = 0;
+        while (chosen && finder.Find(*chosen, missing))
+            ++missing;
+        const TraceHeaderValues& header = input[missing].Header;
+        return Refuse(
+            QString("record %1: the sea-bottom picks %2 hold %3 picks of its shot for its %4 traces, "
+                    "but none for trace %5, which seeks receiver line %6 location %7, channel %8 or "
+                    "offset %9: %10. Pick each of the record's traces in the card")
+                .arg(CurrentRecordNumber())
+                .arg(Printable(m_picks->FileName()))
+                .arg(picks.size())
+                .arg(traces)
+                .arg(missing + 1)
+                .arg(header.ReceiverLine)
+                .arg(header.ReceiverLocation)
+                .arg(header.Channel)
+                .arg(header.Offset)
+                .arg(serves));
     }
+    if (!chosen) {
+        const SeismicPick& first = picks.front();
+        return Refuse(QString("record %1: none of the %2 sea-bottom picks of its shot in %3 names one of its "
+                              "%4 traces: the first seeks receiver line %5 location %6, channel %7 or offset "
+                              "%8, and %9. Pick the record's traces in the card")
+                          .arg(CurrentRecordNumber())
+                          .arg(picks.size())
+                          .arg(Printable(m_picks->FileName()))
+                          .arg(traces)
+                          .arg(first.ReceiverLine)
+                          .arg(first.ReceiverLocation)
+                          .arg(first.Channel)
+                          .arg(first.Offset)
+                          .arg(serves));
+    }
+    for (int k = 0; k < traces; ++k)
+        if (const SeismicPick* pick = finder.Find(*chosen, k))
+            record.pickTimes[k] = static_cast<float>(pick->Time * 0.001);
     return true;
 }
 
