@@ -37,7 +37,8 @@ struct MarineSea
         int Base = -1; ///< -1 for the water bottom and its multiples.
         int Order = 0;
         bool Primary = false;
-        std::vector<std::vector<double>> Times;      ///< s, of each path.
+        double Strength = 0;                    ///< The reflections' product along one path, times the paths.
+        std::vector<std::vector<double>> Times; ///< s, of each path.
         std::vector<std::vector<double>> Amplitudes; ///< Of each path.
 
         double Centre(std::size_t trace) const
@@ -94,8 +95,10 @@ struct MarineSea
         // Two water-bottom multiples at least, and both primaries, within the record.
         const double floorTime = 2 * sea.Depth / sea.Water;
         sea.Length = std::clamp(std::max(3.2 * floorTime, sea.LowerTime() + 0.25), 1.0, 3.6);
-        sea.MultipleOrders = std::max(2, static_cast<int>(sea.Length / floorTime));
-        sea.PegLegOrders = std::clamp(static_cast<int>((sea.Length - sea.UpperTime()) / floorTime), 1, 3);
+        sea.MultipleOrders = std::clamp(static_cast<int>(sea.Length / floorTime), 2, 8);
+        // Over a dipping floor each path of a peg-leg is traced on its own: to the second order, for time.
+        sea.PegLegOrders = std::clamp(static_cast<int>((sea.Length - sea.UpperTime()) / floorTime), 1,
+                                      sea.DipDegrees == 0 ? 3 : 2);
         return sea;
     }
 
@@ -180,7 +183,7 @@ struct MarineSea
             return x;
         };
         double low = 0, high = (1 - 1e-12) / fastest, time = 0;
-        for (int step = 0; step < 64; ++step) {
+        for (int step = 0; step < 52; ++step) {
             const double middle = 0.5 * (low + high);
             (reach(middle, time) < offset ? low : high) = middle;
         }
@@ -196,7 +199,7 @@ struct MarineSea
         const double ratio = 0.5 * (std::sqrt(5.0) - 1);
         double left = high - ratio * (high - low), right = low + ratio * (high - low);
         double atLeft = time(left), atRight = time(right);
-        for (int step = 0; step < 48; ++step) {
+        for (int step = 0; step < 40; ++step) {
             if (atLeft < atRight) {
                 high = right;
                 right = left;
@@ -252,7 +255,8 @@ struct MarineSea
         for (int order = 0; order <= MultipleOrders; ++order)
             add({.Name = order == 0 ? "water-bottom reflection" : "multiple " + std::to_string(order),
                  .Order = order,
-                 .Primary = order == 0},
+                 .Primary = order == 0,
+                 .Strength = Floor * std::pow(Floor, order)},
                 [&](double s, double r, std::vector<double>& times, std::vector<double>& amplitudes) {
                     times = {WaterTime(order, s, r)};
                     amplitudes = {Floor * std::pow(-Floor, order)};
@@ -263,10 +267,15 @@ struct MarineSea
                              (order == 0 ? std::string() : " peg-leg " + std::to_string(order)),
                      .Base = base,
                      .Order = order,
-                     .Primary = order == 0},
+                     .Primary = order == 0,
+                     .Strength = std::abs(Layers[static_cast<std::size_t>(base)].Reflection) *
+                                 std::pow(Floor, order) * (order + 1)},
                     [&](double s, double r, std::vector<double>& times, std::vector<double>& amplitudes) {
+                        // Over a flat floor every path takes the same time.
+                        const double flat = DipDegrees == 0 ? PegLegTime(base, 0, order, s, r) : 0;
                         for (int before = 0; before <= order; ++before) {
-                            times.push_back(PegLegTime(base, before, order - before, s, r));
+                            times.push_back(DipDegrees == 0 ? flat
+                                                            : PegLegTime(base, before, order - before, s, r));
                             amplitudes.push_back(Layers[static_cast<std::size_t>(base)].Reflection *
                                                  std::pow(-Floor, order));
                         }
@@ -333,15 +342,18 @@ struct MarineSea
     }
 
     /// A velocity field of the model: traces 12.5 m apart from northing 0 past every mirrored receiver,
-    /// depths of 5 m (2.5 m in shallow water) to 200 m below the floor.
+    /// depths of 5 m (2.5 m in shallow water) to 200 m below the floor or deeper, so that the tables' times
+    /// reach the floor and back.
     TestData Field() const
     {
         const double last = SourceOf(Shots - 1) + OffsetOf(Channels) + 100;
         const int traces = static_cast<int>(std::ceil(last / 12.5));
         const double step = Depth < 150 ? 2.5 : 5;
         const double deepest = std::max(DepthAt(0), DepthAt(last)) + 200;
-        TestData field =
-            FieldAlongNorthing(traces, static_cast<int>(deepest / step), [](double) { return 0.0; });
+        // The tables hold as many times, a sample interval apart, as the field depths.
+        const int depths = std::max(static_cast<int>(deepest / step),
+                                    static_cast<int>(1.2 * 1000 * deepest / Water / Interval));
+        TestData field = FieldAlongNorthing(traces, depths, [](double) { return 0.0; });
         field.Description.SampleInterval = static_cast<float>(step);
         field.Change([&](SeismicTrace& trace) {
             trace.Header.SampleInterval = static_cast<float>(step);
