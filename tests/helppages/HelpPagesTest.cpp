@@ -1450,6 +1450,38 @@ const DialogPageFigure DialogPageFigures[] = {
      "step leaves 0.017 and 0.017 of the first two multiples, under 0.03 of the third and 0.02 of each "
      "peg-leg.",
      "WaveEqDemultiple.KeepsThePrimariesUnderTwoHundredMetresOfWater"},
+    {"waveequationdemultiple.html",
+     "The line under 600 m of water rebuilt from these words, of three of its shots, with one pick a "
+     "record (the sea bottom's two-way time below the source), gives the same figures; its third multiple "
+     "never lies 40 ms from the other events there. The same line at 2 ms, with spherical spreading (each "
+     "event's amplitude falling as 1/t), leaves 0.0003 and 0.002 of the first two multiples and 0.11 and "
+     "0.17 of the peg-legs, and the primary at 1.65 s keeps 0.89 of its energy (0.94 of its stack), the "
+     "one at 2.3 s 1.00. The line of 48 receivers at 2 ms and with a 30 Hz wavelet leaves 0.002, 0.002 "
+     "and 0.003 of the multiples and 0.001 to 0.004 of the peg-legs, and keeps 1.00 of the primaries.",
+     "WaveEqDemultipleLines.ThePagesLinesRebuiltFromItsWordsAndMovedALittle"},
+    {"waveequationdemultiple.html",
+     "On 66 lines drawn at random (from the seeds 1000 to 1021, 2000 to 2021 and 3000 to 3021 of the "
+     "tests' marine lines: 40 to 800 m of water, a sea floor flat or dipping up to 3 degrees either way "
+     "that reflects 0.2 to 0.5, two layers of 150 to 600 m at 1650 to 2600 m/s whose bases reflect 0.1 to "
+     "0.3, three shots 25 m apart into 48 receivers 12.5 m apart from 25 to 150 m, 2 or 4 ms, a Ricker "
+     "wavelet of 20 to 35 Hz, spherical spreading or none, the water-bottom multiples to the eighth order "
+     "and the peg-legs to the third (the second over a dipping floor) within the record, one pick a "
+     "record or one on every trace at the reflection's peak), measured against the same line without "
+     "multiples, events weaker than a hundredth of the wavelet left out: over a flat floor each primary "
+     "that lies 30 ms or more from every multiple at least a quarter as strong keeps at least 0.90 of its "
+     "energy and 0.95 of its stack, and one under such a multiple at least 0.5; where the events lie 40 "
+     "ms or more apart the step leaves at most 0.1 of a water-bottom multiple and 0.11 of a peg-leg, but "
+     "where the nearest receiver lies more than 2.4 times the water's depth from the source, as on a "
+     "shelf under 50 m of water with the nearest receiver at 120 m or more, it leaves up to 0.25 of the "
+     "first multiple (0.23 under 48 m with the nearest receiver at 144 m), whose paths on the near traces "
+     "turn at the surface within the gap that the nearest trace fills. Over a dipping floor the "
+     "prediction holds a peg-leg's path on the receiver's side alone; its path on the source's side comes "
+     "apart from it and stays, and where the subtraction lands on it the step leaves up to 2.5 times a "
+     "peg-leg's energy. There a primary apart from the multiples keeps at least 0.7 of its energy (0.85 "
+     "of its stack), one under a multiple at least 0.5, and the step leaves up to 0.25 of a water-bottom "
+     "multiple with picks on every trace and up to 2 times its energy with one pick a record, whose dip "
+     "comes from the next shots' picks alone.",
+     "WaveEqDemultipleLines.HoldsThePagesFiguresOnLinesDrawnAfresh"},
 };
 
 /// Texts of the dialogs' and tools' own pages that hold a number and give no figure for what a step or tool
