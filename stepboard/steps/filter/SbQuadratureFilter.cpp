@@ -24,7 +24,10 @@ void SbQuadratureFilter::Describe(ParameterTable& table)
              "start of the window and of the output, ms on the trace's axis; any time, the window being "
              "held to the trace and refused where it holds no sample of it")
         .InTrace();
-    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the window, ms on the trace's axis")
+    table
+        .Add(
+            "ProcessingEndTime", ProcessingEndTime,
+            "end of the window, ms on the trace's axis; the window ends before the sample at or before it: 2000 holds traces of 2 ms from 0 to 1998 ms whole, 1998 leaves out their last sample")
         .Above("ProcessingStartTime")
         .Needs("at least one sample interval after ProcessingStartTime, and within the trace");
 }
