@@ -1131,10 +1131,13 @@ const PageFigure Figures[] = {
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {SbStoltMigration::Info, "MigrationSteps.html",
      "A diffraction of 25 Hz Ricker wavelets of one height along its hyperbola, its apex at 800 ms in 2000 "
-     "m/s under the middle of 201 traces 10 m apart, of 1.6 s at 4 ms, focuses to 9 times its input's height "
-     "over 3 traces at 1, to 6.4 times at 0.8 or 1.2, and to 5 times over 5 traces at 0.6 or 1.4.",
+     "m/s under the middle of 201 traces 10 m apart, of 1.6 s at 4 ms, focuses to an envelope that peaks at 9 "
+     "times its input's height, and holds half of that over 3 traces, at 1; at 6.4 times at 0.8 or 1.2; and "
+     "at 5 times, over 5 traces, at 0.6 or 1.4. The image's own largest magnitude there is 8.6 times its "
+     "input's height at 1, 6.1 and 5.1 times at 0.8 and 1.2, and 4.9 and 4.3 times at 0.6 and 1.4.",
      "StoltMigration.AStretchFactorOtherThanOneBlursAConstantVelocitysFocus"},
-    {SbStoltMigration::Info, "MigrationSteps.html", "(10.8 times on 401 traces)",
+    {SbStoltMigration::Info, "MigrationSteps.html",
+     "(an envelope of 10.8 times and a largest magnitude of 10.3 times on 401 traces)",
      "StoltMigration.AStretchFactorOtherThanOneBlursAConstantVelocitysFocus"},
     {SbStoltMigration::Info, "MigrationSteps.html",
      "In a velocity that rises with depth, v(z) = 1800 + 0.5 z m/s, given by an interval velocity card, on a "
@@ -1359,28 +1362,33 @@ const PageFigure Figures[] = {
      "PspiMigration.TheImageNearTheEndsIsNotThatOfTheLinePaddedWithZeroCmps"},
     {SbWigner::Info, "wignervilledistribution.html",
      "On a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output "
-     "frequencies of 10 to 60 Hz every 10 Hz, it lies up to 0.6 of the output's peak from that of the same "
-     "trace padded with 250 zero samples at each end; away from such cross-terms the two agree. The lag "
-     "window of the Windowed Wigner-Ville Decomposition and the kernel of Cohen's Class, at their defaults, "
-     "keep to within 0.03 of it.",
+     "frequencies of 10 to 60 Hz every 10 Hz, at the defaults it lies up to 0.6 of the largest value of the "
+     "padded trace's output from that of the same trace padded with 250 zero samples at each end and "
+     "decomposed over the whole of it, from a ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms; "
+     "away from such cross-terms the two agree. The lag window of the Windowed Wigner-Ville Decomposition "
+     "and the kernel of Cohen's Class, at their defaults, keep to within 0.03 of it.",
      "DecompositionPages.GiveHowFarTheOutputLiesFromThePaddedTrace"},
     {SbWindowedWigner::Info, "windowedwignervilledistribution.html",
      "on a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output "
      "frequencies of 10 to 60 Hz every 10 Hz, with a WindowLength of 4000 ms, twice the trace's length, the "
-     "output lies up to 0.18 of its peak from that of the same trace padded with 250 zero samples at each "
-     "end, and with WindowLength as long as the trace within 0.01.",
+     "output lies up to 0.18 of the largest value of the padded trace's output from that of the same trace "
+     "padded with 250 zero samples at each end and decomposed over the whole of it, from a "
+     "ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms, and with WindowLength as long as the "
+     "trace within 0.01.",
      "DecompositionPages.GiveHowFarTheOutputLiesFromThePaddedTrace"},
     {SbCohensClass::Info, "c-classtransform.html",
      "on a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output "
-     "frequencies of 10 to 60 Hz every 10 Hz, with KernelWidth at 0 the output lies up to 0.53 of its peak "
-     "from that of the same trace padded with 250 zero samples at each end, and with KernelHeight at 0 "
-     "within 0.03, as with the kernel's defaults,",
+     "frequencies of 10 to 60 Hz every 10 Hz, with KernelWidth at 0 the output lies up to 0.53 of the "
+     "largest value of the padded trace's output from that of the same trace padded with 250 zero samples at "
+     "each end and decomposed over the whole of it, from a ProcessingStartTime of -500 to a "
+     "ProcessingEndTime of 2500 ms, and with KernelHeight at 0 within 0.03, as with the kernel's defaults,",
      "DecompositionPages.GiveHowFarTheOutputLiesFromThePaddedTrace"},
     {SbShortTimeFourier::Info, "shorttermfouriertransform.html",
      "on a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output "
-     "frequencies of 10 to 60 Hz every 10 Hz, the output lies within 0.005 of its peak from that of the same "
-     "trace padded with 250 zero samples at each end, with every taper, the rectangle (WindowType 5) among "
-     "them.",
+     "frequencies of 10 to 60 Hz every 10 Hz, the output lies within 0.005 of the largest value of the "
+     "padded trace's output from that of the same trace padded with 250 zero samples at each end and "
+     "decomposed over the whole of it, from a ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms, "
+     "with every taper, the rectangle (WindowType 5) among them.",
      "DecompositionPages.GiveHowFarTheOutputLiesFromThePaddedTrace"},
     {SbTauPTransform::Info, "FilteringSteps.html",
      "on a gather of 17 traces 25 m apart, of 2 s at 4 ms, with 20 Hz Ricker events of 200 ms of parabolic "
@@ -1400,8 +1408,9 @@ const PageFigure Figures[] = {
      "On a record of 96 levels of 2 s at 4 ms, one unit apart, with 25 Hz Ricker wavelets flat at 8, 40 and "
      "1990 ms, one dipping 4 ms a level down from 200 ms and one rising 4 ms a level from 1400 ms, through "
      "its first and last levels, the f-k filter at its defaults gives an output that differs from that of "
-     "the same record with 1 s of zeros after it by 0.28 of its peak, with 1 s before it by 0.16, and with "
-     "both and 48 zero traces at each side by 0.35; with the zero traces alone, by 0.006.",
+     "the same record with 1 s of zeros after it by 0.28 of the padded record's largest output on the "
+     "record's own levels and times, with 1 s before it by 0.16, and with both and 48 zero traces at each "
+     "side by 0.35; with the zero traces alone, by 0.006.",
      "VspWavefieldSeparation.ZerosAddedByHandChangeTheFKFiltersOutputAsItsPageSays"},
     {SbWindowedAGC::Info, "AmplitudeAdjustmentSteps.html", "No gain is above 20",
      "WindowedAgc.RaisesNoWindowMoreThanTwentyTimes"},
