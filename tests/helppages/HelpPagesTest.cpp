@@ -671,6 +671,24 @@ TEST(HelpPages, TheSurveyExamplesGiveTheGridsThatTheirPageTells)
     EXPECT_NEAR(farCorner.Line, 30.5, 1e-4);
     EXPECT_NEAR(farCorner.Location, 48.5, 1e-4);
 
+    // The land survey: the centres of its first and last bins, line 1 location 1 at the south-west, line 15
+    // location 72 at the north-east; locations run east, lines north.
+    SurveyRecord land(docs.Write("Land.xml", Example(page, "LandExample").toUtf8()));
+    ASSERT_TRUE(land.Load());
+    EXPECT_EQ(land.SurveyDimension, SurveyType::ThreeD);
+    EXPECT_EQ(SurveyBinGridFault(land, SurveyType::ThreeD), "");
+    const BinGrid bins = SurveyBinGrid(land, SurveyType::ThreeD).value();
+    for (const auto& [easting, northing, line, location] :
+         {std::tuple{600143.75 + 6.25, 4999950 + 12.5, 1.5, 1.5},
+          std::tuple{600143.75 + 71.5 * 12.5, 4999950 + 14.5 * 25, 15.5, 72.5},
+          std::tuple{600143.75 + 71.5 * 12.5, 4999950 + 12.5, 1.5, 72.5}}) {
+        const BinPosition at = ConvertToBinGrid(easting, northing, bins);
+        EXPECT_NEAR(at.Line, line, 1e-4) << easting << " " << northing;
+        EXPECT_NEAR(at.Location, location, 1e-4) << easting << " " << northing;
+    }
+    EXPECT_THAT(Example(page, "LandExample").toStdString(),
+                HasSubstr("<Parameter Name=\"InlineBinSize\" Value=\"12.5000\"/>"));
+
     // A step that reads the survey links to the page from its entry.
     EXPECT_THAT(
         Page(docs, "GeometrySteps.html").toStdString(),
