@@ -1,5 +1,6 @@
 #include "helppages/HelpPages.h"
 
+#include "FigureFrame.h"
 #include "engine/SbProcessingStep.h"
 #include "project/SurveyDescriptionXml.h"
 #include "project/SurveyRecord.h"
@@ -1081,17 +1082,6 @@ const PageFigure Figures[] = {
      "either end of the window leaves at most half a hundredth of its peak at the other end, in each mode at "
      "its defaults, with any TransformExpansion.",
      "FKKShaping.AnEventNearAnEndDoesNotComeBackAtTheOtherWithoutExpansion"},
-    {SbQFilter::Info, "WaveletShapingSteps.html",
-     "At Q 200 and a reference frequency of 10 Hz, on traces of 2 s, measured from 100 ms after the spike to "
-     "the trace's end: with a GainLimit of 35 dB a spike at 50 to 1000 ms that came through forward Q first "
-     "comes back with side lobes within 100 ms of it below 0.01 of its height, and a ripple at the Nyquist "
-     "frequency that grows towards the trace's end to at most 0.05 of it, at 2 or 4 ms; with 40 dB the noise "
-     "after a spike at 50 or 500 ms stays below a tenth of it at 2 ms, whether the spike comes alone or "
-     "through forward Q first; with 60 dB, at 2 ms, it reaches 0.52 and 0.64 of a spike alone at 50 and 500 "
-     "ms, and 0.60 and 0.08 of one at 50 and 500 ms that came through forward Q first, whose high "
-     "frequencies the earth took; at 4 ms it stays below 0.06 of it, and at 1 ms it reaches 0.89 after a "
-     "spike alone at 500 ms.",
-     "QFilter.TheNoiseAfterASpikeIsWhatThePageSaysAtEachLimitTimeAndInterval"},
     {SbAmpEqual::Info, "AmplitudeAdjustmentSteps.html",
      "With Method 1 the record's RMS amplitude is the mean over its live traces, so that the same record with "
      "32 silent traces beside its 257 is scaled about 1.06 times as strongly.",
@@ -1107,19 +1097,9 @@ const PageFigure Figures[] = {
      "FxNoiseAttenuation.NoTraceGrowsAndOnlyTheEdgeTracesLoseHalfOfAPredictedEvent"},
     {SbFKFilter::Info, "FilteringSteps.html",
      "an event flat across all N traces keeps about (1 - N/K)/2 of its amplitude in the middle of the record "
-     "with UsePositiveK, and (1 + N/K)/2 with UseNegativeK, where K is at least 2N: about a quarter and three "
-     "quarters. Towards the record's sides the event's phase turns in both modes: on the outermost traces the "
-     "sample at the event's time is that of the middle, while the largest magnitude grows to 0.8 and 1.1 of "
-     "the event's peak, 6 and 4 ms off its time, and the envelope's peak to 0.90 and 1.14 (a flat 25 Hz "
-     "Ricker event on 96 traces 25 m apart of 1 s at 2 ms, with DoAGC off).",
+     "with UsePositiveK, and (1 + N/K)/2 with UseNegativeK, where K is at least 2N: about a quarter and "
+     "three quarters.",
      "FkFilter.AFlatEventKeepsTheShareOfItsHalf"},
-    {SbFKVelocityFilter::Info, "FilteringSteps.html",
-     "the pass filter turns the event's phase: on the outermost traces of 12.5 m the sample at the event's "
-     "time is 0.63 of its peak on 17, 48 and 96 traces, while the largest magnitude, 4 ms off the event's time, "
-     "is 0.83 of it on 17 traces, 0.93 on 48 and all of it on 96, and the envelope's peak 0.85, 0.96 and 1.05; "
-     "the reject filter keeps 0.87 of it there, at its time (a flat 25 Hz Ricker event on traces of 1 s at 2 "
-     "ms, the default fan on one side, VelocityType 1).",
-     "FkVelocityFilter.TheOutermostTracesKeepWhatThePageSaysOfAFlatEvent"},
     {SbDiffusionFilter::Info, "FilteringSteps.html", "data whose gradients lie well below 0.03 a sample,",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {SbSeismicResample::Info, "EditingSteps.html",
@@ -1608,6 +1588,12 @@ TEST(HelpPages, EveryFigureOfAStepsPageStandsBesideTheTestThatMeasuresIt)
         if (!left.contains(figure.Step.Title))
             left[figure.Step.Title] = PlainDetails(figure.Step);
         left[figure.Step.Title].remove(figure.Says);
+    }
+    // The rows of the frame, whose test measures each by its road.
+    for (const figures::Row& row : figures::Rows()) {
+        if (!left.contains(row.Step.Title))
+            left[row.Step.Title] = PlainDetails(row.Step);
+        left[row.Step.Title].remove(row.Says);
     }
     // Every other page is held to no figure; a page of the table keeps what its rows left.
     for (const int code : BuiltInSteps().Codes()) {

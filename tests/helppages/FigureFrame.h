@@ -1,0 +1,75 @@
+// The frame of the pages' figures: each row holds a sentence of a step's page, the model that it states,
+// the road of steps and settings by which a user's flow reaches the figure, what is measured on which trace,
+// and the figure, so that one test builds the model from the row, runs the road through the flow engine and
+// finds the figure, and runs the model moved a little to hold the figure for the model's neighbours.
+#pragma once
+
+#include "engine/StepInfo.h"
+#include "support/flow/FlowBuilder.h"
+
+#include <span>
+#include <vector>
+
+namespace figures {
+
+/// A Ricker wavelet on every trace of the line, at `Time` ms on the first trace and `MsPerTrace` later on
+/// each next one, or a spike of height 1 at that time where the model's wavelet is 0 Hz.
+struct Event
+{
+    double Time = 0;
+    double MsPerTrace = 0;
+};
+
+/// A line of traces from 0 ms, one record.
+struct Model
+{
+    int Traces = 1;
+    double Spacing = 0; ///< m, between traces; each trace's offset and CMP easting.
+    double Length = 0;  ///< ms: the traces hold the samples from 0 ms up to it.
+    double Interval = 2;
+    double Wavelet = 25; ///< Hz, the Ricker wavelet's peak frequency; 0 for spikes.
+    std::vector<Event> Events;
+};
+
+/// What is measured on one trace of the output, against the model's event of height 1.
+enum class Measure {
+    LargestMagnitude,  ///< the largest magnitude of the trace
+    SampleAtEvent,     ///< the sample at the first event's time
+    EnvelopePeak,      ///< the largest value of the trace's envelope
+    LargestFromAfter,  ///< the largest magnitude from 100 ms after the first event to the trace's end
+    MsOffOfTheLargest, ///< how far the largest magnitude lies from the first event's time, ms
+};
+
+/// A trace of the output: its index, or from the end where negative (-1 the last).
+struct Reading
+{
+    Measure What;
+    int Trace;
+    double Figure;
+    double Rounding;                ///< the page's rounding of the figure
+    bool FollowsTheWavelet = false; ///< the sentence says that it follows the wavelet's period
+};
+
+/// How the model is moved for its neighbours.
+enum class Move {
+    HalfTheInterval,
+    WaveletHigher, ///< 20 % higher
+    WaveletLower,  ///< 20 % lower
+    EventsLater,   ///< 10 % later
+};
+
+struct Row
+{
+    const StepInfo& Step;
+    const char* Says;
+    Model Of;
+    std::vector<std::pair<int, Settings>> Road; ///< step codes, each after the one before
+    std::vector<Reading> Readings;
+    double NeighbourTolerance;     ///< how far a neighbour's figure may lie from the model's
+    const char* NeighbourWords;    ///< the sentence's words that give the tolerance and what it leaves out
+    std::vector<Move> DependsOn{}; ///< moves whose figures the sentence says it depends on
+};
+
+std::span<const Row> Rows();
+
+} // namespace figures

@@ -1,0 +1,311 @@
+#include "FigureFrame.h"
+
+#include "numerics/Pfa.h"
+#include "numerics/Phase.h"
+#include "steps/catalogue/Catalogue.h"
+#include "steps/decon/SbQFilter.h"
+#include "steps/multichannel/SbFKFilter.h"
+#include "steps/multichannel/SbFKVelocityFilter.h"
+#include "support/flow/TestJob.h"
+
+#include <QRegularExpression>
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+namespace figures {
+
+namespace {
+
+const Settings FkLine{{"DoAGC", false}, {"SpecifyTraceSpacing", 1}, {"TraceSpacing", 25}};
+
+Settings With(Settings settings, const Settings& more)
+{
+    settings.insert(settings.end(), more.begin(), more.end());
+    return settings;
+}
+
+const Settings FanOnOneSide{{"SpecifyTraceSpacing", 1}, {"UserTraceSpacing", 12.5}, {"VelocityType", 1}};
+
+Settings Earth(int direction, double limit)
+{
+    return {{"OperatorType", direction},
+            {"CompensationType", 1},
+            {"ConstantQ", 200},
+            {"ReferenceFrequency", 10},
+            {"GainLimit", limit}};
+}
+
+constexpr const char* FkNeighbours =
+    "the same within 0.03 at 1 ms, for wavelets of 20 and 30 Hz and for the event at 440 ms, but for the "
+    "times off the event, which follow the wavelet's period";
+
+constexpr const char* FkFilterSays =
+    "Towards the record's sides the event's phase turns in both modes: on the outermost traces the sample at "
+    "the event's time is that of the middle, while the largest magnitude grows to 0.8 and 1.1 of the event's "
+    "peak, 6 and 4 ms off its time, and the envelope's peak to 0.90 and 1.14 (a flat 25 Hz Ricker event on "
+    "96 traces 25 m apart of 1 s at 2 ms, with DoAGC off; the same within 0.03 at 1 ms, for wavelets of 20 "
+    "and 30 Hz and for the event at 440 ms, but for the times off the event, which follow the wavelet's "
+    "period).";
+
+const Model FkModel{.Traces = 96, .Spacing = 25, .Length = 1000, .Events = {{400}}};
+
+constexpr const char* FkVelocitySays =
+    "Towards the record's sides the pass filter turns the event's phase: on the outermost traces of 12.5 m "
+    "the sample at the event's time is 0.63 of its peak on 17, 48 and 96 traces, while the largest "
+    "magnitude, 4 ms off the event's time, is 0.83 of it on 17 traces, 0.93 on 48 and all of it on 96, and "
+    "the envelope's peak 0.85, 0.96 and 1.05; the reject filter keeps 0.87 of it there, at its time (a flat "
+    "25 Hz Ricker event on traces of 1 s at 2 ms, the default fan on one side, VelocityType 1; the same "
+    "within 0.03 at 1 ms, for wavelets of 20 and 30 Hz and for the event at 440 ms, but for the times off "
+    "the event, which follow the wavelet's period).";
+
+Model FkVelocityModel(int traces)
+{
+    return {.Traces = traces, .Spacing = 12.5, .Length = 1000, .Events = {{400}}};
+}
+
+/// The pass filter's outermost traces of a line of `traces`: the sample at the event, the largest magnitude
+/// and where it lies, and the envelope's peak.
+Row FkVelocityPass(int traces, double largest, double envelope)
+{
+    return {SbFKVelocityFilter::Info,
+            FkVelocitySays,
+            FkVelocityModel(traces),
+            {{SbFKVelocityFilter::Info.Code, With(FanOnOneSide, {{"FilterType", 1}})}},
+            {{Measure::SampleAtEvent, 0, 0.63, 0.005},
+             {Measure::SampleAtEvent, -1, 0.63, 0.005},
+             {Measure::LargestMagnitude, 0, largest, 0.005},
+             {Measure::MsOffOfTheLargest, -1, 4, 1, true},
+             {Measure::EnvelopePeak, 0, envelope, 0.005}},
+            0.03,
+            FkNeighbours};
+}
+
+Row FkVelocityReject(int traces)
+{
+    return {SbFKVelocityFilter::Info,
+            FkVelocitySays,
+            FkVelocityModel(traces),
+            {{SbFKVelocityFilter::Info.Code, With(FanOnOneSide, {{"FilterType", 0}})}},
+            {{Measure::SampleAtEvent, 0, 0.87, 0.005}, {Measure::LargestMagnitude, -1, 0.87, 0.005}},
+            0.03,
+            FkNeighbours};
+}
+
+constexpr const char* QFilterSays =
+    "At Q 200 and a reference frequency of 10 Hz, on traces of 2 s, measured from 100 ms after the spike to "
+    "the trace's end: with a GainLimit of 35 dB a spike at 50 to 1000 ms that came through forward Q first "
+    "comes back with side lobes within 100 ms of it below 0.01 of its height, and a ripple at the Nyquist "
+    "frequency that grows towards the trace's end to at most 0.05 of it, at 2 or 4 ms; with 40 dB the noise "
+    "after a spike at 50 or 500 ms stays below a tenth of it at 2 ms, whether the spike comes alone or "
+    "through forward Q first; with 60 dB, at 2 ms, it reaches 0.52 and 0.64 of a spike alone at 50 and 500 "
+    "ms, and 0.60 and 0.08 of one at 50 and 500 ms that came through forward Q first, whose high frequencies "
+    "the earth took; at 4 ms it stays below 0.06 of it, and at 1 ms it reaches 0.89 after a spike alone at "
+    "500 ms; with the spikes 10 % later, at 55 and 550 ms, the four figures at 60 dB and 2 ms hold within "
+    "0.02.";
+
+/// A spike at `time` ms on a trace of 2 s at 2 ms, through inverse Q at 60 dB, alone or after forward Q.
+Row QFilterSpike(double time, bool throughForwardQ, double noise)
+{
+    std::vector<std::pair<int, Settings>> road;
+    if (throughForwardQ)
+        road.push_back({SbQFilter::Info.Code, Earth(0, 60)});
+    road.push_back({SbQFilter::Info.Code, Earth(1, 60)});
+    return {
+        SbQFilter::Info,
+        QFilterSays,
+        {.Length = 2000, .Wavelet = 0, .Events = {{time}}},
+        road,
+        {{Measure::LargestFromAfter, 0, noise, 0.005}},
+        0.02,
+        "at 4 ms it stays below 0.06 of it, and at 1 ms it reaches 0.89 after a spike alone at 500 ms; with the spikes 10 % later, at 55 and 550 ms, the four figures at 60 dB and 2 ms hold within 0.02",
+        {Move::HalfTheInterval}};
+}
+
+const Row Table[] = {
+    {SbFKFilter::Info,
+     FkFilterSays,
+     FkModel,
+     {{SbFKFilter::Info.Code, With(FkLine, {{"UsePositiveK", true}})}},
+     {{Measure::LargestMagnitude, 0, 0.8, 0.05},
+      {Measure::LargestMagnitude, -1, 0.8, 0.05},
+      {Measure::MsOffOfTheLargest, 0, 6, 1, true},
+      {Measure::EnvelopePeak, 0, 0.90, 0.005},
+      {Measure::SampleAtEvent, 0, 0.258, 0.005},
+      {Measure::SampleAtEvent, 48, 0.258, 0.005}},
+     0.03,
+     FkNeighbours},
+    {SbFKFilter::Info,
+     FkFilterSays,
+     FkModel,
+     {{SbFKFilter::Info.Code, With(FkLine, {{"UseNegativeK", true}})}},
+     {{Measure::LargestMagnitude, 0, 1.1, 0.05},
+      {Measure::LargestMagnitude, -1, 1.1, 0.05},
+      {Measure::MsOffOfTheLargest, 0, 4, 1, true},
+      {Measure::EnvelopePeak, 0, 1.14, 0.005},
+      {Measure::SampleAtEvent, 0, 0.742, 0.005},
+      {Measure::SampleAtEvent, 48, 0.742, 0.005}},
+     0.03,
+     FkNeighbours},
+    FkVelocityPass(17, 0.83, 0.85),
+    FkVelocityPass(48, 0.93, 0.96),
+    FkVelocityPass(96, 1.0, 1.05),
+    FkVelocityReject(17),
+    FkVelocityReject(48),
+    FkVelocityReject(96),
+    QFilterSpike(50, false, 0.52),
+    QFilterSpike(500, false, 0.64),
+    QFilterSpike(50, true, 0.60),
+    QFilterSpike(500, true, 0.08),
+};
+
+/// The model's traces.
+TestData Build(const Model& model)
+{
+    const int samples = static_cast<int>(std::lround(model.Length / model.Interval));
+    return MakeGathers({.Traces = model.Traces,
+                        .Samples = samples,
+                        .SampleInterval = static_cast<float>(model.Interval),
+                        .OffsetInterval = static_cast<float>(model.Spacing)},
+                       [&model](const TraceHeaderValues& header, double time) {
+                           double sample = 0;
+                           for (const Event& event : model.Events) {
+                               const double at = event.Time + event.MsPerTrace * (header.Channel - 1);
+                               sample += model.Wavelet > 0
+                                             ? Ricker(time - at, model.Wavelet)
+                                             : (std::abs(time - at) < model.Interval / 2 ? 1.0 : 0.0);
+                           }
+                           return sample;
+                       });
+}
+
+/// The road run on the model as a user's flow runs it.
+JobOutput RunRoad(const Model& model, const std::vector<std::pair<int, Settings>>& road)
+{
+    TestJob job;
+    for (const int code : BuiltInSteps().Codes())
+        job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
+    FlowBuilder& flow = job.Input(Build(model));
+    for (const auto& [code, settings] : road)
+        flow.Then(code, settings);
+    return RequireCompleted(job.Run());
+}
+
+double Read(const JobOutput& output, const Model& model, const Reading& reading)
+{
+    const int traces = output.Records.at(0).TraceCount();
+    const std::vector<double> samples =
+        output.Samples(0, reading.Trace < 0 ? traces + reading.Trace : reading.Trace);
+    const double event = model.Events.front().Time;
+    double largest = 0, largestAt = 0, after = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const double time = static_cast<double>(i) * model.Interval;
+        if (std::abs(samples[i]) > largest) {
+            largest = std::abs(samples[i]);
+            largestAt = time;
+        }
+        if (time >= event + 100)
+            after = std::max(after, std::abs(samples[i]));
+    }
+    switch (reading.What) {
+    case Measure::LargestMagnitude: return largest;
+    case Measure::SampleAtEvent:
+        return samples.at(static_cast<std::size_t>(std::lround(event / model.Interval)));
+    case Measure::LargestFromAfter: return after;
+    case Measure::MsOffOfTheLargest: return std::abs(largestAt - event);
+    case Measure::EnvelopePeak: {
+        std::vector<numerics::complex> analytic(
+            static_cast<std::size_t>(numerics::pfa_valid_length_even(static_cast<int>(samples.size()))));
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            analytic[i] = static_cast<float>(samples[i]);
+        numerics::analytic_signal(analytic);
+        double peak = 0;
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            peak = std::max(peak, static_cast<double>(std::abs(analytic[i])));
+        return peak;
+    }
+    }
+    return 0;
+}
+
+Model Moved(Model model, Move move)
+{
+    switch (move) {
+    case Move::HalfTheInterval: model.Interval /= 2; break;
+    case Move::WaveletHigher: model.Wavelet *= 1.2; break;
+    case Move::WaveletLower: model.Wavelet *= 0.8; break;
+    case Move::EventsLater:
+        for (Event& event : model.Events)
+            event.Time *= 1.1;
+        break;
+    }
+    return model;
+}
+
+const char* NameOf(Move move)
+{
+    switch (move) {
+    case Move::HalfTheInterval: return "at half the sample interval";
+    case Move::WaveletHigher: return "with a wavelet 20 % higher";
+    case Move::WaveletLower: return "with a wavelet 20 % lower";
+    case Move::EventsLater: return "with the events 10 % later";
+    }
+    return "";
+}
+
+QString Plain(const StepInfo& step)
+{
+    static const QRegularExpression markup("<[^>]*>");
+    return QString(QString(step.Summary) + " " + step.Details)
+        .remove(markup)
+        .replace("&amp;", "&")
+        .simplified();
+}
+
+} // namespace
+
+std::span<const Row> Rows() { return Table; }
+
+} // namespace figures
+
+// Each row of the frame: its sentence on its step's page, its figures measured by its road on its model, and
+// on the model moved a little within the row's tolerance, unless the sentence says that the figure depends on
+// that move.
+TEST(HelpPages, EachFigureOnTheFrameIsMeasuredByItsRoadOnItsModelAndItsNeighbours)
+{
+    using namespace figures;
+    constexpr Move Moves[] = {Move::HalfTheInterval, Move::WaveletHigher, Move::WaveletLower,
+                              Move::EventsLater};
+    for (const Row& row : Rows()) {
+        SCOPED_TRACE(row.Says);
+        EXPECT_THAT(Plain(row.Step).toStdString(), testing::HasSubstr(row.Says));
+        EXPECT_THAT(row.Says, testing::HasSubstr(row.NeighbourWords));
+        const JobOutput output = RunRoad(row.Of, row.Road);
+        std::vector<double> figures;
+        for (const Reading& reading : row.Readings) {
+            figures.push_back(Read(output, row.Of, reading));
+            EXPECT_NEAR(figures.back(), reading.Figure, reading.Rounding)
+                << "measure " << static_cast<int>(reading.What) << " on trace " << reading.Trace;
+        }
+        for (const Move move : Moves) {
+            const bool wavelet = move == Move::WaveletHigher || move == Move::WaveletLower;
+            if (std::ranges::find(row.DependsOn, move) != row.DependsOn.end() ||
+                (wavelet && row.Of.Wavelet == 0))
+                continue;
+            const Model neighbour = Moved(row.Of, move);
+            const JobOutput moved = RunRoad(neighbour, row.Road);
+            for (std::size_t i = 0; i < row.Readings.size(); ++i) {
+                const Reading& reading = row.Readings[i];
+                if (wavelet && reading.FollowsTheWavelet)
+                    continue;
+                // A time is read to the sample: at half the interval, to within one of the model's samples.
+                const double tolerance =
+                    reading.What == Measure::MsOffOfTheLargest ? row.Of.Interval : row.NeighbourTolerance;
+                EXPECT_NEAR(Read(moved, neighbour, reading), figures[i], tolerance)
+                    << NameOf(move) << ", measure " << static_cast<int>(reading.What) << " on trace "
+                    << reading.Trace;
+            }
+        }
+    }
+}
