@@ -18,6 +18,7 @@ struct Event
 {
     double Time = 0;
     double MsPerTrace = 0;
+    double Bend = 0; ///< ms of parabolic moveout at the line's last trace
 };
 
 /// A line of traces from 0 ms, one record.
@@ -38,6 +39,15 @@ enum class Measure {
     EnvelopePeak,      ///< the largest value of the trace's envelope
     LargestFromAfter,  ///< the largest magnitude from 100 ms after the first event to the trace's end
     MsOffOfTheLargest, ///< how far the largest magnitude lies from the first event's time, ms
+    OffThePadded,      ///< the most that any output sample lies from that of the padded model, against the
+                       ///< largest magnitude of the padded model's output on the model's own traces and times
+};
+
+/// Zeros added to the model by hand: ms before and after each trace.
+struct Padding
+{
+    double Before = 0;
+    double After = 0;
 };
 
 /// A trace of the output: its index, or from the end where negative (-1 the last).
@@ -68,6 +78,9 @@ struct Row
     double NeighbourTolerance;     ///< how far a neighbour's figure may lie from the model's
     const char* NeighbourWords;    ///< the sentence's words that give the tolerance and what it leaves out
     std::vector<Move> DependsOn{}; ///< moves whose figures the sentence says it depends on
+    Padding Padded{};              ///< the padded model of OffThePadded
+    Settings PaddedSettings{};     ///< more settings of the road's last step on the padded model
+    bool LinksTheInput = false;    ///< the road's last step has the input linked as a Seismic File
 };
 
 std::span<const Row> Rows();

@@ -6,6 +6,12 @@
 #include "steps/decon/SbQFilter.h"
 #include "steps/multichannel/SbFKFilter.h"
 #include "steps/multichannel/SbFKVelocityFilter.h"
+#include "steps/radon_taup/SbTauPInverse.h"
+#include "steps/radon_taup/SbTauPTransform.h"
+#include "steps/seismicfile/SbSeismicFile.h"
+#include "steps/spectral/LagDistributions.h"
+#include "steps/spectral/SbShortTimeFourier.h"
+#include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
 
 #include <QRegularExpression>
@@ -13,6 +19,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <optional>
 
 namespace figures {
 
@@ -123,6 +130,40 @@ Row QFilterSpike(double time, bool throughForwardQ, double noise)
         {Move::HalfTheInterval}};
 }
 
+constexpr const char* TauPSays =
+    "on a gather of 17 traces 25 m apart, of 2 s at 4 ms, with 20 Hz Ricker events of 200 ms of parabolic "
+    "moveout at 400 m from 40 and 1760 ms, what the pair gives lies within 0.002 of the peak of what it "
+    "gives the gather padded by 500 ms before and after, at the defaults and with SplitSpread off, and up to "
+    "0.24 of it with ParabolicTransform off in both steps, whose linear range reaches farther; each holds "
+    "within 0.001 of itself, and the last within 0.02, at 2 ms, for wavelets of 16 and 24 Hz and with the "
+    "events 10 % later.";
+
+constexpr const char* TauPNeighbours =
+    "each holds within 0.001 of itself, and the last within 0.02, at 2 ms, for wavelets of 16 and 24 Hz and "
+    "with the events 10 % later";
+
+/// The pair of Tau-P Transform and Tau-P Inverse Transform, the inverse at the gather's offsets, on the
+/// gather against the gather padded by 500 ms before and after.
+Row TauPPair(const Settings& forward, const Settings& inverse, double off, double rounding, double neighbours)
+{
+    return {SbTauPTransform::Info,
+            TauPSays,
+            {.Traces = 17,
+             .Spacing = 25,
+             .Length = 2000,
+             .Interval = 4,
+             .Wavelet = 20,
+             .Events = {{.Time = 40, .Bend = 200}, {.Time = 1760, .Bend = 200}}},
+            {{SbTauPTransform::Info.Code, forward}, {SbTauPInverse::Info.Code, inverse}},
+            {{Measure::OffThePadded, 0, off, rounding}},
+            neighbours,
+            TauPNeighbours,
+            {},
+            {.Before = 500, .After = 500},
+            {},
+            true};
+}
+
 const Row Table[] = {
     {SbFKFilter::Info,
      FkFilterSays,
@@ -158,42 +199,82 @@ const Row Table[] = {
     QFilterSpike(500, false, 0.64),
     QFilterSpike(50, true, 0.60),
     QFilterSpike(500, true, 0.08),
+    TauPPair({}, {}, 0.001, 0.001, 0.001),
+    TauPPair({{"SplitSpread", false}}, {}, 0.001, 0.001, 0.001),
+    TauPPair({{"ParabolicTransform", false}}, {{"ParabolicTransform", false}}, 0.24, 0.005, 0.02),
 };
 
-/// The model's traces.
-TestData Build(const Model& model)
+/// The model's traces, with zeros before and after them where padded.
+TestData Build(const Model& model, const Padding& padding = {})
 {
-    const int samples = static_cast<int>(std::lround(model.Length / model.Interval));
-    return MakeGathers({.Traces = model.Traces,
-                        .Samples = samples,
-                        .SampleInterval = static_cast<float>(model.Interval),
-                        .OffsetInterval = static_cast<float>(model.Spacing)},
-                       [&model](const TraceHeaderValues& header, double time) {
-                           double sample = 0;
-                           for (const Event& event : model.Events) {
-                               const double at = event.Time + event.MsPerTrace * (header.Channel - 1);
-                               sample += model.Wavelet > 0
-                                             ? Ricker(time - at, model.Wavelet)
-                                             : (std::abs(time - at) < model.Interval / 2 ? 1.0 : 0.0);
-                           }
-                           return sample;
-                       });
+    const int samples =
+        static_cast<int>(std::lround((padding.Before + model.Length + padding.After) / model.Interval));
+    const double lastOffset = model.Spacing * (model.Traces - 1);
+    return MakeDelayedGathers(
+        {.Traces = model.Traces,
+         .Samples = samples,
+         .SampleInterval = static_cast<float>(model.Interval),
+         .OffsetInterval = static_cast<float>(model.Spacing)},
+        static_cast<float>(-padding.Before),
+        [&model, lastOffset](const TraceHeaderValues& header, double time) {
+            if (time < -1e-6 || time > model.Length - model.Interval + 1e-6)
+                return 0.0;
+            double sample = 0;
+            for (const Event& event : model.Events) {
+                const double bend =
+                    lastOffset > 0 ? event.Bend * std::pow(std::abs(header.Offset) / lastOffset, 2) : 0.0;
+                const double at = event.Time + event.MsPerTrace * (header.Channel - 1) + bend;
+                sample += model.Wavelet > 0 ? Ricker(time - at, model.Wavelet)
+                                            : (std::abs(time - at) < model.Interval / 2 ? 1.0 : 0.0);
+            }
+            return sample;
+        });
 }
 
-/// The road run on the model as a user's flow runs it.
-JobOutput RunRoad(const Model& model, const std::vector<std::pair<int, Settings>>& road)
+/// The road run on the model, padded or not, as a user's flow runs it.
+JobOutput RunRoad(const Row& row, const Model& model, bool padded = false)
 {
     TestJob job;
     for (const int code : BuiltInSteps().Codes())
         job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
-    FlowBuilder& flow = job.Input(Build(model));
-    for (const auto& [code, settings] : road)
-        flow.Then(code, settings);
+    const TestData input = Build(model, padded ? row.Padded : Padding{});
+    if (row.LinksTheInput)
+        SaveDataset(job.Project, "input.sgy", input);
+    FlowBuilder& flow = job.Input(input);
+    for (std::size_t i = 0; i < row.Road.size(); ++i) {
+        Settings settings = row.Road[i].second;
+        if (padded && i + 1 == row.Road.size())
+            settings.insert(settings.end(), row.PaddedSettings.begin(), row.PaddedSettings.end());
+        flow.Then(row.Road[i].first, settings);
+    }
+    if (row.LinksTheInput)
+        flow.Link<SbSeismicFile>({{"FileName", "input.sgy"}});
     return RequireCompleted(job.Run());
 }
 
-double Read(const JobOutput& output, const Model& model, const Reading& reading)
+/// The most that `own` lies from `padded`, cut back to the model's times, against the largest magnitude of
+/// the latter there.
+double OffThePadded(const JobOutput& own, const JobOutput& padded, const Model& model, const Padding& padding)
 {
+    const auto shift = static_cast<std::size_t>(std::lround(padding.Before / model.Interval));
+    double peak = 0, off = 0;
+    const int traces = own.Records.at(0).TraceCount();
+    EXPECT_EQ(padded.Records.at(0).TraceCount(), traces);
+    for (int trace = 0; trace < traces; ++trace) {
+        const std::vector<double> x = own.Samples(0, trace), y = padded.Samples(0, trace);
+        for (std::size_t t = 0; t < x.size() && t + shift < y.size(); ++t) {
+            peak = std::max(peak, std::abs(y[t + shift]));
+            off = std::max(off, std::abs(x[t] - y[t + shift]));
+        }
+    }
+    return peak > 0 ? off / peak : 1e9;
+}
+
+double Read(const JobOutput& output, const Model& model, const Reading& reading, const JobOutput* padded,
+            const Padding& padding)
+{
+    if (reading.What == Measure::OffThePadded)
+        return OffThePadded(output, *padded, model, padding);
     const int traces = output.Records.at(0).TraceCount();
     const std::vector<double> samples =
         output.Samples(0, reading.Trace < 0 ? traces + reading.Trace : reading.Trace);
@@ -214,6 +295,7 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading)
         return samples.at(static_cast<std::size_t>(std::lround(event / model.Interval)));
     case Measure::LargestFromAfter: return after;
     case Measure::MsOffOfTheLargest: return std::abs(largestAt - event);
+    case Measure::OffThePadded: return 0;
     case Measure::EnvelopePeak: {
         std::vector<numerics::complex> analytic(
             static_cast<std::size_t>(numerics::pfa_valid_length_even(static_cast<int>(samples.size()))));
@@ -272,40 +354,52 @@ std::span<const Row> Rows() { return Table; }
 // Each row of the frame: its sentence on its step's page, its figures measured by its road on its model, and
 // on the model moved a little within the row's tolerance, unless the sentence says that the figure depends on
 // that move.
-TEST(HelpPages, EachFigureOnTheFrameIsMeasuredByItsRoadOnItsModelAndItsNeighbours)
+class FigureFrame : public testing::TestWithParam<std::size_t>
+{};
+
+TEST_P(FigureFrame, EachRowIsMeasuredByItsRoadOnItsModelAndItsNeighbours)
 {
     using namespace figures;
     constexpr Move Moves[] = {Move::HalfTheInterval, Move::WaveletHigher, Move::WaveletLower,
                               Move::EventsLater};
-    for (const Row& row : Rows()) {
-        SCOPED_TRACE(row.Says);
-        EXPECT_THAT(Plain(row.Step).toStdString(), testing::HasSubstr(row.Says));
-        EXPECT_THAT(row.Says, testing::HasSubstr(row.NeighbourWords));
-        const JobOutput output = RunRoad(row.Of, row.Road);
-        std::vector<double> figures;
-        for (const Reading& reading : row.Readings) {
-            figures.push_back(Read(output, row.Of, reading));
-            EXPECT_NEAR(figures.back(), reading.Figure, reading.Rounding)
-                << "measure " << static_cast<int>(reading.What) << " on trace " << reading.Trace;
-        }
-        for (const Move move : Moves) {
-            const bool wavelet = move == Move::WaveletHigher || move == Move::WaveletLower;
-            if (std::ranges::find(row.DependsOn, move) != row.DependsOn.end() ||
-                (wavelet && row.Of.Wavelet == 0))
+    const Row& row = Rows()[GetParam()];
+    SCOPED_TRACE(row.Says);
+    EXPECT_THAT(Plain(row.Step).toStdString(), testing::HasSubstr(row.Says));
+    EXPECT_THAT(row.Says, testing::HasSubstr(row.NeighbourWords));
+    const bool padded = std::ranges::any_of(
+        row.Readings, [](const Reading& reading) { return reading.What == Measure::OffThePadded; });
+    const auto run = [&](const Model& model) {
+        return std::pair{RunRoad(row, model),
+                         padded ? std::optional(RunRoad(row, model, true)) : std::optional<JobOutput>()};
+    };
+    const auto read = [&](const auto& outputs, const Model& model, const Reading& reading) {
+        return Read(outputs.first, model, reading, outputs.second ? &*outputs.second : nullptr, row.Padded);
+    };
+    const auto own = run(row.Of);
+    std::vector<double> figures;
+    for (const Reading& reading : row.Readings) {
+        figures.push_back(read(own, row.Of, reading));
+        EXPECT_NEAR(figures.back(), reading.Figure, reading.Rounding)
+            << "measure " << static_cast<int>(reading.What) << " on trace " << reading.Trace;
+    }
+    for (const Move move : Moves) {
+        const bool wavelet = move == Move::WaveletHigher || move == Move::WaveletLower;
+        if (std::ranges::find(row.DependsOn, move) != row.DependsOn.end() || (wavelet && row.Of.Wavelet == 0))
+            continue;
+        const Model neighbour = Moved(row.Of, move);
+        const auto moved = run(neighbour);
+        for (std::size_t i = 0; i < row.Readings.size(); ++i) {
+            const Reading& reading = row.Readings[i];
+            if (wavelet && reading.FollowsTheWavelet)
                 continue;
-            const Model neighbour = Moved(row.Of, move);
-            const JobOutput moved = RunRoad(neighbour, row.Road);
-            for (std::size_t i = 0; i < row.Readings.size(); ++i) {
-                const Reading& reading = row.Readings[i];
-                if (wavelet && reading.FollowsTheWavelet)
-                    continue;
-                // A time is read to the sample: at half the interval, to within one of the model's samples.
-                const double tolerance =
-                    reading.What == Measure::MsOffOfTheLargest ? row.Of.Interval : row.NeighbourTolerance;
-                EXPECT_NEAR(Read(moved, neighbour, reading), figures[i], tolerance)
-                    << NameOf(move) << ", measure " << static_cast<int>(reading.What) << " on trace "
-                    << reading.Trace;
-            }
+            // A time is read to the sample: at half the interval, to within one of the model's samples.
+            const double tolerance =
+                reading.What == Measure::MsOffOfTheLargest ? row.Of.Interval : row.NeighbourTolerance;
+            EXPECT_NEAR(read(moved, neighbour, reading), figures[i], tolerance)
+                << NameOf(move) << ", measure " << static_cast<int>(reading.What) << " on trace "
+                << reading.Trace;
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, FigureFrame, testing::Range<std::size_t>(0, figures::Rows().size()));

@@ -1389,12 +1389,9 @@ const PageFigure Figures[] = {
      "with every taper, the rectangle (WindowType 5) among them.",
      "DecompositionPages.GiveHowFarTheOutputLiesFromThePaddedTrace"},
     {SbTauPTransform::Info, "FilteringSteps.html",
-     "on a gather of 17 traces 25 m apart, of 2 s at 4 ms, with 20 Hz Ricker events of 200 ms of parabolic "
-     "moveout at 400 m from 40 and 1760 ms, what the pair gives lies within 0.002 of the peak of what it "
-     "gives the gather padded by 500 ms before and after, at the defaults and with SplitSpread off, and up "
-     "to 0.24 of it with ParabolicTransform off in both steps, whose linear range reaches farther. With UseVelocityRange "
-     "on, a MinVelocity of 40 moves an event at the gather's largest offset of 400 m by 10 s, five times the "
-     "gather's length, and the pair lies up to 0.27 of the peak from what it gives the padded gather.",
+     "With UseVelocityRange on, a MinVelocity of 40 moves an event at the gather's largest offset of 400 m by "
+     "10 s, five times the gather's length, and the pair lies up to 0.27 of the peak from what it gives the "
+     "padded gather.",
      "TauPTransform.ARangeBeyondTheGathersLengthLosesTheStackBeyondIt"},
     {SbTauPInverse::Info, "FilteringSteps.html",
      "a gather of 24 traces 100 m apart of 2 s at 4 ms, with flat 20 Hz Ricker events at 40 and 1920 ms, "
