@@ -12,8 +12,8 @@ const StepInfo SbQuadratureFilter::Info{
                "first sample keeps its time, which becomes the trace's start time.",
     .MultiThread = true,
     .Details = "<p>The window is held to the trace, and its quadrature is taken over the window alone: a "
-               "window that the trace's end cuts short gives samples near that end otherwise than the same "
-               "trace padded with zeros, over which the window holds more.</p>",
+               "window that the trace's end cuts short holds, and is transformed over, only the samples that "
+               "the trace holds in it.</p>",
     .SpansPanel = true,
 };
 
