@@ -164,6 +164,52 @@ Row TauPPair(const Settings& forward, const Settings& inverse, double off, doubl
             true};
 }
 
+/// A trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, decomposed at output
+/// frequencies of 10 to 60 Hz every 10 Hz, against the same trace padded with 250 zero samples at each end
+/// and decomposed over the whole of it.
+Row Decomposition(const StepInfo& step, const char* says, const Settings& more, double off, double rounding,
+                  double neighbours, const char* neighbourWords, std::vector<Move> dependsOn = {})
+{
+    Settings band{
+        {"FirstOutputFrequency", 10}, {"LastOutputFrequency", 60}, {"OutputFrequencyIncrement", 10}};
+    band.insert(band.end(), more.begin(), more.end());
+    return {step,
+            says,
+            {.Length = 2000, .Interval = 2, .Events = {{8}, {40}, {1990}}},
+            {{step.Code, band}},
+            {{Measure::OffThePadded, 0, off, rounding}},
+            neighbours,
+            neighbourWords,
+            std::move(dependsOn),
+            {.Before = 500, .After = 500},
+            {{"ProcessingStartTime", -500}, {"ProcessingEndTime", 2500}}};
+}
+
+const std::vector<Move> AllMoves{Move::HalfTheInterval, Move::WaveletHigher, Move::WaveletLower,
+                                 Move::EventsLater};
+
+constexpr const char* CrossTerm =
+    "a figure that follows the sample interval, the wavelet and the events' times, which place the cross-term";
+constexpr const char* WignerSays =
+    "On a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output frequencies of 10 to 60 Hz every 10 Hz, at the defaults it lies up to 0.6 of the largest value of the padded trace's output from that of the same trace padded with 250 zero samples at each end and decomposed over the whole of it, from a ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms, a figure that follows the sample interval, the wavelet and the events' times, which place the cross-term; away from such cross-terms the two agree.";
+constexpr const char* WindowedWignerSays =
+    "on a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output frequencies of 10 to 60 Hz every 10 Hz, with a WindowLength of 4000 ms, twice the trace's length, the output lies up to 0.18 of the largest value of the padded trace's output from that of the same trace padded with 250 zero samples at each end and decomposed over the whole of it, from a ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms, a figure that follows the sample interval, the wavelet and the events' times, which place the cross-term,";
+constexpr const char* CohensNeighbours =
+    "0.53 within 0.01 at 1 ms, for wavelets of 20 and 30 Hz and with the events 10 % later";
+constexpr const char* CohensClassSays =
+    "on a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output frequencies of 10 to 60 Hz every 10 Hz, with KernelWidth at 0 the output lies up to 0.53 of the largest value of the padded trace's output from that of the same trace padded with 250 zero samples at each end and decomposed over the whole of it, from a ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms (0.53 within 0.01 at 1 ms, for wavelets of 20 and 30 Hz and with the events 10 % later),";
+constexpr const char* StftNeighbours =
+    "within 0.006 at 1 ms, for wavelets of 20 and 30 Hz and with the events 10 % later";
+constexpr const char* StftSays =
+    "on a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output frequencies of 10 to 60 Hz every 10 Hz, the output lies within 0.005 of the largest value of the padded trace's output from that of the same trace padded with 250 zero samples at each end and decomposed over the whole of it, from a ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms, with every taper, the rectangle (WindowType 5) among them, and within 0.006 at 1 ms, for wavelets of 20 and 30 Hz and with the events 10 % later.";
+
+/// The Short-Time Fourier Transform at each taper: within 0.005 of the padded trace's output.
+Row StftRow(int windowType)
+{
+    return Decomposition(SbShortTimeFourier::Info, StftSays, {{"WindowType", windowType}}, 0.0025, 0.0025,
+                         0.002, StftNeighbours);
+}
+
 const Row Table[] = {
     {SbFKFilter::Info,
      FkFilterSays,
@@ -202,6 +248,17 @@ const Row Table[] = {
     TauPPair({}, {}, 0.001, 0.001, 0.001),
     TauPPair({{"SplitSpread", false}}, {}, 0.001, 0.001, 0.001),
     TauPPair({{"ParabolicTransform", false}}, {{"ParabolicTransform", false}}, 0.24, 0.005, 0.02),
+    Decomposition(SbWigner::Info, WignerSays, {}, 0.6, 0.05, 0, CrossTerm, AllMoves),
+    Decomposition(SbWindowedWigner::Info, WindowedWignerSays, {{"WindowLength", 4000}}, 0.18, 0.005, 0,
+                  CrossTerm, AllMoves),
+    Decomposition(SbCohensClass::Info, CohensClassSays, {{"KernelWidth", 0}}, 0.53, 0.005, 0.01,
+                  CohensNeighbours),
+    StftRow(0),
+    StftRow(1),
+    StftRow(2),
+    StftRow(3),
+    StftRow(4),
+    StftRow(5),
 };
 
 /// The model's traces, with zeros before and after them where padded.

@@ -1362,31 +1362,35 @@ const PageFigure Figures[] = {
      "On a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output "
      "frequencies of 10 to 60 Hz every 10 Hz, at the defaults it lies up to 0.6 of the largest value of the "
      "padded trace's output from that of the same trace padded with 250 zero samples at each end and "
-     "decomposed over the whole of it, from a ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms; "
-     "away from such cross-terms the two agree. The lag window of the Windowed Wigner-Ville Decomposition "
-     "and the kernel of Cohen's Class, at their defaults, keep to within 0.03 of it.",
+     "decomposed over the whole of it, from a ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms, "
+     "a figure that follows the sample interval, the wavelet and the events' times, which place the "
+     "cross-term; away from such cross-terms the two agree. The lag window of the Windowed Wigner-Ville "
+     "Decomposition and the kernel of Cohen's Class, at their defaults, keep to within 0.03 of it.",
      "DecompositionPages.GiveHowFarTheOutputLiesFromThePaddedTrace"},
     {SbWindowedWigner::Info, "windowedwignervilledistribution.html",
      "on a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output "
      "frequencies of 10 to 60 Hz every 10 Hz, with a WindowLength of 4000 ms, twice the trace's length, the "
      "output lies up to 0.18 of the largest value of the padded trace's output from that of the same trace "
      "padded with 250 zero samples at each end and decomposed over the whole of it, from a "
-     "ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms, and with WindowLength as long as the "
-     "trace within 0.01.",
+     "ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms, a figure that follows the sample "
+     "interval, the wavelet and the events' times, which place the cross-term, and with WindowLength as long "
+     "as the trace within 0.01.",
      "DecompositionPages.GiveHowFarTheOutputLiesFromThePaddedTrace"},
     {SbCohensClass::Info, "c-classtransform.html",
      "on a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output "
      "frequencies of 10 to 60 Hz every 10 Hz, with KernelWidth at 0 the output lies up to 0.53 of the "
      "largest value of the padded trace's output from that of the same trace padded with 250 zero samples at "
      "each end and decomposed over the whole of it, from a ProcessingStartTime of -500 to a "
-     "ProcessingEndTime of 2500 ms, and with KernelHeight at 0 within 0.03, as with the kernel's defaults,",
+     "ProcessingEndTime of 2500 ms (0.53 within 0.01 at 1 ms, for wavelets of 20 and 30 Hz and with the "
+     "events 10 % later), and with KernelHeight at 0 within 0.03, as with the kernel's defaults,",
      "DecompositionPages.GiveHowFarTheOutputLiesFromThePaddedTrace"},
     {SbShortTimeFourier::Info, "shorttermfouriertransform.html",
      "on a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output "
      "frequencies of 10 to 60 Hz every 10 Hz, the output lies within 0.005 of the largest value of the "
      "padded trace's output from that of the same trace padded with 250 zero samples at each end and "
      "decomposed over the whole of it, from a ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms, "
-     "with every taper, the rectangle (WindowType 5) among them.",
+     "with every taper, the rectangle (WindowType 5) among them, and within 0.006 at 1 ms, for wavelets of "
+     "20 and 30 Hz and with the events 10 % later.",
      "DecompositionPages.GiveHowFarTheOutputLiesFromThePaddedTrace"},
     {SbTauPTransform::Info, "FilteringSteps.html",
      "With UseVelocityRange on, a MinVelocity of 40 moves an event at the gather's largest offset of 400 m by "

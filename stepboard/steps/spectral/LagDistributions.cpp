@@ -23,9 +23,10 @@ const std::string WignerDetails =
     "On a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output "
     "frequencies of 10 to 60 Hz every 10 Hz, at the defaults it lies up to 0.6 of the largest value of the "
     "padded trace's output from that of the same trace padded with 250 zero samples at each end and "
-    "decomposed over the whole of it, from a ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms; "
-    "away from such cross-terms the two agree. The lag window of the Windowed Wigner-Ville Decomposition and "
-    "the kernel of Cohen's Class, at their defaults, keep to within 0.03 of it.</p>";
+    "decomposed over the whole of it, from a ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms, "
+    "a figure that follows the sample interval, the wavelet and the events' times, which place the "
+    "cross-term; away from such cross-terms the two agree. The lag window of the Windowed Wigner-Ville "
+    "Decomposition and the kernel of Cohen's Class, at their defaults, keep to within 0.03 of it.</p>";
 
 const std::string WindowedWignerDetails =
     std::string(DecompositionStep::OneTraceARecord) +
@@ -35,7 +36,8 @@ const std::string WindowedWignerDetails =
     "of 10 to 60 Hz every 10 Hz, with a WindowLength of 4000 ms, twice the trace's length, the output lies "
     "up to 0.18 of the largest value of the padded trace's output from that of the same trace padded with "
     "250 zero samples at each end and decomposed over the whole of it, from a ProcessingStartTime of -500 to "
-    "a ProcessingEndTime of 2500 ms, and with WindowLength as long as the trace within 0.01.</p>";
+    "a ProcessingEndTime of 2500 ms, a figure that follows the sample interval, the wavelet and the events' "
+    "times, which place the cross-term, and with WindowLength as long as the trace within 0.01.</p>";
 
 const std::string CohensClassDetails =
     std::string(DecompositionStep::OneTraceARecord) +
@@ -44,9 +46,10 @@ const std::string CohensClassDetails =
     "samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output frequencies of 10 to 60 Hz "
     "every 10 Hz, with KernelWidth at 0 the output lies up to 0.53 of the largest value of the padded "
     "trace's output from that of the same trace padded with 250 zero samples at each end and decomposed over "
-    "the whole of it, from a ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms, and with "
-    "KernelHeight at 0 within 0.03, as with the kernel's defaults, which at the window's first sample take "
-    "in times before it that only the padded trace holds.</p>";
+    "the whole of it, from a ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms (0.53 within 0.01 "
+    "at 1 ms, for wavelets of 20 and 30 Hz and with the events 10 % later), and with KernelHeight at 0 "
+    "within 0.03, as with the kernel's defaults, which at the window's first sample take in times before it "
+    "that only the padded trace holds.</p>";
 
 } // namespace
 

@@ -21,7 +21,8 @@ const std::string ShortTimeFourierDetails =
     "output frequencies of 10 to 60 Hz every 10 Hz, the output lies within 0.005 of the largest value of the "
     "padded trace's output from that of the same trace padded with 250 zero samples at each end and "
     "decomposed over the whole of it, from a ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms, "
-    "with every taper, the rectangle (WindowType 5) among them.</p>";
+    "with every taper, the rectangle (WindowType 5) among them, and within 0.006 at 1 ms, for wavelets of 20 "
+    "and 30 Hz and with the events 10 % later.</p>";
 
 } // namespace
 
