@@ -18,7 +18,9 @@ struct Event
 {
     double Time = 0;
     double MsPerTrace = 0;
-    double Bend = 0; ///< ms of parabolic moveout at the line's last trace
+    double Bend = 0;     ///< ms of parabolic moveout at the line's last trace
+    double Velocity = 0; ///< m/s: a diffraction's hyperbola, its apex at `Time` ms on trace `Apex`
+    int Apex = 0;
 };
 
 /// A line of traces from 0 ms, one record.
@@ -30,6 +32,7 @@ struct Model
     double Interval = 2;
     double Wavelet = 25; ///< Hz, the Ricker wavelet's peak frequency; 0 for spikes.
     std::vector<Event> Events;
+    bool Stacked = false; ///< a stacked 2-D line: CMPs `Spacing` apart along east, offset 0, in a 2-D survey
 };
 
 /// What is measured on one trace of the output, against the model's event of height 1.
@@ -39,6 +42,7 @@ enum class Measure {
     EnvelopePeak,      ///< the largest value of the trace's envelope
     LargestFromAfter,  ///< the largest magnitude from 100 ms after the first event to the trace's end
     MsOffOfTheLargest, ///< how far the largest magnitude lies from the first event's time, ms
+    LargestOfAll,      ///< the largest magnitude of every trace of the output
     OffThePadded,      ///< the most that any output sample lies from that of the padded model, against the
                        ///< largest magnitude of the padded model's output on the model's own traces and times
 };
@@ -58,6 +62,7 @@ struct Reading
     double Figure;
     double Rounding;                ///< the page's rounding of the figure
     bool FollowsTheWavelet = false; ///< the sentence says that it follows the wavelet's period
+    double Neighbours = 0;          ///< the neighbours' tolerance where it is not the row's
 };
 
 /// How the model is moved for its neighbours.
@@ -81,6 +86,7 @@ struct Row
     Padding Padded{};              ///< the padded model of OffThePadded
     Settings PaddedSettings{};     ///< more settings of the road's last step on the padded model
     bool LinksTheInput = false;    ///< the road's last step has the input linked as a Seismic File
+    bool Relative = false;         ///< the tolerances are shares of each figure
 };
 
 std::span<const Row> Rows();

@@ -4,6 +4,7 @@
 #include "numerics/Phase.h"
 #include "steps/catalogue/Catalogue.h"
 #include "steps/decon/SbQFilter.h"
+#include "steps/migration/SbStoltMigration.h"
 #include "steps/multichannel/SbFKFilter.h"
 #include "steps/multichannel/SbFKVelocityFilter.h"
 #include "steps/radon_taup/SbTauPInverse.h"
@@ -210,6 +211,43 @@ Row StftRow(int windowType)
                          0.002, StftNeighbours);
 }
 
+constexpr const char* StoltNeighbours =
+    "Its envelope's peaks hold within 6 % at 2 ms, for wavelets 20 % higher or lower, but at 1, where the "
+    "focus follows the wavelet's frequency, about as its square root, and with the apex 10 % later, and the "
+    "largest magnitudes, which the sampling of the focus's turned wavelet sets, within 10 %.";
+
+constexpr const char* StoltSays =
+    "A diffraction of 25 Hz Ricker wavelets of one height along its hyperbola, its apex at 800 ms in 2000 "
+    "m/s under the middle of 201 traces 10 m apart, of 1.6 s at 4 ms, focuses to an envelope that peaks at 9 "
+    "times its input's height, and holds half of that over 3 traces, at 1; at 6.4 times at 0.8 or 1.2; and "
+    "at 5 times, over 5 traces, at 0.6 or 1.4. The image's own largest magnitude there is 8.6 times its "
+    "input's height at 1, 6.1 and 5.1 times at 0.8 and 1.2, and 4.9 and 4.3 times at 0.6 and 1.4. Its "
+    "envelope's peaks hold within 6 % at 2 ms, for wavelets 20 % higher or lower, but at 1, where the focus "
+    "follows the wavelet's frequency, about as its square root, and with the apex 10 % later, and the "
+    "largest magnitudes, which the sampling of the focus's turned wavelet sets, within 10 %.";
+
+/// The Stolt page's diffraction, its apex at 800 ms in 2000 m/s under the middle of 201 traces 10 m apart, of
+/// 1.6 s at 4 ms, migrated at a StretchFactor: the envelope's peak at the apex and the image's largest
+/// magnitude, in times its input's height.
+Row StoltFocus(double factor, double envelope, double envelopeRounding, double largest)
+{
+    Row row{SbStoltMigration::Info,
+            StoltSays,
+            {.Traces = 201,
+             .Spacing = 10,
+             .Length = 1600,
+             .Interval = 4,
+             .Events = {{.Time = 800, .Velocity = 2000, .Apex = 100}},
+             .Stacked = true},
+            {{SbStoltMigration::Info.Code, {{"BackgroundVelocity", 2000}, {"StretchFactor", factor}}}},
+            {{Measure::EnvelopePeak, 100, envelope, envelopeRounding, factor == 1},
+             {Measure::LargestOfAll, 0, largest, 0.05, factor == 1, 0.10}},
+            0.06,
+            StoltNeighbours};
+    row.Relative = true;
+    return row;
+}
+
 const Row Table[] = {
     {SbFKFilter::Info,
      FkFilterSays,
@@ -259,6 +297,11 @@ const Row Table[] = {
     StftRow(3),
     StftRow(4),
     StftRow(5),
+    StoltFocus(1, 9, 0.5, 8.6),
+    StoltFocus(0.8, 6.4, 0.05, 6.1),
+    StoltFocus(1.2, 6.4, 0.05, 5.1),
+    StoltFocus(0.6, 5, 0.5, 4.9),
+    StoltFocus(1.4, 5, 0.5, 4.3),
 };
 
 /// The model's traces, with zeros before and after them where padded.
@@ -280,12 +323,35 @@ TestData Build(const Model& model, const Padding& padding = {})
             for (const Event& event : model.Events) {
                 const double bend =
                     lastOffset > 0 ? event.Bend * std::pow(std::abs(header.Offset) / lastOffset, 2) : 0.0;
-                const double at = event.Time + event.MsPerTrace * (header.Channel - 1) + bend;
+                double at = event.Time + event.MsPerTrace * (header.Channel - 1) + bend;
+                if (event.Velocity > 0) {
+                    const double x = model.Spacing * (header.Channel - 1 - event.Apex);
+                    at = 1000 *
+                         std::sqrt(std::pow(event.Time / 1000, 2) + 4 * x * x / std::pow(event.Velocity, 2));
+                }
                 sample += model.Wavelet > 0 ? Ricker(time - at, model.Wavelet)
                                             : (std::abs(time - at) < model.Interval / 2 ? 1.0 : 0.0);
             }
             return sample;
         });
+}
+
+/// The model's traces as a stacked 2-D line where it is one.
+TestData Input(const Model& model, const Padding& padding)
+{
+    TestData data = Build(model, padding);
+    if (model.Stacked) {
+        data.Change([&model](SeismicTrace& trace) {
+            TraceHeaderValues& header = trace.Header;
+            const int index = header.Channel - 1;
+            header.Cmp = header.CmpLocation = static_cast<float>(index + 1);
+            header.CmpEasting = model.Spacing * index;
+            header.Offset = 0;
+            header.SourceEasting = header.ReceiverEasting = header.CmpEasting;
+        });
+        data.Description.CmpInterval = static_cast<float>(model.Spacing);
+    }
+    return data;
 }
 
 /// The road run on the model, padded or not, as a user's flow runs it.
@@ -294,7 +360,7 @@ JobOutput RunRoad(const Row& row, const Model& model, bool padded = false)
     TestJob job;
     for (const int code : BuiltInSteps().Codes())
         job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
-    const TestData input = Build(model, padded ? row.Padded : Padding{});
+    const TestData input = Input(model, padded ? row.Padded : Padding{});
     if (row.LinksTheInput)
         SaveDataset(job.Project, "input.sgy", input);
     FlowBuilder& flow = job.Input(input);
@@ -332,6 +398,13 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
 {
     if (reading.What == Measure::OffThePadded)
         return OffThePadded(output, *padded, model, padding);
+    if (reading.What == Measure::LargestOfAll) {
+        double largest = 0;
+        for (int trace = 0; trace < output.Records.at(0).TraceCount(); ++trace)
+            for (const double sample : output.Samples(0, trace))
+                largest = std::max(largest, std::abs(sample));
+        return largest;
+    }
     const int traces = output.Records.at(0).TraceCount();
     const std::vector<double> samples =
         output.Samples(0, reading.Trace < 0 ? traces + reading.Trace : reading.Trace);
@@ -352,7 +425,8 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
         return samples.at(static_cast<std::size_t>(std::lround(event / model.Interval)));
     case Measure::LargestFromAfter: return after;
     case Measure::MsOffOfTheLargest: return std::abs(largestAt - event);
-    case Measure::OffThePadded: return 0;
+    case Measure::OffThePadded:
+    case Measure::LargestOfAll: return 0;
     case Measure::EnvelopePeak: {
         std::vector<numerics::complex> analytic(
             static_cast<std::size_t>(numerics::pfa_valid_length_even(static_cast<int>(samples.size()))));
@@ -450,8 +524,12 @@ TEST_P(FigureFrame, EachRowIsMeasuredByItsRoadOnItsModelAndItsNeighbours)
             if (wavelet && reading.FollowsTheWavelet)
                 continue;
             // A time is read to the sample: at half the interval, to within one of the model's samples.
-            const double tolerance =
-                reading.What == Measure::MsOffOfTheLargest ? row.Of.Interval : row.NeighbourTolerance;
+            const double share = reading.Neighbours > 0 ? reading.Neighbours : row.NeighbourTolerance;
+            const double tolerance = reading.What == Measure::MsOffOfTheLargest ? row.Of.Interval
+                                     : row.Relative                             ? share * std::abs(figures[i])
+                                                                                : share;
+            std::printf("%s %s: %d %.4f against %.4f\n", row.Step.Title, NameOf(move),
+                        static_cast<int>(reading.What), read(moved, neighbour, reading), figures[i]);
             EXPECT_NEAR(read(moved, neighbour, reading), figures[i], tolerance)
                 << NameOf(move) << ", measure " << static_cast<int>(reading.What) << " on trace "
                 << reading.Trace;

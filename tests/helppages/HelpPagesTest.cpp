@@ -1581,20 +1581,24 @@ TEST(HelpPages, EveryFigureOfAStepsPageStandsBesideTheTestThatMeasuresIt)
     ASSERT_TRUE(WriteHelpPages(BuiltInSteps(), Written, docs.Path()));
     const QSet<QString> tests = TestsInTheTree();
     std::map<QString, QString> left; // each step's details without the table's sentences
+    // The sentences of the table and of the frame, whose test measures each by its road, the longest first,
+    // so that a sentence that holds another's is taken whole.
+    std::vector<std::pair<const StepInfo*, QString>> sentences;
     for (const PageFigure& figure : Figures) {
         SCOPED_TRACE(figure.Says);
         EXPECT_THAT(EntryText(Page(docs, figure.Page), figure.Step.Title).toStdString(),
                     HasSubstr(figure.Says));
         EXPECT_TRUE(tests.contains(figure.Test)) << figure.Test;
-        if (!left.contains(figure.Step.Title))
-            left[figure.Step.Title] = PlainDetails(figure.Step);
-        left[figure.Step.Title].remove(figure.Says);
+        sentences.emplace_back(&figure.Step, figure.Says);
     }
-    // The rows of the frame, whose test measures each by its road.
-    for (const figures::Row& row : figures::Rows()) {
-        if (!left.contains(row.Step.Title))
-            left[row.Step.Title] = PlainDetails(row.Step);
-        left[row.Step.Title].remove(row.Says);
+    for (const figures::Row& row : figures::Rows())
+        sentences.emplace_back(&row.Step, row.Says);
+    std::ranges::sort(sentences,
+                      [](const auto& a, const auto& b) { return a.second.size() > b.second.size(); });
+    for (const auto& [step, says] : sentences) {
+        if (!left.contains(step->Title))
+            left[step->Title] = PlainDetails(*step);
+        left[step->Title].remove(says);
     }
     // Every other page is held to no figure; a page of the table keeps what its rows left.
     for (const int code : BuiltInSteps().Codes()) {
