@@ -528,8 +528,6 @@ TEST_P(FigureFrame, EachRowIsMeasuredByItsRoadOnItsModelAndItsNeighbours)
             const double tolerance = reading.What == Measure::MsOffOfTheLargest ? row.Of.Interval
                                      : row.Relative                             ? share * std::abs(figures[i])
                                                                                 : share;
-            std::printf("%s %s: %d %.4f against %.4f\n", row.Step.Title, NameOf(move),
-                        static_cast<int>(reading.What), read(moved, neighbour, reading), figures[i]);
             EXPECT_NEAR(read(moved, neighbour, reading), figures[i], tolerance)
                 << NameOf(move) << ", measure " << static_cast<int>(reading.What) << " on trace "
                 << reading.Trace;
