@@ -43,8 +43,7 @@ const StepInfo SbResidualMoveoutAnalysis::Info{
     .Details = "<p>The semblance's denominator, the windowed energy of the shifted traces, is raised to at "
                "least 0.01, so that silence gives no semblance. That floor is an energy of the data as they "
                "stand: amplitudes in counts are not touched by it, but on gathers scaled to small fractions "
-               "of a unit it lowers every semblance, and the picks and the function can differ from those "
-               "of the same gathers in counts.</p>",
+               "of a unit it lowers every semblance, from which the picks and the function are made.</p>",
     .WritesFiles = true,
 };
 
