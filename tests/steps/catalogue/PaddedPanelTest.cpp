@@ -714,7 +714,7 @@ const Row Rows[] = {
      .Padded = {.Traces = 0, .Before = 0},
      .Then = 2305,
      .ThenParameters = QFilter(1),
-     .Reason = "a ripple at the Nyquist frequency grows towards the trace's end",
+     .Reason = "a ripple at the Nyquist frequency that grows towards the trace's end",
      .Within = 0.05,
      .Edge = {0, 0, 25}},
     {1313, "Resample Seismic", {{"OutputSampleInterval", 4}, {"NyquistCutoff", 100}}, {.Traces = 0}},
