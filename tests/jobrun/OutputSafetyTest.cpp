@@ -1034,6 +1034,96 @@ TEST_F(OutputSafety, AReaderBesideALiveAppendOfAnyKindReadsWhatWasCommittedBefor
     EXPECT_EQ(whole.AppendedRunCount(), 0);
 }
 
+// The first day of a survey: the real-time input makes its dataset, and readers started beside it at random
+// moments each end well with a prefix of its shots, whole and byte for byte, holding every shot that the job
+// had acquired 3 s before the reader began.
+TEST_F(OutputSafety, AReaderBesideARealTimeInputThatMakesItsDatasetHoldsEveryShotOfThreeSecondsBefore)
+{
+    constexpr int Samples = 100, ShotBytes = 3 * (240 + 4 * Samples);
+    QDir().mkpath(Seismic("Field"));
+    job.NewFlow()
+        .Then<SbRealTimeInput>({{"Directory", "$$PROJECT$$/Field"}, {"DataFormat", 7}})
+        .Then<SbSeismicFile>({{"FileName", "rt.sgy"}});
+    const QString realTime = job.SaveFlow("watch.xml");
+    const QString reading = Copying("rt.sgy", "read.sgy", "read.xml");
+    const auto read = [&] {
+        std::string printed;
+        EXPECT_EQ(Run(reading, &printed), 0) << printed;
+        EXPECT_THAT(printed, Not(HasSubstr("must be rebuilt"))) << printed;
+        QByteArray bytes = job.Project.Read("Seismic/read.sgy");
+        EXPECT_EQ((bytes.size() - 3600) % ShotBytes, 0) << "whole shots only";
+        return bytes;
+    };
+    const auto shotsIn = [&](const QByteArray& bytes) { return (bytes.size() - 3600) / ShotBytes; };
+
+    const unsigned seed = std::random_device{}();
+    std::cout << "seed " << seed << '\n';
+    std::mt19937 random(seed);
+    QProcess acquisition;
+    auto stop = qScopeGuard([&] {
+        acquisition.kill();
+        acquisition.waitForFinished(PatienceMs);
+    });
+    Start(acquisition, realTime, "1");
+    QElapsedTimer clock;
+    clock.start();
+    int put = 0;
+    qint64 lastPut = -1000;
+    std::vector<qint64> acquired; // When each shot's record reached the dataset, on the clock.
+    const auto feed = [&](bool more) {
+        if (more && clock.elapsed() - lastPut > 250) {
+            ++put;
+            PutShots(Seismic(QString("Field/shot%1.sgy").arg(put)), 5, put, 1, Samples);
+            lastPut = clock.elapsed();
+        }
+        const qint64 size = QFileInfo(Seismic("rt.sgy")).size();
+        while (size >= 3600 + (std::ssize(acquired) + 1) * ShotBytes)
+            acquired.push_back(clock.elapsed());
+    };
+    ASSERT_TRUE(WaitFor(acquisition, [&] {
+        feed(true);
+        return !acquired.empty();
+    })) << acquisition.readAllStandardOutput().toStdString();
+
+    std::vector<QByteArray> reads;
+    const qint64 first = acquired.front();
+    while (clock.elapsed() - first < 7000) {
+        const qint64 wait = clock.elapsed() + std::uniform_int_distribution(0, 700)(random);
+        while (clock.elapsed() < wait) {
+            feed(true);
+            QTest::qWait(20);
+        }
+        feed(true);
+        const qint64 began = clock.elapsed();
+        const auto due = std::ranges::count_if(acquired, [&](qint64 at) { return at + 3000 <= began; });
+        reads.push_back(read());
+        EXPECT_GE(shotsIn(reads.back()), due) << began - first << " ms after the first shot";
+    }
+    // Every shot is committed as the job goes on.
+    QByteArray whole;
+    for (QElapsedTimer waited; !waited.isValid() || waited.elapsed() < 30'000;) {
+        if (!waited.isValid())
+            waited.start();
+        feed(false);
+        if (shotsIn(whole = read()) == put)
+            break;
+        QTest::qWait(200);
+    }
+    EXPECT_EQ(shotsIn(whole), put);
+    acquisition.terminate();
+    ASSERT_TRUE(acquisition.state() == QProcess::NotRunning || acquisition.waitForFinished(PatienceMs));
+    const std::string said = acquisition.readAllStandardOutput().toStdString();
+    ASSERT_EQ(acquisition.exitCode(), 0) << said;
+    EXPECT_THAT(said, HasSubstr(QString("rt.sgy holds %1 records.").arg(put).toStdString()));
+
+    EXPECT_TRUE(read() == whole);
+    for (const QByteArray& each : reads)
+        EXPECT_TRUE(whole.mid(3600).startsWith(each.mid(3600))) << "a prefix of the records, byte for byte";
+    EXPECT_GT(shotsIn(reads.back()), 0);
+    EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+    EXPECT_TRUE(IndexFits("rt.sgy"));
+}
+
 TEST_F(OutputSafety, AnImportWritesTheDimensionItIsGivenWhateverTheInputsIndexSays)
 {
     PutShots(Seismic("field.sgy"), 1, 1, 2, 40);

@@ -67,6 +67,12 @@ bool SbSeismicFile::StartWriting(SeismicRecord& input)
                               RunningSegment()->Steps.back() == this;
         if (!OpenOutput())
             return false;
+        // Shots may be minutes apart: what came is committed while the input waits for the next.
+        if (IsRealTime() && m_run->Writer && RunningSegment())
+            RunningSegment()->WhileWaiting.push_back([this] {
+                if (!IsJobEnding() && m_run->Writer && !m_run->Writer->CommitSoFar())
+                    FailJob();
+            });
         if (m_run->WritesBehind && m_run->Writer)
             m_run->Writer->BeginWritingBehind(
                 2 * static_cast<std::size_t>(ThreadCount()), [this] { return HasJobFailed(); },
