@@ -49,8 +49,8 @@ bool IsProtected(const QString& path)
 
 /// The new file reaches the disk while it is written, so that the flush at the commit waits for little.
 constexpr qint64 WriteBackPart = 16 << 20;
-/// A real-time append puts what it has in its index at most this often, and as many seconds apart as the
-/// index lists appends, so that a day of shots leaves a list that a reader takes at a glance.
+/// A real-time append puts what it has in its index at most this often, all day: the index merges its runs
+/// in tiers, so that a day of commits leaves a few runs that a reader takes at a glance.
 constexpr qint64 RealTimeCommitSeconds = 2;
 
 /// The output for this job alone, with what a killed job left of it removed.
@@ -357,9 +357,7 @@ bool DatasetWriter::CommitSoFar()
     if (!GrowsInPlace() || m_beforeAppending || !m_writesIndex || m_ended || !m_commitsSoFar ||
         !m_writtenSinceCommit)
         return true;
-    const SegyIndex* index = m_dataset->Index();
-    const int runs = index ? index->AppendedRunCount() : 0;
-    if (m_sinceCommit.elapsed() < 1000 * std::max<qint64>(RealTimeCommitSeconds, runs))
+    if (m_sinceCommit.elapsed() < 1000 * RealTimeCommitSeconds)
         return true;
     m_sinceCommit.restart();
     // The data reach the disk before an index that describes them.
