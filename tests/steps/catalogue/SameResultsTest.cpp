@@ -286,8 +286,9 @@ TEST(SameResults, FilterJobWritesTheSameFileAtOneAndEightWorkersAsBeforeTheChang
     EXPECT_EQ(eight.Output, one.Output);
     EXPECT_EQ(eight.OutputIndex, one.OutputIndex);
     // Taken again once the zero-phase Butterworth filter ran on over zeros after each trace
-    // (0xe0595067b404c971 before).
-    EXPECT_EQ(one.Output, 0x73774ad8322b8fc8U);
+    // (0xe0595067b404c971 before), and again once it ran over zeros before each trace with both cuts
+    // (0x73774ad8322b8fc8 before).
+    EXPECT_EQ(one.Output, 0x51f12f98d063427bU);
     EXPECT_EQ(one.OutputIndex, 0x55634a33f61153f8U);
 }
 
@@ -309,8 +310,9 @@ TEST(SameResults, IndexesAreTheSameWithDeadTracesAsBeforeTheChange)
     EXPECT_EQ(eight.Output, one.Output);
     EXPECT_EQ(eight.OutputIndex, one.OutputIndex);
     // Taken again once the zero-phase Butterworth filter ran on over zeros after each trace
-    // (0xcbcadc1da302d081 before).
-    EXPECT_EQ(one.Output, 0xe3dbb285b7508569U);
+    // (0xcbcadc1da302d081 before), and again once it ran over zeros before each trace with both cuts
+    // (0xe3dbb285b7508569 before).
+    EXPECT_EQ(one.Output, 0x6d8c6385ae30402eU);
     EXPECT_EQ(one.OutputIndex, 0xa052385fc4acb11eU);
     EXPECT_EQ(one.InputIndex, 0x3e58d8543ef55b67U);
     EXPECT_EQ(one.ForeignIndex, 0xcd9d0f6bba75938aU);
