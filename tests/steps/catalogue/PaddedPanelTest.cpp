@@ -2466,12 +2466,22 @@ const KeptSeed KeptSeeds[] = {
     {1002, 12001038, 1}, {2003, 21002066, 1}, {2208, 22002274, 1},
 };
 
+/// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
+/// where their method makes the padded record no reference, which their pages say.
+const std::vector<FoundOff> DrawnKeptByTheirPages{
+    {608, "CoherenceExponent drawn from 0.08 to 4.3, up to 0.35 off, most from 1500 ms",
+     "the more the farther the exponent lies from 1"},
+    {635,
+     "WindowSamples drawn above its row's edges of two traces and samples, up to 0.90 off, where the "
+     "window reaches farther in",
+     "repeat the nearest median"},
+};
+
 /// Steps that the drawn test finds off and that are not mended yet, with what is off at its worst.
 const std::vector<FoundOff> DrawnNotYetMended{
     {514, "UseRunningAverage and UseGatherAverage on, up to 0.33 off at the record's first sample, where its "
           "running average across channels takes in the zero traces added by hand"},
     {524, "MaxOffset and MinDelayTime drawn, on 257 traces, up to 1.41 off inside the record"},
-    {608, "CoherenceExponent drawn from 0.08 to 4.3, up to 0.35 off, most from 1500 ms"},
     {616, "FilterOrder 33 with a WindowLength of 4 ms, 0.38 off on the trace a hundred times as strong"},
     {620, "NotchFrequency 3 with NotchWidth 5, on 257 traces of 2 ms from -100 ms, 0.14 off"},
     {629, "a high pass of 0.24 Hz and a high cut of 2.2 Hz, below two bins of the trace's transform, 0.04 "
@@ -2479,8 +2489,6 @@ const std::vector<FoundOff> DrawnNotYetMended{
     {634,
      "minimum phase (PhaseType other than 101) with the low cut alone or a high cut of a few hertz, up to "
      "0.10 off near the record's end"},
-    {635, "WindowSamples drawn above its row's edges of two traces and samples, up to 0.90 off, where the "
-          "window reaches farther in"},
     {646, "ApparentVelocity 0.49 with PcentNyq 0.47, 0.057 off from 1500 ms"},
     {907, "from -100 ms, its first traces 1 off at 0 ms"},
     {909, "a BackgroundVelocity of 11 to 100 m/s or a MaxMigFreq of 2 Hz, up to 0.61 off"},
@@ -2495,7 +2503,8 @@ const std::vector<FoundOff> DrawnNotYetMended{
 const FoundOff* DrawnFoundOffAt(int code)
 {
     for (const std::span<const FoundOff> table :
-         {std::span<const FoundOff>(KeptByTheirPages), std::span<const FoundOff>(DrawnNotYetMended)})
+         {std::span<const FoundOff>(KeptByTheirPages), std::span<const FoundOff>(DrawnKeptByTheirPages),
+          std::span<const FoundOff>(DrawnNotYetMended)})
         if (const auto found = std::ranges::find(table, code, &FoundOff::Code); found != table.end())
             return &*found;
     return nullptr;
@@ -2680,6 +2689,12 @@ TEST(DrawnSettings, KeptSeedsAndStepsNotYetMendedAreOfStepsThatTheDrawnTestRuns)
         EXPECT_TRUE(codes.insert(off.Code).second) << off.Code << " stands twice";
         EXPECT_EQ(std::ranges::count(KeptByTheirPages, off.Code, &FoundOff::Code), 0)
             << off.Code << " is kept by its page";
+    }
+    for (const FoundOff& off : DrawnKeptByTheirPages) {
+        EXPECT_TRUE(codes.insert(off.Code).second) << off.Code << " stands twice";
+        ASSERT_NE(off.Page, nullptr) << off.Code;
+        EXPECT_THAT(BuiltInSteps().Make(off.Code)->GetInfo().Details, testing::HasSubstr(off.Page))
+            << off.Code;
     }
 }
 
