@@ -100,7 +100,8 @@ bool SbFKFilter::ProcessRecord()
     if (wavenumbers == 0)
         return Refuse("a record has too many traces for the transform");
 
-    FkPanel panel(Input(), m_axis.Length, wavenumbers, m_axis.AgcSamples);
+    FkPanel& panel = m_panel;
+    panel.Load(Input(), m_axis.Length, wavenumbers, m_axis.AgcSamples);
     if (UsePositiveK)
         RejectPositiveWavenumbers(panel);
     else if (UseNegativeK)

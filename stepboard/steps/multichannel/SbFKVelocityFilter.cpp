@@ -104,7 +104,8 @@ bool SbFKVelocityFilter::ProcessRecord()
     if (wavenumbers == 0)
         return Refuse("a record has too many traces for the transform");
 
-    FkPanel panel(Input(), m_axis.Length, wavenumbers, m_axis.AgcSamples);
+    FkPanel& panel = m_panel;
+    panel.Load(Input(), m_axis.Length, wavenumbers, m_axis.AgcSamples);
     switch (VelocityType) {
     case Sides::Double:
         ApplyPositiveFan(panel);

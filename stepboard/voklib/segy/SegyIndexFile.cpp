@@ -643,8 +643,12 @@ bool SegyIndexFile::ReadRecordStarts(const QFile& file)
         std::vector<char> bytes(static_cast<std::size_t>(size));
         if (ReadFileAt(file.handle(), start, bytes) != std::ssize(bytes))
             return false;
-        for (std::size_t record = 0; record < bytes.size() / RecordStartSize; ++record)
-            RecordStarts.push_back(qFromBigEndian<std::int32_t>(bytes.data() + record * RecordStartSize));
+        for (std::size_t record = 0; record < bytes.size() / RecordStartSize; ++record) {
+            const std::int32_t start = qFromBigEndian<std::int32_t>(bytes.data() + record * RecordStartSize);
+            if (start < 0 || start > Properties.Description.TotalTraces)
+                return false;
+            RecordStarts.push_back(start);
+        }
     }
     return true;
 }
@@ -687,7 +691,9 @@ std::optional<int> SegyIndexFile::BaseRecordStart(int record) const
     std::array<char, RecordStartSize> bytes{};
     if (ReadFileAt(m_recordsFile->handle(), position, bytes) != RecordStartSize)
         return std::nullopt;
-    return qFromBigEndian<std::int32_t>(bytes.data());
+    // A start that anyone may have written lies within the traces before it is counted with.
+    const std::int32_t start = qFromBigEndian<std::int32_t>(bytes.data());
+    return start >= 0 && start <= BaseTraces() ? std::optional<int>(start) : std::nullopt;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "SegyFixture.h"
 #include "base/FileSync.h"
 #include "base/OutputLock.h"
+#include "support/appendedline/AppendedLine.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -1037,5 +1038,40 @@ TEST_F(SegyIndexTest, AnAppendCostsWhatItAddsWhateverTheDatasetHolds)
             << kind << ": " << costs[0].first << " and " << costs[1].first;
         EXPECT_LE(costs[1].second, costs[0].second * 13 / 10)
             << kind << ": " << costs[0].second << " and " << costs[1].second;
+    }
+}
+
+// What the fuzz program found over its appended line is replayed on the same line: each damaged index is
+// refused or read record by record, by its order and by another, and the undefined-behaviour checker of the
+// sanitizer build sees no arithmetic on a count or bound that the file gives before it is checked.
+TEST(SegyIndexFindings, EachInputOfTheFuzzCorpusIsReadOrRefusedOverTheLineItWasFoundOn)
+{
+    ScratchFolder folder;
+    RecordingConsole console;
+    const QByteArray sound = appended_line::Write(&console, folder.Path());
+    const QDir corpus(SourcePath("tests/fuzz/corpus/index"));
+    const QStringList inputs = corpus.entryList(QDir::Files);
+    ASSERT_TRUE(inputs.contains("run-overflow.indx"));
+    for (const QString& input : inputs) {
+        SCOPED_TRACE(input.toStdString());
+        const QByteArray bytes = ReadFileBytes(corpus.filePath(input));
+        WriteFileBytes(appended_line::IndexPath(folder.Path()), bytes);
+        SegyData data(&console, appended_line::DataPath(folder.Path()), IndexMode::FullRead);
+        if (bytes == sound) {
+            ASSERT_TRUE(data.IsValid()) << console.Text();
+        }
+        if (!data.IsValid())
+            continue;
+        SeismicRecord record(&data);
+        int read = 0;
+        for (int number = 1; number <= data.NumberOfRecords(); ++number)
+            read += data.ReadRecordAt(record, number) ? 1 : 0;
+        if (bytes == sound) {
+            EXPECT_EQ(read, 3);
+        }
+        if (data.SetSortKeys({.Primary = TraceHeaderKey::Offset, .Flag = RecordFlag::OnPrimary})) {
+            for (int number = 1; number <= data.NumberOfRecords(); ++number)
+                data.ReadRecordAt(record, number);
+        }
     }
 }
