@@ -2461,9 +2461,9 @@ struct KeptSeed
 };
 
 const KeptSeed KeptSeeds[] = {
-    {514, 21000577, 1},  {524, 15000569, 2},  {608, 15000653, 1},  {616, 18000670, 2},
-    {634, 21000697, 2},  {635, 14000677, 2},  {907, 19000964, 1},  {909, 20000969, 2},
-    {1002, 12001038, 1}, {2003, 21002066, 1}, {2208, 22002274, 1},
+    {514, 21000577, 1}, {524, 15000569, 2},  {608, 15000653, 1},     {616, 18000670, 2},
+    {634, 21000697, 2}, {635, 14000677, 2},  {905, 721238578681, 1}, {907, 19000964, 1},
+    {909, 20000969, 2}, {1002, 12001038, 1}, {2003, 21002066, 1},    {2208, 22002274, 1},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
@@ -2483,13 +2483,17 @@ const std::vector<FoundOff> DrawnNotYetMended{
           "running average across channels takes in the zero traces added by hand"},
     {524, "MaxOffset and MinDelayTime drawn, on 257 traces, up to 1.41 off inside the record"},
     {616, "FilterOrder 33 with a WindowLength of 4 ms, 0.38 off on the trace a hundred times as strong"},
-    {620, "NotchFrequency 3 with NotchWidth 5, on 257 traces of 2 ms from -100 ms, 0.14 off"},
+    {620, "NotchFrequency 3 with NotchWidth 5, whose neighbouring notches' sides overlap, on 257 traces of 2 "
+          "ms from -100 ms, 0.14 off"},
     {629, "a high pass of 0.24 Hz and a high cut of 2.2 Hz, below two bins of the trace's transform, 0.04 "
           "off"},
     {634,
      "minimum phase (PhaseType other than 101) with the low cut alone or a high cut of a few hertz, up to "
      "0.10 off near the record's end"},
     {646, "ApparentVelocity 0.49 with PcentNyq 0.47, 0.057 off from 1500 ms"},
+    {905,
+     "TraceSpacing 37.5 with TraceTaperLength 224 and the velocities of line 2, on 96 traces of 2 ms from "
+     "1500 ms, 0.075 off at the record's first traces"},
     {907, "from -100 ms, its first traces 1 off at 0 ms"},
     {909, "a BackgroundVelocity of 11 to 100 m/s or a MaxMigFreq of 2 Hz, up to 0.61 off"},
     {1002,

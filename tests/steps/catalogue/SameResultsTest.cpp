@@ -91,8 +91,9 @@ JobOutput RunCase(const Case& test, int threads)
 
 const Case Cases[] = {
     {106, "Automatic Gain Control", {}, 0x4c6cca47447db98},
-    // Taken again once the zero-phase filter ran on over zeros after each trace (0xcfb48017a4e332ed before).
-    {607, "Butterworth Filtering", {}, 0xea74c2a096df53d6},
+    // Taken again once the zero-phase filter ran on over zeros after each trace (0xcfb48017a4e332ed before),
+    // and again once it ran over zeros before each trace with both cuts (0xea74c2a096df53d6 before).
+    {607, "Butterworth Filtering", {}, 0x25f66df243ea47a7},
     {607,
      "Butterworth Filtering",
      {{"PhaseType", 102}, {"LowCutRolloff", 30}, {"HighCutRolloff", 42}},
@@ -114,8 +115,9 @@ const Case Cases[] = {
      "F-X-Y Median Filter",
      {{"FilterWidth", 5}, {"UseWindow", true}, {"WindowEnd", 400}},
      0x743f04bb4bf9e761},
-    // Taken again once the zero-phase filter ran on over zeros after each trace (0x899c447a7b9b5b32 before).
-    {634, "Velocity-Guided Butterworth Filter", {}, 0x371144af00e549a6},
+    // Taken again once the zero-phase filter ran on over zeros after each trace (0x899c447a7b9b5b32 before),
+    // and again once it ran over zeros before each trace with both cuts (0x371144af00e549a6 before).
+    {634, "Velocity-Guided Butterworth Filter", {}, 0xc72ca7c50b74f39f},
     {634,
      "Velocity-Guided Butterworth Filter",
      {{"FilterType", 1}, {"PhaseType", 102}, {"LinearMoveoutVelocity", 3000}, {"HighCutRolloff", 30}},
