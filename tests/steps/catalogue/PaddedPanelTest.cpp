@@ -2461,9 +2461,9 @@ struct KeptSeed
 };
 
 const KeptSeed KeptSeeds[] = {
-    {514, 21000577, 1}, {524, 15000569, 2},  {608, 15000653, 1},     {616, 18000670, 2},
-    {634, 21000697, 2}, {635, 14000677, 2},  {905, 721238578681, 1}, {907, 19000964, 1},
-    {909, 20000969, 2}, {1002, 12001038, 1}, {2003, 21002066, 1},    {2208, 22002274, 1},
+    {514, 21000577, 1},  {524, 15000569, 2},  {608, 15000653, 1},  {616, 18000670, 2},
+    {634, 21000697, 2},  {635, 14000677, 2},  {907, 19000964, 1},  {909, 20000969, 2},
+    {1002, 12001038, 1}, {2003, 21002066, 1}, {2208, 22002274, 1},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
@@ -2493,7 +2493,7 @@ const std::vector<FoundOff> DrawnNotYetMended{
     {646, "ApparentVelocity 0.49 with PcentNyq 0.47, 0.057 off from 1500 ms"},
     {905,
      "TraceSpacing 37.5 with TraceTaperLength 224 and the velocities of line 2, on 96 traces of 2 ms from "
-     "1500 ms, 0.075 off at the record's first traces"},
+     "1500 ms, 0.075 off at the record's first traces, drawn before its numbers were held to a crossed run's"},
     {907, "from -100 ms, its first traces 1 off at 0 ms"},
     {909, "a BackgroundVelocity of 11 to 100 m/s or a MaxMigFreq of 2 Hz, up to 0.61 off"},
     {1002,
@@ -2563,6 +2563,19 @@ std::optional<std::pair<std::string, DrawnValue>> DrawInside(int code, const Par
     if (!(most > least))
         return std::nullopt;
     const bool whole = entry.Type() == ParameterType::Integer;
+    // A step that is costly to cross, whose cost some of its rows multiply (a wavelet's reach, a
+    // transform's length), draws its numbers between its row's value and those that the crossed test runs
+    // inside the range, a third and two thirds of the way, so that a draw costs no more than a crossed run.
+    if (std::ranges::count(CostlyToCross, code, &std::pair<int, int>::first) > 0) {
+        const std::vector<double> inside = InsideTheRange(entry.Least(), entry.Most(), value, whole);
+        if (inside.empty())
+            return std::nullopt;
+        const double low = std::min(value, std::ranges::min(inside)),
+                     high = std::max(value, std::ranges::max(inside));
+        const double at =
+            whole ? std::round(low + unit() * (high - low)) : thousandths(low + unit() * (high - low));
+        return drawn(whole ? QVariant(static_cast<int>(at)) : QVariant(at));
+    }
     const bool decades = least >= 0 && most / std::max(least, 1.0) >= 100;
     for (int attempt = 0; attempt < 8; ++attempt) {
         double at = decades
