@@ -1,4 +1,5 @@
 #include "base/OutputLock.h"
+#include "base/OwnFiles.h"
 #include "base/VokConsole.h"
 
 #include <QFile>
@@ -9,24 +10,28 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
+
+/// The longest wait for another claimer's guard on the folder.
+constexpr std::chrono::milliseconds GuardPatience{500};
 
 /// A claimer that keeps finding the lock file replaced under it gives up after this many tries.
 constexpr int MostAttempts = 100;
 
 QString SystemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
-int OpenLockFile(const QByteArray& path)
+/// The lock file, made anew or taken over from a job that ended without removing it; -1 where something
+/// other than a lock file stands at its name, which `objection` then names.
+int OpenLockFile(const QString& path, QString& objection)
 {
-    int descriptor = -1;
-    do
-        descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    while (descriptor < 0 && errno == EINTR);
-    return descriptor;
+    bool created = false;
+    return OpenOwnFile(path, created, objection);
 }
 
 int Lock(int descriptor)
@@ -44,7 +49,7 @@ bool StillNamed(int descriptor, const QByteArray& path)
     struct stat open
     {
     }, named{};
-    return ::fstat(descriptor, &open) == 0 && ::stat(path.constData(), &named) == 0 &&
+    return ::fstat(descriptor, &open) == 0 && ::lstat(path.constData(), &named) == 0 &&
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
@@ -101,14 +106,16 @@ public:
     {
         const QByteArray folder = QFile::encodeName(QFileInfo(lockPath).absolutePath());
         do
-            m_descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            m_descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
         while (m_descriptor < 0 && errno == EINTR);
         if (m_descriptor < 0)
             return;
-        int result = 0;
-        do
-            result = ::flock(m_descriptor, LOCK_EX);
-        while (result != 0 && errno == EINTR);
+        // A claim is made in microseconds. A holder that has been halted (stopped by a signal, or at a
+        // debugger) is not waited for past a moment: the claim is then made unguarded.
+        const auto until = std::chrono::steady_clock::now() + GuardPatience;
+        while (::flock(m_descriptor, LOCK_EX | LOCK_NB) != 0 && (errno == EINTR || errno == EWOULDBLOCK) &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     ~FolderGuard()
     {
@@ -155,8 +162,41 @@ void OutputLock::TakeOver(std::shared_ptr<JobClaims::Held> held)
         m_reason = QString("another step of this job is writing output %1").arg(Printable(m_outputPath));
 }
 
+namespace {
+
+/// Why a name is not an output: it is one of the files that the program keeps beside a dataset or a project
+/// for its own use, which a step that wrote there would destroy. Empty for any other name.
+QString CompanionObjection(const QString& target)
+{
+    const QString name = QFileInfo(target).fileName();
+    const auto is = [&](const QString& what) {
+        return QString("%1 is named like %2, which no step writes").arg(Printable(target), what);
+    };
+    const QString lower = name.toLower();
+    if (lower.endsWith(".indx") || lower.endsWith(".indxbak"))
+        return is(
+            QString("an index, that of the dataset %1").arg(Printable(name.left(name.lastIndexOf('.')))));
+    if (!name.startsWith('.'))
+        return {};
+    if (name.contains(".sbtmp-"))
+        return is("a temporary file of a job that writes an output");
+    if (name.endsWith(".lock"))
+        return is("the lock by which a job claims an output");
+    if (name.endsWith(".appending") || name.endsWith(".appending.indx"))
+        return is("the journal of an append to a dataset");
+    if (name.startsWith(".sbcommit"))
+        return is("a file by which jobs put their outputs in place");
+    return {};
+}
+
+} // namespace
+
 void OutputLock::Take()
 {
+    if (const QString objection = CompanionObjection(m_target); !objection.isEmpty()) {
+        m_reason = objection;
+        return;
+    }
     // A device or a pipe is never an output: nothing is put beside it, not even a lock. A folder is claimed
     // whole by a step that writes a tree of files into it.
     if (const QString objection = QFileInfo(m_target).isDir() ? QString() : NotARegularFile(m_target);
@@ -167,10 +207,13 @@ void OutputLock::Take()
     const QByteArray path = QFile::encodeName(m_lockPath);
     const FolderGuard guard(m_lockPath);
     for (int attempt = 0; attempt < MostAttempts; ++attempt) {
-        const int descriptor = OpenLockFile(path);
+        QString objection;
+        const int descriptor = OpenLockFile(m_lockPath, objection);
         if (descriptor < 0) {
-            m_reason = QString("cannot claim output %1 (lock file %2): %3")
-                           .arg(Printable(m_outputPath), Printable(m_lockPath), SystemReason());
+            m_reason = objection.isEmpty()
+                           ? QString("cannot claim output %1 (lock file %2): %3")
+                                 .arg(Printable(m_outputPath), Printable(m_lockPath), SystemReason())
+                           : QString("cannot claim output %1: %2").arg(Printable(m_outputPath), objection);
             return;
         }
         if (Lock(descriptor) != 0) {
@@ -214,7 +257,10 @@ OutputLock::~OutputLock()
         m_takenOver->Lent = false;
     if (m_descriptor < 0)
         return;
-    // While still locked: a claimer that opened this file before the removal finds it no longer named.
-    ::unlink(QFile::encodeName(m_lockPath).constData());
+    // While still locked: a claimer that opened this file before the removal finds it no longer named. Only
+    // the file that this claim locked goes, not what may have been put at its name since.
+    const QByteArray path = QFile::encodeName(m_lockPath);
+    if (StillNamed(m_descriptor, path))
+        ::unlink(path.constData());
     ::close(m_descriptor);
 }

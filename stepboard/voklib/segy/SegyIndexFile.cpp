@@ -2,11 +2,14 @@
 
 #include "base/FileWriting.h"
 #include "base/JobCommit.h"
+#include "base/OwnFiles.h"
+#include "base/VokConsole.h"
 #include "voklib/devices/DiskDevice.h"
 #include "voklib/devices/FileCalls.h"
 #include "voklib/segy/TraceProgress.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -161,7 +164,7 @@ bool SegyIndexFile::ReadHeader(VokConsole* console, const QString& path)
 std::optional<int> SegyIndexFile::SignatureVersion(const QString& path)
 {
     QFile file(path);
-    if (!NotARegularFile(path).isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (!OpenToRead(file, path).isEmpty())
         return std::nullopt;
     QDataStream stream(&file);
     qint32 type = 0, version = 0;
@@ -365,6 +368,18 @@ QByteArray PropertyBytes(const IndexProperties& properties)
     return bytes;
 }
 
+/// Opens the index for a write in place: only where its name is the file itself, which an append's kept index
+/// may share. A link, a pipe or a device, or a name of another file, is no index to write into.
+QString OpenIndexInPlace(QFile& file, const QString& path)
+{
+    const QFileInfo index(path);
+    QStringList twins;
+    for (const QString& name :
+         index.dir().entryList({".*.appending.indx"}, QDir::Files | QDir::Hidden | QDir::System))
+        twins << index.dir().filePath(name);
+    return OpenInPlace(file, path, twins);
+}
+
 /// Writes a run from `start` on: its head, over zeros that it replaces last, the rows, `tail` and the
 /// description.
 bool WriteRun(VokConsole* console, const QString& path, const QString& datasetName, qint64 start,
@@ -376,7 +391,10 @@ bool WriteRun(VokConsole* console, const QString& path, const QString& datasetNa
     errno = 0;
     const auto write = [&](const char* bytes, qint64 size) { return file.write(bytes, size) == size; };
     // The head goes last, over zeros: until it is on the disk the run is none.
-    bool written = file.open(QIODevice::ReadWrite) && file.resize(start) && file.seek(start) &&
+    if (const QString objection = OpenIndexInPlace(file, path); !objection.isEmpty()) {
+        return console->Fail("error writing index file: " + Printable(path) + " - " + objection, true);
+    }
+    bool written = file.resize(start) && file.seek(start) &&
                    write(std::array<char, SegmentHeadSize>{}.data(), SegmentHeadSize);
     TraceProgress progress(console, QString("Writing SEGY index for %1").arg(datasetName), rows.RowCount());
     written =
@@ -492,7 +510,7 @@ bool SegyIndexFile::CutBackTo(const QString& path, const FileStamp& data)
         return false;
     QFile file(path);
     return QFileInfo(path).size() <= index.End() ||
-           (file.open(QIODevice::ReadWrite) && file.resize(index.End()));
+           (OpenIndexInPlace(file, path).isEmpty() && file.resize(index.End()));
 }
 
 bool SegyIndexFile::RecordCountsAreSound() const
@@ -547,10 +565,8 @@ bool SegyIndexFile::CheckEnds(const QFile& file) const
 std::optional<QString> SegyIndexFile::RowDamage(const QString& path) const
 {
     QFile file(path);
-    if (const QString odd = NotARegularFile(path); !odd.isEmpty())
+    if (const QString odd = OpenToRead(file, path); !odd.isEmpty())
         return odd;
-    if (!file.open(QIODevice::ReadOnly))
-        return QString("it cannot be opened");
     const int traceCount = Properties.Description.TotalTraces;
     if (RowsInOrder && OrderStored)
         return QString("it holds both its rows in order and an order of them");
@@ -903,12 +919,15 @@ bool SegyIndexFile::LeaveRowsIn(const QString& path)
 bool SegyIndexFile::ReadFileHeader(VokConsole* console, QFile& file, QDataStream& stream)
 {
     // A pipe or a device in the index's place would hold the job in its opening.
-    if (const QString odd = NotARegularFile(file.fileName()); !odd.isEmpty())
-        return console->Fail(QString("error opening index file: %1.").arg(odd), true);
-    if (!file.open(QIODevice::ReadOnly))
-        return console->Fail("error opening index file.", true);
+    const QString path = file.fileName();
+    if (const QString odd = OpenToRead(file, path); !odd.isEmpty()) {
+        const bool isNoFile = !NotARegularFile(path).isEmpty() || QFileInfo(path).isSymLink();
+        return console->Fail(isNoFile ? QString("error opening index file: %1.").arg(odd)
+                                      : QString("error opening index file."),
+                             true);
+    }
     if (!ReadSignature(console, stream, IndexFileType, "segy index", Version))
-        return false;
+        return console->Fail(QString("the index file %1 cannot be read.").arg(Printable(path)), true);
 
     stream >> DatasetName;
     if (Version >= FirstVersionWithReserves) {
@@ -932,8 +951,7 @@ bool SegyIndexFile::ReadFileHeader(VokConsole* console, QFile& file, QDataStream
     Properties.Read(stream, Version);
     Keys = TraceHeaderKeyMap(stream);
     m_rowsStart = file.pos() + qint64{sizeof(ReservedBlock)};
-    return (stream.status() == QDataStream::Ok && ReadSegments(file)) ||
-           ReportDamage(console, file.fileName());
+    return (stream.status() == QDataStream::Ok && ReadSegments(file)) || ReportDamage(console, path);
 }
 
 bool SegyIndexFile::Describes(const FileStamp& data) const
@@ -952,7 +970,7 @@ bool SegyIndexFile::Describes(const FileStamp& data) const
 bool SegyIndexFile::Restamp(const QString& path, const FileStamp& before, const FileStamp& after)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
+    if (!OpenIndexInPlace(file, path).isEmpty())
         return false;
     // The data file that an index of appended runs describes is that of its last run.
     if (SegyIndexFile index; index.ReadHeader(VokConsole::Silent(), path) && !index.m_segments.empty()) {
