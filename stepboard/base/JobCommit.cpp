@@ -175,7 +175,12 @@ std::optional<QString> Run(const std::vector<JobCommit::Step>& steps, bool finis
                 std::any_of(steps.begin() + at + 1, steps.end(), [&](const JobCommit::Step& later) {
                     return !later.From.isEmpty() && later.To == step.To && !QFileInfo::exists(later.From);
                 });
-            if (!replacedSince && QFileInfo::exists(step.To) && !QFile::remove(step.To))
+            // What goes is a file that a job wrote, or a link: a folder, a pipe or a device that someone put
+            // at its name is none of the commit's, and stays as it is.
+            const QFileInfo removed(step.To);
+            const bool isWritten =
+                removed.isSymLink() || (removed.isFile() && NotARegularFile(step.To).isEmpty());
+            if (!replacedSince && isWritten && !QFile::remove(step.To))
                 return QString("cannot remove %1").arg(step.To);
             continue;
         }

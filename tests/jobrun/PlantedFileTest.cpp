@@ -27,6 +27,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -300,7 +301,7 @@ TEST_F(PlantedFile, EveryJobRunsRightOrRefusesNamingWhatStandsAtItsFilesNames)
         flows[kind] = Flow(kind);
 
     int ran = 0, refused = 0, stopped = 0;
-    for (int draw = 0; draw < 48; ++draw) {
+    for (int draw = 0; draw < 80; ++draw) {
         const Companion& companion =
             companions[std::uniform_int_distribution<size_t>(0, companions.size() - 1)(random)];
         const Plant plant = Plants[std::uniform_int_distribution<size_t>(0, std::size(Plants) - 1)(random)];
@@ -468,4 +469,52 @@ TEST_F(PlantedFile, AnIndexSwappedForALinkDuringAnOverwriteLeavesTheNewIndexInIt
         EXPECT_EQ(ReadFileBytes(Outside("victim.txt")), victim);
         EXPECT_FALSE(QFileInfo::exists(Outside("nowhere.indx")));
     }
+}
+
+// A dataset that is swapped, at one stroke each time, between its file and a pipe while jobs start: no job
+// waits on the pipe, every stop ends its job, and none is told to wait for a job that does not exist.
+TEST_F(PlantedFile, ADatasetSwappedForAPipeNeverHoldsAJob)
+{
+    const QString swapped = Seismic("s.sgy");
+    WriteFileBytes(Seismic("s.indx"), index);
+    std::atomic<bool> swapping = true;
+    std::thread swapper([&] {
+        for (int turn = 0; swapping; ++turn) {
+            const QString beside = Seismic(".planting-s");
+            if (turn % 2 == 0) {
+                WriteFileBytes(beside, data);
+                const timespec times[2] = {dataTime, dataTime};
+                ::utimensat(AT_FDCWD, QFile::encodeName(beside).constData(), times, 0);
+            } else {
+                ::mkfifo(QFile::encodeName(beside).constData(), 0666);
+            }
+            ::rename(QFile::encodeName(beside).constData(), QFile::encodeName(swapped).constData());
+            std::this_thread::sleep_for(std::chrono::microseconds(turn % 2 == 0 ? 300 : 100));
+        }
+    });
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", "s.sgy"}})
+        .Then<SbSeismicFile>({{"FileName", "copy.sgy"}});
+    const QString flow = job.SaveFlow("swapped.xml");
+    for (int run = 0; run < 16; ++run) {
+        SCOPED_TRACE(run);
+        QProcess reader;
+        Start(reader, flow);
+        const bool stops = run % 2 == 1;
+        if (stops) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            ::kill(pid_t(reader.processId()), SIGTERM);
+        }
+        const bool ended = reader.waitForFinished(stops ? int(StopWithinMs) : PatienceMs);
+        EXPECT_TRUE(ended) << "the job waits on the pipe";
+        if (!ended) {
+            reader.kill();
+            reader.waitForFinished(PatienceMs);
+        }
+        const std::string said = reader.readAllStandardOutput().toStdString();
+        EXPECT_EQ(reader.exitStatus(), QProcess::NormalExit) << said;
+        EXPECT_THAT(said, Not(HasSubstr("Wait for that job")));
+    }
+    swapping = false;
+    swapper.join();
 }
