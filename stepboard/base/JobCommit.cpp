@@ -191,7 +191,7 @@ std::optional<QString> Run(const std::vector<JobCommit::Step>& steps, bool finis
     }
     for (const QString& folder : folders) {
         if (const std::optional<QString> reason = SyncFolder(folder))
-            return QString("cannot put the folder %1 on the disk: %2").arg(folder, *reason);
+            return QString("cannot put the folder %1 on the disk: %2").arg(Printable(folder), *reason);
     }
     return std::nullopt;
 }
@@ -274,7 +274,7 @@ std::optional<QString> JobCommit::Apply()
     if (!failure && recorded) {
         QFile::remove(record);
         if (const std::optional<QString> reason = SyncFolder(folder))
-            failure = QString("cannot put the folder %1 on the disk: %2").arg(folder, *reason);
+            failure = QString("cannot put the folder %1 on the disk: %2").arg(Printable(folder), *reason);
     }
     Unlock(guard);
     return failure;
@@ -318,7 +318,7 @@ FileResult JobCommit::RollForward(const QString& folder, QStringList* finished)
             break;
         }
         if (!QFile::remove(path)) {
-            result = FileResult::Failure(QString("cannot remove %1").arg(path));
+            result = FileResult::Failure(QString("cannot remove %1").arg(Printable(path)));
             break;
         }
         static_cast<void>(SyncFolder(folder));

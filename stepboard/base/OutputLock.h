@@ -12,8 +12,7 @@
 // The holder writes its process number into the lock file as it takes the lock, and what it does with the
 // output. Claims in one folder are
 // made one at a time, under a short lock on the folder, so that a claimer that is refused always reads the
-// number of the holder, never an empty file or the number of a holder that has gone. A claimer waits for that
-// folder's lock half a second at most, so that a claimer halted in its claim holds no other.
+// number of the holder, never an empty file or the number of a holder that has gone.
 //
 // The lock file is the program's own: it is made anew, or taken over only where it is a regular file of that
 // one name. A link, a pipe, a device or a folder at its name is never opened, written or removed, and the
