@@ -86,9 +86,16 @@ QString FileStamp::Text() const
 
 std::optional<QString> CutBackTo(const QString& path, const FileStamp& stamp)
 {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (descriptor < 0)
         return SystemReason();
+    struct stat opened
+    {};
+    if (::fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(descriptor);
+        return QString("it is not a regular file");
+    }
     const timespec times[2] = {
         {.tv_sec = 0, .tv_nsec = UTIME_OMIT},
         {.tv_sec = stamp.ModifiedNs / NsPerSecond, .tv_nsec = stamp.ModifiedNs % NsPerSecond}};

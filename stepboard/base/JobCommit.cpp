@@ -3,6 +3,7 @@
 #include "base/FileSync.h"
 #include "base/FileWriting.h"
 #include "base/OutputPlace.h"
+#include "base/OwnFiles.h"
 #include "base/VokConsole.h"
 
 #include <QDir>
@@ -45,10 +46,11 @@ std::optional<QString> RenameNow(const QString& from, const QString& to)
 int LockFolder(const QString& folder, int operation)
 {
     const QByteArray path = QFile::encodeName(QDir(folder).filePath(JobCommit::LockName()));
-    int descriptor = -1;
-    do
-        descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    while (descriptor < 0 && errno == EINTR);
+    // Never a link's target, a pipe or a device: what else stands at the lock's name leaves the commit
+    // unguarded, as where the folder cannot hold a lock.
+    bool created = false;
+    QString objection;
+    const int descriptor = OpenOwnFile(QFile::decodeName(path), created, objection);
     if (descriptor < 0)
         return -1;
     int result = 0;
@@ -84,14 +86,44 @@ QByteArray RecordText(const std::vector<JobCommit::Step>& steps)
     return text;
 }
 
-std::optional<std::vector<JobCommit::Step>> ReadRecord(const QString& path)
+/// The largest record that a commit writes: some hundreds of bytes an output.
+constexpr qint64 MostRecordBytes = 64 << 20;
+
+/// Whether a step is one that a commit of this program makes: a new file renamed over the output beside it,
+/// or the removal of what goes with a dataset (its index and backup, an append's journal and kept index).
+/// Anyone who shares the project can write a record; one that would rename or remove anything else is none.
+bool IsOwnStep(const JobCommit::Step& step)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    const QFileInfo to(step.To);
+    if (step.To.isEmpty() || to.fileName().isEmpty())
+        return false;
+    if (step.From.isEmpty()) {
+        static const char* const Removed[] = {".indx", ".indxbak", ".appending", ".appending.indx"};
+        return std::any_of(std::begin(Removed), std::end(Removed),
+                           [&](const char* suffix) { return to.fileName().endsWith(suffix); });
+    }
+    const QFileInfo from(step.From);
+    return IsTemporary(step.From) && from.fileName().startsWith('.') &&
+           from.absolutePath() == to.absolutePath();
+}
+
+/// The steps of a record, or why it is none.
+struct RecordRead
+{
+    std::optional<std::vector<JobCommit::Step>> Steps;
+    QString Objection;
+};
+
+RecordRead ReadRecord(const QString& path)
+{
+    const OwnFile file = ReadOwnFile(path, MostRecordBytes);
+    if (!file.Objection.isEmpty() || !file.Exists)
+        return {.Objection = file.Exists ? file.Objection : QString("%1 is gone").arg(Printable(path))};
+    const RecordRead none{
+        .Objection = QString("%1 is not a record of a commit that this program wrote").arg(Printable(path))};
+    const QList<QByteArray> lines = file.Contents.split('\n');
     if (lines.isEmpty() || lines.front() != RecordHeading)
-        return std::nullopt;
+        return none;
     std::vector<JobCommit::Step> steps;
     for (qsizetype line = 1; line < lines.size(); ++line) {
         const QList<QByteArray> words = lines[line].split(' ');
@@ -101,9 +133,11 @@ std::optional<std::vector<JobCommit::Step>> ReadRecord(const QString& path)
         else if (words.size() == 3 && words[0] == "rename")
             steps.push_back({decoded(1), decoded(2)});
         else if (!lines[line].isEmpty())
-            return std::nullopt;
+            return none;
+        if (!steps.empty() && !IsOwnStep(steps.back()))
+            return none;
     }
-    return steps;
+    return {.Steps = steps};
 }
 
 /// Writes the record whole, on the disk, under its own name.
@@ -141,7 +175,12 @@ std::optional<QString> Run(const std::vector<JobCommit::Step>& steps, bool finis
                 std::any_of(steps.begin() + at + 1, steps.end(), [&](const JobCommit::Step& later) {
                     return !later.From.isEmpty() && later.To == step.To && !QFileInfo::exists(later.From);
                 });
-            if (!replacedSince && QFileInfo::exists(step.To) && !QFile::remove(step.To))
+            // What goes is a file that a job wrote, or a link: a folder, a pipe or a device that someone put
+            // at its name is none of the commit's, and stays as it is.
+            const QFileInfo removed(step.To);
+            const bool isWritten =
+                removed.isSymLink() || (removed.isFile() && NotARegularFile(step.To).isEmpty());
+            if (!replacedSince && isWritten && !QFile::remove(step.To))
                 return QString("cannot remove %1").arg(step.To);
             continue;
         }
@@ -267,9 +306,11 @@ FileResult JobCommit::RollForward(const QString& folder, QStringList* finished)
     FileResult result;
     for (const QString& name : records(RecordSuffix)) {
         const QString path = dir.filePath(name);
-        const std::optional<std::vector<Step>> steps = ReadRecord(path);
+        const RecordRead read = ReadRecord(path);
+        const std::optional<std::vector<Step>>& steps = read.Steps;
         if (!steps) {
-            result = FileResult::Failure(QString("the record %1 cannot be read").arg(Printable(path)));
+            result = FileResult::Failure(
+                QString("the record %1 cannot be read: %2").arg(Printable(path), read.Objection));
             break;
         }
         if (const std::optional<QString> reason = Run(*steps, true)) {
@@ -299,7 +340,7 @@ bool JobCommit::IsNamedByARecord(const QString& path)
         const QStringList names = dir.entryList({QString(RecordStart) + '*' + RecordSuffix},
                                                 QDir::Files | QDir::Hidden | QDir::System);
         for (const QString& name : names) {
-            const std::optional<std::vector<Step>> steps = ReadRecord(dir.filePath(name));
+            const std::optional<std::vector<Step>> steps = ReadRecord(dir.filePath(name)).Steps;
             if (steps && std::any_of(steps->begin(), steps->end(), [&](const Step& step) {
                     return QFileInfo(step.To).absoluteFilePath() == target;
                 }))

@@ -14,6 +14,11 @@
 // made one at a time, under a short lock on the folder, so that a claimer that is refused always reads the
 // number of the holder, never an empty file or the number of a holder that has gone.
 //
+// The lock file is the program's own: it is made anew, or taken over only where it is a regular file of that
+// one name. A link, a pipe, a device or a folder at its name is never opened, written or removed, and the
+// claim is refused naming it. The names of the files that the program keeps beside its outputs (an index, a
+// lock, a journal, a temporary file, a commit's files) are no outputs: a claim of one is refused.
+//
 // On a thread that works for a job which claimed the output at its start (JobClaims), a lock takes over
 // the job's claim instead, and gives it back at release.
 #pragma once

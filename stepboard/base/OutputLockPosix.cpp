@@ -1,4 +1,5 @@
 #include "base/OutputLock.h"
+#include "base/OwnFiles.h"
 #include "base/VokConsole.h"
 
 #include <QElapsedTimer>
@@ -22,13 +23,12 @@ constexpr int MostAttempts = 100;
 
 QString SystemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
-int OpenLockFile(const QByteArray& path)
+/// The lock file, made anew or taken over from a job that ended without removing it; -1 where something
+/// other than a lock file stands at its name, which `objection` then names.
+int OpenLockFile(const QString& path, QString& objection)
 {
-    int descriptor = -1;
-    do
-        descriptor = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    while (descriptor < 0 && errno == EINTR);
-    return descriptor;
+    bool created = false;
+    return OpenOwnFile(path, created, objection);
 }
 
 int Lock(int descriptor)
@@ -46,7 +46,7 @@ bool StillNamed(int descriptor, const QByteArray& path)
     struct stat open
     {
     }, named{};
-    return ::fstat(descriptor, &open) == 0 && ::stat(path.constData(), &named) == 0 &&
+    return ::fstat(descriptor, &open) == 0 && ::lstat(path.constData(), &named) == 0 &&
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
@@ -129,7 +129,7 @@ public:
         const QString folderName = QFileInfo(lockPath).absolutePath();
         const QByteArray folder = QFile::encodeName(folderName);
         do
-            m_descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            m_descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
         while (m_descriptor < 0 && errno == EINTR);
         if (m_descriptor < 0)
             return;
@@ -218,8 +218,41 @@ void OutputLock::TakeOver(std::shared_ptr<JobClaims::Held> held)
         m_reason = QString("another step of this job is writing output %1").arg(Printable(m_outputPath));
 }
 
+namespace {
+
+/// Why a name is not an output: it is one of the files that the program keeps beside a dataset or a project
+/// for its own use, which a step that wrote there would destroy. Empty for any other name.
+QString CompanionObjection(const QString& target)
+{
+    const QString name = QFileInfo(target).fileName();
+    const auto is = [&](const QString& what) {
+        return QString("%1 is named like %2, which no step writes").arg(Printable(target), what);
+    };
+    const QString lower = name.toLower();
+    if (lower.endsWith(".indx") || lower.endsWith(".indxbak"))
+        return is(
+            QString("an index, that of the dataset %1").arg(Printable(name.left(name.lastIndexOf('.')))));
+    if (!name.startsWith('.'))
+        return {};
+    if (name.contains(".sbtmp-"))
+        return is("a temporary file of a job that writes an output");
+    if (name.endsWith(".lock"))
+        return is("the lock by which a job claims an output");
+    if (name.endsWith(".appending") || name.endsWith(".appending.indx"))
+        return is("the journal of an append to a dataset");
+    if (name.startsWith(".sbcommit"))
+        return is("a file by which jobs put their outputs in place");
+    return {};
+}
+
+} // namespace
+
 void OutputLock::Take()
 {
+    if (const QString objection = CompanionObjection(m_target); !objection.isEmpty()) {
+        m_reason = objection;
+        return;
+    }
     // A device or a pipe is never an output: nothing is put beside it, not even a lock. A folder is claimed
     // whole by a step that writes a tree of files into it.
     if (const QString objection = QFileInfo(m_target).isDir() ? QString() : NotARegularFile(m_target);
@@ -235,10 +268,13 @@ void OutputLock::Take()
         return;
     }
     for (int attempt = 0; attempt < MostAttempts; ++attempt) {
-        const int descriptor = OpenLockFile(path);
+        QString objection;
+        const int descriptor = OpenLockFile(m_lockPath, objection);
         if (descriptor < 0) {
-            m_reason = QString("cannot claim output %1 (lock file %2): %3")
-                           .arg(Printable(m_outputPath), Printable(m_lockPath), SystemReason());
+            m_reason = objection.isEmpty()
+                           ? QString("cannot claim output %1 (lock file %2): %3")
+                                 .arg(Printable(m_outputPath), Printable(m_lockPath), SystemReason())
+                           : QString("cannot claim output %1: %2").arg(Printable(m_outputPath), objection);
             return;
         }
         if (Lock(descriptor) != 0) {
@@ -282,7 +318,10 @@ OutputLock::~OutputLock()
         m_takenOver->Lent = false;
     if (m_descriptor < 0)
         return;
-    // While still locked: a claimer that opened this file before the removal finds it no longer named.
-    ::unlink(QFile::encodeName(m_lockPath).constData());
+    // While still locked: a claimer that opened this file before the removal finds it no longer named. Only
+    // the file that this claim locked goes, not what may have been put at its name since.
+    const QByteArray path = QFile::encodeName(m_lockPath);
+    if (StillNamed(m_descriptor, path))
+        ::unlink(path.constData());
     ::close(m_descriptor);
 }

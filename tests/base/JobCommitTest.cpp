@@ -4,8 +4,10 @@
 #include "support/core/HaltingDisk.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <future>
@@ -150,4 +152,45 @@ TEST(JobCommit, AStepThatWaitsForAnotherJobLetsCommitsBeAppliedMeanwhile)
     stopped = true;
     const JobCommit::Reading::Waiting waiting;
     EXPECT_TRUE(waiting.GivesUp());
+}
+
+// Anyone who shares the project can write a commit's record. One that would rename or remove anything but
+// what a commit does (a new file beside its output, a dataset's index or journal), or that is a pipe, a
+// device or a link, is refused naming it, and nothing that it names is touched.
+TEST(JobCommit, AForgedRecordIsRefusedNamingItAndTouchesNothing)
+{
+    const ScratchFolder folder;
+    const QString victim = folder.Path("elsewhere/victim.txt");
+    QDir().mkpath(folder.Path("elsewhere"));
+    QDir().mkpath(folder.Path("project"));
+    const QString record = folder.Path("project/.sbcommit-forged.txt");
+    const QByteArray heading = "StepBoard outputs to put in place 1\n";
+    const QByteArray victimName = QFile::encodeName(victim);
+    const std::vector<std::pair<const char*, QByteArray>> forged{
+        {"a removal of another file", heading + "remove " + victimName + '\n'},
+        {"a rename over another file",
+         heading + "rename " + QFile::encodeName(folder.Path("project/x.txt")) + ' ' + victimName + '\n'},
+        {"a rename of a file from elsewhere",
+         heading + "rename " + QFile::encodeName(folder.Path("project/.victim.txt.sbtmp-1.part")) + ' ' +
+             victimName + '\n'},
+        {"random words", "3840 0\n"},
+    };
+    for (const auto& [name, text] : forged) {
+        SCOPED_TRACE(name);
+        WriteFileBytes(victim, "victim");
+        WriteFileBytes(folder.Path("project/x.txt"), "x");
+        WriteFileBytes(folder.Path("project/.victim.txt.sbtmp-1.part"), "part");
+        WriteFileBytes(record, text);
+        const FileResult rolled = JobCommit::RollForward(folder.Path("project"), nullptr);
+        EXPECT_FALSE(rolled);
+        EXPECT_NE(rolled.Reason.indexOf(record), -1) << rolled.Reason.toStdString();
+        EXPECT_EQ(ReadFileBytes(victim), "victim");
+        EXPECT_EQ(ReadFileBytes(record), text);
+        EXPECT_FALSE(JobCommit::IsNamedByARecord(victim));
+    }
+    QFile::remove(record);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(record).constData(), 0666), 0);
+    const FileResult rolled = JobCommit::RollForward(folder.Path("project"), nullptr);
+    EXPECT_FALSE(rolled);
+    EXPECT_NE(rolled.Reason.indexOf("pipe (FIFO)"), -1) << rolled.Reason.toStdString();
 }

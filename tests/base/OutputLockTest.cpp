@@ -5,11 +5,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 
 #include <csignal>
+#include <functional>
+#include <tuple>
 #include <unistd.h>
 
 TEST(OutputLock, IsExclusiveAndNamesTheOutput)
@@ -244,4 +249,69 @@ TEST(JobClaims, AreTakenOverByTheJobsOwnLocksAndRefuseEveryOther)
     step.reset();
     EXPECT_TRUE(OutputLock(output).IsHeld());
     EXPECT_FALSE(QFile::exists(OutputPlace(output).LockPath()));
+}
+
+// A lock file that someone else put there: a symbolic or a hard link to a file outside, a pipe or a device.
+// Nothing is written through it, nothing is opened that would act or wait, it stays, and the claim is
+// refused naming it and what it is. A stale lock file of a killed job, a regular file of its own, is taken.
+TEST(OutputLock, ALockFileThatIsNoFileOfItsOwnIsRefusedNamingItAndLeftAsItIs)
+{
+    const ScratchFolder folder;
+    const QString output = folder.Path("out.sgy"), lock = OutputPlace(output).LockPath();
+    const QString outside = folder.Path("outside.txt");
+    const QByteArray outsideBytes(100, 'o');
+    const std::vector<std::tuple<const char*, std::function<bool()>, const char*>> planted{
+        {"a symbolic link", [&] { return QFile::link(outside, lock); }, "a symbolic link"},
+        {"a link that leads nowhere", [&] { return QFile::link(folder.Path("nowhere"), lock); },
+         "a symbolic link"},
+        {"a hard link",
+         [&] {
+             return ::link(QFile::encodeName(outside).constData(), QFile::encodeName(lock).constData()) == 0;
+         },
+         "a hard link"},
+        {"a pipe", [&] { return ::mkfifo(QFile::encodeName(lock).constData(), 0666) == 0; }, "a pipe (FIFO)"},
+        {"a device",
+         [&] { return ::mknod(QFile::encodeName(lock).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
+         "a character device"},
+        {"a folder", [&] { return QDir().mkpath(lock); }, "a folder"},
+    };
+    for (const auto& [name, make, kind] : planted) {
+        SCOPED_TRACE(name);
+        WriteFileBytes(outside, outsideBytes);
+        if (!make())
+            continue; // No device nodes for this user.
+        {
+            const OutputLock claim(output);
+            EXPECT_FALSE(claim.IsHeld());
+            EXPECT_THAT(claim.Reason().toStdString(), testing::HasSubstr(lock.toStdString()));
+            EXPECT_THAT(claim.Reason().toStdString(), testing::HasSubstr(kind));
+        }
+        EXPECT_TRUE(QFileInfo(lock).exists() || QFileInfo(lock).isSymLink()) << "the planted file stays";
+        EXPECT_EQ(ReadFileBytes(outside), outsideBytes);
+        EXPECT_FALSE(QFileInfo::exists(folder.Path("nowhere")));
+        if (QFileInfo(lock).isDir() && !QFileInfo(lock).isSymLink())
+            QDir().rmdir(lock);
+        else
+            QFile::remove(lock);
+    }
+    WriteFileBytes(lock, "99999 writing\n");
+    {
+        const OutputLock claim(output);
+        EXPECT_TRUE(claim.IsHeld()) << claim.Reason().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(lock));
+}
+
+// What stands at a lock's name after the claim was made is not the claim's to remove.
+TEST(OutputLock, ReleaseRemovesOnlyTheFileThatItLocked)
+{
+    const ScratchFolder folder;
+    const QString output = folder.Path("out.sgy"), lock = OutputPlace(output).LockPath();
+    {
+        const OutputLock claim(output);
+        ASSERT_TRUE(claim.IsHeld());
+        ASSERT_TRUE(QFile::remove(lock));
+        WriteFileBytes(lock, "someone else's");
+    }
+    EXPECT_EQ(ReadFileBytes(lock), "someone else's");
 }

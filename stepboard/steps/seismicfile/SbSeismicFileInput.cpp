@@ -1,5 +1,6 @@
 // The seismic file step at the head of a segment, or linked to a port: opening, indexing and reading.
 #include "base/FileWriting.h"
+#include "base/JobCommit.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 
 #include <QDateTime>
@@ -8,6 +9,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -202,10 +204,33 @@ std::unique_ptr<OutputLock> SbSeismicFile::ClaimForIndexing(const QString& need)
     }
     QElapsedTimer clock;
     clock.start();
+    // A wait lets the project's other jobs commit meanwhile, and obeys a stop.
+    std::optional<JobCommit::Reading::Waiting> waiting;
     for (;;) {
         auto claim = std::make_unique<OutputLock>(GetFileName(), OutputLock::Indexing);
-        if (claim->IsHeld())
-            return claim;
+        if (claim->IsHeld()) {
+            if (!waiting || waiting->Resume())
+                return claim;
+            Console()->Fail(
+                QString("the job was stopped while it waited to index %1").arg(Printable(GetFileName())),
+                true);
+            return nullptr;
+        }
+        // A wait mends only a claim that another job holds, not what stands at the name.
+        if (!OutputLock::IsHeldElsewhere(claim->Reason())) {
+            Console()->Fail(QString("the index of %1 %2, but %3; it is left as it is.  Correct and resubmit.")
+                                .arg(Printable(GetFileName()), need, claim->Reason()),
+                            true);
+            return nullptr;
+        }
+        if (!waiting)
+            waiting.emplace();
+        if (waiting->GivesUp()) {
+            Console()->Fail(QString("the job was stopped while it waited to index %1: %2")
+                                .arg(Printable(GetFileName()), claim->Reason()),
+                            true);
+            return nullptr;
+        }
         if (clock.elapsed() >= ClaimPatienceMs) {
             Console()->Fail(QString("the index of %1 %2, but %3; it is left as it is.  Wait for that job, or "
                                     "correct and resubmit.")

@@ -43,11 +43,17 @@ bool DiskDevice::OpenFile(const QString& path, OpenMode mode)
     m_file.close();
     m_file.setFileName(path);
     m_reserves = true;
-    m_isOpen = m_file.open(FileMode(mode) | QIODevice::Unbuffered);
+    QString objection;
+    const int descriptor = OpenDataFile(path, int(FileMode(mode)), objection);
+    m_isOpen = descriptor >= 0 &&
+               m_file.open(descriptor, FileMode(mode) | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
     if (m_isOpen)
         return true;
+    if (descriptor >= 0)
+        CloseFile(descriptor);
     return Fail(mode == OpenMode::Read ? DeviceStatus::ReadFailed : DeviceStatus::WriteFailed,
-                "failed to open disk file: " + Printable(ShownPath()));
+                "failed to open disk file: " + Printable(ShownPath()) +
+                    (objection.isEmpty() ? QString() : ": " + objection));
 }
 
 void DiskDevice::Renamed(const QString& path)

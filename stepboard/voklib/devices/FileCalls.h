@@ -28,6 +28,12 @@ bool IsOpenFile(const QString& path, int descriptor);
 
 void CloseFile(int descriptor);
 
+/// Opens the data file at `path` so that the opening cannot wait (a pipe put at the name would hold it until
+/// a writer came), with the flags of `mode` as QFile takes them, and checks what it opened: a regular file
+/// only. Gives the descriptor, blocking again as any, or -1: `objection` then says what stands there, or is
+/// empty with the system's error in errno.
+int OpenDataFile(const QString& path, int mode, QString& objection);
+
 /// The names, as the system holds them, of the files in `folder` (links followed) that Qt cannot name:
 /// their bytes do not come back from the text that Qt decodes them to, so a path made of that text leads
 /// elsewhere or nowhere.

@@ -1,6 +1,7 @@
 #include "voklib/devices/FileCalls.h"
 
 #include <QFile>
+#include <QIODevice>
 #include <QString>
 
 #include <sys/stat.h>
@@ -70,6 +71,43 @@ bool IsOpenFile(const QString& path, int descriptor)
 }
 
 void CloseFile(int descriptor) { ::close(descriptor); }
+
+int OpenDataFile(const QString& path, int mode, QString& objection)
+{
+    const bool reads = (mode & QIODevice::ReadOnly) != 0, writes = (mode & QIODevice::WriteOnly) != 0;
+    int flags = reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY;
+    if (writes)
+        flags |= O_CREAT;
+    // As QFile: a file opened to be written alone is emptied.
+    if ((mode & QIODevice::Truncate) != 0 || (writes && !reads && (mode & QIODevice::Append) == 0))
+        flags |= O_TRUNC;
+    if ((mode & QIODevice::Append) != 0)
+        flags |= O_APPEND;
+    int descriptor = -1;
+    do
+        descriptor =
+            ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0)
+        return -1;
+    struct stat opened = {};
+    if (::fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        const int error = errno;
+        ::close(descriptor);
+        objection = S_ISFIFO(opened.st_mode)   ? "it is a pipe (FIFO), not a regular file"
+                    : S_ISCHR(opened.st_mode)  ? "it is a character device, not a regular file"
+                    : S_ISBLK(opened.st_mode)  ? "it is a block device, not a regular file"
+                    : S_ISDIR(opened.st_mode)  ? "it is a folder, not a regular file"
+                    : S_ISSOCK(opened.st_mode) ? "it is a socket, not a regular file"
+                                               : QString();
+        errno = error;
+        return -1;
+    }
+    const int open = ::fcntl(descriptor, F_GETFL);
+    if (open >= 0)
+        ::fcntl(descriptor, F_SETFL, open & ~O_NONBLOCK);
+    return descriptor;
+}
 
 QList<QByteArray> FilesWithoutQtNames(const QString& folder)
 {

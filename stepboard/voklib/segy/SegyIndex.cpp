@@ -3,6 +3,7 @@
 #include "base/FileWriting.h"
 #include "base/JobCommit.h"
 #include "base/OutputLock.h"
+#include "base/OwnFiles.h"
 #include "base/SavingFile.h"
 #include "voklib/segy/FileOrder.h"
 #include "voklib/segy/IndexGeometry.h"
@@ -10,6 +11,8 @@
 #include "voklib/segy/SegyData.h"
 #include "voklib/segy/SegyScan.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -133,7 +136,7 @@ IndexCheck SegyIndex::Check(const QString& path)
         if (file.Version > 0 && file.Version < OldestUsableVersion)
             return {.State = IndexState::Old};
         // A pipe or a device in the index's place is not ours to replace either: its reading says what it is.
-        if (!NotARegularFile(indexPath).isEmpty())
+        if (!NotARegularFile(indexPath).isEmpty() || QFileInfo(indexPath).isSymLink())
             return {.State = IndexState::Unreadable};
         // One that does not even hold its signature is cut short too; a file of another kind, or of a later
         // release, is not ours to replace.
@@ -173,20 +176,93 @@ QString SegyIndex::JournalPath(const QString& path)
     return target.dir().filePath('.' + target.fileName() + ".appending");
 }
 
+namespace {
+
+constexpr const char* JournalHeading = "StepBoard append journal 2";
+/// The journal's word for an append that is cut back unless it commits.
+constexpr const char* CutWord = "cut";
+/// A journal is one line.
+constexpr qint64 MostJournalBytes = 512;
+/// The bytes of the data file before its earlier end that the journal's mark covers.
+constexpr qint64 MarkedTailBytes = 4096;
+
+/// What a journal says before its mark.
+QByteArray JournalClaims(const FileStamp& earlier, const FileIdentity& identity, qint64 process, bool keeps)
+{
+    return QByteArray(JournalHeading) + ' ' + QByteArray::number(earlier.Size) + ' ' +
+           QByteArray::number(earlier.ModifiedNs) + ' ' + QByteArray::number(identity.Device) + ' ' +
+           QByteArray::number(identity.Inode) + ' ' + QByteArray::number(process) + ' ' +
+           (keeps ? KeptWord : CutWord);
+}
+
+/// The job's mark: a digest of what the journal claims and of the data file's last bytes before the
+/// append, which no append changes. None where those bytes cannot be read.
+std::optional<QByteArray> JournalMark(const QString& dataPath, const QByteArray& claims,
+                                      const FileStamp& earlier, const FileIdentity& identity)
+{
+    const qint64 from = std::max<qint64>(0, earlier.Size - MarkedTailBytes);
+    const std::optional<QByteArray> tail = ReadRegularFileAt(dataPath, identity, from, earlier.Size - from);
+    if (!tail || tail->size() != earlier.Size - from)
+        return std::nullopt;
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    digest.addData(claims);
+    digest.addData("\n", 1);
+    digest.addData(*tail);
+    return digest.result().toHex().left(32);
+}
+
+} // namespace
+
+SegyIndex::Journal SegyIndex::ReadJournalWhole(const QString& path)
+{
+    const QString journalPath = JournalPath(path);
+    const OwnFile file = ReadOwnFile(journalPath, MostJournalBytes);
+    Journal journal{.Stands = file.Exists};
+    if (!file.Exists)
+        return journal;
+    const auto refused = [&](const QString& why) {
+        journal.Objection = why;
+        return journal;
+    };
+    if (!file.Objection.isEmpty())
+        return refused(file.Objection);
+    const QString dataPath = ResolvedPath(DataPath(path));
+    const QString isNot = QString("%1 is not the journal of an append to %2")
+                              .arg(Printable(journalPath), Printable(DataPath(path)));
+    const QList<QByteArray> words = file.Contents.simplified().split(' ');
+    const int headingWords = int(QByteArray(JournalHeading).count(' ')) + 1;
+    if (words.size() != headingWords + 7 || words.mid(0, headingWords).join(' ') != JournalHeading)
+        return refused(isNot + ": it is not one that this program writes");
+    bool read[5] = {};
+    FileStamp earlier{.Size = words[headingWords].toLongLong(&read[0]),
+                      .ModifiedNs = words[headingWords + 1].toLongLong(&read[1])};
+    const FileIdentity identity{words[headingWords + 2].toULongLong(&read[2]),
+                                words[headingWords + 3].toULongLong(&read[3])};
+    const qint64 process = words[headingWords + 4].toLongLong(&read[4]);
+    const QByteArray kind = words[headingWords + 5];
+    if (!std::all_of(std::begin(read), std::end(read), [](bool each) { return each; }) || earlier.Size < 0 ||
+        (kind != KeptWord && kind != CutWord))
+        return refused(isNot + ": it is not one that this program writes");
+    const bool keeps = kind == KeptWord;
+    if (IdentityOf(dataPath) != std::optional(identity))
+        return refused(isNot + ": it was written for another file");
+    const std::optional<FileStamp> data = FileStamp::Of(dataPath);
+    if (!data || data->Size < earlier.Size)
+        return refused(isNot + ": the file is shorter than the journal says that it was");
+    if (JournalMark(dataPath, JournalClaims(earlier, identity, process, keeps), earlier, identity) !=
+        std::optional(words[headingWords + 6]))
+        return refused(isNot + ": its mark does not match the file");
+    // An append writes its journal before its first byte: data older than the journal were not appended.
+    if (!keeps && data->Size > earlier.Size && data->ModifiedNs < file.ModifiedNs)
+        return refused(isNot + ": it was written after the file last changed");
+    journal.Earlier = earlier;
+    journal.Keeps = keeps;
+    return journal;
+}
+
 std::optional<FileStamp> SegyIndex::ReadJournal(const QString& path)
 {
-    QFile file(JournalPath(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QList<QByteArray> words = file.readAll().simplified().split(' ');
-    bool sizeRead = false, timeRead = false;
-    FileStamp stamp;
-    if (words.size() >= 2) {
-        stamp.Size = words[0].toLongLong(&sizeRead);
-        stamp.ModifiedNs = words[1].toLongLong(&timeRead);
-    }
-    // A journal that cannot be read promises nothing; the index check stands alone.
-    return sizeRead && timeRead && stamp.Size >= 0 ? std::optional(stamp) : std::nullopt;
+    return ReadJournalWhole(path).Earlier;
 }
 
 QString SegyIndex::EarlierIndexPath(const QString& path) { return JournalPath(path) + ".indx"; }
@@ -194,36 +270,44 @@ QString SegyIndex::EarlierIndexPath(const QString& path) { return JournalPath(pa
 void SegyIndex::TakeBackEarlierIndex(const QString& path)
 {
     const QString earlier = EarlierIndexPath(path);
-    if (!QFile::exists(earlier))
+    // Kept as a link of the index itself, or a copy: a regular file, whatever else may stand there.
+    if (!QFileInfo(earlier).isFile() || QFileInfo(earlier).isSymLink())
         return;
     std::error_code failure;
     std::filesystem::rename(earlier.toStdU16String(), IndexPath(path).toStdU16String(), failure);
 }
 
-bool SegyIndex::JournalKeepsAppended(const QString& path)
-{
-    QFile file(JournalPath(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QList<QByteArray> words = file.readAll().simplified().split(' ');
-    return words.size() >= 3 && words[2] == KeptWord;
-}
+bool SegyIndex::JournalKeepsAppended(const QString& path) { return ReadJournalWhole(path).Keeps; }
 
 FileResult SegyIndex::WriteJournal(const QString& path, const FileStamp& earlier, bool keepsAppended)
 {
     const QString journal = JournalPath(path);
+    const QString dataPath = ResolvedPath(DataPath(path));
     // The index is replaced, never written over, so a link keeps it as it is.
     const QString index = IndexPath(path), kept = EarlierIndexPath(path);
+    for (const QString& own : {journal, kept})
+        if (const QString objection = NotAFileOfItsOwn(own);
+            !objection.isEmpty() && !(own == kept && QFileInfo(own).isFile() && !QFileInfo(own).isSymLink()))
+            return FileResult::Failure(objection);
+    const std::optional<FileIdentity> identity = IdentityOf(dataPath);
+    const QByteArray claims =
+        identity ? JournalClaims(earlier, *identity, QCoreApplication::applicationPid(), keepsAppended)
+                 : QByteArray();
+    const std::optional<QByteArray> mark =
+        identity ? JournalMark(dataPath, claims, earlier, *identity) : std::nullopt;
+    if (!mark)
+        return FileResult::Failure("cannot read " + Printable(DataPath(path)));
     QFile::remove(kept);
+    // The append adds to the index in place: it must be the index itself, not what a link leads to.
+    if (const QString objection = NotAFileOfItsOwn(index); !objection.isEmpty())
+        return FileResult::Failure(objection);
     if (QFile::exists(index)) {
         std::error_code failure;
         std::filesystem::create_hard_link(index.toStdU16String(), kept.toStdU16String(), failure);
         if (failure && !QFile::copy(index, kept))
             return FileResult::Failure("cannot keep the index as it is before the append in " + kept);
     }
-    const FileResult written =
-        ReplaceFile(journal, QByteArray::number(earlier.Size) + ' ' + QByteArray::number(earlier.ModifiedNs) +
-                                 (keepsAppended ? QByteArray(" ") + KeptWord : QByteArray()) + '\n');
+    const FileResult written = ReplaceOwnFile(journal, claims + ' ' + *mark + '\n');
     // Without its journal nothing is appended, and the kept index would be a leftover.
     if (!written) {
         QFile::remove(kept);
@@ -236,8 +320,8 @@ FileResult SegyIndex::WriteJournal(const QString& path, const FileStamp& earlier
 FileResult SegyIndex::RemoveJournal(const QString& path)
 {
     const QString journal = JournalPath(path);
-    if (QFile::exists(journal) && !QFile::remove(journal))
-        return FileResult::Failure("cannot remove " + journal);
+    if (!RemoveOwnFile(journal))
+        return FileResult::Failure("cannot remove " + Printable(journal));
     QFile::remove(EarlierIndexPath(path));
     const std::optional<QString> reason = SyncFolder(QFileInfo(journal).path());
     return reason ? FileResult::Failure(*reason) : FileResult{};
@@ -336,17 +420,23 @@ std::optional<FileStamp> SegyIndex::Settle(VokConsole* console, const QString& p
     const QString dataPath = DataPath(path);
     FinishPuttingInPlace(console, path, holdsLock);
     RemoveUnfinishedIndexes(console, path, holdsLock);
-    const std::optional<FileStamp> earlier = ReadJournal(dataPath);
+    const Journal journal = ReadJournalWhole(dataPath);
+    if (!journal.Objection.isEmpty()) {
+        // Anyone who shares the project can write there: what does not prove itself an append's journal to
+        // this very file cuts nothing, and is not ours to remove.
+        console->Warning(QString("%1: it is left as it is, and %2 is read as it stands.")
+                             .arg(journal.Objection, Printable(dataPath)));
+        return std::nullopt;
+    }
+    const std::optional<FileStamp> earlier = journal.Earlier;
     if (!earlier) {
-        // A job killed while it wrote its journal, or while it removed it, leaves the earlier index kept
-        // beside it, or a journal that promises nothing: neither is of use without the other.
-        const QString journal = JournalPath(dataPath), kept = EarlierIndexPath(dataPath);
-        if (QFile::exists(journal) || QFile::exists(kept)) {
+        // A job killed while it kept the earlier index, or while it removed its journal, leaves the kept
+        // index alone, of no use without its journal.
+        const QString kept = EarlierIndexPath(dataPath);
+        if (QFileInfo(kept).isFile() && !QFileInfo(kept).isSymLink()) {
             std::optional<OutputLock> lock;
-            if (holdsLock || lock.emplace(dataPath, OutputLock::Clearing).IsHeld()) {
-                QFile::remove(journal);
+            if (holdsLock || lock.emplace(dataPath, OutputLock::Clearing).IsHeld())
                 QFile::remove(kept);
-            }
         }
         return std::nullopt;
     }
@@ -363,9 +453,8 @@ std::optional<FileStamp> SegyIndex::Settle(VokConsole* console, const QString& p
     const std::optional<FileStamp> data = FileStamp::Of(dataPath);
     // What a real-time append acquired stays: the earlier index, which was not built from it, makes the
     // next reader index it.
-    const bool keeps = JournalKeepsAppended(dataPath);
     const bool committed =
-        keeps ||
+        journal.Keeps ||
         (data && QFile::exists(IndexPath(path)) && file.ReadHeader(VokConsole::Silent(), IndexPath(path)) &&
          file.Describes(*data) && JobCommit::IsNamedByARecord(JournalPath(dataPath)));
     if (!committed && data && data->Size >= earlier->Size) {

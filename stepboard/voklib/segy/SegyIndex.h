@@ -80,7 +80,22 @@ public:
     // the first appended byte and removed once the job has committed its index, or cut the file back.
     // It lies beside the file that the path leads to. While it is there, readers read the dataset as it
     // was, through the index of that, and nothing after it.
+    // A journal names the data file by its identity, gives its length and time as the append found them
+    // and the appending job, and bears the job's mark over these and the file's bytes before its earlier
+    // end; one that does not prove itself so of this file is no journal.
     static QString JournalPath(const QString& path);
+    struct Journal
+    {
+        /// Whether anything stands at the journal's name.
+        bool Stands = false;
+        /// The data file as it was before the append, where the journal proves itself.
+        std::optional<FileStamp> Earlier;
+        bool Keeps = false;
+        /// Where something stands that is no journal of an append to this file: what it is, naming it.
+        QString Objection;
+    };
+    static Journal ReadJournalWhole(const QString& path);
+    /// The journal's earlier stamp, where it proves itself.
     static std::optional<FileStamp> ReadJournal(const QString& path);
     /// `keepsAppended` for an append whose records cannot be had again (real time): one that does not
     /// commit leaves them, to be indexed by the next reader, and is not cut back.

@@ -2,11 +2,14 @@
 
 #include "base/FileWriting.h"
 #include "base/JobCommit.h"
+#include "base/OwnFiles.h"
+#include "base/VokConsole.h"
 #include "voklib/devices/DiskDevice.h"
 #include "voklib/devices/FileCalls.h"
 #include "voklib/segy/TraceProgress.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QtEndian>
 
@@ -142,6 +145,18 @@ bool ReadSignature(VokConsole* console, QDataStream& stream, qint32 expectedType
     return true;
 }
 
+/// Opens the index for a write in place: only where its name is the file itself, which an append's kept index
+/// may share. A link, a pipe or a device, or a name of another file, is no index to write into.
+QString OpenIndexInPlace(QFile& file, const QString& path)
+{
+    const QFileInfo index(path);
+    QStringList twins;
+    for (const QString& name :
+         index.dir().entryList({".*.appending.indx"}, QDir::Files | QDir::Hidden | QDir::System))
+        twins << index.dir().filePath(name);
+    return OpenInPlace(file, path, twins);
+}
+
 } // namespace
 
 bool SegyIndexFile::ReadHeader(VokConsole* console, const QString& path)
@@ -154,7 +169,7 @@ bool SegyIndexFile::ReadHeader(VokConsole* console, const QString& path)
 std::optional<int> SegyIndexFile::SignatureVersion(const QString& path)
 {
     QFile file(path);
-    if (!NotARegularFile(path).isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (!OpenToRead(file, path).isEmpty())
         return std::nullopt;
     QDataStream stream(&file);
     qint32 type = 0, version = 0;
@@ -453,7 +468,7 @@ std::vector<SegyIndexFile::RunTableEntry> SegyIndexFile::ReadRunTable(const QFil
 void SegyIndexFile::WriteRunTable(const QString& path, std::span<const RunTableEntry> entries) const
 {
     QFile file(path);
-    if (entries.empty() || !file.open(QIODevice::ReadWrite))
+    if (entries.empty() || !OpenIndexInPlace(file, path).isEmpty())
         return;
     quint32 sequence = 0;
     const std::vector<RunTableEntry> before = ReadRunTable(file, &sequence);
@@ -560,7 +575,9 @@ std::optional<QString> WriteRun(const QString& path, qint64 start, SegmentHead h
     errno = 0;
     const auto write = [&](const char* bytes, qint64 size) { return file.write(bytes, size) == size; };
     // The head goes last, over zeros: until it is on the disk the run is none.
-    bool written = file.open(QIODevice::ReadWrite) && file.resize(start) && file.seek(start) &&
+    if (const QString objection = OpenIndexInPlace(file, path); !objection.isEmpty())
+        return objection;
+    bool written = file.resize(start) && file.seek(start) &&
                    write(std::array<char, SegmentHeadSize>{}.data(), SegmentHeadSize);
     written =
         written && body(write) && write(propertyBytes.constData(), propertyBytes.size()) && file.flush();
@@ -979,8 +996,10 @@ bool SegyIndexFile::MergeTiers(VokConsole* console, const QString& path, qint64 
     for (int pass = 0; pass < 2; ++pass) {
         SegyIndexFile current;
         QFile file(path);
-        if (!current.ReadHeader(console, path) || !file.open(QIODevice::ReadWrite))
+        if (!current.ReadHeader(console, path))
             return false;
+        if (const QString objection = OpenIndexInPlace(file, path); !objection.isEmpty())
+            return failed(objection);
         const auto runOf = [&](qint32 firstTrace) {
             return static_cast<std::size_t>(
                 std::ranges::find(current.m_segments, firstTrace, &Segment::FirstTrace) -
@@ -1051,7 +1070,7 @@ bool SegyIndexFile::CutBackTo(const QString& path, const FileStamp& data)
     QFile file(path);
     // The table of runs may name one that the cut takes away, in whose place a later append writes another.
     return QFileInfo(path).size() <= index.End() ||
-           (file.open(QIODevice::ReadWrite) && index.ClearRunTable(file) && file.resize(index.End()));
+           (OpenIndexInPlace(file, path).isEmpty() && index.ClearRunTable(file) && file.resize(index.End()));
 }
 
 bool SegyIndexFile::RecordCountsAreSound() const
@@ -1106,10 +1125,8 @@ bool SegyIndexFile::CheckEnds(const QFile& file) const
 std::optional<QString> SegyIndexFile::RowDamage(const QString& path) const
 {
     QFile file(path);
-    if (const QString odd = NotARegularFile(path); !odd.isEmpty())
+    if (const QString odd = OpenToRead(file, path); !odd.isEmpty())
         return odd;
-    if (!file.open(QIODevice::ReadOnly))
-        return QString("it cannot be opened");
     const int traceCount = Properties.Description.TotalTraces;
     if (RowsInOrder && OrderStored)
         return QString("it holds both its rows in order and an order of them");
@@ -1468,12 +1485,15 @@ bool SegyIndexFile::LeaveRowsIn(const QString& path)
 bool SegyIndexFile::ReadFileHeader(VokConsole* console, QFile& file, QDataStream& stream)
 {
     // A pipe or a device in the index's place would hold the job in its opening.
-    if (const QString odd = NotARegularFile(file.fileName()); !odd.isEmpty())
-        return console->Fail(QString("error opening index file: %1.").arg(odd), true);
-    if (!file.open(QIODevice::ReadOnly))
-        return console->Fail("error opening index file.", true);
+    const QString path = file.fileName();
+    if (const QString odd = OpenToRead(file, path); !odd.isEmpty()) {
+        const bool isNoFile = !NotARegularFile(path).isEmpty() || QFileInfo(path).isSymLink();
+        return console->Fail(isNoFile ? QString("error opening index file: %1.").arg(odd)
+                                      : QString("error opening index file."),
+                             true);
+    }
     if (!ReadSignature(console, stream, IndexFileType, "segy index", Version))
-        return false;
+        return console->Fail(QString("the index file %1 cannot be read.").arg(Printable(path)), true);
 
     stream >> DatasetName;
     if (Version >= FirstVersionWithReserves) {
@@ -1497,8 +1517,7 @@ bool SegyIndexFile::ReadFileHeader(VokConsole* console, QFile& file, QDataStream
     Properties.Read(stream, Version);
     Keys = TraceHeaderKeyMap(stream);
     m_rowsStart = file.pos() + qint64{sizeof(ReservedBlock)};
-    return (stream.status() == QDataStream::Ok && ReadSegments(file)) ||
-           ReportDamage(console, file.fileName());
+    return (stream.status() == QDataStream::Ok && ReadSegments(file)) || ReportDamage(console, path);
 }
 
 bool SegyIndexFile::Describes(const FileStamp& data) const
@@ -1517,7 +1536,7 @@ bool SegyIndexFile::Describes(const FileStamp& data) const
 bool SegyIndexFile::Restamp(const QString& path, const FileStamp& before, const FileStamp& after)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
+    if (!OpenIndexInPlace(file, path).isEmpty())
         return false;
     // The data file that an index of appended runs describes is that of its last run.
     if (SegyIndexFile index; index.ReadHeader(VokConsole::Silent(), path) && !index.m_segments.empty()) {

@@ -1,13 +1,19 @@
 #include "SegyFixture.h"
 #include "base/FileSync.h"
 #include "base/OutputLock.h"
+#include "base/VokConsole.h"
 #include "support/appendedline/AppendedLine.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <functional>
 #include <thread>
+#include <tuple>
+#include <unistd.h>
 
 class SegyIndexTest : public SegyFixture
 {
@@ -708,32 +714,26 @@ TEST_F(SegyIndexTest, AnIndexWhoseHeaderOutgrewItsRoomIsWrittenAnew)
 }
 
 // A job killed between keeping the earlier index and writing its journal, or between removing the journal
-// and the kept index, leaves one without the other. The next reader removes it and reads the file as it is;
+// and the kept index, leaves the kept index alone: the next reader removes it and reads the file as it is;
 // while a job holds the file, what is there is that job's and stays.
 TEST_F(SegyIndexTest, WhatAnAppendLeftOfItsJournalAloneIsRemoved)
 {
     WriteIndexed(ShuffledShots(3, 5));
     const QByteArray data = ReadFileBytes(path), index = ReadFileBytes(indexPath);
     const QString journal = SegyIndex::JournalPath(path), kept = SegyIndex::EarlierIndexPath(path);
-    const std::vector<std::pair<const char*, QByteArray>> left{
-        {"the kept index", {}}, {"a journal of no stamp", "12 x\n"}, {"an empty journal", ""}};
-    for (const auto& [name, journalBytes] : left) {
-        SCOPED_TRACE(name);
-        WriteFileBytes(kept, index);
-        if (!journalBytes.isNull())
-            WriteFileBytes(journal, journalBytes);
-        {
-            const OutputLock writer(path);
-            ASSERT_TRUE(writer.IsHeld()) << writer.Reason().toStdString();
-            EXPECT_EQ(SegyIndex::Settle(&console, path), std::nullopt);
-            EXPECT_TRUE(QFile::exists(kept));
-        }
+    WriteFileBytes(kept, index);
+    {
+        const OutputLock writer(path);
+        ASSERT_TRUE(writer.IsHeld()) << writer.Reason().toStdString();
         EXPECT_EQ(SegyIndex::Settle(&console, path), std::nullopt);
-        EXPECT_FALSE(QFile::exists(kept) || QFile::exists(journal));
-        EXPECT_EQ(ReadFileBytes(path), data);
-        EXPECT_EQ(ReadFileBytes(indexPath), index);
-        EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
+        EXPECT_TRUE(QFile::exists(kept));
     }
+    EXPECT_EQ(SegyIndex::Settle(&console, path), std::nullopt);
+    EXPECT_FALSE(QFile::exists(kept) || QFile::exists(journal));
+    EXPECT_EQ(ReadFileBytes(path), data);
+    EXPECT_EQ(ReadFileBytes(indexPath), index);
+    EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
+
     // A journal of the file's own stamp still stands for an append that did not finish, and its kept index
     // comes back.
     const std::optional<FileStamp> stamp = FileStamp::Of(path);
@@ -744,6 +744,83 @@ TEST_F(SegyIndexTest, WhatAnAppendLeftOfItsJournalAloneIsRemoved)
     EXPECT_EQ(SegyIndex::Settle(&console, path), std::nullopt);
     EXPECT_EQ(ReadFileBytes(indexPath), index);
     EXPECT_FALSE(QFile::exists(kept) || QFile::exists(journal));
+}
+
+// Anyone who shares the project can write a journal. One that does not prove that it is of an append to
+// this very file (its identity, its length and time as the append found them, the job's mark over them and
+// the file's bytes) cuts nothing: it is left as it is and named in a warning, and the dataset reads whole.
+TEST_F(SegyIndexTest, AJournalThatDoesNotProveItselfCutsNothingAndIsNamed)
+{
+    WriteIndexed(ShuffledShots(3, 5));
+    const QByteArray data = ReadFileBytes(path), index = ReadFileBytes(indexPath);
+    const QString journal = SegyIndex::JournalPath(path);
+    const QString other = folder.Path("other.sgy");
+    ASSERT_TRUE(QFile::copy(path, other));
+    // A journal that this program wrote, for a file as it once was.
+    const auto genuine = [&](const QString& of, qint64 size) {
+        FileStamp earlier = *FileStamp::Of(of);
+        earlier.Size = size;
+        EXPECT_TRUE(SegyIndex::WriteJournal(of, earlier));
+        QByteArray words = ReadFileBytes(SegyIndex::JournalPath(of));
+        QFile::remove(SegyIndex::JournalPath(of));
+        QFile::remove(SegyIndex::EarlierIndexPath(of));
+        return words;
+    };
+    const QByteArray ownAtHalf = genuine(path, 3600 + 1000);
+    QByteArray otherSize = ownAtHalf;
+    otherSize.replace(QByteArray(" 4600 "), QByteArray(" 3840 "));
+    const std::vector<std::pair<const char*, QByteArray>> forged{
+        {"two numbers", "3840 0\n"},
+        {"two numbers of the file's own time", "3840 " + QByteArray::number(FileStamp::Of(path)->ModifiedNs)},
+        {"an empty file", ""},
+        {"words of no stamp", "12 x\n"},
+        {"random bytes", QByteArray::fromHex("8f00a1ff10203040506070809a0b0c0d")},
+        {"a genuine journal of another file", genuine(other, 3840)},
+        {"a genuine journal of this file, its length changed", otherSize},
+        {"a genuine journal of this file, written after the file last changed", ownAtHalf},
+    };
+    for (const auto& [name, words] : forged) {
+        SCOPED_TRACE(name);
+        console.Clear();
+        WriteFileBytes(journal, words);
+        EXPECT_EQ(SegyIndex::Settle(&console, path), std::nullopt);
+        EXPECT_EQ(ReadFileBytes(path), data);
+        EXPECT_EQ(ReadFileBytes(indexPath), index);
+        EXPECT_EQ(ReadFileBytes(journal), words);
+        EXPECT_THAT(console.Text(), HasSubstr(Printable(journal).toStdString()));
+        EXPECT_THAT(console.Text(), HasSubstr("left as it is"));
+        EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
+    }
+    QFile::remove(journal);
+
+    // A pipe, a folder or a link at the journal's name is never opened as one, and says what it is.
+    const QString outside = folder.Path("outside.txt");
+    WriteFileBytes(outside, "3840 0\n");
+    const std::vector<std::tuple<const char*, std::function<bool()>, const char*>> odd{
+        {"a pipe", [&] { return ::mkfifo(QFile::encodeName(journal).constData(), 0666) == 0; },
+         "a pipe (FIFO)"},
+        {"a folder", [&] { return QDir().mkpath(journal); }, "a folder"},
+        {"a symbolic link", [&] { return QFile::link(outside, journal); }, "a symbolic link"},
+        {"a hard link",
+         [&] {
+             return ::link(QFile::encodeName(outside).constData(), QFile::encodeName(journal).constData()) ==
+                    0;
+         },
+         "a hard link"},
+    };
+    for (const auto& [name, make, kind] : odd) {
+        SCOPED_TRACE(name);
+        console.Clear();
+        ASSERT_TRUE(make());
+        EXPECT_EQ(SegyIndex::Settle(&console, path), std::nullopt);
+        EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
+        EXPECT_EQ(ReadFileBytes(path), data);
+        EXPECT_THAT(console.Text(), HasSubstr(kind));
+        EXPECT_FALSE(SegyIndex::WriteJournal(path, *FileStamp::Of(path)));
+        EXPECT_EQ(ReadFileBytes(outside), "3840 0\n");
+        QDir().rmdir(journal);
+        QFile::remove(journal);
+    }
 }
 
 // Shots appended in the order of the index go after what the index holds, which stays byte for byte as it
