@@ -522,7 +522,7 @@ bool CheckDatumStatics(const QString& auxiliary)
 // lie half a sample further.
 bool CheckBreaks(const SeismicRecord& shots)
 {
-    constexpr double Tolerance = 10; // ms
+    constexpr double Tolerance = 3; // ms
     const double allowed = Tolerance + SampleInterval / 2;
     std::vector<double> errors, offsets;
     for (const SeismicTrace& trace : shots) {
@@ -580,7 +580,7 @@ bool CheckResidualStatics(const QString& auxiliary)
         const double correlation =
             solvedSquares > 0 && modelSquares > 0 ? product / std::sqrt(solvedSquares * modelSquares) : 0;
         const double rms = std::sqrt(errorSquares / double(solved.size()));
-        const double least = 0.95, largest = 1.5;
+        const double least = 0.97, largest = 1;
         holds &= Verdict(correlation >= least && rms <= largest,
                          QString::asprintf("the %zu %s residual statics correlate %.3f with the weathering "
                                            "delays (at least %.2f), with an RMS error of %.2f ms (at most "
@@ -614,10 +614,13 @@ double MeanWeathering()
 }
 
 // The flat reflectors and the dipping one at their times, on the well covered bins away from the
-// diffraction, later by the weathering's mean delay: within a few ms each, and on average within 1 ms.
+// diffraction, later by the weathering's mean delay: within 3 ms each in the stack and 4 in the migrated
+// cube, and on average within 0.5 ms and 1 ms.
 bool CheckTimes(const SeismicRecord& section, const char* name, bool migrated)
 {
-    constexpr double Window = 20, Tolerance = 4, LargestMeanLag = 1;
+    constexpr double Window = 20;
+    // The migration's operator reaches further than the stack's few traces, and moves the peaks a little.
+    const double Tolerance = migrated ? 4 : 3, LargestMeanLag = migrated ? 1 : 0.5;
     const double shift = MeanWeathering();
     int bins = 0, misplaced = 0;
     double worst = 0;
