@@ -45,9 +45,8 @@ const StepInfo SbFirstBreakAutopicker::Info{
         "AddPicksToData their impulses, differ from those of the same shot padded with zeros in front or "
         "with zero traces at its sides.</p>"
         "<p>Over the last SmoothingLength of a trace the smoothing takes its windows from the last whole "
-        "window of the trace, so there the energy trace of OutputEnergyTrace follows where the trace ends, "
-        "and differs from that of the same shots recorded from another time at the same times. The picks "
-        "are the same.</p>",
+        "window of the trace, so there the energy trace of OutputEnergyTrace follows where the trace ends; "
+        "the picks do not.</p>",
     .WritesFiles = true,
 };
 

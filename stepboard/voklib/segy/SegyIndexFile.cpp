@@ -1735,8 +1735,9 @@ bool SegyIndexFile::ReadBackup(VokConsole* console, const QString& path)
     QString storedPath;
     stream >> storedPath;
     if (stream.status() == QDataStream::Ok && storedPath != path)
-        return console->Fail(
-            " file name error - \nthis internal dataset name for this .indxbak file is: " + storedPath, true);
+        return console->Fail(" file name error - \nthis internal dataset name for this .indxbak file is: " +
+                                 Printable(storedPath),
+                             true);
 
     Properties.Read(stream, version);
     // The rows of a backup are sorted when they are restored.
