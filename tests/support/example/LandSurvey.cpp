@@ -395,13 +395,14 @@ SeismicRecord OneLine(const SeismicRecord& cube, int line)
 }
 
 // Every binned trace against the model: its source's and receiver's line and station, their coordinates
-// and elevations as the seismic file holds them (coordinates and offset in whole metres, elevations to the
-// decimetre), its offset and its bin.
+// and elevations as the seismic file holds them (coordinates, midpoint and offset in whole metres,
+// elevations to the decimetre), its offset, its midpoint and its bin.
 bool CheckGeometry(const SeismicRecord& binned)
 {
     constexpr double LargestCoordinateError = 0.5, LargestElevationError = 0.05, LargestOffsetError = 1;
+    const double LargestMidpointError = std::hypot(0.5, 0.5) + 1e-6;
     int traces = 0, misnamed = 0, misplaced = 0, misbinned = 0, unknown = 0;
-    double worstCoordinate = 0, worstElevation = 0, worstOffset = 0;
+    double worstCoordinate = 0, worstElevation = 0, worstOffset = 0, worstMidpoint = 0;
     for (const SeismicTrace& trace : binned) {
         const TraceHeaderValues& header = trace.Header;
         const int shot = header.FieldFile, channel = header.Channel;
@@ -422,6 +423,11 @@ bool CheckGeometry(const SeismicRecord& binned)
         const double elevation = std::max(std::abs(header.SourceElevation - Elevation(s)),
                                           std::abs(header.ReceiverElevation - Elevation(r)));
         const double offset = std::abs(header.Offset - Distance(s, r));
+        const Point m = Midpoint(shot, channel);
+        const double midpoint =
+            std::hypot(header.CmpEasting - (East + m.X), header.CmpNorthing - (North + m.Y));
+        worstMidpoint = std::max(worstMidpoint, midpoint);
+        misplaced += midpoint > LargestMidpointError;
         worstCoordinate = std::max(worstCoordinate, coordinate);
         worstElevation = std::max(worstElevation, elevation);
         worstOffset = std::max(worstOffset, offset);
@@ -429,14 +435,14 @@ bool CheckGeometry(const SeismicRecord& binned)
                      offset > LargestOffsetError;
         misbinned += BinOfTrace(trace) != BinOf(Midpoint(shot, channel));
     }
-    return Verdict(traces == Shots * Channels && misnamed == 0 && misplaced == 0 && misbinned == 0 &&
-                       unknown == 0,
-                   QString::asprintf("of the %d traces of the %d shots, %d have another source or receiver "
-                                     "line or station than the model's, %d lie off their coordinates, "
-                                     "elevations or offset (the worst by %.2f m, %.2f m and %.2f m), %d lie "
-                                     "outside their midpoint's bin; %d are not of the survey",
-                                     traces, Shots, misnamed, misplaced, worstCoordinate, worstElevation,
-                                     worstOffset, misbinned, unknown));
+    return Verdict(
+        traces == Shots * Channels && misnamed == 0 && misplaced == 0 && misbinned == 0 && unknown == 0,
+        QString::asprintf("of the %d traces of the %d shots, %d have another source or receiver "
+                          "line or station than the model's, %d lie off their coordinates, "
+                          "elevations, offset or midpoint (the worst by %.2f m, %.2f m, %.2f m and "
+                          "%.2f m), %d lie outside their midpoint's bin; %d are not of the survey",
+                          traces, Shots, misnamed, misplaced, worstCoordinate, worstElevation, worstOffset,
+                          worstMidpoint, misbinned, unknown));
 }
 
 // The stack has a trace for each bin that midpoints fall into and for no other, each with its fold.
