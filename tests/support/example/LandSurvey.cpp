@@ -28,8 +28,8 @@ const QString ProjectName = "Land";
 constexpr double East = 700000, North = 4000000;
 
 // Receiver lines run east, 100 m apart, with a station every 50 m; every shot records all of them. Source
-// lines run north across them, 300 m apart, with a shot every 50 m, half way between the receiver lines'
-// stations and between the lines themselves.
+// lines run north across them, 300 m apart, with a shot every 50 m, half way between two stations of the
+// receiver lines and 25 m off the nearest of them.
 constexpr int ReceiverLines = 4, Stations = 24, SourceLines = 4, ShotsPerLine = 6;
 constexpr int Shots = SourceLines * ShotsPerLine, Channels = ReceiverLines * Stations;
 constexpr int AuxiliaryChannels = 2;
