@@ -18,7 +18,11 @@ bool SbJobThread::OpenInput(SbProcessingStep& input)
     if (m_threadIndex == 0) {
         m_executor.StartRealTime(m_segment);
         if (SeismicData* const dataset = input.GetOutputRecord()->Dataset)
-            dataset->AbortRequested = [&job = m_segment.Job] { return job.Ending(); };
+            dataset->AbortRequested = [&segment = m_segment] {
+                for (const std::function<void()>& work : segment.WhileWaiting)
+                    work();
+                return segment.Job.Ending();
+            };
     }
     // The first file may be hours away: meanwhile other jobs of the project put their outputs in place, and
     // the steps after this one take theirs once it has come.

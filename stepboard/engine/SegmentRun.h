@@ -7,6 +7,7 @@
 #include "engine/RecordLines.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class SbProcessingStep;
@@ -35,6 +36,9 @@ struct SegmentRun
     std::vector<std::unique_ptr<DisplayFeed>> Displays;
     /// Set before any step but the first is initialised.
     bool RealTime = false;
+    /// Of a real-time segment: what the steps after its input do while the input waits for data, on the
+    /// worker that waits, between its records (an output commits what it has). Added as they are initialised.
+    std::vector<std::function<void()>> WhileWaiting;
     /// While the workers initialise their steps: what holds off other jobs' commits.
     JobCommit::Reading* Reading = nullptr;
     /// Whether a record of the segment's first step held a sample that was not 0, so that an output that

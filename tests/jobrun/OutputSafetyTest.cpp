@@ -56,6 +56,7 @@
 #include <set>
 #include <thread>
 #include <unistd.h>
+#include <variant>
 
 using testing::EndsWith;
 using testing::HasSubstr;
@@ -1034,6 +1035,319 @@ TEST_F(OutputSafety, AReaderBesideALiveAppendOfAnyKindReadsWhatWasCommittedBefor
     SegyIndexFile whole;
     ASSERT_TRUE(whole.ReadHeader(VokConsole::Silent(), SegyIndex::IndexPath(Seismic("grow.sgy"))));
     EXPECT_EQ(whole.AppendedRunCount(), 0);
+}
+
+// The first day of a survey: the real-time input makes its dataset, and readers started beside it at random
+// moments each end well with a prefix of its shots, whole and byte for byte, holding every shot that the job
+// had acquired 3 s before the reader began.
+TEST_F(OutputSafety, AReaderBesideARealTimeInputThatMakesItsDatasetHoldsEveryShotOfThreeSecondsBefore)
+{
+    constexpr int Samples = 100, ShotBytes = 3 * (240 + 4 * Samples);
+    QDir().mkpath(Seismic("Field"));
+    job.NewFlow()
+        .Then<SbRealTimeInput>({{"Directory", "$$PROJECT$$/Field"}, {"DataFormat", 7}})
+        .Then<SbSeismicFile>({{"FileName", "rt.sgy"}});
+    const QString realTime = job.SaveFlow("watch.xml");
+    const QString reading = Copying("rt.sgy", "read.sgy", "read.xml");
+    const auto read = [&] {
+        std::string printed;
+        EXPECT_EQ(Run(reading, &printed), 0) << printed;
+        EXPECT_THAT(printed, Not(HasSubstr("must be rebuilt"))) << printed;
+        QByteArray bytes = job.Project.Read("Seismic/read.sgy");
+        EXPECT_EQ((bytes.size() - 3600) % ShotBytes, 0) << "whole shots only";
+        return bytes;
+    };
+    const auto shotsIn = [&](const QByteArray& bytes) { return (bytes.size() - 3600) / ShotBytes; };
+
+    const unsigned seed = std::random_device{}();
+    std::cout << "seed " << seed << '\n';
+    std::mt19937 random(seed);
+    QProcess acquisition;
+    auto stop = qScopeGuard([&] {
+        acquisition.kill();
+        acquisition.waitForFinished(PatienceMs);
+    });
+    Start(acquisition, realTime, "1");
+    QElapsedTimer clock;
+    clock.start();
+    int put = 0;
+    qint64 lastPut = -1000;
+    std::vector<qint64> acquired; // When each shot's record reached the dataset, on the clock.
+    const auto feed = [&](bool more) {
+        if (more && clock.elapsed() - lastPut > 250) {
+            ++put;
+            PutShots(Seismic(QString("Field/shot%1.sgy").arg(put)), 5, put, 1, Samples);
+            lastPut = clock.elapsed();
+        }
+        const qint64 size = QFileInfo(Seismic("rt.sgy")).size();
+        while (size >= 3600 + (std::ssize(acquired) + 1) * ShotBytes)
+            acquired.push_back(clock.elapsed());
+    };
+    ASSERT_TRUE(WaitFor(acquisition, [&] {
+        feed(true);
+        return !acquired.empty();
+    })) << acquisition.readAllStandardOutput().toStdString();
+
+    std::vector<QByteArray> reads;
+    const qint64 first = acquired.front();
+    while (clock.elapsed() - first < 7000) {
+        const qint64 wait = clock.elapsed() + std::uniform_int_distribution(0, 700)(random);
+        while (clock.elapsed() < wait) {
+            feed(true);
+            QTest::qWait(20);
+        }
+        feed(true);
+        const qint64 began = clock.elapsed();
+        const auto due = std::ranges::count_if(acquired, [&](qint64 at) { return at + 3000 <= began; });
+        reads.push_back(read());
+        EXPECT_GE(shotsIn(reads.back()), due) << began - first << " ms after the first shot";
+    }
+    // Every shot is committed as the job goes on.
+    QByteArray whole;
+    for (QElapsedTimer waited; !waited.isValid() || waited.elapsed() < 30'000;) {
+        if (!waited.isValid())
+            waited.start();
+        feed(false);
+        if (shotsIn(whole = read()) == put)
+            break;
+        QTest::qWait(200);
+    }
+    EXPECT_EQ(shotsIn(whole), put);
+    acquisition.terminate();
+    ASSERT_TRUE(acquisition.state() == QProcess::NotRunning || acquisition.waitForFinished(PatienceMs));
+    const std::string said = acquisition.readAllStandardOutput().toStdString();
+    ASSERT_EQ(acquisition.exitCode(), 0) << said;
+    EXPECT_THAT(said, HasSubstr(QString("rt.sgy holds %1 records.").arg(put).toStdString()));
+
+    EXPECT_TRUE(read() == whole);
+    for (const QByteArray& each : reads)
+        EXPECT_TRUE(whole.mid(3600).startsWith(each.mid(3600))) << "a prefix of the records, byte for byte";
+    EXPECT_GT(shotsIn(reads.back()), 0);
+    EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+    EXPECT_TRUE(IndexFits("rt.sgy"));
+}
+
+// A survey grown in rounds by every way of appending (the real-time input from nothing and onto the dataset,
+// Seismic File appends, imports that append, reshoots), with readers started at random moments beside the
+// appends and appends killed and stopped: every reader ends well with the records committed before it
+// began, each a real-time reader with every shot committed before it; every kill and stop leaves the
+// dataset as it was; and the grown survey reads byte for byte as one import of the same shots.
+TEST_F(OutputSafety, ASurveyGrownByEveryAppendReadsBesideItAndAtLastAsOneImportOfItsShots)
+{
+    constexpr int Samples = 100, ShotBytes = 3 * (240 + 4 * Samples), TapeShots = 800, LiveShots = 12;
+    QDir().mkpath(Seismic("Field"));
+    const auto importing = [&](const QString& input, const QString& output, bool appends,
+                               const QString& name) {
+        Settings settings = ShotByShotImport(input);
+        settings.push_back({"Dimension", 2});
+        job.NewFlow().Then<SbSegyImport>(settings).Then<SbSeismicFile>(
+            {{"FileName", output}, {"AppendOutput", appends}});
+        return job.SaveFlow(name);
+    };
+    const auto watching = [&](bool appends, const QString& name) {
+        job.NewFlow()
+            .Then<SbRealTimeInput>({{"Directory", "$$PROJECT$$/Field"}, {"DataFormat", 7}})
+            .Then<SbSeismicFile>({{"FileName", "grow.sgy"}, {"AppendOutput", appends}});
+        return job.SaveFlow(name);
+    };
+    const QString tapeImport = importing("tape.sgy", "tape-set.sgy", false, "tape.xml");
+    struct Append
+    {
+        std::string Kind;
+        QString Flow;
+        bool RealTime = false, Again = false;
+    };
+    const std::vector<Append> appends{
+        {"real time from nothing", watching(false, "watch-new.xml"), true},
+        {"seismic file", Copying("tape-set.sgy", "grow.sgy", "append.xml", {{"AppendOutput", true}})},
+        {"import", importing("tape.sgy", "grow.sgy", true, "import-append.xml")},
+        {"real time", watching(true, "watch.xml"), true},
+        {"reshoot", Copying("tape-set.sgy", "grow.sgy", "reshoot.xml", {{"AppendOutput", true}}), false,
+         true},
+        {"import of a reshoot", importing("tape.sgy", "grow.sgy", true, "import-reshoot.xml"), false, true}};
+    const QString reading = Copying("grow.sgy", "read.sgy", "read.xml");
+    const auto read = [&] {
+        std::string printed;
+        EXPECT_EQ(Run(reading, &printed), 0) << printed;
+        EXPECT_THAT(printed, Not(HasSubstr("must be rebuilt"))) << printed;
+        QByteArray bytes = job.Project.Read("Seismic/read.sgy");
+        EXPECT_EQ((bytes.size() - 3600) % ShotBytes, 0) << "whole shots only";
+        return bytes;
+    };
+    const auto shotsIn = [&](const QByteArray& bytes) { return (bytes.size() - 3600) / ShotBytes; };
+
+    const unsigned seed = std::random_device{}();
+    std::cout << "seed " << seed << '\n';
+    std::mt19937 random(seed);
+    // The shots in the order in which they were appended, for one import of them all: the traces of a tape,
+    // or the field files that came in real time, as one real-time job gives them.
+    QDir().mkpath(Seismic("Live"));
+    std::vector<std::variant<QByteArray, int>> pieces;
+    qint64 appendedShots = 0;
+    const auto take = [&](const QString& path) {
+        pieces.emplace_back(job.Project.Read("Seismic/" + path).mid(3600));
+        appendedShots += std::get<QByteArray>(pieces.back()).size() / ShotBytes;
+    };
+    const auto takeLive = [&](int fieldFile) {
+        ASSERT_TRUE(QFile::copy(Seismic(QString("Field/shot%1.sgy").arg(fieldFile)),
+                                Seismic(QString("Live/shot%1.sgy").arg(fieldFile))));
+        pieces.emplace_back(fieldFile);
+        ++appendedShots;
+    };
+    int shot = 1, readBeside = 0, readLive = 0, stopped = 0;
+    for (int round = 1; round <= 2; ++round) {
+        for (const auto& [kind, flow, isRealTime, again] : appends) {
+            if (kind == "real time from nothing" && round > 1)
+                continue;
+            SCOPED_TRACE(testing::Message() << kind << ", round " << round);
+            for (const QString& name : QDir(Seismic("Field")).entryList(QDir::Files))
+                QFile::remove(Seismic("Field/" + name));
+            const int first = again ? 1 + (round - 1) * TapeShots / 2 : shot;
+            if (!isRealTime) {
+                PutShots(Seismic("tape.sgy"), 5, first, TapeShots, Samples);
+                shot += again ? 0 : TapeShots;
+                std::string said;
+                ASSERT_EQ(Run(tapeImport, &said), 0) << said;
+            }
+            const bool exists = QFileInfo::exists(Seismic("grow.sgy"));
+            const QByteArray readBefore = exists ? read() : QByteArray();
+            const qint64 sizeBefore = QFileInfo(Seismic("grow.sgy")).size();
+
+            // A kill or a stop before the append commits leaves the dataset as it was; it is appended again.
+            if (!isRealTime && (round == 2 || again)) {
+                for (const bool kills : {true, false}) {
+                    QProcess appender;
+                    Start(appender, flow);
+                    const bool grew =
+                        WaitFor(appender, [&] { return QFileInfo(Seismic("grow.sgy")).size() > sizeBefore; });
+                    if (grew)
+                        kills ? appender.kill() : appender.terminate();
+                    ASSERT_TRUE(appender.state() == QProcess::NotRunning ||
+                                appender.waitForFinished(PatienceMs));
+                    if (appender.exitStatus() == QProcess::NormalExit && appender.exitCode() == 0)
+                        FAIL() << "the append ended before its " << (kills ? "kill" : "stop");
+                    ++stopped;
+                    EXPECT_TRUE(read() == readBefore) << (kills ? "killed" : "stopped");
+                }
+            }
+
+            QProcess appender;
+            auto end = qScopeGuard([&] {
+                appender.kill();
+                appender.waitForFinished(PatienceMs);
+            });
+            Start(appender, flow, isRealTime ? "1" : "2");
+            QElapsedTimer clock;
+            clock.start();
+            qint64 lastPut = -1000;
+            int put = 0;
+            std::vector<std::pair<qint64, qint64>> commits; // When a journal named more, and its size.
+            const QString journal = SegyIndex::JournalPath(Seismic("grow.sgy"));
+            const auto feed = [&] {
+                if (isRealTime && put < LiveShots && clock.elapsed() - lastPut > 150) {
+                    PutShots(Seismic(QString("Field/shot%1.sgy").arg(shot)), 5, shot, 1, Samples);
+                    ++shot, ++put;
+                    lastPut = clock.elapsed();
+                }
+                if (const std::optional<FileStamp> stamp = SegyIndex::ReadJournal(Seismic("grow.sgy"));
+                    isRealTime && stamp && (commits.empty() || stamp->Size > commits.back().second))
+                    commits.emplace_back(clock.elapsed(), stamp->Size);
+            };
+            ASSERT_TRUE(WaitFor(appender, [&] {
+                feed();
+                return QFileInfo(Seismic("grow.sgy")).size() > sizeBefore;
+            })) << appender.readAllStandardOutput().toStdString();
+            std::vector<QByteArray> reads;
+            for (int reader = 0; reader < (isRealTime ? 5 : 3); ++reader) {
+                const qint64 wait =
+                    clock.elapsed() + std::uniform_int_distribution(0, isRealTime ? 600 : 40)(random);
+                while (clock.elapsed() < wait) {
+                    feed();
+                    QTest::qWait(10);
+                }
+                feed();
+                const qint64 committed = commits.empty() ? 0 : (commits.back().second - 3600) / ShotBytes;
+                const bool beside = QFile::exists(journal);
+                reads.push_back(read());
+                if (!beside || !QFile::exists(journal))
+                    continue;
+                ++readBeside;
+                if (isRealTime) {
+                    EXPECT_GE(shotsIn(reads.back()), committed)
+                        << "every shot committed before the reader began";
+                    readLive += shotsIn(reads.back()) > shotsIn(readBefore);
+                } else {
+                    EXPECT_TRUE(reads.back() == readBefore)
+                        << "a reader beside the append reads what it began with";
+                }
+            }
+            if (isRealTime) {
+                // Every shot is acquired and committed before the stop that ends the acquisition.
+                for (QElapsedTimer waited; !waited.isValid() || waited.elapsed() < 30'000;
+                     QTest::qWait(100)) {
+                    if (!waited.isValid())
+                        waited.start();
+                    feed();
+                    if (put == LiveShots && !commits.empty() &&
+                        commits.back().second >= (exists ? sizeBefore : 3600) + qint64{LiveShots} * ShotBytes)
+                        break;
+                }
+                appender.terminate();
+            }
+            ASSERT_TRUE(appender.state() == QProcess::NotRunning || appender.waitForFinished(PatienceMs));
+            const std::string appended = appender.readAllStandardOutput().toStdString();
+            ASSERT_EQ(appender.exitCode(), 0) << appended;
+            // What the dataset held already is named.
+            EXPECT_EQ(again, appended.find("already holds field file") != std::string::npos) << appended;
+            if (isRealTime)
+                for (int each = shot - put; each < shot; ++each)
+                    takeLive(each);
+            else
+                take("tape.sgy");
+
+            const QByteArray readAfter = read();
+            EXPECT_EQ(shotsIn(readAfter), appendedShots);
+            for (const QByteArray& each : reads)
+                EXPECT_TRUE(each == readBefore || each == readAfter ||
+                            (isRealTime && readAfter.mid(3600).startsWith(each.mid(3600))));
+            EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+        }
+    }
+    EXPECT_GT(readBeside, 0);
+    EXPECT_GT(readLive, 0)
+        << "readers beside the real-time input read what it acquired until its last commit";
+    EXPECT_EQ(stopped, 12);
+
+    // One import of the same shots in the same order reads byte for byte as the grown survey.
+    const QByteArray grown = read();
+    const int liveShots = static_cast<int>(
+        std::ranges::count_if(pieces, [](const auto& piece) { return std::holds_alternative<int>(piece); }));
+    {
+        job.NewFlow()
+            .Then<SbRealTimeInput>({{"Directory", "$$PROJECT$$/Live"}, {"DataFormat", 7}})
+            .Then<SbSeismicFile>({{"FileName", "live.sgy"}});
+        QProcess live;
+        Start(live, job.SaveFlow("live.xml"), "1");
+        ASSERT_TRUE(WaitFor(live, [&] {
+            return QFileInfo(Seismic("live.sgy")).size() >= 3600 + qint64{liveShots} * ShotBytes;
+        }));
+        live.terminate();
+        ASSERT_TRUE(live.waitForFinished(PatienceMs));
+        ASSERT_EQ(live.exitCode(), 0);
+    }
+    std::map<int, QByteArray> acquired;
+    const QByteArray liveBytes = job.Project.Read("Seismic/live.sgy");
+    for (qint64 at = 3600; at + ShotBytes <= liveBytes.size(); at += ShotBytes)
+        acquired[qFromBigEndian<qint32>(liveBytes.constData() + at + 8)] = liveBytes.mid(at, ShotBytes);
+    QByteArray all = job.Project.Read("Seismic/tape.sgy").left(3600);
+    for (const auto& piece : pieces)
+        all +=
+            std::holds_alternative<int>(piece) ? acquired[std::get<int>(piece)] : std::get<QByteArray>(piece);
+    WriteFileBytes(Seismic("all.sgy"), all);
+    std::string said;
+    ASSERT_EQ(Run(importing("all.sgy", "whole.sgy", false, "whole.xml"), &said), 0) << said;
+    ASSERT_EQ(Run(Copying("whole.sgy", "read.sgy", "read-whole.xml"), &said), 0) << said;
+    EXPECT_TRUE(job.Project.Read("Seismic/read.sgy").mid(3600) == grown.mid(3600));
 }
 
 // Onto a dataset whose index lists six runs, a real-time append commits what it has acquired every 2

@@ -13,10 +13,18 @@ const StepInfo SbSpecWhite::Info{
     .Summary = "Flattens each trace's spectrum by balancing its frequency bands in time and summing them.",
     .MultiThread = true,
     .Details =
+        "<p>Each trace is filtered into its bands over twice its length, with zeros after it, so that what a "
+        "band rings beyond the trace's end, or before its start, is not brought round to the other end. The "
+        "bands are summed over the trace's live samples alone, from its first sample that is not 0 to its "
+        "last: what a band rings into the zeros before or after them is no signal of the trace, and the "
+        "balance would raise it to the level of its events.</p>"
         "<p>Each band is balanced by the reciprocal of its mean absolute value over a window of "
         "<code>AGCLength</code> centred on each sample, and the first and last half-window of a trace take "
         "the gain of its first and last whole window, so that the same events recorded at another delay, "
-        "with other zeros before or after them, are balanced otherwise near the trace's ends.</p>",
+        "with other zeros before or after them, are balanced otherwise within half a window of the trace's "
+        "ends. The output takes the input's energy, both measured more than half a window inside the live "
+        "samples (over all of them where they hold no more than a window), so that those ends do not change "
+        "the scale of the rest of the trace.</p>",
 };
 
 SbSpecWhite::SbSpecWhite() : SbProcessingStep(Info), Weights(NumberOfBands, 1)
@@ -112,7 +120,7 @@ bool SbSpecWhite::InitializeJob(SeismicRecord*, SeismicRecord*)
                 .arg(NumberOfBands));
 
     m_agcSamples = SamplesIn(AGCLength, SampleInterval());
-    m_filter = SpectralFilter(SamplesPerTrace());
+    m_filter = SpectralFilter(2 * SamplesPerTrace());
     for (int row = 0; row < NumberOfBands; ++row)
         m_bands.push_back({DesignBandFilter(row), Weights[row] / weightSum});
     m_bandTrace = numerics::WorkArray<float>(SamplesPerTrace());
@@ -132,26 +140,51 @@ numerics::WorkArray<float> SbSpecWhite::DesignBandFilter(int row) const
     return gains;
 }
 
+// The output takes the input's energy, both measured more than half a window inside the trace's live
+// samples (over all of them where the trace holds no more than a window): the trace's first and last
+// half-windows are balanced by windows that the trace's ends cut, which zeros before or after it would
+// balance otherwise, and the whole trace would take the difference.
 bool SbSpecWhite::ProcessRecord()
 {
     return MapTraces<float>(DeadTraces::Skip, [this](std::span<float> samples, const SeismicTrace& trace) {
-        const float energy = numerics::vec_sum_squares(samples);
-        if (energy == 0)
+        if (numerics::vec_sum_squares(samples) == 0)
             return;
-        SumBalancedBands(samples);
+        const auto live = [](float sample) { return sample != 0; };
+        auto first = static_cast<std::size_t>(std::ranges::find_if(samples, live) - samples.begin());
+        auto end = samples.size() -
+                   static_cast<std::size_t>(std::ranges::find_if(samples.rbegin(), samples.rend(), live) -
+                                            samples.rbegin());
+        const auto half = static_cast<std::size_t>(m_agcSamples / 2);
+        const std::span<const float> input(samples);
+        m_input.assign(input.begin(), input.end());
+        SumBalancedBands(samples, first, end);
         RestoreEarlyMute(samples, trace.Header);
-        ScaleToEnergy(samples, energy);
+        if (end - first > 2 * half + 1) {
+            first += half;
+            end -= half;
+        }
+        const float energy =
+            numerics::vec_sum_squares(std::span<const float>(m_input).subspan(first, end - first));
+        const float present = numerics::vec_sum_squares(samples.subspan(first, end - first));
+        const float factor = std::sqrt(energy) / std::sqrt(present);
+        if (std::isfinite(factor))
+            for (float& sample : samples)
+                sample *= factor;
     });
 }
 
-void SbSpecWhite::SumBalancedBands(std::span<float> samples)
+// What a band rings before the trace's first live sample and after its last is no signal of the trace: the
+// balance would raise it to the level of the trace's events. The sum is held to the live samples, from
+// `first` to before `end`, so that a trace with zeros before or after it, padded or muted, gives its events
+// what the trace alone gives them.
+void SbSpecWhite::SumBalancedBands(std::span<float> samples, std::size_t first, std::size_t end)
 {
     m_filter.Load(samples);
     std::ranges::fill(samples, 0.0F);
     for (const Band& band : m_bands) {
         m_filter.Filter(band.Gains, m_bandTrace);
         numerics::running_abs_mean(m_bandTrace, m_agcSamples, m_agcSamples, m_agcGain);
-        for (size_t sample = 0; sample < samples.size(); ++sample)
+        for (size_t sample = first; sample < end; ++sample)
             samples[sample] += band.Share * (m_bandTrace[sample] * m_agcGain[sample]);
     }
 }

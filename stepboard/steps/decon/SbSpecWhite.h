@@ -37,9 +37,10 @@ private:
 
     void Describe(ParameterTable& table) override;
     numerics::WorkArray<float> DesignBandFilter(int row) const;
-    void SumBalancedBands(std::span<float> samples);
+    void SumBalancedBands(std::span<float> samples, std::size_t first, std::size_t end);
 
     int m_agcSamples = 0;
+    std::vector<float> m_input; ///< The trace as it came in.
     std::vector<Band> m_bands;
     SpectralFilter m_filter;
     numerics::WorkArray<float> m_bandTrace, m_agcGain;

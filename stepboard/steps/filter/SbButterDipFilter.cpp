@@ -19,15 +19,20 @@ const StepInfo SbButterDipFilter::Info{
     .Summary = "Passes or rejects the events whose dip or apparent velocity lies in a range.",
     .MultiThread = true,
     .Details =
-        "<p>Each trace is extended with zero samples by a quarter of its length before its transform, and "
-        "the pass across the traces runs on over as many zero traces after the last as the record holds, "
-        "32 at least, before the pass back begins there, so that the record is filtered as if padded "
-        "with zeros: what the filter moves beyond its first samples, its last samples or its sides dies "
-        "away there, and its first and last traces are treated alike.</p>"
-        "<p>A quarter of the trace holds what moves a few samples a trace. The steep dips that low "
-        "apparent velocities give, and a maxFrequency of a few hertz, whose pass spans the whole trace, "
-        "reach beyond it and come round onto the record's other end and side, as with DipType 102 at the "
-        "default velocities or with a maxFrequency of 1.</p>",
+        "<p>Each trace is extended with zero samples to twice its length before its transform, and the "
+        "pass across the traces runs on over as many zero traces after the last as the record holds, 32 at "
+        "least, before the pass back begins there, so that the record is filtered as if padded with zeros: "
+        "what the filter moves beyond its first samples, its last samples or its sides dies away there, and "
+        "its first and last traces are treated alike.</p>"
+        "<p>From the frequency at which the maximum dip is aliased, half a cycle a trace, the pass keeps "
+        "nothing, and just below it the pass across the traces keeps every dip: the pass falls to nothing by "
+        "a half cosine over the tenth of that frequency below it, so that no step in frequency rings through "
+        "the trace. The reject returns the input from there.</p>"
+        "<p>A trace's length holds what moves a few samples a trace. The steep dips that low apparent "
+        "velocities give, and a maxFrequency of a few hertz, whose pass spans the whole trace, reach beyond "
+        "it and come round: with DipType 102 at the default velocities, or with a maxFrequency of 1, the "
+        "output of a short record differs from that of the record padded with zeros before and after it "
+        "and with zero traces at each side.</p>",
     .SpansPanel = true,
 };
 
@@ -68,9 +73,9 @@ bool SbButterDipFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
     if (DipType == DipUnit::Velocity && InputData().GroupInterval == 0)
         return Refuse("velocities need a group interval, and the input has none");
 
-    // Extended in time by a quarter, so that what the filter moves beyond a trace's ends is not brought
-    // round.
-    m_transform = SpectralFilter(SamplesPerTrace() + SamplesPerTrace() / 4);
+    // Extended in time to twice the trace, so that what the filter moves beyond a trace's ends is not
+    // brought round.
+    m_transform = SpectralFilter(2 * SamplesPerTrace());
     m_lowDipCut =
         DipCascade(FilterPass::High, DipOf(lowMsTrDip, highVelocity), LoCutPoles, m_transform.Length());
     m_highDipCut =
@@ -112,6 +117,23 @@ void SbButterDipFilter::DesignFrequencyTaper()
     for (qint64 bin = first; bin < end && halfWidth > 1; ++bin)
         m_weights[bin] =
             static_cast<float>((1 + std::cos(std::numbers::pi * (bin - first) / (end - first))) / 2);
+
+    // From the frequency at which the maximum dip is aliased the pass across the traces keeps nothing, and
+    // just below it everything: the pass falls to nothing over the tenth below that frequency, so that no
+    // step in frequency, which would fall on another bin of a longer transform, rings through the trace.
+    const double slope = std::abs(DipOf(highMsTrDip, lowVelocity));
+    if (slope <= 1)
+        return;
+    const double aliased = NyquistFrequency(SampleInterval()) / slope, from = 0.9 * aliased;
+    const double spacing = m_transform.BinSpacing(SampleInterval());
+    for (int bin = 0; bin <= lastBin; ++bin) {
+        const double frequency = bin * spacing;
+        if (frequency >= aliased)
+            m_weights[bin] = 0;
+        else if (frequency > from)
+            m_weights[bin] *= static_cast<float>(
+                (1 + std::cos(std::numbers::pi * (frequency - from) / (aliased - from))) / 2);
+    }
 }
 
 bool SbButterDipFilter::ProcessRecord()

@@ -15,7 +15,10 @@ const StepInfo SbBwFilter::Info{
     .MultiThread = true,
     .Details = "<p>With zero phase each trace is extended with zero samples over which the pass forward of "
                "the filters dies away to a thousandth, and the pass back starts from there, so that an event "
-               "near the trace's end is filtered as on the trace with zeros appended.</p>",
+               "near the trace's end is filtered as on the trace with zeros appended. With both cuts it is "
+               "extended before its first sample too, over which the low cut's pass back dies away, so that "
+               "the high cut's pass forward takes what that pass rings before the trace, as on the trace "
+               "with zeros before it.</p>",
     .SpansPanel = true,
 };
 
@@ -135,35 +138,47 @@ int SbBwFilter::DecaySamples(int longest) const
     return samples;
 }
 
+int SbBwFilter::HeadSamples(int longest) const
+{
+    return PhaseType == Phase::Zero && m_cuts[1].decay_samples(1e-3) > 0
+               ? std::min(m_cuts[0].decay_samples(1e-3), longest)
+               : 0;
+}
+
 // A few traces at a time go through both cuts side by side while they are in the cache. With zero phase
 // each is extended with zeros over which the pass forward dies away, and the pass back starts from there, as
-// on a trace with zeros appended: an event near the trace's end keeps what it rings into them.
+// on a trace with zeros appended: an event near the trace's end keeps what it rings into them. With both
+// cuts, the low cut's pass back rings before the trace's first sample, and the high cut's pass forward
+// brings that back into the trace: the trace is extended with zeros before it too, over which the low cut's
+// pass back dies away, as on a trace with zeros before it.
 bool SbBwFilter::ProcessRecord()
 {
     const auto together = static_cast<std::size_t>(numerics::butterworth_lanes());
-    const auto tail =
-        static_cast<std::size_t>(PhaseType == Phase::Zero ? DecaySamples(4 * SamplesPerTrace()) : 0);
+    const bool zeroPhase = PhaseType == Phase::Zero;
+    const auto tail = static_cast<std::size_t>(zeroPhase ? DecaySamples(4 * SamplesPerTrace()) : 0);
+    const auto head = static_cast<std::size_t>(HeadSamples(4 * SamplesPerTrace()));
     const auto traces = static_cast<std::size_t>(Output().TraceCount());
-    m_extended.resize(std::max(m_extended.size(), tail > 0 ? traces : 0));
+    const bool extended = head + tail > 0;
+    m_extended.resize(std::max(m_extended.size(), extended ? traces : 0));
     m_traces.clear();
     for (std::size_t index = 0; index < traces; ++index) {
         const std::span<double> samples = Output()[static_cast<int>(index)].Samples();
-        if (tail == 0) {
+        if (!extended) {
             m_traces.push_back(samples);
             continue;
         }
-        std::vector<double>& extended = m_extended[index];
-        extended.assign(samples.size() + tail, 0.0);
-        std::ranges::copy(samples, extended.begin());
-        m_traces.emplace_back(extended);
+        std::vector<double>& trace = m_extended[index];
+        trace.assign(head + samples.size() + tail, 0.0);
+        std::ranges::copy(samples, trace.begin() + static_cast<std::ptrdiff_t>(head));
+        m_traces.emplace_back(trace);
     }
     for (std::size_t first = 0; first < m_traces.size(); first += together)
         ApplyCuts(std::span<const std::span<double>>(m_traces).subspan(
             first, std::min(together, m_traces.size() - first)));
-    if (tail > 0)
+    if (extended)
         for (std::size_t index = 0; index < traces; ++index) {
             const std::span<double> samples = Output()[static_cast<int>(index)].Samples();
-            std::ranges::copy(m_traces[index].first(samples.size()), samples.begin());
+            std::ranges::copy(m_traces[index].subspan(head, samples.size()), samples.begin());
         }
     return true;
 }

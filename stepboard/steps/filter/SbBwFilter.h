@@ -43,6 +43,10 @@ protected:
     /// The zero samples after a trace over which what the cuts move beyond its end dies away to a
     /// thousandth, at most `longest`.
     int DecaySamples(int longest) const;
+    /// The zero samples before a trace over which what the low cut's pass back rings before its first
+    /// sample dies away to a thousandth, where the high cut's pass forward follows it at zero phase; at
+    /// most `longest`.
+    int HeadSamples(int longest) const;
     /// Several traces side by side: each gets the bits of ApplyCuts alone.
     void ApplyCuts(std::span<const std::span<float>> traces) const
     {

@@ -22,7 +22,11 @@ const StepInfo SbCoherenceEnhancement::Info{
         "end of the record dies away there rather than coming round at the other. The output is not "
         "scaled back: with an exponent other than 1 the level of the record changes, and a record scaled by "
         "k "
-        "comes out scaled by k to the power CoherenceExponent.</p>",
+        "comes out scaled by k to the power CoherenceExponent.</p>"
+        "<p>With an exponent other than 1 the power is taken of the record's spectrum on the bins of its "
+        "transform, which zeros added by hand make finer, and the power of a finer spectrum is no finer "
+        "sampling of the power: the output of a record differs from that of the record padded with zeros, "
+        "the more the farther the exponent lies from 1.</p>",
     .SpansPanel = true,
 };
 

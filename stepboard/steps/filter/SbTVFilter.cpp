@@ -116,13 +116,15 @@ float SbTVFilter::ReadAs(const char* pattern, int filter, float given, float rea
     return readAs;
 }
 
-// From 0 to 1 by a half cosine that is centred on the filter's start time.
+// From 0 to 1 by a half cosine that is centred on the filter's start time, on the trace's axis wherever the
+// trace begins: the first window rises across its start as every other does, so that a trace gives what it
+// gives with zeros before it.
 std::vector<float> SbTVFilter::FadeIn(int filter, const TraceAxis& axis) const
 {
     std::vector<float> weights(SamplesPerTrace(), 1);
-    const qint64 start = axis.SampleAtOrBefore(StartTimes[filter]);
-    if (Filters == 1 || start <= 0)
+    if (Filters == 1)
         return weights;
+    const qint64 start = axis.SampleAtOrBefore(StartTimes[filter]);
 
     const qint64 fullAt = start + FilterTaperLength / 2;
     for (qint64 sample = 0; sample < std::min<qint64>(fullAt, SamplesPerTrace()); ++sample) {

@@ -17,7 +17,12 @@ public:
     static constexpr const char* TransformDetails =
         "<p>Each trace is filtered over twice its length, with zeros after it, so that what a filter's "
         "response carries beyond the trace's end, or before its start, is cut there as it would be from the "
-        "trace with zeros appended, and not brought round to the other end.</p>";
+        "trace with zeros appended, and not brought round to the other end.</p>"
+        "<p>Each window rises across its start time and falls across the next one's, over FilterTaperLength "
+        "samples centred on it, on the trace's own time axis wherever the trace begins. With two or more "
+        "filters the first window rises across Start1Time too: at Start1Time 0 a trace from 0 ms comes out "
+        "faded over its first FilterTaperLength/2 samples, as it would with zeros before it. A Start1Time at "
+        "least FilterTaperLength/2 samples before the trace's first sample keeps those samples whole.</p>";
     static constexpr int MostFilters = 10;
 
     int Filters = 3;

@@ -58,6 +58,8 @@ bool SbVelocityGuidedBwFilter::ProcessRecord()
     // appended, and is not squeezed into the samples that the trace has left.
     const int tail =
         std::max(PhaseType == Phase::Zero ? DecaySamples(4 * SamplesPerTrace()) : 0, TaperSamples + 1);
+    // With both cuts, zeros before the trace take what the low cut's pass back rings before its start.
+    const auto head = static_cast<std::size_t>(HeadSamples(4 * SamplesPerTrace()));
     const auto traces = static_cast<std::size_t>(Output().TraceCount());
     m_filtered.resize(std::max(m_filtered.size(), traces));
     m_kept.resize(m_filtered.size());
@@ -65,15 +67,16 @@ bool SbVelocityGuidedBwFilter::ProcessRecord()
     for (std::size_t index = 0; index < traces; ++index) {
         const SeismicTrace& trace = Output()[static_cast<int>(index)];
         std::vector<float>& samples = m_filtered[index];
-        samples.assign(trace.Samples().size() + tail, 0.0F);
-        trace.GetSamples(std::span(samples).first(trace.Samples().size()));
-        SplitTrace(samples, TraceAxis::Of(trace), trace.Header.Offset, m_kept[index]);
+        samples.assign(head + trace.Samples().size() + tail, 0.0F);
+        const std::span<float> own = std::span(samples).subspan(head);
+        trace.GetSamples(own.first(trace.Samples().size()));
+        SplitTrace(own, TraceAxis::Of(trace), trace.Header.Offset, m_kept[index]);
         m_traces.emplace_back(samples);
     }
     ApplyCuts(m_traces);
     for (std::size_t index = 0; index < traces; ++index) {
         SeismicTrace& trace = Output()[static_cast<int>(index)];
-        const std::span<float> filtered = m_traces[index].first(trace.Samples().size());
+        const std::span<float> filtered = m_traces[index].subspan(head, trace.Samples().size());
         std::ranges::transform(filtered, m_kept[index], filtered.begin(), std::plus());
         trace.SetSamples(filtered);
     }

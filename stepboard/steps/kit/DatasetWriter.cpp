@@ -130,6 +130,7 @@ bool PlaceEmptyIndex(VokConsole* console, const OutputFile& file, const DatasetD
     SegyData emptied(console, headers, OpenMode::Read, file.Format);
     emptied.SortKeys = described.SortKeys;
     emptied.Dimension = described.Dimension;
+    emptied.Kind = described.Kind;
     emptied.SetIndexFileName(place.Index.Name(), QFileInfo(place.Data.Name()).fileName());
     if (!emptied.IsValid() || !emptied.RebuildIndex(described.HeaderKeys))
         return console->Fail("cannot write the index of output file: " + Printable(file.Path), true);
@@ -276,6 +277,20 @@ std::unique_ptr<DatasetWriter> DatasetWriter::CreateInPlace(VokConsole* console,
     }
     removeHeaders.dismiss();
     dataset->Renamed(file.Path);
+    // Records that come go after the empty dataset's headers, each in place as it comes, and are committed
+    // as they go, as those of an append are: readers beside the job read every record of the last commit.
+    if (file.WritesIndex && mode == OpenMode::Write) {
+        const bool closed = dataset->Close();
+        dataset.reset();
+        std::unique_ptr<DatasetWriter> writer =
+            closed ? AppendInPlace(console, file, described, std::move(place), std::move(lock)) : nullptr;
+        if (!writer) {
+            console->Fail("cannot write the records of output file: " + Printable(file.Path), true);
+            return nullptr;
+        }
+        writer->m_madeInPlace = true;
+        return writer;
+    }
     dataset->WriteBackEvery(WriteBackPart);
     if (file.WritesIndex && mode == OpenMode::Write)
         dataset->TallyWrittenTraces();
@@ -302,6 +317,14 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Append(VokConsole* console, const 
     std::unique_ptr<OutputLock> lock = Claim(console, place);
     if (!lock)
         return nullptr;
+    return AppendInPlace(console, file, incoming, std::move(place), std::move(lock));
+}
+
+std::unique_ptr<DatasetWriter> DatasetWriter::AppendInPlace(VokConsole* console, const OutputFile& file,
+                                                            const DatasetDescription& incoming,
+                                                            DatasetPlace place,
+                                                            std::unique_ptr<OutputLock> lock)
+{
     auto dataset =
         std::make_unique<SegyData>(console, file.Path, SegyData::Appending(), Written(file, incoming));
     if (!dataset->IsValid()) {
@@ -335,7 +358,8 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Append(VokConsole* console, const 
 
 bool DatasetWriter::CommitSoFar()
 {
-    if (!IsAppending() || m_beforeAppending || !m_writesIndex || m_ended || !m_commitsSoFar)
+    if (!GrowsInPlace() || m_beforeAppending || !m_writesIndex || m_ended || !m_commitsSoFar ||
+        !m_writtenSinceCommit)
         return true;
     if (m_sinceCommit.elapsed() < 1000 * RealTimeCommitSeconds)
         return true;
@@ -354,6 +378,7 @@ bool DatasetWriter::CommitSoFar()
     const std::optional<FileStamp> now = FileStamp::Of(data);
     const FileResult journal =
         now ? SegyIndex::WriteJournal(OutputPath(), *now, true) : FileResult::Failure("the file is gone");
+    m_writtenSinceCommit = false;
     return journal ||
            Fail(QString("cannot append to file: %1: %2").arg(Printable(OutputPath()), journal.Reason));
 }
@@ -373,6 +398,7 @@ bool DatasetWriter::Write(SeismicRecord& record, EncodedRecord& buffer,
                           const std::function<bool()>& waitForTurn)
 {
     m_dataset->EncodeRecord(record, buffer);
+    m_writtenSinceCommit = true;
     return waitForTurn() && m_dataset->AppendRecord(buffer);
 }
 
@@ -484,11 +510,11 @@ bool DatasetWriter::Commit(const std::function<void(DatasetDescription&)>& amend
         return false;
     const auto index = [&] {
         if (!m_writesIndex)
-            return IsAppending() ? RemoveIndex(m_dataset->Console(), m_place.Data) : true;
+            return GrowsInPlace() ? RemoveIndex(m_dataset->Console(), m_place.Data) : true;
         // What an append adds goes after what the index holds, where it can; otherwise the file is indexed
         // anew.
         const std::optional<bool> added =
-            IsAppending() && !amend ? m_dataset->IndexAppendedTraces() : std::nullopt;
+            GrowsInPlace() && !amend ? m_dataset->IndexAppendedTraces() : std::nullopt;
         if (added)
             return *added;
         if (IsInPlace() && !m_dataset->RebuildIndex(m_dataset->HeaderKeys))
@@ -512,7 +538,7 @@ bool DatasetWriter::Commit(const std::function<void(DatasetDescription&)>& amend
 bool DatasetWriter::PutInPlace()
 {
     const QString& name = m_place.Data.Name();
-    if (IsAppending()) {
+    if (GrowsInPlace()) {
         // The backup holds the rows of the traces that were there before. The journal goes in the job's
         // commit: until then a kill leaves the append to be cut back, as the job's other outputs stay old.
         RemoveFromPlace(SegyIndex::BackupPath(name));
@@ -580,7 +606,7 @@ void DatasetWriter::Abandon()
         // The records that a real-time job acquired cannot be had again. Its index is that of the emptied
         // file, one half made, or that of the file before it was appended to, and a reader indexes them
         // again, once the journal of an append, which would keep it to the earlier records, is gone.
-        if (IsAppending())
+        if (GrowsInPlace())
             if (const FileResult removed = SegyIndex::RemoveJournal(OutputPath()); !removed)
                 m_dataset->Console()->Warning(removed.Reason);
     } else {

@@ -14,9 +14,11 @@
 // place under its own name, as each record comes. Such a job may run for hours, it ends by a stop, and the
 // records it acquires cannot be shot again: a file under a temporary name would be removed as a leftover
 // once the job was killed, and would not be at the output's name when it is uploaded after each record.
-// The earlier index goes before the file is emptied, an index of the emptied file follows, and the index of
-// the records is written at the end: after a kill the output's name holds every whole record, beside an
-// index that was not built from them, and the next reader indexes them again.
+// The earlier index goes before the file is emptied, and an index of the emptied file follows. Where the
+// output is indexed, the records are then appended to the emptied file as to any dataset in real time, so
+// that readers beside the job read every record of its last commit; otherwise the index of the records is
+// written at the end. After a kill the output's name holds every whole record, beside an index that was not
+// built from them all, and the next reader indexes them again.
 //
 // A dataset that is one of a job's files (JobOutputFiles) is made at the names that those reserved beside the
 // target that they resolved; its writer takes that place as it is, holds no lock of its own, and leaves the
@@ -85,7 +87,8 @@ public:
     Q_DISABLE_COPY_MOVE(DatasetWriter)
 
     SegyData& Dataset() const { return *m_dataset; }
-    bool IsAppending() const { return m_sizeBeforeAppending.has_value(); }
+    /// Onto a dataset that was there before the job.
+    bool IsAppending() const { return GrowsInPlace() && !m_madeInPlace; }
     /// Written at the output's name from the start: a real-time dataset, or one appended to.
     bool IsInPlace() const { return m_inPlace; }
     /// Real time: what was written stays, however the job ends.
@@ -113,12 +116,16 @@ public:
     using TurnRunner = std::function<void(std::function<void()> work)>;
     void WriteBehind(SeismicRecord& record, const TurnRunner& runInTurn);
     /// For one thread.
-    bool Write(SeismicRecord& record) { return m_dataset->WriteRecord(record); }
-    /// For a real-time append, between records: now and then, the records appended so far are put on the
-    /// disk, added to the index after what it holds, and named by the journal, so that a reader from then
-    /// on reads them too; the append goes on. The longer the index's list of appends, the less often.
-    /// Nothing happens where the index cannot take them so, which leaves them to the end. False after a
-    /// failure, which is reported.
+    bool Write(SeismicRecord& record)
+    {
+        m_writtenSinceCommit = true;
+        return m_dataset->WriteRecord(record);
+    }
+    /// For a real-time append, between records or while the input waits for one: now and then, the records
+    /// appended so far are put on the disk, added to the index after what it holds, and named by the journal,
+    /// so that a reader from then on reads them too; the append goes on. The longer the index's list of
+    /// appends, the less often. Nothing happens where the index cannot take them so, which leaves them to the
+    /// end. False after a failure, which is reported.
     bool CommitSoFar();
 
     /// Once the records are through, before the job's outputs are put in place: closes a new file, puts it on
@@ -143,11 +150,17 @@ private:
     static std::unique_ptr<DatasetWriter> CreateInPlace(VokConsole* console, const OutputFile& file,
                                                         const DatasetDescription& described, OpenMode mode,
                                                         DatasetPlace place, std::unique_ptr<OutputLock> lock);
+    static std::unique_ptr<DatasetWriter> AppendInPlace(VokConsole* console, const OutputFile& file,
+                                                        const DatasetDescription& incoming,
+                                                        DatasetPlace place, std::unique_ptr<OutputLock> lock);
     static std::unique_ptr<DatasetWriter> CreateNew(VokConsole* console, const OutputFile& file,
                                                     const DatasetDescription& described, OpenMode mode,
                                                     DatasetPlace place, std::unique_ptr<OutputLock> lock,
                                                     const QString& data, const QString& index);
     static bool RemoveIndex(VokConsole* console, const OutputPlace& place);
+    /// Records go after what the dataset held, and are added to its index: an append, or a real-time
+    /// dataset that the job made empty.
+    bool GrowsInPlace() const { return m_sizeBeforeAppending.has_value(); }
     bool Close();
     bool FinishWritingBehind();
     bool Fail(const QString& text) const;
@@ -167,10 +180,12 @@ private:
     int m_expectedTraces = 0; ///< Of a new dataset, as its description gives them; 0 where unknown.
     std::optional<FileStamp> m_beforeAppending; ///< Of an append that is cut back unless it commits.
     bool m_inPlace = false;
-    bool m_isReserved = false; ///< Put in place by the job's files.
+    bool m_madeInPlace = false; ///< A real-time dataset that the job made, and appends its records to.
+    bool m_isReserved = false;  ///< Put in place by the job's files.
     bool m_writeFailed = false;
     bool m_prepared = false;
     bool m_ended = false;
     QElapsedTimer m_sinceCommit; ///< Of a real-time append, since it began or last committed what it had.
     bool m_commitsSoFar = true;
+    bool m_writtenSinceCommit = false; ///< Of a real-time append: records that CommitSoFar has yet to commit.
 };

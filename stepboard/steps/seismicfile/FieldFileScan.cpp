@@ -8,10 +8,14 @@
 namespace {
 
 /// The format takes the code of the file's text header, so that like files that follow it are read
-/// without a warning.
+/// without a warning. What a file that opens holds is said as the job reads it, once; one that does not
+/// open is opened again to say why.
 DatasetDescription DescriptionOf(VokConsole* console, const QString& path, SegyFormat& format)
 {
-    SegyData file(console, path, OpenMode::Read, format);
+    SegyData file(VokConsole::Silent(), path, OpenMode::Read, format);
+    if (!file.IsValid()) {
+        [[maybe_unused]] const SegyData refused(console, path, OpenMode::Read, format);
+    }
     file.DescribeTextHeader();
     format.TextHeaderCode = file.Format().TextHeaderCode;
     return file.IsValid() ? file.Description() : DatasetDescription();

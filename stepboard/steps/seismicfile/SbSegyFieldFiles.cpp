@@ -164,9 +164,11 @@ void SbSegyFieldFiles::RegisterOutputHeaders()
 // Each worker opens its file for itself. The traces are cut or padded to the output's length.
 bool SbSegyFieldFiles::ProcessRecord()
 {
-    // Files whose text headers are in the code of the first one are read without a warning.
+    // Files whose text headers are in the code of the first one are read without a warning; the first says
+    // what the scan, which says nothing of what a file holds, found in it.
     SegyFormat format = Format;
-    format.TextHeaderCode = m_scan.TextHeaderCode;
+    if (CurrentRecordNumber() > 1)
+        format.TextHeaderCode = m_scan.TextHeaderCode;
     SegyData file(Console(), m_scan.Files[CurrentRecordNumber() - 1].Path, OpenMode::Read, format);
     if (KeepsSourceHeaders())
         file.KeepSourceHeaders();

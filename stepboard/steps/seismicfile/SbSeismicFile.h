@@ -215,12 +215,15 @@ private:
         bool WritesBehind = false; ///< Workers leave their writes to the turn; see DatasetWriter.
         bool Replaced = false;     ///< By the step before this one.
         bool KeepsSourceHeaders = false;
-        /// Of a real-time job: the field files that the dataset holds, from before the job and from the
-        /// records that the job has written.
+        /// Of an append or a real-time job: the field files that the dataset holds, from the records that
+        /// the job has written and, once one of them falls within the range of those from before the job,
+        /// from the index, so that an append that goes on after them reads nothing of it.
         std::set<int> HeldFieldFiles;
+        HeaderRange EarlierFieldFiles = HeaderRange::Empty();
+        bool EarlierFieldFilesRead = false;
         std::mutex WarningLock;
         std::atomic<int> AppendedRecords = 0; ///< Records with traces, of an append.
-        std::atomic<int> WrittenRecords = 0;  ///< Records with traces, of a real-time job.
+        std::atomic<int> WrittenRecords = 0;  ///< Records with traces, of an append or a real-time job.
         /// Of those, the records of a field file that the dataset held already.
         std::atomic<int> RepeatedRecords = 0;
     };
@@ -246,10 +249,12 @@ private:
     /// The SEG-Y file that the segment reads, where the head of the segment reads one.
     SegyData* SegmentSource() const;
     bool WriteRecord();
-    /// Warns once of each field file of the record that a real-time append finds in the dataset already.
-    void WarnOfHeldFieldFiles();
+    /// In the record's turn, of the field files of a record written: each that the dataset holds already.
+    void WarnOfHeldFieldFiles(const std::set<int>& fieldFiles);
+    /// Whether the record is of an append or a real-time job, whose field files are weighed so.
+    bool NamesHeldFieldFiles() const;
     QString RepeatedRecordsText() const;
-    void ReportRealTimeRecords(const DatasetWriter& writer) const;
+    void ReportRecordsHeld(const DatasetWriter& writer) const;
     void DeleteEarlierOutput();
     void DeleteFailedOutput() const;
 

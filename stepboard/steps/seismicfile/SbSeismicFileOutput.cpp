@@ -67,6 +67,12 @@ bool SbSeismicFile::StartWriting(SeismicRecord& input)
                               RunningSegment()->Steps.back() == this;
         if (!OpenOutput())
             return false;
+        // Shots may be minutes apart: what came is committed while the input waits for the next.
+        if (IsRealTime() && m_run->Writer && RunningSegment())
+            RunningSegment()->WhileWaiting.push_back([this] {
+                if (!IsJobEnding() && m_run->Writer && !m_run->Writer->CommitSoFar())
+                    FailJob();
+            });
         if (m_run->WritesBehind && m_run->Writer)
             m_run->Writer->BeginWritingBehind(
                 2 * static_cast<std::size_t>(ThreadCount()), [this] { return HasJobFailed(); },
@@ -178,8 +184,8 @@ bool SbSeismicFile::AppendToOutput()
         CloseFile();
     }
     m_run->Writer = DatasetWriter::Append(Console(), file, InputData(), inUse);
-    if (m_run->Writer && file.IsRealTime)
-        m_run->HeldFieldFiles = m_run->Writer->Dataset().IndexedValues(TraceHeaderKey::FieldFile);
+    if (m_run->Writer)
+        m_run->EarlierFieldFiles = m_run->Writer->Dataset().Ranges[TraceHeaderKey::FieldFile];
     return m_run->Writer != nullptr;
 }
 
@@ -256,37 +262,68 @@ SegyData* SbSeismicFile::SegmentSource() const
     return head ? head->m_run->Source.get() : nullptr;
 }
 
+namespace {
+
+std::set<int> FieldFilesOf(const SeismicRecord& record)
+{
+    std::set<int> fieldFiles;
+    for (const SeismicTrace& trace : record)
+        fieldFiles.insert(static_cast<int>(trace.Header.FieldFile));
+    return fieldFiles;
+}
+
+} // namespace
+
+bool SbSeismicFile::NamesHeldFieldFiles() const
+{
+    return m_incoming->TraceCount() > 0 && (IsRealTime() || m_run->Writer->IsAppending());
+}
+
 bool SbSeismicFile::WriteRecord()
 {
     if (!m_run->Writer || SelfWritingInput())
         return true;
+    std::set<int> fieldFiles;
+    if (NamesHeldFieldFiles())
+        fieldFiles = FieldFilesOf(*m_incoming);
     if (m_run->WritesBehind) {
-        m_run->Writer->WriteBehind(*m_incoming,
-                                   [this](std::function<void()> work) { RunInTurn(std::move(work)); });
+        m_run->Writer->WriteBehind(*m_incoming, [this, fieldFiles](std::function<void()> work) {
+            RunInTurn([this, fieldFiles, work = std::move(work)] {
+                if (!fieldFiles.empty())
+                    WarnOfHeldFieldFiles(fieldFiles);
+                work();
+            });
+        });
         return true;
-    }
-    if (m_incoming->TraceCount() > 0) {
-        if (m_run->Writer->IsAppending())
-            ++m_run->AppendedRecords;
-        if (IsRealTime())
-            WarnOfHeldFieldFiles();
     }
     // A write that fails after a stop is a failure too. What a real-time append has acquired is read by the
     // readers beside it from its next commit on.
-    return (m_run->Writer->Write(*m_incoming, m_encoded, [this] { return WaitForTurn(); }) &&
+    return (m_run->Writer->Write(*m_incoming, m_encoded,
+                                 [&] {
+                                     if (!WaitForTurn())
+                                         return false;
+                                     if (!fieldFiles.empty())
+                                         WarnOfHeldFieldFiles(fieldFiles);
+                                     return true;
+                                 }) &&
             (!IsRealTime() || m_run->Writer->CommitSoFar())) ||
            FailJob();
 }
 
-// A folder that still holds the shots of an earlier acquisition is read from its first file again, and a
-// recorder may write a shot again under its number: each record of a field file that the dataset holds
-// already, from before the job or from earlier in it, is named.
-void SbSeismicFile::WarnOfHeldFieldFiles()
+// A folder that still holds the shots of an earlier acquisition is read from its first file again, a
+// recorder may write a shot again under its number, and a tape or a file imported again holds shots that
+// the dataset has: each record of a field file that the dataset holds already, from before the job or from
+// earlier in it, is named.
+void SbSeismicFile::WarnOfHeldFieldFiles(const std::set<int>& fieldFiles)
 {
     const std::scoped_lock lock(m_run->WarningLock);
-    std::set<int> fieldFiles;
-    for (const SeismicTrace& trace : *m_incoming)
-        fieldFiles.insert(static_cast<int>(trace.Header.FieldFile));
+    const HeaderRange& earlier = m_run->EarlierFieldFiles;
+    if (!m_run->EarlierFieldFilesRead && std::ranges::any_of(fieldFiles, [&](int number) {
+            return number >= earlier.Minimum && number <= earlier.Maximum;
+        })) {
+        m_run->EarlierFieldFilesRead = true;
+        m_run->HeldFieldFiles.merge(m_run->Writer->Dataset().IndexedValues(TraceHeaderKey::FieldFile));
+    }
     bool repeated = false;
     for (const int fieldFile : fieldFiles) {
         if (!m_run->HeldFieldFiles.insert(fieldFile).second) {
@@ -297,6 +334,8 @@ void SbSeismicFile::WarnOfHeldFieldFiles()
         }
     }
     ++m_run->WrittenRecords;
+    if (m_run->Writer->IsAppending())
+        ++m_run->AppendedRecords;
     if (repeated)
         ++m_run->RepeatedRecords;
 }
@@ -331,8 +370,8 @@ SbSeismicFile::OutputEnd SbSeismicFile::FinishWriting()
         end = writer.WriteFailed() && !writer.IsInPlace() ? OutputEnd::WriteFailed : OutputEnd::Abandoned;
     } else {
         OutputPutInPlace(writer.OutputPath());
-        if (IsRealTime())
-            ReportRealTimeRecords(writer);
+        if (IsRealTime() || m_run->RepeatedRecords.load() > 0)
+            ReportRecordsHeld(writer);
     }
     // A step that was given the dataset is yet to be finalised.
     if (!SelfWritingInput())
@@ -340,9 +379,10 @@ SbSeismicFile::OutputEnd SbSeismicFile::FinishWriting()
     return end;
 }
 
-// A real-time job ends when the user says so, and what it acquired until then is its result. The count is
-// read only now that the writer's thread has been joined.
-void SbSeismicFile::ReportRealTimeRecords(const DatasetWriter& writer) const
+// A real-time job ends when the user says so, and what it acquired until then is its result; an append of
+// field files that the dataset held already says so too. The count is read only now that the writer's
+// thread has been joined.
+void SbSeismicFile::ReportRecordsHeld(const DatasetWriter& writer) const
 {
     const auto records = [](int count) {
         return QString("%1 %2").arg(count).arg(count == 1 ? "record" : "records");

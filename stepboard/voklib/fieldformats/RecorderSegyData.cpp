@@ -4,6 +4,7 @@
 #include "voklib/fieldformats/SegySamples.h"
 #include "voklib/segy/SegyFileStart.h"
 #include "voklib/segy/SegyTraceLength.h"
+#include "voklib/seismic/CutFieldFile.h"
 #include "voklib/seismic/SampleConversions.h"
 
 #include <QFileInfo>
@@ -306,28 +307,18 @@ void RecorderSegyData::WarnOfCutFile(const SeismicRecord& record) const
 {
     const auto dataTraces = static_cast<int>(
         std::ranges::count_if(record, [](const SeismicTrace& trace) { return trace.Header.TraceType == 1; }));
-    const bool fewer = m_declaredDataTraces > 0 && dataTraces < m_declaredDataTraces;
-    if (!fewer && m_cutBytes == 0)
-        return;
-    const int fieldFile = record.TraceCount() > 0 ? static_cast<int>(record[0].Header.FieldFile) : 0;
-    QString text = QString("Field file %1 (%2) is cut short: it holds %3 whole %4")
-                       .arg(fieldFile)
-                       .arg(Printable(QFileInfo(FilePath()).fileName()))
-                       .arg(m_tracesInFile)
-                       .arg(m_tracesInFile == 1 ? "trace" : "traces");
-    if (dataTraces != m_tracesInFile)
-        text += QString(", %1 of them data traces,").arg(dataTraces);
-    if (m_declaredDataTraces > 0)
-        text += QString(" of the %1 data traces that its binary header declares").arg(m_declaredDataTraces);
-    if (m_cutBytes > 0)
-        text += QString(", and ends %1 bytes into trace %2 of %3 bytes")
-                    .arg(m_cutBytes)
-                    .arg(m_tracesInFile + 1)
-                    .arg(TraceLength);
-    text += QString(". Its record holds the %1 whole %2; no cut trace is read.")
-                .arg(record.TraceCount())
-                .arg(record.TraceCount() == 1 ? "trace" : "traces");
-    Console()->Warning(text);
+    const CutFieldFile cut{
+        .FieldFile = record.TraceCount() > 0 ? static_cast<int>(record[0].Header.FieldFile) : 0,
+        .FileName = Printable(QFileInfo(FilePath()).fileName()),
+        .WholeTraces = m_tracesInFile,
+        .DataTraces = dataTraces,
+        .DeclaredDataTraces = m_declaredDataTraces,
+        .CutBytes = m_cutBytes,
+        .TraceLength = TraceLength,
+        .RecordTraces = record.TraceCount(),
+    };
+    if (const QString text = cut.Text(); !text.isEmpty())
+        Console()->Warning(text);
 }
 
 namespace {

@@ -8,6 +8,7 @@ namespace {
 
 constexpr float MicrosecondsPerMillisecond = 1000;
 
+constexpr SegyWordLocation DataTracesWord{13, SegyDataType::Int16};
 // The major and the minor revision are single bytes, the same in either byte order.
 constexpr SegyWordLocation MajorRevisionByte{301, SegyDataType::Int8};
 constexpr SegyWordLocation MinorRevisionByte{302, SegyDataType::Int8};
@@ -76,6 +77,7 @@ SegyBinaryHeader SegyBinaryHeader::Decode(const QByteArray& bytes, const SegyFor
             static_cast<quint8>(word(MajorRevisionByte)) << 8 | static_cast<quint8>(word(MinorRevisionByte)),
     };
     header.MeasurementSystem = word(format.MeasurementSystemWord.Location);
+    header.DataTracesPerEnsemble = UnsignedWord(bytes, DataTracesWord, order);
     header.ExtendedHeaderCount = word(ExtendedHeaderCountWord);
     if (header.IsRevisedStandard() && header.MajorRevision() >= AdditionalHeadersRevision) {
         const int twoBytes = UnsignedWord(bytes, TwoByteAdditionalTraceHeadersWord, order);

@@ -24,6 +24,8 @@ struct SegyBinaryHeader
     SampleFormat SampleFormatCode = SampleFormat::Unknown;
     std::optional<SortKeyBlock> SortBlock;
     // Read, but never written.
+    /// Bytes 3213-3214: the data traces of each record, as a recorder's shot file declares its own.
+    int DataTracesPerEnsemble = 0;
     /// 1 metres, 2 feet; a file that is written has the override value of its format's word.
     int MeasurementSystem = 0;
     /// The major revision in the high byte, the minor in the low one: bytes 301 and 302 as they stand.

@@ -3,6 +3,7 @@
 #include "voklib/segy/SegyFileStart.h"
 #include "voklib/segy/SegySamples.h"
 #include "voklib/segy/SegyTraceLength.h"
+#include "voklib/seismic/CutFieldFile.h"
 #include "voklib/seismic/Ebcdic.h"
 
 #include <QDir>
@@ -511,9 +512,16 @@ bool SegyData::TakeShapeFromBinaryHeader()
     CheckFileSamples(samplesPerTrace);
     Records = 1;
     TracesPerRecord = TotalTraces = m_layout.TraceCount;
-    if (m_layout.EndsInPartialTrace)
-        Console()->Warning("the last trace is incomplete and is left out, in file: " +
-                           Printable(m_device->ShownPath()));
+    const CutFieldFile cut{
+        .FileName = Printable(QFileInfo(m_device->ShownPath()).fileName()),
+        .WholeTraces = m_layout.TraceCount,
+        .DeclaredDataTraces = m_binaryHeader.DataTracesPerEnsemble,
+        .CutBytes = m_layout.EndsInPartialTrace ? m_device->Size() - m_layout.DataEnd() : 0,
+        .TraceLength = m_layout.TraceLength,
+        .RecordTraces = m_layout.TraceCount,
+    };
+    if (const QString text = cut.Text(); !text.isEmpty())
+        Console()->Warning(text);
     return true;
 }
 

@@ -363,6 +363,7 @@ private:
     /// appended.
     std::unique_ptr<TraceRowTally> m_writtenRows;
     int m_tallyFirst = 0;
+    bool m_tallyAppends = false; ///< The tally is of an append, which may begin at the first trace.
     Once m_fixedPointWarning;
     Once m_coordinateScalarWarning, m_elevationScalarWarning;
     mutable std::mutex m_mutex; ///< Covers the file's position and all that writing changes.

@@ -470,6 +470,7 @@ void SegyData::TallyWrittenTraces()
     keys.AddKey(TraceHeaderKey::None);
     m_tallyKeys = keys;
     m_tallyFirst = 0;
+    m_tallyAppends = false;
     m_writtenRows =
         m_layout.TraceCount == 0 ? std::make_unique<TraceRowTally>(keys, IndexFileMaker(keys)) : nullptr;
 }
@@ -483,6 +484,7 @@ void SegyData::TallyAppendedTraces()
         return;
     m_tallyKeys = m_index->Keys();
     m_tallyFirst = m_layout.TraceCount;
+    m_tallyAppends = true;
     const QString path = IndexFileName();
     TraceRowTally::FileMaker makeFile;
     if (QFileInfo(path).fileName() != ".indx" && !IsSameFile(path, DataFileName()))
@@ -516,8 +518,7 @@ std::optional<bool> SegyData::IndexAppendedTraces()
     const std::unique_ptr<TraceRowTally> appended = std::move(m_writtenRows);
     TraceHeaderKeyMap keys = HeaderKeys;
     keys.AddKey(TraceHeaderKey::None);
-    if (!appended || !ReadsThroughIndex() || m_tallyFirst == 0 ||
-        m_tallyFirst != m_index->Rows().RowCount() ||
+    if (!appended || !ReadsThroughIndex() || !m_tallyAppends || m_tallyFirst != m_index->Rows().RowCount() ||
         m_tallyFirst + appended->RowCount() != m_layout.TraceCount ||
         appended->Keys().Keys() != m_index->Keys().Keys() || keys.Keys() != m_index->Keys().Keys())
         return std::nullopt;
@@ -559,7 +560,7 @@ TraceRowTally::FileMaker SegyData::IndexFileMaker(const TraceHeaderKeyMap& keys)
 std::optional<BuiltRows> SegyData::TakeWrittenRows(const TraceHeaderKeyMap& keys)
 {
     const std::unique_ptr<TraceRowTally> written = std::move(m_writtenRows);
-    if (!written || m_tallyFirst != 0 || written->RowCount() != m_layout.TraceCount ||
+    if (!written || m_tallyAppends || m_tallyFirst != 0 || written->RowCount() != m_layout.TraceCount ||
         written->Keys().Keys() != keys.Keys())
         return std::nullopt;
     if (written->RowCount() > 0)

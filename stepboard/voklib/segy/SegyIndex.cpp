@@ -446,18 +446,25 @@ std::optional<bool> SegyIndex::AppendRowsInOrder(const IndexRows& rows, const Tr
 {
     const IndexProperties& before = m_file.Properties;
     const int earlierTraces = before.Description.TotalTraces;
-    if (!m_inFileOrder || m_storedOrder || !m_file.RowsInOrder || m_file.HasSortedRuns() ||
+    // A dataset that was made empty, as a real-time input makes it, has no order yet: the appended rows
+    // begin its first record, in the order of its sort keys.
+    const bool empty = earlierTraces == 0 && Rows().RowCount() == 0 && before.Description.Records == 0;
+    const DataSortKeys orderKeys = empty ? before.Description.SortKeys : m_fileOrderKeys;
+    if ((!m_inFileOrder && !empty) || m_storedOrder || !m_file.RowsInOrder || m_file.HasSortedRuns() ||
         m_file.Version != CurrentVersion || m_file.AppendedRunCount() >= SegyIndexFile::MostAppendedRuns ||
-        before.MostTraces <= 1 || earlierTraces <= 0 || earlierTraces != Rows().RowCount() ||
-        rows.RowCount() <= 0 || rows.ColumnCount() != Keys().ColumnCount() ||
-        !(m_dataset.SortKeys == m_fileOrderKeys))
+        (before.MostTraces <= 1 && !empty) || (earlierTraces <= 0 && !empty) ||
+        earlierTraces != Rows().RowCount() || rows.RowCount() <= 0 ||
+        rows.ColumnCount() != Keys().ColumnCount() || !(m_dataset.SortKeys == orderKeys))
         return std::nullopt;
-    FileOrder order(m_fileOrderKeys, Keys());
-    const std::vector<double> last = Rows().Row(earlierTraces - 1);
-    if (last.empty())
-        return WarnOfUnreadableRows();
-    order.Take(last);
-    FileOrder::Values previous = order.ValuesOf(last);
+    FileOrder order(orderKeys, Keys());
+    std::optional<FileOrder::Values> previous;
+    if (!empty) {
+        const std::vector<double> last = Rows().Row(earlierTraces - 1);
+        if (last.empty())
+            return WarnOfUnreadableRows();
+        order.Take(last);
+        previous = order.ValuesOf(last);
+    }
     std::vector<std::int32_t> starts;
     RecordCut cut;
     const auto columns = static_cast<std::size_t>(rows.ColumnCount());
@@ -467,7 +474,7 @@ std::optional<bool> SegyIndex::AppendRowsInOrder(const IndexRows& rows, const Tr
             order.Take(row);
             const FileOrder::Values current = order.ValuesOf(row);
             const int trace = earlierTraces + first + static_cast<int>(start / columns);
-            if (!order.IsSameRecord(previous, current)) {
+            if (!previous || !order.IsSameRecord(*previous, current)) {
                 if (!starts.empty())
                     cut.Close(trace - starts.front());
                 starts.push_back(trace);
@@ -486,9 +493,15 @@ std::optional<bool> SegyIndex::AppendRowsInOrder(const IndexRows& rows, const Tr
     DatasetDescription& described = now.Description;
     described.TotalTraces = earlierTraces + rows.RowCount();
     described.Records = before.Description.Records + static_cast<int>(starts.size());
-    now.FewestTraces = std::min(before.FewestTraces, cut.FewestTraces());
+    now.FewestTraces = empty ? cut.FewestTraces() : std::min(before.FewestTraces, cut.FewestTraces());
     now.MostTraces = std::max(before.MostTraces, cut.MostTraces());
     described.TracesPerRecord = now.MostTraces;
+    if (empty) {
+        // The ranges of no trace are no ranges.
+        for (const TraceHeaderKey key : ScannedRangeKeys())
+            described.Ranges[key] = HeaderRange::Empty();
+        described.MaximumAbsoluteAmplitude = 0;
+    }
     IncludeExtremes(described, extremes);
     return SegyIndexFile::AppendRun(m_dataset.Console(), IndexPath(), now, data, rows, starts);
 }

@@ -41,6 +41,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <span>
 #include <sstream>
@@ -615,7 +616,7 @@ const Row Rows[] = {
      .Offset = 1000},
     // Its slices come back as traces from 0 ms.
     {.Code = 2314, .Step = "FKK Shaping", .Padded = {.Before = 0}, .Runner = ThroughFrequencySlices},
-    {607, "Butterworth Filtering", {}, {.Traces = 0, .Before = 0}},
+    {607, "Butterworth Filtering", {}, {.Traces = 0}},
     // Their windows and smoothing end with the record, which their pages say; inside the edges that they
     // name they give what the padded record gives.
     {.Code = 613,
@@ -714,7 +715,7 @@ const Row Rows[] = {
      .Padded = {.Traces = 0, .Before = 0},
      .Then = 2305,
      .ThenParameters = QFilter(1),
-     .Reason = "a ripple at the Nyquist frequency grows towards the trace's end",
+     .Reason = "a ripple at the Nyquist frequency that grows towards the trace's end",
      .Within = 0.05,
      .Edge = {0, 0, 25}},
     {1313, "Resample Seismic", {{"OutputSampleInterval", 4}, {"NyquistCutoff", 100}}, {.Traces = 0}},
@@ -755,8 +756,8 @@ const Row Rows[] = {
      "Offset Dependent Linear Moveout",
      {{"OffsetStart1", 0}, {"OffsetStop1", 100}, {"Velocity1", 1500}}},
     // Their windows stand at fixed times.
-    {629, "Time Variant Bandpass", {}, {.Traces = 0, .Before = 0}},
-    {630, "Time Variant Butterworth", {}, {.Traces = 0, .Before = 0}},
+    {629, "Time Variant Bandpass", {}, {.Traces = 0}},
+    {630, "Time Variant Butterworth", {}, {.Traces = 0}},
     // The decompositions take a trace a record, padded in time.
     Decomposition(1604, "Short-Time Fourier Transform"),
     Decomposition(1605, "Stockwell Transform"),
@@ -814,8 +815,14 @@ const Row Rows[] = {
     // Its signature is the record's first trace, which zero traces added by hand would take: it is padded in
     // time alone.
     {2307, "Signature Deconvolution", {}, {.Traces = 0}},
-    // Its bands are balanced over windows that end with the trace: it is padded across alone.
-    {2308, "Spectral Whitening", {}, {.Before = 0, .After = 0}},
+    // Its bands are balanced over windows that end with the trace: inside half a window (of 1000 ms) of
+    // the record's ends it gives what the padded record gives.
+    {.Code = 2308,
+     .Step = "Spectral Whitening",
+     .Padded = {.Traces = 0},
+     .Reason = "are balanced otherwise within half a window of the trace's ends",
+     .Within = 2,
+     .Edge = {0, 251, 251}},
     // Its last traces keep their whole length below the corridor's start, which zero traces added by hand
     // would take: it is padded in time alone.
     {2211, "VSP Extract Corridor", {}, {.Traces = 0}},
@@ -1105,10 +1112,11 @@ namespace {
 /// A record's shape in the crossed test, or a cube's, 1 s long.
 struct Shape
 {
-    float Start;    ///< ms, of the first sample
-    int Traces;     ///< a cube's locations
-    float Interval; ///< ms
-    int Lines = 0;  ///< a cube's; none for a record
+    float Start;        ///< ms, of the first sample
+    int Traces;         ///< a cube's locations
+    float Interval;     ///< ms
+    int Lines = 0;      ///< a cube's; none for a record
+    bool Field = false; ///< The record is the field-like one of the drawn test.
     int Samples() const { return static_cast<int>(std::lround(1000 / Interval)); }
 };
 
@@ -1161,6 +1169,45 @@ double FieldOf(int trace, double time, double last)
     return sum + 0.1 * Noise(7, trace, std::round(time * 8));
 }
 
+/// What the field-like record of the drawn test holds, through a 30 Hz Ricker wavelet: a random
+/// reflectivity of a spike every 4 ms, laid down 0.5 ms a trace; thirty reflectors of random time, dip (up
+/// to 5 ms a trace either way) and strength; events 8 ms after the first sample and 10 ms before the last,
+/// and one dipping 4 ms a trace from 100 ms, which a transform that is not extended wraps; a direct arrival
+/// three times as strong, 20 ms after the first sample at the first trace and 6 ms later at each next one;
+/// and noise at a tenth of the events' peak. All drawn from fixed seeds, the same on every run.
+double FieldRecordOf(int trace, double time, double last)
+{
+    constexpr double Frequency = 30, Reach = 60; // ms, beyond which the wavelet holds nothing to speak of
+    struct Reflector
+    {
+        double At, Dip, Strength;
+    };
+    static const std::vector<Reflector> reflectors = [] {
+        std::mt19937 random(20270102U);
+        std::uniform_real_distribution<double> unit(0, 1);
+        std::vector<Reflector> drawn;
+        for (int reflector = 0; reflector < 30; ++reflector)
+            drawn.push_back({unit(random), 10 * unit(random) - 5, 0.3 + 0.7 * unit(random)});
+        return drawn;
+    }();
+    const auto spike = [](long at) {
+        std::uint32_t state = 2027U + 7919U * static_cast<std::uint32_t>(at);
+        for (int round = 0; round < 3; ++round)
+            state = state * 1664525U + 1013904223U;
+        return (static_cast<double>(state >> 8) / 16777216.0 - 0.5) * 0.6;
+    };
+    const double shifted = time - 0.5 * trace;
+    double sum = 3 * Ricker(time - 20 - 6.0 * trace, Frequency) + Ricker(time - 8, Frequency) +
+                 Ricker(time - (last - 10), Frequency) + Ricker(time - 100 - 4.0 * trace, Frequency);
+    for (long at = std::lround(std::ceil((shifted - Reach) / 4)); 4.0 * at <= shifted + Reach; ++at)
+        if (4.0 * at >= 0 && 4.0 * at <= last)
+            sum += spike(at) * Ricker(shifted - 4.0 * at, Frequency);
+    for (const Reflector& reflector : reflectors)
+        if (const double from = time - reflector.At * last - reflector.Dip * trace; std::abs(from) < Reach)
+            sum += reflector.Strength * Ricker(from, Frequency);
+    return sum + 0.1 * Noise(11, trace, std::round(time * 8));
+}
+
 /// The record's dead trace, and its trace a hundred times as strong as the others.
 constexpr int CrossedDeadTrace = 3;
 constexpr int CrossedStrongTrace = 5;
@@ -1190,7 +1237,8 @@ TestData CrossedRecord(const Shape& shape, const Padding& padding, bool gather, 
                                if (trace == CrossedDeadTrace)
                                    return 0.0;
                                const double field =
-                                   CrossedEvent(trace, time, last) + FieldOf(trace, time, last);
+                                   shape.Field ? FieldRecordOf(trace, time, last)
+                                               : CrossedEvent(trace, time, last) + FieldOf(trace, time, last);
                                return trace == CrossedStrongTrace ? 100 * field : field;
                            });
     PlaceTraces(data, padding, gather, offset);
@@ -1903,7 +1951,9 @@ std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shap
     Row run = row;
     run.Parameters = SettingsFor(row, variant, shape);
     const auto samples = [&](double ms) { return static_cast<int>(std::lround(ms / shape.Interval)); };
-    const bool before = row.Padded.Before != 0 || (row.PaddedBeforeWhereLate && shape.Start >= 250);
+    // The drawn test's field records are padded before wherever they start.
+    const bool before =
+        row.Padded.Before != 0 || (row.PaddedBeforeWhereLate && (shape.Start >= 250 || shape.Field));
     const int across = shape.Lines > 0 ? shape.Traces : shape.Traces > 100 ? 32 : 8;
     const Padding padding{.Traces = row.Padded.Traces == 0 ? 0 : across,
                           .Before = before ? samples(250) : 0,
@@ -2356,3 +2406,317 @@ INSTANTIATE_TEST_SUITE_P(, CrossedEdges, testing::ValuesIn(CrossedCases(CrossedA
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(, CrossedCubes, testing::ValuesIn(CrossedCases(CrossedAtTheirEdges(true))),
                          CaseName);
+
+// Every step that the crossed tests run is run again at settings drawn anew on every run: two to four of
+// its rows at once, each at a value drawn inside its range (a flag flipped, another code of a mode, a
+// number anywhere from the row's least to its most, by decades where it spans two or more, a window's start
+// anywhere from before the trace to past its end, a span from one sample to longer than the trace), on a
+// field-like record of 24, 96 or 257 traces of 2 or 8 ms from -100, 0 or 1500 ms (a cube or its slices for
+// the steps on them), drawn too. Each must give what the same record padded by hand gives, within its row's
+// bounds. The run's seed is printed, and a step's draws come from the run's seed and its code, so that a
+// failure is run again by its seed; the seeds that ever found a step off are kept below and run every time.
+namespace {
+
+/// The draws of one run for each step, and for a step that is costly to cross.
+constexpr int DrawsARun = 2;
+constexpr int DrawsARunOfACostlyStep = 1;
+
+/// The record shapes of the drawn test, numbered by start, trace count and interval.
+constexpr int FieldTraceCounts[] = {24, 96, 257};
+constexpr float FieldIntervals[] = {2, 8};
+constexpr int FieldShapes = 18;
+
+Shape FieldShapeOf(int index)
+{
+    Shape shape{Starts[index % 3], FieldTraceCounts[index / 3 % 3], FieldIntervals[index / 9 % 2]};
+    shape.Field = true;
+    return shape;
+}
+
+/// The run's seed: STEPBOARD_DRAW_SEED where it is set, to run a printed seed again, or else a new one.
+std::uint64_t RunSeed()
+{
+    static const std::uint64_t seed = [] {
+        if (const char* given = std::getenv("STEPBOARD_DRAW_SEED"); given && *given)
+            return std::strtoull(given, nullptr, 10);
+        std::random_device device;
+        return (static_cast<std::uint64_t>(device()) << 32 | device()) % 1000000000000ULL;
+    }();
+    return seed;
+}
+
+/// The seed of a step's draws in a run of `seed`.
+std::uint64_t StepSeed(std::uint64_t seed, int code)
+{
+    return (seed * 1000003ULL + static_cast<std::uint64_t>(code)) % 1000000000000ULL;
+}
+
+/// A seed that found a step off once, run on every run: the step's seed and the draw as its finding names
+/// them. Its draws up to that one are run again.
+struct KeptSeed
+{
+    int Code;
+    std::uint64_t Seed;
+    int Draw = 1;
+};
+
+const KeptSeed KeptSeeds[] = {
+    {514, 21000577, 1},  {524, 15000569, 2},  {608, 15000653, 1},  {616, 18000670, 2},
+    {634, 21000697, 2},  {635, 14000677, 2},  {907, 19000964, 1},  {909, 20000969, 2},
+    {1002, 12001038, 1}, {2003, 21002066, 1}, {2208, 22002274, 1},
+};
+
+/// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
+/// where their method makes the padded record no reference, which their pages say.
+const std::vector<FoundOff> DrawnKeptByTheirPages{
+    {608, "CoherenceExponent drawn from 0.08 to 4.3, up to 0.35 off, most from 1500 ms",
+     "the more the farther the exponent lies from 1"},
+    {635,
+     "WindowSamples drawn above its row's edges of two traces and samples, up to 0.90 off, where the "
+     "window reaches farther in",
+     "repeat the nearest median"},
+};
+
+/// Steps that the drawn test finds off and that are not mended yet, with what is off at its worst.
+const std::vector<FoundOff> DrawnNotYetMended{
+    {514, "UseRunningAverage and UseGatherAverage on, up to 0.33 off at the record's first sample, where its "
+          "running average across channels takes in the zero traces added by hand"},
+    {524, "MaxOffset and MinDelayTime drawn, on 257 traces, up to 1.41 off inside the record"},
+    {616, "FilterOrder 33 with a WindowLength of 4 ms, 0.38 off on the trace a hundred times as strong"},
+    {620, "NotchFrequency 3 with NotchWidth 5, whose neighbouring notches' sides overlap, on 257 traces of 2 "
+          "ms from -100 ms, 0.14 off"},
+    {629, "a high pass of 0.24 Hz and a high cut of 2.2 Hz, below two bins of the trace's transform, 0.04 "
+          "off"},
+    {634,
+     "minimum phase (PhaseType other than 101) with the low cut alone or a high cut of a few hertz, up to "
+     "0.10 off near the record's end"},
+    {646, "ApparentVelocity 0.49 with PcentNyq 0.47, 0.057 off from 1500 ms"},
+    {905,
+     "TraceSpacing 37.5 with TraceTaperLength 224 and the velocities of line 2, on 96 traces of 2 ms from "
+     "1500 ms, 0.075 off at the record's first traces, drawn before its numbers were held to a crossed run's"},
+    {907, "from -100 ms, its first traces 1 off at 0 ms"},
+    {909, "a BackgroundVelocity of 11 to 100 m/s or a MaxMigFreq of 2 Hz, up to 0.61 off"},
+    {1002,
+     "gamma and velocity from the field, or ApplyStretchMute off, on records from 0 ms padded before, up "
+     "to 1.24 off at 0 ms"},
+    {1808, "velocities of a few m/s, shifts of seconds, on the trace a hundred times as strong"},
+    {2003, "UseSeismicEta on with a PercentStretch of 1 or 3, up to 0.48 off near the record's end"},
+    {2208, "FilterMethod 1, 2, 3, 5 or 6 at low velocities, up to 1.02 off"},
+};
+
+const FoundOff* DrawnFoundOffAt(int code)
+{
+    for (const std::span<const FoundOff> table :
+         {std::span<const FoundOff>(KeptByTheirPages), std::span<const FoundOff>(DrawnKeptByTheirPages),
+          std::span<const FoundOff>(DrawnNotYetMended)})
+        if (const auto found = std::ranges::find(table, code, &FoundOff::Code); found != table.end())
+            return &*found;
+    return nullptr;
+}
+
+/// A value of `entry` drawn inside its range for a record of `shape`, with its label; none for a row that
+/// has no value to draw.
+std::optional<std::pair<std::string, DrawnValue>> DrawInside(int code, const ParameterTable& table,
+                                                             const ParameterTable::Entry& entry,
+                                                             const Shape& shape, std::mt19937_64& random)
+{
+    const QString name = table.RowName(entry.Name(), 0);
+    const QVariant current = table.ValueOf(entry.Name());
+    const auto unit = [&random] { return std::uniform_real_distribution<double>(0, 1)(random); };
+    // An integer row that a flag's other product reads as on at any value but 0 gives it at every such value.
+    const auto drawn = [&](const QVariant& value) -> std::optional<std::pair<std::string, DrawnValue>> {
+        if (IsOtherProduct(code, name, value) ||
+            (entry.Type() == ParameterType::Integer && value.toInt() != 0 && IsOtherProduct(code, name, 1)))
+            return std::nullopt;
+        return std::pair{name.toStdString() + " " + value.toString().toStdString(),
+                         DrawnValue{name, Drawn::Fixed, value}};
+    };
+    const double length = shape.Interval * shape.Samples();
+    const auto thousandths = [](double value) { return std::round(value * 1000) / 1000; };
+    if (entry.Type() == ParameterType::Boolean)
+        return drawn(!current.toBool());
+    if (!entry.Codes().empty()) {
+        std::vector<int> others;
+        for (const int other : entry.Codes())
+            if (other != current.toInt())
+                others.push_back(other);
+        if (others.empty())
+            return std::nullopt;
+        return drawn(others[std::uniform_int_distribution<std::size_t>(0, others.size() - 1)(random)]);
+    }
+    if (entry.IsTraceTime())
+        return drawn(thousandths(shape.Start - 200 + unit() * (length + 300)));
+    if (entry.IsSampleSpan())
+        return drawn(thousandths(shape.Interval + unit() * (1.5 * length - shape.Interval)));
+    if (entry.Type() != ParameterType::Integer && entry.Type() != ParameterType::Float &&
+        entry.Type() != ParameterType::Double)
+        return std::nullopt;
+    // An open end lies a few times the row's value beyond it, on the value's side of 0 (above it for 0);
+    // neither end beyond a record's reach.
+    const double value = current.toDouble(), width = 3 * std::max(1.0, std::abs(value));
+    const double least = std::max(-1000.0, std::isfinite(entry.Least()) ? entry.Least()
+                                           : value >= 0                 ? 0
+                                                                        : value - width);
+    const double most = std::min(1000.0, std::isfinite(entry.Most()) ? entry.Most()
+                                         : value < 0                 ? 0
+                                                                     : value + width);
+    if (!(most > least))
+        return std::nullopt;
+    const bool whole = entry.Type() == ParameterType::Integer;
+    // A step that is costly to cross, whose cost some of its rows multiply (a wavelet's reach, a
+    // transform's length), draws its numbers between its row's value and those that the crossed test runs
+    // inside the range, a third and two thirds of the way, so that a draw costs no more than a crossed run.
+    if (std::ranges::count(CostlyToCross, code, &std::pair<int, int>::first) > 0) {
+        const std::vector<double> inside = InsideTheRange(entry.Least(), entry.Most(), value, whole);
+        if (inside.empty())
+            return std::nullopt;
+        const double low = std::min(value, std::ranges::min(inside)),
+                     high = std::max(value, std::ranges::max(inside));
+        const double at =
+            whole ? std::round(low + unit() * (high - low)) : thousandths(low + unit() * (high - low));
+        return drawn(whole ? QVariant(static_cast<int>(at)) : QVariant(at));
+    }
+    const bool decades = least >= 0 && most / std::max(least, 1.0) >= 100;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        double at = decades
+                        ? std::pow(10.0, std::log10(std::max(least, 1.0)) +
+                                             unit() * (std::log10(most) - std::log10(std::max(least, 1.0))))
+                        : least + unit() * (most - least);
+        if (decades && least < 1 && unit() < 0.1)
+            at = least + unit() * (1 - least);
+        at = whole ? std::round(at) : thousandths(at);
+        if (at >= least && at <= most && (at > least || entry.TakesLeast() || !std::isfinite(entry.Least())))
+            return drawn(whole ? QVariant(static_cast<int>(at)) : QVariant(at));
+    }
+    return std::nullopt;
+}
+
+/// One draw of the step of `row`: its shape, and two to four of its rows at values drawn inside their ranges
+/// (one where it has one row to draw).
+std::pair<Variant, Shape> DrawOne(const Row& row, std::mt19937_64& random)
+{
+    const bool onTheCube = row.On == Fixtures::Cube || row.On == Fixtures::Slices;
+    const bool costly = std::ranges::count(CostlyToCross, row.Code, &std::pair<int, int>::first) > 0;
+    // A costly step takes the records of fewer traces alone.
+    const int shapes = onTheCube ? static_cast<int>(std::size(CubeShapes)) : costly ? 6 : FieldShapes;
+    const int index = std::uniform_int_distribution<int>(0, shapes - 1)(random);
+    const Shape shape =
+        onTheCube ? CubeShapes[index] : FieldShapeOf(costly ? index + 9 * (index / 6) : index);
+    const std::unique_ptr<KajStep> step = BuiltInSteps().Make(row.Code);
+    const ParameterTable table = TableAt(*step, row.Parameters);
+    std::vector<const ParameterTable::Entry*> rows;
+    for (const ParameterTable::Entry& entry : table.Entries()) {
+        const bool ofAPort = std::ranges::any_of(
+            table.Ports(), [&](const AuxiliaryPort* port) { return entry.Member() == &port->InUse; });
+        if (entry.Member() && !entry.IsKey() && !ofAPort)
+            rows.push_back(&entry);
+    }
+    std::ranges::shuffle(rows, random);
+    const std::size_t wanted = std::uniform_int_distribution<std::size_t>(2, 4)(random);
+    Variant variant{"drawn", {}, true};
+    for (const ParameterTable::Entry* entry : rows) {
+        if (variant.Values.size() == wanted)
+            break;
+        if (auto value = DrawInside(row.Code, table, *entry, shape, random)) {
+            variant.Label += (variant.Values.empty() ? " " : " with ") + value->first;
+            variant.Values.push_back(std::move(value->second));
+        }
+    }
+    if (variant.Values.empty())
+        variant.Label = "at its row's setting";
+    return {variant, shape};
+}
+
+/// Every row that the crossed tests run, on the record, at its edges and on the cube.
+std::vector<Row> DrawnRows()
+{
+    std::vector<Row> rows = CrossedRows();
+    for (const bool cubes : {false, true})
+        std::ranges::copy(CrossedAtTheirEdges(cubes), std::back_inserter(rows));
+    return rows;
+}
+
+class DrawnRecords : public testing::TestWithParam<Row>
+{};
+
+} // namespace
+
+TEST_P(DrawnRecords, SettingsDrawnInsideTheirRangesOnFieldRecordsGiveWhatThePaddedRecordGives)
+{
+    const Row& row = GetParam();
+    const bool costly = std::ranges::count(CostlyToCross, row.Code, &std::pair<int, int>::first) > 0;
+    std::vector<std::pair<std::uint64_t, int>> seeds{
+        {StepSeed(RunSeed(), row.Code), costly ? DrawsARunOfACostlyStep : DrawsARun}};
+    for (const KeptSeed& kept : KeptSeeds)
+        if (kept.Code == row.Code)
+            seeds.emplace_back(kept.Seed, kept.Draw);
+    std::cout << "Drawn from run seed " << RunSeed() << " (STEPBOARD_DRAW_SEED=" << RunSeed()
+              << " runs it again), the step's seed " << seeds[0].first << "\n";
+    std::vector<std::string> findings;
+    for (const auto& [seed, draws] : seeds) {
+        std::mt19937_64 random(seed);
+        for (int draw = 0; draw < draws; ++draw) {
+            const auto [variant, shape] = DrawOne(row, random);
+            std::string finding = CrossedRun(row, variant, shape);
+            if (!finding.empty())
+                findings.push_back("seed " + std::to_string(seed) + ", draw " + std::to_string(draw + 1) +
+                                   ": " + std::move(finding));
+        }
+    }
+    const FoundOff* off = DrawnFoundOffAt(row.Code);
+    ReportFindings(findings, off == nullptr ? nullptr : off->What, false);
+}
+
+TEST(DrawnSettings, AreDrawnInsideTheirRangesTwoOrMoreRowsAtOnce)
+{
+    std::mt19937_64 random(7);
+    const Row row = AtItsDefaults(529);
+    const std::unique_ptr<KajStep> step = BuiltInSteps().Make(row.Code);
+    const ParameterTable table = TableAt(*step, row.Parameters);
+    std::set<std::string> labels;
+    for (int draw = 0; draw < 40; ++draw) {
+        const auto [variant, shape] = DrawOne(row, random);
+        EXPECT_GE(variant.Values.size(), 2U) << variant.Label;
+        EXPECT_TRUE(shape.Field);
+        labels.insert(variant.Label);
+        for (const DrawnValue& value : variant.Values) {
+            const auto entry = std::ranges::find_if(table.Entries(), [&](const ParameterTable::Entry& its) {
+                return table.RowName(its.Name(), 0) == value.Name;
+            });
+            ASSERT_NE(entry, table.Entries().end()) << value.Name.toStdString();
+            if (entry->Type() == ParameterType::Boolean || !entry->Codes().empty())
+                continue;
+            EXPECT_GE(value.Value.toDouble(), entry->Least()) << value.Name.toStdString();
+            EXPECT_LE(value.Value.toDouble(), entry->Most()) << value.Name.toStdString();
+        }
+    }
+    EXPECT_GT(labels.size(), 30U) << "the draws repeat";
+    std::mt19937_64 once(7), again(7);
+    EXPECT_EQ(DrawOne(row, once).first.Label, DrawOne(row, again).first.Label) << "a seed draws anew";
+}
+
+TEST(DrawnSettings, KeptSeedsAndStepsNotYetMendedAreOfStepsThatTheDrawnTestRuns)
+{
+    const std::vector<Row> rows = DrawnRows();
+    std::set<int> codes;
+    for (const KeptSeed& kept : KeptSeeds)
+        EXPECT_GE(std::ranges::count(rows, kept.Code, &Row::Code), 1) << kept.Code;
+    for (const FoundOff& off : DrawnNotYetMended) {
+        EXPECT_GE(std::ranges::count(rows, off.Code, &Row::Code), 1) << off.Code;
+        EXPECT_TRUE(codes.insert(off.Code).second) << off.Code << " stands twice";
+        EXPECT_EQ(std::ranges::count(KeptByTheirPages, off.Code, &FoundOff::Code), 0)
+            << off.Code << " is kept by its page";
+    }
+    for (const FoundOff& off : DrawnKeptByTheirPages) {
+        EXPECT_TRUE(codes.insert(off.Code).second) << off.Code << " stands twice";
+        ASSERT_NE(off.Page, nullptr) << off.Code;
+        EXPECT_THAT(BuiltInSteps().Make(off.Code)->GetInfo().Details, testing::HasSubstr(off.Page))
+            << off.Code;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, DrawnRecords, testing::ValuesIn(DrawnRows()),
+                         [](const testing::TestParamInfo<Row>& info) {
+                             return "Code" + std::to_string(info.param.Code) + "_" +
+                                    std::to_string(info.index);
+                         });

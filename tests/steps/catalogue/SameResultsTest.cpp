@@ -91,8 +91,9 @@ JobOutput RunCase(const Case& test, int threads)
 
 const Case Cases[] = {
     {106, "Automatic Gain Control", {}, 0x4c6cca47447db98},
-    // Taken again once the zero-phase filter ran on over zeros after each trace (0xcfb48017a4e332ed before).
-    {607, "Butterworth Filtering", {}, 0xea74c2a096df53d6},
+    // Taken again once the zero-phase filter ran on over zeros after each trace (0xcfb48017a4e332ed before),
+    // and again once it ran over zeros before each trace with both cuts (0xea74c2a096df53d6 before).
+    {607, "Butterworth Filtering", {}, 0x25f66df243ea47a7},
     {607,
      "Butterworth Filtering",
      {{"PhaseType", 102}, {"LowCutRolloff", 30}, {"HighCutRolloff", 42}},
@@ -114,8 +115,9 @@ const Case Cases[] = {
      "F-X-Y Median Filter",
      {{"FilterWidth", 5}, {"UseWindow", true}, {"WindowEnd", 400}},
      0x743f04bb4bf9e761},
-    // Taken again once the zero-phase filter ran on over zeros after each trace (0x899c447a7b9b5b32 before).
-    {634, "Velocity-Guided Butterworth Filter", {}, 0x371144af00e549a6},
+    // Taken again once the zero-phase filter ran on over zeros after each trace (0x899c447a7b9b5b32 before),
+    // and again once it ran over zeros before each trace with both cuts (0x371144af00e549a6 before).
+    {634, "Velocity-Guided Butterworth Filter", {}, 0xc72ca7c50b74f39f},
     {634,
      "Velocity-Guided Butterworth Filter",
      {{"FilterType", 1}, {"PhaseType", 102}, {"LinearMoveoutVelocity", 3000}, {"HighCutRolloff", 30}},
@@ -286,8 +288,9 @@ TEST(SameResults, FilterJobWritesTheSameFileAtOneAndEightWorkersAsBeforeTheChang
     EXPECT_EQ(eight.Output, one.Output);
     EXPECT_EQ(eight.OutputIndex, one.OutputIndex);
     // Taken again once the zero-phase Butterworth filter ran on over zeros after each trace
-    // (0xe0595067b404c971 before).
-    EXPECT_EQ(one.Output, 0x73774ad8322b8fc8U);
+    // (0xe0595067b404c971 before), and again once it ran over zeros before each trace with both cuts
+    // (0x73774ad8322b8fc8 before).
+    EXPECT_EQ(one.Output, 0x51f12f98d063427bU);
     EXPECT_EQ(one.OutputIndex, 0x55634a33f61153f8U);
 }
 
@@ -309,8 +312,9 @@ TEST(SameResults, IndexesAreTheSameWithDeadTracesAsBeforeTheChange)
     EXPECT_EQ(eight.Output, one.Output);
     EXPECT_EQ(eight.OutputIndex, one.OutputIndex);
     // Taken again once the zero-phase Butterworth filter ran on over zeros after each trace
-    // (0xcbcadc1da302d081 before).
-    EXPECT_EQ(one.Output, 0xe3dbb285b7508569U);
+    // (0xcbcadc1da302d081 before), and again once it ran over zeros before each trace with both cuts
+    // (0xe3dbb285b7508569 before).
+    EXPECT_EQ(one.Output, 0x6d8c6385ae30402eU);
     EXPECT_EQ(one.OutputIndex, 0xa052385fc4acb11eU);
     EXPECT_EQ(one.InputIndex, 0x3e58d8543ef55b67U);
     EXPECT_EQ(one.ForeignIndex, 0xcd9d0f6bba75938aU);

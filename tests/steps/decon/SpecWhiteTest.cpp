@@ -24,12 +24,14 @@ double AmplitudeAt(const JobOutput& output, double frequency)
 
 } // namespace
 
+// The input's RMS more than half a window (of 1000 ms) inside the trace.
 TEST(SpecWhite, BandsComeOutInTheRatioOfTheirWeightsAtTheInputsRms)
 {
     const JobOutput output = RunStep<SbSpecWhite>(Tones(), {{"Weights1", 2}, {"HighCut3", 1e6}});
     EXPECT_NEAR(AmplitudeAt(output, 20) / AmplitudeAt(output, 45), 2, 0.1);
     EXPECT_NEAR(AmplitudeAt(output, 75) / AmplitudeAt(output, 45), 1, 0.05);
-    EXPECT_NEAR(Rms(output.Samples()), Rms(Tones().Samples()), 0.01);
+    const auto inside = [](std::span<const double> samples) { return samples.subspan(250, 497); };
+    EXPECT_NEAR(Rms(inside(output.Samples())), Rms(inside(Tones().Samples())), 1e-3 * Rms(Tones().Samples()));
 }
 
 TEST(SpecWhite, TheEarlyMuteIsRestored)
@@ -112,4 +114,54 @@ TEST(SpecWhite, AFlowOfMoreBandsThanTheDialogShowsIsRefusedAndLaidOutAgainInTheD
     EXPECT_EQ(step.LowPasses.size(), 10U);
     EXPECT_FLOAT_EQ(step.LowPasses.front(), 30);
     EXPECT_TRUE(step.Parameters().Objection(nullptr).isEmpty());
+}
+
+// A trace from 0 ms comes out, more than half a window from either end, as the same trace with zeros before
+// and after it, cut back: what a band rings beyond the trace's ends is not brought round to the other end,
+// and the zeros a trace is given are not balanced into output of their own. In parts of the trace's peak;
+// the padded trace's longer transform lays the bands' flanks on other bins, about a hundredth off.
+namespace {
+
+TestData Reflectivity(int before, int after, float interval)
+{
+    const int samples = static_cast<int>(1000 / interval);
+    return MakeDelayedGathers({.Samples = samples + before + after, .SampleInterval = interval},
+                              -interval * static_cast<float>(before), [&](auto&, double time) {
+                                  if (time < -0.5 || time > 1000 - interval + 0.5)
+                                      return 0.0;
+                                  double sum =
+                                      3 * Ricker(time - 20, 30) + 0.1 * Noise(3, 1, std::round(time * 8));
+                                  for (int spike = 0; spike < 250; ++spike)
+                                      sum += Noise(4, 1, spike) * 0.3 * Ricker(time - 4 * spike, 30);
+                                  return sum;
+                              });
+}
+
+} // namespace
+
+TEST(SpecWhite, InsideHalfAWindowOfItsEndsATraceComesOutAsWithZerosAroundIt)
+{
+    for (const float interval : {8.0F, 2.0F})
+        for (const Settings& settings :
+             {Settings{{"AGCLength", 300}}, Settings{{"AGCLength", 300}, {"NumberOfBands", 5}}}) {
+            const int pad = static_cast<int>(250 / interval);
+            const std::vector<double> own =
+                RunStep<SbSpecWhite>(Reflectivity(0, 0, interval), settings).Samples();
+            const std::vector<double> padded =
+                RunStep<SbSpecWhite>(Reflectivity(pad, pad, interval), settings).Samples();
+            const std::span<const double> cut =
+                std::span(padded).subspan(static_cast<std::size_t>(pad), own.size());
+            // Half a window and a sample.
+            const auto half = static_cast<std::size_t>(150 / interval) + 1;
+            double largest = 0;
+            std::size_t where = 0;
+            for (std::size_t sample = half; sample + half < own.size(); ++sample)
+                if (std::abs(own[sample] - cut[sample]) > largest) {
+                    largest = std::abs(own[sample] - cut[sample]);
+                    where = sample;
+                }
+            EXPECT_LT(largest / std::abs(own[PeakIndex(own)]), 0.02)
+                << interval << " ms, " << settings.size() << " rows, at "
+                << static_cast<double>(where) * interval << " ms";
+        }
 }

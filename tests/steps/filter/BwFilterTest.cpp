@@ -49,6 +49,33 @@ TEST(BwFilter, AnEventAtTheTracesEndIsFilteredAsWithZerosAppended)
     }
 }
 
+// With both cuts at zero phase the low cut's pass back rings before the trace's first sample, which the
+// high cut's pass forward takes: an event at the trace's start comes out as on the trace with zeros before
+// it, at 8 and at 2 ms, and at each cut alone and with minimum phase too.
+TEST(BwFilter, AnEventAtTheTracesStartIsFilteredAsWithZerosBeforeIt)
+{
+    const auto early = [](float interval, int before) {
+        const int samples = static_cast<int>(1000 / interval);
+        return MakeDelayedGathers({.Traces = 2, .Samples = samples + before, .SampleInterval = interval},
+                                  -interval * static_cast<float>(before), [](auto&, double time) {
+                                      return time < -0.5 ? 0.0 : Ricker(time - 8, 30) + Ricker(time - 40, 30);
+                                  });
+    };
+    const Settings bothCuts{{"HighCutFrequency", 20.6}, {"HighCutRolloff", 30}};
+    for (const float interval : {8.0F, 2.0F})
+        for (const Settings& settings :
+             {bothCuts, Settings{{"ApplyLowCut", false}, {"HighCutFrequency", 20.6}},
+              Settings{{"ApplyHighCut", false}}, Settings{{"PhaseType", 102}, {"HighCutFrequency", 20.6}}}) {
+            const int before = static_cast<int>(1000 / interval);
+            const std::vector<double> own = RunStep<SbBwFilter>(early(interval, 0), settings).Samples();
+            const std::vector<double> padded =
+                RunStep<SbBwFilter>(early(interval, before), settings).Samples();
+            const std::span<const double> cut = std::span(padded).subspan(static_cast<std::size_t>(before));
+            EXPECT_LT(LargestDifference(own, cut) / std::abs(cut[PeakIndex(cut)]), 1e-4)
+                << interval << " ms, " << settings.size() << " settings";
+        }
+}
+
 TEST(BwFilter, MinimumPhaseIsCausalWithHalfPowerAtTheCorner)
 {
     const Settings lowPass{{"PhaseType", SbBwFilter::Phase::Minimum}, {"ApplyLowCut", false}};

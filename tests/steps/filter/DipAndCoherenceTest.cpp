@@ -234,3 +234,52 @@ TEST(CoherenceEnhancement, AnExponentOfOneKeepsRecordsOfAnySize)
             EXPECT_LT(LargestDifference(output.Samples(record, trace), input.Samples(record, trace)), 1e-5);
     }
 }
+
+// At its defaults a record of dipping events, of 24, 96 and 257 traces of 8 and 2 ms, comes out as the same
+// record padded with zero samples before and after it and zero traces at each side, cut back: what the
+// filter moves along the dips it passes, up to 40 ms a trace over the traces its response reaches, dies away
+// in zeros and does not come round. In parts of the record's peak.
+namespace {
+
+TestData DippingRecord(int traces, float interval, int around, int before)
+{
+    const int samples = static_cast<int>(1000 / interval);
+    return MakeDelayedGathers(
+        {.Traces = traces + 2 * around, .Samples = samples + 2 * before, .SampleInterval = interval},
+        -interval * static_cast<float>(before), [=](const TraceHeaderValues& header, double time) {
+            const int trace = header.Channel - 1 - around;
+            if (trace < 0 || trace >= traces || time < -0.5 || time > 1000 - interval + 0.5)
+                return 0.0;
+            double sum = 3 * Ricker(time - 20 - 6.0 * trace, 30) + Ricker(time - 8, 30) +
+                         Ricker(time - 100 - 4.0 * trace, 30) + Ricker(time - 990 + 2.0 * trace, 30);
+            for (int event = 0; event < 20; ++event)
+                sum += Ricker(time - 50.0 * event - (event % 5 - 2) * 1.5 * trace, 30) * (0.5 + 0.02 * event);
+            return sum + 0.1 * Noise(5, trace, std::round(time * 8));
+        });
+}
+
+} // namespace
+
+TEST(DipFilter, AtItsDefaultsARecordComesOutAsPaddedWithZerosAllRound)
+{
+    for (const int traces : {24, 96, 257})
+        for (const float interval : {8.0F, 2.0F}) {
+            const int around = 32, before = static_cast<int>(250 / interval);
+            const JobOutput own = RunStep<SbButterDipFilter>(DippingRecord(traces, interval, 0, 0));
+            const JobOutput padded =
+                RunStep<SbButterDipFilter>(DippingRecord(traces, interval, around, before));
+            double largest = 0, peak = 0;
+            for (int trace = 0; trace < traces; ++trace) {
+                const std::span<const double> mine = own.Trace(0, trace).Samples();
+                const std::span<const double> theirs =
+                    padded.Trace(0, trace + around)
+                        .Samples()
+                        .subspan(static_cast<std::size_t>(before), mine.size());
+                for (std::size_t sample = 0; sample < mine.size(); ++sample) {
+                    largest = std::max(largest, std::abs(mine[sample] - theirs[sample]));
+                    peak = std::max(peak, std::abs(theirs[sample]));
+                }
+            }
+            EXPECT_LT(largest / peak, 0.03) << traces << " traces of " << interval << " ms";
+        }
+}

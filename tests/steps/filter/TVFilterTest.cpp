@@ -78,8 +78,11 @@ TEST(TVFilter, EqualFiltersActAsOneWhereverTheirWindowsMeet)
         RunStep<SbTVBandpass>(NoiseTrace(), {{"Filters", 1}, {"Start1Time", 700}}).Samples();
     for (const int taper : {50, 0, 1, 7, 5000}) {
         for (const auto& [second, third] : {std::pair{1000, 2000}, {10, 30}, {1000, 1000}, {1990, 9000}}) {
-            const Settings settings{
-                {"FilterTaperLength", taper}, {"Start2Time", second}, {"Start3Time", third}};
+            // The first window rises wholly before the trace.
+            const Settings settings{{"FilterTaperLength", taper},
+                                    {"Start1Time", -2.0 * taper},
+                                    {"Start2Time", second},
+                                    {"Start3Time", third}};
             EXPECT_LT(LargestDifference(RunStep<SbTVBandpass>(NoiseTrace(), settings).Samples(), whole), 1e-5)
                 << taper << " samples at " << second << " and " << third;
         }
@@ -240,4 +243,53 @@ TEST(TVFilter, EventsAtTheTracesEndsComeOutAsFromTheTraceWithZerosAppended)
 {
     EXPECT_LT(OffTheTraceWithZerosAppended<SbTVBandpass>(), 0.01);
     EXPECT_LT(OffTheTraceWithZerosAppended<SbTVButterworth>(), 0.01);
+}
+
+// The windows and their rises lie on the trace's own axis: a trace from 0 ms, or from -100 ms, comes out as
+// the same trace with zeros before it, cut back, wherever the first window starts; and moving that start
+// by a sample moves the output by about what a sample of the rise weighs, not by a jump. In parts of the
+// peak; the padded trace's longer transform lays the gain curves on other bins, a few thousandths off.
+namespace {
+
+/// Noise on 500 samples of 8 ms from `start`, with `before` samples of zeros before it, through two filters
+/// that meet at 500 ms; the output from `start` on.
+template <class Step>
+std::vector<double> TwoWindowsFrom(float start, int before, float firstStart, int filters = 2)
+{
+    const Settings settings{
+        {"Filters", filters}, {"Start1Time", firstStart}, {"Start2Time", 500}, {"FilterTaperLength", 50}};
+    const TestData input = MakeDelayedGathers(
+        {.Samples = 500 + before, .SampleInterval = 8}, start - 8.0F * static_cast<float>(before),
+        [&](auto&, double time) { return time < start - 1 ? 0.0 : Noise(1, 1, time - start); });
+    const std::vector<double> samples = RunStep<Step>(input, settings).Samples();
+    return {samples.begin() + before, samples.end()};
+}
+
+template <class Step>
+void ExpectTheFirstWindowOnTheTracesAxis()
+{
+    for (const float start : {0.0F, -100.0F})
+        for (const float firstStart : {-8.0F, 0.0F, 8.0F, 96.0F}) {
+            const std::vector<double> padded = TwoWindowsFrom<Step>(start, 40, firstStart);
+            EXPECT_LT(LargestDifference(TwoWindowsFrom<Step>(start, 0, firstStart), padded) /
+                          std::abs(padded[PeakIndex(padded)]),
+                      0.01)
+                << "from " << start << " ms, Start1Time " << firstStart;
+        }
+    const std::vector<double> atZero = TwoWindowsFrom<Step>(0, 0, 0);
+    const double peak = std::abs(atZero[PeakIndex(atZero)]);
+    for (const float moved : {-8.0F, 8.0F})
+        EXPECT_LT(LargestDifference(TwoWindowsFrom<Step>(0, 0, moved), atZero) / peak, 0.1) << moved;
+    // Half way up at its start, whole from half a taper on.
+    const std::vector<double> whole = TwoWindowsFrom<Step>(0, 0, 0, 1);
+    EXPECT_NEAR(atZero[0], whole[0] / 2, 0.05 * peak);
+    EXPECT_NEAR(atZero[40], whole[40], 0.01 * peak);
+}
+
+} // namespace
+
+TEST(TVFilter, TheFirstWindowRisesAcrossItsStartOnTheTracesAxisWhereverTheTraceBegins)
+{
+    ExpectTheFirstWindowOnTheTracesAxis<SbTVBandpass>();
+    ExpectTheFirstWindowOnTheTracesAxis<SbTVButterworth>();
 }

@@ -256,3 +256,62 @@ TEST(FieldFiles, SayOnceThatTheirTextHeadersAreNotInTheCodeOfTheLayout)
     EXPECT_EQ(output.Records.size(), 3U);
     EXPECT_EQ(job.Console.Warnings().filter("the text header is in ASCII").size(), 1) << output.Console;
 }
+
+// An import that appends says what the real-time input says: each record of a field file that the dataset
+// holds already, and a file cut short once, with the whole traces it holds and those that it declares.
+TEST(FieldFiles, AnImportThatAppendsNamesAShotThatTheDatasetHoldsAndACutFileOnce)
+{
+    FileJob job;
+    QDir(job.Path("")).mkpath("Field");
+    QDir(job.Path("")).mkpath("Again");
+    const auto shot = [&](const QString& path, int fieldFile, int traces, int declared) {
+        LaidOutSegy{.BinaryWords = {{3213, 2, declared}}, .Traces = RisingTraces(traces, 5, fieldFile, 10, 0)}
+            .Write(job.Path(path));
+    };
+    shot("Field/shot1100.sgy", 1100, 12, 12);
+    shot("Field/shot1101.sgy", 1101, 12, 12);
+    const auto importing = [&](const char* folder, bool appends) {
+        job.NewFlow()
+            .Then<SbSegyFieldFiles>({{"Directory", QString("$$PROJECT$$/") + folder}})
+            .Then<SbSeismicFile>({{"FileName", "line.sgy"}, {"AppendOutput", appends}});
+        return RequireCompleted(job.Run(2));
+    };
+    JobOutput output = importing("Field", false);
+    EXPECT_THAT(job.Console.Warnings(), testing::IsEmpty()) << output.Console;
+
+    // A copy of field file 1100, and a shot that its recorder left with 10 of its 12 traces.
+    QFile::copy(job.Path("Field/shot1100.sgy"), job.Path("Again/a1100.sgy"));
+    shot("Again/b1102.sgy", 1102, 10, 12);
+    QFile cut(job.Path("Again/b1102.sgy"));
+    ASSERT_TRUE(cut.open(QIODevice::Append) && cut.write(QByteArray(100, '\0')) == 100);
+    cut.close();
+    output = importing("Again", true);
+    const QStringList warnings = job.Console.Warnings();
+    EXPECT_EQ(
+        warnings.filter("line.sgy already holds field file 1100: the record of it is appended again.").size(),
+        1)
+        << output.Console;
+    EXPECT_EQ(warnings.filter("already holds").size(), 1) << output.Console;
+    EXPECT_EQ(warnings
+                  .filter("b1102.sgy is cut short: it holds 10 whole traces of the 12 data traces that its "
+                          "binary header declares, and ends 100 bytes into trace 11 of 260 bytes. Its "
+                          "record holds the 10 whole traces")
+                  .size(),
+              1)
+        << output.Console;
+    EXPECT_THAT(output.Console,
+                HasSubstr("line.sgy holds 3 records; the job appended 2 records to it, 1 of the "
+                          "job's 2 records is of a field file that it held already"));
+
+    // The SEG-Y import of the same files says the same.
+    for (const char* name : {"a1100.sgy", "b1102.sgy"}) {
+        Settings settings = ShotByShotImport(QString("Again/") + name);
+        settings.push_back({"Dimension", 2});
+        job.NewFlow().Then<SbSegyImport>(settings).Then<SbSeismicFile>(
+            {{"FileName", "line.sgy"}, {"AppendOutput", true}});
+        output = RequireCompleted(job.Run(2));
+        EXPECT_EQ(job.Console.Warnings().filter("already holds field file").size(), 1) << output.Console;
+        EXPECT_EQ(job.Console.Warnings().filter("is cut short").size(), name[0] == 'b' ? 1 : 0)
+            << output.Console;
+    }
+}

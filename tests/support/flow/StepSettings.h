@@ -136,6 +136,7 @@ inline constexpr OtherProduct OtherProducts[] = {
     {617, "UseVSPUpgoingOnly", 1, "only the traces of VSP component 1, of which the record holds none"},
     {2311, "OutputType", 1, "the operators, designed from the spectra of each station"},
     {2311, "OutputType", 2, "the minimum-phase wavelets of each station's spectrum"},
+    {1811, "OutputPilot", 1, "each gather's pilot trace, one a gather"},
 };
 
 } // namespace stepsettings

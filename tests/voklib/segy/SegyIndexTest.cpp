@@ -858,6 +858,41 @@ TEST_F(SegyIndexTest, AnAppendInTheIndexsOrderGoesAfterWhatTheIndexHolds)
     EXPECT_EQ(readAll(path).second.size(), 10U);
 }
 
+// A dataset made empty, as the real-time input makes it, takes its first records as a run after its empty
+// index, and reads as through an index built whole, with the ranges of its traces alone.
+TEST_F(SegyIndexTest, AnEmptyDatasetTakesItsFirstRecordsAsARun)
+{
+    const auto shots = [](int first, int count) {
+        Headers headers;
+        for (int shot = first; shot < first + count; ++shot)
+            for (int channel = 1; channel <= 3; ++channel)
+                headers.push_back({.FieldFile = shot, .Channel = channel, .Offset = 25.F * channel});
+        return headers;
+    };
+    WriteIndexed({});
+    const QByteArray empty = ReadFileBytes(indexPath);
+    EXPECT_EQ(AppendAndIndex(shots(7, 2)), std::optional(true)) << console.Text();
+    EXPECT_EQ(AppendAndIndex(shots(9, 1)), std::optional(true)) << console.Text();
+    EXPECT_TRUE(ReadFileBytes(indexPath).startsWith(empty));
+    SegyIndexFile grown;
+    ASSERT_TRUE(grown.ReadHeader(&console, indexPath));
+    EXPECT_EQ(grown.AppendedRunCount(), 2);
+
+    const QString copy = folder.Path("copy.sgy");
+    ASSERT_TRUE(IndexACopyWhole(copy)) << console.Text();
+    SegyData appended(&console, path, IndexMode::FullRead), whole(&console, copy, IndexMode::FullRead);
+    ASSERT_TRUE(appended.IsValid() && whole.IsValid()) << console.Text();
+    ASSERT_EQ(appended.NumberOfRecords(), 3);
+    ASSERT_EQ(whole.NumberOfRecords(), 3);
+    for (int number = 1; number <= 3; ++number) {
+        const SeismicRecord mine = Read(appended, number), theirs = Read(whole, number);
+        EXPECT_EQ(std::vector(mine.begin(), mine.end()), std::vector(theirs.begin(), theirs.end())) << number;
+    }
+    for (const Key key : {Key::FieldFile, Key::Channel, Key::Offset, Key::TraceNumber})
+        EXPECT_EQ(appended.Ranges[key], whole.Ranges[key]) << int(key);
+    EXPECT_EQ(appended.Index()->FewestTraces(), 3);
+}
+
 // Traces indexed by bin, in a recorder's order: each tape's bins meet the dataset's, come before and after
 // them and fall between them, some with an offset that a trace there has already. Each append adds a run
 // that carries its own order, the index file keeps its earlier bytes, and the dataset reads, by the
