@@ -3,13 +3,16 @@
 // The example projects of the installation folder ROOT. "Example": a synthetic 2-D line of noisy shots
 // over flat and dipping reflectors, with its velocity and mute cards (make); pictures of a shot and of the
 // stack (pictures); and the check that the stack shows each reflector at its true zero-offset time (check,
-// which checks every project, or the one named: Example, Road, Cube or Well).
+// which checks every project, or the one named: Example, Road, Cube, Well or Land).
 // "Road", a land line from its field files to a migrated section, is in RoadLine.cpp; make-large makes
 // only that project, on a line large enough for the benchmark. "Cube", a 3-D survey from its field files to
 // a migrated cube, is in CubeSurvey.cpp. "Well", a VSP from its SEG-Y file and point files to a corridor
-// stack, is in WellVsp.cpp; arrivals puts its first-break picks into its VSP first-arrival card.
+// stack, is in WellVsp.cpp; arrivals puts its first-break picks into its VSP first-arrival card. "Land", a
+// 3-D land survey as the recorder writes it, from its field files through statics to a migrated cube, is in
+// LandSurvey.cpp.
 #include "CubeSurvey.h"
 #include "ExampleTools.h"
+#include "LandSurvey.h"
 #include "RoadLine.h"
 #include "WellVsp.h"
 #include "base/VokConsole.h"
@@ -223,12 +226,12 @@ int main(int argc, char** argv)
     const QGuiApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     const QString command = arguments.value(1);
-    const QStringList projects{"Example", "Road", "Cube", "Well"};
+    const QStringList projects{"Example", "Road", "Cube", "Well", "Land"};
     const bool oneProject = command == "check" && arguments.size() == 4 && projects.contains(arguments[3]);
     if ((arguments.size() != 3 && !oneProject) ||
         !QStringList{"make", "make-large", "pictures", "check", "arrivals"}.contains(command)) {
         std::fputs("Usage: example_line make|make-large|pictures|arrivals ROOT\n"
-                   "       example_line check ROOT [Example|Road|Cube|Well]\n",
+                   "       example_line check ROOT [Example|Road|Cube|Well|Land]\n",
                    stderr);
         return EXIT_FAILURE;
     }
@@ -243,14 +246,19 @@ int main(int argc, char** argv)
             road::Make(root);
             cube::Make(root);
             well::Make(root);
+            land::Make(root);
         } else if (command == "pictures") {
             Pictures(root);
             road::Pictures(root);
             cube::Pictures(root);
             well::Pictures(root);
+            land::Pictures(root);
         } else {
-            const std::pair<QString, bool (*)(const QString&)> checks[]{
-                {"Example", Check}, {"Road", road::Check}, {"Cube", cube::Check}, {"Well", well::Check}};
+            const std::pair<QString, bool (*)(const QString&)> checks[]{{"Example", Check},
+                                                                        {"Road", road::Check},
+                                                                        {"Cube", cube::Check},
+                                                                        {"Well", well::Check},
+                                                                        {"Land", land::Check}};
             bool holds = true;
             for (const auto& [project, check] : checks)
                 if (!oneProject || project == arguments[3])

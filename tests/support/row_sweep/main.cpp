@@ -1009,9 +1009,11 @@ public:
     /// The example flows and the datasets that feed the steps that none holds.
     void FindTemplates()
     {
-        // The 2-D projects first, whose flows feed the steps that take 2-D data alone, then the cube.
+        // The 2-D projects first, whose flows feed the steps that take 2-D data alone, then the 3-D ones:
+        // the cube, then the land survey, whose steps the others hold already.
         QStringList projects = QDir(Root + "/Projects").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         std::ranges::stable_partition(projects, [](const QString& project) { return project != "Cube"; });
+        std::ranges::stable_partition(projects, [](const QString& project) { return project != "Land"; });
         for (const QString& project : projects) {
             const QString jobs = Root + "/Projects/" + project + "/Flows/Jobs";
             for (const QString& name : QDir(jobs).entryList({"*.xml"}, QDir::Files, QDir::Name)) {
