@@ -39,6 +39,9 @@ const StepInfo Sb2DParaxialRayTracing::Info{
         "which the console names. Positions that lie farther than a fifth of the spacing from its places, "
         "or two at one place, are refused, naming the position, both places and the prestack data's "
         "port.</p>"
+        "<p>The field's first sample is the surface, from which the tables' depths count down, whatever "
+        "depth or elevation its description gives that sample: a field that Create Velocity Field makes in "
+        "depth starts at its datum's elevation, and its rays start at that surface.</p>"
         "<p>With RecordSurface each position lies at the depth that the SrcElevationHeaderValue header of "
         "the velocity traces gives at its place, Receiver easting unless set: a position that it lays below "
         "the field's last depth is refused, naming the position, its depth and the header. A node that no "
@@ -342,8 +345,9 @@ bool Sb2DParaxialRayTracing::BuildModel(Model& model)
 bool Sb2DParaxialRayTracing::ReadVelocityField(Model& model)
 {
     LinkedDataset field;
-    // The field's first depth is the surface's.
-    if (!field.Open(*this, VelocityPort, {.Place = 0, .Times = LinkedTimes::FromZero}))
+    // The field's first sample is the surface, depth 0 of the tables, whatever its description gives it: a
+    // field made in depth starts at the elevation of its datum.
+    if (!field.Open(*this, VelocityPort, {.Place = 0, .Times = LinkedTimes::Own}))
         return false;
     if (!field)
         return Fail("No Auxiliary velocity file detected, please correect and resubmit");

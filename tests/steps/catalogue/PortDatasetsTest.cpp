@@ -1386,6 +1386,10 @@ const std::vector<Exception> Exceptions{
      "port: tables of more or fewer nodes give another",
      "MigLateralAperature at 0"},
     {910,
+     {Unlike::StartsLater},
+     "The field's first sample is the surface, from which the tables' depths count down, whatever depth or "
+     "elevation its description gives that sample"},
+    {910,
      {Unlike::LastTraceMissing},
      "positions past its last get no table, and the console names the field, the prestack data, the ports "
      "they are linked to, and how far the field and the positions reach"},
