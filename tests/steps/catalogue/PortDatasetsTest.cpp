@@ -1782,9 +1782,6 @@ const std::vector<KnownWrong> NotYetRight{
      "a receiver table that lacks a node gives another image, and no word"},
     {SecondPort(914), Unlike::TraceMissing, Place::Last,
      "a receiver table that lacks a node gives another image, and no word"},
-    {910, Unlike::TraceMissing, Place::Last,
-     "the model without the last trace of its last record gives other tables than without the last trace of "
-     "each record, which is named, and no word names the port"},
 };
 
 /// The seed of this run's draw: STEPBOARD_PORT_SEED where it is set, else a new one, printed once.

@@ -412,6 +412,31 @@ TEST(ParaxialRayTracing, TracesAFieldMadeOnAManualLine)
     }
 }
 
+// The velocity traces lie along the line at the distances between their CMP coordinates: a field that lacks
+// a CMP gives the whole field's tables, its nodes at the line's spacing, and the console names the gap.
+TEST(ParaxialRayTracing, AFieldThatLacksACmpGivesTheWholeFieldsTables)
+{
+    TestData field = VelocityField(Gradient, Traces, Interval, Traces, Interval);
+    field.Records[0].RemoveTrace(20);
+    field.UpdateDescription();
+    TestJob job;
+    job.NewFlow().Then<Sb2DParaxialRayTracing>({{"NumberOfTimeSamples", 1000},
+                                                {"TimeSampleInterval", 0.002},
+                                                {"RayTraceSources", true},
+                                                {"Eikonal", false}});
+    LinkModel(job, field, Stations({{.Location = 1, .Easting = 500}}));
+    const JobOutput tables = RequireCompleted(job.Run());
+    ASSERT_EQ(tables.Records.size(), 1U);
+    EXPECT_EQ(tables.Description.TracesPerRecord, Traces);
+    EXPECT_EQ(tables.Trace(0, Traces - 1).Header.Offset, (Traces - 1) * Interval);
+    const auto [error, reached] = CompareWithMedium(tables, 0, Gradient);
+    EXPECT_LT(error, 0.01);
+    EXPECT_GT(reached, Traces * Traces / 3);
+    EXPECT_THAT(tables.Console,
+                HasSubstr("has no trace between CMP 19 and CMP 21, 50 apart on a line of traces 25 "
+                          "apart: the velocities that run between theirs fill the 1 places"));
+}
+
 // Create Velocity Field makes its field in depth below a datum at the highest elevation, which its first
 // sample's value gives: the ray tracing takes that sample as the surface, as of a field from 0 m.
 TEST(ParaxialRayTracing, TracesAFieldMadeInDepthBelowItsDatum)
