@@ -479,6 +479,47 @@ void WriteAppendFlows(const KajProject& project)
     }
 }
 
+/// The jobs of the growth measurement: an import that appends what scripts/bench-append puts into
+/// grow-next.sgy (a shot, or a tape of shots) to a copy of each dataset of the append measurement, then of
+/// the sets by bin a copy and a read of one bin, sorted by line, location and offset, of the grown dataset
+/// and of the same data indexed whole by one import.
+void WriteGrowthFlows(const KajProject& project)
+{
+    const Settings keys{
+        {"IndexCmpLineNumber", true}, {"IndexCmpLocationNumber", true}, {"IndexOffset", true}};
+    for (const QString set : {"append-1x", "append-10x", "append-bins-1x", "append-bins-10x"}) {
+        SaveFlow(project, set + "-grow.xml",
+                 NewFlow()
+                     .Then(SegyImport, WithFile(SortedBy(Key::FieldFile, Key::Channel, RecordFlag::OnPrimary),
+                                                "grow-next.sgy"))
+                     .Set(SegyImport, keys)
+                     .Then(SeismicFile, {{"FileName", set + "-grown.sgy"}, {"AppendOutput", true}}));
+    }
+    Settings byBin = SortedBy(Key::CmpLine, Key::CmpLocation, RecordFlag::OnSecondary);
+    byBin.push_back({"TertiarySortKey", Key::Offset});
+    for (const QString set : {"append-bins-1x", "append-bins-10x"}) {
+        SaveFlow(project, set + "-whole-import.xml",
+                 NewFlow().Then(SegyImport, WithFile(byBin, set + "-whole.sgy")).Set(SegyImport, keys));
+        for (const QString& survey : {set + "-grown", set + "-whole"}) {
+            SaveFlow(project, survey + "-copy.xml",
+                     NewFlow()
+                         .Then(SeismicFile, {{"FileName", survey + ".sgy"}})
+                         .Then(SeismicFile, {{"FileName", survey + "-copy.sgy"}}));
+            Settings oneBin = WithFile(byBin, survey + ".sgy");
+            // A bin that 71 of the shots appended one by one and as tapes reach.
+            oneBin.insert(oneBin.end(), {{"LimitPrimary", true},
+                                         {"MinPrimary", 37},
+                                         {"MaxPrimary", 37},
+                                         {"LimitSecondary", true},
+                                         {"MinSecondary", 1},
+                                         {"MaxSecondary", 1}});
+            SaveFlow(
+                project, survey + "-bin.xml",
+                NewFlow().Then(SeismicFile, oneBin).Then(SeismicFile, {{"FileName", survey + "-bin.sgy"}}));
+        }
+    }
+}
+
 void WriteFlows(const KajProject& project)
 {
     SaveFlow(project, "import.xml",
@@ -572,7 +613,10 @@ int main(int argc, char** argv)
         WriteShots(seismic + "append-bins-1x.sgy", 1, 200, 500, true);
         WriteShots(seismic + "append-bins-10x.sgy", 1, 2000, 500, true);
         WriteShots(seismic + "append-bintape.sgy", 51, 200, 500);
+        // The shots that the growth measurement appends one by one and as tapes.
+        WriteShots(seismic + "grow-shots.sgy", 5001, 900, 500);
         WriteAppendFlows(*project);
+        WriteGrowthFlows(*project);
         if (appends) {
             std::printf("%s\n", qPrintable(seismic));
             return EXIT_SUCCESS;

@@ -1,5 +1,7 @@
 #include "base/FlatXml.h"
 
+#include "base/VokConsole.h"
+
 #include <QFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -65,7 +67,8 @@ FileResult FlatXml::ReadUpToFault(const QString& path, const QString& rootName, 
     }
     if (reader.hasError()) {
         return FileResult::Failure(
-            QString("%1, line %2: %3").arg(path, QString::number(reader.lineNumber()), reader.errorString()));
+            QString("%1, line %2: %3")
+                .arg(Printable(path), QString::number(reader.lineNumber()), reader.errorString()));
     }
     return {};
 }

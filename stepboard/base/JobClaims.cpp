@@ -34,6 +34,20 @@ QString JobClaims::ClaimForThreadsJob(const OutputPlace& place)
 
 bool JobClaims::InAJob() { return ThreadsJob != nullptr; }
 
+void JobClaims::WatchWaits(std::function<void(const QString&)> say, std::function<bool()> stopping)
+{
+    m_sayWaiting = std::move(say);
+    m_stopping = std::move(stopping);
+}
+
+void JobClaims::SayWaiting(const QString& text)
+{
+    if (ThreadsJob && ThreadsJob->m_sayWaiting)
+        ThreadsJob->m_sayWaiting(text);
+}
+
+bool JobClaims::Stopping() { return ThreadsJob && ThreadsJob->m_stopping && ThreadsJob->m_stopping(); }
+
 QStringList JobClaims::Outputs() const
 {
     const std::scoped_lock lock(m_lock);

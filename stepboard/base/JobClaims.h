@@ -14,6 +14,7 @@
 #include "base/ScopedValue.h"
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -40,6 +41,15 @@ public:
     /// Claims made, as their outputs were named.
     QStringList Outputs() const;
 
+    /// What a claim of the job does while it waits for another job's claim in the same folder: `say` tells
+    /// the user, and `stopping` tells it that the job is being stopped, which ends the wait and fails the
+    /// claim. Set before any claim is made.
+    void WatchWaits(std::function<void(const QString&)> say, std::function<bool()> stopping);
+    /// For the thread's job, if any: tells the user of a wait.
+    static void SayWaiting(const QString& text);
+    /// Whether the thread's job is being stopped; false for a thread that works for no job.
+    static bool Stopping();
+
     /// For as long as it lives, the thread works for the job: the locks that it makes take over the job's
     /// claims. Made before any step of the job runs on the thread; the claims outlive it.
     class Working : ScopedValue<JobClaims*>
@@ -59,6 +69,8 @@ public:
     static std::shared_ptr<Held> Find(const QString& lockPath);
 
 private:
+    std::function<void(const QString&)> m_sayWaiting;
+    std::function<bool()> m_stopping;
     mutable std::mutex m_lock;
     std::map<QString, std::shared_ptr<Held>> m_held; ///< By lock file.
 };

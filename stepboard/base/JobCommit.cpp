@@ -3,6 +3,7 @@
 #include "base/FileSync.h"
 #include "base/FileWriting.h"
 #include "base/OutputPlace.h"
+#include "base/VokConsole.h"
 
 #include <QDir>
 #include <QFile>
@@ -151,7 +152,7 @@ std::optional<QString> Run(const std::vector<JobCommit::Step>& steps, bool finis
     }
     for (const QString& folder : folders) {
         if (const std::optional<QString> reason = SyncFolder(folder))
-            return QString("cannot put the folder %1 on the disk: %2").arg(folder, *reason);
+            return QString("cannot put the folder %1 on the disk: %2").arg(Printable(folder), *reason);
     }
     return std::nullopt;
 }
@@ -234,7 +235,7 @@ std::optional<QString> JobCommit::Apply()
     if (!failure && recorded) {
         QFile::remove(record);
         if (const std::optional<QString> reason = SyncFolder(folder))
-            failure = QString("cannot put the folder %1 on the disk: %2").arg(folder, *reason);
+            failure = QString("cannot put the folder %1 on the disk: %2").arg(Printable(folder), *reason);
     }
     Unlock(guard);
     return failure;
@@ -268,7 +269,7 @@ FileResult JobCommit::RollForward(const QString& folder, QStringList* finished)
         const QString path = dir.filePath(name);
         const std::optional<std::vector<Step>> steps = ReadRecord(path);
         if (!steps) {
-            result = FileResult::Failure(QString("the record %1 cannot be read").arg(path));
+            result = FileResult::Failure(QString("the record %1 cannot be read").arg(Printable(path)));
             break;
         }
         if (const std::optional<QString> reason = Run(*steps, true)) {
@@ -276,7 +277,7 @@ FileResult JobCommit::RollForward(const QString& folder, QStringList* finished)
             break;
         }
         if (!QFile::remove(path)) {
-            result = FileResult::Failure(QString("cannot remove %1").arg(path));
+            result = FileResult::Failure(QString("cannot remove %1").arg(Printable(path)));
             break;
         }
         static_cast<void>(SyncFolder(folder));

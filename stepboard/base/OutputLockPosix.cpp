@@ -1,11 +1,13 @@
 #include "base/OutputLock.h"
 #include "base/VokConsole.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -90,25 +92,70 @@ QString Refusal(const HolderSeen& holder, const QString& rawOutput)
 
 constexpr const char* HeldStarts[] = {"another job", "another step of this job"};
 
+/// The process that holds a lock on the open file, from the system's table of locks; empty where none is
+/// found.
+QString LockHolder(int descriptor)
+{
+    struct stat status
+    {};
+    if (::fstat(descriptor, &status) != 0)
+        return {};
+    const QByteArray device = QByteArray::number(major(status.st_dev), 16).rightJustified(2, '0') + ':' +
+                              QByteArray::number(minor(status.st_dev), 16).rightJustified(2, '0') + ':' +
+                              QByteArray::number(qulonglong(status.st_ino));
+    QFile locks("/proc/locks");
+    if (!locks.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        // "1: FLOCK  ADVISORY  WRITE 4242 08:01:1234 0 EOF"
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 5 && fields[1] == "FLOCK" && fields[5] == device)
+            return QString::fromLatin1(fields[4]);
+    }
+    return {};
+}
+
 /// Claims in one folder are made one at a time, under a lock on the folder itself, so that a lock file is
 /// never found locked before its holder has written its number into it, nor with the number of a holder
-/// that has gone. The guard is held only while a claim is made. A folder that cannot be opened for it is
-/// claimed in unguarded, as the lock file itself still excludes a second claimer.
+/// that has gone. The guard is held only while a claim is made, which takes no time unless its claimer is
+/// held there (stopped, or on a disk that hangs): a claim that waits for it says for whom, once, and a stop
+/// of its job ends the wait. A folder that cannot be opened for it is claimed in unguarded, as the lock file
+/// itself still excludes a second claimer.
 class FolderGuard
 {
 public:
     explicit FolderGuard(const QString& lockPath)
     {
-        const QByteArray folder = QFile::encodeName(QFileInfo(lockPath).absolutePath());
+        const QString folderName = QFileInfo(lockPath).absolutePath();
+        const QByteArray folder = QFile::encodeName(folderName);
         do
             m_descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         while (m_descriptor < 0 && errno == EINTR);
         if (m_descriptor < 0)
             return;
-        int result = 0;
-        do
-            result = ::flock(m_descriptor, LOCK_EX);
-        while (result != 0 && errno == EINTR);
+        QElapsedTimer waiting;
+        waiting.start();
+        bool said = false;
+        while (!TryLock()) {
+            if (errno != EWOULDBLOCK)
+                return;
+            if (JobClaims::Stopping()) {
+                m_stopped = true;
+                return;
+            }
+            if (!said && waiting.elapsed() >= SayWaitAfterMs) {
+                const QString holder = LockHolder(m_descriptor);
+                JobClaims::SayWaiting(
+                    QString(
+                        "The job waits for another job%1, which is claiming an output in the folder %2 "
+                        "and holds the folder's lock while it does: it goes on once that job has made its "
+                        "claim, and a stop ends the wait.")
+                        .arg(holder.isEmpty() ? QString() : QString(" (process %1)").arg(holder),
+                             Printable(folderName)));
+                said = true;
+            }
+            ::usleep(WaitStepUs);
+        }
     }
     ~FolderGuard()
     {
@@ -118,8 +165,24 @@ public:
     FolderGuard(const FolderGuard&) = delete;
     FolderGuard& operator=(const FolderGuard&) = delete;
 
+    /// The job was stopped while the guard waited, and the claim is not to be made.
+    bool Stopped() const { return m_stopped; }
+
 private:
+    static constexpr qint64 SayWaitAfterMs = 500;
+    static constexpr useconds_t WaitStepUs = 10'000;
+
+    bool TryLock() const
+    {
+        int result = 0;
+        do
+            result = ::flock(m_descriptor, LOCK_EX | LOCK_NB);
+        while (result != 0 && errno == EINTR);
+        return result == 0;
+    }
+
     int m_descriptor = -1;
+    bool m_stopped = false;
 };
 
 void WriteHolder(int descriptor, OutputLock::Use use)
@@ -166,6 +229,11 @@ void OutputLock::Take()
     }
     const QByteArray path = QFile::encodeName(m_lockPath);
     const FolderGuard guard(m_lockPath);
+    if (guard.Stopped()) {
+        m_reason =
+            QString("the job was stopped while it waited to claim output %1").arg(Printable(m_outputPath));
+        return;
+    }
     for (int attempt = 0; attempt < MostAttempts; ++attempt) {
         const int descriptor = OpenLockFile(path);
         if (descriptor < 0) {

@@ -1,6 +1,7 @@
 #include "base/OutputPlace.h"
 
 #include "base/JobCommit.h"
+#include "base/VokConsole.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -131,7 +132,7 @@ FileResult OutputPlace::MakeFolder(const QString& mustExist) const
     if ((within(mustExist) || within(ResolvedPath(mustExist))) && !QFileInfo(mustExist).isDir())
         return FileResult::Failure(QString("its folder lies in %1, which does not exist").arg(mustExist));
     if (!QDir().mkpath(folder))
-        return FileResult::Failure(QString("its folder %1 cannot be made").arg(folder));
+        return FileResult::Failure(QString("its folder %1 cannot be made").arg(Printable(folder)));
     return {};
 }
 

@@ -169,7 +169,7 @@ void AppConsole::WriteToFile(const QString& text)
         return;
     const QString reason = m_file.errorString();
     m_file.close();
-    Error(QString("error writing file: %1 (%2)").arg(m_file.fileName(), reason));
+    Error(QString("error writing file: %1 (%2)").arg(Printable(m_file.fileName()), reason));
 }
 
 void AppConsole::Flush() { m_file.close(); }

@@ -4,6 +4,7 @@
 
 #include <sys/socket.h>
 
+#include <cerrno>
 #include <csignal>
 #include <pthread.h>
 #include <unistd.h>
@@ -16,8 +17,10 @@ constexpr int Signals[2] = {SIGINT, SIGTERM};
 
 void Handle(int)
 {
+    const int interrupted = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[0], &byte, 1);
+    errno = interrupted;
 }
 
 /// False when no pipe could be made: the signals then keep their ordinary effect.
@@ -25,7 +28,8 @@ bool Catch()
 {
     if (g_pipe[0] >= 0)
         return true;
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) != 0)
+    // Neither end blocks: a handler whose bytes nobody has read yet drops the next one rather than wait.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0)
         return false;
     struct sigaction action = {};
     action.sa_handler = Handle;
@@ -50,20 +54,25 @@ bool TakeArrivals()
 
 void StopSignals::CatchFromStart()
 {
+    // Held from the first call on, while the handler is put in place, so that neither ends the process
+    // between the two: one that comes meanwhile waits, and arrives as they are unblocked.
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int signal : Signals)
+        sigaddset(&stops, signal);
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
     // A write beyond the limit on a file's size fails, as on a full disk, and the job says so, rather than
     // ending the process in the middle of the write.
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGXFSZ, &ignore, nullptr);
-    if (!Catch())
-        return;
-    sigset_t stops;
-    sigemptyset(&stops);
-    for (const int signal : Signals)
-        sigaddset(&stops, signal);
+    // Without a pipe the signals keep their ordinary effect.
+    Catch();
     pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
 }
+
+void StopSignals::CatchBeforeStartUp(int, char**, char**) { CatchFromStart(); }
 
 StopSignals::StopSignals(std::function<void()> stop) : m_stop(std::move(stop))
 {

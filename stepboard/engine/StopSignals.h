@@ -3,9 +3,12 @@
 // writes one to a pipe whose other end the event loop watches. Once the object is gone, both signals are
 // ignored: the process is ending, and ends with its job's own status.
 //
-// A program catches them from its first instant (CatchFromStart, the first line of main), so that a signal
-// that comes while it starts up is not its end: the byte waits in the pipe, and the object, once made,
-// runs `stop` at once.
+// A program catches them from its first instant, so that a signal that comes while it starts up is not its
+// end: the byte waits in the pipe, and the object, once made, runs `stop` at once. Its first instant is
+// before the static start-up of its libraries and its own, which takes milliseconds:
+// `STEPBOARD_CATCH_STOPS_FIRST` in the program's main file runs CatchFromStart before any of it, and main
+// calls it again, which then does nothing more. Both install the same handler on the same pipe, so no
+// signal falls between them.
 #pragma once
 
 #include <QObject>
@@ -23,10 +26,14 @@ public:
     ~StopSignals() override;
     Q_DISABLE_COPY_MOVE(StopSignals)
 
-    /// Catches both signals, and unblocks them where the process was started with them blocked, so that
-    /// one that is pending arrives now. Ignores the signal of a write beyond the limit on a file's size,
-    /// which then fails as on a full disk. Once a process; before any thread is made.
+    /// Catches both signals, holding them blocked while it does, and unblocks them, also where the process
+    /// was started with them blocked, so that one that is pending arrives now. Ignores the signal of a write
+    /// beyond the limit on a file's size, which then fails as on a full disk. Before any thread is made; a
+    /// second call changes nothing.
     static void CatchFromStart();
+
+    /// CatchFromStart in the form of an entry of the program's pre-initialisation array.
+    static void CatchBeforeStartUp(int, char**, char**);
 
 private:
     void Arrived();
@@ -34,3 +41,13 @@ private:
     std::function<void()> m_stop;
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
+
+/// In a program's main file (an executable's own object alone runs this early): catches the stops before
+/// the static start-up of every library that it loads.
+#if defined(__unix__)
+#define STEPBOARD_CATCH_STOPS_FIRST                                                                          \
+    [[gnu::used, gnu::section(".preinit_array")]] static void (*stepboardCatchStopsFirst)(                   \
+        int, char**, char**) = &StopSignals::CatchBeforeStartUp;
+#else
+#define STEPBOARD_CATCH_STOPS_FIRST
+#endif

@@ -94,6 +94,8 @@ bool VokExec::BuildSegments()
 void VokExec::run()
 {
     m_claims = std::make_unique<JobClaims>();
+    m_claims->WatchWaits([this](const QString& text) { Console()->Warning(text); },
+                         [this] { return m_job.StopRequested(); });
     const JobClaims::Working working(m_claims.get());
     Say(m_threadCount == 1 ? QString("Begin processing ....")
                            : QString("Begin processing with %1 threads ....").arg(m_threadCount));
@@ -103,7 +105,8 @@ void VokExec::run()
         FinishEarlierCommits();
         ready = JudgeSteps();
     }
-    if (!ready)
+    // A stop that came while the claims waited is the job's end, and no failure.
+    if (!ready && !m_job.StopRequested())
         m_job.Fail();
     for (m_segmentNumber = 1; m_segmentNumber <= m_segments.Count() && !m_job.Ending(); ++m_segmentNumber) {
         RunSegment(m_segments.NextSegment());
@@ -189,8 +192,12 @@ bool VokExec::ClaimOutputs()
                 const OutputPlace place(output);
                 if (const FileResult made = place.MakeFolder(project); !made)
                     return Console()->Fail(OutputLock::CannotWrite(output, made.Reason), true);
-                if (const QString reason = m_claims->Claim(place); !reason.isEmpty())
-                    return Console()->Fail(OutputLock::CannotWrite(output, reason), true);
+                if (const QString reason = m_claims->Claim(place); !reason.isEmpty()) {
+                    // A stop that ended a wait for the claim says so as the job ends.
+                    if (!m_job.StopRequested())
+                        Console()->Error(OutputLock::CannotWrite(output, reason), true);
+                    return false;
+                }
             }
         }
     }

@@ -83,7 +83,7 @@ bool XmlFlow::ReadFlow()
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         m_console->Warning(
             QString("File open failure in XmlFlow::ReadFlow for file %1 . Please check file permissions. ")
-                .arg(*path),
+                .arg(Printable(*path)),
             true);
         return false;
     }

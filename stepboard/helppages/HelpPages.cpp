@@ -680,6 +680,43 @@ SurveyRecord ExampleGrid()
     return grid;
 }
 
+// The grid of a 3-D land survey, as a batch user writes it before the first job that reads it: 15 lines of
+// bins 25 m apart northwards, each of 72 locations 12.5 m apart eastwards, numbered from 1 at the origin.
+SurveyRecord ExampleLandSurvey()
+{
+    constexpr double west = 600143.75, south = 4999950, locations = 72, lines = 15;
+    constexpr double alongLine = 12.5, acrossLines = 25;
+    constexpr double east = west + locations * alongLine, north = south + lines * acrossLines;
+    SurveyRecord survey;
+    survey.ProjectName = "Cube";
+    survey.SurveyIsDefined = true;
+    survey.SurveyDimension = SurveyType::ThreeD;
+    survey.SurveyOrientationMethod = LayoutMethod::ThreeCorners;
+    survey.BinDefinition = BinReference::Corner;
+    survey.CoordinateOrientation = true;
+    survey.OriginEasting = west;
+    survey.OriginNorthing = south;
+    survey.CornerTwoEasting = east;
+    survey.CornerTwoNorthing = south;
+    survey.CornerThreeEasting = west;
+    survey.CornerThreeNorthing = north;
+    survey.CornerFourEasting = east;
+    survey.CornerFourNorthing = north;
+    survey.InlineAzimuth = 90;
+    survey.InlineRange = east - west;
+    survey.CrosslineAzimuth = 0;
+    survey.CrosslineRange = north - south;
+    survey.InlineBinSize = alongLine;
+    survey.FirstInline = 1;
+    survey.InlineIncrement = 1;
+    survey.CrosslineBinSize = acrossLines;
+    survey.FirstCrossline = 1;
+    survey.CrosslineIncrement = 1;
+    survey.InlineSine = -1;
+    survey.InlineCosine = 0;
+    return survey;
+}
+
 QString SurveyFileText(const SurveyRecord& survey)
 {
     const QTemporaryDir folder;
@@ -728,8 +765,28 @@ QString SurveyBody(const StepRegistry& steps)
                "<h2>A 2-D line</h2>\n<p>A line of 192 CMP bins of 12.5 from west to east, numbered from 101; the line's start is the corner of "
                "its first bin:</p>\n<pre id=\"LineExample\">%1</pre>\n"
                "<h2>A 3-D grid</h2>\n<p>A grid of bins of 12.5 by 25: 48 crosslines from the origin north to "
-               "corner two, 30 inlines from the origin east to corner three:</p>\n<pre id=\"GridExample\">%2</pre>\n")
-               .arg(Escaped(SurveyFileText(ExampleLine())), Escaped(SurveyFileText(ExampleGrid())));
+               "corner two, 30 inlines from the origin east to corner three:</p>\n<pre id=\"GridExample\">%2</pre>\n"
+               "<h2>A 3-D land survey</h2>\n<p>The whole file of the example project <code>Cube</code>, a 3-D "
+               "land survey whose receiver lines run east and source lines north, as a batch user writes it "
+               "before the first job that reads the grid (CMP Fold -3D Data, a 3-D migration): a grid of bins "
+               "12.5 m along the receiver lines and 25 m across them, 15 lines of 72 locations, on whose bin "
+               "centres the midpoints fall. <code>SurveyDimension</code> is <code>3D</code>. The origin "
+               "(<code>OriginEasting</code>, <code>OriginNorthing</code>) is the south-west corner of the "
+               "first bin, line 1 and location 1, since <code>BinDefinition</code> is <code>BinCorner</code>; "
+               "the locations (crosslines) are numbered from <code>FirstCrossline</code> by "
+               "<code>CrosslineIncrement</code> eastwards to corner two, at the end of line 1, and the lines "
+               "(inlines) from <code>FirstInline</code> by <code>InlineIncrement</code> northwards to corner "
+               "three, at location 1 of the last line; corner four lies opposite the origin. "
+               "<code>InlineBinSize</code> is the spacing of the locations along a line, 12.5, and "
+               "<code>CrosslineBinSize</code> that of the lines, 25. The grid's direction is "
+               "<code>InlineAzimuth</code> 90 and <code>CrosslineAzimuth</code> 0, the azimuths from the "
+               "origin to corners two and three, with <code>InlineSine</code> -1 and "
+               "<code>InlineCosine</code> 0 and the right-handed <code>CoordinateOrientation</code>; "
+               "<code>InlineRange</code> and <code>CrosslineRange</code> are the grid's lengths to corners two "
+               "and three. The other parameters may be left as they are here; the SPS files are named in the "
+               "flow that reads them, not here.</p>\n<pre id=\"LandExample\">%3</pre>\n")
+               .arg(Escaped(SurveyFileText(ExampleLine())), Escaped(SurveyFileText(ExampleGrid())),
+                    Escaped(SurveyFileText(ExampleLandSurvey())));
 }
 
 FileResult RemoveOldPages(QDir& docs, const Pages& pages)

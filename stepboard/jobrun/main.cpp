@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <optional>
 
+STEPBOARD_CATCH_STOPS_FIRST
+
 int main(int argc, char** argv)
 {
     // A signal that comes while the program starts up stops the job as soon as it runs.

@@ -66,7 +66,7 @@ std::unique_ptr<KajProject> OpenProjectFile(const QString& projectFile, const QS
     if (QFileInfo(project->GetRootDirectory()).isDir()) {
         console.Warning(QString("The survey description %1 is missing. Jobs run with a default survey, which "
                                 "is not saved.")
-                            .arg(project->GetSurveyFile()));
+                            .arg(Printable(project->GetSurveyFile())));
     } else {
         WarnOfMissingRoot(*project, console);
     }

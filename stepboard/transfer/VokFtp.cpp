@@ -3,6 +3,7 @@
 #include "base/FileWriting.h"
 #include "base/Prompts.h"
 #include "base/SavingFile.h"
+#include "base/VokConsole.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -123,8 +124,9 @@ void VokFtp::Download(const QString& remoteName, const QString& localPath)
         const int id = m_client->get(remoteName, file.get());
         m_requests[id] = {FtpCommand::Get, remoteName, std::move(file)};
     } else if (m_showsMessages) {
-        Prompt().Critical(parent(), BoxTitle,
-                          QString("Failed to create file %1: %2.").arg(localPath, file->errorString()));
+        Prompt().Critical(
+            parent(), BoxTitle,
+            QString("Failed to create file %1: %2.").arg(Printable(localPath), file->errorString()));
     }
 }
 

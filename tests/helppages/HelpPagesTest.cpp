@@ -1,5 +1,6 @@
 #include "helppages/HelpPages.h"
 
+#include "FigureFrame.h"
 #include "engine/SbProcessingStep.h"
 #include "project/SurveyDescriptionXml.h"
 #include "project/SurveyRecord.h"
@@ -7,6 +8,7 @@
 #include "steps/amplitude/SbAutoGainControl.h"
 #include "steps/amplitude/SbSphDivCorr.h"
 #include "steps/amplitude/SbWinTrace.h"
+#include "steps/amplitude/SbWindowedAGC.h"
 #include "steps/catalogue/Catalogue.h"
 #include "steps/decon/SbFKKShaping.h"
 #include "steps/decon/SbQFilter.h"
@@ -16,6 +18,7 @@
 #include "steps/editing/SbSeismicResample.h"
 #include "steps/filter/SbButterDipFilter.h"
 #include "steps/filter/SbGaborDeconvolution.h"
+#include "steps/filter/SbQuadratureFilter.h"
 #include "steps/filter/SbVelocityGuidedRejectFilter.h"
 #include "steps/frequencydata/SbTimeSliceToTrace.h"
 #include "steps/geometry/SbSimpleMarineGeom.h"
@@ -46,6 +49,7 @@
 #include "steps/multicomponent/SbMcReceiverStatics.h"
 #include "steps/noise/SbCoherentNoiseAttenuation.h"
 #include "steps/quality/SbAutoCorrelation.h"
+#include "steps/quality/SbSignal2NoiseAttribute.h"
 #include "steps/radon_taup/SbAdaptiveRadonDemultiple.h"
 #include "steps/radon_taup/SbRadialTransformFilter.h"
 #include "steps/radon_taup/SbRadonDemultiple.h"
@@ -249,6 +253,29 @@ TEST(HelpPages, HaveEveryBuiltInStepAndEveryPageThatTheProgramOpens)
     }
     for (const QString& name : PagesNamedInTheTree())
         EXPECT_TRUE(pages.contains(name) || name == "Page.html") << name.toStdString();
+}
+
+// A page made for one step alone is not named for another step: the page that a reader opens by a step's name
+// describes that step.
+TEST(HelpPages, NoStepsOwnPageBearsTheNameOfAnotherStep)
+{
+    const auto nameOf = [](const QString& title) {
+        return title.toLower().remove(QRegularExpression("[^a-z0-9]")) + ".html";
+    };
+    std::map<QString, QString> stepOfName;
+    for (const int code : BuiltInSteps().Codes()) {
+        const StepInfo& info = BuiltInSteps().Make(code)->GetInfo();
+        stepOfName[nameOf(info.Title)] = info.Title;
+    }
+    EXPECT_EQ(stepOfName.at("velocitysemblance.html"), QString("Velocity Semblance"));
+    for (const int code : BuiltInSteps().Codes()) {
+        const StepInfo& info = BuiltInSteps().Make(code)->GetInfo();
+        const QString page = QString(info.Help).section('#', 0, 0);
+        // A written page of a dialog that several steps open is not one step's page.
+        if (QString(info.Help).contains('#') || !stepOfName.contains(page) || QDir(Written).exists(page))
+            continue;
+        EXPECT_EQ(stepOfName.at(page), QString(info.Title)) << page.toStdString() << " holds " << info.Title;
+    }
 }
 
 namespace {
@@ -645,6 +672,24 @@ TEST(HelpPages, TheSurveyExamplesGiveTheGridsThatTheirPageTells)
     EXPECT_NEAR(farCorner.Line, 30.5, 1e-4);
     EXPECT_NEAR(farCorner.Location, 48.5, 1e-4);
 
+    // The land survey: the centres of its first and last bins, line 1 location 1 at the south-west, line 15
+    // location 72 at the north-east; locations run east, lines north.
+    SurveyRecord land(docs.Write("Land.xml", Example(page, "LandExample").toUtf8()));
+    ASSERT_TRUE(land.Load());
+    EXPECT_EQ(land.SurveyDimension, SurveyType::ThreeD);
+    EXPECT_EQ(SurveyBinGridFault(land, SurveyType::ThreeD), "");
+    const BinGrid bins = SurveyBinGrid(land, SurveyType::ThreeD).value();
+    for (const auto& [easting, northing, line, location] :
+         {std::tuple{600143.75 + 6.25, 4999950 + 12.5, 1.5, 1.5},
+          std::tuple{600143.75 + 71.5 * 12.5, 4999950 + 14.5 * 25, 15.5, 72.5},
+          std::tuple{600143.75 + 71.5 * 12.5, 4999950 + 12.5, 1.5, 72.5}}) {
+        const BinPosition at = ConvertToBinGrid(easting, northing, bins);
+        EXPECT_NEAR(at.Line, line, 1e-4) << easting << " " << northing;
+        EXPECT_NEAR(at.Location, location, 1e-4) << easting << " " << northing;
+    }
+    EXPECT_THAT(Example(page, "LandExample").toStdString(),
+                HasSubstr("<Parameter Name=\"InlineBinSize\" Value=\"12.5000\"/>"));
+
     // A step that reads the survey links to the page from its entry.
     EXPECT_THAT(
         Page(docs, "GeometrySteps.html").toStdString(),
@@ -994,8 +1039,9 @@ TEST(HelpPages, EveryStepHasAnAnchorOfItsOwnAndEveryContentsLinkOpensTheHeadingI
 namespace {
 
 /// A sentence of a step's page that gives a figure for what the step does, and the test that measures it
-/// on the model that the sentence describes, within the page's rounding. A test of "" stands for a figure
-/// that the page derives from the step's own values, which this test works out.
+/// on the model that the sentence describes, within the page's rounding. A figure that the page derives from
+/// the step's own values is worked out by
+/// HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem.
 struct PageFigure
 {
     const StepInfo& Step;
@@ -1036,12 +1082,6 @@ const PageFigure Figures[] = {
      "either end of the window leaves at most half a hundredth of its peak at the other end, in each mode at "
      "its defaults, with any TransformExpansion.",
      "FKKShaping.AnEventNearAnEndDoesNotComeBackAtTheOtherWithoutExpansion"},
-    {SbQFilter::Info, "WaveletShapingSteps.html",
-     "where the gain nears 60 dB, the noise that follows an early spike grows towards the trace's end to "
-     "between a fifth and two thirds of it, whether the spike comes alone or through forward Q first (at Q 200 "
-     "and a reference frequency of 10 Hz, on traces of 2 s at 2 ms with the spike at 50 or 500 ms, 40 dB "
-     "leaves less than a tenth).",
-     "QFilter.InverseQOfASpikeFollowsTheModelToTheTracesEnd"},
     {SbAmpEqual::Info, "AmplitudeAdjustmentSteps.html",
      "With Method 1 the record's RMS amplitude is the mean over its live traces, so that the same record with "
      "32 silent traces beside its 257 is scaled about 1.06 times as strongly.",
@@ -1057,17 +1097,11 @@ const PageFigure Figures[] = {
      "FxNoiseAttenuation.NoTraceGrowsAndOnlyTheEdgeTracesLoseHalfOfAPredictedEvent"},
     {SbFKFilter::Info, "FilteringSteps.html",
      "an event flat across all N traces keeps about (1 - N/K)/2 of its amplitude in the middle of the record "
-     "with UsePositiveK, and (1 + N/K)/2 with UseNegativeK, where K is at least 2N: about a quarter and three "
-     "quarters. Towards the record's sides it keeps more in both modes, as much as 0.8 and 1.1 on the "
-     "outermost traces (a flat 25 Hz Ricker event on 96 traces 25 m apart of 1 s at 2 ms, with DoAGC off).",
+     "with UsePositiveK, and (1 + N/K)/2 with UseNegativeK, where K is at least 2N: about a quarter and "
+     "three quarters.",
      "FkFilter.AFlatEventKeepsTheShareOfItsHalf"},
-    {SbFKVelocityFilter::Info, "FilteringSteps.html",
-     "on the outermost traces of 12.5 m, 0.83 of it on 17 traces, 0.93 on 48 and all of it on 96; the reject "
-     "filter keeps 0.87 there (a flat 25 Hz Ricker event on traces of 1 s at 2 ms, the default fan on one "
-     "side, VelocityType 1).",
-     "FkVelocityFilter.TheOutermostTracesKeepWhatThePageSaysOfAFlatEvent"},
     {SbDiffusionFilter::Info, "FilteringSteps.html", "data whose gradients lie well below 0.03 a sample,",
-     ""},
+     "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {SbSeismicResample::Info, "EditingSteps.html",
      "a trace of 1 ms that starts 250 ms earlier, resampled to 4 ms, comes out sampled 2 ms away from the same "
      "trace that starts later, and a 25 Hz Ricker wavelet in it differs at the defaults by up to 0.29 of its "
@@ -1077,7 +1111,8 @@ const PageFigure Figures[] = {
      "with windows of 500 ms from 0, 500 and 1000 ms on a trace from -100 to 900 ms, the second is measured over "
      "its first 400 ms and the third is left out.",
      "WindowedTraceBalance.AWindowIsMeasuredOverThePartOfItThatTheTraceHolds"},
-    {SbSimpleMarineGeom::Info, "GeometrySteps.html", "4 for the defaults of 50 and 12.5,", ""},
+    {SbSimpleMarineGeom::Info, "GeometrySteps.html", "4 for the defaults of 50 and 12.5,",
+     "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {SbGaborDeconvolution::Info, "FilteringSteps.html",
      "On a 2 s trace of 4 ms samples at the defaults that holds 25 Hz Ricker wavelets at 8, 40, 392, 1208 and "
      "1990 ms, the one 10 ms before the end comes out about 4.5 times as strong as the one at 40 ms, and 0.73 "
@@ -1090,13 +1125,17 @@ const PageFigure Figures[] = {
      "a trace that holds only the wavelet at 1990 ms gives it 0.64 as strong as one that holds only the "
      "wavelet at 40 ms gives that.",
      "GaborDeconvolution.WhatAnEventInTheLastSamplesBecomesDependsOnTheTracesOtherEvents"},
-    {SbStoltMigration::Info, "MigrationSteps.html", "(the default 0.6, W = 1.4, at 0.85 of it)", ""},
+    {SbStoltMigration::Info, "MigrationSteps.html", "(the default 0.6, W = 1.4, at 0.85 of it)",
+     "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {SbStoltMigration::Info, "MigrationSteps.html",
      "A diffraction of 25 Hz Ricker wavelets of one height along its hyperbola, its apex at 800 ms in 2000 "
-     "m/s under the middle of 201 traces 10 m apart, of 1.6 s at 4 ms, focuses to 9 times its input's height "
-     "over 3 traces at 1, to 6.4 times at 0.8 or 1.2, and to 5 times over 5 traces at 0.6 or 1.4.",
+     "m/s under the middle of 201 traces 10 m apart, of 1.6 s at 4 ms, focuses to an envelope that peaks at 9 "
+     "times its input's height, and holds half of that over 3 traces, at 1; at 6.4 times at 0.8 or 1.2; and "
+     "at 5 times, over 5 traces, at 0.6 or 1.4. The image's own largest magnitude there is 8.6 times its "
+     "input's height at 1, 6.1 and 5.1 times at 0.8 and 1.2, and 4.9 and 4.3 times at 0.6 and 1.4.",
      "StoltMigration.AStretchFactorOtherThanOneBlursAConstantVelocitysFocus"},
-    {SbStoltMigration::Info, "MigrationSteps.html", "(10.8 times on 401 traces)",
+    {SbStoltMigration::Info, "MigrationSteps.html",
+     "(an envelope of 10.8 times and a largest magnitude of 10.3 times on 401 traces)",
      "StoltMigration.AStretchFactorOtherThanOneBlursAConstantVelocitysFocus"},
     {SbStoltMigration::Info, "MigrationSteps.html",
      "In a velocity that rises with depth, v(z) = 1800 + 0.5 z m/s, given by an interval velocity card, on a "
@@ -1124,7 +1163,8 @@ const PageFigure Figures[] = {
      "coordinates hold, unless SpecifyTraceGeometry gives the spacing in TraceSpacingValue.",
      "KirchhoffPostStack.RefusesWhatCannotMigrate"},
     {SbKirchhoffPreStack::Info, "MigrationSteps.html",
-     "along a line of receivers by (-i&omega;)-1/2, 45 degrees;", ""},
+     "along a line of receivers by (-i&omega;)-1/2, 45 degrees;",
+     "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {SbKirchhoffPreStack::Info, "MigrationSteps.html",
      "with shots every 50 m into split spreads of receivers every 25 m out to 750 m, where the velocity rises "
      "from 1800 m/s at the surface by 0.5 m/s for every metre down, with MigrateZeros and the shots' images "
@@ -1135,7 +1175,7 @@ const PageFigure Figures[] = {
      "KirchhoffPreStackTimeInVz.TheAntiAliasFilterCostsASteepPlaneTheLevelThatItsPageSays"},
     {SbKirchhoffPreStackDepth::Info, "MigrationSteps.html",
      "A sum along a traveltime curve over a line of traces turns a wavelet by (-i&omega;)-1/2, 45 degrees,",
-     ""},
+     "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {SbKirchhoffPreStackDepth::Info, "MigrationSteps.html",
      "a point diffractor, whose contributions all meet in phase, keeps the filter's 45 degrees.",
      "KirchhoffPreStackDepth.AReflectorComesOutZeroPhaseAtItsDepth"},
@@ -1148,7 +1188,7 @@ const PageFigure Figures[] = {
     {Sb3DKirchhoffPreStackDepth::Info, "MigrationSteps.html",
      "over an area of receivers (of sources, in receiver gathers) by (-i&omega;)-1, 90 degrees; along a line of "
      "them by (-i&omega;)-1/2, 45 degrees.",
-     ""},
+     "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {Sb3DKirchhoffPreStackDepth::Info, "MigrationSteps.html",
      "where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, shots every 50 m "
      "along a line into split spreads of receivers every 25 m out to 750 m, their images stacked by CMP, image "
@@ -1175,7 +1215,8 @@ const PageFigure Figures[] = {
      "from -600 to 600 m on one of 80.",
      "PreStackPspiMigration.AFlatReflectorComesOutZeroPhaseAtTheScaleThePageGives"},
     {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
-     "the level falls about as the cosine of the dip to the power 1.5:", ""},
+     "the level falls about as the cosine of the dip to the power 1.5:",
+     "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
      "in 2000 m/s, from CMP gathers 10 m apart of 31 offsets from -300 to 300 m, a 25 Hz plane at 500 m of 15, "
      "30 and 45 degrees comes out 0.95, 0.80 and 0.60 as high as a level reflector at that depth with a "
@@ -1194,7 +1235,7 @@ const PageFigure Figures[] = {
     {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
      "Gathering the offsets at zero half-offset turns a reflection's wavelet by 45 degrees, as a Kirchhoff "
      "summation along a line does;",
-     ""},
+     "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {Sb2DPreStackPSPIMigration::Info, "MigrationSteps.html",
      "A point diffractor, gathered along the line of CMPs as well, keeps about 45 degrees,",
      "PreStackPspiMigration.AFlatReflectorComesOutZeroPhaseAtTheScaleThePageGives"},
@@ -1202,7 +1243,8 @@ const PageFigure Figures[] = {
      "In three layers of 2000, 3000 and 4000 m/s, 400 ms (two-way) each, with a knee at each boundary, "
      "reflectors half-way through the second and third layers, at 700 and 1400 m, come out at 675 and 1375 m:",
      "TimeDepth.TheSmoothModePutsAReflectorInsideALayerShallowAndTheBlockyModeAtItsDepth"},
-    {SbTimeDepth::Info, "MigrationSteps.html", "3.6 % and 1.8 % shallow.", ""},
+    {SbTimeDepth::Info, "MigrationSteps.html", "3.6 % and 1.8 % shallow.",
+     "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {SbTimeDepth::Info, "MigrationSteps.html",
      "In the same model the two reflectors come out within 10 m of their depths, about one input sample.",
      "TimeDepth.TheSmoothModePutsAReflectorInsideALayerShallowAndTheBlockyModeAtItsDepth"},
@@ -1229,7 +1271,7 @@ const PageFigure Figures[] = {
     {SbFXTraceInterp::Info, "EditingSteps.html",
      "the overlap transforms each trace about WindowWidth / (WindowWidth - 2 FilterOrder) times, 2.4 at the "
      "defaults.",
-     ""},
+     "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {SbAutoGainControl::Info, "AmplitudeAdjustmentSteps.html",
      "with a window of 500 ms the trace's first 250 ms are divided by the sum of the absolute amplitudes of "
      "its first 500 ms but the trace's first sample, over the count of samples in 500 ms, and its last 250 ms "
@@ -1241,7 +1283,8 @@ const PageFigure Figures[] = {
      "at the next eight, and alike from the tenth trace in.",
      "FxDeconvolution.TheTracesBeyondASideAreCopiesOfItsOutermostTrace"},
     {SbCoherentNoiseAttenuation::Info, "EditingSteps.html",
-     "a neighbour whose RMS is under 5 % of the mean disables the test, so the ratio stays below 290 %:", ""},
+     "a neighbour whose RMS is under 5 % of the mean disables the test, so the ratio stays below 290 %:",
+     "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {SbCoherentNoiseAttenuation::Info, "EditingSteps.html",
      "(at the default of 50 ms, the last 25 samples of 2 ms; at 37 ms on 8 ms samples, the last 4)",
      "CoherentNoiseAttenuation.TheTracesLastWindowOfSamplesIsNeverReplaced"},
@@ -1310,43 +1353,49 @@ const PageFigure Figures[] = {
      "PspiMigration.ADippingPlaneWeakensTowardsTheDownDipEndOfAShortLine"},
     {SbPSPIMigration::Info, "MigrationSteps.html",
      "on 96 CMPs 25 m apart, of 256 samples of 4 ms, in 2000 m/s, with 25 Hz Ricker events flat at 400 ms "
-     "and dipping 4 ms a CMP from 200 ms at the first CMP, the first and last 24 are tapered, and the image "
-     "at the second CMP lies 0.52 of the peak off that of the line padded with 48 zero CMPs at each side. "
-     "From 40 CMPs in the two differ by the end diffractions of the padded line alone, up to 0.012 of the "
-     "peak.",
+     "and dipping 4 ms a CMP from 200 ms at the first CMP, the first and last 24 are tapered, and, by the road "
+     "below, the image at the second CMP lies up to 0.52 of the padded line's largest image amplitude off "
+     "that of the line padded with 48 zero CMPs at each side. From 40 CMPs in the two differ by the end "
+     "diffractions of the padded line alone, up to 0.002 of it.",
      "PspiMigration.TheImageNearTheEndsIsNotThatOfTheLinePaddedWithZeroCmps"},
     {SbWigner::Info, "wignervilledistribution.html",
      "On a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output "
-     "frequencies of 10 to 60 Hz every 10 Hz, it lies up to 0.6 of the output's peak from that of the same "
-     "trace padded with 250 zero samples at each end; away from such cross-terms the two agree. The lag "
-     "window of the Windowed Wigner-Ville Decomposition and the kernel of Cohen's Class, at their defaults, "
-     "keep to within 0.03 of it.",
+     "frequencies of 10 to 60 Hz every 10 Hz, at the defaults it lies up to 0.6 of the largest value of the "
+     "padded trace's output from that of the same trace padded with 250 zero samples at each end and "
+     "decomposed over the whole of it, from a ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms, "
+     "a figure that follows the sample interval, the wavelet and the events' times, which place the "
+     "cross-term; away from such cross-terms the two agree. The lag window of the Windowed Wigner-Ville "
+     "Decomposition and the kernel of Cohen's Class, at their defaults, keep to within 0.03 of it.",
      "DecompositionPages.GiveHowFarTheOutputLiesFromThePaddedTrace"},
     {SbWindowedWigner::Info, "windowedwignervilledistribution.html",
      "on a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output "
      "frequencies of 10 to 60 Hz every 10 Hz, with a WindowLength of 4000 ms, twice the trace's length, the "
-     "output lies up to 0.18 of its peak from that of the same trace padded with 250 zero samples at each "
-     "end, and with WindowLength as long as the trace within 0.01.",
+     "output lies up to 0.18 of the largest value of the padded trace's output from that of the same trace "
+     "padded with 250 zero samples at each end and decomposed over the whole of it, from a "
+     "ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms, a figure that follows the sample "
+     "interval, the wavelet and the events' times, which place the cross-term, and with WindowLength as long "
+     "as the trace within 0.01.",
      "DecompositionPages.GiveHowFarTheOutputLiesFromThePaddedTrace"},
     {SbCohensClass::Info, "c-classtransform.html",
      "on a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output "
-     "frequencies of 10 to 60 Hz every 10 Hz, with KernelWidth at 0 the output lies up to 0.53 of its peak "
-     "from that of the same trace padded with 250 zero samples at each end, and with KernelHeight at 0 "
-     "within 0.03, as with the kernel's defaults,",
+     "frequencies of 10 to 60 Hz every 10 Hz, with KernelWidth at 0 the output lies up to 0.53 of the "
+     "largest value of the padded trace's output from that of the same trace padded with 250 zero samples at "
+     "each end and decomposed over the whole of it, from a ProcessingStartTime of -500 to a "
+     "ProcessingEndTime of 2500 ms (0.53 within 0.01 at 1 ms, for wavelets of 20 and 30 Hz and with the "
+     "events 10 % later), and with KernelHeight at 0 within 0.03, as with the kernel's defaults,",
      "DecompositionPages.GiveHowFarTheOutputLiesFromThePaddedTrace"},
     {SbShortTimeFourier::Info, "shorttermfouriertransform.html",
      "on a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output "
-     "frequencies of 10 to 60 Hz every 10 Hz, the output lies within 0.005 of its peak from that of the same "
-     "trace padded with 250 zero samples at each end, with every taper, the rectangle (WindowType 5) among "
-     "them.",
+     "frequencies of 10 to 60 Hz every 10 Hz, the output lies within 0.005 of the largest value of the "
+     "padded trace's output from that of the same trace padded with 250 zero samples at each end and "
+     "decomposed over the whole of it, from a ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms, "
+     "with every taper, the rectangle (WindowType 5) among them, and within 0.006 at 1 ms, for wavelets of "
+     "20 and 30 Hz and with the events 10 % later.",
      "DecompositionPages.GiveHowFarTheOutputLiesFromThePaddedTrace"},
     {SbTauPTransform::Info, "FilteringSteps.html",
-     "on a gather of 17 traces 25 m apart, of 2 s at 4 ms, with 20 Hz Ricker events of 200 ms of parabolic "
-     "moveout at 400 m from 40 and 1760 ms, what the pair gives lies within 0.002 of the peak of what it "
-     "gives the gather padded by 500 ms before and after, at the defaults and with SplitSpread off, and up "
-     "to 0.20 of it with ParabolicTransform off, whose linear range reaches farther. With UseVelocityRange "
-     "on, a MinVelocity of 40 moves an event at the gather's largest offset of 400 m by 10 s, five times the "
-     "gather's length, and the pair lies up to 0.27 of the peak from what it gives the padded gather.",
+     "With UseVelocityRange on, a MinVelocity of 40 moves an event at the gather's largest offset of 400 m by "
+     "10 s, five times the gather's length, and the pair lies up to 0.27 of the peak from what it gives the "
+     "padded gather.",
      "TauPTransform.ARangeBeyondTheGathersLengthLosesTheStackBeyondIt"},
     {SbTauPInverse::Info, "FilteringSteps.html",
      "a gather of 24 traces 100 m apart of 2 s at 4 ms, with flat 20 Hz Ricker events at 40 and 1920 ms, "
@@ -1358,12 +1407,19 @@ const PageFigure Figures[] = {
      "On a record of 96 levels of 2 s at 4 ms, one unit apart, with 25 Hz Ricker wavelets flat at 8, 40 and "
      "1990 ms, one dipping 4 ms a level down from 200 ms and one rising 4 ms a level from 1400 ms, through "
      "its first and last levels, the f-k filter at its defaults gives an output that differs from that of "
-     "the same record with 1 s of zeros after it by 0.28 of its peak, with 1 s before it by 0.16, and with "
-     "both and 48 zero traces at each side by 0.35; with the zero traces alone, by 0.006.",
+     "the same record with 1 s of zeros after it by 0.28 of the padded record's largest output on the "
+     "record's own levels and times, with 1 s before it by 0.16, and with both and 48 zero traces at each "
+     "side by 0.35; with the zero traces alone, by 0.006.",
      "VspWavefieldSeparation.ZerosAddedByHandChangeTheFKFiltersOutputAsItsPageSays"},
+    {SbWindowedAGC::Info, "AmplitudeAdjustmentSteps.html", "No gain is above 20",
+     "WindowedAgc.RaisesNoWindowMoreThanTwentyTimes"},
+    {SbWindowedAGC::Info, "AmplitudeAdjustmentSteps.html", "(26 dB)",
+     "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
+    {SbQuadratureFilter::Info, "FilteringSteps.html", "advances its phase by 90 degrees",
+     "QuadratureFilter.AdvancesTheWindowByAQuarterPeriod"},
     {SbSemblance::Info, "VelocitiesSteps.html", SemblanceFloorFigures,
      "Semblance.AnAmplitudeOfATenthOn24TracesGivesWhatThePageSays"},
-    {SbEtaSemblance::Info, "velocitysemblance.html", SemblanceFloorFigures,
+    {SbEtaSemblance::Info, "etasemblance.html", SemblanceFloorFigures,
      "Semblance.AnAmplitudeOfATenthOn24TracesGivesWhatThePageSays"},
 };
 
@@ -1391,6 +1447,7 @@ const std::map<QString, QStringList> NoFigure{
     {"Line Definition", {"22 KAJ 3.0 Line Definition File"}},
     {"Velocity Function", {"13 KAJ 3.0 RMS (Stacking) Velocity File", "3 3 512.5 0"}},
     {"Trace Header Math", {"such as 2 or 0.5"}},
+    {SbSignal2NoiseAttribute::Info.Title, {"User defined 10, 11 and 12 (49 to 51)"}},
     {SbPhaseShftMig::Info.Title,
      {"\"13 KAJ 3.0 Interval Velocity File\"", "\"13 KAJ 3.0 RMS (Stacking) Velocity File\"",
       "cos&sup2;&theta; + 0.2"}},
@@ -1409,7 +1466,8 @@ struct DialogPageFigure
 
 const DialogPageFigure DialogPageFigures[] = {
     {"waveequationdemultiple.html",
-     "a pick 15 ms early puts it 11 m shallow at 1500 m/s and the predicted multiples 15 ms early", ""},
+     "a pick 15 ms early puts it 11 m shallow at 1500 m/s and the predicted multiples 15 ms early",
+     "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {"waveequationdemultiple.html",
      "On a line of flat layers made by rays (200 m of water at 1500 m/s over sediments at 1800 m/s, a water "
      "bottom that reflects 0.4, 20 shots 25 m apart into receivers 12.5 m apart from 25 m offset, 2 s at 4 ms, "
@@ -1450,6 +1508,38 @@ const DialogPageFigure DialogPageFigures[] = {
      "step leaves 0.017 and 0.017 of the first two multiples, under 0.03 of the third and 0.02 of each "
      "peg-leg.",
      "WaveEqDemultiple.KeepsThePrimariesUnderTwoHundredMetresOfWater"},
+    {"waveequationdemultiple.html",
+     "The line under 600 m of water rebuilt from these words, of three of its shots, with one pick a "
+     "record (the sea bottom's two-way time below the source), gives the same figures; its third multiple "
+     "never lies 40 ms from the other events there. The same line at 2 ms, with spherical spreading (each "
+     "event's amplitude falling as 1/t), leaves 0.0003 and 0.002 of the first two multiples and 0.11 and "
+     "0.17 of the peg-legs, and the primary at 1.65 s keeps 0.89 of its energy (0.94 of its stack), the "
+     "one at 2.3 s 1.00. The line of 48 receivers at 2 ms and with a 30 Hz wavelet leaves 0.002, 0.002 "
+     "and 0.003 of the multiples and 0.001 to 0.004 of the peg-legs, and keeps 1.00 of the primaries.",
+     "WaveEqDemultipleLines.ThePagesLinesRebuiltFromItsWordsAndMovedALittle"},
+    {"waveequationdemultiple.html",
+     "On 66 lines drawn at random (from the seeds 1000 to 1021, 2000 to 2021 and 3000 to 3021 of the "
+     "tests' marine lines: 40 to 800 m of water, a sea floor flat or dipping up to 3 degrees either way "
+     "that reflects 0.2 to 0.5, two layers of 150 to 600 m at 1650 to 2600 m/s whose bases reflect 0.1 to "
+     "0.3, three shots 25 m apart into 48 receivers 12.5 m apart from 25 to 150 m, 2 or 4 ms, a Ricker "
+     "wavelet of 20 to 35 Hz, spherical spreading or none, the water-bottom multiples to the eighth order "
+     "and the peg-legs to the third (the second over a dipping floor) within the record, one pick a "
+     "record or one on every trace at the reflection's peak), measured against the same line without "
+     "multiples, events weaker than a hundredth of the wavelet left out: over a flat floor each primary "
+     "that lies 30 ms or more from every multiple at least a quarter as strong keeps at least 0.90 of its "
+     "energy and 0.95 of its stack, and one under such a multiple at least 0.5; where the events lie 40 "
+     "ms or more apart the step leaves at most 0.1 of a water-bottom multiple and 0.11 of a peg-leg, but "
+     "where the nearest receiver lies more than 2.4 times the water's depth from the source, as on a "
+     "shelf under 50 m of water with the nearest receiver at 120 m or more, it leaves up to 0.25 of the "
+     "first multiple (0.23 under 48 m with the nearest receiver at 144 m), whose paths on the near traces "
+     "turn at the surface within the gap that the nearest trace fills. Over a dipping floor the "
+     "prediction holds a peg-leg's path on the receiver's side alone; its path on the source's side comes "
+     "apart from it and stays, and where the subtraction lands on it the step leaves up to 2.5 times a "
+     "peg-leg's energy. There a primary apart from the multiples keeps at least 0.7 of its energy (0.85 "
+     "of its stack), one under a multiple at least 0.5, and the step leaves up to 0.25 of a water-bottom "
+     "multiple with picks on every trace and up to 2 times its energy with one pick a record, whose dip "
+     "comes from the next shots' picks alone.",
+     "WaveEqDemultipleLines.HoldsThePagesFiguresOnLinesDrawnAfresh"},
 };
 
 /// Texts of the dialogs' and tools' own pages that hold a number and give no figure for what a step or tool
@@ -1482,14 +1572,18 @@ QString PlainPage(const QString& page)
 const QRegularExpression& FigurePattern()
 {
     static const QRegularExpression figure(
-        R"((?<![\w.-])(\d+\.\d+|[1-9][\d,]*\s?(?:times|ms|s|Hz|degrees|m/s|%|of)\b))");
+        R"((?<![\w.-])(\d+\.\d+|[1-9][\d,]*\s?(?:times|ms|s|Hz|dB|degrees|m/s|%|of)\b|[1-9][\d,]*(?= \(\d)))");
     return figure;
 }
 
+/// The step's summary and details, as its entry gives them.
 QString PlainDetails(const StepInfo& step)
 {
     static const QRegularExpression markup("<[^>]*>");
-    return QString(step.Details).remove(markup).replace("&amp;", "&").simplified();
+    return QString(QString(step.Summary) + " " + step.Details)
+        .remove(markup)
+        .replace("&amp;", "&")
+        .simplified();
 }
 
 /// The names of the tests that the tree defines, "Suite.Name", parameterised ones too.
@@ -1519,44 +1613,30 @@ TEST(HelpPages, EveryFigureOfAStepsPageStandsBesideTheTestThatMeasuresIt)
     ASSERT_TRUE(WriteHelpPages(BuiltInSteps(), Written, docs.Path()));
     const QSet<QString> tests = TestsInTheTree();
     std::map<QString, QString> left; // each step's details without the table's sentences
+    // The sentences of the table and of the frame, whose test measures each by its road, the longest first,
+    // so that a sentence that holds another's is taken whole.
+    std::vector<std::pair<const StepInfo*, QString>> sentences;
     for (const PageFigure& figure : Figures) {
         SCOPED_TRACE(figure.Says);
         EXPECT_THAT(EntryText(Page(docs, figure.Page), figure.Step.Title).toStdString(),
                     HasSubstr(figure.Says));
-        if (*figure.Test != '\0') {
-            EXPECT_TRUE(tests.contains(figure.Test)) << figure.Test;
-        }
-        if (!left.contains(figure.Step.Title))
-            left[figure.Step.Title] = PlainDetails(figure.Step);
-        left[figure.Step.Title].remove(figure.Says);
+        EXPECT_TRUE(tests.contains(figure.Test)) << figure.Test;
+        sentences.emplace_back(&figure.Step, figure.Says);
+    }
+    for (const figures::Row& row : figures::Rows())
+        sentences.emplace_back(&row.Step, row.Says);
+    std::ranges::sort(sentences,
+                      [](const auto& a, const auto& b) { return a.second.size() > b.second.size(); });
+    for (const auto& [step, says] : sentences) {
+        if (!left.contains(step->Title))
+            left[step->Title] = PlainDetails(*step);
+        left[step->Title].remove(says);
     }
     // Every other page is held to no figure; a page of the table keeps what its rows left.
     for (const int code : BuiltInSteps().Codes()) {
         const StepInfo& step = BuiltInSteps().Make(code)->GetInfo();
         left.try_emplace(step.Title, PlainDetails(step));
     }
-    // The figures that the pages derive from the steps' values, and the turn of (-i omega)^(-1/2).
-    EXPECT_NEAR(std::arg(std::pow(std::complex<double>(0, -1), -0.5)) * 180 / std::numbers::pi, 45, 1e-9);
-    EXPECT_NEAR(std::arg(std::pow(std::complex<double>(0, -1), -1.0)) * 180 / std::numbers::pi, 90, 1e-9);
-    // A shot every SourceInterval on groups of GroupInterval is an increment of 4 stations at the defaults.
-    const SbSimpleMarineGeom marine;
-    EXPECT_EQ(marine.SourceInterval / marine.GroupInterval, 4);
-    // Two strengths of squared gradients of 0.03 a sample multiply to about the threshold of 1e-6.
-    EXPECT_NEAR(std::pow(0.03, 4), 1e-6, 2e-7);
-    EXPECT_NEAR(100.0 * (700 - 675) / 700, 3.6, 0.05);
-    EXPECT_NEAR(100.0 * (1400 - 1375) / 1400, 1.8, 0.05);
-    // About the cosine of the dip to the power 1.5: the stationary-phase levels of the PSPI page's planes.
-    for (const auto& [degrees, level] : {std::pair{15.0, 0.95}, std::pair{30.0, 0.80}, std::pair{45.0, 0.60}})
-        EXPECT_NEAR(std::pow(std::cos(degrees * std::numbers::pi / 180), 1.5), level, 0.01) << degrees;
-    // A trace's RMS is at most 3 - 2 x 0.05 times the mean of its own and two neighbours' that are each at
-    // least 0.05 of that mean.
-    EXPECT_NEAR(100 * (3 - 2 * 0.05), 290, 1e-9);
-    EXPECT_NEAR(1 / std::sqrt(2 - SbStoltMigration().StretchFactor), 0.85, 0.005);
-    const SbFXTraceInterp interpolation;
-    EXPECT_NEAR(double(interpolation.WindowWidth) /
-                    (interpolation.WindowWidth - 2 * interpolation.FilterOrder),
-                2.4, 0.05);
-
     // A fraction, a time, a level, a phase or a cost, in what is left.
     const QRegularExpression& figure = FigurePattern();
     for (auto& [title, text] : left) {
@@ -1576,6 +1656,38 @@ TEST(HelpPages, EveryFigureOfAStepsPageStandsBesideTheTestThatMeasuresIt)
         EXPECT_THAT(step->Details, HasSubstr("docs/performance.md gives the times of a")) << step->Title;
 }
 
+// The figures that the pages derive from the steps' own values or from a rule of the method, which the
+// table's rows name.
+TEST(HelpPages, TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem)
+{
+    // The turns of (-i omega)^(-1/2) and (-i omega)^(-1).
+    EXPECT_NEAR(std::arg(std::pow(std::complex<double>(0, -1), -0.5)) * 180 / std::numbers::pi, 45, 1e-9);
+    EXPECT_NEAR(std::arg(std::pow(std::complex<double>(0, -1), -1.0)) * 180 / std::numbers::pi, 90, 1e-9);
+    // A shot every SourceInterval on groups of GroupInterval is an increment of 4 stations at the defaults.
+    const SbSimpleMarineGeom marine;
+    EXPECT_EQ(marine.SourceInterval / marine.GroupInterval, 4);
+    // Two strengths of squared gradients of 0.03 a sample multiply to about the threshold of 1e-6.
+    EXPECT_NEAR(std::pow(0.03, 4), 1e-6, 2e-7);
+    // A gain of 20 is 26 dB.
+    EXPECT_NEAR(20 * std::log10(20.0), 26, 0.05);
+    EXPECT_NEAR(100.0 * (700 - 675) / 700, 3.6, 0.05);
+    EXPECT_NEAR(100.0 * (1400 - 1375) / 1400, 1.8, 0.05);
+    // About the cosine of the dip to the power 1.5: the stationary-phase levels of the PSPI page's planes.
+    for (const auto& [degrees, level] : {std::pair{15.0, 0.95}, std::pair{30.0, 0.80}, std::pair{45.0, 0.60}})
+        EXPECT_NEAR(std::pow(std::cos(degrees * std::numbers::pi / 180), 1.5), level, 0.01) << degrees;
+    // A trace's RMS is at most 3 - 2 x 0.05 times the mean of its own and two neighbours' that are each at
+    // least 0.05 of that mean.
+    EXPECT_NEAR(100 * (3 - 2 * 0.05), 290, 1e-9);
+    EXPECT_NEAR(1 / std::sqrt(2 - SbStoltMigration().StretchFactor), 0.85, 0.005);
+    const SbFXTraceInterp interpolation;
+    EXPECT_NEAR(double(interpolation.WindowWidth) /
+                    (interpolation.WindowWidth - 2 * interpolation.FilterOrder),
+                2.4, 0.05);
+
+    // A sea-bottom pick 15 ms early puts the sea bottom 11 m shallow in water of 1500 m/s.
+    EXPECT_NEAR(0.015 / 2 * 1500, 11, 0.5);
+}
+
 // The same for the pages of the dialogs and tools: each figure that such a page gives for what a step or a
 // tool does stands in its table beside the test that measures it.
 TEST(HelpPages, EveryFigureOfADialogsPageStandsBesideTheTestThatMeasuresIt)
@@ -1591,13 +1703,9 @@ TEST(HelpPages, EveryFigureOfADialogsPageStandsBesideTheTestThatMeasuresIt)
         SCOPED_TRACE(figure.Says);
         ASSERT_TRUE(left.contains(figure.Page)) << figure.Page;
         EXPECT_THAT(left[figure.Page].toStdString(), HasSubstr(figure.Says));
-        if (*figure.Test != '\0') {
-            EXPECT_TRUE(tests.contains(figure.Test)) << figure.Test;
-        }
+        EXPECT_TRUE(tests.contains(figure.Test)) << figure.Test;
         left[figure.Page].remove(figure.Says);
     }
-    // A sea-bottom pick 15 ms early puts the sea bottom 11 m shallow in water of 1500 m/s.
-    EXPECT_NEAR(0.015 / 2 * 1500, 11, 0.5);
 
     for (auto& [name, text] : left) {
         for (const QString& words :

@@ -6,14 +6,17 @@
 #include "engine/StepFactory.h"
 #include "steps/amplitude/SbApplyGain.h"
 #include "steps/auxiliary/CardSteps.h"
+#include "steps/editing/SbDatasetMath.h"
 #include "steps/quality/SbTraceAnalysisReport.h"
 #include "steps/seismicfile/SbSegyExport.h"
+#include "steps/seismicfile/SbSegyImport.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "support/core/Files.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -21,11 +24,14 @@
 #include <QProcess>
 
 #include <gmock/gmock.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <fcntl.h>
 #include <functional>
 #include <map>
+#include <unistd.h>
 
 using testing::EndsWith;
 using testing::HasSubstr;
@@ -288,16 +294,53 @@ TEST_F(HostileInput, AFileThatAJobReadsIsRefusedWhereItIsNoRegularFile)
         QFile::remove(card);
     }
 
-    // An input dataset, as ever.
-    for (const Odd odd : {Odd::Pipe, Odd::Device}) {
-        SCOPED_TRACE(OddName(odd));
-        const QString input = QString("odd-input-%1.sgy").arg(int(odd));
-        if (!Make(odd, Seismic(input)))
-            continue;
+    // An input dataset, of the Seismic File step and of an import, and a dataset on a port, with an index
+    // beside it and without one: each is named for what it is, and none is said to be missing.
+    const auto readingPorts = [&](const QString& name) {
         job.NewFlow()
-            .Then<SbSeismicFile>({{"FileName", input}})
+            .Then<SbSeismicFile>({{"FileName", "in.sgy"}})
+            .Then<SbDatasetMath>()
+            .Link<SbSeismicFile>({{"FileName", name}})
             .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
-        ExpectRefused(Flow("odd-input.xml"), {input});
+    };
+    const std::vector<std::pair<const char*, std::function<void(const QString&)>>> readers{
+        {"Seismic File",
+         [&](const QString& name) {
+             job.NewFlow()
+                 .Then<SbSeismicFile>({{"FileName", name}})
+                 .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
+         }},
+        {"Segy Import",
+         [&](const QString& name) {
+             job.NewFlow()
+                 .Then<SbSegyImport>({{"FileName", name}})
+                 .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
+         }},
+        {"a port", readingPorts},
+    };
+    for (const Odd odd : {Odd::Pipe, Odd::Device, Odd::Folder}) {
+        for (const auto& [reader, lay] : readers) {
+            for (const bool indexed : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << reader << " reading " << OddName(odd) << (indexed ? " with an index" : ""));
+                const QString input = QString("odd-input-%1-%2.sgy").arg(int(odd)).arg(indexed);
+                if (!QFileInfo::exists(Seismic(input)) && !Make(odd, Seismic(input)))
+                    continue;
+                const QString index = Seismic(QString("odd-input-%1-%2.indx").arg(int(odd)).arg(indexed));
+                if (indexed && !QFileInfo::exists(index)) {
+                    ASSERT_TRUE(QFile::copy(Seismic("in.indx"), index));
+                }
+                lay(input);
+                const Ran ran = Run(Flow("odd-input.xml"));
+                EXPECT_EQ(ran.Code, 1) << ran.Printed;
+                EXPECT_THAT(ran.Printed, HasSubstr(input.toStdString()));
+                EXPECT_THAT(ran.Printed, HasSubstr(KindWords(odd))) << ran.Printed;
+                EXPECT_THAT(ran.Printed, Not(HasSubstr("is missing")));
+                EXPECT_THAT(ran.Printed, Not(HasSubstr("has no index")));
+                EXPECT_THAT(ran.Printed, Not(HasSubstr("failed to open disk file")));
+                EXPECT_THAT(ran.Printed, Not(HasSubstr("Processing complete")));
+            }
+        }
     }
 
     job.NewFlow()
@@ -431,6 +474,119 @@ TEST_F(HostileInput, NamesFromAFlowStayOnTheirLine)
     EXPECT_THAT(ran.Printed,
                 HasSubstr(("error occurred reading " + shown + " step in flow file.").toStdString()));
     expectNoForgedLine(ran.Printed);
+}
+
+// The names of the files that a job that ends well reads, indexes, writes and exports, and of an index that
+// it rebuilds, are shown on their lines: such a name forges no line of the console, not even in the lines
+// that say the job's outputs are whole.
+TEST_F(HostileInput, FileNamesInTheLinesOfAJobThatEndsWellStayOnTheirLine)
+{
+    const QString forged = "q\n *** Error:   forged\r\t";
+    const QByteArray written = "q&#10; *** Error:   forged&#13;&#9;";
+    const auto expectNoForgedLine = [](const std::string& printed) {
+        for (const QString& line : QString::fromStdString(printed).split('\n'))
+            EXPECT_FALSE(line.trimmed().startsWith("*** Error:   forged")) << printed;
+        EXPECT_THAT(printed, Not(HasSubstr("\r"))) << printed;
+    };
+    ASSERT_TRUE(QFile::copy(Seismic("in.sgy"), Seismic(forged + "in.sgy")));
+    ASSERT_TRUE(QFile::copy(Seismic("in.indx"), Seismic(forged + "in.indx")));
+    const auto forging = [&](const QString& name) {
+        QByteArray bytes = ReadFileBytes(Flow(name));
+        EXPECT_TRUE(bytes.contains("FORGED"));
+        bytes.replace("FORGED", written);
+        return job.Project.Write("Flows/Jobs/" + name, bytes);
+    };
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", "FORGEDin.sgy"}})
+        .Then<SbSeismicFile>({{"FileName", "FORGEDout.sgy"}});
+    const QString copying = forging("copying.xml");
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", "FORGEDin.sgy"}})
+        .Then<SbSegyExport>({{"FileName", "FORGEDexport.sgy"}, {"CreateIndexFile", true}});
+    const QString exporting = forging("exporting.xml");
+
+    Ran ran = Run(copying);
+    EXPECT_EQ(ran.Code, 0) << ran.Printed;
+    expectNoForgedLine(ran.Printed);
+    EXPECT_TRUE(QFileInfo(Seismic(forged + "out.sgy")).isFile());
+
+    ran = Run(exporting);
+    EXPECT_EQ(ran.Code, 0) << ran.Printed;
+    const std::string exported = Printable(forged + "export.sgy").toStdString();
+    EXPECT_THAT(ran.Printed, HasSubstr("SEGY export complete for: " + exported));
+    EXPECT_THAT(ran.Printed, HasSubstr("Index file complete: " + exported));
+    expectNoForgedLine(ran.Printed);
+
+    // An index that was not built from the data beside it is rebuilt, and says so.
+    QFile data(Seismic(forged + "in.sgy"));
+    ASSERT_TRUE(data.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        data.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    data.close();
+    ran = Run(copying);
+    EXPECT_EQ(ran.Code, 0) << ran.Printed;
+    EXPECT_THAT(ran.Printed, HasSubstr("it is rebuilt"));
+    expectNoForgedLine(ran.Printed);
+}
+
+// A claim in a folder waits for another job's claim there, which is held only while that job names itself in
+// its lock file, unless it is stopped or hung in between: the job that waits says for whom, and a stop ends
+// it at once with its stop line.
+TEST_F(HostileInput, AJobThatWaitsForAClaimInItsFolderSaysForWhomAndObeysAStop)
+{
+    const int folder =
+        ::open(QFile::encodeName(job.Project.Path("Seismic")).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", "in.sgy"}})
+        .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
+    const QString flow = Flow("waiting.xml");
+    QProcess process;
+    const QFileInfo root(job.Project.Root());
+    process.setWorkingDirectory(root.path());
+    process.start(Built("run_flow"), {root.fileName(), TemporaryProject::Name, "2", flow});
+    ASSERT_TRUE(process.waitForStarted(PatienceMs));
+    const std::string waits =
+        QString("The job waits for another job (process %1), which is claiming an output in "
+                "the folder %2")
+            .arg(QCoreApplication::applicationPid())
+            .arg(job.Project.Path("Seismic"))
+            .toStdString();
+    std::string printed;
+    while (printed.find(waits) == std::string::npos && process.state() == QProcess::Running &&
+           process.waitForReadyRead(PatienceMs))
+        printed += process.readAllStandardOutput().toStdString();
+    EXPECT_THAT(printed, HasSubstr(waits));
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(PatienceMs));
+    ::close(folder);
+    printed += process.readAllStandardOutput().toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1) << printed;
+    EXPECT_THAT(printed, EndsWith("Processing stopped\n"));
+    EXPECT_THAT(printed, Not(HasSubstr("Error")));
+    EXPECT_FALSE(QFileInfo::exists(Seismic("out.sgy")));
+}
+
+// A step of a type code that the program does not know is named by its own name and its code, wherever it
+// stands in the flow.
+TEST_F(HostileInput, AStepOfAnUnknownCodeIsNamedWithItsCode)
+{
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", "in.sgy"}})
+        .Then<SbApplyGain>()
+        .Then<SbSegyExport>({{"FileName", "export.sgy"}})
+        .Named("Mystery");
+    QByteArray flow = ReadFileBytes(Flow("unknown.xml"));
+    const QByteArray code = QByteArray("ID=\"") + QByteArray::number(SbSegyExport::Info.Code) + '"';
+    ASSERT_TRUE(flow.contains(code));
+    flow.replace(code, "ID=\"987654\"");
+    const Ran ran = Run(job.Project.Write("Flows/Jobs/unknown.xml", flow));
+    EXPECT_EQ(ran.Code, 1) << ran.Printed;
+    EXPECT_THAT(ran.Printed, HasSubstr("error occurred reading Mystery step in flow file."));
+    EXPECT_THAT(ran.Printed, HasSubstr("type code 987654 is not a step of this program."));
+    EXPECT_THAT(ran.Printed, Not(HasSubstr("Apply Gain")));
 }
 
 // What a refusal says names the file or the flow that it concerns, asks for a wait only where another job

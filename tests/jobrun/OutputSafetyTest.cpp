@@ -53,6 +53,7 @@
 #include <functional>
 #include <iostream>
 #include <random>
+#include <set>
 #include <thread>
 #include <unistd.h>
 
@@ -937,7 +938,7 @@ TEST_F(OutputSafety, AReaderBesideALiveAppendOfAnyKindReadsWhatWasCommittedBefor
     std::mt19937 random(111);
     // Each append's shots come after all that the dataset holds, as a recorder's do, but those of shots
     // again.
-    int readBeside = 0, readLive = 0, shot = 5, runs = 0;
+    int readBeside = 0, readLive = 0, shot = 5, traces = 0;
     for (int round = 1; round <= 2; ++round) {
         for (const auto& [kind, flow] : appends) {
             SCOPED_TRACE(testing::Message() << kind << ", round " << round);
@@ -1007,13 +1008,14 @@ TEST_F(OutputSafety, AReaderBesideALiveAppendOfAnyKindReadsWhatWasCommittedBefor
                 EXPECT_EQ((each.size() - 3600) % (3 * TraceBytes), 0);
             }
             EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
-            // What was appended follows what the index held, which stays as it was.
+            // What was appended follows what the index held, in runs that merge by tiers: no more than a
+            // few of each.
             SegyIndexFile index;
             ASSERT_TRUE(index.ReadHeader(VokConsole::Silent(), SegyIndex::IndexPath(Seismic("grow.sgy"))));
-            EXPECT_GT(index.AppendedRunCount(), runs);
-            EXPECT_TRUE(isRealTime || index.AppendedRunCount() == runs + 1);
+            EXPECT_GT(index.Properties.Description.TotalTraces, traces);
+            EXPECT_LE(index.AppendedRunCount(), 3 * SegyIndexFile::MergeFanout);
             EXPECT_TRUE(!again || index.SortedRunCount() > 0);
-            runs = index.AppendedRunCount();
+            traces = index.Properties.Description.TotalTraces;
         }
     }
     EXPECT_GT(readBeside, 0);
@@ -1032,6 +1034,64 @@ TEST_F(OutputSafety, AReaderBesideALiveAppendOfAnyKindReadsWhatWasCommittedBefor
     SegyIndexFile whole;
     ASSERT_TRUE(whole.ReadHeader(VokConsole::Silent(), SegyIndex::IndexPath(Seismic("grow.sgy"))));
     EXPECT_EQ(whole.AppendedRunCount(), 0);
+}
+
+// Onto a dataset whose index lists six runs, a real-time append commits what it has acquired every 2
+// seconds from its start, as onto one of none: six appends of a tape leave three runs once merged, and the
+// commits do not wait for as many seconds as there were runs.
+TEST_F(OutputSafety, ARealTimeAppendOntoAGrownDatasetCommitsEveryTwoSeconds)
+{
+    constexpr int Samples = 100;
+    QDir().mkpath(Seismic("Field"));
+    Settings settings = ShotByShotImport("day.sgy");
+    settings.push_back({"Dimension", 2});
+    job.NewFlow().Then<SbSegyImport>(settings).Then<SbSeismicFile>({{"FileName", "grow.sgy"}});
+    const QString start = job.SaveFlow("start.xml");
+    Settings tapeSettings = ShotByShotImport("tape.sgy");
+    tapeSettings.push_back({"Dimension", 2});
+    job.NewFlow()
+        .Then<SbSegyImport>(tapeSettings)
+        .Then<SbSeismicFile>({{"FileName", "grow.sgy"}, {"AppendOutput", true}});
+    const QString tape = job.SaveFlow("tape.xml");
+    job.NewFlow()
+        .Then<SbRealTimeInput>({{"Directory", "$$PROJECT$$/Field"}, {"DataFormat", 7}})
+        .Then<SbSeismicFile>({{"FileName", "grow.sgy"}, {"AppendOutput", true}});
+    const QString realTime = job.SaveFlow("watch.xml");
+    std::string said;
+    PutShots(Seismic("day.sgy"), 5, 1, 4, Samples);
+    ASSERT_EQ(Run(start, &said), 0) << said;
+    int shot = 5;
+    for (int round = 0; round < 6; ++round, shot += 2) {
+        PutShots(Seismic("tape.sgy"), 5, shot, 2, Samples);
+        ASSERT_EQ(Run(tape, &said), 0) << said;
+    }
+    SegyIndexFile index;
+    ASSERT_TRUE(index.ReadHeader(VokConsole::Silent(), SegyIndex::IndexPath(Seismic("grow.sgy"))));
+    EXPECT_EQ(index.AppendedRunCount(), 3);
+
+    const qint64 before = QFileInfo(Seismic("grow.sgy")).size();
+    QProcess appender;
+    Start(appender, realTime);
+    QElapsedTimer running, sinceShot;
+    running.start();
+    sinceShot.start();
+    std::set<qint64> committed;
+    while (running.elapsed() < 9000 && appender.state() == QProcess::Running) {
+        if (sinceShot.elapsed() > 200) {
+            PutShots(Seismic(QString("Field/shot%1.sgy").arg(shot)), 5, shot, 1, Samples);
+            ++shot;
+            sinceShot.restart();
+        }
+        if (const std::optional<FileStamp> stamp = SegyIndex::ReadJournal(Seismic("grow.sgy"));
+            stamp && stamp->Size > before)
+            committed.insert(stamp->Size);
+        QTest::qWait(20);
+    }
+    appender.terminate();
+    ASSERT_TRUE(appender.waitForFinished(PatienceMs));
+    EXPECT_EQ(appender.exitCode(), 0) << appender.readAllStandardOutput().toStdString();
+    // Every 2 seconds, from its start: not as many seconds apart as there are runs.
+    EXPECT_GE(committed.size(), 3U);
 }
 
 TEST_F(OutputSafety, AnImportWritesTheDimensionItIsGivenWhateverTheInputsIndexSays)
@@ -1398,6 +1458,8 @@ void PutBinShots(const QString& path, int first, int shots)
 // An import that appends a tape to a dataset indexed by bin, whose bins meet the dataset's, killed at every
 // call that it makes on the dataset's files from its first on the index to its last: the next reader reads
 // the dataset as it was, or with the whole tape, as through an index built whole from its data.
+// Once onto the recorder's file alone, and once onto it grown by three tapes, where the append's run is the
+// fourth of its tier and the append merges the four.
 TEST_F(OutputSafety, AnAppendByBinKilledAtAnyCallOnItsIndexLeavesTheDatasetAsItWasOrWithTheWholeTape)
 {
     if (const char* why = WhyTheKillToolCannotRun())
@@ -1410,8 +1472,6 @@ TEST_F(OutputSafety, AnAppendByBinKilledAtAnyCallOnItsIndexLeavesTheDatasetAsItW
         settings.push_back({"FileName", input});
         return settings;
     };
-    // The recorder's file itself, indexed by bin: its index holds the order after the rows.
-    PutBinShots(Seismic("bins.sgy"), 1, 12);
     PutBinShots(Seismic("tape.sgy"), 13, 6);
     job.NewFlow().Then<SbSegyImport>(importing("bins.sgy"));
     const QString start = job.SaveFlow("start.xml");
@@ -1420,70 +1480,85 @@ TEST_F(OutputSafety, AnAppendByBinKilledAtAnyCallOnItsIndexLeavesTheDatasetAsItW
         .Then<SbSeismicFile>({{"FileName", "bins.sgy"}, {"AppendOutput", true}});
     const QString append = job.SaveFlow("append.xml");
     const QString reading = Copying("bins.sgy", "copy.sgy", "read.xml");
-    std::string said;
-    ASSERT_EQ(Run(start, &said), 0) << said;
-    const Held earlier = HeldBy("bins.sgy");
-    // With the data file's time of change, which its index records.
-    const QTemporaryDir kept;
-    const auto copyDataset = [](const QString& from, const QString& to) {
-        return QProcess::execute("cp", {"-p", from + "/bins.sgy", from + "/bins.indx", to}) == 0;
-    };
-    ASSERT_TRUE(copyDataset(Seismic(), kept.path()));
-    ASSERT_EQ(Run(reading, &said), 0) << said;
-    const QByteArray earlierRead = job.Project.Read("Seismic/copy.sgy");
-
-    // Run whole, the append adds a run with an order of its own, and the dataset reads as through an index
-    // built from its data.
-    const QTemporaryDir logs;
-    const QString log = logs.filePath("calls.txt");
-    QProcess counted;
-    counted.setProcessEnvironment(KillingEnvironment(Seismic(), 0, log));
-    Start(counted, append, "1");
-    ASSERT_TRUE(counted.waitForFinished(PatienceMs));
-    ASSERT_EQ(counted.exitCode(), 0) << counted.readAllStandardOutput().toStdString();
-    const Held appended = HeldBy("bins.sgy");
-    SegyIndexFile index;
-    ASSERT_TRUE(index.ReadHeader(VokConsole::Silent(), Seismic("bins.indx")));
-    EXPECT_TRUE(index.OrderStored);
-    EXPECT_EQ(index.SortedRunCount(), 1);
-    ASSERT_EQ(Run(reading, &said), 0) << said;
-    const QByteArray wholeRead = job.Project.Read("Seismic/copy.sgy");
-    EXPECT_EQ(ReadDataset(job.Project, "copy.sgy").Records.size(), 12U + 6 + 3);
-    {
-        QFile touched(Seismic("bins.sgy"));
-        ASSERT_TRUE(
-            touched.open(QIODevice::ReadWrite) &&
-            touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
-    }
-    ASSERT_EQ(Run(reading, &said), 0) << said;
-    EXPECT_THAT(said, HasSubstr("was not built from the data file beside it"));
-    EXPECT_TRUE(job.Project.Read("Seismic/copy.sgy") == wholeRead);
-
-    const QStringList calls = QString::fromUtf8(ReadFileBytes(log)).split('\n', Qt::SkipEmptyParts);
-    const auto onIndex = [](const QString& call) { return call.contains("bins.indx"); };
-    const auto first = std::find_if(calls.begin(), calls.end(), onIndex);
-    ASSERT_NE(first, calls.end()) << calls.join('\n').toStdString();
-    int killed = 0, keptEarlier = 0, keptWhole = 0;
-    for (auto call = first; call != calls.end(); ++call) {
-        const int killAt = static_cast<int>(call - calls.begin()) + 1;
-        SCOPED_TRACE(testing::Message() << "killed at call " << killAt << ", " << call->toStdString());
-        ASSERT_TRUE(copyDataset(kept.path(), Seismic()));
-        QProcess process;
-        process.setProcessEnvironment(KillingEnvironment(Seismic(), killAt));
-        Start(process, append, "1");
-        ASSERT_TRUE(process.waitForFinished(PatienceMs));
-        killed += process.exitStatus() == QProcess::CrashExit;
+    for (const int earlierTapes : {0, SegyIndexFile::MergeFanout - 1}) {
+        SCOPED_TRACE(testing::Message() << "onto " << earlierTapes << " tapes");
+        // The recorder's file itself, indexed by bin: its index holds the order after the rows.
+        SegyIndex::RemoveFiles(Seismic("bins.sgy"));
+        PutBinShots(Seismic("bins.sgy"), 1, 12);
+        std::string said;
+        ASSERT_EQ(Run(start, &said), 0) << said;
+        for (int tape = 0; tape < earlierTapes; ++tape)
+            ASSERT_EQ(Run(append, &said), 0) << said;
+        const Held earlier = HeldBy("bins.sgy");
+        // With the data file's time of change, which its index records.
+        const QTemporaryDir kept;
+        const auto copyDataset = [](const QString& from, const QString& to) {
+            return QProcess::execute("cp", {"-p", from + "/bins.sgy", from + "/bins.indx", to}) == 0;
+        };
+        ASSERT_TRUE(copyDataset(Seismic(), kept.path()));
         ASSERT_EQ(Run(reading, &said), 0) << said;
-        const QByteArray read = job.Project.Read("Seismic/copy.sgy");
-        EXPECT_TRUE(read == earlierRead || read == wholeRead);
-        (read == earlierRead ? keptEarlier : keptWhole) += 1;
-        EXPECT_TRUE(HeldBy("bins.sgy") == (read == earlierRead ? earlier : appended));
-        EXPECT_EQ(SegyIndex::Check(Seismic("bins.sgy")).State, IndexState::Current);
-        EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+        const QByteArray earlierRead = job.Project.Read("Seismic/copy.sgy");
+
+        // Run whole, the append adds a run with an order of its own, and the dataset reads as through an
+        // index built from its data.
+        const QTemporaryDir logs;
+        const QString log = logs.filePath("calls.txt");
+        QProcess counted;
+        counted.setProcessEnvironment(KillingEnvironment(Seismic(), 0, log));
+        Start(counted, append, "1");
+        ASSERT_TRUE(counted.waitForFinished(PatienceMs));
+        ASSERT_EQ(counted.exitCode(), 0) << counted.readAllStandardOutput().toStdString();
+        const Held appended = HeldBy("bins.sgy");
+        SegyIndexFile index;
+        ASSERT_TRUE(index.ReadHeader(VokConsole::Silent(), Seismic("bins.indx")));
+        EXPECT_TRUE(index.OrderStored);
+        EXPECT_EQ(std::pair(index.AppendedRunCount(), index.SortedRunCount()), std::pair(1, 1));
+        const int appendedTraces = index.Properties.Description.TotalTraces;
+        ASSERT_EQ(Run(reading, &said), 0) << said;
+        const QByteArray wholeRead = job.Project.Read("Seismic/copy.sgy");
+        EXPECT_EQ(ReadDataset(job.Project, "copy.sgy").Records.size(), 12U + 6 + 3);
+        {
+            QFile touched(Seismic("bins.sgy"));
+            ASSERT_TRUE(touched.open(QIODevice::ReadWrite) &&
+                        touched.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                            QFileDevice::FileModificationTime));
+        }
+        ASSERT_EQ(Run(reading, &said), 0) << said;
+        EXPECT_THAT(said, HasSubstr("was not built from the data file beside it"));
+        EXPECT_TRUE(job.Project.Read("Seismic/copy.sgy") == wholeRead);
+
+        const QStringList calls = QString::fromUtf8(ReadFileBytes(log)).split('\n', Qt::SkipEmptyParts);
+        const auto onIndex = [](const QString& call) { return call.contains("bins.indx"); };
+        const auto first = std::find_if(calls.begin(), calls.end(), onIndex);
+        ASSERT_NE(first, calls.end()) << calls.join('\n').toStdString();
+        int killed = 0, keptEarlier = 0, keptWhole = 0, killedInMerge = 0;
+        for (auto call = first; call != calls.end(); ++call) {
+            const int killAt = static_cast<int>(call - calls.begin()) + 1;
+            SCOPED_TRACE(testing::Message() << "killed at call " << killAt << ", " << call->toStdString());
+            ASSERT_TRUE(copyDataset(kept.path(), Seismic()));
+            QProcess process;
+            process.setProcessEnvironment(KillingEnvironment(Seismic(), killAt));
+            Start(process, append, "1");
+            ASSERT_TRUE(process.waitForFinished(PatienceMs));
+            killed += process.exitStatus() == QProcess::CrashExit;
+            // Killed once the tape's run stood, before the merge took it: the runs as they were with it.
+            SegyIndexFile left;
+            killedInMerge += left.ReadHeader(VokConsole::Silent(), Seismic("bins.indx")) &&
+                             left.Properties.Description.TotalTraces == appendedTraces &&
+                             left.SortedRunCount() > 1;
+            ASSERT_EQ(Run(reading, &said), 0) << said;
+            const QByteArray read = job.Project.Read("Seismic/copy.sgy");
+            EXPECT_TRUE(read == earlierRead || read == wholeRead);
+            (read == earlierRead ? keptEarlier : keptWhole) += 1;
+            EXPECT_TRUE(HeldBy("bins.sgy") == (read == earlierRead ? earlier : appended));
+            EXPECT_EQ(SegyIndex::Check(Seismic("bins.sgy")).State, IndexState::Current);
+            EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+        }
+        EXPECT_GT(killed, 0);
+        EXPECT_GT(keptEarlier, 0);
+        EXPECT_GT(keptWhole, 0);
+        EXPECT_EQ(killedInMerge > 0, earlierTapes > 0);
     }
-    EXPECT_GT(killed, 0);
-    EXPECT_GT(keptEarlier, 0);
-    EXPECT_GT(keptWhole, 0);
 }
 
 TEST_F(OutputSafety, AnIndexCutShortIsRebuiltFromItsDataAndTheJobReadsAsFromTheWholeOne)

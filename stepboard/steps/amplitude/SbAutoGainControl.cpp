@@ -21,8 +21,7 @@ const StepInfo SbAutoGainControl::Info{
         "of the absolute amplitudes of its first 500 ms but the trace's first sample, over the count of "
         "samples in 500 ms, and its last 250 ms by that of its last 500 ms but their first sample. Between "
         "them a window of an even count of samples sums as many samples as it divides by, and one of an odd "
-        "count one fewer. The same trace padded with zeros before and after is gained otherwise there, as "
-        "its windows take in the zeros.</p>",
+        "count one fewer. The end windows hold only the trace's own samples, no zeros beyond it.</p>",
 };
 
 void SbAutoGainControl::Describe(ParameterTable& table)

@@ -174,7 +174,7 @@ void CardStep::WarnOfUnusedColumns(CardColumnLayout used) const
     }
     if (!unused.isEmpty() && m_columnWarning.First()) {
         Console()->Warning(QString("%1 is read with the standard columns.  The flow's %2 will not be used.")
-                               .arg(GetFileName(), unused.join(", ")));
+                               .arg(Printable(GetFileName()), unused.join(", ")));
     }
 }
 
@@ -185,7 +185,8 @@ bool CardStep::OpenOrCreateFile() const
         return true;
     const QString kind = m_kind.NameInErrors ? m_kind.NameInErrors : m_kind.FileDescription;
     return Console()->Fail(
-        QString("cannot read %1 file %2: %3").arg(kind, file.fileName(), file.errorString()), true);
+        QString("cannot read %1 file %2: %3").arg(kind, Printable(file.fileName()), file.errorString()),
+        true);
 }
 
 bool CardStep::LoadCard()

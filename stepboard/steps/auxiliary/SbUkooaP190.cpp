@@ -53,8 +53,9 @@ bool SbUkooaP190::LoadDirectory()
         return false;
     const QStringList files = NavigationFiles(GetFileName());
     if (files.isEmpty()) {
-        Console()->Warning(
-            QString("No UKOOA P1/90 files (*.TXT) lie in the sub-folders of %1.").arg(GetFileName()), true);
+        Console()->Warning(QString("No UKOOA P1/90 files (*.TXT) lie in the sub-folders of %1.")
+                               .arg(Printable(GetFileName())),
+                           true);
         return ItsCard() != nullptr;
     }
     DropCard();

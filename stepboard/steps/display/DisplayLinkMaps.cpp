@@ -113,7 +113,7 @@ bool DisplayLink::MapFolderExists() const
     if (MapFileName.isEmpty() || QFileInfo(MapFileName).absoluteDir().exists())
         return true;
     m_console->Warning(QString("%1: the folder of the map file %2 does not exist; the map is not shown.")
-                           .arg(DisplayTitle, MapFileName));
+                           .arg(DisplayTitle, Printable(MapFileName)));
     return false;
 }
 
@@ -210,12 +210,12 @@ bool DisplayLink::ConfigureStationMap()
         if (!QFileInfo::exists(ImageFileName))
             m_console->Warning(
                 QString("%1: the background image %2 does not exist; the map is shown without it.")
-                    .arg(DisplayTitle, ImageFileName));
+                    .arg(DisplayTitle, Printable(ImageFileName)));
         else if (!placed)
             m_console->Warning(
                 QString("%1: the background image %2 has no configuration that reads, so it has "
                         "no place on the map.")
-                    .arg(DisplayTitle, ImageFileName));
+                    .arg(DisplayTitle, Printable(ImageFileName)));
     }
     m_product->MapObject = std::make_unique<PointData>(m_console, MapFileName);
     FillStationMap();
@@ -366,7 +366,8 @@ bool DisplayLink::BuildStationsFromSps()
         const QString path = QDir(SurveyDirectory).absoluteFilePath(name);
         m_console->UpdateProgress(++index);
         if (!QFileInfo(path).isFile()) {
-            m_console->Warning(QString("%1: the SPS file %2 does not exist.").arg(DisplayTitle, path));
+            m_console->Warning(
+                QString("%1: the SPS file %2 does not exist.").arg(DisplayTitle, Printable(path)));
             continue;
         }
         SurveyColumnLayout layout = SurveyColumnLayout().SetSpsPointDefaults();

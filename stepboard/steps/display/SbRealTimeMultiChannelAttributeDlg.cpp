@@ -224,7 +224,8 @@ public:
         if (step.LoadBackgroundImage && !step.ImageFileName.isEmpty()) {
             LoadImage(step, *this);
             if (!step.IsImageLoaded)
-                step.Console()->Warning("The background image " + step.ImageFileName + " cannot be read.");
+                step.Console()->Warning("The background image " + Printable(step.ImageFileName) +
+                                        " cannot be read.");
         }
         m_imageUse.emplace(step, step.IsImageLoaded, step.IsImageConfigured);
     }

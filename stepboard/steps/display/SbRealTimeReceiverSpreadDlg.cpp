@@ -153,7 +153,8 @@ Form BackgroundImage(Step& step)
     // The image of the flow is read before the controls show its state.
     step.IsImageLoaded = step.IsImageConfigured = false;
     if (step.LoadBackgroundImage && !step.ImageFileName.isEmpty() && !ReadImage(step))
-        step.Console()->Warning(QString("The background image %1 cannot be read.").arg(ImagePath(step)));
+        step.Console()->Warning(
+            QString("The background image %1 cannot be read.").arg(Printable(ImagePath(step))));
     const auto createView = [&step] {
         auto* label = new QLabel;
         label->setFixedSize(231, 141);

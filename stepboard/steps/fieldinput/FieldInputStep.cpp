@@ -30,17 +30,18 @@ bool FieldInputStep::BeginsSegment(const SeismicRecord* input)
 std::unique_ptr<FileListDevice> FieldInputStep::OpenFileList()
 {
     if (!QFileInfo(Directory).isDir()) {
-        Refuse(QString("the directory %1 does not exist").arg(Directory));
+        Refuse(QString("the directory %1 does not exist").arg(Printable(Directory)));
         return nullptr;
     }
     const QString suffix = QFileInfo(FileName).suffix();
     if (suffix.isEmpty()) {
-        Refuse(QString("FileName %1 has no suffix to choose the field files by").arg(FileName));
+        Refuse(QString("FileName %1 has no suffix to choose the field files by").arg(Printable(FileName)));
         return nullptr;
     }
     auto device = std::make_unique<FileListDevice>(Console(), Directory, '.' + suffix);
     if (device->FileCount() == 0) {
-        Refuse(QString("there is no file with the suffix .%1 of %2 in %3").arg(suffix, FileName, Directory));
+        Refuse(QString("there is no file with the suffix .%1 of %2 in %3")
+                   .arg(suffix, Printable(FileName), Printable(Directory)));
         return nullptr;
     }
     return device;

@@ -173,7 +173,7 @@ bool SbRealTimeInput::InitializeJob(SeismicRecord* input, SeismicRecord*)
     const QString start = StartPath();
     const QString folder = InputMode == StartFile ? QFileInfo(start).absolutePath() : start;
     if (start.isEmpty() || !QFileInfo(folder).isDir())
-        return Refuse(QString("the directory %1 does not exist").arg(folder));
+        return Refuse(QString("the directory %1 does not exist").arg(Printable(folder)));
 
     // The watcher reads a negative delay as one corrected for the storage's clock, as Autocheck gives it.
     if (UseDelay && DelayTime < 0)

@@ -26,9 +26,8 @@ const StepInfo SbButterDipFilter::Info{
         "away there, and its first and last traces are treated alike.</p>"
         "<p>A quarter of the trace holds what moves a few samples a trace. The steep dips that low "
         "apparent velocities give, and a maxFrequency of a few hertz, whose pass spans the whole trace, "
-        "reach beyond it and come round: with DipType 102 at the default velocities, or with a "
-        "maxFrequency of 1, the output of a short record differs from that of the record padded with zeros "
-        "before and after it and with zero traces at each side.</p>",
+        "reach beyond it and come round onto the record's other end and side, as with DipType 102 at the "
+        "default velocities or with a maxFrequency of 1.</p>",
     .SpansPanel = true,
 };
 

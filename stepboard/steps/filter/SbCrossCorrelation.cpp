@@ -15,8 +15,8 @@ const StepInfo SbCrossCorrelation::Info{
                "and pilot start at different times is refused. The pilot is taken whole, however long its "
                "traces are.</p>"
                "<p>Zero lag lies at most half the trace's length from the output's start, and the output is "
-               "scaled by the length of its transform over the trace's: both follow the record's length, so "
-               "that the same record padded with zero samples after it gives another output.</p>",
+               "scaled by the length of its transform over the trace's: both follow the traces' own length, "
+               "which zero samples added by hand lengthen.</p>",
 };
 
 void SbCrossCorrelation::Describe(ParameterTable& table)

@@ -12,8 +12,8 @@ const StepInfo SbQuadratureFilter::Info{
                "first sample keeps its time, which becomes the trace's start time.",
     .MultiThread = true,
     .Details = "<p>The window is held to the trace, and its quadrature is taken over the window alone: a "
-               "window that the trace's end cuts short gives samples near that end otherwise than the same "
-               "trace padded with zeros, over which the window holds more.</p>",
+               "window that the trace's end cuts short holds, and is transformed over, only the samples that "
+               "the trace holds in it.</p>",
     .SpansPanel = true,
 };
 
@@ -24,7 +24,10 @@ void SbQuadratureFilter::Describe(ParameterTable& table)
              "start of the window and of the output, ms on the trace's axis; any time, the window being "
              "held to the trace and refused where it holds no sample of it")
         .InTrace();
-    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the window, ms on the trace's axis")
+    table
+        .Add(
+            "ProcessingEndTime", ProcessingEndTime,
+            "end of the window, ms on the trace's axis; the window ends before the sample at or before it: 2000 holds traces of 2 ms from 0 to 1998 ms whole, 1998 leaves out their last sample")
         .Above("ProcessingStartTime")
         .Needs("at least one sample interval after ProcessingStartTime, and within the trace");
 }

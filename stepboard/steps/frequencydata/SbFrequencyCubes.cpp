@@ -99,7 +99,7 @@ bool SbFrequencyCubes::StartCubes(SeismicRecord& input)
         const OutputFile file{.Path = CubeName(frequency), .Format = Format, .IndexKeys = IndexKeys};
         std::unique_ptr<DatasetWriter> writer = DatasetWriter::Create(Console(), file, shape, inUse);
         if (!writer)
-            return Fail(QString("The frequency cube %1 cannot be created.").arg(file.Path));
+            return Fail(QString("The frequency cube %1 cannot be created.").arg(Printable(file.Path)));
         m_writers.push_back(std::move(writer));
     }
     m_single = SeismicRecord(1, SamplesPerTrace(), SampleInterval());
@@ -145,23 +145,23 @@ void SbFrequencyCubes::FinalizeJob()
 std::optional<SbFrequencyCubes::OpenCube> SbFrequencyCubes::OpenOneCube(const QString& path)
 {
     if (!SegyIndex::Exists(path)) {
-        Fail(QString("The frequency cube %1 has no index.").arg(path));
+        Fail(QString("The frequency cube %1 has no index.").arg(Printable(path)));
         return std::nullopt;
     }
     auto dataset = std::make_unique<SegyData>(Console(), path, IndexMode::FullRead);
     if (!dataset->IsValid()) {
-        Fail(QString("The frequency cube %1 cannot be read through its index.").arg(path));
+        Fail(QString("The frequency cube %1 cannot be read through its index.").arg(Printable(path)));
         return std::nullopt;
     }
     // Every trace is a record, in the order of the file.
     if (!dataset->SetSortKeys({TraceNumber, None, None, None, RecordFlag::OnEachTrace}) ||
         dataset->NumberOfRecords() < 1) {
-        Fail(QString("The frequency cube %1 holds no traces that can be read.").arg(path));
+        Fail(QString("The frequency cube %1 holds no traces that can be read.").arg(Printable(path)));
         return std::nullopt;
     }
     SeismicRecord first;
     if (!dataset->ReadRecordAt(first, 1) || first.IsEmpty()) {
-        Fail(QString("The first trace of the frequency cube %1 cannot be read.").arg(path));
+        Fail(QString("The first trace of the frequency cube %1 cannot be read.").arg(Printable(path)));
         return std::nullopt;
     }
     const float frequency = first[0].HeaderValue(Attribute);
@@ -174,7 +174,8 @@ bool SbFrequencyCubes::OpenCubes()
     m_cubes.clear();
     const QStringList files = FolderFiles();
     if (files.isEmpty())
-        return Fail(QString("The folder %1 holds no frequency cubes.").arg(QFileInfo(GetFileName()).path()));
+        return Fail(QString("The folder %1 holds no frequency cubes.")
+                        .arg(Printable(QFileInfo(GetFileName()).path())));
     for (const QString& path : files) {
         std::optional<OpenCube> cube = OpenOneCube(path);
         if (!cube)

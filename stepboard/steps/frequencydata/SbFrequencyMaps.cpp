@@ -56,7 +56,7 @@ bool SbFrequencyMaps::StartMap()
     const OutputFile file{.Path = GetFileName(), .Format = Format, .IndexKeys = IndexKeys};
     m_writer = DatasetWriter::Create(Console(), file, shape, FilesInUse(*this));
     if (!m_writer)
-        return Fail(QString("The map file %1 cannot be created.").arg(file.Path));
+        return Fail(QString("The map file %1 cannot be created.").arg(Printable(file.Path)));
     m_map = SeismicRecord(1, shape.SamplesPerTrace, SampleInterval());
     m_map.Dataset = &m_writer->Dataset();
     m_samples.resize(SamplesPerTrace());
@@ -97,7 +97,7 @@ void SbFrequencyMaps::FinalizeJob()
     if (!JobEndsWell()) {
         m_writer->Abandon();
     } else {
-        Console()->Message(QString("Finalizing index file for:  %1\n").arg(name));
+        Console()->Message(QString("Finalizing index file for:  %1\n").arg(Printable(name)));
         // A map trace stands for all frequencies, but carries the header of the first.
         const HeaderRange frequencies = InputData().Ranges[Attribute];
         const float increment = InputData().FrequencyIncrement;
@@ -108,7 +108,7 @@ void SbFrequencyMaps::FinalizeJob()
         ReportWrittenOutput(*this, *m_writer, WritesProducts());
         if (m_writer->Commit(describe)) {
             OutputPutInPlace(m_writer->OutputPath());
-            Console()->Message(QString("Index file complete: %1\n").arg(name));
+            Console()->Message(QString("Index file complete: %1\n").arg(Printable(name)));
         } else {
             FailJob();
         }

@@ -594,7 +594,8 @@ bool SbCmpBin::WriteCoverage()
         return out.status() == QTextStream::Ok;
     });
     if (!written)
-        return Fail(QString("The coverage file could not be opened! %1: %2").arg(path, written.Reason));
+        return Fail(
+            QString("The coverage file could not be opened! %1: %2").arg(Printable(path), written.Reason));
     return true;
 }
 

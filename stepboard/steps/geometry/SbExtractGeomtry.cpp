@@ -86,7 +86,8 @@ bool SbExtractGeomtry::WritesPoints(const OutputCard<SpsPointCard>& card)
         return true;
     for (const char* field : {"Line name", "Point number", "Point easting", "Point northing"}) {
         if (!card->SurveyLayout().Find(field))
-            return Refuse(QString("the format of %1 holds no \"%2\"").arg(card->FileName(), field));
+            return Refuse(
+                QString("the format of %1 holds no \"%2\"").arg(Printable(card->FileName()), field));
     }
     return true;
 }
@@ -215,7 +216,7 @@ bool SbExtractGeomtry::SaveNavigation()
 {
     if (const FileResult saved = ReplaceFile(m_navigationFile, m_navigationText); !saved)
         return Fail(QString("%1: cannot write the UKOOA P1/90 file %2: %3")
-                        .arg(GetName(), m_navigationFile, saved.Reason));
+                        .arg(GetName(), Printable(m_navigationFile), saved.Reason));
     return true;
 }
 

@@ -108,9 +108,9 @@ bool SbUkooaGeometry::LoadNavigation()
         const QStringList files = NavigationFiles(path);
         if (files.isEmpty())
             return Fail(QString("%1: no UKOOA P1/90 files (*.TXT) lie in the sub-folders of %2.")
-                            .arg(GetName(), path));
+                            .arg(GetName(), Printable(path)));
         for (const QString& file : files)
-            Console()->Error(QString("UKOOA P1/90 File. %1.").arg(file), false);
+            Console()->Error(QString("UKOOA P1/90 File. %1.").arg(Printable(file)), false);
         m_navigation = ReadNavigationFiles(Console(), files);
         if (!m_navigation)
             return FailJob();

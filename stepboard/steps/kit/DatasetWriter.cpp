@@ -49,8 +49,8 @@ bool IsProtected(const QString& path)
 
 /// The new file reaches the disk while it is written, so that the flush at the commit waits for little.
 constexpr qint64 WriteBackPart = 16 << 20;
-/// A real-time append puts what it has in its index at most this often, and as many seconds apart as the
-/// index lists appends, so that a day of shots leaves a list that a reader takes at a glance.
+/// A real-time append puts what it has in its index at most this often, all day: the index merges its runs
+/// in tiers, so that a day of commits leaves a few runs that a reader takes at a glance.
 constexpr qint64 RealTimeCommitSeconds = 2;
 
 /// The output for this job alone, with what a killed job left of it removed.
@@ -67,7 +67,7 @@ std::unique_ptr<OutputLock> Claim(VokConsole* console, const DatasetPlace& place
     if (const QStringList sharers = SegyIndex::SharersOf(path); !sharers.isEmpty()) {
         console->Fail(QString("output file %1 cannot be written: its index %2 is also that of %3.  Name the "
                               "output otherwise, or correct and resubmit.")
-                          .arg(path, place.Index.Name(), sharers.front()),
+                          .arg(Printable(path), place.Index.Name(), sharers.front()),
                       true);
         return nullptr;
     }
@@ -78,14 +78,14 @@ std::unique_ptr<OutputLock> Claim(VokConsole* console, const DatasetPlace& place
     if (cleared)
         cleared = place.Index.RemoveLeftovers(&removed);
     if (!cleared) {
-        console->Fail(
-            QString("cannot remove what an earlier job left of output file %1: %2").arg(path, cleared.Reason),
-            true);
+        console->Fail(QString("cannot remove what an earlier job left of output file %1: %2")
+                          .arg(Printable(path), cleared.Reason),
+                      true);
         return nullptr;
     }
     if (!removed.isEmpty())
         console->Message(QString("Removed the temporary files that an unfinished job left of %1: %2")
-                             .arg(path, removed.join(", ")));
+                             .arg(Printable(path), removed.join(", ")));
     return lock;
 }
 
@@ -163,14 +163,14 @@ QString DatasetWriter::Objection(const DatasetPlace& place, const FilesInUse& in
     if (path.isEmpty())
         return "the output file has no name";
     if (path == SegyIndex::IndexPath(path) || path == SegyIndex::BackupPath(path))
-        return QString("output file %1 is named like an index").arg(path);
+        return QString("output file %1 is named like an index").arg(Printable(path));
     // Asked before either is opened, to be read or replaced: a pipe would hold the job there.
     for (const OutputPlace* file : {&place.Data, &place.Index})
         if (const QString odd = NotARegularFile(file->Name()); !odd.isEmpty())
             return QString("output file %1 cannot be written: %2").arg(Printable(path), odd);
     if (const QString clash = inUse.FindClash(place); !clash.isEmpty())
         return QString("output file %1, or its index, is also that of %2, which this segment uses")
-            .arg(path, clash);
+            .arg(Printable(path), clash);
     return {};
 }
 
@@ -185,7 +185,7 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Create(VokConsole* console, const 
     if (!described)
         return nullptr;
     if (IsProtected(file.Path)) {
-        console->Error("failed to open disk file: " + file.Path, true);
+        console->Error("failed to open disk file: " + Printable(file.Path), true);
         return nullptr;
     }
     std::unique_ptr<OutputLock> lock = Claim(console, place);
@@ -198,7 +198,8 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Create(VokConsole* console, const 
     const QString data = place.Data.TemporaryPath();
     const QString index = place.Index.TemporaryPath();
     if (data.isEmpty() || index.isEmpty()) {
-        console->Fail("cannot find a name for the new file beside output file: " + file.Path, true);
+        console->Fail("cannot find a name for the new file beside output file: " + Printable(file.Path),
+                      true);
         return nullptr;
     }
     return CreateNew(console, file, *described, mode, std::move(place), std::move(lock), data, index);
@@ -254,7 +255,8 @@ std::unique_ptr<DatasetWriter> DatasetWriter::CreateInPlace(VokConsole* console,
     // and never the data without an index.
     const QString headers = place.Data.TemporaryPath();
     if (headers.isEmpty()) {
-        console->Fail("cannot find a name for the new file beside output file: " + file.Path, true);
+        console->Fail("cannot find a name for the new file beside output file: " + Printable(file.Path),
+                      true);
         return nullptr;
     }
     auto removeHeaders = qScopeGuard([&] {
@@ -268,7 +270,8 @@ std::unique_ptr<DatasetWriter> DatasetWriter::CreateInPlace(VokConsole* console,
                            : RemoveIndex(console, place.Data)))
         return nullptr;
     if (const std::optional<QString> failure = ::PutInPlace(place.Data, headers)) {
-        console->Fail(QString("cannot put the new file in place of %1: %2").arg(file.Path, *failure), true);
+        console->Fail(
+            QString("cannot put the new file in place of %1: %2").arg(Printable(file.Path), *failure), true);
         return nullptr;
     }
     removeHeaders.dismiss();
@@ -311,7 +314,8 @@ std::unique_ptr<DatasetWriter> DatasetWriter::Append(VokConsole* console, const 
     const FileResult journal = !before ? FileResult::Failure("the file is gone")
                                        : SegyIndex::WriteJournal(file.Path, *before, file.IsRealTime);
     if (!journal) {
-        console->Fail(QString("cannot append to file: %1: %2").arg(file.Path, journal.Reason), true);
+        console->Fail(QString("cannot append to file: %1: %2").arg(Printable(file.Path), journal.Reason),
+                      true);
         return nullptr;
     }
     dataset->ApplyHeaderKeyChanges(file.IndexKeys);
@@ -333,15 +337,13 @@ bool DatasetWriter::CommitSoFar()
 {
     if (!IsAppending() || m_beforeAppending || !m_writesIndex || m_ended || !m_commitsSoFar)
         return true;
-    const SegyIndex* index = m_dataset->Index();
-    const int runs = index ? index->AppendedRunCount() : 0;
-    if (m_sinceCommit.elapsed() < 1000 * std::max<qint64>(RealTimeCommitSeconds, runs))
+    if (m_sinceCommit.elapsed() < 1000 * RealTimeCommitSeconds)
         return true;
     m_sinceCommit.restart();
     // The data reach the disk before an index that describes them.
     const QString data = m_place.Data.Target();
     if (const std::optional<QString> reason = SyncFile(data))
-        return Fail(QString("cannot flush file %1 to the disk: %2").arg(OutputPath(), *reason));
+        return Fail(QString("cannot flush file %1 to the disk: %2").arg(Printable(OutputPath()), *reason));
     const std::optional<bool> added = m_dataset->IndexAppendedSoFar();
     if (!added) {
         m_commitsSoFar = false;
@@ -352,7 +354,8 @@ bool DatasetWriter::CommitSoFar()
     const std::optional<FileStamp> now = FileStamp::Of(data);
     const FileResult journal =
         now ? SegyIndex::WriteJournal(OutputPath(), *now, true) : FileResult::Failure("the file is gone");
-    return journal || Fail(QString("cannot append to file: %1: %2").arg(OutputPath(), journal.Reason));
+    return journal ||
+           Fail(QString("cannot append to file: %1: %2").arg(Printable(OutputPath()), journal.Reason));
 }
 
 bool DatasetWriter::RemoveIndex(VokConsole* console, const QString& path)
@@ -461,7 +464,8 @@ bool DatasetWriter::Prepare()
     const auto flushed = [&] {
         const std::optional<QString> reason = SyncFile(data);
         m_writeFailed = m_writeFailed || reason.has_value();
-        return !reason || Fail(QString("cannot flush file %1 to the disk: %2").arg(OutputPath(), *reason));
+        return !reason ||
+               Fail(QString("cannot flush file %1 to the disk: %2").arg(Printable(OutputPath()), *reason));
     };
     const auto indexed = [&] {
         return IsInPlace() || !m_writesIndex || m_dataset->RebuildIndex(m_dataset->HeaderKeys);
@@ -530,7 +534,7 @@ bool DatasetWriter::PutInPlace()
         return true;
     }
     if (const std::optional<QString> reason = ::PutInPlace(m_place.Data, m_temporaryData))
-        return Fail(QString("cannot put the new file in place of %1: %2").arg(name, *reason));
+        return Fail(QString("cannot put the new file in place of %1: %2").arg(Printable(name), *reason));
     m_temporaryData.clear();
 
     // The index goes beside the data, even where the name is a link, so that the readers of the file that
@@ -538,7 +542,8 @@ bool DatasetWriter::PutInPlace()
     const QString& indexPath = m_place.Index.Name();
     if (m_writesIndex) {
         if (const std::optional<QString> reason = Rename(m_temporaryIndex, indexPath))
-            return Fail(QString("cannot put the new index in place of %1: %2").arg(indexPath, *reason));
+            return Fail(
+                QString("cannot put the new index in place of %1: %2").arg(Printable(indexPath), *reason));
         m_temporaryIndex.clear();
     } else {
         RemoveFromPlace(indexPath);

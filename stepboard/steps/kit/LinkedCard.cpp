@@ -69,7 +69,11 @@ bool ClaimCard(SbProcessingStep& step, const QString& path)
 QString CardLink::Missing(const QString& noFile, const KajStep& linked)
 {
     const QString path = linked.GetFileName();
-    const QString why = path.isEmpty() ? QString() : WhyUnusable(path);
+    QString why = path.isEmpty() ? QString() : WhyUnusable(path);
+    // A step of this job writes it, and it takes its place only once that step's segment ends.
+    if (!path.isEmpty() && !QFileInfo::exists(path) && JobClaims::Find(OutputPlace(path).LockPath()))
+        why = "this job writes it, and it is written when the segment of the step that writes it ends: read "
+              "it in a later segment";
     const QString tried = path.isEmpty()  ? QString(" It names no file.")
                           : why.isEmpty() ? QString(" It names %1.").arg(Printable(path))
                                           : QString(" It names %1: %2.").arg(Printable(path), why);

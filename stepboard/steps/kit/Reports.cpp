@@ -46,13 +46,14 @@ QString ReportObjection(const QString& path, const QString& parameter)
     if (path.isEmpty())
         return QString("%1 is empty").arg(parameter);
     if (report.isDir())
-        return QString("%1 is a folder").arg(path);
+        return QString("%1 is a folder").arg(Printable(path));
     if (const QString odd = NotARegularFile(path); !odd.isEmpty())
         return odd;
     if (!report.dir().exists())
-        return QString("%1, whose folder %2 does not exist").arg(path, report.dir().path());
+        return QString("%1, whose folder %2 does not exist")
+            .arg(Printable(path), Printable(report.dir().path()));
     if (report.exists() && !report.isWritable())
-        return QString("%1, which cannot be written").arg(path);
+        return QString("%1, which cannot be written").arg(Printable(path));
     return {};
 }
 
@@ -81,13 +82,13 @@ bool WriteReport(SbProcessingStep& step, const QString& path, bool append, const
     QFile earlier(path);
     if (append && earlier.exists()) {
         if (!earlier.open(QIODevice::ReadOnly))
-            return step.Fail(QString("failed to open report file: %1").arg(path));
+            return step.Fail(QString("failed to open report file: %1").arg(Printable(path)));
         contents = earlier.readAll() + separator;
     }
     contents += text.toUtf8();
     if (const FileResult written = ReplaceFile(path, contents); !written)
-        return step.Fail(
-            QString("%1: the report %2 cannot be written: %3").arg(step.GetName(), path, written.Reason));
+        return step.Fail(QString("%1: the report %2 cannot be written: %3")
+                             .arg(step.GetName(), Printable(path), written.Reason));
     return true;
 }
 

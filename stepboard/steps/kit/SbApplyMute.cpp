@@ -85,7 +85,7 @@ void SbApplyMute::WarnOfTimesOutsideTheTraces(const KajCardData& card, const QSt
         const auto others = std::ranges::count_if(rows, outside) - 1;
         const QString more = others > 0 ? QString(", as do %1 more of its lines").arg(others) : QString();
         WarnOnce(QString("%1, line %2: the %3 %4 ms lies %5%6.  %7")
-                     .arg(card.FileName(), QString::number(first->FileLine), what,
+                     .arg(Printable(card.FileName()), QString::number(first->FileLine), what,
                           QString::number(first->Time), where, more, outcome));
     };
     const float last = axis.LastTime();

@@ -4,7 +4,7 @@ void ReportWrittenOutput(const SbProcessingStep& step, const WrittenSamples& wri
                          bool hadRecords, bool appends)
 {
     const auto warn = [&](const QString& text) {
-        step.Console()->Warning(QString("%1: output %2 %3").arg(step.GetName(), name, text));
+        step.Console()->Warning(QString("%1: output %2 %3").arg(step.GetName(), Printable(name), text));
     };
     if (const long long unheld = written.Unheld(); unheld > 0)
         warn(QString("was given %1 samples that were not numbers, or were too large for a dataset to hold, "

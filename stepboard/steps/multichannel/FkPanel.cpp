@@ -13,12 +13,27 @@
 using numerics::Along;
 using numerics::complex;
 
-FkPanel::FkPanel(const SeismicRecord& input, int timeLength, int wavenumbers, int agcSamples)
-    : m_panel(timeLength, wavenumbers), m_agc(agcSamples > 0)
+namespace {
+
+/// Zeros of this shape, in the array's own memory where it has the shape already.
+template <class T>
+void ZerosOfShape(numerics::WorkArray<T, 2>& array, int fastest, int slowest)
 {
+    if (array.view().columns() == fastest && array.view().rows() == slowest)
+        array.fill(T{});
+    else
+        array = numerics::WorkArray<T, 2>(fastest, slowest);
+}
+
+} // namespace
+
+void FkPanel::Load(const SeismicRecord& input, int timeLength, int wavenumbers, int agcSamples)
+{
+    m_agc = agcSamples > 0;
+    ZerosOfShape(m_panel, timeLength, wavenumbers);
     const int traces = input.TraceCount();
     const int samples = input.SamplesPerTrace();
-    m_gains = numerics::WorkArray<float, 2>(samples, m_agc ? traces : 0);
+    ZerosOfShape(m_gains, samples, m_agc ? traces : 0);
     std::vector<float> buffer(samples);
     for (int trace = 0; trace < traces; ++trace) {
         input[trace].GetSamples(buffer);

@@ -34,11 +34,13 @@ struct FkTimeAxis
     int Ramp(int taperLength) const;
 };
 
+/// A worker's panel is kept from one record to the next, so that a record of the same shape takes no new
+/// memory: its pages are the last record's, not ones that the system must find and clear again.
 class FkPanel
 {
 public:
-    /// `agcSamples` 0 for no AGC.
-    FkPanel(const SeismicRecord& input, int timeLength, int wavenumbers, int agcSamples);
+    /// The transform of a record; `agcSamples` 0 for no AGC.
+    void Load(const SeismicRecord& input, int timeLength, int wavenumbers, int agcSamples);
 
     int Wavenumbers() const { return m_panel.rows(); }
     /// Frequencies that a mask covers: from zero to below Nyquist.

@@ -14,8 +14,7 @@ const StepInfo Sb2DDampedLeastSquares::Info{
     .MultiThread = true,
     .Details = "<p>The smoothing ends with the record: its first and last traces and samples are smoothed "
                "towards their neighbours inside it, not towards zero traces and samples beyond it, and the "
-               "first sample of a trace stays as it is. An event that crosses an edge keeps more there than "
-               "on the record padded with zeros; some traces and samples in, the two agree.</p>",
+               "first sample of a trace stays as it is.</p>",
     .SpansPanel = true,
 };
 

@@ -117,44 +117,61 @@ bool Sb3DMedianFilter::ProcessRecord()
     const bool volumeEnds =
         (number - 1) % m_lines == m_lines - 1 || (InputData().Records > 0 && number >= InputData().Records);
     const std::vector<int> ready = m_volume->Ready(m_depth, volumeEnds);
+    // What the medians of the lines that leave need is taken in turn, and they are computed after it,
+    // beside the records of the other workers.
+    std::vector<kaj::KAJmat<float>> slices;
+    std::vector<Line> leaving;
     if (!ready.empty()) {
-        ComputeMedians(ready);
+        for (const Line& line : m_volume->Lines)
+            slices.push_back(line.Slice);
         for (const int line : ready)
-            OutputLine(m_volume->Lines[line], m_medians);
+            leaving.push_back(m_volume->Lines[line]);
     }
     if (volumeEnds)
         m_volume->Restart();
+    EndTurn();
+    if (!leaving.empty()) {
+        ComputeMedians(slices, leaving);
+        for (const Line& line : leaving)
+            OutputLine(line, m_medians);
+    }
     return true;
 }
 
 // One median over the box of every line held, at the trace positions of the lines that leave. Where the
 // box would slide down the traces rather than along them, every position is filtered, so that equal
 // values of other bits (0 and -0) come out as they always have.
-void Sb3DMedianFilter::ComputeMedians(const std::vector<int>& ready)
+void Sb3DMedianFilter::ComputeMedians(const std::vector<kaj::KAJmat<float>>& slices,
+                                      const std::vector<Line>& leaving)
 {
     const int width = std::max(1, WindowWidth);
     const int height = std::max(1, WindowHeight);
     if (kaj::medfiltgoesdown(m_positions, PaddedSamples(), width, height)) {
-        std::vector<kaj::KAJmat<float>> slices;
-        for (const Line& line : m_volume->Lines)
-            slices.push_back(line.Slice);
         kaj::ivec listed(static_cast<int>(slices.size()), 0);
         for (int index = 0; index < listed.size(); ++index)
             listed[index] = index;
         kaj::medfilt3(slices, listed, m_medians, width, height);
         return;
     }
-    std::vector<const kaj::KAJmat<float>*> slices;
-    for (const Line& line : m_volume->Lines)
-        slices.push_back(&line.Slice);
+    std::vector<const kaj::KAJmat<float>*> panels;
+    for (const kaj::KAJmat<float>& slice : slices)
+        panels.push_back(&slice);
     std::vector<int> positions;
-    for (const int line : ready) {
-        for (const int position : m_volume->Lines[line].Positions) {
+    for (const Line& line : leaving) {
+        for (const int position : line.Positions) {
             if (position >= 0)
                 positions.push_back(position);
         }
     }
-    kaj::medfilt3rows(slices, positions, m_medians, width, height);
+    // The rows are shared among the job's threads, each piece writing rows of its own into the medians,
+    // which are sized first; a position that two lines hold is computed once.
+    std::ranges::sort(positions);
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    kaj::medfilt3rows(panels, {}, m_medians, width, height);
+    const std::span<const int> rows(positions);
+    ShareWork(static_cast<int>(rows.size()), [&](int first, int end) {
+        kaj::medfilt3rows(panels, rows.subspan(first, end - first), m_medians, width, height);
+    });
 }
 
 int Sb3DMedianFilter::PaddedSamples() const { return SamplesPerTrace() + 2 * m_timePad; }

@@ -39,7 +39,7 @@ private:
     void Describe(ParameterTable& table) override;
     bool DeriveGeometry();
     bool EnterLine();
-    void ComputeMedians(const std::vector<int>& ready);
+    void ComputeMedians(const std::vector<kaj::KAJmat<float>>& slices, const std::vector<Line>& leaving);
     void OutputLine(const Line& line, const kaj::KAJmat<float>& medians);
     int PaddedSamples() const;
 

@@ -21,9 +21,7 @@ const StepInfo SbDiffusionFilter::Info{
     .MultiThread = true,
     .Details = "<p>The diffusion does not reach beyond the record, as it would into zero traces and samples "
                "padded round it: the structure method leaves the first and last traces and samples as they "
-               "are, and the Tukey method continues the panel with copies of its edges. An event that "
-               "crosses an edge of the record keeps more there than on the record padded with zeros; from "
-               "some traces and samples in, the two agree.</p>"
+               "are, and the Tukey method continues the panel with copies of its edges. </p>"
                "<p>With UseEdgePreservingFilter on, a point takes no step where its local and its smoothed "
                "structure strengths, each a sum of squared gradients in the data's own amplitude, multiply "
                "to 1e-6 or less: data whose gradients lie well below 0.03 a sample, as amplitudes scaled to "

@@ -22,9 +22,12 @@ const StepInfo SbFKFilter::Info{
         "<p>A flat event lies about wavenumber 0, which the positive half holds: spread over the extended "
         "record of K wavenumbers, an event flat across all N traces keeps about (1 - N/K)/2 of its "
         "amplitude in the middle of the record with UsePositiveK, and (1 + N/K)/2 with UseNegativeK, "
-        "where K is at least 2N: about a quarter and three quarters. Towards the record's sides it keeps "
-        "more in both modes, as much as 0.8 and 1.1 on the outermost traces (a flat 25 Hz Ricker event "
-        "on 96 traces 25 m apart of 1 s at 2 ms, with DoAGC off).</p>\n"
+        "where K is at least 2N: about a quarter and three quarters. Towards the record's sides the event's "
+        "phase turns in both modes: on the outermost traces the sample at the event's time is that of the "
+        "middle, while the largest magnitude grows to 0.8 and 1.1 of the event's peak, 6 and 4 ms off its "
+        "time, and the envelope's peak to 0.90 and 1.14 (a flat 25 Hz Ricker event on 96 traces 25 m apart "
+        "of 1 s at 2 ms, with DoAGC off; the same within 0.03 at 1 ms, for wavelets of 20 and 30 Hz and "
+        "for the event at 440 ms, but for the times off the event, which follow the wavelet's period).</p>\n"
         "<p>What the filter gives a record depends on its width, since its wavenumbers lie 1/(K dx) apart "
         "and what a cut spreads across the traces falls off slowly: on 17 traces 25 m apart, extended to 22 "
         "wavenumbers, a zone of 2 to 30 cycles per km on one side lies apart from what the same record "
@@ -100,7 +103,8 @@ bool SbFKFilter::ProcessRecord()
     if (wavenumbers == 0)
         return Refuse("a record has too many traces for the transform");
 
-    FkPanel panel(Input(), m_axis.Length, wavenumbers, m_axis.AgcSamples);
+    FkPanel& panel = m_panel;
+    panel.Load(Input(), m_axis.Length, wavenumbers, m_axis.AgcSamples);
     if (UsePositiveK)
         RejectPositiveWavenumbers(panel);
     else if (UseNegativeK)

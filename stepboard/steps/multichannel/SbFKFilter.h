@@ -42,4 +42,5 @@ private:
     LinkedCard<FKMuteCard> m_card;
     float m_traceSpacing = 1;
     FkTimeAxis m_axis;
+    FkPanel m_panel; ///< This worker's, kept from record to record.
 };

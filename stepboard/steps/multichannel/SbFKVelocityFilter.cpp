@@ -29,10 +29,13 @@ const StepInfo SbFKVelocityFilter::Info{
         "<p>Wavenumber 0 lies between the two sides, and a single-sided fan takes half of it. An event "
         "flat across the record, outside the fan, thus keeps about half its amplitude in the middle of the "
         "record with the pass filter, and the whole of it with the reject filter, whatever the number of "
-        "traces. Towards the record's sides it keeps more with the pass filter: on the outermost traces "
-        "of 12.5 m, 0.83 of it on 17 traces, 0.93 on 48 and all of it on 96; the reject filter keeps 0.87 "
-        "there (a flat 25 Hz Ricker event on traces of 1 s at 2 ms, the default fan on one side, "
-        "VelocityType 1).</p>\n"
+        "traces. Towards the record's sides the pass filter turns the event's phase: on the outermost "
+        "traces of 12.5 m the sample at the event's time is 0.63 of its peak on 17, 48 and 96 traces, while "
+        "the largest magnitude, 4 ms off the event's time, is 0.83 of it on 17 traces, 0.93 on 48 and all "
+        "of it on 96, and the envelope's peak 0.85, 0.96 and 1.05; the reject filter keeps 0.87 of it there, "
+        "at its time (a flat 25 Hz Ricker event on traces of 1 s at 2 ms, the default fan on one side, "
+        "VelocityType 1; the same within 0.03 at 1 ms, for wavelets of 20 and 30 Hz and for the event at 440 "
+        "ms, but for the times off the event, which follow the wavelet's period).</p>\n"
         "<p>Before the transform the record is extended with zero samples by a quarter of its length, and "
         "with zero traces as far as MaximumVelocity reaches in the traces' time, at least half as many "
         "traces as it holds (five at least) and with a single-sided fan four times as many, 4096 at most, "
@@ -104,7 +107,8 @@ bool SbFKVelocityFilter::ProcessRecord()
     if (wavenumbers == 0)
         return Refuse("a record has too many traces for the transform");
 
-    FkPanel panel(Input(), m_axis.Length, wavenumbers, m_axis.AgcSamples);
+    FkPanel& panel = m_panel;
+    panel.Load(Input(), m_axis.Length, wavenumbers, m_axis.AgcSamples);
     switch (VelocityType) {
     case Sides::Double:
         ApplyPositiveFan(panel);

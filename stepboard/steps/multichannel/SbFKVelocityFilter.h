@@ -39,4 +39,5 @@ private:
 
     float m_traceSpacing = 1;
     FkTimeAxis m_axis;
+    FkPanel m_panel; ///< This worker's, kept from record to record.
 };

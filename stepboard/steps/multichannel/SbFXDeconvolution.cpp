@@ -41,8 +41,8 @@ const StepInfo SbFXDeconvolution::Info{
         "edges stand at whole multiples of that length from 0 ms on the traces' own axis, wherever the "
         "traces start: a record recorded at another delay, or padded in time, is cut at the same times. "
         "The first window runs from the trace's first sample and the last to its end, unweighted there: "
-        "where an edge falls within half the taper of the trace's first or last sample, those samples are "
-        "cut otherwise than in the record padded in time. A WindowLength longer than the traces makes the "
+        "where an edge falls within half the taper of the trace's first or last sample, the window runs "
+        "unweighted to that sample. A WindowLength longer than the traces makes the "
         "whole trace one window.</p>",
     .SpansPanel = true,
 };

@@ -6,6 +6,7 @@
 #include "voklib/kernels/MedianFilters.h"
 
 #include <algorithm>
+#include <optional>
 
 const StepInfo SbFXYMedianFilter::Info{
     .Code = 643,
@@ -96,28 +97,62 @@ bool SbFXYMedianFilter::DeriveGeometry()
     return true;
 }
 
+// A line's transforms are its own, and the medians across the lines need only their amplitudes: the turn
+// enters the line into the volume and takes a copy of what the lines that leave need, and the rest is done
+// after it, beside the other workers' records.
 bool SbFXYMedianFilter::ProcessRecord()
 {
     // The transform takes the traces' samples at the same index.
     if (const QString objection = RecordAxisObjection(Input()); !objection.isEmpty())
         return Refuse(objection);
     Output().Clear();
+    std::optional<Line> entering;
+    if (!Input().IsEmpty() && !(entering = MakeLine()))
+        return false;
     if (!WaitForTurn())
         return false;
 
-    if (!Input().IsEmpty() && !EnterLine())
-        return false;
+    if (entering) {
+        if (!CheckLineAxis(entering->Axis))
+            return false;
+        m_volume->Add(std::move(*entering), m_depth);
+    }
     const int number = CurrentRecordNumber();
     const bool last = (number - 1) % m_lines == m_lines - 1 || (m_lastRecord > 0 && number >= m_lastRecord);
     const std::vector<int> ready = m_volume->Ready(m_depth, last);
+    std::vector<Line> held;
     if (!ready.empty()) {
-        ComputeMedians(ready);
-        for (const int line : ready)
-            OutputLine(m_volume->Lines[line]);
+        for (std::size_t line = 0; line < m_volume->Lines.size(); ++line)
+            held.push_back(Detached(m_volume->Lines[line],
+                                    std::ranges::find(ready, static_cast<int>(line)) != ready.end()));
     }
     if (last)
         m_volume->Restart();
+    EndTurn();
+    if (!ready.empty()) {
+        ComputeMedians(held, ready);
+        for (const int line : ready)
+            OutputLine(held[static_cast<std::size_t>(line)]);
+    }
     return true;
+}
+
+SbFXYMedianFilter::Line SbFXYMedianFilter::Detached(const Line& line, bool leaves) const
+{
+    Line copy;
+    copy.Occupied = line.Occupied;
+    copy.Amplitudes = line.Amplitudes;
+    copy.Rows.assign(m_positions, nullptr);
+    for (int row = 0; row < copy.Amplitudes.rows; ++row)
+        copy.Rows[copy.Occupied[row]] = copy.Amplitudes.m[row];
+    if (leaves) {
+        copy.Spectra = line.Spectra;
+        copy.Headers = line.Headers;
+        copy.Positions = line.Positions;
+    }
+    copy.Axis = line.Axis;
+    copy.Lead = line.Lead;
+    return copy;
 }
 
 // The box takes the lines' samples at the same index, so the lines of a volume share one axis.
@@ -143,18 +178,18 @@ bool SbFXYMedianFilter::CheckLineAxis(const TraceAxis& axis)
 // the traces' axis from 0 ms, so that the same times fall in the same panes whatever the traces' delay,
 // and run a pane of zeros beyond the first and the last sample, so that the traces' ends are filtered in
 // overlapping panes as their middles are, and as on traces that went on with zeros.
-bool SbFXYMedianFilter::EnterLine()
+std::optional<SbFXYMedianFilter::Line> SbFXYMedianFilter::MakeLine()
 {
     const int samples = SamplesPerTrace();
-    if (Input().TraceCount() > m_positions)
-        return Fail("A record contains too many traces. A preceding process may be incompatible with F-X-Y "
-                    "Median Filter step\n");
+    if (Input().TraceCount() > m_positions) {
+        Fail("A record contains too many traces. A preceding process may be incompatible with F-X-Y "
+             "Median Filter step\n");
+        return std::nullopt;
+    }
 
     Line line;
     const auto live = std::ranges::find(Input(), false, &SeismicTrace::IsDead);
     line.Axis = TraceAxis::Of(live != Input().end() ? *live : Input()[0]);
-    if (!CheckLineAxis(line.Axis))
-        return false;
     line.Lead = PaneLeadingSamples(line.Axis, m_transform.hop) + PaneMargin();
     for (const SeismicTrace& trace : Input()) {
         const float offset = (trace.HeaderValue(m_traceKey) - m_traceMinimum) / m_traceInterval;
@@ -178,8 +213,7 @@ bool SbFXYMedianFilter::EnterLine()
             amplitudes[column] = std::abs(line.Spectra.m[row][column]);
         line.Rows[line.Occupied[row]] = amplitudes;
     }
-    m_volume->Add(std::move(line), m_depth);
-    return true;
+    return line;
 }
 
 int SbFXYMedianFilter::PaneMargin() const { return 2 * m_transform.hop; }
@@ -193,16 +227,25 @@ int SbFXYMedianFilter::RowOf(const Line& line, int position)
 // Only the positions that leave are filtered. A position without a trace has zero amplitudes, which
 // the lines do not store. The amplitudes are never -0, so that the box gives the same values along the
 // frequencies as down the positions.
-void SbFXYMedianFilter::ComputeMedians(const std::vector<int>& ready)
+//
+// The positions are shared among the job's threads, each piece writing rows of its own into the medians,
+// which are sized first; a position that two lines hold is filtered once.
+void SbFXYMedianFilter::ComputeMedians(const std::vector<Line>& held, const std::vector<int>& ready)
 {
     std::vector<kaj::RowPanel> amplitudes;
-    for (const Line& line : m_volume->Lines)
+    for (const Line& line : held)
         amplitudes.push_back({line.Rows, line.Amplitudes.cols});
     std::vector<int> positions;
     for (const int line : ready)
-        positions.insert(positions.end(), m_volume->Lines[line].Occupied.begin(),
-                         m_volume->Lines[line].Occupied.end());
-    kaj::medfilt3column(amplitudes, positions, m_medians, m_depth);
+        positions.insert(positions.end(), held[static_cast<std::size_t>(line)].Occupied.begin(),
+                         held[static_cast<std::size_t>(line)].Occupied.end());
+    std::ranges::sort(positions);
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    kaj::medfilt3column(amplitudes, {}, m_medians, m_depth);
+    const std::span<const int> rows(positions);
+    ShareWork(static_cast<int>(rows.size()), [&](int first, int end) {
+        kaj::medfilt3column(amplitudes, rows.subspan(first, end - first), m_medians, m_depth);
+    });
 }
 
 void SbFXYMedianFilter::OutputLine(const Line& line)

@@ -11,6 +11,8 @@
 #include "voklib/containers/FxTransform.h"
 #include "voklib/seismic/TraceHeaderValues.h"
 
+#include <optional>
+
 class SbFXYMedianFilter : public SbProcessingStep
 {
 public:
@@ -53,9 +55,13 @@ public:
 private:
     void Describe(ParameterTable& table) override;
     bool DeriveGeometry();
-    bool EnterLine();
+    /// The record as a line of the volume, transformed; none where it cannot be one.
+    std::optional<Line> MakeLine();
+    /// A copy of a line's amplitudes, and of all that its output needs where it `leaves` the volume, which
+    /// may drop the line once the turn has passed.
+    Line Detached(const Line& line, bool leaves) const;
     bool CheckLineAxis(const TraceAxis& axis);
-    void ComputeMedians(const std::vector<int>& ready);
+    void ComputeMedians(const std::vector<Line>& held, const std::vector<int>& ready);
     void OutputLine(const Line& line);
     static int RowOf(const Line& line, int position);
     /// Whole hops of zeros, at least a pane, before the first sample and after the last.

@@ -75,8 +75,8 @@ bool SbStatisticalNoiseEdit::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const QString folder = Project() ? Project()->GetReportDirectory() : QString();
     if (folder.isEmpty() || !QFileInfo(folder).isDir() || !QFileInfo(folder).isWritable())
-        return Refuse(
-            QString("the report %1 cannot be written in the project's Report folder").arg(ReportName));
+        return Refuse(QString("the report %1 cannot be written in the project's Report folder")
+                          .arg(Printable(ReportName)));
     m_reportPath = folder + "/" + ReportName;
     m_report.clear();
     return IsCopy() || Reports::ClaimFile(*this, m_reportPath);
@@ -176,5 +176,6 @@ void SbStatisticalNoiseEdit::FinalizeJob()
     if (IsCopy() || !WritesProducts())
         return;
     if (const FileResult written = ReplaceFile(m_reportPath, m_report.toUtf8()); !written)
-        Fail(QString("%1: the report %2 cannot be written: %3").arg(GetName(), m_reportPath, written.Reason));
+        Fail(QString("%1: the report %2 cannot be written: %3")
+                 .arg(GetName(), Printable(m_reportPath), written.Reason));
 }

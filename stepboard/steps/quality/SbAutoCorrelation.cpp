@@ -19,8 +19,8 @@ const StepInfo SbAutoCorrelation::Info{
     .Details =
         "<p>The autocorrelation is not scaled: its value at a lag is the sum of the window's products at "
         "that lag times the length of the transform, which grows with the window's samples. A window that "
-        "the trace's end cuts short thus gives less than the same window on the trace padded with zeros "
-        "after its end.</p>",
+        "the trace's end cuts short holds, and is transformed over, only the samples that the trace holds "
+        "in it.</p>",
 };
 
 void SbAutoCorrelation::Describe(ParameterTable& table)

@@ -222,7 +222,8 @@ bool SbSpectralCompare::OpenLog()
                          .arg(folder, QTime::currentTime().toString("hhmmss"),
                               QString::number(QRandomGenerator::global()->generate()));
     if (!Reports::CanWriteReport(m_job->LogPath))
-        return Fail(QString("\tUnable to open output trace analysis report file   %1").arg(m_job->LogPath));
+        return Fail(QString("\tUnable to open output trace analysis report file   %1")
+                        .arg(Printable(m_job->LogPath)));
     if (!Reports::ClaimFile(*this, m_job->LogPath))
         return false;
     m_job->Head = LogHead();

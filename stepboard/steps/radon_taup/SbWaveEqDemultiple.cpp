@@ -14,7 +14,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 const StepInfo SbWaveEqDemultiple::Info{
@@ -66,8 +68,16 @@ const StepInfo SbWaveEqDemultiple::Info{
         "wavelet, not its onset. Picks that are one time "
         "in a record are read as the sea bottom's two-way time straight below the source; picks that grow "
         "with offset are read as the reflection itself and turned into that time with the reference "
-        "velocity. The tables turn the time into the sea bottom's depth, which is taken as flat across "
-        "the record.</li></ol>"
+        "velocity. The tables turn the time into the sea bottom's depth. Picks on every trace that the "
+        "reflection of a flat sea bottom leaves off by more than a fifth of a millisecond, and that a dipping "
+        "plane's reflection gives within half of one, give that plane, to which the receivers are datumed; "
+        "picks that are one time a record give a sea bottom that dips as the times of the shots on either "
+        "side, within a kilometre, whose picks are one time too. Each trace takes the pick that names it, "
+        "by its receiver line and location, by its channel, or by its offset, which the card may give with "
+        "the data's sign, the other sign (as the UKOOA geometry writes offsets negative) or as the "
+        "source-receiver distance. A card that holds a pick for every trace of a record but finds none for "
+        "one of them, and one none of whose picks of a record names a trace, is refused, naming the card, "
+        "the trace and what it sought.</li></ol>"
         "<p>Each trace within <b>Maximum absolute offset</b>, and its mirror about the source on the side "
         "where the spread has no receivers, is extrapolated down to the sea bottom and back up to every "
         "receiver within <b>Migration lateral aperature</b> and the angle aperture, by a 2-D Kirchhoff sum "
@@ -129,6 +139,7 @@ struct SbWaveEqDemultiple::Record
     std::vector<float> pickTimes; ///< Seconds, by trace; 0 without a pick.
     std::vector<float> sources, receivers;
     float seaFloorTime = 0; ///< The sea bottom's two-way time below the source, s.
+    float floorSlope = 0;   ///< Its change of depth along the line, m/m, from picks of the reflection.
     WaterGather gather;
 };
 
@@ -258,7 +269,49 @@ bool SbWaveEqDemultiple::InitializeJob(SeismicRecord*, SeismicRecord*)
     }
 
     m_tables.emplace(m_grid);
+    GatherSourceTimes();
     return true;
+}
+
+void SbWaveEqDemultiple::GatherSourceTimes()
+{
+    std::map<std::pair<int, double>, std::vector<const SeismicPick*>> shots;
+    for (const SeismicPick& pick : m_picks->GetPicks())
+        if (pick.Time > 0)
+            shots[{pick.SourceLine, pick.SourceLocation}].push_back(&pick);
+    m_sourceTimes.clear();
+    for (const auto& [shot, picks] : shots) {
+        const auto [least, most] =
+            std::ranges::minmax(picks, {}, [](const SeismicPick* pick) { return pick->Time; });
+        if (most->Time - least->Time > 0.5)
+            continue;
+        const double coordinate = NorthingDirection ? least->SourceNorthing : least->SourceEasting;
+        m_sourceTimes.emplace_back(static_cast<float>((coordinate - m_origin) * m_heading),
+                                   static_cast<float>(0.001 * least->Time));
+    }
+    std::ranges::sort(m_sourceTimes);
+}
+
+// A record whose picks are one time gives no slope of its own; the shots on either side, within a kilometre,
+// give it by their times where theirs are one time too.
+float SbWaveEqDemultiple::SlopeBetweenShots(float source, float time) const
+{
+    const std::pair<float, float>*before = nullptr, *after = nullptr;
+    for (const std::pair<float, float>& shot : m_sourceTimes) {
+        const float apart = shot.first - source;
+        if (apart < -1 && apart > -1000 && (!before || shot.first > before->first))
+            before = &shot;
+        if (apart > 1 && apart < 1000 && !after)
+            after = &shot;
+    }
+    const std::pair<float, float> here{source, time};
+    const std::pair<float, float>& from = before ? *before : here;
+    const std::pair<float, float>& to = after ? *after : here;
+    if (!(to.first - from.first > 1))
+        return 0;
+    const float slope =
+        0.5F * m_settings.SurfaceVelocity * (to.second - from.second) / (to.first - from.first);
+    return std::abs(slope) < 0.25F ? slope : 0.0F;
 }
 
 // The tables' lateral nodes are distances from the velocity field's first trace, whose CMP coordinates
@@ -367,12 +420,13 @@ std::unique_ptr<DatasetWriter> SbWaveEqDemultiple::TablesWriter(OutputFile& file
     if (ExportTravelTimes) {
         const QString path = TableFile();
         if (!inUse.FindClash(path).isEmpty()) {
-            Refuse(QString("the traveltime table file %1 is read in this segment").arg(path));
+            Refuse(QString("the traveltime table file %1 is read in this segment").arg(Printable(path)));
             return nullptr;
         }
         if (QFileInfo::exists(path))
             Console()->Warning(
-                QString("%1: %2 is replaced by the new traveltime tables.").arg(GetName(), path), false);
+                QString("%1: %2 is replaced by the new traveltime tables.").arg(GetName(), Printable(path)),
+                false);
         // Exported tables take the place of the earlier ones only when the job ends well; until then the
         // job reads them from beside it.
         if (!m_exported.Claim(*this, path) || !(reserved = m_exported.ReserveDataset(*this, path)))
@@ -581,7 +635,113 @@ float SbWaveEqDemultiple::PlaceOf(const TraceHeaderValues& header, bool source) 
     return static_cast<float>((coordinate - m_origin) * m_heading);
 }
 
-// Equal counts of picks and traces pair by place; otherwise each trace takes the pick of its receiver.
+namespace {
+
+/// How a pick names its trace: by the trace's receiver line and location, by its channel, or by its offset,
+/// which a card may give with the data's sign, the other sign, or as the source-receiver distance.
+enum class PickKey { Receiver, Channel, Offset, Mirrored, Distance };
+constexpr std::array PickKeys{PickKey::Receiver, PickKey::Channel, PickKey::Offset, PickKey::Mirrored,
+                              PickKey::Distance};
+
+double OffsetBy(PickKey key, double offset)
+{
+    return key == PickKey::Mirrored ? -offset : key == PickKey::Distance ? std::abs(offset) : offset;
+}
+
+/// The picks of one record, each trace's found by one key.
+class PickFinder
+{
+public:
+    PickFinder(const std::vector<SeismicPick>& picks, const SeismicRecord& record)
+        : m_picks(picks), m_record(record)
+    {
+        // Offsets match within a quarter of the traces' usual spacing, so that nominal offsets find the
+        // offsets of a feathered streamer, and no pick serves the neighbour of its trace.
+        std::vector<double> offsets;
+        for (const SeismicTrace& trace : record)
+            offsets.push_back(trace.Header.Offset);
+        std::ranges::sort(offsets);
+        std::vector<double> steps;
+        for (std::size_t k = 1; k < offsets.size(); ++k)
+            if (offsets[k] - offsets[k - 1] > 0.01)
+                steps.push_back(offsets[k] - offsets[k - 1]);
+        if (!steps.empty()) {
+            std::ranges::nth_element(steps, steps.begin() + std::ssize(steps) / 2);
+            m_tolerance = std::max(0.01, 0.25 * steps[steps.size() / 2]);
+        }
+    }
+
+    /// The pick that `key` finds for the trace, the last of several (the nearest in offset); none where
+    /// it finds none.
+    const SeismicPick* Find(PickKey key, int trace) const
+    {
+        const TraceHeaderValues& header = m_record[trace].Header;
+        const SeismicPick* found = nullptr;
+        double nearest = m_tolerance;
+        for (const SeismicPick& pick : m_picks) {
+            switch (key) {
+            case PickKey::Receiver:
+                if (pick.ReceiverLine == header.ReceiverLine &&
+                    pick.ReceiverLocation == double{header.ReceiverLocation})
+                    found = &pick;
+                break;
+            case PickKey::Channel:
+                if (pick.Channel == header.Channel)
+                    found = &pick;
+                break;
+            default:
+                if (const double apart = std::abs(pick.Offset - OffsetBy(key, header.Offset));
+                    apart <= nearest) {
+                    nearest = apart;
+                    found = &pick;
+                }
+            }
+        }
+        return found;
+    }
+
+    /// Whether the key tells every trace of the record from the others, so that a pick serves one trace.
+    bool TellsTracesApart(PickKey key) const
+    {
+        const int traces = m_record.TraceCount();
+        for (int a = 0; a < traces; ++a)
+            for (int b = a + 1; b < traces; ++b) {
+                const TraceHeaderValues &first = m_record[a].Header, &second = m_record[b].Header;
+                const bool same =
+                    key == PickKey::Receiver ? first.ReceiverLine == second.ReceiverLine &&
+                                                   first.ReceiverLocation == second.ReceiverLocation
+                    : key == PickKey::Channel
+                        ? first.Channel == second.Channel
+                        : std::abs(OffsetBy(key, first.Offset) - OffsetBy(key, second.Offset)) <=
+                              2 * m_tolerance;
+                if (same)
+                    return false;
+            }
+        return true;
+    }
+
+    /// How many traces the key finds a pick for.
+    int TracesFound(PickKey key) const
+    {
+        int found = 0;
+        for (int k = 0; k < m_record.TraceCount(); ++k)
+            found += Find(key, k) != nullptr ? 1 : 0;
+        return found;
+    }
+
+private:
+    const std::vector<SeismicPick>& m_picks;
+    const SeismicRecord& m_record;
+    double m_tolerance = 0.01;
+};
+
+} // namespace
+
+// Each trace takes the pick that names it, by the first of its receiver, its channel and its offset that
+// tells the record's traces apart and finds their picks: a card written from the data, or by hand with
+// offsets of the other sign or the source-receiver distance, serves every trace alike. A card that holds
+// a pick for every trace but finds none for one is refused, naming what the trace sought; one of fewer picks
+// leaves the traces that it does not name without a pick.
 bool SbWaveEqDemultiple::PairPicks(Record& record)
 {
     const SeismicRecord& input = Input();
@@ -590,22 +750,65 @@ bool SbWaveEqDemultiple::PairPicks(Record& record)
         return Fail("All record must have at least one pick.");
     const int traces = input.TraceCount();
     record.pickTimes.assign(traces, 0);
-    if (std::ssize(picks) == traces) {
-        for (int k = 0; k < traces; ++k)
-            record.pickTimes[k] = static_cast<float>(picks[k].Time * 0.001);
-        return true;
+    if (std::ssize(picks) != traces)
+        Console()->Message(std::ssize(picks) > traces
+                               ? "Number of picks at current record is larger than number of traces."
+                               : "Number of picks at current record is smaller than number of traces.",
+                           Qt::black);
+    const PickFinder finder(picks, input);
+    std::optional<PickKey> chosen;
+    int best = 0;
+    for (const PickKey key : PickKeys) {
+        if (!finder.TellsTracesApart(key))
+            continue;
+        const int found = finder.TracesFound(key);
+        if (found > best) {
+            best = found;
+            chosen = key;
+        }
+        if (found == traces)
+            break;
     }
-    Console()->Message(std::ssize(picks) > traces
-                           ? "Number of picks at current record is larger than number of traces."
-                           : "Number of picks at current record is smaller than number of traces.",
-                       Qt::black);
-    for (int k = 0; k < traces; ++k) {
-        const TraceHeaderValues& header = input[k].Header;
-        for (const SeismicPick& pick : picks)
-            if (pick.ReceiverLine == header.ReceiverLine &&
-                pick.ReceiverLocation == double(header.ReceiverLocation))
-                record.pickTimes[k] = static_cast<float>(pick.Time * 0.001);
+    const QString serves = "a pick serves the trace of its receiver line and location, of its channel, or of "
+                           "its offset (of either sign, or the source-receiver distance)";
+    if (std::ssize(picks) >= traces && best < traces) {
+        int missing = 0;
+        while (chosen && finder.Find(*chosen, missing))
+            ++missing;
+        const TraceHeaderValues& header = input[missing].Header;
+        return Refuse(
+            QString("record %1: the sea-bottom picks %2 hold %3 picks of its shot for its %4 traces, "
+                    "but none for trace %5, which seeks receiver line %6 location %7, channel %8 or "
+                    "offset %9: %10. Pick each of the record's traces in the card")
+                .arg(CurrentRecordNumber())
+                .arg(Printable(m_picks->FileName()))
+                .arg(picks.size())
+                .arg(traces)
+                .arg(missing + 1)
+                .arg(header.ReceiverLine)
+                .arg(header.ReceiverLocation)
+                .arg(header.Channel)
+                .arg(header.Offset)
+                .arg(serves));
     }
+    if (!chosen) {
+        const SeismicPick& first = picks.front();
+        return Refuse(QString("record %1: none of the %2 sea-bottom picks of its shot in %3 names one of its "
+                              "%4 traces: the first seeks receiver line %5 location %6, channel %7 or offset "
+                              "%8, and %9. Pick the record's traces in the card")
+                          .arg(CurrentRecordNumber())
+                          .arg(picks.size())
+                          .arg(Printable(m_picks->FileName()))
+                          .arg(traces)
+                          .arg(first.ReceiverLine)
+                          .arg(first.ReceiverLocation)
+                          .arg(first.Channel)
+                          .arg(first.Offset)
+                          .arg(serves));
+    }
+    for (int k = 0; k < traces; ++k)
+        if (const SeismicPick* pick = finder.Find(*chosen, k))
+            record.pickTimes[k] = static_cast<float>(pick->Time * 0.001);
     return true;
 }
 
@@ -641,7 +844,7 @@ bool SbWaveEqDemultiple::MeasureRecord(Record& record)
     if (!LoadTables(least, most))
         return false;
 
-    record.seaFloorTime = SeaFloorTime(record);
+    FitSeaFloor(record);
     const float time = record.seaFloorTime;
     if (!(time > 0))
         return RefuseEarlyPicks(record);
@@ -668,7 +871,8 @@ bool SbWaveEqDemultiple::MeasureRecord(Record& record)
               .Spacing = spacing,
               .Interval = SampleInterval() / 1000,
               .Start = input[0].Header.StartTime / 1000,
-              .SeaFloor = *depth};
+              .SeaFloor = *depth,
+              .FloorSlope = record.floorSlope};
     gather.Traces.assign(traces, std::vector<float>(SamplesPerTrace()));
     for (int k = 0; k < traces; ++k)
         input[k].GetSamples(gather.Traces[static_cast<std::size_t>(k)]);
@@ -753,12 +957,91 @@ bool SbWaveEqDemultiple::LoadTables(float least, float most)
     return true;
 }
 
-// The sea bottom's two-way time straight below the source. Picks that are one time for the whole record
-// give it as they stand; picks of the sea-bottom reflection, which grow with offset, give it through the
-// reference velocity.
-float SbWaveEqDemultiple::SeaFloorTime(const Record& record) const
+namespace {
+
+/// A plane sea floor below a source at place 0: its depth there and its slope along the line.
+struct FloorPlane
 {
+    double Depth = 0, Slope = 0;
+
+    /// The reflection's two-way time at a receiver, at a velocity: from the source's image in the floor.
+    double TimeAt(double receiver, double velocity) const
+    {
+        const double scale = 2 * Depth / (1 + Slope * Slope);
+        return std::hypot(receiver + scale * Slope, scale) / velocity;
+    }
+};
+
+/// The plane whose reflection best gives the picks at their receivers, if one does. Squared, the reflection's
+/// time from the source's image is linear in the receiver's place: (t v)² - x² = 2 a x + a² + b², with the
+/// image at (-a, b). A term in x² takes up what the reference velocity or the receivers' places along the
+/// line (as of a feathered streamer) make of the moveout, which would otherwise read as a dip. The fit is
+/// taken again without the picks that lie far off it.
+std::optional<FloorPlane> FittedFloor(const std::vector<std::pair<double, double>>& picks, double velocity)
+{
+    std::vector<std::pair<double, double>> kept = picks;
+    std::optional<FloorPlane> plane;
+    for (int pass = 0; pass < 2 && kept.size() >= 4; ++pass) {
+        // Normal equations of y = c + s x + q x², in kilometres so that they stay well scaled.
+        std::array<double, 9> normal{};
+        std::array<double, 3> right{};
+        for (const auto& [x, t] : kept) {
+            const double u = x / 1000, y = (t * t * velocity * velocity - x * x) / 1e6;
+            const std::array<double, 3> row{1, u, u * u};
+            for (int i = 0; i < 3; ++i) {
+                right[static_cast<std::size_t>(i)] += row[static_cast<std::size_t>(i)] * y;
+                for (int j = 0; j < 3; ++j)
+                    normal[static_cast<std::size_t>(3 * i + j)] +=
+                        row[static_cast<std::size_t>(i)] * row[static_cast<std::size_t>(j)];
+            }
+        }
+        const auto determinant = [](const std::array<double, 9>& m) {
+            return m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) +
+                   m[2] * (m[3] * m[7] - m[4] * m[6]);
+        };
+        const double whole = determinant(normal);
+        if (!(std::abs(whole) > 1e-12 * normal[0] * normal[4] * normal[8]))
+            return std::nullopt;
+        std::array<double, 2> solved{};
+        for (int column = 0; column < 2; ++column) {
+            std::array<double, 9> replaced = normal;
+            for (int i = 0; i < 3; ++i)
+                replaced[static_cast<std::size_t>(3 * i + column)] = right[static_cast<std::size_t>(i)];
+            solved[static_cast<std::size_t>(column)] = determinant(replaced) / whole;
+        }
+        const double intercept = 1e6 * solved[0], a = 0.5 * 1000 * solved[1], b2 = intercept - a * a;
+        if (!(b2 > 0))
+            return std::nullopt;
+        const double b = std::sqrt(b2);
+        const double m = a / b;
+        plane = FloorPlane{.Depth = 0.5 * b * (1 + m * m), .Slope = m};
+        std::vector<double> misfits;
+        for (const auto& [x, t] : kept)
+            misfits.push_back(std::abs(plane->TimeAt(x, velocity) - t));
+        std::vector<double> sorted = misfits;
+        std::ranges::nth_element(sorted, sorted.begin() + std::ssize(sorted) / 2);
+        const double bound = 3 * sorted[sorted.size() / 2] + 1e-4;
+        std::vector<std::pair<double, double>> near;
+        for (std::size_t k = 0; k < kept.size(); ++k)
+            if (misfits[k] <= bound)
+                near.push_back(kept[k]);
+        kept = std::move(near);
+    }
+    if (!plane || !(std::abs(plane->Slope) < 0.25))
+        return std::nullopt;
+    return plane;
+}
+
+} // namespace
+
+// The sea bottom's two-way time straight below the source, and its slope. Picks that are one time for the
+// whole record give the time as they stand, of a flat sea bottom; picks of the sea-bottom reflection, which
+// grow with offset, give the plane whose reflection they follow, through the reference velocity.
+void SbWaveEqDemultiple::FitSeaFloor(Record& record) const
+{
+    const double velocity = m_settings.SurfaceVelocity;
     std::vector<float> asGiven, vertical;
+    std::vector<std::pair<double, double>> picks;
     for (std::size_t k = 0; k < record.pickTimes.size(); ++k) {
         const float time = record.pickTimes[k];
         if (!(time > 0))
@@ -766,16 +1049,41 @@ float SbWaveEqDemultiple::SeaFloorTime(const Record& record) const
         const float offset = (record.receivers[k] - record.sources[k]) / m_settings.SurfaceVelocity;
         asGiven.push_back(time);
         vertical.push_back(std::sqrt(std::max(0.0F, time * time - offset * offset)));
+        picks.emplace_back(record.receivers[k] - record.sources[k], time);
     }
+    record.seaFloorTime = 0;
+    record.floorSlope = 0;
     if (asGiven.empty())
-        return 0;
+        return;
     const auto spread = [](const std::vector<float>& times) {
         const auto [least, most] = std::ranges::minmax(times);
         return most - least;
     };
-    std::vector<float>& times = spread(asGiven) <= spread(vertical) ? asGiven : vertical;
+    const bool oneTime = spread(asGiven) <= spread(vertical);
+    std::vector<float>& times = oneTime ? asGiven : vertical;
     std::ranges::nth_element(times, times.begin() + std::ssize(times) / 2);
-    return times[times.size() / 2];
+    record.seaFloorTime = times[times.size() / 2];
+    if (oneTime) {
+        record.floorSlope = SlopeBetweenShots(record.sources[0], record.seaFloorTime);
+        return;
+    }
+    // A flat sea bottom where its reflection gives the picks within a fifth of a millisecond, as a reflection
+    // picked a little early throughout does; a plane where that leaves them off by more and the plane gives
+    // them.
+    const FloorPlane flat{.Depth = 0.5 * velocity * record.seaFloorTime};
+    const auto misfit = [&](const FloorPlane& plane) {
+        double sum = 0;
+        for (const auto& [x, t] : picks)
+            sum += std::pow(plane.TimeAt(x, velocity) - t, 2);
+        return std::sqrt(sum / static_cast<double>(picks.size()));
+    };
+    if (!(record.seaFloorTime > 0) || misfit(flat) < 0.0002)
+        return;
+    if (const std::optional<FloorPlane> plane = FittedFloor(picks, velocity);
+        plane && misfit(*plane) < std::min(0.0005, 0.5 * misfit(flat))) {
+        record.seaFloorTime = static_cast<float>(2 * plane->Depth / velocity);
+        record.floorSlope = static_cast<float>(plane->Slope);
+    }
 }
 
 // The prediction datums every trace of a record about one source: a record that holds several shots, as
@@ -838,7 +1146,7 @@ bool SbWaveEqDemultiple::RefuseEarlyPicks(const Record& record)
 }
 
 // The sea-floor reflection's time at a trace, from the tables; where their rays do not reach the sea floor
-// at its angle, as at far offsets, the straight ray's through the water above the flat sea floor.
+// at its angle, as at far offsets, the straight ray's through the water above the sea floor's plane.
 double SbWaveEqDemultiple::SeaFloorReflection(const Record& record, const WaterPrediction& prediction,
                                               int trace) const
 {
@@ -850,7 +1158,7 @@ double SbWaveEqDemultiple::SeaFloorReflection(const Record& record, const WaterP
         return traced;
     const double water = 2 * static_cast<double>(record.gather.SeaFloor) / vertical;
     const double offset = record.receivers[static_cast<std::size_t>(trace)] - record.gather.Source;
-    return std::hypot(vertical, offset / water);
+    return FloorPlane{.Depth = record.gather.SeaFloor, .Slope = record.floorSlope}.TimeAt(offset, water);
 }
 
 bool SbWaveEqDemultiple::ProcessRecord()

@@ -79,7 +79,12 @@ private:
     /// reach both, and their positions the receivers; refuses the record where not.
     bool ReachesTheTables(float source, const std::vector<float>& sorted);
     bool LoadTables(float least, float most);
-    float SeaFloorTime(const Record& record) const;
+    /// The sea bottom's two-way time below the record's source and its slope, from the record's picks.
+    void FitSeaFloor(Record& record) const;
+    /// The places of the sources whose picks are one time, and those times, in order of place.
+    void GatherSourceTimes();
+    /// The slope of a flat record's sea bottom, from the one-time picks of the shots on either side.
+    float SlopeBetweenShots(float source, float time) const;
     bool RefuseEarlyPicks(const Record& record);
     /// Why the record is not one shot; empty where it is.
     QString ShotObjection() const;
@@ -105,4 +110,5 @@ private:
     kaj::DatumingFilter m_filter;
     double m_origin = 0;  ///< The coordinate of the tables' first lateral node.
     double m_heading = 1; ///< 1 where the tables' lateral nodes run up the coordinate, -1 down it.
+    std::vector<std::pair<float, float>> m_sourceTimes; ///< Place, and two-way time below it, s.
 };

@@ -344,8 +344,8 @@ WaterPrediction PredictWaterMultiples(const WaterGather& gather, const OneWayTab
     const auto timesFrom = [&](float place) {
         std::vector<float> row(nodes);
         for (int node = 0; node < nodes; ++node) {
-            const std::optional<float> time =
-                tables.Time(place, times.First + static_cast<float>(node) * times.Step, gather.SeaFloor);
+            const float lateral = times.First + static_cast<float>(node) * times.Step;
+            const std::optional<float> time = tables.Time(place, lateral, gather.SeaFloorAt(lateral));
             row[static_cast<std::size_t>(node)] = time ? *time : std::numeric_limits<float>::infinity();
         }
         return row;

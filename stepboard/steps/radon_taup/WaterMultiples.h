@@ -60,10 +60,14 @@ struct WaterGather
     std::vector<std::vector<float>> Traces;
     std::vector<float> Places; ///< Of the receivers.
     float Source = 0;
-    float Spacing = 0;  ///< Of the receivers.
-    float Interval = 0; ///< Seconds.
-    float Start = 0;    ///< The time of the traces' first sample, seconds.
-    float SeaFloor = 0; ///< Depth below the source.
+    float Spacing = 0;    ///< Of the receivers.
+    float Interval = 0;   ///< Seconds.
+    float Start = 0;      ///< The time of the traces' first sample, seconds.
+    float SeaFloor = 0;   ///< Depth below the source.
+    float FloorSlope = 0; ///< The sea floor's change of depth along the places, m/m.
+
+    /// The sea floor's depth below a place.
+    float SeaFloorAt(float place) const { return SeaFloor + (place - Source) * FloorSlope; }
 };
 
 struct WaterPrediction

@@ -53,9 +53,9 @@ bool SbSegyExport::OpenOutput()
         return Refuse(loaded.Reason);
     // Without a format file of its own the export writes the standard layout, from the installation's
     // file where that reads.
-    const QString written = !FormatName.isEmpty() ? FormatName
-                            : loaded              ? QString("%1, the standard layout").arg(FormatPath())
-                                                  : QString("none; the standard SEG-Y layout");
+    const QString written = !FormatName.isEmpty() ? Printable(FormatName)
+                            : loaded ? QString("%1, the standard layout").arg(Printable(FormatPath()))
+                                     : QString("none; the standard SEG-Y layout");
     Console()->Message(QString("Output SEGY format file:  %1").arg(written));
     m_writesIndex = CreateIndexFile && !InputData().IsRealTime();
     LogStage("SbSegyExport::InitPrimary before new SegyData ");
@@ -66,7 +66,7 @@ void SbSegyExport::FinalizeJob()
 {
     if (FinishWriting() != OutputEnd::Committed)
         return;
-    const QString name = QFileInfo(GetFileName()).fileName();
+    const QString name = Printable(QFileInfo(GetFileName()).fileName());
     Console()->Message(QString("SEGY export complete for: %1\n").arg(name));
     if (m_writesIndex)
         Console()->Message(QString("Index file complete: %1\n").arg(name));

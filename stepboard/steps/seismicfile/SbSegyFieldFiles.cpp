@@ -194,8 +194,8 @@ void SbSegyFieldFiles::StampLine(const QString& fileName, const QString& textHea
     }
     if (Output().IsEmpty())
         return;
-    Console()->Message(
-        QString("Processing file %1 Line number %2 first trace FFID %3 ")
-            .arg(fileName, QString::number(line), QString::number(Output().FirstTrace()->Header.FieldFile)));
+    Console()->Message(QString("Processing file %1 Line number %2 first trace FFID %3 ")
+                           .arg(Printable(fileName), QString::number(line),
+                                QString::number(Output().FirstTrace()->Header.FieldFile)));
     Console()->Message(QString("  last trace FFID %1 .").arg(Output().Traces().back().Header.FieldFile));
 }

@@ -107,6 +107,6 @@ void SbSegyFieldFilesExport::FinalizeJob()
     if (!IsCopy() && !SelfWritingInput() && JobEndsWell())
         ReportWrittenOutput(*this, *m_written, PathStart(), WritesProducts());
     if (m_files.End(*this, JobEndsWell()) && JobEndsWell())
-        Console()->Message(
-            QString("SEGY Field Files export complete for: %1\n").arg(QFileInfo(GetFileName()).fileName()));
+        Console()->Message(QString("SEGY Field Files export complete for: %1\n")
+                               .arg(Printable(QFileInfo(GetFileName()).fileName())));
 }

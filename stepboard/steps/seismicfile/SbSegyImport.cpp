@@ -47,7 +47,7 @@ bool SbSegyImport::OpenInput()
     if (!RebuildOldIndex() || !IndexHoldsFlowKeys())
         return false;
     if (!IndexExists() && !CreateIndex())
-        return Console()->Fail(QString("failed to create index file for %1").arg(GetFileName()));
+        return Console()->Fail(QString("failed to create index file for %1").arg(Printable(GetFileName())));
 
     CloseFile();
     LogStage("SbSegyImport::InitPrimary before ReadFile(FullRead) ");
@@ -129,11 +129,11 @@ bool SbSegyImport::IndexHoldsFlowKeys()
     const DatasetDescription& stored = index.Properties.Description;
     const bool keepsOrder = stored.SortKeys.Primary != TraceHeaderKey::None;
     const DataSortKeys order = keepsOrder ? stored.SortKeys : SortKeys();
-    Console()->Message(
-        QString("The index of %1 does not hold %2, which the flow sorts by or indexes: it is "
-                "rebuilt with them. The new index sorts the traces by %3%4, and carries %2 "
-                "beside the keys that the old one held.")
-            .arg(path, KeyNames(keys), SortKeyNames(order), keepsOrder ? ", as the old one did" : ""));
+    Console()->Message(QString("The index of %1 does not hold %2, which the flow sorts by or indexes: it is "
+                               "rebuilt with them. The new index sorts the traces by %3%4, and carries %2 "
+                               "beside the keys that the old one held.")
+                           .arg(Printable(path), KeyNames(keys), SortKeyNames(order),
+                                keepsOrder ? ", as the old one did" : ""));
     IndexKeys.Merge(index.Keys);
     if (Dimension == 0)
         Dimension = stored.Dimension;

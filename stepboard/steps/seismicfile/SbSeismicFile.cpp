@@ -1,5 +1,6 @@
 #include "steps/seismicfile/SbSeismicFile.h"
 
+#include "base/FileWriting.h"
 #include "project/KajProject.h"
 #include "steps/kit/SeismicFolder.h"
 #include "steps/seismicfile/IndexFlags.h"
@@ -215,6 +216,9 @@ bool SbSeismicFile::HoldsNoTrace() const
 
 QString SbSeismicFile::MissingFileMessage(const QString& lead) const
 {
+    // A folder, a device or a pipe stands at the name: it is there, and is no file to read.
+    if (const QString kind = NotARegularFile(GetFileName()); !kind.isEmpty())
+        return QString("%1 seismic file %2").arg(lead, kind);
     const QFileInfo file(GetFileName());
     const QString message = QString("%1 seismic file %2 is missing").arg(lead, Printable(GetFileName()));
     if (!file.exists())
@@ -245,7 +249,8 @@ FileResult SbSeismicFile::LoadFormat()
     }
     Format.SetDefaults(true);
     Format.SetValid(false);
-    return FileResult::Failure(QString("cannot read SEGY format file %1: %2").arg(path, reader.ErrorText()));
+    return FileResult::Failure(
+        QString("cannot read SEGY format file %1: %2").arg(Printable(path), reader.ErrorText()));
 }
 
 void SbSeismicFile::LoadFormatOrStandard()

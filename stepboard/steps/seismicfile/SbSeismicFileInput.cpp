@@ -1,4 +1,5 @@
 // The seismic file step at the head of a segment, or linked to a port: opening, indexing and reading.
+#include "base/FileWriting.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 
 #include <QDateTime>
@@ -115,6 +116,10 @@ bool SbSeismicFile::OpenThroughCurrentIndex()
 
 bool SbSeismicFile::OpenThroughIndex()
 {
+    // A dataset that a port reads comes here by its name alone: a folder, a device or a pipe there is
+    // named for what it is, with its index or without one.
+    if (const QString kind = NotARegularFile(GetFileName()); !kind.isEmpty())
+        return Console()->Fail(QString("seismic file %1.  Correct and resubmit.").arg(kind), true);
     if (!IndexExists())
         return Console()->Fail(
             QString("seismic file %1 has no index: it is read through its index %2, which a Segy Import step "
@@ -153,7 +158,7 @@ void SbSeismicFile::WarnOfReplacedSortKeys(DataSortKeys flowKeys) const
     Console()->Warning(
         QString("the flow sorts %1 by %2, but its index orders the traces by %3, and that order is "
                 "read; switch OverrideSort on to read them in the flow's order")
-            .arg(QFileInfo(GetFileName()).fileName(), orderText(flowKeys), orderText(SortKeys())));
+            .arg(Printable(QFileInfo(GetFileName()).fileName()), orderText(flowKeys), orderText(SortKeys())));
 }
 
 bool SbSeismicFile::ReadFile(IndexMode mode)
@@ -218,7 +223,7 @@ bool SbSeismicFile::RebuildOldIndex()
     SegyIndex::Settle(Console(), path);
     const IndexState seen = SegyIndex::Check(path).State;
     if (seen == IndexState::Missing) {
-        Console()->Message(QString("The input %1 has no index yet: it is indexed now.").arg(path));
+        Console()->Message(QString("The input %1 has no index yet: it is indexed now.").arg(Printable(path)));
         return true;
     }
     if (seen == IndexState::Current || seen == IndexState::Unreadable)
@@ -236,12 +241,13 @@ bool SbSeismicFile::RebuildOldIndex()
     case IndexState::Unreadable:
     case IndexState::Current: return true;
     case IndexState::Old:
-        Console()->Message(QString("The index of %1 is of an older version: it is rebuilt.").arg(path));
+        Console()->Message(
+            QString("The index of %1 is of an older version: it is rebuilt.").arg(Printable(path)));
         break;
     case IndexState::Stale:
         Console()->Message(
             QString("The index of %1 was not built from the data file beside it (%2): it is rebuilt.")
-                .arg(path, check.Reason));
+                .arg(Printable(path), check.Reason));
         // The same bytes are the same dataset: its rows are read again, and the rest stays as it was,
         // unless the step indexes them by keys or in an order of its own. With OverrideSort the step sorts
         // the traces itself, by the index's columns, whatever order the index keeps.
@@ -284,7 +290,7 @@ bool SbSeismicFile::RebuildDamagedIndex(const IndexCheck& check)
         Console()->Message(
             QString("The index of %1 is cut short or damaged (%2): its rows are read again from "
                     "the data file, and it keeps the rest of what it holds.")
-                .arg(path, check.Reason));
+                .arg(Printable(path), check.Reason));
         return OpenWithoutIndex(header.Format) && m_dataset->RebuildIndexRows();
     }
     if (!IndexesByOwnParameters())
@@ -297,7 +303,7 @@ bool SbSeismicFile::RebuildDamagedIndex(const IndexCheck& check)
     Console()->Message(
         QString("The index of %1 is damaged (%2), and what it holds cannot be read: it is built "
                 "anew by this step's format, keys and sort keys.")
-            .arg(path, check.Reason));
+            .arg(Printable(path), check.Reason));
     return OpenWithoutIndex() && BuildIndexFile();
 }
 

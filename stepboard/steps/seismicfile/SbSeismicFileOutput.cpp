@@ -134,7 +134,7 @@ bool SbSeismicFile::OpenOutput()
         return DoNotOutput || AppendToOutput();
     if (UserConfirmOverwriteOutput && SegyFileExists()) {
         Console()->Warning(QString("Output file %1 already exists. It will not be overwritten (deleted) ")
-                               .arg(GetFileName()),
+                               .arg(Printable(GetFileName())),
                            true);
         return false;
     }
@@ -172,7 +172,7 @@ bool SbSeismicFile::AppendToOutput()
             return Refuse(QString("cannot append to file: %1: its index was not built from the data file "
                                   "beside it (%2).  Read the file once, which rebuilds the index, or "
                                   "correct and resubmit.")
-                              .arg(file.Path, check.Reason));
+                              .arg(Printable(file.Path), check.Reason));
         if (!RebuildOldIndex())
             return false;
         CloseFile();
@@ -201,7 +201,7 @@ bool SbSeismicFile::IndexRealTimeDataset()
     if (!data.IsValid() || !data.RebuildIndex(IndexKeys))
         return Console()->Fail("cannot write the index of output file: " + Printable(path), true);
     Console()->Message(
-        QString("The real-time dataset %1 had no index: it is indexed from its data.").arg(path));
+        QString("The real-time dataset %1 had no index: it is indexed from its data.").arg(Printable(path)));
     return true;
 }
 
@@ -234,7 +234,7 @@ bool SbSeismicFile::CutTornTrace()
         QString("%1 ended inside a trace, as a write that was cut short leaves it: the %2 bytes "
                 "of that partial trace are cut off, and the records are appended after its "
                 "%3 whole traces.%4")
-            .arg(path)
+            .arg(Printable(path))
             .arg(stamp->Size - wholeEnd)
             .arg(data.Layout().TraceCount)
             .arg(incomplete),
@@ -325,7 +325,7 @@ SbSeismicFile::OutputEnd SbSeismicFile::FinishWriting()
         if (writer.KeepsWhatItWrote())
             Console()->Message(QString("%1 holds the records that the job acquired; the next job that reads "
                                        "it indexes them.\n")
-                                   .arg(QFileInfo(GetFileName()).fileName()));
+                                   .arg(Printable(QFileInfo(GetFileName()).fileName())));
     } else if (ReportWrittenOutput(*this, writer, WritesProducts()); !writer.Commit()) {
         FailJob();
         end = writer.WriteFailed() && !writer.IsInPlace() ? OutputEnd::WriteFailed : OutputEnd::Abandoned;
@@ -400,7 +400,7 @@ void SbSeismicFile::DeleteEarlierOutput()
 
 void SbSeismicFile::DeleteFailedOutput() const
 {
-    const QString name = QFileInfo(GetFileName()).fileName();
+    const QString name = Printable(QFileInfo(GetFileName()).fileName());
     Console()->Message(QString("Write failure occured for file : %1\n").arg(name));
     Console()->Message(QString(QFileInfo::exists(GetFileName())
                                    ? "The earlier %1 and its index were left as they were.\n"

@@ -68,7 +68,10 @@ void AnalyticTraceStep::DescribeWindow(ParameterTable& table)
              "start of the processing window, ms on the trace's axis; the attribute keeps the window's "
              "times, and is 0 outside it")
         .InTrace();
-    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the processing window, ms on the trace's axis")
+    table
+        .Add(
+            "ProcessingEndTime", ProcessingEndTime,
+            "end of the processing window, ms on the trace's axis; the window ends before the sample at or before it: 2000 holds traces of 2 ms from 0 to 1998 ms whole, 1998 leaves out their last sample")
         .Above("ProcessingStartTime")
         .Needs("with a sample of the traces between them");
 }

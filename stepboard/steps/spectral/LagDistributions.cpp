@@ -19,31 +19,37 @@ namespace {
 const std::string WignerDetails =
     std::string(DecompositionStep::OneTraceARecord) +
     "<p>Two events far apart give a cross-term midway between them, which the distribution sums over every "
-    "lag that reaches both; its value at an output frequency depends on the length of the processing "
-    "window. On a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output "
-    "frequencies of 10 to 60 Hz every 10 Hz, it lies up to 0.6 of the output's peak from that of the same "
-    "trace padded with 250 zero samples at each end; away from such cross-terms the two agree. The lag "
-    "window of the Windowed Wigner-Ville Decomposition and the kernel of Cohen's Class, at their defaults, "
-    "keep to within 0.03 of it.</p>";
+    "lag that reaches both; its value at an output frequency depends on the length of the processing window. "
+    "On a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output "
+    "frequencies of 10 to 60 Hz every 10 Hz, at the defaults it lies up to 0.6 of the largest value of the "
+    "padded trace's output from that of the same trace padded with 250 zero samples at each end and "
+    "decomposed over the whole of it, from a ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms, "
+    "a figure that follows the sample interval, the wavelet and the events' times, which place the "
+    "cross-term; away from such cross-terms the two agree. The lag window of the Windowed Wigner-Ville "
+    "Decomposition and the kernel of Cohen's Class, at their defaults, keep to within 0.03 of it.</p>";
 
 const std::string WindowedWignerDetails =
     std::string(DecompositionStep::OneTraceARecord) +
     "<p>A lag window longer than the trace reaches, from each time, lags that pair the trace with its "
-    "analytic trace beyond the window's ends, whose imaginary part depends on how far the record runs on: "
-    "on a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output "
-    "frequencies of 10 to 60 Hz every 10 Hz, with a WindowLength of 4000 ms, twice the trace's length, the "
-    "output lies up to 0.18 of its peak from that of the same trace padded with 250 zero samples at each "
-    "end, and with WindowLength as long as the trace within 0.01.</p>";
+    "analytic trace beyond the window's ends, whose imaginary part depends on how far the record runs on: on "
+    "a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output frequencies "
+    "of 10 to 60 Hz every 10 Hz, with a WindowLength of 4000 ms, twice the trace's length, the output lies "
+    "up to 0.18 of the largest value of the padded trace's output from that of the same trace padded with "
+    "250 zero samples at each end and decomposed over the whole of it, from a ProcessingStartTime of -500 to "
+    "a ProcessingEndTime of 2500 ms, a figure that follows the sample interval, the wavelet and the events' "
+    "times, which place the cross-term, and with WindowLength as long as the trace within 0.01.</p>";
 
 const std::string CohensClassDetails =
     std::string(DecompositionStep::OneTraceARecord) +
     "<p>A KernelWidth or KernelHeight below the plane's spacing keeps only the distribution's mean along "
-    "that axis, taken over the transform's length, which follows the processing window's: on a trace of "
-    "1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output frequencies of 10 to 60 "
-    "Hz every 10 Hz, with KernelWidth at 0 the output lies up to 0.53 of its peak from that of the same "
-    "trace padded with 250 zero samples at each end, and with KernelHeight at 0 within 0.03, as with the "
-    "kernel's defaults, which at the window's first sample take in times before it that only the padded "
-    "trace holds.</p>";
+    "that axis, taken over the transform's length, which follows the processing window's: on a trace of 1000 "
+    "samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output frequencies of 10 to 60 Hz "
+    "every 10 Hz, with KernelWidth at 0 the output lies up to 0.53 of the largest value of the padded "
+    "trace's output from that of the same trace padded with 250 zero samples at each end and decomposed over "
+    "the whole of it, from a ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms (0.53 within 0.01 "
+    "at 1 ms, for wavelets of 20 and 30 Hz and with the events 10 % later), and with KernelHeight at 0 "
+    "within 0.03, as with the kernel's defaults, which at the window's first sample take in times before it "
+    "that only the padded trace holds.</p>";
 
 } // namespace
 

@@ -15,12 +15,14 @@ namespace {
 
 const std::string ShortTimeFourierDetails =
     std::string(DecompositionStep::OneTraceARecord) +
-    "<p>Each taper's transform runs over the processing window and half a taper, so that its frequencies "
-    "lie apart by a spacing that follows the window's length, and the output frequencies are interpolated "
+    "<p>Each taper's transform runs over the processing window and half a taper, so that its frequencies lie "
+    "apart by a spacing that follows the window's length, and the output frequencies are interpolated "
     "between them: on a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at "
-    "output frequencies of 10 to 60 Hz every 10 Hz, the output lies within 0.005 of its peak from that of "
-    "the same trace padded with 250 zero samples at each end, with every taper, the rectangle (WindowType 5) "
-    "among them.</p>";
+    "output frequencies of 10 to 60 Hz every 10 Hz, the output lies within 0.005 of the largest value of the "
+    "padded trace's output from that of the same trace padded with 250 zero samples at each end and "
+    "decomposed over the whole of it, from a ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms, "
+    "with every taper, the rectangle (WindowType 5) among them, and within 0.006 at 1 ms, for wavelets of 20 "
+    "and 30 Hz and with the events 10 % later.</p>";
 
 } // namespace
 

@@ -214,7 +214,10 @@ void SpectralAttributeStep::Describe(ParameterTable& table)
         .Add("ProcessingStartTime", ProcessingStartTime,
              "start of the window, ms on the frequency traces' axis")
         .InTrace();
-    table.Add("ProcessingEndTime", ProcessingEndTime, "end of the window, ms on the frequency traces' axis")
+    table
+        .Add(
+            "ProcessingEndTime", ProcessingEndTime,
+            "end of the window, ms on the frequency traces' axis; the window ends before the sample at or before it: 2000 holds traces of 2 ms from 0 to 1998 ms whole, 1998 leaves out their last sample")
         .Above("ProcessingStartTime")
         .Needs("with a sample of the traces between them");
     table.Add("StartFrequency", StartFrequency, "lowest frequency of the analysis band, Hz")

@@ -2,6 +2,7 @@
 
 #include "numerics/CheckedConversion.h"
 #include "project/KajProject.h"
+#include "project/SurveyDescriptionXml.h"
 #include "project/SurveyRecord.h"
 #include "steps/kit/SurveyBinGrid.h"
 #include "steps/statics/CardFileNames.h"
@@ -82,6 +83,26 @@ bool SbDatumStatics::InitializeJob(SeismicRecord*, SeismicRecord*)
     return true;
 }
 
+namespace {
+
+// Why the survey gives no 3-D bin grid, naming the survey's parameters and the file that holds them; empty
+// where it gives one.
+QString GridFault(const SurveyRecord& survey)
+{
+    if (!survey.SurveyIsDefined)
+        return "the survey does not define its bins. " +
+               SurveyParameterFaultText({"OriginEasting", "OriginNorthing", "CornerTwoEasting",
+                                         "CornerTwoNorthing", "CornerThreeEasting", "CornerThreeNorthing",
+                                         "InlineBinSize", "CrosslineBinSize"})
+                   .replace(" unassigned or not positive", " unassigned");
+    const QString fault = SurveyBinGridFault(survey, SurveyType::ThreeD);
+    if (fault.isEmpty() || fault.contains(SurveyFileInProject))
+        return fault;
+    return fault + QString(". Give it in the project's survey file %1.").arg(SurveyFileInProject);
+}
+
+} // namespace
+
 bool SbDatumStatics::SetUpPlaces()
 {
     m_dimension = Project()->SurveyDimension;
@@ -94,10 +115,13 @@ bool SbDatumStatics::SetUpPlaces()
             return Refuse("smoothing a 2D floating datum needs the dataset's CMP interval");
         return true;
     case SurveyType::ThreeD: {
-        if (!survey.SurveyIsDefined)
-            return Refuse("a 3D survey needs its bins defined");
-        if (const QString fault = SurveyBinGridFault(survey, SurveyType::ThreeD); !fault.isEmpty())
-            return Refuse(fault);
+        // A flat datum's statics go by the stations' numbers; only a floating datum, which is derived
+        // from the CMP bins, needs the grid.
+        const QString fault = GridFault(survey);
+        m_hasGrid = fault.isEmpty();
+        if (!m_hasGrid)
+            return ItsReferenceDatum != Reference::Floating ||
+                   Refuse("a floating datum of a 3D survey is derived from its CMP bins: " + fault);
         m_grid = SurveyBinGrid(survey, SurveyType::ThreeD).value();
         m_firstLine = m_grid.FirstLine;
         m_firstLocation = m_grid.FirstLocation;
@@ -164,6 +188,8 @@ StationStatic SbDatumStatics::CmpRow(const TraceHeaderValues& header, double tot
 
 std::optional<SbDatumStatics::Cell> SbDatumStatics::AreaCell(double easting, double northing) const
 {
+    if (!m_hasGrid)
+        return std::nullopt;
     const BinPosition position = ConvertToBinGrid(easting, northing, m_grid);
     if (!std::isfinite(position.Line) || !std::isfinite(position.Location))
         return std::nullopt;

@@ -96,7 +96,8 @@ private:
 
     DatumModel m_model;
     SurveyType m_dimension = SurveyType::Undefined;
-    BinGrid m_grid;                               ///< Of a 3-D survey.
+    BinGrid m_grid;         ///< Of a 3-D survey.
+    bool m_hasGrid = false; ///< A 3-D survey's bins are defined; a flat datum does without them.
     std::shared_ptr<const LineDefinition> m_line; ///< Of a crooked-line survey.
     int m_firstLine = 0, m_firstLocation = 0;
     double m_smoothingSpacing = 0; ///< Of the bins along a line; 0 where it is not needed.

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <optional>
 #include <utility>
 
 using numerics::truncate_to;
@@ -25,18 +27,26 @@ const StepInfo SbFirstBreakAutopicker::Info{
         "at the defaults, 16 to 17 ms before the peak of a 30 Hz Ricker wavelet on 1 ms samples and 14 to 16 ms before it on 2 ms samples. Where the picks must give the "
         "arrival's own time, as in the VSP steps' first-arrival card, pick the peaks of zero-phase data, "
         "or add the onset-to-peak time to the picks in the card's editor.</p>"
+        "<p>On a land shot the ground roll is slower than the first break and often far stronger, and the "
+        "steepest rise of its energy can be the ground roll's own onset: at the defaults the picks then "
+        "follow the ground roll's velocity. Take it away first, with the low cut of a band-pass filter "
+        "above its frequencies, and make EnergyWindowLength and SmoothingLength about a period of the "
+        "first arrival, so that the first break gives the steepest rise of every trace.</p>"
         "<p>The line that checks each pick is fitted over StraightnessPcent of the record's traces, so "
         "the check grows with the square of the record's traces (docs/performance.md gives the times of a "
-        "shot of 1,000 and of 4,000 traces).</p>"
+        "shot of 1,000 and of 4,000 traces). It follows the record's order where the live traces lie on "
+        "one line of receivers (their ReceiverLine is the same). A shot recorded on several lines, as a "
+        "3-D shot is, leaps along the record from the end of one line to the start of the next, so its "
+        "picks are checked in order of offset, against which the first break grows on every line "
+        "alike.</p>"
         "<p>The energy ratio of a trace's first samples is that of the trace alone, so an arrival that "
         "begins at or before the first sample has no rise to pick there, and the windows of the check "
         "grow with the record's traces: the picks of an arrival near the first sample, and with "
         "AddPicksToData their impulses, differ from those of the same shot padded with zeros in front or "
         "with zero traces at its sides.</p>"
         "<p>Over the last SmoothingLength of a trace the smoothing takes its windows from the last whole "
-        "window of the trace, so there the energy trace of OutputEnergyTrace follows where the trace ends, "
-        "and differs from that of the same shots recorded from another time at the same times. The picks "
-        "are the same.</p>",
+        "window of the trace, so there the energy trace of OutputEnergyTrace follows where the trace ends; "
+        "the picks do not.</p>",
     .WritesFiles = true,
 };
 
@@ -224,7 +234,7 @@ bool SbFirstBreakAutopicker::ProcessRecord()
         offsets[k] = static_cast<float>(m_apexOffset > 0 ? std::hypot(offset, m_apexOffset) : offset);
         picks[k] = Attribute(TraceAxis::Of(trace), m_samples[k], m_attributes[k]);
     }
-    m_correction.Correct(offsets, picks, std::span(m_attributes).first(count), m_line);
+    const std::vector<std::optional<double>> predicted = CorrectPicks(live, offsets, picks);
 
     std::vector<SeismicPick> rows;
     int k = 0;
@@ -235,9 +245,8 @@ bool SbFirstBreakAutopicker::ProcessRecord()
             continue;
         }
         float pick = picks[k];
-        const std::optional<double>& predicted = m_correction.Predictions()[k];
-        if (pick == 0 && InterpolateMissing && predicted)
-            pick = static_cast<float>(*predicted);
+        if (pick == 0 && InterpolateMissing && predicted[k])
+            pick = static_cast<float>(*predicted[k]);
         pick = std::abs(pick);
         // The record's line is fitted to the picks from each trace's first sample; what the step writes
         // is the time on the trace's own axis.
@@ -264,6 +273,45 @@ bool SbFirstBreakAutopicker::ProcessRecord()
         m_picks->Rows.insert(m_picks->Rows.end(), rows.begin(), rows.end());
     }
     return true;
+}
+
+// The picks of one line of receivers follow the line in record order. Those of a shot recorded on several
+// lines, as a 3-D shot is, do not: along the record they leap from the end of one line to the start of the
+// next, and a straight line through a window of them would take the picks of two lines for one. Such a
+// shot's picks are checked in order of offset, along which the first break grows on every line alike.
+std::vector<std::optional<double>> SbFirstBreakAutopicker::CorrectPicks(const std::vector<int>& live,
+                                                                        std::vector<float>& offsets,
+                                                                        std::vector<float>& picks)
+{
+    const int count = static_cast<int>(live.size());
+    const auto lineOf = [&](int k) { return Input()[live[k]].Header.ReceiverLine; };
+    bool oneLine = true;
+    for (int k = 1; k < count && oneLine; ++k)
+        oneLine = lineOf(k) == lineOf(0);
+    const std::span<std::vector<float>> attributes = std::span(m_attributes).first(count);
+    if (oneLine) {
+        m_correction.Correct(offsets, picks, attributes, m_line);
+        return m_correction.Predictions();
+    }
+    std::vector<int> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    std::ranges::stable_sort(order, [&](int a, int b) { return offsets[a] < offsets[b]; });
+    std::vector<float> sortedOffsets(count), sortedPicks(count);
+    std::vector<std::vector<float>> sortedAttributes(count);
+    for (int k = 0; k < count; ++k) {
+        sortedOffsets[k] = offsets[order[k]];
+        sortedPicks[k] = picks[order[k]];
+        sortedAttributes[k] = std::move(attributes[order[k]]);
+    }
+    m_correction.Correct(sortedOffsets, sortedPicks, sortedAttributes, m_line);
+    std::vector<std::optional<double>> predicted(count);
+    for (int k = 0; k < count; ++k) {
+        offsets[order[k]] = sortedOffsets[k];
+        picks[order[k]] = sortedPicks[k];
+        attributes[order[k]] = std::move(sortedAttributes[k]);
+        predicted[order[k]] = m_correction.Predictions()[k];
+    }
+    return predicted;
 }
 
 // The impulse goes only where the trace has a sample.

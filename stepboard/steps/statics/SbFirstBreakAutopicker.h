@@ -12,6 +12,7 @@
 #include "voklib/cards/FirstBreakTimes.h"
 
 #include <mutex>
+#include <optional>
 #include <vector>
 
 struct TraceAxis;
@@ -66,6 +67,9 @@ private:
     /// The attribute row of the trace, and its first pick, ms; 0 for none.
     /// The pick, in ms from the trace's first sample; 0 for none.
     float Attribute(const TraceAxis& axis, std::span<const float> samples, std::vector<float>& attribute);
+    /// Corrects the picks of the live traces of the record and gives the line's prediction of each.
+    std::vector<std::optional<double>> CorrectPicks(const std::vector<int>& live, std::vector<float>& offsets,
+                                                    std::vector<float>& picks);
     void WriteTrace(SeismicTrace& trace, std::span<const float> samples, std::span<const float> attribute,
                     float pick, float amplitude) const;
 

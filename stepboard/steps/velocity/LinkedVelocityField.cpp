@@ -47,7 +47,7 @@ bool IsUsable(SbProcessingStep& step, const QString& fieldName, const SeismicDat
         return step.Fail(
             QString("The auxiliary velocity field file \"%1\" has to be CmpLine;CmpLoc sorted. The "
                     "record flag has to be se on primary.\nCorrect and resubmit.")
-                .arg(fieldName));
+                .arg(Printable(fieldName)));
 
     // Each output sample takes the velocity of its own time, which the reading of the port has found the
     // field to hold from the data's first sample to its last.

@@ -5,7 +5,7 @@
 const StepInfo SbEtaSemblance::Info{
     .Code = 2016,
     .Title = "Eta Semblance",
-    .Help = "velocitysemblance.html",
+    .Help = "etasemblance.html",
     .Summary = "Turns each CMP gather into a semblance panel, with the trial etas in Attribute.",
     .SharesRecordWork = true,
     .Links = RequiredLinks::Output,

@@ -43,8 +43,7 @@ const StepInfo SbResidualMoveoutAnalysis::Info{
     .Details = "<p>The semblance's denominator, the windowed energy of the shifted traces, is raised to at "
                "least 0.01, so that silence gives no semblance. That floor is an energy of the data as they "
                "stand: amplitudes in counts are not touched by it, but on gathers scaled to small fractions "
-               "of a unit it lowers every semblance, and the picks and the function can differ from those "
-               "of the same gathers in counts.</p>",
+               "of a unit it lowers every semblance, from which the picks and the function are made.</p>",
     .WritesFiles = true,
 };
 
@@ -209,7 +208,7 @@ bool SbResidualMoveoutAnalysis::OpenReport()
 
     const QString stars(69, '*');
     Console()->Message("\n" + stars, Red);
-    Console()->Message("\tUnable to open output Residual Moveout report file   " + FileName, Red);
+    Console()->Message("\tUnable to open output Residual Moveout report file   " + Printable(FileName), Red);
     Console()->Message("\tCheck file name and path for errors. ", Red);
     Console()->Message(stars + "\n", Red);
     return FailJob();
@@ -404,8 +403,8 @@ bool SbResidualMoveoutAnalysis::WriteReport()
     }
     if (const FileResult written = ReplaceFile(GetFileName(), contents); !written) {
         Console()->Message("\tCheck report file name and path for errors. ", Red);
-        return Fail(
-            QString("%1: the report %2 cannot be written: %3").arg(GetName(), GetFileName(), written.Reason));
+        return Fail(QString("%1: the report %2 cannot be written: %3")
+                        .arg(GetName(), Printable(GetFileName()), written.Reason));
     }
     return true;
 }

@@ -40,8 +40,9 @@ const StepInfo SbVspWavefieldSeparation::Info{
         "apart, with 25 Hz Ricker wavelets flat at 8, 40 and 1990 ms, one dipping 4 ms a level down from "
         "200 ms and one rising 4 ms a level from 1400 ms, through its first and last levels, the f-k filter "
         "at its defaults gives an output that differs from that of the same record with 1 s of zeros after "
-        "it by 0.28 of its peak, with 1 s before it by 0.16, and with "
-        "both and 48 zero traces at each side by 0.35; with the zero traces alone, by 0.006.</p>\n"
+        "it by 0.28 of the padded record's largest output on the record's own levels and times, with 1 s "
+        "before it by 0.16, and with both and 48 zero traces at each side by 0.35; with the zero traces "
+        "alone, by 0.006.</p>\n"
         "<p>The moving average and the median take their window across the traces that the record holds: "
         "at its first and last traces the window holds fewer of them, where zero traces added by hand "
         "would vote in it.</p>",

@@ -249,7 +249,7 @@ bool KajCardData::ReadFunctions(ColumnReader& reader)
     if (NextDataLine(reader)) {
         m_console->Warning(
             QString("%1 has more lines than its counts say.  Line %2 and what follows are not read.")
-                .arg(m_fileName, QString::number(reader.LineNumber())));
+                .arg(Printable(m_fileName), QString::number(reader.LineNumber())));
     }
     return true;
 }

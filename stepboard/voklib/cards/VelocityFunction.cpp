@@ -109,7 +109,7 @@ bool VelocityFunction::ReadContents(ColumnReader& reader)
     case Unread: return true;
     default:
         return Console()->Fail(QString("%1 cannot be read: there is no format type %2.")
-                                   .arg(FileName(), QString::number(m_layout.FormatType)),
+                                   .arg(Printable(FileName()), QString::number(m_layout.FormatType)),
                                true);
     }
 }

@@ -33,7 +33,7 @@ bool MemoryDevice::Seek(qint64 position)
 {
     if (position < 0 || position > m_bytes.size())
         return Fail(DeviceStatus::SeekRefused,
-                    QString("position %1 is outside %2").arg(position).arg(m_path));
+                    QString("position %1 is outside %2").arg(position).arg(Printable(m_path)));
     m_position = position;
     return true;
 }

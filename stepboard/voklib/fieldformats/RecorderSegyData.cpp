@@ -159,7 +159,7 @@ bool RecorderSegyData::TakeAdditionalTraceHeaders(const SegyBinaryHeader& revisi
         !additional.Succeeded)
         return Refuse(additional.Refusal);
     if (!warning.isEmpty())
-        Console()->Warning(warning + ", in file: " + FilePath());
+        Console()->Warning(warning + ", in file: " + Printable(FilePath()));
     TraceLength += m_additionalBytes;
     return true;
 }
@@ -183,7 +183,7 @@ bool RecorderSegyData::TakeTraceSampleCount(int& samples, int sampleSize)
     if (!count.Refusal.isEmpty())
         return Refuse(count.Refusal);
     if (!count.Warning.isEmpty())
-        Console()->Warning(count.Warning + ", in file: " + FilePath());
+        Console()->Warning(count.Warning + ", in file: " + Printable(FilePath()));
     samples = count.Samples;
     return true;
 }

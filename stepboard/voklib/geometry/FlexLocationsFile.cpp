@@ -523,5 +523,5 @@ bool FlexLocations::CheckSurveyParameters(const SurveyRecord& survey, SurveyType
     return Fail(
         QString("%1 The flex file parameters do not match the survey parameters.  Pleae either 'Update "
                 "the project' from the CMP Binning step, or remake the flex file")
-            .arg(FlexFileName()));
+            .arg(Printable(FlexFileName())));
 }

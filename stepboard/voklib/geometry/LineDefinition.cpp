@@ -52,7 +52,7 @@ bool LineDefinition::ResampleLine(int startLocation, float spacing)
 
     const QString reason = spacing > 0 ? "that gives too many locations" : "the spacing must be above 0";
     return Console()->Fail(QString("cannot resample the line of %1 at a spacing of %2: %3.")
-                               .arg(FileName(), QString::number(spacing), reason));
+                               .arg(Printable(FileName()), QString::number(spacing), reason));
 }
 
 // Points are numbered by their place, whatever was read.

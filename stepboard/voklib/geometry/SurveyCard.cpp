@@ -200,7 +200,7 @@ void SurveyCard::WarnOfUnwritten(const QStringList& fieldNames) const
 {
     if (m_family == Family::Sps && !fieldNames.isEmpty() && m_unwrittenWarning.First()) {
         Console()->Warning(QString("%1 is written without these fields, which its format does not load: %2.")
-                               .arg(SaveName(), fieldNames.join(", ")));
+                               .arg(Printable(SaveName()), fieldNames.join(", ")));
     }
 }
 

@@ -409,7 +409,7 @@ bool SegyData::TakeAdditionalTraceHeaders(int samplesPerTrace)
     if (!additional.Succeeded)
         return FailForFile(DeviceStatus::ReadFailed, additional.Refusal + ", in file: ");
     if (!warning.isEmpty() && !IsIndexed())
-        Console()->Warning(warning + ", in file: " + m_device->ShownPath());
+        Console()->Warning(warning + ", in file: " + Printable(m_device->ShownPath()));
     return true;
 }
 
@@ -432,7 +432,7 @@ bool SegyData::TakeTraceSampleCount(int& samplesPerTrace)
     if (!count.Refusal.isEmpty())
         return FailForFile(DeviceStatus::ReadFailed, count.Refusal + ", in file: ");
     if (!count.Warning.isEmpty())
-        Console()->Warning(count.Warning + ", in file: " + m_device->ShownPath());
+        Console()->Warning(count.Warning + ", in file: " + Printable(m_device->ShownPath()));
     samplesPerTrace = count.Samples;
     return true;
 }
@@ -578,7 +578,7 @@ bool SegyData::TakeSampleInterval()
     const int binaryInterval = static_cast<int>(WholeMicroseconds(SampleInterval));
     const SegySampleInterval chosen = TraceSampleInterval(binaryInterval, traceInterval, binaryBytes);
     if (!chosen.Warning.isEmpty())
-        Console()->Warning(chosen.Warning + ", in file: " + m_device->ShownPath());
+        Console()->Warning(chosen.Warning + ", in file: " + Printable(m_device->ShownPath()));
     // The standard reads the word as a signed 16-bit number: one with its top bit set is a negative
     // interval, which no trace can have, where taken unsigned it would read the traces at a wrong one.
     if (constexpr int largest = 0x7FFF; chosen.Microseconds > largest) {
@@ -702,6 +702,6 @@ void SegyData::WarnOfFixedPointSamples() const
     if (SampleFormatCode == SampleFormat::FixedPointWithGain && m_fixedPointWarning.First()) {
         Console()->Warning(
             "sample format 4 (fixed point with gain) is not supported: all samples are zeros in file: " +
-            m_device->ShownPath());
+            Printable(m_device->ShownPath()));
     }
 }

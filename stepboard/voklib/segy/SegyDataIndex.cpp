@@ -263,6 +263,8 @@ bool SegyData::ApplyRangeLimits()
     m_selectedRecords.clear();
     if (!NeedIndexRows())
         return false;
+    // Supergathers join the dataset's records, and are counted apart from them.
+    const int datasetRecords = Records;
     if (CreateSupergathers && !m_index->FormSupergathers())
         return FailForFile(DeviceStatus::BadIndex, "the rows of the index cannot be read for file: ");
     const std::optional<std::pair<int, int>> reach = RecordsInReach();
@@ -283,6 +285,12 @@ bool SegyData::ApplyRangeLimits()
     if (m_selectedRecords.empty()) {
         Console()->Error("range limiting parameters have resulted in no records being input into processing.",
                          true);
+    } else if (CreateSupergathers) {
+        Console()->Message(QString("Based on range limiting settings, a total of %1 out of %2 supergathers, "
+                                   "joined from the %3 records of the input dataset, will be processed.")
+                               .arg(NumberOfRecords())
+                               .arg(Records)
+                               .arg(datasetRecords));
     } else {
         Console()->Message(
             QString(

@@ -210,6 +210,7 @@ bool SegyFormat::WriteFile(VokConsole* console) const
     });
     if (result)
         return true;
-    return console->Fail(
-        opened ? "error writing file: " + Name + " - " + result.Reason : "error opening file: " + Name, true);
+    return console->Fail(opened ? "error writing file: " + Printable(Name) + " - " + result.Reason
+                                : "error opening file: " + Printable(Name),
+                         true);
 }

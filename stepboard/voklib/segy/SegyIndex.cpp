@@ -271,7 +271,7 @@ void SegyIndex::FinishPuttingInPlace(VokConsole* console, const QString& path, b
         static_cast<void>(SyncFolder(folder.path()));
         console->Message(QString("A job that was putting %1 in place ended before its index: the new index, "
                                  "which was built from the data now there, is put in place too.")
-                             .arg(DataPath(path)));
+                             .arg(Printable(DataPath(path))));
         return;
     }
 }
@@ -317,7 +317,7 @@ void SegyIndex::RemoveUnfinishedIndexes(VokConsole* console, const QString& path
     if (dataLeft && !removed.isEmpty())
         console->Message(QString("A job that was writing %1 ended before it had finished: what it left is "
                                  "removed (%2).")
-                             .arg(DataPath(path), removed.join(", ")));
+                             .arg(Printable(DataPath(path)), removed.join(", ")));
     if (cleared && indexLeft) {
         removed.clear();
         cleared = index.RemoveLeftovers(&removed);
@@ -325,7 +325,7 @@ void SegyIndex::RemoveUnfinishedIndexes(VokConsole* console, const QString& path
             console->Message(
                 QString("A job that was writing the index of %1 ended before it was whole: what it left "
                         "is removed (%2).")
-                    .arg(DataPath(path), removed.join(", ")));
+                    .arg(Printable(DataPath(path)), removed.join(", ")));
     }
     if (!cleared)
         console->Warning(cleared.Reason);
@@ -371,7 +371,7 @@ std::optional<FileStamp> SegyIndex::Settle(VokConsole* console, const QString& p
     if (!committed && data && data->Size >= earlier->Size) {
         if (const std::optional<QString> reason = CutBackTo(dataPath, *earlier)) {
             console->Warning(QString("cannot remove the records that an unfinished append left in %1: %2")
-                                 .arg(dataPath, *reason));
+                                 .arg(Printable(dataPath), *reason));
             return earlier;
         }
         TakeBackEarlierIndex(path);
@@ -379,7 +379,7 @@ std::optional<FileStamp> SegyIndex::Settle(VokConsole* console, const QString& p
         console->Message(
             QString("A job that appended to %1 did not finish: the file is cut back to its %2 bytes "
                     "from before, and ends at its earlier last record.")
-                .arg(dataPath)
+                .arg(Printable(dataPath))
                 .arg(earlier->Size));
     }
     if (const FileResult removed = RemoveJournal(dataPath); !removed)

@@ -51,14 +51,7 @@ quint32 HeadChecksum(const char* bytes, int size, quint32 hash = 2166136261U)
     return hash;
 }
 
-struct SegmentHead
-{
-    qint32 FirstTrace = 0, TraceCount = 0, FirstRecord = 0, RecordCount = 0, ColumnCount = 0;
-    qint64 PropertiesSize = 0;
-    FileStamp BuiltFrom;
-    bool Sorted = false;
-    qint32 TouchedCount = 0;
-};
+using SegmentHead = SegyIndexFile::RunHead;
 
 /// Of the head's bytes: the first 48 and, in that of a run that carries its own order, its count of records.
 quint32 HeadChecksum(const char* bytes, bool sorted)
@@ -197,30 +190,115 @@ std::vector<IndexRows::FilePart> SegyIndexFile::RowParts() const
     return parts;
 }
 
-// The runs are taken one after the other while each is whole and follows the one before; the last that
-// describes the data file wanted, or else the last of all, is the index as it stands.
 bool SegyIndexFile::ReadSegments(const QFile& file)
 {
     m_ownTraces = Properties.Description.TotalTraces;
     m_ownRecords = Properties.Description.Records;
     m_ownMostTraces = Properties.MostTraces;
     m_segments.clear();
+    m_merges.clear();
+    m_walkedEnd = -1;
     m_goesOn = false;
     m_sizeRead = file.size();
     if (Version < IndexProperties::CurrentVersion || RowsInOrder == OrderStored)
         return true;
+    const std::vector<RunTableEntry> table = ReadRunTable(file);
+    return (!table.empty() && WalkSegments(file, table)) || WalkSegments(file, {});
+}
+
+// The runs are taken one after the other while each is whole and follows the one before; the last that
+// describes the data file wanted, or else the last of all, is the index as it stands. Those of `table` are
+// found where it says, past the runs that merges replaced; false, with nothing changed, where they are not
+// there or the data file wanted is not among them.
+bool SegyIndexFile::WalkSegments(const QFile& file, std::span<const RunTableEntry> table)
+{
     const qint64 size = m_sizeRead;
     std::vector<Segment> found;
     std::vector<IndexProperties> described;
     qint64 at = OwnEnd();
     qint64 traces = m_ownTraces, records = m_ownRecords;
-    while (at < size) {
+    bool pastTable = table.empty();
+    m_goesOn = false;
+    std::vector<Reservation> merges;
+    // Where what was taken ends, and the end of the room of the merge whose run is being taken.
+    qint64 walked = at, roomEnd = -1;
+    bool merged = false;
+    while (at < size || !pastTable) {
+        const bool listed = !pastTable;
+        if (listed) {
+            const RunTableEntry& entry = table[found.size()];
+            if (entry.Offset < at || entry.Offset > size || entry.FirstTrace != traces)
+                return false;
+            at = entry.Offset;
+        }
         std::array<char, SegmentHeadSize> bytes{};
         const bool whole =
             at + SegmentHeadSize <= size && ReadFileAt(file.handle(), at, bytes) == SegmentHeadSize;
         const std::optional<SegmentHead> head = whole ? DecodeHead(bytes) : std::nullopt;
+        if (listed && !(head && head->FirstTrace == traces))
+            return false;
+        // The room of a merge: its run once that is whole, else passed by.
+        if (const std::optional<Reservation> room =
+                whole && !head && roomEnd < 0 ? DecodeReservation(bytes) : std::nullopt) {
+            const bool takes = std::ranges::any_of(found,
+                                                   [&](const Segment& each) {
+                                                       return each.FirstTrace == room->FirstTrace &&
+                                                              each.FirstRecord == room->FirstRecord;
+                                                   }) &&
+                               qint64{room->FirstTrace} + room->TraceCount == traces &&
+                               qint64{room->FirstRecord} + room->RecordCount == records &&
+                               room->Size > SegmentHeadSize && room->Size <= size;
+            const qint64 runStart = at + SegmentHeadSize;
+            if (!takes || runStart + room->Size > size) {
+                m_goesOn = takes;
+                break;
+            }
+            std::array<char, SegmentHeadSize> runBytes{};
+            const std::optional<SegmentHead> run =
+                ReadFileAt(file.handle(), runStart, runBytes) == SegmentHeadSize ? DecodeHead(runBytes)
+                                                                                 : std::nullopt;
+            if (run && run->FirstTrace == room->FirstTrace && run->TraceCount == room->TraceCount) {
+                roomEnd = runStart + room->Size;
+                at = runStart;
+                continue;
+            }
+            Reservation underWay = *room;
+            underWay.Start = at;
+            merges.push_back(underWay);
+            at = walked = runStart + room->Size;
+            continue;
+        }
         // One that a kill cut short begins with the zeros that its head was to be written over.
         m_goesOn = !whole || std::ranges::all_of(bytes, [](char byte) { return byte == 0; });
+        // A merged run begins where a run taken began, and takes the place of it and of every run after it:
+        // it holds what they hold. Until its head is written, the runs stand as they were. A reader that
+        // wants the data file as one of those runs described it takes them.
+        if (head && head->FirstTrace < traces) {
+            const auto replaced = std::ranges::find_if(found, [&](const Segment& each) {
+                return each.FirstTrace == head->FirstTrace && each.FirstRecord == head->FirstRecord;
+            });
+            const bool fits = replaced != found.end() && head->TraceCount == traces - head->FirstTrace &&
+                              head->RecordCount == records - head->FirstRecord &&
+                              std::all_of(replaced, found.end(),
+                                          [&](const Segment& each) { return each.Sorted == head->Sorted; });
+            const bool wantsReplaced =
+                fits && WantedData && !(head->BuiltFrom == *WantedData) &&
+                (BuiltFrom == WantedData || std::any_of(found.begin(), found.end(), [&](const Segment& each) {
+                     return each.BuiltFrom == *WantedData;
+                 }));
+            if (!fits || wantsReplaced) {
+                m_goesOn = wantsReplaced;
+                break;
+            }
+            const auto kept = replaced - found.begin();
+            found.erase(replaced, found.end());
+            described.resize(static_cast<std::size_t>(kept));
+            traces = head->FirstTrace;
+            records = head->FirstRecord;
+            merged = true;
+            // A merge under way of runs that this one took is none.
+            std::erase_if(merges, [&](const Reservation& each) { return each.FirstTrace >= traces; });
+        }
         // Runs in the order of the rows go on from rows in order, and only until one carries an order of
         // its own.
         const bool sortedBefore = !found.empty() && found.back().Sorted;
@@ -258,6 +336,7 @@ bool SegyIndexFile::ReadSegments(const QFile& file)
                 break;
             propertiesStart = segment.ListStart + segment.ListedBefore.back() * ListEntrySize;
         }
+        segment.PropertiesStart = propertiesStart;
         segment.End = propertiesStart + run.PropertiesSize;
         QByteArray propertyBytes(static_cast<qsizetype>(run.PropertiesSize), Qt::Uninitialized);
         if (segment.End > size) {
@@ -276,12 +355,21 @@ bool SegyIndexFile::ReadSegments(const QFile& file)
             !properties.IsSound(Format.TraceHeaderSize))
             break;
         m_goesOn = false;
+        // A merged run fills its room.
+        if (roomEnd >= 0 && segment.End != roomEnd)
+            break;
+        segment.Merged = merged;
+        merged = false;
         found.push_back(segment);
         described.push_back(properties);
         traces += run.TraceCount;
         records += run.RecordCount;
-        at = segment.End;
+        at = walked = segment.End;
+        roomEnd = -1;
+        pastTable = pastTable || found.size() == table.size();
     }
+    if (!pastTable)
+        return false;
     std::size_t taken = found.size();
     if (WantedData && !(found.empty() ? BuiltFrom == WantedData : found.back().BuiltFrom == *WantedData)) {
         const auto describes = [&](const Segment& segment) { return segment.BuiltFrom == *WantedData; };
@@ -290,15 +378,109 @@ bool SegyIndexFile::ReadSegments(const QFile& file)
             taken = static_cast<std::size_t>(found.rend() - last);
         else if (BuiltFrom == WantedData)
             taken = 0;
+        else if (!table.empty())
+            return false; // It may be one of the runs that the table passes.
     }
     m_goesOn = m_goesOn || taken < found.size();
+    if (taken < found.size()) {
+        walked = taken == 0 ? OwnEnd() : found[taken - 1].End;
+        std::erase_if(merges, [&](const Reservation& each) { return each.Start >= walked; });
+    }
     found.resize(taken);
     m_segments = std::move(found);
+    m_merges = std::move(merges);
+    m_walkedEnd = walked;
     if (taken > 0) {
         Properties = described[taken - 1];
         BuiltFrom = m_segments.back().BuiltFrom;
     }
     return true;
+}
+
+namespace {
+
+// The table of runs lies in the reserved block before the rows, in two slots that are written in turn, so
+// that a write cut short leaves the other: its signature, its sequence number, its count of runs, a
+// checksum, where the file's own rows, order and records end, and of each run where it begins and its first
+// trace.
+constexpr quint32 RunTableSignature = 0x53425254;
+constexpr int RunTableSlotSize = 400;
+constexpr int RunTableHeadSize = 24;
+constexpr int RunTableEntrySize = 12;
+constexpr int MostRunTableEntries = (RunTableSlotSize - RunTableHeadSize) / RunTableEntrySize;
+
+quint32 RunTableChecksum(const char* slot, int count)
+{
+    const quint32 hash = HeadChecksum(slot + 4, 8);
+    return HeadChecksum(slot + 16, 8 + count * RunTableEntrySize, hash);
+}
+
+} // namespace
+
+qint64 SegyIndexFile::ReservedBlockStart() const { return m_rowsStart - qint64{sizeof(ReservedBlock)}; }
+
+std::vector<SegyIndexFile::RunTableEntry> SegyIndexFile::ReadRunTable(const QFile& file,
+                                                                      quint32* sequence) const
+{
+    std::array<char, 2 * RunTableSlotSize> block{};
+    std::vector<RunTableEntry> entries;
+    if (sequence)
+        *sequence = 0;
+    if (ReservedBlockStart() < 0 ||
+        ReadFileAt(file.handle(), ReservedBlockStart(), block) != std::ssize(block))
+        return entries;
+    std::optional<quint32> newest;
+    for (int slot = 0; slot < 2; ++slot) {
+        const char* at = block.data() + slot * RunTableSlotSize;
+        const quint32 number = qFromBigEndian<quint32>(at + 4);
+        const quint32 count = qFromBigEndian<quint32>(at + 8);
+        if (qFromBigEndian<quint32>(at) != RunTableSignature || count < 1 || count > MostRunTableEntries ||
+            qFromBigEndian<quint32>(at + 12) != RunTableChecksum(at, static_cast<int>(count)) ||
+            qFromBigEndian<qint64>(at + 16) != OwnEnd() || (newest && number <= *newest))
+            continue;
+        newest = number;
+        entries.clear();
+        for (quint32 entry = 0; entry < count; ++entry) {
+            const char* bytes = at + RunTableHeadSize + entry * RunTableEntrySize;
+            entries.push_back({qFromBigEndian<qint64>(bytes), qFromBigEndian<qint32>(bytes + 8)});
+        }
+    }
+    if (sequence && newest)
+        *sequence = *newest;
+    return entries;
+}
+
+void SegyIndexFile::WriteRunTable(const QString& path, std::span<const RunTableEntry> entries) const
+{
+    QFile file(path);
+    if (entries.empty() || !file.open(QIODevice::ReadWrite))
+        return;
+    quint32 sequence = 0;
+    const std::vector<RunTableEntry> before = ReadRunTable(file, &sequence);
+    ++sequence;
+    const int count = std::min<int>(static_cast<int>(entries.size()), MostRunTableEntries);
+    std::array<char, RunTableSlotSize> slot{};
+    qToBigEndian(RunTableSignature, slot.data());
+    qToBigEndian(sequence, slot.data() + 4);
+    qToBigEndian(static_cast<quint32>(count), slot.data() + 8);
+    qToBigEndian(OwnEnd(), slot.data() + 16);
+    for (int entry = 0; entry < count; ++entry) {
+        char* at = slot.data() + RunTableHeadSize + entry * RunTableEntrySize;
+        qToBigEndian(entries[entry].Offset, at);
+        qToBigEndian(entries[entry].FirstTrace, at + 8);
+    }
+    qToBigEndian(RunTableChecksum(slot.data(), count), slot.data() + 12);
+    // The table saves a reader the runs that merges replaced; without it, they are read past.
+    if (file.seek(ReservedBlockStart() + (sequence % 2) * RunTableSlotSize) &&
+        file.write(slot.data(), RunTableSlotSize) == RunTableSlotSize && file.flush())
+        static_cast<void>(SyncToDisk(file.handle()));
+}
+
+bool SegyIndexFile::ClearRunTable(QFile& file) const
+{
+    const std::array<char, 2 * RunTableSlotSize> zeros{};
+    return ReservedBlockStart() >= 0 && file.seek(ReservedBlockStart()) &&
+           file.write(zeros.data(), std::ssize(zeros)) == std::ssize(zeros) && file.flush();
 }
 
 bool SegyIndexFile::ReadTouched(const QFile& file, Segment& segment, qint64 tableStart, int recordsBefore,
@@ -365,11 +547,13 @@ QByteArray PropertyBytes(const IndexProperties& properties)
     return bytes;
 }
 
-/// Writes a run from `start` on: its head, over zeros that it replaces last, the rows, `tail` and the
-/// description.
-bool WriteRun(VokConsole* console, const QString& path, const QString& datasetName, qint64 start,
-              SegmentHead head, const IndexRows& rows, const QByteArray& tail,
-              const QByteArray& propertyBytes)
+/// Gives `write` bytes to put into the file one after the other, until it gives false.
+using BodyWriter = std::function<bool(const std::function<bool(const char* bytes, qint64 size)>& write)>;
+
+/// Writes a run from `start` on: its head, over zeros that it replaces last, what `body` gives and the
+/// description. The reason where it cannot, with nothing after `start` left.
+std::optional<QString> WriteRun(const QString& path, qint64 start, SegmentHead head, const BodyWriter& body,
+                                const QByteArray& propertyBytes)
 {
     QFile file(path);
     head.PropertiesSize = propertyBytes.size();
@@ -378,15 +562,8 @@ bool WriteRun(VokConsole* console, const QString& path, const QString& datasetNa
     // The head goes last, over zeros: until it is on the disk the run is none.
     bool written = file.open(QIODevice::ReadWrite) && file.resize(start) && file.seek(start) &&
                    write(std::array<char, SegmentHeadSize>{}.data(), SegmentHeadSize);
-    TraceProgress progress(console, QString("Writing SEGY index for %1").arg(datasetName), rows.RowCount());
     written =
-        written && TransferBlocks(rows, progress, [&](std::span<const double> values, char* cells, int size) {
-            for (std::size_t i = 0; i < values.size(); ++i)
-                index_cells::Encode(values[i], cells + i * CellSize);
-            return write(cells, size);
-        });
-    written = written && write(tail.constData(), tail.size()) &&
-              write(propertyBytes.constData(), propertyBytes.size()) && file.flush();
+        written && body(write) && write(propertyBytes.constData(), propertyBytes.size()) && file.flush();
     std::optional<QString> failure =
         written ? SyncToDisk(file.handle()) : std::optional<QString>(FileErrorText(file, errno));
     if (!failure) {
@@ -394,12 +571,61 @@ bool WriteRun(VokConsole* console, const QString& path, const QString& datasetNa
         written = file.seek(start) && write(headBytes.data(), SegmentHeadSize) && file.flush();
         failure = written ? SyncToDisk(file.handle()) : std::optional<QString>(FileErrorText(file, errno));
     }
-    if (!failure)
-        return true;
     // Whatever stands after the earlier end is no run.
-    if (file.isOpen())
+    if (failure && file.isOpen())
         static_cast<void>(file.resize(start));
-    return console->Fail("error writing index file: " + Printable(path) + " - " + *failure, true);
+    return failure;
+}
+
+/// Writes a run of new rows, followed by `tail`.
+bool WriteRun(VokConsole* console, const QString& path, const QString& datasetName, qint64 start,
+              const SegmentHead& head, const IndexRows& rows, const QByteArray& tail,
+              const QByteArray& propertyBytes)
+{
+    TraceProgress progress(console, QString("Writing SEGY index for %1").arg(datasetName), rows.RowCount());
+    const auto body = [&](const std::function<bool(const char*, qint64)>& write) {
+        return TransferBlocks(rows, progress,
+                              [&](std::span<const double> values, char* cells, int size) {
+                                  for (std::size_t i = 0; i < values.size(); ++i)
+                                      index_cells::Encode(values[i], cells + i * CellSize);
+                                  return write(cells, size);
+                              }) &&
+               write(tail.constData(), tail.size());
+    };
+    const std::optional<QString> failure = WriteRun(path, start, head, body, propertyBytes);
+    return !failure || console->Fail("error writing index file: " + Printable(path) + " - " + *failure, true);
+}
+
+/// Copies `size` bytes of `file` from `position` on to `write`, a block at a time.
+bool CopyBytes(const QFile& file, qint64 position, qint64 size,
+               const std::function<bool(const char*, qint64)>& write)
+{
+    constexpr qint64 BlockSize = qint64{1} << 20;
+    std::vector<char> block(static_cast<std::size_t>(std::min(size, BlockSize)));
+    for (qint64 done = 0; done < size;) {
+        const qint64 count = std::min(size - done, BlockSize);
+        const std::span<char> part(block.data(), static_cast<std::size_t>(count));
+        if (ReadFileAt(file.handle(), position + done, part) != count || !write(part.data(), count))
+            return false;
+        done += count;
+    }
+    return true;
+}
+
+/// The tier of a run of that many traces: runs of one tier hold about as many traces, and those of the
+/// next MergeFanout times as many.
+int TierOf(qint64 traces)
+{
+    int tier = 0;
+    for (; traces >= SegyIndexFile::MergeFanout; traces /= SegyIndexFile::MergeFanout)
+        ++tier;
+    return tier;
+}
+
+qint64 RunSize(const IndexRows& rows, const QByteArray& tail, const QByteArray& propertyBytes)
+{
+    return SegmentHeadSize + qint64{rows.RowCount()} * rows.ColumnCount() * CellSize + tail.size() +
+           propertyBytes.size();
 }
 
 template <typename Value>
@@ -437,8 +663,9 @@ bool SegyIndexFile::AppendRun(VokConsole* console, const QString& path, const In
                            .RecordCount = static_cast<qint32>(recordStarts.size()),
                            .ColumnCount = rows.ColumnCount(),
                            .BuiltFrom = data};
-    return WriteRun(console, path, current.DatasetName, current.End(), head, rows, table,
-                    PropertyBytes(properties));
+    const QByteArray propertyBytes = PropertyBytes(properties);
+    return WriteRun(console, path, current.DatasetName, current.End(), head, rows, table, propertyBytes) &&
+           MergeTiers(console, path, RunSize(rows, table, propertyBytes));
 }
 
 bool SegyIndexFile::AppendSortedRun(VokConsole* console, const QString& path,
@@ -480,8 +707,339 @@ bool SegyIndexFile::AppendSortedRun(VokConsole* console, const QString& path,
                            .BuiltFrom = data,
                            .Sorted = true,
                            .TouchedCount = static_cast<qint32>(touched.size())};
-    return WriteRun(console, path, current.DatasetName, current.End(), head, rows, tail,
-                    PropertyBytes(properties));
+    const QByteArray propertyBytes = PropertyBytes(properties);
+    return WriteRun(console, path, current.DatasetName, current.End(), head, rows, tail, propertyBytes) &&
+           MergeTiers(console, path, RunSize(rows, tail, propertyBytes));
+}
+
+// Runs are merged by tiers of their sizes, the newest and smallest first: MergeFanout runs of a tier become
+// one of the next, and a run is merged with the smaller ones before it. Each trace is so rewritten once a
+// tier, and the index holds a few runs of each tier. Runs of the order of the rows merge among themselves,
+// as do those that carry their own order; the rows before the runs are never rewritten.
+std::optional<std::size_t> SegyIndexFile::MergeStart(std::size_t busy) const
+{
+    const std::size_t count = m_segments.size();
+    if (count < busy + 2)
+        return std::nullopt;
+    const bool sorted = m_segments.back().Sorted;
+    std::size_t lowest = count - 1;
+    while (lowest > busy && m_segments[lowest - 1].Sorted == sorted)
+        --lowest;
+    std::size_t first = count - 1;
+    qint64 traces = m_segments[first].TraceCount;
+    for (;;) {
+        while (first > lowest && TierOf(m_segments[first - 1].TraceCount) < TierOf(traces))
+            traces += m_segments[--first].TraceCount;
+        std::size_t equal = 0;
+        while (first - equal > lowest && equal + 1 < MergeFanout &&
+               TierOf(m_segments[first - equal - 1].TraceCount) == TierOf(traces))
+            ++equal;
+        if (equal + 1 < MergeFanout)
+            break;
+        for (; equal > 0; --equal)
+            traces += m_segments[--first].TraceCount;
+    }
+    return first + 1 < count ? std::optional(first) : std::nullopt;
+}
+
+namespace {
+
+/// A record of the order after the runs that a merge takes, which one of them touched: where its traces are
+/// listed, and how many it held before the first of them.
+struct MergedTouch
+{
+    std::int32_t Number = 0;
+    std::int32_t Older = 0;
+    std::size_t Run = 0;
+    std::size_t Entry = 0;
+};
+
+} // namespace
+
+std::optional<std::vector<SegyIndexFile::TouchedRecord>>
+SegyIndexFile::MergedTouches(std::size_t first, std::size_t end,
+                             std::vector<std::pair<std::size_t, std::size_t>>& lists) const
+{
+    std::vector<MergedTouch> touches, next;
+    for (std::size_t run = first; run < end; ++run) {
+        const Segment& segment = m_segments[run];
+        next.clear();
+        next.reserve(touches.size() + segment.Touched.size());
+        // The records touched so far, numbered in the order before this run, and this run's, which it
+        // numbers after it: each of its records stands before the earlier record of its number less the
+        // new ones before it, a new one right before it.
+        std::size_t earlier = 0;
+        std::int32_t added = 0;
+        for (std::size_t entry = 0; entry < segment.Touched.size(); ++entry) {
+            const TouchedRecord& record = segment.Touched[entry];
+            const std::int32_t place = record.Number - segment.NewBefore[entry];
+            for (; earlier < touches.size() && touches[earlier].Number < place; ++earlier) {
+                MergedTouch moved = touches[earlier];
+                moved.Number += added;
+                next.push_back(moved);
+            }
+            MergedTouch now{.Number = record.Number, .Older = record.Older, .Run = run, .Entry = entry};
+            if (record.Older == 0) {
+                ++added;
+            } else if (earlier < touches.size() && touches[earlier].Number == place) {
+                // A record that an earlier run of the merge touched held before it what it held then.
+                now.Older = touches[earlier++].Older;
+            }
+            next.push_back(now);
+        }
+        for (; earlier < touches.size(); ++earlier) {
+            MergedTouch moved = touches[earlier];
+            moved.Number += added;
+            next.push_back(moved);
+        }
+        std::swap(touches, next);
+    }
+    std::vector<TouchedRecord> merged;
+    merged.reserve(touches.size());
+    lists.clear();
+    lists.reserve(touches.size());
+    for (const MergedTouch& touch : touches) {
+        const TouchedRecord& last = m_segments[touch.Run].Touched[touch.Entry];
+        if ((!merged.empty() && touch.Number <= merged.back().Number) || touch.Older < 0 ||
+            touch.Older >= last.Traces)
+            return std::nullopt;
+        merged.push_back({.Number = touch.Number, .Older = touch.Older, .Traces = last.Traces});
+        lists.emplace_back(touch.Run, touch.Entry);
+    }
+    return merged;
+}
+
+std::optional<SegyIndexFile::MergedRun> SegyIndexFile::MergeOf(const QFile& file, std::size_t first,
+                                                               std::size_t end) const
+{
+    if (first + 1 >= end || end > m_segments.size())
+        return std::nullopt;
+    const Segment& firstRun = m_segments[first];
+    const Segment& lastRun = m_segments[end - 1];
+    MergedRun merged;
+    SegmentHead& head = merged.Head;
+    head = {.FirstTrace = firstRun.FirstTrace,
+            .FirstRecord = firstRun.FirstRecord,
+            .ColumnCount = Keys.ColumnCount(),
+            .BuiltFrom = lastRun.BuiltFrom,
+            .Sorted = lastRun.Sorted};
+    for (std::size_t run = first; run < end; ++run) {
+        if (m_segments[run].Sorted != head.Sorted)
+            return std::nullopt;
+        head.TraceCount += m_segments[run].TraceCount;
+        head.RecordCount += m_segments[run].RecordCount;
+    }
+    const qint64 rowSize = qint64{Keys.ColumnCount()} * CellSize;
+    std::vector<Piece>& pieces = merged.Pieces;
+    for (std::size_t run = first; run < end; ++run)
+        pieces.push_back({m_segments[run].RowsStart, qint64{m_segments[run].TraceCount} * rowSize, {}});
+    if (!head.Sorted) {
+        for (std::size_t run = first; run < end; ++run)
+            pieces.push_back(
+                {m_segments[run].TableStart, qint64{m_segments[run].RecordCount} * RecordStartSize, {}});
+    } else {
+        std::vector<std::pair<std::size_t, std::size_t>> lists;
+        // Runs that disagree with each other are left as they are, to be read as they are.
+        const std::optional<std::vector<TouchedRecord>> touched = MergedTouches(first, end, lists);
+        if (!touched)
+            return std::nullopt;
+        head.TouchedCount = static_cast<qint32>(touched->size());
+        QByteArray table;
+        table.reserve(static_cast<qsizetype>(touched->size()) * TouchedRecordSize);
+        for (const TouchedRecord& record : *touched) {
+            PutBigEndian(table, record.Number);
+            PutBigEndian(table, record.Older);
+            PutBigEndian(table, record.Traces);
+        }
+        pieces.push_back({0, table.size(), table});
+        for (const auto& [run, entry] : lists) {
+            const Segment& segment = m_segments[run];
+            pieces.push_back({segment.ListStart + segment.ListedBefore[entry] * ListEntrySize,
+                              qint64{segment.Touched[entry].Traces} * ListEntrySize,
+                              {}});
+        }
+    }
+    QByteArray propertyBytes(static_cast<qsizetype>(lastRun.End - lastRun.PropertiesStart),
+                             Qt::Uninitialized);
+    if (ReadFileAt(file.handle(), lastRun.PropertiesStart,
+                   std::span(propertyBytes.data(), propertyBytes.size())) != propertyBytes.size())
+        return std::nullopt;
+    head.PropertiesSize = propertyBytes.size();
+    pieces.push_back({0, propertyBytes.size(), propertyBytes});
+    merged.Size = SegmentHeadSize;
+    for (const Piece& piece : pieces)
+        merged.Size += piece.Size;
+    return merged;
+}
+
+namespace {
+
+/// A merge under way reserves the room of its run after the runs that it takes, behind a head of its own:
+/// what it takes, the room's size, both under a checksum, and how much of the run is written, under one of
+/// its own, as it is written over several appends.
+constexpr quint32 ReservationSignature = 0x53424d55;
+
+std::array<char, SegmentHeadSize> EncodeReservation(const SegyIndexFile::Reservation& reservation)
+{
+    std::array<char, SegmentHeadSize> bytes{};
+    qToBigEndian(ReservationSignature, bytes.data());
+    qToBigEndian(reservation.FirstTrace, bytes.data() + 4);
+    qToBigEndian(reservation.TraceCount, bytes.data() + 8);
+    qToBigEndian(reservation.FirstRecord, bytes.data() + 12);
+    qToBigEndian(reservation.RecordCount, bytes.data() + 16);
+    qToBigEndian(reservation.Size, bytes.data() + 24);
+    qToBigEndian(HeadChecksum(bytes.data(), 32), bytes.data() + 48);
+    qToBigEndian(ReservationSignature, bytes.data() + 52);
+    return bytes;
+}
+
+std::array<char, 12> EncodeProgress(qint64 done)
+{
+    std::array<char, 12> bytes{};
+    qToBigEndian(done, bytes.data());
+    qToBigEndian(HeadChecksum(bytes.data(), 8), bytes.data() + 8);
+    return bytes;
+}
+
+} // namespace
+
+std::optional<SegyIndexFile::Reservation> SegyIndexFile::DecodeReservation(std::span<const char, 64> bytes)
+{
+    if (qFromBigEndian<quint32>(bytes.data()) != ReservationSignature ||
+        qFromBigEndian<quint32>(bytes.data() + 52) != ReservationSignature ||
+        qFromBigEndian<quint32>(bytes.data() + 48) != HeadChecksum(bytes.data(), 32))
+        return std::nullopt;
+    Reservation reservation{.FirstTrace = qFromBigEndian<qint32>(bytes.data() + 4),
+                            .TraceCount = qFromBigEndian<qint32>(bytes.data() + 8),
+                            .FirstRecord = qFromBigEndian<qint32>(bytes.data() + 12),
+                            .RecordCount = qFromBigEndian<qint32>(bytes.data() + 16),
+                            .Size = qFromBigEndian<qint64>(bytes.data() + 24)};
+    // What was written of the run counts only where its own checksum holds.
+    const qint64 done = qFromBigEndian<qint64>(bytes.data() + 32);
+    if (qFromBigEndian<quint32>(bytes.data() + 40) == HeadChecksum(bytes.data() + 32, 8) && done >= 0 &&
+        done <= reservation.Size)
+        reservation.Done = done;
+    return reservation;
+}
+
+// The run's bytes after its head, from what is written on, at most `budget` of them; once all are on the
+// disk, its head. The progress is noted after the bytes are on the disk, so that a kill leaves it short of
+// them, never beyond.
+std::optional<QString> SegyIndexFile::Advance(QFile& file, const Reservation& reservation,
+                                              const MergedRun& merged, qint64 budget)
+{
+    const qint64 bodyStart = reservation.Start + 2 * SegmentHeadSize;
+    const qint64 bodySize = merged.Size - SegmentHeadSize;
+    const qint64 done = reservation.Done, until = std::min(bodySize, done + std::max<qint64>(budget, 1));
+    errno = 0;
+    const auto fail = [&] { return std::optional<QString>(FileErrorText(file, errno)); };
+    qint64 offset = 0;
+    for (const Piece& piece : merged.Pieces) {
+        const qint64 from = std::max(done, offset), to = std::min(until, offset + piece.Size);
+        if (from < to) {
+            auto write = [&, at = bodyStart + from](const char* bytes, qint64 size) mutable {
+                const bool written = file.seek(at) && file.write(bytes, size) == size;
+                at += size;
+                return written;
+            };
+            const bool copied = piece.Bytes.isEmpty()
+                                    ? CopyBytes(file, piece.From + (from - offset), to - from, write)
+                                    : write(piece.Bytes.constData() + (from - offset), to - from);
+            if (!copied)
+                return fail();
+        }
+        offset += piece.Size;
+    }
+    if (!file.flush())
+        return fail();
+    if (std::optional<QString> failure = SyncToDisk(file.handle()))
+        return failure;
+    if (until < bodySize) {
+        const std::array<char, 12> progress = EncodeProgress(until);
+        return file.seek(reservation.Start + 32) && file.write(progress.data(), 12) == 12 && file.flush()
+                   ? std::nullopt
+                   : fail();
+    }
+    const std::array<char, SegmentHeadSize> head = EncodeHead(merged.Head);
+    if (!file.seek(reservation.Start + SegmentHeadSize) ||
+        file.write(head.data(), SegmentHeadSize) != SegmentHeadSize || !file.flush())
+        return fail();
+    return SyncToDisk(file.handle());
+}
+
+// A merge goes on at each append by about MergeFanout times what the append added, for each merge under
+// way, so that no append writes more than that times the tiers, and a merge is done before its tier has
+// filled again. A merge planned at this append begins at once.
+bool SegyIndexFile::MergeTiers(VokConsole* console, const QString& path, qint64 added)
+{
+    const qint64 budget = std::max<qint64>(qint64{MergeFanout} * added, qint64{1} << 16);
+    const auto failed = [&](const QString& reason) {
+        return console->Fail("error writing index file: " + Printable(path) + " - " + reason, true);
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        SegyIndexFile current;
+        QFile file(path);
+        if (!current.ReadHeader(console, path) || !file.open(QIODevice::ReadWrite))
+            return false;
+        const auto runOf = [&](qint32 firstTrace) {
+            return static_cast<std::size_t>(
+                std::ranges::find(current.m_segments, firstTrace, &Segment::FirstTrace) -
+                current.m_segments.begin());
+        };
+        bool finished = false;
+        std::size_t busy = 0;
+        for (const Reservation& reservation : current.m_merges) {
+            const std::size_t first = runOf(reservation.FirstTrace);
+            const std::size_t end = runOf(reservation.FirstTrace + reservation.TraceCount);
+            const std::optional<MergedRun> merged = current.MergeOf(file, first, end);
+            busy = std::max(busy, end);
+            if (pass > 0 || !merged || merged->Size != reservation.Size)
+                continue;
+            if (const std::optional<QString> failure = Advance(file, reservation, *merged, budget))
+                return failed(*failure);
+            finished = finished || reservation.Done + budget >= reservation.Size - SegmentHeadSize;
+        }
+        if (finished)
+            continue; // The runs that stand are read again.
+        const std::optional<std::size_t> first = current.MergeStart(busy);
+        if (!first)
+            break;
+        const std::optional<MergedRun> merged = current.MergeOf(file, *first, current.m_segments.size());
+        if (!merged)
+            break;
+        const Reservation reservation{.FirstTrace = merged->Head.FirstTrace,
+                                      .TraceCount = merged->Head.TraceCount,
+                                      .FirstRecord = merged->Head.FirstRecord,
+                                      .RecordCount = merged->Head.RecordCount,
+                                      .Size = merged->Size,
+                                      .Start = current.End()};
+        const std::array<char, SegmentHeadSize> head = EncodeReservation(reservation);
+        errno = 0;
+        // The room is there, of zeros, before its head says so.
+        if (!file.resize(reservation.Start + SegmentHeadSize + reservation.Size) ||
+            !file.seek(reservation.Start) || file.write(head.data(), SegmentHeadSize) != SegmentHeadSize ||
+            !file.flush())
+            return failed(FileErrorText(file, errno));
+        if (const std::optional<QString> failure = Advance(file, reservation, *merged, budget))
+            return failed(*failure);
+        if (budget < reservation.Size - SegmentHeadSize)
+            break;
+    }
+    // The runs that stand before any merge under way, for readers to go to at once.
+    SegyIndexFile current;
+    if (!current.ReadHeader(console, path))
+        return false;
+    std::vector<RunTableEntry> live;
+    for (const Segment& segment : current.m_segments) {
+        if (std::ranges::any_of(current.m_merges, [&](const Reservation& each) {
+                return each.FirstTrace <= segment.FirstTrace;
+            }))
+            break;
+        live.push_back({segment.Start, segment.FirstTrace});
+    }
+    if (std::ranges::any_of(current.m_segments, [](const Segment& each) { return each.Merged; }))
+        current.WriteRunTable(path, live);
+    return true;
 }
 
 bool SegyIndexFile::CutBackTo(const QString& path, const FileStamp& data)
@@ -491,8 +1049,9 @@ bool SegyIndexFile::CutBackTo(const QString& path, const FileStamp& data)
     if (!index.ReadHeader(VokConsole::Silent(), path) || !index.Describes(data))
         return false;
     QFile file(path);
+    // The table of runs may name one that the cut takes away, in whose place a later append writes another.
     return QFileInfo(path).size() <= index.End() ||
-           (file.open(QIODevice::ReadWrite) && file.resize(index.End()));
+           (file.open(QIODevice::ReadWrite) && index.ClearRunTable(file) && file.resize(index.End()));
 }
 
 bool SegyIndexFile::RecordCountsAreSound() const
@@ -643,8 +1202,12 @@ bool SegyIndexFile::ReadRecordStarts(const QFile& file)
         std::vector<char> bytes(static_cast<std::size_t>(size));
         if (ReadFileAt(file.handle(), start, bytes) != std::ssize(bytes))
             return false;
-        for (std::size_t record = 0; record < bytes.size() / RecordStartSize; ++record)
-            RecordStarts.push_back(qFromBigEndian<std::int32_t>(bytes.data() + record * RecordStartSize));
+        for (std::size_t record = 0; record < bytes.size() / RecordStartSize; ++record) {
+            const std::int32_t start = qFromBigEndian<std::int32_t>(bytes.data() + record * RecordStartSize);
+            if (start < 0 || start > Properties.Description.TotalTraces)
+                return false;
+            RecordStarts.push_back(start);
+        }
     }
     return true;
 }
@@ -687,7 +1250,9 @@ std::optional<int> SegyIndexFile::BaseRecordStart(int record) const
     std::array<char, RecordStartSize> bytes{};
     if (ReadFileAt(m_recordsFile->handle(), position, bytes) != RecordStartSize)
         return std::nullopt;
-    return qFromBigEndian<std::int32_t>(bytes.data());
+    // A start that anyone may have written lies within the traces before it is counted with.
+    const std::int32_t start = qFromBigEndian<std::int32_t>(bytes.data());
+    return start >= 0 && start <= BaseTraces() ? std::optional<int>(start) : std::nullopt;
 }
 
 namespace {
@@ -1091,8 +1656,11 @@ bool SegyIndexFile::WriteHeader(QDataStream& stream, const std::function<bool(co
         return false;
 
     Keys.Write(stream);
+    // A table of runs belongs to the runs of the file that it was read from.
+    const bool holdsRunTable = static_cast<quint32>(ReservedBlock[0]) == RunTableSignature ||
+                               static_cast<quint32>(ReservedBlock[RunTableSlotSize / 4]) == RunTableSignature;
     for (const qint32 value : ReservedBlock)
-        stream << value;
+        stream << (holdsRunTable ? 0 : value);
     return finish("error writing index file trace header map.");
 }
 
@@ -1167,8 +1735,9 @@ bool SegyIndexFile::ReadBackup(VokConsole* console, const QString& path)
     QString storedPath;
     stream >> storedPath;
     if (stream.status() == QDataStream::Ok && storedPath != path)
-        return console->Fail(
-            " file name error - \nthis internal dataset name for this .indxbak file is: " + storedPath, true);
+        return console->Fail(" file name error - \nthis internal dataset name for this .indxbak file is: " +
+                                 Printable(storedPath),
+                             true);
 
     Properties.Read(stream, version);
     // The rows of a backup are sorted when they are restored.

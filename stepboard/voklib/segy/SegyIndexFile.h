@@ -58,8 +58,34 @@ struct SegyIndexFile
     /// own rows, each with its rows, the starts of its records and the description of the dataset as it
     /// then stood. A reader takes them as the file's rows and records; a write makes the file whole again.
     int AppendedRunCount() const { return static_cast<int>(m_segments.size()); }
-    /// The most runs that an index holds before an append writes it whole.
+    /// The most runs that an index holds before an append writes it whole. Runs are merged in tiers as they
+    /// come (see MergeStart), so that an index holds a few of each tier and no append comes near this.
     static constexpr int MostAppendedRuns = 256;
+    /// How many runs of a tier are merged into one of the next, which holds about as many times the traces.
+    static constexpr int MergeFanout = 4;
+    /// The head of a run of appended traces, as the file holds it.
+    struct RunHead
+    {
+        qint32 FirstTrace = 0, TraceCount = 0, FirstRecord = 0, RecordCount = 0, ColumnCount = 0;
+        qint64 PropertiesSize = 0;
+        FileStamp BuiltFrom;
+        bool Sorted = false;
+        qint32 TouchedCount = 0;
+    };
+    /// A merge under way: the runs that it takes (by their first trace and record and their counts), the
+    /// size of its run, how much of that is written, and where its room begins in the file.
+    struct Reservation
+    {
+        qint32 FirstTrace = 0;
+        qint32 TraceCount = 0;
+        qint32 FirstRecord = 0;
+        qint32 RecordCount = 0;
+        qint64 Size = 0;
+        qint64 Done = 0;
+        qint64 Start = 0;
+    };
+    /// The merges under way, of the runs taken.
+    const std::vector<Reservation>& MergesUnderWay() const { return m_merges; }
     /// After what the index at `path` holds, the rows of the traces appended to its data file, the first
     /// trace of each of their records (from 0, in the whole dataset), and the description as it now stands,
     /// built from `data`. The earlier contents stay as they are, so that a reader who opened them reads them
@@ -79,7 +105,7 @@ struct SegyIndexFile
     };
     /// The most runs that carry their own order which an index holds before an append writes it whole:
     /// a reader looks a record up through each of them.
-    static constexpr int MostSortedRuns = 32;
+    static constexpr int MostSortedRuns = 96;
     int SortedRunCount() const;
     /// Whether the order is no longer that of the rows or of the order stored after them, but runs merge
     /// into it.
@@ -156,7 +182,9 @@ private:
         int RecordCount = 0;
         qint64 RowsStart = 0;
         qint64 TableStart = 0;
+        qint64 PropertiesStart = 0;
         qint64 End = 0;
+        bool Merged = false; ///< A run that took the place of others.
         FileStamp BuiltFrom;
         /// Of a run that carries its own order: the records it touched, with, for each and for the end, the
         /// new records before it, the run's traces in the records before it and the place of its traces in
@@ -177,6 +205,13 @@ private:
         int Record = 0;
     };
 
+    /// Where a merge left the runs that stand: the head of each, and its first trace.
+    struct RunTableEntry
+    {
+        qint64 Offset = 0;
+        qint32 FirstTrace = 0;
+    };
+
     qint64 m_rowsStart = 0; ///< Found by ReadHeader, and by Write.
     // What the file holds before its runs of appended traces: its own counts of traces and records, and
     // its largest record.
@@ -186,6 +221,9 @@ private:
     std::vector<Segment> m_segments; ///< Those taken, up to the one that WantedData asked for.
     /// Whether the file goes on after the runs taken: later runs, or one that was cut short.
     bool m_goesOn = false;
+    std::vector<Reservation> m_merges; ///< Of the runs taken.
+    /// Where the runs taken end, with the rooms of merges under way among them; -1 before they are read.
+    qint64 m_walkedEnd = -1;
     /// The file's size when its runs were read: an append beside a reader makes the file grow meanwhile,
     /// and what it writes after that size is no part of what the reader took.
     qint64 m_sizeRead = 0;
@@ -205,6 +243,38 @@ private:
     /// The first position of `record` in the order after every run; the one after the last gives the end.
     std::optional<int> MergedStart(int record) const;
     RecordPlace PlaceOf(int record) const;
+    /// Of the runs taken, from `busy` on: the first of those that an append that added the last one
+    /// merges, if it merges.
+    std::optional<std::size_t> MergeStart(std::size_t busy = 0) const;
+    /// Of the runs from `first` to `end`, which carry their own order: the records that they touched, in
+    /// the order after the last, with what each held before the first; and for each, the run and the entry
+    /// that list its traces. Nothing where the runs disagree.
+    std::optional<std::vector<TouchedRecord>>
+    MergedTouches(std::size_t first, std::size_t end,
+                  std::vector<std::pair<std::size_t, std::size_t>>& lists) const;
+    /// A part of a merged run: bytes of the file from `From`, or `Bytes`.
+    struct Piece
+    {
+        qint64 From = 0;
+        qint64 Size = 0;
+        QByteArray Bytes;
+    };
+    /// The run that holds what the runs from `first` to `end` hold: its head, and what follows it.
+    struct MergedRun
+    {
+        RunHead Head;
+        std::vector<Piece> Pieces;
+        qint64 Size = 0; ///< With the head.
+    };
+    std::optional<MergedRun> MergeOf(const QFile& file, std::size_t first, std::size_t end) const;
+    static std::optional<Reservation> DecodeReservation(std::span<const char, 64> bytes);
+    /// Writes the merged run on into its room, at most `budget` bytes, and its head once it is whole: it
+    /// then takes the place of the runs that it merges. A reader who took them reads them on, and a kill
+    /// leaves them as they were. The reason where it cannot.
+    static std::optional<QString> Advance(QFile& file, const Reservation& reservation,
+                                          const MergedRun& merged, qint64 budget);
+    /// After an append of `added` bytes to the index at `path`: merges its runs where their tiers ask it.
+    static bool MergeTiers(VokConsole* console, const QString& path, qint64 added);
     /// Reads and checks the table of records of a run that carries its own order.
     bool ReadTouched(const QFile& file, Segment& segment, qint64 tableStart, int recordsBefore,
                      int tracesBefore) const;
@@ -224,9 +294,20 @@ private:
     bool ReadFileHeader(VokConsole* console, QFile& file, QDataStream& stream);
     /// After the header: the runs of appended traces that follow what the file itself holds.
     bool ReadSegments(const QFile& file);
+    bool WalkSegments(const QFile& file, std::span<const RunTableEntry> table);
+    qint64 ReservedBlockStart() const;
+    /// The table of runs that the last merge wrote, if the file holds a sound one, with its sequence number.
+    std::vector<RunTableEntry> ReadRunTable(const QFile& file, quint32* sequence = nullptr) const;
+    /// Writes the table into the slot that does not hold the newer one. A table that cannot be written is
+    /// none: the runs are then found one after the other.
+    void WriteRunTable(const QString& path, std::span<const RunTableEntry> entries) const;
+    bool ClearRunTable(QFile& file) const;
     /// Where what the file itself holds ends, and where the runs taken end.
     qint64 OwnEnd() const { return RowsEnd() + OrderSize() + RecordTableSize(); }
-    qint64 End() const { return m_segments.empty() ? OwnEnd() : m_segments.back().End; }
+    qint64 End() const
+    {
+        return m_walkedEnd >= 0 ? m_walkedEnd : m_segments.empty() ? OwnEnd() : m_segments.back().End;
+    }
     int OwnTraces() const { return m_segments.empty() ? Properties.Description.TotalTraces : m_ownTraces; }
     int OwnRecords() const { return m_segments.empty() ? Properties.Description.Records : m_ownRecords; }
     /// Whether the file's size is that of what it holds: that of the runs taken, or more where it goes on.

@@ -1558,7 +1558,7 @@ const std::vector<FoundOff> KeptByTheirPages{
      "every trace's window holds the whole record and no zero traces beyond it",
      "a window of more traces than the record holds cuts every trace's"},
     {622, "ProcessingStartTime near the trace's end, up to 0.22 off at the window's last samples",
-     "a window that the trace's end cuts short gives samples near that end otherwise"},
+     "a window that the trace's end cuts short holds, and is transformed over, only the samples"},
     {529,
      "MaxPcentVariation inside its range, up to 0.45 off at the record's first and last TraceStep traces, "
      "whose neighbours lie across the record's ends, and within its window of the trace's end",
@@ -1646,7 +1646,7 @@ const std::vector<FoundOff> KeptByTheirPages{
     {2305,
      "OperatorType 1, inverse Q twice at a gain limit of 60 dB, 2.5 off 167 ms before the end of 17 traces "
      "of 1 ms, and 45276 off 58 ms before the end of 17 traces of 2 ms from 1500 ms",
-     "where the gain nears 60 dB, the noise that follows an early spike grows towards the trace's end"},
+     "the noise that inverse Q leaves after a spike grows with the gain limit"},
     {2306, "its gates that hold none of the trace, and its design windows moved back by their moveout",
      "A gate that holds none of the trace is moved into"},
     {2309, "its gates that hold none of the trace, and its design windows moved back by their moveout",

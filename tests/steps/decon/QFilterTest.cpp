@@ -274,3 +274,72 @@ TEST(QFilter, TheTailAfterAnEarlySpikeThroughForwardAndInverseQIsWhatTheHelpSays
         EXPECT_LT(largest, 2.0 / 3);
     }
 }
+
+namespace {
+
+/// What inverse Q at `limit` dB leaves of a spike at `spikeTime` ms on a trace of 2 s at `interval` ms, alone
+/// or through forward Q first, by a flow of the two steps: the spike's height, the largest side lobe within
+/// 100 ms of it, and the largest sample from 100 ms after it to the trace's end.
+struct SpikeNoise
+{
+    double Height, Lobes, Tail;
+};
+
+SpikeNoise NoiseAfterASpike(double limit, double spikeTime, bool throughForwardQ, float interval)
+{
+    const int samples = static_cast<int>(2000 / interval);
+    const int spike = static_cast<int>(spikeTime / interval), near = static_cast<int>(100 / interval);
+    const auto settings = [limit](int direction) {
+        return Settings{{"OperatorType", direction},
+                        {"CompensationType", 1},
+                        {"ConstantQ", 200},
+                        {"ReferenceFrequency", 10},
+                        {"GainLimit", limit}};
+    };
+    TestJob job;
+    FlowBuilder& flow = job.Input(MakeTraces({Spikes({{spike, 1}}, samples)}, interval));
+    if (throughForwardQ)
+        flow.Then<SbQFilter>(settings(0));
+    flow.Then<SbQFilter>(settings(1));
+    const Samples output = RequireCompleted(job.Run()).Samples();
+    SpikeNoise noise{output[spike], 0, 0};
+    for (int t = 0; t < samples; ++t) {
+        if (t != spike && std::abs(t - spike) < near)
+            noise.Lobes = std::max(noise.Lobes, std::abs(output[t]));
+        if (t >= spike + near)
+            noise.Tail = std::max(noise.Tail, std::abs(output[t]));
+    }
+    return noise;
+}
+
+} // namespace
+
+// The noise that inverse Q leaves after a spike, at each gain limit, spike time and sample interval that
+// the page names.
+TEST(QFilter, TheNoiseAfterASpikeIsWhatThePageSaysAtEachLimitTimeAndInterval)
+{
+    // 35 dB, through forward Q: side lobes below 0.01, the ripple at most 0.05, at 2 and 4 ms.
+    for (const float interval : {2.0F, 4.0F})
+        for (const double spikeTime : {50.0, 100.0, 200.0, 500.0, 1000.0}) {
+            SCOPED_TRACE(testing::Message() << interval << " ms, spike at " << spikeTime);
+            const SpikeNoise noise = NoiseAfterASpike(35, spikeTime, true, interval);
+            EXPECT_NEAR(noise.Height, 1, 0.005);
+            EXPECT_LT(noise.Lobes, 0.01);
+            EXPECT_LT(noise.Tail, 0.055);
+        }
+    // 40 dB at 2 ms, and 60 dB at 4 ms: below a tenth, and below 0.06.
+    for (const auto& [limit, interval, most] : {std::tuple{40.0, 2.0F, 0.1}, std::tuple{60.0, 4.0F, 0.06}})
+        for (const double spikeTime : {50.0, 500.0})
+            for (const bool forward : {false, true})
+                EXPECT_LT(NoiseAfterASpike(limit, spikeTime, forward, interval).Tail, most)
+                    << limit << " dB at " << interval << " ms, spike at " << spikeTime << ", forward "
+                    << forward;
+    // 60 dB at 2 ms and at 1 ms.
+    const std::tuple<double, bool, float, double> figures[] = {
+        {50, false, 2, 0.52}, {500, false, 2, 0.64}, {50, true, 2, 0.60},
+        {500, true, 2, 0.08}, {500, false, 1, 0.89},
+    };
+    for (const auto& [spikeTime, forward, interval, tail] : figures)
+        EXPECT_NEAR(NoiseAfterASpike(60, spikeTime, forward, interval).Tail, tail, 0.005)
+            << spikeTime << " ms, forward " << forward << ", at " << interval << " ms";
+}

@@ -1,8 +1,12 @@
 #include "SliceModels.h"
 #include "steps/auxiliary/CardSteps.h"
+#include "steps/frequencydata/SbTimeSliceToTrace.h"
 #include "steps/migration/PspiCore.h"
 #include "steps/migration/SbPSPIMigration.h"
+#include "steps/seismicfile/SbSeismicFile.h"
+#include "steps/spectral/SbFrequencySlice.h"
 #include "support/cards/CardFiles.h"
+#include "support/flow/DatasetFiles.h"
 #include "support/widgets/Driver.h"
 #include "voklib/containers/Fft.h"
 
@@ -485,40 +489,45 @@ TEST(PspiMigration, TheEndsOfALineAreTaperedOverFiftyCmpsOrAQuarterOfTheLine)
 namespace {
 
 /// The time image at 2000 m/s, at the step's defaults, of a line of stacked traces of 256 samples of 4 ms
-/// and CMPs 25 m apart, from its frequency slices as Frequency Slices makes them: a column a CMP.
+/// and CMPs 25 m apart, by the road of its page, in three flows: Frequency Slices of the stack read by CMP
+/// line and CMP location; the slices read by Slice number, migrated; the image read by CMP line, turned into
+/// traces by Time Slices To Traces with the stack linked. A column a CMP.
 std::vector<std::vector<double>> TimeImage(const std::vector<std::vector<double>>& line)
 {
-    constexpr int Length = 256, Bins = Length / 2 + 1;
     const int locations = static_cast<int>(line.size());
-    std::vector<std::vector<std::complex<double>>> spectra(line.size(),
-                                                           std::vector<std::complex<double>>(Bins));
-    for (std::size_t trace = 0; trace < line.size(); ++trace)
-        for (int b = 0; b < Bins; ++b)
-            for (int n = 0; n < Length; ++n)
-                spectra[trace][static_cast<std::size_t>(b)] +=
-                    line[trace][static_cast<std::size_t>(n)] *
-                    std::polar(1.0 / Length, -2 * std::numbers::pi * b * n / Length);
-    TestData slices = MakeGathers(
-        {.Records = Bins, .Traces = 1, .Samples = 2 * locations, .SampleInterval = 4},
-        [&](const TraceHeaderValues& header, double time) {
-            const int part = static_cast<int>(std::round(time / 4));
-            const std::complex<double> value =
-                spectra[static_cast<std::size_t>(part / 2)][static_cast<std::size_t>(header.FieldFile - 1)];
-            return part % 2 == 0 ? value.real() : value.imag();
-        });
-    DescribeLineSlices(slices, locations, 125.0 / (Bins - 1));
-    slices.Change([](SeismicTrace& slice) {
-        slice.Header.Attribute = static_cast<float>(125.0 / (Bins - 1) * (slice.Header.FieldFile - 1));
+    const int samples = static_cast<int>(line.front().size());
+    TestData stack = StackedLine(locations, 25, samples, 4, [&](int c, double time) {
+        return line[static_cast<std::size_t>(c)][static_cast<std::size_t>(std::lround(time / 4))];
     });
-    slices.Description.SetFrequencyRange(0, 125);
+    stack.Description.SortKeys = {TraceHeaderKey::CmpLine, TraceHeaderKey::CmpLocation, TraceHeaderKey::None,
+                                  TraceHeaderKey::None, RecordFlag::OnPrimary};
+    stack.UpdateDescription();
     TestJob job(SurveyType::TwoD, [](SurveyRecord& survey) { survey.MidpointDimension = 25; });
-    job.Input(std::move(slices))
+    SaveDataset(job.Project, "stack.sgy", stack);
+    job.Input(stack).Then<SbFrequencySlice>().Then<SbSeismicFile>({{"FileName", "slices.sgy"}});
+    RequireCompleted(job.Run());
+    job.NewFlow()
+        .Then<SbSeismicFile>(SlicesBySlice("slices.sgy"))
         .Then<SbPSPIMigration>({{"DepthMigration", false},
                                 {"MaxTime", 1020},
                                 {"UseConstantVelocity", true},
                                 {"ConstantVelocityValue", Velocity},
-                                {"UseAuxiliaryVelocityField", false}});
-    return Section(RequireCompleted(job.Run(2)), locations, Length);
+                                {"UseAuxiliaryVelocityField", false}})
+        .Then<SbSeismicFile>({{"FileName", "image.sgy"}});
+    RequireCompleted(job.Run(2));
+    job.NewFlow()
+        .Then<SbSeismicFile>(SlicesByLine("image.sgy"))
+        .Then<SbTimeSliceToTrace>({{"RestoreHeaders", true}})
+        .Link<SbSeismicFile>({{"FileName", "stack.sgy"}});
+    const JobOutput traces = RequireCompleted(job.Run());
+    EXPECT_EQ(traces.Records.size(), 1U);
+    std::vector<std::vector<double>> columns;
+    for (int c = 0; c < locations; ++c) {
+        columns.push_back(traces.Samples(0, c));
+        EXPECT_EQ(traces.Trace(0, c).Header.CmpLocation, c + 1);
+        EXPECT_EQ(static_cast<int>(columns.back().size()), samples);
+    }
+    return columns;
 }
 
 /// A line of `locations` traces of 256 samples of 4 ms, `event` at each CMP and time in ms.
@@ -571,8 +580,8 @@ TEST(PspiMigration, ADippingPlaneWeakensTowardsTheDownDipEndOfAShortLine)
 }
 
 // The taper stands on the line's own CMPs: the image near the ends of a line of 96 CMPs is not that of the
-// line padded with 48 zero CMPs at each side, 0.52 of the peak at the second CMP, while from 40 CMPs in the
-// two differ by the padded line's end diffractions alone, 0.012 of the peak.
+// line padded with 48 zero CMPs at each side, by 0.52 of the padded image's largest amplitude at the second
+// CMP, while from 40 CMPs in the two differ by the padded line's end diffractions alone, 0.002 of it.
 TEST(PspiMigration, TheImageNearTheEndsIsNotThatOfTheLinePaddedWithZeroCmps)
 {
     const auto events = [](int c, double time) { return Ricker(time - 400) + Ricker(time - 200 - 4.0 * c); };
@@ -587,9 +596,9 @@ TEST(PspiMigration, TheImageNearTheEndsIsNotThatOfTheLinePaddedWithZeroCmps)
         return LargestDifference(own[static_cast<std::size_t>(c)], padded[static_cast<std::size_t>(c + 48)]) /
                peak;
     };
-    EXPECT_NEAR(off(1), 0.52, 0.005);
     double inside = 0;
     for (int c = 40; c < 56; ++c)
         inside = std::max(inside, off(c));
-    EXPECT_NEAR(inside, 0.012, 0.0005);
+    EXPECT_NEAR(off(1), 0.52, 0.005);
+    EXPECT_NEAR(inside, 0.002, 0.0005);
 }

@@ -45,8 +45,9 @@ TEST(StoltMigration, DiffractionFocusesAtItsApex)
     EXPECT_EQ(image.Trace(0, 37).Header.CmpLocation, 38);
 }
 
-// The page's diffraction: the peak of its image, in times its input's height, within the page's rounding,
-// and its width; at 1 on a line that holds more of the hyperbola, a higher peak.
+// The page's diffraction: the peak of its image's envelope, in times its input's height, within the page's
+// rounding, the width over which the envelope holds half of it, and the image's largest magnitude; at 1 on a
+// line that holds more of the hyperbola, a higher peak.
 TEST(StoltMigration, AStretchFactorOtherThanOneBlursAConstantVelocitysFocus)
 {
     struct Case
@@ -54,10 +55,12 @@ TEST(StoltMigration, AStretchFactorOtherThanOneBlursAConstantVelocitysFocus)
         double Factor;
         double Height, Rounding;
         int Width;
+        double Largest;
         int Traces = 201;
     };
-    for (const Case test : {Case{1, 9, 0.5, 3}, Case{0.8, 6.4, 0.05, 3}, Case{1.2, 6.4, 0.05, 3},
-                            Case{0.6, 5, 0.5, 5}, Case{1.4, 5, 0.5, 5}, Case{1, 10.8, 0.05, 1, 401}}) {
+    for (const Case test :
+         {Case{1, 9, 0.5, 3, 8.6}, Case{0.8, 6.4, 0.05, 3, 6.1}, Case{1.2, 6.4, 0.05, 3, 5.1},
+          Case{0.6, 5, 0.5, 5, 4.9}, Case{1.4, 5, 0.5, 5, 4.3}, Case{1, 10.8, 0.05, 1, 10.3, 401}}) {
         SCOPED_TRACE(test.Factor);
         SCOPED_TRACE(test.Traces);
         const int apex = test.Traces / 2;
@@ -69,6 +72,11 @@ TEST(StoltMigration, AStretchFactorOtherThanOneBlursAConstantVelocitysFocus)
         EXPECT_NEAR(Envelope(image.Samples(0, apex))[static_cast<std::size_t>(peak.Sample)], test.Height,
                     test.Rounding);
         EXPECT_EQ(HalfMaximumWidth(image, peak), test.Width);
+        double largest = 0;
+        for (int trace = 0; trace < test.Traces; ++trace)
+            for (const double sample : image.Samples(0, trace))
+                largest = std::max(largest, std::abs(sample));
+        EXPECT_NEAR(largest, test.Largest, 0.05);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "EventOnATrace.h"
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/multichannel/SbFKFilter.h"
 #include "support/cards/CardFiles.h"
@@ -232,12 +233,22 @@ TEST(FkFilter, AFlatEventKeepsTheShareOfItsHalf)
     EXPECT_GT(low, 0.2);
     EXPECT_LT(low, 0.3);
     EXPECT_NEAR(low + high, 1, 0.01);
-    // About a quarter and three quarters in the middle, and as much as 0.8 and 1.1 on the outermost traces,
-    // as the page says.
+    // About a quarter and three quarters in the middle. On the outermost traces, as the page says: the
+    // middle's sample at the event's time, the largest magnitude 0.8 and 1.1 of the peak, 6 and 4 ms off
+    // the event, and the envelope's peak 0.90 and 1.14.
     EXPECT_NEAR(low, 0.25, 0.01);
-    for (const int outermost : {0, traces - 1}) {
-        EXPECT_NEAR(Largest(positive, outermost, outermost + 1), 0.8, 0.05) << outermost;
-        EXPECT_NEAR(Largest(negative, outermost, outermost + 1), 1.1, 0.05) << outermost;
+    for (const auto& [output, largest, off, envelope] :
+         {std::tuple{&positive, 0.8, 6.0, 0.90}, std::tuple{&negative, 1.1, 4.0, 1.14}}) {
+        const double middle = MeasureEvent(output->Samples(0, 48), 2, 400).AtEvent;
+        for (const int outermost : {0, traces - 1}) {
+            SCOPED_TRACE(testing::Message() << (output == &positive ? "UsePositiveK" : "UseNegativeK")
+                                            << ", trace " << outermost);
+            const EventOnATrace event = MeasureEvent(output->Samples(0, outermost), 2, 400);
+            EXPECT_NEAR(event.AtEvent, middle, 0.005);
+            EXPECT_NEAR(event.Largest, largest, 0.05);
+            EXPECT_EQ(std::abs(event.LargestAt - 400), off);
+            EXPECT_NEAR(event.EnvelopePeak, envelope, 0.005);
+        }
     }
     for (const int trace : {0, 20, 48, 95}) {
         std::vector<double> sum = positive.Samples(0, trace);

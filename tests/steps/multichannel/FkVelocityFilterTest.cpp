@@ -1,3 +1,4 @@
+#include "EventOnATrace.h"
 #include "steps/multichannel/SbFKVelocityFilter.h"
 #include "support/flow/TestJob.h"
 
@@ -149,9 +150,10 @@ TEST(FkVelocityFilter, ASingleSideTakesHalfOfAFlatEventAtAnyTraceCount)
     }
 }
 
-// Towards the record's sides a flat event outside a single-sided fan of 200 to 1500 m/s keeps more with the
-// pass filter: on the outermost traces of 12.5 m, 0.83 of it on 17 traces, 0.93 on 48 and all of it on 96,
-// and 0.87 with the reject filter, as the page says.
+// Towards the record's sides the pass filter of a single-sided fan of 200 to 1500 m/s turns a flat event's
+// phase: on the outermost traces of 12.5 m the sample at the event's time is 0.63 of its peak, the largest
+// magnitude, 4 ms off, 0.83 of it on 17 traces, 0.93 on 48 and all of it on 96, the envelope's peak 0.85,
+// 0.96 and 1.05; the reject filter keeps 0.87 at the event's time, as the page says.
 TEST(FkVelocityFilter, TheOutermostTracesKeepWhatThePageSaysOfAFlatEvent)
 {
     for (const int traces : {17, 48, 96}) {
@@ -163,9 +165,21 @@ TEST(FkVelocityFilter, TheOutermostTracesKeepWhatThePageSaysOfAFlatEvent)
                                                                         {"VelocityType", 1},
                                                                         {"FilterType", filterType}});
             const double kept = filterType == 0 ? 0.87 : traces == 17 ? 0.83 : traces == 48 ? 0.93 : 1.0;
-            for (const int outermost : {0, traces - 1})
-                EXPECT_NEAR(Largest(output, outermost, outermost + 1, 0, 500), kept, 0.005)
-                    << traces << " traces, filter " << filterType << ", trace " << outermost;
+            const double envelope = traces == 17 ? 0.85 : traces == 48 ? 0.96 : 1.05;
+            for (const int outermost : {0, traces - 1}) {
+                SCOPED_TRACE(testing::Message()
+                             << traces << " traces, filter " << filterType << ", trace " << outermost);
+                const EventOnATrace event = MeasureEvent(output.Samples(0, outermost), 2, 400);
+                EXPECT_NEAR(event.Largest, kept, 0.005);
+                if (filterType == 0) {
+                    EXPECT_EQ(event.LargestAt, 400);
+                    EXPECT_NEAR(event.AtEvent, kept, 0.005);
+                } else {
+                    EXPECT_EQ(std::abs(event.LargestAt - 400), 4);
+                    EXPECT_NEAR(event.AtEvent, 0.63, 0.005);
+                    EXPECT_NEAR(event.EnvelopePeak, envelope, 0.005);
+                }
+            }
         }
     }
 }

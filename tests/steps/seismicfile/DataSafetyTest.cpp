@@ -340,7 +340,7 @@ TEST_F(DataSafety, AMissingOrBadIndexIsAnErrorThatNamesTheFile)
     ExpectFailsAndChangesNothing("in.sgy is missing");
 }
 
-TEST_F(DataSafety, AnInputThatCannotHoldItsFileHeadersIsMissingAndSaysWhy)
+TEST_F(DataSafety, AnInputThatCannotHoldItsFileHeadersSaysWhy)
 {
     const struct
     {
@@ -348,10 +348,11 @@ TEST_F(DataSafety, AnInputThatCannotHoldItsFileHeadersIsMissingAndSaysWhy)
         QByteArray Bytes;
         const char* Cause;
     } inputs[] = {
-        {"empty.sgy", {}, "it is empty"},
+        {"empty.sgy", {}, " is missing \nit is empty"},
         {"short.sgy", QByteArray(100, 'C'),
-         "it holds 100 bytes, fewer than the 3,600 of the SEG-Y file headers"},
-        {"folder.sgy", {}, "it is a folder"},
+         " is missing \nit holds 100 bytes, fewer than the 3,600 of the SEG-Y file headers"},
+        // Something that is there, and is no file.
+        {"folder.sgy", {}, " is a folder, not a regular file"},
     };
     QDir().mkpath(Path("folder.sgy"));
     for (const auto& [name, bytes, cause] : inputs) {
@@ -363,7 +364,7 @@ TEST_F(DataSafety, AnInputThatCannotHoldItsFileHeadersIsMissingAndSaysWhy)
             (imports ? NewFlow().Then<SbSegyImport>(settings) : NewFlow().Then<SbSeismicFile>(settings))
                 .Then(Probe::Code);
             ExpectFailsAndChangesNothing(
-                (QString("input seismic file %1 is missing \n%2").arg(Path(name), cause)).toStdString());
+                (QString("input seismic file %1%2").arg(Path(name), cause)).toStdString());
         }
     }
 }

@@ -244,7 +244,8 @@ TEST(LagDistributions, EventsAtTheWindowsEndsGiveTheDistributionOfTheTracePadded
 
 // The pages' figures, on a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms,
 // at output frequencies of 10 to 60 Hz every 10 Hz: how far the output lies from that of the same trace
-// padded with 250 zero samples at each end, against the padded trace's peak, each within its page's
+// padded with 250 zero samples at each end and decomposed from -500 to 2500 ms, against the largest value of
+// the padded trace's output, each within its page's
 // rounding.
 TEST(DecompositionPages, GiveHowFarTheOutputLiesFromThePaddedTrace)
 {

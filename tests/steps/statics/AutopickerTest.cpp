@@ -36,6 +36,31 @@ TestData EndOn(int records = 1)
     return data;
 }
 
+/// A 3-D shot as a recorder gives it: four receiver lines of 24 stations 50 m apart, the lines 100 m apart,
+/// one after the other, and the source between the middle two, halfway along them; the same arrival as
+/// EndOn's.
+TestData ThreeDShot()
+{
+    constexpr int Stations = 24;
+    const auto place = [](int channel) {
+        const int line = (channel - 1) / Stations, station = (channel - 1) % Stations;
+        return std::pair(line + 1, std::hypot(50.0 * station - 575, 100.0 * line - 150));
+    };
+    TestData data = MakeGathers(
+        {.Traces = 4 * Stations, .Samples = 400}, [&](const TraceHeaderValues& header, double time) {
+            const double since = time - Onset(place(header.Channel).second);
+            const double arrival =
+                since < 0 ? 0 : std::sin(2 * std::numbers::pi * 25 * since / 1000) * std::exp(-since / 60);
+            return arrival + 0.03 * Noise(header.FieldFile, header.Channel, time);
+        });
+    data.Change([&](SeismicTrace& trace) {
+        const auto [line, offset] = place(trace.Header.Channel);
+        trace.Header.ReceiverLine = line;
+        trace.Header.Offset = static_cast<float>(offset);
+    });
+    return data;
+}
+
 /// The least-squares slope of the picks against offset, ms/m.
 double Slope(const SeismicRecord& record)
 {
@@ -113,6 +138,25 @@ TEST(FirstBreakAutopicker, PicksJustAfterEachOnsetAlongTheRefractor)
         EXPECT_EQ(trace.Header.TraceType, LiveTraceType);
     }
     EXPECT_NEAR(Slope(record), 0.25, 0.0025);
+}
+
+// Along the record a 3-D shot's offsets fall and rise on every line, and the smallest lies halfway along a
+// middle line: a line fitted across the record's order would take the near picks of both sides of it for
+// one line that jumps between them. The check runs along the offsets instead, so that the defaults keep
+// every pick where it was found, as without the check.
+TEST(FirstBreakAutopicker, ChecksTheBreaksOfAShotOnSeveralReceiverLinesAlongTheirOffsets)
+{
+    for (const bool corrects : {true, false}) {
+        SCOPED_TRACE(corrects);
+        const JobOutput output = RunStep<SbFirstBreakAutopicker>(
+            ThreeDShot(), {{"OutputPicksFile", false}, {"CorrectBadPicks", corrects}});
+        ASSERT_TRUE(output.Completed()) << output.Console;
+        for (const SeismicTrace& trace : output.Records.at(0)) {
+            const double late = trace.Header.UserDefined1 - Onset(trace.Header.Offset);
+            EXPECT_GE(late, 0) << trace.Header.ReceiverLine << " " << trace.Header.Offset;
+            EXPECT_LE(late, 10) << trace.Header.ReceiverLine << " " << trace.Header.Offset;
+        }
+    }
 }
 
 TEST(FirstBreakAutopicker, OneAndFourWorkersWriteTheSameCard)

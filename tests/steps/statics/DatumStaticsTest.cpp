@@ -267,16 +267,71 @@ TEST(DatumStatics, AnAreaBinsStationsOnTheGridAndPassesDeadTraces)
     EXPECT_FLOAT_EQ(sources.StaticForKeys(7, 2), -5);
 }
 
+// A flat datum's statics go by the stations' numbers: an area whose survey has no grid yet, as a new project
+// has none, gets them as one with a grid does.
+TEST(DatumStatics, AFlatDatumOfAnAreaNeedsNoBins)
+{
+    const auto statics = [](bool defined) {
+        TestJob job(SurveyType::ThreeD, [&](SurveyRecord& survey) {
+            survey.OriginEasting = survey.OriginNorthing = 0;
+            survey.CornerTwoEasting = 0, survey.CornerTwoNorthing = 1000;
+            survey.CornerThreeEasting = 500, survey.CornerThreeNorthing = 0;
+            survey.InlineBinSize = 25, survey.CrosslineBinSize = 50;
+            survey.FirstInline = survey.FirstCrossline = 1;
+            survey.InlineIncrement = survey.CrosslineIncrement = 1;
+        });
+        job.Project->ChangeSurvey([&](SurveyRecord& survey) { survey.SurveyIsDefined = defined; });
+        job.Input(RisingLine()).Then<SbDatumStatics>(Datum);
+        const Cards cards = LinkCards(job, false);
+        const JobOutput output = job.Run();
+        EXPECT_TRUE(output.Completed()) << output.Console;
+        EXPECT_THAT(output.Console, testing::Not(HasSubstr("bins")));
+        return std::pair(output.Trace(5, 3).Header.StaticTime,
+                         std::pair(ReadFileBytes(cards.Sources), ReadFileBytes(cards.Receivers)));
+    };
+    const auto withGrid = statics(true);
+    const auto withoutGrid = statics(false);
+    EXPECT_NE(withoutGrid.first, 0);
+    EXPECT_EQ(withoutGrid.first, withGrid.first);
+    EXPECT_FALSE(withoutGrid.second.first.isEmpty());
+    EXPECT_EQ(withoutGrid.second, withGrid.second);
+}
+
+// The cards that a step writes take their places when its segment ends: a step after it in the segment that
+// would read them is told so, and to read them in a later segment.
+TEST(DatumStatics, ItsCardsAreReadInALaterSegmentAndAStepOfItsOwnSaysSo)
+{
+    TestJob job;
+    job.Input(RisingLine()).Then<SbDatumStatics>(Datum);
+    LinkCards(job, false);
+    job.Flow.Then<SbApplyStatShifts>({{"UseSourceStatic", true}, {"UseReceiverStatic", true}});
+    LinkCards(job, false);
+    const JobOutput output = job.Run();
+    EXPECT_TRUE(output.Failed());
+    EXPECT_THAT(output.Console,
+                HasSubstr("sources.txt: this job writes it, and it is written when the segment of "
+                          "the step that writes it ends: read it in a later segment"));
+}
+
 TEST(DatumStatics, RefusesWhatItCannotPlace)
 {
     EXPECT_TRUE(TryStep<SbDatumStatics>(RisingLine(), {{"PwaveReplacementVelocity", 0}}).Failed());
-    {
+    // A floating datum is derived from the CMP bins, which an area needs its survey's grid for.
+    for (const bool defined : {true, false}) {
         TestJob job(SurveyType::ThreeD);
-        job.Input(RisingLine()).Then<SbDatumStatics>();
-        LinkCards(job, false);
-        EXPECT_THAT(
-            job.Run().Console,
-            HasSubstr("Survey parameters InlineBinSize and CrosslineBinSize are unassigned or not positive"));
+        // As a project without a survey description holds it.
+        job.Project->ChangeSurvey([&](SurveyRecord& survey) { survey.SurveyIsDefined = defined; });
+        job.Input(RisingLine()).Then<SbDatumStatics>(FloatingDatum());
+        LinkCards(job, true);
+        const JobOutput output = job.Run();
+        EXPECT_TRUE(output.Failed());
+        EXPECT_THAT(output.Console,
+                    HasSubstr("a floating datum of a 3D survey is derived from its CMP bins"));
+        EXPECT_THAT(output.Console,
+                    HasSubstr(defined ? "Survey parameters InlineBinSize and CrosslineBinSize are "
+                                        "unassigned or not positive"
+                                      : "Survey parameters OriginEasting, OriginNorthing"));
+        EXPECT_THAT(output.Console, HasSubstr("Survey/Survey.xml"));
     }
     {
         TestJob job(SurveyType::Vsp);

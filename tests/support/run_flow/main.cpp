@@ -68,6 +68,8 @@ public:
 
 } // namespace
 
+STEPBOARD_CATCH_STOPS_FIRST
+
 constexpr const char* Usage = "Usage: run_flow [--display-host FOLDER] ROOT PROJECT THREADS FLOW\n";
 
 int main(int argc, char** argv)

@@ -1,6 +1,7 @@
 #include "SegyFixture.h"
 #include "base/FileSync.h"
 #include "base/OutputLock.h"
+#include "support/appendedline/AppendedLine.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,6 +38,20 @@ protected:
         SeismicRecord record = RecordOf(headers);
         EXPECT_TRUE(data.WriteRecord(record) && data.Close()) << console.Text();
         return data.IndexAppendedTraces();
+    }
+
+    /// The index file's bytes, but for the table of runs that a merge leaves in its reserved block, before
+    /// its rows, and which the next merge writes again.
+    QByteArray IndexBytesBesideItsRunTable() const
+    {
+        QByteArray bytes = ReadFileBytes(indexPath);
+        SegyIndexFile index;
+        if (index.ReadHeader(VokConsole::Silent(), indexPath)) {
+            constexpr int ReservedSize = sizeof(index.ReservedBlock);
+            bytes.replace(index.HeaderBytes().size() - ReservedSize, ReservedSize,
+                          QByteArray(ReservedSize, 0));
+        }
+        return bytes;
     }
 
     /// Copies the dataset to `copy`, an earlier copy and its index replaced, and indexes the copy whole
@@ -904,10 +919,10 @@ TEST_F(SegyIndexTest, AnAppendByBinCarriesItsOwnOrderAndReadsAsAnIndexBuiltWhole
     const std::pair<int, int> tapes[] = {{20, 40}, {0, 12}, {14, 26}, {28, 29}};
     for (int round = 0; const auto& [lowest, highest] : tapes) {
         earlier.emplace_back(*FileStamp::Of(path), readAll(path).second);
-        const QByteArray before = ReadFileBytes(indexPath);
+        const QByteArray before = IndexBytesBesideItsRunTable();
         EXPECT_EQ(AppendAndIndex(tape(9 + 4 * round++, 4, lowest, highest)), std::optional(true))
             << console.Text();
-        EXPECT_TRUE(ReadFileBytes(indexPath).startsWith(before));
+        EXPECT_TRUE(IndexBytesBesideItsRunTable().startsWith(before));
         EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
 
         indexWhole();
@@ -929,7 +944,8 @@ TEST_F(SegyIndexTest, AnAppendByBinCarriesItsOwnOrderAndReadsAsAnIndexBuiltWhole
     }
     SegyIndexFile grown;
     ASSERT_TRUE(grown.ReadHeader(&console, indexPath));
-    EXPECT_EQ(std::pair(grown.AppendedRunCount(), grown.SortedRunCount()), std::pair(4, 4));
+    // Four runs of one tier are merged into one of the next.
+    EXPECT_EQ(std::pair(grown.AppendedRunCount(), grown.SortedRunCount()), std::pair(1, 1));
 
     // As the data file was before each append, the index reads as it stood then.
     for (const auto& [stamp, records] : earlier) {
@@ -941,43 +957,90 @@ TEST_F(SegyIndexTest, AnAppendByBinCarriesItsOwnOrderAndReadsAsAnIndexBuiltWhole
     }
     // A run that a kill cut short is none; cut back to the file before the last append, the index and the
     // dataset are what they were.
-    const QByteArray whole = ReadFileBytes(indexPath);
-    WriteFileBytes(indexPath, whole + QByteArray(100, '\0'));
+    const QByteArray whole = IndexBytesBesideItsRunTable();
+    WriteFileBytes(indexPath, ReadFileBytes(indexPath) + QByteArray(100, '\0'));
     EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
     const FileStamp last = earlier.back().first;
     ASSERT_EQ(CutBackTo(path, last), std::nullopt);
     ASSERT_TRUE(SegyIndexFile::CutBackTo(indexPath, last));
     EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
-    EXPECT_TRUE(whole.startsWith(ReadFileBytes(indexPath)));
+    EXPECT_TRUE(whole.startsWith(IndexBytesBesideItsRunTable()));
     EXPECT_EQ(readAll(path).second, earlier.back().second);
 }
 
-// Past the most runs that carry their own order, an append leaves the index to be written whole, and the
-// runs start again after it.
-TEST_F(SegyIndexTest, ManyRunsByBinAreWrittenWholeAtLast)
+// Shots, reshoots and tapes appended one by one, in the index's order and not: the index holds a few runs
+// of each tier of their sizes, each merge written after what was there, so that a reader who opened the
+// index before reads on as before; and the dataset reads as through an index built whole.
+TEST_F(SegyIndexTest, ManyAppendsMergeTheirRunsInTiersAndReadAsAnIndexBuiltWhole)
 {
-    shape.SortKeys = ByCmp;
-    DatasetDescription incoming = shape;
-    incoming.SampleFormatCode = SegyData::WrittenSampleFormat(format);
-    WriteIndexed(ShuffledShots(4, 3));
-    for (int round = 0; round <= SegyIndexFile::MostSortedRuns; ++round) {
-        SegyData data(&console, path, SegyData::Appending(), incoming);
-        ASSERT_TRUE(data.IsValid()) << console.Text();
-        data.TallyAppendedTraces();
-        SeismicRecord record = RecordOf({{.FieldFile = 5 + round, .Channel = 1, .Cmp = 7.F + round % 5}});
-        ASSERT_TRUE(data.WriteRecord(record) && data.Close()) << console.Text();
-        const std::optional<bool> added = data.IndexAppendedTraces();
-        if (round < SegyIndexFile::MostSortedRuns) {
-            ASSERT_EQ(added, std::optional(true)) << round << console.Text();
-            continue;
+    const auto records = [&](SegyData& data) {
+        std::vector<std::vector<SeismicTrace>> read;
+        for (int number = 1; number <= data.NumberOfRecords(); ++number) {
+            SeismicRecord record;
+            EXPECT_TRUE(data.ReadRecordAt(record, number)) << number << console.ErrorText();
+            read.emplace_back(record.begin(), record.end());
         }
-        EXPECT_EQ(added, std::nullopt);
-        ASSERT_TRUE(data.RebuildIndex(shape.HeaderKeys)) << console.Text();
+        return read;
+    };
+    const auto recordsOf = [&](const QString& dataPath, std::optional<DataSortKeys> keys = {}) {
+        SegyData data(&console, dataPath, IndexMode::FullRead);
+        EXPECT_TRUE(data.IsValid() && (!keys || data.SetSortKeys(*keys))) << console.Text();
+        return records(data);
+    };
+    const QString copy = folder.Path("copy.sgy");
+    for (const DataSortKeys keys : {ByShot, ByCmp}) {
+        SCOPED_TRACE(keys == ByCmp ? "by bin" : "by shot");
+        shape.SortKeys = keys;
+        WriteIndexed(ShuffledShots(4, 3));
+        std::mt19937 random(5);
+        int shot = 5, appended = 0, sortedRuns = 0, merges = 0;
+        for (int round = 1; round <= 70; ++round) {
+            SCOPED_TRACE(round);
+            // Mostly a shot after the last; now and then one again, or a tape of many.
+            const int kind = std::uniform_int_distribution(0, 9)(random);
+            const int shots = kind == 0 ? 12 : 1;
+            const int first = kind == 1 ? std::uniform_int_distribution(1, shot - 1)(random) : shot;
+            Headers headers;
+            for (int each = first; each < first + shots; ++each)
+                for (int channel = 1; channel <= 3; ++channel)
+                    headers.push_back({.FieldFile = each,
+                                       .Channel = channel,
+                                       .Cmp = 2.F * static_cast<float>(each % 9) + channel,
+                                       .Offset = 25.F * channel});
+            shot += first == shot ? shots : 0;
+            SegyData reader = OpenIndexed();
+            ASSERT_TRUE(reader.IsValid()) << console.Text();
+            const auto before = recordsOf(path);
+            const int runsBefore = [&] {
+                SegyIndexFile index;
+                return index.ReadHeader(&console, indexPath) ? index.AppendedRunCount() : -1;
+            }();
+            ASSERT_EQ(AppendAndIndex(headers), std::optional(true)) << console.Text();
+            appended += static_cast<int>(headers.size());
+            EXPECT_EQ(records(reader), before) << "a reader who opened the index before reads on as before";
+            EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
+
+            SegyIndexFile index;
+            ASSERT_TRUE(index.ReadHeader(&console, indexPath));
+            EXPECT_EQ(index.Properties.Description.TotalTraces, 12 + appended);
+            merges += index.AppendedRunCount() <= runsBefore ? 1 : 0;
+            sortedRuns = std::max(sortedRuns, index.SortedRunCount());
+            // No more than the fanout of each tier up to that of all the appended traces, and one more.
+            int tiers = 1;
+            for (int traces = appended; traces >= SegyIndexFile::MergeFanout;
+                 traces /= SegyIndexFile::MergeFanout)
+                ++tiers;
+            EXPECT_LE(index.AppendedRunCount(), SegyIndexFile::MergeFanout * tiers + 1);
+            if (round % 10 != 0)
+                continue;
+            ASSERT_TRUE(IndexACopyWhole(copy)) << console.Text();
+            EXPECT_EQ(recordsOf(path), recordsOf(copy));
+            const DataSortKeys other = keys == ByCmp ? ByShot : ByCmp;
+            EXPECT_EQ(recordsOf(path, other), recordsOf(copy, other));
+        }
+        EXPECT_GT(merges, 10);
+        EXPECT_GT(sortedRuns, 0);
     }
-    SegyIndexFile rewritten;
-    ASSERT_TRUE(rewritten.ReadHeader(&console, indexPath));
-    EXPECT_EQ(rewritten.AppendedRunCount(), 0);
-    EXPECT_EQ(rewritten.Properties.Description.TotalTraces, 12 + SegyIndexFile::MostSortedRuns + 1);
 }
 
 namespace {
@@ -1000,42 +1063,148 @@ std::pair<qint64, qint64> BytesReadAndWritten()
 
 } // namespace
 
+// A merge goes on a piece at each append: what an append writes, its traces, its own run and the merges it
+// takes on, stays within the fanout's multiple of what it writes alone for each tier, however many runs
+// the merges have taken in before.
+TEST_F(SegyIndexTest, AnAppendWritesAtMostTheFanoutTimesWhatItAddsForEachTier)
+{
+    if (BytesReadAndWritten().first < 0)
+        GTEST_SKIP() << "the system does not count a process's bytes";
+    WriteIndexed(ShuffledShots(4, 10));
+    std::vector<qint64> grew;
+    for (int shot = 5; shot < 5 + 256; ++shot) {
+        Headers headers;
+        for (int channel = 1; channel <= 10; ++channel)
+            headers.push_back({.FieldFile = shot, .Channel = channel, .Cmp = 2.F * shot + channel});
+        const qint64 before = BytesReadAndWritten().second;
+        ASSERT_EQ(AppendAndIndex(headers), std::optional(true)) << console.Text();
+        grew.push_back(BytesReadAndWritten().second - before);
+    }
+    SegyIndexFile index;
+    ASSERT_TRUE(index.ReadHeader(&console, indexPath));
+    EXPECT_EQ(index.Properties.Description.TotalTraces, 40 + 2560);
+    EXPECT_LE(index.AppendedRunCount(), 2 * SegyIndexFile::MergeFanout * 6);
+    // The first append merges nothing; 2560 traces make six tiers of runs of ten or more.
+    const qint64 most = *std::ranges::max_element(grew);
+    EXPECT_LE(most, SegyIndexFile::MergeFanout * 6 * grew.front()) << most << " against " << grew.front();
+    for (const int keys : {0, 1}) {
+        const DataSortKeys other = keys == 0 ? ByShot : ByCmp;
+        SegyData data(&console, path, IndexMode::FullRead);
+        ASSERT_TRUE(data.IsValid() && data.SetSortKeys(other)) << console.Text();
+        ASSERT_TRUE(IndexACopyWhole(folder.Path("copy.sgy"))) << console.Text();
+        SegyData whole(&console, folder.Path("copy.sgy"), IndexMode::FullRead);
+        ASSERT_TRUE(whole.IsValid() && whole.SetSortKeys(other)) << console.Text();
+        ASSERT_EQ(data.NumberOfRecords(), whole.NumberOfRecords());
+        for (int number = 1; number <= data.NumberOfRecords(); number += 37)
+            EXPECT_EQ(ValuesOf(Read(data, number), Key::Channel),
+                      ValuesOf(Read(whole, number), Key::Channel));
+    }
+}
+
 // An append reads and writes what it adds, and of the index what does not grow with the dataset: the same
 // shots cost as much onto ten times the traces, in an index by shot, where they go on in its order, and in
-// one by bin, where their bins meet the dataset's last ones.
+// one by bin, where their bins meet the dataset's last ones; the merges of their runs too, the worst as the
+// sum. A read of the grown dataset costs what one through an index built whole costs.
 TEST_F(SegyIndexTest, AnAppendCostsWhatItAddsWhateverTheDatasetHolds)
 {
     if (BytesReadAndWritten().first < 0)
         GTEST_SKIP() << "the system does not count a process's bytes";
+    const auto costOf = [](const auto& work) {
+        const auto [readBefore, writtenBefore] = BytesReadAndWritten();
+        work();
+        const auto [readAfter, writtenAfter] = BytesReadAndWritten();
+        return std::pair(readAfter - readBefore, writtenAfter - writtenBefore);
+    };
+    const auto readEvery = [&](const QString& dataPath) {
+        SegyData data(&console, dataPath, IndexMode::FullRead);
+        ASSERT_TRUE(data.IsValid()) << console.Text();
+        SeismicRecord record;
+        for (int number = 1; number <= data.NumberOfRecords(); ++number)
+            ASSERT_TRUE(data.ReadRecordAt(record, number)) << console.ErrorText();
+    };
+    const QString copy = folder.Path("copy.sgy");
+    constexpr int Appends = 30;
     for (const DataSortKeys keys : {ByShot, ByCmp}) {
         shape.SortKeys = keys;
         DatasetDescription incoming = shape;
         incoming.SampleFormatCode = SegyData::WrittenSampleFormat(format);
-        std::vector<std::pair<qint64, qint64>> costs;
+        std::vector<std::pair<qint64, qint64>> worst, sums;
         for (const int shots : {40, 400}) {
             Headers headers;
-            for (int shot = 1; shot <= shots + 20; ++shot)
+            for (int shot = 1; shot <= shots + Appends; ++shot)
                 for (int channel = 1; channel <= 24; ++channel)
                     headers.push_back({.FieldFile = shot, .Channel = channel, .Cmp = 2.F * shot + channel});
-            WriteIndexed(Headers(headers.begin(), headers.end() - 20 * 24));
-            const auto [readBefore, writtenBefore] = BytesReadAndWritten();
-            {
-                SegyData data(&console, path, SegyData::Appending(), incoming);
-                data.TallyAppendedTraces();
-                SeismicRecord record = RecordOf(Headers(headers.end() - 20 * 24, headers.end()));
-                ASSERT_TRUE(data.IsValid() && data.WriteRecord(record) && data.Close()) << console.Text();
-                ASSERT_EQ(data.IndexAppendedTraces(), std::optional(true)) << console.Text();
+            WriteIndexed(Headers(headers.begin(), headers.end() - Appends * 24));
+            std::pair<qint64, qint64> most{}, sum{};
+            for (int append = Appends; append > 0; --append) {
+                const auto [read, written] = costOf([&] {
+                    SegyData data(&console, path, SegyData::Appending(), incoming);
+                    data.TallyAppendedTraces();
+                    const auto shot = headers.end() - append * 24;
+                    SeismicRecord record = RecordOf(Headers(shot, shot + 24));
+                    ASSERT_TRUE(data.IsValid() && data.WriteRecord(record) && data.Close()) << console.Text();
+                    ASSERT_EQ(data.IndexAppendedTraces(), std::optional(true)) << console.Text();
+                });
+                most = {std::max(most.first, read), std::max(most.second, written)};
+                sum = {sum.first + read, sum.second + written};
             }
-            const auto [readAfter, writtenAfter] = BytesReadAndWritten();
-            costs.emplace_back(readAfter - readBefore, writtenAfter - writtenBefore);
+            worst.push_back(most);
+            sums.push_back(sum);
             EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current);
             SegyData grown = OpenIndexed();
             EXPECT_EQ(grown.IsValid() && grown.Index()->IsStoredOrder(), keys == ByCmp) << console.Text();
+            SegyIndexFile index;
+            ASSERT_TRUE(index.ReadHeader(&console, indexPath));
+            EXPECT_LT(index.AppendedRunCount(), Appends / 2);
+
+            ASSERT_TRUE(IndexACopyWhole(copy)) << console.Text();
+            const auto [grownRead, grownWritten] = costOf([&] { readEvery(path); });
+            const auto [wholeRead, wholeWritten] = costOf([&] { readEvery(copy); });
+            EXPECT_LE(grownRead, wholeRead * 11 / 10) << grownRead << " against " << wholeRead;
+            EXPECT_LE(grownWritten, wholeWritten * 11 / 10 + 4096)
+                << grownWritten << " against " << wholeWritten;
         }
         const int kind = keys == ByCmp ? 1 : 0;
-        EXPECT_LE(costs[1].first, costs[0].first * 13 / 10)
-            << kind << ": " << costs[0].first << " and " << costs[1].first;
-        EXPECT_LE(costs[1].second, costs[0].second * 13 / 10)
-            << kind << ": " << costs[0].second << " and " << costs[1].second;
+        for (const auto& costs : {worst, sums}) {
+            EXPECT_LE(costs[1].first, costs[0].first * 13 / 10)
+                << kind << ": " << costs[0].first << " and " << costs[1].first;
+            EXPECT_LE(costs[1].second, costs[0].second * 13 / 10)
+                << kind << ": " << costs[0].second << " and " << costs[1].second;
+        }
+    }
+}
+
+// What the fuzz program found over its appended line is replayed on the same line: each damaged index is
+// refused or read record by record, by its order and by another, and the undefined-behaviour checker of the
+// sanitizer build sees no arithmetic on a count or bound that the file gives before it is checked.
+TEST(SegyIndexFindings, EachInputOfTheFuzzCorpusIsReadOrRefusedOverTheLineItWasFoundOn)
+{
+    ScratchFolder folder;
+    RecordingConsole console;
+    const QByteArray sound = appended_line::Write(&console, folder.Path());
+    const QDir corpus(SourcePath("tests/fuzz/corpus/index"));
+    const QStringList inputs = corpus.entryList(QDir::Files);
+    ASSERT_TRUE(inputs.contains("run-overflow.indx"));
+    for (const QString& input : inputs) {
+        SCOPED_TRACE(input.toStdString());
+        const QByteArray bytes = ReadFileBytes(corpus.filePath(input));
+        WriteFileBytes(appended_line::IndexPath(folder.Path()), bytes);
+        SegyData data(&console, appended_line::DataPath(folder.Path()), IndexMode::FullRead);
+        if (bytes == sound) {
+            ASSERT_TRUE(data.IsValid()) << console.Text();
+        }
+        if (!data.IsValid())
+            continue;
+        SeismicRecord record(&data);
+        int read = 0;
+        for (int number = 1; number <= data.NumberOfRecords(); ++number)
+            read += data.ReadRecordAt(record, number) ? 1 : 0;
+        if (bytes == sound) {
+            EXPECT_EQ(read, 3);
+        }
+        if (data.SetSortKeys({.Primary = TraceHeaderKey::Offset, .Flag = RecordFlag::OnPrimary})) {
+            for (int number = 1; number <= data.NumberOfRecords(); ++number)
+                data.ReadRecordAt(record, number);
+        }
     }
 }

@@ -130,6 +130,10 @@ TEST_F(SegySort, SupergathersJoinAcrossTwoKeys)
     EXPECT_EQ(Selected(data, Key::Fold),
               (Records{{11, 12, 13, 21, 22, 23, 31, 32, 33}, {15, 16, 17, 25, 26, 27, 35, 36, 37}}));
     EXPECT_THAT(ValuesOf(Read(data, 2), Key::FieldFile), testing::Each(2));
+    // Of the shots 1-3 and 4, by the channels 1-3, 4 and 5-7: six supergathers of the 28 records.
+    EXPECT_THAT(console.Text(),
+                HasSubstr("a total of 2 out of 6 supergathers, joined from the 28 records of the "
+                          "input dataset, will be processed."));
 }
 
 TEST_F(SegySort, TheIndexGeometryFollowsTheGridOrTheCmp)

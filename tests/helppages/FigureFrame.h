@@ -1,0 +1,94 @@
+// The frame of the pages' figures: each row holds a sentence of a step's page, the model that it states,
+// the road of steps and settings by which a user's flow reaches the figure, what is measured on which trace,
+// and the figure, so that one test builds the model from the row, runs the road through the flow engine and
+// finds the figure, and runs the model moved a little to hold the figure for the model's neighbours.
+#pragma once
+
+#include "engine/StepInfo.h"
+#include "support/flow/FlowBuilder.h"
+
+#include <span>
+#include <vector>
+
+namespace figures {
+
+/// A Ricker wavelet on every trace of the line, at `Time` ms on the first trace and `MsPerTrace` later on
+/// each next one, or a spike of height 1 at that time where the model's wavelet is 0 Hz.
+struct Event
+{
+    double Time = 0;
+    double MsPerTrace = 0;
+    double Bend = 0;     ///< ms of parabolic moveout at the line's last trace
+    double Velocity = 0; ///< m/s: a diffraction's hyperbola, its apex at `Time` ms on trace `Apex`
+    int Apex = 0;
+};
+
+/// A line of traces from 0 ms, one record.
+struct Model
+{
+    int Traces = 1;
+    double Spacing = 0; ///< m, between traces; each trace's offset and CMP easting.
+    double Length = 0;  ///< ms: the traces hold the samples from 0 ms up to it.
+    double Interval = 2;
+    double Wavelet = 25; ///< Hz, the Ricker wavelet's peak frequency; 0 for spikes.
+    std::vector<Event> Events;
+    bool Stacked = false; ///< a stacked 2-D line: CMPs `Spacing` apart along east, offset 0, in a 2-D survey
+};
+
+/// What is measured on one trace of the output, against the model's event of height 1.
+enum class Measure {
+    LargestMagnitude,  ///< the largest magnitude of the trace
+    SampleAtEvent,     ///< the sample at the first event's time
+    EnvelopePeak,      ///< the largest value of the trace's envelope
+    LargestFromAfter,  ///< the largest magnitude from 100 ms after the first event to the trace's end
+    MsOffOfTheLargest, ///< how far the largest magnitude lies from the first event's time, ms
+    LargestOfAll,      ///< the largest magnitude of every trace of the output
+    OffThePadded,      ///< the most that any output sample lies from that of the padded model, against the
+                       ///< largest magnitude of the padded model's output on the model's own traces and times
+};
+
+/// Zeros added to the model by hand: ms before and after each trace.
+struct Padding
+{
+    double Before = 0;
+    double After = 0;
+};
+
+/// A trace of the output: its index, or from the end where negative (-1 the last).
+struct Reading
+{
+    Measure What;
+    int Trace;
+    double Figure;
+    double Rounding;                ///< the page's rounding of the figure
+    bool FollowsTheWavelet = false; ///< the sentence says that it follows the wavelet's period
+    double Neighbours = 0;          ///< the neighbours' tolerance where it is not the row's
+};
+
+/// How the model is moved for its neighbours.
+enum class Move {
+    HalfTheInterval,
+    WaveletHigher, ///< 20 % higher
+    WaveletLower,  ///< 20 % lower
+    EventsLater,   ///< 10 % later
+};
+
+struct Row
+{
+    const StepInfo& Step;
+    const char* Says;
+    Model Of;
+    std::vector<std::pair<int, Settings>> Road; ///< step codes, each after the one before
+    std::vector<Reading> Readings;
+    double NeighbourTolerance;     ///< how far a neighbour's figure may lie from the model's
+    const char* NeighbourWords;    ///< the sentence's words that give the tolerance and what it leaves out
+    std::vector<Move> DependsOn{}; ///< moves whose figures the sentence says it depends on
+    Padding Padded{};              ///< the padded model of OffThePadded
+    Settings PaddedSettings{};     ///< more settings of the road's last step on the padded model
+    bool LinksTheInput = false;    ///< the road's last step has the input linked as a Seismic File
+    bool Relative = false;         ///< the tolerances are shares of each figure
+};
+
+std::span<const Row> Rows();
+
+} // namespace figures

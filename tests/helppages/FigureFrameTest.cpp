@@ -1,0 +1,538 @@
+#include "FigureFrame.h"
+
+#include "numerics/Pfa.h"
+#include "numerics/Phase.h"
+#include "steps/catalogue/Catalogue.h"
+#include "steps/decon/SbQFilter.h"
+#include "steps/migration/SbStoltMigration.h"
+#include "steps/multichannel/SbFKFilter.h"
+#include "steps/multichannel/SbFKVelocityFilter.h"
+#include "steps/radon_taup/SbTauPInverse.h"
+#include "steps/radon_taup/SbTauPTransform.h"
+#include "steps/seismicfile/SbSeismicFile.h"
+#include "steps/spectral/LagDistributions.h"
+#include "steps/spectral/SbShortTimeFourier.h"
+#include "support/flow/DatasetFiles.h"
+#include "support/flow/TestJob.h"
+
+#include <QRegularExpression>
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <optional>
+
+namespace figures {
+
+namespace {
+
+const Settings FkLine{{"DoAGC", false}, {"SpecifyTraceSpacing", 1}, {"TraceSpacing", 25}};
+
+Settings With(Settings settings, const Settings& more)
+{
+    settings.insert(settings.end(), more.begin(), more.end());
+    return settings;
+}
+
+const Settings FanOnOneSide{{"SpecifyTraceSpacing", 1}, {"UserTraceSpacing", 12.5}, {"VelocityType", 1}};
+
+Settings Earth(int direction, double limit)
+{
+    return {{"OperatorType", direction},
+            {"CompensationType", 1},
+            {"ConstantQ", 200},
+            {"ReferenceFrequency", 10},
+            {"GainLimit", limit}};
+}
+
+constexpr const char* FkNeighbours =
+    "the same within 0.03 at 1 ms, for wavelets of 20 and 30 Hz and for the event at 440 ms, but for the "
+    "times off the event, which follow the wavelet's period";
+
+constexpr const char* FkFilterSays =
+    "Towards the record's sides the event's phase turns in both modes: on the outermost traces the sample at "
+    "the event's time is that of the middle, while the largest magnitude grows to 0.8 and 1.1 of the event's "
+    "peak, 6 and 4 ms off its time, and the envelope's peak to 0.90 and 1.14 (a flat 25 Hz Ricker event on "
+    "96 traces 25 m apart of 1 s at 2 ms, with DoAGC off; the same within 0.03 at 1 ms, for wavelets of 20 "
+    "and 30 Hz and for the event at 440 ms, but for the times off the event, which follow the wavelet's "
+    "period).";
+
+const Model FkModel{.Traces = 96, .Spacing = 25, .Length = 1000, .Events = {{400}}};
+
+constexpr const char* FkVelocitySays =
+    "Towards the record's sides the pass filter turns the event's phase: on the outermost traces of 12.5 m "
+    "the sample at the event's time is 0.63 of its peak on 17, 48 and 96 traces, while the largest "
+    "magnitude, 4 ms off the event's time, is 0.83 of it on 17 traces, 0.93 on 48 and all of it on 96, and "
+    "the envelope's peak 0.85, 0.96 and 1.05; the reject filter keeps 0.87 of it there, at its time (a flat "
+    "25 Hz Ricker event on traces of 1 s at 2 ms, the default fan on one side, VelocityType 1; the same "
+    "within 0.03 at 1 ms, for wavelets of 20 and 30 Hz and for the event at 440 ms, but for the times off "
+    "the event, which follow the wavelet's period).";
+
+Model FkVelocityModel(int traces)
+{
+    return {.Traces = traces, .Spacing = 12.5, .Length = 1000, .Events = {{400}}};
+}
+
+/// The pass filter's outermost traces of a line of `traces`: the sample at the event, the largest magnitude
+/// and where it lies, and the envelope's peak.
+Row FkVelocityPass(int traces, double largest, double envelope)
+{
+    return {SbFKVelocityFilter::Info,
+            FkVelocitySays,
+            FkVelocityModel(traces),
+            {{SbFKVelocityFilter::Info.Code, With(FanOnOneSide, {{"FilterType", 1}})}},
+            {{Measure::SampleAtEvent, 0, 0.63, 0.005},
+             {Measure::SampleAtEvent, -1, 0.63, 0.005},
+             {Measure::LargestMagnitude, 0, largest, 0.005},
+             {Measure::MsOffOfTheLargest, -1, 4, 1, true},
+             {Measure::EnvelopePeak, 0, envelope, 0.005}},
+            0.03,
+            FkNeighbours};
+}
+
+Row FkVelocityReject(int traces)
+{
+    return {SbFKVelocityFilter::Info,
+            FkVelocitySays,
+            FkVelocityModel(traces),
+            {{SbFKVelocityFilter::Info.Code, With(FanOnOneSide, {{"FilterType", 0}})}},
+            {{Measure::SampleAtEvent, 0, 0.87, 0.005}, {Measure::LargestMagnitude, -1, 0.87, 0.005}},
+            0.03,
+            FkNeighbours};
+}
+
+constexpr const char* QFilterSays =
+    "At Q 200 and a reference frequency of 10 Hz, on traces of 2 s, measured from 100 ms after the spike to "
+    "the trace's end: with a GainLimit of 35 dB a spike at 50 to 1000 ms that came through forward Q first "
+    "comes back with side lobes within 100 ms of it below 0.01 of its height, and a ripple at the Nyquist "
+    "frequency that grows towards the trace's end to at most 0.05 of it, at 2 or 4 ms; with 40 dB the noise "
+    "after a spike at 50 or 500 ms stays below a tenth of it at 2 ms, whether the spike comes alone or "
+    "through forward Q first; with 60 dB, at 2 ms, it reaches 0.52 and 0.64 of a spike alone at 50 and 500 "
+    "ms, and 0.60 and 0.08 of one at 50 and 500 ms that came through forward Q first, whose high frequencies "
+    "the earth took; at 4 ms it stays below 0.06 of it, and at 1 ms it reaches 0.89 after a spike alone at "
+    "500 ms; with the spikes 10 % later, at 55 and 550 ms, the four figures at 60 dB and 2 ms hold within "
+    "0.02.";
+
+/// A spike at `time` ms on a trace of 2 s at 2 ms, through inverse Q at 60 dB, alone or after forward Q.
+Row QFilterSpike(double time, bool throughForwardQ, double noise)
+{
+    std::vector<std::pair<int, Settings>> road;
+    if (throughForwardQ)
+        road.push_back({SbQFilter::Info.Code, Earth(0, 60)});
+    road.push_back({SbQFilter::Info.Code, Earth(1, 60)});
+    return {
+        SbQFilter::Info,
+        QFilterSays,
+        {.Length = 2000, .Wavelet = 0, .Events = {{time}}},
+        road,
+        {{Measure::LargestFromAfter, 0, noise, 0.005}},
+        0.02,
+        "at 4 ms it stays below 0.06 of it, and at 1 ms it reaches 0.89 after a spike alone at 500 ms; with the spikes 10 % later, at 55 and 550 ms, the four figures at 60 dB and 2 ms hold within 0.02",
+        {Move::HalfTheInterval}};
+}
+
+constexpr const char* TauPSays =
+    "on a gather of 17 traces 25 m apart, of 2 s at 4 ms, with 20 Hz Ricker events of 200 ms of parabolic "
+    "moveout at 400 m from 40 and 1760 ms, what the pair gives lies within 0.002 of the peak of what it "
+    "gives the gather padded by 500 ms before and after, at the defaults and with SplitSpread off, and up to "
+    "0.24 of it with ParabolicTransform off in both steps, whose linear range reaches farther; each holds "
+    "within 0.001 of itself, and the last within 0.02, at 2 ms, for wavelets of 16 and 24 Hz and with the "
+    "events 10 % later.";
+
+constexpr const char* TauPNeighbours =
+    "each holds within 0.001 of itself, and the last within 0.02, at 2 ms, for wavelets of 16 and 24 Hz and "
+    "with the events 10 % later";
+
+/// The pair of Tau-P Transform and Tau-P Inverse Transform, the inverse at the gather's offsets, on the
+/// gather against the gather padded by 500 ms before and after.
+Row TauPPair(const Settings& forward, const Settings& inverse, double off, double rounding, double neighbours)
+{
+    return {SbTauPTransform::Info,
+            TauPSays,
+            {.Traces = 17,
+             .Spacing = 25,
+             .Length = 2000,
+             .Interval = 4,
+             .Wavelet = 20,
+             .Events = {{.Time = 40, .Bend = 200}, {.Time = 1760, .Bend = 200}}},
+            {{SbTauPTransform::Info.Code, forward}, {SbTauPInverse::Info.Code, inverse}},
+            {{Measure::OffThePadded, 0, off, rounding}},
+            neighbours,
+            TauPNeighbours,
+            {},
+            {.Before = 500, .After = 500},
+            {},
+            true};
+}
+
+/// A trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, decomposed at output
+/// frequencies of 10 to 60 Hz every 10 Hz, against the same trace padded with 250 zero samples at each end
+/// and decomposed over the whole of it.
+Row Decomposition(const StepInfo& step, const char* says, const Settings& more, double off, double rounding,
+                  double neighbours, const char* neighbourWords, std::vector<Move> dependsOn = {})
+{
+    Settings band{
+        {"FirstOutputFrequency", 10}, {"LastOutputFrequency", 60}, {"OutputFrequencyIncrement", 10}};
+    band.insert(band.end(), more.begin(), more.end());
+    return {step,
+            says,
+            {.Length = 2000, .Interval = 2, .Events = {{8}, {40}, {1990}}},
+            {{step.Code, band}},
+            {{Measure::OffThePadded, 0, off, rounding}},
+            neighbours,
+            neighbourWords,
+            std::move(dependsOn),
+            {.Before = 500, .After = 500},
+            {{"ProcessingStartTime", -500}, {"ProcessingEndTime", 2500}}};
+}
+
+const std::vector<Move> AllMoves{Move::HalfTheInterval, Move::WaveletHigher, Move::WaveletLower,
+                                 Move::EventsLater};
+
+constexpr const char* CrossTerm =
+    "a figure that follows the sample interval, the wavelet and the events' times, which place the cross-term";
+constexpr const char* WignerSays =
+    "On a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output frequencies of 10 to 60 Hz every 10 Hz, at the defaults it lies up to 0.6 of the largest value of the padded trace's output from that of the same trace padded with 250 zero samples at each end and decomposed over the whole of it, from a ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms, a figure that follows the sample interval, the wavelet and the events' times, which place the cross-term; away from such cross-terms the two agree.";
+constexpr const char* WindowedWignerSays =
+    "on a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output frequencies of 10 to 60 Hz every 10 Hz, with a WindowLength of 4000 ms, twice the trace's length, the output lies up to 0.18 of the largest value of the padded trace's output from that of the same trace padded with 250 zero samples at each end and decomposed over the whole of it, from a ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms, a figure that follows the sample interval, the wavelet and the events' times, which place the cross-term,";
+constexpr const char* CohensNeighbours =
+    "0.53 within 0.01 at 1 ms, for wavelets of 20 and 30 Hz and with the events 10 % later";
+constexpr const char* CohensClassSays =
+    "on a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output frequencies of 10 to 60 Hz every 10 Hz, with KernelWidth at 0 the output lies up to 0.53 of the largest value of the padded trace's output from that of the same trace padded with 250 zero samples at each end and decomposed over the whole of it, from a ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms (0.53 within 0.01 at 1 ms, for wavelets of 20 and 30 Hz and with the events 10 % later),";
+constexpr const char* StftNeighbours =
+    "within 0.006 at 1 ms, for wavelets of 20 and 30 Hz and with the events 10 % later";
+constexpr const char* StftSays =
+    "on a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output frequencies of 10 to 60 Hz every 10 Hz, the output lies within 0.005 of the largest value of the padded trace's output from that of the same trace padded with 250 zero samples at each end and decomposed over the whole of it, from a ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms, with every taper, the rectangle (WindowType 5) among them, and within 0.006 at 1 ms, for wavelets of 20 and 30 Hz and with the events 10 % later.";
+
+/// The Short-Time Fourier Transform at each taper: within 0.005 of the padded trace's output.
+Row StftRow(int windowType)
+{
+    return Decomposition(SbShortTimeFourier::Info, StftSays, {{"WindowType", windowType}}, 0.0025, 0.0025,
+                         0.002, StftNeighbours);
+}
+
+constexpr const char* StoltNeighbours =
+    "Its envelope's peaks hold within 6 % at 2 ms, for wavelets 20 % higher or lower, but at 1, where the "
+    "focus follows the wavelet's frequency, about as its square root, and with the apex 10 % later, and the "
+    "largest magnitudes, which the sampling of the focus's turned wavelet sets, within 10 %.";
+
+constexpr const char* StoltSays =
+    "A diffraction of 25 Hz Ricker wavelets of one height along its hyperbola, its apex at 800 ms in 2000 "
+    "m/s under the middle of 201 traces 10 m apart, of 1.6 s at 4 ms, focuses to an envelope that peaks at 9 "
+    "times its input's height, and holds half of that over 3 traces, at 1; at 6.4 times at 0.8 or 1.2; and "
+    "at 5 times, over 5 traces, at 0.6 or 1.4. The image's own largest magnitude there is 8.6 times its "
+    "input's height at 1, 6.1 and 5.1 times at 0.8 and 1.2, and 4.9 and 4.3 times at 0.6 and 1.4. Its "
+    "envelope's peaks hold within 6 % at 2 ms, for wavelets 20 % higher or lower, but at 1, where the focus "
+    "follows the wavelet's frequency, about as its square root, and with the apex 10 % later, and the "
+    "largest magnitudes, which the sampling of the focus's turned wavelet sets, within 10 %.";
+
+/// The Stolt page's diffraction, its apex at 800 ms in 2000 m/s under the middle of 201 traces 10 m apart, of
+/// 1.6 s at 4 ms, migrated at a StretchFactor: the envelope's peak at the apex and the image's largest
+/// magnitude, in times its input's height.
+Row StoltFocus(double factor, double envelope, double envelopeRounding, double largest)
+{
+    Row row{SbStoltMigration::Info,
+            StoltSays,
+            {.Traces = 201,
+             .Spacing = 10,
+             .Length = 1600,
+             .Interval = 4,
+             .Events = {{.Time = 800, .Velocity = 2000, .Apex = 100}},
+             .Stacked = true},
+            {{SbStoltMigration::Info.Code, {{"BackgroundVelocity", 2000}, {"StretchFactor", factor}}}},
+            {{Measure::EnvelopePeak, 100, envelope, envelopeRounding, factor == 1},
+             {Measure::LargestOfAll, 0, largest, 0.05, factor == 1, 0.10}},
+            0.06,
+            StoltNeighbours};
+    row.Relative = true;
+    return row;
+}
+
+const Row Table[] = {
+    {SbFKFilter::Info,
+     FkFilterSays,
+     FkModel,
+     {{SbFKFilter::Info.Code, With(FkLine, {{"UsePositiveK", true}})}},
+     {{Measure::LargestMagnitude, 0, 0.8, 0.05},
+      {Measure::LargestMagnitude, -1, 0.8, 0.05},
+      {Measure::MsOffOfTheLargest, 0, 6, 1, true},
+      {Measure::EnvelopePeak, 0, 0.90, 0.005},
+      {Measure::SampleAtEvent, 0, 0.258, 0.005},
+      {Measure::SampleAtEvent, 48, 0.258, 0.005}},
+     0.03,
+     FkNeighbours},
+    {SbFKFilter::Info,
+     FkFilterSays,
+     FkModel,
+     {{SbFKFilter::Info.Code, With(FkLine, {{"UseNegativeK", true}})}},
+     {{Measure::LargestMagnitude, 0, 1.1, 0.05},
+      {Measure::LargestMagnitude, -1, 1.1, 0.05},
+      {Measure::MsOffOfTheLargest, 0, 4, 1, true},
+      {Measure::EnvelopePeak, 0, 1.14, 0.005},
+      {Measure::SampleAtEvent, 0, 0.742, 0.005},
+      {Measure::SampleAtEvent, 48, 0.742, 0.005}},
+     0.03,
+     FkNeighbours},
+    FkVelocityPass(17, 0.83, 0.85),
+    FkVelocityPass(48, 0.93, 0.96),
+    FkVelocityPass(96, 1.0, 1.05),
+    FkVelocityReject(17),
+    FkVelocityReject(48),
+    FkVelocityReject(96),
+    QFilterSpike(50, false, 0.52),
+    QFilterSpike(500, false, 0.64),
+    QFilterSpike(50, true, 0.60),
+    QFilterSpike(500, true, 0.08),
+    TauPPair({}, {}, 0.001, 0.001, 0.001),
+    TauPPair({{"SplitSpread", false}}, {}, 0.001, 0.001, 0.001),
+    TauPPair({{"ParabolicTransform", false}}, {{"ParabolicTransform", false}}, 0.24, 0.005, 0.02),
+    Decomposition(SbWigner::Info, WignerSays, {}, 0.6, 0.05, 0, CrossTerm, AllMoves),
+    Decomposition(SbWindowedWigner::Info, WindowedWignerSays, {{"WindowLength", 4000}}, 0.18, 0.005, 0,
+                  CrossTerm, AllMoves),
+    Decomposition(SbCohensClass::Info, CohensClassSays, {{"KernelWidth", 0}}, 0.53, 0.005, 0.01,
+                  CohensNeighbours),
+    StftRow(0),
+    StftRow(1),
+    StftRow(2),
+    StftRow(3),
+    StftRow(4),
+    StftRow(5),
+    StoltFocus(1, 9, 0.5, 8.6),
+    StoltFocus(0.8, 6.4, 0.05, 6.1),
+    StoltFocus(1.2, 6.4, 0.05, 5.1),
+    StoltFocus(0.6, 5, 0.5, 4.9),
+    StoltFocus(1.4, 5, 0.5, 4.3),
+};
+
+/// The model's traces, with zeros before and after them where padded.
+TestData Build(const Model& model, const Padding& padding = {})
+{
+    const int samples =
+        static_cast<int>(std::lround((padding.Before + model.Length + padding.After) / model.Interval));
+    const double lastOffset = model.Spacing * (model.Traces - 1);
+    return MakeDelayedGathers(
+        {.Traces = model.Traces,
+         .Samples = samples,
+         .SampleInterval = static_cast<float>(model.Interval),
+         .OffsetInterval = static_cast<float>(model.Spacing)},
+        static_cast<float>(-padding.Before),
+        [&model, lastOffset](const TraceHeaderValues& header, double time) {
+            if (time < -1e-6 || time > model.Length - model.Interval + 1e-6)
+                return 0.0;
+            double sample = 0;
+            for (const Event& event : model.Events) {
+                const double bend =
+                    lastOffset > 0 ? event.Bend * std::pow(std::abs(header.Offset) / lastOffset, 2) : 0.0;
+                double at = event.Time + event.MsPerTrace * (header.Channel - 1) + bend;
+                if (event.Velocity > 0) {
+                    const double x = model.Spacing * (header.Channel - 1 - event.Apex);
+                    at = 1000 *
+                         std::sqrt(std::pow(event.Time / 1000, 2) + 4 * x * x / std::pow(event.Velocity, 2));
+                }
+                sample += model.Wavelet > 0 ? Ricker(time - at, model.Wavelet)
+                                            : (std::abs(time - at) < model.Interval / 2 ? 1.0 : 0.0);
+            }
+            return sample;
+        });
+}
+
+/// The model's traces as a stacked 2-D line where it is one.
+TestData Input(const Model& model, const Padding& padding)
+{
+    TestData data = Build(model, padding);
+    if (model.Stacked) {
+        data.Change([&model](SeismicTrace& trace) {
+            TraceHeaderValues& header = trace.Header;
+            const int index = header.Channel - 1;
+            header.Cmp = header.CmpLocation = static_cast<float>(index + 1);
+            header.CmpEasting = model.Spacing * index;
+            header.Offset = 0;
+            header.SourceEasting = header.ReceiverEasting = header.CmpEasting;
+        });
+        data.Description.CmpInterval = static_cast<float>(model.Spacing);
+    }
+    return data;
+}
+
+/// The road run on the model, padded or not, as a user's flow runs it.
+JobOutput RunRoad(const Row& row, const Model& model, bool padded = false)
+{
+    TestJob job;
+    for (const int code : BuiltInSteps().Codes())
+        job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
+    const TestData input = Input(model, padded ? row.Padded : Padding{});
+    if (row.LinksTheInput)
+        SaveDataset(job.Project, "input.sgy", input);
+    FlowBuilder& flow = job.Input(input);
+    for (std::size_t i = 0; i < row.Road.size(); ++i) {
+        Settings settings = row.Road[i].second;
+        if (padded && i + 1 == row.Road.size())
+            settings.insert(settings.end(), row.PaddedSettings.begin(), row.PaddedSettings.end());
+        flow.Then(row.Road[i].first, settings);
+    }
+    if (row.LinksTheInput)
+        flow.Link<SbSeismicFile>({{"FileName", "input.sgy"}});
+    return RequireCompleted(job.Run());
+}
+
+/// The most that `own` lies from `padded`, cut back to the model's times, against the largest magnitude of
+/// the latter there.
+double OffThePadded(const JobOutput& own, const JobOutput& padded, const Model& model, const Padding& padding)
+{
+    const auto shift = static_cast<std::size_t>(std::lround(padding.Before / model.Interval));
+    double peak = 0, off = 0;
+    const int traces = own.Records.at(0).TraceCount();
+    EXPECT_EQ(padded.Records.at(0).TraceCount(), traces);
+    for (int trace = 0; trace < traces; ++trace) {
+        const std::vector<double> x = own.Samples(0, trace), y = padded.Samples(0, trace);
+        for (std::size_t t = 0; t < x.size() && t + shift < y.size(); ++t) {
+            peak = std::max(peak, std::abs(y[t + shift]));
+            off = std::max(off, std::abs(x[t] - y[t + shift]));
+        }
+    }
+    return peak > 0 ? off / peak : 1e9;
+}
+
+double Read(const JobOutput& output, const Model& model, const Reading& reading, const JobOutput* padded,
+            const Padding& padding)
+{
+    if (reading.What == Measure::OffThePadded)
+        return OffThePadded(output, *padded, model, padding);
+    if (reading.What == Measure::LargestOfAll) {
+        double largest = 0;
+        for (int trace = 0; trace < output.Records.at(0).TraceCount(); ++trace)
+            for (const double sample : output.Samples(0, trace))
+                largest = std::max(largest, std::abs(sample));
+        return largest;
+    }
+    const int traces = output.Records.at(0).TraceCount();
+    const std::vector<double> samples =
+        output.Samples(0, reading.Trace < 0 ? traces + reading.Trace : reading.Trace);
+    const double event = model.Events.front().Time;
+    double largest = 0, largestAt = 0, after = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const double time = static_cast<double>(i) * model.Interval;
+        if (std::abs(samples[i]) > largest) {
+            largest = std::abs(samples[i]);
+            largestAt = time;
+        }
+        if (time >= event + 100)
+            after = std::max(after, std::abs(samples[i]));
+    }
+    switch (reading.What) {
+    case Measure::LargestMagnitude: return largest;
+    case Measure::SampleAtEvent:
+        return samples.at(static_cast<std::size_t>(std::lround(event / model.Interval)));
+    case Measure::LargestFromAfter: return after;
+    case Measure::MsOffOfTheLargest: return std::abs(largestAt - event);
+    case Measure::OffThePadded:
+    case Measure::LargestOfAll: return 0;
+    case Measure::EnvelopePeak: {
+        std::vector<numerics::complex> analytic(
+            static_cast<std::size_t>(numerics::pfa_valid_length_even(static_cast<int>(samples.size()))));
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            analytic[i] = static_cast<float>(samples[i]);
+        numerics::analytic_signal(analytic);
+        double peak = 0;
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            peak = std::max(peak, static_cast<double>(std::abs(analytic[i])));
+        return peak;
+    }
+    }
+    return 0;
+}
+
+Model Moved(Model model, Move move)
+{
+    switch (move) {
+    case Move::HalfTheInterval: model.Interval /= 2; break;
+    case Move::WaveletHigher: model.Wavelet *= 1.2; break;
+    case Move::WaveletLower: model.Wavelet *= 0.8; break;
+    case Move::EventsLater:
+        for (Event& event : model.Events)
+            event.Time *= 1.1;
+        break;
+    }
+    return model;
+}
+
+const char* NameOf(Move move)
+{
+    switch (move) {
+    case Move::HalfTheInterval: return "at half the sample interval";
+    case Move::WaveletHigher: return "with a wavelet 20 % higher";
+    case Move::WaveletLower: return "with a wavelet 20 % lower";
+    case Move::EventsLater: return "with the events 10 % later";
+    }
+    return "";
+}
+
+QString Plain(const StepInfo& step)
+{
+    static const QRegularExpression markup("<[^>]*>");
+    return QString(QString(step.Summary) + " " + step.Details)
+        .remove(markup)
+        .replace("&amp;", "&")
+        .simplified();
+}
+
+} // namespace
+
+std::span<const Row> Rows() { return Table; }
+
+} // namespace figures
+
+// Each row of the frame: its sentence on its step's page, its figures measured by its road on its model, and
+// on the model moved a little within the row's tolerance, unless the sentence says that the figure depends on
+// that move.
+class FigureFrame : public testing::TestWithParam<std::size_t>
+{};
+
+TEST_P(FigureFrame, EachRowIsMeasuredByItsRoadOnItsModelAndItsNeighbours)
+{
+    using namespace figures;
+    constexpr Move Moves[] = {Move::HalfTheInterval, Move::WaveletHigher, Move::WaveletLower,
+                              Move::EventsLater};
+    const Row& row = Rows()[GetParam()];
+    SCOPED_TRACE(row.Says);
+    EXPECT_THAT(Plain(row.Step).toStdString(), testing::HasSubstr(row.Says));
+    EXPECT_THAT(row.Says, testing::HasSubstr(row.NeighbourWords));
+    const bool padded = std::ranges::any_of(
+        row.Readings, [](const Reading& reading) { return reading.What == Measure::OffThePadded; });
+    const auto run = [&](const Model& model) {
+        return std::pair{RunRoad(row, model),
+                         padded ? std::optional(RunRoad(row, model, true)) : std::optional<JobOutput>()};
+    };
+    const auto read = [&](const auto& outputs, const Model& model, const Reading& reading) {
+        return Read(outputs.first, model, reading, outputs.second ? &*outputs.second : nullptr, row.Padded);
+    };
+    const auto own = run(row.Of);
+    std::vector<double> figures;
+    for (const Reading& reading : row.Readings) {
+        figures.push_back(read(own, row.Of, reading));
+        EXPECT_NEAR(figures.back(), reading.Figure, reading.Rounding)
+            << "measure " << static_cast<int>(reading.What) << " on trace " << reading.Trace;
+    }
+    for (const Move move : Moves) {
+        const bool wavelet = move == Move::WaveletHigher || move == Move::WaveletLower;
+        if (std::ranges::find(row.DependsOn, move) != row.DependsOn.end() || (wavelet && row.Of.Wavelet == 0))
+            continue;
+        const Model neighbour = Moved(row.Of, move);
+        const auto moved = run(neighbour);
+        for (std::size_t i = 0; i < row.Readings.size(); ++i) {
+            const Reading& reading = row.Readings[i];
+            if (wavelet && reading.FollowsTheWavelet)
+                continue;
+            // A time is read to the sample: at half the interval, to within one of the model's samples.
+            const double share = reading.Neighbours > 0 ? reading.Neighbours : row.NeighbourTolerance;
+            const double tolerance = reading.What == Measure::MsOffOfTheLargest ? row.Of.Interval
+                                     : row.Relative                             ? share * std::abs(figures[i])
+                                                                                : share;
+            EXPECT_NEAR(read(moved, neighbour, reading), figures[i], tolerance)
+                << NameOf(move) << ", measure " << static_cast<int>(reading.What) << " on trace "
+                << reading.Trace;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FigureFrame, testing::Range<std::size_t>(0, figures::Rows().size()));

@@ -1,0 +1,437 @@
+// The wave-equation demultiple on marine lines drawn afresh on each run from a printed seed, each run through
+// a flow as its page says, and measured against the same line without multiples: what each primary keeps of
+// its energy in the gathers and in its stack, and what is left of each multiple where the events lie apart.
+#include "MarineSea.h"
+#include "steps/radon_taup/SbWaveEqDemultiple.h"
+
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <random>
+
+using testing::HasSubstr;
+
+namespace {
+
+/// A line demultiplied at the step's defaults, over a field of its own velocities, with its picks at the
+/// sea-bottom reflection's peak, beside the same line without multiples.
+struct DemultipliedSea
+{
+    explicit DemultipliedSea(const MarineSea& sea)
+        : Sea(sea), Events(sea.Events()),
+          Shots(sea.ShotGathers(Events, [](const MarineSea::Event&) { return true; })),
+          Primaries(sea.ShotGathers(Events, [](const MarineSea::Event& event) { return event.Primary; }))
+    {
+        TestJob job;
+        job.Input(Shots).Then<SbWaveEqDemultiple>();
+        LinkField(job, sea.Field());
+        sea.LinkPicks(job, Events);
+        Output = job.Run();
+    }
+
+    /// The samples within 10 ms of the event's paths on a trace.
+    std::vector<int> Window(const MarineSea::Event& event, std::size_t at) const
+    {
+        const auto& times = event.Times[at];
+        const auto [least, most] = std::ranges::minmax(times);
+        std::vector<int> samples;
+        for (auto m = static_cast<int>(std::ceil((1000 * least - 10) / Sea.Interval));
+             m <= static_cast<int>((1000 * most + 10) / Sea.Interval); ++m)
+            if (m >= 0 && m < Sea.Samples())
+                samples.push_back(m);
+        return samples;
+    }
+    /// Whether every path of the event lies 40 ms or more from every path of every other event.
+    bool Apart(const MarineSea::Event& event, std::size_t at) const
+    {
+        for (const MarineSea::Event& other : Events)
+            if (other.Name != event.Name)
+                for (const double a : event.Times[at])
+                    for (const double b : other.Times[at])
+                        if (std::abs(a - b) < 0.040)
+                            return false;
+        return true;
+    }
+    template <class Term>
+    double Sum(const MarineSea::Event& event, bool apartOnly, const Term& term) const
+    {
+        double sum = 0;
+        for (int shot = 0; shot < Sea.Shots; ++shot)
+            for (int t = 0; t < Sea.Channels; ++t) {
+                const std::size_t at = Sea.EventTrace(shot, t);
+                if (apartOnly && !Apart(event, at))
+                    continue;
+                for (const int m : Window(event, at))
+                    sum += term(static_cast<std::size_t>(shot), t, static_cast<std::size_t>(m));
+            }
+        return sum;
+    }
+    double Sample(const TestData& data, std::size_t shot, int t, std::size_t m) const
+    {
+        return data.Records[shot][t].Samples()[m];
+    }
+
+    /// Of a multiple, the energy left where it lies apart from the other events (none where it never does);
+    /// of a primary, the energy of its projection on the line without multiples, along its paths.
+    std::optional<double> Kept(const MarineSea::Event& event) const
+    {
+        if (!event.Primary) {
+            const double given = Sum(event, true, [&](std::size_t r, int t, std::size_t m) {
+                return std::pow(Sample(Shots, r, t, m), 2);
+            });
+            if (!(given > 0))
+                return std::nullopt;
+            return Sum(event, true,
+                       [&](std::size_t r, int t, std::size_t m) {
+                           return std::pow(Sample(Output, r, t, m), 2);
+                       }) /
+                   given;
+        }
+        const double projected = Sum(event, false, [&](std::size_t r, int t, std::size_t m) {
+            return Sample(Output, r, t, m) * Sample(Primaries, r, t, m);
+        });
+        const double own = Sum(event, false, [&](std::size_t r, int t, std::size_t m) {
+            return std::pow(Sample(Primaries, r, t, m), 2);
+        });
+        return std::pow(projected / own, 2);
+    }
+    /// The stack of a primary along its moveout, against that of the line without multiples.
+    double Stacked(const MarineSea::Event& event) const
+    {
+        const auto stack = [&](const TestData& data) {
+            double sum = 0;
+            for (int shot = 0; shot < Sea.Shots; ++shot)
+                for (int t = 0; t < Sea.Channels; ++t) {
+                    const double u = 1000 * event.Centre(Sea.EventTrace(shot, t)) / Sea.Interval;
+                    const auto m = static_cast<std::size_t>(u);
+                    const std::span<const double> samples =
+                        data.Records[static_cast<std::size_t>(shot)][t].Samples();
+                    if (m + 1 < samples.size())
+                        sum += (1 - (u - m)) * samples[m] + (u - m) * samples[m + 1];
+                }
+            return sum;
+        };
+        return stack(Output) / stack(Primaries);
+    }
+
+    MarineSea Sea;
+    std::vector<MarineSea::Event> Events;
+    TestData Shots, Primaries;
+    JobOutput Output;
+};
+
+bool IsPrimary(const MarineSea::Event& event) { return event.Primary && event.Base >= 0; }
+
+/// Whether a primary lies within 30 ms of a multiple at least half as strong on a tenth of the traces or
+/// more, where no subtraction tells them apart by their times.
+bool UnderAMultiple(const DemultipliedSea& line, const MarineSea::Event& primary)
+{
+    const std::size_t traces = primary.Times.size();
+    std::size_t under = 0;
+    for (std::size_t at = 0; at < traces; ++at) {
+        bool near = false;
+        for (const MarineSea::Event& other : line.Events)
+            if (!other.Primary && other.Strength >= 0.25 * primary.Strength)
+                for (const double time : other.Times[at])
+                    near = near || std::abs(time - primary.Times[at][0]) < 0.030;
+        under += near ? 1 : 0;
+    }
+    return 10 * under >= traces;
+}
+
+/// What the step keeps and leaves on a line, as the log shows it: the least that a primary keeps of its
+/// energy and of its stack, apart from the multiples and under one, and the most that a water-bottom
+/// multiple and a peg-leg leave where they lie apart.
+struct Measured
+{
+    double Kept = 2, Stacked = 2, KeptUnder = 2, StackedUnder = 2;
+    double MultipleLeft = 0, PegLegLeft = 0;
+};
+
+Measured Measure(const DemultipliedSea& line)
+{
+    Measured measured;
+    for (const MarineSea::Event& event : line.Events) {
+        // The water-bottom reflection, and events too weak to tell from what the subtraction leaves.
+        if ((event.Primary && event.Base < 0) || event.Strength < 0.01)
+            continue;
+        const std::optional<double> kept = line.Kept(event);
+        std::cout << "  " << event.Name << ": ";
+        if (!kept) {
+            std::cout << "never apart\n";
+            continue;
+        }
+        std::cout << (event.Primary ? "energy kept " : "energy left apart ") << *kept;
+        if (IsPrimary(event)) {
+            const double stacked = line.Stacked(event);
+            const bool under = UnderAMultiple(line, event);
+            std::cout << ", stack " << stacked << (under ? ", under a multiple" : "");
+            (under ? measured.KeptUnder : measured.Kept) =
+                std::min(under ? measured.KeptUnder : measured.Kept, *kept);
+            (under ? measured.StackedUnder : measured.Stacked) =
+                std::min(under ? measured.StackedUnder : measured.Stacked, stacked);
+        } else {
+            double& most = event.Base < 0 ? measured.MultipleLeft : measured.PegLegLeft;
+            most = std::max(most, *kept);
+        }
+        std::cout << "\n";
+    }
+    return measured;
+}
+
+} // namespace
+
+// A line of picks on every trace whose card gives the offsets with the other sign than the data, as the
+// source-receiver distance beside offsets written negative, or by their channels alone: each trace finds its
+// own pick, and the multiples go as with the data's own offsets. A card that names no trace of a record is
+// refused, naming the card, the trace and what it sought.
+TEST(WaveEqDemultipleLines, FindsEachTracesPickAsTheCardGivesIt)
+{
+    MarineSea sea;
+    sea.Depth = 200;
+    sea.Shots = 2;
+    sea.Interval = 4;
+    sea.Length = 1.6;
+    sea.PegLegOrders = 1;
+    sea.MultipleOrders = 2;
+    struct Case
+    {
+        const char* Name;
+        bool Negative, Distances;
+    };
+    for (const Case& card :
+         {Case{"the data's offsets", false, false}, Case{"the data's negative offsets", true, false},
+          Case{"distances beside negative offsets", true, true}}) {
+        sea.NegativeOffsets = card.Negative;
+        sea.CardDistances = card.Distances;
+        const DemultipliedSea line(sea);
+        ASSERT_TRUE(line.Output.Completed()) << card.Name << "\n" << line.Output.Console;
+        std::cout << card.Name << ":\n";
+        const Measured measured = Measure(line);
+        EXPECT_LE(std::max(measured.MultipleLeft, measured.PegLegLeft), 0.1) << card.Name;
+        EXPECT_GE(measured.Kept, 0.9) << card.Name;
+    }
+
+    // Picks by channel alone, and picks that name no trace.
+    const auto run = [&sea](const std::function<void(SeismicPick&)>& change) {
+        sea.NegativeOffsets = true;
+        const std::vector<MarineSea::Event> events = sea.Events();
+        TestJob job;
+        job.Input(sea.ShotGathers(events, [](const MarineSea::Event&) { return true; }))
+            .Then<SbWaveEqDemultiple>();
+        LinkField(job, sea.Field());
+        sea.LinkPicks(job, events, change);
+        return job.Run();
+    };
+    const JobOutput byChannel = run([](SeismicPick& pick) {
+        pick.ReceiverLine = 0;
+        pick.ReceiverLocation = 0;
+        pick.Offset = 0;
+    });
+    EXPECT_TRUE(byChannel.Completed()) << byChannel.Console;
+    const JobOutput nowhere = run([](SeismicPick& pick) {
+        pick.ReceiverLine = 0;
+        pick.Channel = 0;
+        pick.Offset += 5;
+    });
+    EXPECT_TRUE(nowhere.Failed());
+    EXPECT_THAT(nowhere.Console,
+                HasSubstr("seabottom.txt hold 48 picks of its shot for its 48 traces, but none "
+                          "for trace 1, which seeks receiver line 1 location"));
+    EXPECT_THAT(nowhere.Console, HasSubstr("channel 48 or offset -687.5"));
+}
+
+namespace {
+
+/// The page's figures for lines drawn afresh, by their sea floor: the least that a primary keeps of its
+/// energy and of its stack where it lies apart from the multiples, and under one, and the most that a
+/// water-bottom multiple and a peg-leg leave where they lie apart.
+struct PageFigures
+{
+    double Kept, Stacked, KeptUnder, MultipleLeft, PegLegLeft;
+};
+
+PageFigures FiguresOf(const MarineSea& sea)
+{
+    // Over a dipping floor a peg-leg's source-side path comes apart from its receiver-side one, which alone
+    // the prediction holds.
+    if (sea.DipDegrees != 0)
+        return {.Kept = 0.7,
+                .Stacked = 0.85,
+                .KeptUnder = 0.5,
+                .MultipleLeft = sea.OnePickARecord ? 2.0 : 0.25,
+                .PegLegLeft = 2.5};
+    // Where the nearest receiver lies far from the source for the water's depth, the near traces' multiples
+    // turn at the surface in the gap that the nearest trace fills.
+    const bool gap = sea.Near > 2.4 * sea.Depth;
+    return {
+        .Kept = 0.9, .Stacked = 0.95, .KeptUnder = 0.5, .MultipleLeft = gap ? 0.25 : 0.1, .PegLegLeft = 0.11};
+}
+
+/// Seeds of lines that once failed the page's figures, or that give its bounds, rerun on every run.
+const std::vector<unsigned> KeptSeeds{};
+
+unsigned DrawnSeed()
+{
+    if (const char* given = std::getenv("STEPBOARD_MARINE_SEED"))
+        return static_cast<unsigned>(std::strtoul(given, nullptr, 10));
+    return std::random_device{}();
+}
+
+} // namespace
+
+// Lines drawn afresh on each run from a printed seed: 40 to 800 m of water, flat or dipping floors, 2 or 4
+// ms, wavelets of 20 to 35 Hz, spherical spreading or none, layers and their reflections drawn, one pick a
+// record or one a trace, offsets of either sign, each run through the step at its defaults and held to the
+// page's figures. STEPBOARD_MARINE_SEED runs a seed again, and STEPBOARD_MARINE_LINES runs so many lines from
+// it.
+TEST(WaveEqDemultipleLines, HoldsThePagesFiguresOnLinesDrawnAfresh)
+{
+    std::vector<unsigned> seeds = KeptSeeds;
+    const unsigned drawn = DrawnSeed();
+    const char* lines = std::getenv("STEPBOARD_MARINE_LINES");
+    for (int k = 0; k < (lines ? std::max(1, std::atoi(lines)) : 2); ++k)
+        seeds.push_back(drawn + static_cast<unsigned>(k));
+    for (const unsigned seed : seeds) {
+        const MarineSea sea = MarineSea::Drawn(seed);
+        std::cout << "seed " << seed << ": " << sea.Described() << "\n";
+        const DemultipliedSea line(sea);
+        ASSERT_TRUE(line.Output.Completed()) << "seed " << seed << "\n" << line.Output.Console;
+        const Measured measured = Measure(line);
+        std::cout << "  least kept " << measured.Kept << ", stack " << measured.Stacked
+                  << "; under a multiple " << measured.KeptUnder << ", stack " << measured.StackedUnder
+                  << "; most left " << measured.MultipleLeft << " of a water-bottom multiple, "
+                  << measured.PegLegLeft << " of a peg-leg\n";
+        const PageFigures page = FiguresOf(sea);
+        const bool holds = measured.Kept >= page.Kept && measured.Stacked >= page.Stacked &&
+                           measured.KeptUnder >= page.KeptUnder &&
+                           measured.MultipleLeft <= page.MultipleLeft &&
+                           measured.PegLegLeft <= page.PegLegLeft;
+        EXPECT_TRUE(holds) << "seed " << seed << " (" << sea.Described()
+                           << ") does not give the page's figures: keep it in KeptSeeds";
+    }
+}
+
+namespace {
+
+/// The page's line under 600 m of water, rebuilt from its words, of three of its shots: over 765 m at 1800
+/// m/s, 715 m at 2200 m/s and 2800 m/s below, a water bottom that reflects 0.3, primaries of 0.3 and 0.25,
+/// 120 receivers 12.5 m apart from 100 m, 4 s at 4 ms, a 30 Hz wavelet, the multiples to the third order
+/// and the first peg-legs, picks on every trace at the reflection's peak.
+MarineSea DeepWaterOfThePage()
+{
+    MarineSea sea;
+    sea.Depth = 600;
+    sea.Floor = 0.3;
+    sea.Layers = {{765, 1800, 0.3}, {715, 2200, 0.25}};
+    sea.Near = 100;
+    sea.Channels = 120;
+    sea.Length = 4;
+    sea.Frequency = 30;
+    sea.MultipleOrders = 3;
+    sea.PegLegOrders = 1;
+    sea.NegativeOffsets = false;
+    sea.OnePickARecord = false;
+    return sea;
+}
+
+/// The page's line of 48 receivers: 200 m of water over 1800 m/s, a water bottom that reflects 0.4,
+/// primaries of 0.3 and 0.25 from 108 and 414 m below it, receivers 12.5 m apart from 25 m, 2 s at 4 ms, a
+/// 25 Hz wavelet, the multiples to the third order and the peg-legs to the second.
+MarineSea FortyEightOfThePage()
+{
+    MarineSea sea;
+    sea.Depth = 200;
+    sea.Floor = 0.4;
+    sea.Layers = {{108, 1800, 0.3}, {306, 1800, 0.25}};
+    sea.Near = 25;
+    sea.Length = 2;
+    sea.MultipleOrders = 3;
+    sea.PegLegOrders = 2;
+    return sea;
+}
+
+/// A page's figure for an event: what the step keeps or leaves of it, to so many decimals, and for a
+/// primary what its stack keeps, to two.
+struct EventFigure
+{
+    double Kept;
+    int Decimals;
+    double Stack = 0;
+};
+
+/// Every event of the line that the page names at its figure, and no other.
+void ExpectThePagesFigures(const DemultipliedSea& line, const std::map<std::string, EventFigure>& page)
+{
+    std::size_t named = 0;
+    for (const MarineSea::Event& event : line.Events) {
+        const auto figure = page.find(event.Name);
+        if (figure == page.end())
+            continue;
+        ++named;
+        const std::optional<double> kept = line.Kept(event);
+        ASSERT_TRUE(kept) << event.Name;
+        const auto [value, decimals, stack] = figure->second;
+        EXPECT_LE(std::abs(*kept - value), 0.5 * std::pow(10.0, -decimals) + 1e-12)
+            << event.Name << ": measured " << *kept << ", the page gives " << value;
+        if (event.Primary) {
+            EXPECT_LE(std::abs(line.Stacked(event) - stack), 0.005 + 1e-12)
+                << event.Name << "'s stack: measured " << line.Stacked(event) << ", the page gives " << stack;
+        }
+    }
+    EXPECT_EQ(named, page.size());
+}
+
+} // namespace
+
+// The page's line under 600 m of water rebuilt from its words, with one pick a record, and the same at 2 ms
+// with spherical spreading; its line of 48 receivers at 2 ms and with a 30 Hz wavelet.
+TEST(WaveEqDemultipleLines, ThePagesLinesRebuiltFromItsWordsAndMovedALittle)
+{
+    MarineSea picked = DeepWaterOfThePage();
+    picked.OnePickARecord = true;
+    const DemultipliedSea once(picked);
+    Measure(once);
+    // "the two primaries keep 0.92 and 1.00 of their energy (0.96 and 1.00 of their stack), and where the
+    // events lie apart the step leaves 0.002, 0.01 and 0.05 of the multiples and 0.01 and 0.03 of the
+    // peg-legs", of which the third multiple never lies apart on these receivers
+    ExpectThePagesFigures(once, {{"multiple 1", {0.002, 3}},
+                                 {"multiple 2", {0.01, 2}},
+                                 {"primary 1", {0.92, 2, 0.96}},
+                                 {"primary 2", {1.00, 2, 1.00}},
+                                 {"primary 1 peg-leg 1", {0.01, 2}},
+                                 {"primary 2 peg-leg 1", {0.03, 2}}});
+
+    MarineSea fine = DeepWaterOfThePage();
+    fine.Interval = 2;
+    fine.Spreading = true;
+    const DemultipliedSea spread(fine);
+    Measure(spread);
+    // "At 2 ms, with spherical spreading, ... 0.0003 and 0.002 of the first two multiples and 0.11 and 0.17
+    // of the peg-legs, and the primary at 1.65 s keeps 0.89 of its energy (0.94 of its stack)"
+    ExpectThePagesFigures(spread, {{"multiple 1", {0.0003, 4}},
+                                   {"multiple 2", {0.002, 3}},
+                                   {"primary 1", {0.89, 2, 0.94}},
+                                   {"primary 2", {1.00, 2, 1.00}},
+                                   {"primary 1 peg-leg 1", {0.11, 2}},
+                                   {"primary 2 peg-leg 1", {0.17, 2}}});
+
+    MarineSea moved = FortyEightOfThePage();
+    moved.Interval = 2;
+    moved.Frequency = 30;
+    const DemultipliedSea line(moved);
+    Measure(line);
+    // "at 2 ms and with a 30 Hz wavelet it leaves 0.002, 0.002 and 0.003 of the multiples and 0.001 to 0.004
+    // of the peg-legs, and keeps 1.00 of the primaries"
+    ExpectThePagesFigures(line, {{"multiple 1", {0.002, 3}},
+                                 {"multiple 2", {0.002, 3}},
+                                 {"multiple 3", {0.003, 3}},
+                                 {"primary 1", {1.00, 2, 1.00}},
+                                 {"primary 2", {1.00, 2, 1.00}},
+                                 {"primary 1 peg-leg 1", {0.004, 3}},
+                                 {"primary 1 peg-leg 2", {0.001, 3}},
+                                 {"primary 2 peg-leg 1", {0.001, 3}},
+                                 {"primary 2 peg-leg 2", {0.002, 3}}});
+}
