@@ -41,14 +41,16 @@ const SeismicRecord* AuxiliaryDatasetStep::ReadAuxiliary()
         return nullptr;
     };
     if (number > m_auxiliary->NumberOfRecords()) {
-        Fail(PortMismatch{.Words =
-                              QString("Auxiliary Seismic record %1 does not contain any traces.").arg(number),
-                          .Named = m_auxiliary.Named(),
-                          .Record = number,
-                          .Trace = 0,
-                          .Differences = {{"records", QString::number(m_auxiliary->NumberOfRecords()),
-                                           QString("%1 or more").arg(number), "the input's"}},
-                          .Why = "Please check input parameters and files and resubmit."}
+        Fail(PortMismatch{
+            .Words =
+                QString(
+                    "Auxiliary Seismic record %1 does not contain any traces. Please check input parameters and files and resubmit.")
+                    .arg(number),
+            .Named = m_auxiliary.Named(),
+            .Record = number,
+            .Trace = 0,
+            .Differences = {{"records", QString::number(m_auxiliary->NumberOfRecords()),
+                             QString("%1 or more").arg(number), "the input's"}}}
                  .Told());
         return nullptr;
     }
@@ -59,15 +61,16 @@ const SeismicRecord* AuxiliaryDatasetStep::ReadAuxiliary()
         return fail("Auxiliary Seismic record %1 does not contain any traces.");
     if (record->TraceCount() < Input().TraceCount()) {
         Console()->Error(
-            PortMismatch{.Words =
-                             QString("Auxiliary Seismic file record %1 does not contain sufficient traces.")
-                                 .arg(number),
-                         .Named = m_auxiliary.Named(),
-                         .Record = number,
-                         .Trace = record->TraceCount() + 1,
-                         .Differences = {{"traces", QString::number(record->TraceCount()),
-                                          QString::number(Input().TraceCount()), "the input's"}},
-                         .Why = "Please check input parameters and files and resubmit."}
+            PortMismatch{
+                .Words =
+                    QString(
+                        "Auxiliary Seismic file record %1 does not contain sufficient traces. Please check input parameters and files and resubmit.")
+                        .arg(number),
+                .Named = m_auxiliary.Named(),
+                .Record = number,
+                .Trace = record->TraceCount() + 1,
+                .Differences = {{"traces", QString::number(record->TraceCount()),
+                                 QString::number(Input().TraceCount()), "the input's"}}}
                 .Told(),
             true);
         FailJob();

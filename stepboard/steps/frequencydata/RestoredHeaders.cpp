@@ -54,12 +54,12 @@ const SeismicRecord* Read(SbProcessingStep& step, LinkedDataset& dataset, TraceH
     if (original->IsEmpty())
         return fail("Auxiliary Seismic record %1 does not contain any traces.");
     if (const double held = (*original)[0].HeaderValue(key); held != value) {
-        step.Console()->Error(PortMismatch{.Words = mismatch.arg(number),
+        step.Console()->Error(PortMismatch{.Words = mismatch.arg(number) +
+                                                    " Please check input parameters and files and resubmit.",
                                            .Named = dataset.Named(),
                                            .Record = number,
                                            .Differences = {{TraceHeaderKeyName(key), QString::number(held),
-                                                            QString::number(value), "the slices'"}},
-                                           .Why = "Please check input parameters and files and resubmit."}
+                                                            QString::number(value), "the slices'"}}}
                                   .Told(),
                               true);
         step.FailJob();

@@ -248,14 +248,16 @@ const SeismicRecord* SbTauPInverse::AuxiliaryRecord()
         return nullptr;
     };
     if (number > m_offsets->NumberOfRecords()) {
-        Fail(PortMismatch{.Words =
-                              QString("Auxiliary Seismic record %1 does not contain any traces.").arg(number),
-                          .Named = m_offsets.Named(),
-                          .Record = number,
-                          .Trace = 0,
-                          .Differences = {{"records", QString::number(m_offsets->NumberOfRecords()),
-                                           QString("%1 or more").arg(number), "the input's"}},
-                          .Why = "Please check input parameters and files and resubmit."}
+        Fail(PortMismatch{
+            .Words =
+                QString(
+                    "Auxiliary Seismic record %1 does not contain any traces. Please check input parameters and files and resubmit.")
+                    .arg(number),
+            .Named = m_offsets.Named(),
+            .Record = number,
+            .Trace = 0,
+            .Differences = {{"records", QString::number(m_offsets->NumberOfRecords()),
+                             QString("%1 or more").arg(number), "the input's"}}}
                  .Told());
         return nullptr;
     }
@@ -267,13 +269,15 @@ const SeismicRecord* SbTauPInverse::AuxiliaryRecord()
     const double wanted = Input().FirstTrace()->HeaderValueDouble(m_recordKey);
     const double held = record->FirstTrace()->HeaderValueDouble(m_recordKey);
     if (std::abs(held - wanted) > SortTolerance) {
-        Fail(PortMismatch{.Words =
-                              QString("Auxiliary Seismic record %1 Record key value mismatch.").arg(number),
-                          .Named = m_offsets.Named(),
-                          .Record = number,
-                          .Differences = {{TraceHeaderKeyName(m_recordKey), QString::number(held),
-                                           QString::number(wanted), "the input's"}},
-                          .Why = "Please check input parameters and files and resubmit."}
+        Fail(PortMismatch{
+            .Words =
+                QString(
+                    "Auxiliary Seismic record %1 Record key value mismatch. Please check input parameters and files and resubmit.")
+                    .arg(number),
+            .Named = m_offsets.Named(),
+            .Record = number,
+            .Differences = {{TraceHeaderKeyName(m_recordKey), QString::number(held), QString::number(wanted),
+                             "the input's"}}}
                  .Told());
         return nullptr;
     }

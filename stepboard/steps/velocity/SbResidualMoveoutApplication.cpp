@@ -103,13 +103,12 @@ bool SbResidualMoveoutApplication::ReadFunction()
     if (functions->TraceCount() != 1)
         return Fail(PortMismatch{
             .Words = QString("The Auxiliary Residual Moveout Functions file record %1 "
-                             "should contain one trace.")
+                             "should contain one trace. Please check input file sort order and resubmit.")
                          .arg(number),
             .Named = m_functions.Named(),
             .Record = number,
             .Trace = 2,
-            .Differences = {{"traces", QString::number(functions->TraceCount()), "1", "the step takes"}},
-            .Why = "Please check input file sort order and resubmit."}
+            .Differences = {{"traces", QString::number(functions->TraceCount()), "1", "the step takes"}}}
                         .Told());
     const SeismicTrace& function = (*functions)[0];
     // The functions pair with the gathers by their number, so that one of another CMP would be applied.

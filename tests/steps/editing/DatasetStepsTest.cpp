@@ -80,7 +80,7 @@ TEST(DatasetMath, RefusesASecondDatasetThatDoesNotMatch)
     EXPECT_THAT(
         WithSecond<SbDatasetMath>(Ramps(1), fewer).Console,
         HasSubstr(
-            "Auxiliary Seismic file record 2 does not contain sufficient traces. trace 3 of record 2 of"));
+            "Auxiliary Seismic file record 2 does not contain sufficient traces. Please check input parameters and files and resubmit. trace 3 of record 2 of"));
 
     TestJob job;
     job.Input(Ramps(1)).Then<SbDatasetMath>();
