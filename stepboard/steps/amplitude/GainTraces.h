@@ -22,9 +22,10 @@ public:
     const SeismicTrace* PartnerOf(SbProcessingStep& step, int index);
 
 private:
-    /// Fails the job naming the port and what differs, when `linked` does not lie at `input`'s `keys`.
+    /// Fails the job naming the port, the record and `trace` (from 1) and what differs, when `linked` does
+    /// not lie at `input`'s `keys`.
     bool LiesAt(SbProcessingStep& step, const SeismicTrace& linked, const SeismicTrace& input,
-                std::span<const TraceHeaderKey> keys, const QString& what);
+                std::span<const TraceHeaderKey> keys, int trace);
 
     LinkedDataset m_dataset;
     QString m_label;

@@ -3,6 +3,7 @@
 #include "numerics/PfaLengths.h"
 #include "numerics/VecComplex.h"
 #include "steps/decon/DeconOperator.h"
+#include "steps/kit/DatasetAgreement.h"
 #include "steps/kit/Units.h"
 
 #include <QFile>
@@ -111,7 +112,13 @@ bool SbSCDeconvolution::ReadSpectra(TermSpectra& spectra)
                           .arg(SpectraPort.Label));
     const int transformLength = 2 * dataset->SamplesPerTrace;
     if (numerics::pfa_valid_length_even(transformLength) != transformLength)
-        return Refuse("the residual spectra do not have the length of a decomposition's");
+        return Refuse(PortMismatch{
+            .Words = "the residual spectra do not have the length of a decomposition's",
+            .Named = dataset.Named(),
+            .Differences = {{"frequencies", QString::number(dataset->SamplesPerTrace),
+                             QString::number(numerics::pfa_valid_length_even(transformLength) / 2),
+                             "the nearest decomposition's"}}}
+                          .Told());
     // A decomposition's frequencies run to one bin below the Nyquist frequency of the data it decomposed.
     const double step = 1000 / (transformLength * static_cast<double>(SampleInterval()));
     if (std::abs(dataset->SampleInterval - step) > 1e-3 * step)

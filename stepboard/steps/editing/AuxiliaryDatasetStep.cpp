@@ -13,7 +13,9 @@ void AuxiliaryDatasetStep::Describe(ParameterTable& table) { table.AddPort(Seism
 bool AuxiliaryDatasetStep::OpenAuxiliary()
 {
     const auto fitsInput = [this](const SegyData& auxiliary) {
-        const QString objection = LinkedDatasetObjection(auxiliary, InputData(), {.KeyRanges = true});
+        const QString objection = LinkedDatasetObjection(
+            auxiliary, InputData(), NamedOnPort(auxiliary.DataFileName(), SeismicPort.Label),
+            {.KeyRanges = true});
         if (objection.isEmpty())
             return true;
         Console()->Error(objection, true);
@@ -38,22 +40,47 @@ const SeismicRecord* AuxiliaryDatasetStep::ReadAuxiliary()
         FailJob();
         return nullptr;
     };
-    if (number > m_auxiliary->NumberOfRecords())
-        return fail("Auxiliary Seismic record %1 does not contain any traces.");
+    if (number > m_auxiliary->NumberOfRecords()) {
+        Fail(PortMismatch{
+            .Words =
+                QString(
+                    "Auxiliary Seismic record %1 does not contain any traces. Please check input parameters and files and resubmit.")
+                    .arg(number),
+            .Named = m_auxiliary.Named(),
+            .Record = number,
+            .Trace = 0,
+            .Differences = {{"records", QString::number(m_auxiliary->NumberOfRecords()),
+                             QString("%1 or more").arg(number), "the input's"}}}
+                 .Told());
+        return nullptr;
+    }
     const SeismicRecord* const record = m_auxiliary.Read(*this, number);
     if (!record)
         return nullptr;
     if (record->IsEmpty())
         return fail("Auxiliary Seismic record %1 does not contain any traces.");
-    if (record->TraceCount() < Input().TraceCount())
-        return fail("Auxiliary Seismic file record %1 does not contain sufficient traces.");
+    if (record->TraceCount() < Input().TraceCount()) {
+        Console()->Error(
+            PortMismatch{
+                .Words =
+                    QString(
+                        "Auxiliary Seismic file record %1 does not contain sufficient traces. Please check input parameters and files and resubmit.")
+                        .arg(number),
+                .Named = m_auxiliary.Named(),
+                .Record = number,
+                .Trace = record->TraceCount() + 1,
+                .Differences = {{"traces", QString::number(record->TraceCount()),
+                                 QString::number(Input().TraceCount()), "the input's"}}}
+                .Told(),
+            true);
+        FailJob();
+        return nullptr;
+    }
     // Records pair by their number, so that one of another shot or line would be combined with the input's.
-    if (const QString mismatch = KeyMismatch(*record->FirstTrace(), *Input().FirstTrace(), m_pairing.Records);
+    if (const QString mismatch =
+            PairedRecordMismatch(*record, Input(), m_pairing, m_auxiliary.Named(), false);
         !mismatch.isEmpty()) {
-        Refuse(QString("record %1 of the dataset linked to its \"%2\" port lies at %3; the records are "
-                       "paired by their number")
-                   .arg(number)
-                   .arg(SeismicPort.Label, mismatch));
+        Refuse(mismatch);
         return nullptr;
     }
     return record;
@@ -61,12 +88,14 @@ const SeismicRecord* AuxiliaryDatasetStep::ReadAuxiliary()
 
 QString AuxiliaryDatasetStep::TraceMismatch(int index, const SeismicRecord& auxiliary) const
 {
-    const QString mismatch = KeyMismatch(auxiliary[index], Input()[index], m_pairing.Traces);
-    if (mismatch.isEmpty())
+    const std::optional<PortMismatch::Difference> difference =
+        KeyDifference(auxiliary[index], Input()[index], m_pairing.Traces);
+    if (!difference)
         return {};
-    return QString("trace %1 of record %2 of the dataset linked to its \"%3\" port lies at %4; the traces "
-                   "are paired by their place in the record")
-        .arg(index + 1)
-        .arg(Input().RecordNumber)
-        .arg(SeismicPort.Label, mismatch);
+    return PortMismatch{.Named = m_auxiliary.Named(),
+                        .Record = Input().RecordNumber,
+                        .Trace = index + 1,
+                        .Differences = {*difference},
+                        .Why = "the traces are paired by their place in the record"}
+        .Told();
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <ranges>
 
 namespace restored_headers {
 
@@ -18,8 +19,9 @@ bool Open(SbProcessingStep& step, const AuxiliaryPort& port, const SeismicData& 
         compared.StartValue = output.StartValue;
         compared.Dimension = output.Dimension;
         const int levels = output.SortKeys.Flag == RecordFlag::OnSecondary ? 3 : 2;
-        const QString objection = LinkedDatasetObjection(
-            compared, output, {.SortLevels = levels, .RecordLength = false, .KeyRanges = true});
+        const QString objection =
+            LinkedDatasetObjection(compared, output, NamedOnPort(original.DataFileName(), port.Label),
+                                   {.SortLevels = levels, .RecordLength = false, .KeyRanges = true});
         if (objection.isEmpty())
             return true;
         step.Console()->Error(objection, true);
@@ -51,8 +53,18 @@ const SeismicRecord* Read(SbProcessingStep& step, LinkedDataset& dataset, TraceH
         return nullptr;
     if (original->IsEmpty())
         return fail("Auxiliary Seismic record %1 does not contain any traces.");
-    if ((*original)[0].HeaderValue(key) != value)
-        return fail(mismatch);
+    if (const double held = (*original)[0].HeaderValue(key); held != value) {
+        step.Console()->Error(PortMismatch{.Words = mismatch.arg(number) +
+                                                    " Please check input parameters and files and resubmit.",
+                                           .Named = dataset.Named(),
+                                           .Record = number,
+                                           .Differences = {{TraceHeaderKeyName(key), QString::number(held),
+                                                            QString::number(value), "the slices'"}}}
+                                  .Told(),
+                              true);
+        step.FailJob();
+        return nullptr;
+    }
     return original;
 }
 
@@ -81,8 +93,8 @@ QString Missing(const SliceGrid& grid, const std::vector<bool>& restored)
 
 } // namespace
 
-bool Covers(SbProcessingStep& step, const AuxiliaryPort& port, const SliceGrid& grid,
-            const std::vector<bool>& restored, double line, TraceHeaderKey recordKey)
+bool Covers(SbProcessingStep& step, const LinkedDataset& dataset, const SeismicRecord& original,
+            const SliceGrid& grid, const std::vector<bool>& restored, double line, TraceHeaderKey recordKey)
 {
     const auto found = [](bool restoredHere) { return restoredHere; };
     if (std::ranges::all_of(restored, found))
@@ -91,12 +103,22 @@ bool Covers(SbProcessingStep& step, const AuxiliaryPort& port, const SliceGrid& 
     const QString where = QString("%1 %2 of the dataset linked to its \"%3\" port")
                               .arg(TraceHeaderKeyName(recordKey))
                               .arg(line)
-                              .arg(port.Label);
-    if (std::ranges::none_of(restored, found))
-        return step.Refuse(QString("%1 shares no %2 with the slices, which hold %2 %3 to %4")
-                               .arg(where, key)
-                               .arg(static_cast<double>(grid.First))
-                               .arg(static_cast<double>(grid.Last())));
+                              .arg(dataset.Label());
+    if (std::ranges::none_of(restored, found)) {
+        const auto [least, most] =
+            std::ranges::minmax(original | std::views::transform([&](const SeismicTrace& trace) {
+                                    return trace.HeaderValueDouble(grid.Key);
+                                }));
+        return step.Refuse(PortMismatch{.Words = QString("%1 shares no %2 with the slices").arg(where, key),
+                                        .Named = dataset.Named(),
+                                        .Record = step.Input().RecordNumber,
+                                        .Differences = {{key, QString("%1 to %2").arg(least).arg(most),
+                                                         QString("%1 to %2")
+                                                             .arg(static_cast<double>(grid.First))
+                                                             .arg(static_cast<double>(grid.Last())),
+                                                         "the slices'"}}}
+                               .Told());
+    }
     step.Console()->Warning(QString("%1: %2 lacks %3 %4 of the slices; their traces are left out.")
                                 .arg(step.GetName(), where, key, Missing(grid, restored)),
                             false);

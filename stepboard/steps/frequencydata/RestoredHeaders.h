@@ -22,9 +22,9 @@ const SeismicRecord* Read(SbProcessingStep& step, LinkedDataset& dataset, TraceH
 /// After the traces of a line were matched with its original traces, `restored` holding whether each of the
 /// grid's places found one: warns, naming them, of the places that the original line lacks, whose traces
 /// are left out, and refuses the line, with the job failed, where it shares none with the slices. The
-/// records are told by `recordKey`, which holds `line`.
-bool Covers(SbProcessingStep& step, const AuxiliaryPort& port, const SliceGrid& grid,
-            const std::vector<bool>& restored, double line,
+/// records are told by `recordKey`, which holds `line`; `original` is the line's record of `dataset`.
+bool Covers(SbProcessingStep& step, const LinkedDataset& dataset, const SeismicRecord& original,
+            const SliceGrid& grid, const std::vector<bool>& restored, double line,
             TraceHeaderKey recordKey = TraceHeaderKey::CmpLine);
 
 } // namespace restored_headers

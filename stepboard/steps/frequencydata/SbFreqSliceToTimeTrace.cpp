@@ -275,9 +275,10 @@ bool SbFreqSliceToTimeTrace::ProcessRecord()
         restored[static_cast<std::size_t>(row)] = true;
         SeismicTrace& trace = Output().AddTrace();
         trace.CopyHeader(source, true);
+        LiveAtItsPlace(trace);
         finish(trace, row);
     }
-    return restored_headers::Covers(*this, SeismicPort, grid, restored, recordValue, m_recordKey);
+    return restored_headers::Covers(*this, m_original, *original, grid, restored, recordValue, m_recordKey);
 }
 
 // Traces from the slices' start at their time sampling, to MaxTime; only the linked original traces' length,

@@ -242,10 +242,11 @@ bool SbTimeSliceToTrace::ProcessRecord()
         restored[static_cast<std::size_t>(row)] = true;
         SeismicTrace& trace = Output().AddTrace();
         trace.CopyHeader(source, true);
+        LiveAtItsPlace(trace);
         trace.SetSampleCount(m_slices);
         trace.Header.StartTime = start;
         trace.Header.CmpLine = line;
         trace.SetSamples(m_traces.rowSpan(row));
     }
-    return restored_headers::Covers(*this, SeismicPort, m_grid, restored, line);
+    return restored_headers::Covers(*this, m_original, *original, m_grid, restored, line);
 }

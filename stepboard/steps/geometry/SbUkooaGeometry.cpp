@@ -9,10 +9,12 @@
 #include "voklib/geometry/UkooaP190Card.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <set>
 
 const StepInfo SbUkooaGeometry::Info{
     .Code = 716,
@@ -119,6 +121,7 @@ bool SbUkooaGeometry::LoadNavigation()
 
 bool SbUkooaGeometry::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
+    m_kept = &Shared<Kept>();
     if (!LoadNavigation())
         return false;
     m_cmpInterval = 0.5F * std::min(GroupInterval, SourceInterval);
@@ -268,6 +271,15 @@ bool SbUkooaGeometry::ProcessRecord()
         if (const std::optional<Shot> shot = FindShot(trace.Header))
             PlaceTrace(Output().AddTrace(trace).Header, *shot);
     }
+    m_kept->Input += Input().TraceCount();
+    m_kept->Placed += Output().TraceCount();
+    if (Output().IsEmpty() && last) {
+        const std::scoped_lock lock(m_kept->Lock);
+        if (Input().RecordNumber < m_kept->Record) {
+            m_kept->Record = Input().RecordNumber;
+            m_kept->Sought = Input()[0].Header;
+        }
+    }
     if (Output().IsEmpty() && last) {
         Console()->Message("\n*********************************************************************",
                            Qt::red);
@@ -286,6 +298,34 @@ bool SbUkooaGeometry::ProcessRecord()
                            Qt::red);
     }
     return true;
+}
+
+// A job of which no trace found its shot says so once: what the step sought, and what the navigation holds.
+void SbUkooaGeometry::EndOfData()
+{
+    if (IsCopy() || m_kept->Input == 0 || m_kept->Placed > 0 || !m_navigation)
+        return;
+    std::set<int> lines;
+    for (const UkooaRecord& source : m_navigation->SourceRecords())
+        lines.insert(source.Line);
+    QStringList held;
+    for (const int line : lines)
+        held << QString::number(line);
+    const TraceHeaderValues& first = m_kept->Sought;
+    Console()->Warning(
+        QString(
+            "%1: every trace of the job was left out, as no shot of the navigation %2 lies at the traces' "
+            "Source line (key 6) and source location, such as source line %3 point %4 of field file %5; "
+            "the navigation holds %6 %7. Set the traces' Source line key to the navigation's line.")
+            .arg(GetName(), Printable(m_navigation->FileName()))
+            .arg(first.SourceLine)
+            .arg(numerics::truncate_to<int>(first.SourceLocation))
+            .arg(first.FieldFile)
+            .arg(lines.empty()       ? "no source line"
+                 : lines.size() == 1 ? "source line"
+                                     : "source lines",
+                 held.join(", ")),
+        false);
 }
 
 // The direction of the line, saved with the survey description, and the offset bins, in memory.

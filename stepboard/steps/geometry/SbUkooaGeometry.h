@@ -7,7 +7,10 @@
 #include "engine/SbProcessingStep.h"
 #include "steps/geometry/CmpLineFit.h"
 
+#include <atomic>
+#include <limits>
 #include <memory>
+#include <mutex>
 
 class UkooaP190Card;
 struct UkooaRecord;
@@ -37,10 +40,22 @@ public:
     bool InitializeJob(SeismicRecord* input, SeismicRecord* output) override;
     bool ProcessRecord() override;
     void RegisterOutputHeaders() override;
+    void EndOfData() override;
     void FinalizeJob() override;
     void EditParameters() override;
 
 private:
+    /// What the job's records held and kept, over every worker.
+    struct Kept
+    {
+        std::atomic<qint64> Input{0};
+        std::atomic<qint64> Placed{0};
+        /// Of the first record, in the records' order, that kept no trace: its first trace's shot.
+        std::mutex Lock;
+        int Record = std::numeric_limits<int>::max();
+        TraceHeaderValues Sought;
+    };
+
     struct Shot
     {
         const UkooaRecord* Source;
@@ -60,4 +75,5 @@ private:
     float m_cmpInterval = 0;
     Once m_warnedOfMissingGroup;
     Once m_warnedOfMissingShot;
+    Kept* m_kept = nullptr;
 };

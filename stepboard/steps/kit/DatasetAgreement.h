@@ -8,8 +8,42 @@
 
 #include <QString>
 
+#include <optional>
 #include <span>
 #include <vector>
+
+/// One way in which the dataset on a port differs from the data that it serves, as every refusal of such a
+/// dataset tells it: the step's own words, the dataset with its port, the record and the trace, and what
+/// differs with both values.
+struct PortMismatch
+{
+    struct Difference
+    {
+        QString What;   ///< "start time", "CMP line"
+        QString Held;   ///< The dataset's value, with its unit.
+        QString Wanted; ///< The value that the step takes there, with its unit.
+        QString Against = "the data's";
+    };
+
+    /// The step's own words, which open the refusal; may be empty.
+    QString Words;
+    /// The dataset and its port: "gains.sgy, linked to its "Gain Dataset" port".
+    QString Named;
+    /// Of the dataset, from 1.
+    int Record = 1;
+    /// Of the record, from 1; 0 where the record itself is missing.
+    int Trace = 1;
+    std::vector<Difference> Differences;
+    /// What follows from it, closing the refusal; may be empty.
+    QString Why;
+
+    /// "Words: trace 2 of record 3 of gains.sgy, linked to its "Gain Dataset" port: start time 4 ms, the
+    /// data's 0 ms; why".
+    QString Told() const;
+};
+
+/// A port's dataset as a refusal names it, from its file's name and the port's label.
+QString NamedOnPort(const QString& fileName, const QString& label);
 
 struct AgreementRules
 {
@@ -25,9 +59,10 @@ struct AgreementRules
 };
 
 /// Empty when the datasets agree; otherwise why not, as the user is told: the mismatches of the first group
-/// that has any (sampling, sort order, intervals), or the first range that differs.
+/// that has any (sampling, sort order, intervals), or the first range that differs, each with both values.
+/// `named` names the linked dataset and its port (NamedOnPort).
 QString LinkedDatasetObjection(const DatasetDescription& linked, const DatasetDescription& input,
-                               AgreementRules rules = {});
+                               const QString& named, AgreementRules rules = {});
 
 /// The sort levels that tell one record from the next; all four where no key is left to run across a record.
 int LevelsAboveTraces(RecordFlag flag);
@@ -51,8 +86,12 @@ struct PairingKeys
 QString KeyMismatch(const SeismicTrace& linked, const SeismicTrace& input,
                     std::span<const TraceHeaderKey> keys);
 
-/// Empty when record `linked` of the dataset on the port labelled `label`, paired by its number with the
-/// input record `input`, lies at that one's record keys and, with `traces`, each of its traces that has a
-/// partner at the same place at that one's trace keys; otherwise the problem, as a refusal tells it.
+/// The first of `keys` at which the two traces differ, with both values; none where they agree.
+std::optional<PortMismatch::Difference> KeyDifference(const SeismicTrace& linked, const SeismicTrace& input,
+                                                      std::span<const TraceHeaderKey> keys);
+
+/// Empty when record `linked` of the dataset `named` (NamedOnPort), paired by its number with the input
+/// record `input`, lies at that one's record keys and, with `traces`, each of its traces that has a partner
+/// at the same place at that one's trace keys; otherwise the problem, as a refusal tells it.
 QString PairedRecordMismatch(const SeismicRecord& linked, const SeismicRecord& input, const PairingKeys& keys,
-                             const QString& label, bool traces);
+                             const QString& named, bool traces);

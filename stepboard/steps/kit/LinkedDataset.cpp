@@ -82,52 +82,54 @@ QString LinkedTimesObjection(const DatasetDescription& linked, const DatasetDesc
     if (times == LinkedTimes::ReachingZero)
         return linked.StartValue <= microsecond
                    ? QString()
-                   : QString("the traces of %1, start at %2, and the step takes their values from 0 on")
-                         .arg(named)
-                         .arg(ms(linked.StartValue));
+                   : PortMismatch{.Named = named,
+                                  .Differences = {{"start", QString::number(ms(linked.StartValue)),
+                                                   "0 or before", "the step takes their values from"}}}
+                         .Told();
     if (times == LinkedTimes::FromZero)
         return linked.StartValue == 0
                    ? QString()
-                   : QString("the traces of %1, start at %2, and the step takes their first "
-                             "sample at 0")
-                         .arg(named)
-                         .arg(ms(linked.StartValue));
+                   : PortMismatch{.Named = named,
+                                  .Differences = {{"start", QString::number(ms(linked.StartValue)), "0",
+                                                   "the step takes their first sample at"}}}
+                         .Told();
     if (times == LinkedTimes::Covering) {
         // No step takes a value before 0 ms, where nothing has happened yet.
         const double first = std::max(double{data.StartValue}, 0.0);
         if (linked.StartValue <= first + microsecond && LastTime(linked) >= LastTime(data) - microsecond)
             return {};
-        return QString(
-                   "the dataset %1, has %2 samples every %3 ms from %4 ms, which end at %5 ms, but the data "
-                   "have %6 samples every %7 ms from %8 ms, to %9 ms; each of the data's times takes the "
-                   "value of its own")
-            .arg(named)
-            .arg(linked.SamplesPerTrace)
-            .arg(ms(linked.SampleInterval))
-            .arg(ms(linked.StartValue))
-            .arg(LastTime(linked))
-            .arg(data.SamplesPerTrace)
-            .arg(ms(data.SampleInterval))
-            .arg(ms(data.StartValue))
-            .arg(LastTime(data));
+        const auto reach = [](const DatasetDescription& traces) {
+            return QString("%1 samples every %2 ms from %3 ms to %4 ms")
+                .arg(traces.SamplesPerTrace)
+                .arg(double{traces.SampleInterval})
+                .arg(double{traces.StartValue})
+                .arg(LastTime(traces));
+        };
+        return PortMismatch{.Named = named,
+                            .Differences = {{"times", reach(linked), reach(data)}},
+                            .Why = "each of the data's times takes the value of its own"}
+            .Told();
     }
+    const auto mismatch = [&](const QString& words, const QString& what, const QString& held,
+                              const QString& wanted) {
+        return PortMismatch{.Words = words, .Named = named, .Differences = {{what, held, wanted}}}.Told();
+    };
     if (std::abs(double{linked.StartValue} - double{data.StartValue}) > microsecond)
-        return QString(
-                   "Auxiliary Seismic data mismatch of: Trace Start Time: the traces of %1, start at %2 ms, "
-                   "the input's at %3 ms")
-            .arg(named)
-            .arg(ms(linked.StartValue))
-            .arg(ms(data.StartValue));
+        return mismatch("Auxiliary Seismic data mismatch of: Trace Start Time", "start time",
+                        QString("%1 ms").arg(ms(linked.StartValue)),
+                        QString("%1 ms").arg(ms(data.StartValue)));
     const bool sameInterval =
         std::abs(double{linked.SampleInterval} - double{data.SampleInterval}) < microsecond;
     if (times == LinkedTimes::Same && sameInterval && linked.SamplesPerTrace != data.SamplesPerTrace)
-        return QString(
-                   "Auxiliary Seismic data mismatch of: Record Length: the traces of %1, hold %2 samples, the "
-                   "input's %3")
-            .arg(named)
-            .arg(linked.SamplesPerTrace)
-            .arg(data.SamplesPerTrace);
+        return mismatch("Auxiliary Seismic data mismatch of: Record Length", "samples",
+                        QString::number(linked.SamplesPerTrace), QString::number(data.SamplesPerTrace));
     return {};
+}
+
+void LiveAtItsPlace(SeismicTrace& trace)
+{
+    if (trace.IsDead())
+        trace.Header.TraceType = LiveTraceType;
 }
 
 bool LinkedDataset::Open(SbProcessingStep& step, const AuxiliaryPort& port, const Options& options)
@@ -146,8 +148,7 @@ bool LinkedDataset::Open(SbProcessingStep& step, const AuxiliaryPort& port, cons
         dataset = linked->OpenAsLinked(options.Records);
         if (!dataset || (options.Check && !options.Check(dynamic_cast<SegyData&>(*dataset))))
             return step.FailJob();
-        const QString named =
-            QString("%1, linked to its \"%2\" port").arg(Printable(dataset->DataFileName()), port.Label);
+        const QString named = NamedOnPort(dataset->DataFileName(), port.Label);
         // A step that makes its own data has no time axis to judge them against.
         LinkedTimes times = options.Times.value_or(TimesOf(matching));
         const bool ownAxis = times == LinkedTimes::FromZero || times == LinkedTimes::ReachingZero;
@@ -174,10 +175,7 @@ bool LinkedDataset::Open(SbProcessingStep& step, const AuxiliaryPort& port, cons
     return true;
 }
 
-QString LinkedDataset::Named() const
-{
-    return QString("%1, linked to its \"%2\" port").arg(Printable(m_dataset->DataFileName()), m_label);
-}
+QString LinkedDataset::Named() const { return NamedOnPort(m_dataset->DataFileName(), m_label); }
 
 bool LinkedDataset::IsLinked(SbProcessingStep& step, const AuxiliaryPort& port, const QString& what) const
 {
@@ -190,10 +188,13 @@ bool LinkedDataset::IsLinked(SbProcessingStep& step, const AuxiliaryPort& port, 
 const SeismicRecord* LinkedDataset::Read(SbProcessingStep& step, int number)
 {
     if (number < 1 || number > m_dataset->NumberOfRecords()) {
-        step.Refuse(QString("record %1 is needed from %2, linked to its \"%3\" port, which gives %4 records")
-                        .arg(number)
-                        .arg(Printable(m_dataset->DataFileName()), m_label,
-                             QString::number(m_dataset->NumberOfRecords())));
+        step.Refuse(PortMismatch{.Words = QString("record %1 is needed").arg(number),
+                                 .Named = Named(),
+                                 .Record = number,
+                                 .Trace = 0,
+                                 .Differences = {{"records", QString::number(m_dataset->NumberOfRecords()),
+                                                  QString("%1 or more").arg(number)}}}
+                        .Told());
         return nullptr;
     }
     if (number != m_numberInHand) {
@@ -202,6 +203,7 @@ const SeismicRecord* LinkedDataset::Read(SbProcessingStep& step, int number)
             step.FailJob();
             return nullptr;
         }
+        TakeNotNumbersAsDead(step, number);
         if (const QString objection = RecordObjection(m_record, number); !objection.isEmpty()) {
             step.Refuse(objection);
             return nullptr;
@@ -211,15 +213,36 @@ const SeismicRecord* LinkedDataset::Read(SbProcessingStep& step, int number)
     return &m_record;
 }
 
+// As the data's own records are taken: a trace that holds a sample that is no number, or is infinite, is
+// dead and of zeros, which the port's dead-trace rule then judges.
+void LinkedDataset::TakeNotNumbersAsDead(SbProcessingStep& step, int number)
+{
+    for (int index = 0; index < m_record.TraceCount(); ++index) {
+        SeismicTrace& trace = m_record[index];
+        if (std::ranges::all_of(trace.Samples(), [](double sample) { return std::isfinite(sample); }))
+            continue;
+        trace.ZeroSamples();
+        trace.Header.TraceType = DeadTraceType;
+        step.WarnOnce(
+            "not numbers on " + m_label,
+            QString("trace %1 of record %2 of %3, holds samples that are not numbers or are infinite: "
+                    "it is taken as a dead trace of zeros.")
+                .arg(index + 1)
+                .arg(number)
+                .arg(Named()));
+    }
+}
+
 QString LinkedDataset::TraceObjection(const SeismicTrace& trace, int number, int index) const
 {
     if (m_leavesOutDeadTraces || !trace.IsDead())
         return {};
-    return QString(
-               "trace %1 of record %2 of %3, is dead, and holds no values for the place that it stands at")
-        .arg(index + 1)
-        .arg(number)
-        .arg(Named());
+    return PortMismatch{.Named = Named(),
+                        .Record = number,
+                        .Trace = index + 1,
+                        .Differences = {{"trace", "dead", "live", "the step takes a trace"}},
+                        .Why = "it is dead, and holds no values for the place that it stands at"}
+        .Told();
 }
 
 // A dead trace holds no value of its place, and a second trace at one place would serve it twice.
@@ -246,11 +269,17 @@ QString LinkedDataset::RecordObjection(const SeismicRecord& record, int number) 
                 at += QString("%1%2 %3")
                           .arg(key == 0 ? "" : ", ", TraceHeaderKeyName(m_withinRecord[key]))
                           .arg(places[place].first[key]);
-            return QString("traces %1 and %2 of record %3 of %4, both lie at %5; each place takes one trace")
-                .arg(places[place - 1].second + 1)
-                .arg(places[place].second + 1)
-                .arg(number)
-                .arg(Named(), at);
+            const int first = std::min(places[place - 1].second, places[place].second);
+            const int second = std::max(places[place - 1].second, places[place].second);
+            return PortMismatch{.Named = Named(),
+                                .Record = number,
+                                .Trace = second + 1,
+                                .Differences = {{"place", at, at, QString("trace %1's").arg(first + 1)}},
+                                .Why = QString("traces %1 and %2 both lie at %3; each place takes one trace")
+                                           .arg(first + 1)
+                                           .arg(second + 1)
+                                           .arg(at)}
+                .Told();
         }
     return {};
 }

@@ -49,6 +49,10 @@ LinkedTimes TimesOf(AuxiliaryPort::Matching matching);
 QString LinkedTimesObjection(const DatasetDescription& linked, const DatasetDescription& data,
                              LinkedTimes times, const QString& named);
 
+/// For a trace whose place, and header, a linked geometry gives: a dead trace there gives its place as a live
+/// one does, and the trace made at it holds the step's own samples, which are live.
+void LiveAtItsPlace(SeismicTrace& trace);
+
 class LinkedDataset
 {
 public:
@@ -103,6 +107,8 @@ public:
     QString TraceObjection(const SeismicTrace& trace, int number, int index) const;
 
 private:
+    void TakeNotNumbersAsDead(SbProcessingStep& step, int number);
+
     SegyData* m_dataset = nullptr;
     QString m_label; ///< The port's, which a refusal names.
     bool m_leavesOutDeadTraces = false;

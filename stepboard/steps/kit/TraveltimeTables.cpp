@@ -1,5 +1,6 @@
 #include "steps/kit/TraveltimeTables.h"
 
+#include "steps/kit/DatasetAgreement.h"
 #include "voklib/segy/SegyData.h"
 
 #include <algorithm>
@@ -97,16 +98,15 @@ QString TablePlacesFault(SegyData& tables, const TableGrid& grid,
         const double place = placeOf(header.Header);
         const double expected = grid.FirstPositionOffset + (record - 1) * double{grid.PositionSpacing};
         if (!(std::abs(place - expected) <= std::max(tolerance, 1.0)))
-            return QString("record %1 of the traveltime tables of %2, is the table of a position %3 m along "
-                           "their line, where their description, of %4 positions every %5 m from %6 m, "
-                           "places it at %7 m")
-                .arg(record)
-                .arg(named)
-                .arg(place)
-                .arg(grid.PositionCount)
-                .arg(grid.PositionSpacing)
-                .arg(grid.FirstPositionOffset)
-                .arg(expected);
+            return PortMismatch{.Named = named,
+                                .Record = record,
+                                .Differences = {{"position along their line", QString("%1 m").arg(place),
+                                                 QString("%1 m").arg(expected), "their description's"}},
+                                .Why = QString("their description has %1 positions every %2 m from %3 m")
+                                           .arg(grid.PositionCount)
+                                           .arg(grid.PositionSpacing)
+                                           .arg(grid.FirstPositionOffset)}
+                .Told();
     }
     for (const int trace : {1, 2, grid.LateralCount}) {
         if (!tables.HeaderFromIndexAt(header, 1, trace))
@@ -114,16 +114,16 @@ QString TablePlacesFault(SegyData& tables, const TableGrid& grid,
         const double expected = grid.LateralAt(trace - 1);
         // Offsets are stored as whole numbers.
         if (!(std::abs(header.Header.Offset - expected) <= 0.5 + tolerance))
-            return QString(
-                       "trace %1 of the traveltime tables of %2, is the node %3 m along their line, where "
-                       "their description, of %4 nodes every %5 m from %6 m, places it at %7 m")
-                .arg(trace)
-                .arg(named)
-                .arg(header.Header.Offset)
-                .arg(grid.LateralCount)
-                .arg(grid.LateralInterval)
-                .arg(grid.FirstLateral)
-                .arg(expected);
+            return PortMismatch{
+                .Named = named,
+                .Trace = trace,
+                .Differences = {{"node along their line", QString("%1 m").arg(header.Header.Offset),
+                                 QString("%1 m").arg(expected), "their description's"}},
+                .Why = QString("their description has %1 nodes every %2 m from %3 m")
+                           .arg(grid.LateralCount)
+                           .arg(grid.LateralInterval)
+                           .arg(grid.FirstLateral)}
+                .Told();
     }
     return {};
 }
@@ -179,4 +179,28 @@ QString TableTimesFault(std::span<const float> milliseconds, const TableGrid& gr
                 .arg(here);
     }
     return {};
+}
+
+QString TableNodesMismatch(const SeismicRecord& tables, const TableGrid& grid, int record,
+                           const QString& named)
+{
+    // Offsets are stored as whole numbers.
+    const double tolerance = 0.5 + 0.01 * grid.LateralInterval;
+    int node = 0;
+    while (node < tables.TraceCount() && node < grid.LateralCount &&
+           std::abs(tables[node].Header.Offset - grid.LateralAt(node)) <= tolerance)
+        ++node;
+    if (node == grid.LateralCount && tables.TraceCount() == grid.LateralCount)
+        return {};
+    const QString count = QString("%1 nodes, the grid's %2").arg(tables.TraceCount()).arg(grid.LateralCount);
+    const QString held =
+        node < tables.TraceCount() ? QString("%1 m").arg(tables[node].Header.Offset) : "none";
+    const QString wanted = node < grid.LateralCount ? QString("%1 m").arg(grid.LateralAt(node)) : "none";
+    return PortMismatch{.Words = "A problem occurred reading auxiliary seismic file.",
+                        .Named = named,
+                        .Record = record,
+                        .Trace = node + 1,
+                        .Differences = {{"node at", held, wanted, "the grid's"}},
+                        .Why = "the record holds " + count}
+        .Told();
 }

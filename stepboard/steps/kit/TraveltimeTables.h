@@ -20,6 +20,7 @@
 #pragma once
 
 #include "voklib/seismic/DatasetDescription.h"
+#include "voklib/seismic/SeismicRecord.h"
 
 #include <QString>
 
@@ -67,6 +68,12 @@ QString TablePlacesFault(SegyData& tables, const TableGrid& grid,
 QString TableTimesFault(std::span<const float> milliseconds, const TableGrid& grid, int record,
                         const QString& named);
 std::optional<TableKind> TableKindOf(const DatasetDescription& data);
+
+/// Empty where record `record` (from 1) of a table dataset of `grid`, named as `named`, holds the grid's
+/// lateral nodes, each at its place by its Offset; otherwise "A problem occurred reading auxiliary seismic
+/// file." with the first node that is missing or out of place, both places and the node counts.
+QString TableNodesMismatch(const SeismicRecord& tables, const TableGrid& grid, int record,
+                           const QString& named);
 
 // A 3-D table dataset holds the first-arrival one-way traveltimes from each source position (or receiver
 // position) of a 3-D survey to every node of a velocity cube: one record per position, in the order in

@@ -193,7 +193,7 @@ const SeismicTrace* VibroseisCorrelationStep::FetchPilot()
         // one of another shot would correlate this one with that one's sweep.
         if (PilotType == Pilot::PerRecord) {
             if (const QString mismatch = PairedRecordMismatch(
-                    *record, Input(), PairingKeys::Of(InputData().SortKeys), PilotPort.Label, false);
+                    *record, Input(), PairingKeys::Of(InputData().SortKeys), m_pilots.Named(), false);
                 !mismatch.isEmpty()) {
                 Refuse(mismatch);
                 return nullptr;

@@ -245,24 +245,31 @@ bool SbKirchhoffPreStack::LoadField()
     m_field.reset();
     if (!LinkedDatasetStep(FieldPort))
         return true;
-    const LinkedDataset::Options options{.Check = [this](const SegyData& data) {
-        using enum TraceHeaderKey;
-        if (data.SortKeys.Primary != CmpLine || data.SortKeys.Secondary != CmpLocation ||
-            data.SortKeys.Flag != RecordFlag::OnPrimary) {
-            Console()->Error(
-                QString("The auxiliary velocity field file \"%1\" has to be CmpLine;CmpLoc sorted. The "
-                        "record flag has to be se on primary.\nCorrect and resubmit.")
-                    .arg(LinkedDatasetStep(FieldPort)->GetName()),
-                true);
-            return false;
-        }
-        if (data.SamplesPerTrace < SamplesPerTrace() || data.SampleInterval != SampleInterval())
-            return Refuse(QString("the velocity field %1 has %2 samples every %3 ms, the data %4 every %5 ms")
-                              .arg(Printable(data.DataFileName()), QString::number(data.SamplesPerTrace),
-                                   QString::number(data.SampleInterval), QString::number(SamplesPerTrace()),
-                                   QString::number(SampleInterval())));
-        return true;
-    }};
+    // A dead trace of the field holds no velocities: it is left out, and its CMP takes those that run
+    // between the live ones beside it.
+    const LinkedDataset::Options options{
+        .Check =
+            [this](const SegyData& data) {
+                using enum TraceHeaderKey;
+                if (data.SortKeys.Primary != CmpLine || data.SortKeys.Secondary != CmpLocation ||
+                    data.SortKeys.Flag != RecordFlag::OnPrimary) {
+                    Console()->Error(
+                        QString(
+                            "The auxiliary velocity field file \"%1\" has to be CmpLine;CmpLoc sorted. The "
+                            "record flag has to be se on primary.\nCorrect and resubmit.")
+                            .arg(LinkedDatasetStep(FieldPort)->GetName()),
+                        true);
+                    return false;
+                }
+                if (data.SamplesPerTrace < SamplesPerTrace() || data.SampleInterval != SampleInterval())
+                    return Refuse(
+                        QString("the velocity field %1 has %2 samples every %3 ms, the data %4 every %5 ms")
+                            .arg(Printable(data.DataFileName()), QString::number(data.SamplesPerTrace),
+                                 QString::number(data.SampleInterval), QString::number(SamplesPerTrace()),
+                                 QString::number(SampleInterval())));
+                return true;
+            },
+        .LeavesOutDeadTraces = true};
     if (!m_fieldData.Open(*this, SwitchedOn(FieldPort), options))
         return false;
     if (!m_fieldData)
@@ -283,6 +290,8 @@ bool SbKirchhoffPreStack::ReadField(Field& field)
         Field::Line& line = field.Lines.emplace_back();
         line.Number = static_cast<float>((*record)[0].Header.CmpLine);
         for (const SeismicTrace& trace : *record) {
+            if (trace.IsDead())
+                continue;
             line.Locations.push_back(static_cast<float>(trace.Header.CmpLocation));
             std::vector<float>& velocities = line.Velocities.emplace_back(static_cast<std::size_t>(count));
             trace.GetSampleRange(velocities, 0);

@@ -128,7 +128,8 @@ bool SbTauPInverse::OpenOffsets()
         DatasetDescription judged = InputData();
         judged.StartValue = offsets.StartValue;
         const QString objection =
-            LinkedDatasetObjection(offsets, judged, {.SortLevels = levels, .RecordLength = false});
+            LinkedDatasetObjection(offsets, judged, NamedOnPort(offsets.DataFileName(), SeismicPort.Label),
+                                   {.SortLevels = levels, .RecordLength = false});
         if (objection.isEmpty())
             return true;
         Console()->Error(objection, true);
@@ -246,16 +247,40 @@ const SeismicRecord* SbTauPInverse::AuxiliaryRecord()
         Fail(QString(problem).arg(number) + " Please check input parameters and files and resubmit.");
         return nullptr;
     };
-    if (number > m_offsets->NumberOfRecords())
-        return fail("Auxiliary Seismic record %1 does not contain any traces.");
+    if (number > m_offsets->NumberOfRecords()) {
+        Fail(PortMismatch{
+            .Words =
+                QString(
+                    "Auxiliary Seismic record %1 does not contain any traces. Please check input parameters and files and resubmit.")
+                    .arg(number),
+            .Named = m_offsets.Named(),
+            .Record = number,
+            .Trace = 0,
+            .Differences = {{"records", QString::number(m_offsets->NumberOfRecords()),
+                             QString("%1 or more").arg(number), "the input's"}}}
+                 .Told());
+        return nullptr;
+    }
     const SeismicRecord* const record = m_offsets.Read(*this, number);
     if (!record)
         return nullptr;
     if (record->IsEmpty())
         return fail("Auxiliary Seismic record %1 does not contain any traces.");
     const double wanted = Input().FirstTrace()->HeaderValueDouble(m_recordKey);
-    if (std::abs(record->FirstTrace()->HeaderValueDouble(m_recordKey) - wanted) > SortTolerance)
-        return fail("Auxiliary Seismic record %1 Record key value mismatch.");
+    const double held = record->FirstTrace()->HeaderValueDouble(m_recordKey);
+    if (std::abs(held - wanted) > SortTolerance) {
+        Fail(PortMismatch{
+            .Words =
+                QString(
+                    "Auxiliary Seismic record %1 Record key value mismatch. Please check input parameters and files and resubmit.")
+                    .arg(number),
+            .Named = m_offsets.Named(),
+            .Record = number,
+            .Differences = {{TraceHeaderKeyName(m_recordKey), QString::number(held), QString::number(wanted),
+                             "the input's"}}}
+                 .Told());
+        return nullptr;
+    }
     return record;
 }
 

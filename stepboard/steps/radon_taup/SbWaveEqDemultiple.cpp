@@ -600,8 +600,11 @@ bool SbWaveEqDemultiple::ReadTable(int position, numerics::MatrixView<float> row
     } else if (!(tables = m_linkedTables.Read(*this, position + 1))) {
         return false;
     }
-    if (tables->TraceCount() != m_grid.LateralCount)
-        return Fail("A problem occurred reading auxiliary seismic file.");
+    if (const QString mismatch =
+            TableNodesMismatch(*tables, m_grid, position + 1,
+                               m_ownTables ? Printable(m_ownTables->DataFileName()) : m_linkedTables.Named());
+        !mismatch.isEmpty())
+        return m_ownTables ? Fail(mismatch) : Refuse(mismatch);
     for (int t = 0; t < m_grid.LateralCount; ++t)
         (*tables)[t].GetSampleRange(rows[t], 0);
     // Linked tables whose times are not those of their places, as a record or a node copied from its

@@ -39,6 +39,9 @@ const StepInfo Sb2DParaxialRayTracing::Info{
         "which the console names. Positions that lie farther than a fifth of the spacing from its places, "
         "or two at one place, are refused, naming the position, both places and the prestack data's "
         "port.</p>"
+        "<p>The field's first sample is the surface, from which the tables' depths count down, whatever "
+        "depth or elevation its description gives that sample: a field that Create Velocity Field makes in "
+        "depth starts at its datum's elevation, and its rays start at that surface.</p>"
         "<p>With RecordSurface each position lies at the depth that the SrcElevationHeaderValue header of "
         "the velocity traces gives at its place, Receiver easting unless set: a position that it lays below "
         "the field's last depth is refused, naming the position, its depth and the header. A node that no "
@@ -342,8 +345,9 @@ bool Sb2DParaxialRayTracing::BuildModel(Model& model)
 bool Sb2DParaxialRayTracing::ReadVelocityField(Model& model)
 {
     LinkedDataset field;
-    // The field's first depth is the surface's.
-    if (!field.Open(*this, VelocityPort, {.Place = 0, .Times = LinkedTimes::FromZero}))
+    // The field's first sample is the surface, depth 0 of the tables, whatever its description gives it: a
+    // field made in depth starts at the elevation of its datum.
+    if (!field.Open(*this, VelocityPort, {.Place = 0, .Times = LinkedTimes::Own}))
         return false;
     if (!field)
         return Fail("No Auxiliary velocity file detected, please correect and resubmit");
@@ -357,7 +361,7 @@ bool Sb2DParaxialRayTracing::ReadVelocityField(Model& model)
     const float depthInterval = field->SampleInterval;
     const float length = static_cast<float>(samples) * depthInterval;
     const int depths = std::min(samples, numerics::truncate_to<int>(std::trunc(length / depthInterval)));
-    const int laterals = traces->TraceCount();
+    int laterals = traces->TraceCount();
     if (laterals < 3 || depths < 3)
         return Banner(69, {"\tThe number of lateral and depth samples of the Velocity Field must be not less "
                            "than 3!",
@@ -385,6 +389,8 @@ bool Sb2DParaxialRayTracing::ReadVelocityField(Model& model)
     if (!std::ranges::all_of(model.Velocities, [](float v) { return v > 0 && std::isfinite(v); }))
         return Refuse(QString("the velocity field %1 holds velocities of 0 or below")
                           .arg(Printable(field->DataFileName())));
+    if (spacingSum > 0)
+        laterals = FillGaps(model, depths);
 
     // The surface keeps the mean spacing of the traces, whatever interval the grid is given. A field laid
     // out on a line of its own has no map coordinates: its traces hold their distance along the line in
@@ -397,7 +403,8 @@ bool Sb2DParaxialRayTracing::ReadVelocityField(Model& model)
     if (RecordSurface) {
         for (int trace = 0; trace < laterals; ++trace) {
             model.SurfaceX.push_back(static_cast<float>(trace) * meanSpacing);
-            model.SurfaceZ.push_back(std::abs((*traces)[trace].HeaderValue(SrcElevationHeaderValue)));
+            model.SurfaceZ.push_back(static_cast<float>(std::abs(
+                model.VelocityHeaders[static_cast<std::size_t>(trace)].Value(SrcElevationHeaderValue))));
         }
     } else {
         model.SurfaceX = {0, static_cast<float>(laterals) * meanSpacing};
@@ -424,6 +431,69 @@ bool Sb2DParaxialRayTracing::ReadVelocityField(Model& model)
 
     model.VelocityGrid = kaj::RayGrid::Make(laterals, 0, lateralInterval, depths, 0, depthInterval);
     return true;
+}
+
+// The velocity traces lie along the line at the distances between their CMP coordinates. Where two
+// neighbours lie more than half again the line's spacing (the median of the neighbours' distances) apart, as
+// where a CMP is missing, the grid gets the nodes between them at that spacing, their velocities and CMP
+// words running linearly between the two traces', and the console names the gap. Gives the traces of the
+// grid.
+int Sb2DParaxialRayTracing::FillGaps(Model& model, int depths) const
+{
+    std::vector<TraceHeaderValues>& headers = model.VelocityHeaders;
+    const auto distance = [&](std::size_t trace) {
+        return numerics::distance2d(headers[trace - 1].CmpEasting, headers[trace - 1].CmpNorthing,
+                                    headers[trace].CmpEasting, headers[trace].CmpNorthing);
+    };
+    std::vector<double> steps;
+    for (std::size_t trace = 1; trace < headers.size(); ++trace)
+        steps.push_back(distance(trace));
+    std::ranges::nth_element(steps, steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2));
+    const double spacing = steps[steps.size() / 2];
+    if (!(spacing > 0))
+        return static_cast<int>(headers.size());
+
+    const auto column = [&](std::size_t trace) {
+        return std::span(model.Velocities).subspan(trace * static_cast<std::size_t>(depths), depths);
+    };
+    std::vector<TraceHeaderValues> filledHeaders{headers.front()};
+    std::vector<float> filled(column(0).begin(), column(0).end());
+    for (std::size_t trace = 1; trace < headers.size(); ++trace) {
+        const double apart = distance(trace);
+        const int between =
+            apart > 1.5 * spacing ? numerics::truncate_to<int>(std::round(apart / spacing)) - 1 : 0;
+        const TraceHeaderValues &before = headers[trace - 1], &after = headers[trace];
+        for (int node = 1; node <= between; ++node) {
+            const double weight = static_cast<double>(node) / (between + 1);
+            const auto along = [weight](double from, double to) { return from + weight * (to - from); };
+            TraceHeaderValues& header = filledHeaders.emplace_back(before);
+            header.CmpEasting = along(before.CmpEasting, after.CmpEasting);
+            header.CmpNorthing = along(before.CmpNorthing, after.CmpNorthing);
+            header.CmpElevation = along(before.CmpElevation, after.CmpElevation);
+            header.Offset = along(before.Offset, after.Offset);
+            header.Cmp = static_cast<float>(std::round(along(before.Cmp, after.Cmp)));
+            header.CmpLocation = static_cast<float>(std::round(along(before.CmpLocation, after.CmpLocation)));
+            for (int depth = 0; depth < depths; ++depth)
+                filled.push_back(static_cast<float>(along(column(trace - 1)[depth], column(trace)[depth])));
+        }
+        if (between > 0)
+            Console()->Warning(
+                QString("%1: the velocity field %2 has no trace between CMP %3 and CMP %4, %5 apart "
+                        "on a line of traces %6 apart: the velocities that run between theirs fill "
+                        "the %7 places between them.")
+                    .arg(GetName(), m_fieldNamed)
+                    .arg(before.Cmp)
+                    .arg(after.Cmp)
+                    .arg(apart)
+                    .arg(spacing)
+                    .arg(between),
+                false);
+        filledHeaders.push_back(after);
+        filled.insert(filled.end(), column(trace).begin(), column(trace).end());
+    }
+    headers = std::move(filledHeaders);
+    model.Velocities = std::move(filled);
+    return static_cast<int>(headers.size());
 }
 
 bool Sb2DParaxialRayTracing::FixTableGrid(Model& model)

@@ -72,6 +72,7 @@ private:
     void Describe(ParameterTable& table) override;
     bool BuildModel(Model& model);
     bool ReadVelocityField(Model& model);
+    int FillGaps(Model& model, int depths) const;
     bool FixTableGrid(Model& model);
     bool CollectPositions(Model& model);
     void OrientField(Model& model) const;

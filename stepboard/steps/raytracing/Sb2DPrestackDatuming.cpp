@@ -310,8 +310,9 @@ bool Sb2DPrestackDatuming::ReadTable(int position, int side, numerics::MatrixVie
     const SeismicRecord* tables = source.Read(*this, position + 1);
     if (!tables)
         return false;
-    if (tables->TraceCount() != m_grid.LateralCount)
-        return Fail("A problem occurred reading auxiliary seismic file.");
+    if (const QString mismatch = TableNodesMismatch(*tables, m_grid, position + 1, source.Named());
+        !mismatch.isEmpty())
+        return Refuse(mismatch);
     for (int t = 0; t < m_grid.LateralCount; ++t)
         (*tables)[t].GetSampleRange(rows[t], 0);
     return true;

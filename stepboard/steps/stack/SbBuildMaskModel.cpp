@@ -215,8 +215,10 @@ bool SbBuildMaskModel::ProcessRecord()
     else
         return false;
 
-    for (SeismicTrace& trace : Output())
+    for (SeismicTrace& trace : Output()) {
+        LiveAtItsPlace(trace);
         trace.SetSamplesDouble(m_samples);
+    }
     if (m_mutes)
         ApplySurgicalMute(*m_mutes, m_gate, Output());
     return true;

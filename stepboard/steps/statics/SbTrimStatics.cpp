@@ -51,7 +51,8 @@ bool SbTrimStatics::InitializeJob(SeismicRecord*, SeismicRecord*)
         return false;
 
     const auto fitsInput = [this](const SegyData& pilots) {
-        const QString objection = LinkedDatasetObjection(pilots, InputData());
+        const QString objection =
+            LinkedDatasetObjection(pilots, InputData(), NamedOnPort(pilots.DataFileName(), PilotPort.Label));
         return objection.isEmpty() || Fail(objection);
     };
     if (!m_pilots.Open(*this, PilotPort, {.Check = fitsInput}))
@@ -112,7 +113,7 @@ bool SbTrimStatics::MakePilot()
         // The pilot records pair with the input's by their number, so one of another record would align
         // these traces with that record's.
         if (const QString mismatch = PairedRecordMismatch(
-                *source, Input(), PairingKeys::Of(InputData().SortKeys), PilotPort.Label, false);
+                *source, Input(), PairingKeys::Of(InputData().SortKeys), m_pilots.Named(), false);
             !mismatch.isEmpty())
             return Refuse(mismatch);
     }

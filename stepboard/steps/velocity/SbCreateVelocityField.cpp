@@ -390,6 +390,9 @@ void SbCreateVelocityField::PlaceTrace(SeismicTrace& trace, int position, const 
     if (cmp) {
         header.CmpLine = cmp->Line;
         header.CmpLocation = cmp->Location;
+        // Along a 2-D line the CMP and the CMP location hold the same number.
+        if (m_dimension == 2)
+            header.Cmp = cmp->Location;
         header.CmpEasting = cmp->Easting;
         header.CmpNorthing = cmp->Northing;
         header.CmpElevation = cmp->Elevation;

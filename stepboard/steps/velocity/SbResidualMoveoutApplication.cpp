@@ -51,7 +51,8 @@ bool SbResidualMoveoutApplication::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
     const auto fitsInput = [this](const SegyData& functions) {
         const QString objection = LinkedDatasetObjection(
-            functions, InputData(), {.SortLevels = 2, .DimensionWhenKnown = true, .KeyRanges = true});
+            functions, InputData(), NamedOnPort(functions.DataFileName(), FunctionsPort.Label),
+            {.SortLevels = 2, .DimensionWhenKnown = true, .KeyRanges = true});
         return objection.isEmpty() || Fail(objection);
     };
     if (!m_functions.Open(*this, FunctionsPort,
@@ -100,19 +101,25 @@ bool SbResidualMoveoutApplication::ReadFunction()
                     "parameters and files and resubmit.")
                 .arg(number));
     if (functions->TraceCount() != 1)
-        return Fail(
-            QString("The Auxiliary Residual Moveout Functions file record %1 should contain one trace. "
-                    "Please check input file sort order and resubmit.")
-                .arg(number));
+        return Fail(PortMismatch{
+            .Words = QString("The Auxiliary Residual Moveout Functions file record %1 "
+                             "should contain one trace. Please check input file sort order and resubmit.")
+                         .arg(number),
+            .Named = m_functions.Named(),
+            .Record = number,
+            .Trace = 2,
+            .Differences = {{"traces", QString::number(functions->TraceCount()), "1", "the step takes"}}}
+                        .Told());
     const SeismicTrace& function = (*functions)[0];
     // The functions pair with the gathers by their number, so that one of another CMP would be applied.
     std::vector<TraceHeaderKey> keys = PairingKeys::Of(InputData().SortKeys).Records;
     keys.push_back(TraceHeaderKey::Cmp);
-    if (const QString mismatch = KeyMismatch(function, *Input().FirstTrace(), keys); !mismatch.isEmpty())
-        return Refuse(QString("record %1 of the dataset linked to its \"%2\" port lies at %3; the functions "
-                              "are paired with the gathers by their number")
-                          .arg(number)
-                          .arg(FunctionsPort.Label, mismatch));
+    if (const auto difference = KeyDifference(function, *Input().FirstTrace(), keys))
+        return Refuse(PortMismatch{.Named = m_functions.Named(),
+                                   .Record = number,
+                                   .Differences = {*difference},
+                                   .Why = "the functions are paired with the gathers by their number"}
+                          .Told());
     std::ranges::fill(m_function, 0.0F);
     function.GetSamples(m_function);
     m_law = ResidualMoveoutLaw::FromHeader(function.Header.UserDefined4);

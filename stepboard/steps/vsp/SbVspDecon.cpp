@@ -125,10 +125,10 @@ bool SbVspDecon::InitializeJob(SeismicRecord*, SeismicRecord*)
     PlaceWindow(TraceAxis::Of(InputData()));
 
     const auto sameSampling = [this](const SegyData& downgoing) {
-        const QString objection = LinkedDatasetObjection(downgoing, InputData(), {.KeyRanges = true});
-        return objection.isEmpty() ||
-               Refuse(QString("the dataset linked to its \"%1\" port is not the input's: %2")
-                          .arg(DowngoingPort.Label, objection));
+        const QString objection = LinkedDatasetObjection(
+            downgoing, InputData(), NamedOnPort(downgoing.DataFileName(), DowngoingPort.Label),
+            {.KeyRanges = true});
+        return objection.isEmpty() || Refuse(objection);
     };
     if (!m_downgoing.Open(*this, DowngoingPort, {.Check = sameSampling}))
         return false;
@@ -243,7 +243,7 @@ bool SbVspDecon::ProcessRecord()
         PairingKeys keys = PairingKeys::Of(InputData().SortKeys);
         std::erase(keys.Records, TraceHeaderKey::VspComponent);
         std::erase(keys.Traces, TraceHeaderKey::VspComponent);
-        const QString mismatch = PairedRecordMismatch(*downgoing, Input(), keys, DowngoingPort.Label, true);
+        const QString mismatch = PairedRecordMismatch(*downgoing, Input(), keys, m_downgoing.Named(), true);
         if (!mismatch.isEmpty())
             return Refuse(mismatch);
     }

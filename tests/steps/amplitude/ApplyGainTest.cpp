@@ -175,7 +175,7 @@ TEST(ApplyGain, TheFirstGroupOfMismatchesIsReported)
              input.SampleInterval = 4;
              input.SortKeys.Primary = TraceHeaderKey::FieldFile;
          },
-         "mismatch of: Record Length,Sample Interval,\n"},
+         "mismatch of: Record Length,Sample Interval, trace 1 of record 1 of"},
         {[](DatasetDescription& input) { input.SortKeys.Flag = RecordFlag::OnPrimary; },
          "mismatch of: Sort Record Key,"},
         {[](DatasetDescription& input) { input.RangeLimits[3].Increment = 2; },
@@ -190,6 +190,12 @@ TEST(ApplyGain, TheFirstGroupOfMismatchesIsReported)
         change(input.Description);
         EXPECT_THAT(TryGainTraces(input, Ones()).Console, HasSubstr(message));
     }
+    // Each item with both values.
+    TestData input = Ones();
+    cases[0].first(input.Description);
+    EXPECT_THAT(
+        TryGainTraces(input, Ones()).Console,
+        HasSubstr("port: record length 1000 ms, the data's 2000 ms; sample interval 2 ms, the data's 4 ms"));
 }
 
 TEST(ApplyGainDialog, OneBoxAndTwoButtonsSwitchThePortsOfTheCurves)

@@ -69,14 +69,18 @@ TEST(DatasetMath, RefusesASecondDatasetThatDoesNotMatch)
 {
     const TestData coarser = MakeGathers({.Records = 2, .Traces = 3, .Samples = 4, .SampleInterval = 4},
                                          [](auto&, double) { return 1; });
-    EXPECT_THAT(WithSecond<SbDatasetMath>(Ramps(1), coarser).Console,
-                HasSubstr("Auxiliary Seismic data mismatch of: Record Length,Sample Interval,\n"));
+    EXPECT_THAT(
+        WithSecond<SbDatasetMath>(Ramps(1), coarser).Console,
+        HasSubstr(
+            "Auxiliary Seismic data mismatch of: Record Length,Sample Interval, trace 1 of record 1 of"));
 
     TestData fewer = Ramps(1);
     fewer.Records[1].Resize(2);
     fewer.UpdateDescription();
-    EXPECT_THAT(WithSecond<SbDatasetMath>(Ramps(1), fewer).Console,
-                HasSubstr("Auxiliary Seismic file record 2 does not contain sufficient traces."));
+    EXPECT_THAT(
+        WithSecond<SbDatasetMath>(Ramps(1), fewer).Console,
+        HasSubstr(
+            "Auxiliary Seismic file record 2 does not contain sufficient traces. Please check input parameters and files and resubmit. trace 3 of record 2 of"));
 
     TestJob job;
     job.Input(Ramps(1)).Then<SbDatasetMath>();
@@ -186,16 +190,15 @@ TEST(DatasetSteps, RefuseASecondDatasetWhoseRecordsOrTracesLieAtOtherKeys)
     };
     const std::vector<Case> cases{
         {"shots +1000", TestData(Shots()).Change([](SeismicTrace& t) { t.Header.FieldFile += 1000; }),
-         "Auxiliary Seismic data has insufficient data range (Primary key): Field file 1001 to 1005 against "
-         "the input's 1 to 5"},
+         "Auxiliary Seismic data has insufficient data range (Primary key): trace 1 of record 1 of"},
         {"shot 1 missing", Without(Shots(), [](int shot) { return shot == 1; }),
-         "Auxiliary Seismic data has insufficient data range (Primary key): Field file 2 to 5"},
+         "port: Field file 2 to 5, the input's 1 to 5"},
         {"every second shot", Without(Shots(), [](int shot) { return shot % 2 == 0; }),
-         "record 2 of the dataset linked to its \"Seismic File\" port lies at Field file 3 against the "
-         "input's 2; the records are paired by their number"},
+         "second.sgy, linked to its \"Seismic File\" port: Field file 3, the input's 2; "
+         "the records are paired by their number"},
         {"CMPs +1000", TestData(Shots()).Change([](SeismicTrace& t) { t.Header.Cmp += 1000; }),
-         "trace 1 of record 1 of the dataset linked to its \"Seismic File\" port lies at CMP 1002 against "
-         "the input's 2; the traces are paired by their place in the record",
+         "second.sgy, linked to its \"Seismic File\" port: CMP 1002, the input's 2; "
+         "the traces are paired by their place in the record",
          " 5 records of 5 had trace discrepancies"},
     };
     for (const Case& unlike : cases) {

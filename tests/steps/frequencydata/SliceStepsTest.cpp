@@ -363,7 +363,8 @@ TEST(FrequencySlicesToTraces, RestoredTracesTakeTheOriginalsHeadersAndLength)
         EXPECT_EQ(output.Records[0].TraceCount(), 5) << delay;
         EXPECT_THAT(output.Console, HasSubstr("of the dataset linked to its \"Seismic File\" port lacks CMP "
                                               "location 5 of the slices; their traces are left out."));
-        EXPECT_TRUE(output.Trace(1, 2).IsDead());
+        // A dead original gives its place as a live one does: the trace at it holds the slices' samples.
+        EXPECT_FALSE(output.Trace(1, 2).IsDead());
         EXPECT_LT(LargestDifference(output.Samples(1, 2), input.Samples(1, 2)), 1e-5) << delay;
         EXPECT_FALSE(output.Trace(2, 0).IsDead());
         EXPECT_LT(LargestDifference(output.Samples(2, 0), input.Samples(2, 0)), 1e-5) << delay;
@@ -523,8 +524,7 @@ TEST(TimeSlicesToTraces, SlicesRestoredFromOriginalsUnlikeThemNameTheLocationsTh
     const auto stay = [](SeismicTrace&) {};
     const std::vector<Case> cases{
         {"locations +1000", none, [](SeismicTrace& trace) { trace.Header.CmpLocation += 1000; }, 0,
-         "CMP line 1 of the dataset linked to its \"Seismic File\" port shares no CMP location with the "
-         "slices, which hold CMP location 1 to 5"},
+         "original.sgy, linked to its \"Seismic File\" port: CMP location 1001 to 1005, the slices' 1 to 5"},
         {"the first three", [](const SeismicTrace& trace) { return trace.Header.CmpLocation > 3; }, stay, 3,
          "lacks CMP location 4-5 of the slices; their traces are left out."},
         {"every second", [](const SeismicTrace& trace) { return int(trace.Header.CmpLocation) % 2 == 0; },

@@ -154,6 +154,35 @@ TEST(UkooaGeometry, TellsOfTheShotsThatTheNavigationLacks)
     EXPECT_EQ(QString::fromStdString(output.Console).count("has no source line"), 1);
 }
 
+// Shots recorded without their Source line lose every trace: the job says so once, at any thread count,
+// naming what it sought and the lines that the navigation holds.
+TEST(UkooaGeometry, AJobThatLosesEveryTraceSaysWhatItSoughtAndWhatTheNavigationHolds)
+{
+    TestData withoutLine = TwoShots();
+    withoutLine.Change([](SeismicTrace& trace) { trace.Header.SourceLine = 0; });
+    for (const int threads : {1, 4}) {
+        TestJob job;
+        const JobOutput output = RequireCompleted(RunUkooa(
+            job, withoutLine, job.Project.Write("Survey/line.p190", TwoShotsNavigation), false, threads));
+        const QString console = QString::fromStdString(output.Console);
+        EXPECT_EQ(console.count("every trace of the job was left out"), 1) << threads;
+        EXPECT_THAT(
+            output.Console,
+            HasSubstr(
+                "UKOOA P1/90 Geometry Definition: every trace of the job was left out, as no shot of the "
+                "navigation"));
+        EXPECT_THAT(output.Console,
+                    HasSubstr("such as source line 0 point 101 of field file 1; the navigation "
+                              "holds source line 1. Set the traces' Source line key"));
+    }
+    // A job that keeps a trace says nothing of it.
+    TestJob job;
+    EXPECT_THAT(
+        RequireCompleted(RunUkooa(job, TwoShots(), job.Project.Write("Survey/line.p190", TwoShotsNavigation)))
+            .Console,
+        testing::Not(HasSubstr("every trace of the job")));
+}
+
 TEST(UkooaGeometry, LetsTheFirstTraceBeTheReference)
 {
     // The first channel lies farthest.

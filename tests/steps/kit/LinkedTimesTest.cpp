@@ -53,7 +53,8 @@ TEST(LinkedTimes, RefusesADatasetOffTheDataAxisAsItsPortReadsIt)
     }
     // Of data that start before 0 ms, a field needs the times from 0 ms on, which the moveout takes.
     EXPECT_EQ(LinkedTimesObjection(Traces(0, 2, 450), Traces(-100, 2, 500), LinkedTimes::Covering, "f"), "");
-    EXPECT_EQ(LinkedTimesObjection(Traces(20, 2, 500), Traces(0, 2, 500), LinkedTimes::Same, "f"),
-              "Auxiliary Seismic data mismatch of: Trace Start Time: the traces of f, start at 20 ms, the "
-              "input's at 0 ms");
+    EXPECT_EQ(
+        LinkedTimesObjection(Traces(20, 2, 500), Traces(0, 2, 500), LinkedTimes::Same, "f"),
+        "Auxiliary Seismic data mismatch of: Trace Start Time: trace 1 of record 1 of f: start time 20 ms, "
+        "the data's 0 ms");
 }

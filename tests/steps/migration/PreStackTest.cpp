@@ -136,6 +136,33 @@ TEST(KirchhoffPreStack, ACmpBetweenTwoOfTheFieldTakesTheVelocityLinearInItsLocat
     EXPECT_LT(largest, 0.01 * peak);
 }
 
+// A dead trace of the field holds no velocities and is left out: one on a line that the data never use, or
+// inside the line that they use, between two live ones, gives the image of the whole field.
+TEST(KirchhoffPreStack, ADeadTraceOfTheFieldIsLeftOut)
+{
+    TestData field = Field({1000, 2000, 3000});
+    for (SeismicRecord& line : field.Records)
+        for (SeismicTrace& trace : line)
+            std::ranges::fill(trace.Samples(), 1700 + 12.5 * trace.Header.CmpLocation);
+    TestData dead = field;
+    for (const auto& [line, trace] : {std::pair{2, 40}, std::pair{1, 48}}) {
+        SeismicTrace& killed = dead.Records[line][trace];
+        killed.Header.TraceType = DeadTraceType;
+        std::ranges::fill(killed.Samples(), 0.0);
+    }
+    const TestData shot = OnLine(Shot(), 20);
+    const JobOutput whole = RequireCompleted(Migrate(shot, {{"MigrateZeros", true}}, LinkField(field)));
+    const JobOutput left = RequireCompleted(Migrate(shot, {{"MigrateZeros", true}}, LinkField(dead)));
+    double peak = 0, largest = 0;
+    for (int trace = 0; trace < whole.Records[0].TraceCount(); ++trace) {
+        for (const double sample : whole.Samples(0, trace))
+            peak = std::max(peak, std::abs(sample));
+        largest = std::max(largest, LargestDifference(whole.Samples(0, trace), left.Samples(0, trace)));
+    }
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(largest, 0.01 * peak);
+}
+
 TEST(KirchhoffPreStack, WindowPassesSamplesAndZerosStay)
 {
     const TestData shot = Shot();

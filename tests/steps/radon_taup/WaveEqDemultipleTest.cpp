@@ -680,10 +680,11 @@ TEST(WaveEqDemultiple, RefusesLinkedTablesThatLackARecord)
     RequireCompleted(line.Run(tables));
     tables.Records.erase(tables.Records.begin());
     tables.UpdateDescription();
-    line.ExpectRefused(tables, {"record 1 of the traveltime tables of",
-                                "tables.sgy, linked to its \"Arrival Traveltimes\" port, is the table of a "
-                                "position 25 m along their line, where their description, of 27 positions "
-                                "every 25 m from 0 m, places it at 0 m"});
+    line.ExpectRefused(tables,
+                       {"trace 1 of record 1 of",
+                        "tables.sgy, linked to its \"Arrival Traveltimes\" port: position along their "
+                        "line 25 m, their description's 0 m; their description has 27 positions every "
+                        "25 m from 0 m"});
 }
 
 // Tables of every second depth node are read at their own depths: the rays of the fan reach the depths

@@ -412,6 +412,74 @@ TEST(ParaxialRayTracing, TracesAFieldMadeOnAManualLine)
     }
 }
 
+// The velocity traces lie along the line at the distances between their CMP coordinates: a field that lacks
+// a CMP gives the whole field's tables, its nodes at the line's spacing, and the console names the gap.
+TEST(ParaxialRayTracing, AFieldThatLacksACmpGivesTheWholeFieldsTables)
+{
+    TestData field = VelocityField(Gradient, Traces, Interval, Traces, Interval);
+    field.Records[0].RemoveTrace(20);
+    field.UpdateDescription();
+    TestJob job;
+    job.NewFlow().Then<Sb2DParaxialRayTracing>({{"NumberOfTimeSamples", 1000},
+                                                {"TimeSampleInterval", 0.002},
+                                                {"RayTraceSources", true},
+                                                {"Eikonal", false}});
+    LinkModel(job, field, Stations({{.Location = 1, .Easting = 500}}));
+    const JobOutput tables = RequireCompleted(job.Run());
+    ASSERT_EQ(tables.Records.size(), 1U);
+    EXPECT_EQ(tables.Description.TracesPerRecord, Traces);
+    EXPECT_EQ(tables.Trace(0, Traces - 1).Header.Offset, (Traces - 1) * Interval);
+    const auto [error, reached] = CompareWithMedium(tables, 0, Gradient);
+    EXPECT_LT(error, 0.01);
+    EXPECT_GT(reached, Traces * Traces / 3);
+    EXPECT_THAT(tables.Console,
+                HasSubstr("has no trace between CMP 19 and CMP 21, 50 apart on a line of traces 25 "
+                          "apart: the velocities that run between theirs fill the 1 places"));
+}
+
+// Create Velocity Field makes its field in depth below a datum at the highest elevation, which its first
+// sample's value gives: the ray tracing takes that sample as the surface, as of a field from 0 m.
+TEST(ParaxialRayTracing, TracesAFieldMadeInDepthBelowItsDatum)
+{
+    const GradientMedium constant{.SurfaceVelocity = 2500};
+    TestData geometry = VelocityField(constant, Traces, Interval, 10, 4);
+    geometry.Description.Kind = DatasetKind::Stack;
+    geometry.Change([](SeismicTrace& trace) {
+        trace.Header.CmpLine = 1;
+        trace.Header.SourceEasting = trace.Header.ReceiverEasting = trace.Header.CmpEasting;
+        trace.Header.SourceElevation = trace.Header.ReceiverElevation = 172;
+    });
+    TestJob job;
+    SaveDataset(job.Project, "geometry.sgy", geometry);
+    job.NewFlow()
+        .Then<SbCreateVelocityField>({{"UseAuxiliaryGeometry", true},
+                                      {"UseManualGeometry", false},
+                                      {"OutputVelocityinDepth", true},
+                                      {"SimpleDepthInterval", Interval},
+                                      {"MaximumDepth", (Traces - 1) * Interval},
+                                      {"LateralSmoothingOperator", 0},
+                                      {"DepthSmoothingOperator", 0},
+                                      {"UseCakelayeredModel", true},
+                                      {"UseVelocitypicks", false},
+                                      {"NbrOfCakeLayers", 1},
+                                      {"CakeDepthSample1", 0},
+                                      {"CakeVelocity1", constant.SurfaceVelocity}})
+        .Link<SbSeismicFile>({{"FileName", "geometry.sgy"}});
+    const JobOutput field = RequireCompleted(job.Run());
+    ASSERT_FLOAT_EQ(field.Description.StartValue, 172);
+
+    job.NewFlow().Then<Sb2DParaxialRayTracing>({{"NumberOfTimeSamples", 1000},
+                                                {"TimeSampleInterval", 0.002},
+                                                {"RayTraceSources", true},
+                                                {"Eikonal", false}});
+    LinkModel(job, field, Stations({{.Location = 1, .Easting = 500}}));
+    const JobOutput tables = RequireCompleted(job.Run());
+    ASSERT_EQ(tables.Records.size(), 1U);
+    const auto [error, reached] = CompareWithMedium(tables, 0, constant);
+    EXPECT_LT(error, 1e-5);
+    EXPECT_GT(reached, Traces * Traces / 3);
+}
+
 // The rays of one fan are shared among the job's threads: at any thread count the table is the same.
 TEST(ParaxialRayTracing, AFanSharedAmongThreadsGivesTheSameTable)
 {

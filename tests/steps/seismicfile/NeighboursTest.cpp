@@ -149,7 +149,7 @@ TEST(LinkedDataset, FailsTheJobWhenItCannotServe)
     job.Save("other.sgy", MakeTraces({{1, 2}}));
     expectFailure("other length");
     job.Save("other.sgy", FileJob::Gathers(2, 1));
-    expectFailure("record 3 is needed from");
+    expectFailure("record 3 is needed: record 3 of");
     QFile::remove(job.Path("other.indx"));
     expectFailure("other.sgy has no index: it is read through its index");
 }

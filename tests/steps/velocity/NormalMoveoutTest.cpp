@@ -313,9 +313,8 @@ TEST_F(VelocityField, OneThatEndsBeforeTheDataIsRefusedNamingItsSamples)
     for (const JobOutput* output : {&forward, &inverse}) {
         EXPECT_TRUE(output->Failed());
         EXPECT_TRUE(output->Records.empty());
-        EXPECT_THAT(output->Console, HasSubstr("has 600 samples every 2 ms from 0 ms, which end at 1198 ms, "
-                                               "but the data have 1000 samples every 2 ms from 0 ms, to "
-                                               "1998 ms"));
+        EXPECT_THAT(output->Console, HasSubstr("port: times 600 samples every 2 ms from 0 ms to 1198 ms, the "
+                                               "data's 1000 samples every 2 ms from 0 ms to 1998 ms"));
     }
     WriteField({{1, 1, 2000}}, {.Samples = 1000});
     RequireCompleted(Correct(Ones({.Records = 4, .Traces = 2, .Samples = 1000}), 3));
@@ -365,7 +364,9 @@ TEST_F(VelocityField, LeavesADeadTraceOutAndRefusesTwoTracesAtOneCmp)
     const JobOutput doubled = Correct(gathers);
     EXPECT_TRUE(doubled.Failed());
     EXPECT_TRUE(doubled.Records.empty());
-    EXPECT_THAT(doubled.Console, HasSubstr("\"Velocity Field-File\" port, both lie at"));
+    EXPECT_THAT(doubled.Console,
+                HasSubstr("\"Velocity Field-File\" port: place CMP location 2, trace 2's CMP "
+                          "location 2; traces 2 and 3 both lie at"));
 }
 
 TEST_F(VelocityField, OneThatDoesNotFitTheDataFailsTheJob)

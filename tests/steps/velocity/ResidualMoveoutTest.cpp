@@ -214,8 +214,8 @@ TEST(ResidualMoveout, ApplicationRefusesMissingOrMismatchedFunctions)
     const JobOutput output = Apply(job, gathers);
     EXPECT_TRUE(output.Failed());
     EXPECT_TRUE(output.Records.empty());
-    EXPECT_THAT(output.Console, HasSubstr("insufficient data range (Secondary key): CMP location 1 to 1 "
-                                          "against the input's 1 to 2"));
+    EXPECT_THAT(output.Console, HasSubstr("insufficient data range (Secondary key): trace 1 of record 1 of"));
+    EXPECT_THAT(output.Console, HasSubstr("port: CMP location 1 to 1, the input's 1 to 2"));
 
     job.Flow.Set(SbSeismicFile::Info.Code, {{"RecordKey", RecordFlag::OnPrimary}});
     EXPECT_THAT(job.Run().Console, HasSubstr("Auxiliary Seismic data mismatch of: Sort Record Key,"));
@@ -226,12 +226,14 @@ TEST(ResidualMoveout, ApplicationRefusesMissingOrMismatchedFunctions)
     TestData later = Functions(gathers, 0, 0);
     later.Change([](SeismicTrace& trace) { trace.Header.Cmp += 1000; });
     for (const auto& [functions, text] :
-         {std::pair{renumbered, "Auxiliary Seismic data has insufficient data range (Secondary key): CMP "
-                                "location 1001 to 1002 against the input's 1 to 2"},
-          std::pair{later,
-                    "record 1 of the dataset linked to its \"Residual Moveout Functions Seismic File\" "
-                    "port lies at CMP 1001 against the input's 1; the functions are paired with the "
-                    "gathers by their number"}}) {
+         {std::pair{renumbered,
+                    "Auxiliary Seismic data has insufficient data range (Secondary key): trace 1 of "
+                    "record 1 of"},
+          std::pair{renumbered, "port: CMP location 1001 to 1002, the input's 1 to 2"},
+          std::pair{
+              later,
+              "functions.sgy, linked to its \"Residual Moveout Functions Seismic File\" port: CMP 1001, "
+              "the input's 1; the functions are paired with the gathers by their number"}}) {
         TestJob paired;
         SaveDataset(paired.Project, "functions.sgy", functions);
         const JobOutput refused = Apply(paired, gathers);

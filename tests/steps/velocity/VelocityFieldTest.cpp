@@ -154,6 +154,9 @@ TEST(FieldCreation, ExtendingALineAddsTheExtraLocationsAtEachEnd)
     std::vector<float> expected(3 + 2 * 8);
     std::iota(expected.begin(), expected.end(), -7.0F);
     EXPECT_EQ(locations, expected);
+    // Along a 2-D line the CMP holds the number of the CMP location.
+    for (const SeismicTrace& trace : field.Records.at(0))
+        EXPECT_EQ(trace.Header.Cmp, trace.Header.CmpLocation);
     EXPECT_EQ(field.Trace(0, 0).Header.CmpEasting, 25 - 8 * 25);
     EXPECT_EQ(field.Trace(0, 18).Header.CmpEasting, 75 + 8 * 25);
 }

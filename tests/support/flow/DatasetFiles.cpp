@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <stdexcept>
 
@@ -30,9 +32,22 @@ QString SaveDataset(const TemporaryProject& project, const QString& name, TestDa
     QString path = project->MakeSeismicPathAbsolute(name);
     SegyData file(&console, path, OpenMode::Write, format, data.Description);
     Require(file.IsValid(), path, console);
-    for (SeismicRecord& record : data.Records)
+    // The writer holds no sample that is not a number: such samples go in after it, as a foreign writer's.
+    std::vector<std::pair<qint64, int>> notNumbers;
+    qint64 fileTrace = 0;
+    for (SeismicRecord& record : data.Records) {
+        for (const SeismicTrace& trace : record) {
+            const auto found =
+                std::ranges::find_if(trace.Samples(), [](double sample) { return std::isnan(sample); });
+            if (found != trace.Samples().end())
+                notNumbers.emplace_back(fileTrace, static_cast<int>(found - trace.Samples().begin()));
+            ++fileTrace;
+        }
         Require(file.WriteRecord(record), path, console);
+    }
     Require(file.Close() && file.RebuildIndex(file.HeaderKeys), path, console);
+    for (const auto& [trace, sample] : notNumbers)
+        WriteNotANumber(project, name, trace, sample);
     return path;
 }
 

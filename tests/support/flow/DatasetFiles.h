@@ -6,7 +6,8 @@
 #include "support/project/TemporaryProject.h"
 
 /// In the standard layout, dead traces too, indexed by the description's header keys and sort keys. The
-/// file holds samples as floats and most header words as integers. Gives its path.
+/// file holds samples as floats and most header words as integers; a sample that is not a number stays
+/// one, as a foreign writer leaves it. Gives its path.
 QString SaveDataset(const TemporaryProject& project, const QString& name, TestData data);
 
 /// The records in the order of the index.
