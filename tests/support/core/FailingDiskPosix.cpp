@@ -165,16 +165,20 @@ int fdatasync(int descriptor)
     return Fails(descriptor, "fsync") ? -1 : next(descriptor);
 }
 
+// A seek that only asks where the file stands moves nothing, and no full or lost disk fails it: Qt asks so
+// of every descriptor that it is given, and takes no answer as the start.
 off64_t lseek64(int descriptor, off64_t offset, int whence)
 {
     static auto* next = Next<off64_t(int, off64_t, int)>("lseek64");
-    return Fails(descriptor, "lseek") ? -1 : next(descriptor, offset, whence);
+    const bool asks = offset == 0 && whence == SEEK_CUR;
+    return !asks && Fails(descriptor, "lseek") ? -1 : next(descriptor, offset, whence);
 }
 
 off_t lseek(int descriptor, off_t offset, int whence)
 {
     static auto* next = Next<off_t(int, off_t, int)>("lseek");
-    return Fails(descriptor, "lseek") ? -1 : next(descriptor, offset, whence);
+    const bool asks = offset == 0 && whence == SEEK_CUR;
+    return !asks && Fails(descriptor, "lseek") ? -1 : next(descriptor, offset, whence);
 }
 
 int close(int descriptor)
