@@ -330,6 +330,9 @@ TEST_F(PlantedFile, EveryJobRunsRightOrRefusesNamingWhatStandsAtItsFilesNames)
             static_cast<void>(Put(plant, companion, random));
         }
         if (stops) {
+            // The stop comes once the program speaks: one while the system still loads it is the start-up's
+            // own test, and under the sanitizers the loading takes longer than these moments.
+            process.waitForReadyRead(PatienceMs);
             std::this_thread::sleep_for(std::chrono::milliseconds(stopAtMs));
             ::kill(pid_t(process.processId()), SIGTERM);
             sinceStop.start();
@@ -502,6 +505,7 @@ TEST_F(PlantedFile, ADatasetSwappedForAPipeNeverHoldsAJob)
         Start(reader, flow);
         const bool stops = run % 2 == 1;
         if (stops) {
+            reader.waitForReadyRead(PatienceMs);
             std::this_thread::sleep_for(std::chrono::milliseconds(60));
             ::kill(pid_t(reader.processId()), SIGTERM);
         }
