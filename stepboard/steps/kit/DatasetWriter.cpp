@@ -398,8 +398,10 @@ bool DatasetWriter::Write(SeismicRecord& record, EncodedRecord& buffer,
                           const std::function<bool()>& waitForTurn)
 {
     m_dataset->EncodeRecord(record, buffer);
+    if (!waitForTurn())
+        return false;
     m_writtenSinceCommit = true;
-    return waitForTurn() && m_dataset->AppendRecord(buffer);
+    return m_dataset->AppendRecord(buffer);
 }
 
 void DatasetWriter::BeginWritingBehind(std::size_t mostWaiting, std::function<bool()> hasFailed,

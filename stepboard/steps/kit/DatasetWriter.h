@@ -42,6 +42,7 @@
 
 #include <QElapsedTimer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -187,5 +188,7 @@ private:
     bool m_ended = false;
     QElapsedTimer m_sinceCommit; ///< Of a real-time append, since it began or last committed what it had.
     bool m_commitsSoFar = true;
-    bool m_writtenSinceCommit = false; ///< Of a real-time append: records that CommitSoFar has yet to commit.
+    /// Of a real-time append: records that CommitSoFar has yet to commit. Set by the workers in their turns
+    /// and while the input waits.
+    std::atomic<bool> m_writtenSinceCommit = false;
 };
