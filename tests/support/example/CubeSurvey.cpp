@@ -728,12 +728,7 @@ void Pictures(const QString& root)
         {Picture(OneLine(ReadTraces(seismic + "migrated.sgy"), DiffractorBin.Line), 24,
                  TraceHeaderKey::CmpLocation),
          "cube-migrated.png"}};
-    std::vector<QImage> all;
-    for (const auto& [image, name] : pictures) {
-        Require(image.save(images + name), "cannot write " + images + name);
-        all.push_back(image);
-    }
-    Require(SideBySide(all).save(images + "cube.png"), "cannot write " + images + "cube.png");
+    SavePictures(images, pictures, "cube.png");
     std::printf("The pictures of the 3-D survey are in %s\n", qPrintable(images));
 }
 

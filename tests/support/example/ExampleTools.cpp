@@ -92,6 +92,17 @@ QImage Picture(const SeismicRecord& traces, double tracesPerInch, TraceHeaderKey
     return picture;
 }
 
+void SavePictures(const QString& images, const std::vector<std::pair<QImage, QString>>& pictures,
+                  const QString& together)
+{
+    std::vector<QImage> all;
+    for (const auto& [image, name] : pictures) {
+        Require(image.save(images + name), "cannot write " + images + name);
+        all.push_back(image);
+    }
+    Require(SideBySide(all).save(images + together), "cannot write " + images + together);
+}
+
 QImage SideBySide(const std::vector<QImage>& pictures)
 {
     int width = 0, height = 0;

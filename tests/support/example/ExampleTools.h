@@ -28,6 +28,9 @@ SeismicRecord ReadTraces(const QString& path, int only = 0);
 QImage Picture(const SeismicRecord& traces, double tracesPerInch, TraceHeaderKey label);
 /// The pictures side by side.
 QImage SideBySide(const std::vector<QImage>& pictures);
+/// Saves each picture in `images` under its name, and all of them side by side as `together`.
+void SavePictures(const QString& images, const std::vector<std::pair<QImage, QString>>& pictures,
+                  const QString& together);
 
 /// The time of the trace's largest value of the polarity within the window and that value, both between
 /// samples by the parabola through the three around it. Times in ms, the trace's samples `interval` apart.

@@ -729,12 +729,7 @@ void Pictures(const QString& root)
         {Picture(OneLine(ReadTraces(seismic + "migrated.sgy"), DiffractorBin.Line), 24,
                  TraceHeaderKey::CmpLocation),
          "land-migrated.png"}};
-    std::vector<QImage> all;
-    for (const auto& [image, name] : pictures) {
-        Require(image.save(images + name), "cannot write " + images + name);
-        all.push_back(image);
-    }
-    Require(SideBySide(all).save(images + "land.png"), "cannot write " + images + "land.png");
+    SavePictures(images, pictures, "land.png");
     std::printf("The pictures of the 3-D land survey are in %s\n", qPrintable(images));
 }
 
