@@ -412,6 +412,22 @@ TEST(ParaxialRayTracing, TracesAFieldMadeOnAManualLine)
     }
 }
 
+namespace {
+
+/// The traveltime tables of one source at 500 m, traced through `field` by a flow of the job's.
+template <class Field>
+JobOutput SourceTablesThrough(TestJob& job, const Field& field)
+{
+    job.NewFlow().Then<Sb2DParaxialRayTracing>({{"NumberOfTimeSamples", 1000},
+                                                {"TimeSampleInterval", 0.002},
+                                                {"RayTraceSources", true},
+                                                {"Eikonal", false}});
+    LinkModel(job, field, Stations({{.Location = 1, .Easting = 500}}));
+    return RequireCompleted(job.Run());
+}
+
+} // namespace
+
 // The velocity traces lie along the line at the distances between their CMP coordinates: a field that lacks
 // a CMP gives the whole field's tables, its nodes at the line's spacing, and the console names the gap.
 TEST(ParaxialRayTracing, AFieldThatLacksACmpGivesTheWholeFieldsTables)
@@ -420,12 +436,7 @@ TEST(ParaxialRayTracing, AFieldThatLacksACmpGivesTheWholeFieldsTables)
     field.Records[0].RemoveTrace(20);
     field.UpdateDescription();
     TestJob job;
-    job.NewFlow().Then<Sb2DParaxialRayTracing>({{"NumberOfTimeSamples", 1000},
-                                                {"TimeSampleInterval", 0.002},
-                                                {"RayTraceSources", true},
-                                                {"Eikonal", false}});
-    LinkModel(job, field, Stations({{.Location = 1, .Easting = 500}}));
-    const JobOutput tables = RequireCompleted(job.Run());
+    const JobOutput tables = SourceTablesThrough(job, field);
     ASSERT_EQ(tables.Records.size(), 1U);
     EXPECT_EQ(tables.Description.TracesPerRecord, Traces);
     EXPECT_EQ(tables.Trace(0, Traces - 1).Header.Offset, (Traces - 1) * Interval);
@@ -468,12 +479,7 @@ TEST(ParaxialRayTracing, TracesAFieldMadeInDepthBelowItsDatum)
     const JobOutput field = RequireCompleted(job.Run());
     ASSERT_FLOAT_EQ(field.Description.StartValue, 172);
 
-    job.NewFlow().Then<Sb2DParaxialRayTracing>({{"NumberOfTimeSamples", 1000},
-                                                {"TimeSampleInterval", 0.002},
-                                                {"RayTraceSources", true},
-                                                {"Eikonal", false}});
-    LinkModel(job, field, Stations({{.Location = 1, .Easting = 500}}));
-    const JobOutput tables = RequireCompleted(job.Run());
+    const JobOutput tables = SourceTablesThrough(job, field);
     ASSERT_EQ(tables.Records.size(), 1U);
     const auto [error, reached] = CompareWithMedium(tables, 0, constant);
     EXPECT_LT(error, 1e-5);
