@@ -117,6 +117,18 @@ protected:
         ASSERT_TRUE(process.waitForStarted(PatienceMs));
     }
 
+    /// What the flow `reading`, which copies a dataset into read.sgy, gives of it beside a writer: it must
+    /// end well, find the index sound, and give whole shots of `shotBytes` alone.
+    QByteArray ReadWholeShots(const QString& reading, int shotBytes)
+    {
+        std::string printed;
+        EXPECT_EQ(Run(reading, &printed), 0) << printed;
+        EXPECT_THAT(printed, Not(HasSubstr("must be rebuilt"))) << printed;
+        QByteArray bytes = job.Project.Read("Seismic/read.sgy");
+        EXPECT_EQ((bytes.size() - 3600) % shotBytes, 0) << "whole shots only";
+        return bytes;
+    }
+
     int Run(const QString& flow, std::string* printed = nullptr)
     {
         QProcess process;
@@ -1049,14 +1061,7 @@ TEST_F(OutputSafety, AReaderBesideARealTimeInputThatMakesItsDatasetHoldsEverySho
         .Then<SbSeismicFile>({{"FileName", "rt.sgy"}});
     const QString realTime = job.SaveFlow("watch.xml");
     const QString reading = Copying("rt.sgy", "read.sgy", "read.xml");
-    const auto read = [&] {
-        std::string printed;
-        EXPECT_EQ(Run(reading, &printed), 0) << printed;
-        EXPECT_THAT(printed, Not(HasSubstr("must be rebuilt"))) << printed;
-        QByteArray bytes = job.Project.Read("Seismic/read.sgy");
-        EXPECT_EQ((bytes.size() - 3600) % ShotBytes, 0) << "whole shots only";
-        return bytes;
-    };
+    const auto read = [&] { return ReadWholeShots(reading, ShotBytes); };
     const auto shotsIn = [&](const QByteArray& bytes) { return (bytes.size() - 3600) / ShotBytes; };
 
     const unsigned seed = std::random_device{}();
@@ -1166,14 +1171,7 @@ TEST_F(OutputSafety, ASurveyGrownByEveryAppendReadsBesideItAndAtLastAsOneImportO
          true},
         {"import of a reshoot", importing("tape.sgy", "grow.sgy", true, "import-reshoot.xml"), false, true}};
     const QString reading = Copying("grow.sgy", "read.sgy", "read.xml");
-    const auto read = [&] {
-        std::string printed;
-        EXPECT_EQ(Run(reading, &printed), 0) << printed;
-        EXPECT_THAT(printed, Not(HasSubstr("must be rebuilt"))) << printed;
-        QByteArray bytes = job.Project.Read("Seismic/read.sgy");
-        EXPECT_EQ((bytes.size() - 3600) % ShotBytes, 0) << "whole shots only";
-        return bytes;
-    };
+    const auto read = [&] { return ReadWholeShots(reading, ShotBytes); };
     const auto shotsIn = [&](const QByteArray& bytes) { return (bytes.size() - 3600) / ShotBytes; };
 
     const unsigned seed = std::random_device{}();
