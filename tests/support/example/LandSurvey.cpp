@@ -1,6 +1,7 @@
 #include "LandSurvey.h"
 
 #include "ExampleTools.h"
+#include "support/cards/CardFiles.h"
 #include "support/core/Files.h"
 #include "support/fieldfiles/FieldFileWriters.h"
 #include "support/flow/TestData.h"
@@ -380,6 +381,16 @@ QByteArray SurveyDescription()
     return text + "</SurveyDescription>\n";
 }
 
+// The stack's early mute, after the moveout is corrected, on the bins' keys: one line for every bin, from
+// 150 ms at zero offset to 300 ms at the far offset. Above it the moveout leaves the refracted first
+// arrival near its intercept on the near traces, and stretched over the first tens of ms on the far ones;
+// below it lies the first reflector's wavelet at every offset.
+QByteArray MuteCard()
+{
+    return CardHead("4 KAJ 3.0 Early Mute File", "CMP") +
+           NumberLines({{1}, {1, 1, 2}, {150, 0}, {300, 1300}});
+}
+
 Bin BinOfTrace(const SeismicTrace& trace)
 {
     return {int(std::lround(trace.Header.CmpLine)), int(std::lround(trace.Header.CmpLocation))};
@@ -663,6 +674,58 @@ bool CheckTimes(const SeismicRecord& section, const char* name, bool migrated)
                           shift));
 }
 
+// Nothing where the model has no event: on every bin, 50 ms or more from each reflector's time and from
+// the diffraction's, later by the weathering's mean delay, the section's largest sample against the mean
+// peak of the first flat reflector on the well covered bins. Below the first reflector the bins within 6
+// locations of the diffractor's are left out on every line: there the moveout of the stack spreads the
+// diffraction's far traces, and the migration's aperture of 12 lines leaves its tails. The migration's
+// operator, summed over so few lines, also leaves a precursor of each flat reflector 50 to 60 ms above it
+// of about a third of its peak.
+bool CheckStrayEnergy(const SeismicRecord& section, const char* name, bool migrated)
+{
+    constexpr double Clearance = 50;
+    constexpr int DiffractorReach = 6;
+    const double LargestStray = migrated ? 0.4 : 0.2;
+    const double shift = MeanWeathering();
+    double reference = 0;
+    int references = 0;
+    for (const SeismicTrace& trace : section)
+        if (IsWellCovered(BinOfTrace(trace))) {
+            const double at = FirstFlat + shift;
+            reference += PeakIn(trace, SampleInterval, at - 20, at + 20, 1).second;
+            ++references;
+        }
+    reference /= std::max(references, 1);
+    double stray = 0, strayTime = 0;
+    Bin strayBin;
+    for (const SeismicTrace& trace : section) {
+        const Bin bin = BinOfTrace(trace);
+        const Point m = CentreOf(bin);
+        const double events[] = {FirstFlat, SecondFlat, migrated ? DipMigratedTime(m) : DipZeroOffsetTime(m),
+                                 migrated ? DiffractorMigratedTime : DiffractionZeroOffsetTime(m)};
+        const double unchecked = std::abs(bin.Location - DiffractorBin.Location) <= DiffractorReach
+                                     ? FirstFlat - Clearance
+                                     : LastTime;
+        const std::span<const double> samples = trace.Samples();
+        for (int index = 0; index < std::ssize(samples); ++index) {
+            const double time = index * SampleInterval - shift;
+            if (time >= unchecked || std::ranges::any_of(events, [time](double event) {
+                    return std::abs(time - event) < Clearance;
+                }))
+                continue;
+            if (std::abs(samples[index]) > stray)
+                std::tie(stray, strayBin, strayTime) =
+                    std::tuple(std::abs(samples[index]), bin, time + shift);
+        }
+    }
+    return Verdict(references > 0 && stray <= LargestStray * reference,
+                   QString::asprintf("away from the model's events the %s cube reaches %.2f of the first "
+                                     "flat reflector's mean peak (at most %.2f), on line %d, location %d "
+                                     "at %.0f ms",
+                                     name, references > 0 ? stray / reference : 0.0, LargestStray,
+                                     strayBin.Line, strayBin.Location, strayTime));
+}
+
 // The diffractor of the migrated cube: the bins whose peak near its time passes half the largest lie
 // around its own, and the strongest is its own.
 bool CheckDiffractor(const SeismicRecord& image)
@@ -708,6 +771,7 @@ void Make(const QString& root)
         WriteFileBytes(field + QString::asprintf("/shot-%03d.sgd", shot), FieldFile(shot).Bytes());
     WriteSps(project->GetSurveyDirectory());
     WriteText(project->GetSurveyDirectory() + "/Survey.xml", SurveyDescription());
+    WriteText(project->GetAuxiliaryDirectory() + "/mute.txt", MuteCard());
 }
 
 void Pictures(const QString& root)
@@ -746,8 +810,10 @@ bool Check(const QString& root)
     const SeismicRecord stack = ReadTraces(seismic + "stack.sgy");
     holds &= CheckFold(stack);
     holds &= CheckTimes(stack, "stacked", false);
+    holds &= CheckStrayEnergy(stack, "stacked", false);
     const SeismicRecord image = ReadTraces(seismic + "migrated.sgy");
     holds &= CheckTimes(image, "migrated", true);
+    holds &= CheckStrayEnergy(image, "migrated", true);
     holds &= CheckDiffractor(image);
     return holds;
 }
