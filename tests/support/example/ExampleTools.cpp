@@ -5,6 +5,7 @@
 #include "support/cards/CardFiles.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -62,6 +63,39 @@ SeismicRecord ReadTraces(const QString& path, int only)
     return all;
 }
 
+namespace {
+
+// The caption under the section, on one line where it fits inside the picture's margins and on two where
+// it does not; a picture narrower than the longer of the two lines is widened about its middle, so that
+// the captions of pictures side by side never meet.
+QImage WithCaption(const QImage& picture, const QString& first, const QString& second)
+{
+    constexpr int Margin = 12, Bottom = 18, LineHeight = 16;
+    const QFont font("Times", 9);
+    const QFontMetrics metrics(font);
+    QStringList lines{first + ' ' + second};
+    if (metrics.horizontalAdvance(lines.front()) + 2 * Margin > picture.width())
+        lines = QStringList{first, second};
+    int widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const int width = std::max(picture.width(), widest + 2 * Margin);
+    const int below = int(lines.size() - 1) * LineHeight;
+    QImage framed(width, picture.height() + below, picture.format());
+    framed.setColorTable(picture.colorTable());
+    framed.fill(0U);
+    QPainter painter(&framed);
+    painter.drawImage((width - picture.width()) / 2, 0, picture);
+    painter.setPen(Qt::black);
+    painter.setFont(font);
+    for (int row = 0; row < lines.size(); ++row)
+        painter.drawText(QRect(0, picture.height() - Bottom + row * LineHeight, width, LineHeight),
+                         Qt::AlignCenter, lines[row]);
+    return framed;
+}
+
+} // namespace
+
 QImage Picture(const SeismicRecord& traces, double tracesPerInch, TraceHeaderKey label)
 {
     // One scale for the whole section, so that amplitudes compare: two trace spacings for the magnitude
@@ -84,12 +118,8 @@ QImage Picture(const SeismicRecord& traces, double tracesPerInch, TraceHeaderKey
                                    .secondaryLabelKey = LabelKeyOf(label),
                                    .secondaryLabelIncrement = 12});
     Require(!picture.isNull(), "nothing to draw");
-    QPainter painter(&picture);
-    painter.setPen(Qt::black);
-    painter.setFont(QFont("Times", 9));
-    painter.drawText(QRect(0, picture.height() - 18, picture.width(), 16), Qt::AlignCenter,
-                     QString("one scale for all traces: %1 deflects two traces").arg(scale, 0, 'g', 2));
-    return picture;
+    return WithCaption(picture,
+                       "one scale for all traces:", QString("%1 deflects two traces").arg(scale, 0, 'g', 2));
 }
 
 void SavePictures(const QString& images, const std::vector<std::pair<QImage, QString>>& pictures,
