@@ -1351,13 +1351,6 @@ const PageFigure Figures[] = {
      "end, comes out 0.47 as high 12 CMPs from the downdip end as in the middle of a line of 81 CMPs that "
      "holds it, 0.85 as high 15 CMPs from that end, and 1.02 to 1.05 as high from 18 to 20 CMPs in.",
      "PspiMigration.ADippingPlaneWeakensTowardsTheDownDipEndOfAShortLine"},
-    {SbPSPIMigration::Info, "MigrationSteps.html",
-     "on 96 CMPs 25 m apart, of 256 samples of 4 ms, in 2000 m/s, with 25 Hz Ricker events flat at 400 ms "
-     "and dipping 4 ms a CMP from 200 ms at the first CMP, the first and last 24 are tapered, and, by the road "
-     "below, the image at the second CMP lies up to 0.52 of the padded line's largest image amplitude off "
-     "that of the line padded with 48 zero CMPs at each side. From 40 CMPs in the two differ by the end "
-     "diffractions of the padded line alone, up to 0.002 of it.",
-     "PspiMigration.TheImageNearTheEndsIsNotThatOfTheLinePaddedWithZeroCmps"},
     {SbWigner::Info, "wignervilledistribution.html",
      "On a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output "
      "frequencies of 10 to 60 Hz every 10 Hz, at the defaults it lies up to 0.6 of the largest value of the "
