@@ -7,6 +7,8 @@
 #include "engine/StepInfo.h"
 #include "support/flow/FlowBuilder.h"
 
+#include <QString>
+
 #include <span>
 #include <vector>
 
@@ -96,5 +98,9 @@ struct Row
 };
 
 std::span<const Row> Rows();
+
+/// The step's summary and details as its entry gives them, without markup: the text that a row's sentence
+/// stands in.
+QString PlainDetails(const StepInfo& step);
 
 } // namespace figures

@@ -5,6 +5,7 @@
 #include "steps/catalogue/Catalogue.h"
 #include "steps/decon/SbQFilter.h"
 #include "steps/frequencydata/SbTimeSliceToTrace.h"
+#include "steps/migration/SbKirchhoffPostStack.h"
 #include "steps/migration/SbPSPIMigration.h"
 #include "steps/migration/SbStoltMigration.h"
 #include "steps/multichannel/SbFKFilter.h"
@@ -306,6 +307,27 @@ Row PspiEnds(int from, int through, double off, double rounding, double neighbou
             true};
 }
 
+constexpr const char* KirchhoffLevelNeighbours =
+    "a figure that holds within 0.05 at 2 ms and with the reflector at 440 ms and goes as one over the square "
+    "root of the wavelet's frequency";
+
+constexpr const char* KirchhoffLevelSays =
+    "A flat 25 Hz Ricker reflector at 400 ms in 2000 m/s comes out with an envelope that peaks about 16 times "
+    "the stack's height at the middle of a line of 201 CMPs 12.5 m apart, of 1 s at 4 ms, a figure that holds "
+    "within 0.05 at 2 ms and with the reflector at 440 ms and goes as one over the square root of the "
+    "wavelet's frequency";
+
+/// A flat reflector's image at the middle of a long line, whose level the sum over its aperture sets.
+const Row KirchhoffLevel{
+    SbKirchhoffPostStack::Info,
+    KirchhoffLevelSays,
+    {.Traces = 201, .Spacing = 12.5, .Length = 1000, .Interval = 4, .Events = {{400}}, .Stacked = true},
+    {{SbKirchhoffPostStack::Info.Code, {{"ConstantVelocityValue", 2000}}}},
+    {{Measure::EnvelopePeak, 100, 16, 0.5}},
+    0.05,
+    KirchhoffLevelNeighbours,
+    {Move::WaveletHigher, Move::WaveletLower}};
+
 const Row Table[] = {
     {SbFKFilter::Info,
      FkFilterSays,
@@ -362,6 +384,7 @@ const Row Table[] = {
     StoltFocus(1.4, 5, 0.5, 4.3),
     PspiEnds(1, 1, 0.52, 0.005, 0.03),
     PspiEnds(40, 55, 0.002, 0.0005, 0.0015),
+    KirchhoffLevel,
 };
 
 /// The model's traces, with zeros before and after them and zero traces at each side where padded.
@@ -547,7 +570,9 @@ const char* NameOf(Move move)
     return "";
 }
 
-QString Plain(const StepInfo& step)
+} // namespace
+
+QString PlainDetails(const StepInfo& step)
 {
     static const QRegularExpression markup("<[^>]*>");
     return QString(QString(step.Summary) + " " + step.Details)
@@ -555,8 +580,6 @@ QString Plain(const StepInfo& step)
         .replace("&amp;", "&")
         .simplified();
 }
-
-} // namespace
 
 std::span<const Row> Rows() { return Table; }
 
@@ -575,7 +598,7 @@ TEST_P(FigureFrame, EachRowIsMeasuredByItsRoadOnItsModelAndItsNeighbours)
                               Move::EventsLater};
     const Row& row = Rows()[GetParam()];
     SCOPED_TRACE(row.Says);
-    EXPECT_THAT(Plain(row.Step).toStdString(), testing::HasSubstr(row.Says));
+    EXPECT_THAT(PlainDetails(row.Step).toStdString(), testing::HasSubstr(row.Says));
     EXPECT_THAT(row.Says, testing::HasSubstr(row.NeighbourWords));
     const bool padded = std::ranges::any_of(
         row.Readings, [](const Reading& reading) { return reading.What == Measure::OffThePadded; });

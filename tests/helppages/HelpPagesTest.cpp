@@ -1151,13 +1151,9 @@ const PageFigure Figures[] = {
      "Under a velocity that varies with time, 0.8 suits steep dips best.",
      "StoltMigrationInVz.PlacesThePlanesAndTurnsTheDiffractorAsItsPageSays"},
     {SbKirchhoffPostStack::Info, "MigrationSteps.html",
-     "A flat 25 Hz Ricker reflector at 400 ms in 2000 m/s comes out about 16 times the stack's at the middle "
-     "of a line of 201 CMPs 12.5 m apart, of 1 s at 4 ms",
-     "KirchhoffPostStack.GivesTheLevelsAndTheLossAtTheRecordsEndThatItsPageSays"},
-    {SbKirchhoffPostStack::Info, "MigrationSteps.html",
      "a flat event 10 ms before the end of a 2 s record is lost, image and smiles, where the record with 1 s "
      "of zeros appended images it.",
-     "KirchhoffPostStack.GivesTheLevelsAndTheLossAtTheRecordsEndThatItsPageSays"},
+     "KirchhoffPostStack.LosesAnEventInTheRecordsLastSamplesThatAppendedZerosLetItImage"},
     {SbKirchhoffPostStack::Info, "MigrationSteps.html",
      "a 2-D job whose survey does not assign MidpointDimension is refused, naming it, whatever the CMP "
      "coordinates hold, unless SpecifyTraceGeometry gives the spacing in TraceSpacingValue.",
@@ -1569,16 +1565,6 @@ const QRegularExpression& FigurePattern()
     return figure;
 }
 
-/// The step's summary and details, as its entry gives them.
-QString PlainDetails(const StepInfo& step)
-{
-    static const QRegularExpression markup("<[^>]*>");
-    return QString(QString(step.Summary) + " " + step.Details)
-        .remove(markup)
-        .replace("&amp;", "&")
-        .simplified();
-}
-
 /// The names of the tests that the tree defines, "Suite.Name", parameterised ones too.
 QSet<QString> TestsInTheTree()
 {
@@ -1622,13 +1608,13 @@ TEST(HelpPages, EveryFigureOfAStepsPageStandsBesideTheTestThatMeasuresIt)
                       [](const auto& a, const auto& b) { return a.second.size() > b.second.size(); });
     for (const auto& [step, says] : sentences) {
         if (!left.contains(step->Title))
-            left[step->Title] = PlainDetails(*step);
+            left[step->Title] = figures::PlainDetails(*step);
         left[step->Title].remove(says);
     }
     // Every other page is held to no figure; a page of the table keeps what its rows left.
     for (const int code : BuiltInSteps().Codes()) {
         const StepInfo& step = BuiltInSteps().Make(code)->GetInfo();
-        left.try_emplace(step.Title, PlainDetails(step));
+        left.try_emplace(step.Title, figures::PlainDetails(step));
     }
     // A fraction, a time, a level, a phase or a cost, in what is left.
     const QRegularExpression& figure = FigurePattern();
