@@ -47,6 +47,7 @@ enum class Measure {
     LargestOfAll,      ///< the largest magnitude of every trace of the output
     OffThePadded,      ///< the most that any output sample lies from that of the padded model, against the
                        ///< largest magnitude of the padded model's output on the model's own traces and times
+    OffThePaddedAbsolutely, ///< the same against the event's height of 1
 };
 
 /// Zeros added to the model by hand: ms before and after each trace, and zero traces at each side.
@@ -66,7 +67,7 @@ struct Reading
     double Rounding;                ///< the page's rounding of the figure
     bool FollowsTheWavelet = false; ///< the sentence says that it follows the wavelet's period
     double Neighbours = 0;          ///< the neighbours' tolerance where it is not the row's
-    int Through = -1;               ///< OffThePadded: the last trace read, from `Trace` on
+    int Through = -1; ///< OffThePadded: the last trace read, from `Trace` on (from the end where negative)
 };
 
 /// How the model is moved for its neighbours.

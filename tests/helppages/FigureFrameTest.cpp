@@ -10,6 +10,7 @@
 #include "steps/migration/SbStoltMigration.h"
 #include "steps/multichannel/SbFKFilter.h"
 #include "steps/multichannel/SbFKVelocityFilter.h"
+#include "steps/multichannel/SbFXDeconvolution.h"
 #include "steps/radon_taup/SbTauPInverse.h"
 #include "steps/radon_taup/SbTauPTransform.h"
 #include "steps/seismicfile/SbSeismicFile.h"
@@ -328,6 +329,37 @@ const Row KirchhoffLevel{
     KirchhoffLevelNeighbours,
     {Move::WaveletHigher, Move::WaveletLower}};
 
+constexpr const char* FxDeconSays =
+    "a 25 Hz Ricker event of height 1 that dips 4 ms a trace from 300 ms through 48 traces of 1 s at 2 ms "
+    "comes out at the defaults 0.49 off the record padded with 16 zero traces at each side at the first and "
+    "last traces, up to 0.006 off at the next eight, and alike from the tenth trace in, the same within 0.004 "
+    "at 1 ms, for wavelets of 20 and 30 Hz and with the event from 330 ms.";
+
+/// An event that dips through the sides of the record, against the record padded with zero traces.
+const Row FxDeconSides{
+    SbFXDeconvolution::Info,
+    FxDeconSays,
+    {.Traces = 48, .Length = 1000, .Interval = 2, .Events = {{.Time = 300, .MsPerTrace = 4}}},
+    {{SbFXDeconvolution::Info.Code, {}}},
+    {{.What = Measure::OffThePaddedAbsolutely, .Trace = 0, .Figure = 0.49, .Rounding = 0.005, .Through = 0},
+     {.What = Measure::OffThePaddedAbsolutely, .Trace = -1, .Figure = 0.49, .Rounding = 0.005, .Through = -1},
+     {.What = Measure::OffThePaddedAbsolutely, .Trace = 1, .Figure = 0.006, .Rounding = 0.0005, .Through = 8},
+     {.What = Measure::OffThePaddedAbsolutely,
+      .Trace = -9,
+      .Figure = 0.006,
+      .Rounding = 0.0005,
+      .Through = -2},
+     {.What = Measure::OffThePaddedAbsolutely,
+      .Trace = 9,
+      .Figure = 0,
+      .Rounding = 1e-6,
+      .Neighbours = 1e-6,
+      .Through = -10}},
+    0.004,
+    "the same within 0.004 at 1 ms, for wavelets of 20 and 30 Hz and with the event from 330 ms",
+    {},
+    {.Sides = 16}};
+
 const Row Table[] = {
     {SbFKFilter::Info,
      FkFilterSays,
@@ -385,6 +417,7 @@ const Row Table[] = {
     PspiEnds(1, 1, 0.52, 0.005, 0.03),
     PspiEnds(40, 55, 0.002, 0.0005, 0.0015),
     KirchhoffLevel,
+    FxDeconSides,
 };
 
 /// The model's traces, with zeros before and after them and zero traces at each side where padded.
@@ -480,26 +513,31 @@ JobOutput RunRoad(const Row& row, const Model& model, bool padded = false)
 double OffThePadded(const JobOutput& own, const JobOutput& padded, const Model& model, const Padding& padding,
                     const Reading& reading)
 {
+    const auto onTheLine = [&](int trace) {
+        return trace < 0 ? own.Records.at(0).TraceCount() + trace : trace;
+    };
     const auto shift = static_cast<std::size_t>(std::lround(padding.Before / model.Interval));
     double peak = 0, off = 0;
     const int traces = own.Records.at(0).TraceCount();
     EXPECT_EQ(padded.Records.at(0).TraceCount(), traces + 2 * padding.Sides);
-    const int through = reading.Through < 0 ? traces + reading.Through : reading.Through;
+    const int from = onTheLine(reading.Trace), through = onTheLine(reading.Through);
     for (int trace = 0; trace < traces; ++trace) {
         const std::vector<double> x = own.Samples(0, trace), y = padded.Samples(0, trace + padding.Sides);
         for (std::size_t t = 0; t < x.size() && t + shift < y.size(); ++t) {
             peak = std::max(peak, std::abs(y[t + shift]));
-            if (trace >= reading.Trace && trace <= through)
+            if (trace >= from && trace <= through)
                 off = std::max(off, std::abs(x[t] - y[t + shift]));
         }
     }
+    if (reading.What == Measure::OffThePaddedAbsolutely)
+        return off;
     return peak > 0 ? off / peak : 1e9;
 }
 
 double Read(const JobOutput& output, const Model& model, const Reading& reading, const JobOutput* padded,
             const Padding& padding)
 {
-    if (reading.What == Measure::OffThePadded)
+    if (reading.What == Measure::OffThePadded || reading.What == Measure::OffThePaddedAbsolutely)
         return OffThePadded(output, *padded, model, padding, reading);
     if (reading.What == Measure::LargestOfAll) {
         double largest = 0;
@@ -529,6 +567,7 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
     case Measure::LargestFromAfter: return after;
     case Measure::MsOffOfTheLargest: return std::abs(largestAt - event);
     case Measure::OffThePadded:
+    case Measure::OffThePaddedAbsolutely:
     case Measure::LargestOfAll: return 0;
     case Measure::EnvelopePeak: {
         std::vector<numerics::complex> analytic(
@@ -600,8 +639,9 @@ TEST_P(FigureFrame, EachRowIsMeasuredByItsRoadOnItsModelAndItsNeighbours)
     SCOPED_TRACE(row.Says);
     EXPECT_THAT(PlainDetails(row.Step).toStdString(), testing::HasSubstr(row.Says));
     EXPECT_THAT(row.Says, testing::HasSubstr(row.NeighbourWords));
-    const bool padded = std::ranges::any_of(
-        row.Readings, [](const Reading& reading) { return reading.What == Measure::OffThePadded; });
+    const bool padded = std::ranges::any_of(row.Readings, [](const Reading& reading) {
+        return reading.What == Measure::OffThePadded || reading.What == Measure::OffThePaddedAbsolutely;
+    });
     const auto run = [&](const Model& model) {
         return std::pair{RunRoad(row, model),
                          padded ? std::optional(RunRoad(row, model, true)) : std::optional<JobOutput>()};

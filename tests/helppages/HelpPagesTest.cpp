@@ -1273,11 +1273,6 @@ const PageFigure Figures[] = {
      "its first 500 ms but the trace's first sample, over the count of samples in 500 ms, and its last 250 ms "
      "by that of its last 500 ms but their first sample.",
      "AutoGainControl.GainsTheTracesEndsByItsFirstAndLastWindowsAsItsPageSays"},
-    {SbFXDeconvolution::Info, "FilteringSteps.html",
-     "a 25 Hz Ricker event of height 1 that dips 4 ms a trace through 48 traces of 1 s at 2 ms comes out at "
-     "the defaults 0.49 off the record padded with zero traces at the first and last traces, up to 0.006 off "
-     "at the next eight, and alike from the tenth trace in.",
-     "FxDeconvolution.TheTracesBeyondASideAreCopiesOfItsOutermostTrace"},
     {SbCoherentNoiseAttenuation::Info, "EditingSteps.html",
      "a neighbour whose RMS is under 5 % of the mean disables the test, so the ratio stays below 290 %:",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
