@@ -48,6 +48,7 @@ enum class Measure {
     OffThePadded,      ///< the most that any output sample lies from that of the padded model, against the
                        ///< largest magnitude of the padded model's output on the model's own traces and times
     OffThePaddedAbsolutely, ///< the same against the event's height of 1
+    OffThePaddedOfItsOwn,   ///< the same against the largest magnitude of the model's own output
 };
 
 /// Zeros added to the model by hand: ms before and after each trace, and zero traces at each side.

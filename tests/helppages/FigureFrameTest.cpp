@@ -4,6 +4,7 @@
 #include "numerics/Phase.h"
 #include "steps/catalogue/Catalogue.h"
 #include "steps/decon/SbQFilter.h"
+#include "steps/editing/SbSeismicResample.h"
 #include "steps/frequencydata/SbTimeSliceToTrace.h"
 #include "steps/migration/SbKirchhoffPostStack.h"
 #include "steps/migration/SbPSPIMigration.h"
@@ -360,6 +361,28 @@ const Row FxDeconSides{
     {},
     {.Sides = 16}};
 
+constexpr const char* ResampleNeighbours =
+    "within 0.001 at 0.5 ms, a figure that follows the wavelet's frequency and where its peak falls between the "
+    "output's samples";
+
+constexpr const char* ResampleSays =
+    "a trace of 1 ms that starts 250 ms earlier, resampled to 4 ms, comes out sampled 2 ms away from the same "
+    "trace that starts later, and a 25 Hz Ricker wavelet at 500 ms on a trace of 1 s differs at the defaults "
+    "by up to 0.29 of the resampled wavelet's peak at a sample, within 0.001 at 0.5 ms, a figure that follows "
+    "the wavelet's frequency and where its peak falls between the output's samples.";
+
+/// A trace resampled to 4 ms against the same trace with 250 ms of zeros before it, whose output samples lie
+/// 2 ms away.
+const Row ResampleStart{SbSeismicResample::Info,
+                        ResampleSays,
+                        {.Length = 1000, .Interval = 1, .Events = {{500}}},
+                        {{SbSeismicResample::Info.Code, {{"OutputSampleInterval", 4}}}},
+                        {{Measure::OffThePaddedOfItsOwn, 0, 0.29, 0.005}},
+                        0.001,
+                        ResampleNeighbours,
+                        {Move::WaveletHigher, Move::WaveletLower, Move::EventsLater},
+                        {.Before = 250}};
+
 const Row Table[] = {
     {SbFKFilter::Info,
      FkFilterSays,
@@ -418,7 +441,14 @@ const Row Table[] = {
     PspiEnds(40, 55, 0.002, 0.0005, 0.0015),
     KirchhoffLevel,
     FxDeconSides,
+    ResampleStart,
 };
+
+bool AgainstThePadded(Measure measure)
+{
+    return measure == Measure::OffThePadded || measure == Measure::OffThePaddedAbsolutely ||
+           measure == Measure::OffThePaddedOfItsOwn;
+}
 
 /// The model's traces, with zeros before and after them and zero traces at each side where padded.
 TestData Build(const Model& model, const Padding& padding = {})
@@ -516,8 +546,11 @@ double OffThePadded(const JobOutput& own, const JobOutput& padded, const Model& 
     const auto onTheLine = [&](int trace) {
         return trace < 0 ? own.Records.at(0).TraceCount() + trace : trace;
     };
-    const auto shift = static_cast<std::size_t>(std::lround(padding.Before / model.Interval));
-    double peak = 0, off = 0;
+    // The padded model's sample nearest to each of the model's own, at the output's interval.
+    const double interval =
+        own.Description.SampleInterval > 0 ? own.Description.SampleInterval : model.Interval;
+    const auto shift = static_cast<std::size_t>(std::lround(padding.Before / interval));
+    double peak = 0, ownPeak = 0, off = 0;
     const int traces = own.Records.at(0).TraceCount();
     EXPECT_EQ(padded.Records.at(0).TraceCount(), traces + 2 * padding.Sides);
     const int from = onTheLine(reading.Trace), through = onTheLine(reading.Through);
@@ -525,19 +558,22 @@ double OffThePadded(const JobOutput& own, const JobOutput& padded, const Model& 
         const std::vector<double> x = own.Samples(0, trace), y = padded.Samples(0, trace + padding.Sides);
         for (std::size_t t = 0; t < x.size() && t + shift < y.size(); ++t) {
             peak = std::max(peak, std::abs(y[t + shift]));
+            ownPeak = std::max(ownPeak, std::abs(x[t]));
             if (trace >= from && trace <= through)
                 off = std::max(off, std::abs(x[t] - y[t + shift]));
         }
     }
     if (reading.What == Measure::OffThePaddedAbsolutely)
         return off;
+    if (reading.What == Measure::OffThePaddedOfItsOwn)
+        peak = ownPeak;
     return peak > 0 ? off / peak : 1e9;
 }
 
 double Read(const JobOutput& output, const Model& model, const Reading& reading, const JobOutput* padded,
             const Padding& padding)
 {
-    if (reading.What == Measure::OffThePadded || reading.What == Measure::OffThePaddedAbsolutely)
+    if (AgainstThePadded(reading.What))
         return OffThePadded(output, *padded, model, padding, reading);
     if (reading.What == Measure::LargestOfAll) {
         double largest = 0;
@@ -568,6 +604,7 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
     case Measure::MsOffOfTheLargest: return std::abs(largestAt - event);
     case Measure::OffThePadded:
     case Measure::OffThePaddedAbsolutely:
+    case Measure::OffThePaddedOfItsOwn:
     case Measure::LargestOfAll: return 0;
     case Measure::EnvelopePeak: {
         std::vector<numerics::complex> analytic(
@@ -639,9 +676,8 @@ TEST_P(FigureFrame, EachRowIsMeasuredByItsRoadOnItsModelAndItsNeighbours)
     SCOPED_TRACE(row.Says);
     EXPECT_THAT(PlainDetails(row.Step).toStdString(), testing::HasSubstr(row.Says));
     EXPECT_THAT(row.Says, testing::HasSubstr(row.NeighbourWords));
-    const bool padded = std::ranges::any_of(row.Readings, [](const Reading& reading) {
-        return reading.What == Measure::OffThePadded || reading.What == Measure::OffThePaddedAbsolutely;
-    });
+    const bool padded = std::ranges::any_of(
+        row.Readings, [](const Reading& reading) { return AgainstThePadded(reading.What); });
     const auto run = [&](const Model& model) {
         return std::pair{RunRoad(row, model),
                          padded ? std::optional(RunRoad(row, model, true)) : std::optional<JobOutput>()};

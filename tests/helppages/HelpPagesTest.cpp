@@ -1102,11 +1102,6 @@ const PageFigure Figures[] = {
      "FkFilter.AFlatEventKeepsTheShareOfItsHalf"},
     {SbDiffusionFilter::Info, "FilteringSteps.html", "data whose gradients lie well below 0.03 a sample,",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
-    {SbSeismicResample::Info, "EditingSteps.html",
-     "a trace of 1 ms that starts 250 ms earlier, resampled to 4 ms, comes out sampled 2 ms away from the same "
-     "trace that starts later, and a 25 Hz Ricker wavelet in it differs at the defaults by up to 0.29 of its "
-     "peak at a sample.",
-     "SeismicResample.ATraceThatStartsEarlierComesOutSampledTwoMillisecondsAway"},
     {SbWinTrace::Info, "AmplitudeAdjustmentSteps.html",
      "with windows of 500 ms from 0, 500 and 1000 ms on a trace from -100 to 900 ms, the second is measured over "
      "its first 400 ms and the third is left out.",
