@@ -2484,7 +2484,6 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
 const std::vector<FoundOff> DrawnNotYetMended{
     {514, "UseRunningAverage and UseGatherAverage on, up to 0.33 off at the record's first sample, where its "
           "running average across channels takes in the zero traces added by hand"},
-    {524, "MaxOffset and MinDelayTime drawn, on 257 traces, up to 1.41 off inside the record"},
     {616, "FilterOrder 33 with a WindowLength of 4 ms, 0.38 off on the trace a hundred times as strong"},
     {620, "NotchFrequency 3 with NotchWidth 5, whose neighbouring notches' sides overlap, on 257 traces of 2 "
           "ms from -100 ms, 0.14 off"},
