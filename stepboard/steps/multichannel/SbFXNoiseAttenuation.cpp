@@ -70,13 +70,13 @@ bool SbFXNoiseAttenuation::ProcessRecord()
     // Dead traces take no part and pass through in their places as they came.
     const int liveCount = static_cast<int>(
         std::ranges::count_if(Output().Traces(), [](const SeismicTrace& trace) { return !trace.IsDead(); }));
-    if (liveCount <= FilterOrder) {
-        WarnOnce("records with no more live traces than the filter order pass unfiltered");
+    if (liveCount == 0)
         return true;
-    }
 
     // The live traces stand between FilterOrder zero traces on each side, so that the filter is designed
     // and applied as on the record padded with any number of zero traces: no equation reaches further.
+    // There are always more of those traces than coefficients, so a record of as many live traces as the
+    // filter has coefficients, or fewer, is filtered as that padded record is.
     const int samples = SamplesPerTrace();
     const int rows = liveCount + 2 * FilterOrder;
     numerics::WorkArray<float, 2> live(samples, rows);
