@@ -2486,8 +2486,6 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
 
 /// Steps that the drawn test finds off and that are not mended yet, with what is off at its worst.
 const std::vector<FoundOff> DrawnNotYetMended{
-    {620, "NotchFrequency 3 with NotchWidth 5, whose neighbouring notches' sides overlap, on 257 traces of 2 "
-          "ms from -100 ms, 0.14 off"},
     {629, "a high pass of 0.24 Hz and a high cut of 2.2 Hz, below two bins of the trace's transform, 0.04 "
           "off"},
     {634,
