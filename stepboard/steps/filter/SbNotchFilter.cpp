@@ -74,11 +74,11 @@ std::ptrdiff_t SbNotchFilter::DesignGridLength(std::ptrdiff_t samples, float int
     return 2 * samples;
 }
 
-// The comb rings for as long as the inverse of its notches' width and of their spacing, and longer where
-// their sides overlap. Its gains are laid over a fine grid of a fixed length, longer than twice the trace,
-// and turned into an operator in time, which is cut where it no longer rings above a ten-thousandth of its
-// peak. The transform that applies it holds the trace and that reach beyond it on either side, so that
-// nothing comes round from one end to the other, and the output is that of the trace padded with zeros.
+// The comb rings for as long as the inverse of its notches' width and of their spacing, longer where their
+// sides overlap, and often longer than the trace. Its gains are laid over a fine grid, far longer than the
+// trace, and turned into an operator in time, of which the trace meets the lags shorter than itself alone.
+// Applied by a transform of twice the trace, those lags reach no sample beyond the trace's zeros, so that
+// nothing comes round from one end to the other and the output is that of the trace padded with zeros.
 void SbNotchFilter::Design(float frequency)
 {
     const std::ptrdiff_t samples = SamplesPerTrace();
@@ -91,18 +91,9 @@ void SbNotchFilter::Design(float frequency)
     std::vector<float> ringing(grid.Length());
     grid.TransformBack(spectrum, ringing);
 
-    const std::ptrdiff_t half = grid.Length() / 2;
-    float peak = 0;
-    for (const float value : ringing)
-        peak = std::max(peak, std::abs(value));
-    std::ptrdiff_t reach = half;
-    while (reach > 0 && std::abs(ringing[reach]) <= RingingLeft * peak &&
-           std::abs(ringing[grid.Length() - reach]) <= RingingLeft * peak)
-        --reach;
-
-    m_filter = SpectralFilter(std::max(2 * samples, samples + reach + 1));
+    m_filter = SpectralFilter(2 * samples);
     std::vector<float> taps(m_filter.Length(), 0.0F);
-    for (std::ptrdiff_t lag = 0; lag <= reach; ++lag) {
+    for (std::ptrdiff_t lag = 0; lag < samples; ++lag) {
         taps[lag] = ringing[lag];
         if (lag > 0)
             taps[m_filter.Length() - lag] = ringing[grid.Length() - lag];

@@ -32,8 +32,6 @@ private:
 
     /// ms, of the fine grid over which the comb is designed.
     static constexpr double DesignSpanMs = 256000;
-    /// Of the operator's peak, below which its ringing is cut.
-    static constexpr float RingingLeft = 1e-4F;
 
     SpectralFilter m_filter;
     SpectralFilter::Spectrum m_response;
