@@ -2488,9 +2488,6 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
 const std::vector<FoundOff> DrawnNotYetMended{
     {629, "a high pass of 0.24 Hz and a high cut of 2.2 Hz, below two bins of the trace's transform, 0.04 "
           "off"},
-    {634,
-     "minimum phase (PhaseType other than 101) with the low cut alone or a high cut of a few hertz, up to "
-     "0.10 off near the record's end"},
     {646, "ApparentVelocity 0.49 with PcentNyq 0.47, 0.057 off from 1500 ms"},
     {905,
      "TraceSpacing 37.5 with TraceTaperLength 224 and the velocities of line 2, on 96 traces of 2 ms from "

@@ -77,18 +77,21 @@ TEST(VelocityGuidedBwFilter, AConeBeyondTheTracesIsHeldToTheirEndWithAWarning)
 }
 
 // Cones that end within the traces' last samples or just beyond them ramp as on the traces with zeros
-// appended, on either side.
+// appended, on either side, at either phase: at minimum phase too, where the filters leave nothing after
+// the trace, the ramp of a cone up to a ramp's length beyond the trace's end reaches into it.
 TEST(VelocityGuidedBwFilter, GivesWhatTheRecordPaddedAfterByHandGives)
 {
     for (PanelRecordShape shape : CrossedShapes({257}, {1, 4})) {
         shape.Gather = true;
-        for (const int type : {0, 1}) {
-            SCOPED_TRACE(ShapeText(shape) + ", FilterType " + std::to_string(type));
+        for (const auto& [type, phase] : {std::pair{0, 101}, {1, 101}, {0, 102}}) {
+            SCOPED_TRACE(ShapeText(shape) + ", FilterType " + std::to_string(type) + ", PhaseType " +
+                         std::to_string(phase));
             ExpectAsPadded<ConeFilter>(shape, PaddingOf(shape, 0, 0, 250),
                                        {{"LinearMoveoutVelocity", 2000},
                                         {"LowCutFrequency", 9},
                                         {"HighCutFrequency", 72},
-                                        {"FilterType", type}});
+                                        {"FilterType", type},
+                                        {"PhaseType", phase}});
         }
     }
 }
