@@ -25,7 +25,8 @@ const StepInfo SbFXNoiseAttenuation::Info{
         "backward one, is halved: an event that the filter predicts keeps about half of its amplitude "
         "there (0.52 of flat 25 Hz Ricker events on the first and last of 96 traces of 2 s at 2 ms, at the "
         "defaults, with the adaptation of 95 %), and all of it from the second trace in. Dead traces take no part in the design and pass through in their places as they "
-        "came.</p>",
+        "came. A record with no more live traces than FilterOrder passes unfiltered, with a warning, where the "
+        "same record padded with zero traces, which has more, is filtered.</p>",
     .SpansPanel = true,
 };
 
@@ -70,13 +71,13 @@ bool SbFXNoiseAttenuation::ProcessRecord()
     // Dead traces take no part and pass through in their places as they came.
     const int liveCount = static_cast<int>(
         std::ranges::count_if(Output().Traces(), [](const SeismicTrace& trace) { return !trace.IsDead(); }));
-    if (liveCount == 0)
+    if (liveCount <= FilterOrder) {
+        WarnOnce("records with no more live traces than the filter order pass unfiltered");
         return true;
+    }
 
     // The live traces stand between FilterOrder zero traces on each side, so that the filter is designed
     // and applied as on the record padded with any number of zero traces: no equation reaches further.
-    // There are always more of those traces than coefficients, so a record of as many live traces as the
-    // filter has coefficients, or fewer, is filtered as that padded record is.
     const int samples = SamplesPerTrace();
     const int rows = liveCount + 2 * FilterOrder;
     numerics::WorkArray<float, 2> live(samples, rows);

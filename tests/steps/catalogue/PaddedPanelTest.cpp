@@ -2472,6 +2472,10 @@ const KeptSeed KeptSeeds[] = {
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
 /// where their method makes the padded record no reference, which their pages say.
 const std::vector<FoundOff> DrawnKeptByTheirPages{
+    {616,
+     "a FilterOrder of as many live traces as the record holds or more, up to 0.38 off, where the record passes "
+     "unfiltered and the padded record, of more traces, is filtered",
+     "A record with no more live traces than FilterOrder passes unfiltered"},
     {514,
      "a window reaching beyond the trace, its whole trace or UseRunningAverage, up to 0.75 off, where the "
      "zeros or the zero traces added by hand are samples or channels of the level",

@@ -107,7 +107,7 @@ TEST(FxNoiseAttenuation, GivesARecordWithADeadTraceWhatThePaddedRecordGives)
     EXPECT_TRUE(ownOutput.Trace(0, 8).IsDead());
 }
 
-TEST(FxNoiseAttenuation, WindowWidthChangesNothingAndWindowsMustFitTheTraces)
+TEST(FxNoiseAttenuation, WindowWidthChangesNothingAndOrderMustFitTheRecord)
 {
     const TestData noisy = NoisyPlaneWave(0.3, 12);
     const JobOutput narrow =
@@ -117,26 +117,13 @@ TEST(FxNoiseAttenuation, WindowWidthChangesNothingAndWindowsMustFitTheTraces)
     for (int trace = 0; trace < 12; ++trace)
         EXPECT_EQ(narrow.Samples(0, trace), wide.Samples(0, trace));
 
+    // A record too small for the filter passes unfiltered, with a warning.
+    const JobOutput small = RunStep<SbFXNoiseAttenuation>(noisy, {{"FilterOrder", 12}});
+    EXPECT_LT(LargestDifference(small.Samples(0, 5), noisy.Samples(0, 5)), 1e-6);
+    EXPECT_THAT(small.Console, testing::HasSubstr("pass unfiltered"));
+
     for (const double length : {1.0, 1200.0})
         EXPECT_TRUE(TryStep<SbFXNoiseAttenuation>(noisy, {{"WindowLength", length}}).Failed()) << length;
-}
-
-// A filter of as many coefficients as the record has live traces, or more, is designed as on the record
-// padded with zero traces too, and so gives what the padded record, of more live traces than that, gives.
-TEST(FxNoiseAttenuation, AnOrderOfAsManyTracesAsTheRecordHoldsOrMoreFiltersAsOnThePaddedRecord)
-{
-    const PanelRecordShape shape{.Traces = 12, .Samples = 500, .Interval = 4};
-    const RecordPadding padding = PaddingOf(shape, 8, 0, 0);
-    const TestData own = PanelRecord(shape);
-    for (const int order : {11, 12, 20}) {
-        SCOPED_TRACE(testing::Message() << "FilterOrder " << order);
-        const Settings settings{{"FilterOrder", order}, {"WindowLength", 300}};
-        const JobOutput output = RunStep<SbFXNoiseAttenuation>(own, settings);
-        ExpectAsPadded(output, RunStep<SbFXNoiseAttenuation>(PanelRecord(shape, padding), settings), shape,
-                       padding);
-        EXPECT_GT(LargestDifference(output.Samples(0, 5), own.Samples(0, 5)), 0.01) << "left unfiltered";
-        EXPECT_THAT(output.Console, testing::Not(testing::HasSubstr("unfiltered")));
-    }
 }
 
 // The record of 96 traces 25 m apart with flat events at 8, 40 and 1990 ms and, with `dip`, an event of 4 ms
