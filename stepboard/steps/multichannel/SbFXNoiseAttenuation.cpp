@@ -25,7 +25,8 @@ const StepInfo SbFXNoiseAttenuation::Info{
         "backward one, is halved: an event that the filter predicts keeps about half of its amplitude "
         "there (0.52 of flat 25 Hz Ricker events on the first and last of 96 traces of 2 s at 2 ms, at the "
         "defaults, with the adaptation of 95 %), and all of it from the second trace in. Dead traces take no part in the design and pass through in their places as they "
-        "came.</p>",
+        "came. A record with no more live traces than FilterOrder passes unfiltered, with a warning, where the "
+        "same record padded with zero traces, which has more, is filtered.</p>",
     .SpansPanel = true,
 };
 

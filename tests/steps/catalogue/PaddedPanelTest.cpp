@@ -2464,14 +2464,19 @@ struct KeptSeed
 };
 
 const KeptSeed KeptSeeds[] = {
-    {514, 21000577, 1}, {524, 15000569, 2},  {608, 15000653, 1},     {616, 18000670, 2},
-    {634, 21000697, 2}, {635, 14000677, 2},  {906, 723484565976, 1}, {907, 19000964, 1},
-    {909, 20000969, 2}, {1002, 12001038, 1}, {2003, 21002066, 1},    {2208, 22002274, 1},
+    {514, 21000577, 1},  {524, 15000569, 2},  {608, 15000653, 1},     {616, 18000670, 2},
+    {634, 21000697, 2},  {635, 14000677, 2},  {906, 723484565976, 1}, {907, 19000964, 1},
+    {909, 20000969, 2},  {1002, 12001038, 1}, {2003, 21002066, 1},    {2208, 22002274, 1},
+    {620, 326001598, 1}, {646, 736002854, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
 /// where their method makes the padded record no reference, which their pages say.
 const std::vector<FoundOff> DrawnKeptByTheirPages{
+    {616,
+     "a FilterOrder of as many live traces as the record holds or more, up to 0.38 off, where the record passes "
+     "unfiltered and the padded record, of more traces, is filtered",
+     "A record with no more live traces than FilterOrder passes unfiltered"},
     {514,
      "a window reaching beyond the trace, its whole trace or UseRunningAverage, up to 0.75 off, where the "
      "zeros or the zero traces added by hand are samples or channels of the level",
@@ -2486,15 +2491,8 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
 
 /// Steps that the drawn test finds off and that are not mended yet, with what is off at its worst.
 const std::vector<FoundOff> DrawnNotYetMended{
-    {616, "FilterOrder 33 with a WindowLength of 4 ms, 0.38 off on the trace a hundred times as strong"},
-    {620, "NotchFrequency 3 with NotchWidth 5, whose neighbouring notches' sides overlap, on 257 traces of 2 "
-          "ms from -100 ms, 0.14 off"},
     {629, "a high pass of 0.24 Hz and a high cut of 2.2 Hz, below two bins of the trace's transform, 0.04 "
           "off"},
-    {634,
-     "minimum phase (PhaseType other than 101) with the low cut alone or a high cut of a few hertz, up to "
-     "0.10 off near the record's end"},
-    {646, "ApparentVelocity 0.49 with PcentNyq 0.47, 0.057 off from 1500 ms"},
     {905,
      "TraceSpacing 37.5 with TraceTaperLength 224 and the velocities of line 2, on 96 traces of 2 ms from "
      "1500 ms, 0.075 off at the record's first traces, drawn before its numbers were held to a crossed run's"},
