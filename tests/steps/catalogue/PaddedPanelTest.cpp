@@ -2503,14 +2503,17 @@ const std::vector<FoundOff> DrawnNotYetMended{
      "minimum phase (PhaseType other than 101) with the low cut alone or a high cut of a few hertz, up to "
      "0.10 off near the record's end"},
     {646, "ApparentVelocity 0.49 with PcentNyq 0.47, 0.057 off from 1500 ms"},
-    {905,
-     "TraceSpacing 37.5 with TraceTaperLength 224 and the velocities of line 2, on 96 traces of 2 ms from "
-     "1500 ms, 0.075 off at the record's first traces, drawn before its numbers were held to a crossed run's"},
     {1002,
      "PercentStretch of 1 to 4, up to 0.33 off within a few samples of the record's end, where the stretch "
      "lies near the limit over many samples"},
-    {1808, "velocities of a few m/s, shifts of seconds, on the trace a hundred times as strong"},
-    {2003, "UseSeismicEta on with a PercentStretch of 1 or 3, up to 0.48 off near the record's end"},
+    {1808,
+     "CompressionalVelocity of 1 to 4 m/s, statics of a second and more: the trace shifted out of itself "
+     "holds zeros, where the longer padded record, or its twin from 0 ms, keeps the little that its "
+     "fractional shift leaks back, 1 off where the padded record holds nothing else"},
+    {2003,
+     "a PercentStretch of 1 or 3 with a TaperLength longer than the trace, up to 0.47 off, where the trace is "
+     "stretched past the limit through its end: the record is muted whole, and the padded record's mute, "
+     "in the zeros after it, ramps up across the record"},
 };
 
 const FoundOff* DrawnFoundOffAt(int code)
