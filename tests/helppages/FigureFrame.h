@@ -14,8 +14,8 @@
 
 namespace figures {
 
-/// A Ricker wavelet on every trace of the line, at `Time` ms on the first trace and `MsPerTrace` later on
-/// each next one, or a spike of height 1 at that time where the model's wavelet is 0 Hz.
+/// A Ricker wavelet of `Height` on every trace of the line, at `Time` ms on the first trace and `MsPerTrace`
+/// later on each next one, or a spike of that height at that time where the model's wavelet is 0 Hz.
 struct Event
 {
     double Time = 0;
@@ -23,6 +23,7 @@ struct Event
     double Bend = 0;     ///< ms of parabolic moveout at the line's last trace
     double Velocity = 0; ///< m/s: a diffraction's hyperbola, its apex at `Time` ms on trace `Apex`
     int Apex = 0;
+    double Height = 1;
 };
 
 /// A line of traces from 0 ms, one record.
@@ -37,7 +38,7 @@ struct Model
     bool Stacked = false; ///< a stacked 2-D line: CMPs `Spacing` apart along east, offset 0, in a 2-D survey
 };
 
-/// What is measured on one trace of the output, against the model's event of height 1.
+/// What is measured on one trace of the output, against the model's event of height 1 unless it says.
 enum class Measure {
     LargestMagnitude,  ///< the largest magnitude of the trace
     SampleAtEvent,     ///< the sample at the first event's time
@@ -47,8 +48,10 @@ enum class Measure {
     LargestOfAll,      ///< the largest magnitude of every trace of the output
     OffThePadded,      ///< the most that any output sample lies from that of the padded model, against the
                        ///< largest magnitude of the padded model's output on the model's own traces and times
-    OffThePaddedAbsolutely, ///< the same against the event's height of 1
-    OffThePaddedOfItsOwn,   ///< the same against the largest magnitude of the model's own output
+    OffThePaddedAbsolutely,  ///< the same against the event's height of 1
+    OffThePaddedOfItsOwn,    ///< the same against the largest magnitude of the model's own output
+    PhaseAtTheEnvelopesPeak, ///< degrees: the phase p of the trace as a cos(wt + p) where its envelope peaks
+    GainAtTheLastEvent,      ///< the largest magnitude within 100 ms of the last event, against its height
 };
 
 /// Zeros added to the model by hand: ms before and after each trace, and zero traces at each side.

@@ -2,9 +2,11 @@
 
 #include "numerics/Pfa.h"
 #include "numerics/Phase.h"
+#include "steps/amplitude/SbWindowedAGC.h"
 #include "steps/catalogue/Catalogue.h"
 #include "steps/decon/SbQFilter.h"
 #include "steps/editing/SbSeismicResample.h"
+#include "steps/filter/SbQuadratureFilter.h"
 #include "steps/frequencydata/SbTimeSliceToTrace.h"
 #include "steps/migration/SbKirchhoffPostStack.h"
 #include "steps/migration/SbPSPIMigration.h"
@@ -28,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <numbers>
 #include <optional>
 
 namespace figures {
@@ -383,6 +386,45 @@ const Row ResampleStart{SbSeismicResample::Info,
                         {Move::WaveletHigher, Move::WaveletLower, Move::EventsLater},
                         {.Before = 250}};
 
+constexpr const char* QuadratureNeighbours =
+    "the same within 0.5 degrees at 1 ms, for wavelets of 20 and 30 Hz and with the wavelet at 440 ms";
+
+constexpr const char* QuadratureSays =
+    "A 25 Hz Ricker wavelet at 400 ms on a trace of 1 s at 2 ms comes out at the defaults with its phase at 90 "
+    "degrees where its envelope peaks, the same within 0.5 degrees at 1 ms, for wavelets of 20 and 30 Hz and "
+    "with the wavelet at 440 ms.";
+
+/// A zero-phase wavelet through the quadrature filter: the phase where its envelope peaks.
+const Row QuadraturePhase{SbQuadratureFilter::Info,
+                          QuadratureSays,
+                          {.Length = 1000, .Interval = 2, .Events = {{400}}},
+                          {{SbQuadratureFilter::Info.Code, {}}},
+                          {{Measure::PhaseAtTheEnvelopesPeak, 0, 90, 0.5}},
+                          0.5,
+                          QuadratureNeighbours};
+
+constexpr const char* WindowedAgcNeighbours =
+    "the same within 0.05 at 1 ms, for wavelets of 20 and 30 Hz and with the wavelets 10 % later";
+
+constexpr const char* WindowedAgcSays =
+    "a 25 Hz Ricker wavelet of height 0.01 at 1500 ms behind one of height 1 at 500 ms, on a trace of 2 s at 2 "
+    "ms in windows of 0 to 1000 and 1000 to 2000 ms, comes out 20 times as strong, the same within 0.05 at 1 "
+    "ms, for wavelets of 20 and 30 Hz and with the wavelets 10 % later.";
+
+/// A weak window behind a strong one: its gain is held to the limit.
+const Row WindowedAgcLimit{SbWindowedAGC::Info,
+                           WindowedAgcSays,
+                           {.Length = 2000, .Interval = 2, .Events = {{500}, {.Time = 1500, .Height = 0.01}}},
+                           {{SbWindowedAGC::Info.Code,
+                             {{"NumberOfWindows", 2},
+                              {"Window1Start", 0},
+                              {"Window1Length", 1000},
+                              {"Window2Start", 1000},
+                              {"Window2Length", 1000}}}},
+                           {{Measure::GainAtTheLastEvent, 0, 20, 0.05}},
+                           0.05,
+                           WindowedAgcNeighbours};
+
 const Row Table[] = {
     {SbFKFilter::Info,
      FkFilterSays,
@@ -442,6 +484,8 @@ const Row Table[] = {
     KirchhoffLevel,
     FxDeconSides,
     ResampleStart,
+    QuadraturePhase,
+    WindowedAgcLimit,
 };
 
 bool AgainstThePadded(Measure measure)
@@ -477,8 +521,9 @@ TestData Build(const Model& model, const Padding& padding = {})
                     at = 1000 *
                          std::sqrt(std::pow(event.Time / 1000, 2) + 4 * x * x / std::pow(event.Velocity, 2));
                 }
-                sample += model.Wavelet > 0 ? Ricker(time - at, model.Wavelet)
-                                            : (std::abs(time - at) < model.Interval / 2 ? 1.0 : 0.0);
+                sample += event.Height * (model.Wavelet > 0
+                                              ? Ricker(time - at, model.Wavelet)
+                                              : (std::abs(time - at) < model.Interval / 2 ? 1.0 : 0.0));
             }
             return sample;
         });
@@ -586,7 +631,8 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
     const std::vector<double> samples =
         output.Samples(0, reading.Trace < 0 ? traces + reading.Trace : reading.Trace);
     const double event = model.Events.front().Time;
-    double largest = 0, largestAt = 0, after = 0;
+    const Event& last = model.Events.back();
+    double largest = 0, largestAt = 0, after = 0, nearTheLast = 0;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const double time = static_cast<double>(i) * model.Interval;
         if (std::abs(samples[i]) > largest) {
@@ -595,27 +641,34 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
         }
         if (time >= event + 100)
             after = std::max(after, std::abs(samples[i]));
+        if (std::abs(time - last.Time) <= 100)
+            nearTheLast = std::max(nearTheLast, std::abs(samples[i]));
     }
     switch (reading.What) {
     case Measure::LargestMagnitude: return largest;
     case Measure::SampleAtEvent:
         return samples.at(static_cast<std::size_t>(std::lround(event / model.Interval)));
     case Measure::LargestFromAfter: return after;
+    case Measure::GainAtTheLastEvent: return nearTheLast / last.Height;
     case Measure::MsOffOfTheLargest: return std::abs(largestAt - event);
     case Measure::OffThePadded:
     case Measure::OffThePaddedAbsolutely:
     case Measure::OffThePaddedOfItsOwn:
     case Measure::LargestOfAll: return 0;
-    case Measure::EnvelopePeak: {
+    case Measure::EnvelopePeak:
+    case Measure::PhaseAtTheEnvelopesPeak: {
         std::vector<numerics::complex> analytic(
             static_cast<std::size_t>(numerics::pfa_valid_length_even(static_cast<int>(samples.size()))));
         for (std::size_t i = 0; i < samples.size(); ++i)
             analytic[i] = static_cast<float>(samples[i]);
         numerics::analytic_signal(analytic);
-        double peak = 0;
+        std::size_t peak = 0;
         for (std::size_t i = 0; i < samples.size(); ++i)
-            peak = std::max(peak, static_cast<double>(std::abs(analytic[i])));
-        return peak;
+            if (std::abs(analytic[i]) > std::abs(analytic[peak]))
+                peak = i;
+        // The analytic signal is x - i H[x]: its argument is the phase's negative.
+        return reading.What == Measure::EnvelopePeak ? std::abs(analytic[peak])
+                                                     : -std::arg(analytic[peak]) * 180 / std::numbers::pi;
     }
     }
     return 0;

@@ -1050,6 +1050,9 @@ struct PageFigure
     const char* Test;
 };
 
+/// A figure that a row of the figure frame measures on the model that the page's sentence beside it states.
+constexpr const char* FigureFrameTest = "FigureFrame.EachRowIsMeasuredByItsRoadOnItsModelAndItsNeighbours";
+
 /// The semblance scans share their page's words of the denominator's floor.
 constexpr const char* SemblanceFloorFigures =
     "On 24 traces of 2 ms that hold the same signal, at the default window of 24 ms, a constant level of 0.1 "
@@ -1390,12 +1393,10 @@ const PageFigure Figures[] = {
      "record's own levels and times, with 1 s before it by 0.16, and with both and 48 zero traces at each "
      "side by 0.35; with the zero traces alone, by 0.006.",
      "VspWavefieldSeparation.ZerosAddedByHandChangeTheFKFiltersOutputAsItsPageSays"},
-    {SbWindowedAGC::Info, "AmplitudeAdjustmentSteps.html", "No gain is above 20",
-     "WindowedAgc.RaisesNoWindowMoreThanTwentyTimes"},
+    {SbWindowedAGC::Info, "AmplitudeAdjustmentSteps.html", "No gain is above 20", FigureFrameTest},
     {SbWindowedAGC::Info, "AmplitudeAdjustmentSteps.html", "(26 dB)",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
-    {SbQuadratureFilter::Info, "FilteringSteps.html", "advances its phase by 90 degrees",
-     "QuadratureFilter.AdvancesTheWindowByAQuarterPeriod"},
+    {SbQuadratureFilter::Info, "FilteringSteps.html", "advances its phase by 90 degrees", FigureFrameTest},
     {SbSemblance::Info, "VelocitiesSteps.html", SemblanceFloorFigures,
      "Semblance.AnAmplitudeOfATenthOn24TracesGivesWhatThePageSays"},
     {SbEtaSemblance::Info, "etasemblance.html", SemblanceFloorFigures,
