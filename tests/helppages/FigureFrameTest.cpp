@@ -425,6 +425,40 @@ const Row WindowedAgcLimit{SbWindowedAGC::Info,
                            0.05,
                            WindowedAgcNeighbours};
 
+constexpr const char* TauPInverseSays =
+    "a gather of 24 traces 100 m apart of 2 s at 4 ms, with flat 20 Hz Ricker events at 40 and 1920 ms, "
+    "transformed with SplitSpread off from a MinTime of -100 to a MaxTime of 400 ms, comes back about 0.0025 "
+    "of its peak apart from the same gather recorded from 100 ms earlier, against within 0.00001 at 0.1 "
+    "percent and at the default 0.25; at 2 ms, for wavelets of 16 and 24 Hz and with the events 10 % later, "
+    "the first, which the samples' rounding sets, lies within 0.0015 of itself and the others within "
+    "0.00001.";
+
+constexpr const char* TauPInverseNeighbours =
+    "at 2 ms, for wavelets of 16 and 24 Hz and with the events 10 % later, the first, which the samples' "
+    "rounding sets, lies within 0.0015 of itself and the others within 0.00001";
+
+/// The round trip of a gather against the same gather recorded from earlier, at a pre-whitening.
+Row TauPWhitening(double percent, double off, double rounding, double neighbours)
+{
+    return {SbTauPInverse::Info,
+            TauPInverseSays,
+            {.Traces = 24,
+             .Spacing = 100,
+             .Length = 2000,
+             .Interval = 4,
+             .Wavelet = 20,
+             .Events = {{40}, {1920}}},
+            {{SbTauPTransform::Info.Code, {{"MinTime", -100}, {"MaxTime", 400}, {"SplitSpread", false}}},
+             {SbTauPInverse::Info.Code, {{"PercentPreWhiten", percent}}}},
+            {{Measure::OffThePaddedOfItsOwn, 0, off, rounding}},
+            neighbours,
+            TauPInverseNeighbours,
+            {},
+            {.Before = 100},
+            {},
+            true};
+}
+
 const Row Table[] = {
     {SbFKFilter::Info,
      FkFilterSays,
@@ -486,6 +520,9 @@ const Row Table[] = {
     ResampleStart,
     QuadraturePhase,
     WindowedAgcLimit,
+    TauPWhitening(0, 0.0025, 0.00005, 0.0015),
+    TauPWhitening(0.1, 0, 0.00001, 0.00001),
+    TauPWhitening(0.25, 0, 0.00001, 0.00001),
 };
 
 bool AgainstThePadded(Measure measure)

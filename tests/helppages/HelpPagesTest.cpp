@@ -1379,12 +1379,6 @@ const PageFigure Figures[] = {
      "10 s, five times the gather's length, and the pair lies up to 0.27 of the peak from what it gives the "
      "padded gather.",
      "TauPTransform.ARangeBeyondTheGathersLengthLosesTheStackBeyondIt"},
-    {SbTauPInverse::Info, "FilteringSteps.html",
-     "a gather of 24 traces 100 m apart of 2 s at 4 ms, with flat 20 Hz Ricker events at 40 and 1920 ms, "
-     "transformed with SplitSpread off from a MinTime of -100 to a MaxTime of 400 ms, comes back about "
-     "0.0025 of its peak apart from the same gather recorded from 100 ms earlier, against within 0.00001 at "
-     "0.1 percent and at the default 0.25.",
-     "TauPInverse.PreWhiteningKeepsAGatherRecordedFromEarlierAsItComesBack"},
     {SbVspWavefieldSeparation::Info, "VSPSteps.html",
      "On a record of 96 levels of 2 s at 4 ms, one unit apart, with 25 Hz Ricker wavelets flat at 8, 40 and "
      "1990 ms, one dipping 4 ms a level down from 200 ms and one rising 4 ms a level from 1400 ms, through "
