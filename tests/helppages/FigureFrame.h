@@ -52,6 +52,9 @@ enum class Measure {
     OffThePaddedOfItsOwn,    ///< the same against the largest magnitude of the model's own output
     PhaseAtTheEnvelopesPeak, ///< degrees: the phase p of the trace as a cos(wt + p) where its envelope peaks
     GainAtTheLastEvent,      ///< the largest magnitude within 100 ms of the last event, against its height
+    MatchAtTheLastEvent, ///< the correlation of the output within 50 ms of the last event with its wavelet
+    BestMatchAtTheLastEvent, ///< the same at the lag, within 20 ms, where it is highest
+    MsEarlyOfTheBestMatch,   ///< how much earlier than the last event that lag lies, ms
 };
 
 /// Zeros added to the model by hand: ms before and after each trace, and zero traces at each side.

@@ -20,6 +20,7 @@
 #include "steps/spectral/LagDistributions.h"
 #include "steps/spectral/SbFrequencySlice.h"
 #include "steps/spectral/SbShortTimeFourier.h"
+#include "steps/vsp/SbVspDecon.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
 
@@ -459,6 +460,29 @@ Row TauPWhitening(double percent, double off, double rounding, double neighbours
             true};
 }
 
+constexpr const char* VspDeconSays =
+    "on a trace of 600 samples of 1 ms that holds a downgoing 30 Hz Ricker wavelet at 100 ms and a reflection "
+    "of 0.3 of it at 300 ms, at the defaults, the output from 250 to 350 ms matches the reflection's own "
+    "wavelet best 6 ms early, by a correlation of 0.58, against 0.21 at its time; at 0.5 ms, for wavelets of "
+    "24 and 36 Hz and with the events 10 % later, the lag holds within 1 ms, the best correlation within 0.02 "
+    "and the one at the reflection's time within 0.05.";
+
+constexpr const char* VspDeconNeighbours =
+    "at 0.5 ms, for wavelets of 24 and 36 Hz and with the events 10 % later, the lag holds within 1 ms, the "
+    "best correlation within 0.02 and the one at the reflection's time within 0.05";
+
+/// A reflection behind a zero-phase downgoing wave: where, and how well, the output matches its wavelet.
+const Row VspDeconEarly{
+    SbVspDecon::Info,
+    VspDeconSays,
+    {.Length = 600, .Interval = 1, .Wavelet = 30, .Events = {{100}, {.Time = 300, .Height = 0.3}}},
+    {{SbVspDecon::Info.Code, {}}},
+    {{Measure::MsEarlyOfTheBestMatch, 0, 6, 0.5},
+     {Measure::BestMatchAtTheLastEvent, 0, 0.58, 0.005},
+     {Measure::MatchAtTheLastEvent, 0, 0.21, 0.005, false, 0.05}},
+    0.02,
+    VspDeconNeighbours};
+
 const Row Table[] = {
     {SbFKFilter::Info,
      FkFilterSays,
@@ -523,6 +547,7 @@ const Row Table[] = {
     TauPWhitening(0, 0.0025, 0.00005, 0.0015),
     TauPWhitening(0.1, 0, 0.00001, 0.00001),
     TauPWhitening(0.25, 0, 0.00001, 0.00001),
+    VspDeconEarly,
 };
 
 bool AgainstThePadded(Measure measure)
@@ -652,6 +677,32 @@ double OffThePadded(const JobOutput& own, const JobOutput& padded, const Model& 
     return peak > 0 ? off / peak : 1e9;
 }
 
+/// The correlation of the output within 50 ms of the model's last event with the model's wavelet `lag` ms
+/// after it, both of zeros elsewhere on the trace.
+double MatchAt(const std::vector<double>& samples, const Model& model, double lag)
+{
+    const Event& last = model.Events.back();
+    std::vector<double> wavelet(samples.size()), window(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        if (const double time = static_cast<double>(i) * model.Interval;
+            std::abs(time - last.Time) < 50 + 1e-6) {
+            wavelet[i] = Ricker(time - last.Time - lag, model.Wavelet);
+            window[i] = samples[i];
+        }
+    return Correlation(wavelet, window);
+}
+
+/// The lag, to the sample within 20 ms, at which the output about the last event best matches its wavelet.
+double BestLag(const std::vector<double>& samples, const Model& model)
+{
+    double best = 0;
+    const int reach = static_cast<int>(std::lround(20 / model.Interval));
+    for (int k = -reach; k <= reach; ++k)
+        if (MatchAt(samples, model, k * model.Interval) > MatchAt(samples, model, best))
+            best = k * model.Interval;
+    return best;
+}
+
 double Read(const JobOutput& output, const Model& model, const Reading& reading, const JobOutput* padded,
             const Padding& padding)
 {
@@ -687,6 +738,9 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
         return samples.at(static_cast<std::size_t>(std::lround(event / model.Interval)));
     case Measure::LargestFromAfter: return after;
     case Measure::GainAtTheLastEvent: return nearTheLast / last.Height;
+    case Measure::MatchAtTheLastEvent: return MatchAt(samples, model, 0);
+    case Measure::BestMatchAtTheLastEvent: return MatchAt(samples, model, BestLag(samples, model));
+    case Measure::MsEarlyOfTheBestMatch: return -BestLag(samples, model);
     case Measure::MsOffOfTheLargest: return std::abs(largestAt - event);
     case Measure::OffThePadded:
     case Measure::OffThePaddedAbsolutely:
@@ -794,9 +848,11 @@ TEST_P(FigureFrame, EachRowIsMeasuredByItsRoadOnItsModelAndItsNeighbours)
                 continue;
             // A time is read to the sample: at half the interval, to within one of the model's samples.
             const double share = reading.Neighbours > 0 ? reading.Neighbours : row.NeighbourTolerance;
-            const double tolerance = reading.What == Measure::MsOffOfTheLargest ? row.Of.Interval
-                                     : row.Relative                             ? share * std::abs(figures[i])
-                                                                                : share;
+            const bool time =
+                reading.What == Measure::MsOffOfTheLargest || reading.What == Measure::MsEarlyOfTheBestMatch;
+            const double tolerance = time           ? row.Of.Interval
+                                     : row.Relative ? share * std::abs(figures[i])
+                                                    : share;
             EXPECT_NEAR(read(moved, neighbour, reading), figures[i], tolerance)
                 << NameOf(move) << ", measure " << static_cast<int>(reading.What) << " on trace "
                 << reading.Trace;

@@ -1309,11 +1309,6 @@ const PageFigure Figures[] = {
      "on a trace from 1500 ms the gate of 0 to 1000 ms designs from 1500 to 2500 ms, and on the same trace "
      "with 250 ms of zeros before it from 1250 to 2250 ms.",
      "WienerSteps.AGateThatHoldsNoneOfTheTraceIsMovedIntoItAndTheJobSaysWhere"},
-    {SbVspDecon::Info, "vspdeconvolution.html",
-     "on a trace of 600 samples of 1 ms that holds a downgoing 30 Hz Ricker wavelet at 100 ms and a reflection "
-     "of 0.3 of it at 300 ms, at the defaults, the output from 250 to 350 ms matches the reflection's own "
-     "wavelet best 6 ms early, by a correlation of 0.58, against 0.21 at its time.",
-     "VspDecon.AZeroPhaseDowngoingWavePutsTheReflectorsAFewMillisecondsEarly"},
     {SbVspCdpTransform::Info, "VSPSteps.html",
      "at 500 m of offset, a receiver 400 m down and a reflector 1400 m down, the point 208.3 m from the well "
      "lies in the bin of Offset 200, with a BinSize of 10.",
