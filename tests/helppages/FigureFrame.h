@@ -36,6 +36,7 @@ struct Model
     double Wavelet = 25; ///< Hz, the Ricker wavelet's peak frequency; 0 for spikes.
     std::vector<Event> Events;
     bool Stacked = false; ///< a stacked 2-D line: CMPs `Spacing` apart along east, offset 0, in a 2-D survey
+    bool Levels = false;  ///< the levels of a record without a group interval, one unit apart
 };
 
 /// What is measured on one trace of the output, against the model's event of height 1 unless it says.

@@ -21,6 +21,7 @@
 #include "steps/spectral/SbFrequencySlice.h"
 #include "steps/spectral/SbShortTimeFourier.h"
 #include "steps/vsp/SbVspDecon.h"
+#include "steps/vsp/SbVspWavefieldSeparation.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
 
@@ -483,6 +484,38 @@ const Row VspDeconEarly{
     0.02,
     VspDeconNeighbours};
 
+constexpr const char* VspSeparationSays =
+    "On a record of 96 levels of 2 s at 4 ms, one unit apart, with 25 Hz Ricker wavelets flat at 8, 40 and "
+    "1990 ms, one dipping 4 ms a level down from 200 ms and one rising 4 ms a level from 1400 ms, through its "
+    "first and last levels, the f-k filter at its defaults gives an output that differs from that of the same "
+    "record with 1 s of zeros after it by 0.28 of the padded record's largest output on the record's own "
+    "levels and times, with 1 s before it by 0.16, and with both and 48 zero traces at each side by 0.35; "
+    "with the zero traces alone, by 0.006. At 2 ms each holds within 0.01 of itself, the last within 0.0002, "
+    "while all follow the wavelet and the events' times, which set what the first and last half windows "
+    "hold.";
+
+constexpr const char* VspSeparationNeighbours =
+    "At 2 ms each holds within 0.01 of itself, the last within 0.0002, while all follow the wavelet and the "
+    "events' times, which set what the first and last half windows hold";
+
+/// The f-k filter of the VSP record against the record padded by hand.
+Row VspSeparationPadded(Padding padding, double off, double rounding, double neighbours)
+{
+    return {SbVspWavefieldSeparation::Info,
+            VspSeparationSays,
+            {.Traces = 96,
+             .Length = 2000,
+             .Interval = 4,
+             .Events = {{8}, {40}, {1990}, {.Time = 200, .MsPerTrace = 4}, {.Time = 1400, .MsPerTrace = -4}},
+             .Levels = true},
+            {{SbVspWavefieldSeparation::Info.Code, {{"FilterMethod", 2}}}},
+            {{Measure::OffThePadded, 0, off, rounding}},
+            neighbours,
+            VspSeparationNeighbours,
+            {Move::WaveletHigher, Move::WaveletLower, Move::EventsLater},
+            padding};
+}
+
 const Row Table[] = {
     {SbFKFilter::Info,
      FkFilterSays,
@@ -548,6 +581,10 @@ const Row Table[] = {
     TauPWhitening(0.1, 0, 0.00001, 0.00001),
     TauPWhitening(0.25, 0, 0.00001, 0.00001),
     VspDeconEarly,
+    VspSeparationPadded({.After = 1000}, 0.28, 0.005, 0.01),
+    VspSeparationPadded({.Before = 1000}, 0.16, 0.005, 0.01),
+    VspSeparationPadded({.Before = 1000, .After = 1000, .Sides = 48}, 0.35, 0.005, 0.01),
+    VspSeparationPadded({.Sides = 48}, 0.006, 0.0005, 0.0002),
 };
 
 bool AgainstThePadded(Measure measure)
@@ -609,6 +646,8 @@ TestData Input(const Model& model, const Padding& padding)
                                      TraceHeaderKey::None, TraceHeaderKey::None, RecordFlag::OnPrimary};
         data.UpdateDescription();
     }
+    if (model.Levels)
+        data.Description.GroupInterval = 0;
     return data;
 }
 

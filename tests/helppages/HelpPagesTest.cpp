@@ -1374,14 +1374,6 @@ const PageFigure Figures[] = {
      "10 s, five times the gather's length, and the pair lies up to 0.27 of the peak from what it gives the "
      "padded gather.",
      "TauPTransform.ARangeBeyondTheGathersLengthLosesTheStackBeyondIt"},
-    {SbVspWavefieldSeparation::Info, "VSPSteps.html",
-     "On a record of 96 levels of 2 s at 4 ms, one unit apart, with 25 Hz Ricker wavelets flat at 8, 40 and "
-     "1990 ms, one dipping 4 ms a level down from 200 ms and one rising 4 ms a level from 1400 ms, through "
-     "its first and last levels, the f-k filter at its defaults gives an output that differs from that of "
-     "the same record with 1 s of zeros after it by 0.28 of the padded record's largest output on the "
-     "record's own levels and times, with 1 s before it by 0.16, and with both and 48 zero traces at each "
-     "side by 0.35; with the zero traces alone, by 0.006.",
-     "VspWavefieldSeparation.ZerosAddedByHandChangeTheFKFiltersOutputAsItsPageSays"},
     {SbWindowedAGC::Info, "AmplitudeAdjustmentSteps.html", "No gain is above 20", FigureFrameTest},
     {SbWindowedAGC::Info, "AmplitudeAdjustmentSteps.html", "(26 dB)",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
