@@ -56,6 +56,8 @@ enum class Measure {
     MatchAtTheLastEvent, ///< the correlation of the output within 50 ms of the last event with its wavelet
     BestMatchAtTheLastEvent, ///< the same at the lag, within 20 ms, where it is highest
     MsEarlyOfTheBestMatch,   ///< how much earlier than the last event that lag lies, ms
+    LeastLeadOfThePicks,     ///< ms, the least that a trace's pick in User defined 1 lies before its event
+    MostLeadOfThePicks,      ///< ms, the most
 };
 
 /// Zeros added to the model by hand: ms before and after each trace, and zero traces at each side.

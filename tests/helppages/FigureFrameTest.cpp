@@ -20,6 +20,7 @@
 #include "steps/spectral/LagDistributions.h"
 #include "steps/spectral/SbFrequencySlice.h"
 #include "steps/spectral/SbShortTimeFourier.h"
+#include "steps/statics/SbFirstBreakAutopicker.h"
 #include "steps/vsp/SbVspDecon.h"
 #include "steps/vsp/SbVspWavefieldSeparation.h"
 #include "support/flow/DatasetFiles.h"
@@ -516,6 +517,33 @@ Row VspSeparationPadded(Padding padding, double off, double rounding, double nei
             padding};
 }
 
+constexpr const char* AutopickerNeighbours =
+    "the same within a sample with the peaks 10 % later, times that follow the sampling and the wavelet's "
+    "period";
+
+constexpr const char* AutopickerSays =
+    "at the defaults, 16 to 17 ms before the peak of a 30 Hz Ricker wavelet on 1 ms samples and 14 to 16 ms "
+    "before it on 2 ms samples (on 24 traces of 500 ms whose peaks lie from 87.3 ms, 7.3 ms later on each next "
+    "trace, so that they fall at every place between the samples; the same within a sample with the peaks 10 "
+    "% later, times that follow the sampling and the wavelet's period).";
+
+/// The picks' lead on the peaks of zero-phase wavelets, the least and the most over the traces.
+Row AutopickerLead(double interval, double least, double most)
+{
+    return {SbFirstBreakAutopicker::Info,
+            AutopickerSays,
+            {.Traces = 24,
+             .Length = 500,
+             .Interval = interval,
+             .Wavelet = 30,
+             .Events = {{.Time = 87.3, .MsPerTrace = 7.3}}},
+            {{SbFirstBreakAutopicker::Info.Code, {{"OutputPicksFile", false}}}},
+            {{Measure::LeastLeadOfThePicks, 0, least, 0.5}, {Measure::MostLeadOfThePicks, 0, most, 0.5}},
+            0,
+            AutopickerNeighbours,
+            {Move::HalfTheInterval, Move::WaveletHigher, Move::WaveletLower}};
+}
+
 const Row Table[] = {
     {SbFKFilter::Info,
      FkFilterSays,
@@ -585,6 +613,8 @@ const Row Table[] = {
     VspSeparationPadded({.Before = 1000}, 0.16, 0.005, 0.01),
     VspSeparationPadded({.Before = 1000, .After = 1000, .Sides = 48}, 0.35, 0.005, 0.01),
     VspSeparationPadded({.Sides = 48}, 0.006, 0.0005, 0.0002),
+    AutopickerLead(1, 16, 17),
+    AutopickerLead(2, 14, 16),
 };
 
 bool AgainstThePadded(Measure measure)
@@ -747,6 +777,17 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
 {
     if (AgainstThePadded(reading.What))
         return OffThePadded(output, *padded, model, padding, reading);
+    if (reading.What == Measure::LeastLeadOfThePicks || reading.What == Measure::MostLeadOfThePicks) {
+        const Event& event = model.Events.front();
+        double least = 1e9, most = -1e9;
+        for (const SeismicTrace& trace : output.Records.at(0)) {
+            const double lead =
+                event.Time + event.MsPerTrace * (trace.Header.Channel - 1) - trace.Header.UserDefined1;
+            least = std::min(least, lead);
+            most = std::max(most, lead);
+        }
+        return reading.What == Measure::LeastLeadOfThePicks ? least : most;
+    }
     if (reading.What == Measure::LargestOfAll) {
         double largest = 0;
         for (int trace = 0; trace < output.Records.at(0).TraceCount(); ++trace)
@@ -784,6 +825,8 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
     case Measure::OffThePadded:
     case Measure::OffThePaddedAbsolutely:
     case Measure::OffThePaddedOfItsOwn:
+    case Measure::LeastLeadOfThePicks:
+    case Measure::MostLeadOfThePicks:
     case Measure::LargestOfAll: return 0;
     case Measure::EnvelopePeak:
     case Measure::PhaseAtTheEnvelopesPeak: {
@@ -887,8 +930,10 @@ TEST_P(FigureFrame, EachRowIsMeasuredByItsRoadOnItsModelAndItsNeighbours)
                 continue;
             // A time is read to the sample: at half the interval, to within one of the model's samples.
             const double share = reading.Neighbours > 0 ? reading.Neighbours : row.NeighbourTolerance;
-            const bool time =
-                reading.What == Measure::MsOffOfTheLargest || reading.What == Measure::MsEarlyOfTheBestMatch;
+            const bool time = reading.What == Measure::MsOffOfTheLargest ||
+                              reading.What == Measure::MsEarlyOfTheBestMatch ||
+                              reading.What == Measure::LeastLeadOfThePicks ||
+                              reading.What == Measure::MostLeadOfThePicks;
             const double tolerance = time           ? row.Of.Interval
                                      : row.Relative ? share * std::abs(figures[i])
                                                     : share;

@@ -1251,10 +1251,6 @@ const PageFigure Figures[] = {
      "from 100 to 1500 m, it is exact in the first layer and below it up to 0.8 ms early at 300 m of offset, "
      "1.5 to 2.1 ms at 500 m and 8 to 14 ms at 1200 m.",
      "VspTraveltimes.AnOffsetPickMadeVerticalAlongTheStraightRayIsEarlyBelowTheFirstLayer"},
-    {SbFirstBreakAutopicker::Info, "StaticsSteps.html",
-     "16 to 17 ms before the peak of a 30 Hz Ricker wavelet on 1 ms samples and 14 to 16 ms before it on 2 "
-     "ms samples.",
-     "FirstBreakAutopicker.PicksAZeroPhaseWaveletsOnsetFourteenToSeventeenMillisecondsBeforeItsPeak"},
     {SbWaveEqDemultiple::Info, "waveequationdemultiple.html",
      "The line of 48 receivers of the step's own page (2 s at 4 ms under 200 m of water) recorded from 500 ms "
      "comes out after 500 ms within 0.08 of the input's peak of what the same line recorded from 0 ms gives "
