@@ -1093,6 +1093,12 @@ const PageFigure Figures[] = {
      "with TimeExponent 2, a trace from 0 to 1000 ms padded with 250 ms of zeros after it comes out about 0.83 "
      "times as strong.",
      "SphericalDivergence.ATracePaddedWithZerosIsNormalizedAsItsPageSays"},
+    {SbFootprintFilter::Info, "FilteringSteps.html",
+     "on a cube of 15 lines by 72 locations of 60 samples of 4 ms, with 25 Hz Ricker events flat at 8, 40 and "
+     "230 ms and one dipping 4 ms a line and 2 ms a location from 60 ms, the output lies at the defaults up to "
+     "0.59 of the events' height off that of the cube padded by hand with 30 zero lines and locations at each "
+     "side, and within 0.03 of it with a NoiseThreshold of 4 or with NoiseRemoval off.",
+     "FootprintFilter.TheSlicesOfACubeComeOutAsThoseOfTheCubePaddedByHand"},
     {SbFXNoiseAttenuation::Info, "FilteringSteps.html",
      "an event that the filter predicts keeps about half of its amplitude there (0.52 of flat 25 Hz Ricker "
      "events on the first and last of 96 traces of 2 s at 2 ms, at the defaults, with the adaptation of 95 %), "
