@@ -58,6 +58,8 @@ enum class Measure {
     MsEarlyOfTheBestMatch,   ///< how much earlier than the last event that lag lies, ms
     LeastLeadOfThePicks,     ///< ms, the least that a trace's pick in User defined 1 lies before its event
     MostLeadOfThePicks,      ///< ms, the most
+    LastAgainstAnEvent,      ///< the largest magnitude within 6 ms of the last event against that of another
+    LastAgainstThePadded,    ///< the same against that of the padded model's output
 };
 
 /// Zeros added to the model by hand: ms before and after each trace, and zero traces at each side.
@@ -78,6 +80,7 @@ struct Reading
     bool FollowsTheWavelet = false; ///< the sentence says that it follows the wavelet's period
     double Neighbours = 0;          ///< the neighbours' tolerance where it is not the row's
     int Through = -1; ///< OffThePadded: the last trace read, from `Trace` on (from the end where negative)
+    int Against = 0;  ///< LastAgainstAnEvent: the other event, by its place in the model
 };
 
 /// How the model is moved for its neighbours.

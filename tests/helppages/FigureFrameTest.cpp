@@ -6,6 +6,7 @@
 #include "steps/catalogue/Catalogue.h"
 #include "steps/decon/SbQFilter.h"
 #include "steps/editing/SbSeismicResample.h"
+#include "steps/filter/SbGaborDeconvolution.h"
 #include "steps/filter/SbQuadratureFilter.h"
 #include "steps/frequencydata/SbTimeSliceToTrace.h"
 #include "steps/migration/SbKirchhoffPostStack.h"
@@ -544,6 +545,35 @@ Row AutopickerLead(double interval, double least, double most)
             {Move::HalfTheInterval, Move::WaveletHigher, Move::WaveletLower}};
 }
 
+constexpr const char* GaborSays =
+    "On a 2 s trace of 4 ms samples at the defaults that holds 25 Hz Ricker wavelets at 8, 40, 392, 1208 and "
+    "1990 ms, the one 10 ms before the end comes out about 4.5 times as strong as the one at 40 ms, and 0.73 "
+    "as strong as on the trace with 1 s of zeros appended (0.6 with 2 s), whose zeros lower the late estimate "
+    "further. On a trace that holds only the wavelets at 40 and 1990 ms these are 4.6, 0.71 and 0.69. At 2 ms "
+    "the ratios to the wavelet at 40 ms hold within 0.15 and those to the padded trace within 0.06; all follow "
+    "the wavelet's frequency and the last wavelet's place before the trace's end.";
+
+constexpr const char* GaborNeighbours =
+    "At 2 ms the ratios to the wavelet at 40 ms hold within 0.15 and those to the padded trace within 0.06; all "
+    "follow the wavelet's frequency and the last wavelet's place before the trace's end";
+
+/// The last event of a Gabor-deconvolved trace against its event at 40 ms and against the same trace with
+/// zeros appended.
+Row GaborLast(std::vector<Event> events, double appended, std::vector<Reading> readings)
+{
+    return {SbGaborDeconvolution::Info,
+            GaborSays,
+            {.Length = 2000, .Interval = 4, .Events = std::move(events)},
+            {{SbGaborDeconvolution::Info.Code, {}}},
+            std::move(readings),
+            0.06,
+            GaborNeighbours,
+            {Move::WaveletHigher, Move::WaveletLower, Move::EventsLater},
+            {.After = appended}};
+}
+
+const std::vector<Event> GaborEvents{{8}, {40}, {392}, {1208}, {1990}};
+
 const Row Table[] = {
     {SbFKFilter::Info,
      FkFilterSays,
@@ -615,12 +645,40 @@ const Row Table[] = {
     VspSeparationPadded({.Sides = 48}, 0.006, 0.0005, 0.0002),
     AutopickerLead(1, 16, 17),
     AutopickerLead(2, 14, 16),
+    GaborLast(GaborEvents, 1000,
+              {{.What = Measure::LastAgainstAnEvent,
+                .Figure = 4.5,
+                .Rounding = 0.05,
+                .Neighbours = 0.15,
+                .Against = 1},
+               {.What = Measure::LastAgainstThePadded, .Figure = 0.73, .Rounding = 0.005}}),
+    GaborLast(GaborEvents, 2000, {{.What = Measure::LastAgainstThePadded, .Figure = 0.6, .Rounding = 0.05}}),
+    GaborLast({{40}, {1990}}, 1000,
+              {{.What = Measure::LastAgainstAnEvent,
+                .Figure = 4.6,
+                .Rounding = 0.05,
+                .Neighbours = 0.15,
+                .Against = 0},
+               {.What = Measure::LastAgainstThePadded, .Figure = 0.71, .Rounding = 0.005}}),
+    GaborLast({{40}, {1990}}, 2000,
+              {{.What = Measure::LastAgainstThePadded, .Figure = 0.69, .Rounding = 0.005}}),
 };
 
 bool AgainstThePadded(Measure measure)
 {
     return measure == Measure::OffThePadded || measure == Measure::OffThePaddedAbsolutely ||
-           measure == Measure::OffThePaddedOfItsOwn;
+           measure == Measure::OffThePaddedOfItsOwn || measure == Measure::LastAgainstThePadded;
+}
+
+/// The largest magnitude within 6 ms of `time`, on samples `interval` ms apart of which the first lies at
+/// `start` ms.
+double PeakNear(const std::vector<double>& samples, double start, double interval, double time)
+{
+    double peak = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        if (std::abs(start + static_cast<double>(i) * interval - time) <= 6 + 1e-6)
+            peak = std::max(peak, std::abs(samples[i]));
+    return peak;
 }
 
 /// The model's traces, with zeros before and after them and zero traces at each side where padded.
@@ -775,6 +833,13 @@ double BestLag(const std::vector<double>& samples, const Model& model)
 double Read(const JobOutput& output, const Model& model, const Reading& reading, const JobOutput* padded,
             const Padding& padding)
 {
+    if (reading.What == Measure::LastAgainstThePadded) {
+        const int trace =
+            reading.Trace < 0 ? output.Records.at(0).TraceCount() + reading.Trace : reading.Trace;
+        const double last = model.Events.back().Time;
+        return PeakNear(output.Samples(0, trace), 0, model.Interval, last) /
+               PeakNear(padded->Samples(0, trace + padding.Sides), -padding.Before, model.Interval, last);
+    }
     if (AgainstThePadded(reading.What))
         return OffThePadded(output, *padded, model, padding, reading);
     if (reading.What == Measure::LeastLeadOfThePicks || reading.What == Measure::MostLeadOfThePicks) {
@@ -821,12 +886,17 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
     case Measure::MatchAtTheLastEvent: return MatchAt(samples, model, 0);
     case Measure::BestMatchAtTheLastEvent: return MatchAt(samples, model, BestLag(samples, model));
     case Measure::MsEarlyOfTheBestMatch: return -BestLag(samples, model);
+    case Measure::LastAgainstAnEvent:
+        return PeakNear(samples, 0, model.Interval, last.Time) /
+               PeakNear(samples, 0, model.Interval,
+                        model.Events.at(static_cast<std::size_t>(reading.Against)).Time);
     case Measure::MsOffOfTheLargest: return std::abs(largestAt - event);
     case Measure::OffThePadded:
     case Measure::OffThePaddedAbsolutely:
     case Measure::OffThePaddedOfItsOwn:
     case Measure::LeastLeadOfThePicks:
     case Measure::MostLeadOfThePicks:
+    case Measure::LastAgainstThePadded:
     case Measure::LargestOfAll: return 0;
     case Measure::EnvelopePeak:
     case Measure::PhaseAtTheEnvelopesPeak: {

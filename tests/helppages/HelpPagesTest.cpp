@@ -1118,14 +1118,6 @@ const PageFigure Figures[] = {
     {SbSimpleMarineGeom::Info, "GeometrySteps.html", "4 for the defaults of 50 and 12.5,",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {SbGaborDeconvolution::Info, "FilteringSteps.html",
-     "On a 2 s trace of 4 ms samples at the defaults that holds 25 Hz Ricker wavelets at 8, 40, 392, 1208 and "
-     "1990 ms, the one 10 ms before the end comes out about 4.5 times as strong as the one at 40 ms, and 0.73 "
-     "as strong as on the trace with 1 s of zeros appended (0.6 with 2 s)",
-     "GaborDeconvolution.SaysWhatAnEventInTheLastSamplesBecomes"},
-    {SbGaborDeconvolution::Info, "FilteringSteps.html",
-     "On a trace that holds only the wavelets at 40 and 1990 ms these are 4.6, 0.71 and 0.69.",
-     "GaborDeconvolution.WhatAnEventInTheLastSamplesBecomesDependsOnTheTracesOtherEvents"},
-    {SbGaborDeconvolution::Info, "FilteringSteps.html",
      "a trace that holds only the wavelet at 1990 ms gives it 0.64 as strong as one that holds only the "
      "wavelet at 40 ms gives that.",
      "GaborDeconvolution.WhatAnEventInTheLastSamplesBecomesDependsOnTheTracesOtherEvents"},
