@@ -15,6 +15,7 @@
 #include "steps/multichannel/SbFKFilter.h"
 #include "steps/multichannel/SbFKVelocityFilter.h"
 #include "steps/multichannel/SbFXDeconvolution.h"
+#include "steps/multichannel/SbFXNoiseAttenuation.h"
 #include "steps/radon_taup/SbTauPInverse.h"
 #include "steps/radon_taup/SbTauPTransform.h"
 #include "steps/seismicfile/SbSeismicFile.h"
@@ -574,6 +575,26 @@ Row GaborLast(std::vector<Event> events, double appended, std::vector<Reading> r
 
 const std::vector<Event> GaborEvents{{8}, {40}, {392}, {1208}, {1990}};
 
+constexpr const char* FxNoiseSays =
+    "an event that the filter predicts keeps about half of its amplitude there (0.52 of flat 25 Hz Ricker "
+    "events at 8, 40 and 1990 ms on the first and last of 96 traces of 2 s at 2 ms, at the defaults, with the "
+    "adaptation of 95 %), and all of it from the second trace in, the same within 0.01 at 1 ms, for wavelets "
+    "of 20 and 30 Hz and with the events 10 % later.";
+
+/// Flat events, which the filter predicts, on the record's outermost traces and inside it.
+const Row FxNoiseSides{
+    SbFXNoiseAttenuation::Info,
+    FxNoiseSays,
+    {.Traces = 96, .Length = 2000, .Interval = 2, .Events = {{8}, {40}, {1990}}},
+    {{SbFXNoiseAttenuation::Info.Code, {}}},
+    {{Measure::LargestMagnitude, 0, 0.52, 0.005},
+     {Measure::LargestMagnitude, -1, 0.52, 0.005},
+     {Measure::LargestMagnitude, 1, 1, 0.02},
+     {Measure::LargestMagnitude, 48, 1, 0.02},
+     {Measure::LargestMagnitude, -2, 1, 0.02}},
+    0.01,
+    "the same within 0.01 at 1 ms, for wavelets of 20 and 30 Hz and with the events 10 % later"};
+
 const Row Table[] = {
     {SbFKFilter::Info,
      FkFilterSays,
@@ -662,6 +683,7 @@ const Row Table[] = {
                {.What = Measure::LastAgainstThePadded, .Figure = 0.71, .Rounding = 0.005}}),
     GaborLast({{40}, {1990}}, 2000,
               {{.What = Measure::LastAgainstThePadded, .Figure = 0.69, .Rounding = 0.005}}),
+    FxNoiseSides,
 };
 
 bool AgainstThePadded(Measure measure)

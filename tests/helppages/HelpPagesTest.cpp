@@ -1099,11 +1099,6 @@ const PageFigure Figures[] = {
      "0.59 of the events' height off that of the cube padded by hand with 30 zero lines and locations at each "
      "side, and within 0.03 of it with a NoiseThreshold of 4 or with NoiseRemoval off.",
      "FootprintFilter.TheSlicesOfACubeComeOutAsThoseOfTheCubePaddedByHand"},
-    {SbFXNoiseAttenuation::Info, "FilteringSteps.html",
-     "an event that the filter predicts keeps about half of its amplitude there (0.52 of flat 25 Hz Ricker "
-     "events on the first and last of 96 traces of 2 s at 2 ms, at the defaults, with the adaptation of 95 %), "
-     "and all of it from the second trace in.",
-     "FxNoiseAttenuation.NoTraceGrowsAndOnlyTheEdgeTracesLoseHalfOfAPredictedEvent"},
     {SbFKFilter::Info, "FilteringSteps.html",
      "an event flat across all N traces keeps about (1 - N/K)/2 of its amplitude in the middle of the record "
      "with UsePositiveK, and (1 + N/K)/2 with UseNegativeK, where K is at least 2N: about a quarter and "
