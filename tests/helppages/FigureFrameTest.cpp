@@ -16,6 +16,7 @@
 #include "steps/multichannel/SbFKVelocityFilter.h"
 #include "steps/multichannel/SbFXDeconvolution.h"
 #include "steps/multichannel/SbFXNoiseAttenuation.h"
+#include "steps/radon_taup/SbRadonDemultiple.h"
 #include "steps/radon_taup/SbTauPInverse.h"
 #include "steps/radon_taup/SbTauPTransform.h"
 #include "steps/seismicfile/SbSeismicFile.h"
@@ -595,6 +596,26 @@ const Row FxNoiseSides{
     0.01,
     "the same within 0.01 at 1 ms, for wavelets of 20 and 30 Hz and with the events 10 % later"};
 
+constexpr const char* RadonSays =
+    "At the defaults a flat 25 Hz Ricker primary alone on 24 traces 100 m apart from 0 to 2300 m keeps 0.83 "
+    "of its peak at the nearest trace, 0.995 in the middle of the gather and 0.575 at the farthest, within "
+    "0.001 at any sampling, record length and time of the event, figures that follow the wavelet's "
+    "frequency.";
+
+/// What a least-squares Radon model keeps of a flat primary at the sample of its peak, across the gather.
+const Row RadonPrimary{
+    SbRadonDemultiple::Info,
+    RadonSays,
+    {.Traces = 24, .Spacing = 100, .Length = 2000, .Interval = 4, .Events = {{1000}}},
+    {{SbRadonDemultiple::Info.Code, {}}},
+    {{Measure::SampleAtEvent, 0, 0.83, 0.005},
+     {Measure::SampleAtEvent, 11, 0.995, 0.0005},
+     {Measure::SampleAtEvent, 23, 0.575, 0.005}},
+    0.001,
+    "within 0.001 at any sampling, record length and time of the event, figures that follow "
+    "the wavelet's frequency",
+    {Move::WaveletHigher, Move::WaveletLower}};
+
 const Row Table[] = {
     {SbFKFilter::Info,
      FkFilterSays,
@@ -684,6 +705,7 @@ const Row Table[] = {
     GaborLast({{40}, {1990}}, 2000,
               {{.What = Measure::LastAgainstThePadded, .Figure = 0.69, .Rounding = 0.005}}),
     FxNoiseSides,
+    RadonPrimary,
 };
 
 bool AgainstThePadded(Measure measure)

@@ -1061,11 +1061,6 @@ constexpr const char* SemblanceFloorFigures =
 
 const PageFigure Figures[] = {
     {SbRadonDemultiple::Info, "FilteringSteps.html",
-     "At the defaults a flat 25 Hz Ricker primary alone on 24 traces 100 m apart from 0 to 2300 m keeps 0.83 "
-     "of its peak at the nearest trace, 0.995 in the middle of the gather and 0.575 at the farthest, at any "
-     "sampling, record length and time of the event.",
-     "RadonDemultiple.AFlatPrimaryKeepsWhatThePageSaysAtTheNearestMiddleAndFarthestTraces"},
-    {SbRadonDemultiple::Info, "FilteringSteps.html",
      "a flat 20 Hz Ricker primary at 600 ms on the same traces, of 500 samples of 4 ms, with a multiple of "
      "0.8 its amplitude at 1000 ms and 200 ms of parabolic moveout at 2300 m, keeps 0.83 and 0.64 at the "
      "nearest and the farthest trace.",
