@@ -88,8 +88,8 @@ function(stepboard_launched_program program)
     set_target_properties(${launcher} PROPERTIES
         OUTPUT_NAME ${program}
         POSITION_INDEPENDENT_CODE OFF
-        COMPILE_OPTIONS "-Wall;-Wextra;-ffreestanding;-fno-exceptions;-fno-rtti;-fno-stack-protector;-fno-asynchronous-unwind-tables;-fno-tree-loop-distribute-patterns;-fno-builtin"
-        LINK_OPTIONS "-static;-nostdlib;-nostartfiles;-no-pie")
+        COMPILE_OPTIONS "-Wall;-Wextra;-ffreestanding;-fno-builtin;-fno-exceptions;-fno-rtti;-fno-stack-protector;-fno-asynchronous-unwind-tables"
+        LINK_OPTIONS "-static;-nostdlib;-nostartfiles")
     target_compile_definitions(${launcher} PRIVATE STEPBOARD_PROGRAM_SUFFIX=".bin")
     # Building the program builds what starts it.
     add_dependencies(${program} ${launcher})

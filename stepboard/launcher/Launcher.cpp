@@ -59,11 +59,13 @@ constexpr char Suffix[] = STEPBOARD_PROGRAM_SUFFIX;
 
 char g_program[PathLimit + sizeof Suffix];
 
+// The loops below hold a barrier, so that no compiler makes them a call of the C library's strlen or
+// memcpy, which this program does not have.
 long Length(const char* text)
 {
     long length = 0;
-    while (text[length] != '\0')
-        ++length;
+    for (; text[length] != '\0'; ++length)
+        asm volatile("" ::: "memory");
     return length;
 }
 
@@ -74,10 +76,14 @@ bool ProgramBeside(const char* name, long length)
 {
     if (length <= 0 || length >= PathLimit)
         return false;
-    for (long at = 0; at < length; ++at)
+    for (long at = 0; at < length; ++at) {
         g_program[at] = name[at];
-    for (long at = 0; at < long(sizeof Suffix); ++at)
+        asm volatile("" ::: "memory");
+    }
+    for (long at = 0; at < long(sizeof Suffix); ++at) {
         g_program[length + at] = Suffix[at];
+        asm volatile("" ::: "memory");
+    }
     return true;
 }
 
