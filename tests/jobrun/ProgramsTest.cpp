@@ -282,6 +282,35 @@ TEST_F(Programs, JobrunRefusesABadThreadCount)
     EXPECT_THAT(process.readAllStandardError().toStdString(), HasSubstr("thread count"));
 }
 
+// The program that users call is a launcher that runs the program beside it: called through a link from
+// another folder, it finds the program beside the file that the link leads to, which gets the name that it
+// was called by and its arguments, and ends with the program's status. (The tests that load a library into
+// the program through the environment show that it passes on.) Without the program beside it, it says so
+// and ends with a failure of its own.
+TEST_F(Programs, TheLauncherRunsTheProgramBesideItAsItWasCalled)
+{
+    const QTemporaryDir elsewhere;
+    const QString link = elsewhere.filePath("flows");
+    ASSERT_TRUE(QFile::link(Built("run_flow"), link));
+    QProcess called;
+    called.start(link, {"ROOT", "PROJECT", "many", "FLOW"});
+    ASSERT_TRUE(called.waitForFinished(PatienceMs));
+    EXPECT_EQ(called.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(called.exitCode(), EXIT_FAILURE);
+    EXPECT_THAT(
+        called.readAllStandardError().toStdString(),
+        testing::AllOf(HasSubstr("not \"many\""), HasSubstr(("Usage: " + link + " ROOT").toStdString())));
+
+    const QString alone = elsewhere.filePath("run_flow");
+    ASSERT_TRUE(QFile::copy(Built("run_flow"), alone));
+    called.start(alone, {"ROOT", "PROJECT", "1", "FLOW"});
+    ASSERT_TRUE(called.waitForFinished(PatienceMs));
+    EXPECT_EQ(called.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(called.exitCode(), 127);
+    EXPECT_THAT(called.readAllStandardError().toStdString(),
+                HasSubstr(("cannot start " + alone + ".bin (system error 2)").toStdString()));
+}
+
 // Qt would abort as it connects to no display; the program says what to do instead, unless the platform
 // is named, in the environment or on the command line.
 TEST_F(Programs, JobrunWithoutADisplaySaysSoAndNamesWhatRunsWithoutOne)
