@@ -23,8 +23,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <gmock/gmock.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -602,4 +604,31 @@ TEST_F(PlantedFile, ADatasetSwappedForAPipeNeverHoldsAJob)
     }
     swapping = false;
     swapper.join();
+}
+
+// A job whose port reads a dataset of a commit under way (its lock held here, as by a job stalled in its
+// commit) waits for it, takes no record, and a stop ends it within the bound with its stop line.
+TEST_F(PlantedFile, AJobThatWaitsForTheCommitOfItsPortsDatasetObeysAStop)
+{
+    const QString flow = Flow(Job::Port);
+    const int commit = ::open(QFile::encodeName(job.Project.Path(".sbcommit.lock")).constData(),
+                              O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_GE(commit, 0);
+    const auto closeCommit = qScopeGuard([commit] { ::close(commit); });
+    ASSERT_EQ(::flock(commit, LOCK_EX), 0);
+    QProcess waiting;
+    Start(waiting, flow);
+    EXPECT_FALSE(waiting.waitForFinished(1'000)) << waiting.readAllStandardOutput().toStdString();
+    QElapsedTimer sinceStop;
+    sinceStop.start();
+    ::kill(pid_t(waiting.processId()), SIGTERM);
+    EXPECT_TRUE(waiting.waitForFinished(PatienceMs));
+    EXPECT_LT(sinceStop.elapsed(), StopWithinMs);
+    const std::string printed = waiting.readAllStandardOutput().toStdString();
+    EXPECT_EQ(waiting.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(waiting.exitCode(), 1) << printed;
+    EXPECT_THAT(printed, testing::EndsWith("Processing stopped\n"));
+    EXPECT_THAT(printed, Not(HasSubstr(" Processing record ")));
+    EXPECT_FALSE(QFileInfo::exists(Seismic("copy.sgy")));
+    EXPECT_EQ(job.Project.Read("Seismic/d.sgy"), data);
 }
