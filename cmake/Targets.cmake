@@ -80,8 +80,15 @@ endfunction()
 # program itself is built beside it as `program`.bin, so that its folder, where it finds its plugins, is
 # the same. The launcher is linked statically and without the C library, instrumented by no sanitizer, so
 # that it blocks both signals at the process's first instruction. With INSTALL, both go to the folder named.
+# Where the launcher does not know the system's calls, the program is built under its own name.
 function(stepboard_launched_program program)
     cmake_parse_arguments(ARG "" "INSTALL" "" ${ARGN})
+    if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux" OR NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|aarch64|arm64)$")
+        if(ARG_INSTALL)
+            install(TARGETS ${program} RUNTIME DESTINATION ${ARG_INSTALL})
+        endif()
+        return()
+    endif()
     set(launcher ${program}_launcher)
     add_executable(${launcher} ${PROJECT_SOURCE_DIR}/stepboard/launcher/Launcher.cpp)
     set_target_properties(${program} PROPERTIES OUTPUT_NAME ${program}.bin)
