@@ -232,6 +232,14 @@ bool SegyData::SetSortKeysWithinLimits(DataSortKeys keys)
     }
     if (!limited || CreateSupergathers || !ReadsThroughIndex() || !m_appendedRecords.empty())
         return SetSortKeys(keys);
+    // The order that the index file holds is what a sort by its keys gives, and the limits find their
+    // records in it by a search.
+    if (m_index->IsFileOrderBy(keys)) {
+        SortKeys = keys;
+        m_currentRecord = 1;
+        m_currentTrace = 1;
+        return true;
+    }
     const bool sameOrder = keys == SortKeys && !m_index->IsPartialOrder();
     const int records = Records;
     SortKeys = keys;

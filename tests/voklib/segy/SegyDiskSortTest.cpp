@@ -612,6 +612,11 @@ TEST_F(SegyLimitedSort, SortsOnlyTheTracesThatTheLimitsCanPass)
             }
             EXPECT_EQ(Contents(limited), expected);
             const int returned = TracesOf(expected);
+            if (limited.Index()->IsInFileOrder()) {
+                // The index file holds that order: nothing is sorted.
+                EXPECT_EQ(limited.SortScratchWritten, 0);
+                continue;
+            }
             EXPECT_EQ(limited.Index()->TraceCount(), returned);
             EXPECT_LE(limited.SortScratchWritten * 960, whole.SortScratchWritten * returned);
             if (memory < SortScratch::DefaultMemory && returned == 960) {
