@@ -7,6 +7,8 @@
 #include "engine/StepInfo.h"
 #include "support/flow/FlowBuilder.h"
 
+#include <QString>
+
 #include <span>
 #include <vector>
 
@@ -45,13 +47,16 @@ enum class Measure {
     LargestOfAll,      ///< the largest magnitude of every trace of the output
     OffThePadded,      ///< the most that any output sample lies from that of the padded model, against the
                        ///< largest magnitude of the padded model's output on the model's own traces and times
+    OffThePaddedAbsolutely, ///< the same against the event's height of 1
+    OffThePaddedOfItsOwn,   ///< the same against the largest magnitude of the model's own output
 };
 
-/// Zeros added to the model by hand: ms before and after each trace.
+/// Zeros added to the model by hand: ms before and after each trace, and zero traces at each side.
 struct Padding
 {
     double Before = 0;
     double After = 0;
+    int Sides = 0;
 };
 
 /// A trace of the output: its index, or from the end where negative (-1 the last).
@@ -63,6 +68,7 @@ struct Reading
     double Rounding;                ///< the page's rounding of the figure
     bool FollowsTheWavelet = false; ///< the sentence says that it follows the wavelet's period
     double Neighbours = 0;          ///< the neighbours' tolerance where it is not the row's
+    int Through = -1; ///< OffThePadded: the last trace read, from `Trace` on (from the end where negative)
 };
 
 /// How the model is moved for its neighbours.
@@ -72,6 +78,10 @@ enum class Move {
     WaveletLower,  ///< 20 % lower
     EventsLater,   ///< 10 % later
 };
+
+/// A road's step code that ends a flow: its output is written to a dataset, which the next flow reads back
+/// by Seismic File with the entry's settings, as a user's road of several flows does.
+constexpr int ReadBack = -1;
 
 struct Row
 {
@@ -85,10 +95,14 @@ struct Row
     std::vector<Move> DependsOn{}; ///< moves whose figures the sentence says it depends on
     Padding Padded{};              ///< the padded model of OffThePadded
     Settings PaddedSettings{};     ///< more settings of the road's last step on the padded model
-    bool LinksTheInput = false;    ///< the road's last step has the input linked as a Seismic File
+    bool LinksTheInput = false;    ///< the road's last step has the model linked as a Seismic File
     bool Relative = false;         ///< the tolerances are shares of each figure
 };
 
 std::span<const Row> Rows();
+
+/// The step's summary and details as its entry gives them, without markup: the text that a row's sentence
+/// stands in.
+QString PlainDetails(const StepInfo& step);
 
 } // namespace figures

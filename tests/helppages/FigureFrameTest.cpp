@@ -4,13 +4,19 @@
 #include "numerics/Phase.h"
 #include "steps/catalogue/Catalogue.h"
 #include "steps/decon/SbQFilter.h"
+#include "steps/editing/SbSeismicResample.h"
+#include "steps/frequencydata/SbTimeSliceToTrace.h"
+#include "steps/migration/SbKirchhoffPostStack.h"
+#include "steps/migration/SbPSPIMigration.h"
 #include "steps/migration/SbStoltMigration.h"
 #include "steps/multichannel/SbFKFilter.h"
 #include "steps/multichannel/SbFKVelocityFilter.h"
+#include "steps/multichannel/SbFXDeconvolution.h"
 #include "steps/radon_taup/SbTauPInverse.h"
 #include "steps/radon_taup/SbTauPTransform.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/spectral/LagDistributions.h"
+#include "steps/spectral/SbFrequencySlice.h"
 #include "steps/spectral/SbShortTimeFourier.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
@@ -19,7 +25,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 namespace figures {
@@ -248,6 +256,133 @@ Row StoltFocus(double factor, double envelope, double envelopeRounding, double l
     return row;
 }
 
+/// Seismic File's settings that read slices a record at each slice number, or a record at each CMP line.
+Settings ReadSlices(const Settings& named)
+{
+    Settings settings;
+    std::ranges::copy_if(named, std::back_inserter(settings),
+                         [](const Setting& setting) { return setting.Name != "FileName"; });
+    return settings;
+}
+
+constexpr const char* PspiEndsSays =
+    "on 96 CMPs 25 m apart, of 256 samples of 4 ms, in 2000 m/s (UseConstantVelocity, MaxTime 1020), with 25 "
+    "Hz Ricker events flat at 400 ms and dipping 4 ms a CMP from 200 ms at the first CMP, the first and last 24 are tapered, and, by the road "
+    "below, the image at the second CMP lies up to 0.52 of the padded line's largest image amplitude off "
+    "that of the line padded with 48 zero CMPs at each side. From 40 CMPs in the two differ by the end "
+    "diffractions of the padded line alone, up to 0.002 of it; the first holds within 0.03 and the second "
+    "within 0.0015 at 2 ms, for wavelets of 20 and 30 Hz and with the events 10 % later.";
+
+constexpr const char* PspiEndsNeighbours =
+    "the first holds within 0.03 and the second within 0.0015 at 2 ms, for wavelets of 20 and 30 Hz and with "
+    "the events 10 % later";
+
+/// The time image of the PSPI page's line against that of the line padded with zero CMPs, by the page's
+/// road of three flows: Frequency Slices; the slices read by slice number, migrated; the image read by CMP
+/// line, turned into traces with the stack linked.
+Row PspiEnds(int from, int through, double off, double rounding, double neighbours)
+{
+    return {SbPSPIMigration::Info,
+            PspiEndsSays,
+            {.Traces = 96,
+             .Spacing = 25,
+             .Length = 1024,
+             .Interval = 4,
+             .Events = {{.Time = 400}, {.Time = 200, .MsPerTrace = 4}},
+             .Stacked = true},
+            {{SbFrequencySlice::Info.Code, {}},
+             {ReadBack, ReadSlices(SlicesBySlice(""))},
+             {SbPSPIMigration::Info.Code,
+              {{"MaxTime", 1020}, {"UseConstantVelocity", true}, {"ConstantVelocityValue", 2000}}},
+             {ReadBack, ReadSlices(SlicesByLine(""))},
+             {SbTimeSliceToTrace::Info.Code, {{"RestoreHeaders", true}}}},
+            {{.What = Measure::OffThePadded,
+              .Trace = from,
+              .Figure = off,
+              .Rounding = rounding,
+              .Through = through}},
+            neighbours,
+            PspiEndsNeighbours,
+            {},
+            {.Sides = 48},
+            {},
+            true};
+}
+
+constexpr const char* KirchhoffLevelNeighbours =
+    "a figure that holds within 0.05 at 2 ms and with the reflector at 440 ms and goes as one over the square "
+    "root of the wavelet's frequency";
+
+constexpr const char* KirchhoffLevelSays =
+    "A flat 25 Hz Ricker reflector at 400 ms in 2000 m/s comes out with an envelope that peaks about 16 times "
+    "the stack's height at the middle of a line of 201 CMPs 12.5 m apart, of 1 s at 4 ms, a figure that holds "
+    "within 0.05 at 2 ms and with the reflector at 440 ms and goes as one over the square root of the "
+    "wavelet's frequency";
+
+/// A flat reflector's image at the middle of a long line, whose level the sum over its aperture sets.
+const Row KirchhoffLevel{
+    SbKirchhoffPostStack::Info,
+    KirchhoffLevelSays,
+    {.Traces = 201, .Spacing = 12.5, .Length = 1000, .Interval = 4, .Events = {{400}}, .Stacked = true},
+    {{SbKirchhoffPostStack::Info.Code, {{"ConstantVelocityValue", 2000}}}},
+    {{Measure::EnvelopePeak, 100, 16, 0.5}},
+    0.05,
+    KirchhoffLevelNeighbours,
+    {Move::WaveletHigher, Move::WaveletLower}};
+
+constexpr const char* FxDeconSays =
+    "a 25 Hz Ricker event of height 1 that dips 4 ms a trace from 300 ms through 48 traces of 1 s at 2 ms "
+    "comes out at the defaults 0.49 off the record padded with 16 zero traces at each side at the first and "
+    "last traces, up to 0.006 off at the next eight, and alike from the tenth trace in, the same within 0.004 "
+    "at 1 ms, for wavelets of 20 and 30 Hz and with the event from 330 ms.";
+
+/// An event that dips through the sides of the record, against the record padded with zero traces.
+const Row FxDeconSides{
+    SbFXDeconvolution::Info,
+    FxDeconSays,
+    {.Traces = 48, .Length = 1000, .Interval = 2, .Events = {{.Time = 300, .MsPerTrace = 4}}},
+    {{SbFXDeconvolution::Info.Code, {}}},
+    {{.What = Measure::OffThePaddedAbsolutely, .Trace = 0, .Figure = 0.49, .Rounding = 0.005, .Through = 0},
+     {.What = Measure::OffThePaddedAbsolutely, .Trace = -1, .Figure = 0.49, .Rounding = 0.005, .Through = -1},
+     {.What = Measure::OffThePaddedAbsolutely, .Trace = 1, .Figure = 0.006, .Rounding = 0.0005, .Through = 8},
+     {.What = Measure::OffThePaddedAbsolutely,
+      .Trace = -9,
+      .Figure = 0.006,
+      .Rounding = 0.0005,
+      .Through = -2},
+     {.What = Measure::OffThePaddedAbsolutely,
+      .Trace = 9,
+      .Figure = 0,
+      .Rounding = 1e-6,
+      .Neighbours = 1e-6,
+      .Through = -10}},
+    0.004,
+    "the same within 0.004 at 1 ms, for wavelets of 20 and 30 Hz and with the event from 330 ms",
+    {},
+    {.Sides = 16}};
+
+constexpr const char* ResampleNeighbours =
+    "within 0.001 at 0.5 ms, a figure that follows the wavelet's frequency and where its peak falls between the "
+    "output's samples";
+
+constexpr const char* ResampleSays =
+    "a trace of 1 ms that starts 250 ms earlier, resampled to 4 ms, comes out sampled 2 ms away from the same "
+    "trace that starts later, and a 25 Hz Ricker wavelet at 500 ms on a trace of 1 s differs at the defaults "
+    "by up to 0.29 of the resampled wavelet's peak at a sample, within 0.001 at 0.5 ms, a figure that follows "
+    "the wavelet's frequency and where its peak falls between the output's samples.";
+
+/// A trace resampled to 4 ms against the same trace with 250 ms of zeros before it, whose output samples lie
+/// 2 ms away.
+const Row ResampleStart{SbSeismicResample::Info,
+                        ResampleSays,
+                        {.Length = 1000, .Interval = 1, .Events = {{500}}},
+                        {{SbSeismicResample::Info.Code, {{"OutputSampleInterval", 4}}}},
+                        {{Measure::OffThePaddedOfItsOwn, 0, 0.29, 0.005}},
+                        0.001,
+                        ResampleNeighbours,
+                        {Move::WaveletHigher, Move::WaveletLower, Move::EventsLater},
+                        {.Before = 250}};
+
 const Row Table[] = {
     {SbFKFilter::Info,
      FkFilterSays,
@@ -302,30 +437,43 @@ const Row Table[] = {
     StoltFocus(1.2, 6.4, 0.05, 5.1),
     StoltFocus(0.6, 5, 0.5, 4.9),
     StoltFocus(1.4, 5, 0.5, 4.3),
+    PspiEnds(1, 1, 0.52, 0.005, 0.03),
+    PspiEnds(40, 55, 0.002, 0.0005, 0.0015),
+    KirchhoffLevel,
+    FxDeconSides,
+    ResampleStart,
 };
 
-/// The model's traces, with zeros before and after them where padded.
+bool AgainstThePadded(Measure measure)
+{
+    return measure == Measure::OffThePadded || measure == Measure::OffThePaddedAbsolutely ||
+           measure == Measure::OffThePaddedOfItsOwn;
+}
+
+/// The model's traces, with zeros before and after them and zero traces at each side where padded.
 TestData Build(const Model& model, const Padding& padding = {})
 {
     const int samples =
         static_cast<int>(std::lround((padding.Before + model.Length + padding.After) / model.Interval));
     const double lastOffset = model.Spacing * (model.Traces - 1);
     return MakeDelayedGathers(
-        {.Traces = model.Traces,
+        {.Traces = model.Traces + 2 * padding.Sides,
          .Samples = samples,
          .SampleInterval = static_cast<float>(model.Interval),
          .OffsetInterval = static_cast<float>(model.Spacing)},
         static_cast<float>(-padding.Before),
-        [&model, lastOffset](const TraceHeaderValues& header, double time) {
-            if (time < -1e-6 || time > model.Length - model.Interval + 1e-6)
+        [&model, &padding, lastOffset](const TraceHeaderValues& header, double time) {
+            const int trace = header.Channel - 1 - padding.Sides;
+            if (time < -1e-6 || time > model.Length - model.Interval + 1e-6 || trace < 0 ||
+                trace >= model.Traces)
                 return 0.0;
             double sample = 0;
             for (const Event& event : model.Events) {
                 const double bend =
                     lastOffset > 0 ? event.Bend * std::pow(std::abs(header.Offset) / lastOffset, 2) : 0.0;
-                double at = event.Time + event.MsPerTrace * (header.Channel - 1) + bend;
+                double at = event.Time + event.MsPerTrace * trace + bend;
                 if (event.Velocity > 0) {
-                    const double x = model.Spacing * (header.Channel - 1 - event.Apex);
+                    const double x = model.Spacing * (trace - event.Apex);
                     at = 1000 *
                          std::sqrt(std::pow(event.Time / 1000, 2) + 4 * x * x / std::pow(event.Velocity, 2));
                 }
@@ -350,54 +498,83 @@ TestData Input(const Model& model, const Padding& padding)
             header.SourceEasting = header.ReceiverEasting = header.CmpEasting;
         });
         data.Description.CmpInterval = static_cast<float>(model.Spacing);
+        data.Description.SortKeys = {TraceHeaderKey::CmpLine, TraceHeaderKey::CmpLocation,
+                                     TraceHeaderKey::None, TraceHeaderKey::None, RecordFlag::OnPrimary};
+        data.UpdateDescription();
     }
     return data;
 }
 
-/// The road run on the model, padded or not, as a user's flow runs it.
+/// The road run on the model, padded or not, as a user's flows run it: a stacked line in a 2-D survey of its
+/// CMP spacing.
 JobOutput RunRoad(const Row& row, const Model& model, bool padded = false)
 {
-    TestJob job;
+    TestJob job(SurveyType::TwoD, [&model](SurveyRecord& survey) {
+        if (model.Stacked)
+            survey.MidpointDimension = model.Spacing;
+    });
     for (const int code : BuiltInSteps().Codes())
         job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
     const TestData input = Input(model, padded ? row.Padded : Padding{});
     if (row.LinksTheInput)
         SaveDataset(job.Project, "input.sgy", input);
-    FlowBuilder& flow = job.Input(input);
+    FlowBuilder* flow = &job.Input(input);
     for (std::size_t i = 0; i < row.Road.size(); ++i) {
         Settings settings = row.Road[i].second;
+        if (row.Road[i].first == ReadBack) {
+            const QString written = QString("flow%1.sgy").arg(i);
+            flow->Then<SbSeismicFile>({{"FileName", written}});
+            RequireCompleted(job.Run());
+            flow = &job.NewFlow();
+            flow->Then<SbSeismicFile>(With(settings, {{"FileName", written}}));
+            continue;
+        }
         if (padded && i + 1 == row.Road.size())
             settings.insert(settings.end(), row.PaddedSettings.begin(), row.PaddedSettings.end());
-        flow.Then(row.Road[i].first, settings);
+        flow->Then(row.Road[i].first, settings);
     }
     if (row.LinksTheInput)
-        flow.Link<SbSeismicFile>({{"FileName", "input.sgy"}});
+        flow->Link<SbSeismicFile>({{"FileName", "input.sgy"}});
     return RequireCompleted(job.Run());
 }
 
-/// The most that `own` lies from `padded`, cut back to the model's times, against the largest magnitude of
-/// the latter there.
-double OffThePadded(const JobOutput& own, const JobOutput& padded, const Model& model, const Padding& padding)
+/// The most that the reading's traces of `own` lie from those of `padded`, cut back to the model's traces and
+/// times, against the largest magnitude of the latter there.
+double OffThePadded(const JobOutput& own, const JobOutput& padded, const Model& model, const Padding& padding,
+                    const Reading& reading)
 {
-    const auto shift = static_cast<std::size_t>(std::lround(padding.Before / model.Interval));
-    double peak = 0, off = 0;
+    const auto onTheLine = [&](int trace) {
+        return trace < 0 ? own.Records.at(0).TraceCount() + trace : trace;
+    };
+    // The padded model's sample nearest to each of the model's own, at the output's interval.
+    const double interval =
+        own.Description.SampleInterval > 0 ? own.Description.SampleInterval : model.Interval;
+    const auto shift = static_cast<std::size_t>(std::lround(padding.Before / interval));
+    double peak = 0, ownPeak = 0, off = 0;
     const int traces = own.Records.at(0).TraceCount();
-    EXPECT_EQ(padded.Records.at(0).TraceCount(), traces);
+    EXPECT_EQ(padded.Records.at(0).TraceCount(), traces + 2 * padding.Sides);
+    const int from = onTheLine(reading.Trace), through = onTheLine(reading.Through);
     for (int trace = 0; trace < traces; ++trace) {
-        const std::vector<double> x = own.Samples(0, trace), y = padded.Samples(0, trace);
+        const std::vector<double> x = own.Samples(0, trace), y = padded.Samples(0, trace + padding.Sides);
         for (std::size_t t = 0; t < x.size() && t + shift < y.size(); ++t) {
             peak = std::max(peak, std::abs(y[t + shift]));
-            off = std::max(off, std::abs(x[t] - y[t + shift]));
+            ownPeak = std::max(ownPeak, std::abs(x[t]));
+            if (trace >= from && trace <= through)
+                off = std::max(off, std::abs(x[t] - y[t + shift]));
         }
     }
+    if (reading.What == Measure::OffThePaddedAbsolutely)
+        return off;
+    if (reading.What == Measure::OffThePaddedOfItsOwn)
+        peak = ownPeak;
     return peak > 0 ? off / peak : 1e9;
 }
 
 double Read(const JobOutput& output, const Model& model, const Reading& reading, const JobOutput* padded,
             const Padding& padding)
 {
-    if (reading.What == Measure::OffThePadded)
-        return OffThePadded(output, *padded, model, padding);
+    if (AgainstThePadded(reading.What))
+        return OffThePadded(output, *padded, model, padding, reading);
     if (reading.What == Measure::LargestOfAll) {
         double largest = 0;
         for (int trace = 0; trace < output.Records.at(0).TraceCount(); ++trace)
@@ -426,6 +603,8 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
     case Measure::LargestFromAfter: return after;
     case Measure::MsOffOfTheLargest: return std::abs(largestAt - event);
     case Measure::OffThePadded:
+    case Measure::OffThePaddedAbsolutely:
+    case Measure::OffThePaddedOfItsOwn:
     case Measure::LargestOfAll: return 0;
     case Measure::EnvelopePeak: {
         std::vector<numerics::complex> analytic(
@@ -467,7 +646,9 @@ const char* NameOf(Move move)
     return "";
 }
 
-QString Plain(const StepInfo& step)
+} // namespace
+
+QString PlainDetails(const StepInfo& step)
 {
     static const QRegularExpression markup("<[^>]*>");
     return QString(QString(step.Summary) + " " + step.Details)
@@ -475,8 +656,6 @@ QString Plain(const StepInfo& step)
         .replace("&amp;", "&")
         .simplified();
 }
-
-} // namespace
 
 std::span<const Row> Rows() { return Table; }
 
@@ -495,10 +674,10 @@ TEST_P(FigureFrame, EachRowIsMeasuredByItsRoadOnItsModelAndItsNeighbours)
                               Move::EventsLater};
     const Row& row = Rows()[GetParam()];
     SCOPED_TRACE(row.Says);
-    EXPECT_THAT(Plain(row.Step).toStdString(), testing::HasSubstr(row.Says));
+    EXPECT_THAT(PlainDetails(row.Step).toStdString(), testing::HasSubstr(row.Says));
     EXPECT_THAT(row.Says, testing::HasSubstr(row.NeighbourWords));
     const bool padded = std::ranges::any_of(
-        row.Readings, [](const Reading& reading) { return reading.What == Measure::OffThePadded; });
+        row.Readings, [](const Reading& reading) { return AgainstThePadded(reading.What); });
     const auto run = [&](const Model& model) {
         return std::pair{RunRoad(row, model),
                          padded ? std::optional(RunRoad(row, model, true)) : std::optional<JobOutput>()};

@@ -1102,11 +1102,6 @@ const PageFigure Figures[] = {
      "FkFilter.AFlatEventKeepsTheShareOfItsHalf"},
     {SbDiffusionFilter::Info, "FilteringSteps.html", "data whose gradients lie well below 0.03 a sample,",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
-    {SbSeismicResample::Info, "EditingSteps.html",
-     "a trace of 1 ms that starts 250 ms earlier, resampled to 4 ms, comes out sampled 2 ms away from the same "
-     "trace that starts later, and a 25 Hz Ricker wavelet in it differs at the defaults by up to 0.29 of its "
-     "peak at a sample.",
-     "SeismicResample.ATraceThatStartsEarlierComesOutSampledTwoMillisecondsAway"},
     {SbWinTrace::Info, "AmplitudeAdjustmentSteps.html",
      "with windows of 500 ms from 0, 500 and 1000 ms on a trace from -100 to 900 ms, the second is measured over "
      "its first 400 ms and the third is left out.",
@@ -1151,13 +1146,9 @@ const PageFigure Figures[] = {
      "Under a velocity that varies with time, 0.8 suits steep dips best.",
      "StoltMigrationInVz.PlacesThePlanesAndTurnsTheDiffractorAsItsPageSays"},
     {SbKirchhoffPostStack::Info, "MigrationSteps.html",
-     "A flat 25 Hz Ricker reflector at 400 ms in 2000 m/s comes out about 16 times the stack's at the middle "
-     "of a line of 201 CMPs 12.5 m apart, of 1 s at 4 ms",
-     "KirchhoffPostStack.GivesTheLevelsAndTheLossAtTheRecordsEndThatItsPageSays"},
-    {SbKirchhoffPostStack::Info, "MigrationSteps.html",
      "a flat event 10 ms before the end of a 2 s record is lost, image and smiles, where the record with 1 s "
      "of zeros appended images it.",
-     "KirchhoffPostStack.GivesTheLevelsAndTheLossAtTheRecordsEndThatItsPageSays"},
+     "KirchhoffPostStack.LosesAnEventInTheRecordsLastSamplesThatAppendedZerosLetItImage"},
     {SbKirchhoffPostStack::Info, "MigrationSteps.html",
      "a 2-D job whose survey does not assign MidpointDimension is refused, naming it, whatever the CMP "
      "coordinates hold, unless SpecifyTraceGeometry gives the spacing in TraceSpacingValue.",
@@ -1277,11 +1268,6 @@ const PageFigure Figures[] = {
      "its first 500 ms but the trace's first sample, over the count of samples in 500 ms, and its last 250 ms "
      "by that of its last 500 ms but their first sample.",
      "AutoGainControl.GainsTheTracesEndsByItsFirstAndLastWindowsAsItsPageSays"},
-    {SbFXDeconvolution::Info, "FilteringSteps.html",
-     "a 25 Hz Ricker event of height 1 that dips 4 ms a trace through 48 traces of 1 s at 2 ms comes out at "
-     "the defaults 0.49 off the record padded with zero traces at the first and last traces, up to 0.006 off "
-     "at the next eight, and alike from the tenth trace in.",
-     "FxDeconvolution.TheTracesBeyondASideAreCopiesOfItsOutermostTrace"},
     {SbCoherentNoiseAttenuation::Info, "EditingSteps.html",
      "a neighbour whose RMS is under 5 % of the mean disables the test, so the ratio stays below 290 %:",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
@@ -1351,13 +1337,6 @@ const PageFigure Figures[] = {
      "end, comes out 0.47 as high 12 CMPs from the downdip end as in the middle of a line of 81 CMPs that "
      "holds it, 0.85 as high 15 CMPs from that end, and 1.02 to 1.05 as high from 18 to 20 CMPs in.",
      "PspiMigration.ADippingPlaneWeakensTowardsTheDownDipEndOfAShortLine"},
-    {SbPSPIMigration::Info, "MigrationSteps.html",
-     "on 96 CMPs 25 m apart, of 256 samples of 4 ms, in 2000 m/s, with 25 Hz Ricker events flat at 400 ms "
-     "and dipping 4 ms a CMP from 200 ms at the first CMP, the first and last 24 are tapered, and, by the road "
-     "below, the image at the second CMP lies up to 0.52 of the padded line's largest image amplitude off "
-     "that of the line padded with 48 zero CMPs at each side. From 40 CMPs in the two differ by the end "
-     "diffractions of the padded line alone, up to 0.002 of it.",
-     "PspiMigration.TheImageNearTheEndsIsNotThatOfTheLinePaddedWithZeroCmps"},
     {SbWigner::Info, "wignervilledistribution.html",
      "On a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output "
      "frequencies of 10 to 60 Hz every 10 Hz, at the defaults it lies up to 0.6 of the largest value of the "
@@ -1576,16 +1555,6 @@ const QRegularExpression& FigurePattern()
     return figure;
 }
 
-/// The step's summary and details, as its entry gives them.
-QString PlainDetails(const StepInfo& step)
-{
-    static const QRegularExpression markup("<[^>]*>");
-    return QString(QString(step.Summary) + " " + step.Details)
-        .remove(markup)
-        .replace("&amp;", "&")
-        .simplified();
-}
-
 /// The names of the tests that the tree defines, "Suite.Name", parameterised ones too.
 QSet<QString> TestsInTheTree()
 {
@@ -1629,13 +1598,13 @@ TEST(HelpPages, EveryFigureOfAStepsPageStandsBesideTheTestThatMeasuresIt)
                       [](const auto& a, const auto& b) { return a.second.size() > b.second.size(); });
     for (const auto& [step, says] : sentences) {
         if (!left.contains(step->Title))
-            left[step->Title] = PlainDetails(*step);
+            left[step->Title] = figures::PlainDetails(*step);
         left[step->Title].remove(says);
     }
     // Every other page is held to no figure; a page of the table keeps what its rows left.
     for (const int code : BuiltInSteps().Codes()) {
         const StepInfo& step = BuiltInSteps().Make(code)->GetInfo();
-        left.try_emplace(step.Title, PlainDetails(step));
+        left.try_emplace(step.Title, figures::PlainDetails(step));
     }
     // A fraction, a time, a level, a phase or a cost, in what is left.
     const QRegularExpression& figure = FigurePattern();

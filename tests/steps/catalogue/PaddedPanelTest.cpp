@@ -2472,6 +2472,10 @@ const KeptSeed KeptSeeds[] = {
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
 /// where their method makes the padded record no reference, which their pages say.
 const std::vector<FoundOff> DrawnKeptByTheirPages{
+    {514,
+     "a window reaching beyond the trace, its whole trace or UseRunningAverage, up to 0.75 off, where the "
+     "zeros or the zero traces added by hand are samples or channels of the level",
+     "zero samples beside the trace's own, before or after it, are samples of the level too"},
     {608, "CoherenceExponent drawn from 0.08 to 4.3, up to 0.35 off, most from 1500 ms",
      "the more the farther the exponent lies from 1"},
     {635,
@@ -2482,9 +2486,6 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
 
 /// Steps that the drawn test finds off and that are not mended yet, with what is off at its worst.
 const std::vector<FoundOff> DrawnNotYetMended{
-    {514, "UseRunningAverage and UseGatherAverage on, up to 0.33 off at the record's first sample, where its "
-          "running average across channels takes in the zero traces added by hand"},
-    {524, "MaxOffset and MinDelayTime drawn, on 257 traces, up to 1.41 off inside the record"},
     {616, "FilterOrder 33 with a WindowLength of 4 ms, 0.38 off on the trace a hundred times as strong"},
     {620, "NotchFrequency 3 with NotchWidth 5, whose neighbouring notches' sides overlap, on 257 traces of 2 "
           "ms from -100 ms, 0.14 off"},
