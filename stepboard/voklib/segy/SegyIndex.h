@@ -212,6 +212,11 @@ public:
     bool SortTracesKept(DataSortKeys keys, const KeepsTrace& keeps);
     /// Whether the order is taken from the index file, and is that of `keys`.
     bool IsFileOrderBy(DataSortKeys keys) const { return m_inFileOrder && m_fileOrderKeys == keys; }
+    /// Whether the order is taken from the index file, and is by `key` first.
+    bool IsFileOrderFirstBy(TraceHeaderKey key) const
+    {
+        return m_inFileOrder && m_fileOrderKeys.Primary == key;
+    }
     /// Whether the order holds only some of the traces.
     bool IsPartialOrder() const { return !m_inFileOrder && m_order.IsPartial(); }
     /// The number of records in the order of `keys`, which leaves the index's own as it is. Nothing, with an
