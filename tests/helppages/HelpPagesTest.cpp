@@ -1485,6 +1485,14 @@ const DialogPageFigure DialogPageFigures[] = {
      "multiple with picks on every trace and up to 2 times its energy with one pick a record, whose dip "
      "comes from the next shots' picks alone.",
      "WaveEqDemultipleLines.HoldsThePagesFiguresOnLinesDrawnAfresh"},
+    {"waveequationdemultiple.html",
+     "Of 66 lines more, drawn the same way (from the seeds 5000 to 5031 and 6000 to 6031, and two of one "
+     "run), seven do worse, and the tests keep them: over a flat floor the step leaves up to 0.13 of a "
+     "peg-leg, 0.39 of one under 551 m of water with one pick a record, where it lies alone at 1.79 s, and "
+     "0.11 of the third multiple under 122 m; over a floor dipping 2 to 3 degrees with picks on every trace "
+     "it leaves up to 0.64 of a water-bottom multiple; over one dipping 1.8 degrees with one pick a record a "
+     "primary under a multiple keeps 0.41 of its energy.",
+     "WaveEqDemultipleLines.HoldsThePagesFiguresOnLinesDrawnAfresh"},
 };
 
 /// Texts of the dialogs' and tools' own pages that hold a number and give no figure for what a step or tool
