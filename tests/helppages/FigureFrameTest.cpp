@@ -160,12 +160,18 @@ constexpr const char* TauPNeighbours =
     "each holds within 0.001 of itself, and the last within 0.02, at 2 ms, for wavelets of 16 and 24 Hz and "
     "with the events 10 % later";
 
+constexpr const char* TauPVelocitySays =
+    "With UseVelocityRange on, a MinVelocity of 40 moves an event at the gather's largest offset of 400 m by 10 "
+    "s, five times the gather's length, and the pair lies up to 0.27 of the peak from what it gives the padded "
+    "gather, within 0.002 at 2 ms, for wavelets of 16 and 24 Hz and with the events 10 % later.";
+
 /// The pair of Tau-P Transform and Tau-P Inverse Transform, the inverse at the gather's offsets, on the
 /// gather against the gather padded by 500 ms before and after.
-Row TauPPair(const Settings& forward, const Settings& inverse, double off, double rounding, double neighbours)
+Row TauPPair(const Settings& forward, const Settings& inverse, double off, double rounding, double neighbours,
+             const char* says = TauPSays, const char* words = TauPNeighbours)
 {
     return {SbTauPTransform::Info,
-            TauPSays,
+            says,
             {.Traces = 17,
              .Spacing = 25,
              .Length = 2000,
@@ -175,7 +181,7 @@ Row TauPPair(const Settings& forward, const Settings& inverse, double off, doubl
             {{SbTauPTransform::Info.Code, forward}, {SbTauPInverse::Info.Code, inverse}},
             {{Measure::OffThePadded, 0, off, rounding}},
             neighbours,
-            TauPNeighbours,
+            words,
             {},
             {.Before = 500, .After = 500},
             {},
@@ -654,6 +660,8 @@ const Row Table[] = {
     TauPPair({}, {}, 0.001, 0.001, 0.001),
     TauPPair({{"SplitSpread", false}}, {}, 0.001, 0.001, 0.001),
     TauPPair({{"ParabolicTransform", false}}, {{"ParabolicTransform", false}}, 0.24, 0.005, 0.02),
+    TauPPair({{"UseVelocityRange", true}}, {}, 0.27, 0.005, 0.002, TauPVelocitySays,
+             "within 0.002 at 2 ms, for wavelets of 16 and 24 Hz and with the events 10 % later"),
     Decomposition(SbWigner::Info, WignerSays, {}, 0.6, 0.05, 0, CrossTerm, AllMoves),
     Decomposition(SbWindowedWigner::Info, WindowedWignerSays, {{"WindowLength", 4000}}, 0.18, 0.005, 0,
                   CrossTerm, AllMoves),

@@ -1353,11 +1353,6 @@ const PageFigure Figures[] = {
      "with every taper, the rectangle (WindowType 5) among them, and within 0.006 at 1 ms, for wavelets of "
      "20 and 30 Hz and with the events 10 % later.",
      "DecompositionPages.GiveHowFarTheOutputLiesFromThePaddedTrace"},
-    {SbTauPTransform::Info, "FilteringSteps.html",
-     "With UseVelocityRange on, a MinVelocity of 40 moves an event at the gather's largest offset of 400 m by "
-     "10 s, five times the gather's length, and the pair lies up to 0.27 of the peak from what it gives the "
-     "padded gather.",
-     "TauPTransform.ARangeBeyondTheGathersLengthLosesTheStackBeyondIt"},
     {SbWindowedAGC::Info, "AmplitudeAdjustmentSteps.html", "No gain is above 20", FigureFrameTest},
     {SbWindowedAGC::Info, "AmplitudeAdjustmentSteps.html", "(26 dB)",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
