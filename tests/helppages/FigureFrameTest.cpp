@@ -5,6 +5,7 @@
 #include "steps/amplitude/SbWindowedAGC.h"
 #include "steps/catalogue/Catalogue.h"
 #include "steps/decon/SbQFilter.h"
+#include "steps/decon/SbSpecWhite.h"
 #include "steps/editing/SbSeismicResample.h"
 #include "steps/filter/SbGaborDeconvolution.h"
 #include "steps/filter/SbQuadratureFilter.h"
@@ -16,6 +17,7 @@
 #include "steps/multichannel/SbFKVelocityFilter.h"
 #include "steps/multichannel/SbFXDeconvolution.h"
 #include "steps/multichannel/SbFXNoiseAttenuation.h"
+#include "steps/radon_taup/SbRadialTransformFilter.h"
 #include "steps/radon_taup/SbRadonDemultiple.h"
 #include "steps/radon_taup/SbTauPInverse.h"
 #include "steps/radon_taup/SbTauPTransform.h"
@@ -437,6 +439,78 @@ const Row WindowedAgcLimit{SbWindowedAGC::Info,
                            0.05,
                            WindowedAgcNeighbours};
 
+constexpr const char* WindowedAgcTrailingSays =
+    "with a third window of 2000 to 3000 ms behind those of 0 to 1000 and 1000 to 2000 ms, a 25 Hz Ricker "
+    "wavelet of height 1 at 1700 ms behind one at 500 ms, on a trace of 2 s at 2 ms, comes out 1.25 times as "
+    "strong (its largest magnitude) as on the trace with 1 s of zeros appended, whose gain falls from 1 at the "
+    "second window's centre to 0 at the third's; the same within 0.01 at 1 ms and for wavelets of 20 and 30 "
+    "Hz, and the more the nearer the wavelet lies to the trace's end.";
+
+/// A window that starts at the trace's end ends the list, where on the padded trace it is silent and draws
+/// the gain towards 0.
+const Row WindowedAgcTrailing{SbWindowedAGC::Info,
+                              WindowedAgcTrailingSays,
+                              {.Length = 2000, .Interval = 2, .Events = {{500}, {1700}}},
+                              {{SbWindowedAGC::Info.Code,
+                                {{"NumberOfWindows", 3},
+                                 {"Window1Start", 0},
+                                 {"Window1Length", 1000},
+                                 {"Window2Start", 1000},
+                                 {"Window2Length", 1000},
+                                 {"Window3Start", 2000},
+                                 {"Window3Length", 1000}}}},
+                              {{.What = Measure::LastAgainstThePadded, .Figure = 1.25, .Rounding = 0.005}},
+                              0.01,
+                              "the same within 0.01 at 1 ms and for wavelets of 20 and 30 Hz",
+                              {Move::EventsLater},
+                              {.After = 1000}};
+
+constexpr const char* SpecWhiteEndsSays =
+    "25 Hz Ricker wavelets of height 1 at 40, 1000 and 1960 ms on a trace of 2 s at 2 ms come out, at the "
+    "defaults, up to 0.22 of the padded output's largest magnitude from what the same trace padded with 500 ms "
+    "of zeros at each end gives, the same within 0.015 at 1 ms, a figure that follows the wavelet's frequency "
+    "and how near the events lie to the trace's ends.";
+
+/// Events near both ends of a trace against the same trace padded with zeros at each end.
+const Row SpecWhiteEnds{SbSpecWhite::Info,
+                        SpecWhiteEndsSays,
+                        {.Length = 2000, .Interval = 2, .Events = {{40}, {1000}, {1960}}},
+                        {{SbSpecWhite::Info.Code, {}}},
+                        {{.What = Measure::OffThePadded, .Trace = 0, .Figure = 0.22, .Rounding = 0.005}},
+                        0.015,
+                        "the same within 0.015 at 1 ms",
+                        {Move::WaveletHigher, Move::WaveletLower, Move::EventsLater},
+                        {.Before = 500, .After = 500}};
+
+constexpr const char* RadialAppendedSays =
+    "24 traces 50 m apart of 2 s at 4 ms, with a flat 25 Hz Ricker event at 500 ms and one at 100 ms on the "
+    "first trace and 20 ms later on each next, filtered with MinimumVelocity 1000 and MaximumVelocity 5000, "
+    "differ on the last trace from the gather with 1 s of zeros appended by less than 0.00001 of the padded "
+    "gather's output peak (0.026 at 2 ms), and 48 such traces by 0.005 (0.067 at 2 ms), while the first trace "
+    "is the same: figures that follow the sample interval, the wavelet and the events' times, where the "
+    "radial traces fall on the events.";
+
+/// A gather with a flat event and a linear one against the same gather with zeros appended, at each interval
+/// on its last and its first trace.
+Row RadialAppended(int traces, double interval, double last, double rounding)
+{
+    return {
+        SbRadialTransformFilter::Info,
+        RadialAppendedSays,
+        {.Traces = traces,
+         .Spacing = 50,
+         .Length = 2000,
+         .Interval = interval,
+         .Events = {{500}, {.Time = 100, .MsPerTrace = 20}}},
+        {{SbRadialTransformFilter::Info.Code, {{"MinimumVelocity", 1000}, {"MaximumVelocity", 5000}}}},
+        {{.What = Measure::OffThePadded, .Trace = -1, .Figure = last, .Rounding = rounding, .Through = -1},
+         {.What = Measure::OffThePadded, .Trace = 0, .Figure = 0, .Rounding = 1e-6, .Through = 0}},
+        0,
+        "figures that follow the sample interval, the wavelet and the events' times",
+        {Move::HalfTheInterval, Move::WaveletHigher, Move::WaveletLower, Move::EventsLater},
+        {.After = 1000}};
+}
+
 constexpr const char* TauPInverseSays =
     "a gather of 24 traces 100 m apart of 2 s at 4 ms, with flat 20 Hz Ricker events at 40 and 1920 ms, "
     "transformed with SplitSpread off from a MinTime of -100 to a MaxTime of 400 ms, comes back about 0.0025 "
@@ -685,6 +759,12 @@ const Row Table[] = {
     ResampleStart,
     QuadraturePhase,
     WindowedAgcLimit,
+    WindowedAgcTrailing,
+    SpecWhiteEnds,
+    RadialAppended(24, 4, 0, 0.00001),
+    RadialAppended(24, 2, 0.026, 0.0005),
+    RadialAppended(48, 4, 0.005, 0.0005),
+    RadialAppended(48, 2, 0.067, 0.0005),
     TauPWhitening(0, 0.0025, 0.00005, 0.0015),
     TauPWhitening(0.1, 0, 0.00001, 0.00001),
     TauPWhitening(0.25, 0, 0.00001, 0.00001),

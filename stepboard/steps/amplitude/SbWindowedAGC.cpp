@@ -35,7 +35,12 @@ const StepInfo SbWindowedAGC::Info{
         "the trace's other windows. A window that lies wholly before the trace is left out, and one that "
         "starts at or after the trace's end ends the list of windows there, as one of fewer than two samples "
         "does, so that the same trace padded with zeros, in which such a window is silent and takes the gain "
-        "0, is gained otherwise towards it.</p>",
+        "0, is gained otherwise towards it: with a third window of 2000 to 3000 ms behind those of 0 to 1000 "
+        "and 1000 to 2000 ms, a 25 Hz Ricker wavelet of height 1 at 1700 ms behind one at 500 ms, on a trace of "
+        "2 s at 2 ms, comes out 1.25 times as strong (its largest magnitude) as on the trace with 1 s of zeros "
+        "appended, whose gain falls from 1 at the second window's centre to 0 at the third's; the same within "
+        "0.01 at 1 ms and for wavelets of 20 and 30 Hz, and the more the nearer the wavelet lies to the "
+        "trace's end.</p>",
 };
 
 void SbWindowedAGC::Describe(ParameterTable& table)

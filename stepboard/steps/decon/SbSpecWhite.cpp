@@ -22,7 +22,10 @@ const StepInfo SbSpecWhite::Info{
         "<code>AGCLength</code> centred on each sample, and the first and last half-window of a trace take "
         "the gain of its first and last whole window, so that the same events recorded at another delay, "
         "with other zeros before or after them, are balanced otherwise within half a window of the trace's "
-        "ends. The output takes the input's energy, both measured more than half a window inside the live "
+        "ends: 25 Hz Ricker wavelets of height 1 at 40, 1000 and 1960 ms on a trace of 2 s at 2 ms come out, "
+        "at the defaults, up to 0.22 of the padded output's largest magnitude from what the same trace padded "
+        "with 500 ms of zeros at each end gives, the same within 0.015 at 1 ms, a figure that follows the "
+        "wavelet's frequency and how near the events lie to the trace's ends. The output takes the input's energy, both measured more than half a window inside the live "
         "samples (over all of them where they hold no more than a window), so that those ends do not change "
         "the scale of the rest of the trace.</p>",
 };
