@@ -25,6 +25,7 @@
 #include "steps/spectral/LagDistributions.h"
 #include "steps/spectral/SbFrequencySlice.h"
 #include "steps/spectral/SbShortTimeFourier.h"
+#include "steps/spectral/SbStockwell.h"
 #include "steps/statics/SbFirstBreakAutopicker.h"
 #include "steps/vsp/SbVspDecon.h"
 #include "steps/vsp/SbVspWavefieldSeparation.h"
@@ -228,6 +229,11 @@ constexpr const char* StftNeighbours =
     "within 0.006 at 1 ms, for wavelets of 20 and 30 Hz and with the events 10 % later";
 constexpr const char* StftSays =
     "on a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output frequencies of 10 to 60 Hz every 10 Hz, the output lies within 0.005 of the largest value of the padded trace's output from that of the same trace padded with 250 zero samples at each end and decomposed over the whole of it, from a ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms, with every taper, the rectangle (WindowType 5) among them, and within 0.006 at 1 ms, for wavelets of 20 and 30 Hz and with the events 10 % later.";
+
+constexpr const char* StockwellNeighbours =
+    "the same at 1 ms, for wavelets of 20 and 30 Hz and with the events 10 % later";
+constexpr const char* StockwellSays =
+    "on a trace of 1000 samples of 2 ms with 25 Hz Ricker wavelets at 8, 40 and 1990 ms, at output frequencies of 10 to 60 Hz every 10 Hz, the output lies within 0.000001 of the largest value of the padded trace's output from that of the same trace padded with 250 zero samples at each end and decomposed over the whole of it, from a ProcessingStartTime of -500 to a ProcessingEndTime of 2500 ms, the same at 1 ms, for wavelets of 20 and 30 Hz and with the events 10 % later.";
 
 /// The Short-Time Fourier Transform at each taper: within 0.005 of the padded trace's output.
 Row StftRow(int windowType)
@@ -761,6 +767,7 @@ const Row Table[] = {
     WindowedAgcLimit,
     WindowedAgcTrailing,
     SpecWhiteEnds,
+    Decomposition(SbStockwell::Info, StockwellSays, {}, 0, 0.000001, 0.000001, StockwellNeighbours, {}),
     RadialAppended(24, 4, 0, 0.00001),
     RadialAppended(24, 2, 0.026, 0.0005),
     RadialAppended(48, 4, 0.005, 0.0005),
