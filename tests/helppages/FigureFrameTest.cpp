@@ -2,6 +2,7 @@
 
 #include "numerics/Pfa.h"
 #include "numerics/Phase.h"
+#include "steps/amplitude/SbAmpEqual.h"
 #include "steps/amplitude/SbWindowedAGC.h"
 #include "steps/catalogue/Catalogue.h"
 #include "steps/decon/SbQFilter.h"
@@ -471,6 +472,22 @@ const Row WindowedAgcTrailing{SbWindowedAGC::Info,
                               {Move::EventsLater},
                               {.After = 1000}};
 
+constexpr const char* AmpEqualAppendedSays =
+    "with RmsLevel 1 and Clipping 1000000, two traces of 1000 ms at 2 ms at offsets of 0 and 2000 m, each with 25 Hz Ricker wavelets of height 1 at 100 and 500 ms, come out as strong at 0 m and 0.71 as strong at 2000 m (the largest magnitude at 500 ms) as with 250 ms of zeros appended, where the window, which the moveout carries past the padded trace's end and which is moved into its last 1000 ms, holds the second wavelet alone; the same within 0.001 at 1 ms, for wavelets of 20 and 30 Hz and with the events 10 % later.";
+
+/// Traces whose moveout carries the window past their end against the same traces with zeros appended.
+const Row AmpEqualAppended{
+    SbAmpEqual::Info,
+    AmpEqualAppendedSays,
+    {.Traces = 2, .Spacing = 2000, .Length = 1000, .Interval = 2, .Events = {{100}, {500}}},
+    {{SbAmpEqual::Info.Code, {{"RmsLevel", 1}, {"Clipping", 1000000}}}},
+    {{.What = Measure::LastAgainstThePadded, .Trace = -1, .Figure = 0.71, .Rounding = 0.005},
+     {.What = Measure::LastAgainstThePadded, .Trace = 0, .Figure = 1, .Rounding = 0.0005}},
+    0.001,
+    "the same within 0.001 at 1 ms, for wavelets of 20 and 30 Hz and with the events 10 % later",
+    {},
+    {.After = 250}};
+
 constexpr const char* SpecWhiteEndsSays =
     "25 Hz Ricker wavelets of height 1 at 40, 1000 and 1960 ms on a trace of 2 s at 2 ms come out, at the "
     "defaults, up to 0.22 of the padded output's largest magnitude from what the same trace padded with 500 ms "
@@ -768,6 +785,7 @@ const Row Table[] = {
     WindowedAgcTrailing,
     SpecWhiteEnds,
     Decomposition(SbStockwell::Info, StockwellSays, {}, 0, 0.000001, 0.000001, StockwellNeighbours, {}),
+    AmpEqualAppended,
     RadialAppended(24, 4, 0, 0.00001),
     RadialAppended(24, 2, 0.026, 0.0005),
     RadialAppended(48, 4, 0.005, 0.0005),
