@@ -469,7 +469,7 @@ protected:
         }
         const qint64 whole = (fresh ? 3600 : data.size()) + qint64(shots.size()) * RecordBytes;
         while (process.state() == QProcess::Running && QFileInfo(Seismic("d.sgy")).size() < whole &&
-               clock.elapsed() < 5'000)
+               clock.elapsed() < PatienceMs)
             process.waitForFinished(20);
         const bool refused = process.state() != QProcess::Running;
         qint64 stoppedAfter = 0;
