@@ -2487,24 +2487,30 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
      "WindowSamples drawn above its row's edges of two traces and samples, up to 0.90 off, where the "
      "window reaches farther in",
      "repeat the nearest median"},
+    {2208,
+     "FilterMethod drawn to another filter than its row is padded for: the median or the moving average on "
+     "the f-k row, padded across, up to 2.1 off at the record's first and last traces; the f-k filter on "
+     "the median's row, padded in time, whose gain window and flanks follow the trace length, up to 1.6 off",
+     "where zero traces added by hand would vote in it"},
+    {909,
+     "TraceTaperLength or TimeTaperLength of hundreds of traces or samples, up to 0.26 off at the record's "
+     "first traces and last samples, and a MaxMigFreq of a few hertz, up to 0.77 off",
+     "The tapers stand on the record's own traces and samples"},
 };
 
 /// Steps that the drawn test finds off and that are not mended yet, with what is off at its worst.
 const std::vector<FoundOff> DrawnNotYetMended{
-    {905,
-     "TraceSpacing 37.5 with TraceTaperLength 224 and the velocities of line 2, on 96 traces of 2 ms from "
-     "1500 ms, 0.075 off at the record's first traces, drawn before its numbers were held to a crossed run's"},
-    {906,
-     "ApplyResidualMigration with a TraceSpacingValue of 7.3, on 24 traces of 2 ms from 1500 ms, 0.51 off "
-     "at the first trace"},
-    {907, "from -100 ms, its first traces 1 off at 0 ms"},
-    {909, "a BackgroundVelocity of 11 to 100 m/s or a MaxMigFreq of 2 Hz, up to 0.61 off"},
     {1002,
-     "gamma and velocity from the field, or ApplyStretchMute off, on records from 0 ms padded before, up "
-     "to 1.24 off at 0 ms"},
-    {1808, "velocities of a few m/s, shifts of seconds, on the trace a hundred times as strong"},
-    {2003, "UseSeismicEta on with a PercentStretch of 1 or 3, up to 0.48 off near the record's end"},
-    {2208, "FilterMethod 1, 2, 3, 5 or 6 at low velocities, up to 1.02 off"},
+     "PercentStretch of 1 to 4, up to 0.33 off within a few samples of the record's end, where the stretch "
+     "lies near the limit over many samples"},
+    {1808,
+     "CompressionalVelocity of 1 to 4 m/s, statics of a second and more: the trace shifted out of itself "
+     "holds zeros, where the longer padded record, or its twin from 0 ms, keeps the little that its "
+     "fractional shift leaks back, 1 off where the padded record holds nothing else"},
+    {2003,
+     "a PercentStretch of 1 or 3 with a TaperLength longer than the trace, up to 0.47 off, where the trace is "
+     "stretched past the limit through its end: the record is muted whole, and the padded record's mute, "
+     "in the zeros after it, ramps up across the record"},
 };
 
 const FoundOff* DrawnFoundOffAt(int code)
