@@ -2123,8 +2123,10 @@ std::vector<std::size_t> RunsInJobs(int code, const std::vector<Variant>& varian
 
 /// The steps whose crossed runs are shared out among several tests, so that each stays within the tests'
 /// time limit under the sanitizers, and how many.
-constexpr std::pair<int, int> CostlyToCross[] = {{1609, 12}, {1610, 4}, {644, 4}, {1601, 2},
-                                                 {907, 2},   {905, 2},  {602, 2}, {641, 4}};
+// F-X Noise Attenuation's design grows with the cube of its FilterOrder: drawn far above its default, on a
+// wide record, one run takes minutes.
+constexpr std::pair<int, int> CostlyToCross[] = {{1609, 12}, {1610, 4}, {644, 4}, {1601, 2}, {907, 2},
+                                                 {905, 2},   {602, 2},  {641, 4}, {616, 1}};
 
 /// A step's crossed runs, or every `Parts`th of them from the `Part`th.
 struct CrossedCase
