@@ -255,14 +255,14 @@ struct PageFigures
 
 PageFigures FiguresOf(const MarineSea& sea)
 {
-    // Over a dipping floor a peg-leg's source-side path comes apart from its receiver-side one, which alone
-    // the prediction holds.
+    // Over a dipping floor a peg-leg's source-side path comes apart from its receiver-side one, which the
+    // step predicts of its own where they lie apart, and not where they lie within a wavelet.
     if (sea.DipDegrees != 0)
         return {.Kept = 0.7,
                 .Stacked = 0.85,
                 .KeptUnder = 0.5,
-                .MultipleLeft = sea.OnePickARecord ? 2.0 : 0.25,
-                .PegLegLeft = 2.5};
+                .MultipleLeft = sea.OnePickARecord ? 1.0 : 0.25,
+                .PegLegLeft = 2.0};
     // Where the nearest receiver lies far from the source for the water's depth, the near traces' multiples
     // turn at the surface in the gap that the nearest trace fills.
     const bool gap = sea.Near > 2.4 * sea.Depth;
@@ -288,10 +288,19 @@ const std::vector<KeptSeed> KeptSeeds{
      "a flat floor under 551 m, one pick a record: 0.385 of the first primary's peg-leg, alone at 1.79 s"},
     {276842598, {0.99, 0.99, 0.5, 0.12, 0.11}, "a flat floor under 122 m: 0.113 of the third multiple"},
     {5019,
-     {0.98, 0.99, 0.40, 0.25, 2.5},
+     {0.98, 0.99, 0.40, 0.25, 2.0},
      "a floor dipping 1.8 degrees, one pick a record: the first primary keeps 0.412 under a multiple"},
-    {6010, {0.7, 0.85, 0.70, 0.38, 2.5}, "a floor dipping 2.2 degrees: 0.374 of the third multiple"},
-    {6029, {0.95, 0.97, 0.5, 0.65, 2.5}, "a floor dipping 3 degrees: 0.642 of the second multiple"},
+    {6010, {0.7, 0.85, 0.70, 0.38, 2.0}, "a floor dipping 2.2 degrees: 0.374 of the third multiple"},
+    {6029,
+     {0.95, 0.97, 0.5, 0.32, 2.0},
+     "a floor dipping 3 degrees: 0.642 of the second multiple, 0.314 since the source's side is predicted"},
+    {5026,
+     {0.98, 0.99, 0.5, 0.25, 0.31},
+     "a floor dipping 1.4 degrees: 2.01 of a peg-leg, 0.300 since the source's side is predicted"},
+    {2020,
+     {0.98, 0.98, 0.82, 1.0, 0.1},
+     "a floor dipping 1.7 degrees under 62 m, one pick a record: 1.76 of the fifth multiple, 0.990 since the "
+     "source's side is predicted"},
 };
 
 unsigned DrawnSeed()
