@@ -1801,12 +1801,7 @@ struct KnownWrong
     const char* What;
 };
 
-const std::vector<KnownWrong> NotYetRight{
-    {SecondPort(914), Unlike::TraceMissing, Place::Middle,
-     "a receiver table that lacks a node gives another image, and no word"},
-    {SecondPort(914), Unlike::TraceMissing, Place::Last,
-     "a receiver table that lacks a node gives another image, and no word"},
-};
+const std::vector<KnownWrong> NotYetRight{};
 
 /// The seed of this run's draw: STEPBOARD_PORT_SEED where it is set, else a new one, printed once.
 std::uint32_t DrawnSeed()
