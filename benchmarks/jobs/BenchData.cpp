@@ -497,6 +497,16 @@ void WriteGrowthFlows(const KajProject& project)
     }
     Settings byBin = SortedBy(Key::CmpLine, Key::CmpLocation, RecordFlag::OnSecondary);
     byBin.push_back({"TertiarySortKey", Key::Offset});
+    // A bin that 71 of the shots appended one by one and as tapes reach.
+    const Settings oneBinLimits = {{"LimitPrimary", true},   {"MinPrimary", 37},  {"MaxPrimary", 37},
+                                   {"LimitSecondary", true}, {"MinSecondary", 1}, {"MaxSecondary", 1}};
+    // The same bin of the surveys indexed by field file, which the read sorts by bin.
+    for (const QString survey : {"append-1x-grown", "append-10x-grown"}) {
+        Settings oneBin = WithFile(byBin, survey + ".sgy");
+        oneBin.insert(oneBin.end(), oneBinLimits.begin(), oneBinLimits.end());
+        SaveFlow(project, survey + "-bin.xml",
+                 NewFlow().Then(SeismicFile, oneBin).Then(SeismicFile, {{"FileName", survey + "-bin.sgy"}}));
+    }
     for (const QString set : {"append-bins-1x", "append-bins-10x"}) {
         SaveFlow(project, set + "-whole-import.xml",
                  NewFlow().Then(SegyImport, WithFile(byBin, set + "-whole.sgy")).Set(SegyImport, keys));
@@ -506,13 +516,7 @@ void WriteGrowthFlows(const KajProject& project)
                          .Then(SeismicFile, {{"FileName", survey + ".sgy"}})
                          .Then(SeismicFile, {{"FileName", survey + "-copy.sgy"}}));
             Settings oneBin = WithFile(byBin, survey + ".sgy");
-            // A bin that 71 of the shots appended one by one and as tapes reach.
-            oneBin.insert(oneBin.end(), {{"LimitPrimary", true},
-                                         {"MinPrimary", 37},
-                                         {"MaxPrimary", 37},
-                                         {"LimitSecondary", true},
-                                         {"MinSecondary", 1},
-                                         {"MaxSecondary", 1}});
+            oneBin.insert(oneBin.end(), oneBinLimits.begin(), oneBinLimits.end());
             SaveFlow(
                 project, survey + "-bin.xml",
                 NewFlow().Then(SeismicFile, oneBin).Then(SeismicFile, {{"FileName", survey + "-bin.sgy"}}));

@@ -7,13 +7,15 @@
 #include "engine/StepInfo.h"
 #include "support/flow/FlowBuilder.h"
 
+#include <QString>
+
 #include <span>
 #include <vector>
 
 namespace figures {
 
-/// A Ricker wavelet on every trace of the line, at `Time` ms on the first trace and `MsPerTrace` later on
-/// each next one, or a spike of height 1 at that time where the model's wavelet is 0 Hz.
+/// A Ricker wavelet of `Height` on every trace of the line, at `Time` ms on the first trace and `MsPerTrace`
+/// later on each next one, or a spike of that height at that time where the model's wavelet is 0 Hz.
 struct Event
 {
     double Time = 0;
@@ -21,6 +23,7 @@ struct Event
     double Bend = 0;     ///< ms of parabolic moveout at the line's last trace
     double Velocity = 0; ///< m/s: a diffraction's hyperbola, its apex at `Time` ms on trace `Apex`
     int Apex = 0;
+    double Height = 1;
 };
 
 /// A line of traces from 0 ms, one record.
@@ -33,9 +36,10 @@ struct Model
     double Wavelet = 25; ///< Hz, the Ricker wavelet's peak frequency; 0 for spikes.
     std::vector<Event> Events;
     bool Stacked = false; ///< a stacked 2-D line: CMPs `Spacing` apart along east, offset 0, in a 2-D survey
+    bool Levels = false;  ///< the levels of a record without a group interval, one unit apart
 };
 
-/// What is measured on one trace of the output, against the model's event of height 1.
+/// What is measured on one trace of the output, against the model's event of height 1 unless it says.
 enum class Measure {
     LargestMagnitude,  ///< the largest magnitude of the trace
     SampleAtEvent,     ///< the sample at the first event's time
@@ -45,13 +49,25 @@ enum class Measure {
     LargestOfAll,      ///< the largest magnitude of every trace of the output
     OffThePadded,      ///< the most that any output sample lies from that of the padded model, against the
                        ///< largest magnitude of the padded model's output on the model's own traces and times
+    OffThePaddedAbsolutely,  ///< the same against the event's height of 1
+    OffThePaddedOfItsOwn,    ///< the same against the largest magnitude of the model's own output
+    PhaseAtTheEnvelopesPeak, ///< degrees: the phase p of the trace as a cos(wt + p) where its envelope peaks
+    GainAtTheLastEvent,      ///< the largest magnitude within 100 ms of the last event, against its height
+    MatchAtTheLastEvent, ///< the correlation of the output within 50 ms of the last event with its wavelet
+    BestMatchAtTheLastEvent, ///< the same at the lag, within 20 ms, where it is highest
+    MsEarlyOfTheBestMatch,   ///< how much earlier than the last event that lag lies, ms
+    LeastLeadOfThePicks,     ///< ms, the least that a trace's pick in User defined 1 lies before its event
+    MostLeadOfThePicks,      ///< ms, the most
+    LastAgainstAnEvent,      ///< the largest magnitude within 6 ms of the last event against that of another
+    LastAgainstThePadded,    ///< the same against that of the padded model's output
 };
 
-/// Zeros added to the model by hand: ms before and after each trace.
+/// Zeros added to the model by hand: ms before and after each trace, and zero traces at each side.
 struct Padding
 {
     double Before = 0;
     double After = 0;
+    int Sides = 0;
 };
 
 /// A trace of the output: its index, or from the end where negative (-1 the last).
@@ -63,6 +79,8 @@ struct Reading
     double Rounding;                ///< the page's rounding of the figure
     bool FollowsTheWavelet = false; ///< the sentence says that it follows the wavelet's period
     double Neighbours = 0;          ///< the neighbours' tolerance where it is not the row's
+    int Through = -1; ///< OffThePadded: the last trace read, from `Trace` on (from the end where negative)
+    int Against = 0;  ///< LastAgainstAnEvent: the other event, by its place in the model
 };
 
 /// How the model is moved for its neighbours.
@@ -72,6 +90,10 @@ enum class Move {
     WaveletLower,  ///< 20 % lower
     EventsLater,   ///< 10 % later
 };
+
+/// A road's step code that ends a flow: its output is written to a dataset, which the next flow reads back
+/// by Seismic File with the entry's settings, as a user's road of several flows does.
+constexpr int ReadBack = -1;
 
 struct Row
 {
@@ -85,10 +107,14 @@ struct Row
     std::vector<Move> DependsOn{}; ///< moves whose figures the sentence says it depends on
     Padding Padded{};              ///< the padded model of OffThePadded
     Settings PaddedSettings{};     ///< more settings of the road's last step on the padded model
-    bool LinksTheInput = false;    ///< the road's last step has the input linked as a Seismic File
+    bool LinksTheInput = false;    ///< the road's last step has the model linked as a Seismic File
     bool Relative = false;         ///< the tolerances are shares of each figure
 };
 
 std::span<const Row> Rows();
+
+/// The step's summary and details as its entry gives them, without markup: the text that a row's sentence
+/// stands in.
+QString PlainDetails(const StepInfo& step);
 
 } // namespace figures

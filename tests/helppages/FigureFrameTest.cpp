@@ -2,16 +2,30 @@
 
 #include "numerics/Pfa.h"
 #include "numerics/Phase.h"
+#include "steps/amplitude/SbWindowedAGC.h"
 #include "steps/catalogue/Catalogue.h"
 #include "steps/decon/SbQFilter.h"
+#include "steps/editing/SbSeismicResample.h"
+#include "steps/filter/SbGaborDeconvolution.h"
+#include "steps/filter/SbQuadratureFilter.h"
+#include "steps/frequencydata/SbTimeSliceToTrace.h"
+#include "steps/migration/SbKirchhoffPostStack.h"
+#include "steps/migration/SbPSPIMigration.h"
 #include "steps/migration/SbStoltMigration.h"
 #include "steps/multichannel/SbFKFilter.h"
 #include "steps/multichannel/SbFKVelocityFilter.h"
+#include "steps/multichannel/SbFXDeconvolution.h"
+#include "steps/multichannel/SbFXNoiseAttenuation.h"
+#include "steps/radon_taup/SbRadonDemultiple.h"
 #include "steps/radon_taup/SbTauPInverse.h"
 #include "steps/radon_taup/SbTauPTransform.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/spectral/LagDistributions.h"
+#include "steps/spectral/SbFrequencySlice.h"
 #include "steps/spectral/SbShortTimeFourier.h"
+#include "steps/statics/SbFirstBreakAutopicker.h"
+#include "steps/vsp/SbVspDecon.h"
+#include "steps/vsp/SbVspWavefieldSeparation.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
 
@@ -19,7 +33,10 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <numbers>
 #include <optional>
 
 namespace figures {
@@ -143,12 +160,18 @@ constexpr const char* TauPNeighbours =
     "each holds within 0.001 of itself, and the last within 0.02, at 2 ms, for wavelets of 16 and 24 Hz and "
     "with the events 10 % later";
 
+constexpr const char* TauPVelocitySays =
+    "With UseVelocityRange on, a MinVelocity of 40 moves an event at the gather's largest offset of 400 m by 10 "
+    "s, five times the gather's length, and the pair lies up to 0.27 of the peak from what it gives the padded "
+    "gather, within 0.002 at 2 ms, for wavelets of 16 and 24 Hz and with the events 10 % later.";
+
 /// The pair of Tau-P Transform and Tau-P Inverse Transform, the inverse at the gather's offsets, on the
 /// gather against the gather padded by 500 ms before and after.
-Row TauPPair(const Settings& forward, const Settings& inverse, double off, double rounding, double neighbours)
+Row TauPPair(const Settings& forward, const Settings& inverse, double off, double rounding, double neighbours,
+             const char* says = TauPSays, const char* words = TauPNeighbours)
 {
     return {SbTauPTransform::Info,
-            TauPSays,
+            says,
             {.Traces = 17,
              .Spacing = 25,
              .Length = 2000,
@@ -158,7 +181,7 @@ Row TauPPair(const Settings& forward, const Settings& inverse, double off, doubl
             {{SbTauPTransform::Info.Code, forward}, {SbTauPInverse::Info.Code, inverse}},
             {{Measure::OffThePadded, 0, off, rounding}},
             neighbours,
-            TauPNeighbours,
+            words,
             {},
             {.Before = 500, .After = 500},
             {},
@@ -248,6 +271,357 @@ Row StoltFocus(double factor, double envelope, double envelopeRounding, double l
     return row;
 }
 
+/// Seismic File's settings that read slices a record at each slice number, or a record at each CMP line.
+Settings ReadSlices(const Settings& named)
+{
+    Settings settings;
+    std::ranges::copy_if(named, std::back_inserter(settings),
+                         [](const Setting& setting) { return setting.Name != "FileName"; });
+    return settings;
+}
+
+constexpr const char* PspiEndsSays =
+    "on 96 CMPs 25 m apart, of 256 samples of 4 ms, in 2000 m/s (UseConstantVelocity, MaxTime 1020), with 25 "
+    "Hz Ricker events flat at 400 ms and dipping 4 ms a CMP from 200 ms at the first CMP, the first and last 24 are tapered, and, by the road "
+    "below, the image at the second CMP lies up to 0.52 of the padded line's largest image amplitude off "
+    "that of the line padded with 48 zero CMPs at each side. From 40 CMPs in the two differ by the end "
+    "diffractions of the padded line alone, up to 0.002 of it; the first holds within 0.03 and the second "
+    "within 0.0015 at 2 ms, for wavelets of 20 and 30 Hz and with the events 10 % later.";
+
+constexpr const char* PspiEndsNeighbours =
+    "the first holds within 0.03 and the second within 0.0015 at 2 ms, for wavelets of 20 and 30 Hz and with "
+    "the events 10 % later";
+
+/// The time image of the PSPI page's line against that of the line padded with zero CMPs, by the page's
+/// road of three flows: Frequency Slices; the slices read by slice number, migrated; the image read by CMP
+/// line, turned into traces with the stack linked.
+Row PspiEnds(int from, int through, double off, double rounding, double neighbours)
+{
+    return {SbPSPIMigration::Info,
+            PspiEndsSays,
+            {.Traces = 96,
+             .Spacing = 25,
+             .Length = 1024,
+             .Interval = 4,
+             .Events = {{.Time = 400}, {.Time = 200, .MsPerTrace = 4}},
+             .Stacked = true},
+            {{SbFrequencySlice::Info.Code, {}},
+             {ReadBack, ReadSlices(SlicesBySlice(""))},
+             {SbPSPIMigration::Info.Code,
+              {{"MaxTime", 1020}, {"UseConstantVelocity", true}, {"ConstantVelocityValue", 2000}}},
+             {ReadBack, ReadSlices(SlicesByLine(""))},
+             {SbTimeSliceToTrace::Info.Code, {{"RestoreHeaders", true}}}},
+            {{.What = Measure::OffThePadded,
+              .Trace = from,
+              .Figure = off,
+              .Rounding = rounding,
+              .Through = through}},
+            neighbours,
+            PspiEndsNeighbours,
+            {},
+            {.Sides = 48},
+            {},
+            true};
+}
+
+constexpr const char* KirchhoffLevelNeighbours =
+    "a figure that holds within 0.05 at 2 ms and with the reflector at 440 ms and goes as one over the square "
+    "root of the wavelet's frequency";
+
+constexpr const char* KirchhoffLevelSays =
+    "A flat 25 Hz Ricker reflector at 400 ms in 2000 m/s comes out with an envelope that peaks about 16 times "
+    "the stack's height at the middle of a line of 201 CMPs 12.5 m apart, of 1 s at 4 ms, a figure that holds "
+    "within 0.05 at 2 ms and with the reflector at 440 ms and goes as one over the square root of the "
+    "wavelet's frequency";
+
+/// A flat reflector's image at the middle of a long line, whose level the sum over its aperture sets.
+const Row KirchhoffLevel{
+    SbKirchhoffPostStack::Info,
+    KirchhoffLevelSays,
+    {.Traces = 201, .Spacing = 12.5, .Length = 1000, .Interval = 4, .Events = {{400}}, .Stacked = true},
+    {{SbKirchhoffPostStack::Info.Code, {{"ConstantVelocityValue", 2000}}}},
+    {{Measure::EnvelopePeak, 100, 16, 0.5}},
+    0.05,
+    KirchhoffLevelNeighbours,
+    {Move::WaveletHigher, Move::WaveletLower}};
+
+constexpr const char* FxDeconSays =
+    "a 25 Hz Ricker event of height 1 that dips 4 ms a trace from 300 ms through 48 traces of 1 s at 2 ms "
+    "comes out at the defaults 0.49 off the record padded with 16 zero traces at each side at the first and "
+    "last traces, up to 0.006 off at the next eight, and alike from the tenth trace in, the same within 0.004 "
+    "at 1 ms, for wavelets of 20 and 30 Hz and with the event from 330 ms.";
+
+/// An event that dips through the sides of the record, against the record padded with zero traces.
+const Row FxDeconSides{
+    SbFXDeconvolution::Info,
+    FxDeconSays,
+    {.Traces = 48, .Length = 1000, .Interval = 2, .Events = {{.Time = 300, .MsPerTrace = 4}}},
+    {{SbFXDeconvolution::Info.Code, {}}},
+    {{.What = Measure::OffThePaddedAbsolutely, .Trace = 0, .Figure = 0.49, .Rounding = 0.005, .Through = 0},
+     {.What = Measure::OffThePaddedAbsolutely, .Trace = -1, .Figure = 0.49, .Rounding = 0.005, .Through = -1},
+     {.What = Measure::OffThePaddedAbsolutely, .Trace = 1, .Figure = 0.006, .Rounding = 0.0005, .Through = 8},
+     {.What = Measure::OffThePaddedAbsolutely,
+      .Trace = -9,
+      .Figure = 0.006,
+      .Rounding = 0.0005,
+      .Through = -2},
+     {.What = Measure::OffThePaddedAbsolutely,
+      .Trace = 9,
+      .Figure = 0,
+      .Rounding = 1e-6,
+      .Neighbours = 1e-6,
+      .Through = -10}},
+    0.004,
+    "the same within 0.004 at 1 ms, for wavelets of 20 and 30 Hz and with the event from 330 ms",
+    {},
+    {.Sides = 16}};
+
+constexpr const char* ResampleNeighbours =
+    "within 0.001 at 0.5 ms, a figure that follows the wavelet's frequency and where its peak falls between the "
+    "output's samples";
+
+constexpr const char* ResampleSays =
+    "a trace of 1 ms that starts 250 ms earlier, resampled to 4 ms, comes out sampled 2 ms away from the same "
+    "trace that starts later, and a 25 Hz Ricker wavelet at 500 ms on a trace of 1 s differs at the defaults "
+    "by up to 0.29 of the resampled wavelet's peak at a sample, within 0.001 at 0.5 ms, a figure that follows "
+    "the wavelet's frequency and where its peak falls between the output's samples.";
+
+/// A trace resampled to 4 ms against the same trace with 250 ms of zeros before it, whose output samples lie
+/// 2 ms away.
+const Row ResampleStart{SbSeismicResample::Info,
+                        ResampleSays,
+                        {.Length = 1000, .Interval = 1, .Events = {{500}}},
+                        {{SbSeismicResample::Info.Code, {{"OutputSampleInterval", 4}}}},
+                        {{Measure::OffThePaddedOfItsOwn, 0, 0.29, 0.005}},
+                        0.001,
+                        ResampleNeighbours,
+                        {Move::WaveletHigher, Move::WaveletLower, Move::EventsLater},
+                        {.Before = 250}};
+
+constexpr const char* QuadratureNeighbours =
+    "the same within 0.5 degrees at 1 ms, for wavelets of 20 and 30 Hz and with the wavelet at 440 ms";
+
+constexpr const char* QuadratureSays =
+    "A 25 Hz Ricker wavelet at 400 ms on a trace of 1 s at 2 ms comes out at the defaults with its phase at 90 "
+    "degrees where its envelope peaks, the same within 0.5 degrees at 1 ms, for wavelets of 20 and 30 Hz and "
+    "with the wavelet at 440 ms.";
+
+/// A zero-phase wavelet through the quadrature filter: the phase where its envelope peaks.
+const Row QuadraturePhase{SbQuadratureFilter::Info,
+                          QuadratureSays,
+                          {.Length = 1000, .Interval = 2, .Events = {{400}}},
+                          {{SbQuadratureFilter::Info.Code, {}}},
+                          {{Measure::PhaseAtTheEnvelopesPeak, 0, 90, 0.5}},
+                          0.5,
+                          QuadratureNeighbours};
+
+constexpr const char* WindowedAgcNeighbours =
+    "the same within 0.05 at 1 ms, for wavelets of 20 and 30 Hz and with the wavelets 10 % later";
+
+constexpr const char* WindowedAgcSays =
+    "a 25 Hz Ricker wavelet of height 0.01 at 1500 ms behind one of height 1 at 500 ms, on a trace of 2 s at 2 "
+    "ms in windows of 0 to 1000 and 1000 to 2000 ms, comes out 20 times as strong, the same within 0.05 at 1 "
+    "ms, for wavelets of 20 and 30 Hz and with the wavelets 10 % later.";
+
+/// A weak window behind a strong one: its gain is held to the limit.
+const Row WindowedAgcLimit{SbWindowedAGC::Info,
+                           WindowedAgcSays,
+                           {.Length = 2000, .Interval = 2, .Events = {{500}, {.Time = 1500, .Height = 0.01}}},
+                           {{SbWindowedAGC::Info.Code,
+                             {{"NumberOfWindows", 2},
+                              {"Window1Start", 0},
+                              {"Window1Length", 1000},
+                              {"Window2Start", 1000},
+                              {"Window2Length", 1000}}}},
+                           {{Measure::GainAtTheLastEvent, 0, 20, 0.05}},
+                           0.05,
+                           WindowedAgcNeighbours};
+
+constexpr const char* TauPInverseSays =
+    "a gather of 24 traces 100 m apart of 2 s at 4 ms, with flat 20 Hz Ricker events at 40 and 1920 ms, "
+    "transformed with SplitSpread off from a MinTime of -100 to a MaxTime of 400 ms, comes back about 0.0025 "
+    "of its peak apart from the same gather recorded from 100 ms earlier, against within 0.00001 at 0.1 "
+    "percent and at the default 0.25; at 2 ms, for wavelets of 16 and 24 Hz and with the events 10 % later, "
+    "the first, which the samples' rounding sets, lies within 0.0015 of itself and the others within "
+    "0.00001.";
+
+constexpr const char* TauPInverseNeighbours =
+    "at 2 ms, for wavelets of 16 and 24 Hz and with the events 10 % later, the first, which the samples' "
+    "rounding sets, lies within 0.0015 of itself and the others within 0.00001";
+
+/// The round trip of a gather against the same gather recorded from earlier, at a pre-whitening.
+Row TauPWhitening(double percent, double off, double rounding, double neighbours)
+{
+    return {SbTauPInverse::Info,
+            TauPInverseSays,
+            {.Traces = 24,
+             .Spacing = 100,
+             .Length = 2000,
+             .Interval = 4,
+             .Wavelet = 20,
+             .Events = {{40}, {1920}}},
+            {{SbTauPTransform::Info.Code, {{"MinTime", -100}, {"MaxTime", 400}, {"SplitSpread", false}}},
+             {SbTauPInverse::Info.Code, {{"PercentPreWhiten", percent}}}},
+            {{Measure::OffThePaddedOfItsOwn, 0, off, rounding}},
+            neighbours,
+            TauPInverseNeighbours,
+            {},
+            {.Before = 100},
+            {},
+            true};
+}
+
+constexpr const char* VspDeconSays =
+    "on a trace of 600 samples of 1 ms that holds a downgoing 30 Hz Ricker wavelet at 100 ms and a reflection "
+    "of 0.3 of it at 300 ms, at the defaults, the output from 250 to 350 ms matches the reflection's own "
+    "wavelet best 6 ms early, by a correlation of 0.58, against 0.21 at its time; at 0.5 ms, for wavelets of "
+    "24 and 36 Hz and with the events 10 % later, the lag holds within 1 ms, the best correlation within 0.02 "
+    "and the one at the reflection's time within 0.05.";
+
+constexpr const char* VspDeconNeighbours =
+    "at 0.5 ms, for wavelets of 24 and 36 Hz and with the events 10 % later, the lag holds within 1 ms, the "
+    "best correlation within 0.02 and the one at the reflection's time within 0.05";
+
+/// A reflection behind a zero-phase downgoing wave: where, and how well, the output matches its wavelet.
+const Row VspDeconEarly{
+    SbVspDecon::Info,
+    VspDeconSays,
+    {.Length = 600, .Interval = 1, .Wavelet = 30, .Events = {{100}, {.Time = 300, .Height = 0.3}}},
+    {{SbVspDecon::Info.Code, {}}},
+    {{Measure::MsEarlyOfTheBestMatch, 0, 6, 0.5},
+     {Measure::BestMatchAtTheLastEvent, 0, 0.58, 0.005},
+     {Measure::MatchAtTheLastEvent, 0, 0.21, 0.005, false, 0.05}},
+    0.02,
+    VspDeconNeighbours};
+
+constexpr const char* VspSeparationSays =
+    "On a record of 96 levels of 2 s at 4 ms, one unit apart, with 25 Hz Ricker wavelets flat at 8, 40 and "
+    "1990 ms, one dipping 4 ms a level down from 200 ms and one rising 4 ms a level from 1400 ms, through its "
+    "first and last levels, the f-k filter at its defaults gives an output that differs from that of the same "
+    "record with 1 s of zeros after it by 0.28 of the padded record's largest output on the record's own "
+    "levels and times, with 1 s before it by 0.16, and with both and 48 zero traces at each side by 0.35; "
+    "with the zero traces alone, by 0.006. At 2 ms each holds within 0.01 of itself, the last within 0.0002, "
+    "while all follow the wavelet and the events' times, which set what the first and last half windows "
+    "hold.";
+
+constexpr const char* VspSeparationNeighbours =
+    "At 2 ms each holds within 0.01 of itself, the last within 0.0002, while all follow the wavelet and the "
+    "events' times, which set what the first and last half windows hold";
+
+/// The f-k filter of the VSP record against the record padded by hand.
+Row VspSeparationPadded(Padding padding, double off, double rounding, double neighbours)
+{
+    return {SbVspWavefieldSeparation::Info,
+            VspSeparationSays,
+            {.Traces = 96,
+             .Length = 2000,
+             .Interval = 4,
+             .Events = {{8}, {40}, {1990}, {.Time = 200, .MsPerTrace = 4}, {.Time = 1400, .MsPerTrace = -4}},
+             .Levels = true},
+            {{SbVspWavefieldSeparation::Info.Code, {{"FilterMethod", 2}}}},
+            {{Measure::OffThePadded, 0, off, rounding}},
+            neighbours,
+            VspSeparationNeighbours,
+            {Move::WaveletHigher, Move::WaveletLower, Move::EventsLater},
+            padding};
+}
+
+constexpr const char* AutopickerNeighbours =
+    "the same within a sample with the peaks 10 % later, times that follow the sampling and the wavelet's "
+    "period";
+
+constexpr const char* AutopickerSays =
+    "at the defaults, 16 to 17 ms before the peak of a 30 Hz Ricker wavelet on 1 ms samples and 14 to 16 ms "
+    "before it on 2 ms samples (on 24 traces of 500 ms whose peaks lie from 87.3 ms, 7.3 ms later on each next "
+    "trace, so that they fall at every place between the samples; the same within a sample with the peaks 10 "
+    "% later, times that follow the sampling and the wavelet's period).";
+
+/// The picks' lead on the peaks of zero-phase wavelets, the least and the most over the traces.
+Row AutopickerLead(double interval, double least, double most)
+{
+    return {SbFirstBreakAutopicker::Info,
+            AutopickerSays,
+            {.Traces = 24,
+             .Length = 500,
+             .Interval = interval,
+             .Wavelet = 30,
+             .Events = {{.Time = 87.3, .MsPerTrace = 7.3}}},
+            {{SbFirstBreakAutopicker::Info.Code, {{"OutputPicksFile", false}}}},
+            {{Measure::LeastLeadOfThePicks, 0, least, 0.5}, {Measure::MostLeadOfThePicks, 0, most, 0.5}},
+            0,
+            AutopickerNeighbours,
+            {Move::HalfTheInterval, Move::WaveletHigher, Move::WaveletLower}};
+}
+
+constexpr const char* GaborSays =
+    "On a 2 s trace of 4 ms samples at the defaults that holds 25 Hz Ricker wavelets at 8, 40, 392, 1208 and "
+    "1990 ms, the one 10 ms before the end comes out about 4.5 times as strong as the one at 40 ms, and 0.73 "
+    "as strong as on the trace with 1 s of zeros appended (0.6 with 2 s), whose zeros lower the late estimate "
+    "further. On a trace that holds only the wavelets at 40 and 1990 ms these are 4.6, 0.71 and 0.69. At 2 ms "
+    "the ratios to the wavelet at 40 ms hold within 0.15 and those to the padded trace within 0.06; all follow "
+    "the wavelet's frequency and the last wavelet's place before the trace's end.";
+
+constexpr const char* GaborNeighbours =
+    "At 2 ms the ratios to the wavelet at 40 ms hold within 0.15 and those to the padded trace within 0.06; all "
+    "follow the wavelet's frequency and the last wavelet's place before the trace's end";
+
+/// The last event of a Gabor-deconvolved trace against its event at 40 ms and against the same trace with
+/// zeros appended.
+Row GaborLast(std::vector<Event> events, double appended, std::vector<Reading> readings)
+{
+    return {SbGaborDeconvolution::Info,
+            GaborSays,
+            {.Length = 2000, .Interval = 4, .Events = std::move(events)},
+            {{SbGaborDeconvolution::Info.Code, {}}},
+            std::move(readings),
+            0.06,
+            GaborNeighbours,
+            {Move::WaveletHigher, Move::WaveletLower, Move::EventsLater},
+            {.After = appended}};
+}
+
+const std::vector<Event> GaborEvents{{8}, {40}, {392}, {1208}, {1990}};
+
+constexpr const char* FxNoiseSays =
+    "an event that the filter predicts keeps about half of its amplitude there (0.52 of flat 25 Hz Ricker "
+    "events at 8, 40 and 1990 ms on the first and last of 96 traces of 2 s at 2 ms, at the defaults, with the "
+    "adaptation of 95 %), and all of it from the second trace in, the same within 0.01 at 1 ms, for wavelets "
+    "of 20 and 30 Hz and with the events 10 % later.";
+
+/// Flat events, which the filter predicts, on the record's outermost traces and inside it.
+const Row FxNoiseSides{
+    SbFXNoiseAttenuation::Info,
+    FxNoiseSays,
+    {.Traces = 96, .Length = 2000, .Interval = 2, .Events = {{8}, {40}, {1990}}},
+    {{SbFXNoiseAttenuation::Info.Code, {}}},
+    {{Measure::LargestMagnitude, 0, 0.52, 0.005},
+     {Measure::LargestMagnitude, -1, 0.52, 0.005},
+     {Measure::LargestMagnitude, 1, 1, 0.02},
+     {Measure::LargestMagnitude, 48, 1, 0.02},
+     {Measure::LargestMagnitude, -2, 1, 0.02}},
+    0.01,
+    "the same within 0.01 at 1 ms, for wavelets of 20 and 30 Hz and with the events 10 % later"};
+
+constexpr const char* RadonSays =
+    "At the defaults a flat 25 Hz Ricker primary alone on 24 traces 100 m apart from 0 to 2300 m keeps 0.83 "
+    "of its peak at the nearest trace, 0.995 in the middle of the gather and 0.575 at the farthest, within "
+    "0.001 at any sampling, record length and time of the event, figures that follow the wavelet's "
+    "frequency.";
+
+/// What a least-squares Radon model keeps of a flat primary at the sample of its peak, across the gather.
+const Row RadonPrimary{
+    SbRadonDemultiple::Info,
+    RadonSays,
+    {.Traces = 24, .Spacing = 100, .Length = 2000, .Interval = 4, .Events = {{1000}}},
+    {{SbRadonDemultiple::Info.Code, {}}},
+    {{Measure::SampleAtEvent, 0, 0.83, 0.005},
+     {Measure::SampleAtEvent, 11, 0.995, 0.0005},
+     {Measure::SampleAtEvent, 23, 0.575, 0.005}},
+    0.001,
+    "within 0.001 at any sampling, record length and time of the event, figures that follow "
+    "the wavelet's frequency",
+    {Move::WaveletHigher, Move::WaveletLower}};
+
 const Row Table[] = {
     {SbFKFilter::Info,
      FkFilterSays,
@@ -286,6 +660,8 @@ const Row Table[] = {
     TauPPair({}, {}, 0.001, 0.001, 0.001),
     TauPPair({{"SplitSpread", false}}, {}, 0.001, 0.001, 0.001),
     TauPPair({{"ParabolicTransform", false}}, {{"ParabolicTransform", false}}, 0.24, 0.005, 0.02),
+    TauPPair({{"UseVelocityRange", true}}, {}, 0.27, 0.005, 0.002, TauPVelocitySays,
+             "within 0.002 at 2 ms, for wavelets of 16 and 24 Hz and with the events 10 % later"),
     Decomposition(SbWigner::Info, WignerSays, {}, 0.6, 0.05, 0, CrossTerm, AllMoves),
     Decomposition(SbWindowedWigner::Info, WindowedWignerSays, {{"WindowLength", 4000}}, 0.18, 0.005, 0,
                   CrossTerm, AllMoves),
@@ -302,35 +678,91 @@ const Row Table[] = {
     StoltFocus(1.2, 6.4, 0.05, 5.1),
     StoltFocus(0.6, 5, 0.5, 4.9),
     StoltFocus(1.4, 5, 0.5, 4.3),
+    PspiEnds(1, 1, 0.52, 0.005, 0.03),
+    PspiEnds(40, 55, 0.002, 0.0005, 0.0015),
+    KirchhoffLevel,
+    FxDeconSides,
+    ResampleStart,
+    QuadraturePhase,
+    WindowedAgcLimit,
+    TauPWhitening(0, 0.0025, 0.00005, 0.0015),
+    TauPWhitening(0.1, 0, 0.00001, 0.00001),
+    TauPWhitening(0.25, 0, 0.00001, 0.00001),
+    VspDeconEarly,
+    VspSeparationPadded({.After = 1000}, 0.28, 0.005, 0.01),
+    VspSeparationPadded({.Before = 1000}, 0.16, 0.005, 0.01),
+    VspSeparationPadded({.Before = 1000, .After = 1000, .Sides = 48}, 0.35, 0.005, 0.01),
+    VspSeparationPadded({.Sides = 48}, 0.006, 0.0005, 0.0002),
+    AutopickerLead(1, 16, 17),
+    AutopickerLead(2, 14, 16),
+    GaborLast(GaborEvents, 1000,
+              {{.What = Measure::LastAgainstAnEvent,
+                .Figure = 4.5,
+                .Rounding = 0.05,
+                .Neighbours = 0.15,
+                .Against = 1},
+               {.What = Measure::LastAgainstThePadded, .Figure = 0.73, .Rounding = 0.005}}),
+    GaborLast(GaborEvents, 2000, {{.What = Measure::LastAgainstThePadded, .Figure = 0.6, .Rounding = 0.05}}),
+    GaborLast({{40}, {1990}}, 1000,
+              {{.What = Measure::LastAgainstAnEvent,
+                .Figure = 4.6,
+                .Rounding = 0.05,
+                .Neighbours = 0.15,
+                .Against = 0},
+               {.What = Measure::LastAgainstThePadded, .Figure = 0.71, .Rounding = 0.005}}),
+    GaborLast({{40}, {1990}}, 2000,
+              {{.What = Measure::LastAgainstThePadded, .Figure = 0.69, .Rounding = 0.005}}),
+    FxNoiseSides,
+    RadonPrimary,
 };
 
-/// The model's traces, with zeros before and after them where padded.
+bool AgainstThePadded(Measure measure)
+{
+    return measure == Measure::OffThePadded || measure == Measure::OffThePaddedAbsolutely ||
+           measure == Measure::OffThePaddedOfItsOwn || measure == Measure::LastAgainstThePadded;
+}
+
+/// The largest magnitude within 6 ms of `time`, on samples `interval` ms apart of which the first lies at
+/// `start` ms.
+double PeakNear(const std::vector<double>& samples, double start, double interval, double time)
+{
+    double peak = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        if (std::abs(start + static_cast<double>(i) * interval - time) <= 6 + 1e-6)
+            peak = std::max(peak, std::abs(samples[i]));
+    return peak;
+}
+
+/// The model's traces, with zeros before and after them and zero traces at each side where padded.
 TestData Build(const Model& model, const Padding& padding = {})
 {
     const int samples =
         static_cast<int>(std::lround((padding.Before + model.Length + padding.After) / model.Interval));
     const double lastOffset = model.Spacing * (model.Traces - 1);
     return MakeDelayedGathers(
-        {.Traces = model.Traces,
+        {.Traces = model.Traces + 2 * padding.Sides,
          .Samples = samples,
          .SampleInterval = static_cast<float>(model.Interval),
          .OffsetInterval = static_cast<float>(model.Spacing)},
         static_cast<float>(-padding.Before),
-        [&model, lastOffset](const TraceHeaderValues& header, double time) {
-            if (time < -1e-6 || time > model.Length - model.Interval + 1e-6)
+        [&model, &padding, lastOffset](const TraceHeaderValues& header, double time) {
+            const int trace = header.Channel - 1 - padding.Sides;
+            if (time < -1e-6 || time > model.Length - model.Interval + 1e-6 || trace < 0 ||
+                trace >= model.Traces)
                 return 0.0;
             double sample = 0;
             for (const Event& event : model.Events) {
                 const double bend =
                     lastOffset > 0 ? event.Bend * std::pow(std::abs(header.Offset) / lastOffset, 2) : 0.0;
-                double at = event.Time + event.MsPerTrace * (header.Channel - 1) + bend;
+                double at = event.Time + event.MsPerTrace * trace + bend;
                 if (event.Velocity > 0) {
-                    const double x = model.Spacing * (header.Channel - 1 - event.Apex);
+                    const double x = model.Spacing * (trace - event.Apex);
                     at = 1000 *
                          std::sqrt(std::pow(event.Time / 1000, 2) + 4 * x * x / std::pow(event.Velocity, 2));
                 }
-                sample += model.Wavelet > 0 ? Ricker(time - at, model.Wavelet)
-                                            : (std::abs(time - at) < model.Interval / 2 ? 1.0 : 0.0);
+                sample += event.Height * (model.Wavelet > 0
+                                              ? Ricker(time - at, model.Wavelet)
+                                              : (std::abs(time - at) < model.Interval / 2 ? 1.0 : 0.0));
             }
             return sample;
         });
@@ -350,54 +782,129 @@ TestData Input(const Model& model, const Padding& padding)
             header.SourceEasting = header.ReceiverEasting = header.CmpEasting;
         });
         data.Description.CmpInterval = static_cast<float>(model.Spacing);
+        data.Description.SortKeys = {TraceHeaderKey::CmpLine, TraceHeaderKey::CmpLocation,
+                                     TraceHeaderKey::None, TraceHeaderKey::None, RecordFlag::OnPrimary};
+        data.UpdateDescription();
     }
+    if (model.Levels)
+        data.Description.GroupInterval = 0;
     return data;
 }
 
-/// The road run on the model, padded or not, as a user's flow runs it.
+/// The road run on the model, padded or not, as a user's flows run it: a stacked line in a 2-D survey of its
+/// CMP spacing.
 JobOutput RunRoad(const Row& row, const Model& model, bool padded = false)
 {
-    TestJob job;
+    TestJob job(SurveyType::TwoD, [&model](SurveyRecord& survey) {
+        if (model.Stacked)
+            survey.MidpointDimension = model.Spacing;
+    });
     for (const int code : BuiltInSteps().Codes())
         job.Flow.Registry.Add(code, [code] { return BuiltInSteps().Make(code); });
     const TestData input = Input(model, padded ? row.Padded : Padding{});
     if (row.LinksTheInput)
         SaveDataset(job.Project, "input.sgy", input);
-    FlowBuilder& flow = job.Input(input);
+    FlowBuilder* flow = &job.Input(input);
     for (std::size_t i = 0; i < row.Road.size(); ++i) {
         Settings settings = row.Road[i].second;
+        if (row.Road[i].first == ReadBack) {
+            const QString written = QString("flow%1.sgy").arg(i);
+            flow->Then<SbSeismicFile>({{"FileName", written}});
+            RequireCompleted(job.Run());
+            flow = &job.NewFlow();
+            flow->Then<SbSeismicFile>(With(settings, {{"FileName", written}}));
+            continue;
+        }
         if (padded && i + 1 == row.Road.size())
             settings.insert(settings.end(), row.PaddedSettings.begin(), row.PaddedSettings.end());
-        flow.Then(row.Road[i].first, settings);
+        flow->Then(row.Road[i].first, settings);
     }
     if (row.LinksTheInput)
-        flow.Link<SbSeismicFile>({{"FileName", "input.sgy"}});
+        flow->Link<SbSeismicFile>({{"FileName", "input.sgy"}});
     return RequireCompleted(job.Run());
 }
 
-/// The most that `own` lies from `padded`, cut back to the model's times, against the largest magnitude of
-/// the latter there.
-double OffThePadded(const JobOutput& own, const JobOutput& padded, const Model& model, const Padding& padding)
+/// The most that the reading's traces of `own` lie from those of `padded`, cut back to the model's traces and
+/// times, against the largest magnitude of the latter there.
+double OffThePadded(const JobOutput& own, const JobOutput& padded, const Model& model, const Padding& padding,
+                    const Reading& reading)
 {
-    const auto shift = static_cast<std::size_t>(std::lround(padding.Before / model.Interval));
-    double peak = 0, off = 0;
+    const auto onTheLine = [&](int trace) {
+        return trace < 0 ? own.Records.at(0).TraceCount() + trace : trace;
+    };
+    // The padded model's sample nearest to each of the model's own, at the output's interval.
+    const double interval =
+        own.Description.SampleInterval > 0 ? own.Description.SampleInterval : model.Interval;
+    const auto shift = static_cast<std::size_t>(std::lround(padding.Before / interval));
+    double peak = 0, ownPeak = 0, off = 0;
     const int traces = own.Records.at(0).TraceCount();
-    EXPECT_EQ(padded.Records.at(0).TraceCount(), traces);
+    EXPECT_EQ(padded.Records.at(0).TraceCount(), traces + 2 * padding.Sides);
+    const int from = onTheLine(reading.Trace), through = onTheLine(reading.Through);
     for (int trace = 0; trace < traces; ++trace) {
-        const std::vector<double> x = own.Samples(0, trace), y = padded.Samples(0, trace);
+        const std::vector<double> x = own.Samples(0, trace), y = padded.Samples(0, trace + padding.Sides);
         for (std::size_t t = 0; t < x.size() && t + shift < y.size(); ++t) {
             peak = std::max(peak, std::abs(y[t + shift]));
-            off = std::max(off, std::abs(x[t] - y[t + shift]));
+            ownPeak = std::max(ownPeak, std::abs(x[t]));
+            if (trace >= from && trace <= through)
+                off = std::max(off, std::abs(x[t] - y[t + shift]));
         }
     }
+    if (reading.What == Measure::OffThePaddedAbsolutely)
+        return off;
+    if (reading.What == Measure::OffThePaddedOfItsOwn)
+        peak = ownPeak;
     return peak > 0 ? off / peak : 1e9;
+}
+
+/// The correlation of the output within 50 ms of the model's last event with the model's wavelet `lag` ms
+/// after it, both of zeros elsewhere on the trace.
+double MatchAt(const std::vector<double>& samples, const Model& model, double lag)
+{
+    const Event& last = model.Events.back();
+    std::vector<double> wavelet(samples.size()), window(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        if (const double time = static_cast<double>(i) * model.Interval;
+            std::abs(time - last.Time) < 50 + 1e-6) {
+            wavelet[i] = Ricker(time - last.Time - lag, model.Wavelet);
+            window[i] = samples[i];
+        }
+    return Correlation(wavelet, window);
+}
+
+/// The lag, to the sample within 20 ms, at which the output about the last event best matches its wavelet.
+double BestLag(const std::vector<double>& samples, const Model& model)
+{
+    double best = 0;
+    const int reach = static_cast<int>(std::lround(20 / model.Interval));
+    for (int k = -reach; k <= reach; ++k)
+        if (MatchAt(samples, model, k * model.Interval) > MatchAt(samples, model, best))
+            best = k * model.Interval;
+    return best;
 }
 
 double Read(const JobOutput& output, const Model& model, const Reading& reading, const JobOutput* padded,
             const Padding& padding)
 {
-    if (reading.What == Measure::OffThePadded)
-        return OffThePadded(output, *padded, model, padding);
+    if (reading.What == Measure::LastAgainstThePadded) {
+        const int trace =
+            reading.Trace < 0 ? output.Records.at(0).TraceCount() + reading.Trace : reading.Trace;
+        const double last = model.Events.back().Time;
+        return PeakNear(output.Samples(0, trace), 0, model.Interval, last) /
+               PeakNear(padded->Samples(0, trace + padding.Sides), -padding.Before, model.Interval, last);
+    }
+    if (AgainstThePadded(reading.What))
+        return OffThePadded(output, *padded, model, padding, reading);
+    if (reading.What == Measure::LeastLeadOfThePicks || reading.What == Measure::MostLeadOfThePicks) {
+        const Event& event = model.Events.front();
+        double least = 1e9, most = -1e9;
+        for (const SeismicTrace& trace : output.Records.at(0)) {
+            const double lead =
+                event.Time + event.MsPerTrace * (trace.Header.Channel - 1) - trace.Header.UserDefined1;
+            least = std::min(least, lead);
+            most = std::max(most, lead);
+        }
+        return reading.What == Measure::LeastLeadOfThePicks ? least : most;
+    }
     if (reading.What == Measure::LargestOfAll) {
         double largest = 0;
         for (int trace = 0; trace < output.Records.at(0).TraceCount(); ++trace)
@@ -409,7 +916,8 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
     const std::vector<double> samples =
         output.Samples(0, reading.Trace < 0 ? traces + reading.Trace : reading.Trace);
     const double event = model.Events.front().Time;
-    double largest = 0, largestAt = 0, after = 0;
+    const Event& last = model.Events.back();
+    double largest = 0, largestAt = 0, after = 0, nearTheLast = 0;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const double time = static_cast<double>(i) * model.Interval;
         if (std::abs(samples[i]) > largest) {
@@ -418,25 +926,44 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
         }
         if (time >= event + 100)
             after = std::max(after, std::abs(samples[i]));
+        if (std::abs(time - last.Time) <= 100)
+            nearTheLast = std::max(nearTheLast, std::abs(samples[i]));
     }
     switch (reading.What) {
     case Measure::LargestMagnitude: return largest;
     case Measure::SampleAtEvent:
         return samples.at(static_cast<std::size_t>(std::lround(event / model.Interval)));
     case Measure::LargestFromAfter: return after;
+    case Measure::GainAtTheLastEvent: return nearTheLast / last.Height;
+    case Measure::MatchAtTheLastEvent: return MatchAt(samples, model, 0);
+    case Measure::BestMatchAtTheLastEvent: return MatchAt(samples, model, BestLag(samples, model));
+    case Measure::MsEarlyOfTheBestMatch: return -BestLag(samples, model);
+    case Measure::LastAgainstAnEvent:
+        return PeakNear(samples, 0, model.Interval, last.Time) /
+               PeakNear(samples, 0, model.Interval,
+                        model.Events.at(static_cast<std::size_t>(reading.Against)).Time);
     case Measure::MsOffOfTheLargest: return std::abs(largestAt - event);
     case Measure::OffThePadded:
+    case Measure::OffThePaddedAbsolutely:
+    case Measure::OffThePaddedOfItsOwn:
+    case Measure::LeastLeadOfThePicks:
+    case Measure::MostLeadOfThePicks:
+    case Measure::LastAgainstThePadded:
     case Measure::LargestOfAll: return 0;
-    case Measure::EnvelopePeak: {
+    case Measure::EnvelopePeak:
+    case Measure::PhaseAtTheEnvelopesPeak: {
         std::vector<numerics::complex> analytic(
             static_cast<std::size_t>(numerics::pfa_valid_length_even(static_cast<int>(samples.size()))));
         for (std::size_t i = 0; i < samples.size(); ++i)
             analytic[i] = static_cast<float>(samples[i]);
         numerics::analytic_signal(analytic);
-        double peak = 0;
+        std::size_t peak = 0;
         for (std::size_t i = 0; i < samples.size(); ++i)
-            peak = std::max(peak, static_cast<double>(std::abs(analytic[i])));
-        return peak;
+            if (std::abs(analytic[i]) > std::abs(analytic[peak]))
+                peak = i;
+        // The analytic signal is x - i H[x]: its argument is the phase's negative.
+        return reading.What == Measure::EnvelopePeak ? std::abs(analytic[peak])
+                                                     : -std::arg(analytic[peak]) * 180 / std::numbers::pi;
     }
     }
     return 0;
@@ -467,7 +994,9 @@ const char* NameOf(Move move)
     return "";
 }
 
-QString Plain(const StepInfo& step)
+} // namespace
+
+QString PlainDetails(const StepInfo& step)
 {
     static const QRegularExpression markup("<[^>]*>");
     return QString(QString(step.Summary) + " " + step.Details)
@@ -475,8 +1004,6 @@ QString Plain(const StepInfo& step)
         .replace("&amp;", "&")
         .simplified();
 }
-
-} // namespace
 
 std::span<const Row> Rows() { return Table; }
 
@@ -495,10 +1022,10 @@ TEST_P(FigureFrame, EachRowIsMeasuredByItsRoadOnItsModelAndItsNeighbours)
                               Move::EventsLater};
     const Row& row = Rows()[GetParam()];
     SCOPED_TRACE(row.Says);
-    EXPECT_THAT(Plain(row.Step).toStdString(), testing::HasSubstr(row.Says));
+    EXPECT_THAT(PlainDetails(row.Step).toStdString(), testing::HasSubstr(row.Says));
     EXPECT_THAT(row.Says, testing::HasSubstr(row.NeighbourWords));
     const bool padded = std::ranges::any_of(
-        row.Readings, [](const Reading& reading) { return reading.What == Measure::OffThePadded; });
+        row.Readings, [](const Reading& reading) { return AgainstThePadded(reading.What); });
     const auto run = [&](const Model& model) {
         return std::pair{RunRoad(row, model),
                          padded ? std::optional(RunRoad(row, model, true)) : std::optional<JobOutput>()};
@@ -525,9 +1052,13 @@ TEST_P(FigureFrame, EachRowIsMeasuredByItsRoadOnItsModelAndItsNeighbours)
                 continue;
             // A time is read to the sample: at half the interval, to within one of the model's samples.
             const double share = reading.Neighbours > 0 ? reading.Neighbours : row.NeighbourTolerance;
-            const double tolerance = reading.What == Measure::MsOffOfTheLargest ? row.Of.Interval
-                                     : row.Relative                             ? share * std::abs(figures[i])
-                                                                                : share;
+            const bool time = reading.What == Measure::MsOffOfTheLargest ||
+                              reading.What == Measure::MsEarlyOfTheBestMatch ||
+                              reading.What == Measure::LeastLeadOfThePicks ||
+                              reading.What == Measure::MostLeadOfThePicks;
+            const double tolerance = time           ? row.Of.Interval
+                                     : row.Relative ? share * std::abs(figures[i])
+                                                    : share;
             EXPECT_NEAR(read(moved, neighbour, reading), figures[i], tolerance)
                 << NameOf(move) << ", measure " << static_cast<int>(reading.What) << " on trace "
                 << reading.Trace;

@@ -1968,6 +1968,24 @@ protected:
         return {ending, sinceSignal.elapsed()};
     }
 
+    /// Stops `flow` two seconds into its first record, which takes far longer alone: the job ends stopped
+    /// within seconds of the signal, says so and nothing else, and leaves out.sgy as `earlier` held it.
+    void StopsWithinSecondsInsideItsFirstRecord(const QString& flow, const Held& earlier,
+                                                const std::string& name)
+    {
+        const auto [ending, stoppedAfter] = StopTwoSecondsIntoTheFirstRecord(flow);
+        RecordProperty(name + " stopped after, ms", static_cast<int>(stoppedAfter));
+        EXPECT_EQ(ending.Code, 1) << ending.Printed;
+        EXPECT_THAT(ending.Printed,
+                    HasSubstr("Execution of segment 1 stopped.  Its outputs were left as they were."));
+        EXPECT_THAT(ending.Printed, EndsWith("Processing stopped\n"));
+        EXPECT_THAT(ending.Printed, Not(HasSubstr("Error")));
+        EXPECT_THAT(ending.Printed, Not(HasSubstr("complete.")));
+        EXPECT_LT(stoppedAfter, StopWithinMs) << ending.Printed;
+        EXPECT_TRUE(HeldBy("out.sgy") == earlier);
+        EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+    }
+
     /// From records still to come to the process's exit: `written` is what the file being written holds,
     /// `whole` what it holds at the end, `putInPlace` that the data stand at the output's name.
     static std::vector<Moment> AcrossTheEnd(const std::function<qint64()>& written, qint64 whole,
@@ -2151,17 +2169,8 @@ TEST_F(StopAcrossTheEnd, AStopInsideALongRecordEndsTheJobWithinSecondsAndLeavesT
         .Then<SbSeismicFile>({{"FileName", "out.sgy"}});
     const QString flow = job.SaveFlow("migration.xml");
 
-    const auto [ending, stoppedAfter] = StopTwoSecondsIntoTheFirstRecord(flow);
-    EXPECT_EQ(ending.Code, 1) << ending.Printed;
-    EXPECT_THAT(ending.Printed,
-                HasSubstr("Execution of segment 1 stopped.  Its outputs were left as they were."));
-    EXPECT_THAT(ending.Printed, EndsWith("Processing stopped\n"));
-    EXPECT_THAT(ending.Printed, Not(HasSubstr("Error")));
-    EXPECT_THAT(ending.Printed, Not(HasSubstr("complete.")));
     // Alone, the record takes some fifteen seconds at one worker, far more under a sanitizer.
-    EXPECT_LT(stoppedAfter, StopWithinMs) << ending.Printed;
-    EXPECT_TRUE(HeldBy("out.sgy") == earlier);
-    EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+    StopsWithinSecondsInsideItsFirstRecord(flow, earlier, "migration");
 }
 
 // The same of other steps whose one record takes long on one thread: a semblance of a wide gather over
@@ -2247,17 +2256,7 @@ TEST_F(StopAcrossTheEnd, AStopInsideALongRecordOfAScanARayFanOrAnInterpolationEn
         SCOPED_TRACE(name);
         ASSERT_EQ(Run(earlierFlow), 0);
         const Held earlier = HeldBy("out.sgy");
-        const auto [ending, stoppedAfter] = StopTwoSecondsIntoTheFirstRecord(flow);
-        RecordProperty(std::string(name) + " stopped after, ms", static_cast<int>(stoppedAfter));
-        EXPECT_EQ(ending.Code, 1) << ending.Printed;
-        EXPECT_THAT(ending.Printed,
-                    HasSubstr("Execution of segment 1 stopped.  Its outputs were left as they were."));
-        EXPECT_THAT(ending.Printed, EndsWith("Processing stopped\n"));
-        EXPECT_THAT(ending.Printed, Not(HasSubstr("Error")));
-        EXPECT_THAT(ending.Printed, Not(HasSubstr("complete.")));
-        EXPECT_LT(stoppedAfter, StopWithinMs) << ending.Printed;
-        EXPECT_TRUE(HeldBy("out.sgy") == earlier);
-        EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+        StopsWithinSecondsInsideItsFirstRecord(flow, earlier, name);
     }
 }
 

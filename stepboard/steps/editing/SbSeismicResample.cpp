@@ -22,8 +22,9 @@ const StepInfo SbSeismicResample::Info{
         "<p>Coarser sampling keeps every k-th sample counted from the trace's first sample (or from the one "
         "that StartTime names), so that the output's times depend on where the trace starts: a trace of 1 ms "
         "that starts 250 ms earlier, resampled to 4 ms, comes out sampled 2 ms away from the same trace "
-        "that starts later, and a 25 Hz Ricker wavelet in it differs at the defaults by up to 0.29 of its "
-        "peak at a sample.</p>",
+        "that starts later, and a 25 Hz Ricker wavelet at 500 ms on a trace of 1 s differs at the defaults by "
+        "up to 0.29 of the resampled wavelet's peak at a sample, within 0.001 at 0.5 ms, a figure that "
+        "follows the wavelet's frequency and where its peak falls between the output's samples.</p>",
     .SpansPanel = true,
 };
 

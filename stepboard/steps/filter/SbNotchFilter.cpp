@@ -2,6 +2,10 @@
 
 #include "numerics/FilterSpectra.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 const StepInfo SbNotchFilter::Info{
     .Code = 620,
     .Title = "Notch Filter",
@@ -30,10 +34,7 @@ void SbNotchFilter::Describe(ParameterTable& table)
 
 bool SbNotchFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    // The notches' narrow bands ring for as long as the inverse of their width: over twice the trace, what
-    // rings past its end dies away before it comes round to its start.
-    m_filter = SpectralFilter(2 * std::ptrdiff_t{SamplesPerTrace()});
-    m_gains = numerics::WorkArray<float>(m_filter.BinCount());
+    m_designedFor = 0;
     // Each side of a notch falls over NotchWidth, and over no width nothing falls.
     if (NotchWidth == 0 && !IsCopy())
         Console()->Warning(QString("NotchWidth of %1 Hz gives the notches no width: no frequency is removed "
@@ -58,6 +59,20 @@ bool SbNotchFilter::ProcessRecord()
 void SbNotchFilter::Filter(std::span<float> samples, float frequency)
 {
     if (std::exchange(m_designedFor, frequency) != frequency)
-        numerics::notch_filter(m_gains, m_filter.Length(), SampleInterval(), frequency, NotchWidth);
+        Design(frequency);
     m_filter.Apply(m_gains, samples);
+}
+
+// The comb rings for as long as the inverse of its notches' width and of their spacing, longer where their
+// sides overlap, and often longer than the trace. Its gains are laid over a fine grid, far longer than the
+// trace, whose bins lie a few thousandths of a hertz apart, and applied as the operator in time of the lags
+// that the trace meets, as on the trace padded with zeros.
+void SbNotchFilter::Design(float frequency)
+{
+    const std::ptrdiff_t samples = SamplesPerTrace();
+    SpectralFilter grid(FineGridLength(samples, SampleInterval(), DesignSpanMs));
+    numerics::WorkArray<float> gains(grid.BinCount());
+    numerics::notch_filter(gains, grid.Length(), SampleInterval(), frequency, NotchWidth);
+    m_filter = SpectralFilter(2 * samples);
+    m_gains = GainsOfTheTracesLags(grid, gains, m_filter, samples);
 }

@@ -455,7 +455,10 @@ void SbKirchhoffPreStack::MigrateTrace(int image, Scratch& scratch) const
 
 float SbKirchhoffPreStack::ImageTime(const TraceAxis& axis, int sample) const
 {
-    // In seconds as the migration has always taken them: k times the interval, from the trace's delay.
+    // In seconds as the migration has always taken them: k times the interval, from the trace's delay. The
+    // sample at 0 ms is 0 exactly, which the sum of the delay and the intervals in seconds may miss.
+    if (axis.TimeOf(sample) == 0)
+        return 0;
     return static_cast<float>(axis.Start / 1000.0 + sample * m_interval);
 }
 

@@ -13,6 +13,11 @@ const StepInfo SbRemoveDCBias::Info{
     .Summary = "Subtracts from every trace its median, mean or mid-range level, optionally averaged across "
                "channels and prior gathers.",
     .MultiThread = true,
+    .Details =
+        "<p>A trace's level is the median, mean or mid-range of the samples that the trace holds in the "
+        "window, or in the whole trace: zero samples beside the trace's own, before or after it, are "
+        "samples of the level too. The running average across channels takes in the levels of the "
+        "channels beside each trace, as the record holds them.</p>",
 };
 
 void SbRemoveDCBias::Describe(ParameterTable& table)

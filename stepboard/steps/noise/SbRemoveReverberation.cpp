@@ -124,8 +124,10 @@ void SbRemoveReverberation::RemoveReverberation(std::span<float> samples, int ze
     const auto second = std::span(m_periods).subspan(period, period);
 
     // Lag l of the correlation matches the second period at t + l with the first at t: the trace's own
-    // period is T + l.
+    // period is T + l. At an odd period the last lag is not written: it holds 0, not what the buffer held
+    // from the trace before.
     const auto lags = std::span(m_lags).first(period);
+    std::ranges::fill(lags, 0.0F);
     numerics::fft_crosscorrelation(second, first, lags);
     int correction = numerics::vec_argmax(lags) - period / 2;
     if (std::abs(correction) > MostCorrection)

@@ -376,18 +376,19 @@ bool SbSeismicFile::BuildIndexFileBy(DataSortKeys order)
 
 bool SbSeismicFile::InitOutputRecord()
 {
+    // The sort knows the limits, so that it leaves out the traces of records that cannot pass them.
+    std::ranges::transform(Levels, m_dataset->RangeLimits.begin(), &SortLevel::Limit);
+    const auto recordLevels = std::span(Levels).first(RecordLevelCount(RecordKey));
+    const bool limited = std::ranges::any_of(recordLevels, &SortLevel::Limited);
+    m_dataset->CreateSupergathers = limited && CreateSupergathers;
     if (OverrideSort) {
         Console()->Message("Sorting SEGY file to processing order");
-        if (!m_dataset->SetSortKeys(SortKeys()))
+        if (!(limited ? m_dataset->SetSortKeysWithinLimits(SortKeys()) : m_dataset->SetSortKeys(SortKeys())))
             return false;
         Console()->Message("Sorting complete\n");
     }
-
-    std::ranges::transform(Levels, m_dataset->RangeLimits.begin(), &SortLevel::Limit);
-    const auto recordLevels = std::span(Levels).first(RecordLevelCount(RecordKey));
-    if (std::ranges::none_of(recordLevels, &SortLevel::Limited))
+    if (!limited)
         return true;
-    m_dataset->CreateSupergathers = CreateSupergathers;
     if (m_dataset->ApplyRangeLimits())
         return true;
     return m_dataset->Status() == DeviceStatus::Success ? Refuse(EmptySelection(recordLevels)) : false;

@@ -317,12 +317,21 @@ bool SbSeismicFile::WriteRecord()
 void SbSeismicFile::WarnOfHeldFieldFiles(const std::set<int>& fieldFiles)
 {
     const std::scoped_lock lock(m_run->WarningLock);
+    // A field file within the range of those that the dataset held is looked for in its index: by a search,
+    // where the index is in field file order, else in all its rows, once.
     const HeaderRange& earlier = m_run->EarlierFieldFiles;
-    if (!m_run->EarlierFieldFilesRead && std::ranges::any_of(fieldFiles, [&](int number) {
-            return number >= earlier.Minimum && number <= earlier.Maximum;
-        })) {
-        m_run->EarlierFieldFilesRead = true;
-        m_run->HeldFieldFiles.merge(m_run->Writer->Dataset().IndexedValues(TraceHeaderKey::FieldFile));
+    const SegyData& dataset = m_run->Writer->Dataset();
+    for (const int number : fieldFiles) {
+        if (m_run->EarlierFieldFilesRead || number < earlier.Minimum || number > earlier.Maximum ||
+            m_run->HeldFieldFiles.contains(number))
+            continue;
+        const std::optional<bool> held = dataset.IndexHoldsValue(TraceHeaderKey::FieldFile, number);
+        if (!held) {
+            m_run->EarlierFieldFilesRead = true;
+            m_run->HeldFieldFiles.merge(dataset.IndexedValues(TraceHeaderKey::FieldFile));
+        } else if (*held) {
+            m_run->HeldFieldFiles.insert(number);
+        }
     }
     bool repeated = false;
     for (const int fieldFile : fieldFiles) {

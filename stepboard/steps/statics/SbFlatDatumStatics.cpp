@@ -88,7 +88,17 @@ bool SbFlatDatumStatics::ProcessRecord()
                                    .arg(header.SourceElevation, 0, 'g', 6)
                                    .arg(header.ReceiverElevation, 0, 'g', 6)
                                    .arg(FlatDatumElevation, 0, 'g', 6));
-            continue;
+            // A static as long as the trace or longer moves every sample out of it, as it moves them out
+            // of the same trace continued with zeros: the trace holds none, and its headers the static. One
+            // that its headers' words of milliseconds cannot hold leaves the trace as it came.
+            constexpr double mostHeld = 32767;
+            const auto held = [&](double earlier, double added) {
+                return std::abs(earlier + added) <= mostHeld;
+            };
+            if (!std::isfinite(total) || !held(header.SourceStatic, sourceStatic) ||
+                !held(header.ReceiverStatic, receiverStatic) || !held(header.StaticTime, total))
+                continue;
+            std::ranges::fill(trace.Samples(), 0.0);
         }
         Note(m_sources, SourceStation(header, m_model, sourceStatic));
         Note(m_receivers, ReceiverStation(header, m_model, receiverStatic));

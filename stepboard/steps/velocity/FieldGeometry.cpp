@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -145,6 +146,57 @@ LineFit FitAlongNumbers(const std::vector<FieldCmp>& line)
     return fit;
 }
 
+/// The coordinates of a grid's CMPs as a plane over their line and location numbers, by least squares. A
+/// grid of one line, or of one location, has no step across it.
+struct GridFit
+{
+    double MeanLine = 0, MeanLocation = 0, MeanEasting = 0, MeanNorthing = 0;
+    double EastPerLine = 0, EastPerLocation = 0, NorthPerLine = 0, NorthPerLocation = 0;
+
+    void Place(FieldCmp& cmp) const
+    {
+        const double line = cmp.Line - MeanLine, location = cmp.Location - MeanLocation;
+        cmp.Easting = MeanEasting + EastPerLine * line + EastPerLocation * location;
+        cmp.Northing = MeanNorthing + NorthPerLine * line + NorthPerLocation * location;
+    }
+};
+
+GridFit FitOverNumbers(const std::vector<std::vector<FieldCmp>>& lines)
+{
+    GridFit fit;
+    double count = 0;
+    for (const std::vector<FieldCmp>& line : lines)
+        for (const FieldCmp& cmp : line) {
+            ++count;
+            fit.MeanLine += (cmp.Line - fit.MeanLine) / count;
+            fit.MeanLocation += (cmp.Location - fit.MeanLocation) / count;
+            fit.MeanEasting += (cmp.Easting - fit.MeanEasting) / count;
+            fit.MeanNorthing += (cmp.Northing - fit.MeanNorthing) / count;
+        }
+    double ll = 0, lk = 0, kk = 0, le = 0, ke = 0, ln = 0, kn = 0;
+    for (const std::vector<FieldCmp>& line : lines)
+        for (const FieldCmp& cmp : line) {
+            const double l = cmp.Line - fit.MeanLine, k = cmp.Location - fit.MeanLocation;
+            const double e = cmp.Easting - fit.MeanEasting, n = cmp.Northing - fit.MeanNorthing;
+            ll += l * l, lk += l * k, kk += k * k;
+            le += l * e, ke += k * e, ln += l * n, kn += k * n;
+        }
+    const double determinant = ll * kk - lk * lk;
+    if (ll > 0 && kk > 0 && determinant > 1e-9 * ll * kk) {
+        fit.EastPerLine = (le * kk - ke * lk) / determinant;
+        fit.EastPerLocation = (ke * ll - le * lk) / determinant;
+        fit.NorthPerLine = (ln * kk - kn * lk) / determinant;
+        fit.NorthPerLocation = (kn * ll - ln * lk) / determinant;
+    } else if (kk > 0) {
+        fit.EastPerLocation = ke / kk;
+        fit.NorthPerLocation = kn / kk;
+    } else if (ll > 0) {
+        fit.EastPerLine = le / ll;
+        fit.NorthPerLine = ln / ll;
+    }
+    return fit;
+}
+
 /// Puts a CMP at every location number missing between two of the line's, in steps of the smallest, at
 /// the place between its neighbours that its number gives.
 void FillLineGaps(std::vector<FieldCmp>& line)
@@ -270,24 +322,12 @@ void FieldGeometry::BuildLine(const FieldExtension& extension)
     FillLineGaps(line);
     const int count = std::ssize(line);
 
-    // How far the stations reach beyond the ends of the line.
-    const NearestCmp nearestCmp(line);
-    float beforeFirst = 0;
-    float afterLast = 0;
-    for (const FieldStation& station : m_stations) {
-        const auto [nearest, distance] = nearestCmp(station.Easting, station.Northing);
-        if (nearest == 0)
-            beforeFirst = std::max(beforeFirst, distance);
-        else if (nearest == count - 1)
-            afterLast = std::max(afterLast, distance);
-    }
-
     // The CMPs' coordinates, rounded as headers store them or scattered across the line by a feathered
     // streamer, follow their location numbers only on the whole. The extension lays its CMPs along the
     // straight line fitted to every CMP's coordinates against its number, from the place of each end CMP
-    // on that line, a CMP interval apart (the geometry's, which the field declares, or else the fitted
-    // line's own step), so that each stands where its number places it. A line of one location number
-    // takes steps of none.
+    // on that line, a CMP interval apart (the geometry's, which the field declares, or else the
+    // fitted line's own step), so that each stands where its number places it. A line of one location
+    // number takes steps of none.
     const LineFit fit = FitAlongNumbers(line);
     const float locationStep =
         count >= 2 && line[1].Location != line[0].Location ? line[1].Location - line[0].Location : 1.0F;
@@ -298,8 +338,24 @@ void FieldGeometry::BuildLine(const FieldExtension& extension)
     const double unitEast = length > 0 ? fit.EastStep / length : 0;
     const double unitNorth = length > 0 ? fit.NorthStep / length : 0;
     const double stepSign = locationStep < 0 ? -1 : 1;
-    const auto extra = [&](float reach) {
-        return numerics::truncate_to((spacing > 0 ? reach / spacing : 0) + extension.ExtraLocations);
+
+    // How far the stations reach beyond the ends of the line. A station is covered where it lies within a
+    // fifth of a CMP interval of the last CMP added: coordinates held to the metre leave no more sure.
+    const NearestCmp nearestCmp(line);
+    float beforeFirst = 0;
+    float afterLast = 0;
+    for (const FieldStation& station : m_stations) {
+        const auto [nearest, distance] = nearestCmp(station.Easting, station.Northing);
+        if (nearest == 0)
+            beforeFirst = std::max(beforeFirst, distance);
+        else if (nearest == count - 1)
+            afterLast = std::max(afterLast, distance);
+    }
+    constexpr double unsure = 0.2;
+    const auto extra = [&](float distance) {
+        const double intervals = spacing > 0 ? distance / spacing : 0;
+        return numerics::truncate_to(std::clamp(std::ceil(intervals - unsure), 0.0, 1e6)) +
+               extension.ExtraLocations;
     };
     const int before = std::max(extra(beforeFirst), 0);
     const int after = std::max(extra(afterLast), 0);
@@ -442,22 +498,28 @@ bool FieldGeometry::ExtendGrid(SbProcessingStep& step, const SurveyRecord& surve
     const double lineSign = across < 0 ? -1 : 1;
     const double locationSign = survey.CornerTwoNorthing - survey.OriginNorthing < 0 ? -1 : 1;
 
-    // Stations are placed on the nearest bin of the survey's grid.
+    // Stations are placed in the bin of the survey's grid that holds them, as its CMPs are numbered: where
+    // the survey's origin is a bin's corner, a bin's numbers hold the bin from it to the next corner, and
+    // where it is a bin's centre, the half bins on either side of it. Rounding a station at a bin's centre
+    // on a grid of corners would number it as the next bin, and extend the field one line and location
+    // farther on one side than on the other.
+    const double rounding = survey.BinDefinition == BinReference::Corner ? 0 : 0.5;
+    const auto number = [rounding](double bins) { return std::floor(bins + rounding); };
     double leastLine = 999999999.999, mostLine = -999999999.99;
     double leastLocation = 999999999.999, mostLocation = -999999999.99;
     for (const FieldStation& station : m_stations) {
         const double east = station.Easting - survey.OriginEasting;
         const double north = station.Northing - survey.OriginNorthing;
         const double line =
-            std::round(survey.FirstInline +
-                       survey.InlineIncrement * ((north * survey.InlineSine + east * survey.InlineCosine) /
-                                                     (std::abs(survey.CrosslineBinSize) * lineSign) +
-                                                 0.00001));
+            survey.FirstInline +
+            survey.InlineIncrement * number((north * survey.InlineSine + east * survey.InlineCosine) /
+                                                (std::abs(survey.CrosslineBinSize) * lineSign) +
+                                            0.00001);
         const double location =
-            std::round(survey.FirstCrossline +
-                       survey.CrosslineIncrement * ((north * survey.InlineCosine - east * survey.InlineSine) /
-                                                        (std::abs(survey.InlineBinSize) * locationSign) +
-                                                    0.00001));
+            survey.FirstCrossline +
+            survey.CrosslineIncrement * number((north * survey.InlineCosine - east * survey.InlineSine) /
+                                                   (std::abs(survey.InlineBinSize) * locationSign) +
+                                               0.00001);
         leastLine = std::min(leastLine, line);
         mostLine = std::max(mostLine, line);
         leastLocation = std::min(leastLocation, location);
@@ -482,9 +544,14 @@ bool FieldGeometry::ExtendGrid(SbProcessingStep& step, const SurveyRecord& surve
     if (std::min({before, after, linesBefore, linesAfter}) < 0)
         return step.Fail("Wrong geometry");
 
-    // A line of bins is straight: each new CMP lies one mean step of the line beyond the last. The step of
-    // two neighbours alone would carry the rounding of coordinates held to the metre (13 m for bins of
-    // 12.5) into every CMP added, and place the far ones bins away from their numbers.
+    // The grid's CMPs as they were, whose places the added ones take from.
+    const GridFit fit = FitOverNumbers(m_lines);
+    std::set<std::pair<float, float>> given;
+    for (const std::vector<FieldCmp>& line : m_lines)
+        for (const FieldCmp& cmp : line)
+            given.insert({cmp.Line, cmp.Location});
+
+    // The lines and locations are laid out first, each CMP one mean step of its line beyond the last.
     for (std::vector<FieldCmp>& line : m_lines) {
         const double steps = (line.back().Location - line.front().Location) / increment;
         const double east = steps > 0 ? (line.back().Easting - line.front().Easting) / steps : 0;
@@ -526,5 +593,14 @@ bool FieldGeometry::ExtendGrid(SbProcessingStep& step, const SurveyRecord& surve
                    std::make_move_iterator(linesAdded.rend()));
     for (int count = 0; count < linesAfter; ++count)
         m_lines.push_back(lineBeside(m_lines.back(), m_lines.front(), 1));
+
+    // A grid of bins is regular: every CMP added stands where its numbers place it on the plane fitted to
+    // the coordinates of the grid's own CMPs against theirs. Steps from the line ends would carry the
+    // rounding of coordinates held to the metre (13 m for bins of 12.5) and the scatter of the end CMPs'
+    // midpoints into every CMP added, and place the far ones metres away from their numbers.
+    for (std::vector<FieldCmp>& line : m_lines)
+        for (FieldCmp& cmp : line)
+            if (!given.contains({cmp.Line, cmp.Location}))
+                fit.Place(cmp);
     return true;
 }

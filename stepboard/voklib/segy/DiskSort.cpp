@@ -39,6 +39,8 @@ public:
         if (m_sort.GivingUp())
             return false;
         const bool written = m_file.Write(m_next * static_cast<qint64>(m_entryBytes), m_bytes);
+        if (written && m_sort.m_written)
+            *m_sort.m_written += static_cast<qint64>(m_bytes.size());
         m_next += static_cast<qint64>(m_bytes.size() / m_entryBytes);
         m_bytes.clear();
         return written;

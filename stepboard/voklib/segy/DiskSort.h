@@ -53,6 +53,8 @@ public:
     /// thousands of entries merged: a yes ends the sort, whose Add or Merge is then false, with no Failure.
     void GiveUpWhen(std::function<bool()> givesUp) { m_givesUp = std::move(givesUp); }
     bool GaveUp() const { return m_gaveUp; }
+    /// Adds the bytes written to its scratch files to `*written` as they are written; null counts nothing.
+    void CountWrittenInto(qint64* written) { m_written = written; }
 
 private:
     /// Entries `First` to `First + Count` of a scratch file.
@@ -79,6 +81,7 @@ private:
 
     std::function<bool()> m_givesUp;
     mutable bool m_gaveUp = false;
+    qint64* m_written = nullptr;
     int m_valueCount;
     int m_levelCount;
     std::size_t m_memory;

@@ -276,6 +276,37 @@ std::set<int> SegyData::IndexedValues(TraceHeaderKey key) const
     return read ? values : std::set<int>();
 }
 
+std::optional<bool> SegyData::IndexHoldsValue(TraceHeaderKey key, int value) const
+{
+    if (!m_index || !m_index->IsFileOrderFirstBy(key))
+        return std::nullopt;
+    // The traces stand in the order of the key's values: those whose whole number is `value` lie from the
+    // first above value - 1 on, until value + 1.
+    bool read = true;
+    const auto valueAt = [&](int position) {
+        const int trace = m_index->TraceAt(position);
+        const std::optional<double> at = trace < 0 ? std::nullopt : m_index->SortValue(trace, 0);
+        read = read && at.has_value();
+        return at.value_or(0.0);
+    };
+    int low = 0, high = m_index->TraceCount();
+    while (low < high && read) {
+        const int middle = low + (high - low) / 2;
+        if (valueAt(middle) <= value - 1.0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    for (int position = low; position < m_index->TraceCount() && read; ++position) {
+        const double at = valueAt(position);
+        if (!(at < value + 1.0))
+            break;
+        if (read && static_cast<int>(at) == value)
+            return true;
+    }
+    return read ? std::optional(false) : std::nullopt;
+}
+
 SampleFormat SegyData::WrittenSampleFormat(const SegyFormat& format)
 {
     const auto& word = format.SampleFormatWord;

@@ -57,6 +57,8 @@ public:
     /// The memory that a sort of the index may take beside the order itself, in bytes; what does not fit
     /// goes into scratch files beside the index.
     std::size_t SortMemory = SortScratch::DefaultMemory;
+    /// The bytes that sorts of the index have written to scratch files.
+    qint64 SortScratchWritten = 0;
 
     /// Opens a file without its index, as one record. `mode` is Read or Update.
     SegyData(VokConsole* console, const QString& path, OpenMode mode, const SegyFormat& format);
@@ -208,6 +210,10 @@ public:
     /// The values of a key over the indexed traces, as whole numbers, such as field file numbers; none
     /// where the index does not hold the key or its rows cannot be read.
     std::set<int> IndexedValues(TraceHeaderKey key) const;
+    /// Whether an indexed trace has `value` as the whole number of `key`, found by a search where the
+    /// order that the index file holds is by that key first, as a few rows; nothing in other orders, where
+    /// it would take them all (IndexedValues), or where the rows cannot be read.
+    std::optional<bool> IndexHoldsValue(TraceHeaderKey key, int value) const;
     /// Scans the file for these keys, sorts by the dataset's sort keys and writes the index file, which
     /// replaces the earlier one once it is whole. It works on a file that is being written, too. After a
     /// failure the dataset has no index, and the index file stays as it was.
@@ -225,6 +231,11 @@ public:
     bool RestoreIndex() override;
 
     bool SetSortKeys(DataSortKeys keys) override;
+    /// As SetSortKeys, for a read that ApplyRangeLimits then selects from: where limits are on at the levels
+    /// that make the records (and no supergathers are made), the traces of no record that can pass them
+    /// are left out before the sort, which so holds and writes what the read returns. The records are then
+    /// those of the traces kept.
+    bool SetSortKeysWithinLimits(DataSortKeys keys);
     bool SortRecords(SortOrder order) override;
     void UpdateSortKeys(DataSortKeys keys) override;
     void CopySortKeys(DataSortKeys keys) override { SortKeys = keys; }
@@ -353,6 +364,9 @@ private:
     bool m_writtenSinceIndexing = false;
     bool m_keepsSourceHeaders = false;
     std::vector<int> m_selectedRecords;
+    /// The dataset's records in the order of its keys, where its order holds only some of its traces:
+    /// known where that order is the one that the dataset had before.
+    std::optional<int> m_wholeRecords;
     AppendedRuns m_appendedRecords; ///< The last records, where the index does not know them yet.
 
     EncodingWarnings m_warnings;

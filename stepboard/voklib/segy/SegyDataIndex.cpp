@@ -158,7 +158,101 @@ bool SegyData::SetSortKeys(DataSortKeys keys)
         m_status = DeviceStatus::BadIndex;
         return false;
     }
+    m_wholeRecords.reset();
     Records += static_cast<int>(m_appendedRecords.size());
+    m_currentRecord = 1;
+    m_currentTrace = 1;
+    return true;
+}
+
+namespace {
+
+/// Which traces a read within limits sorts. A record passes where its first trace passes, and its other
+/// traces agree with that one within the sort's tolerance: a record of traces that agree so but lie on
+/// both sides of a limit passes or fails whole, as its first trace does, so every trace that lies that
+/// close to what the limits take is sorted too. Of two such traces that differ, one at least is no whole
+/// number: where the traces that pass and those close to them are whole numbers, as header values nearly
+/// always are, no trace outside the limits is sorted.
+class TracesWithinLimits
+{
+public:
+    explicit TracesWithinLimits(const std::array<RangeLimit, SortLevelCount>& limits) : m_limits(limits) {}
+
+    /// The traces that pass, and those close to what passes that are not whole numbers. Notes whether the
+    /// others close to it may share a record with one kept.
+    bool Keeps(const std::array<double, SortLevelCount>& values)
+    {
+        bool passes = true, whole = true;
+        for (int level = 0; level < SortLevelCount; ++level) {
+            if (m_limits[level].Limited) {
+                passes = passes && m_limits[level].ContainsInGroup(values[level]);
+                whole = whole && std::trunc(values[level]) == values[level];
+            }
+        }
+        if (passes) {
+            m_keptFraction = m_keptFraction || !whole;
+            return true;
+        }
+        if (!IsClose(values))
+            return false;
+        m_wholeLeft = m_wholeLeft || whole;
+        m_keptFraction = m_keptFraction || !whole;
+        return !whole;
+    }
+    /// Whether a trace left out may belong to a record of those kept.
+    bool LeftOutMayJoin() const { return m_wholeLeft && m_keptFraction; }
+    /// The traces that pass and all those close to what passes.
+    bool KeepsAllClose(const std::array<double, SortLevelCount>& values) const { return IsClose(values); }
+
+private:
+    bool IsClose(const std::array<double, SortLevelCount>& values) const
+    {
+        for (int level = 0; level < SortLevelCount; ++level) {
+            if (m_limits[level].Limited &&
+                !m_limits[level].ContainsInGroupWithin(values[level], SortTolerance))
+                return false;
+        }
+        return true;
+    }
+
+    std::array<RangeLimit, SortLevelCount> m_limits;
+    bool m_wholeLeft = false;
+    bool m_keptFraction = false;
+};
+
+} // namespace
+
+bool SegyData::SetSortKeysWithinLimits(DataSortKeys keys)
+{
+    std::array<RangeLimit, SortLevelCount> limits{};
+    bool limited = false;
+    for (int level = 0; level < std::min(RecordLevelCount(keys.Flag), SortLevelCount); ++level) {
+        limits[level] = RangeLimits[level];
+        limited = limited || limits[level].Limited;
+    }
+    if (!limited || CreateSupergathers || !ReadsThroughIndex() || !m_appendedRecords.empty())
+        return SetSortKeys(keys);
+    // The order that the index file holds is what a sort by its keys gives, and the limits find their
+    // records in it by a search.
+    if (m_index->IsFileOrderBy(keys)) {
+        SortKeys = keys;
+        m_currentRecord = 1;
+        m_currentTrace = 1;
+        return true;
+    }
+    const bool sameOrder = keys == SortKeys && !m_index->IsPartialOrder();
+    const int records = Records;
+    SortKeys = keys;
+    TracesWithinLimits within(limits);
+    bool sorted = m_index->SortTracesKept(keys, [&](const auto& values) { return within.Keeps(values); });
+    if (sorted && within.LeftOutMayJoin())
+        sorted =
+            m_index->SortTracesKept(keys, [&](const auto& values) { return within.KeepsAllClose(values); });
+    if (!sorted) {
+        m_status = DeviceStatus::BadIndex;
+        return false;
+    }
+    m_wholeRecords = sameOrder ? std::optional(records) : std::nullopt;
     m_currentRecord = 1;
     m_currentTrace = 1;
     return true;
@@ -291,12 +385,20 @@ bool SegyData::ApplyRangeLimits()
                                .arg(NumberOfRecords())
                                .arg(Records)
                                .arg(datasetRecords));
-    } else {
+    } else if (!m_index->IsPartialOrder() || m_wholeRecords) {
         Console()->Message(
             QString(
                 "Based on range limiting settings, a total of %1 out of %2 records from the input dataset will be processed.")
                 .arg(NumberOfRecords())
-                .arg(Records));
+                .arg(m_index->IsPartialOrder() ? *m_wholeRecords : Records));
+    } else {
+        // The records of the traces that no limit could pass were never sorted, nor counted.
+        Console()->Message(
+            QString("Based on range limiting settings, a total of %1 records from the input "
+                    "dataset will be processed; %2 of its traces, outside the limits, were left "
+                    "out before the sort.")
+                .arg(NumberOfRecords())
+                .arg(m_index->Rows().RowCount() - m_index->TraceCount()));
     }
     Console()->Message("");
     return !m_selectedRecords.empty();

@@ -699,7 +699,8 @@ SortScratch SegyIndex::Scratch() const
 {
     return {.Memory = m_dataset.SortMemory,
             .Folder = QFileInfo(IndexPath()).absolutePath(),
-            .GivesUp = m_dataset.AbortRequested};
+            .GivesUp = m_dataset.AbortRequested,
+            .Written = &m_dataset.SortScratchWritten};
 }
 
 bool SegyIndex::FailToSort(const SortList& order) const
@@ -904,6 +905,8 @@ bool SegyIndex::LoadSortValues(DataSortKeys keys)
 {
     if (!SortFileOrder())
         return false;
+    if (m_order.IsPartial())
+        m_order = SortList(Rows().RowCount());
     m_order.SetScratch(Scratch());
     if (m_sortedBy != keys)
         m_sortedBy.reset();
@@ -917,7 +920,7 @@ bool SegyIndex::LoadSortValues(DataSortKeys keys)
 bool SegyIndex::SetSortKeys(DataSortKeys keys)
 {
     m_dataset.SortKeys = keys;
-    if (!SortFileOrder())
+    if (!SortFileOrder() || (m_order.IsPartial() && !LoadSortValues(keys)))
         return false;
     m_order.SetScratch(Scratch());
     m_sortedBy.reset();
@@ -927,6 +930,35 @@ bool SegyIndex::SetSortKeys(DataSortKeys keys)
     if (m_loadedKeys == keys)
         m_sortedBy = keys;
     return true;
+}
+
+bool SegyIndex::SortTracesKept(DataSortKeys keys, const KeepsTrace& keeps)
+{
+    std::optional<SortList> order;
+    if (!WithRows(m_dataset.Console(), "SortTracesKept", [&] {
+            order = SortList::Of(keys, Keys(), Rows(), keeps, Scratch());
+            return true;
+        }))
+        return false;
+    if (!order)
+        return WarnOfUnreadableRows();
+    m_dataset.SortKeys = keys;
+    if (!order->Sort())
+        return FailToSort(*order);
+    // The order is no sort of the rows, and what the file holds is left to it.
+    m_order = std::move(*order);
+    m_inFileOrder = m_storedOrder = false;
+    ForgetOrder();
+    BuildRecords();
+    return true;
+}
+
+bool SegyIndex::TakeWholeOrder()
+{
+    if (!m_order.IsPartial())
+        return true;
+    const DataSortKeys keys = m_dataset.SortKeys;
+    return LoadSortValues(keys) && SetSortKeys(keys);
 }
 
 std::optional<int> SegyIndex::CountRecords(DataSortKeys keys) const
@@ -950,8 +982,10 @@ void SegyIndex::BuildRecords()
     if (!m_hasRows)
         return;
     m_order.BuildRecords(m_dataset.SortKeys.Flag);
-    m_file.Properties.FewestTraces = m_order.FewestTraces();
-    m_file.Properties.MostTraces = m_order.MostTraces();
+    if (!m_order.IsPartial()) {
+        m_file.Properties.FewestTraces = m_order.FewestTraces();
+        m_file.Properties.MostTraces = m_order.MostTraces();
+    }
     m_dataset.Records = m_order.RecordCount();
     m_dataset.TracesPerRecord = m_order.MostTraces();
 }
@@ -959,7 +993,7 @@ void SegyIndex::BuildRecords()
 bool SegyIndex::FormSupergathers()
 {
     // The values change here, in the rows too, which are all brought into memory for it anyway.
-    if (!SortFileOrder() || !HoldRows() || !m_order.HoldValues())
+    if (!SortFileOrder() || !TakeWholeOrder() || !HoldRows() || !m_order.HoldValues())
         return false;
     ForgetOrder();
     const DataSortKeys keys = m_dataset.SortKeys;
@@ -1069,8 +1103,9 @@ bool SegyIndex::PrepareToWrite()
     if (!m_hasRows)
         return m_dataset.Console()->Fail(
             "the index has not been built or read for file: " + Printable(m_dataset.ShownFileName()), true);
-    // Rows read in file order are sorted first; those built in order are written as they stand.
-    if (m_checksRowsAsRead && !SortFileOrder())
+    // Rows read in file order are sorted first; those built in order are written as they stand. An order
+    // of some traces alone describes no index.
+    if ((m_checksRowsAsRead && !SortFileOrder()) || !TakeWholeOrder())
         return false;
 
     const SegyLayout& layout = m_dataset.Layout();

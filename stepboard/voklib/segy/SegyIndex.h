@@ -204,6 +204,21 @@ public:
     /// The dataset takes the keys. The traces are sorted by the values last loaded and cut into records.
     /// False, with a warning, if the rows cannot be read or the sort's scratch file cannot be written.
     bool SetSortKeys(DataSortKeys keys);
+    /// The dataset takes the keys, and the order becomes a sort of the traces that `keeps` accepts alone,
+    /// cut into records: what a read within limits takes costs what it returns. The order is never written
+    /// as the index's, and gives way to a whole one for any other order, the supergathers and a write.
+    /// False, with a warning, if the rows cannot be read or the sort's scratch file cannot be written; the
+    /// order is then as it was.
+    bool SortTracesKept(DataSortKeys keys, const KeepsTrace& keeps);
+    /// Whether the order is taken from the index file, and is that of `keys`.
+    bool IsFileOrderBy(DataSortKeys keys) const { return m_inFileOrder && m_fileOrderKeys == keys; }
+    /// Whether the order is taken from the index file, and is by `key` first.
+    bool IsFileOrderFirstBy(TraceHeaderKey key) const
+    {
+        return m_inFileOrder && m_fileOrderKeys.Primary == key;
+    }
+    /// Whether the order holds only some of the traces.
+    bool IsPartialOrder() const { return !m_inFileOrder && m_order.IsPartial(); }
     /// The number of records in the order of `keys`, which leaves the index's own as it is. Nothing, with an
     /// error, if the rows cannot be read or the sort's scratch file cannot be written.
     std::optional<int> CountRecords(DataSortKeys keys) const;
@@ -248,6 +263,8 @@ private:
     /// Before a Write of rows not in order: the order to be written after them, if there is one.
     void SetOrderToWrite();
     void ForgetOrder();
+    /// Where the order holds only some traces, sorts them all by the dataset's keys.
+    bool TakeWholeOrder();
     /// For a sort of the rows: the dataset's memory for it, and the index's folder for its scratch files.
     SortScratch Scratch() const;
     /// Says why the sort failed.

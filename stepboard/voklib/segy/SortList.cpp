@@ -3,6 +3,8 @@
 #include "numerics/HeapSort.h"
 #include "voklib/segy/RecordCut.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -57,33 +59,11 @@ void TakeValues(std::span<const double> row, std::span<const std::optional<int>>
             SortList::Sortable(columns[level] ? row[static_cast<std::size_t>(*columns[level])] : 0.0);
 }
 
-} // namespace
-
-std::optional<SortValues> SortList::ReadValues(const IndexRows& rows) const
+/// The columns of the keys' levels, looked up once (a key that the rows lack gives 0 at its level), and
+/// the number of levels up to the last that has a key.
+std::pair<std::array<std::optional<int>, SortLevelCount>, int> LevelsOf(DataSortKeys keys,
+                                                                        const TraceHeaderKeyMap& columns)
 {
-    const int traceCount = TraceCount();
-    const int levelCount = m_levelCount;
-    SortValues values(static_cast<std::size_t>(traceCount) * levelCount);
-    const int columnCount = rows.ColumnCount();
-    const std::span<const std::optional<int>> columns = std::span(m_columns).first(levelCount);
-    const bool read = levelCount == 0 || rows.ForEachBlock([&](int first, std::span<const double> block) {
-        const int count = std::min(static_cast<int>(block.size()) / columnCount, traceCount - first);
-        std::array<double, SortLevelCount> rowValues{};
-        for (int i = 0; i < count; ++i) {
-            TakeValues(block.subspan(static_cast<std::size_t>(i) * columnCount, columnCount), columns,
-                       rowValues.data());
-            const std::size_t own = static_cast<std::size_t>(first + i) * levelCount;
-            for (int level = 0; level < levelCount; ++level)
-                values.Set(own + level, rowValues[level]);
-        }
-        return true;
-    });
-    return read ? std::optional(std::move(values)) : std::nullopt;
-}
-
-bool SortList::LoadSortValues(DataSortKeys keys, const TraceHeaderKeyMap& columns, const IndexRows& rows)
-{
-    // The columns are looked up once: a key that the rows lack gives 0 at its level.
     const auto levels = keys.Keys();
     std::array<std::optional<int>, SortLevelCount> levelColumns;
     int levelCount = 0;
@@ -93,6 +73,117 @@ bool SortList::LoadSortValues(DataSortKeys keys, const TraceHeaderKeyMap& column
             levelCount = level + 1;
         }
     }
+    return {levelColumns, levelCount};
+}
+
+/// Calls `take` with each row of the block that `rows` give from trace `first`, and its trace, for the
+/// traces of `traces` (ascending, from `next` on) or, where that is null, for every trace below `end`.
+/// Gives false where `take` does.
+template <typename Take>
+bool ForRowsOfBlock(int first, std::span<const double> block, int columnCount, int end,
+                    const std::vector<int>* traces, std::size_t& next, const Take& take)
+{
+    const int count = std::min(static_cast<int>(block.size()) / columnCount, end - first);
+    const auto rowOf = [&](int trace) {
+        return block.subspan(static_cast<std::size_t>(trace - first) * columnCount, columnCount);
+    };
+    if (!traces) {
+        for (int trace = first; trace < first + count; ++trace) {
+            if (!take(trace, rowOf(trace)))
+                return false;
+        }
+        return true;
+    }
+    for (; next < traces->size() && (*traces)[next] < first + count; ++next) {
+        if ((*traces)[next] >= first && !take((*traces)[next], rowOf((*traces)[next])))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<SortList> SortList::Of(DataSortKeys keys, const TraceHeaderKeyMap& columns,
+                                     const IndexRows& rows, const KeepsTrace& keeps, SortScratch scratch)
+{
+    SortList list(0, std::move(scratch));
+    list.m_partial = true;
+    std::tie(list.m_columns, list.m_levelCount) = LevelsOf(keys, columns);
+    list.m_keys = keys;
+    list.m_rows = &rows;
+    // The values of the traces kept come into memory as they are found, while they fit.
+    std::vector<double> held;
+    bool holding = true;
+    const int columnCount = rows.ColumnCount();
+    const int levelCount = list.m_levelCount;
+    const std::span<const std::optional<int>> levelColumns = std::span(list.m_columns).first(levelCount);
+    std::size_t next = 0;
+    const bool read = rows.ForEachBlock([&](int first, std::span<const double> block) {
+        return ForRowsOfBlock(first, block, columnCount, rows.RowCount(), nullptr, next,
+                              [&](int trace, std::span<const double> row) {
+                                  std::array<double, SortLevelCount> values{};
+                                  TakeValues(row, levelColumns, values.data());
+                                  if (!keeps(values))
+                                      return true;
+                                  list.m_kept.push_back(trace);
+                                  holding = holding && (held.size() + levelCount) * sizeof(double) <=
+                                                           list.m_scratch.Memory;
+                                  if (holding)
+                                      held.insert(held.end(), values.begin(), values.begin() + levelCount);
+                                  else
+                                      held = {};
+                                  return true;
+                              });
+    });
+    if (!read)
+        return std::nullopt;
+    list.m_traces.resize(list.m_kept.size());
+    std::iota(list.m_traces.begin(), list.m_traces.end(), 0);
+    list.m_valuesHeld = holding;
+    if (holding) {
+        list.m_values = SortValues(held.size());
+        for (std::size_t place = 0; place < held.size(); ++place)
+            list.m_values.Set(place, held[place]);
+    }
+    return list;
+}
+
+std::optional<int> SortList::EntryOfTrace(int trace) const
+{
+    if (!m_partial)
+        return trace >= 0 && trace < TraceCount() ? std::optional(trace) : std::nullopt;
+    const auto found = std::ranges::lower_bound(m_kept, trace);
+    if (found == m_kept.end() || *found != trace)
+        return std::nullopt;
+    return static_cast<int>(found - m_kept.begin());
+}
+
+std::optional<SortValues> SortList::ReadValues(const IndexRows& rows) const
+{
+    const int levelCount = m_levelCount;
+    SortValues values(static_cast<std::size_t>(TraceCount()) * levelCount);
+    const int columnCount = rows.ColumnCount();
+    const std::span<const std::optional<int>> columns = std::span(m_columns).first(levelCount);
+    const int end = m_partial ? rows.RowCount() : TraceCount();
+    std::size_t next = 0;
+    int entry = 0;
+    const bool read = levelCount == 0 || rows.ForEachBlock([&](int first, std::span<const double> block) {
+        return ForRowsOfBlock(first, block, columnCount, end, m_partial ? &m_kept : nullptr, next,
+                              [&](int, std::span<const double> row) {
+                                  std::array<double, SortLevelCount> rowValues{};
+                                  TakeValues(row, columns, rowValues.data());
+                                  const std::size_t own = static_cast<std::size_t>(entry++) * levelCount;
+                                  for (int level = 0; level < levelCount; ++level)
+                                      values.Set(own + level, rowValues[level]);
+                                  return true;
+                              });
+    });
+    return read ? std::optional(std::move(values)) : std::nullopt;
+}
+
+bool SortList::LoadSortValues(DataSortKeys keys, const TraceHeaderKeyMap& columns, const IndexRows& rows)
+{
+    const auto [levelColumns, levelCount] = LevelsOf(keys, columns);
     const auto before = std::tuple(m_keys, m_columns, m_levelCount, m_rows);
     std::tie(m_keys, m_columns, m_levelCount, m_rows) = std::tuple(keys, levelColumns, levelCount, &rows);
     m_cutFlag.reset();
@@ -125,27 +216,35 @@ bool SortList::HoldValues()
 
 std::optional<double> SortList::Value(int trace, int level) const
 {
+    const std::optional<int> entry = EntryOfTrace(trace);
+    if (!entry)
+        return std::nullopt;
     if (level < 0 || level >= m_levelCount)
         return 0.0;
     if (m_valuesHeld)
-        return m_values[Place(trace, level)];
-    SortEntry entry;
-    return ValuesOf(trace, entry) ? std::optional(entry.Values[level]) : std::nullopt;
+        return m_values[Place(*entry, level)];
+    SortEntry values;
+    return RowValuesOf(trace, values) ? std::optional(values.Values[level]) : std::nullopt;
 }
 
-bool SortList::ValuesOf(int trace, SortEntry& entry) const
+bool SortList::ValuesOf(int entry, SortEntry& values) const
 {
     if (m_valuesHeld) {
         for (int level = 0; level < m_levelCount; ++level)
-            entry.Values[level] = m_values[Place(trace, level)];
+            values.Values[level] = m_values[Place(entry, level)];
         return true;
     }
+    return RowValuesOf(TraceOf(entry), values);
+}
+
+bool SortList::RowValuesOf(int trace, SortEntry& values) const
+{
     thread_local std::vector<double> buffer;
     buffer.resize(m_rows->ColumnCount());
     const std::span<const double> row = m_rows->Row(trace, buffer);
     if (row.empty())
         return false;
-    TakeValues(row, std::span(m_columns).first(m_levelCount), entry.Values.data());
+    TakeValues(row, std::span(m_columns).first(m_levelCount), values.Values.data());
     return true;
 }
 
@@ -173,12 +272,12 @@ bool SortList::SortStably(int levelCount)
     return true;
 }
 
-TraceSortingKey SortList::EntryOf(int trace) const
+TraceSortingKey SortList::EntryOf(int own) const
 {
     // A row that cannot be read gives zeros.
     SortEntry values;
-    ValuesOf(trace, values);
-    TraceSortingKey entry{.Trace = trace};
+    ValuesOf(own, values);
+    TraceSortingKey entry{.Trace = TraceOf(own)};
     std::copy_n(values.Values.begin(), m_levelCount, entry.Values.begin());
     return entry;
 }
@@ -245,18 +344,18 @@ private:
 bool SortList::ForEachEntry(const std::function<bool(const SortEntry&)>& take) const
 {
     const int columnCount = m_rows->ColumnCount();
-    const int traceCount = TraceCount();
+    const int end = m_partial ? m_rows->RowCount() : TraceCount();
     const std::span<const std::optional<int>> columns = std::span(m_columns).first(m_levelCount);
+    std::size_t next = 0;
+    int own = 0;
     return m_rows->ForEachBlock([&](int first, std::span<const double> block) {
-        const int count = std::min(static_cast<int>(block.size()) / columnCount, traceCount - first);
-        for (int i = 0; i < count; ++i) {
-            SortEntry entry{.Rank = first + i, .Trace = first + i};
-            TakeValues(block.subspan(static_cast<std::size_t>(i) * columnCount, columnCount), columns,
-                       entry.Values.data());
-            if (!take(entry))
-                return false;
-        }
-        return true;
+        return ForRowsOfBlock(first, block, columnCount, end, m_partial ? &m_kept : nullptr, next,
+                              [&](int, std::span<const double> row) {
+                                  SortEntry entry{.Rank = own, .Trace = own};
+                                  ++own;
+                                  TakeValues(row, columns, entry.Values.data());
+                                  return take(entry);
+                              });
     });
 }
 
@@ -303,6 +402,13 @@ bool SortList::SortOnDisk(int levels, bool stably)
     // Runs of the traces in file order, or stably in the order as it stands.
     DiskSort sort(m_levelCount, levels, m_scratch.Memory, m_scratch.Folder);
     sort.GiveUpWhen(m_scratch.GivesUp);
+    qint64 written = 0;
+    sort.CountWrittenInto(&written);
+    const auto count = qScopeGuard([&] {
+        m_scratchBytes += written;
+        if (m_scratch.Written)
+            *m_scratch.Written += written;
+    });
     bool added = true;
     if (stably || m_valuesHeld) {
         for (int position = 0; position < TraceCount() && added; ++position) {

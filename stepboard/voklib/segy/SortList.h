@@ -92,7 +92,12 @@ struct SortScratch
     QString Folder;
     /// Asked as a sort on the disk goes: a yes gives it up (SortList::GaveUp). May be empty.
     std::function<bool()> GivesUp;
+    /// Where the bytes that sorts write to scratch files are added up; may be null.
+    qint64* Written = nullptr;
 };
+
+/// Whether a trace, by its values at the levels as the order takes them, belongs in a list.
+using KeepsTrace = std::function<bool(const std::array<double, SortLevelCount>& values)>;
 
 class SortList
 {
@@ -100,22 +105,34 @@ public:
     SortList() = default;
     /// In file order, with no records yet.
     explicit SortList(int traceCount, SortScratch scratch = {});
+    /// Of those traces of `rows` whose values by `keys` `keeps` accepts, in file order, with no records
+    /// yet: the list holds, sorts and cuts only them, so that it costs what they take, not what the rows
+    /// do. Nothing if the rows cannot be read.
+    static std::optional<SortList> Of(DataSortKeys keys, const TraceHeaderKeyMap& columns,
+                                      const IndexRows& rows, const KeepsTrace& keeps,
+                                      SortScratch scratch = {});
+    static std::optional<SortList> Of(DataSortKeys keys, const TraceHeaderKeyMap& columns, IndexRows&& rows,
+                                      const KeepsTrace& keeps, SortScratch scratch = {}) = delete;
+    /// Whether the list holds only some of the rows' traces.
+    bool IsPartial() const { return m_partial; }
 
     /// For the loads and sorts from here on.
     void SetScratch(SortScratch scratch) { m_scratch = std::move(scratch); }
 
     int TraceCount() const { return static_cast<int>(m_traces.size()); }
     /// The trace at `position` of the order, from 0.
-    int TraceAt(int position) const { return m_traces[position]; }
+    int TraceAt(int position) const { return TraceOf(m_traces[position]); }
     TraceSortingKey EntryAt(int position) const { return EntryOf(m_traces[position]); }
     /// A trace's value at `level`; 0 at a level that has no key. Values that are not held are read from
-    /// the trace's row: nothing if it cannot be read.
+    /// the trace's row: nothing if it cannot be read, or if the list does not hold the trace.
     std::optional<double> Value(int trace, int level) const;
-    /// Only while the values are held, at a level whose key was loaded; elsewhere nothing changes.
+    /// Only while the values are held, at a level whose key was loaded, of a trace that the list holds;
+    /// elsewhere nothing changes.
     void SetValue(int trace, int level, double value)
     {
-        if (level < m_levelCount && m_valuesHeld)
-            m_values.Set(Place(trace, level), value);
+        const std::optional<int> entry = EntryOfTrace(trace);
+        if (level < m_levelCount && m_valuesHeld && entry)
+            m_values.Set(Place(*entry, level), value);
     }
 
     /// A key that the rows lack gives 0. The order does not change. Values that would take more than the
@@ -134,6 +151,8 @@ public:
     bool SortStably(int levelCount);
     /// Where the last sort failed because its scratch file could not be made or written.
     const std::optional<ScratchFailure>& SortFailure() const { return m_failure; }
+    /// The bytes that the sorts of the list wrote to scratch files.
+    qint64 ScratchBytes() const { return m_scratchBytes; }
     /// Whether the last sort failed as its scratch's GivesUp asked.
     bool GaveUp() const { return m_gaveUp; }
     /// A flag that is not defined makes one record of all traces.
@@ -170,20 +189,25 @@ public:
 private:
     class OrderOut;
 
-    std::size_t Place(int trace, int level) const
+    // The list's own entries are numbered from 0 in file order; they are the traces themselves but in a
+    // partial list, whose entries are the traces that it holds.
+    int TraceOf(int entry) const { return m_partial ? m_kept[entry] : entry; }
+    std::optional<int> EntryOfTrace(int trace) const;
+    std::size_t Place(int entry, int level) const
     {
-        return static_cast<std::size_t>(trace) * m_levelCount + level;
+        return static_cast<std::size_t>(entry) * m_levelCount + level;
     }
-    TraceSortingKey EntryOf(int trace) const;
+    TraceSortingKey EntryOf(int entry) const;
     /// Of every trace, in file order, as the rows give them.
     std::optional<SortValues> ReadValues(const IndexRows& rows) const;
-    /// The trace's values at the levels, read from its row where they are not held. False if the row
+    /// The entry's values at the levels, read from its row where they are not held. False if the row
     /// cannot be read.
-    bool ValuesOf(int trace, SortEntry& entry) const;
+    bool ValuesOf(int entry, SortEntry& values) const;
+    bool RowValuesOf(int trace, SortEntry& values) const;
     /// Sorts by way of the disk, by the first `levels` values, then by the trace's number or, `stably`, by
     /// its place now; records are cut by the flag of the keys as the traces come out of the merge.
     bool SortOnDisk(int levels, bool stably);
-    /// Gives `take` each trace with its values as the rows give them, in file order, until it gives false.
+    /// Gives `take` each entry with its values as the rows give them, in file order, until it gives false.
     /// False then, or if the rows cannot be read.
     bool ForEachEntry(const std::function<bool(const SortEntry&)>& take) const;
     /// Where the rows already stand in the order, one pass over them takes it as it is.
@@ -196,9 +220,12 @@ private:
     template <typename Stored>
     int CompareValues(const Stored* values, int first, int second, int levels) const;
 
-    std::vector<int> m_traces; ///< By position in the order.
-    SortValues m_values;       ///< By trace, `m_levelCount` of them, while they are held.
-    int m_levelCount = 0;      ///< Up to the last level with a key.
+    std::vector<int> m_traces; ///< The entries, by position in the order.
+    SortValues m_values;       ///< By entry, `m_levelCount` of them, while they are held.
+    bool m_partial = false;
+    std::vector<int> m_kept; ///< Of a partial list, the traces of its entries, ascending.
+    qint64 m_scratchBytes = 0;
+    int m_levelCount = 0; ///< Up to the last level with a key.
     SortScratch m_scratch;
     // Where the values were loaded from, to read them again where they are not held.
     bool m_valuesHeld = true;

@@ -37,6 +37,22 @@ bool RangeLimit::ContainsInGroup(double value) const
     return lowest + (toNext < 0 ? toNext + step : toNext) <= highest;
 }
 
+// What ContainsInGroup accepts is made of ranges that start at Minimum and a whole number from it, and end
+// there too (open) or at Maximum less a whole number (closed), so the nearest value that it may accept is
+// the value itself, the next start above it, the last closed end below it or a value just under the last
+// open end below it.
+bool RangeLimit::ContainsInGroupWithin(double value, double tolerance) const
+{
+    if (ContainsInGroup(value) || !std::isfinite(value))
+        return ContainsInGroup(value);
+    const auto near = [&](double candidate) {
+        return std::abs(candidate - value) < tolerance && ContainsInGroup(candidate);
+    };
+    const double openEnd = Minimum + std::floor(value - Minimum);
+    return near(Minimum + std::ceil(value - Minimum)) || near(Maximum + std::floor(value - Maximum)) ||
+           (value - openEnd < tolerance && ContainsInGroup((openEnd + value - tolerance) / 2));
+}
+
 // The window is that of ContainsInGroup: GroupSize / 2 values below the value on the increment and the
 // rest above it, so that an even group has as many values on each side of its half-way point.
 double RangeLimit::SnapToGroup(double value) const

@@ -14,6 +14,8 @@ struct RangeLimit
     bool Contains(double value) const;
     /// In the group of some value that Contains accepts.
     bool ContainsInGroup(double value) const;
+    /// Whether ContainsInGroup accepts a value less than `tolerance` (below 0.5) from `value`.
+    bool ContainsInGroupWithin(double value, double tolerance) const;
     /// The value on the increment whose supergather `value` joins, or `value` when it joins none.
     double SnapToGroup(double value) const;
 

@@ -48,6 +48,19 @@ TestData RunRow(const Row& row, float delay)
 // delay.
 const AxisJudgement DeconSpan{.From = 500, .To = 1750};
 
+/// The deconvolution steps' two design windows: the first along a linear moveout, the second flat.
+const Settings TwoDeconWindows{
+    {"NumberOfOps", 2},         {"WindowOverlap", 100},         {"Apply1LinearMoveout", true},
+    {"Moveout1Velocity", 2000}, {"Window1Start", 600},          {"Window1Length", 500},
+    {"Operator1Len", 100},      {"Apply2LinearMoveout", false}, {"Window2Start", 1200},
+    {"Window2Length", 500},     {"Operator2Len", 100}};
+
+Settings Joined(Settings settings, const Settings& more)
+{
+    settings.insert(settings.end(), more.begin(), more.end());
+    return settings;
+}
+
 const Row Rows[] = {
     // Amplitude
     {101, "Amplitude Equalization", {{"WindowStart", 600}, {"WindowLength", 1000}}},
@@ -124,66 +137,12 @@ const Row Rows[] = {
      {.From = 600, .To = 1596}},
 
     // Deconvolution
-    {2309,
-     "Spiking Deconvolution",
-     {{"NumberOfOps", 2},
-      {"WindowOverlap", 100},
-      {"Apply1LinearMoveout", true},
-      {"Moveout1Velocity", 2000},
-      {"Window1Start", 600},
-      {"Window1Length", 500},
-      {"Operator1Len", 100},
-      {"Apply2LinearMoveout", false},
-      {"Window2Start", 1200},
-      {"Window2Length", 500},
-      {"Operator2Len", 100}},
-     DeconSpan},
-    {2304,
-     "Predictive Deconvolution",
-     {{"NumberOfOps", 2},
-      {"WindowOverlap", 100},
-      {"Apply1LinearMoveout", true},
-      {"Moveout1Velocity", 2000},
-      {"Window1Start", 600},
-      {"Window1Length", 500},
-      {"Operator1Len", 100},
-      {"Apply2LinearMoveout", false},
-      {"Window2Start", 1200},
-      {"Window2Length", 500},
-      {"Operator2Len", 100},
-      {"Prediction1Len", 24},
-      {"Prediction2Len", 24}},
-     DeconSpan},
-    {2306,
-     "Spiking Multichannel Deconvolution",
-     {{"NumberOfOps", 2},
-      {"WindowOverlap", 100},
-      {"Apply1LinearMoveout", true},
-      {"Moveout1Velocity", 2000},
-      {"Window1Start", 600},
-      {"Window1Length", 500},
-      {"Operator1Len", 100},
-      {"Apply2LinearMoveout", false},
-      {"Window2Start", 1200},
-      {"Window2Length", 500},
-      {"Operator2Len", 100}},
-     DeconSpan},
-    {2303,
-     "Predictive Multichannel Deconvolution",
-     {{"NumberOfOps", 2},
-      {"WindowOverlap", 100},
-      {"Apply1LinearMoveout", true},
-      {"Moveout1Velocity", 2000},
-      {"Window1Start", 600},
-      {"Window1Length", 500},
-      {"Operator1Len", 100},
-      {"Apply2LinearMoveout", false},
-      {"Window2Start", 1200},
-      {"Window2Length", 500},
-      {"Operator2Len", 100},
-      {"Prediction1Len", 24},
-      {"Prediction2Len", 24}},
-     DeconSpan},
+    {2309, "Spiking Deconvolution", TwoDeconWindows, DeconSpan},
+    {2304, "Predictive Deconvolution",
+     Joined(TwoDeconWindows, {{"Prediction1Len", 24}, {"Prediction2Len", 24}}), DeconSpan},
+    {2306, "Spiking Multichannel Deconvolution", TwoDeconWindows, DeconSpan},
+    {2303, "Predictive Multichannel Deconvolution",
+     Joined(TwoDeconWindows, {{"Prediction1Len", 24}, {"Prediction2Len", 24}}), DeconSpan},
     {2307,
      "Signature Deconvolution",
      {{"SignatureType", 3},

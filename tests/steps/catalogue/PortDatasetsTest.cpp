@@ -1401,6 +1401,10 @@ const std::vector<Exception> Exceptions{
      {Unlike::StartsLater},
      "The field's first sample is the surface, from which the tables' depths count down, whatever depth or "
      "elevation its description gives that sample"},
+    {638,
+     {Unlike::StartsLater},
+     "The field's first sample is the surface, whatever depth or elevation its description gives that "
+     "sample"},
     {910,
      {Unlike::LastTraceMissing},
      "positions past its last get no table, and the console names the field, the prestack data, the ports "

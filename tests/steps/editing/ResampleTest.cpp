@@ -232,8 +232,8 @@ TEST(SeismicResample, TheStandardReadsTheIntervalAndCountThatItWrote)
 }
 
 // Coarser sampling keeps every k-th sample from the trace's first: a trace of 1 ms that starts 250 ms
-// earlier, resampled to 4 ms, comes out sampled 2 ms away from the same trace that starts later, and a
-// 25 Hz Ricker wavelet in it differs at the defaults by up to 0.29 of its peak at a sample, as the page says.
+// earlier, resampled to 4 ms, comes out with its start kept and sampled 2 ms away from the same trace that
+// starts later, where a 25 Hz Ricker wavelet differs by about 0.29 of its peak at a sample.
 TEST(SeismicResample, ATraceThatStartsEarlierComesOutSampledTwoMillisecondsAway)
 {
     const auto wavelet = [](auto&, double time) { return Ricker(time - 500); };

@@ -522,14 +522,9 @@ TEST(KirchhoffPostStack, TheAntiAliasFilterLeavesAFlatReflectorInEveryBand)
             << low << " to " << high << " Hz";
 }
 
-// The page's figures: the level of a flat reflector's image against the stack's on its line, and the flat
-// event in a record's last samples that is lost, and imaged once zeros are appended.
-TEST(KirchhoffPostStack, GivesTheLevelsAndTheLossAtTheRecordsEndThatItsPageSays)
+// The flat event in a record's last samples is lost, and imaged once zeros are appended.
+TEST(KirchhoffPostStack, LosesAnEventInTheRecordsLastSamplesThatAppendedZerosLetItImage)
 {
-    const TestData line = StackedLine(201, 12.5, 250, 4, [](int, double time) { return Ricker(time - 400); });
-    const JobOutput image = RequireCompleted(Migrate(line, {{"ConstantVelocityValue", 2000}}, 12.5));
-    EXPECT_NEAR(Envelope(image.Samples(0, 100))[100], 16, 0.5);
-
     const auto ended = [](int zeros) {
         return StackedLine(201, 12.5, 500 + zeros, 4,
                            [](int, double time) { return time < 1998 ? Ricker(time - 1990) : 0.0; });

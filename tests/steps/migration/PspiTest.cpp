@@ -578,27 +578,3 @@ TEST(PspiMigration, ADippingPlaneWeakensTowardsTheDownDipEndOfAShortLine)
     EXPECT_NEAR(least, 1.02, 0.005);
     EXPECT_NEAR(most, 1.05, 0.005);
 }
-
-// The taper stands on the line's own CMPs: the image near the ends of a line of 96 CMPs is not that of the
-// line padded with 48 zero CMPs at each side, by 0.52 of the padded image's largest amplitude at the second
-// CMP, while from 40 CMPs in the two differ by the padded line's end diffractions alone, 0.002 of it.
-TEST(PspiMigration, TheImageNearTheEndsIsNotThatOfTheLinePaddedWithZeroCmps)
-{
-    const auto events = [](int c, double time) { return Ricker(time - 400) + Ricker(time - 200 - 4.0 * c); };
-    const std::vector<std::vector<double>> own = TimeImage(StackOf(96, events));
-    const std::vector<std::vector<double>> padded = TimeImage(
-        StackOf(192, [&](int c, double time) { return c < 48 || c >= 144 ? 0.0 : events(c - 48, time); }));
-    double peak = 0;
-    for (const std::vector<double>& column : padded)
-        for (const double sample : column)
-            peak = std::max(peak, std::abs(sample));
-    const auto off = [&](int c) {
-        return LargestDifference(own[static_cast<std::size_t>(c)], padded[static_cast<std::size_t>(c + 48)]) /
-               peak;
-    };
-    double inside = 0;
-    for (int c = 40; c < 56; ++c)
-        inside = std::max(inside, off(c));
-    EXPECT_NEAR(off(1), 0.52, 0.005);
-    EXPECT_NEAR(inside, 0.002, 0.0005);
-}

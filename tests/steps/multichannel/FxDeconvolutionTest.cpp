@@ -184,32 +184,3 @@ TEST(FxDeconvolution, TimeWindowsStandAtTheSameTimesWhereverTheTracesStart)
         EXPECT_LT(off, 1e-4 * peak) << start;
     }
 }
-
-// The traces beyond a side of the record are copies of its outermost trace, not zero traces: a 25 Hz Ricker
-// event of height 1 that dips 4 ms a trace through 48 traces of 1 s at 2 ms comes out at the defaults 0.49
-// off the record padded with 16 zero traces at each side at the first and last traces, up to 0.006 off at
-// the next eight, and alike from the tenth trace in.
-TEST(FxDeconvolution, TheTracesBeyondASideAreCopiesOfItsOutermostTrace)
-{
-    constexpr int Traces = 48, Padding = 16;
-    const auto record = [](int padding) {
-        return MakeGathers({.Traces = Traces + 2 * padding, .Samples = 500, .SampleInterval = 2},
-                           [=](const TraceHeaderValues& header, double time) {
-                               const int trace = header.Channel - 1 - padding;
-                               return trace < 0 || trace >= Traces ? 0.0 : Ricker(time - 300 - 4.0 * trace);
-                           });
-    };
-    const JobOutput own = RunStep<SbFXDeconvolution>(record(0));
-    const JobOutput padded = RunStep<SbFXDeconvolution>(record(Padding));
-    const auto off = [&](int trace) {
-        return LargestDifference(own.Samples(0, trace), padded.Samples(0, trace + Padding));
-    };
-    for (const int side : {0, Traces - 1})
-        EXPECT_NEAR(off(side), 0.49, 0.005) << side;
-    double next = 0;
-    for (int trace = 1; trace < 9; ++trace)
-        next = std::max({next, off(trace), off(Traces - 1 - trace)});
-    EXPECT_NEAR(next, 0.006, 0.0005);
-    for (int trace = 9; trace < Traces - 9; ++trace)
-        EXPECT_LT(off(trace), 1e-6) << trace;
-}

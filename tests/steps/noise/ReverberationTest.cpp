@@ -91,3 +91,24 @@ TEST(RemoveReverberation, RefusesAPeriodOrAnOffsetRangeThatHoldsNothing)
                                   Settings{{"MinOffset", 0}, {"MaxOffset", 0}}})
         RequireCompleted(TryStep<SbRemoveReverberation>(Traces({100}, {0}), sound));
 }
+
+// A spike at 0 ms and its reverberations, each r times the one before: removing one period leaves the
+// spike alone. At an odd period the correlation that refines the period has one lag fewer than the
+// period, which must not be taken from whatever the step correlated before (here the estimate's
+// autocorrelation, whose lag of as many periods as the trace holds is large).
+TEST(RemoveReverberation, AnOddPeriodIsRefinedFromTheTracesOwnPeriodsAlone)
+{
+    constexpr int Samples = 499;
+    constexpr double Ratio = 0.9;
+    for (const int period : {5, 25, 125}) {
+        const TestData input = MakeGathers({.Samples = Samples}, [&](const TraceHeaderValues&, double time) {
+            const int sample = static_cast<int>(std::lround(time / 2));
+            return sample % period == 0 ? std::pow(Ratio, sample / period) : 0.0;
+        });
+        const JobOutput output = RunStep<SbRemoveReverberation>(input, {{"MinDelayTime", 2 * period - 1}});
+        EXPECT_THAT(output.Console, HasSubstr("Reverberation time : " + std::to_string(2 * period)));
+        std::vector<double> spike(Samples, 0.0);
+        spike[0] = 1;
+        EXPECT_LT(LargestDifference(output.Samples(), spike), 1e-5) << period << " samples";
+    }
+}

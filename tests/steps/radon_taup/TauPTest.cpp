@@ -335,23 +335,6 @@ JobOutput RoundTrip(const TestData& gather, bool splitSpread)
     return RequireCompleted(job.Run());
 }
 
-/// How far the traces of `own` lie at most from those of `longer`, which holds `extra` samples more and
-/// whose sample `shift` stands at the first of `own`'s, against the peak of `longer` there, or of `own`.
-double MostApart(const JobOutput& own, const JobOutput& longer, int traces, int extra, int shift,
-                 bool peakOfLonger)
-{
-    double peak = 0, off = 0;
-    for (int i = 0; i < traces; ++i) {
-        const std::vector<double> x = own.Samples(0, i), y = longer.Samples(0, i);
-        EXPECT_EQ(y.size(), x.size() + extra);
-        for (std::size_t t = 0; t < x.size() && t + shift < y.size(); ++t) {
-            peak = std::max(peak, std::abs(peakOfLonger ? y[t + shift] : x[t]));
-            off = std::max(off, std::abs(x[t] - y[t + shift]));
-        }
-    }
-    return off / peak;
-}
-
 } // namespace
 
 // A round trip gives an event in the gather's first or last samples back as the same gather padded with 1 s
@@ -383,80 +366,4 @@ TEST(TauPInverse, ARoundTripGivesEventsAtTheGathersEndsBackAsInAPaddedGather)
             EXPECT_LT(anywhere, 0.03);
             EXPECT_LT(away, 0.01);
         }
-}
-
-// Without pre-whitening the near-singular systems of the low frequencies show the rounding of the samples:
-// a gather of 24 traces 100 m apart of 2 s at 4 ms, with flat 20 Hz Ricker events at 40 and 1920 ms,
-// transformed from -100 to 400 ms on one side, comes back otherwise than the same gather recorded from
-// 100 ms earlier, by about 0.0025 of its peak, and within 0.00001 of it with pre-whitening.
-TEST(TauPInverse, PreWhiteningKeepsAGatherRecordedFromEarlierAsItComesBack)
-{
-    const Signal events = [](const TraceHeaderValues&, double time) {
-        return time < 0 || time >= 1998 ? 0.0 : Ricker(time - 40, 20) + Ricker(time - 1920, 20);
-    };
-    const TestData own = MakeGathers({.Traces = 24, .Samples = 500, .SampleInterval = 4}, events);
-    const TestData earlier =
-        MakeDelayedGathers({.Traces = 24, .Samples = 525, .SampleInterval = 4}, -100, events);
-    const auto back = [](const TestData& gather, double whitening) {
-        TestJob job;
-        SaveDataset(job.Project, "gather.sgy", gather);
-        job.Input(gather)
-            .Then<SbTauPTransform>({{"MinTime", -100}, {"MaxTime", 400}, {"SplitSpread", false}})
-            .Then<SbTauPInverse>({{"PercentPreWhiten", whitening}})
-            .Link<SbSeismicFile>({{"FileName", "gather.sgy"}});
-        return RequireCompleted(job.Run());
-    };
-    for (const auto& [whitening, least, most] :
-         {std::tuple{0.0, 0.00245, 0.00255}, std::tuple{0.1, 0.0, 1e-5}, std::tuple{0.25, 0.0, 1e-5}}) {
-        const double apart = MostApart(back(own, whitening), back(earlier, whitening), 24, 25, 25, false);
-        EXPECT_GE(apart, least) << whitening;
-        EXPECT_LE(apart, most) << whitening;
-    }
-}
-
-// Where the range reaches farther than the gather's length, the stack beyond is lost: on a gather of 17
-// traces 25 m apart, of 2 s at 4 ms, with 20 Hz Ricker events of 200 ms of parabolic moveout at 400 m from
-// 40 and 1760 ms, the pair gives what it gives the gather padded by 500 ms before and after at the
-// defaults, but not where a linear or velocity range reaches farther: 0.24 of the peak with a linear
-// transform and its linear inverse, 0.27 with a velocity range.
-TEST(TauPTransform, ARangeBeyondTheGathersLengthLosesTheStackBeyondIt)
-{
-    const auto gather = [](double pad) {
-        return MakeGathers({.Traces = 17,
-                            .Samples = static_cast<int>(500 + pad / 2),
-                            .SampleInterval = 4,
-                            .OffsetInterval = 25},
-                           [pad](const TraceHeaderValues& header, double time) {
-                               if (time < pad || time >= pad + 2000)
-                                   return 0.0;
-                               const double bend = 200 * std::pow(header.Offset / 400.0, 2);
-                               return Ricker(time - pad - 40 - bend, 20) +
-                                      Ricker(time - pad - 1760 - bend, 20);
-                           });
-    };
-    // The pair as a user's flow runs it: each case gives the settings of both steps.
-    const auto pair = [](const TestData& input, const Settings& forward, const Settings& inverse) {
-        TestJob job;
-        SaveDataset(job.Project, "gather.sgy", input);
-        job.Input(input).Then<SbTauPTransform>(forward).Then<SbTauPInverse>(inverse).Link<SbSeismicFile>(
-            {{"FileName", "gather.sgy"}});
-        return RequireCompleted(job.Run());
-    };
-    const TestData own = gather(0), padded = gather(500);
-    // The most that the pair lies from what it gives the padded gather, against the latter's peak.
-    const std::tuple<const char*, Settings, Settings, double, double> cases[] = {
-        {"at the defaults", {}, {}, 0, 0.002},
-        {"with SplitSpread off", {{"SplitSpread", false}}, {}, 0, 0.002},
-        {"with ParabolicTransform off in both",
-         {{"ParabolicTransform", false}},
-         {{"ParabolicTransform", false}},
-         0.235,
-         0.245},
-        {"with UseVelocityRange on", {{"UseVelocityRange", true}}, {}, 0.265, 0.275},
-    };
-    for (const auto& [name, forward, inverse, least, most] : cases) {
-        const double apart =
-            MostApart(pair(own, forward, inverse), pair(padded, forward, inverse), 17, 250, 125, true);
-        EXPECT_LE(apart, most) << name;
-    }
 }

@@ -161,44 +161,64 @@ TEST(FieldCreation, ExtendingALineAddsTheExtraLocationsAtEachEnd)
     EXPECT_EQ(field.Trace(0, 18).Header.CmpEasting, 75 + 8 * 25);
 }
 
-// A marine line of shots every 25 m along northing, with receivers from 100 m to 700 m behind: its CMPs,
+// Marine lines of shots every 25 m along northing into receivers 12.5 m apart behind them: their CMPs,
 // every 6.25 m, are stored in whole metres, so that their steps are 6 or 7 m. The extension lays its CMPs
-// where their numbers place them, to the receivers behind the first shot and the sources beyond the last CMP.
+// where their numbers place them, to the receivers behind the first shot and the sources beyond the last
+// CMP, and ExtraLocs more.
 TEST(FieldCreation, ExtendedCmpsStandWhereTheirNumbersPlaceThem)
 {
-    TestJob job;
-    TestData shots = MakeGathers({.Records = 40, .Traces = 49, .Samples = 50, .SampleInterval = 4},
-                                 [](auto&, double) { return 0.0; });
-    shots.Change([](SeismicTrace& trace) {
-        TraceHeaderValues& header = trace.Header;
-        const double source = 1000 + 25.0 * header.FieldFile;
-        const double receiver = source - 100 - 12.5 * (header.Channel - 1);
-        const double midpoint = (source + receiver) / 2;
-        header.SourceLine = header.ReceiverLine = header.CmpLine = 1;
-        header.SourceLocation = static_cast<float>(source / 25);
-        header.ReceiverLocation = static_cast<float>(receiver / 12.5);
-        header.SourceNorthing = source;
-        header.ReceiverNorthing = receiver;
-        header.CmpLocation = header.Cmp = static_cast<float>(midpoint / 6.25);
-        header.CmpNorthing = std::round(midpoint);
-        header.SourceEasting = header.ReceiverEasting = header.CmpEasting = 5000;
-    });
-    shots.Description.CmpInterval = 6.25F;
-    shots.UpdateDescription();
-    SaveDataset(job.Project, "geometry.sgy", shots);
-    const JobOutput field =
-        RequireCompleted(FieldOnGeometry(job, {{"ExtendVelocityField", true}, {"ExtraLocs", 0}}));
-    const SeismicRecord& line = field.Records.at(0);
-    double worst = 0;
-    for (const SeismicTrace& trace : line) {
-        worst = std::max(worst, std::abs(trace.Header.CmpNorthing - 6.25 * trace.Header.CmpLocation));
-        EXPECT_NEAR(trace.Header.CmpEasting, 5000, 0.5);
+    struct Line
+    {
+        int Shots, Channels;
+        double NearOffset;
+        int ExtraLocs;
+    };
+    for (const Line& spread : {Line{40, 49, 100, 0}, Line{24, 96, 150, 0}, Line{24, 96, 150, 1},
+                               Line{24, 96, 150, 3}, Line{3, 48, 25, 1}}) {
+        SCOPED_TRACE(QString("%1 shots into %2 receivers from %3 m, ExtraLocs %4")
+                         .arg(spread.Shots)
+                         .arg(spread.Channels)
+                         .arg(spread.NearOffset)
+                         .arg(spread.ExtraLocs)
+                         .toStdString());
+        TestJob job;
+        TestData shots = MakeGathers(
+            {.Records = spread.Shots, .Traces = spread.Channels, .Samples = 50, .SampleInterval = 4},
+            [](auto&, double) { return 0.0; });
+        shots.Change([&](SeismicTrace& trace) {
+            TraceHeaderValues& header = trace.Header;
+            const double source = 1000 + 25.0 * header.FieldFile;
+            const double receiver = source - spread.NearOffset - 12.5 * (header.Channel - 1);
+            const double midpoint = (source + receiver) / 2;
+            header.SourceLine = header.ReceiverLine = header.CmpLine = 1;
+            header.SourceLocation = static_cast<float>(source / 25);
+            header.ReceiverLocation = static_cast<float>(receiver / 12.5);
+            header.SourceNorthing = source;
+            header.ReceiverNorthing = receiver;
+            header.CmpLocation = header.Cmp = static_cast<float>(midpoint / 6.25);
+            header.CmpNorthing = std::round(midpoint);
+            header.SourceEasting = header.ReceiverEasting = header.CmpEasting = 5000;
+        });
+        shots.Description.CmpInterval = 6.25F;
+        shots.UpdateDescription();
+        SaveDataset(job.Project, "geometry.sgy", shots);
+        const JobOutput field = RequireCompleted(
+            FieldOnGeometry(job, {{"ExtendVelocityField", true}, {"ExtraLocs", spread.ExtraLocs}}));
+        const SeismicRecord& line = field.Records.at(0);
+        double worst = 0;
+        for (const SeismicTrace& trace : line) {
+            worst = std::max(worst, std::abs(trace.Header.CmpNorthing - 6.25 * trace.Header.CmpLocation));
+            EXPECT_NEAR(trace.Header.CmpEasting, 5000, 0.5);
+        }
+        // The line's own CMPs are off by their rounding.
+        EXPECT_LE(worst, 0.5);
+        // From the receivers of the first shot to the last source, each a whole number of CMP intervals
+        // beyond the CMPs, and ExtraLocs more.
+        const double firstReceiver = 1025 - spread.NearOffset - 12.5 * (spread.Channels - 1);
+        const double lastSource = 1000 + 25.0 * spread.Shots;
+        EXPECT_EQ(line[0].Header.CmpLocation, firstReceiver / 6.25 - spread.ExtraLocs);
+        EXPECT_EQ(line[line.TraceCount() - 1].Header.CmpLocation, lastSource / 6.25 + spread.ExtraLocs);
     }
-    // The line's own CMPs are off by their rounding.
-    EXPECT_LE(worst, 0.5);
-    // From the receivers of the first shot, at 325 m, to the last source, at 2000 m, within a CMP interval.
-    EXPECT_LE(line[0].Header.CmpNorthing, 325 + 7);
-    EXPECT_GE(line[line.TraceCount() - 1].Header.CmpNorthing, 2000 - 7);
 }
 
 TEST(FieldCreation, DepthFromIntervalVelocitiesIsSummedLayerByLayer)
@@ -417,6 +437,77 @@ TEST(FieldCreation, ExtendingAGridKeepsTheNewCmpsOnTheirBins)
     for (const SeismicTrace& trace : first)
         worst = std::max(worst, std::abs(trace.Header.CmpEasting - Bin * trace.Header.CmpLocation));
     EXPECT_LT(worst, 1);
+}
+
+// A grid of 3 lines 30 m apart and 10 locations 12.5 m apart, every CMP at the centre of its bin, with its
+// source two bins back and a line below and its receiver two bins on and a line above. Its stations reach two
+// locations and one line beyond the CMPs at each side, and the field extends one more, and ExtraLocs
+// more, on every side alike: on a grid numbered from a bin's corner as on one numbered from its centre.
+TEST(FieldCreation, AnExtendedGridCoversItsStationsAlikeOnEverySide)
+{
+    constexpr double Bin = 12.5, Across = 30;
+    for (const BinReference definition : {BinReference::Corner, BinReference::Center}) {
+        for (const int extra : {0, 1, 3}) {
+            SCOPED_TRACE(QString("ExtraLocs %1, %2")
+                             .arg(extra)
+                             .arg(definition == BinReference::Corner ? "corners" : "centres")
+                             .toStdString());
+            TestJob job(SurveyType::ThreeD, [&](SurveyRecord& survey) {
+                Grid(1, Bin)(survey);
+                survey.BinDefinition = definition;
+                survey.FirstInline = survey.FirstCrossline = 1;
+                survey.OriginEasting = survey.OriginNorthing = 0;
+                survey.CornerTwoEasting = 100;
+                survey.CornerTwoNorthing = 0;
+                survey.CornerThreeEasting = 0;
+                survey.CornerThreeNorthing = 90;
+                survey.InlineSine = -1;
+                survey.InlineCosine = 0;
+            });
+            // The centre of a bin, by its numbers, as the survey places it.
+            const double shift = definition == BinReference::Corner ? 0.5 : 0;
+            const auto east = [&](double location) { return Bin * (location - 1 + shift); };
+            const auto north = [&](double line) { return Across * (line - 1 + shift); };
+            TestData data =
+                MakeGathers({.Records = 1, .Traces = 30, .Samples = 50}, [](auto&, double) { return 0.0; });
+            data.Description.Dimension = 3;
+            data.Description.Grid.LocationSpacing = Bin;
+            data.Description.Grid.LineSpacing = Across;
+            data.Change([&](SeismicTrace& trace) {
+                TraceHeaderValues& header = trace.Header;
+                const int line = 1 + (header.Channel - 1) / 10;
+                const int location = 1 + (header.Channel - 1) % 10;
+                header.CmpLine = static_cast<float>(line);
+                header.CmpLocation = static_cast<float>(location);
+                header.CmpEasting = east(location);
+                header.CmpNorthing = north(line);
+                header.SourceEasting = east(location - 2);
+                header.SourceNorthing = north(line - 1);
+                header.ReceiverEasting = east(location + 2);
+                header.ReceiverNorthing = north(line + 1);
+            });
+            SaveDataset(job.Project, "grid.sgy", data);
+            const JobOutput field =
+                RequireCompleted(CakeOnGrid(job, {{"ExtendVelocityField", true}, {"ExtraLocs", extra}}));
+            // Stations from location -1 to 12 and line 0 to 4.
+            const int locations = 3 + extra, lines = 2 + extra;
+            ASSERT_EQ(std::ssize(field.Records), 3 + 2 * lines);
+            double worst = 0;
+            for (int line = 0; line < std::ssize(field.Records); ++line) {
+                const SeismicRecord& record = field.Records[line];
+                ASSERT_EQ(record.TraceCount(), 10 + 2 * locations) << line;
+                for (int index = 0; index < record.TraceCount(); ++index) {
+                    const TraceHeaderValues& header = record[index].Header;
+                    EXPECT_EQ(header.CmpLine, 1 - lines + line);
+                    EXPECT_EQ(header.CmpLocation, 1 - locations + index);
+                    worst = std::max({worst, std::abs(header.CmpEasting - east(header.CmpLocation)),
+                                      std::abs(header.CmpNorthing - north(header.CmpLine))});
+                }
+            }
+            // The headers hold the coordinates to the metre.
+            EXPECT_LE(worst, 0.5);
+        }
+    }
 }
 
 TEST(FieldCreation, AGridMustAgreeWithTheSurvey)

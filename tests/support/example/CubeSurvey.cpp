@@ -51,69 +51,41 @@ const double Dip = 6 * std::numbers::pi / 180;
 constexpr double DipDepthAtZero = 900; // m, below the point east 0
 constexpr double DiffractorEast = 600, DiffractorNorth = 137.5, DiffractorDepth = 550;
 
-struct Point
-{
-    double X = 0; ///< East.
-    double Y = 0; ///< North.
-    double Z = 0; ///< Down.
-};
+const OrthogonalSurvey Survey{.East = East,
+                              .North = North,
+                              .ReceiverLines = ReceiverLines,
+                              .Stations = Stations,
+                              .SourceLines = SourceLines,
+                              .ShotsPerLine = ShotsPerLine,
+                              .AuxiliaryChannels = AuxiliaryChannels,
+                              .StationInterval = StationInterval,
+                              .ReceiverLineInterval = ReceiverLineInterval,
+                              .FirstSourceLine = FirstSourceLine,
+                              .SourceLineInterval = SourceLineInterval,
+                              .FirstShot = FirstShot,
+                              .ShotInterval = ShotInterval,
+                              .SampleInterval = SampleInterval,
+                              .LastTime = LastTime,
+                              .GridEast = GridEast,
+                              .GridNorth = GridNorth,
+                              .InlineBin = InlineBin,
+                              .CrosslineBin = CrosslineBin,
+                              .Velocity = Velocity,
+                              .Dip = Dip,
+                              .DipDepthAtZero = DipDepthAtZero,
+                              .DiffractorEast = DiffractorEast,
+                              .DiffractorNorth = DiffractorNorth,
+                              .DiffractorDepth = DiffractorDepth};
 
-double Distance(const Point& a, const Point& b) { return std::hypot(a.X - b.X, a.Y - b.Y, a.Z - b.Z); }
+// Depths below the surface.
+using Point = SurveyPoint;
+using Bin = GridBin;
 
-int LineOfChannel(int channel) { return (channel - 1) / Stations + 1; }
-int StationOfChannel(int channel) { return (channel - 1) % Stations + 1; }
-int SourceLineOf(int shot) { return (shot - 1) / ShotsPerLine + 1; }
-int SourcePointOf(int shot) { return (shot - 1) % ShotsPerLine + 1; }
+const Bin DiffractorBin = Survey.DiffractorBin();
 
-Point Receiver(int line, int station)
-{
-    return {StationInterval * (station - 1), ReceiverLineInterval * (line - 1)};
-}
-Point ReceiverOf(int channel) { return Receiver(LineOfChannel(channel), StationOfChannel(channel)); }
-Point Source(int line, int point)
-{
-    return {FirstSourceLine + SourceLineInterval * (line - 1), FirstShot + ShotInterval * (point - 1)};
-}
-Point SourceOf(int shot) { return Source(SourceLineOf(shot), SourcePointOf(shot)); }
-
-struct Bin
-{
-    int Line = 0;
-    int Location = 0;
-    auto operator<=>(const Bin&) const = default;
-};
-
-Bin BinOf(double x, double y)
-{
-    return {int(std::floor((y - GridNorth) / CrosslineBin)) + 1,
-            int(std::floor((x - GridEast) / InlineBin)) + 1};
-}
-
-Point CentreOf(const Bin& bin)
-{
-    return {GridEast + InlineBin * (bin.Location - 0.5), GridNorth + CrosslineBin * (bin.Line - 0.5)};
-}
-
-Point Midpoint(int shot, int channel)
-{
-    const Point s = SourceOf(shot), r = ReceiverOf(channel);
-    return {(s.X + r.X) / 2, (s.Y + r.Y) / 2};
-}
-
-const Bin DiffractorBin = BinOf(DiffractorEast, DiffractorNorth);
-
-/// How many traces each bin gathers.
 const std::map<Bin, int>& Fold()
 {
-    static const std::map<Bin, int> fold = [] {
-        std::map<Bin, int> bins;
-        for (int shot = 1; shot <= Shots; ++shot)
-            for (int channel = 1; channel <= Channels; ++channel) {
-                const Point m = Midpoint(shot, channel);
-                ++bins[BinOf(m.X, m.Y)];
-            }
-        return bins;
-    }();
+    static const std::map<Bin, int> fold = Survey.FoldOfBins();
     return fold;
 }
 
@@ -125,38 +97,7 @@ int LargestFold()
     return largest;
 }
 
-/// The dipping plane: its depth grows eastwards. Its unit normal points down the dip.
-const Point DipNormal{-std::sin(Dip), 0, std::cos(Dip)};
-/// How far below a point of the surface the plane lies, square to it.
-double DipDistance(const Point& surface)
-{
-    return DipDepthAtZero * std::cos(Dip) + surface.X * std::sin(Dip);
-}
-
-double FlatTime(double zeroOffset, const Point& s, const Point& r)
-{
-    return std::hypot(zeroOffset, 1000 * Distance(s, r) / Velocity);
-}
-
-// The reflection from the plane comes from the image of the source that the plane mirrors.
-double DipTime(const Point& s, const Point& r)
-{
-    const double twice = 2 * DipDistance(s);
-    const Point image{s.X + twice * DipNormal.X, s.Y, s.Z + twice * DipNormal.Z};
-    return 1000 * Distance(image, r) / Velocity;
-}
-
-double DiffractorTime(const Point& s, const Point& r)
-{
-    const Point diffractor{DiffractorEast, DiffractorNorth, DiffractorDepth};
-    return 1000 * (Distance(s, diffractor) + Distance(r, diffractor)) / Velocity;
-}
-
-// Zero-offset times at a midpoint, and times after migration below it, ms.
-double DipZeroOffsetTime(const Point& m) { return 2000 * DipDistance(m) / Velocity; }
-double DipMigratedTime(const Point& m) { return 2000 * (DipDepthAtZero + m.X * std::tan(Dip)) / Velocity; }
-double DiffractionZeroOffsetTime(const Point& m) { return DiffractorTime(m, m); }
-constexpr double DiffractorMigratedTime = 2000 * DiffractorDepth / Velocity;
+const double DiffractorMigratedTime = Survey.DiffractorMigratedTime();
 
 struct Event
 {
@@ -166,16 +107,17 @@ struct Event
 
 std::vector<Event> Events()
 {
-    return {{FirstAmplitude, [](const Point& s, const Point& r) { return FlatTime(FirstFlat, s, r); }},
-            {SecondAmplitude, [](const Point& s, const Point& r) { return FlatTime(SecondFlat, s, r); }},
-            {DipAmplitude, DipTime},
-            {DiffractorAmplitude, DiffractorTime}};
+    return {
+        {FirstAmplitude, [](const Point& s, const Point& r) { return Survey.FlatTime(FirstFlat, s, r); }},
+        {SecondAmplitude, [](const Point& s, const Point& r) { return Survey.FlatTime(SecondFlat, s, r); }},
+        {DipAmplitude, [](const Point& s, const Point& r) { return Survey.DipTime(s, r); }},
+        {DiffractorAmplitude, [](const Point& s, const Point& r) { return Survey.DiffractorTime(s, r); }}};
 }
 
 std::vector<float> TraceSamples(int shot, int channel)
 {
     constexpr double Reach = 100; // ms each side of an arrival that its wavelet is drawn
-    const Point s = SourceOf(shot), r = ReceiverOf(channel);
+    const Point s = Survey.SourceOf(shot), r = Survey.ReceiverOf(channel);
     std::vector<float> samples(Samples);
     for (int index = 0; index < Samples; ++index)
         samples[index] = static_cast<float>(NoiseRms * Noise(shot, channel, index * SampleInterval));
@@ -191,28 +133,8 @@ std::vector<float> TraceSamples(int shot, int channel)
 
 SegdFile FieldFile(int shot)
 {
-    SegdFile file;
-    file.Kind = SegdFile::Layout::Sercel;
-    file.FileNumber = shot;
-    file.ScanCode = static_cast<int>(16 * SampleInterval);
-    file.RecordLengthMs = static_cast<int>(LastTime);
-    file.ChannelSets = {{.Type = 9, .Channels = AuxiliaryChannels, .Extensions = 7},
-                        {.Type = 1, .Channels = Channels, .Extensions = 7}};
-    const Point source = SourceOf(shot);
-    file.SourceEasting = East + source.X;
-    file.SourceNorthing = North + source.Y;
-    file.SourceElevation = static_cast<float>(Elevation);
-    file.Receiver = [](int index) {
-        const Point receiver = ReceiverOf(std::max(1, index - AuxiliaryChannels + 1));
-        return std::pair(East + receiver.X, North + receiver.Y);
-    };
-    file.ConversionFactor = 1;
-    file.Samples = [shot](int index) {
-        if (index < AuxiliaryChannels)
-            return std::vector<float>(Samples);
-        return TraceSamples(shot, index - AuxiliaryChannels + 1);
-    };
-    return file;
+    return Survey.FieldFile(shot, static_cast<float>(Elevation),
+                            [shot](int channel) { return TraceSamples(shot, channel); });
 }
 
 // Point and relation records in the columns of SPS revision 0, which are read without a format description;
@@ -238,14 +160,14 @@ void WriteSps(const QString& folder)
     const QByteArray head = "H00 SPS format version num.     SPS V2.1\n";
     QByteArray sources = head, receivers = head, relations = head;
     for (int shot = 1; shot <= Shots; ++shot) {
-        const int line = SourceLineOf(shot), point = SourcePointOf(shot);
-        sources += SpsPoint('S', line, point, Source(line, point));
+        const int line = Survey.SourceLineOf(shot), point = Survey.SourcePointOf(shot);
+        sources += SpsPoint('S', line, point, Survey.Source(line, point));
         for (int receiverLine = 1; receiverLine <= ReceiverLines; ++receiverLine)
             relations += SpsRelation(shot, line, point, receiverLine);
     }
     for (int line = 1; line <= ReceiverLines; ++line)
         for (int station = 1; station <= Stations; ++station)
-            receivers += SpsPoint('R', line, station, Receiver(line, station));
+            receivers += SpsPoint('R', line, station, Survey.Receiver(line, station));
     WriteText(folder + "/cube.s", sources);
     WriteText(folder + "/cube.r", receivers);
     WriteText(folder + "/cube.x", relations);
@@ -288,20 +210,6 @@ void DescribeSurvey(KajProject& project)
     Require(project.SaveSurvey());
 }
 
-SeismicRecord OneLine(const SeismicRecord& cube, int line)
-{
-    SeismicRecord traces(0, cube.SamplesPerTrace(), cube.SampleInterval());
-    for (const SeismicTrace& trace : cube)
-        if (int(trace.Header.CmpLine) == line)
-            traces.AddTrace(trace);
-    return traces;
-}
-
-Bin BinOfTrace(const SeismicTrace& trace)
-{
-    return {int(std::lround(trace.Header.CmpLine)), int(std::lround(trace.Header.CmpLocation))};
-}
-
 // Every trace of the binned data at the line and location of its midpoint, with its midpoint and offset as
 // the seismic file's words of whole metres hold them: each coordinate rounded, the offset cut to the metre.
 bool CheckBinning(const SeismicRecord& binned)
@@ -316,13 +224,14 @@ bool CheckBinning(const SeismicRecord& binned)
             continue;
         }
         ++traces;
-        const Point m = Midpoint(shot, channel);
-        const Bin bin = BinOf(m.X, m.Y);
+        const Point m = Survey.Midpoint(shot, channel);
+        const Bin bin = Survey.BinOf(m);
         if (BinOfTrace(trace) != bin || trace.Header.Cmp != trace.Header.CmpLocation)
             ++misbinned;
         const double midpoint =
             std::hypot(trace.Header.CmpEasting - (East + m.X), trace.Header.CmpNorthing - (North + m.Y));
-        const double offset = std::abs(trace.Header.Offset - Distance(SourceOf(shot), ReceiverOf(channel)));
+        const double offset =
+            std::abs(trace.Header.Offset - Distance(Survey.SourceOf(shot), Survey.ReceiverOf(channel)));
         worstMidpoint = std::max(worstMidpoint, midpoint);
         worstOffset = std::max(worstOffset, offset);
         misplaced += midpoint > LargestMidpointError || offset > LargestOffsetError;
@@ -340,27 +249,16 @@ bool CheckBinning(const SeismicRecord& binned)
 // of one offset, 0, so that other programs read it as a cube.
 bool CheckBins(const SeismicRecord& stack)
 {
-    std::map<Bin, int> found;
-    int wrongFold = 0, offsets = 0;
-    for (const SeismicTrace& trace : stack) {
-        const Bin bin = BinOfTrace(trace);
-        ++found[bin];
-        const auto model = Fold().find(bin);
-        wrongFold += model == Fold().end() || int(std::lround(trace.Header.Fold)) != model->second;
-        offsets += trace.Header.Offset != 0;
-    }
-    int missing = 0, twice = 0;
-    for (const auto& [bin, fold] : Fold())
-        missing += !found.contains(bin);
-    for (const auto& [bin, count] : found)
-        twice += count > 1;
-    return Verdict(missing == 0 && twice == 0 && wrongFold == 0 && offsets == 0 &&
-                       found.size() == Fold().size(),
+    const BinCount count = CountBins(stack, Fold());
+    const auto offsets =
+        std::ranges::count_if(stack, [](const SeismicTrace& trace) { return trace.Header.Offset != 0; });
+    return Verdict(count.Missing == 0 && count.Twice == 0 && count.WrongFold == 0 && offsets == 0 &&
+                       count.Found == Fold().size(),
                    QString::asprintf("the stack has %zu bins on %d lines of %d locations (the model's %zu); "
                                      "%d of its bins are missing, %d come twice and %d have another fold "
                                      "than the model's (at most %d); %d have an offset other than 0",
-                                     found.size(), Lines, Locations, Fold().size(), missing, twice, wrongFold,
-                                     LargestFold(), offsets));
+                                     count.Found, Lines, Locations, Fold().size(), count.Missing, count.Twice,
+                                     count.WrongFold, LargestFold(), int(offsets)));
 }
 
 // The binning's coverage file lists each bin that midpoints fall in once, at the first midpoint that fell in
@@ -379,7 +277,7 @@ bool CheckCoverage(const QString& path)
             continue;
         }
         const Bin bin{cells[0].toInt(), cells[1].toInt()};
-        const Point centre = CentreOf(bin);
+        const Point centre = Survey.CentreOf(bin);
         const auto fold = Fold().find(bin);
         wrong += listed[bin]++ > 0 || fold == Fold().end() || cells[4].toInt() != fold->second ||
                  std::abs(cells[2].toDouble() - (East + centre.X)) > 0.001 ||
@@ -418,10 +316,10 @@ TimeFigures StackTimes(const SeismicRecord& stack, double tolerance)
         if (!IsWellCovered(bin))
             continue;
         ++figures.Bins;
-        const Point m = CentreOf(bin);
+        const Point m = Survey.CentreOf(bin);
         std::vector<std::pair<double, double>> events{{FirstFlat, 1}, {SecondFlat, -1}};
-        if (std::abs(DipZeroOffsetTime(m) - DiffractionZeroOffsetTime(m)) > 100)
-            events.emplace_back(DipZeroOffsetTime(m), 1);
+        if (std::abs(Survey.DipZeroOffsetTime(m) - Survey.DiffractionZeroOffsetTime(m)) > 100)
+            events.emplace_back(Survey.DipZeroOffsetTime(m), 1);
         for (const auto& [time, polarity] : events) {
             const double lag =
                 PeakIn(trace, SampleInterval, time - Window, time + Window, polarity).first - time;
@@ -456,14 +354,14 @@ bool CheckAmplitudes(const SeismicRecord& stack)
         const Bin bin = BinOfTrace(trace);
         if (!IsWellCovered(bin))
             continue;
-        const Point m = CentreOf(bin);
-        const double diffraction = DiffractionZeroOffsetTime(m);
+        const Point m = Survey.CentreOf(bin);
+        const double diffraction = Survey.DiffractionZeroOffsetTime(m);
         if (std::abs(diffraction - FirstFlat) > 100 && std::abs(diffraction - SecondFlat) > 100) {
             first.push_back(PeakIn(trace, SampleInterval, FirstFlat - Window, FirstFlat + Window, 1).second);
             second.push_back(
                 PeakIn(trace, SampleInterval, SecondFlat - Window, SecondFlat + Window, -1).second);
         }
-        if (const double time = DipZeroOffsetTime(m); std::abs(time - diffraction) > 100)
+        if (const double time = Survey.DipZeroOffsetTime(m); std::abs(time - diffraction) > 100)
             dipping.push_back(PeakIn(trace, SampleInterval, time - Window, time + Window, 1).second);
     }
     const double reference = Mean(first);
@@ -507,19 +405,12 @@ bool CheckDiffractor(const SeismicRecord& image, const SeismicRecord& stack,
                      const DiffractorImage& where = {})
 {
     constexpr double Window = 20;
-    std::map<Bin, double> peaks;
+    const std::map<Bin, double> peaks = Survey.PeaksAboutDiffractor(image, where.Interval, where.At, Window);
     double largest = 0;
     Bin strongest;
-    for (const SeismicTrace& trace : image) {
-        const Bin bin = BinOfTrace(trace);
-        if (std::abs(bin.Line - DiffractorBin.Line) > 4 ||
-            std::abs(bin.Location - DiffractorBin.Location) > 8)
-            continue;
-        const double value = PeakIn(trace, where.Interval, where.At - Window, where.At + Window, 1).second;
-        peaks[bin] = value;
+    for (const auto& [bin, value] : peaks)
         if (value > largest)
             std::tie(largest, strongest) = std::tuple(value, bin);
-    }
     double weight = 0, line = 0, location = 0;
     int lineReach = 0, locationReach = 0;
     for (const auto& [bin, value] : peaks) {
@@ -586,11 +477,13 @@ bool CheckImage(const SeismicRecord& image, const SeismicRecord& stack)
     std::vector<double> scales;
     for (const SeismicTrace& trace : image) {
         const Bin bin = BinOfTrace(trace);
-        if (!IsWellCovered(bin) || std::abs(DiffractionZeroOffsetTime(CentreOf(bin)) - FirstFlat) < 100)
+        if (!IsWellCovered(bin) ||
+            std::abs(Survey.DiffractionZeroOffsetTime(Survey.CentreOf(bin)) - FirstFlat) < 100)
             continue;
         ++bins;
         std::vector<std::pair<double, double>> events{{FirstFlat, 1}, {SecondFlat, -1}};
-        if (const double dip = DipMigratedTime(CentreOf(bin)); std::abs(dip - DiffractorMigratedTime) > 100)
+        if (const double dip = Survey.DipMigratedTime(Survey.CentreOf(bin));
+            std::abs(dip - DiffractorMigratedTime) > 100)
             events.emplace_back(dip, 1);
         for (const auto& [time, polarity] : events) {
             const auto [peak, value] = PeakIn(trace, SampleInterval, time - Window, time + Window, polarity);
@@ -636,8 +529,8 @@ bool CheckPspiImage(const SeismicRecord& image, const SeismicRecord& stack)
     std::vector<double> first, reference, second, dipping, turns, lags;
     for (const SeismicTrace& trace : image) {
         const Bin bin = BinOfTrace(trace);
-        const Point m = CentreOf(bin);
-        const double diffraction = DiffractionZeroOffsetTime(m);
+        const Point m = Survey.CentreOf(bin);
+        const double diffraction = Survey.DiffractionZeroOffsetTime(m);
         if (!IsWellCovered(bin) || !stacked.contains(bin) || std::abs(diffraction - FirstFlat) < 100 ||
             std::abs(diffraction - SecondFlat) < 100)
             continue;
@@ -650,7 +543,7 @@ bool CheckPspiImage(const SeismicRecord& image, const SeismicRecord& stack)
             turns.push_back(PhaseAgainst(trace, input, SampleInterval, time - Window, time + Window));
         }
         reference.push_back(PeakIn(input, SampleInterval, FirstFlat - Window, FirstFlat + Window, 1).second);
-        if (const double dip = DipMigratedTime(m); std::abs(dip - DiffractorMigratedTime) > 100)
+        if (const double dip = Survey.DipMigratedTime(m); std::abs(dip - DiffractorMigratedTime) > 100)
             dipping.push_back(PeakIn(trace, SampleInterval, dip - Window, dip + Window, 1).second);
     }
     const double scale = Mean(first) / Mean(reference);
@@ -701,10 +594,7 @@ bool CheckFootprintFilter(const SeismicRecord& filtered, const SeismicRecord& st
 void Make(const QString& root)
 {
     const std::unique_ptr<KajProject> project = MakeExampleProject(root, ProjectName, SurveyType::ThreeD);
-    const QString field = project->GetSeismicDirectory() + "/Field";
-    Require(QDir().mkpath(field), "cannot make " + field);
-    for (int shot = 1; shot <= Shots; ++shot)
-        WriteFileBytes(field + QString::asprintf("/shot-%03d.sgd", shot), FieldFile(shot).Bytes());
+    Survey.WriteFieldFiles(*project, FieldFile);
     WriteSps(project->GetSurveyDirectory());
     DescribeSurvey(*project);
 }
@@ -712,24 +602,8 @@ void Make(const QString& root)
 void Pictures(const QString& root)
 {
     const std::unique_ptr<KajProject> project = OpenExampleProject(root, ProjectName);
-    const QString seismic = project->GetSeismicDirectory() + '/',
-                  images = project->GetImagesDirectory() + '/';
-    const int shot = ShotsPerLine + ShotsPerLine / 2;
-    const SeismicRecord raw = ReadTraces(seismic + "raw.sgy", shot);
-    SeismicRecord oneLine(0, raw.SamplesPerTrace(), raw.SampleInterval());
-    for (const SeismicTrace& trace : raw)
-        if (LineOfChannel(int(trace.Header.Channel)) == ReceiverLines / 2)
-            oneLine.AddTrace(trace);
-    const std::vector<std::pair<QImage, QString>> pictures{
-        {Picture(oneLine, 16, TraceHeaderKey::Channel), "cube-shot.png"},
-        {Picture(OneLine(ReadTraces(seismic + "stack.sgy"), DiffractorBin.Line), 24,
-                 TraceHeaderKey::CmpLocation),
-         "cube-stack.png"},
-        {Picture(OneLine(ReadTraces(seismic + "migrated.sgy"), DiffractorBin.Line), 24,
-                 TraceHeaderKey::CmpLocation),
-         "cube-migrated.png"}};
-    SavePictures(images, pictures, "cube.png");
-    std::printf("The pictures of the 3-D survey are in %s\n", qPrintable(images));
+    Survey.SaveSectionPictures(*project, ReceiverLines / 2, "cube");
+    std::printf("The pictures of the 3-D survey are in %s/\n", qPrintable(project->GetImagesDirectory()));
 }
 
 bool Check(const QString& root)

@@ -3,8 +3,10 @@
 #include "base/VokConsole.h"
 #include "numerics/Convolution.h"
 #include "support/cards/CardFiles.h"
+#include "support/core/Files.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -62,6 +64,39 @@ SeismicRecord ReadTraces(const QString& path, int only)
     return all;
 }
 
+namespace {
+
+// The caption under the section, on one line where it fits inside the picture's margins and on two where
+// it does not; a picture narrower than the longer of the two lines is widened about its middle, so that
+// the captions of pictures side by side never meet.
+QImage WithCaption(const QImage& picture, const QString& first, const QString& second)
+{
+    constexpr int Margin = 12, Bottom = 18, LineHeight = 16;
+    const QFont font("Times", 9);
+    const QFontMetrics metrics(font);
+    QStringList lines{first + ' ' + second};
+    if (metrics.horizontalAdvance(lines.front()) + 2 * Margin > picture.width())
+        lines = QStringList{first, second};
+    int widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const int width = std::max(picture.width(), widest + 2 * Margin);
+    const int below = int(lines.size() - 1) * LineHeight;
+    QImage framed(width, picture.height() + below, picture.format());
+    framed.setColorTable(picture.colorTable());
+    framed.fill(0U);
+    QPainter painter(&framed);
+    painter.drawImage((width - picture.width()) / 2, 0, picture);
+    painter.setPen(Qt::black);
+    painter.setFont(font);
+    for (int row = 0; row < lines.size(); ++row)
+        painter.drawText(QRect(0, picture.height() - Bottom + row * LineHeight, width, LineHeight),
+                         Qt::AlignCenter, lines[row]);
+    return framed;
+}
+
+} // namespace
+
 QImage Picture(const SeismicRecord& traces, double tracesPerInch, TraceHeaderKey label)
 {
     // One scale for the whole section, so that amplitudes compare: two trace spacings for the magnitude
@@ -84,12 +119,8 @@ QImage Picture(const SeismicRecord& traces, double tracesPerInch, TraceHeaderKey
                                    .secondaryLabelKey = LabelKeyOf(label),
                                    .secondaryLabelIncrement = 12});
     Require(!picture.isNull(), "nothing to draw");
-    QPainter painter(&picture);
-    painter.setPen(Qt::black);
-    painter.setFont(QFont("Times", 9));
-    painter.drawText(QRect(0, picture.height() - 18, picture.width(), 16), Qt::AlignCenter,
-                     QString("one scale for all traces: %1 deflects two traces").arg(scale, 0, 'g', 2));
-    return picture;
+    return WithCaption(picture,
+                       "one scale for all traces:", QString("%1 deflects two traces").arg(scale, 0, 'g', 2));
 }
 
 void SavePictures(const QString& images, const std::vector<std::pair<QImage, QString>>& pictures,
@@ -219,4 +250,206 @@ bool Verdict(bool holds, const QString& line)
 {
     std::printf("%s %s\n", holds ? "  ok  " : "  FAIL", qPrintable(line));
     return holds;
+}
+
+double Distance(const SurveyPoint& a, const SurveyPoint& b)
+{
+    return std::hypot(a.X - b.X, a.Y - b.Y, a.Z - b.Z);
+}
+
+GridBin BinOfTrace(const SeismicTrace& trace)
+{
+    return {int(std::lround(trace.Header.CmpLine)), int(std::lround(trace.Header.CmpLocation))};
+}
+
+SeismicRecord OneLine(const SeismicRecord& cube, int line)
+{
+    SeismicRecord traces(0, cube.SamplesPerTrace(), cube.SampleInterval());
+    for (const SeismicTrace& trace : cube)
+        if (int(trace.Header.CmpLine) == line)
+            traces.AddTrace(trace);
+    return traces;
+}
+
+SurveyPoint OrthogonalSurvey::Receiver(int line, int station) const
+{
+    return {StationInterval * (station - 1), ReceiverLineInterval * (line - 1)};
+}
+
+SurveyPoint OrthogonalSurvey::ReceiverOf(int channel) const
+{
+    return Receiver(LineOfChannel(channel), StationOfChannel(channel));
+}
+
+SurveyPoint OrthogonalSurvey::Source(int line, int point) const
+{
+    return {FirstSourceLine + SourceLineInterval * (line - 1), FirstShot + ShotInterval * (point - 1)};
+}
+
+SurveyPoint OrthogonalSurvey::SourceOf(int shot) const
+{
+    return Source(SourceLineOf(shot), SourcePointOf(shot));
+}
+
+GridBin OrthogonalSurvey::BinOf(const SurveyPoint& at) const
+{
+    return {int(std::floor((at.Y - GridNorth) / CrosslineBin)) + 1,
+            int(std::floor((at.X - GridEast) / InlineBin)) + 1};
+}
+
+SurveyPoint OrthogonalSurvey::CentreOf(const GridBin& bin) const
+{
+    return {GridEast + InlineBin * (bin.Location - 0.5), GridNorth + CrosslineBin * (bin.Line - 0.5)};
+}
+
+SurveyPoint OrthogonalSurvey::Midpoint(int shot, int channel) const
+{
+    const SurveyPoint s = SourceOf(shot), r = ReceiverOf(channel);
+    return {(s.X + r.X) / 2, (s.Y + r.Y) / 2};
+}
+
+std::map<GridBin, int> OrthogonalSurvey::FoldOfBins() const
+{
+    std::map<GridBin, int> bins;
+    for (int shot = 1; shot <= Shots(); ++shot)
+        for (int channel = 1; channel <= Channels(); ++channel)
+            ++bins[BinOf(Midpoint(shot, channel))];
+    return bins;
+}
+
+double OrthogonalSurvey::DipDistance(const SurveyPoint& at) const
+{
+    return DipDepthAtZero * std::cos(Dip) + at.X * std::sin(Dip);
+}
+
+double OrthogonalSurvey::FlatTime(double zeroOffset, const SurveyPoint& s, const SurveyPoint& r) const
+{
+    return std::hypot(zeroOffset, 1000 * Distance(s, r) / Velocity);
+}
+
+// The reflection from the plane comes from the image of the source that the plane mirrors; the plane's
+// unit normal points down the dip.
+double OrthogonalSurvey::DipTime(const SurveyPoint& s, const SurveyPoint& r) const
+{
+    const SurveyPoint normal{-std::sin(Dip), 0, std::cos(Dip)};
+    const double twice = 2 * DipDistance(s);
+    const SurveyPoint image{s.X + twice * normal.X, s.Y, s.Z + twice * normal.Z};
+    return 1000 * Distance(image, r) / Velocity;
+}
+
+double OrthogonalSurvey::DiffractorTime(const SurveyPoint& s, const SurveyPoint& r) const
+{
+    const SurveyPoint diffractor{DiffractorEast, DiffractorNorth, DiffractorDepth};
+    return 1000 * (Distance(s, diffractor) + Distance(r, diffractor)) / Velocity;
+}
+
+double OrthogonalSurvey::DipMigratedTime(const SurveyPoint& m) const
+{
+    return 2000 * (DipDepthAtZero + m.X * std::tan(Dip)) / Velocity;
+}
+
+SegdFile OrthogonalSurvey::FieldFile(int shot, float sourceElevation,
+                                     const std::function<std::vector<float>(int channel)>& samples) const
+{
+    SegdFile file;
+    file.Kind = SegdFile::Layout::Sercel;
+    file.FileNumber = shot;
+    file.ScanCode = static_cast<int>(16 * SampleInterval);
+    file.RecordLengthMs = static_cast<int>(LastTime);
+    file.ChannelSets = {{.Type = 9, .Channels = AuxiliaryChannels, .Extensions = 7},
+                        {.Type = 1, .Channels = Channels(), .Extensions = 7}};
+    const SurveyPoint source = SourceOf(shot);
+    file.SourceEasting = East + source.X;
+    file.SourceNorthing = North + source.Y;
+    file.SourceElevation = sourceElevation;
+    file.Receiver = [this](int index) {
+        const SurveyPoint receiver = ReceiverOf(std::max(1, index - AuxiliaryChannels + 1));
+        return std::pair(East + receiver.X, North + receiver.Y);
+    };
+    file.ConversionFactor = 1;
+    file.Samples = [this, samples](int index) {
+        if (index < AuxiliaryChannels)
+            return std::vector<float>(Samples());
+        return samples(index - AuxiliaryChannels + 1);
+    };
+    return file;
+}
+
+void OrthogonalSurvey::WriteFieldFiles(const KajProject& project,
+                                       const std::function<SegdFile(int shot)>& file) const
+{
+    const QString field = project.GetSeismicDirectory() + "/Field";
+    Require(QDir().mkpath(field), "cannot make " + field);
+    for (int shot = 1; shot <= Shots(); ++shot)
+        WriteFileBytes(field + QString::asprintf("/shot-%03d.sgd", shot), file(shot).Bytes());
+}
+
+std::map<GridBin, double> OrthogonalSurvey::PeaksAboutDiffractor(const SeismicRecord& image, double interval,
+                                                                 double at, double window) const
+{
+    const GridBin diffractor = DiffractorBin();
+    std::map<GridBin, double> peaks;
+    for (const SeismicTrace& trace : image) {
+        const GridBin bin = BinOfTrace(trace);
+        if (std::abs(bin.Line - diffractor.Line) <= 4 && std::abs(bin.Location - diffractor.Location) <= 8)
+            peaks[bin] = PeakIn(trace, interval, at - window, at + window, 1).second;
+    }
+    return peaks;
+}
+
+void OrthogonalSurvey::SaveSectionPictures(const KajProject& project, int receiverLine,
+                                           const QString& name) const
+{
+    const QString seismic = project.GetSeismicDirectory() + '/', images = project.GetImagesDirectory() + '/';
+    const SeismicRecord raw = ReadTraces(seismic + "raw.sgy", ShotsPerLine + ShotsPerLine / 2);
+    SeismicRecord oneLine(0, raw.SamplesPerTrace(), raw.SampleInterval());
+    for (const SeismicTrace& trace : raw)
+        if (LineOfChannel(int(trace.Header.Channel)) == receiverLine)
+            oneLine.AddTrace(trace);
+    const int line = DiffractorBin().Line;
+    const std::vector<std::pair<QImage, QString>> pictures{
+        {Picture(oneLine, 16, TraceHeaderKey::Channel), name + "-shot.png"},
+        {Picture(OneLine(ReadTraces(seismic + "stack.sgy"), line), 24, TraceHeaderKey::CmpLocation),
+         name + "-stack.png"},
+        {Picture(OneLine(ReadTraces(seismic + "migrated.sgy"), line), 24, TraceHeaderKey::CmpLocation),
+         name + "-migrated.png"}};
+    SavePictures(images, pictures, name + ".png");
+}
+
+BinCount CountBins(const SeismicRecord& stack, const std::map<GridBin, int>& fold)
+{
+    std::map<GridBin, int> found;
+    BinCount count;
+    for (const SeismicTrace& trace : stack) {
+        const GridBin bin = BinOfTrace(trace);
+        ++found[bin];
+        const auto model = fold.find(bin);
+        const int traces = int(std::lround(trace.Header.Fold));
+        count.WrongFold += model == fold.end() || traces != model->second;
+        count.LargestFold = std::max(count.LargestFold, traces);
+    }
+    for (const auto& [bin, traces] : fold)
+        count.Missing += !found.contains(bin);
+    for (const auto& [bin, times] : found)
+        count.Twice += times > 1;
+    count.Found = found.size();
+    return count;
+}
+
+Agreement AgreementAboutMeans(const std::vector<double>& first, const std::vector<double>& second)
+{
+    const double firstMean = Mean(first), secondMean = Mean(second);
+    double product = 0, firstSquares = 0, secondSquares = 0, errorSquares = 0;
+    for (size_t index = 0; index < first.size(); ++index) {
+        const double one = first[index] - firstMean, other = second[index] - secondMean;
+        product += one * other;
+        firstSquares += one * one;
+        secondSquares += other * other;
+        errorSquares += (one - other) * (one - other);
+    }
+    Agreement agreement;
+    if (firstSquares > 0 && secondSquares > 0)
+        agreement.Correlation = product / std::sqrt(firstSquares * secondSquares);
+    agreement.RmsError = first.empty() ? INFINITY : std::sqrt(errorSquares / double(first.size()));
+    return agreement;
 }

@@ -1,6 +1,7 @@
 #include "LandSurvey.h"
 
 #include "ExampleTools.h"
+#include "support/cards/CardFiles.h"
 #include "support/core/Files.h"
 #include "support/fieldfiles/FieldFileWriters.h"
 #include "support/flow/TestData.h"
@@ -60,30 +61,35 @@ constexpr double DiffractorEast = 587.5, DiffractorNorth = 137.5, DiffractorDept
 constexpr double RefractorIntercept = 20, RefractorVelocity = 2400, RefractedAmplitude = 2;  // ms, m/s
 constexpr double GroundRollVelocity = 600, GroundRollAmplitude = 3, GroundRollFrequency = 6; // m/s, Hz
 
-struct Point
-{
-    double X = 0; ///< East.
-    double Y = 0; ///< North.
-    double Z = 0; ///< Down from the datum.
-};
+const OrthogonalSurvey Survey{.East = East,
+                              .North = North,
+                              .ReceiverLines = ReceiverLines,
+                              .Stations = Stations,
+                              .SourceLines = SourceLines,
+                              .ShotsPerLine = ShotsPerLine,
+                              .AuxiliaryChannels = AuxiliaryChannels,
+                              .StationInterval = StationInterval,
+                              .ReceiverLineInterval = ReceiverLineInterval,
+                              .FirstSourceLine = FirstSourceLine,
+                              .SourceLineInterval = SourceLineInterval,
+                              .FirstShot = FirstShot,
+                              .ShotInterval = ShotInterval,
+                              .SampleInterval = SampleInterval,
+                              .LastTime = LastTime,
+                              .GridEast = GridEast,
+                              .GridNorth = GridNorth,
+                              .InlineBin = InlineBin,
+                              .CrosslineBin = CrosslineBin,
+                              .Velocity = Velocity,
+                              .Dip = Dip,
+                              .DipDepthAtZero = DipDepthAtZero,
+                              .DiffractorEast = DiffractorEast,
+                              .DiffractorNorth = DiffractorNorth,
+                              .DiffractorDepth = DiffractorDepth};
 
-double Distance(const Point& a, const Point& b) { return std::hypot(a.X - b.X, a.Y - b.Y, a.Z - b.Z); }
-
-int LineOfChannel(int channel) { return (channel - 1) / Stations + 1; }
-int StationOfChannel(int channel) { return (channel - 1) % Stations + 1; }
-int SourceLineOf(int shot) { return (shot - 1) / ShotsPerLine + 1; }
-int SourcePointOf(int shot) { return (shot - 1) % ShotsPerLine + 1; }
-
-Point Receiver(int line, int station)
-{
-    return {StationInterval * (station - 1), ReceiverLineInterval * (line - 1)};
-}
-Point ReceiverOf(int channel) { return Receiver(LineOfChannel(channel), StationOfChannel(channel)); }
-Point Source(int line, int point)
-{
-    return {FirstSourceLine + SourceLineInterval * (line - 1), FirstShot + ShotInterval * (point - 1)};
-}
-Point SourceOf(int shot) { return Source(SourceLineOf(shot), SourcePointOf(shot)); }
+// Depths below the datum.
+using Point = SurveyPoint;
+using Bin = GridBin;
 
 /// The ground rises north-eastwards from 105 m to about 160 m, with a swell; to the decimetre, as the SPS
 /// files hold it.
@@ -110,67 +116,12 @@ double ElevationDelay(const Point& at) { return (Elevation(at) - Datum) * 1000 /
 /// How much later a wave leaves or reaches the surface at the point than it would at the datum, ms.
 double Delay(const Point& at) { return ElevationDelay(at) + Weathering(at); }
 
-struct Bin
-{
-    int Line = 0;
-    int Location = 0;
-    auto operator<=>(const Bin&) const = default;
-};
+const Bin DiffractorBin = Survey.DiffractorBin();
 
-Bin BinOf(const Point& m)
-{
-    return {int(std::floor((m.Y - GridNorth) / CrosslineBin)) + 1,
-            int(std::floor((m.X - GridEast) / InlineBin)) + 1};
-}
-
-Point CentreOf(const Bin& bin)
-{
-    return {GridEast + InlineBin * (bin.Location - 0.5), GridNorth + CrosslineBin * (bin.Line - 0.5)};
-}
-
-Point Midpoint(int shot, int channel)
-{
-    const Point s = SourceOf(shot), r = ReceiverOf(channel);
-    return {(s.X + r.X) / 2, (s.Y + r.Y) / 2};
-}
-
-const Bin DiffractorBin = BinOf({DiffractorEast, DiffractorNorth});
-
-/// How many traces each bin gathers.
 const std::map<Bin, int>& Fold()
 {
-    static const std::map<Bin, int> fold = [] {
-        std::map<Bin, int> bins;
-        for (int shot = 1; shot <= Shots; ++shot)
-            for (int channel = 1; channel <= Channels; ++channel)
-                ++bins[BinOf(Midpoint(shot, channel))];
-        return bins;
-    }();
+    static const std::map<Bin, int> fold = Survey.FoldOfBins();
     return fold;
-}
-
-/// The dipping plane: its depth grows eastwards. Its unit normal points down the dip.
-const Point DipNormal{-std::sin(Dip), 0, std::cos(Dip)};
-/// How far below a point of the datum the plane lies, square to it.
-double DipDistance(const Point& at) { return DipDepthAtZero * std::cos(Dip) + at.X * std::sin(Dip); }
-
-double FlatTime(double zeroOffset, const Point& s, const Point& r)
-{
-    return std::hypot(zeroOffset, 1000 * Distance(s, r) / Velocity);
-}
-
-// The reflection from the plane comes from the image of the source that the plane mirrors.
-double DipTime(const Point& s, const Point& r)
-{
-    const double twice = 2 * DipDistance(s);
-    const Point image{s.X + twice * DipNormal.X, s.Y, s.Z + twice * DipNormal.Z};
-    return 1000 * Distance(image, r) / Velocity;
-}
-
-double DiffractorTime(const Point& s, const Point& r)
-{
-    const Point diffractor{DiffractorEast, DiffractorNorth, DiffractorDepth};
-    return 1000 * (Distance(s, diffractor) + Distance(r, diffractor)) / Velocity;
 }
 
 /// The first arrival on the field trace, ms: refracted below the weathering, delayed at both ends.
@@ -179,11 +130,7 @@ double FirstArrival(const Point& s, const Point& r)
     return RefractorIntercept + 1000 * Distance(s, r) / RefractorVelocity + Delay(s) + Delay(r);
 }
 
-// Zero-offset times at a midpoint, and times after migration below it, ms.
-double DipZeroOffsetTime(const Point& m) { return 2000 * DipDistance(m) / Velocity; }
-double DipMigratedTime(const Point& m) { return 2000 * (DipDepthAtZero + m.X * std::tan(Dip)) / Velocity; }
-double DiffractionZeroOffsetTime(const Point& m) { return DiffractorTime(m, m); }
-constexpr double DiffractorMigratedTime = 2000 * DiffractorDepth / Velocity;
+const double DiffractorMigratedTime = Survey.DiffractorMigratedTime();
 
 struct Event
 {
@@ -194,8 +141,8 @@ struct Event
 
 std::vector<Event> Events()
 {
-    const auto delayed = [](double (*time)(const Point&, const Point&)) {
-        return [time](const Point& s, const Point& r) { return time(s, r) + Delay(s) + Delay(r); };
+    const auto delayed = [](double (OrthogonalSurvey::*time)(const Point&, const Point&) const) {
+        return [time](const Point& s, const Point& r) { return (Survey.*time)(s, r) + Delay(s) + Delay(r); };
     };
     return {{RefractedAmplitude, 25, FirstArrival},
             {GroundRollAmplitude, GroundRollFrequency,
@@ -203,16 +150,20 @@ std::vector<Event> Events()
                  return 1000 * Distance(s, r) / GroundRollVelocity + Delay(s) + Delay(r);
              }},
             {FirstAmplitude, 25,
-             [](const Point& s, const Point& r) { return FlatTime(FirstFlat, s, r) + Delay(s) + Delay(r); }},
+             [](const Point& s, const Point& r) {
+                 return Survey.FlatTime(FirstFlat, s, r) + Delay(s) + Delay(r);
+             }},
             {SecondAmplitude, 25,
-             [](const Point& s, const Point& r) { return FlatTime(SecondFlat, s, r) + Delay(s) + Delay(r); }},
-            {DipAmplitude, 25, delayed(DipTime)},
-            {DiffractorAmplitude, 25, delayed(DiffractorTime)}};
+             [](const Point& s, const Point& r) {
+                 return Survey.FlatTime(SecondFlat, s, r) + Delay(s) + Delay(r);
+             }},
+            {DipAmplitude, 25, delayed(&OrthogonalSurvey::DipTime)},
+            {DiffractorAmplitude, 25, delayed(&OrthogonalSurvey::DiffractorTime)}};
 }
 
 std::vector<float> TraceSamples(int shot, int channel)
 {
-    const Point s = SourceOf(shot), r = ReceiverOf(channel);
+    const Point s = Survey.SourceOf(shot), r = Survey.ReceiverOf(channel);
     std::vector<float> samples(Samples);
     for (int index = 0; index < Samples; ++index)
         samples[index] = static_cast<float>(NoiseRms * Noise(shot, channel, index * SampleInterval));
@@ -231,28 +182,8 @@ std::vector<float> TraceSamples(int shot, int channel)
 
 SegdFile FieldFile(int shot)
 {
-    SegdFile file;
-    file.Kind = SegdFile::Layout::Sercel;
-    file.FileNumber = shot;
-    file.ScanCode = static_cast<int>(16 * SampleInterval);
-    file.RecordLengthMs = static_cast<int>(LastTime);
-    file.ChannelSets = {{.Type = 9, .Channels = AuxiliaryChannels, .Extensions = 7},
-                        {.Type = 1, .Channels = Channels, .Extensions = 7}};
-    const Point source = SourceOf(shot);
-    file.SourceEasting = East + source.X;
-    file.SourceNorthing = North + source.Y;
-    file.SourceElevation = static_cast<float>(Elevation(source));
-    file.Receiver = [](int index) {
-        const Point receiver = ReceiverOf(std::max(1, index - AuxiliaryChannels + 1));
-        return std::pair(East + receiver.X, North + receiver.Y);
-    };
-    file.ConversionFactor = 1;
-    file.Samples = [shot](int index) {
-        if (index < AuxiliaryChannels)
-            return std::vector<float>(Samples);
-        return TraceSamples(shot, index - AuxiliaryChannels + 1);
-    };
-    return file;
+    return Survey.FieldFile(shot, static_cast<float>(Elevation(Survey.SourceOf(shot))),
+                            [shot](int channel) { return TraceSamples(shot, channel); });
 }
 
 // Line and point numbers as the survey numbers them on the ground: receiver lines 101 to 104 with stations
@@ -316,15 +247,16 @@ void WriteSps(const QString& folder)
                             "H26 Land 3-D survey, four receiver lines of 24 stations, four source lines\n";
     QByteArray sources = head, receivers = head, relations = head;
     for (int shot = 1; shot <= Shots; ++shot) {
-        const int line = SourceLineOf(shot), point = SourcePointOf(shot);
-        sources += SpsPoint('S', SourceLineNumber(line), SourcePointNumber(point), Source(line, point));
+        const int line = Survey.SourceLineOf(shot), point = Survey.SourcePointOf(shot);
+        sources +=
+            SpsPoint('S', SourceLineNumber(line), SourcePointNumber(point), Survey.Source(line, point));
         for (int receiverLine = 1; receiverLine <= ReceiverLines; ++receiverLine)
             relations += SpsRelation(shot, line, point, receiverLine);
     }
     for (int line = 1; line <= ReceiverLines; ++line)
         for (int station = 1; station <= Stations; ++station)
-            receivers +=
-                SpsPoint('R', ReceiverLineNumber(line), StationNumber(station), Receiver(line, station));
+            receivers += SpsPoint('R', ReceiverLineNumber(line), StationNumber(station),
+                                  Survey.Receiver(line, station));
     const std::tuple<const char*, SurveyFileKind, const QByteArray*> files[]{
         {"land.s", SurveyFileKind::Sources, &sources},
         {"land.r", SurveyFileKind::Receivers, &receivers},
@@ -380,18 +312,14 @@ QByteArray SurveyDescription()
     return text + "</SurveyDescription>\n";
 }
 
-Bin BinOfTrace(const SeismicTrace& trace)
+// The stack's early mute, after the moveout is corrected, on the bins' keys: one line for every bin, from
+// 150 ms at zero offset to 300 ms at the far offset. Above it the moveout leaves the refracted first
+// arrival near its intercept on the near traces, and stretched over the first tens of ms on the far ones;
+// below it lies the first reflector's wavelet at every offset.
+QByteArray MuteCard()
 {
-    return {int(std::lround(trace.Header.CmpLine)), int(std::lround(trace.Header.CmpLocation))};
-}
-
-SeismicRecord OneLine(const SeismicRecord& cube, int line)
-{
-    SeismicRecord traces(0, cube.SamplesPerTrace(), cube.SampleInterval());
-    for (const SeismicTrace& trace : cube)
-        if (int(trace.Header.CmpLine) == line)
-            traces.AddTrace(trace);
-    return traces;
+    return CardHead("4 KAJ 3.0 Early Mute File", "CMP") +
+           NumberLines({{1}, {1, 1, 2}, {150, 0}, {300, 1300}});
 }
 
 // Every binned trace against the model: its source's and receiver's line and station, their coordinates
@@ -411,11 +339,11 @@ bool CheckGeometry(const SeismicRecord& binned)
             continue;
         }
         ++traces;
-        const Point s = SourceOf(shot), r = ReceiverOf(channel);
-        misnamed += header.SourceLine != SourceLineNumber(SourceLineOf(shot)) ||
-                    header.SourceLocation != SourcePointNumber(SourcePointOf(shot)) ||
-                    header.ReceiverLine != ReceiverLineNumber(LineOfChannel(channel)) ||
-                    header.ReceiverLocation != StationNumber(StationOfChannel(channel));
+        const Point s = Survey.SourceOf(shot), r = Survey.ReceiverOf(channel);
+        misnamed += header.SourceLine != SourceLineNumber(Survey.SourceLineOf(shot)) ||
+                    header.SourceLocation != SourcePointNumber(Survey.SourcePointOf(shot)) ||
+                    header.ReceiverLine != ReceiverLineNumber(Survey.LineOfChannel(channel)) ||
+                    header.ReceiverLocation != StationNumber(Survey.StationOfChannel(channel));
         const double coordinate = std::max({std::abs(header.SourceEasting - (East + s.X)),
                                             std::abs(header.SourceNorthing - (North + s.Y)),
                                             std::abs(header.ReceiverEasting - (East + r.X)),
@@ -423,7 +351,7 @@ bool CheckGeometry(const SeismicRecord& binned)
         const double elevation = std::max(std::abs(header.SourceElevation - Elevation(s)),
                                           std::abs(header.ReceiverElevation - Elevation(r)));
         const double offset = std::abs(header.Offset - Distance(s, r));
-        const Point m = Midpoint(shot, channel);
+        const Point m = Survey.Midpoint(shot, channel);
         const double midpoint =
             std::hypot(header.CmpEasting - (East + m.X), header.CmpNorthing - (North + m.Y));
         worstMidpoint = std::max(worstMidpoint, midpoint);
@@ -433,7 +361,7 @@ bool CheckGeometry(const SeismicRecord& binned)
         worstOffset = std::max(worstOffset, offset);
         misplaced += coordinate > LargestCoordinateError || elevation > LargestElevationError ||
                      offset > LargestOffsetError;
-        misbinned += BinOfTrace(trace) != BinOf(Midpoint(shot, channel));
+        misbinned += BinOfTrace(trace) != Survey.BinOf(Survey.Midpoint(shot, channel));
     }
     return Verdict(
         traces == Shots * Channels && misnamed == 0 && misplaced == 0 && misbinned == 0 && unknown == 0,
@@ -448,25 +376,14 @@ bool CheckGeometry(const SeismicRecord& binned)
 // The stack has a trace for each bin that midpoints fall into and for no other, each with its fold.
 bool CheckFold(const SeismicRecord& stack)
 {
-    std::map<Bin, int> found;
-    int wrongFold = 0, largest = 0;
-    for (const SeismicTrace& trace : stack) {
-        const Bin bin = BinOfTrace(trace);
-        ++found[bin];
-        const auto model = Fold().find(bin);
-        wrongFold += model == Fold().end() || trace.Header.Fold != model->second;
-        largest = std::max(largest, trace.Header.Fold);
-    }
-    int missing = 0, twice = 0;
-    for (const auto& [bin, fold] : Fold())
-        missing += !found.contains(bin);
-    for (const auto& [bin, count] : found)
-        twice += count > 1;
-    return Verdict(missing == 0 && twice == 0 && wrongFold == 0 && found.size() == Fold().size(),
+    const BinCount count = CountBins(stack, Fold());
+    return Verdict(count.Missing == 0 && count.Twice == 0 && count.WrongFold == 0 &&
+                       count.Found == Fold().size(),
                    QString::asprintf("the stack has %zu bins (the model's %zu), at most %d traces in one; "
                                      "%d of the model's bins are missing, %d stand twice, %d have another "
                                      "fold than the model's",
-                                     found.size(), Fold().size(), largest, missing, twice, wrongFold));
+                                     count.Found, Fold().size(), count.LargestFold, count.Missing,
+                                     count.Twice, count.WrongFold));
 }
 
 /// The stations of the survey's sources or receivers: their line and point numbers and where they stand.
@@ -475,13 +392,13 @@ std::vector<std::tuple<int, int, Point>> StationsOf(bool sources)
     std::vector<std::tuple<int, int, Point>> stations;
     if (sources) {
         for (int shot = 1; shot <= Shots; ++shot)
-            stations.emplace_back(SourceLineNumber(SourceLineOf(shot)),
-                                  SourcePointNumber(SourcePointOf(shot)), SourceOf(shot));
+            stations.emplace_back(SourceLineNumber(Survey.SourceLineOf(shot)),
+                                  SourcePointNumber(Survey.SourcePointOf(shot)), Survey.SourceOf(shot));
     } else {
         for (int line = 1; line <= ReceiverLines; ++line)
             for (int station = 1; station <= Stations; ++station)
                 stations.emplace_back(ReceiverLineNumber(line), StationNumber(station),
-                                      Receiver(line, station));
+                                      Survey.Receiver(line, station));
     }
     return stations;
 }
@@ -535,7 +452,7 @@ bool CheckBreaks(const SeismicRecord& shots)
         const int shot = trace.Header.FieldFile, channel = trace.Header.Channel;
         if (trace.Header.IsDead() || shot < 1 || shot > Shots || channel < 1 || channel > Channels)
             continue;
-        const Point s = SourceOf(shot), r = ReceiverOf(channel);
+        const Point s = Survey.SourceOf(shot), r = Survey.ReceiverOf(channel);
         errors.push_back(trace.Header.UserDefined1 - FirstArrival(s, r));
         offsets.push_back(Distance(s, r));
     }
@@ -574,18 +491,8 @@ bool CheckResidualStatics(const QString& auxiliary)
             solved.push_back(card->StaticForKeys(line, point));
             model.push_back(-Weathering(at));
         }
-        const double solvedMean = Mean(solved), modelMean = Mean(model);
-        double product = 0, solvedSquares = 0, modelSquares = 0, errorSquares = 0;
-        for (size_t index = 0; index < solved.size(); ++index) {
-            const double first = solved[index] - solvedMean, second = model[index] - modelMean;
-            product += first * second;
-            solvedSquares += first * first;
-            modelSquares += second * second;
-            errorSquares += (first - second) * (first - second);
-        }
-        const double correlation =
-            solvedSquares > 0 && modelSquares > 0 ? product / std::sqrt(solvedSquares * modelSquares) : 0;
-        const double rms = std::sqrt(errorSquares / double(solved.size()));
+        const auto [correlation, rms] = AgreementAboutMeans(solved, model);
+        const double solvedMean = Mean(solved);
         const double least = 0.97, largest = 1;
         holds &= Verdict(correlation >= least && rms <= largest,
                          QString::asprintf("the %zu %s residual statics correlate %.3f with the weathering "
@@ -633,8 +540,8 @@ bool CheckTimes(const SeismicRecord& section, const char* name, bool migrated)
     std::vector<double> lags;
     for (const SeismicTrace& trace : section) {
         const Bin bin = BinOfTrace(trace);
-        const Point m = CentreOf(bin);
-        const double diffraction = migrated ? DiffractorMigratedTime : DiffractionZeroOffsetTime(m);
+        const Point m = Survey.CentreOf(bin);
+        const double diffraction = migrated ? DiffractorMigratedTime : Survey.DiffractionZeroOffsetTime(m);
         if (!IsWellCovered(bin))
             continue;
         ++bins;
@@ -642,7 +549,7 @@ bool CheckTimes(const SeismicRecord& section, const char* name, bool migrated)
         for (const auto& [time, polarity] : {std::pair{FirstFlat, 1.0}, {SecondFlat, -1.0}})
             if (migrated ? bin != DiffractorBin : std::abs(diffraction - time) > 60)
                 events.emplace_back(time, polarity);
-        if (const double dip = migrated ? DipMigratedTime(m) : DipZeroOffsetTime(m);
+        if (const double dip = migrated ? Survey.DipMigratedTime(m) : Survey.DipZeroOffsetTime(m);
             std::abs(dip - diffraction) > 100 && dip + shift + Window < LastTime)
             events.emplace_back(dip, 1);
         for (const auto& [time, polarity] : events) {
@@ -663,25 +570,71 @@ bool CheckTimes(const SeismicRecord& section, const char* name, bool migrated)
                           shift));
 }
 
+// Nothing where the model has no event: on every bin, 50 ms or more from each reflector's time and from
+// the diffraction's, later by the weathering's mean delay, the section's largest sample against the mean
+// peak of the first flat reflector on the well covered bins. Below the first reflector the bins within 6
+// locations of the diffractor's are left out on every line: there the moveout of the stack spreads the
+// diffraction's far traces, and the migration's aperture of 12 lines leaves its tails. The migration's
+// operator, summed over so few lines, also leaves a precursor of each flat reflector 50 to 60 ms above it
+// of about a third of its peak.
+bool CheckStrayEnergy(const SeismicRecord& section, const char* name, bool migrated)
+{
+    constexpr double Clearance = 50;
+    constexpr int DiffractorReach = 6;
+    const double LargestStray = migrated ? 0.4 : 0.2;
+    const double shift = MeanWeathering();
+    double reference = 0;
+    int references = 0;
+    for (const SeismicTrace& trace : section)
+        if (IsWellCovered(BinOfTrace(trace))) {
+            const double at = FirstFlat + shift;
+            reference += PeakIn(trace, SampleInterval, at - 20, at + 20, 1).second;
+            ++references;
+        }
+    reference /= std::max(references, 1);
+    double stray = 0, strayTime = 0;
+    Bin strayBin;
+    for (const SeismicTrace& trace : section) {
+        const Bin bin = BinOfTrace(trace);
+        const Point m = Survey.CentreOf(bin);
+        const double events[] = {FirstFlat, SecondFlat,
+                                 migrated ? Survey.DipMigratedTime(m) : Survey.DipZeroOffsetTime(m),
+                                 migrated ? DiffractorMigratedTime : Survey.DiffractionZeroOffsetTime(m)};
+        const double unchecked = std::abs(bin.Location - DiffractorBin.Location) <= DiffractorReach
+                                     ? FirstFlat - Clearance
+                                     : LastTime;
+        const std::span<const double> samples = trace.Samples();
+        for (int index = 0; index < std::ssize(samples); ++index) {
+            const double time = index * SampleInterval - shift;
+            if (time >= unchecked || std::ranges::any_of(events, [time](double event) {
+                    return std::abs(time - event) < Clearance;
+                }))
+                continue;
+            if (std::abs(samples[index]) > stray)
+                std::tie(stray, strayBin, strayTime) =
+                    std::tuple(std::abs(samples[index]), bin, time + shift);
+        }
+    }
+    return Verdict(references > 0 && stray <= LargestStray * reference,
+                   QString::asprintf("away from the model's events the %s cube reaches %.2f of the first "
+                                     "flat reflector's mean peak (at most %.2f), on line %d, location %d "
+                                     "at %.0f ms",
+                                     name, references > 0 ? stray / reference : 0.0, LargestStray,
+                                     strayBin.Line, strayBin.Location, strayTime));
+}
+
 // The diffractor of the migrated cube: the bins whose peak near its time passes half the largest lie
 // around its own, and the strongest is its own.
 bool CheckDiffractor(const SeismicRecord& image)
 {
     constexpr double Window = 20;
     const double at = DiffractorMigratedTime + MeanWeathering();
-    std::map<Bin, double> peaks;
+    const std::map<Bin, double> peaks = Survey.PeaksAboutDiffractor(image, SampleInterval, at, Window);
     double largest = 0;
     Bin strongest;
-    for (const SeismicTrace& trace : image) {
-        const Bin bin = BinOfTrace(trace);
-        if (std::abs(bin.Line - DiffractorBin.Line) > 4 ||
-            std::abs(bin.Location - DiffractorBin.Location) > 8)
-            continue;
-        const double value = PeakIn(trace, SampleInterval, at - Window, at + Window, 1).second;
-        peaks[bin] = value;
+    for (const auto& [bin, value] : peaks)
         if (value > largest)
             std::tie(largest, strongest) = std::tuple(value, bin);
-    }
     int lineReach = 0, locationReach = 0;
     for (const auto& [bin, value] : peaks)
         if (value > largest / 2) {
@@ -702,35 +655,18 @@ bool CheckDiffractor(const SeismicRecord& image)
 void Make(const QString& root)
 {
     const std::unique_ptr<KajProject> project = MakeExampleProject(root, ProjectName, SurveyType::ThreeD);
-    const QString field = project->GetSeismicDirectory() + "/Field";
-    Require(QDir().mkpath(field), "cannot make " + field);
-    for (int shot = 1; shot <= Shots; ++shot)
-        WriteFileBytes(field + QString::asprintf("/shot-%03d.sgd", shot), FieldFile(shot).Bytes());
+    Survey.WriteFieldFiles(*project, FieldFile);
     WriteSps(project->GetSurveyDirectory());
     WriteText(project->GetSurveyDirectory() + "/Survey.xml", SurveyDescription());
+    WriteText(project->GetAuxiliaryDirectory() + "/mute.txt", MuteCard());
 }
 
 void Pictures(const QString& root)
 {
     const std::unique_ptr<KajProject> project = OpenExampleProject(root, ProjectName);
-    const QString seismic = project->GetSeismicDirectory() + '/',
-                  images = project->GetImagesDirectory() + '/';
-    const int shot = ShotsPerLine + ShotsPerLine / 2;
-    const SeismicRecord raw = ReadTraces(seismic + "raw.sgy", shot);
-    SeismicRecord oneLine(0, raw.SamplesPerTrace(), raw.SampleInterval());
-    for (const SeismicTrace& trace : raw)
-        if (LineOfChannel(trace.Header.Channel) == 2)
-            oneLine.AddTrace(trace);
-    const std::vector<std::pair<QImage, QString>> pictures{
-        {Picture(oneLine, 16, TraceHeaderKey::Channel), "land-shot.png"},
-        {Picture(OneLine(ReadTraces(seismic + "stack.sgy"), DiffractorBin.Line), 24,
-                 TraceHeaderKey::CmpLocation),
-         "land-stack.png"},
-        {Picture(OneLine(ReadTraces(seismic + "migrated.sgy"), DiffractorBin.Line), 24,
-                 TraceHeaderKey::CmpLocation),
-         "land-migrated.png"}};
-    SavePictures(images, pictures, "land.png");
-    std::printf("The pictures of the 3-D land survey are in %s\n", qPrintable(images));
+    Survey.SaveSectionPictures(*project, 2, "land");
+    std::printf("The pictures of the 3-D land survey are in %s/\n",
+                qPrintable(project->GetImagesDirectory()));
 }
 
 bool Check(const QString& root)
@@ -746,8 +682,10 @@ bool Check(const QString& root)
     const SeismicRecord stack = ReadTraces(seismic + "stack.sgy");
     holds &= CheckFold(stack);
     holds &= CheckTimes(stack, "stacked", false);
+    holds &= CheckStrayEnergy(stack, "stacked", false);
     const SeismicRecord image = ReadTraces(seismic + "migrated.sgy");
     holds &= CheckTimes(image, "migrated", true);
+    holds &= CheckStrayEnergy(image, "migrated", true);
     holds &= CheckDiffractor(image);
     return holds;
 }

@@ -297,18 +297,9 @@ StaticsFit FitToWeathering(const StaticCard& card, const std::vector<int>& stati
     StaticsFit fit{.Stations = int(solved.size())};
     for (size_t index = 1; index < solved.size(); ++index)
         fit.LikeTheirNeighbour += std::abs(solved[index] - solved[index - 1]) < 0.001 ? 1 : 0;
-    const double solvedMean = Mean(solved), modelMean = Mean(model);
-    double product = 0, solvedSquares = 0, modelSquares = 0, errorSquares = 0;
-    for (size_t index = 0; index < solved.size(); ++index) {
-        const double first = solved[index] - solvedMean, second = model[index] - modelMean;
-        product += first * second;
-        solvedSquares += first * first;
-        modelSquares += second * second;
-        errorSquares += (first - second) * (first - second);
-    }
-    if (solvedSquares > 0 && modelSquares > 0)
-        fit.Correlation = product / std::sqrt(solvedSquares * modelSquares);
-    fit.RmsError = solved.empty() ? INFINITY : std::sqrt(errorSquares / double(solved.size()));
+    const Agreement agreement = AgreementAboutMeans(solved, model);
+    fit.Correlation = agreement.Correlation;
+    fit.RmsError = agreement.RmsError;
     return fit;
 }
 

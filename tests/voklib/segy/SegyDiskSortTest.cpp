@@ -524,3 +524,210 @@ TEST_F(SegyDiskSort, AScratchFileThatTakesNoMoreFailsTheRead)
     EXPECT_EQ(data.CmpCount(), 0);
     EXPECT_THAT(console.ErrorText(), HasSubstr("error writing sort scratch file in: "));
 }
+
+namespace {
+
+constexpr DataSortKeys ByBin{Key::Cmp, Key::Offset, Key::None, Key::None, RecordFlag::OnSecondary};
+constexpr DataSortKeys ByEachTrace{Key::Cmp, Key::Offset, Key::FieldFile, Key::Channel,
+                                   RecordFlag::OnEachTrace};
+using LevelLimits = std::array<RangeLimit, SortLevelCount>;
+
+struct LimitedRead
+{
+    const char* Name;
+    DataSortKeys Keys;
+    LevelLimits Limits;
+};
+
+/// Of 40 shots of 24 channels, indexed by shot: CMPs 3 to 104, offsets 25 to 600.
+const LimitedRead LimitedReads[] = {
+    {"one bin", ByBin, {RangeLimit{true, 50, 50}, RangeLimit{true, 100, 100}}},
+    {"one CMP", ByCmp, {RangeLimit{true, 50, 50}}},
+    {"a range on its increment", ByCmp, {RangeLimit{true, 10, 60, 3}}},
+    {"groups about the increment", ByCmp, {RangeLimit{true, 10, 60, 4, 3}}},
+    {"the primary of a bin alone", ByBin, {RangeLimit{true, 20, 30}}},
+    {"every level of every trace",
+     ByEachTrace,
+     {RangeLimit{true, 0, 200}, RangeLimit{true, 50, 500}, RangeLimit{true, 5, 7}, RangeLimit{true, 1, 2}}},
+    {"all there is", ByCmp, {RangeLimit{true, -1e9, 1e9}}},
+    {"nothing there", ByCmp, {RangeLimit{true, 500, 600}}},
+    {"the index's own keys", ByShot, {RangeLimit{true, 5, 7}}},
+};
+
+class SegyLimitedSort : public SegyDiskSort
+{
+protected:
+    void SetUp() override
+    {
+        WriteIndexed(ShuffledShots(40, 24));
+        indexBytes = ReadFileBytes(indexPath);
+    }
+
+    /// Sorted whole by `keys`, then selected by `limits`: what a limited read must give.
+    std::vector<std::vector<double>> SortedWholeThenLimited(DataSortKeys keys, const LevelLimits& limits)
+    {
+        SegyData whole = OpenIndexed();
+        whole.RangeLimits = limits;
+        EXPECT_TRUE(whole.SetSortKeys(keys));
+        return whole.ApplyRangeLimits() ? Contents(whole) : std::vector<std::vector<double>>{};
+    }
+
+    static int TracesOf(const std::vector<std::vector<double>>& records)
+    {
+        // Each trace gives four header values and its four samples.
+        std::size_t values = 0;
+        for (const std::vector<double>& record : records)
+            values += record.size();
+        return static_cast<int>(values / 8);
+    }
+
+    QByteArray indexBytes;
+};
+
+} // namespace
+
+// A read within limits on the levels of its records sorts only the traces of the records that can pass
+// them: the same records, trace for trace, as the whole sort selected from, in memory and by way of the
+// disk; its order holds those traces alone, and its scratch costs no more a trace than the whole sort's.
+TEST_F(SegyLimitedSort, SortsOnlyTheTracesThatTheLimitsCanPass)
+{
+    for (const LimitedRead& read : LimitedReads) {
+        for (const std::size_t memory : {SortScratch::DefaultMemory, std::size_t{2000}}) {
+            SCOPED_TRACE(testing::Message() << read.Name << ", memory " << memory);
+            console.Clear();
+            const std::vector<std::vector<double>> expected = SortedWholeThenLimited(read.Keys, read.Limits);
+            SegyData whole = OpenIndexed();
+            whole.SortMemory = memory;
+            ASSERT_TRUE(whole.SetSortKeys(read.Keys));
+
+            SegyData limited = OpenIndexed();
+            limited.SortMemory = memory;
+            limited.RangeLimits = read.Limits;
+            ASSERT_TRUE(limited.SetSortKeysWithinLimits(read.Keys)) << console.Text();
+            ASSERT_EQ(limited.ApplyRangeLimits(), !expected.empty());
+            if (expected.empty()) {
+                EXPECT_THAT(console.ErrorText(), HasSubstr("no records being input into processing"));
+                EXPECT_EQ(limited.Index()->TraceCount(), 0);
+                continue;
+            }
+            EXPECT_EQ(Contents(limited), expected);
+            const int returned = TracesOf(expected);
+            if (limited.Index()->IsInFileOrder()) {
+                // The index file holds that order: nothing is sorted.
+                EXPECT_EQ(limited.SortScratchWritten, 0);
+                continue;
+            }
+            EXPECT_EQ(limited.Index()->TraceCount(), returned);
+            EXPECT_LE(limited.SortScratchWritten * 960, whole.SortScratchWritten * returned);
+            if (memory < SortScratch::DefaultMemory && returned == 960) {
+                EXPECT_GT(limited.SortScratchWritten, 0);
+            }
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(indexPath), indexBytes);
+}
+
+// The records that the limits leave out are counted where the order is the index's own, whose records the
+// index counts; in another order they were never sorted, and the traces left out are counted instead.
+TEST_F(SegyLimitedSort, SaysHowManyRecordsOrTracesItLeftOut)
+{
+    for (const DataSortKeys keys : {ByShot, ByCmp}) {
+        console.Clear();
+        SegyData data = OpenIndexed();
+        data.RangeLimits[0] = {true, 5, 7};
+        ASSERT_TRUE(data.SetSortKeysWithinLimits(keys) && data.ApplyRangeLimits());
+        EXPECT_THAT(console.Text(),
+                    HasSubstr(keys == ByShot
+                                  ? "a total of 3 out of 40 records from the input dataset will be "
+                                    "processed."
+                                  : "a total of 3 records from the input dataset will be processed; 953 "
+                                    "of its traces, outside the limits, were left out before the sort."));
+    }
+}
+
+// An order of some traces serves the read that made it alone: a read with other limits, a whole sort, a
+// count of CMPs and supergathers after it each take all the traces, and the index file is never touched.
+TEST_F(SegyLimitedSort, LeavesTheIndexAndEveryOtherOrderWhole)
+{
+    SegyData data = OpenIndexed();
+    data.SortMemory = 2000;
+    const auto readWithin = [&](DataSortKeys keys, const LevelLimits& limits) {
+        data.RangeLimits = limits;
+        data.CreateSupergathers = false;
+        EXPECT_TRUE(data.SetSortKeysWithinLimits(keys) && data.ApplyRangeLimits()) << console.Text();
+        EXPECT_TRUE(data.Index()->IsPartialOrder());
+        EXPECT_EQ(Contents(data), SortedWholeThenLimited(keys, limits));
+    };
+    readWithin(ByBin, LimitedReads[0].Limits);
+    readWithin(ByCmp, {RangeLimit{true, 70, 90, 2}});
+    EXPECT_EQ(data.CmpCount(), 102);
+
+    SegyData plain = OpenIndexed();
+    ASSERT_TRUE(plain.SetSortKeys(ByCmp) && data.SetSortKeys(ByCmp));
+    EXPECT_FALSE(data.Index()->IsPartialOrder());
+    EXPECT_EQ(data.Records, plain.Records);
+    EXPECT_EQ(data.TracesPerRecord, plain.TracesPerRecord);
+    for (SegyData* dataset : {&data, &plain}) {
+        dataset->RangeLimits = {};
+        ASSERT_TRUE(dataset->ApplyRangeLimits());
+    }
+    EXPECT_EQ(Contents(data), Contents(plain));
+
+    readWithin(ByCmp, {RangeLimit{true, 20, 40}});
+    for (SegyData* dataset : {&data, &plain}) {
+        dataset->RangeLimits[0] = {true, 10, 60, 4, 3};
+        dataset->CreateSupergathers = true;
+        ASSERT_TRUE(dataset->ApplyRangeLimits());
+    }
+    EXPECT_EQ(Contents(data), Contents(plain));
+    EXPECT_EQ(ReadFileBytes(indexPath), indexBytes);
+}
+
+// A limited read stopped while it sorts on the disk gives up there and leaves the index file as it was,
+// and the order that the dataset had; read again, it gives its records.
+TEST_F(SegyLimitedSort, AStopInItsSortLeavesTheIndexAsItWas)
+{
+    const LevelLimits limits{RangeLimit{true, 10, 90}};
+    for (const int stopAt : {1, 4}) {
+        SCOPED_TRACE(stopAt);
+        SegyData data = OpenIndexed();
+        data.SortMemory = 2000;
+        data.RangeLimits = limits;
+        int asked = 0;
+        data.AbortRequested = [&] { return ++asked >= stopAt; };
+        EXPECT_FALSE(data.SetSortKeysWithinLimits(ByCmp));
+        EXPECT_EQ(asked, stopAt);
+        EXPECT_FALSE(data.Index()->IsPartialOrder());
+        EXPECT_EQ(data.Index()->TraceCount(), 960);
+        EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden).filter(".sort").size(), 0);
+    }
+    EXPECT_EQ(ReadFileBytes(indexPath), indexBytes);
+    SegyData data = OpenIndexed();
+    data.SortMemory = 2000;
+    data.RangeLimits = limits;
+    ASSERT_TRUE(data.SetSortKeysWithinLimits(ByCmp) && data.ApplyRangeLimits());
+    EXPECT_EQ(Contents(data), SortedWholeThenLimited(ByCmp, limits));
+}
+
+// Traces whose values agree within the sort's tolerance are of one record, which passes or fails as its
+// first trace does, even where the others lie outside the limits.
+TEST_F(SegyLimitedSort, TracesWithinTheToleranceOfALimitGoWithTheirRecord)
+{
+    format.Word(SegyKeyWord::Cmp) = {21, SegyDataType::IeeeFloat};
+    Headers headers;
+    for (const float cmp : {50.F, 49.99995F, 51.F, 48.99995F, 49.F, 50.00004F})
+        headers.push_back({.FieldFile = 1, .Channel = static_cast<int>(headers.size()) + 1, .Cmp = cmp});
+    WriteIndexed(headers);
+    for (const RangeLimit& limit : {RangeLimit{true, 49, 49}, RangeLimit{true, 50, 50},
+                                    RangeLimit{true, 48, 48}, RangeLimit{true, 49, 51, 2}}) {
+        SCOPED_TRACE(limit.Minimum);
+        SegyData data = OpenIndexed();
+        data.RangeLimits = {limit};
+        ASSERT_TRUE(data.SetSortKeysWithinLimits(ByCmp));
+        const std::vector<std::vector<double>> expected = SortedWholeThenLimited(ByCmp, {limit});
+        ASSERT_EQ(data.ApplyRangeLimits(), !expected.empty());
+        if (!expected.empty()) {
+            EXPECT_EQ(Contents(data), expected);
+        }
+    }
+}

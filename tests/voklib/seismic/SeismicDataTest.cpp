@@ -169,6 +169,30 @@ TEST(RangeLimit, AGroupTakesWhatOneOfItsMembersWould)
     EXPECT_FALSE(huge.ContainsInGroup(std::nan("")));
 }
 
+// Whether a group takes a value close to one: as a search of every value that close on a grid that holds
+// the ends of the ranges that the groups take.
+TEST(RangeLimit, AGroupTakesAValueCloseToOne)
+{
+    const RangeLimit limits[] = {
+        {.Minimum = 49, .Maximum = 49},
+        {.Minimum = 10, .Maximum = 60, .Increment = 3},
+        {.Minimum = 100, .Maximum = 120, .Increment = 10, .GroupSize = 3},
+        {.Minimum = 2.5, .Maximum = 9.5, .Increment = -3, .GroupSize = 5},
+        {.Minimum = 10, .Maximum = 5},
+    };
+    constexpr double tolerance = 0.25, step = 1. / 1024;
+    for (const RangeLimit& limit : limits) {
+        SCOPED_TRACE(testing::Message() << limit.Minimum << " to " << limit.Maximum << " by "
+                                        << limit.Increment << " in groups of " << limit.GroupSize);
+        for (double value = -5; value <= 130; value += 1. / 16) {
+            bool close = false;
+            for (double shift = -tolerance + step; shift < tolerance && !close; shift += step)
+                close = limit.ContainsInGroup(value + shift);
+            EXPECT_EQ(limit.ContainsInGroupWithin(value, tolerance), close) << value;
+        }
+    }
+}
+
 // A record is read with the neighbours that join its supergather, and no others.
 TEST(RangeLimit, EveryGroupSizeSelectsTheValuesThatItSnaps)
 {
