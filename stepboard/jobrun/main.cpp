@@ -31,15 +31,23 @@ int main(int argc, char** argv)
     std::optional<DisplayFailureExit> failedDisplay(std::in_place);
     JobrunApp application(argc, argv, *startup, BuiltInSteps());
     failedDisplay.reset();
-    if (const int result = application.CreateMainWindow(); result < 1)
-        return result;
-    // The jobs finish the records in hand and write their products, as when the user stops them. The
-    // program ends once its event loop runs, also for a signal that came before.
-    const StopSignals stop([&application] {
+    // The jobs finish the records in hand and write their products, as when the user stops them. A stop is
+    // watched from here on, so that one that comes while the window is made, or while a prompt of the
+    // project's opening waits for an answer, ends the program too; one that came before runs at once. The
+    // quit leaves every event loop that runs, a prompt's too; the program ends once its own loop runs.
+    bool stopped = false;
+    const auto stopAll = [&application, &stopped] {
+        stopped = true;
         if (JobrunMainWindow* window = application.MainWindow())
             window->StopJobs();
         QMetaObject::invokeMethod(&application, &QApplication::quit, Qt::QueuedConnection);
-    });
+    };
+    const StopSignals stop(stopAll);
+    if (const int result = application.CreateMainWindow(); result < 1)
+        return result;
+    // A stop that a prompt's loop took: the window, now made, stops what it started, and its loop ends.
+    if (stopped)
+        stopAll();
 
     QObject::connect(&application, &QApplication::lastWindowClosed, &application, &QApplication::quit);
     return QApplication::exec();

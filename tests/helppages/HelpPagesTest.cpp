@@ -1472,20 +1472,19 @@ const DialogPageFigure DialogPageFigures[] = {
      "where the nearest receiver lies more than 2.4 times the water's depth from the source, as on a "
      "shelf under 50 m of water with the nearest receiver at 120 m or more, it leaves up to 0.25 of the "
      "first multiple (0.23 under 48 m with the nearest receiver at 144 m), whose paths on the near traces "
-     "turn at the surface within the gap that the nearest trace fills. Over a dipping floor the "
-     "prediction holds a peg-leg's path on the receiver's side alone; its path on the source's side comes "
-     "apart from it and stays, and where the subtraction lands on it the step leaves up to 2.5 times a "
-     "peg-leg's energy. There a primary apart from the multiples keeps at least 0.7 of its energy (0.85 "
-     "of its stack), one under a multiple at least 0.5, and the step leaves up to 0.25 of a water-bottom "
-     "multiple with picks on every trace and up to 2 times its energy with one pick a record, whose dip "
-     "comes from the next shots' picks alone.",
+     "turn at the surface within the gap that the nearest trace fills. Over a dipping floor, with both "
+     "sides of the peg-legs predicted, a primary apart from the multiples keeps at least 0.7 of its energy "
+     "(0.85 of its stack), one under a multiple at least 0.5, and the step leaves up to 0.25 of a "
+     "water-bottom multiple with picks on every trace and up to 1.0 times its energy with one pick a "
+     "record, whose dip comes from the next shots' picks alone, and up to 0.5 of a peg-leg's energy, but "
+     "1.95 of one under 236 m of water dipping 2.6 degrees.",
      "WaveEqDemultipleLines.HoldsThePagesFiguresOnLinesDrawnAfresh"},
     {"waveequationdemultiple.html",
      "Of 66 lines more, drawn the same way (from the seeds 5000 to 5031 and 6000 to 6031, and two of one "
      "run), seven do worse, and the tests keep them: over a flat floor the step leaves up to 0.13 of a "
      "peg-leg, 0.39 of one under 551 m of water with one pick a record, where it lies alone at 1.79 s, and "
      "0.11 of the third multiple under 122 m; over a floor dipping 2 to 3 degrees with picks on every trace "
-     "it leaves up to 0.64 of a water-bottom multiple; over one dipping 1.8 degrees with one pick a record a "
+     "it leaves up to 0.37 of a water-bottom multiple; over one dipping 1.8 degrees with one pick a record a "
      "primary under a multiple keeps 0.41 of its energy.",
      "WaveEqDemultipleLines.HoldsThePagesFiguresOnLinesDrawnAfresh"},
 };
@@ -1499,7 +1498,8 @@ const std::map<QString, QStringList> DialogPageNoFigure{
     {"segyformats.html", {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "Version=\"2.0.1\""}},
     {"waveequationdemultiple.html",
      {"one in each window of 0.2 s", "in each window of 28 ms", "within 0.6 and 1.5 times",
-      "A value of 0 or below gives 1500 m/s"}},
+      "A value of 0 or below gives 1500 m/s", "whose two paths lie 8 ms or more apart",
+      "in the windows of 28 ms where it lowers"}},
 };
 
 /// A page's text without its markup, its entities read, its blanks simplified.

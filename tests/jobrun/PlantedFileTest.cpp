@@ -8,6 +8,7 @@
 // STEPBOARD_TEST_SEED draws a run's combinations again.
 #include "base/FileWriting.h"
 #include "steps/editing/SbDatasetMath.h"
+#include "steps/fieldinput/SbRealTimeInput.h"
 #include "steps/quality/SbSignal2NoiseAttribute.h"
 #include "steps/quality/SbTraceAnalysisReport.h"
 #include "steps/seismicfile/SbSegyExport.h"
@@ -24,6 +25,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QtEndian>
 
 #include <gmock/gmock.h>
 #include <sys/file.h>
@@ -269,11 +271,11 @@ protected:
         return job.SaveFlow(QString("planted-%1.xml").arg(int(kind)));
     }
 
-    void Start(QProcess& process, const QString& flow) const
+    void Start(QProcess& process, const QString& flow, const QString& threads = "2") const
     {
         const QFileInfo root(job.Project.Root());
         process.setWorkingDirectory(root.path());
-        process.start(Built("run_flow"), {root.fileName(), TemporaryProject::Name, "2", flow});
+        process.start(Built("run_flow"), {root.fileName(), TemporaryProject::Name, threads, flow});
         ASSERT_TRUE(process.waitForStarted(PatienceMs));
     }
 
@@ -377,6 +379,45 @@ protected:
             }
         }
         EXPECT_TRUE(DatasetIsSound(kind, code)) << "the dataset lost or changed bytes:\n" << printed;
+        ExpectNothingWrittenOutside(victimWritten, printed);
+        return stops ? Outcome::Stopped : code == 0 ? Outcome::Ran : Outcome::Refused;
+    }
+
+    /// The bytes of a record of d.sgy's geometry, six traces of 100 samples.
+    static constexpr qint64 RecordBytes = 6 * (240 + 100 * 4);
+
+    /// Field file `number`, a shot of d.sgy's geometry as a recorder writes it into the watched folder, with
+    /// samples of its own.
+    void PutFieldFile(int number) const
+    {
+        QByteArray shot = data.left(3600) + data.mid(3600, RecordBytes);
+        for (qint64 trace = 3600; trace < shot.size(); trace += 240 + 100 * 4) {
+            qToBigEndian<qint32>(number, shot.data() + trace + 8);
+            for (qint64 at = trace + 240; at < trace + 240 + 100 * 4; at += 4)
+                qToBigEndian<float>(float(number * 1000 + (at - trace)), shot.data() + at);
+        }
+        WriteFileBytes(Seismic(QString("Field/shot%1.sgy").arg(number)), shot);
+    }
+
+    /// The records after `from` in `bytes`: whole, each of a field file that was put, its samples as put.
+    static bool HoldsWholeShotsFrom(const QByteArray& bytes, qint64 from, const std::vector<int>& put)
+    {
+        if (bytes.size() < from || (bytes.size() - from) % RecordBytes != 0)
+            return false;
+        for (qint64 trace = from; trace < bytes.size(); trace += 240 + 100 * 4) {
+            const int number = qFromBigEndian<qint32>(bytes.constData() + trace + 8);
+            if (std::ranges::find(put, number) == put.end())
+                return false;
+            for (qint64 at = trace + 240; at < trace + 240 + 100 * 4; at += 4)
+                if (qFromBigEndian<float>(bytes.constData() + at) != float(number * 1000 + (at - trace)))
+                    return false;
+        }
+        return true;
+    }
+
+    /// The file outside the project is as it was, and nothing else came beside it.
+    void ExpectNothingWrittenOutside(const timespec& victimWritten, const std::string& printed) const
+    {
         EXPECT_EQ(ReadFileBytes(Outside("victim.txt")), victim) << printed;
         const timespec victimNow = ChangedAt(Outside("victim.txt"));
         EXPECT_TRUE(victimNow.tv_sec == victimWritten.tv_sec && victimNow.tv_nsec == victimWritten.tv_nsec)
@@ -385,7 +426,110 @@ protected:
         EXPECT_EQ(
             QDir(Outside()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
             QStringList{"victim.txt"});
-        return stops ? Outcome::Stopped : code == 0 ? Outcome::Ran : Outcome::Refused;
+    }
+
+    /// The real-time input over the watched folder, appending its shots to d.sgy or, where `fresh`, making
+    /// d.sgy anew, meets what is planted at a name beside it, before it starts or while it runs. Once its
+    /// shots are in, or after a while where they do not come, it is stopped. It refuses at once naming the
+    /// file and its kind, or acquires; it ends within the bound of the stop, the dataset keeps every byte
+    /// it had and holds only whole shots after them, and nothing outside is written.
+    Outcome Acquire(const Companion& companion, Plant plant, bool fresh, bool swapped, std::mt19937& random)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << companion.Name << " as " << PlantName(plant)
+                     << (swapped ? ", swapped in while " : " before ") << "the real-time input "
+                     << (fresh ? "makes" : "appends to") << " the dataset");
+        Restore();
+        if (fresh) {
+            Clear(Seismic("d.sgy"));
+            Clear(Seismic("d.indx"));
+        }
+        QDir(Seismic("Field")).removeRecursively();
+        QDir().mkpath(Seismic("Field"));
+        const std::vector<int> shots{201, 202};
+        for (const int shot : shots)
+            PutFieldFile(shot);
+        QDir(Outside()).removeRecursively();
+        QDir().mkpath(Outside());
+        WriteFileBytes(Outside("victim.txt"), victim);
+        const timespec victimWritten = ChangedAt(Outside("victim.txt"));
+        if (!swapped && !Put(plant, companion, random)) {
+            EXPECT_EQ(plant, Plant::Device);
+            return Outcome::NotMade;
+        }
+        const QString flow = LiveFlow(fresh);
+        QProcess process;
+        QElapsedTimer clock;
+        Start(process, flow, "1");
+        clock.start();
+        if (swapped) {
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(std::uniform_int_distribution(0, 300)(random)));
+            static_cast<void>(Put(plant, companion, random));
+        }
+        const qint64 whole = (fresh ? 3600 : data.size()) + qint64(shots.size()) * RecordBytes;
+        while (process.state() == QProcess::Running && QFileInfo(Seismic("d.sgy")).size() < whole &&
+               clock.elapsed() < PatienceMs)
+            process.waitForFinished(20);
+        const bool refused = process.state() != QProcess::Running;
+        qint64 stoppedAfter = 0;
+        if (!refused) {
+            // Its last commit of them lands a moment after the data.
+            process.waitForFinished(300);
+            QElapsedTimer sinceStop;
+            sinceStop.start();
+            ::kill(pid_t(process.processId()), SIGTERM);
+            EXPECT_TRUE(process.waitForFinished(int(StopWithinMs)))
+                << "the real-time input outlives its stop";
+            stoppedAfter = sinceStop.elapsed();
+            if (process.state() == QProcess::Running) {
+                process.kill();
+                process.waitForFinished(PatienceMs);
+            }
+        }
+        const std::string printed = process.readAllStandardOutput().toStdString();
+        const int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        EXPECT_TRUE(code == 0 || code == 1) << "ended by a signal or a crash:\n" << printed;
+        EXPECT_LT(stoppedAfter, StopWithinMs) << printed;
+        if (refused) {
+            EXPECT_EQ(code, 1) << "the acquisition ended by itself:\n" << printed;
+            if (!swapped) {
+                EXPECT_THAT(printed, HasSubstr(QFileInfo(companion.Path).fileName().toStdString()));
+                const bool readThroughAHardLink =
+                    plant == Plant::HardLink && QFileInfo(companion.Path).fileName().contains(".indx");
+                if (const char* kindWords = KindWords(plant); kindWords && !readThroughAHardLink) {
+                    EXPECT_THAT(printed, HasSubstr(kindWords));
+                }
+            }
+        }
+        const QByteArray now = QFileInfo::exists(Seismic("d.sgy")) ? job.Project.Read("Seismic/d.sgy") : "";
+        if (fresh) {
+            EXPECT_TRUE(now.isEmpty() || HoldsWholeShotsFrom(now, 3600, shots))
+                << "the new dataset holds more than whole shots:\n"
+                << printed;
+        } else {
+            EXPECT_TRUE(now.startsWith(data) && HoldsWholeShotsFrom(now, data.size(), shots))
+                << "the dataset lost bytes or holds part of a shot:\n"
+                << printed;
+        }
+        const bool spoilsTheIndexAfter = swapped && companion.Path == Seismic("d.indx");
+        if (code == 0 && !spoilsTheIndexAfter) {
+            EXPECT_THAT(printed, Not(HasSubstr("*** Error"))) << "a run that succeeds says no error";
+            EXPECT_EQ(now.size(), whole) << "a run that succeeds acquired every shot:\n" << printed;
+            EXPECT_EQ(SegyIndex::Check(Seismic("d.sgy")).State, IndexState::Current)
+                << "the dataset is left without its index:\n"
+                << printed;
+        }
+        ExpectNothingWrittenOutside(victimWritten, printed);
+        return refused ? Outcome::Refused : Outcome::Ran;
+    }
+
+    QString LiveFlow(bool fresh)
+    {
+        job.NewFlow()
+            .Then<SbRealTimeInput>({{"Directory", "$$PROJECT$$/Field"}, {"DataFormat", 7}})
+            .Then<SbSeismicFile>({{"FileName", "d.sgy"}, {"AppendOutput", !fresh}});
+        return job.SaveFlow(fresh ? "planted-live-new.xml" : "planted-live.xml");
     }
 
     int argc = 0;
@@ -455,6 +599,45 @@ TEST_F(PlantedFile, ADatasetOnAPortMeetsEveryKindOfFileAtEveryNameBesideIt)
                         flow, random)];
     }
     // The step combined the datasets where nothing stood in its way, and refused where something did.
+    EXPECT_GT(outcomes[Outcome::Ran], 0);
+    EXPECT_GT(outcomes[Outcome::Refused], 0);
+    Restore();
+}
+
+// The real-time input, appending what comes into its folder to the dataset or making it anew, with every kind
+// of thing at every name beside the dataset, planted before it starts or swapped in while it acquires: it
+// acquires every shot or refuses at once naming the file and its kind, a stop ends it within the bound, the
+// dataset keeps every byte and holds only whole shots after them, and nothing outside is written.
+TEST_F(PlantedFile, TheRealTimeInputMeetsEveryKindOfFileAtEveryNameBesideItsDataset)
+{
+    const quint32 seed = SeedOfTheRun();
+    std::cout << "[ seed     ] STEPBOARD_TEST_SEED=" << seed << std::endl;
+    RecordProperty("seed", std::to_string(seed));
+    std::mt19937 random(seed);
+    // The dataset's own files and the project's commit files: the report's are no concern of this job.
+    std::vector<Companion> besideTheDataset;
+    for (const Companion& companion : Companions())
+        if (!companion.Path.startsWith(job.Project.Path("Report")))
+            besideTheDataset.push_back(companion);
+    ASSERT_EQ(besideTheDataset.size(), 9U);
+    // The folder's files settle for two seconds before the input takes one, so each run takes that long:
+    // every name meets one kind and every kind one name, in a pairing that the seed draws, so that runs
+    // with their seeds go through the whole table.
+    const size_t offset = std::uniform_int_distribution<size_t>(0, std::size(Plants) - 1)(random);
+    std::map<Outcome, int> outcomes;
+    for (size_t each = 0; each < besideTheDataset.size(); ++each) {
+        const Plant plant = Plants[(each + offset) % std::size(Plants)];
+        const bool fresh = std::uniform_int_distribution(0, 2)(random) == 0;
+        ++outcomes[Acquire(besideTheDataset[each], plant, fresh, false, random)];
+    }
+    for (int swap = 0; swap < 3; ++swap) {
+        const Companion& companion =
+            besideTheDataset[std::uniform_int_distribution<size_t>(0, besideTheDataset.size() - 1)(random)];
+        const Plant plant = Plants[std::uniform_int_distribution<size_t>(0, std::size(Plants) - 1)(random)];
+        ++outcomes[Acquire(companion, plant, swap == 0, true, random)];
+    }
+    std::cout << "[ drawn    ] " << outcomes[Outcome::Ran] << " acquired, " << outcomes[Outcome::Refused]
+              << " refused" << std::endl;
     EXPECT_GT(outcomes[Outcome::Ran], 0);
     EXPECT_GT(outcomes[Outcome::Refused], 0);
     Restore();

@@ -923,6 +923,39 @@ TEST_F(Programs, AStopAtAnyMomentOfTheStartUpEndsWithTheProgramsOwnStatus)
     RecordProperty("moments before the first system call", beforeTheFirstCall);
 }
 
+// Without arguments jobrun asks for its project, and waits in that prompt for an answer: a stop then ends it
+// with its own status as at any other moment, however long it has waited.
+TEST_F(Programs, JobrunWaitingInItsProjectPromptEndsAtAStop)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr qint64 StopWithinMs = 20'000;
+#else
+    constexpr qint64 StopWithinMs = 2'000;
+#endif
+    const QFileInfo root(job.Project.Root());
+    for (const auto& [signal, waitMs] : {std::pair{SIGTERM, 300}, std::pair{SIGINT, 300},
+                                         std::pair{SIGTERM, 1'500}, std::pair{SIGINT, 1'500}}) {
+        SCOPED_TRACE(testing::Message() << "signal " << signal << " after " << waitMs << " ms");
+        QProcess waiting;
+        waiting.setWorkingDirectory(root.path());
+        waiting.start(Built("jobrun"), {"-platform", "offscreen"});
+        ASSERT_TRUE(waiting.waitForStarted(PatienceMs));
+        EXPECT_FALSE(waiting.waitForFinished(waitMs)) << "jobrun did not wait for its project";
+        QElapsedTimer sinceStop;
+        sinceStop.start();
+        ::kill(pid_t(waiting.processId()), signal);
+        const bool ended = waiting.waitForFinished(int(2 * StopWithinMs));
+        EXPECT_TRUE(ended);
+        EXPECT_LT(sinceStop.elapsed(), StopWithinMs) << "the stop waited in the prompt";
+        if (!ended) {
+            waiting.kill();
+            waiting.waitForFinished(PatienceMs);
+        }
+        EXPECT_EQ(waiting.exitStatus(), QProcess::NormalExit) << "ended by the signal";
+        EXPECT_EQ(waiting.exitCode(), 0) << waiting.readAllStandardError().toStdString();
+    }
+}
+
 namespace {
 
 /// The bytes of a dataset of `shots` records of four traces of 25 float samples, as PutShot's shots and the

@@ -51,11 +51,9 @@ bool SbTVFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
         return false;
 
     m_transform = SpectralFilter(TransformedSamples(SamplesPerTrace()));
-    const int duration = Duration(m_transform.Length(), SampleInterval());
-
     m_filterGains.clear();
     for (int filter = 0; filter < Filters; ++filter)
-        m_filterGains.push_back(WindowGains(filter, duration));
+        m_filterGains.push_back(WindowGains(filter));
     PlaceWindows(TraceAxis::Of(InputData()));
     m_windowed.resize(SamplesPerTrace());
     m_sum = SpectralFilter::Spectrum(m_transform.BinCount());
@@ -149,14 +147,19 @@ std::vector<float> SbTVFilter::WindowWeights(int filter, const TraceAxis& axis) 
 }
 
 // The frequency axis comes from the transform's duration in whole milliseconds.
-std::vector<float> SbTVFilter::WindowGains(int filter, int duration) const
+// A band of a few hertz, or a corner that falls over a tenth of a hertz, rings for longer than the trace
+// and than its transform: the curve is laid over a fine grid, far longer than the trace, and applied as the
+// operator in time of the lags that the trace meets, as on the trace padded with zeros.
+std::vector<float> SbTVFilter::WindowGains(int filter)
 {
-    std::vector<float> gains(m_transform.BinCount());
+    SpectralFilter grid(FineGridLength(SamplesPerTrace(), SampleInterval(), DesignSpanMs));
+    const int duration = Duration(grid.Length(), SampleInterval());
+    std::vector<float> gains(grid.BinCount());
     const int nyquistBin =
-        std::min(numerics::truncate_to(duration / (2.0 * SampleInterval())), m_transform.BinCount() - 1);
+        std::min(numerics::truncate_to(duration / (2.0 * SampleInterval())), grid.BinCount() - 1);
     BuildGainCurve(filter, static_cast<float>(1000.0 / duration), std::span(gains).first(nyquistBin + 1));
     PassPositiveFrequenciesOnly(gains);
-    return gains;
+    return GainsOfTheTracesLags(grid, gains, m_transform, SamplesPerTrace());
 }
 
 bool SbTVFilter::ProcessRecord()

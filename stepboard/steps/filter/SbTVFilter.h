@@ -66,7 +66,9 @@ private:
     void PlaceWindows(const TraceAxis& axis);
     std::vector<float> FadeIn(int filter, const TraceAxis& axis) const;
     std::vector<float> WindowWeights(int filter, const TraceAxis& axis) const;
-    std::vector<float> WindowGains(int filter, int duration) const;
+    std::vector<float> WindowGains(int filter);
+    /// ms, of the fine grid over which each window's curve is designed.
+    static constexpr double DesignSpanMs = 256000;
     void FilterTrace(std::span<float> samples);
 
     std::vector<std::vector<float>> m_filterGains; ///< By filter.

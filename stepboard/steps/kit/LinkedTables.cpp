@@ -159,7 +159,51 @@ bool LinkedTables::IndexTable(SbProcessingStep& step, int table, const TableLayo
     }
     if (keys.Records.empty())
         return step.Refuse(QString("the traveltime tables of %1 hold no records").arg(Named(table)));
+    if (m_records == Records::Own && !EveryRecordHoldsEachNode(step, table, layout, keys))
+        return false;
     std::ranges::stable_sort(keys.Records, {}, &Entry::Keys);
+    return true;
+}
+
+// Every record holds a node at each lateral position of the tables' grid: a record that lacks one would leave
+// the traces of the data that lie there without a table, and give another image without a word.
+bool LinkedTables::EveryRecordHoldsEachNode(SbProcessingStep& step, int table, const TableLayout& layout,
+                                            const Keys& keys) const
+{
+    const std::optional<TableGrid> grid = TableGridOf(*m_data[table]);
+    const auto inOrder = [](std::vector<Entry> entries) {
+        std::ranges::sort(entries, {}, &Entry::Number);
+        return entries;
+    };
+    const auto full = std::ranges::find_if(keys.Traces, [&](const std::vector<Entry>& traces) {
+        return std::ssize(traces) == grid->LateralCount;
+    });
+    if (full == keys.Traces.end())
+        return true;
+    const std::vector<Entry> nodes = inOrder(*full);
+    const int fullRecord = static_cast<int>(full - keys.Traces.begin()) + 1;
+    for (std::size_t index = 0; index < keys.Traces.size(); ++index) {
+        const std::vector<Entry>& traces = keys.Traces[index];
+        if (traces.empty() || std::ssize(traces) >= grid->LateralCount)
+            continue;
+        const std::vector<Entry> held = inOrder(traces);
+        std::size_t lost = 0;
+        while (lost < held.size() && std::abs(held[lost].Keys[0] - nodes[lost].Keys[0]) < KeyTolerance)
+            ++lost;
+        const QString key = TraceHeaderKeyName(layout.TraceKeys[0]);
+        return step.Refuse(PortMismatch{
+            .Words = "every record of the traveltime tables holds a node at each lateral position of "
+                     "their grid",
+            .Named = Named(table),
+            .Record = static_cast<int>(index) + 1,
+            .Trace = static_cast<int>(lost) + 1,
+            .Differences = {{key, lost < held.size() ? QString::number(held[lost].Keys[0]) : "none",
+                             QString::number(nodes[lost].Keys[0]), QString("record %1's").arg(fullRecord)},
+                            {"nodes", QString::number(held.size()), QString::number(nodes.size()),
+                             QString("record %1's").arg(fullRecord)}},
+            .Why = "a trace of the data at the lost node's place would have no table"}
+                               .Told());
+    }
     return true;
 }
 

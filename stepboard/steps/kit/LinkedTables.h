@@ -90,6 +90,8 @@ private:
 
     bool CheckLayout(SbProcessingStep& step, const SegyData& data, const TableLayout& layout,
                      const QString& label) const;
+    bool EveryRecordHoldsEachNode(SbProcessingStep& step, int table, const TableLayout& layout,
+                                  const Keys& keys) const;
     bool IndexTable(SbProcessingStep& step, int table, const TableLayout& layout, Keys& keys);
     bool CheckTimes(SbProcessingStep& step, int table, int record, int trace,
                     const SeismicTrace& times) const;

@@ -4,6 +4,9 @@
 #include "numerics/Require.h"
 #include "numerics/VecComplex.h"
 
+#include <algorithm>
+#include <cmath>
+
 using numerics::complex;
 
 namespace {
@@ -65,4 +68,36 @@ void PassPositiveFrequenciesOnly(std::span<float> gains)
 {
     for (size_t bin = 1; bin + 1 < gains.size(); ++bin)
         gains[bin] /= 2;
+}
+
+std::ptrdiff_t FineGridLength(std::ptrdiff_t samples, float interval, double spanMs)
+{
+    const auto fine = std::max<std::ptrdiff_t>(2 * samples, std::lround(spanMs / interval));
+    for (std::ptrdiff_t length = fine; length > 2 * samples; length /= 2)
+        if (const std::optional<int> padded = SpectralFilter::PaddedLength(length))
+            return *padded;
+    return 2 * samples;
+}
+
+std::vector<float> GainsOfTheTracesLags(SpectralFilter& fine, std::span<const float> fineGains,
+                                        SpectralFilter& transform, std::ptrdiff_t samples)
+{
+    numerics::require(fine.Length() >= 2 * samples && transform.Length() >= 2 * samples,
+                      "a transform is shorter than twice the trace");
+    SpectralFilter::Spectrum spectrum(fine.BinCount());
+    std::ranges::transform(fineGains, spectrum.begin(), [](float gain) { return complex(gain); });
+    std::vector<float> ringing(fine.Length());
+    fine.TransformBack(spectrum, ringing);
+
+    std::vector<float> taps(transform.Length(), 0.0F);
+    for (std::ptrdiff_t lag = 0; lag < samples; ++lag) {
+        taps[lag] = ringing[lag];
+        if (lag > 0)
+            taps[transform.Length() - lag] = ringing[fine.Length() - lag];
+    }
+    SpectralFilter::Spectrum response(transform.BinCount());
+    transform.Transform(taps, response);
+    std::vector<float> gains(transform.BinCount());
+    std::ranges::transform(response, gains.begin(), [](complex value) { return value.real(); });
+    return gains;
 }

@@ -15,6 +15,7 @@
 
 #include <optional>
 #include <span>
+#include <vector>
 
 class SpectralFilter
 {
@@ -62,3 +63,14 @@ private:
 /// Turns gains for Filter into those of a curve that passes positive frequencies alone. Every bin between
 /// zero frequency and Nyquist also stands for its negative twin, and so is halved.
 void PassPositiveFrequenciesOnly(std::span<float> gains);
+
+/// A transform length for designing a zero-phase filter that may ring for longer than a trace of `samples`:
+/// `spanMs` at `interval` ms, or the longest transform below that, and at least twice the trace.
+std::ptrdiff_t FineGridLength(std::ptrdiff_t samples, float interval, double spanMs);
+
+/// The gains over `transform`'s bins of the zero-phase filter whose gains `fineGains` lie over `fine`'s, cut
+/// to the lags shorter than `samples`, the only ones that a trace of `samples` meets. Applied by `transform`,
+/// at least twice `samples` long, they filter such a trace as over zeros without end: what the filter rings
+/// past one end of the trace does not come round to the other, however long it rings.
+std::vector<float> GainsOfTheTracesLags(SpectralFilter& fine, std::span<const float> fineGains,
+                                        SpectralFilter& transform, std::ptrdiff_t samples);

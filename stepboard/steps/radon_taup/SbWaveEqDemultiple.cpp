@@ -1148,6 +1148,19 @@ double SbWaveEqDemultiple::SeaFloorReflection(const Record& record, const WaterP
     return FloorPlane{.Depth = record.gather.SeaFloor, .Slope = record.floorSlope}.TimeAt(offset, water);
 }
 
+namespace {
+
+/// Seconds by which the round trips through the water on a trace's two sides must differ at some trace for
+/// the source's side to be predicted of its own: a quarter of the period of a wavelet of 60 Hz.
+constexpr double SidesApart = 0.004;
+/// Seconds by which they must differ at a trace for its source's side to be subtracted: less, and the
+/// receiver's side, whose gains reach half as much again, takes both paths of a peg-leg.
+constexpr double TraceSidesApart = 0.008;
+/// Seconds after the sea-bottom reflection's peak from which a trace holds nothing of it.
+constexpr double SeaFloorPassed = 0.04;
+
+} // namespace
+
 bool SbWaveEqDemultiple::ProcessRecord()
 {
     // The prediction combines the traces' samples at the same index.
@@ -1181,22 +1194,73 @@ bool SbWaveEqDemultiple::ProcessRecord()
                                   std::max(16, SamplesPerTrace() + SamplesPerTrace() % 2));
     const int shortWindow = std::max(4, 2 * static_cast<int>(std::lround(0.028 / interval)));
     const double belowSource = record.seaFloorTime;
+    constexpr double ramp = 0.02;
+    // Of a trace's samples, 1 from `start` on, rising to it over the ramp before.
+    const auto from = [&](int k, double start) {
+        const double delay = Input()[k].Header.StartTime / 1000.0;
+        std::vector<float> weights(static_cast<std::size_t>(SamplesPerTrace()), 1.0F);
+        for (std::size_t m = 0; m < weights.size(); ++m)
+            if (const double time = delay + static_cast<double>(m) * interval; time < start)
+                weights[m] = static_cast<float>(
+                    std::pow(std::sin(0.5 * std::numbers::pi * std::max(0.0, 1 - (start - time) / ramp)), 2));
+        return weights;
+    };
+    const auto firstIndexOf = [&](int k) {
+        return static_cast<int>(std::lround(Input()[k].Header.StartTime / 1000.0 / interval));
+    };
+    std::vector<std::vector<float>> left(static_cast<std::size_t>(traces));
     std::vector<float> samples(SamplesPerTrace());
     for (int k = 0; k < traces; ++k) {
         std::vector<float> predicted = prediction.Traces[static_cast<std::size_t>(k)];
-        const double start = SeaFloorReflection(record, prediction, k) + 0.25 * belowSource;
-        const double ramp = 0.02;
-        const double delay = Input()[k].Header.StartTime / 1000.0;
-        for (std::size_t m = 0; m < predicted.size(); ++m) {
-            const double time = delay + static_cast<double>(m) * interval;
-            if (time < start)
-                predicted[m] *= static_cast<float>(
-                    std::pow(std::sin(0.5 * std::numbers::pi * std::max(0.0, 1 - (start - time) / ramp)), 2));
-        }
+        const std::vector<float> early =
+            from(k, SeaFloorReflection(record, prediction, k) + 0.25 * belowSource);
+        for (std::size_t m = 0; m < predicted.size(); ++m)
+            predicted[m] *= early[m];
         Output()[k].GetSamples(samples);
-        SubtractMatched(samples, predicted, window, 0, shortWindow,
-                        static_cast<int>(std::lround(delay / interval)));
-        Output()[k].SetSamples(samples);
+        SubtractMatched(samples, predicted, window, 0, shortWindow, firstIndexOf(k));
+        left[static_cast<std::size_t>(k)] = samples;
     }
+
+    // Over a dipping floor a peg-leg's path on the source's side comes apart from its path on the
+    // receiver's, which the prediction holds. Where the two round trips through the water differ by more than
+    // a few milliseconds at some trace, the source's side of the primaries that the subtraction leaves is
+    // predicted too, from the samples after the sea-bottom reflection, and subtracted where it lowers what
+    // is left.
+    const WaterGather& gather = record.gather;
+    double apart = 0;
+    for (const float place : gather.Places)
+        apart = std::max(apart, 2.0 * std::abs(gather.SeaFloorAt(place) - gather.SeaFloor) /
+                                    m_settings.SurfaceVelocity);
+    if (apart > SidesApart) {
+        WaterGather primaries = gather;
+        for (int k = 0; k < traces; ++k) {
+            std::vector<float>& trace = primaries.Traces[static_cast<std::size_t>(k)];
+            trace = left[static_cast<std::size_t>(k)];
+            const std::vector<float> after =
+                from(k, SeaFloorReflection(record, prediction, k) + SeaFloorPassed);
+            for (std::size_t m = 0; m < trace.size(); ++m)
+                trace[m] *= after[m];
+        }
+        const WaterPrediction sourceSide =
+            PredictWaterMultiples(primaries, *m_tables, m_settings, m_filter, PredictedSide::Source);
+        if (sourceSide.FilterFailed)
+            return Banner(94, {"\tThe low pass filter could not work correctely!",
+                               "\tthere was too much zero padding for the fft"});
+        for (int k = 0; k < traces; ++k) {
+            // Where the two paths lie within a wavelet of each other, the receiver's side took them both.
+            const float place = gather.Places[static_cast<std::size_t>(k)];
+            if (2.0 * std::abs(gather.SeaFloorAt(place) - gather.SeaFloor) / m_settings.SurfaceVelocity <
+                TraceSidesApart)
+                continue;
+            std::vector<float>& leaves = left[static_cast<std::size_t>(k)];
+            std::vector<float> subtracted = leaves;
+            SubtractMatched(subtracted, sourceSide.Traces[static_cast<std::size_t>(k)], window, 0,
+                            shortWindow, firstIndexOf(k));
+            KeepWhereLower(subtracted, leaves, shortWindow, firstIndexOf(k));
+            leaves = std::move(subtracted);
+        }
+    }
+    for (int k = 0; k < traces; ++k)
+        Output()[k].SetSamples(left[static_cast<std::size_t>(k)]);
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace {
@@ -302,7 +303,8 @@ void SumShifted(std::span<float> out, std::span<const float> trace, std::span<co
 } // namespace
 
 WaterPrediction PredictWaterMultiples(const WaterGather& gather, const OneWayTables& tables,
-                                      const WaterMultipleSettings& settings, kaj::DatumingFilter& filter)
+                                      const WaterMultipleSettings& settings, kaj::DatumingFilter& filter,
+                                      PredictedSide side)
 {
     const int traces = static_cast<int>(gather.Traces.size());
     const int samples = traces > 0 ? static_cast<int>(gather.Traces[0].size()) : 0;
@@ -338,37 +340,45 @@ WaterPrediction PredictWaterMultiples(const WaterGather& gather, const OneWayTab
         least = std::min(least, contributor.Place);
         most = std::max(most, contributor.Place);
     }
-    SeaFloorTimes times{.First = least,
-                        .Step = 0.5F * std::min(gather.Spacing, tables.Grid().LateralInterval)};
-    const int nodes = Truncated(std::ceil((most - least) / times.Step), 0, 1 << 20) + 1;
-    const auto timesFrom = [&](float place) {
-        std::vector<float> row(nodes);
-        for (int node = 0; node < nodes; ++node) {
-            const float lateral = times.First + static_cast<float>(node) * times.Step;
-            const std::optional<float> time = tables.Time(place, lateral, gather.SeaFloorAt(lateral));
-            row[static_cast<std::size_t>(node)] = time ? *time : std::numeric_limits<float>::infinity();
-        }
-        return row;
+    const float step = 0.5F * std::min(gather.Spacing, tables.Grid().LateralInterval);
+    const int nodes = Truncated(std::ceil((most - least) / step), 0, 1 << 20) + 1;
+    // The one-way times from every contributor, every receiver and the source down to a sea floor of the
+    // given depth below the source and slope; the receivers' rows follow the contributors', and the
+    // source's row is the last.
+    const auto timesTo = [&](float seaFloor, float slope) {
+        SeaFloorTimes times{.First = least, .Step = step};
+        const auto timesFrom = [&](float place) {
+            std::vector<float> row(nodes);
+            for (int node = 0; node < nodes; ++node) {
+                const float lateral = times.First + static_cast<float>(node) * times.Step;
+                const std::optional<float> time =
+                    tables.Time(place, lateral, seaFloor + (lateral - gather.Source) * slope);
+                row[static_cast<std::size_t>(node)] = time ? *time : std::numeric_limits<float>::infinity();
+            }
+            return row;
+        };
+        for (const Contributor& contributor : contributors)
+            times.Times.push_back(timesFrom(contributor.Place));
+        for (int k = 0; k < traces; ++k)
+            times.Times.push_back(timesFrom(gather.Places[static_cast<std::size_t>(k)]));
+        times.Times.push_back(timesFrom(gather.Source));
+        return times;
     };
-    for (const Contributor& contributor : contributors)
-        times.Times.push_back(timesFrom(contributor.Place));
-    std::vector<int> receiverRow(traces, -1);
-    for (int k = 0; k < traces; ++k) {
-        receiverRow[k] = static_cast<int>(times.Times.size());
-        times.Times.push_back(timesFrom(gather.Places[static_cast<std::size_t>(k)]));
-    }
-    const int sourceRow = static_cast<int>(times.Times.size());
-    times.Times.push_back(timesFrom(gather.Source));
+    const auto receiverRow = [&](int k) { return static_cast<int>(contributors.size()) + k; };
+    const int sourceRow = static_cast<int>(contributors.size()) + traces;
 
     // The weights of the reference medium, from the surface to the sea floor's image below it.
     const int offsets = Truncated(std::ceil((most - least) / gather.Spacing), 0, 1 << 20) + 2;
-    kaj::ReferenceTables reference(offsets, 1);
-    kaj::referenceTraveltimeTables({.offsetInterval = gather.Spacing,
-                                    .depthInterval = 1,
-                                    .firstDepth = 2 * gather.SeaFloor,
-                                    .gradient = settings.Gradient,
-                                    .sourceVelocity = settings.SurfaceVelocity},
-                                   reference);
+    const auto referenceTo = [&](float seaFloor) {
+        auto reference = std::make_unique<kaj::ReferenceTables>(offsets, 1);
+        kaj::referenceTraveltimeTables({.offsetInterval = gather.Spacing,
+                                        .depthInterval = 1,
+                                        .firstDepth = 2 * seaFloor,
+                                        .gradient = settings.Gradient,
+                                        .sourceVelocity = settings.SurfaceVelocity},
+                                       *reference);
+        return reference;
+    };
     const double aperture = std::min(90.0F, settings.AngleAperture) * std::numbers::pi / 180;
     const double cosAperture = std::cos(aperture);
     // Without a taper the sum's ends at the aperture's edge are events of their own, which under shallow
@@ -383,15 +393,31 @@ WaterPrediction PredictWaterMultiples(const WaterGather& gather, const OneWayTab
     };
     const double scale = gather.Spacing / std::sqrt(2 * std::numbers::pi);
 
+    // The receiver's side: the sea floor as it lies. The source's side of a trace, by reciprocity: the
+    // round trip that its source's side adds, as the receiver's side of the trace's reverse, from the
+    // receiver to the source, adds it; under plane layers below the floor that is the receiver's side of
+    // the trace in the floor mirrored about the trace's midpoint, whose depth below the source is the
+    // floor's below the receiver and whose slope is the other way.
+    const SeaFloorTimes asItLies = timesTo(gather.SeaFloor, gather.FloorSlope);
+    const std::unique_ptr<kaj::ReferenceTables> referenceAsItLies = referenceTo(gather.SeaFloor);
     for (int r = 0; r < traces; ++r) {
         const float receiver = gather.Places[static_cast<std::size_t>(r)];
-        prediction.SeaFloorTimes[r] = RoundTrip(times, sourceRow, gather.Source, receiverRow[r], receiver);
+        prediction.SeaFloorTimes[r] = RoundTrip(asItLies, sourceRow, gather.Source, receiverRow(r), receiver);
+        SeaFloorTimes mirroredTimes;
+        std::unique_ptr<kaj::ReferenceTables> mirroredReference;
+        if (side == PredictedSide::Source) {
+            mirroredTimes = timesTo(gather.SeaFloorAt(receiver), -gather.FloorSlope);
+            mirroredReference = referenceTo(gather.SeaFloorAt(receiver));
+        }
+        const SeaFloorTimes& times = side == PredictedSide::Source ? mirroredTimes : asItLies;
+        const kaj::ReferenceTables& reference =
+            side == PredictedSide::Source ? *mirroredReference : *referenceAsItLies;
         for (int c = 0; c < std::ssize(contributors); ++c) {
             const Contributor& contributor = contributors[static_cast<std::size_t>(c)];
             const float distance = std::abs(contributor.Place - receiver);
             if (distance > settings.LateralAperture)
                 continue;
-            const float roundTrip = RoundTrip(times, c, contributor.Place, receiverRow[r], receiver);
+            const float roundTrip = RoundTrip(times, c, contributor.Place, receiverRow(r), receiver);
             if (!std::isfinite(roundTrip))
                 continue;
             const double u = distance / gather.Spacing;
@@ -671,4 +697,31 @@ void SubtractMatched(std::span<float> data, std::span<const float> prediction, i
     for (int m = 0; m < samples; ++m)
         data[static_cast<std::size_t>(m)] -= static_cast<float>((1 + gain[static_cast<std::size_t>(m)]) *
                                                                 matched[static_cast<std::size_t>(m)]);
+}
+
+void KeepWhereLower(std::span<float> data, std::span<const float> given, int shortWindow, int firstIndex)
+{
+    const int samples = static_cast<int>(data.size());
+    const int hop = std::max(1, shortWindow / 2);
+    const std::vector<double> taper = HalfOverlapTaper(2 * hop);
+    std::vector<double> kept(static_cast<std::size_t>(samples), 0.0);
+    for (int start = FirstStart(hop, firstIndex); start < samples; start += hop) {
+        double after = 0, before = 0;
+        for (int i = 0; i < 2 * hop; ++i)
+            if (const int m = start + i; m >= 0 && m < samples) {
+                after += taper[static_cast<std::size_t>(i)] * std::pow(data[static_cast<std::size_t>(m)], 2);
+                before +=
+                    taper[static_cast<std::size_t>(i)] * std::pow(given[static_cast<std::size_t>(m)], 2);
+            }
+        if (after <= before)
+            continue;
+        for (int i = 0; i < 2 * hop; ++i)
+            if (const int m = start + i; m >= 0 && m < samples)
+                kept[static_cast<std::size_t>(m)] += taper[static_cast<std::size_t>(i)];
+    }
+    for (int m = 0; m < samples; ++m) {
+        const auto share = static_cast<float>(std::min(1.0, kept[static_cast<std::size_t>(m)]));
+        data[static_cast<std::size_t>(m)] +=
+            share * (given[static_cast<std::size_t>(m)] - data[static_cast<std::size_t>(m)]);
+    }
 }

@@ -81,8 +81,13 @@ struct WaterPrediction
 /// Sums every trace of the gather within the offset, and its mirror about the source where the gather has
 /// no trace there, into every receiver within the apertures; the places nearer the source than the nearest
 /// trace take that trace, moved out to their offsets at the reference velocity at the surface.
+/// The side of a trace's path at which the prediction adds the round trip through the water. Over a flat
+/// floor both give the same times; over a dipping one a peg-leg's two paths come apart.
+enum class PredictedSide { Receiver, Source };
+
 WaterPrediction PredictWaterMultiples(const WaterGather& gather, const OneWayTables& tables,
-                                      const WaterMultipleSettings& settings, kaj::DatumingFilter& filter);
+                                      const WaterMultipleSettings& settings, kaj::DatumingFilter& filter,
+                                      PredictedSide side = PredictedSide::Receiver);
 
 /// Subtracts from `data` the prediction, matched in windows of `window` samples, half overlapping, by
 /// filters of `2 * halfLength + 1` taps, and then given a gain of its own in windows of `shortWindow`
@@ -91,3 +96,8 @@ WaterPrediction PredictWaterMultiples(const WaterGather& gather, const OneWayTab
 /// of half a window, whatever time the trace starts at.
 void SubtractMatched(std::span<float> data, std::span<const float> prediction, int window, int halfLength,
                      int shortWindow, int firstIndex);
+
+/// Where `data` holds more energy than `given` in a window of `shortWindow` samples, half overlapping on the
+/// trace's time axis as in SubtractMatched, it takes `given` there: a subtraction leaves no more than was
+/// there.
+void KeepWhereLower(std::span<float> data, std::span<const float> given, int shortWindow, int firstIndex);

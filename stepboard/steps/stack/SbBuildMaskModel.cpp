@@ -2,6 +2,7 @@
 
 #include "base/RecordBudget.h"
 #include "numerics/CheckedConversion.h"
+#include "steps/kit/DatasetAgreement.h"
 #include "steps/kit/TraceAxis.h"
 
 #include <cmath>
@@ -148,8 +149,21 @@ bool SbBuildMaskModel::CheckCardWithin(const HeaderRanges& ranges)
                                  ? QString("of the dataset linked to the \"%1\" port").arg(GeometryPort.Label)
                                  : QString("of NumberOfLines and NumberOfLocations");
     const auto isWithin = [&](const char* keys, int first, int last, const HeaderRange& range) {
-        return (first >= range.Minimum && last <= range.Maximum) ||
-               Refuse(QString("the surgical mute's %1 %2 to %3, on the \"%4\" port, do not lie within the "
+        if (first >= range.Minimum && last <= range.Maximum)
+            return true;
+        // The geometry's range is its records' and traces' own, of the whole dataset.
+        if (m_geometry)
+            return Refuse(PortMismatch{
+                .Words = QString("the surgical mute's %1, on the \"%2\" port, do not lie "
+                                 "within the geometry's")
+                             .arg(keys, MutePort.Label),
+                .Named = m_geometry.Named(),
+                .Trace = 0,
+                .Differences = {{QString("CMP %1").arg(keys),
+                                 QString("%1 to %2").arg(range.Minimum).arg(range.Maximum),
+                                 QString("%1 to %2").arg(first).arg(last), "the surgical mute's"}}}
+                              .Told());
+        return Refuse(QString("the surgical mute's %1 %2 to %3, on the \"%4\" port, do not lie within the "
                               "geometry's %5 to %6, %7")
                           .arg(keys)
                           .arg(first)

@@ -90,32 +90,38 @@ JobOutput WithGeometry(const MarineLayers& model, bool multiples)
     return shots;
 }
 
-/// The velocity field as the demultiple's page says: Create Velocity Field on the shots themselves, in
-/// depth, extended past every receiver, the water kept at its velocity.
-JobOutput Field(const TestData& shots)
+/// A velocity field as the demultiple's page says: Create Velocity Field on the shots themselves, in depth,
+/// of the layers given by their first samples and velocities, extended past every receiver, the water kept
+/// at its velocity.
+JobOutput LayeredField(const TestData& shots, const Settings& layers)
 {
+    Settings settings{{"UseAuxiliaryGeometry", true},
+                      {"UseManualGeometry", false},
+                      {"UseCakelayeredModel", true},
+                      {"NbrOfCakeLayers", static_cast<int>(layers.size() / 2)}};
+    settings.insert(settings.end(), layers.begin(), layers.end());
+    settings.insert(settings.end(), {{"IntervalVel", true},
+                                     {"OutputVelocityinDepth", true},
+                                     {"SimpleDepthInterval", 5},
+                                     {"MaximumDepth", 600},
+                                     {"ExtendVelocityField", true},
+                                     {"ExtraLocs", 4},
+                                     {"DepthSmoothingOperator", 0}});
     TestJob job;
     SaveDataset(job.Project, "shots.sgy", shots);
-    job.NewFlow()
-        .Then<SbCreateVelocityField>({{"UseAuxiliaryGeometry", true},
-                                      {"UseManualGeometry", false},
-                                      {"UseCakelayeredModel", true},
-                                      {"NbrOfCakeLayers", 3},
-                                      {"CakeDepthSample1", 0},
-                                      {"CakeVelocity1", 1500},
-                                      {"CakeDepthSample2", 39},
-                                      {"CakeVelocity2", 1800},
-                                      {"CakeDepthSample3", 99},
-                                      {"CakeVelocity3", 2200},
-                                      {"IntervalVel", true},
-                                      {"OutputVelocityinDepth", true},
-                                      {"SimpleDepthInterval", 5},
-                                      {"MaximumDepth", 600},
-                                      {"ExtendVelocityField", true},
-                                      {"ExtraLocs", 4},
-                                      {"DepthSmoothingOperator", 0}})
-        .Link<SbSeismicFile>({{"FileName", "shots.sgy"}});
+    job.NewFlow().Then<SbCreateVelocityField>(settings).Link<SbSeismicFile>({{"FileName", "shots.sgy"}});
     return RequireCompleted(job.Run());
+}
+
+/// The field of the model's water and its two layers.
+JobOutput Field(const TestData& shots)
+{
+    return LayeredField(shots, {{"CakeDepthSample1", 0},
+                                {"CakeVelocity1", 1500},
+                                {"CakeDepthSample2", 39},
+                                {"CakeVelocity2", 1800},
+                                {"CakeDepthSample3", 99},
+                                {"CakeVelocity3", 2200}});
 }
 
 /// Of the energy that the multiples add to the line after the sea-bottom reflection, what is left.
@@ -343,26 +349,10 @@ namespace {
 /// sediments below: the water on the field's first 40 samples, 200 m.
 TestData WaterAndSediments(const TestData& shots)
 {
-    TestJob job;
-    SaveDataset(job.Project, "shots.sgy", shots);
-    job.NewFlow()
-        .Then<SbCreateVelocityField>({{"UseAuxiliaryGeometry", true},
-                                      {"UseManualGeometry", false},
-                                      {"UseCakelayeredModel", true},
-                                      {"NbrOfCakeLayers", 2},
-                                      {"CakeDepthSample1", 0},
-                                      {"CakeVelocity1", 1500},
-                                      {"CakeDepthSample2", 40},
-                                      {"CakeVelocity2", 1800},
-                                      {"IntervalVel", true},
-                                      {"OutputVelocityinDepth", true},
-                                      {"SimpleDepthInterval", 5},
-                                      {"MaximumDepth", 600},
-                                      {"ExtendVelocityField", true},
-                                      {"ExtraLocs", 4},
-                                      {"DepthSmoothingOperator", 0}})
-        .Link<SbSeismicFile>({{"FileName", "shots.sgy"}});
-    return RequireCompleted(job.Run());
+    return LayeredField(shots, {{"CakeDepthSample1", 0},
+                                {"CakeVelocity1", 1500},
+                                {"CakeDepthSample2", 40},
+                                {"CakeVelocity2", 1800}});
 }
 
 /// The shots demultiplied in `field`, by the step's own tables or by the receiver tables that 2D Paraxial

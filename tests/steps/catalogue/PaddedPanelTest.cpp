@@ -2123,8 +2123,10 @@ std::vector<std::size_t> RunsInJobs(int code, const std::vector<Variant>& varian
 
 /// The steps whose crossed runs are shared out among several tests, so that each stays within the tests'
 /// time limit under the sanitizers, and how many.
-constexpr std::pair<int, int> CostlyToCross[] = {{1609, 12}, {1610, 4}, {644, 4}, {1601, 2},
-                                                 {907, 2},   {905, 2},  {602, 2}, {641, 4}};
+// F-X Noise Attenuation's design grows with the cube of its FilterOrder: drawn far above its default, on a
+// wide record, one run takes minutes.
+constexpr std::pair<int, int> CostlyToCross[] = {{1609, 12}, {1610, 4}, {644, 4}, {1601, 2}, {907, 2},
+                                                 {905, 2},   {602, 2},  {641, 4}, {616, 1}};
 
 /// A step's crossed runs, or every `Parts`th of them from the `Part`th.
 struct CrossedCase
@@ -2467,7 +2469,7 @@ const KeptSeed KeptSeeds[] = {
     {514, 21000577, 1},  {524, 15000569, 2},  {608, 15000653, 1},     {616, 18000670, 2},
     {634, 21000697, 2},  {635, 14000677, 2},  {906, 723484565976, 1}, {907, 19000964, 1},
     {909, 20000969, 2},  {1002, 12001038, 1}, {2003, 21002066, 1},    {2208, 22002274, 1},
-    {620, 326001598, 1}, {646, 736002854, 2},
+    {620, 326001598, 1}, {646, 736002854, 2}, {629, 904003341, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
@@ -2500,8 +2502,6 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
 
 /// Steps that the drawn test finds off and that are not mended yet, with what is off at its worst.
 const std::vector<FoundOff> DrawnNotYetMended{
-    {629, "a high pass of 0.24 Hz and a high cut of 2.2 Hz, below two bins of the trace's transform, 0.04 "
-          "off"},
     {1002,
      "PercentStretch of 1 to 4, up to 0.33 off within a few samples of the record's end, where the stretch "
      "lies near the limit over many samples"},

@@ -1633,7 +1633,7 @@ std::vector<Unlike> OtherDatasetsOf(const Row& row, Matching matching)
 
 /// Steps some of whose refusals of a port's dataset are still worded on their own, not yet through the kit's
 /// check: they must name the port or what it pairs by, and each is printed.
-const std::set<int> NotYetThroughTheKit{638, 907, 910, 911, 914, 915, 917, 1104, 2002, 2015};
+const std::set<int> NotYetThroughTheKit{638, 910, 911, 914, 915, 917, 2015};
 
 /// Whether the console holds a refusal that the kit's one check gave for the dataset on the port labelled
 /// `label`, or on a port of a step after it: "trace 3 of record 2 of port.sgy, linked to its "Label" port:
@@ -1805,12 +1805,7 @@ struct KnownWrong
     const char* What;
 };
 
-const std::vector<KnownWrong> NotYetRight{
-    {SecondPort(914), Unlike::TraceMissing, Place::Middle,
-     "a receiver table that lacks a node gives another image, and no word"},
-    {SecondPort(914), Unlike::TraceMissing, Place::Last,
-     "a receiver table that lacks a node gives another image, and no word"},
-};
+const std::vector<KnownWrong> NotYetRight{};
 
 /// The seed of this run's draw: STEPBOARD_PORT_SEED where it is set, else a new one, printed once.
 std::uint32_t DrawnSeed()

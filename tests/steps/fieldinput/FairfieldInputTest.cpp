@@ -109,8 +109,11 @@ TEST(FairfieldInput, TakesOnePilotForTheDatasetFromALinkedFile)
     EXPECT_LT(before, 0.05 * after);
 
     WritePilot(job, 1000);
-    EXPECT_THAT(linkedFlow().Console,
-                HasSubstr("the pilot dataset's sample interval, 1 ms, is not the data's 2 ms"));
+    const std::string refused = linkedFlow().Console;
+    EXPECT_THAT(refused, HasSubstr("the pilot dataset's sample interval is not the data's: record 1 of "));
+    EXPECT_THAT(refused,
+                HasSubstr("pilot.sgy, linked to its \"Seismic Pilot File\" port: sample interval 1 ms, "
+                          "the data's 2 ms"));
 }
 
 TEST(FairfieldInput, RefusesWhatCannotGiveARecord)

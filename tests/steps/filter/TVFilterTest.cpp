@@ -20,14 +20,15 @@ TestData Tone(double frequency, double amplitude = 1, int seconds = 4)
                        [=](auto&, double time) { return amplitude * Sine(time, frequency); });
 }
 
-// The trace is filtered as if zeros lay beyond it: on a tone of 12 s, the middle 4 s are the steady tone's.
+// The trace is filtered as if zeros lay beyond it: on a tone of 12 s, the middle 4 s are the steady tone's,
+// to `within`.
 template <class Step>
-void ExpectGain(double frequency, double gain, const Settings& settings = {})
+void ExpectGain(double frequency, double gain, const Settings& settings = {}, double within = 2e-3)
 {
     const std::vector<double> output = RunStep<Step>(Tone(frequency, 1, 12), settings).Samples();
     EXPECT_LT(LargestDifference({output.begin() + 1008, output.begin() + 2016},
                                 Tone(frequency, gain / 2).Samples()),
-              2e-3)
+              within)
         << frequency << " Hz";
 }
 
@@ -56,8 +57,10 @@ TEST(TVBandpass, FollowsItsCornersAtHalfAmplitudeWithoutShift)
         ExpectGain<SbTVBandpass>(frequency, gain);
 
     const Settings lowPassBelowLowCut{{"Filters", 1}, {"Lo1Cut", 30}, {"Lo1Pass", 20}};
-    ExpectGain<SbTVBandpass>(29, 0, lowPassBelowLowCut);
-    ExpectGain<SbTVBandpass>(31, 1, lowPassBelowLowCut);
+    // The band's edge falls over a tenth of a hertz and rings for tens of seconds: what the tone's start and
+    // end send through it, a hertz away, still reaches its middle.
+    ExpectGain<SbTVBandpass>(29, 0, lowPassBelowLowCut, 4e-3);
+    ExpectGain<SbTVBandpass>(31, 1, lowPassBelowLowCut, 4e-3);
 }
 
 TEST(TVButterworth, HasHalfPowerAtTheCornersAndTwiceTheRolloff)
@@ -292,4 +295,28 @@ TEST(TVFilter, TheFirstWindowRisesAcrossItsStartOnTheTracesAxisWhereverTheTraceB
 {
     ExpectTheFirstWindowOnTheTracesAxis<SbTVBandpass>();
     ExpectTheFirstWindowOnTheTracesAxis<SbTVButterworth>();
+}
+
+// A band of a few hertz, or an edge that falls over a tenth of a hertz, rings for longer than twice the
+// trace: Rickers at the trace's ends come out as from the trace padded by hand with 1 s of zeros either
+// side, and what rings past one end does not come round to the other.
+TEST(TVBandpass, ANarrowBandOrASteepEdgeRingsPastTheTracesEndsAsOverZeros)
+{
+    const auto events = [](auto&, double time) {
+        return time < 0 || time > 1998 ? 0.0 : Ricker(time - 8) + Ricker(time - 40) + Ricker(time - 1990);
+    };
+    const auto band = [](double lowCut, double lowPass, double highPass, double highCut) {
+        return Settings{{"Filters", 1},        {"Lo1Cut", lowCut},  {"Lo1Pass", lowPass},
+                        {"Hi1Pass", highPass}, {"Hi1Cut", highCut}, {"Start1Time", 0}};
+    };
+    for (const Settings& settings : {band(0, 0.1, 0.24, 2.2), band(0, 0.1, 3.551, 3.762),
+                                     band(5, 13.1, 24.9, 0.993), band(5, 10, 30, 30)}) {
+        SCOPED_TRACE(testing::PrintToString(settings[4].Value.toDouble()) + " Hz high cut");
+        const std::vector<double> output =
+            RunStep<SbTVBandpass>(MakeGathers({.Samples = 1000}, events), settings).Samples();
+        const std::vector<double> padded =
+            RunStep<SbTVBandpass>(MakeDelayedGathers({.Samples = 2000}, -1000, events), settings).Samples();
+        const std::vector<double> cut(padded.begin() + 500, padded.begin() + 1500);
+        EXPECT_LT(LargestDifference(output, cut) / std::abs(cut[PeakIndex(cut)]), 0.01);
+    }
 }

@@ -84,6 +84,8 @@ TEST(VelocityGuidedBwFilter, GivesWhatTheRecordPaddedAfterByHandGives)
     for (PanelRecordShape shape : CrossedShapes({257}, {1, 4})) {
         shape.Gather = true;
         for (const auto& [type, phase] : {std::pair{0, 101}, {1, 101}, {0, 102}}) {
+            if (phase == 102 && shape.Interval < 4)
+                continue; // the costlier shapes once
             SCOPED_TRACE(ShapeText(shape) + ", FilterType " + std::to_string(type) + ", PhaseType " +
                          std::to_string(phase));
             ExpectAsPadded<ConeFilter>(shape, PaddingOf(shape, 0, 0, 250),

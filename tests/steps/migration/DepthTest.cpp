@@ -91,6 +91,38 @@ TEST(KirchhoffPreStackDepth, DeadTracesAndUnreachedImagesGiveZeroTraces)
     EXPECT_EQ(Rms(std::span(column).subspan(45)), 0);
 }
 
+// Every record of a table holds a node at each lateral position of the grid: one that lost a node, in its
+// middle or at its end, is refused naming the port, the record, the node and the one that stands there in a
+// whole record, as the traces at that place would otherwise add nothing to the image. The tables are read
+// by CMP, so that the fourth receiver's lost node is the fourth node of the CMP's record.
+TEST(KirchhoffPreStackDepth, RefusesATableThatLostANode)
+{
+    const TestData sources = StraightTables(TableKind::Sources, {200}, LocationEvery10);
+    const TestData whole = StraightTables(TableKind::Receivers, ReceiverPlaces(), LocationEvery10);
+    const int nodes = whole.Records[0].TraceCount();
+    const int positions = static_cast<int>(whole.Records.size());
+    for (const int lost : {nodes / 2, nodes - 1}) {
+        TestData receivers = whole;
+        receivers.Records[3].RemoveTrace(lost);
+        receivers.UpdateDescription();
+        TestJob job;
+        job.Input(Shot()).Then<SbKirchhoffPreStackDepth>({{"LastDepth", 1000}});
+        LinkTables(job, sources, receivers);
+        const JobOutput output = job.Run();
+        EXPECT_TRUE(output.Failed()) << lost;
+        EXPECT_THAT(output.Console,
+                    HasSubstr("every record of the traveltime tables holds a node at each lateral "
+                              "position of their grid: trace 4 of record "));
+        EXPECT_THAT(
+            output.Console,
+            HasSubstr(QString("receivers.sgy, linked to its \"Receiver travel time table\" port: Receiver "
+                              "Location 5, record 1's 4; nodes %1, record 1's %2")
+                          .arg(positions - 1)
+                          .arg(positions)
+                          .toStdString()));
+    }
+}
+
 TEST(KirchhoffPreStackDepth, RefusesWhatCannotMigrate)
 {
     const std::pair<Settings, const char*> cases[] = {

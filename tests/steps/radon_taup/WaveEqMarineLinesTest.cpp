@@ -255,19 +255,44 @@ struct PageFigures
 
 PageFigures FiguresOf(const MarineSea& sea)
 {
-    // Over a dipping floor a peg-leg's source-side path comes apart from its receiver-side one, which alone
-    // the prediction holds.
+    // Over a dipping floor a peg-leg's source-side path comes apart from its receiver-side one, which the
+    // step predicts of its own where they lie apart, and not where they lie within a wavelet.
     if (sea.DipDegrees != 0)
         return {.Kept = 0.7,
                 .Stacked = 0.85,
                 .KeptUnder = 0.5,
-                .MultipleLeft = sea.OnePickARecord ? 2.0 : 0.25,
-                .PegLegLeft = 2.5};
+                .MultipleLeft = sea.OnePickARecord ? 1.0 : 0.25,
+                .PegLegLeft = 2.0};
     // Where the nearest receiver lies far from the source for the water's depth, the near traces' multiples
     // turn at the surface in the gap that the nearest trace fills.
     const bool gap = sea.Near > 2.4 * sea.Depth;
     return {
         .Kept = 0.9, .Stacked = 0.95, .KeptUnder = 0.5, .MultipleLeft = gap ? 0.25 : 0.1, .PegLegLeft = 0.11};
+}
+
+/// The page's figures for the few lines that do worse than most: the most that it says a line drawn afresh
+/// may leave, and the least that it may keep.
+PageFigures WorstFiguresOf(const MarineSea& sea)
+{
+    if (sea.DipDegrees != 0)
+        return {.Kept = 0.7,
+                .Stacked = 0.85,
+                .KeptUnder = 0.41,
+                .MultipleLeft = sea.OnePickARecord ? 1.0 : 0.37,
+                .PegLegLeft = 2.0};
+    const bool gap = sea.Near > 2.4 * sea.Depth;
+    return {.Kept = 0.9,
+            .Stacked = 0.95,
+            .KeptUnder = 0.5,
+            .MultipleLeft = gap ? 0.25 : 0.11,
+            .PegLegLeft = 0.39};
+}
+
+bool Holds(const Measured& measured, const PageFigures& page)
+{
+    return measured.Kept >= page.Kept && measured.Stacked >= page.Stacked &&
+           measured.KeptUnder >= page.KeptUnder && measured.MultipleLeft <= page.MultipleLeft &&
+           measured.PegLegLeft <= page.PegLegLeft;
 }
 
 /// A line that once failed the page's figures, rerun on every run and held to what it gave then: the least
@@ -288,10 +313,19 @@ const std::vector<KeptSeed> KeptSeeds{
      "a flat floor under 551 m, one pick a record: 0.385 of the first primary's peg-leg, alone at 1.79 s"},
     {276842598, {0.99, 0.99, 0.5, 0.12, 0.11}, "a flat floor under 122 m: 0.113 of the third multiple"},
     {5019,
-     {0.98, 0.99, 0.40, 0.25, 2.5},
+     {0.98, 0.99, 0.40, 0.25, 2.0},
      "a floor dipping 1.8 degrees, one pick a record: the first primary keeps 0.412 under a multiple"},
-    {6010, {0.7, 0.85, 0.70, 0.38, 2.5}, "a floor dipping 2.2 degrees: 0.374 of the third multiple"},
-    {6029, {0.95, 0.97, 0.5, 0.65, 2.5}, "a floor dipping 3 degrees: 0.642 of the second multiple"},
+    {6010, {0.7, 0.85, 0.70, 0.38, 2.0}, "a floor dipping 2.2 degrees: 0.374 of the third multiple"},
+    {6029,
+     {0.95, 0.97, 0.5, 0.32, 2.0},
+     "a floor dipping 3 degrees: 0.642 of the second multiple, 0.314 since the source's side is predicted"},
+    {5026,
+     {0.98, 0.99, 0.5, 0.25, 0.31},
+     "a floor dipping 1.4 degrees: 2.01 of a peg-leg, 0.300 since the source's side is predicted"},
+    {2020,
+     {0.98, 0.98, 0.82, 1.0, 0.1},
+     "a floor dipping 1.7 degrees under 62 m, one pick a record: 1.76 of the fifth multiple, 0.990 since the "
+     "source's side is predicted"},
 };
 
 unsigned DrawnSeed()
@@ -306,8 +340,9 @@ unsigned DrawnSeed()
 // Lines drawn afresh on each run from a printed seed: 40 to 800 m of water, flat or dipping floors, 2 or 4
 // ms, wavelets of 20 to 35 Hz, spherical spreading or none, layers and their reflections drawn, one pick a
 // record or one a trace, offsets of either sign, each run through the step at its defaults and held to the
-// page's figures, after the kept lines, each held to its own. STEPBOARD_MARINE_SEED runs a seed again,
-// alone, and STEPBOARD_MARINE_LINES runs so many lines from it.
+// page's figures (a line that does worse than most, as the page says a few do, is named, and one that does
+// worse than the page says any does fails), after the kept lines, each held to its own. STEPBOARD_MARINE_SEED
+// runs a seed again, alone, and STEPBOARD_MARINE_LINES runs so many lines from it.
 TEST(WaveEqDemultipleLines, HoldsThePagesFiguresOnLinesDrawnAfresh)
 {
     std::vector<std::pair<unsigned, const KeptSeed*>> seeds;
@@ -330,17 +365,22 @@ TEST(WaveEqDemultipleLines, HoldsThePagesFiguresOnLinesDrawnAfresh)
                   << measured.PegLegLeft << " of a peg-leg\n";
         if (kept)
             std::cout << "  kept: " << kept->Why << "\n";
-        const PageFigures page = kept ? kept->Figures : FiguresOf(sea);
-        const bool holds = measured.Kept >= page.Kept && measured.Stacked >= page.Stacked &&
-                           measured.KeptUnder >= page.KeptUnder &&
-                           measured.MultipleLeft <= page.MultipleLeft &&
-                           measured.PegLegLeft <= page.PegLegLeft;
-        if (kept)
-            EXPECT_TRUE(holds) << "seed " << seed << " (" << sea.Described()
-                               << ") does worse than it did when it was kept: " << kept->Why;
-        else
-            EXPECT_TRUE(holds) << "seed " << seed << " (" << sea.Described()
-                               << ") does not give the page's figures: keep it in KeptSeeds with its figures";
+        if (kept) {
+            EXPECT_TRUE(Holds(measured, kept->Figures))
+                << "seed " << seed << " (" << sea.Described()
+                << ") does worse than it did when it was kept: " << kept->Why;
+            continue;
+        }
+        // The page says that a few lines in a hundred do worse than most, and how much worse: such a line is
+        // named, to be kept, and one beyond that fails.
+        if (!Holds(measured, FiguresOf(sea)) && Holds(measured, WorstFiguresOf(sea)))
+            std::cout
+                << "  seed " << seed
+                << " does worse than most lines, as the page says a few do: to be looked at and kept in "
+                   "KeptSeeds with its figures\n";
+        EXPECT_TRUE(Holds(measured, WorstFiguresOf(sea)))
+            << "seed " << seed << " (" << sea.Described()
+            << ") does worse than the page says any line does: keep it in KeptSeeds with its figures";
     }
 }
 

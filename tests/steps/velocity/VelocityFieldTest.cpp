@@ -373,6 +373,25 @@ std::function<void(SurveyRecord&)> Grid(int locationIncrement = 1, double inline
     };
 }
 
+/// A grid of `inlineBinSize` bins along east and lines 30 m apart along north, numbered from 1 at the origin
+/// 0, 0, its corners 100 m east and 90 m north.
+std::function<void(SurveyRecord&)> GridFromTheOrigin(double inlineBinSize = 10,
+                                                     BinReference definition = BinReference::Corner)
+{
+    return [=](SurveyRecord& survey) {
+        Grid(1, inlineBinSize)(survey);
+        survey.BinDefinition = definition;
+        survey.FirstInline = survey.FirstCrossline = 1;
+        survey.OriginEasting = survey.OriginNorthing = 0;
+        survey.CornerTwoEasting = 100;
+        survey.CornerTwoNorthing = 0;
+        survey.CornerThreeEasting = 0;
+        survey.CornerThreeNorthing = 90;
+        survey.InlineSine = -1;
+        survey.InlineCosine = 0;
+    };
+}
+
 } // namespace
 
 TEST(FieldCreation, GapsInALineAreFilledOrRenumbered)
@@ -410,17 +429,7 @@ TEST(FieldCreation, GapsInALineAreFilledOrRenumbered)
 TEST(FieldCreation, ExtendingAGridKeepsTheNewCmpsOnTheirBins)
 {
     constexpr double Bin = 12.5;
-    TestJob job(SurveyType::ThreeD, [](SurveyRecord& survey) {
-        Grid(1, Bin)(survey);
-        survey.FirstInline = survey.FirstCrossline = 1;
-        survey.OriginEasting = survey.OriginNorthing = 0;
-        survey.CornerTwoEasting = 100;
-        survey.CornerTwoNorthing = 0;
-        survey.CornerThreeEasting = 0;
-        survey.CornerThreeNorthing = 90;
-        survey.InlineSine = -1;
-        survey.InlineCosine = 0;
-    });
+    TestJob job(SurveyType::ThreeD, GridFromTheOrigin(Bin));
     std::vector<GridCmp> cmps;
     for (const float line : {1, 2})
         for (int location = 1; location <= 20; ++location)
@@ -452,18 +461,7 @@ TEST(FieldCreation, AnExtendedGridCoversItsStationsAlikeOnEverySide)
                              .arg(extra)
                              .arg(definition == BinReference::Corner ? "corners" : "centres")
                              .toStdString());
-            TestJob job(SurveyType::ThreeD, [&](SurveyRecord& survey) {
-                Grid(1, Bin)(survey);
-                survey.BinDefinition = definition;
-                survey.FirstInline = survey.FirstCrossline = 1;
-                survey.OriginEasting = survey.OriginNorthing = 0;
-                survey.CornerTwoEasting = 100;
-                survey.CornerTwoNorthing = 0;
-                survey.CornerThreeEasting = 0;
-                survey.CornerThreeNorthing = 90;
-                survey.InlineSine = -1;
-                survey.InlineCosine = 0;
-            });
+            TestJob job(SurveyType::ThreeD, GridFromTheOrigin(Bin, definition));
             // The centre of a bin, by its numbers, as the survey places it.
             const double shift = definition == BinReference::Corner ? 0.5 : 0;
             const auto east = [&](double location) { return Bin * (location - 1 + shift); };
@@ -570,16 +568,7 @@ TEST(FieldCreation, RefusesAnExtensionOrADepthBeyondWhatAFieldHolds)
 {
     const auto onGrid = [](Settings settings) {
         return [settings]() mutable {
-            TestJob job(SurveyType::ThreeD, [](SurveyRecord& survey) {
-                Grid(1, 10)(survey);
-                survey.FirstInline = survey.FirstCrossline = 1;
-                survey.OriginEasting = survey.OriginNorthing = 0;
-                survey.CornerTwoEasting = 100;
-                survey.CornerTwoNorthing = survey.CornerThreeEasting = 0;
-                survey.CornerThreeNorthing = 90;
-                survey.InlineSine = -1;
-                survey.InlineCosine = 0;
-            });
+            TestJob job(SurveyType::ThreeD, GridFromTheOrigin());
             SaveGrid(job, {{1, 1, 10}, {1, 2, 20}, {2, 1, 10}, {2, 2, 20}});
             settings.insert(settings.begin(), {{"OutputVelocityinDepth", true}, {"SimpleDepthInterval", 25}});
             return CakeOnGrid(job, settings);
