@@ -77,20 +77,24 @@ bool LinkedTables::Open(SbProcessingStep& step, const std::array<AuxiliaryPort, 
         m_grid.FirstDepth + static_cast<float>(m_grid.DepthCount - 1) * m_grid.DepthInterval;
     if (firstDepth < m_grid.FirstDepth)
         return step.Refuse(
-            QString("The first migration depth cannot be shallower than the first depth in the "
-                    "travel time tables. FirstDepth must be at least %1 m, the first depth of the "
-                    "tables of %3 and %4, not %2")
-                .arg(m_grid.FirstDepth)
-                .arg(firstDepth)
-                .arg(Named(0), Named(1)));
+            PortMismatch{.Words = "The first migration depth cannot be shallower than the first "
+                                  "depth in the travel time tables.",
+                         .Named = Named(0),
+                         .Trace = 0,
+                         .Differences = {{"first depth", QString("%1 m").arg(m_grid.FirstDepth),
+                                          QString("%1 m").arg(firstDepth), "FirstDepth"}},
+                         .Why = "so are those of " + Named(1)}
+                .Told());
     if (lastDepth > deepest)
-        return step.Refuse(
-            QString("The last migration depth cannot exceed the maximum depth in the travel time "
-                    "tables. LastDepth must be at most %1 m, the last depth of the tables of %3 and "
-                    "%4, not %2")
-                .arg(deepest)
-                .arg(lastDepth)
-                .arg(Named(0), Named(1)));
+        return step.Refuse(PortMismatch{.Words =
+                                            "The last migration depth cannot exceed the maximum depth in "
+                                            "the travel time tables.",
+                                        .Named = Named(0),
+                                        .Trace = 0,
+                                        .Differences = {{"last depth", QString("%1 m").arg(deepest),
+                                                         QString("%1 m").arg(lastDepth), "LastDepth"}},
+                                        .Why = "so are those of " + Named(1)}
+                               .Told());
 
     m_index = step.SharedBuilt<Index>([&](Index& index) {
         return IndexTable(step, 0, layouts[0], index.Tables[0]) &&

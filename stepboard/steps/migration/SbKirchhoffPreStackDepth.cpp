@@ -1,5 +1,6 @@
 #include "steps/migration/SbKirchhoffPreStackDepth.h"
 
+#include "steps/kit/DatasetAgreement.h"
 #include "steps/migration/MigrationChecks.h"
 #include "steps/migration/PreStackSummation.h"
 #include "voklib/kernels/KirchhoffKernels.h"
@@ -286,7 +287,7 @@ bool SbKirchhoffPreStackDepth::CommonEndMatches(const TraceHeaderValues& first, 
 // whatever the two are numbered, and one that lies at none of them, while the tables' CMPs lie about it, is
 // refused, naming both; an image point farther than a CMP interval from every one gets no image. Data
 // without CMP coordinates are taken by number.
-bool SbKirchhoffPreStackDepth::TableCmps(const SeismicRecord& common,
+bool SbKirchhoffPreStackDepth::TableCmps(const SeismicRecord& common, int record,
                                          std::vector<std::optional<double>>& cmps)
 {
     const SeismicRecord& input = Input();
@@ -318,12 +319,14 @@ bool SbKirchhoffPreStackDepth::TableCmps(const SeismicRecord& common,
         const TraceHeaderValues& point = input[i].Header;
         const TraceHeaderValues* nearest = nullptr;
         double nearestDistance = 0;
+        int nearestTrace = 0;
         for (const SeismicTrace& node : common) {
             const double distance = Distance(node.Header.CmpEasting, node.Header.CmpNorthing,
                                              point.CmpEasting, point.CmpNorthing);
             if (!nearest || distance < nearestDistance) {
                 nearest = &node.Header;
                 nearestDistance = distance;
+                nearestTrace = static_cast<int>(&node - &common[0]) + 1;
             }
         }
         if (nearestDistance <= tolerance) {
@@ -331,20 +334,25 @@ bool SbKirchhoffPreStackDepth::TableCmps(const SeismicRecord& common,
             renumbered = renumbered ||
                          std::abs(nearest->CmpLocation - point.CmpLocation) >= LinkedTables::KeyTolerance;
         } else if (nearestDistance < nodeSpacing) {
-            return Refuse(
-                QString("CMP %1/%2 of the input data, at easting %3 and northing %4, lies at none of "
-                        "the CMPs of the traveltime tables %5: the nearest, CMP %6/%7, lies %8 m "
-                        "from it, and the tables' CMPs lie %9 m apart. Trace the tables in a "
-                        "velocity field with a trace at every CMP of the data.")
-                    .arg(point.CmpLine)
-                    .arg(point.CmpLocation)
-                    .arg(point.CmpEasting)
-                    .arg(point.CmpNorthing)
-                    .arg(m_tables.Named(CommonTable()))
-                    .arg(nearest->CmpLine)
-                    .arg(nearest->CmpLocation)
-                    .arg(nearestDistance)
-                    .arg(nodeSpacing));
+            const auto place = [](const TraceHeaderValues& header) {
+                return QString("CMP %1/%2 at easting %3 and northing %4")
+                    .arg(header.CmpLine)
+                    .arg(header.CmpLocation)
+                    .arg(header.CmpEasting)
+                    .arg(header.CmpNorthing);
+            };
+            PortMismatch mismatch{
+                .Words = "the CMP of the input data lies at none of the CMPs of the traveltime tables",
+                .Named = m_tables.Named(CommonTable()),
+                .Record = record,
+                .Trace = nearestTrace,
+                .Why =
+                    QString("it lies %1 m from the nearest, and the tables' CMPs lie %2 m apart. Trace the "
+                            "tables in a velocity field with a trace at every CMP of the data.")
+                        .arg(nearestDistance)
+                        .arg(nodeSpacing)};
+            mismatch.Differences.push_back({"the nearest", place(*nearest), place(point), "the data's"});
+            return Refuse(mismatch.Told());
         }
     }
     if (renumbered)
@@ -498,7 +506,7 @@ bool SbKirchhoffPreStackDepth::ProcessRecord()
     kirchhoff::FilterRecord(input, m_filter, KirchhoffWaveletFilter::Aperture::Line, m_filtered,
                             [this](int count, const auto& work) { ShareWork(count, work, 1); });
     std::vector<std::optional<double>> cmps;
-    if (!CommonEndMatches(first, *common) || !TableCmps(*common, cmps))
+    if (!CommonEndMatches(first, *common) || !TableCmps(*common, *commonRecord, cmps))
         return false;
     if (!SayUnpaired(*common, *commonRecord, cmps))
         return false;

@@ -28,7 +28,7 @@ private:
     Depths DepthAxis() const;
     /// The CMP locations under which the tables hold the image points of the record's traces; false, with
     /// the job refused, where the tables' CMPs lie elsewhere.
-    bool TableCmps(const SeismicRecord& common, std::vector<std::optional<double>>& cmps);
+    bool TableCmps(const SeismicRecord& common, int record, std::vector<std::optional<double>>& cmps);
     /// Warns of the image points that the tables do not reach, and of the traces whose other end they lack;
     /// false, with the job refused, where that leaves the record no image.
     bool SayUnpaired(const SeismicRecord& common, int commonRecord,

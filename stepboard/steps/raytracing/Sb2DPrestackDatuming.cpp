@@ -3,6 +3,7 @@
 #include "numerics/CheckedConversion.h"
 #include "numerics/Statistics.h"
 #include "steps/kit/Banner.h"
+#include "steps/kit/DatasetAgreement.h"
 #include "voklib/kernels/RayGrid.h"
 
 #include <algorithm>
@@ -128,17 +129,35 @@ bool Sb2DPrestackDatuming::InitializeJob(SeismicRecord*, SeismicRecord*)
     const float lastSource =
         static_cast<float>(m_grid.PositionCount - 1) * m_grid.PositionSpacing + firstSource;
     if (!(m_grid.PositionSpacing > 1.0F) || m_grid.PositionSpacing > lateralExtent || firstSource < 0 ||
-        firstSource > lateralExtent || lastSource > lateralExtent)
+        firstSource > lateralExtent || lastSource > lateralExtent) {
+        const auto metres = [](float value) { return QString("%1 m").arg(value); };
+        PortMismatch mismatch{.Named = m_tables.Named(), .Trace = 0};
+        if (!(m_grid.PositionSpacing > 1.0F))
+            mismatch.Differences.push_back(
+                {"position spacing", metres(m_grid.PositionSpacing), "1 m", "the datuming's more than"});
+        else if (m_grid.PositionSpacing > lateralExtent)
+            mismatch.Differences.push_back({"position spacing", metres(m_grid.PositionSpacing),
+                                            metres(lateralExtent), "the nodes' extent"});
+        else if (firstSource < 0 || firstSource > lateralExtent)
+            mismatch.Differences.push_back({"first position", metres(firstSource),
+                                            QString("0 to %1 m").arg(lateralExtent), "the nodes'"});
+        else {
+            mismatch.Record = m_grid.PositionCount;
+            mismatch.Differences.push_back(
+                {"last position", metres(lastSource), metres(lateralExtent), "the nodes' last"});
+        }
+        mismatch.Why =
+            QString("the tables hold %1 positions every %2 m from %3 m, over nodes every %4 m from "
+                    "%5 m to %6 m")
+                .arg(m_grid.PositionCount)
+                .arg(m_grid.PositionSpacing)
+                .arg(firstSource)
+                .arg(m_grid.LateralInterval)
+                .arg(m_grid.FirstLateral)
+                .arg(m_grid.FirstLateral + lateralExtent);
         return Banner(69, {"\tThe coordinates of sources does not fit the travel time table file!",
-                           QString("\tThe tables of %1 hold %2 positions every %3 m from %4 m, over nodes "
-                                   "every %5 m from %6 m to %7 m")
-                               .arg(m_tables.Named())
-                               .arg(m_grid.PositionCount)
-                               .arg(m_grid.PositionSpacing)
-                               .arg(firstSource)
-                               .arg(m_grid.LateralInterval)
-                               .arg(m_grid.FirstLateral)
-                               .arg(m_grid.FirstLateral + lateralExtent)});
+                           '\t' + mismatch.Told()});
+    }
     if (m_grid.PositionCount < 2 || m_grid.DepthCount < 2 || !(m_grid.DepthInterval > 0))
         return Refuse(QString("the traveltime tables of %1 need two positions and two depths at least")
                           .arg(m_tables.Named()));
@@ -200,8 +219,13 @@ bool Sb2DPrestackDatuming::ReadTableOrigin()
     if (!first)
         return false;
     if (first->TraceCount() != m_grid.LateralCount)
-        return Refuse(QString("the traveltime tables of %1 do not all have %2 traces")
-                          .arg(m_tables.Named(), QString::number(m_grid.LateralCount)));
+        return Refuse(
+            PortMismatch{.Words = "the traveltime tables hold one trace at each lateral node",
+                         .Named = m_tables.Named(),
+                         .Trace = 0,
+                         .Differences = {{"traces", QString::number(first->TraceCount()),
+                                          QString::number(m_grid.LateralCount), "the description's"}}}
+                .Told());
     const TraceHeaderValues& origin = (*first)[0].Header;
     const TraceHeaderValues& last = (*first)[first->TraceCount() - 1].Header;
     m_originEasting = origin.CmpEasting;
@@ -245,10 +269,14 @@ bool Sb2DPrestackDatuming::MeasureRecord(Record& record)
     datuming.FirstReceiver = record.receivers[0];
     datuming.ReceiverSpacing = datuming.Traces > 1 ? record.receivers[1] - record.receivers[0] : 0;
     if (!(datuming.ReceiverSpacing > 0))
-        return Refuse(QString("record %1 needs two traces or more, its receivers in order along the line of "
-                              "the traveltime tables of %2")
-                          .arg(CurrentRecordNumber())
-                          .arg(m_tables.Named()));
+        return Refuse(PortMismatch{
+            .Words = QString("record %1 needs two traces or more, its receivers in "
+                             "order along the line of the traveltime tables")
+                         .arg(CurrentRecordNumber()),
+            .Named = m_tables.Named(),
+            .Differences = {{"receiver spacing along the line", QString("%1 m").arg(datuming.ReceiverSpacing),
+                             "0 m", "the datuming's more than"}}}
+                          .Told());
     for (int k = 0; k < datuming.Traces; ++k) {
         if (std::abs(record.sources[static_cast<std::size_t>(k)] - record.sources[0]) >= 2.0F)
             return Refuse(QString("record %1 holds traces of more than one source; the datuming takes shot "
@@ -369,6 +397,8 @@ bool Sb2DPrestackDatuming::ProcessRecord()
                                return ReadTable(position, side, rows);
                            });
     const int traces = record.datuming.Traces;
+    const float deepestDatum =
+        record.datuming.DatumDepths.empty() ? 0.0F : std::ranges::max(record.datuming.DatumDepths);
     std::vector<float> samples(static_cast<std::size_t>(record.datuming.Samples));
     datuming.Begin(std::move(record.datuming));
 
@@ -392,14 +422,21 @@ bool Sb2DPrestackDatuming::ProcessRecord()
                          .arg(m_grid.FirstLateral)
                          .arg(m_grid.LateralAt(m_grid.LateralCount - 1))});
         case DatumResult::BelowRange:
-            return Banner(94, {"\tDatuming surface is out of output range!",
-                               QString("\tRecord %1: the datums of its traces lie below the depths of the "
-                                       "traveltime tables %2, which reach from %3 to %4 m")
-                                   .arg(CurrentRecordNumber())
-                                   .arg(m_tables.Named())
-                                   .arg(m_grid.FirstDepth)
-                                   .arg(m_grid.FirstDepth +
-                                        static_cast<float>(m_grid.DepthCount - 1) * m_grid.DepthInterval)});
+            return Banner(
+                94, {"\tDatuming surface is out of output range!",
+                     '\t' +
+                         PortMismatch{
+                             .Words = QString("Record %1: the datums of its traces lie below the "
+                                              "depths of the traveltime tables")
+                                          .arg(CurrentRecordNumber()),
+                             .Named = m_tables.Named(),
+                             .Trace = 0,
+                             .Differences = {{"last depth",
+                                              QString("%1 m").arg(m_grid.FirstDepth +
+                                                                  static_cast<float>(m_grid.DepthCount - 1) *
+                                                                      m_grid.DepthInterval),
+                                              QString("%1 m").arg(deepestDatum), "the deepest datum's"}}}
+                             .Told()});
         case DatumResult::FilterFailed:
             return Banner(94, {"\tThe low pass filter could not work correctely!",
                                "\tthere was too much zero padding for the fft"});

@@ -4,6 +4,7 @@
 #include "engine/ParameterTable.h"
 #include "numerics/CheckedConversion.h"
 #include "project/KajProject.h"
+#include "steps/kit/DatasetAgreement.h"
 #include "steps/kit/PortWarnings.h"
 #include "steps/kit/SurveyBinGrid.h"
 #include "steps/velocity/FieldSmoothing.h"
@@ -217,9 +218,12 @@ bool SbCreateVelocityField::BuildGeometry()
                               .arg(greatest));
         m_geometry.BuildLine(extension);
     }
-    return m_geometry.LocationsPerLine() > 0 ||
-           Refuse(QString("the geometry, the dataset linked to the \"%1\" port, holds no CMPs")
-                      .arg(GeometryPort.Label));
+    if (m_geometry.LocationsPerLine() > 0)
+        return true;
+    PortMismatch empty{.Words = "the geometry holds no CMPs", .Named = m_geometryDataset.Named(), .Trace = 0};
+    empty.Differences.push_back(
+        {"records", QString::number(m_geometryDataset->NumberOfRecords()), "1", "the field's at least"});
+    return Refuse(empty.Told());
 }
 
 DatasetDescription SbCreateVelocityField::FieldDescription() const

@@ -73,12 +73,15 @@ TEST(KirchhoffPreStackDepth3D, RefusesWhatCannotMigrate)
         {{{"LastDepth", 1000}, {"DepthIncrement", 0}}, "DepthIncrement"},
         {{{"LastDepth", 1000}, {"LimitDipValue", 91}},
          "The dip limit value sould be between 0 and 90 degrees: LimitDipValue must be from 0 to 90 degrees, not"},
+        {{{"LastDepth", 1010}}, "cannot exceed the maximum depth in the travel time tables. record 1 of "},
         {{{"LastDepth", 1010}},
-         "cannot exceed the maximum depth in the travel time tables. LastDepth must be at most 1000 m, the last "
-         "depth of the tables of"},
+         "sources.sgy, linked to its \"Source travel time table\" port: last depth 1000 m, "
+         "LastDepth 1010 m; so are those of "},
         {{{"FirstDepth", -10}, {"LastDepth", 1000}},
-         "cannot be shallower than the first depth in the travel time tables. FirstDepth must be at least 0 m, the "
-         "first depth of the tables of"},
+         "cannot be shallower than the first depth in the travel time tables. record 1 of "},
+        {{{"FirstDepth", -10}, {"LastDepth", 1000}},
+         "sources.sgy, linked to its \"Source travel time table\" port: first depth 0 m, FirstDepth -10 m; so are "
+         "those of "},
         {{{"LastDepth", 1000}, {"ApplyAntiAlias", true}, {"SpacialScale", 0}},
          "SpacialScale must be above 0, not 0"},
     };

@@ -281,13 +281,16 @@ TEST(KirchhoffPreStackDepth, TablesAreMatchedToTheImagePointsByPlace)
         },
         81);
     ASSERT_EQ(coarse.Result, JobResult::Failed);
-    EXPECT_THAT(coarse.Console,
-                HasSubstr("CMP 1/22 of the input data, at easting 105 and northing 0, lies at "
-                          "none of the CMPs of the traveltime tables"));
     EXPECT_THAT(
         coarse.Console,
-        HasSubstr("sources.sgy, linked to its \"Source travel time table\" port: the nearest, CMP 1/11, "
-                  "lies 5 m from it, and the tables' CMPs lie 10 m apart"));
+        HasSubstr("the CMP of the input data lies at none of the CMPs of the traveltime tables: trace 11 "
+                  "of record 1 of "));
+    EXPECT_THAT(
+        coarse.Console,
+        HasSubstr(
+            "sources.sgy, linked to its \"Source travel time table\" port: the nearest CMP 1/11 at easting "
+            "100 and northing 0, the data's CMP 1/22 at easting 105 and northing 0; it lies 5 m from the "
+            "nearest, and the tables' CMPs lie 10 m apart"));
 
     // Tables traced in two fields: the receiver table lacks the source table's CMPs, or holds them
     // elsewhere.
