@@ -17,6 +17,13 @@ bool SbJobThread::OpenInput(SbProcessingStep& input)
 
     if (m_threadIndex == 0) {
         m_executor.StartRealTime(m_segment);
+        // What the steps after it will meet at their outputs' names is judged before the wait, not hours
+        // later when the first file comes.
+        for (SbProcessingStep* step : m_segment.Steps)
+            if (step != &input && !step->CheckOutputsAhead(m_segment)) {
+                m_segment.Job.Fail();
+                return false;
+            }
         if (SeismicData* const dataset = input.GetOutputRecord()->Dataset)
             dataset->AbortRequested = [&segment = m_segment] {
                 for (const std::function<void()>& work : segment.WhileWaiting)

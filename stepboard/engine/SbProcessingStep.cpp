@@ -14,6 +14,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <utility>
 
 // What a step and its copies have in common during one job.
 struct SbProcessingStep::JobState
@@ -82,6 +83,15 @@ bool SbProcessingStep::CopyFrom(VokConsole* console, const KajStep& other, int t
                 listenedTo->EmitUpdateDisplayReport(text, color);
             });
     return KajStep::CopyFrom(console, other, threadIndex);
+}
+
+bool SbProcessingStep::CheckOutputsAhead(SegmentRun& segment)
+{
+    // As the step will run in it; the step joins the segment only as it is initialised.
+    SegmentRun* const before = std::exchange(m_segment, &segment);
+    const bool sound = CheckOutputAhead(segment.Steps);
+    m_segment = before;
+    return sound;
 }
 
 bool SbProcessingStep::StartJob(SegmentRun& segment, SeismicRecord* input)

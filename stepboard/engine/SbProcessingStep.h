@@ -103,6 +103,11 @@ public:
     {
         return role == DatasetRole::Write ? DatasetFiles() : QStringList();
     }
+    /// Of a step after a real-time input, which is initialised only once the first record has come: judges
+    /// what stands at its outputs' names as its initialisation will, failing the job where that would.
+    bool CheckOutputsAhead(SegmentRun& segment);
+    /// What CheckOutputsAhead asks of the step, among the steps of its segment.
+    virtual bool CheckOutputAhead(const std::vector<SbProcessingStep*>& /*segment*/) { return true; }
     /// Whether the step, as its parameters and ports now stand, would write a card, a report or another
     /// file of its own when it runs. A step that writes only through card ports writes nothing while
     /// they are off or have no card step.

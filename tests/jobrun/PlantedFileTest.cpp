@@ -50,8 +50,11 @@ constexpr int PatienceMs = 60'000;
 /// A stop ends every job within this, whatever it waits on; under a sanitizer all takes far longer.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr qint64 StopWithinMs = 20'000;
+/// A job refuses what it cannot write within this of its start.
+constexpr qint64 RefuseWithinMs = 10'000;
 #else
 constexpr qint64 StopWithinMs = 2'000;
+constexpr qint64 RefuseWithinMs = 1'000;
 #endif
 
 /// What a colleague can put at a name.
@@ -524,6 +527,87 @@ protected:
         return refused ? Outcome::Refused : Outcome::Ran;
     }
 
+    /// The real-time input started on an empty watched folder, with `plant` at the companion's name, or
+    /// with nothing planted: it refuses within RefuseWithinMs naming the file and its kind, or waits, and
+    /// then acquires the shots dropped into the folder later. A refusal once they come is one that came too
+    /// late.
+    void AcquireLater(const Companion* companion, Plant plant, bool fresh, std::mt19937& random)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << (companion ? companion->Name : "nothing") << " as " << PlantName(plant)
+                     << " before the real-time input " << (fresh ? "makes" : "appends to") << " the dataset");
+        Restore();
+        if (fresh) {
+            Clear(Seismic("d.sgy"));
+            Clear(Seismic("d.indx"));
+        }
+        QDir(Seismic("Field")).removeRecursively();
+        QDir().mkpath(Seismic("Field"));
+        QDir(Outside()).removeRecursively();
+        QDir().mkpath(Outside());
+        WriteFileBytes(Outside("victim.txt"), victim);
+        const timespec victimWritten = ChangedAt(Outside("victim.txt"));
+        if (companion && !Put(plant, *companion, random)) {
+            EXPECT_EQ(plant, Plant::Device);
+            return;
+        }
+        QProcess process;
+        QElapsedTimer clock;
+        Start(process, LiveFlow(fresh), "1");
+        clock.start();
+        const bool refused = process.waitForFinished(int(RefuseWithinMs));
+        const std::vector<int> shots{301, 302};
+        const qint64 whole = (fresh ? 3600 : data.size()) + qint64(shots.size()) * RecordBytes;
+        if (!refused) {
+            for (const int shot : shots)
+                PutFieldFile(shot);
+            while (process.state() == QProcess::Running && QFileInfo(Seismic("d.sgy")).size() < whole &&
+                   clock.elapsed() < PatienceMs)
+                process.waitForFinished(20);
+            EXPECT_EQ(process.state(), QProcess::Running)
+                << "the job refused once the first shot came, not at its start:\n"
+                << process.readAllStandardOutput().toStdString();
+            if (process.state() == QProcess::Running) {
+                process.waitForFinished(300);
+                ::kill(pid_t(process.processId()), SIGTERM);
+                EXPECT_TRUE(process.waitForFinished(int(StopWithinMs)))
+                    << "the real-time input outlives its stop";
+            }
+            if (process.state() == QProcess::Running) {
+                process.kill();
+                process.waitForFinished(PatienceMs);
+            }
+        }
+        const std::string printed = process.readAllStandardOutput().toStdString();
+        const int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        if (refused) {
+            EXPECT_EQ(code, 1) << "the acquisition ended by itself:\n" << printed;
+            ASSERT_NE(companion, nullptr) << "a sound job refused:\n" << printed;
+            EXPECT_THAT(printed, HasSubstr(QFileInfo(companion->Path).fileName().toStdString()));
+            const bool readThroughAHardLink =
+                plant == Plant::HardLink && QFileInfo(companion->Path).fileName().contains(".indx");
+            if (const char* kindWords = KindWords(plant); kindWords && !readThroughAHardLink) {
+                EXPECT_THAT(printed, HasSubstr(kindWords));
+            }
+        } else {
+            EXPECT_EQ(code, 0) << printed;
+            EXPECT_THAT(printed, Not(HasSubstr("*** Error"))) << "a run that succeeds says no error";
+        }
+        const QByteArray now = QFileInfo::exists(Seismic("d.sgy")) ? job.Project.Read("Seismic/d.sgy") : "";
+        if (fresh) {
+            EXPECT_TRUE(refused || HoldsWholeShotsFrom(now, 3600, shots)) << printed;
+        } else {
+            EXPECT_TRUE(now.startsWith(data) && HoldsWholeShotsFrom(now, data.size(), shots))
+                << "the dataset lost bytes or holds part of a shot:\n"
+                << printed;
+        }
+        if (!refused) {
+            EXPECT_EQ(now.size(), whole) << "a run that succeeds acquired every shot:\n" << printed;
+            EXPECT_EQ(SegyIndex::Check(Seismic("d.sgy")).State, IndexState::Current) << printed;
+        }
+        ExpectNothingWrittenOutside(victimWritten, printed);
+    }
+
     QString LiveFlow(bool fresh)
     {
         job.NewFlow()
@@ -640,6 +724,30 @@ TEST_F(PlantedFile, TheRealTimeInputMeetsEveryKindOfFileAtEveryNameBesideItsData
               << " refused" << std::endl;
     EXPECT_GT(outcomes[Outcome::Ran], 0);
     EXPECT_GT(outcomes[Outcome::Refused], 0);
+    Restore();
+}
+
+// The real-time input's first shot may come hours after the crew starts the job: what stands at the names
+// beside its dataset is refused at the start, while the watched folder is still empty, naming the file and
+// what it is. A sound job waits, and acquires the shots that come later, onto the dataset or into a new one.
+TEST_F(PlantedFile, TheRealTimeInputRefusesWhatStandsBesideItsDatasetAtItsStartBeforeAnyShot)
+{
+    const quint32 seed = SeedOfTheRun();
+    std::cout << "[ seed     ] STEPBOARD_TEST_SEED=" << seed << std::endl;
+    std::mt19937 random(seed);
+    std::vector<Companion> besideTheDataset;
+    for (const Companion& companion : Companions())
+        if (companion.Path.startsWith(Seismic("")))
+            besideTheDataset.push_back(companion);
+    ASSERT_EQ(besideTheDataset.size(), 7U);
+    // What is no file of the program's own: each name meets one of these kinds, in a pairing that the seed
+    // draws, appending or making the dataset anew.
+    constexpr Plant odd[] = {Plant::Pipe, Plant::Device, Plant::Folder, Plant::SymbolicLink, Plant::HardLink};
+    const size_t offset = std::uniform_int_distribution<size_t>(0, std::size(odd) - 1)(random);
+    for (size_t each = 0; each < besideTheDataset.size(); ++each)
+        AcquireLater(&besideTheDataset[each], odd[(each + offset) % std::size(odd)], each % 2 == 0, random);
+    AcquireLater(nullptr, Plant::Forged, false, random);
+    AcquireLater(nullptr, Plant::Forged, true, random);
     Restore();
 }
 

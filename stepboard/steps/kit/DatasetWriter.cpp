@@ -175,6 +175,24 @@ QString DatasetWriter::Objection(const DatasetPlace& place, const FilesInUse& in
     return {};
 }
 
+bool DatasetWriter::CheckAhead(VokConsole* console, const OutputFile& file, const FilesInUse& inUse,
+                               bool appends)
+{
+    DatasetPlace place(file.Path);
+    if (!MayWrite(console, place, inUse))
+        return false;
+    if (!appends && IsProtected(file.Path))
+        return console->Fail("failed to open disk file: " + Printable(file.Path), true);
+    if (!Claim(console, place))
+        return false;
+    // An append, and a real-time dataset made in place that is indexed as it grows, keep a journal.
+    if (appends || (file.IsRealTime && file.WritesIndex && !file.IsReadBack))
+        if (const QString objection = SegyIndex::JournalObjection(file.Path); !objection.isEmpty())
+            return console->Fail(
+                QString("cannot append to file: %1: %2").arg(Printable(file.Path), objection), true);
+    return true;
+}
+
 std::unique_ptr<DatasetWriter> DatasetWriter::Create(VokConsole* console, const OutputFile& file,
                                                      const DatasetDescription& shape, const FilesInUse& inUse)
 {

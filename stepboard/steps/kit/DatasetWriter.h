@@ -66,6 +66,11 @@ public:
     /// the path, emptied once its index is gone.
     static std::unique_ptr<DatasetWriter> Create(VokConsole* console, const OutputFile& file,
                                                  const DatasetDescription& shape, const FilesInUse& inUse);
+    /// What Create or, where `appends`, Append refuses of `file` before any record is written, as they
+    /// refuse it: its name, what stands at its own files' names, its claim, what a killed job left of it.
+    /// For a job whose records may come long after its start; it writes no record.
+    static bool CheckAhead(VokConsole* console, const OutputFile& file, const FilesInUse& inUse,
+                           bool appends);
     /// Why no dataset may be written at `place`, among the files `inUse`; empty where one may.
     static QString Objection(const DatasetPlace& place, const FilesInUse& inUse);
     /// Makes the new dataset of a job's file at the names reserved, where Commit closes and indexes it; the

@@ -59,6 +59,7 @@ public:
     std::unique_ptr<SeismicData> OpenAsLinked(LinkedRecords records) override;
     QStringList DatasetFiles() const override;
     QStringList OutputsToClaim(DatasetRole role) const override;
+    bool CheckOutputAhead(const std::vector<SbProcessingStep*>& segment) override;
     QString JobStartObjection(const std::vector<SbProcessingStep*>& segment) const override;
     /// At the head of a segment: the description that the dataset's index holds, where the index was built
     /// from the data file as it stands, or from the same bytes.
@@ -242,6 +243,11 @@ private:
     void ApplyTraceLimits();
 
     bool AppendToOutput();
+    /// Before records are appended: an earlier job's commit finished, a torn last trace cut off, and an index
+    /// that does not fit the data rebuilt, or the append refused.
+    bool SettleBeforeAppending(const OutputFile& file, const FilesInUse& inUse);
+    /// Where the user asked that an existing output be kept, says so.
+    bool RefusesToOverwrite() const;
     bool CutTornTrace();
     bool IndexRealTimeDataset();
     /// The seismic file step at the head of the segment, where it is one and not this.

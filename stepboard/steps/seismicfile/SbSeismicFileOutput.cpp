@@ -138,14 +138,20 @@ bool SbSeismicFile::OpenOutput()
 {
     if (KeepsEarlierRecords())
         return DoNotOutput || AppendToOutput();
-    if (UserConfirmOverwriteOutput && SegyFileExists()) {
-        Console()->Warning(QString("Output file %1 already exists. It will not be overwritten (deleted) ")
-                               .arg(Printable(GetFileName())),
-                           true);
+    if (RefusesToOverwrite())
         return false;
-    }
     LogStage("SbSeismicFile::InitPrimary before new SegyData ");
     return DoNotOutput || CreateOutput();
+}
+
+bool SbSeismicFile::RefusesToOverwrite() const
+{
+    if (!UserConfirmOverwriteOutput || !SegyFileExists())
+        return false;
+    Console()->Warning(QString("Output file %1 already exists. It will not be overwritten (deleted) ")
+                           .arg(Printable(GetFileName())),
+                       true);
+    return true;
 }
 
 bool SbSeismicFile::CreateOutput()
@@ -166,6 +172,16 @@ bool SbSeismicFile::AppendToOutput()
     const FilesInUse inUse(*this, FilesInUse::Purpose::Appending);
     if (file.IsRealTime && !IndexExists() && inUse.FindClash(file.Path).isEmpty() && !IndexRealTimeDataset())
         return false;
+    if (!SettleBeforeAppending(file, inUse))
+        return false;
+    m_run->Writer = DatasetWriter::Append(Console(), file, InputData(), inUse);
+    if (m_run->Writer)
+        m_run->EarlierFieldFiles = m_run->Writer->Dataset().Ranges[TraceHeaderKey::FieldFile];
+    return m_run->Writer != nullptr;
+}
+
+bool SbSeismicFile::SettleBeforeAppending(const OutputFile& file, const FilesInUse& inUse)
+{
     if (IndexExists() && inUse.FindClash(file.Path).isEmpty()) {
         if (file.IsRealTime && !CutTornTrace())
             return false;
@@ -183,10 +199,24 @@ bool SbSeismicFile::AppendToOutput()
             return false;
         CloseFile();
     }
-    m_run->Writer = DatasetWriter::Append(Console(), file, InputData(), inUse);
-    if (m_run->Writer)
-        m_run->EarlierFieldFiles = m_run->Writer->Dataset().Ranges[TraceHeaderKey::FieldFile];
-    return m_run->Writer != nullptr;
+    return true;
+}
+
+// The records of a real-time input may come hours after the job's start, and with them the output's
+// opening: what stands at the output's names is judged at once, as the opening will judge it, so that the
+// crew hears of it while they can mend it. The output is opened only once the first record has come.
+bool SbSeismicFile::CheckOutputAhead(const std::vector<SbProcessingStep*>& segment)
+{
+    if (IsCopy() || m_role != DatasetRole::Write || DoNotOutput)
+        return true;
+    const OutputFile file = DescribeOutputFile();
+    const bool appends = KeepsEarlierRecords();
+    const FilesInUse inUse(segment, *this,
+                           appends ? FilesInUse::Purpose::Appending : FilesInUse::Purpose::Replacing);
+    // Without an index, the dataset is indexed from its data once the first record tells their shape.
+    if (appends ? !SettleBeforeAppending(file, inUse) : RefusesToOverwrite())
+        return false;
+    return DatasetWriter::CheckAhead(Console(), file, inUse, appends);
 }
 
 // The records of a real-time dataset whose index is gone cannot be had again: the index is made from the

@@ -18,6 +18,8 @@
 #include <QScopeGuard>
 #include <QTextStream>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <new>
@@ -315,6 +317,27 @@ FileResult SegyIndex::WriteJournal(const QString& path, const FileStamp& earlier
     }
     const std::optional<QString> reason = SyncFolder(QFileInfo(journal).path());
     return reason ? FileResult::Failure(*reason) : FileResult{};
+}
+
+QString SegyIndex::JournalObjection(const QString& path)
+{
+    const QString kept = EarlierIndexPath(path);
+    for (const QString& own : {JournalPath(path), kept})
+        if (const QString objection = NotAFileOfItsOwn(own);
+            !objection.isEmpty() && !(own == kept && QFileInfo(own).isFile() && !QFileInfo(own).isSymLink()))
+            return objection;
+    // The index that the last journal kept is a second name of the index, which the next journal removes
+    // before it looks at the index.
+    const QString index = IndexPath(path);
+    struct stat indexStatus
+    {
+    }, keptStatus{};
+    if (::lstat(QFile::encodeName(index).constData(), &indexStatus) == 0 && S_ISREG(indexStatus.st_mode) &&
+        indexStatus.st_nlink == 2 && ::lstat(QFile::encodeName(kept).constData(), &keptStatus) == 0 &&
+        S_ISREG(keptStatus.st_mode) && keptStatus.st_dev == indexStatus.st_dev &&
+        keptStatus.st_ino == indexStatus.st_ino)
+        return {};
+    return NotAFileOfItsOwn(index);
 }
 
 FileResult SegyIndex::RemoveJournal(const QString& path)

@@ -100,6 +100,9 @@ public:
     /// `keepsAppended` for an append whose records cannot be had again (real time): one that does not
     /// commit leaves them, to be indexed by the next reader, and is not cut back.
     static FileResult WriteJournal(const QString& path, const FileStamp& earlier, bool keepsAppended = false);
+    /// Why WriteJournal would be refused by what stands at the names of the journal, the index that it keeps
+    /// and the index that the append adds to; empty where nothing does.
+    static QString JournalObjection(const QString& path);
     /// Whether the journal is of an append that keeps what it appended.
     static bool JournalKeepsAppended(const QString& path);
     static FileResult RemoveJournal(const QString& path);
