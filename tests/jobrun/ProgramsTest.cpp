@@ -933,10 +933,14 @@ TEST_F(Programs, JobrunWaitingInItsProjectPromptEndsAtAStop)
     constexpr qint64 StopWithinMs = 2'000;
 #endif
     const QFileInfo root(job.Project.Root());
+    // Under the leak checker the offscreen platform's screens are reported at exit, as in the tests above.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LSAN_OPTIONS", "exitcode=0");
     for (const auto& [signal, waitMs] : {std::pair{SIGTERM, 300}, std::pair{SIGINT, 300},
                                          std::pair{SIGTERM, 1'500}, std::pair{SIGINT, 1'500}}) {
         SCOPED_TRACE(testing::Message() << "signal " << signal << " after " << waitMs << " ms");
         QProcess waiting;
+        waiting.setProcessEnvironment(environment);
         waiting.setWorkingDirectory(root.path());
         waiting.start(Built("jobrun"), {"-platform", "offscreen"});
         ASSERT_TRUE(waiting.waitForStarted(PatienceMs));
