@@ -76,6 +76,35 @@ function(stepboard_host_plugins program)
     endforeach()
 endfunction()
 
+# `program`, which catches SIGINT and SIGTERM as a stop, is started by a launcher of its own name: the
+# program itself is built beside it as `program`.bin, so that its folder, where it finds its plugins, is
+# the same. The launcher is linked statically and without the C library, instrumented by no sanitizer, so
+# that it blocks both signals at the process's first instruction. With INSTALL, both go to the folder named.
+# Where the launcher does not know the system's calls, the program is built under its own name.
+function(stepboard_launched_program program)
+    cmake_parse_arguments(ARG "" "INSTALL" "" ${ARGN})
+    if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux" OR NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|aarch64|arm64)$")
+        if(ARG_INSTALL)
+            install(TARGETS ${program} RUNTIME DESTINATION ${ARG_INSTALL})
+        endif()
+        return()
+    endif()
+    set(launcher ${program}_launcher)
+    add_executable(${launcher} ${PROJECT_SOURCE_DIR}/stepboard/launcher/Launcher.cpp)
+    set_target_properties(${program} PROPERTIES OUTPUT_NAME ${program}.bin)
+    set_target_properties(${launcher} PROPERTIES
+        OUTPUT_NAME ${program}
+        POSITION_INDEPENDENT_CODE OFF
+        COMPILE_OPTIONS "-Wall;-Wextra;-ffreestanding;-fno-builtin;-fno-exceptions;-fno-rtti;-fno-stack-protector;-fno-asynchronous-unwind-tables"
+        LINK_OPTIONS "-static;-nostdlib;-nostartfiles")
+    target_compile_definitions(${launcher} PRIVATE STEPBOARD_PROGRAM_SUFFIX=".bin")
+    # Building the program builds what starts it.
+    add_dependencies(${program} ${launcher})
+    if(ARG_INSTALL)
+        install(TARGETS ${program} ${launcher} RUNTIME DESTINATION ${ARG_INSTALL})
+    endif()
+endfunction()
+
 # The folders below stepboard/ whose headers `library` may include: its own, and those of all that it uses.
 function(stepboard_allowed_folders library result)
     get_target_property(folder ${library} SOURCE_DIR)

@@ -4,11 +4,12 @@
 // ignored: the process is ending, and ends with its job's own status.
 //
 // A program catches them from its first instant, so that a signal that comes while it starts up is not its
-// end: the byte waits in the pipe, and the object, once made, runs `stop` at once. Its first instant is
-// before the static start-up of its libraries and its own, which takes milliseconds:
-// `STEPBOARD_CATCH_STOPS_FIRST` in the program's main file runs CatchFromStart before any of it, and main
-// calls it again, which then does nothing more. Both install the same handler on the same pipe, so no
-// signal falls between them.
+// end: the byte waits in the pipe, and the object, once made, runs `stop` at once. The launcher that starts
+// the program (stepboard_launched_program) blocks both at the process's first instruction, so that one that
+// comes while the dynamic loader loads the program's libraries waits; `STEPBOARD_CATCH_STOPS_FIRST` in the
+// program's main file runs CatchFromStart before the static start-up of its libraries and its own, which
+// takes milliseconds, and that unblocks them once the handler is in place. Main calls it again, which then
+// does nothing more. Both install the same handler on the same pipe, so no signal falls between them.
 #pragma once
 
 #include <QObject>

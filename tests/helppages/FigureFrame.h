@@ -14,8 +14,8 @@
 
 namespace figures {
 
-/// A Ricker wavelet on every trace of the line, at `Time` ms on the first trace and `MsPerTrace` later on
-/// each next one, or a spike of height 1 at that time where the model's wavelet is 0 Hz.
+/// A Ricker wavelet of `Height` on every trace of the line, at `Time` ms on the first trace and `MsPerTrace`
+/// later on each next one, or a spike of that height at that time where the model's wavelet is 0 Hz.
 struct Event
 {
     double Time = 0;
@@ -23,6 +23,7 @@ struct Event
     double Bend = 0;     ///< ms of parabolic moveout at the line's last trace
     double Velocity = 0; ///< m/s: a diffraction's hyperbola, its apex at `Time` ms on trace `Apex`
     int Apex = 0;
+    double Height = 1;
 };
 
 /// A line of traces from 0 ms, one record.
@@ -35,9 +36,10 @@ struct Model
     double Wavelet = 25; ///< Hz, the Ricker wavelet's peak frequency; 0 for spikes.
     std::vector<Event> Events;
     bool Stacked = false; ///< a stacked 2-D line: CMPs `Spacing` apart along east, offset 0, in a 2-D survey
+    bool Levels = false;  ///< the levels of a record without a group interval, one unit apart
 };
 
-/// What is measured on one trace of the output, against the model's event of height 1.
+/// What is measured on one trace of the output, against the model's event of height 1 unless it says.
 enum class Measure {
     LargestMagnitude,  ///< the largest magnitude of the trace
     SampleAtEvent,     ///< the sample at the first event's time
@@ -47,8 +49,17 @@ enum class Measure {
     LargestOfAll,      ///< the largest magnitude of every trace of the output
     OffThePadded,      ///< the most that any output sample lies from that of the padded model, against the
                        ///< largest magnitude of the padded model's output on the model's own traces and times
-    OffThePaddedAbsolutely, ///< the same against the event's height of 1
-    OffThePaddedOfItsOwn,   ///< the same against the largest magnitude of the model's own output
+    OffThePaddedAbsolutely,  ///< the same against the event's height of 1
+    OffThePaddedOfItsOwn,    ///< the same against the largest magnitude of the model's own output
+    PhaseAtTheEnvelopesPeak, ///< degrees: the phase p of the trace as a cos(wt + p) where its envelope peaks
+    GainAtTheLastEvent,      ///< the largest magnitude within 100 ms of the last event, against its height
+    MatchAtTheLastEvent, ///< the correlation of the output within 50 ms of the last event with its wavelet
+    BestMatchAtTheLastEvent, ///< the same at the lag, within 20 ms, where it is highest
+    MsEarlyOfTheBestMatch,   ///< how much earlier than the last event that lag lies, ms
+    LeastLeadOfThePicks,     ///< ms, the least that a trace's pick in User defined 1 lies before its event
+    MostLeadOfThePicks,      ///< ms, the most
+    LastAgainstAnEvent,      ///< the largest magnitude within 6 ms of the last event against that of another
+    LastAgainstThePadded,    ///< the same against that of the padded model's output
 };
 
 /// Zeros added to the model by hand: ms before and after each trace, and zero traces at each side.
@@ -69,6 +80,7 @@ struct Reading
     bool FollowsTheWavelet = false; ///< the sentence says that it follows the wavelet's period
     double Neighbours = 0;          ///< the neighbours' tolerance where it is not the row's
     int Through = -1; ///< OffThePadded: the last trace read, from `Trace` on (from the end where negative)
+    int Against = 0;  ///< LastAgainstAnEvent: the other event, by its place in the model
 };
 
 /// How the model is moved for its neighbours.

@@ -2,9 +2,12 @@
 
 #include "numerics/Pfa.h"
 #include "numerics/Phase.h"
+#include "steps/amplitude/SbWindowedAGC.h"
 #include "steps/catalogue/Catalogue.h"
 #include "steps/decon/SbQFilter.h"
 #include "steps/editing/SbSeismicResample.h"
+#include "steps/filter/SbGaborDeconvolution.h"
+#include "steps/filter/SbQuadratureFilter.h"
 #include "steps/frequencydata/SbTimeSliceToTrace.h"
 #include "steps/migration/SbKirchhoffPostStack.h"
 #include "steps/migration/SbPSPIMigration.h"
@@ -12,12 +15,17 @@
 #include "steps/multichannel/SbFKFilter.h"
 #include "steps/multichannel/SbFKVelocityFilter.h"
 #include "steps/multichannel/SbFXDeconvolution.h"
+#include "steps/multichannel/SbFXNoiseAttenuation.h"
+#include "steps/radon_taup/SbRadonDemultiple.h"
 #include "steps/radon_taup/SbTauPInverse.h"
 #include "steps/radon_taup/SbTauPTransform.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/spectral/LagDistributions.h"
 #include "steps/spectral/SbFrequencySlice.h"
 #include "steps/spectral/SbShortTimeFourier.h"
+#include "steps/statics/SbFirstBreakAutopicker.h"
+#include "steps/vsp/SbVspDecon.h"
+#include "steps/vsp/SbVspWavefieldSeparation.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
 
@@ -28,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <numbers>
 #include <optional>
 
 namespace figures {
@@ -383,6 +392,230 @@ const Row ResampleStart{SbSeismicResample::Info,
                         {Move::WaveletHigher, Move::WaveletLower, Move::EventsLater},
                         {.Before = 250}};
 
+constexpr const char* QuadratureNeighbours =
+    "the same within 0.5 degrees at 1 ms, for wavelets of 20 and 30 Hz and with the wavelet at 440 ms";
+
+constexpr const char* QuadratureSays =
+    "A 25 Hz Ricker wavelet at 400 ms on a trace of 1 s at 2 ms comes out at the defaults with its phase at 90 "
+    "degrees where its envelope peaks, the same within 0.5 degrees at 1 ms, for wavelets of 20 and 30 Hz and "
+    "with the wavelet at 440 ms.";
+
+/// A zero-phase wavelet through the quadrature filter: the phase where its envelope peaks.
+const Row QuadraturePhase{SbQuadratureFilter::Info,
+                          QuadratureSays,
+                          {.Length = 1000, .Interval = 2, .Events = {{400}}},
+                          {{SbQuadratureFilter::Info.Code, {}}},
+                          {{Measure::PhaseAtTheEnvelopesPeak, 0, 90, 0.5}},
+                          0.5,
+                          QuadratureNeighbours};
+
+constexpr const char* WindowedAgcNeighbours =
+    "the same within 0.05 at 1 ms, for wavelets of 20 and 30 Hz and with the wavelets 10 % later";
+
+constexpr const char* WindowedAgcSays =
+    "a 25 Hz Ricker wavelet of height 0.01 at 1500 ms behind one of height 1 at 500 ms, on a trace of 2 s at 2 "
+    "ms in windows of 0 to 1000 and 1000 to 2000 ms, comes out 20 times as strong, the same within 0.05 at 1 "
+    "ms, for wavelets of 20 and 30 Hz and with the wavelets 10 % later.";
+
+/// A weak window behind a strong one: its gain is held to the limit.
+const Row WindowedAgcLimit{SbWindowedAGC::Info,
+                           WindowedAgcSays,
+                           {.Length = 2000, .Interval = 2, .Events = {{500}, {.Time = 1500, .Height = 0.01}}},
+                           {{SbWindowedAGC::Info.Code,
+                             {{"NumberOfWindows", 2},
+                              {"Window1Start", 0},
+                              {"Window1Length", 1000},
+                              {"Window2Start", 1000},
+                              {"Window2Length", 1000}}}},
+                           {{Measure::GainAtTheLastEvent, 0, 20, 0.05}},
+                           0.05,
+                           WindowedAgcNeighbours};
+
+constexpr const char* TauPInverseSays =
+    "a gather of 24 traces 100 m apart of 2 s at 4 ms, with flat 20 Hz Ricker events at 40 and 1920 ms, "
+    "transformed with SplitSpread off from a MinTime of -100 to a MaxTime of 400 ms, comes back about 0.0025 "
+    "of its peak apart from the same gather recorded from 100 ms earlier, against within 0.00001 at 0.1 "
+    "percent and at the default 0.25; at 2 ms, for wavelets of 16 and 24 Hz and with the events 10 % later, "
+    "the first, which the samples' rounding sets, lies within 0.0015 of itself and the others within "
+    "0.00001.";
+
+constexpr const char* TauPInverseNeighbours =
+    "at 2 ms, for wavelets of 16 and 24 Hz and with the events 10 % later, the first, which the samples' "
+    "rounding sets, lies within 0.0015 of itself and the others within 0.00001";
+
+/// The round trip of a gather against the same gather recorded from earlier, at a pre-whitening.
+Row TauPWhitening(double percent, double off, double rounding, double neighbours)
+{
+    return {SbTauPInverse::Info,
+            TauPInverseSays,
+            {.Traces = 24,
+             .Spacing = 100,
+             .Length = 2000,
+             .Interval = 4,
+             .Wavelet = 20,
+             .Events = {{40}, {1920}}},
+            {{SbTauPTransform::Info.Code, {{"MinTime", -100}, {"MaxTime", 400}, {"SplitSpread", false}}},
+             {SbTauPInverse::Info.Code, {{"PercentPreWhiten", percent}}}},
+            {{Measure::OffThePaddedOfItsOwn, 0, off, rounding}},
+            neighbours,
+            TauPInverseNeighbours,
+            {},
+            {.Before = 100},
+            {},
+            true};
+}
+
+constexpr const char* VspDeconSays =
+    "on a trace of 600 samples of 1 ms that holds a downgoing 30 Hz Ricker wavelet at 100 ms and a reflection "
+    "of 0.3 of it at 300 ms, at the defaults, the output from 250 to 350 ms matches the reflection's own "
+    "wavelet best 6 ms early, by a correlation of 0.58, against 0.21 at its time; at 0.5 ms, for wavelets of "
+    "24 and 36 Hz and with the events 10 % later, the lag holds within 1 ms, the best correlation within 0.02 "
+    "and the one at the reflection's time within 0.05.";
+
+constexpr const char* VspDeconNeighbours =
+    "at 0.5 ms, for wavelets of 24 and 36 Hz and with the events 10 % later, the lag holds within 1 ms, the "
+    "best correlation within 0.02 and the one at the reflection's time within 0.05";
+
+/// A reflection behind a zero-phase downgoing wave: where, and how well, the output matches its wavelet.
+const Row VspDeconEarly{
+    SbVspDecon::Info,
+    VspDeconSays,
+    {.Length = 600, .Interval = 1, .Wavelet = 30, .Events = {{100}, {.Time = 300, .Height = 0.3}}},
+    {{SbVspDecon::Info.Code, {}}},
+    {{Measure::MsEarlyOfTheBestMatch, 0, 6, 0.5},
+     {Measure::BestMatchAtTheLastEvent, 0, 0.58, 0.005},
+     {Measure::MatchAtTheLastEvent, 0, 0.21, 0.005, false, 0.05}},
+    0.02,
+    VspDeconNeighbours};
+
+constexpr const char* VspSeparationSays =
+    "On a record of 96 levels of 2 s at 4 ms, one unit apart, with 25 Hz Ricker wavelets flat at 8, 40 and "
+    "1990 ms, one dipping 4 ms a level down from 200 ms and one rising 4 ms a level from 1400 ms, through its "
+    "first and last levels, the f-k filter at its defaults gives an output that differs from that of the same "
+    "record with 1 s of zeros after it by 0.28 of the padded record's largest output on the record's own "
+    "levels and times, with 1 s before it by 0.16, and with both and 48 zero traces at each side by 0.35; "
+    "with the zero traces alone, by 0.006. At 2 ms each holds within 0.01 of itself, the last within 0.0002, "
+    "while all follow the wavelet and the events' times, which set what the first and last half windows "
+    "hold.";
+
+constexpr const char* VspSeparationNeighbours =
+    "At 2 ms each holds within 0.01 of itself, the last within 0.0002, while all follow the wavelet and the "
+    "events' times, which set what the first and last half windows hold";
+
+/// The f-k filter of the VSP record against the record padded by hand.
+Row VspSeparationPadded(Padding padding, double off, double rounding, double neighbours)
+{
+    return {SbVspWavefieldSeparation::Info,
+            VspSeparationSays,
+            {.Traces = 96,
+             .Length = 2000,
+             .Interval = 4,
+             .Events = {{8}, {40}, {1990}, {.Time = 200, .MsPerTrace = 4}, {.Time = 1400, .MsPerTrace = -4}},
+             .Levels = true},
+            {{SbVspWavefieldSeparation::Info.Code, {{"FilterMethod", 2}}}},
+            {{Measure::OffThePadded, 0, off, rounding}},
+            neighbours,
+            VspSeparationNeighbours,
+            {Move::WaveletHigher, Move::WaveletLower, Move::EventsLater},
+            padding};
+}
+
+constexpr const char* AutopickerNeighbours =
+    "the same within a sample with the peaks 10 % later, times that follow the sampling and the wavelet's "
+    "period";
+
+constexpr const char* AutopickerSays =
+    "at the defaults, 16 to 17 ms before the peak of a 30 Hz Ricker wavelet on 1 ms samples and 14 to 16 ms "
+    "before it on 2 ms samples (on 24 traces of 500 ms whose peaks lie from 87.3 ms, 7.3 ms later on each next "
+    "trace, so that they fall at every place between the samples; the same within a sample with the peaks 10 "
+    "% later, times that follow the sampling and the wavelet's period).";
+
+/// The picks' lead on the peaks of zero-phase wavelets, the least and the most over the traces.
+Row AutopickerLead(double interval, double least, double most)
+{
+    return {SbFirstBreakAutopicker::Info,
+            AutopickerSays,
+            {.Traces = 24,
+             .Length = 500,
+             .Interval = interval,
+             .Wavelet = 30,
+             .Events = {{.Time = 87.3, .MsPerTrace = 7.3}}},
+            {{SbFirstBreakAutopicker::Info.Code, {{"OutputPicksFile", false}}}},
+            {{Measure::LeastLeadOfThePicks, 0, least, 0.5}, {Measure::MostLeadOfThePicks, 0, most, 0.5}},
+            0,
+            AutopickerNeighbours,
+            {Move::HalfTheInterval, Move::WaveletHigher, Move::WaveletLower}};
+}
+
+constexpr const char* GaborSays =
+    "On a 2 s trace of 4 ms samples at the defaults that holds 25 Hz Ricker wavelets at 8, 40, 392, 1208 and "
+    "1990 ms, the one 10 ms before the end comes out about 4.5 times as strong as the one at 40 ms, and 0.73 "
+    "as strong as on the trace with 1 s of zeros appended (0.6 with 2 s), whose zeros lower the late estimate "
+    "further. On a trace that holds only the wavelets at 40 and 1990 ms these are 4.6, 0.71 and 0.69. At 2 ms "
+    "the ratios to the wavelet at 40 ms hold within 0.15 and those to the padded trace within 0.06; all follow "
+    "the wavelet's frequency and the last wavelet's place before the trace's end.";
+
+constexpr const char* GaborNeighbours =
+    "At 2 ms the ratios to the wavelet at 40 ms hold within 0.15 and those to the padded trace within 0.06; all "
+    "follow the wavelet's frequency and the last wavelet's place before the trace's end";
+
+/// The last event of a Gabor-deconvolved trace against its event at 40 ms and against the same trace with
+/// zeros appended.
+Row GaborLast(std::vector<Event> events, double appended, std::vector<Reading> readings)
+{
+    return {SbGaborDeconvolution::Info,
+            GaborSays,
+            {.Length = 2000, .Interval = 4, .Events = std::move(events)},
+            {{SbGaborDeconvolution::Info.Code, {}}},
+            std::move(readings),
+            0.06,
+            GaborNeighbours,
+            {Move::WaveletHigher, Move::WaveletLower, Move::EventsLater},
+            {.After = appended}};
+}
+
+const std::vector<Event> GaborEvents{{8}, {40}, {392}, {1208}, {1990}};
+
+constexpr const char* FxNoiseSays =
+    "an event that the filter predicts keeps about half of its amplitude there (0.52 of flat 25 Hz Ricker "
+    "events at 8, 40 and 1990 ms on the first and last of 96 traces of 2 s at 2 ms, at the defaults, with the "
+    "adaptation of 95 %), and all of it from the second trace in, the same within 0.01 at 1 ms, for wavelets "
+    "of 20 and 30 Hz and with the events 10 % later.";
+
+/// Flat events, which the filter predicts, on the record's outermost traces and inside it.
+const Row FxNoiseSides{
+    SbFXNoiseAttenuation::Info,
+    FxNoiseSays,
+    {.Traces = 96, .Length = 2000, .Interval = 2, .Events = {{8}, {40}, {1990}}},
+    {{SbFXNoiseAttenuation::Info.Code, {}}},
+    {{Measure::LargestMagnitude, 0, 0.52, 0.005},
+     {Measure::LargestMagnitude, -1, 0.52, 0.005},
+     {Measure::LargestMagnitude, 1, 1, 0.02},
+     {Measure::LargestMagnitude, 48, 1, 0.02},
+     {Measure::LargestMagnitude, -2, 1, 0.02}},
+    0.01,
+    "the same within 0.01 at 1 ms, for wavelets of 20 and 30 Hz and with the events 10 % later"};
+
+constexpr const char* RadonSays =
+    "At the defaults a flat 25 Hz Ricker primary alone on 24 traces 100 m apart from 0 to 2300 m keeps 0.83 "
+    "of its peak at the nearest trace, 0.995 in the middle of the gather and 0.575 at the farthest, within "
+    "0.001 at any sampling, record length and time of the event, figures that follow the wavelet's "
+    "frequency.";
+
+/// What a least-squares Radon model keeps of a flat primary at the sample of its peak, across the gather.
+const Row RadonPrimary{
+    SbRadonDemultiple::Info,
+    RadonSays,
+    {.Traces = 24, .Spacing = 100, .Length = 2000, .Interval = 4, .Events = {{1000}}},
+    {{SbRadonDemultiple::Info.Code, {}}},
+    {{Measure::SampleAtEvent, 0, 0.83, 0.005},
+     {Measure::SampleAtEvent, 11, 0.995, 0.0005},
+     {Measure::SampleAtEvent, 23, 0.575, 0.005}},
+    0.001,
+    "within 0.001 at any sampling, record length and time of the event, figures that follow "
+    "the wavelet's frequency",
+    {Move::WaveletHigher, Move::WaveletLower}};
+
 const Row Table[] = {
     {SbFKFilter::Info,
      FkFilterSays,
@@ -442,12 +675,54 @@ const Row Table[] = {
     KirchhoffLevel,
     FxDeconSides,
     ResampleStart,
+    QuadraturePhase,
+    WindowedAgcLimit,
+    TauPWhitening(0, 0.0025, 0.00005, 0.0015),
+    TauPWhitening(0.1, 0, 0.00001, 0.00001),
+    TauPWhitening(0.25, 0, 0.00001, 0.00001),
+    VspDeconEarly,
+    VspSeparationPadded({.After = 1000}, 0.28, 0.005, 0.01),
+    VspSeparationPadded({.Before = 1000}, 0.16, 0.005, 0.01),
+    VspSeparationPadded({.Before = 1000, .After = 1000, .Sides = 48}, 0.35, 0.005, 0.01),
+    VspSeparationPadded({.Sides = 48}, 0.006, 0.0005, 0.0002),
+    AutopickerLead(1, 16, 17),
+    AutopickerLead(2, 14, 16),
+    GaborLast(GaborEvents, 1000,
+              {{.What = Measure::LastAgainstAnEvent,
+                .Figure = 4.5,
+                .Rounding = 0.05,
+                .Neighbours = 0.15,
+                .Against = 1},
+               {.What = Measure::LastAgainstThePadded, .Figure = 0.73, .Rounding = 0.005}}),
+    GaborLast(GaborEvents, 2000, {{.What = Measure::LastAgainstThePadded, .Figure = 0.6, .Rounding = 0.05}}),
+    GaborLast({{40}, {1990}}, 1000,
+              {{.What = Measure::LastAgainstAnEvent,
+                .Figure = 4.6,
+                .Rounding = 0.05,
+                .Neighbours = 0.15,
+                .Against = 0},
+               {.What = Measure::LastAgainstThePadded, .Figure = 0.71, .Rounding = 0.005}}),
+    GaborLast({{40}, {1990}}, 2000,
+              {{.What = Measure::LastAgainstThePadded, .Figure = 0.69, .Rounding = 0.005}}),
+    FxNoiseSides,
+    RadonPrimary,
 };
 
 bool AgainstThePadded(Measure measure)
 {
     return measure == Measure::OffThePadded || measure == Measure::OffThePaddedAbsolutely ||
-           measure == Measure::OffThePaddedOfItsOwn;
+           measure == Measure::OffThePaddedOfItsOwn || measure == Measure::LastAgainstThePadded;
+}
+
+/// The largest magnitude within 6 ms of `time`, on samples `interval` ms apart of which the first lies at
+/// `start` ms.
+double PeakNear(const std::vector<double>& samples, double start, double interval, double time)
+{
+    double peak = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        if (std::abs(start + static_cast<double>(i) * interval - time) <= 6 + 1e-6)
+            peak = std::max(peak, std::abs(samples[i]));
+    return peak;
 }
 
 /// The model's traces, with zeros before and after them and zero traces at each side where padded.
@@ -477,8 +752,9 @@ TestData Build(const Model& model, const Padding& padding = {})
                     at = 1000 *
                          std::sqrt(std::pow(event.Time / 1000, 2) + 4 * x * x / std::pow(event.Velocity, 2));
                 }
-                sample += model.Wavelet > 0 ? Ricker(time - at, model.Wavelet)
-                                            : (std::abs(time - at) < model.Interval / 2 ? 1.0 : 0.0);
+                sample += event.Height * (model.Wavelet > 0
+                                              ? Ricker(time - at, model.Wavelet)
+                                              : (std::abs(time - at) < model.Interval / 2 ? 1.0 : 0.0));
             }
             return sample;
         });
@@ -502,6 +778,8 @@ TestData Input(const Model& model, const Padding& padding)
                                      TraceHeaderKey::None, TraceHeaderKey::None, RecordFlag::OnPrimary};
         data.UpdateDescription();
     }
+    if (model.Levels)
+        data.Description.GroupInterval = 0;
     return data;
 }
 
@@ -570,11 +848,55 @@ double OffThePadded(const JobOutput& own, const JobOutput& padded, const Model& 
     return peak > 0 ? off / peak : 1e9;
 }
 
+/// The correlation of the output within 50 ms of the model's last event with the model's wavelet `lag` ms
+/// after it, both of zeros elsewhere on the trace.
+double MatchAt(const std::vector<double>& samples, const Model& model, double lag)
+{
+    const Event& last = model.Events.back();
+    std::vector<double> wavelet(samples.size()), window(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        if (const double time = static_cast<double>(i) * model.Interval;
+            std::abs(time - last.Time) < 50 + 1e-6) {
+            wavelet[i] = Ricker(time - last.Time - lag, model.Wavelet);
+            window[i] = samples[i];
+        }
+    return Correlation(wavelet, window);
+}
+
+/// The lag, to the sample within 20 ms, at which the output about the last event best matches its wavelet.
+double BestLag(const std::vector<double>& samples, const Model& model)
+{
+    double best = 0;
+    const int reach = static_cast<int>(std::lround(20 / model.Interval));
+    for (int k = -reach; k <= reach; ++k)
+        if (MatchAt(samples, model, k * model.Interval) > MatchAt(samples, model, best))
+            best = k * model.Interval;
+    return best;
+}
+
 double Read(const JobOutput& output, const Model& model, const Reading& reading, const JobOutput* padded,
             const Padding& padding)
 {
+    if (reading.What == Measure::LastAgainstThePadded) {
+        const int trace =
+            reading.Trace < 0 ? output.Records.at(0).TraceCount() + reading.Trace : reading.Trace;
+        const double last = model.Events.back().Time;
+        return PeakNear(output.Samples(0, trace), 0, model.Interval, last) /
+               PeakNear(padded->Samples(0, trace + padding.Sides), -padding.Before, model.Interval, last);
+    }
     if (AgainstThePadded(reading.What))
         return OffThePadded(output, *padded, model, padding, reading);
+    if (reading.What == Measure::LeastLeadOfThePicks || reading.What == Measure::MostLeadOfThePicks) {
+        const Event& event = model.Events.front();
+        double least = 1e9, most = -1e9;
+        for (const SeismicTrace& trace : output.Records.at(0)) {
+            const double lead =
+                event.Time + event.MsPerTrace * (trace.Header.Channel - 1) - trace.Header.UserDefined1;
+            least = std::min(least, lead);
+            most = std::max(most, lead);
+        }
+        return reading.What == Measure::LeastLeadOfThePicks ? least : most;
+    }
     if (reading.What == Measure::LargestOfAll) {
         double largest = 0;
         for (int trace = 0; trace < output.Records.at(0).TraceCount(); ++trace)
@@ -586,7 +908,8 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
     const std::vector<double> samples =
         output.Samples(0, reading.Trace < 0 ? traces + reading.Trace : reading.Trace);
     const double event = model.Events.front().Time;
-    double largest = 0, largestAt = 0, after = 0;
+    const Event& last = model.Events.back();
+    double largest = 0, largestAt = 0, after = 0, nearTheLast = 0;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const double time = static_cast<double>(i) * model.Interval;
         if (std::abs(samples[i]) > largest) {
@@ -595,27 +918,44 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
         }
         if (time >= event + 100)
             after = std::max(after, std::abs(samples[i]));
+        if (std::abs(time - last.Time) <= 100)
+            nearTheLast = std::max(nearTheLast, std::abs(samples[i]));
     }
     switch (reading.What) {
     case Measure::LargestMagnitude: return largest;
     case Measure::SampleAtEvent:
         return samples.at(static_cast<std::size_t>(std::lround(event / model.Interval)));
     case Measure::LargestFromAfter: return after;
+    case Measure::GainAtTheLastEvent: return nearTheLast / last.Height;
+    case Measure::MatchAtTheLastEvent: return MatchAt(samples, model, 0);
+    case Measure::BestMatchAtTheLastEvent: return MatchAt(samples, model, BestLag(samples, model));
+    case Measure::MsEarlyOfTheBestMatch: return -BestLag(samples, model);
+    case Measure::LastAgainstAnEvent:
+        return PeakNear(samples, 0, model.Interval, last.Time) /
+               PeakNear(samples, 0, model.Interval,
+                        model.Events.at(static_cast<std::size_t>(reading.Against)).Time);
     case Measure::MsOffOfTheLargest: return std::abs(largestAt - event);
     case Measure::OffThePadded:
     case Measure::OffThePaddedAbsolutely:
     case Measure::OffThePaddedOfItsOwn:
+    case Measure::LeastLeadOfThePicks:
+    case Measure::MostLeadOfThePicks:
+    case Measure::LastAgainstThePadded:
     case Measure::LargestOfAll: return 0;
-    case Measure::EnvelopePeak: {
+    case Measure::EnvelopePeak:
+    case Measure::PhaseAtTheEnvelopesPeak: {
         std::vector<numerics::complex> analytic(
             static_cast<std::size_t>(numerics::pfa_valid_length_even(static_cast<int>(samples.size()))));
         for (std::size_t i = 0; i < samples.size(); ++i)
             analytic[i] = static_cast<float>(samples[i]);
         numerics::analytic_signal(analytic);
-        double peak = 0;
+        std::size_t peak = 0;
         for (std::size_t i = 0; i < samples.size(); ++i)
-            peak = std::max(peak, static_cast<double>(std::abs(analytic[i])));
-        return peak;
+            if (std::abs(analytic[i]) > std::abs(analytic[peak]))
+                peak = i;
+        // The analytic signal is x - i H[x]: its argument is the phase's negative.
+        return reading.What == Measure::EnvelopePeak ? std::abs(analytic[peak])
+                                                     : -std::arg(analytic[peak]) * 180 / std::numbers::pi;
     }
     }
     return 0;
@@ -704,9 +1044,13 @@ TEST_P(FigureFrame, EachRowIsMeasuredByItsRoadOnItsModelAndItsNeighbours)
                 continue;
             // A time is read to the sample: at half the interval, to within one of the model's samples.
             const double share = reading.Neighbours > 0 ? reading.Neighbours : row.NeighbourTolerance;
-            const double tolerance = reading.What == Measure::MsOffOfTheLargest ? row.Of.Interval
-                                     : row.Relative                             ? share * std::abs(figures[i])
-                                                                                : share;
+            const bool time = reading.What == Measure::MsOffOfTheLargest ||
+                              reading.What == Measure::MsEarlyOfTheBestMatch ||
+                              reading.What == Measure::LeastLeadOfThePicks ||
+                              reading.What == Measure::MostLeadOfThePicks;
+            const double tolerance = time           ? row.Of.Interval
+                                     : row.Relative ? share * std::abs(figures[i])
+                                                    : share;
             EXPECT_NEAR(read(moved, neighbour, reading), figures[i], tolerance)
                 << NameOf(move) << ", measure " << static_cast<int>(reading.What) << " on trace "
                 << reading.Trace;

@@ -1050,6 +1050,9 @@ struct PageFigure
     const char* Test;
 };
 
+/// A figure that a row of the figure frame measures on the model that the page's sentence beside it states.
+constexpr const char* FigureFrameTest = "FigureFrame.EachRowIsMeasuredByItsRoadOnItsModelAndItsNeighbours";
+
 /// The semblance scans share their page's words of the denominator's floor.
 constexpr const char* SemblanceFloorFigures =
     "On 24 traces of 2 ms that hold the same signal, at the default window of 24 ms, a constant level of 0.1 "
@@ -1057,11 +1060,6 @@ constexpr const char* SemblanceFloorFigures =
     "of that peak at 0.095 at its peak";
 
 const PageFigure Figures[] = {
-    {SbRadonDemultiple::Info, "FilteringSteps.html",
-     "At the defaults a flat 25 Hz Ricker primary alone on 24 traces 100 m apart from 0 to 2300 m keeps 0.83 "
-     "of its peak at the nearest trace, 0.995 in the middle of the gather and 0.575 at the farthest, at any "
-     "sampling, record length and time of the event.",
-     "RadonDemultiple.AFlatPrimaryKeepsWhatThePageSaysAtTheNearestMiddleAndFarthestTraces"},
     {SbRadonDemultiple::Info, "FilteringSteps.html",
      "a flat 20 Hz Ricker primary at 600 ms on the same traces, of 500 samples of 4 ms, with a multiple of "
      "0.8 its amplitude at 1000 ms and 200 ms of parabolic moveout at 2300 m, keeps 0.83 and 0.64 at the "
@@ -1090,11 +1088,12 @@ const PageFigure Figures[] = {
      "with TimeExponent 2, a trace from 0 to 1000 ms padded with 250 ms of zeros after it comes out about 0.83 "
      "times as strong.",
      "SphericalDivergence.ATracePaddedWithZerosIsNormalizedAsItsPageSays"},
-    {SbFXNoiseAttenuation::Info, "FilteringSteps.html",
-     "an event that the filter predicts keeps about half of its amplitude there (0.52 of flat 25 Hz Ricker "
-     "events on the first and last of 96 traces of 2 s at 2 ms, at the defaults, with the adaptation of 95 %), "
-     "and all of it from the second trace in.",
-     "FxNoiseAttenuation.NoTraceGrowsAndOnlyTheEdgeTracesLoseHalfOfAPredictedEvent"},
+    {SbFootprintFilter::Info, "FilteringSteps.html",
+     "on a cube of 15 lines by 72 locations of 60 samples of 4 ms, with 25 Hz Ricker events flat at 8, 40 and "
+     "230 ms and one dipping 4 ms a line and 2 ms a location from 60 ms, the output lies at the defaults up to "
+     "0.59 of the events' height off that of the cube padded by hand with 30 zero lines and locations at each "
+     "side, and within 0.03 of it with a NoiseThreshold of 4 or with NoiseRemoval off.",
+     "FootprintFilter.TheSlicesOfACubeComeOutAsThoseOfTheCubePaddedByHand"},
     {SbFKFilter::Info, "FilteringSteps.html",
      "an event flat across all N traces keeps about (1 - N/K)/2 of its amplitude in the middle of the record "
      "with UsePositiveK, and (1 + N/K)/2 with UseNegativeK, where K is at least 2N: about a quarter and "
@@ -1108,14 +1107,6 @@ const PageFigure Figures[] = {
      "WindowedTraceBalance.AWindowIsMeasuredOverThePartOfItThatTheTraceHolds"},
     {SbSimpleMarineGeom::Info, "GeometrySteps.html", "4 for the defaults of 50 and 12.5,",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
-    {SbGaborDeconvolution::Info, "FilteringSteps.html",
-     "On a 2 s trace of 4 ms samples at the defaults that holds 25 Hz Ricker wavelets at 8, 40, 392, 1208 and "
-     "1990 ms, the one 10 ms before the end comes out about 4.5 times as strong as the one at 40 ms, and 0.73 "
-     "as strong as on the trace with 1 s of zeros appended (0.6 with 2 s)",
-     "GaborDeconvolution.SaysWhatAnEventInTheLastSamplesBecomes"},
-    {SbGaborDeconvolution::Info, "FilteringSteps.html",
-     "On a trace that holds only the wavelets at 40 and 1990 ms these are 4.6, 0.71 and 0.69.",
-     "GaborDeconvolution.WhatAnEventInTheLastSamplesBecomesDependsOnTheTracesOtherEvents"},
     {SbGaborDeconvolution::Info, "FilteringSteps.html",
      "a trace that holds only the wavelet at 1990 ms gives it 0.64 as strong as one that holds only the "
      "wavelet at 40 ms gives that.",
@@ -1248,10 +1239,6 @@ const PageFigure Figures[] = {
      "from 100 to 1500 m, it is exact in the first layer and below it up to 0.8 ms early at 300 m of offset, "
      "1.5 to 2.1 ms at 500 m and 8 to 14 ms at 1200 m.",
      "VspTraveltimes.AnOffsetPickMadeVerticalAlongTheStraightRayIsEarlyBelowTheFirstLayer"},
-    {SbFirstBreakAutopicker::Info, "StaticsSteps.html",
-     "16 to 17 ms before the peak of a 30 Hz Ricker wavelet on 1 ms samples and 14 to 16 ms before it on 2 "
-     "ms samples.",
-     "FirstBreakAutopicker.PicksAZeroPhaseWaveletsOnsetFourteenToSeventeenMillisecondsBeforeItsPeak"},
     {SbWaveEqDemultiple::Info, "waveequationdemultiple.html",
      "The line of 48 receivers of the step's own page (2 s at 4 ms under 200 m of water) recorded from 500 ms "
      "comes out after 500 ms within 0.08 of the input's peak of what the same line recorded from 0 ms gives "
@@ -1306,11 +1293,6 @@ const PageFigure Figures[] = {
      "on a trace from 1500 ms the gate of 0 to 1000 ms designs from 1500 to 2500 ms, and on the same trace "
      "with 250 ms of zeros before it from 1250 to 2250 ms.",
      "WienerSteps.AGateThatHoldsNoneOfTheTraceIsMovedIntoItAndTheJobSaysWhere"},
-    {SbVspDecon::Info, "vspdeconvolution.html",
-     "on a trace of 600 samples of 1 ms that holds a downgoing 30 Hz Ricker wavelet at 100 ms and a reflection "
-     "of 0.3 of it at 300 ms, at the defaults, the output from 250 to 350 ms matches the reflection's own "
-     "wavelet best 6 ms early, by a correlation of 0.58, against 0.21 at its time.",
-     "VspDecon.AZeroPhaseDowngoingWavePutsTheReflectorsAFewMillisecondsEarly"},
     {SbVspCdpTransform::Info, "VSPSteps.html",
      "at 500 m of offset, a receiver 400 m down and a reflector 1400 m down, the point 208.3 m from the well "
      "lies in the bin of Offset 200, with a BinSize of 10.",
@@ -1376,26 +1358,10 @@ const PageFigure Figures[] = {
      "10 s, five times the gather's length, and the pair lies up to 0.27 of the peak from what it gives the "
      "padded gather.",
      "TauPTransform.ARangeBeyondTheGathersLengthLosesTheStackBeyondIt"},
-    {SbTauPInverse::Info, "FilteringSteps.html",
-     "a gather of 24 traces 100 m apart of 2 s at 4 ms, with flat 20 Hz Ricker events at 40 and 1920 ms, "
-     "transformed with SplitSpread off from a MinTime of -100 to a MaxTime of 400 ms, comes back about "
-     "0.0025 of its peak apart from the same gather recorded from 100 ms earlier, against within 0.00001 at "
-     "0.1 percent and at the default 0.25.",
-     "TauPInverse.PreWhiteningKeepsAGatherRecordedFromEarlierAsItComesBack"},
-    {SbVspWavefieldSeparation::Info, "VSPSteps.html",
-     "On a record of 96 levels of 2 s at 4 ms, one unit apart, with 25 Hz Ricker wavelets flat at 8, 40 and "
-     "1990 ms, one dipping 4 ms a level down from 200 ms and one rising 4 ms a level from 1400 ms, through "
-     "its first and last levels, the f-k filter at its defaults gives an output that differs from that of "
-     "the same record with 1 s of zeros after it by 0.28 of the padded record's largest output on the "
-     "record's own levels and times, with 1 s before it by 0.16, and with both and 48 zero traces at each "
-     "side by 0.35; with the zero traces alone, by 0.006.",
-     "VspWavefieldSeparation.ZerosAddedByHandChangeTheFKFiltersOutputAsItsPageSays"},
-    {SbWindowedAGC::Info, "AmplitudeAdjustmentSteps.html", "No gain is above 20",
-     "WindowedAgc.RaisesNoWindowMoreThanTwentyTimes"},
+    {SbWindowedAGC::Info, "AmplitudeAdjustmentSteps.html", "No gain is above 20", FigureFrameTest},
     {SbWindowedAGC::Info, "AmplitudeAdjustmentSteps.html", "(26 dB)",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
-    {SbQuadratureFilter::Info, "FilteringSteps.html", "advances its phase by 90 degrees",
-     "QuadratureFilter.AdvancesTheWindowByAQuarterPeriod"},
+    {SbQuadratureFilter::Info, "FilteringSteps.html", "advances its phase by 90 degrees", FigureFrameTest},
     {SbSemblance::Info, "VelocitiesSteps.html", SemblanceFloorFigures,
      "Semblance.AnAmplitudeOfATenthOn24TracesGivesWhatThePageSays"},
     {SbEtaSemblance::Info, "etasemblance.html", SemblanceFloorFigures,
@@ -1518,6 +1484,14 @@ const DialogPageFigure DialogPageFigures[] = {
      "of its stack), one under a multiple at least 0.5, and the step leaves up to 0.25 of a water-bottom "
      "multiple with picks on every trace and up to 2 times its energy with one pick a record, whose dip "
      "comes from the next shots' picks alone.",
+     "WaveEqDemultipleLines.HoldsThePagesFiguresOnLinesDrawnAfresh"},
+    {"waveequationdemultiple.html",
+     "Of 66 lines more, drawn the same way (from the seeds 5000 to 5031 and 6000 to 6031, and two of one "
+     "run), seven do worse, and the tests keep them: over a flat floor the step leaves up to 0.13 of a "
+     "peg-leg, 0.39 of one under 551 m of water with one pick a record, where it lies alone at 1.79 s, and "
+     "0.11 of the third multiple under 122 m; over a floor dipping 2 to 3 degrees with picks on every trace "
+     "it leaves up to 0.64 of a water-bottom multiple; over one dipping 1.8 degrees with one pick a record a "
+     "primary under a multiple keeps 0.41 of its energy.",
      "WaveEqDemultipleLines.HoldsThePagesFiguresOnLinesDrawnAfresh"},
 };
 

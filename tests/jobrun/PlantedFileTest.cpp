@@ -7,6 +7,7 @@
 // written, and no job outlives a stop by 2 s. The combinations are drawn from a seed that each run prints;
 // STEPBOARD_TEST_SEED draws a run's combinations again.
 #include "base/FileWriting.h"
+#include "steps/editing/SbDatasetMath.h"
 #include "steps/quality/SbSignal2NoiseAttribute.h"
 #include "steps/quality/SbTraceAnalysisReport.h"
 #include "steps/seismicfile/SbSegyExport.h"
@@ -22,8 +23,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <gmock/gmock.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -82,9 +85,9 @@ const char* KindWords(Plant plant)
     }
 }
 
-/// The jobs that meet a planted file.
-enum class Job { Read, Write, Append, Export, Report };
-constexpr Job Jobs[] = {Job::Read, Job::Write, Job::Append, Job::Export, Job::Report};
+/// The jobs that meet a planted file. Port reads the dataset on a step's port, beside another input.
+enum class Job { Read, Write, Append, Export, Report, Port };
+constexpr Job Jobs[] = {Job::Read, Job::Write, Job::Append, Job::Export, Job::Report, Job::Port};
 
 const char* JobName(Job job)
 {
@@ -94,6 +97,7 @@ const char* JobName(Job job)
     case Job::Append: return "an append";
     case Job::Export: return "an export";
     case Job::Report: return "a report";
+    case Job::Port: return "a read on a port";
     }
     return "";
 }
@@ -128,11 +132,18 @@ protected:
                                 [](const TraceHeaderValues& header, double time) {
                                     return Noise(header.FieldFile + 9, header.Channel, time);
                                 }));
+        // The input of a job that reads d.sgy on a port: records of the same geometry.
+        SaveDataset(job.Project, "beside.sgy",
+                    MakeGathers({.Records = 4, .Traces = 6, .Samples = 100},
+                                [](const TraceHeaderValues& header, double time) {
+                                    return Noise(header.FieldFile + 20, header.Channel, time);
+                                }));
         QDir().mkpath(Outside());
         QDir().mkpath(job.Project.Path("Report"));
         WriteFileBytes(Outside("victim.txt"), QByteArray(100, 'v'));
         data = job.Project.Read("Seismic/d.sgy");
         index = job.Project.Read("Seismic/d.indx");
+        victim = ReadFileBytes(Outside("victim.txt"));
         incoming = job.Project.Read("Seismic/in.sgy");
         struct stat status
         {};
@@ -247,6 +258,13 @@ protected:
             reading().Then<SbTraceAnalysisReport>(
                 {{"FileName", job.Project.Path("Report/r.txt")}, {"SendReportViaFtp", false}});
             break;
+        case Job::Port:
+            job.NewFlow()
+                .Then<SbSeismicFile>({{"FileName", "beside.sgy"}})
+                .Then<SbDatasetMath>()
+                .Link<SbSeismicFile>({{"FileName", "d.sgy"}})
+                .Then<SbSeismicFile>({{"FileName", "copy.sgy"}});
+            break;
         }
         return job.SaveFlow(QString("planted-%1.xml").arg(int(kind)));
     }
@@ -273,69 +291,60 @@ protected:
                now.startsWith(data);
     }
 
-    int argc = 0;
-    QCoreApplication application{argc, nullptr};
-    TestJob job;
-    QByteArray data, index, incoming;
-    timespec dataTime{};
-};
+    /// A file planted at one of the program's names, and the job that meets it.
+    struct Meeting
+    {
+        const Companion& Planted;
+        Plant Kind;
+        Job Meets;
+        bool Swapped = false; ///< Put in place while the job runs, rather than before it.
+        bool Stops = false;   ///< The job is stopped StopAtMs after it first speaks.
+        int StopAtMs = 0;
+    };
+    enum class Outcome { Ran, Refused, Stopped, NotMade };
 
-} // namespace
-
-TEST_F(PlantedFile, EveryJobRunsRightOrRefusesNamingWhatStandsAtItsFilesNames)
-{
-    const quint32 seed = SeedOfTheRun();
-    std::cout << "[ seed     ] STEPBOARD_TEST_SEED=" << seed << std::endl;
-    RecordProperty("seed", std::to_string(seed));
-    std::mt19937 random(seed);
-    const std::vector<Companion> companions = Companions();
-    const QByteArray victim = ReadFileBytes(Outside("victim.txt"));
-    const auto victimTime = [&] {
+    static timespec ChangedAt(const QString& path)
+    {
         struct stat status
         {};
-        ::stat(QFile::encodeName(Outside("victim.txt")).constData(), &status);
+        ::stat(QFile::encodeName(path).constData(), &status);
         return status.st_mtim;
-    };
-    std::map<Job, QString> flows;
-    for (const Job kind : Jobs)
-        flows[kind] = Flow(kind);
+    }
 
-    int ran = 0, refused = 0, stopped = 0;
-    for (int draw = 0; draw < 80; ++draw) {
-        const Companion& companion =
-            companions[std::uniform_int_distribution<size_t>(0, companions.size() - 1)(random)];
-        const Plant plant = Plants[std::uniform_int_distribution<size_t>(0, std::size(Plants) - 1)(random)];
-        const Job kind = Jobs[std::uniform_int_distribution<size_t>(0, std::size(Jobs) - 1)(random)];
-        const bool swapped = std::uniform_int_distribution(0, 3)(random) == 0;
-        const bool stops = std::uniform_int_distribution(0, 3)(random) == 0;
-        const int stopAtMs = std::uniform_int_distribution(25, 200)(random);
-        SCOPED_TRACE(testing::Message() << "draw " << draw << ": " << companion.Name << " as "
-                                        << PlantName(plant) << (swapped ? ", swapped in while " : " before ")
-                                        << JobName(kind) << (stops ? " that is stopped" : ""));
+    /// Runs `flow`, one of Meets' kind, with what the meeting plants: the job runs right or refuses at once
+    /// naming the file and what it is, outlives no stop by the bound, loses no byte of the dataset and writes
+    /// nothing outside.
+    Outcome Meet(const Meeting& meeting, const QString& flow, std::mt19937& random)
+    {
+        const Companion& companion = meeting.Planted;
+        const Plant plant = meeting.Kind;
+        const Job kind = meeting.Meets;
+        const bool swapped = meeting.Swapped, stops = meeting.Stops;
+        SCOPED_TRACE(testing::Message() << companion.Name << " as " << PlantName(plant)
+                                        << (swapped ? ", swapped in while " : " before ") << JobName(kind)
+                                        << (stops ? " that is stopped" : ""));
         Restore();
         QDir(Outside()).removeRecursively();
         QDir().mkpath(Outside());
         WriteFileBytes(Outside("victim.txt"), victim);
-        const timespec victimWritten = victimTime();
+        const timespec victimWritten = ChangedAt(Outside("victim.txt"));
         if (!swapped && !Put(plant, companion, random)) {
-            ASSERT_EQ(plant, Plant::Device);
-            continue; // No device nodes for this user.
+            EXPECT_EQ(plant, Plant::Device);
+            return Outcome::NotMade; // No device nodes for this user.
         }
         QProcess process;
-        Start(process, flows[kind]);
-        QElapsedTimer sinceStop;
+        Start(process, flow);
         if (swapped) {
             std::this_thread::sleep_for(
                 std::chrono::milliseconds(std::uniform_int_distribution(0, 100)(random)));
             static_cast<void>(Put(plant, companion, random));
         }
         if (stops) {
-            // The stop comes once the program speaks: one while the system still loads it is the start-up's
-            // own test, and under the sanitizers the loading takes longer than these moments.
+            // The stop comes once the program speaks: one while it starts is the start-up's own test, and
+            // under the sanitizers the start-up takes longer than these moments.
             process.waitForReadyRead(PatienceMs);
-            std::this_thread::sleep_for(std::chrono::milliseconds(stopAtMs));
+            std::this_thread::sleep_for(std::chrono::milliseconds(meeting.StopAtMs));
             ::kill(pid_t(process.processId()), SIGTERM);
-            sinceStop.start();
         }
         const bool ended = process.waitForFinished(stops ? int(StopWithinMs) : PatienceMs);
         EXPECT_TRUE(ended) << (stops ? "the job outlives its stop" : "the job waits on what was planted");
@@ -346,12 +355,6 @@ TEST_F(PlantedFile, EveryJobRunsRightOrRefusesNamingWhatStandsAtItsFilesNames)
         const std::string printed = process.readAllStandardOutput().toStdString();
         const int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         EXPECT_TRUE(code == 0 || code == 1) << "ended by a signal or a crash:\n" << printed;
-        if (stops)
-            ++stopped;
-        else if (code == 0)
-            ++ran;
-        else
-            ++refused;
         // A refusal of what was planted before the job names it, and what it is.
         if (code == 1 && !swapped && !stops) {
             EXPECT_THAT(printed, HasSubstr(QFileInfo(companion.Path).fileName().toStdString()));
@@ -369,19 +372,91 @@ TEST_F(PlantedFile, EveryJobRunsRightOrRefusesNamingWhatStandsAtItsFilesNames)
             EXPECT_EQ(SegyIndex::Check(Seismic("d.sgy")).State, IndexState::Current)
                 << "the dataset is left without its index:\n"
                 << printed;
+            if (kind == Job::Port) {
+                EXPECT_EQ(ReadDataset(job.Project, "copy.sgy").Records.size(), 4U) << printed;
+            }
         }
         EXPECT_TRUE(DatasetIsSound(kind, code)) << "the dataset lost or changed bytes:\n" << printed;
         EXPECT_EQ(ReadFileBytes(Outside("victim.txt")), victim) << printed;
-        const timespec victimNow = victimTime();
+        const timespec victimNow = ChangedAt(Outside("victim.txt"));
         EXPECT_TRUE(victimNow.tv_sec == victimWritten.tv_sec && victimNow.tv_nsec == victimWritten.tv_nsec)
             << "the file outside the project was written:\n"
             << printed;
         EXPECT_EQ(
             QDir(Outside()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
             QStringList{"victim.txt"});
+        return stops ? Outcome::Stopped : code == 0 ? Outcome::Ran : Outcome::Refused;
     }
-    std::cout << "[ drawn    ] " << ran << " ran, " << refused << " refused, " << stopped << " stopped"
-              << std::endl;
+
+    int argc = 0;
+    QCoreApplication application{argc, nullptr};
+    TestJob job;
+    QByteArray data, index, incoming;
+    QByteArray victim; ///< What the file outside the project holds.
+    timespec dataTime{};
+};
+
+} // namespace
+
+TEST_F(PlantedFile, EveryJobRunsRightOrRefusesNamingWhatStandsAtItsFilesNames)
+{
+    const quint32 seed = SeedOfTheRun();
+    std::cout << "[ seed     ] STEPBOARD_TEST_SEED=" << seed << std::endl;
+    RecordProperty("seed", std::to_string(seed));
+    std::mt19937 random(seed);
+    const std::vector<Companion> companions = Companions();
+    std::map<Job, QString> flows;
+    for (const Job kind : Jobs)
+        flows[kind] = Flow(kind);
+
+    std::map<Outcome, int> outcomes;
+    for (int draw = 0; draw < 80; ++draw) {
+        const Meeting meeting{
+            .Planted = companions[std::uniform_int_distribution<size_t>(0, companions.size() - 1)(random)],
+            .Kind = Plants[std::uniform_int_distribution<size_t>(0, std::size(Plants) - 1)(random)],
+            .Meets = Jobs[std::uniform_int_distribution<size_t>(0, std::size(Jobs) - 1)(random)],
+            .Swapped = std::uniform_int_distribution(0, 3)(random) == 0,
+            .Stops = std::uniform_int_distribution(0, 3)(random) == 0,
+            .StopAtMs = std::uniform_int_distribution(25, 200)(random)};
+        SCOPED_TRACE(testing::Message() << "draw " << draw);
+        ++outcomes[Meet(meeting, flows[meeting.Meets], random)];
+    }
+    std::cout << "[ drawn    ] " << outcomes[Outcome::Ran] << " ran, " << outcomes[Outcome::Refused]
+              << " refused, " << outcomes[Outcome::Stopped] << " stopped" << std::endl;
+    Restore();
+}
+
+// The dataset on a step's port, beside the job's own input, with every kind of thing at every name that the
+// program keeps beside a dataset: planted before the job, each job runs right or refuses at once naming it;
+// swapped in while the job runs, and the job stopped, it ends within the bound of a stop. The dataset keeps
+// every byte, and nothing outside is written.
+TEST_F(PlantedFile, ADatasetOnAPortMeetsEveryKindOfFileAtEveryNameBesideIt)
+{
+    std::mt19937 random(SeedOfTheRun());
+    const QString flow = Flow(Job::Port);
+    std::vector<Companion> besideTheDataset;
+    for (const Companion& companion : Companions())
+        if (companion.Path.startsWith(Seismic("")))
+            besideTheDataset.push_back(companion);
+    ASSERT_EQ(besideTheDataset.size(), 7U);
+    std::map<Outcome, int> outcomes;
+    for (const Companion& companion : besideTheDataset)
+        for (const Plant plant : Plants)
+            ++outcomes[Meet({.Planted = companion, .Kind = plant, .Meets = Job::Port}, flow, random)];
+    for (const Plant plant : Plants) {
+        const Companion& companion =
+            besideTheDataset[std::uniform_int_distribution<size_t>(0, besideTheDataset.size() - 1)(random)];
+        ++outcomes[Meet({.Planted = companion,
+                         .Kind = plant,
+                         .Meets = Job::Port,
+                         .Swapped = true,
+                         .Stops = true,
+                         .StopAtMs = std::uniform_int_distribution(25, 200)(random)},
+                        flow, random)];
+    }
+    // The step combined the datasets where nothing stood in its way, and refused where something did.
+    EXPECT_GT(outcomes[Outcome::Ran], 0);
+    EXPECT_GT(outcomes[Outcome::Refused], 0);
     Restore();
 }
 
@@ -474,8 +549,9 @@ TEST_F(PlantedFile, AnIndexSwappedForALinkDuringAnOverwriteLeavesTheNewIndexInIt
     }
 }
 
-// A dataset that is swapped, at one stroke each time, between its file and a pipe while jobs start: no job
-// waits on the pipe, every stop ends its job, and none is told to wait for a job that does not exist.
+// A dataset that is swapped, at one stroke each time, between its file and a pipe while jobs start, read by
+// a Seismic File step and on a step's port: no job waits on the pipe, every stop ends its job, and none is
+// told to wait for a job that does not exist.
 TEST_F(PlantedFile, ADatasetSwappedForAPipeNeverHoldsAJob)
 {
     const QString swapped = Seismic("s.sgy");
@@ -498,11 +574,18 @@ TEST_F(PlantedFile, ADatasetSwappedForAPipeNeverHoldsAJob)
     job.NewFlow()
         .Then<SbSeismicFile>({{"FileName", "s.sgy"}})
         .Then<SbSeismicFile>({{"FileName", "copy.sgy"}});
-    const QString flow = job.SaveFlow("swapped.xml");
-    for (int run = 0; run < 16; ++run) {
-        SCOPED_TRACE(run);
+    const QString read = job.SaveFlow("swapped.xml");
+    job.NewFlow()
+        .Then<SbSeismicFile>({{"FileName", "beside.sgy"}})
+        .Then<SbDatasetMath>()
+        .Link<SbSeismicFile>({{"FileName", "s.sgy"}})
+        .Then<SbSeismicFile>({{"FileName", "copy.sgy"}});
+    const QString onAPort = job.SaveFlow("swapped-port.xml");
+    for (int run = 0; run < 24; ++run) {
+        const bool port = run % 4 >= 2;
+        SCOPED_TRACE(testing::Message() << "run " << run << (port ? ", on a port" : ""));
         QProcess reader;
-        Start(reader, flow);
+        Start(reader, port ? onAPort : read);
         const bool stops = run % 2 == 1;
         if (stops) {
             reader.waitForReadyRead(PatienceMs);
@@ -521,4 +604,31 @@ TEST_F(PlantedFile, ADatasetSwappedForAPipeNeverHoldsAJob)
     }
     swapping = false;
     swapper.join();
+}
+
+// A job whose port reads a dataset of a commit under way (its lock held here, as by a job stalled in its
+// commit) waits for it, takes no record, and a stop ends it within the bound with its stop line.
+TEST_F(PlantedFile, AJobThatWaitsForTheCommitOfItsPortsDatasetObeysAStop)
+{
+    const QString flow = Flow(Job::Port);
+    const int commit = ::open(QFile::encodeName(job.Project.Path(".sbcommit.lock")).constData(),
+                              O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_GE(commit, 0);
+    const auto closeCommit = qScopeGuard([commit] { ::close(commit); });
+    ASSERT_EQ(::flock(commit, LOCK_EX), 0);
+    QProcess waiting;
+    Start(waiting, flow);
+    EXPECT_FALSE(waiting.waitForFinished(1'000)) << waiting.readAllStandardOutput().toStdString();
+    QElapsedTimer sinceStop;
+    sinceStop.start();
+    ::kill(pid_t(waiting.processId()), SIGTERM);
+    EXPECT_TRUE(waiting.waitForFinished(PatienceMs));
+    EXPECT_LT(sinceStop.elapsed(), StopWithinMs);
+    const std::string printed = waiting.readAllStandardOutput().toStdString();
+    EXPECT_EQ(waiting.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(waiting.exitCode(), 1) << printed;
+    EXPECT_THAT(printed, testing::EndsWith("Processing stopped\n"));
+    EXPECT_THAT(printed, Not(HasSubstr(" Processing record ")));
+    EXPECT_FALSE(QFileInfo::exists(Seismic("copy.sgy")));
+    EXPECT_EQ(job.Project.Read("Seismic/d.sgy"), data);
 }

@@ -282,6 +282,35 @@ TEST_F(Programs, JobrunRefusesABadThreadCount)
     EXPECT_THAT(process.readAllStandardError().toStdString(), HasSubstr("thread count"));
 }
 
+// The program that users call is a launcher that runs the program beside it: called through a link from
+// another folder, it finds the program beside the file that the link leads to, which gets the name that it
+// was called by and its arguments, and ends with the program's status. (The tests that load a library into
+// the program through the environment show that it passes on.) Without the program beside it, it says so
+// and ends with a failure of its own.
+TEST_F(Programs, TheLauncherRunsTheProgramBesideItAsItWasCalled)
+{
+    const QTemporaryDir elsewhere;
+    const QString link = elsewhere.filePath("flows");
+    ASSERT_TRUE(QFile::link(Built("run_flow"), link));
+    QProcess called;
+    called.start(link, {"ROOT", "PROJECT", "many", "FLOW"});
+    ASSERT_TRUE(called.waitForFinished(PatienceMs));
+    EXPECT_EQ(called.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(called.exitCode(), EXIT_FAILURE);
+    EXPECT_THAT(
+        called.readAllStandardError().toStdString(),
+        testing::AllOf(HasSubstr("not \"many\""), HasSubstr(("Usage: " + link + " ROOT").toStdString())));
+
+    const QString alone = elsewhere.filePath("run_flow");
+    ASSERT_TRUE(QFile::copy(Built("run_flow"), alone));
+    called.start(alone, {"ROOT", "PROJECT", "1", "FLOW"});
+    ASSERT_TRUE(called.waitForFinished(PatienceMs));
+    EXPECT_EQ(called.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(called.exitCode(), 127);
+    EXPECT_THAT(called.readAllStandardError().toStdString(),
+                HasSubstr(("cannot start " + alone + ".bin (system error 2)").toStdString()));
+}
+
 // Qt would abort as it connects to no display; the program says what to do instead, unless the platform
 // is named, in the environment or on the command line.
 TEST_F(Programs, JobrunWithoutADisplaySaysSoAndNamesWhatRunsWithoutOne)
@@ -302,10 +331,12 @@ TEST_F(Programs, JobrunWithoutADisplaySaysSoAndNamesWhatRunsWithoutOne)
                                Not(HasSubstr("not installed"))));
     EXPECT_FALSE(QFileInfo::exists(job.Project.Path("Report/count.txt")));
 
-    // As installed, without run_flow beside it: the advice names where the build keeps it.
+    // As installed, without run_flow beside it: the advice names where the build keeps it. The program
+    // that users call starts the one beside it.
     const QTemporaryDir installed;
     const QString copy = installed.filePath("jobrun");
-    ASSERT_TRUE(QFile::copy(Built("jobrun"), copy));
+    for (const QString name : {"jobrun", "jobrun.bin"})
+        ASSERT_TRUE(QFile::copy(Built(name), installed.filePath(name)));
     process.start(copy, {job.Project.Root(), TemporaryProject::Name, "1", flow});
     ASSERT_TRUE(process.waitForFinished(PatienceMs));
     EXPECT_EQ(process.exitCode(), EXIT_FAILURE);
@@ -769,9 +800,8 @@ char StateOf(qint64 process)
     return afterName < 0 || afterName + 2 >= text.size() ? 0 : text[afterName + 2];
 }
 
-/// The file whose mapping holds the instruction at which the held process stands, from /proc: the
-/// dynamic loader's while it is still loading the program's libraries.
-QString CodeAt(qint64 process)
+/// The address of the instruction at which the held process stands, from /proc.
+std::optional<quint64> InstructionAt(qint64 process)
 {
     QFile call(QString("/proc/%1/syscall").arg(process));
     if (!call.open(QIODevice::ReadOnly))
@@ -779,91 +809,57 @@ QString CodeAt(qint64 process)
     const QList<QByteArray> fields = call.readAll().simplified().split(' ');
     bool read = false;
     const quint64 instruction = fields.last().toULongLong(&read, 16);
-    if (!read)
-        return {};
+    return read ? std::optional(instruction) : std::nullopt;
+}
+
+/// The file whose mapping holds the instruction at which the held process stands, from /proc.
+QString CodeAt(qint64 process)
+{
+    const std::optional<quint64> instruction = InstructionAt(process);
     QFile maps(QString("/proc/%1/maps").arg(process));
-    if (!maps.open(QIODevice::ReadOnly))
+    if (!instruction || !maps.open(QIODevice::ReadOnly))
         return {};
     for (const QByteArray& line : maps.readAll().split('\n')) {
         const QList<QByteArray> columns = line.simplified().split(' ');
         const QList<QByteArray> range = columns.first().split('-');
-        if (range.size() == 2 && range[0].toULongLong(nullptr, 16) <= instruction &&
-            instruction < range[1].toULongLong(nullptr, 16))
+        if (range.size() == 2 && range[0].toULongLong(nullptr, 16) <= *instruction &&
+            *instruction < range[1].toULongLong(nullptr, 16))
             return columns.size() > 5 ? QString(columns[5]) : QString("(anonymous)");
     }
     return {};
 }
 
-/// Whether the dynamic loader has linked the program: once it has relocated every library and the program,
-/// it makes the program's relocated data (its GNU_RELRO segment) read-only, before any initialiser runs.
-/// Until then the loader runs the libraries' own choosers of their routines (a mathematical library's, say).
-bool Linked(qint64 process, const QString& program)
+/// Whether the held process has not yet made its first system call: it is the launcher of `program`,
+/// statically linked at a fixed address, and stands at its entry or among the few instructions (less than
+/// 32 bytes of them) that set up the call that blocks the stops. The kernel may hold a process that it has
+/// just started there, and nothing can run before them.
+bool AtItsFirstInstructions(qint64 process, const QString& program)
 {
     QFile file(program);
-    if (!file.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray image = file.read(64 * 1024);
     Elf64_Ehdr head{};
-    if (image.size() < qsizetype(sizeof head))
-        return true;
-    std::memcpy(&head, image.constData(), sizeof head);
-    std::optional<quint64> relro;
-    for (int entry = 0; entry < head.e_phnum; ++entry) {
-        Elf64_Phdr segment{};
-        const quint64 at = head.e_phoff + quint64(entry) * head.e_phentsize;
-        if (at + sizeof segment > quint64(image.size()))
-            return true;
-        std::memcpy(&segment, image.constData() + at, sizeof segment);
-        if (segment.p_type == PT_GNU_RELRO)
-            relro = segment.p_vaddr;
-    }
-    QFile maps(QString("/proc/%1/maps").arg(process));
-    if (!relro || !maps.open(QIODevice::ReadOnly))
-        return true;
-    std::optional<quint64> base;
-    QList<QList<QByteArray>> rows;
-    for (const QByteArray& line : maps.readAll().split('\n')) {
-        QList<QByteArray> columns = line.simplified().split(' ');
-        if (columns.size() > 5 && QFileInfo(QString(columns[5])) == QFileInfo(program)) {
-            if (!base && columns[2].toULongLong(nullptr, 16) == 0)
-                base = columns[0].split('-')[0].toULongLong(nullptr, 16);
-            rows << columns;
-        }
-    }
-    if (!base)
-        return true;
-    const quint64 address = *base + *relro;
-    for (const QList<QByteArray>& columns : rows) {
-        const QList<QByteArray> range = columns[0].split('-');
-        if (range[0].toULongLong(nullptr, 16) <= address && address < range[1].toULongLong(nullptr, 16))
-            return !columns[1].startsWith("rw");
-    }
-    return true;
-}
-
-/// Whether code of `file` runs before anything of the program can: the dynamic loader, the C library's early
-/// start-up, which the loader calls before any initialiser, and the runtime of a sanitizer, which starts
-/// first.
-bool RunsBeforeTheProgram(const QString& file)
-{
-    const QString name = QFileInfo(file).fileName();
-    return name.startsWith("ld-linux") || name.startsWith("libc.so") || name.startsWith("libasan") ||
-           name.startsWith("libtsan") || name.startsWith("libubsan");
+    if (!file.open(QIODevice::ReadOnly) ||
+        file.read(reinterpret_cast<char*>(&head), sizeof head) != sizeof head)
+        return false;
+    const std::optional<quint64> instruction = InstructionAt(process);
+    return head.e_type == ET_EXEC &&
+           QFileInfo(QString("/proc/%1/exe").arg(process)).canonicalFilePath() ==
+               QFileInfo(program).canonicalFilePath() &&
+           instruction && head.e_entry <= *instruction && *instruction < head.e_entry + 32;
 }
 
 } // namespace
 
-// A stop at a moment drawn at random from the first milliseconds of either program: it is held by SIGSTOP
-// there, and, unless the dynamic loader is still linking it (it maps and relocates the libraries, running
-// their choosers of routines and the C library's early start-up, before the first instruction of the program
-// itself can run), it must catch the signal there, or hold it blocked while it puts its handler in place:
-// from before the static start-up of its libraries and its own. A moment in the loader sends the signal as
-// soon as the program catches it. Every run then ends with the program's own status, never by the signal:
-// run_flow's of a stopped job, with its stop line, and jobrun's, which ends once it has stopped its job.
-// STEPBOARD_STOP_SEED sets the seed, which the test prints.
+// A stop at every millisecond of the first twenty of run_flow, and of the first twelve of jobrun (at a
+// moment drawn at random within it): it is held by SIGSTOP there, and must catch the signal there, or hold
+// it blocked while it puts its handler in place. Each program is started by a launcher that blocks both
+// at its first instruction and then executes the program, whose earliest start-up code unblocks them once
+// its handler is in place, so that a stop that comes while the dynamic loader loads its libraries waits
+// for it. Only a process that the kernel holds before the launcher's first system call catches nothing
+// yet: its stop is sent as soon as it blocks. Every run then ends with the program's own status, never by
+// the signal: run_flow's of a stopped job, with its stop line, and jobrun's, which ends once it has stopped
+// its job. STEPBOARD_STOP_SEED sets the seed, which the test prints.
 TEST_F(Programs, AStopAtAnyMomentOfTheStartUpEndsWithTheProgramsOwnStatus)
 {
-    constexpr int LatestMomentUs = 15'000;
     const QString flow = CountingFlow({{"Records", 16'000'000}});
     const QFileInfo root(job.Project.Root());
     const QStringList arguments{root.fileName(), TemporaryProject::Name, "2", flow};
@@ -873,14 +869,14 @@ TEST_F(Programs, AStopAtAnyMomentOfTheStartUpEndsWithTheProgramsOwnStatus)
     std::printf("STEPBOARD_STOP_SEED=%u\n", seed);
     RecordProperty("seed", std::to_string(seed));
     std::mt19937 draw(seed);
-    std::uniform_int_distribution<int> moments(1'000, LatestMomentUs);
+    std::uniform_int_distribution<int> withinTheMillisecond(0, 999);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LSAN_OPTIONS", "exitcode=0");
-    int inTheLoader = 0;
-    for (const auto& [program, runs] : {std::pair{"run_flow", 40}, std::pair{"jobrun", 12}}) {
-        for (int run = 0; run < runs; ++run) {
+    int beforeTheFirstCall = 0;
+    for (const auto& [program, milliseconds] : {std::pair{"run_flow", 20}, std::pair{"jobrun", 12}}) {
+        for (int run = 0; run < 2 * milliseconds; ++run) {
             const int signal = run % 2 == 0 ? SIGTERM : SIGINT;
-            const int momentUs = moments(draw);
+            const int momentUs = run / 2 * 1000 + withinTheMillisecond(draw);
             SCOPED_TRACE(QString("seed %1: %2, run %3, signal %4 at %5 us")
                              .arg(seed)
                              .arg(program)
@@ -902,13 +898,11 @@ TEST_F(Programs, AStopAtAnyMomentOfTheStartUpEndsWithTheProgramsOwnStatus)
             while (StateOf(id) != 'T' && StateOf(id) != 0)
                 ;
             if (StateOf(id) == 'T' && !Catches(id, signal) && !Blocks(id, signal)) {
-                const QString code = CodeAt(id);
-                EXPECT_TRUE(!Linked(id, Built(program)) || RunsBeforeTheProgram(code))
-                    << "not catching the signal in " << code.toStdString();
-                // The moment is the loader's: the stop comes as soon as the program can catch it.
-                ++inTheLoader;
+                ASSERT_TRUE(AtItsFirstInstructions(id, Built(program)))
+                    << "not catching the signal in " << CodeAt(id).toStdString();
+                ++beforeTheFirstCall;
                 ::kill(pid_t(id), SIGCONT);
-                while (!Catches(id, signal) && stopped.state() == QProcess::Running &&
+                while (!Blocks(id, signal) && !Catches(id, signal) && stopped.state() == QProcess::Running &&
                        clock.elapsed() < PatienceMs)
                     ;
                 ::kill(pid_t(id), SIGSTOP);
@@ -917,7 +911,7 @@ TEST_F(Programs, AStopAtAnyMomentOfTheStartUpEndsWithTheProgramsOwnStatus)
             ::kill(pid_t(id), SIGCONT);
             ASSERT_TRUE(stopped.waitForFinished(PatienceMs));
             const std::string text = stopped.readAllStandardOutput().toStdString();
-            EXPECT_EQ(stopped.exitStatus(), QProcess::NormalExit);
+            ASSERT_EQ(stopped.exitStatus(), QProcess::NormalExit) << "ended by the signal";
             if (std::string_view(program) == "run_flow") {
                 EXPECT_EQ(stopped.exitCode(), 1) << text;
                 EXPECT_THAT(text, EndsWith("Processing stopped\n"));
@@ -926,7 +920,7 @@ TEST_F(Programs, AStopAtAnyMomentOfTheStartUpEndsWithTheProgramsOwnStatus)
             }
         }
     }
-    RecordProperty("moments in the dynamic loader", inTheLoader);
+    RecordProperty("moments before the first system call", beforeTheFirstCall);
 }
 
 namespace {

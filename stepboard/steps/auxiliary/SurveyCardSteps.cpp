@@ -28,9 +28,9 @@ Format FormatOf(const QString& fileName, SurveyFileKind kind)
 }
 
 /// The defaults, and then what the descriptions of the file change. A description that is there but cannot
-/// be read gives a warning, for the file would be misread without it.
+/// be read is named, with the line where it goes wrong, in `fault`: the file would be misread without it.
 template <class Format, SurveyFileKind Kind>
-SurveyColumnLayout ReadLayoutOf(VokConsole* console, const QString& fileName)
+SurveyColumnLayout ReadLayoutOf(const QString& fileName, QString& fault)
 {
     constexpr bool sps = std::is_same_v<Format, SpsFormat>;
     SurveyColumnLayout layout;
@@ -41,15 +41,24 @@ SurveyColumnLayout ReadLayoutOf(VokConsole* console, const QString& fileName)
 
     Format format = FormatOf<Format>(fileName, Kind);
     Kind == Relations ? format.ReadRelationFormat(layout) : format.ReadPointFormat(layout);
-    format.WarnOfError(console);
+    fault = format.ErrorText();
     return layout;
 }
 
-/// The columns that a flow would give are not used: the file's own description has them.
+/// The columns that a flow would give are not used: the file's own description has them. A description
+/// that is there and cannot be read refuses the file, rather than read it in other columns.
 template <class Card, class Format, SurveyFileKind Kind>
 std::unique_ptr<KajCardData> Make(VokConsole* console, const QString& fileName, const CardColumnLayout&)
 {
-    SurveyColumnLayout layout = ReadLayoutOf<Format, Kind>(console, fileName);
+    QString fault;
+    SurveyColumnLayout layout = ReadLayoutOf<Format, Kind>(fileName, fault);
+    if (!fault.isEmpty()) {
+        const QString sentence = fault.endsWith('.') ? fault : fault + '.';
+        console->Error(QString("%1 is not read: %2  Correct and resubmit.")
+                           .arg(Printable(fileName), Printable(sentence)),
+                       true);
+        return nullptr;
+    }
     if constexpr (Kind == Relations)
         return std::make_unique<Card>(console, fileName, std::move(layout));
     else
@@ -150,7 +159,8 @@ constinit const CardStepKind VspRelations{
 
 SurveyColumnLayout SurveyCardStep::ReadLayout() const
 {
-    return dynamic_cast<const SurveyCard&>(*Kind().Make(Console(), GetFileName(), {})).SurveyLayout();
+    const std::unique_ptr<KajCardData> card = Kind().Make(Console(), GetFileName(), {});
+    return card ? dynamic_cast<const SurveyCard&>(*card).SurveyLayout() : SurveyColumnLayout();
 }
 
 SurveyCard* SurveyCardStep::ItsSurveyCard() const { return dynamic_cast<SurveyCard*>(ItsCard()); }

@@ -86,6 +86,8 @@ bool SbSCDeconvolution::ReadSpectra(TermSpectra& spectra)
     if (!dataset)
         return Fail("A problem occurred opening required auxiliary seismic file.  Correct and resubmit.");
 
+    spectra.Named = dataset.Named();
+    int firstFieldFile = 0;
     for (int number = 1; number <= std::min(dataset->NumberOfRecords(), TermSpectra::MostRecords); ++number) {
         const SeismicRecord* const record = dataset.Read(*this, number);
         if (!record)
@@ -95,6 +97,8 @@ bool SbSCDeconvolution::ReadSpectra(TermSpectra& spectra)
                                 "parameters and files and resubmit.")
                             .arg(number));
         }
+        if (number == 1)
+            firstFieldFile = (*record)[0].Header.FieldFile;
         spectra.Add(*record);
     }
 
@@ -107,9 +111,12 @@ bool SbSCDeconvolution::ReadSpectra(TermSpectra& spectra)
                 .arg(*width, 0, 'g', 6)
                 .arg(TraceHeaderKeyName(OffsetBinWidthKey)));
     if (spectra.Mean().empty())
-        return Refuse(QString("the residual spectra, the dataset linked to the \"%1\" port, have no mean "
-                              "spectrum, which is the record of field file 1")
-                          .arg(SpectraPort.Label));
+        return Refuse(PortMismatch{
+            .Words = "the residual spectra have no mean spectrum, which is the record of "
+                     "field file 1",
+            .Named = dataset.Named(),
+            .Differences = {{"field file", QString::number(firstFieldFile), "1", "the mean spectrum's"}}}
+                          .Told());
     const int transformLength = 2 * dataset->SamplesPerTrace;
     if (numerics::pfa_valid_length_even(transformLength) != transformLength)
         return Refuse(PortMismatch{
@@ -122,15 +129,15 @@ bool SbSCDeconvolution::ReadSpectra(TermSpectra& spectra)
     // A decomposition's frequencies run to one bin below the Nyquist frequency of the data it decomposed.
     const double step = 1000 / (transformLength * static_cast<double>(SampleInterval()));
     if (std::abs(dataset->SampleInterval - step) > 1e-3 * step)
-        return Refuse(
-            QString("the residual spectra, the dataset linked to the \"%1\" port, hold %2 frequencies "
-                    "%3 Hz apart, and a decomposition of data at the input's %4 ms gives %2 "
-                    "frequencies %5 Hz apart")
-                .arg(SpectraPort.Label)
-                .arg(dataset->SamplesPerTrace)
-                .arg(dataset->SampleInterval, 0, 'g', 6)
-                .arg(SampleInterval())
-                .arg(step, 0, 'g', 6));
+        return Refuse(PortMismatch{
+            .Words = QString("the residual spectra hold %1 frequencies, and a decomposition of data at the "
+                             "input's %2 ms gives as many at another spacing")
+                         .arg(dataset->SamplesPerTrace)
+                         .arg(SampleInterval()),
+            .Named = dataset.Named(),
+            .Differences = {{"frequency spacing", QString("%1 Hz").arg(dataset->SampleInterval, 0, 'g', 6),
+                             QString("%1 Hz").arg(step, 0, 'g', 6), "the decomposition's"}}}
+                          .Told());
     return true;
 }
 
@@ -201,13 +208,18 @@ bool SbSCDeconvolution::CheckTerms()
                           .arg(m_spectra->HasSignedOffsets() ? "" : " of absolute offsets")
                           .arg(bin->first)
                           .arg(bin->second);
-            return Refuse(
-                QString("trace %1 of record %2 has no %3 term, at %4, in the residual spectra, the "
-                        "dataset linked to the \"%5\" port: each trace takes the spectra of its own "
-                        "terms")
-                    .arg(index + 1)
-                    .arg(CurrentRecordNumber())
-                    .arg(TermNames[static_cast<std::size_t>(kind)], at, SpectraPort.Label));
+            return Refuse(PortMismatch{
+                .Words = QString("trace %1 of record %2 has no %3 term in the residual spectra")
+                             .arg(index + 1)
+                             .arg(CurrentRecordNumber())
+                             .arg(TermNames[static_cast<std::size_t>(kind)]),
+                .Named = m_spectra->Named,
+                .Record = m_spectra->RecordOf(kind),
+                .Trace = 0,
+                .Differences = {{QString("%1 terms").arg(TermNames[static_cast<std::size_t>(kind)]), "none",
+                                 at, "the trace's"}},
+                .Why = "each trace takes the spectra of its own terms"}
+                              .Told());
         }
     }
     return true;

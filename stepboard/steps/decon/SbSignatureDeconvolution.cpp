@@ -110,16 +110,13 @@ bool SbSignatureDeconvolution::OpenSignatures()
 {
     const auto hasSameInterval = [this](const SegyData& signatures) {
         return signatures.SampleInterval == SampleInterval() ||
-               Fail(
+               Fail(SampleIntervalMismatch(
                    QString("Sample interval of signature (%1) not equal to sample interval of dataset (%2).  "
                            "Execution terminated.")
                        .arg(signatures.SampleInterval)
-                       .arg(SampleInterval())) ||
-               Refuse(QString("the dataset linked to its \"%1\" port is sampled every %2 ms, the input every "
-                              "%3 ms")
-                          .arg(SignaturePort.Label)
-                          .arg(signatures.SampleInterval)
-                          .arg(SampleInterval()));
+                       .arg(SampleInterval()),
+                   NamedOnPort(signatures.DataFileName(), SignaturePort.Label), signatures.SampleInterval,
+                   SampleInterval(), "the input's"));
     };
     return m_signatures.Open(*this, SwitchedOn(SignaturePort),
                              {.Check = hasSameInterval, .Times = LinkedTimes::SameStart}) &&
@@ -168,22 +165,24 @@ bool SbSignatureDeconvolution::DesignFromLinked(int record, int trace)
     // one recorded at another shot or channel would deconvolve these traces by that one's.
     const PairingKeys pairing = PairingKeys::Of(InputData().SortKeys);
     const auto liesAt = [&](const SeismicTrace& signature, const SeismicTrace& input,
-                            std::span<const TraceHeaderKey> keys, const QString& what) {
-        const QString mismatch = KeyMismatch(signature, input, keys);
-        return mismatch.isEmpty() ||
-               Refuse(QString("%1 of the dataset linked to its \"%2\" port lies at %3; the signatures are "
-                              "paired with the input by their number")
-                          .arg(what, SignaturePort.Label, mismatch));
+                            std::span<const TraceHeaderKey> keys, int number) {
+        const std::optional<PortMismatch::Difference> difference = KeyDifference(signature, input, keys);
+        return !difference ||
+               Refuse(PortMismatch{.Words = "the signatures are paired with the input by their "
+                                            "number",
+                                   .Named = m_signatures.Named(),
+                                   .Record = record,
+                                   .Trace = number,
+                                   .Differences = {*difference}}
+                          .Told());
     };
     if (signatures->IsEmpty() || Input().IsEmpty())
         return DesignFrom(*signatures, trace);
-    if (!liesAt(*signatures->FirstTrace(), *Input().FirstTrace(), pairing.Records,
-                QString("record %1").arg(record)))
+    if (!liesAt(*signatures->FirstTrace(), *Input().FirstTrace(), pairing.Records, 0))
         return false;
     if (SignatureType == Source::LinkedPerTrace && trace <= signatures->TraceCount() &&
         trace <= Input().TraceCount() &&
-        !liesAt((*signatures)[trace - 1], Input()[trace - 1], pairing.Traces,
-                QString("trace %1 of record %2").arg(trace).arg(record)))
+        !liesAt((*signatures)[trace - 1], Input()[trace - 1], pairing.Traces, trace))
         return false;
     return DesignFrom(*signatures, trace);
 }
@@ -199,12 +198,14 @@ bool SbSignatureDeconvolution::DesignFrom(const SeismicRecord& signatures, int t
                     .arg(trace)
                     .arg(signatures.RecordNumber)
                     .arg(signatures.TraceCount()));
-        return Refuse(QString("the signature is to be trace %1 of record %2 of the dataset linked to its "
-                              "\"%4\" port, which has %3 traces")
-                          .arg(trace)
-                          .arg(signatures.RecordNumber)
-                          .arg(signatures.TraceCount())
-                          .arg(SignaturePort.Label));
+        return Refuse(
+            PortMismatch{.Words = QString("the signature is to be trace %1 of the record").arg(trace),
+                         .Named = m_signatures.Named(),
+                         .Record = signatures.RecordNumber,
+                         .Trace = 0,
+                         .Differences = {{"traces", QString::number(signatures.TraceCount()),
+                                          QString::number(trace), "the signature's trace"}}}
+                .Told());
     }
     DesignOperator(signatures[trace - 1]);
     return true;

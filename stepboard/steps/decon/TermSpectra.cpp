@@ -106,6 +106,7 @@ void TermSpectra::Add(const SeismicRecord& record)
     for (const TermKind kind : TermKinds) {
         if (fieldFile != FieldFileOf(kind) || Has(kind))
             continue;
+        m_records[kind] = record.RecordNumber;
         for (const SeismicTrace& trace : record)
             m_terms[kind].emplace(PlaceOf(trace.Header, kind), SpectrumOf(trace));
         if (kind != TermKind::Offset)

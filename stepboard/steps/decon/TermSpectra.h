@@ -35,12 +35,17 @@ public:
 
     static constexpr int MostRecords = 5;
 
+    /// The dataset that the spectra were read from, with its port, as a refusal names it.
+    QString Named;
+
     /// Takes a record that has traces. One of an unknown field file, or of a kind that has come, is ignored.
     void Add(const SeismicRecord& record);
 
     /// Empty until its record has come.
     const Spectrum& Mean() const { return m_mean; }
     bool Has(TermKind kind) const { return !m_terms[kind].empty(); }
+    /// The number in the dataset of the record that holds the terms of `kind`; 0 until it has come.
+    int RecordOf(TermKind kind) const { return m_records[kind]; }
     /// The term that a trace belongs to; null for none.
     const Spectrum* FindTermTrace(const TraceHeaderValues& header, TermKind kind) const;
     /// The least and greatest offsets of the bin that `offset` falls in; none where the dataset does not
@@ -63,6 +68,7 @@ private:
 
     Spectrum m_mean;
     ByTermKind<std::map<Place, Spectrum>> m_terms;
+    ByTermKind<int> m_records;
     double m_offsetBinWidth = 0;        ///< 0 where unknown.
     std::map<long, Place> m_offsetBins; ///< The bins' terms, by their numbers.
     std::optional<double> m_unusableBinWidth;

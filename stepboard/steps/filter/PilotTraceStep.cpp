@@ -1,5 +1,7 @@
 #include "steps/filter/PilotTraceStep.h"
 
+#include "steps/kit/DatasetAgreement.h"
+
 #include <cmath>
 
 // The filter is applied sample by sample, so that a pilot at another interval would be another filter.
@@ -13,11 +15,8 @@ bool PilotTraceStep::OpenPilots(const QString& what)
     const float interval = m_pilots->SampleInterval;
     if (std::abs(interval - SampleInterval()) < microsecond)
         return true;
-    return Refuse(QString("%1 comes from the dataset linked to its \"%2\" port, whose traces are sampled "
-                          "every %3 ms, but the input's every %4 ms")
-                      .arg(what, PilotPort.Label)
-                      .arg(static_cast<double>(interval))
-                      .arg(static_cast<double>(SampleInterval())));
+    return Refuse(SampleIntervalMismatch(what + " is sampled otherwise than the input", m_pilots.Named(),
+                                         interval, SampleInterval(), "the input's"));
 }
 
 const SeismicTrace* PilotTraceStep::ReadPilot(int record)

@@ -26,6 +26,8 @@ protected:
     float PilotStartTime() const { return m_pilots->StartValue; }
     /// After OpenPilots: the order of the linked dataset's records and traces.
     DataSortKeys PilotSortKeys() const { return m_pilots->SortKeys; }
+    /// After OpenPilots: the linked dataset with its port, as a refusal names it.
+    QString PilotsNamed() const { return m_pilots.Named(); }
 
 private:
     LinkedDataset m_pilots;

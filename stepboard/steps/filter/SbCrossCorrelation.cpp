@@ -68,23 +68,28 @@ bool SbCrossCorrelation::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_pilotRecord.reset();
     if (!OpenPilots("the pilot trace"))
         return false;
-    const QString objection = DelayObjection(InputData().StartValue, PilotStartTime());
+    const QString objection = DelayObjection(InputData().StartValue, PilotStartTime(), 1, "the input's");
     return objection.isEmpty() || Refuse(objection);
 }
 
 // Lags are counted in samples from the first sample of each trace, so that they are differences of time
 // only where the input and the pilot start at the same time.
-QString SbCrossCorrelation::DelayObjection(float inputStart, float pilotStart) const
+QString SbCrossCorrelation::DelayObjection(float inputStart, float pilotStart, int pilotRecord,
+                                           const QString& against) const
 {
     if (inputStart == pilotStart)
         return {};
     const auto number = [](float value) { return QString::number(static_cast<double>(value), 'g', 7); };
-    return QString("%1: the input's traces start at %2 ms and the pilot's at %3 ms. Its lags are counted "
-                   "from the first sample of each, so that every lag would be off by %4 ms; give the input "
-                   "and the pilot the same start time. The pilot is the first trace of the dataset linked "
-                   "to its \"%5\" port.")
-        .arg(GetName(), number(inputStart), number(pilotStart), number(inputStart - pilotStart),
-             PilotPort.Label);
+    return PortMismatch{
+        .Words = QString("the pilot, the first trace of its record, does not start where the "
+                         "input does. Its lags are counted from the first sample of each, so "
+                         "that every lag would be off by %1 ms")
+                     .arg(number(inputStart - pilotStart)),
+        .Named = PilotsNamed(),
+        .Record = pilotRecord,
+        .Differences = {{"start time", number(pilotStart) + " ms", number(inputStart) + " ms", against}},
+        .Why = "give the input and the pilot the same start time"}
+        .Told();
 }
 
 // To correlate is to convolve with the pilot reversed.
@@ -123,12 +128,14 @@ bool SbCrossCorrelation::ProcessRecord()
         return false;
 
     for (const SeismicTrace& trace : Input()) {
-        if (const QString objection = DelayObjection(trace.Header.StartTime, m_pilotStart);
+        if (const QString objection =
+                DelayObjection(trace.Header.StartTime, m_pilotStart,
+                               AuxiliaryInputType == Pilots::PerDataset ? 1 : Input().RecordNumber,
+                               QString("record %1, channel %2 of the input's")
+                                   .arg(Input().RecordNumber)
+                                   .arg(trace.Header.Channel));
             !trace.IsDead() && !objection.isEmpty())
-            return Refuse(QString("record %1, channel %2: %3")
-                              .arg(Input().RecordNumber)
-                              .arg(trace.Header.Channel)
-                              .arg(objection));
+            return Refuse(objection);
         SeismicTrace& correlation = Output().AddTrace();
         correlation.CopyHeader(trace);
         correlation.Header.StartTime = 0;

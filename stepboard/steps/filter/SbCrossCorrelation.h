@@ -35,7 +35,7 @@ private:
     void Describe(ParameterTable& table) override;
     bool UsePilotOf(int record);
     /// Empty where input and pilot start at the same time.
-    QString DelayObjection(float inputStart, float pilotStart) const;
+    QString DelayObjection(float inputStart, float pilotStart, int pilotRecord, const QString& against) const;
 
     LinearConvolver m_convolver;
     std::optional<int> m_pilotRecord; ///< Whose pilot the convolver holds.

@@ -18,7 +18,9 @@ const StepInfo SbGaborDeconvolution::Info{
         "that holds 25 Hz Ricker wavelets at 8, 40, 392, 1208 and 1990 ms, the one 10 ms before the end "
         "comes out about 4.5 times as strong as the one at 40 ms, and 0.73 as strong as on the trace with "
         "1 s of zeros appended (0.6 with 2 s), whose zeros lower the late estimate further. On a trace that "
-        "holds only the wavelets at 40 and 1990 ms these are 4.6, 0.71 and 0.69. Each trace has its own "
+        "holds only the wavelets at 40 and 1990 ms these are 4.6, 0.71 and 0.69. At 2 ms the ratios to "
+        "the wavelet at 40 ms hold within 0.15 and those to the padded trace within 0.06; all follow the "
+        "wavelet's frequency and the last wavelet's place before the trace's end. Each trace has its own "
         "estimate, so these compare the events of one trace: a trace that holds only the wavelet at "
         "1990 ms gives it 0.64 as strong as one that holds only the wavelet at 40 ms gives that.</p>",
 };

@@ -2,6 +2,10 @@
 
 #include "numerics/FilterSpectra.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 const StepInfo SbNotchFilter::Info{
     .Code = 620,
     .Title = "Notch Filter",
@@ -30,10 +34,7 @@ void SbNotchFilter::Describe(ParameterTable& table)
 
 bool SbNotchFilter::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    // The notches' narrow bands ring for as long as the inverse of their width: over twice the trace, what
-    // rings past its end dies away before it comes round to its start.
-    m_filter = SpectralFilter(2 * std::ptrdiff_t{SamplesPerTrace()});
-    m_gains = numerics::WorkArray<float>(m_filter.BinCount());
+    m_designedFor = 0;
     // Each side of a notch falls over NotchWidth, and over no width nothing falls.
     if (NotchWidth == 0 && !IsCopy())
         Console()->Warning(QString("NotchWidth of %1 Hz gives the notches no width: no frequency is removed "
@@ -58,6 +59,45 @@ bool SbNotchFilter::ProcessRecord()
 void SbNotchFilter::Filter(std::span<float> samples, float frequency)
 {
     if (std::exchange(m_designedFor, frequency) != frequency)
-        numerics::notch_filter(m_gains, m_filter.Length(), SampleInterval(), frequency, NotchWidth);
-    m_filter.Apply(m_gains, samples);
+        Design(frequency);
+    m_filter.Apply(m_response, samples);
+}
+
+// The grid's bins lie a few thousandths of a hertz apart, where the longest transform allows it, so that a
+// notch at a frequency between two of them still removes it to within a few thousandths.
+std::ptrdiff_t SbNotchFilter::DesignGridLength(std::ptrdiff_t samples, float interval)
+{
+    const auto fine = std::max<std::ptrdiff_t>(2 * samples, std::lround(DesignSpanMs / interval));
+    for (std::ptrdiff_t length = fine; length > 2 * samples; length /= 2)
+        if (const std::optional<int> padded = SpectralFilter::PaddedLength(length))
+            return *padded;
+    return 2 * samples;
+}
+
+// The comb rings for as long as the inverse of its notches' width and of their spacing, longer where their
+// sides overlap, and often longer than the trace. Its gains are laid over a fine grid, far longer than the
+// trace, and turned into an operator in time, of which the trace meets the lags shorter than itself alone.
+// Applied by a transform of twice the trace, those lags reach no sample beyond the trace's zeros, so that
+// nothing comes round from one end to the other and the output is that of the trace padded with zeros.
+void SbNotchFilter::Design(float frequency)
+{
+    const std::ptrdiff_t samples = SamplesPerTrace();
+    const float interval = SampleInterval();
+    SpectralFilter grid(DesignGridLength(samples, interval));
+    numerics::WorkArray<float> gains(grid.BinCount());
+    numerics::notch_filter(gains, grid.Length(), interval, frequency, NotchWidth);
+    numerics::WorkArray<numerics::complex> spectrum(grid.BinCount());
+    std::ranges::transform(gains, spectrum.begin(), [](float gain) { return numerics::complex(gain); });
+    std::vector<float> ringing(grid.Length());
+    grid.TransformBack(spectrum, ringing);
+
+    m_filter = SpectralFilter(2 * samples);
+    std::vector<float> taps(m_filter.Length(), 0.0F);
+    for (std::ptrdiff_t lag = 0; lag < samples; ++lag) {
+        taps[lag] = ringing[lag];
+        if (lag > 0)
+            taps[m_filter.Length() - lag] = ringing[grid.Length() - lag];
+    }
+    m_response = SpectralFilter::Spectrum(m_filter.BinCount());
+    m_filter.Transform(taps, m_response);
 }

@@ -27,8 +27,13 @@ private:
     void Describe(ParameterTable& table) override;
     bool NotchComesFromHeader() const { return UseHeaderNotch && !IsOriginalStationKey(NotchHeader); }
     void Filter(std::span<float> samples, float frequency);
+    void Design(float frequency);
+    static std::ptrdiff_t DesignGridLength(std::ptrdiff_t samples, float interval);
+
+    /// ms, of the fine grid over which the comb is designed.
+    static constexpr double DesignSpanMs = 256000;
 
     SpectralFilter m_filter;
-    numerics::WorkArray<float> m_gains;
+    SpectralFilter::Spectrum m_response;
     float m_designedFor = 0; ///< The notch frequency of m_gains.
 };

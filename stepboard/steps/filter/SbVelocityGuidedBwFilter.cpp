@@ -55,9 +55,11 @@ bool SbVelocityGuidedBwFilter::InitializeJob(SeismicRecord* input, SeismicRecord
 bool SbVelocityGuidedBwFilter::ProcessRecord()
 {
     // A ramp of the cone that runs beyond the trace's end runs on over zeros, as on the trace with zeros
-    // appended, and is not squeezed into the samples that the trace has left.
+    // appended, and is not squeezed into the samples that the trace has left. The gate ramps only where its
+    // zone ends a ramp's length before the samples do, so a cone up to a ramp's length beyond the trace,
+    // whose ramp still reaches into it, needs twice that.
     const int tail =
-        std::max(PhaseType == Phase::Zero ? DecaySamples(4 * SamplesPerTrace()) : 0, TaperSamples + 1);
+        std::max(PhaseType == Phase::Zero ? DecaySamples(4 * SamplesPerTrace()) : 0, 2 * TaperSamples + 1);
     // With both cuts, zeros before the trace take what the low cut's pass back rings before its start.
     const auto head = static_cast<std::size_t>(HeadSamples(4 * SamplesPerTrace()));
     const auto traces = static_cast<std::size_t>(Output().TraceCount());

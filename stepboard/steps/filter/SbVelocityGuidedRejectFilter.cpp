@@ -85,31 +85,38 @@ bool SbVelocityGuidedRejectFilter::ProcessRecord()
     return true;
 }
 
-float SbVelocityGuidedRejectFilter::Moveout(const SeismicTrace& trace) const
+double SbVelocityGuidedRejectFilter::Moveout(const SeismicTrace& trace) const
 {
-    return static_cast<float>(std::abs(trace.Header.Offset) / (SampleInterval() * 0.001 * ApparentVelocity));
+    return std::abs(double{trace.Header.Offset}) / (SampleInterval() * 0.001 * ApparentVelocity);
 }
 
 // Every trace is delayed to the time of the farthest, so that no sample leaves the panel. Each stands
 // after a zero column, so that the sample that a delay brings in before the trace's first lies between
-// zero and that first, as on the trace padded with zeros.
+// zero and that first, as on the trace padded with zeros. A trace is laid in at the whole samples of its
+// delay and shifted by the fraction left: a delay of millions of samples, which single precision holds to
+// a quarter of a sample or worse, keeps its fraction, and the record does not depend on how far its
+// farthest trace lies.
 bool SbVelocityGuidedRejectFilter::Flatten(std::span<SeismicTrace* const> traces)
 {
-    float longestDelay = 0;
+    double longestDelay = 0;
     for (const SeismicTrace* trace : traces)
         longestDelay = std::max(longestDelay, std::ceil(Moveout(*trace)));
 
     const auto rows = static_cast<int>(traces.size());
-    const double columns = static_cast<double>(longestDelay) + SamplesPerTrace() + 1;
+    const double columns = longestDelay + SamplesPerTrace() + 1;
     if (!numerics::fits_integer(rows * columns))
         return Refuse(
             QString("ApparentVelocity is too low for the offsets of record %1").arg(CurrentRecordNumber()));
 
     m_panel.assign(rows, numerics::truncate_to(columns), 0);
     m_delays.resize(rows);
+    m_firstColumns.resize(static_cast<std::size_t>(rows));
     for (int row = 0; row < rows; ++row) {
-        traces[row]->GetSamples(m_panel.rowSpan(row).subspan(1));
-        m_delays[row] = longestDelay - Moveout(*traces[row]);
+        const double delay = longestDelay - Moveout(*traces[row]);
+        const double whole = std::floor(delay);
+        m_firstColumns[row] = 1 + static_cast<int>(whole);
+        m_delays[row] = static_cast<float>(delay - whole);
+        traces[row]->GetSamples(m_panel.rowSpan(row).subspan(m_firstColumns[row], SamplesPerTrace()));
     }
     kaj::shiftByVector2(m_panel, m_delays, kaj::AlongRows, 0, m_panel);
     return true;
@@ -128,5 +135,5 @@ void SbVelocityGuidedRejectFilter::Unflatten(std::span<SeismicTrace* const> trac
         delay = -delay;
     kaj::shiftByVector2(m_panel, m_delays, kaj::AlongRows, 0, m_panel);
     for (int row = 0; row < m_panel.rows; ++row)
-        traces[row]->SetSamples(m_panel.rowSpan(row).subspan(1, SamplesPerTrace()));
+        traces[row]->SetSamples(m_panel.rowSpan(row).subspan(m_firstColumns[row], SamplesPerTrace()));
 }

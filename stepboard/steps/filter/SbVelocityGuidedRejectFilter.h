@@ -28,12 +28,13 @@ public:
 private:
     void Describe(ParameterTable& table) override;
     /// The time of the noise on a trace, in samples.
-    float Moveout(const SeismicTrace& trace) const;
+    double Moveout(const SeismicTrace& trace) const;
     bool Flatten(std::span<SeismicTrace* const> traces);
     void FilterAcrossTraces();
     void Unflatten(std::span<SeismicTrace* const> traces);
 
     numerics::ButterworthDesign m_lowCut;
-    KAJmat<float> m_panel;       ///< One live trace a row, with room for the longest delay.
-    kaj::KAJvec<float> m_delays; ///< By row, in samples.
+    KAJmat<float> m_panel;           ///< One live trace a row, with room for the longest delay.
+    kaj::KAJvec<float> m_delays;     ///< By row, the fraction of a sample left of its delay.
+    std::vector<int> m_firstColumns; ///< By row, where the trace's first sample stands before that fraction.
 };

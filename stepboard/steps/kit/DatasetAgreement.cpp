@@ -115,6 +115,16 @@ QString PortMismatch::Told() const
     return Why.isEmpty() ? told : told + "; " + Why;
 }
 
+QString SampleIntervalMismatch(const QString& words, const QString& named, double held, double wanted,
+                               const QString& against)
+{
+    return PortMismatch{.Words = words,
+                        .Named = named,
+                        .Trace = 0,
+                        .Differences = {{"sample interval", Ms(held), Ms(wanted), against}}}
+        .Told();
+}
+
 QString NamedOnPort(const QString& fileName, const QString& label)
 {
     return QString("%1, linked to its \"%2\" port").arg(Printable(fileName), label);

@@ -42,6 +42,11 @@ struct PortMismatch
     QString Told() const;
 };
 
+/// A port's dataset sampled otherwise than the data that it serves, as its refusal tells it: "Words: record 1
+/// of <named>: sample interval 4 ms, the data's 2 ms".
+QString SampleIntervalMismatch(const QString& words, const QString& named, double held, double wanted,
+                               const QString& against = "the data's");
+
 /// A port's dataset as a refusal names it, from its file's name and the port's label.
 QString NamedOnPort(const QString& fileName, const QString& label);
 

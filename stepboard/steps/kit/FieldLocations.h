@@ -2,6 +2,8 @@
 // them takes, at each time, the velocity that runs linearly between theirs.
 #pragma once
 
+#include <QString>
+
 #include <optional>
 #include <span>
 #include <vector>
@@ -24,5 +26,14 @@ std::optional<Between> NextAbove(std::span<const float> locations, std::size_t b
 
 /// `values` moved by `weight` of the way to `next`, sample by sample.
 void Interpolate(std::span<float> values, std::span<const float> next, double weight);
+
+/// The refusal of a CMP that lies before every line of the field `named` (record 0), or before every live
+/// trace of its line `record`, whose first live trace, `trace`, lies at `held`.
+QString UncoveredCmp(const QString& named, float line, float location, int record, int trace, float held);
+
+/// The warning for a dead trace at an end of a field's line, which holds no velocities: the CMPs of that
+/// line beyond the live trace `live` take its velocities. Records and traces count from 1.
+QString DeadLineEnd(const QString& named, int record, int dead, float deadLocation, int live,
+                    float liveLocation);
 
 } // namespace field_locations

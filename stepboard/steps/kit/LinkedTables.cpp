@@ -1,5 +1,7 @@
 #include "steps/kit/LinkedTables.h"
 
+#include "steps/kit/DatasetAgreement.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -54,18 +56,21 @@ bool LinkedTables::Open(SbProcessingStep& step, const std::array<AuxiliaryPort, 
 
     const std::optional<TableGrid> first = TableGridOf(*m_data[0]), second = TableGridOf(*m_data[1]);
     if (first->DepthCount != second->DepthCount || first->FirstDepth != second->FirstDepth ||
-        first->DepthInterval != second->DepthInterval)
-        return step.Fail(
-            QString("Both source and receiver travel time tables must have the same geometry. %1 has %2 "
-                    "depths every %3 from %4, %5 %6 every %7 from %8.")
-                .arg(Named(0))
-                .arg(first->DepthCount)
-                .arg(first->DepthInterval)
-                .arg(first->FirstDepth)
-                .arg(Named(1))
-                .arg(second->DepthCount)
-                .arg(second->DepthInterval)
-                .arg(second->FirstDepth));
+        first->DepthInterval != second->DepthInterval) {
+        const auto depths = [](const TableGrid& grid) {
+            return QString("%1 every %2 m from %3 m")
+                .arg(grid.DepthCount)
+                .arg(grid.DepthInterval)
+                .arg(grid.FirstDepth);
+        };
+        return step.Fail(PortMismatch{
+            .Words = "Both source and receiver travel time tables must have the "
+                     "same geometry.",
+            .Named = Named(1),
+            .Trace = 0,
+            .Differences = {{"depths", depths(*second), depths(*first), "the tables of " + Named(0) + "'s"}}}
+                             .Told());
+    }
     m_grid = *first;
     // The refusals name the rows that hold the depths, and the tables' own.
     const float deepest =
@@ -113,13 +118,19 @@ bool LinkedTables::IndexTable(SbProcessingStep& step, int table, const TableLayo
         if (m_records == Records::Alike && record > 1) {
             const int nodes = static_cast<int>(keys.Traces.front().size());
             if (!data.HeaderFromIndexAt(header, record, nodes) ||
-                data.HeaderFromIndexAt(header, record, nodes + 1))
-                return step.Refuse(
-                    QString("record %1 of the traveltime tables %2, holds other traces than the %3 "
-                            "of record 1, whose nodes the tables share")
-                        .arg(record)
-                        .arg(Named(table))
-                        .arg(nodes));
+                data.HeaderFromIndexAt(header, record, nodes + 1)) {
+                int held = 0;
+                while (data.HeaderFromIndexAt(header, record, held + 1))
+                    ++held;
+                return step.Refuse(PortMismatch{
+                    .Words = "the traveltime tables share the nodes of their "
+                             "first record",
+                    .Named = Named(table),
+                    .Record = record,
+                    .Trace = 0,
+                    .Differences = {{"traces", QString::number(held), QString::number(nodes), "record 1's"}}}
+                                       .Told());
+            }
             continue;
         }
         std::vector<Entry>& traces = keys.Traces.back();
@@ -128,14 +139,23 @@ bool LinkedTables::IndexTable(SbProcessingStep& step, int table, const TableLayo
         std::ranges::stable_sort(traces, {}, &Entry::Keys);
         const auto twice = std::ranges::adjacent_find(
             traces, [](const Entry& first, const Entry& second) { return first.Keys == second.Keys; });
-        if (twice != traces.end())
-            return step.Refuse(
-                QString("traces %1 and %2 of record %3 of the traveltime tables %4, are nodes at "
-                        "one place; each node takes one trace")
-                    .arg(std::min(twice->Number, std::next(twice)->Number) + 1)
-                    .arg(std::max(twice->Number, std::next(twice)->Number) + 1)
-                    .arg(record)
-                    .arg(Named(table)));
+        if (twice != traces.end()) {
+            const auto place = [&](const TableKeys& at) {
+                QString words = QString("%1 %2").arg(TraceHeaderKeyName(layout.TraceKeys[0])).arg(at[0]);
+                if (layout.TraceKeys[1] != TraceHeaderKey::None)
+                    words += QString(" and %1 %2").arg(TraceHeaderKeyName(layout.TraceKeys[1])).arg(at[1]);
+                return words;
+            };
+            const int first = std::min(twice->Number, std::next(twice)->Number) + 1;
+            return step.Refuse(PortMismatch{.Words = "two nodes of the traveltime tables lie at one place; "
+                                                     "each node takes one trace",
+                                            .Named = Named(table),
+                                            .Record = record,
+                                            .Trace = std::max(twice->Number, std::next(twice)->Number) + 1,
+                                            .Differences = {{"at", place(twice->Keys), place(twice->Keys),
+                                                             QString("as trace %1, at").arg(first)}}}
+                                   .Told());
+        }
     }
     if (keys.Records.empty())
         return step.Refuse(QString("the traveltime tables of %1 hold no records").arg(Named(table)));

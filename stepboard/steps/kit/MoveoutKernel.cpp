@@ -71,10 +71,21 @@ int MoveoutKernel::Apply(const MoveoutTrace& trace, std::span<const float> times
 int MoveoutKernel::Mute(const MoveoutTrace& trace, std::span<const float> times, std::span<float> moved) const
 {
     const int lastSample = static_cast<int>(times.size()) - 1;
-    const int muteSample =
-        m_parameters.ApplyStretchMute
-            ? numerics::nmo_stretch_mute_index(m_parameters.PercentStretch, times.first(lastSample))
-            : std::clamp(trace.CardMute, 0, lastSample);
+    // The scan for the last stretched sample looks from the trace's last step between samples. A trace
+    // stretched past the limit there has its mute beyond its end: it is muted whole, as the same trace
+    // continued would be.
+    const auto leastStep = static_cast<float>(1 - m_parameters.PercentStretch / 100.0);
+    const int lastMoved = lastSample - m_unusedSamples;
+    if (m_parameters.ApplyStretchMute && lastMoved >= 1 &&
+        times[lastMoved] - times[lastMoved - 1] < leastStep) {
+        std::ranges::fill(moved, 0.0F);
+        return lastSample + 1;
+    }
+    const int muteSample = m_parameters.ApplyStretchMute
+                               ? numerics::nmo_stretch_mute_index(
+                                     m_parameters.PercentStretch,
+                                     times.first(static_cast<std::size_t>(std::max(lastMoved + 1, 0))))
+                               : std::clamp(trace.CardMute, 0, lastSample);
     // From 0 ms: where the trace starts later, the ramp may begin before its first sample.
     m_gate.Apply(moved, 0, muteSample, trace.ZeroTimeSample);
     return muteSample;

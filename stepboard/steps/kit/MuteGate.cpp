@@ -35,7 +35,9 @@ void MuteGate::Mute(std::span<Sample> samples, int top, int bottom, std::optiona
 
     const int room = rampRoomStart ? std::max(bottom - *rampRoomStart, 0) : bottom - top;
     const int rampLength = std::min(m_length, room);
-    const int riseLength = bottom < count - rampLength ? rampLength : 0;
+    // A mute from 0 ms keeps its ramp wherever the zone ends inside the trace: the ramp lies before the
+    // zone's end, and how much of the trace follows it does not change how the mute rises.
+    const int riseLength = bottom < (rampRoomStart ? count : count - rampLength) ? rampLength : 0;
     // A ramp fitted to room before the trace may begin before the trace.
     const int riseStart = riseLength > 0 ? bottom + 1 - riseLength : bottom;
     const int zerosEnd = std::max(riseStart, top);

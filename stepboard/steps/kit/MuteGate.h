@@ -5,7 +5,8 @@
 //           top          bottom
 //
 // An edge has no ramp when it lies within a ramp's length of its end of the trace, so an early mute is the
-// zone from 0, and a tail mute the zone to the sample count. Where the two ramps overlap, the lower one
+// zone from 0, and a tail mute the zone to the sample count; a mute from 0 ms has its lower ramp wherever
+// its zone ends inside the trace. Where the two ramps overlap, the lower one
 // holds.
 #pragma once
 

@@ -87,11 +87,9 @@ bool VibroseisCorrelationStep::InitializeJob(SeismicRecord*, SeismicRecord*)
         options.Check = [this, interval](const SegyData& pilots) {
             if (std::abs(pilots.SampleInterval - interval) <= interval * 1e-4F)
                 return true;
-            return Fail(QString("the pilot dataset's sample interval, %1 ms, is not the data's %2 ms; it is "
-                                "the dataset linked to the \"%3\" port")
-                            .arg(pilots.SampleInterval)
-                            .arg(interval)
-                            .arg(PilotPort.Label));
+            return Fail(SampleIntervalMismatch("the pilot dataset's sample interval is not the data's",
+                                               NamedOnPort(pilots.DataFileName(), PilotPort.Label),
+                                               pilots.SampleInterval, interval));
         };
         if (!OpenedAndLinked(*this, m_pilots.Open(*this, PilotPort, options), m_pilots, PilotProblem))
             return false;

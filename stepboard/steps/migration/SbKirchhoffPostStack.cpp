@@ -41,12 +41,12 @@ const StepInfo SbKirchhoffPostStack::Info{
         "<code>ApplyResidualMigration</code> migrates on the same axis, as if the traces held zeros from 0 ms "
         "to their first sample. It extends the record at each side by the traces that its velocity can reach, "
         "and moves what lies near the record's sides into them; its Kirchhoff stage sums those traces too, "
-        "continuing the line at the trace spacing beyond its first and last traces, so that a record "
+        "continuing the line beyond its first and last traces as its CMP coordinates stand, so that a record "
         "migrates as the record with zero traces added at each side. The output keeps the record's own "
         "traces.</p>\n"
         "<p>The distance between two traces is that of their CMP coordinates (CMP easting and northing). The "
-        "trace spacing, by which the wavelet is filtered against aliasing and the line is continued beyond "
-        "its ends, is the survey's <code>MidpointDimension</code> along a 2-D line and the larger of its "
+        "trace spacing, by which the wavelet is filtered against aliasing and the F-K stage lays its traces, "
+        "is the survey's <code>MidpointDimension</code> along a 2-D line and the larger of its "
         "bin sizes in a cube: a 2-D job whose survey does not assign <code>MidpointDimension</code> is "
         "refused, naming it, whatever the CMP coordinates hold, unless <code>SpecifyTraceGeometry</code> "
         "gives the spacing in <code>TraceSpacingValue</code>. With "
@@ -382,6 +382,9 @@ std::vector<SeismicTrace> SbKirchhoffPostStack::ExtensionTraces(const SeismicRec
     const auto numberStep = [&](double from, double to) {
         return lastAt > firstAt ? (to - from) / (lastAt - firstAt) : 0;
     };
+    // The Kirchhoff stage takes distances from the CMP coordinates: the line goes on as they stand, which
+    // the trace spacing of the F-K stage, a value of the user's, need not match.
+    const double spacing = lastAt > firstAt && length > 0 ? length / (lastAt - firstAt) : m_traceSpacing;
     const double cmpStep = numberStep(first->Header.Cmp, last->Header.Cmp);
     const double locationStep = numberStep(first->Header.CmpLocation, last->Header.CmpLocation);
     const int after = count - count / 2;
@@ -395,8 +398,8 @@ std::vector<SeismicTrace> SbKirchhoffPostStack::ExtensionTraces(const SeismicRec
         const double steps = place - edgeAt;
         SeismicTrace trace;
         trace.Header = edge.Header;
-        trace.Header.CmpEasting = edge.Header.CmpEasting + steps * m_traceSpacing * unitEast;
-        trace.Header.CmpNorthing = edge.Header.CmpNorthing + steps * m_traceSpacing * unitNorth;
+        trace.Header.CmpEasting = edge.Header.CmpEasting + steps * spacing * unitEast;
+        trace.Header.CmpNorthing = edge.Header.CmpNorthing + steps * spacing * unitNorth;
         trace.Header.Cmp = static_cast<float>(edge.Header.Cmp + steps * cmpStep);
         trace.Header.CmpLocation = static_cast<float>(edge.Header.CmpLocation + steps * locationStep);
         extension.push_back(std::move(trace));

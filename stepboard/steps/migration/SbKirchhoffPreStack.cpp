@@ -1,5 +1,6 @@
 #include "steps/migration/SbKirchhoffPreStack.h"
 
+#include "steps/kit/DatasetAgreement.h"
 #include "steps/kit/FieldLocations.h"
 #include "steps/migration/MigrationChecks.h"
 #include "steps/migration/PreStackSummation.h"
@@ -262,11 +263,15 @@ bool SbKirchhoffPreStack::LoadField()
                     return false;
                 }
                 if (data.SamplesPerTrace < SamplesPerTrace() || data.SampleInterval != SampleInterval())
-                    return Refuse(
-                        QString("the velocity field %1 has %2 samples every %3 ms, the data %4 every %5 ms")
-                            .arg(Printable(data.DataFileName()), QString::number(data.SamplesPerTrace),
-                                 QString::number(data.SampleInterval), QString::number(SamplesPerTrace()),
-                                 QString::number(SampleInterval())));
+                    return Refuse(PortMismatch{
+                        .Words = "the velocity field must hold a velocity at every sample of the data",
+                        .Named = NamedOnPort(data.DataFileName(), FieldPort.Label),
+                        .Trace = 0,
+                        .Differences =
+                            {{"samples",
+                              QString("%1 every %2 ms").arg(data.SamplesPerTrace).arg(data.SampleInterval),
+                              QString("%1 every %2 ms").arg(SamplesPerTrace()).arg(SampleInterval())}}}
+                                      .Told());
                 return true;
             },
         .LeavesOutDeadTraces = true};
@@ -289,14 +294,34 @@ bool SbKirchhoffPreStack::ReadField(Field& field)
             continue;
         Field::Line& line = field.Lines.emplace_back();
         line.Number = static_cast<float>((*record)[0].Header.CmpLine);
-        for (const SeismicTrace& trace : *record) {
+        line.Record = number;
+        for (int index = 0; index < record->TraceCount(); ++index) {
+            const SeismicTrace& trace = (*record)[index];
             if (trace.IsDead())
                 continue;
             line.Locations.push_back(static_cast<float>(trace.Header.CmpLocation));
+            line.Traces.push_back(index + 1);
             std::vector<float>& velocities = line.Velocities.emplace_back(static_cast<std::size_t>(count));
             trace.GetSampleRange(velocities, 0);
         }
+        if (line.Locations.empty())
+            continue;
+        // The dead traces beyond the live ones at each end, the farthest of each.
+        const auto [least, most] = std::ranges::minmax_element(line.Locations);
+        for (int index = 0; index < record->TraceCount(); ++index) {
+            const SeismicTrace& trace = (*record)[index];
+            const auto at = static_cast<float>(trace.Header.CmpLocation);
+            if (!trace.IsDead())
+                continue;
+            if (at < *least && (line.First.Trace == 0 || at < line.First.Location))
+                line.First = {index + 1, at,
+                              line.Traces[static_cast<std::size_t>(least - line.Locations.begin())], *least};
+            if (at > *most && (line.Last.Trace == 0 || at > line.Last.Location))
+                line.Last = {index + 1, at,
+                             line.Traces[static_cast<std::size_t>(most - line.Locations.begin())], *most};
+        }
     }
+    field.Named = m_fieldData.Named();
     // Sorted, so that a lookup bisects; among equal keys the later one still wins.
     std::ranges::stable_sort(field.Lines, {}, &Field::Line::Number);
     for (Field::Line& line : field.Lines) {
@@ -304,9 +329,11 @@ bool SbKirchhoffPreStack::ReadField(Field& field)
         for (std::size_t i = 0; i < order.size(); ++i)
             order[i] = i;
         std::ranges::stable_sort(order, {}, [&](std::size_t i) { return line.Locations[i]; });
-        Field::Line sorted{.Number = line.Number};
+        Field::Line sorted{
+            .Number = line.Number, .Record = line.Record, .First = line.First, .Last = line.Last};
         for (const std::size_t i : order) {
             sorted.Locations.push_back(line.Locations[i]);
+            sorted.Traces.push_back(line.Traces[i]);
             sorted.Velocities.push_back(std::move(line.Velocities[i]));
         }
         line = std::move(sorted);
@@ -316,7 +343,8 @@ bool SbKirchhoffPreStack::ReadField(Field& field)
 
 // The last line and location not above the trace's own; between two locations of the line, the velocities
 // that run linearly between theirs.
-bool SbKirchhoffPreStack::FieldVelocities(const SeismicTrace& trace, std::span<float> velocities) const
+bool SbKirchhoffPreStack::FieldVelocities(const SeismicTrace& trace, std::span<float> velocities,
+                                          const Field::DeadEnd** neighboured) const
 {
     const auto lineNumber = static_cast<float>(trace.Header.CmpLine);
     const auto location = static_cast<float>(trace.Header.CmpLocation);
@@ -328,20 +356,45 @@ bool SbKirchhoffPreStack::FieldVelocities(const SeismicTrace& trace, std::span<f
     const Field::Line& found = *std::prev(line);
     const auto place = std::ranges::partition_point(
         found.Locations, [&](float candidate) { return candidate - location < SameKey; });
-    if (place == found.Locations.begin())
-        return false;
+    // A dead trace at an end of its line holds no velocities and has one live neighbour, whose velocities
+    // its CMP and those beyond it take.
+    if (place == found.Locations.begin()) {
+        if (found.First.Trace == 0 || found.First.Location - location > SameKey)
+            return false;
+        *neighboured = &found.First;
+        std::copy_n(found.Velocities.front().begin(), velocities.size(), velocities.begin());
+        return true;
+    }
     const auto before = static_cast<std::size_t>(place - found.Locations.begin()) - 1;
     std::copy_n(found.Velocities[before].begin(), velocities.size(), velocities.begin());
     if (const auto between = field_locations::NextAbove(found.Locations, before, location))
         field_locations::Interpolate(velocities, found.Velocities[between->After], between->Weight);
+    else if (found.Last.Trace != 0 && location - found.Locations[before] > SameKey)
+        *neighboured = &found.Last;
     return true;
 }
 
+QString SbKirchhoffPreStack::UncoveredObjection(const TraceHeaderValues& header) const
+{
+    const auto lineNumber = static_cast<float>(header.CmpLine);
+    const auto location = static_cast<float>(header.CmpLocation);
+    const auto line = std::ranges::partition_point(m_field->Lines, [&](const Field::Line& candidate) {
+        return candidate.Number - lineNumber < SameKey;
+    });
+    if (line == m_field->Lines.begin())
+        return field_locations::UncoveredCmp(m_field->Named, lineNumber, location, 0, 0,
+                                             m_field->Lines.empty() ? 0.0F : m_field->Lines.front().Number);
+    const Field::Line& found = *std::prev(line);
+    return field_locations::UncoveredCmp(m_field->Named, lineNumber, location, found.Record,
+                                         found.Traces.front(), found.Locations.front());
+}
+
 // Each trace's own: from the field, else from the card at its location, else the constant.
-bool SbKirchhoffPreStack::VelocitiesAt(const SeismicTrace& trace, std::span<float> velocities) const
+bool SbKirchhoffPreStack::VelocitiesAt(const SeismicTrace& trace, std::span<float> velocities,
+                                       const Field::DeadEnd** neighboured) const
 {
     if (m_field) {
-        if (!FieldVelocities(trace, velocities))
+        if (!FieldVelocities(trace, velocities, neighboured))
             return false;
     } else {
         m_card.ValuesAt(trace, velocities);
@@ -402,7 +455,10 @@ void SbKirchhoffPreStack::MigrateTrace(int image, Scratch& scratch) const
 
 float SbKirchhoffPreStack::ImageTime(const TraceAxis& axis, int sample) const
 {
-    // In seconds as the migration has always taken them: k times the interval, from the trace's delay.
+    // In seconds as the migration has always taken them: k times the interval, from the trace's delay. The
+    // sample at 0 ms is 0 exactly, which the sum of the delay and the intervals in seconds may miss.
+    if (axis.TimeOf(sample) == 0)
+        return 0;
     return static_cast<float>(axis.Start / 1000.0 + sample * m_interval);
 }
 
@@ -554,13 +610,14 @@ bool SbKirchhoffPreStack::ProcessRecord()
     FilterInputs();
     // The output traces are shared among the job's threads; each is the same whichever takes it.
     std::vector<char> uncovered(static_cast<std::size_t>(traces));
+    std::vector<const Field::DeadEnd*> neighboured(static_cast<std::size_t>(traces));
     ShareWork(
         traces,
         [&](int first, int end) {
             Scratch scratch(count);
             for (int i = first; i < end; ++i) {
                 const SeismicTrace& trace = input[i];
-                if (!VelocitiesAt(trace, scratch.Velocities)) {
+                if (!VelocitiesAt(trace, scratch.Velocities, &neighboured[static_cast<std::size_t>(i)])) {
                     uncovered[static_cast<std::size_t>(i)] = 1;
                     continue;
                 }
@@ -582,13 +639,18 @@ bool SbKirchhoffPreStack::ProcessRecord()
             }
         },
         1);
+    // In the traces' order, so that the warnings are the same at every thread count.
+    for (std::size_t i = 0; i < neighboured.size(); ++i)
+        if (const Field::DeadEnd* dead = neighboured[i]; dead && !uncovered[i]) {
+            const auto line = std::ranges::find_if(m_field->Lines, [&](const Field::Line& candidate) {
+                return &candidate.First == dead || &candidate.Last == dead;
+            });
+            WarnOnce(field_locations::DeadLineEnd(m_field->Named, line->Record, dead->Trace, dead->Location,
+                                                  dead->Live, dead->LiveLocation));
+        }
     const auto missing = std::ranges::find(uncovered, 1);
     if (missing == uncovered.end())
         return true;
-    const TraceHeaderValues& header = input[static_cast<int>(missing - uncovered.begin())].Header;
-    return Fail(QString("The specified velocity file does not contain velocity information at CmpLine = %1 / "
-                        "CmpLoc = %2\nCorrect and resubmit.")
-                    .arg(static_cast<float>(header.CmpLine))
-                    .arg(static_cast<float>(header.CmpLocation)));
+    return Fail(UncoveredObjection(input[static_cast<int>(missing - uncovered.begin())].Header));
 }
 #include "steps/kit/FieldLocations.h"

@@ -50,13 +50,25 @@ public:
     /// The velocity field, read whole at the start of the job: its lines and each line's locations rise.
     struct Field
     {
+        /// A dead trace that lies before or past every live trace of its line, and the nearest live one.
+        struct DeadEnd
+        {
+            int Trace = 0; ///< From 1; 0 for none.
+            float Location = 0;
+            int Live = 0;
+            float LiveLocation = 0;
+        };
         struct Line
         {
             float Number = 0;
+            int Record = 0; ///< Of the field, from 1.
             std::vector<float> Locations;
+            std::vector<int> Traces; ///< Of each location, in its record, from 1.
             std::vector<std::vector<float>> Velocities;
+            DeadEnd First, Last;
         };
         std::vector<Line> Lines;
+        QString Named;
     };
 
 private:
@@ -71,8 +83,14 @@ private:
     bool LoadField();
     bool ReadField(Field& field);
     /// False where the field has no line or location at or before the trace's.
-    bool FieldVelocities(const SeismicTrace& trace, std::span<float> velocities) const;
-    bool VelocitiesAt(const SeismicTrace& trace, std::span<float> velocities) const;
+    /// False where the field holds no velocities for the trace's CMP; `neighboured` is the dead trace at an
+    /// end of a line whose live neighbour's velocities the trace takes, if one is.
+    bool FieldVelocities(const SeismicTrace& trace, std::span<float> velocities,
+                         const Field::DeadEnd** neighboured) const;
+    bool VelocitiesAt(const SeismicTrace& trace, std::span<float> velocities,
+                      const Field::DeadEnd** neighboured) const;
+    /// The refusal of a trace whose CMP the field does not reach.
+    QString UncoveredObjection(const TraceHeaderValues& header) const;
     void FilterInputs();
     void MigrateTrace(int image, Scratch& scratch) const;
     void AddInput(const TraceHeaderValues& point, const SeismicTrace& trace, std::span<const double> samples,

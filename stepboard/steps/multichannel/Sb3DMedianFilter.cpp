@@ -16,8 +16,8 @@ const StepInfo Sb3DMedianFilter::Info{
         "<p>Each trace runs half the box's height of zeros beyond its first and last samples, as a volume "
         "padded by hand with zero samples would. Across the volume's first and last lines and traces the "
         "box stays within the volume: near them a trace takes the median of a box of the volume's own "
-        "traces, not of zero traces beyond its sides, so that an event there is kept where a volume padded "
-        "by hand with zero lines and traces would lose it to the zeros.</p>",
+        "traces, not of zero traces beyond its sides, so that an event flat across the lines and traces "
+        "comes out on the volume's first and last lines and traces as it does inside it.</p>",
     .SpansPanel = true,
 };
 

@@ -23,9 +23,12 @@ const StepInfo SbFXNoiseAttenuation::Info{
         "towards zero, and a trace near a side is predicted from the neighbours that it has. The first and "
         "last traces have neighbours on one side only, and their prediction, the mean of a forward and a "
         "backward one, is halved: an event that the filter predicts keeps about half of its amplitude "
-        "there (0.52 of flat 25 Hz Ricker events on the first and last of 96 traces of 2 s at 2 ms, at the "
-        "defaults, with the adaptation of 95 %), and all of it from the second trace in. Dead traces take no part in the design and pass through in their places as they "
-        "came.</p>",
+        "there (0.52 of flat 25 Hz Ricker events at 8, 40 and 1990 ms on the first and last of 96 traces of 2 "
+        "s at 2 ms, at the defaults, with the adaptation of 95 %), and all of it from the second trace in, "
+        "the same within 0.01 at 1 ms, for wavelets of 20 and 30 Hz and with the events 10 % later. Dead "
+        "traces take no part in the design and pass through in their places as they came. A record with no "
+        "more live traces than FilterOrder passes unfiltered, with a warning, where the same record padded "
+        "with zero traces, which has more, is filtered.</p>",
     .SpansPanel = true,
 };
 

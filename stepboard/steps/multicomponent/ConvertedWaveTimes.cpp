@@ -82,8 +82,12 @@ std::span<const float> ConvertedWaveTimes::Times(float offset)
     if (!m_prepared)
         PrepareDepths();
     const std::size_t count = m_table.size();
+    // At zero depth the least time is that of a conversion at the receiver where the S leg is the slower,
+    // the limit that the iteration reaches from the least depth: its starting point would hold there alone.
     for (std::size_t sample = 0; sample < count; ++sample)
-        m_conversionPoints[sample] = offset * m_gammas[sample] / (1 + m_gammas[sample]);
+        m_conversionPoints[sample] = m_squaredDepths[sample] == 0 && m_gammas[sample] > 1
+                                         ? offset
+                                         : offset * m_gammas[sample] / (1 + m_gammas[sample]);
     numerics::converted_wave_iterate(m_gammas, m_squaredDepths, m_conversionPoints, offset);
 
     for (std::size_t sample = 0; sample < count; ++sample) {

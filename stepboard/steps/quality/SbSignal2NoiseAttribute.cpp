@@ -316,10 +316,9 @@ bool SbSignal2NoiseAttribute::OpenNoiseRecord()
 {
     const auto sameInterval = [this](const SegyData& noise) {
         return noise.SampleInterval == SampleInterval() ||
-               Refuse(QString("the noise dataset %1, linked to the \"%2\" port, has a sample interval of %3 "
-                              "ms, the input %4 ms")
-                          .arg(Printable(noise.DataFileName()), NoisePort.Label,
-                               QString::number(noise.SampleInterval), QString::number(SampleInterval())));
+               Refuse(SampleIntervalMismatch("the noise dataset is sampled otherwise than the input",
+                                             NamedOnPort(noise.DataFileName(), NoisePort.Label),
+                                             noise.SampleInterval, SampleInterval(), "the input's"));
     };
     if (!m_noiseDataset.Open(*this, SwitchedOn(NoisePort),
                              {.Check = sameInterval, .Times = LinkedTimes::SameStart}))
@@ -335,25 +334,29 @@ bool SbSignal2NoiseAttribute::OpenNoiseRecord()
 bool SbSignal2NoiseAttribute::CheckNoiseTraces()
 {
     const SeismicRecord& noise = *m_noiseRecord;
-    const QString which =
-        QString("the noise record, record 1 of the dataset linked to the \"%1\" port,").arg(NoisePort.Label);
     if (noise.TraceCount() < Input().TraceCount())
         return Refuse(
-            QString("%1 holds %2 traces, and record %3 of the input %4: its trace k is the noise of "
-                    "the input's trace k")
-                .arg(which)
-                .arg(noise.TraceCount())
-                .arg(CurrentRecordNumber())
-                .arg(Input().TraceCount()));
+            PortMismatch{.Words = "the noise record holds fewer traces than the input's record",
+                         .Named = m_noiseDataset.Named(),
+                         .Trace = 0,
+                         .Differences = {{"traces", QString::number(noise.TraceCount()),
+                                          QString::number(Input().TraceCount()),
+                                          QString("record %1 of the input's").arg(CurrentRecordNumber())}},
+                         .Why = "its trace k is the noise of the input's trace k"}
+                .Told());
     const std::vector<TraceHeaderKey> keys = PairingKeys::WithinRecord(InputData().SortKeys);
     for (int index = 0; index < Input().TraceCount(); ++index)
-        if (const QString mismatch = KeyMismatch(noise[index], Input()[index], keys); !mismatch.isEmpty())
-            return Refuse(
-                QString("trace %1 of %2 lies at %3 of record %4: its traces pair with the input's by "
-                        "their place in the record")
-                    .arg(index + 1)
-                    .arg(which.chopped(1), mismatch)
-                    .arg(CurrentRecordNumber()));
+        if (const std::optional<PortMismatch::Difference> difference =
+                KeyDifference(noise[index], Input()[index], keys)) {
+            PortMismatch::Difference held = *difference;
+            held.Against = QString("record %1 of the input's").arg(CurrentRecordNumber());
+            return Refuse(PortMismatch{.Words = "the noise record's traces pair with the input's by their "
+                                                "place in the record",
+                                       .Named = m_noiseDataset.Named(),
+                                       .Trace = index + 1,
+                                       .Differences = {held}}
+                              .Told());
+        }
     return true;
 }
 

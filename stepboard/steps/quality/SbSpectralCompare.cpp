@@ -6,6 +6,7 @@
 #include "numerics/PfaLengths.h"
 #include "numerics/Reductions.h"
 #include "project/KajProject.h"
+#include "steps/kit/DatasetAgreement.h"
 #include "steps/kit/Reports.h"
 #include "steps/kit/RequiredLink.h"
 #include "steps/kit/TraceAxis.h"
@@ -263,11 +264,9 @@ bool SbSpectralCompare::PreparePilots()
         return true;
     const auto sameInterval = [this](const SegyData& pilots) {
         return pilots.SampleInterval == SampleInterval() ||
-               Refuse(
-                   QString("the pilot dataset %1, linked to its \"%4\" port, has a sample interval of %2 ms, "
-                           "the input %3 ms")
-                       .arg(Printable(pilots.DataFileName()), QString::number(pilots.SampleInterval),
-                            QString::number(SampleInterval()), PilotPort.Label));
+               Refuse(SampleIntervalMismatch("the pilot dataset is sampled otherwise than the input",
+                                             NamedOnPort(pilots.DataFileName(), PilotPort.Label),
+                                             pilots.SampleInterval, SampleInterval(), "the input's"));
     };
     if (!OpenedAndLinked(*this, m_pilotDataset.Open(*this, SwitchedOn(PilotPort), {.Check = sameInterval}),
                          m_pilotDataset, QString(CardLink::NoFile).arg(PilotPort.Label)))

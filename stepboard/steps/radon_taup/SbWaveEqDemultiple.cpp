@@ -36,9 +36,10 @@ const StepInfo SbWaveEqDemultiple::Info{
         "<ol><li><b>Velocity-field File</b>: a velocity field of the line in depth, as a SEG-Y dataset of one "
         "record whose traces are lateral positions along the line (their CMP northing or easting, and the "
         "dataset's CMP interval, give their spacing) and whose samples are interval velocities in m/s at "
-        "depths of one sample interval each, from the sea surface (or above it, as a field made from the "
-        "shots starts at their highest source or receiver; the step reads each depth from 0 on at its place "
-        "on the field's axis) down well below the sea bottom. The water "
+        "depths of one sample interval each, from the surface down well below the sea bottom. The field's "
+        "first sample is the surface, whatever depth or elevation its description gives that sample, as to "
+        "2D Paraxial ray tracing: a field that Create Velocity Field makes in depth starts at its datum, the "
+        "highest source or receiver, and both steps take that datum for the surface. The water "
         "layer above the sea bottom must hold the water's velocity, and the field must reach past every "
         "receiver of the line, half a spread beyond its first and last CMPs (Create Velocity Field's "
         "ExtendVelocityField, on the shots themselves as its geometry). Create Velocity Field's "
@@ -451,33 +452,19 @@ std::unique_ptr<DatasetWriter> SbWaveEqDemultiple::TablesWriter(OutputFile& file
     return writer;
 }
 
-// A field made in depth may start above the sea surface (at the highest source or receiver): its values
-// are taken from depth 0 on, each read at its place on the field's own axis, a field interval apart.
+// The field's first sample is the surface, depth 0 of the tables, whatever depth or elevation its
+// description gives that sample, as to the ray tracing that traces tables through the same field: a field
+// made in depth starts at the elevation of its datum.
 std::vector<float> SbWaveEqDemultiple::VelocitiesFromTheSurface(const SeismicRecord& field) const
 {
-    const int samples = m_velocity->SamplesPerTrace;
-    const double interval = m_velocity->SampleInterval;
-    const double lead = samples > 0 && interval > 0 ? -double{m_velocity->StartValue} / interval : 0;
-    const int depths =
-        samples > 0 ? std::max(0, static_cast<int>(std::floor(samples - 1 - lead + 1e-6)) + 1) : 0;
+    const int depths = std::max(m_velocity->SamplesPerTrace, 0);
     std::vector<float> velocities(static_cast<std::size_t>(field.TraceCount()) *
                                   static_cast<std::size_t>(depths));
-    std::vector<float> trace(static_cast<std::size_t>(samples));
-    for (int t = 0; t < field.TraceCount(); ++t) {
-        field[t].GetSampleRange(std::span(trace), 0);
-        for (int depth = 0; depth < depths; ++depth) {
-            const double place = lead + depth;
-            const int below = std::min(static_cast<int>(std::floor(place)), samples - 1);
-            const double part = place - below;
-            const float upper = trace[static_cast<std::size_t>(below)];
-            const float value =
-                part > 0 && below + 1 < samples
-                    ? static_cast<float>(upper + part * (trace[static_cast<std::size_t>(below) + 1] - upper))
-                    : upper;
-            velocities[static_cast<std::size_t>(t) * static_cast<std::size_t>(depths) +
-                       static_cast<std::size_t>(depth)] = value;
-        }
-    }
+    for (int t = 0; t < field.TraceCount(); ++t)
+        field[t].GetSampleRange(std::span(velocities)
+                                    .subspan(static_cast<std::size_t>(t) * static_cast<std::size_t>(depths),
+                                             static_cast<std::size_t>(depths)),
+                                0);
     return velocities;
 }
 
@@ -487,7 +474,7 @@ bool SbWaveEqDemultiple::ComputeTables()
         "\t Computing ray tracing for current velocity model. Depending on the data size, this may take a while.",
         Qt::black);
     if (!OpenedAndLinked(
-            *this, m_velocity.Open(*this, VelocityPort, {.Times = LinkedTimes::ReachingZero}), m_velocity,
+            *this, m_velocity.Open(*this, VelocityPort, {.Times = LinkedTimes::Own}), m_velocity,
             "\t To compute Ray Tracing please use an Auxiliary Velocity Field file. Please correect "
             "and resubmit."))
         return false;

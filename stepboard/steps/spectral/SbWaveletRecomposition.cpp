@@ -21,9 +21,10 @@ const StepInfo SbWaveletRecomposition::Info{
     .MultiThread = true,
     .Details =
         "<p>The harmonic of order m is the envelope times the cosine of m times the instantaneous phase, so "
-        "it turns m times as fast as any change of the phase: with 16 harmonics, the last of order 17, the "
-        "small change that the longer transform of the same trace padded with zeros brings to the phase "
-        "moves the rebuilt trace markedly. The scalar model is one trace per whole "
+        "it turns m times as fast as any change of the phase: with 16 harmonics, the last of order 17, a "
+        "change of the phase as small as a longer transform of the trace brings, as that of the trace "
+        "padded with zeros, turns the last harmonic by its order times as much, and moves the rebuilt trace "
+        "with it. The scalar model is one trace per whole "
         "frequency in Hz, not a trace on the record's time axis.</p>",
     .SpansPanel = true,
 };

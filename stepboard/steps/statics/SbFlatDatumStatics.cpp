@@ -88,7 +88,11 @@ bool SbFlatDatumStatics::ProcessRecord()
                                    .arg(header.SourceElevation, 0, 'g', 6)
                                    .arg(header.ReceiverElevation, 0, 'g', 6)
                                    .arg(FlatDatumElevation, 0, 'g', 6));
-            continue;
+            if (!std::isfinite(total))
+                continue;
+            // A static as long as the trace or longer moves every sample out of it, as it moves them out
+            // of the same trace continued with zeros: the trace holds none, and its headers the static.
+            std::ranges::fill(trace.Samples(), 0.0);
         }
         Note(m_sources, SourceStation(header, m_model, sourceStatic));
         Note(m_receivers, ReceiverStation(header, m_model, receiverStatic));

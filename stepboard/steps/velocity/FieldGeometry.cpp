@@ -324,8 +324,8 @@ void FieldGeometry::BuildLine(const FieldExtension& extension)
 
     // The CMPs' coordinates, rounded as headers store them or scattered across the line by a feathered
     // streamer, follow their location numbers only on the whole. The extension lays its CMPs along the
-    // straight line fitted to every CMP's coordinates against its number, from the place of each end CMP's
-    // number on that line, a CMP interval apart (the geometry's, which the field declares, or else the
+    // straight line fitted to every CMP's coordinates against its number, from the place of each end CMP
+    // on that line, a CMP interval apart (the geometry's, which the field declares, or else the
     // fitted line's own step), so that each stands where its number places it. A line of one location
     // number takes steps of none.
     const LineFit fit = FitAlongNumbers(line);
@@ -339,22 +339,17 @@ void FieldGeometry::BuildLine(const FieldExtension& extension)
     const double unitNorth = length > 0 ? fit.NorthStep / length : 0;
     const double stepSign = locationStep < 0 ? -1 : 1;
 
-    // How far the stations reach beyond the ends of the line, from the places of its end CMPs' numbers:
-    // the end CMPs' own coordinates are rounded. A station is covered where it lies within a fifth of a CMP
-    // interval of the last CMP added, which the rounding of coordinates to the metre leaves unsure.
+    // How far the stations reach beyond the ends of the line. A station is covered where it lies within a
+    // fifth of a CMP interval of the last CMP added: coordinates held to the metre leave no more sure.
     const NearestCmp nearestCmp(line);
-    const auto reach = [&](const FieldCmp& end, const FieldStation& station) {
-        return static_cast<float>(numerics::distance2d(
-            station.Easting, station.Northing, fit.Easting(end.Location), fit.Northing(end.Location)));
-    };
     float beforeFirst = 0;
     float afterLast = 0;
     for (const FieldStation& station : m_stations) {
-        const int nearest = nearestCmp(station.Easting, station.Northing).first;
+        const auto [nearest, distance] = nearestCmp(station.Easting, station.Northing);
         if (nearest == 0)
-            beforeFirst = std::max(beforeFirst, reach(line.front(), station));
+            beforeFirst = std::max(beforeFirst, distance);
         else if (nearest == count - 1)
-            afterLast = std::max(afterLast, reach(line.back(), station));
+            afterLast = std::max(afterLast, distance);
     }
     constexpr double unsure = 0.2;
     const auto extra = [&](float distance) {
@@ -366,9 +361,11 @@ void FieldGeometry::BuildLine(const FieldExtension& extension)
     const int after = std::max(extra(afterLast), 0);
 
     const auto lineNumber = static_cast<float>(numerics::truncate_to(line.front().Line));
-    // From the place of the end CMP's number on the fitted line.
+    // From the end CMP's place on the fitted line, its scatter across the line left out.
     const auto beside = [&](const FieldCmp& end, int steps) {
-        const double along = static_cast<double>(steps) * stepSign * spacing;
+        const double along = (end.Easting - fit.Easting(end.Location)) * unitEast +
+                             (end.Northing - fit.Northing(end.Location)) * unitNorth +
+                             static_cast<double>(steps) * stepSign * spacing;
         return FieldCmp{lineNumber, end.Location + static_cast<float>(steps) * locationStep,
                         fit.Easting(end.Location) + along * unitEast,
                         fit.Northing(end.Location) + along * unitNorth, end.Elevation};

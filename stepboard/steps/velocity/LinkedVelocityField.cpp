@@ -1,6 +1,7 @@
 #include "steps/velocity/LinkedVelocityField.h"
 
 #include "numerics/CheckedConversion.h"
+#include "steps/kit/DatasetAgreement.h"
 #include "steps/kit/FieldLocations.h"
 #include "steps/kit/LinkedCard.h"
 #include "steps/kit/PortWarnings.h"
@@ -38,7 +39,8 @@ private:
     std::vector<float> m_leastFromHere; ///< Ascending, whatever the order of the numbers.
 };
 
-bool IsUsable(SbProcessingStep& step, const QString& fieldName, const SeismicData& field)
+bool IsUsable(SbProcessingStep& step, const QString& fieldName, const QString& label,
+              const SeismicData& field)
 {
     using enum TraceHeaderKey;
     const DataSortKeys keys = field.SortKeys;
@@ -53,9 +55,9 @@ bool IsUsable(SbProcessingStep& step, const QString& fieldName, const SeismicDat
     // field to hold from the data's first sample to its last.
     constexpr float microsecond = 0.001F; // The resolution of a file's sample interval.
     if (!(std::abs(field.SampleInterval - step.SampleInterval()) < microsecond))
-        return step.Refuse(QString("the velocity field is sampled at %1 ms, but the data at %2 ms")
-                               .arg(field.SampleInterval)
-                               .arg(step.SampleInterval()));
+        return step.Refuse(SampleIntervalMismatch("the velocity field is not sampled as the data are",
+                                                  NamedOnPort(field.DataFileName(), label),
+                                                  field.SampleInterval, step.SampleInterval()));
     return true;
 }
 
@@ -68,6 +70,11 @@ struct LinkedVelocityField::Field
     std::vector<Numbering> Locations;              ///< By line.
     std::vector<std::vector<float>> LocationsHeld; ///< By line, of its live traces in their order.
     std::vector<std::vector<int>> TracesHeld;      ///< By line, the place in the record of each of those.
+    std::vector<float> LineNumbers;                ///< Of each record, of its first trace.
+    /// By line, the places in the record of the dead traces that lie before every live one and past every
+    /// live one, the farthest of each; -1 for none.
+    std::vector<std::pair<int, int>> DeadEnds;
+    std::vector<std::pair<float, float>> DeadLocations; ///< By line, of those dead traces.
     std::mutex Mutex;
     LinkedDataset Dataset;
 
@@ -78,7 +85,7 @@ bool LinkedVelocityField::Field::Open(SbProcessingStep& step, AuxiliaryPort port
 {
     port = SwitchedOn(port);
     const QString name = step.LinkedDatasetStep(port)->GetName();
-    const auto usable = [&](const SegyData& field) { return IsUsable(step, name, field); };
+    const auto usable = [&](const SegyData& field) { return IsUsable(step, name, port.Label, field); };
     if (!Dataset.Open(step, port, {.Check = usable, .LeavesOutDeadTraces = true}))
         return false;
 
@@ -95,6 +102,25 @@ bool LinkedVelocityField::Field::Open(SbProcessingStep& step, AuxiliaryPort port
                 locations.push_back((*line)[index].Header.CmpLocation);
                 traces.push_back(index);
             }
+        std::pair<int, int> deadEnds{-1, -1};
+        if (!locations.empty()) {
+            const auto [least, most] = std::ranges::minmax(locations);
+            for (int index = 0; index < line->TraceCount(); ++index) {
+                const float at = (*line)[index].Header.CmpLocation;
+                if (!(*line)[index].IsDead())
+                    continue;
+                if (at < least && (deadEnds.first < 0 || at < (*line)[deadEnds.first].Header.CmpLocation))
+                    deadEnds.first = index;
+                if (at > most && (deadEnds.second < 0 || at > (*line)[deadEnds.second].Header.CmpLocation))
+                    deadEnds.second = index;
+            }
+        }
+        DeadEnds.push_back(deadEnds);
+        DeadLocations.push_back(
+            {deadEnds.first < 0 ? 0.0F : static_cast<float>((*line)[deadEnds.first].Header.CmpLocation),
+             deadEnds.second < 0 ? 0.0F : static_cast<float>((*line)[deadEnds.second].Header.CmpLocation)});
+        LineNumbers.push_back(line->IsEmpty() ? std::numeric_limits<float>::infinity()
+                                              : static_cast<float>((*line)[0].Header.CmpLine));
         LocationsHeld.push_back(locations);
         TracesHeld.push_back(std::move(traces));
         lines.push_back(locations.empty() ? std::numeric_limits<float>::infinity()
@@ -121,27 +147,52 @@ bool LinkedVelocityField::Open(SbProcessingStep& step, const AuxiliaryPort& port
 bool LinkedVelocityField::MoveTo(SbProcessingStep& step, const SeismicTrace& trace)
 {
     const int line = m_field->Lines.LastUpTo(trace.Header.CmpLine);
-    const int place = line < 0 ? -1 : m_field->Locations[line].LastUpTo(trace.Header.CmpLocation);
-    if (place < 0)
-        return step.Fail(QString("The specified velocity file does not contain velocity information at "
-                                 "CmpLine = %1 / CmpLoc = %2\nCorrect and resubmit.")
-                             .arg(QVariant(trace.Header.CmpLine).toString(),
-                                  QVariant(trace.Header.CmpLocation).toString()));
+    int place = line < 0 ? -1 : m_field->Locations[line].LastUpTo(trace.Header.CmpLocation);
+    const float location = trace.Header.CmpLocation;
+    if (line < 0) {
+        const float first = std::ranges::min(m_field->LineNumbers);
+        return step.Fail(field_locations::UncoveredCmp(m_field->Dataset.Named(), trace.Header.CmpLine,
+                                                       location, 0, 0, first));
+    }
+    const auto at = static_cast<std::size_t>(line);
+    const std::vector<float>& locations = m_field->LocationsHeld[at];
+    const std::vector<int>& traces = m_field->TracesHeld[at];
+    const auto [deadFirst, deadLast] = m_field->DeadEnds[at];
+    const auto [deadFirstAt, deadLastAt] = m_field->DeadLocations[at];
+    // A dead trace at an end of its line holds no velocities, and has one live neighbour, whose velocities
+    // its CMP and those beyond it take, with a word.
+    const auto fromNeighbour = [&](int dead, float deadAt, std::size_t live) {
+        step.WarnOnce(field_locations::DeadLineEnd(m_field->Dataset.Named(), line + 1, dead + 1, deadAt,
+                                                   traces[live] + 1, locations[live]));
+    };
+    const bool beforeEveryLive = place < 0;
+    if (beforeEveryLive) {
+        const auto least = static_cast<std::size_t>(std::ranges::min_element(locations) - locations.begin());
+        if (deadFirst < 0 || deadFirstAt - location > field_locations::SameKey)
+            return step.Fail(field_locations::UncoveredCmp(m_field->Dataset.Named(), trace.Header.CmpLine,
+                                                           location, line + 1, traces[least] + 1,
+                                                           locations[least]));
+        fromNeighbour(deadFirst, deadFirstAt, least);
+        place = static_cast<int>(least);
+    }
 
     const std::scoped_lock lock(m_field->Mutex);
     const SeismicRecord* const record = m_field->Dataset.Read(step, line + 1);
     if (!record)
         return false;
     // Between two CMPs of the field the velocity at each time runs linearly with the location.
-    const std::vector<float>& locations = m_field->LocationsHeld[static_cast<std::size_t>(line)];
-    const std::vector<int>& traces = m_field->TracesHeld[static_cast<std::size_t>(line)];
     if (!ValuesOf(step, (*record)[traces[static_cast<std::size_t>(place)]], trace, m_values))
         return false;
-    if (const auto between = field_locations::NextAbove(locations, static_cast<std::size_t>(place),
-                                                        trace.Header.CmpLocation)) {
+    const auto between =
+        beforeEveryLive ? std::nullopt
+                        : field_locations::NextAbove(locations, static_cast<std::size_t>(place), location);
+    if (between) {
         if (!ValuesOf(step, (*record)[traces[between->After]], trace, m_next))
             return false;
         field_locations::Interpolate(m_values, m_next, between->Weight);
+    } else if (!beforeEveryLive && deadLast >= 0 &&
+               location - locations[static_cast<std::size_t>(place)] > field_locations::SameKey) {
+        fromNeighbour(deadLast, deadLastAt, static_cast<std::size_t>(place));
     }
     m_cmp = CmpOf(trace);
     m_start = trace.Header.StartTime;

@@ -31,7 +31,9 @@ const StepInfo SbVspDecon::Info{
         "zero-phase downgoing wave, centred on its peak, therefore puts every reflector early: on a trace of "
         "600 samples of 1 ms that holds a downgoing 30 Hz Ricker wavelet at 100 ms and a reflection of 0.3 "
         "of it at 300 ms, at the defaults, the output from 250 to 350 ms matches the reflection's own wavelet "
-        "best 6 ms early, by a correlation of 0.58, against 0.21 at its time. "
+        "best 6 ms early, by a correlation of 0.58, against 0.21 at its time; at 0.5 ms, for wavelets of 24 "
+        "and 36 Hz and with the events 10 % later, the lag holds within 1 ms, the best correlation within "
+        "0.02 and the one at the reflection's time within 0.05. "
         "Design on a minimum-phase downgoing wave, or shape the result back to zero phase, where the "
         "reflectors' times matter.</p>",
 };

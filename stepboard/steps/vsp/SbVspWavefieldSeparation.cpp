@@ -42,7 +42,8 @@ const StepInfo SbVspWavefieldSeparation::Info{
         "at its defaults gives an output that differs from that of the same record with 1 s of zeros after "
         "it by 0.28 of the padded record's largest output on the record's own levels and times, with 1 s "
         "before it by 0.16, and with both and 48 zero traces at each side by 0.35; with the zero traces "
-        "alone, by 0.006.</p>\n"
+        "alone, by 0.006. At 2 ms each holds within 0.01 of itself, the last within 0.0002, while all follow "
+        "the wavelet and the events' times, which set what the first and last half windows hold.</p>\n"
         "<p>The moving average and the median take their window across the traces that the record holds: "
         "at its first and last traces the window holds fewer of them, where zero traces added by hand "
         "would vote in it.</p>",

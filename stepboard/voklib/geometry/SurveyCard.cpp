@@ -162,12 +162,12 @@ void SurveyCard::WarnOfLayoutMisfit(const QString& problem) const
     const bool relations = m_fileKind == SurveyFileKind::Relations;
     const QString revisionZero = relations ? "source line in columns 14-29, source point in 30-37"
                                            : "line in columns 2-17, point in 18-25";
-    // A description that does not read, or reads only in part, leaves the other fields in revision 0's
-    // columns.
+    // A description that gives only some fields leaves the others in revision 0's columns; one that does
+    // not read refuses the file before it is read.
     if (QFileInfo::exists(FileName() + ".fmt")) {
         Console()->Warning(
             QString("%1, %2.  The columns are those that its format description, %3, gives, and those of "
-                    "SPS revision 0 (%4) where it gives none or cannot be read.  Such fields are read as 0.")
+                    "SPS revision 0 (%4) where it gives none.  Such fields are read as 0.")
                 .arg(file, problem, description, revisionZero));
         return;
     }

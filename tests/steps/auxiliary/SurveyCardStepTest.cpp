@@ -159,10 +159,11 @@ TEST_F(SurveyCardSteps, ReadEachFileWithItsOwnDescriptionStartingFromTheDefaults
     EXPECT_EQ(relations.LoadRelationFormat(), vspDefaults);
     EXPECT_EQ(console.Text(), "");
 
-    // A description that is there but cannot be read is no secret.
+    // A description that is there but cannot be read refuses its file, which it would have misread.
     WriteFileBytes(Path("other.x.fmt"), "<VspRelationFormat");
-    EXPECT_EQ(relations.LoadRelationFormat(), vspDefaults);
-    EXPECT_THAT(console.WarningText(), HasSubstr("other.x.fmt"));
+    EXPECT_EQ(relations.MakeCard(), nullptr);
+    EXPECT_THAT(console.ErrorText(), HasSubstr("other.x is not read: cannot use format file "));
+    EXPECT_THAT(console.ErrorText(), HasSubstr("other.x.fmt, line 1: "));
     QFile::remove(
         SpsFormat(SpsFormat::DefaultName(SurveyFileKind::Sources), SurveyFileKind::Sources).FileName());
 }

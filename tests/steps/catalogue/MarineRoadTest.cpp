@@ -9,6 +9,7 @@
 #include "steps/radon_taup/SbRadonDemultiple.h"
 #include "steps/radon_taup/SbWaveEqDemultiple.h"
 #include "steps/radon_taup/WaveEqSurvey.h"
+#include "steps/raytracing/Sb2DParaxialRayTracing.h"
 #include "steps/stack/SbStackCmp.h"
 #include "steps/velocity/SbApplyNMO.h"
 #include "steps/velocity/SbCreateVelocityField.h"
@@ -334,4 +335,113 @@ TEST(MarineRoad, FromTheRecordedShotsAndTheirNavigationToAMigratedSection)
               << " of what the multiples add to it\n";
     EXPECT_GT(keptMigrated, 0.9);
     EXPECT_LT(leftMigrated, 0.1);
+}
+
+namespace {
+
+/// Create Velocity Field on the shots, in depth below the highest station, of the model's water and the
+/// sediments below: the water on the field's first 40 samples, 200 m.
+TestData WaterAndSediments(const TestData& shots)
+{
+    TestJob job;
+    SaveDataset(job.Project, "shots.sgy", shots);
+    job.NewFlow()
+        .Then<SbCreateVelocityField>({{"UseAuxiliaryGeometry", true},
+                                      {"UseManualGeometry", false},
+                                      {"UseCakelayeredModel", true},
+                                      {"NbrOfCakeLayers", 2},
+                                      {"CakeDepthSample1", 0},
+                                      {"CakeVelocity1", 1500},
+                                      {"CakeDepthSample2", 40},
+                                      {"CakeVelocity2", 1800},
+                                      {"IntervalVel", true},
+                                      {"OutputVelocityinDepth", true},
+                                      {"SimpleDepthInterval", 5},
+                                      {"MaximumDepth", 600},
+                                      {"ExtendVelocityField", true},
+                                      {"ExtraLocs", 4},
+                                      {"DepthSmoothingOperator", 0}})
+        .Link<SbSeismicFile>({{"FileName", "shots.sgy"}});
+    return RequireCompleted(job.Run());
+}
+
+/// The shots demultiplied in `field`, by the step's own tables or by the receiver tables that 2D Paraxial
+/// ray tracing traces through the same field.
+TestData Demultiplied(const TestData& shots, const TestData& field, const MarineLayers& model, bool ownTables)
+{
+    TestJob job;
+    SaveDataset(job.Project, "shots.sgy", shots);
+    if (!ownTables) {
+        SaveDataset(job.Project, "field.sgy", field);
+        job.NewFlow().Then<Sb2DParaxialRayTracing>({{"RayTraceReceivers", true},
+                                                    {"NumberOfTimeSamples", 1000},
+                                                    {"TimeSampleInterval", 0.002},
+                                                    {"NbrOfRays", 121}});
+        job.Flow.Link<SbSeismicFile>({{"FileName", "field.sgy"}})
+            .Link<SbSeismicFile>({{"FileName", "shots.sgy"}});
+        SaveDataset(job.Project, "tables.sgy", RequireCompleted(job.Run()));
+    }
+    job.NewFlow();
+    job.Input(shots).Then<SbWaveEqDemultiple>({{"UseAuxiliaryTravelTimes", !ownTables}});
+    LinkField(job, field);
+    LinkPicks(job, [&model](const TraceHeaderValues& header) {
+        return 1000 * model.Time(model.Events()[0], std::abs(header.Offset));
+    });
+    if (!ownTables)
+        job.Flow.Link<SbSeismicFile>({{"FileName", "tables.sgy"}}).Named("Arrival Traveltimes");
+    return RequireCompleted(job.Run());
+}
+
+} // namespace
+
+// A field that Create Velocity Field makes in depth starts at the elevation of its datum, the highest
+// source or receiver; the demultiple reads its first sample as the surface, as the ray tracing does, so that
+// a line whose streamer and guns are towed 8 m deep is demultiplied alike by the step's own tables and by
+// those of the ray tracing, and as where the field's datum is the sea surface.
+TEST(MarineRoad, AFieldInDepthBelowItsDatumIsTheSameModelToTheDemultipleAndTheRayTracing)
+{
+    MarineLayers model;
+    model.Shots = 4;
+    const auto shotsAt = [&](double elevation, bool multiples) {
+        TestData shots = model.ShotGathers(
+            [multiples](const MarineLayers::Event& event) { return multiples || event.Primary; });
+        shots.Change([elevation](SeismicTrace& trace) {
+            TraceHeaderValues& header = trace.Header;
+            header.SourceElevation = header.ReceiverElevation = static_cast<float>(elevation);
+            header.CmpElevation = elevation;
+            header.SourceEasting = header.ReceiverEasting = header.CmpEasting = 0;
+        });
+        DeclareStations(shots, static_cast<float>(model.Spacing));
+        return shots;
+    };
+    const TestData primaries = shotsAt(0, false);
+    std::map<bool, TestData> atSurface;
+    for (const double elevation : {0.0, -8.0}) {
+        const TestData shots = shotsAt(elevation, true);
+        const TestData field = WaterAndSediments(shots);
+        ASSERT_FLOAT_EQ(field.Description.StartValue, static_cast<float>(elevation));
+        for (const bool ownTables : {true, false}) {
+            SCOPED_TRACE(QString("elevation %1, %2")
+                             .arg(elevation)
+                             .arg(ownTables ? "own tables" : "tables of the ray tracing")
+                             .toStdString());
+            const TestData demultiplied = Demultiplied(shots, field, model, ownTables);
+            EXPECT_LT(MultiplesLeft(shots, demultiplied, primaries, model), 0.12);
+            if (elevation == 0) {
+                atSurface[ownTables] = demultiplied;
+                continue;
+            }
+            double largest = 0, peak = 0;
+            for (std::size_t r = 0; r < demultiplied.Records.size(); ++r)
+                for (int t = 0; t < demultiplied.Records[r].TraceCount(); ++t) {
+                    const std::span<const double> samples = demultiplied.Records[r][t].Samples(),
+                                                  surface = atSurface[ownTables].Records[r][t].Samples();
+                    for (std::size_t m = 0; m < samples.size(); ++m) {
+                        largest = std::max(largest, std::abs(samples[m] - surface[m]));
+                        peak = std::max(peak, std::abs(surface[m]));
+                    }
+                }
+            EXPECT_LE(largest, 1e-6 * peak);
+        }
+    }
 }

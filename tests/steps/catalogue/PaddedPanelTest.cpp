@@ -2464,14 +2464,19 @@ struct KeptSeed
 };
 
 const KeptSeed KeptSeeds[] = {
-    {514, 21000577, 1}, {524, 15000569, 2},  {608, 15000653, 1},     {616, 18000670, 2},
-    {634, 21000697, 2}, {635, 14000677, 2},  {906, 723484565976, 1}, {907, 19000964, 1},
-    {909, 20000969, 2}, {1002, 12001038, 1}, {2003, 21002066, 1},    {2208, 22002274, 1},
+    {514, 21000577, 1},  {524, 15000569, 2},  {608, 15000653, 1},     {616, 18000670, 2},
+    {634, 21000697, 2},  {635, 14000677, 2},  {906, 723484565976, 1}, {907, 19000964, 1},
+    {909, 20000969, 2},  {1002, 12001038, 1}, {2003, 21002066, 1},    {2208, 22002274, 1},
+    {620, 326001598, 1}, {646, 736002854, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
 /// where their method makes the padded record no reference, which their pages say.
 const std::vector<FoundOff> DrawnKeptByTheirPages{
+    {616,
+     "a FilterOrder of as many live traces as the record holds or more, up to 0.38 off, where the record passes "
+     "unfiltered and the padded record, of more traces, is filtered",
+     "A record with no more live traces than FilterOrder passes unfiltered"},
     {514,
      "a window reaching beyond the trace, its whole trace or UseRunningAverage, up to 0.75 off, where the "
      "zeros or the zero traces added by hand are samples or channels of the level",
@@ -2482,33 +2487,32 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
      "WindowSamples drawn above its row's edges of two traces and samples, up to 0.90 off, where the "
      "window reaches farther in",
      "repeat the nearest median"},
+    {2208,
+     "FilterMethod drawn to another filter than its row is padded for: the median or the moving average on "
+     "the f-k row, padded across, up to 2.1 off at the record's first and last traces; the f-k filter on "
+     "the median's row, padded in time, whose gain window and flanks follow the trace length, up to 1.6 off",
+     "where zero traces added by hand would vote in it"},
+    {909,
+     "TraceTaperLength or TimeTaperLength of hundreds of traces or samples, up to 0.26 off at the record's "
+     "first traces and last samples, and a MaxMigFreq of a few hertz, up to 0.77 off",
+     "The tapers stand on the record's own traces and samples"},
 };
 
 /// Steps that the drawn test finds off and that are not mended yet, with what is off at its worst.
 const std::vector<FoundOff> DrawnNotYetMended{
-    {616, "FilterOrder 33 with a WindowLength of 4 ms, 0.38 off on the trace a hundred times as strong"},
-    {620, "NotchFrequency 3 with NotchWidth 5, whose neighbouring notches' sides overlap, on 257 traces of 2 "
-          "ms from -100 ms, 0.14 off"},
     {629, "a high pass of 0.24 Hz and a high cut of 2.2 Hz, below two bins of the trace's transform, 0.04 "
           "off"},
-    {634,
-     "minimum phase (PhaseType other than 101) with the low cut alone or a high cut of a few hertz, up to "
-     "0.10 off near the record's end"},
-    {646, "ApparentVelocity 0.49 with PcentNyq 0.47, 0.057 off from 1500 ms"},
-    {905,
-     "TraceSpacing 37.5 with TraceTaperLength 224 and the velocities of line 2, on 96 traces of 2 ms from "
-     "1500 ms, 0.075 off at the record's first traces, drawn before its numbers were held to a crossed run's"},
-    {906,
-     "ApplyResidualMigration with a TraceSpacingValue of 7.3, on 24 traces of 2 ms from 1500 ms, 0.51 off "
-     "at the first trace"},
-    {907, "from -100 ms, its first traces 1 off at 0 ms"},
-    {909, "a BackgroundVelocity of 11 to 100 m/s or a MaxMigFreq of 2 Hz, up to 0.61 off"},
     {1002,
-     "gamma and velocity from the field, or ApplyStretchMute off, on records from 0 ms padded before, up "
-     "to 1.24 off at 0 ms"},
-    {1808, "velocities of a few m/s, shifts of seconds, on the trace a hundred times as strong"},
-    {2003, "UseSeismicEta on with a PercentStretch of 1 or 3, up to 0.48 off near the record's end"},
-    {2208, "FilterMethod 1, 2, 3, 5 or 6 at low velocities, up to 1.02 off"},
+     "PercentStretch of 1 to 4, up to 0.33 off within a few samples of the record's end, where the stretch "
+     "lies near the limit over many samples"},
+    {1808,
+     "CompressionalVelocity of 1 to 4 m/s, statics of a second and more: the trace shifted out of itself "
+     "holds zeros, where the longer padded record, or its twin from 0 ms, keeps the little that its "
+     "fractional shift leaks back, 1 off where the padded record holds nothing else"},
+    {2003,
+     "a PercentStretch of 1 or 3 with a TaperLength longer than the trace, up to 0.47 off, where the trace is "
+     "stretched past the limit through its end: the record is muted whole, and the padded record's mute, "
+     "in the zeros after it, ramps up across the record"},
 };
 
 const FoundOff* DrawnFoundOffAt(int code)

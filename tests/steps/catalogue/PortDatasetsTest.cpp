@@ -351,6 +351,18 @@ void KillTrace(TestData& data, Matching matching, Place place)
     data.UpdateDescription();
 }
 
+/// The dataset with the trace that a way changes at `place` holding its neighbour's samples, as a field's
+/// trace at an end of its line that takes its one live neighbour's values.
+TestData NeighbouredAt(TestData data, Matching matching, Place place)
+{
+    const auto [record, trace] = ChangedTrace(data, matching, place);
+    SeismicRecord& changed = data.Records[record];
+    const int neighbour = trace == 0 ? 1 : trace - 1;
+    changed[trace].SetSamplesDouble(
+        std::vector<double>(changed[neighbour].Samples().begin(), changed[neighbour].Samples().end()));
+    return data;
+}
+
 void SpoilTrace(TestData& data, Matching matching, Place place)
 {
     const auto [record, trace] = ChangedTrace(data, matching, place);
@@ -1389,6 +1401,10 @@ const std::vector<Exception> Exceptions{
      {Unlike::StartsLater},
      "The field's first sample is the surface, from which the tables' depths count down, whatever depth or "
      "elevation its description gives that sample"},
+    {638,
+     {Unlike::StartsLater},
+     "The field's first sample is the surface, whatever depth or elevation its description gives that "
+     "sample"},
     {910,
      {Unlike::LastTraceMissing},
      "positions past its last get no table, and the console names the field, the prestack data, the ports "
@@ -1617,8 +1633,7 @@ std::vector<Unlike> OtherDatasetsOf(const Row& row, Matching matching)
 
 /// Steps some of whose refusals of a port's dataset are still worded on their own, not yet through the kit's
 /// check: they must name the port or what it pairs by, and each is printed.
-const std::set<int> NotYetThroughTheKit{520, 631,  632,  638,  907,  910,  911,  914,  915,
-                                        917, 1104, 1217, 1218, 1330, 2002, 2015, 2307, 2311};
+const std::set<int> NotYetThroughTheKit{638, 907, 910, 911, 914, 915, 917, 1104, 2002, 2015};
 
 /// Whether the console holds a refusal that the kit's one check gave for the dataset on the port labelled
 /// `label`, or on a port of a step after it: "trace 3 of record 2 of port.sgy, linked to its "Label" port:
@@ -1699,6 +1714,19 @@ void ExpectMatchedOrRefused(const Row& row, Matching matching, const QString& la
             << output.Console;
         return;
     }
+    // A field's dead trace at an end of its line has one live neighbour, whose values its CMP and those
+    // beyond it take, with a warning that names the port.
+    const bool deadAtAnEnd = (way.Kind == Unlike::TraceDead || way.Kind == Unlike::TraceNaN) &&
+                             way.At != Place::Middle && matching == Matching::CmpOfTrace;
+    if (deadAtAnEnd && console.contains("is dead and holds no velocities")) {
+        EXPECT_TRUE(console.contains("linked to its \"" + label + "\" port, at CmpLoc"))
+            << name << ": the warning does not name the port\n"
+            << output.Console;
+        const JobOutput neighboured = RunWith(row, NeighbouredAt(row.Matching(), matching, way.At));
+        ASSERT_TRUE(neighboured.Completed()) << name << '\n' << neighboured.Console;
+        EXPECT_EQ(Difference(neighboured, output, row.Tolerance), "") << name << '\n' << output.Console;
+        return;
+    }
     if (positions) {
         // Every position that the dataset holds has the table of its place, and no other.
         EXPECT_EQ(PositionTablesDifference(matched, unlike, output, row.Tolerance), "") << name << '\n'
@@ -1777,20 +1805,11 @@ struct KnownWrong
     const char* What;
 };
 
-/// A field's dead trace at an end of its line leaves that CMP the values of its one live neighbour, which
-/// the step takes without a word where the field changes along the line.
-constexpr const char* EndOfLine =
-    "a field's dead trace at an end of its line, its CMP taking its neighbour's values";
-
 const std::vector<KnownWrong> NotYetRight{
     {SecondPort(914), Unlike::TraceMissing, Place::Middle,
      "a receiver table that lacks a node gives another image, and no word"},
     {SecondPort(914), Unlike::TraceMissing, Place::Last,
      "a receiver table that lacks a node gives another image, and no word"},
-    {0, Unlike::TraceDead, Place::First, EndOfLine},
-    {0, Unlike::TraceDead, Place::Last, EndOfLine},
-    {0, Unlike::TraceNaN, Place::First, EndOfLine},
-    {0, Unlike::TraceNaN, Place::Last, EndOfLine},
 };
 
 /// The seed of this run's draw: STEPBOARD_PORT_SEED where it is set, else a new one, printed once.

@@ -67,3 +67,10 @@ inline void ExpectRefusal(const JobOutput& output, const std::string& text)
     EXPECT_TRUE(output.Failed()) << text;
     EXPECT_THAT(output.Console, testing::HasSubstr(text));
 }
+
+/// A refusal that tells each of `texts`.
+inline void ExpectRefusal(const JobOutput& output, std::initializer_list<std::string> texts)
+{
+    for (const std::string& text : texts)
+        ExpectRefusal(output, text);
+}

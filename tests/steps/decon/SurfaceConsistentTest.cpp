@@ -132,8 +132,9 @@ TEST_F(SurfaceConsistent, InThreeDimensionsOffsetsHaveNoSignAndMidpointsAreSmoot
                 trace.Header.Offset = -1450;
         }),
                    {}),
-        "trace 3 of record 2 has no offset term, at offset -1450 of the bin of absolute offsets from "
-        "1400 to 1500, in the residual spectra");
+        {"trace 3 of record 2 has no offset term in the residual spectra: record 2 of ",
+         "\"Residual spectra\" port: offset terms none, the trace's offset -1450 of the bin of absolute "
+         "offsets from 1400 to 1500"});
 }
 
 TEST_F(SurfaceConsistent, TheWindowIsDelayedByTheMoveoutInMilliseconds)
@@ -262,8 +263,9 @@ TEST_F(SurfaceConsistent, ATraceTakesTheOffsetTermOfItsBinOrIsRefused)
     // Offsets 50 and -50 lie below the first bin, at 100: no term is theirs.
     ExpectRefusal(
         waveletsAt({100, 200, 300}, {-250, 150, 50, -50}),
-        "trace 3 of record 1 has no offset term, at offset 50, in the residual spectra, the dataset "
-        "linked to the \"Residual spectra\" port");
+        {"trace 3 of record 1 has no offset term in the residual spectra: record 2 of ",
+         "linked to its \"Residual spectra\" port: offset terms none, the trace's offset 50; each trace "
+         "takes the spectra of its own terms"});
 }
 
 // Spectra that give the bins' width serve a trace only from its own bin: one whose bin they lack is refused,
@@ -279,8 +281,9 @@ TEST_F(SurfaceConsistent, ATraceWhoseOffsetBinTheSpectraLackIsRefused)
     terms.UpdateDescription();
     SaveDataset(Job.Project, "terms.sgy", terms);
     ExpectRefusal(Deconvolve(Shots(), {}),
-                  "trace 2 of record 1 has no offset term, at offset 150 of the bin from 100 to 200, in the "
-                  "residual spectra, the dataset linked to the \"Residual spectra\" port");
+                  {"trace 2 of record 1 has no offset term in the residual spectra: record 2 of ",
+                   "\"Residual spectra\" port: offset terms none, the trace's offset 150 of the bin from 100 "
+                   "to 200"});
 }
 
 // A width in the spectra that numbers no bin of their own terms, as a damaged file's, is refused; the width

@@ -23,7 +23,8 @@ TestData Spikes(int traces = 1)
 }
 
 /// The filter's gain at `frequency`: the spectrum of its output of a spike, summed directly, about the
-/// spike's time. What of the notches' response reaches beyond the trace's ends moves it by less than 0.005.
+/// spike's time. The notches' response rings beyond the trace's ends, 3.6 s from the spike, and what it
+/// leaves there moves the gain by up to 0.006, as on the trace padded with zeros.
 double GainAt(const std::vector<double>& output, double frequency)
 {
     double sum = 0;
@@ -41,7 +42,7 @@ TEST(NotchFilter, RemovesItsFrequencyAndHarmonicsAndLeavesTheNeighbours)
 {
     const JobOutput output = RunStep<SbNotchFilter>(Spikes());
     for (const double frequency : {50.0, 100.0, 150.0})
-        EXPECT_NEAR(GainAt(output.Samples(), frequency), 0, 5e-3) << frequency;
+        EXPECT_NEAR(GainAt(output.Samples(), frequency), 0, 7e-3) << frequency;
     for (const double frequency : {25.0, 45.0, 55.0, 75.0, 125.0})
         EXPECT_NEAR(GainAt(output.Samples(), frequency), 1, 5e-3) << frequency;
     EXPECT_THAT(TryStep<SbNotchFilter>(Spikes(), {{"NotchFrequency", 0}}).Console,
@@ -79,24 +80,35 @@ TEST(NotchFilter, HeadersChooseTheTracesAndTheirFrequencies)
     // The gains at 50 and 60 Hz of each trace.
     const std::pair<double, double> gains[] = {{0, 1}, {1, 0}, {1, 1}, {1, 1}, {1, 1}};
     for (int trace = 0; trace < 5; ++trace) {
-        EXPECT_NEAR(GainAt(output.Samples(0, trace), 50), gains[trace].first, 5e-3) << trace;
-        EXPECT_NEAR(GainAt(output.Samples(0, trace), 60), gains[trace].second, 5e-3) << trace;
+        EXPECT_NEAR(GainAt(output.Samples(0, trace), 50), gains[trace].first, 7e-3) << trace;
+        EXPECT_NEAR(GainAt(output.Samples(0, trace), 60), gains[trace].second, 7e-3) << trace;
     }
     EXPECT_EQ(job.Console.Warnings().size(), 1);
 }
 
 // Rickers at 8, 40 and 1990 ms on a 2 s trace of 2 ms: as the same trace padded by hand with 500 ms of zeros
-// either side gives them, cut back.
+// either side gives them, cut back, to float rounding. Notches a few hertz apart or a hertz wide ring for
+// seconds, longer than the trace, and what rings past one end must not come round to the other.
 TEST(NotchFilter, EventsAtTheTracesEndsComeOutAsFromTheTracePaddedByHand)
 {
     const auto events = [](auto&, double time) {
         return time < 0 || time > 1998 ? 0.0 : Ricker(time - 8) + Ricker(time - 40) + Ricker(time - 1990);
     };
-    const std::vector<double> output =
-        RunStep<SbNotchFilter>(MakeGathers({.Samples = 1000}, events)).Samples();
-    const std::vector<double> padded =
-        RunStep<SbNotchFilter>(MakeDelayedGathers({.Samples = 1500}, -500, events)).Samples();
-    EXPECT_LT(LargestDifference(output, {padded.begin() + 250, padded.begin() + 1250}), 0.03);
+    const Settings notches[] = {
+        {},
+        {{"NotchFrequency", 3}, {"NotchWidth", 5}},
+        {{"NotchFrequency", 5}},
+        {{"NotchFrequency", 6}, {"NotchWidth", 1}},
+        {{"NotchFrequency", 1}, {"NotchWidth", 1}},
+    };
+    for (const Settings& settings : notches) {
+        SCOPED_TRACE(testing::PrintToString(settings.empty() ? 50 : settings[0].Value.toInt()) + " Hz");
+        const std::vector<double> output =
+            RunStep<SbNotchFilter>(MakeGathers({.Samples = 1000}, events), settings).Samples();
+        const std::vector<double> padded =
+            RunStep<SbNotchFilter>(MakeDelayedGathers({.Samples = 1500}, -500, events), settings).Samples();
+        EXPECT_LT(LargestDifference(output, {padded.begin() + 250, padded.begin() + 1250}), 1e-3);
+    }
 }
 
 TEST(Calculus, TheDerivativeIsPerMillisecondAndTheSumOmitsTheFirstSample)

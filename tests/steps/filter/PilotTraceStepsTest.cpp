@@ -159,18 +159,18 @@ TEST(CrossCorrelation, RefusesAnInputAndAPilotThatStartAtDifferentTimes)
     const JobOutput refused = WithPilots<SbCrossCorrelation>(delayed, pilots);
     EXPECT_TRUE(refused.Failed());
     EXPECT_TRUE(refused.Records.empty());
-    EXPECT_THAT(refused.Console, HasSubstr("Cross Correlation: the input's traces start at 100 ms and the "
-                                           "pilot's at 0 ms. Its lags are counted from the first sample of "
-                                           "each, so that every lag would be off by 100 ms; give the input "
-                                           "and the pilot the same start time."));
+    EXPECT_THAT(refused.Console,
+                HasSubstr("Its lags are counted from the first sample of each, so that every "
+                          "lag would be off by 100 ms: trace 1 of record 1 of "));
+    EXPECT_THAT(refused.Console, HasSubstr("\"Seismic File\" port: start time 0 ms, the input's 100 ms; give "
+                                           "the input and the pilot the same start time"));
 
     TestData oneTrace = Noisy(2, 240, 0);
     oneTrace.Trace(1, 1).Header.StartTime = -20;
     const JobOutput atRecord = WithPilots<SbCrossCorrelation>(oneTrace, pilots);
     EXPECT_TRUE(atRecord.Failed());
     EXPECT_THAT(atRecord.Console,
-                HasSubstr("record 2, channel 2: Cross Correlation: the input's traces start "
-                          "at -20 ms and the pilot's at 0 ms"));
+                HasSubstr("port: start time 0 ms, record 2, channel 2 of the input's -20 ms"));
 }
 
 // A pilot is applied sample by sample: one sampled at another interval is refused, naming both.
@@ -182,13 +182,15 @@ TEST(PilotTraceSteps, RefuseAPilotSampledAtAnotherInterval)
     const JobOutput convolved = WithPilots<SbConvolution>(input, pilots);
     EXPECT_TRUE(convolved.Failed());
     EXPECT_TRUE(convolved.Records.empty());
-    EXPECT_THAT(
-        convolved.Console,
-        HasSubstr("Convolution: the filter trace comes from the dataset linked to its \"Seismic File\" "
-                  "port, whose traces are sampled every 4 ms, but the input's every 2 ms"));
+    EXPECT_THAT(convolved.Console,
+                HasSubstr("Convolution: the filter trace is sampled otherwise than the input: record 1 of "));
+    EXPECT_THAT(convolved.Console,
+                HasSubstr("\"Seismic File\" port: sample interval 4 ms, the input's 2 ms"));
     const JobOutput correlated = WithPilots<SbCrossCorrelation>(input, pilots);
     EXPECT_TRUE(correlated.Failed());
-    EXPECT_THAT(correlated.Console, HasSubstr("Cross Correlation: the pilot trace comes from the dataset "
-                                              "linked to its \"Seismic File\" port, whose traces are sampled "
-                                              "every 4 ms, but the input's every 2 ms"));
+    EXPECT_THAT(
+        correlated.Console,
+        HasSubstr("Cross Correlation: the pilot trace is sampled otherwise than the input: record 1 of "));
+    EXPECT_THAT(correlated.Console,
+                HasSubstr("\"Seismic File\" port: sample interval 4 ms, the input's 2 ms"));
 }

@@ -77,18 +77,21 @@ TEST(VelocityGuidedBwFilter, AConeBeyondTheTracesIsHeldToTheirEndWithAWarning)
 }
 
 // Cones that end within the traces' last samples or just beyond them ramp as on the traces with zeros
-// appended, on either side.
+// appended, on either side, at either phase: at minimum phase too, where the filters leave nothing after
+// the trace, the ramp of a cone up to a ramp's length beyond the trace's end reaches into it.
 TEST(VelocityGuidedBwFilter, GivesWhatTheRecordPaddedAfterByHandGives)
 {
     for (PanelRecordShape shape : CrossedShapes({257}, {1, 4})) {
         shape.Gather = true;
-        for (const int type : {0, 1}) {
-            SCOPED_TRACE(ShapeText(shape) + ", FilterType " + std::to_string(type));
+        for (const auto& [type, phase] : {std::pair{0, 101}, {1, 101}, {0, 102}}) {
+            SCOPED_TRACE(ShapeText(shape) + ", FilterType " + std::to_string(type) + ", PhaseType " +
+                         std::to_string(phase));
             ExpectAsPadded<ConeFilter>(shape, PaddingOf(shape, 0, 0, 250),
                                        {{"LinearMoveoutVelocity", 2000},
                                         {"LowCutFrequency", 9},
                                         {"HighCutFrequency", 72},
-                                        {"FilterType", type}});
+                                        {"FilterType", type},
+                                        {"PhaseType", phase}});
         }
     }
 }
@@ -160,6 +163,30 @@ TEST(VelocityGuidedRejectFilter, GivesWhatTheRecordPaddedByHandGives)
         SCOPED_TRACE(ShapeText(shape));
         ExpectAsPadded<SbVelocityGuidedRejectFilter>(shape, PaddingOf(shape, 8, 250, 250));
     }
+}
+
+// A delay of a whole number of samples moves a trace and changes none of its samples, whatever its size:
+// a trace whose moveout lies some four million samples beyond another's, so far that the two never meet
+// across the panel, comes out as beside a trace of zeros at its moveout less those four million samples.
+// The fraction of a sample left of so long a delay is kept.
+TEST(VelocityGuidedRejectFilter, AWholeNumberOfSamplesMoreDelayChangesNothing)
+{
+    constexpr double Far = 1 << 22; // samples
+    constexpr float Velocity = 0.1192F, Offset = 1000;
+    const double moveout = Offset / (0.002 * double{Velocity});
+    const auto record = [](float offset, bool firstHoldsAnEvent) {
+        return MakeGathers({.Traces = 2, .Samples = 500, .SampleInterval = 2},
+                           [=](auto& header, double time) {
+                               return header.Channel == 2 || firstHoldsAnEvent ? Ricker(time - 400) : 0.0;
+                           })
+            .Change(
+                [=](SeismicTrace& trace) { trace.Header.Offset = trace.Header.Channel == 1 ? 0 : offset; });
+    };
+    const Settings settings{{"ApparentVelocity", Velocity}};
+    const std::vector<double> far = RunStep<RejectFilter>(record(Offset, true), settings).Samples(0, 1);
+    const auto nearOffset = static_cast<float>((moveout - Far) * 0.002 * double{Velocity});
+    const std::vector<double> near = RunStep<RejectFilter>(record(nearOffset, false), settings).Samples(0, 1);
+    EXPECT_LT(LargestDifference(far, near), 1e-4) << "moveouts " << moveout << " and " << moveout - Far;
 }
 
 TEST(VelocityGuidedRejectFilter, AsksForGathers)

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <unistd.h>
 
+using testing::ContainsRegex;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -552,18 +553,25 @@ TEST(GeometryDefinition, ReadsSps21FilesByTheirFormatDescriptions)
     EXPECT_THAT(undescribed.Console, HasSubstr("line.r, line 2: the "));
     EXPECT_THAT(undescribed.Console, HasSubstr("line.x, line 2: the "));
 
-    // A description that does not read leaves the file in revision 0's columns, and the warning says so.
-    TestJob broken;
-    broken.Input(survey.Input()).Then<SbGeometry>();
-    broken.Project.Write("Survey/line.s.fmt", "<SpsPointFormat");
-    LinkSps(broken, Sps21Points('S', {{1, 101, 1000, 2000, 50}}), Sps21Points('R', survey.Receivers),
-            Sps21Relations(survey.Relations));
-    const JobOutput unread = broken.Run();
-    EXPECT_THAT(unread.Console, HasSubstr("cannot use format file"));
-    EXPECT_THAT(unread.Console,
-                HasSubstr("line.s.fmt, gives, and those of SPS revision 0 (line in columns 2-17, point in "
-                          "18-25) where it gives none or cannot be read."))
-        << unread.Console;
+    // A description that is there and does not read refuses its file, naming the description and the line
+    // where it goes wrong, rather than read the file in other columns: cut short, or in Latin-1 where it
+    // says UTF-8.
+    for (const QByteArray& description :
+         {QByteArray("<SpsPointFormat"),
+          Description("SpsPointFormat", "PointRecord", "PointField", Sps21PointFields)
+              .replace("Description=\"\"", "Description=\"M\xFCller\"")}) {
+        TestJob broken;
+        broken.Input(survey.Input()).Then<SbGeometry>();
+        broken.Project.Write("Survey/line.s.fmt", description);
+        LinkSps(broken, Sps21Points('S', {{1, 101, 1000, 2000, 50}}), Sps21Points('R', survey.Receivers),
+                Sps21Relations(survey.Relations));
+        const JobOutput unread = broken.Run();
+        EXPECT_FALSE(unread.Completed()) << unread.Console;
+        EXPECT_THAT(unread.Console, ContainsRegex("line\\.s is not read: cannot use format file "
+                                                  "[^ ]*line\\.s\\.fmt, line [12]: "))
+            << unread.Console;
+        EXPECT_THAT(unread.Console, HasSubstr("Correct and resubmit.")) << unread.Console;
+    }
 
     const JobOutput output = RequireCompleted(run(true));
     EXPECT_THAT(output.Console, Not(HasSubstr("format description")));

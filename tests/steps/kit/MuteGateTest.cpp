@@ -62,6 +62,21 @@ TEST(MuteGate, FitsTheRampToTheRoomFromWhereTheZoneBegins)
     }
 }
 
+// A mute from 0 ms rises as it does on a longer trace wherever its zone ends inside the trace: how much of
+// the trace follows the zone does not change the ramp.
+TEST(MuteGate, AMuteFrom0MsRisesAsOnALongerTraceWhereItsZoneEndsNearTheTracesEnd)
+{
+    const MuteGate moveout(WindowShape::Hanning, 4, MuteGate::RampEnd::AtBottom);
+    std::vector<float> longer(40, 1);
+    moveout.Apply(longer, 0, 10, 0);
+    for (const int length : {11, 12, 14, 20}) {
+        std::vector<float> trace(length, 1);
+        moveout.Apply(trace, 0, 10, 0);
+        EXPECT_THAT(trace, testing::Pointwise(testing::FloatEq(), std::span(longer).first(length)))
+            << length << " samples";
+    }
+}
+
 // A window lies on the trace's own axis: the trace holds what of it and of its ramps falls inside, and its
 // top ramps only more than a ramp's length after the sample of 0 ms, wherever the trace and the window lie.
 TEST(MuteGate, AWindowKeepsWhatOfItsRampsFallsInTheTrace)

@@ -27,18 +27,30 @@ TEST(KirchhoffPostStack, ImagesASectionThatStartsLateAsTheSectionWithZerosInFron
 }
 
 // The F-K stage moves what lies near the record's sides into its extension, and the Kirchhoff stage sums the
-// extension as it sums zero traces added by hand: a line migrates as the line padded across. With the
-// locations limited to the record's own, the extension is left out, and the events that dip out through the
-// sides come out otherwise.
+// extension as it sums zero traces added by hand: a line migrates as the line padded across, the extension
+// continuing the line as its CMP coordinates stand, 25 m apart, whatever TraceSpacingValue gives the F-K
+// stage. With the locations limited to the record's own, the extension is left out, and the events that
+// dip out through the sides come out otherwise.
 TEST(KirchhoffPostStack, SumsTheFkStagesExtensionAsTheZeroTracesOfTheLinePaddedAcross)
 {
+    const PanelRecordShape shape{.Traces = 32, .Samples = 250};
+    const RecordPadding padding{.Traces = 24};
+    for (const double spacing : {7.3, 60.0}) {
+        const Settings other{{"UseConstantVelocity", true},
+                             {"ConstantVelocityValue", 2000},
+                             {"SpecifyTraceGeometry", true},
+                             {"TraceSpacingValue", spacing},
+                             {"ApplyResidualMigration", true}};
+        const JobOutput own = RunStep<SbKirchhoffPostStack>(PanelRecord(shape), other);
+        const JobOutput padded = RunStep<SbKirchhoffPostStack>(PanelRecord(shape, padding), other);
+        EXPECT_LT(PaddedDistance(own, padded, shape, padding).Largest, 0.03)
+            << "TraceSpacingValue " << spacing;
+    }
     const Settings residual{{"UseConstantVelocity", true},
                             {"ConstantVelocityValue", 2000},
                             {"SpecifyTraceGeometry", true},
                             {"TraceSpacingValue", 25},
                             {"ApplyResidualMigration", true}};
-    const PanelRecordShape shape{.Traces = 32, .Samples = 250};
-    const RecordPadding padding{.Traces = 24};
     const JobOutput own = RunStep<SbKirchhoffPostStack>(PanelRecord(shape), residual);
     ExpectAsPadded(own, RunStep<SbKirchhoffPostStack>(PanelRecord(shape, padding), residual), shape, padding);
 

@@ -38,3 +38,29 @@ TEST(KirchhoffPreStack, ImagesAGatherThatStartsLateFromItsFirstSample)
         EXPECT_LT(distance.False, 0.01) << interval << " ms: " << distance.FalseWhere;
     }
 }
+
+// Nothing is imaged at or before time 0, wherever the trace starts: the sample at 0 ms of a trace that
+// starts before it is 0, as on the same trace with more samples in front, and the one after it is imaged.
+TEST(KirchhoffPreStack, LeavesTheSampleAt0MsOfATraceThatStartsBeforeIt0)
+{
+    const Settings constant{{"UseConstantVelocity", true}, {"ConstantVelocity", 2000}};
+    const struct
+    {
+        float Start, Interval;
+    } shapes[] = {{-100, 2}, {-350, 2}, {-100, 4}, {-348, 4}, {-96, 8}, {-600, 8}, {-6, 2}};
+    for (const auto& [start, interval] : shapes) {
+        const TestData gather = MakeDelayedGathers(
+            {.Traces = 9, .Samples = static_cast<int>((600 - start) / interval), .SampleInterval = interval},
+            start, [](const TraceHeaderValues&, double) { return 1.0; });
+        const JobOutput output = RunStep<SbKirchhoffPreStack>(gather, constant);
+        const auto zeroSample = static_cast<std::size_t>(std::lround(-start / interval));
+        double after = 0;
+        for (const SeismicTrace& trace : output.Records.at(0)) {
+            for (std::size_t sample = 0; sample <= zeroSample; ++sample)
+                ASSERT_EQ(trace.Samples()[sample], 0) << "from " << start << " ms at " << interval << " ms, "
+                                                      << start + sample * interval << " ms";
+            after = std::max(after, std::abs(trace.Samples()[zeroSample + 1]));
+        }
+        EXPECT_GT(after, 0) << "from " << start << " ms at " << interval << " ms";
+    }
+}

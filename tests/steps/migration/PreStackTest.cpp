@@ -102,7 +102,8 @@ TEST(KirchhoffPreStack, VelocitiesComeFromTheFieldsLineAtOrBelowTheTracesOwn)
     // So does a field that holds fewer samples than the data.
     const JobOutput shortField = Migrate(OnLine(Shot(), 25), {}, LinkField(Field({1000, 2000, 3000}, 200)));
     EXPECT_TRUE(shortField.Failed());
-    EXPECT_THAT(shortField.Console, HasSubstr("200 samples"));
+    EXPECT_THAT(shortField.Console,
+                HasSubstr("\"Velocity Field-File\" port: samples 200 every 4 ms, the data's "));
 }
 
 // A field at every second CMP of a line whose velocity runs linearly along it images as the whole field
@@ -161,6 +162,47 @@ TEST(KirchhoffPreStack, ADeadTraceOfTheFieldIsLeftOut)
     }
     EXPECT_GT(peak, 0);
     EXPECT_LT(largest, 0.01 * peak);
+}
+
+// A dead trace at an end of the line that the data use has one live neighbour: its CMP, and those beyond it,
+// take that one's velocities, with a warning that names the field's port and both traces.
+TEST(KirchhoffPreStack, ADeadTraceAtAnEndOfItsLineGivesItsCmpTheLiveNeighboursVelocities)
+{
+    TestData field = Field({1000, 2000, 3000});
+    for (SeismicRecord& line : field.Records)
+        for (SeismicTrace& trace : line)
+            std::ranges::fill(trace.Samples(), 1700 + 12.5 * trace.Header.CmpLocation);
+    struct Case
+    {
+        int Dead, Live;
+        const char* Warned;
+    };
+    const TestData shot = OnLine(Shot(), 20);
+    for (const Case& each :
+         {Case{0, 1, "trace 1 of record 2 of "}, Case{96, 95, "trace 97 of record 2 of "}}) {
+        TestData dead = field, neighboured = field;
+        SeismicTrace& killed = dead.Records[1][each.Dead];
+        killed.Header.TraceType = DeadTraceType;
+        std::ranges::fill(killed.Samples(), 0.0);
+        neighboured.Records[1][each.Dead].SetSamplesDouble(neighboured.Samples(1, each.Live));
+        const JobOutput expected =
+            RequireCompleted(Migrate(shot, {{"MigrateZeros", true}}, LinkField(neighboured)));
+        const JobOutput left = RequireCompleted(Migrate(shot, {{"MigrateZeros", true}}, LinkField(dead)));
+        EXPECT_THAT(left.Console, HasSubstr(each.Warned));
+        EXPECT_THAT(left.Console, HasSubstr("\"Velocity Field-File\" port, at CmpLoc "));
+        EXPECT_THAT(left.Console, HasSubstr(QString("take the velocities of trace %1, the nearest live one")
+                                                .arg(each.Live + 1)
+                                                .toStdString()));
+        double peak = 0, largest = 0;
+        for (int trace = 0; trace < expected.Records[0].TraceCount(); ++trace) {
+            for (const double sample : expected.Samples(0, trace))
+                peak = std::max(peak, std::abs(sample));
+            largest =
+                std::max(largest, LargestDifference(expected.Samples(0, trace), left.Samples(0, trace)));
+        }
+        EXPECT_GT(peak, 0);
+        EXPECT_LE(largest, 1e-6 * peak) << each.Warned;
+    }
 }
 
 TEST(KirchhoffPreStack, WindowPassesSamplesAndZerosStay)

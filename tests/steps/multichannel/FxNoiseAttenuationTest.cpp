@@ -147,7 +147,7 @@ double Peak(const JobOutput& output, int trace)
 // The filter is designed as on the record padded with zero traces. Before, the edge traces of a dip came out
 // at up to 9.1 times the input's peak; now the largest is 1.06. A flat event, which the filter predicts,
 // keeps about half on the first and the last trace, where one side's prediction is missing, and all of it
-// from the second trace in, as the page says.
+// from the second trace in.
 TEST(FxNoiseAttenuation, NoTraceGrowsAndOnlyTheEdgeTracesLoseHalfOfAPredictedEvent)
 {
     const JobOutput dipping = RunStep<SbFXNoiseAttenuation>(EdgeEvents(true));

@@ -124,3 +124,18 @@ TEST(MedianFilter3D, TheTracesEndsTakeTheMedianOfTheZerosBeyondThemAsOnTheCubePa
         EXPECT_LT(misfit.Largest, 1e-6) << misfit;
     }
 }
+
+// Across the cube's first and last lines and locations the box stays within the cube: an event flat across
+// them comes out there as it does inside, where zero traces beyond the sides would have voted against it.
+TEST(MedianFilter3D, AFlatEventComesOutOnTheCubesSidesAsInside)
+{
+    const CubeShape flat{.LineDip = 0, .LocationDip = 0};
+    for (const Settings& settings : {Settings{}, Settings{{"WindowWidth", 5}, {"WindowDepth", 5}}}) {
+        SCOPED_TRACE(Described(settings));
+        const auto output = FilteredCube<Sb3DMedianFilter>(flat, {}, settings);
+        const std::vector<double>& inside = output.at({flat.Lines / 2, flat.Locations / 2});
+        ASSERT_GT(*std::ranges::max_element(inside), 0.5);
+        for (const auto& [place, samples] : output)
+            EXPECT_LT(LargestDifference(samples, inside), 1e-6) << place.first << ", " << place.second;
+    }
+}

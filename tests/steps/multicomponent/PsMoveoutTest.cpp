@@ -164,6 +164,34 @@ TEST(PsMoveout, AGatherThatStartsLateGivesWhatItGivesPaddedByHand)
     }
 }
 
+// On a trace whose samples are their own times, linear moveout gives each output sample the time that
+// it is taken from, within a twentieth of a sample: at 0 ms too, where the conversion lies at the receiver,
+// the time of the P leg alone.
+TEST(PsMoveout, TakesEachSampleFromTheLeastTimeOfAConversionAtItsDepthFrom0Ms)
+{
+    constexpr double velocity = 2000;
+    for (const double gamma : {1.7, 2.2, 4.254}) {
+        for (const float interval : {2.0F, 8.0F}) {
+            const TestData ramp =
+                MakeGathers({.Traces = 6, .Samples = 400, .SampleInterval = interval, .OffsetInterval = 60},
+                            [](const TraceHeaderValues&, double time) { return time; });
+            const JobOutput output = RunStep<SbMcApplyNHNMO>(ramp, {{"ConstantMoveoutVelocity", velocity},
+                                                                    {"ConstantGamma", gamma},
+                                                                    {"ApplyStretchMute", false},
+                                                                    {"InterpolationType", 101}});
+            for (const SeismicTrace& trace : output.Records[0]) {
+                for (const int sample : {0, 1, 2, 10}) {
+                    EXPECT_NEAR(trace.Samples()[sample],
+                                ConvertedTime(sample * interval, trace.Header.Offset, velocity, gamma),
+                                0.05 * interval)
+                        << "gamma " << gamma << ", " << interval << " ms, offset " << trace.Header.Offset
+                        << ", sample " << sample;
+                }
+            }
+        }
+    }
+}
+
 TEST(PsMoveout, RefusesAGammaThatIsNotPositive)
 {
     for (const double gamma : {0.0, -1.0}) {

@@ -140,18 +140,20 @@ TEST(SignalToNoiseAttribute, TheNoiseOfALinkedRecordPairsTraceByTraceOrIsRefused
     const Measured fewer = Measure(Shots({6}, 0), settings, noiseFile(2, "noise.sgy", 2));
     EXPECT_TRUE(fewer.Output.Failed());
     EXPECT_THAT(fewer.Output.Console,
-                HasSubstr("the noise record, record 1 of the dataset linked to the \"Seismic Noise Record\" "
-                          "port, holds 2 traces, and record 1 of the input 4"));
+                HasSubstr("the noise record holds fewer traces than the input's record: record 1 of "));
+    EXPECT_THAT(fewer.Output.Console,
+                HasSubstr("noise.sgy, linked to its \"Seismic Noise Record\" port: traces 2, "
+                          "record 1 of the input's 4"));
 
     const Measured unlike = Measure(Shots({6}, 0), settings, noiseFile(4));
     EXPECT_TRUE(unlike.Output.Failed());
-    const std::string port = ", linked to the \"Seismic Noise Record\" port,";
+    const std::string port = ", linked to its \"Seismic Noise Record\" port:";
     EXPECT_THAT(unlike.Output.Console,
-                HasSubstr("noise.sgy" + port + " has a sample interval of 4 ms, the input 2 ms"));
+                HasSubstr("noise.sgy" + port + " sample interval 4 ms, the input's 2 ms"));
     // A per cent sign in the dataset's name is not taken for a place of the numbers.
     for (const QString name : {"noise%1.sgy", "noise%2.sgy", "noise%4%3.sgy"}) {
         EXPECT_THAT(Measure(Shots({6}, 0), settings, noiseFile(4, name)).Output.Console,
-                    HasSubstr(name.toStdString() + port + " has a sample interval of 4 ms, the input 2 ms"));
+                    HasSubstr(name.toStdString() + port + " sample interval 4 ms, the input's 2 ms"));
     }
     EXPECT_THAT(Measure(Shots({6}, 0), settings).Output.Console,
                 HasSubstr("no seismic file of noise is linked"));

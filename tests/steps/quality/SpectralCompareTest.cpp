@@ -157,7 +157,7 @@ TEST(SpectralCompare, ThePilotDatasetMustBeLinkedAndSampledAsTheInput)
                 HasSubstr("Seismic Pilot File file name is unassigned or invalid.  Correct and resubmit."));
     const TestData coarser = MakeTraces({Samples([](double time) { return Wavelet(time, 300); })}, 4);
     EXPECT_THAT(CompareWith(input, {}, &coarser).Output.Console,
-                HasSubstr("has a sample interval of 4 ms, the input 2 ms"));
+                HasSubstr("\"Seismic Pilot File\" port: sample interval 4 ms, the input's 2 ms"));
     EXPECT_THAT(CompareWith(input, {{"SignatureType", 103}, {"ApplyHighCut", 1}, {"HighCutFrequency", 0}})
                     .Output.Console,
                 HasSubstr("HighCutFrequency"));

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "WaveEqSurvey.h"
+#include "support/flow/MarineLayers.h"
 #include "support/flow/TestData.h"
 
 #include <cmath>
@@ -162,33 +163,11 @@ struct MarineSea
         return std::hypot(to - x, z) / Water;
     }
 
-    /// The primary of a layer's base from one point of the surface to another.
+    /// The primary of a layer's base from one point of the surface to another: through flat layers under the
+    /// water depth at its midpoint.
     double PrimaryTime(int base, double from, double to) const
     {
-        const double water = DepthAt(0.5 * (from + to)), offset = std::abs(to - from);
-        double fastest = Water;
-        for (int k = 0; k <= base; ++k)
-            fastest = std::max(fastest, Layers[static_cast<std::size_t>(k)].Velocity);
-        const auto reach = [&](double p, double& time) {
-            const auto leg = [&](double thickness, double velocity, double& x) {
-                const double c = std::sqrt(1 - p * p * velocity * velocity);
-                x += 2 * thickness * p * velocity / c;
-                return 2 * thickness / (velocity * c);
-            };
-            double x = 0;
-            time = leg(water, Water, x);
-            for (int k = 0; k <= base; ++k)
-                time += leg(Layers[static_cast<std::size_t>(k)].Thickness,
-                            Layers[static_cast<std::size_t>(k)].Velocity, x);
-            return x;
-        };
-        double low = 0, high = (1 - 1e-12) / fastest, time = 0;
-        for (int step = 0; step < 52; ++step) {
-            const double middle = 0.5 * (low + high);
-            (reach(middle, time) < offset ? low : high) = middle;
-        }
-        reach(0.5 * (low + high), time);
-        return time;
+        return LayeredTime(Water, DepthAt(0.5 * (from + to)), 2, Layers, base, std::abs(to - from));
     }
 
     /// The least of `time` over the points of the surface about two others, by golden sections.

@@ -385,35 +385,6 @@ TEST(TauPInverse, ARoundTripGivesEventsAtTheGathersEndsBackAsInAPaddedGather)
         }
 }
 
-// Without pre-whitening the near-singular systems of the low frequencies show the rounding of the samples:
-// a gather of 24 traces 100 m apart of 2 s at 4 ms, with flat 20 Hz Ricker events at 40 and 1920 ms,
-// transformed from -100 to 400 ms on one side, comes back otherwise than the same gather recorded from
-// 100 ms earlier, by about 0.0025 of its peak, and within 0.00001 of it with pre-whitening.
-TEST(TauPInverse, PreWhiteningKeepsAGatherRecordedFromEarlierAsItComesBack)
-{
-    const Signal events = [](const TraceHeaderValues&, double time) {
-        return time < 0 || time >= 1998 ? 0.0 : Ricker(time - 40, 20) + Ricker(time - 1920, 20);
-    };
-    const TestData own = MakeGathers({.Traces = 24, .Samples = 500, .SampleInterval = 4}, events);
-    const TestData earlier =
-        MakeDelayedGathers({.Traces = 24, .Samples = 525, .SampleInterval = 4}, -100, events);
-    const auto back = [](const TestData& gather, double whitening) {
-        TestJob job;
-        SaveDataset(job.Project, "gather.sgy", gather);
-        job.Input(gather)
-            .Then<SbTauPTransform>({{"MinTime", -100}, {"MaxTime", 400}, {"SplitSpread", false}})
-            .Then<SbTauPInverse>({{"PercentPreWhiten", whitening}})
-            .Link<SbSeismicFile>({{"FileName", "gather.sgy"}});
-        return RequireCompleted(job.Run());
-    };
-    for (const auto& [whitening, least, most] :
-         {std::tuple{0.0, 0.00245, 0.00255}, std::tuple{0.1, 0.0, 1e-5}, std::tuple{0.25, 0.0, 1e-5}}) {
-        const double apart = MostApart(back(own, whitening), back(earlier, whitening), 24, 25, 25, false);
-        EXPECT_GE(apart, least) << whitening;
-        EXPECT_LE(apart, most) << whitening;
-    }
-}
-
 // Where the range reaches farther than the gather's length, the stack beyond is lost: on a gather of 17
 // traces 25 m apart, of 2 s at 4 ms, with 20 Hz Ricker events of 200 ms of parabolic moveout at 400 m from
 // 40 and 1760 ms, the pair gives what it gives the gather padded by 500 ms before and after at the

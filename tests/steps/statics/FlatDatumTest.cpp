@@ -88,6 +88,26 @@ TEST(FlatDatumStatics, ShiftsByTheElevationStaticsAndRecordsThem)
     EXPECT_FLOAT_EQ(RunStep<SbFlatDatumStatics>(input, upholes).Trace().Header.SourceStatic, 7);
 }
 
+// A static as long as the trace or longer moves all of it out, as it moves the trace continued with zeros:
+// the trace holds nothing, and its headers hold the statics, with the job's warning.
+TEST(FlatDatumStatics, AStaticLongerThanTheTraceMovesAllOfItOut)
+{
+    // 13 m from the surface to the datum: 1000 ms, the trace's length, at 13 m/s.
+    for (const double velocity : {14.0, 13.0, 10.0, 6.5}) {
+        const double total = -13 / velocity * 1000;
+        const JobOutput output = RunStep<SbFlatDatumStatics>(
+            Elevations(), {{"CompressionalVelocity", velocity}, {"FlatDatumElevation", 100}});
+        ASSERT_TRUE(output.Completed()) << output.Console;
+        const SeismicTrace& trace = output.Trace(1, 2);
+        EXPECT_NEAR(trace.Header.StaticTime, total, 1e-3 * std::abs(total)) << velocity << " m/s";
+        const auto samples = trace.Samples();
+        EXPECT_LT(std::abs(std::ranges::max(samples, {}, [](double value) { return std::abs(value); })), 1e-3)
+            << velocity << " m/s";
+        EXPECT_EQ(output.Console.find("Illegal datum static") != std::string::npos, total <= -1000)
+            << velocity << " m/s";
+    }
+}
+
 TEST(FlatDatumStatics, ApplyingItsHeaderStaticsNegatedGivesBackTheInput)
 {
     TestJob job;

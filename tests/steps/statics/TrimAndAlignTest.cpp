@@ -86,6 +86,19 @@ TEST(HorizontalAlignShots, MovesARunOntoItsMiddleTrace)
         EXPECT_NEAR(PeakTime(output.Samples(0, trace)), 84, 0.2 * Interval) << trace;
 }
 
+// The lags are measured on each trace's first 100 samples: the same run padded with 100 samples of zeros
+// before its first holds only zeros there, and no trace moves.
+TEST(HorizontalAlignShots, MeasuresTheLagsOnTheFirstHundredSamplesWhereverTheTracesStart)
+{
+    const std::vector<double> delays{0, 2, 8, 4, 6.5, 1, 3};
+    const TestData padded = Delayed(delays, 80 + 100 * Interval, 300 + 100);
+    const JobOutput output = RunStep<SbHorizontalAlignShots>(padded);
+    for (int trace = 0; trace < std::ssize(delays); ++trace)
+        EXPECT_NEAR(PeakTime(output.Samples(0, trace)), 280 + delays[static_cast<std::size_t>(trace)],
+                    0.2 * Interval)
+            << trace;
+}
+
 // Below one sample no lag but 0 is searched and nothing would move.
 TEST(HorizontalAlignShots, RefusesAStaticWithoutASampleAndAlignsWithOne)
 {

@@ -46,7 +46,8 @@ protected:
             trace.Header.SetValue(TraceHeaderKey::CmpLocation, traces[trace.Header.FieldFile - 1].Location);
         });
         field.Description.SortKeys = {TraceHeaderKey::CmpLine, TraceHeaderKey::CmpLocation, {}, {}, flag};
-        job.Input(field).Then<SbSeismicFile>({{"FileName", "field.sgy"}});
+        // The field keeps its dead traces, as a field that another program wrote may hold them.
+        job.Input(field).Then<SbSeismicFile>({{"FileName", "field.sgy"}, {"DropDeadTraces", false}});
         RequireCompleted(job.Run());
     }
 
@@ -369,6 +370,47 @@ TEST_F(VelocityField, LeavesADeadTraceOutAndRefusesTwoTracesAtOneCmp)
                           "location 2; traces 2 and 3 both lie at"));
 }
 
+// A dead trace at an end of its line has one live neighbour: its CMP, and those beyond it, take that one's
+// velocities, with a warning that names the field's port and both traces, at every thread count.
+TEST_F(VelocityField, ADeadTraceAtAnEndOfItsLineGivesItsCmpTheLiveNeighboursVelocitiesWithAWarning)
+{
+    const TestData gathers = FasterAlongTheLine().Change([](SeismicTrace& trace) {
+        trace.Header.CmpLine = 1;
+        trace.Header.CmpLocation = trace.Header.Cmp;
+    });
+    struct Case
+    {
+        std::vector<FieldTrace> Dead, Neighboured;
+        const char* Warned;
+    };
+    const std::vector<Case> cases{
+        {{{1, 1, 0, true}, {1, 2, 2200}, {1, 3, 2400}},
+         {{1, 1, 2200}, {1, 2, 2200}, {1, 3, 2400}},
+         "port, at CmpLoc 1, is dead and holds no velocities: the CMPs of its line beyond CmpLoc 2 take the "
+         "velocities of trace "},
+        {{{1, 1, 2000}, {1, 2, 2200}, {1, 3, 0, true}},
+         {{1, 1, 2000}, {1, 2, 2200}, {1, 3, 2200}},
+         "port, at CmpLoc 3, is dead and holds no velocities: the CMPs of its line beyond CmpLoc 2 take the "
+         "velocities of trace "},
+    };
+    for (const Case& each : cases) {
+        WriteField(each.Neighboured);
+        const JobOutput neighboured = RequireCompleted(Correct(gathers));
+        EXPECT_THAT(neighboured.Console, Not(HasSubstr("is dead")));
+        WriteField(each.Dead);
+        for (const int threads : {1, 4}) {
+            const JobOutput dead = RequireCompleted(Correct(gathers, threads));
+            EXPECT_THAT(dead.Console, HasSubstr(each.Warned)) << threads;
+            EXPECT_THAT(dead.Console, HasSubstr("\"Velocity Field-File\" port")) << threads;
+            ASSERT_EQ(dead.Records.size(), neighboured.Records.size());
+            for (std::size_t record = 0; record < dead.Records.size(); ++record)
+                for (int trace = 0; trace < dead.Records[record].TraceCount(); ++trace)
+                    EXPECT_EQ(dead.Samples(record, trace), neighboured.Samples(record, trace))
+                        << each.Warned << record << " " << trace;
+        }
+    }
+}
+
 TEST_F(VelocityField, OneThatDoesNotFitTheDataFailsTheJob)
 {
     const auto failure = [this] {
@@ -377,11 +419,15 @@ TEST_F(VelocityField, OneThatDoesNotFitTheDataFailsTheJob)
     };
     EXPECT_THAT(failure(), HasSubstr("file name is unassigned or invalid."));
     WriteField({{1, 2, 2000}});
-    EXPECT_THAT(failure(), HasSubstr("velocity information at CmpLine = 1 / CmpLoc = 1\n"));
+    EXPECT_THAT(failure(),
+                HasSubstr("velocity information at CmpLine = 1 / CmpLoc = 1: trace 1 of record 1 of "));
+    EXPECT_THAT(failure(),
+                HasSubstr("\"Velocity Field-File\" port: first live CMP location 2, the data's 1"));
     WriteField({{2, 1, 2000}});
-    EXPECT_THAT(failure(), HasSubstr("does not contain velocity information"));
+    EXPECT_THAT(failure(), HasSubstr("velocity information at CmpLine = 1 / CmpLoc = 1: record 1 of "));
+    EXPECT_THAT(failure(), HasSubstr("\"Velocity Field-File\" port: first CMP line 2, the data's 1"));
     WriteField({{1, 1, 2000}}, {.SampleInterval = 4});
-    EXPECT_THAT(failure(), HasSubstr("sampled at 4 ms, but the data at 2 ms"));
+    EXPECT_THAT(failure(), HasSubstr("port: sample interval 4 ms, the data's 2 ms"));
     WriteField({{1, 1, 2000}}, {}, RecordFlag::OnSecondary);
     EXPECT_THAT(failure(), HasSubstr("has to be CmpLine;CmpLoc sorted."));
 }

@@ -198,31 +198,3 @@ TEST(VspDecon, RefusesOperatorsAndWindowsThatDoNotFit)
     RequireCompleted(with({"OperatorLength", 990}));
     RequireCompleted(TryStep<SbVspDecon>(input, {NoWhitening, {"OperatorLength", 998}}));
 }
-
-// The help page's figures: a spiking operator designed on a zero-phase wave turns it toward minimum phase,
-// which starts at the wave's onset, so that every reflector comes out early. A downgoing 30 Hz Ricker
-// wavelet at 100 ms and a reflection of 0.3 of it at 300 ms, on 1 ms samples, at the defaults.
-TEST(VspDecon, AZeroPhaseDowngoingWavePutsTheReflectorsAFewMillisecondsEarly)
-{
-    const TestData trace = MakeGathers({.Traces = 1, .Samples = 600, .SampleInterval = 1},
-                                       [](const TraceHeaderValues&, double time) {
-                                           return Ricker(time - 100, 30) + 0.3 * Ricker(time - 300, 30);
-                                       });
-    const Samples output = RunStep<SbVspDecon>(trace, {}).Samples();
-    // The lag at which the output, about the reflection, best matches the reflection's own wavelet.
-    const auto matchAt = [&](int lag) {
-        Samples model(output.size()), window(output.size());
-        for (int k = 250; k < 350; ++k) {
-            model[k] = Ricker(k - 300.0 - lag, 30);
-            window[k] = output[k];
-        }
-        return Correlation(model, window);
-    };
-    int best = 0;
-    for (int lag = -20; lag <= 20; ++lag)
-        if (matchAt(lag) > matchAt(best))
-            best = lag;
-    EXPECT_EQ(best, -6);
-    EXPECT_NEAR(matchAt(best), 0.58, 0.005);
-    EXPECT_NEAR(matchAt(0), 0.21, 0.005);
-}

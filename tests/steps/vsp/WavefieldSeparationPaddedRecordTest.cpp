@@ -55,21 +55,3 @@ TEST(VspWavefieldSeparation, TheFKFilterBringsNothingRoundFromTheRecordsEndToIts
     const JobOutput padded = RunStep<SbVspWavefieldSeparation>(Levels(PanelRecord(shape, across)), FK);
     ExpectAsPadded(own, padded, shape, across);
 }
-
-// The f-k filter's gain window and flanks follow the traces' length, so that zeros added by hand change
-// what it gives, most of all about the record's first and last samples: on 96 levels of 2 s at 4 ms, with
-// 1 s of zeros after, before, both with 48 zero traces at each side, and the zero traces alone.
-TEST(VspWavefieldSeparation, ZerosAddedByHandChangeTheFKFiltersOutputAsItsPageSays)
-{
-    const PanelRecordShape shape;
-    const JobOutput own = RunStep<SbVspWavefieldSeparation>(Levels(PanelRecord(shape)), FK);
-    // Each padding and how far the output lies from that of the padded record, against its peak.
-    for (const auto& [padding, off] :
-         {std::pair{RecordPadding{.After = 250}, 0.28}, std::pair{RecordPadding{.Before = 250}, 0.16},
-          std::pair{RecordPadding{.Traces = 48, .Before = 250, .After = 250}, 0.35},
-          std::pair{RecordPadding{.Traces = 48}, 0.006}}) {
-        const JobOutput padded = RunStep<SbVspWavefieldSeparation>(Levels(PanelRecord(shape, padding)), FK);
-        EXPECT_NEAR(PaddedDistance(own, padded, shape, padding).Largest, off, off < 0.01 ? 0.0005 : 0.005)
-            << padding.Traces << " traces, " << padding.Before << " and " << padding.After << " samples";
-    }
-}

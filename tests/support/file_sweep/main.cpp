@@ -153,6 +153,13 @@ const std::vector<FileKind> Kinds{
     {"SPS S file", "Road", "2-geometry", "Survey/line.s", FileKind::Text, 1},
     {"SPS R file", "Road", "2-geometry", "Survey/line.r", FileKind::Text, 1},
     {"SPS X file", "Road", "2-geometry", "Survey/line.x", FileKind::Text, 1},
+    // The Land's SPS 2.1 files, read by the format descriptions beside them: the descriptions swept on the
+    // columns of the coordinates and the elevation, and the survey description swept on its grid's corners.
+    {"SPS 2.1 S file", "Land", "2-geometry", "Survey/land.s", FileKind::Text, 2},
+    {"SPS 2.1 S format description", "Land", "2-geometry", "Survey/land.s.fmt", FileKind::Text, 14},
+    {"SPS 2.1 R format description", "Land", "2-geometry", "Survey/land.r.fmt", FileKind::Text, 14},
+    {"SPS 2.1 X format description", "Land", "2-geometry", "Survey/land.x.fmt", FileKind::Text, 2},
+    {"survey description", "Land", "2-geometry", "Survey/Survey.xml", FileKind::Text, 7},
     {"SEG-Y file", "Well", "1-geometry", "Seismic/raw.sgy", FileKind::Segy},
     {"SEG-D file", "Road", "1-import", "Seismic/Field/shot-001.sgd", FileKind::Segd},
     // The files that the row sweep lays for the steps that read them, where no example holds one.
@@ -953,14 +960,19 @@ private:
         // A line left out, repeated or cut may be named by the count that it falls short of or exceeds.
         const bool wholeLine =
             change.What == "missing" || change.What.startsWith("repeated") || change.What == "cut";
-        const QString line = wholeLine || (change.Shape && change.Line == 0)
+        // An XML reader names the line where the document stops being well formed, which may lie anywhere
+        // after the change: an attribute left open ends at the next element, a tag lost at its closing one.
+        const bool xml =
+            m_soundInput.contains(change.Kind) && m_soundInput.at(change.Kind).startsWith("<?xml");
+        const QString line = wholeLine || xml || (change.Shape && change.Line == 0)
                                  ? QString("\\bline \\d+\\b")
                                  : QString("\\bline %1\\b").arg(change.Line);
         const bool namesPlace =
-            change.Line > 0 ? outcome.Console.contains(
-                                  QRegularExpression(line, QRegularExpression::CaseInsensitiveOption))
-                            : outcome.Console.contains(QRegularExpression(
-                                  "\\b(byte|bytes|offset)\\b", QRegularExpression::CaseInsensitiveOption));
+            change.Line > 0 || change.Shape
+                ? outcome.Console.contains(
+                      QRegularExpression(line, QRegularExpression::CaseInsensitiveOption))
+                : outcome.Console.contains(QRegularExpression("\\b(byte|bytes|offset)\\b",
+                                                              QRegularExpression::CaseInsensitiveOption));
         if (!namesPlace && (change.Line > 0 || change.Shape) && change.Where != "end")
             Finding(change, "failed naming the file but not its line: " + sweep::ErrorLine(outcome.Console));
         else if (!namesPlace && change.Line == 0 && change.Byte >= 0)

@@ -11,10 +11,44 @@
 
 #include "support/flow/TestData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
+
+/// Seconds at an offset in metres of the ray through flat layers below flat water that reflects at the base
+/// of layer `base`: `waterLegs` legs through the water and two through each layer down to the base, found
+/// by its ray parameter. `layers` hold their Thickness (m) and Velocity (m/s) from the top.
+template <class Layers>
+double LayeredTime(double water, double waterDepth, double waterLegs, const Layers& layers, int base,
+                   double offset)
+{
+    double fastest = water;
+    for (int k = 0; k <= base; ++k)
+        fastest = std::max(fastest, layers[static_cast<std::size_t>(k)].Velocity);
+    const auto reach = [&](double p, double& time) {
+        const auto leg = [&](double thickness, double velocity, double legs, double& x) {
+            const double c = std::sqrt(1 - p * p * velocity * velocity);
+            x += legs * thickness * p * velocity / c;
+            return legs * thickness / (velocity * c);
+        };
+        double x = 0;
+        time = leg(waterDepth, water, waterLegs, x);
+        for (int k = 0; k <= base; ++k)
+            time += leg(layers[static_cast<std::size_t>(k)].Thickness,
+                        layers[static_cast<std::size_t>(k)].Velocity, 2, x);
+        return x;
+    };
+    // Halving the ray parameter's range this often leaves it at the last bit of a double.
+    double low = 0, high = (1 - 1e-12) / fastest, time = 0;
+    for (int step = 0; step < 64; ++step) {
+        const double middle = 0.5 * (low + high);
+        (reach(middle, time) < offset ? low : high) = middle;
+    }
+    reach(0.5 * (low + high), time);
+    return time;
+}
 
 struct MarineLayers
 {
@@ -65,35 +99,13 @@ struct MarineLayers
     }
 
     /// Seconds at an offset: a ray of 2 + 2·order legs through the water and two through each layer down to
-    /// the event's base, found by its ray parameter.
+    /// the event's base.
     double Time(const Event& event, double offset) const
     {
         const double waterLegs = 2.0 + 2.0 * event.Order;
         if (event.Base < 0)
             return std::hypot(offset, waterLegs * WaterDepth) / Water;
-        double fastest = Water;
-        for (int k = 0; k <= event.Base; ++k)
-            fastest = std::max(fastest, Layers[static_cast<std::size_t>(k)].Velocity);
-        const auto reach = [&](double p, double& time) {
-            const auto leg = [&](double thickness, double velocity, double legs, double& x) {
-                const double c = std::sqrt(1 - p * p * velocity * velocity);
-                x += legs * thickness * p * velocity / c;
-                return legs * thickness / (velocity * c);
-            };
-            double x = 0;
-            time = leg(WaterDepth, Water, waterLegs, x);
-            for (int k = 0; k <= event.Base; ++k)
-                time += leg(Layers[static_cast<std::size_t>(k)].Thickness,
-                            Layers[static_cast<std::size_t>(k)].Velocity, 2, x);
-            return x;
-        };
-        double low = 0, high = (1 - 1e-12) / fastest, time = 0;
-        for (int step = 0; step < 200; ++step) {
-            const double middle = 0.5 * (low + high);
-            (reach(middle, time) < offset ? low : high) = middle;
-        }
-        reach(0.5 * (low + high), time);
-        return time;
+        return LayeredTime(Water, WaterDepth, waterLegs, Layers, event.Base, offset);
     }
 
     double OffsetOf(const TraceHeaderValues& header) const { return Near + Spacing * (header.Channel - 1); }
