@@ -355,3 +355,25 @@ TEST_F(SegySort, TheGeometryOfManyBlocksOfRowsIsThatOfTheRowsInMemory)
         EXPECT_EQ(saved.Ranges[key], expectedRanges.Ranges[key]) << TraceHeaderKeyName(key).toStdString();
     EXPECT_NE(saved.Ranges[Key::Offset], (HeaderRange{}));
 }
+
+// An index whose order is by a key first finds a value of it by a search, in the order that its file holds
+// or in its rows' own; in another order it cannot say, and the caller reads the rows.
+TEST_F(SegySort, AnIndexInTheOrderOfAKeyFindsItsValuesBySearch)
+{
+    for (const bool rowsInOrder : {false, true}) {
+        SCOPED_TRACE(rowsInOrder);
+        Headers headers = ShuffledShots(9, 3);
+        std::erase_if(headers, [](const TraceHeaderValues& header) { return header.FieldFile == 4; });
+        if (rowsInOrder)
+            std::ranges::sort(headers, {}, [](const TraceHeaderValues& header) {
+                return std::pair(header.FieldFile, header.Channel);
+            });
+        WriteIndexed(headers);
+        SegyData data = OpenIndexed();
+        ASSERT_TRUE(data.Index()->IsInFileOrder());
+        for (const auto& [fieldFile, held] :
+             {std::pair(1, true), {3, true}, {4, false}, {5, true}, {9, true}, {0, false}, {10, false}})
+            EXPECT_EQ(data.IndexHoldsValue(Key::FieldFile, fieldFile), held) << fieldFile;
+        EXPECT_EQ(data.IndexHoldsValue(Key::Channel, 2), std::nullopt);
+    }
+}
