@@ -122,6 +122,15 @@ quint32 SeedOfTheRun()
     return std::random_device()();
 }
 
+/// The draws of a test, from the run's seed, which it prints and records so that a run can be repeated.
+std::mt19937 DrawsOfTheRun()
+{
+    const quint32 seed = SeedOfTheRun();
+    std::cout << "[ seed     ] STEPBOARD_TEST_SEED=" << seed << std::endl;
+    testing::Test::RecordProperty("seed", std::to_string(seed));
+    return std::mt19937(seed);
+}
+
 class PlantedFile : public testing::Test
 {
 protected:
@@ -160,6 +169,14 @@ protected:
     /// A folder of the scratch tree outside the project.
     QString Outside(const QString& name = {}) const { return job.Project.Root() + "/outside/" + name; }
     QString Seismic(const QString& name) const { return job.Project.Path("Seismic/" + name); }
+
+    /// Those of the names that `kept` keeps.
+    std::vector<Companion> CompanionsWhere(const std::function<bool(const Companion&)>& kept) const
+    {
+        std::vector<Companion> companions;
+        std::ranges::copy_if(Companions(), std::back_inserter(companions), kept);
+        return companions;
+    }
 
     std::vector<Companion> Companions() const
     {
@@ -628,10 +645,7 @@ protected:
 
 TEST_F(PlantedFile, EveryJobRunsRightOrRefusesNamingWhatStandsAtItsFilesNames)
 {
-    const quint32 seed = SeedOfTheRun();
-    std::cout << "[ seed     ] STEPBOARD_TEST_SEED=" << seed << std::endl;
-    RecordProperty("seed", std::to_string(seed));
-    std::mt19937 random(seed);
+    std::mt19937 random = DrawsOfTheRun();
     const std::vector<Companion> companions = Companions();
     std::map<Job, QString> flows;
     for (const Job kind : Jobs)
@@ -662,10 +676,8 @@ TEST_F(PlantedFile, ADatasetOnAPortMeetsEveryKindOfFileAtEveryNameBesideIt)
 {
     std::mt19937 random(SeedOfTheRun());
     const QString flow = Flow(Job::Port);
-    std::vector<Companion> besideTheDataset;
-    for (const Companion& companion : Companions())
-        if (companion.Path.startsWith(Seismic("")))
-            besideTheDataset.push_back(companion);
+    std::vector<Companion> besideTheDataset = CompanionsWhere(
+        [this](const Companion& companion) { return companion.Path.startsWith(Seismic("")); });
     ASSERT_EQ(besideTheDataset.size(), 7U);
     std::map<Outcome, int> outcomes;
     for (const Companion& companion : besideTheDataset)
@@ -694,15 +706,11 @@ TEST_F(PlantedFile, ADatasetOnAPortMeetsEveryKindOfFileAtEveryNameBesideIt)
 // dataset keeps every byte and holds only whole shots after them, and nothing outside is written.
 TEST_F(PlantedFile, TheRealTimeInputMeetsEveryKindOfFileAtEveryNameBesideItsDataset)
 {
-    const quint32 seed = SeedOfTheRun();
-    std::cout << "[ seed     ] STEPBOARD_TEST_SEED=" << seed << std::endl;
-    RecordProperty("seed", std::to_string(seed));
-    std::mt19937 random(seed);
+    std::mt19937 random = DrawsOfTheRun();
     // The dataset's own files and the project's commit files: the report's are no concern of this job.
-    std::vector<Companion> besideTheDataset;
-    for (const Companion& companion : Companions())
-        if (!companion.Path.startsWith(job.Project.Path("Report")))
-            besideTheDataset.push_back(companion);
+    const std::vector<Companion> besideTheDataset = CompanionsWhere([this](const Companion& companion) {
+        return !companion.Path.startsWith(job.Project.Path("Report"));
+    });
     ASSERT_EQ(besideTheDataset.size(), 9U);
     // The folder's files settle for two seconds before the input takes one, so each run takes that long:
     // every name meets one kind and every kind one name, in a pairing that the seed draws, so that runs
@@ -732,13 +740,9 @@ TEST_F(PlantedFile, TheRealTimeInputMeetsEveryKindOfFileAtEveryNameBesideItsData
 // what it is. A sound job waits, and acquires the shots that come later, onto the dataset or into a new one.
 TEST_F(PlantedFile, TheRealTimeInputRefusesWhatStandsBesideItsDatasetAtItsStartBeforeAnyShot)
 {
-    const quint32 seed = SeedOfTheRun();
-    std::cout << "[ seed     ] STEPBOARD_TEST_SEED=" << seed << std::endl;
-    std::mt19937 random(seed);
-    std::vector<Companion> besideTheDataset;
-    for (const Companion& companion : Companions())
-        if (companion.Path.startsWith(Seismic("")))
-            besideTheDataset.push_back(companion);
+    std::mt19937 random = DrawsOfTheRun();
+    std::vector<Companion> besideTheDataset = CompanionsWhere(
+        [this](const Companion& companion) { return companion.Path.startsWith(Seismic("")); });
     ASSERT_EQ(besideTheDataset.size(), 7U);
     // What is no file of the program's own: each name meets one of these kinds, in a pairing that the seed
     // draws, appending or making the dataset anew.
