@@ -2,6 +2,7 @@
 #include "project/SurveyRecord.h"
 #include "steps/raytracing/SbFiniteDifferencesRayTracing.h"
 #include "steps/velocity/SbCreateVelocityField.h"
+#include "support/flow/GridFromTheOrigin.h"
 
 #include <gmock/gmock.h>
 
@@ -257,14 +258,7 @@ void SurveyOfBins(SurveyRecord& survey)
     survey.InlineBinSize = AlongBin;
     survey.CrosslineBinSize = AcrossBin;
     survey.InlineIncrement = survey.CrosslineIncrement = 1;
-    survey.FirstInline = survey.FirstCrossline = 1;
-    survey.OriginEasting = survey.OriginNorthing = 0;
-    survey.CornerTwoEasting = 100;
-    survey.CornerTwoNorthing = 0;
-    survey.CornerThreeEasting = 0;
-    survey.CornerThreeNorthing = 90;
-    survey.InlineSine = -1;
-    survey.InlineCosine = 0;
+    LayGridFromTheOrigin(survey);
 }
 
 /// Create Velocity Field, extended, of a constant velocity in depth on the midpoints of lines 1 to 10 but

@@ -4,6 +4,7 @@
 #include "steps/velocity/SbCreateVelocityField.h"
 #include "steps/velocity/SbExtractFunctions.h"
 #include "support/flow/DatasetFiles.h"
+#include "support/flow/GridFromTheOrigin.h"
 #include "support/flow/Refusals.h"
 
 #include <gmock/gmock.h>
@@ -381,14 +382,7 @@ std::function<void(SurveyRecord&)> GridFromTheOrigin(double inlineBinSize = 10,
     return [=](SurveyRecord& survey) {
         Grid(1, inlineBinSize)(survey);
         survey.BinDefinition = definition;
-        survey.FirstInline = survey.FirstCrossline = 1;
-        survey.OriginEasting = survey.OriginNorthing = 0;
-        survey.CornerTwoEasting = 100;
-        survey.CornerTwoNorthing = 0;
-        survey.CornerThreeEasting = 0;
-        survey.CornerThreeNorthing = 90;
-        survey.InlineSine = -1;
-        survey.InlineCosine = 0;
+        LayGridFromTheOrigin(survey);
     };
 }
 
