@@ -18,8 +18,10 @@ const std::string StockwellDetails =
     std::string(DecompositionStep::OneTraceARecord) +
     "<p>The transform runs over the processing window's own samples, held to the trace, and the zeros that "
     "follow them, so that its voices lie apart by a spacing that follows the window's length and each "
-    "voice's Gaussian is taken at its voice's bin, and a window that the trace's end cuts short gives the"
-    " voices of the same trace padded with zeros: on a trace of 1000 samples of 2 ms with 25 Hz Ricker "
+    "voice's Gaussian is taken at its voice's bin: a window that the trace's end cuts short gives voices "
+    "otherwise than the same trace padded with zeros, over which the window holds more, most at the "
+    "trace's last samples, and the same voices where both windows, with the zeros that follow them, "
+    "round up to one transform length: on a trace of 1000 samples of 2 ms with 25 Hz Ricker "
     "wavelets at 8, 40 and 1990 ms, at output frequencies of 10 to 60 Hz every 10 Hz, the output lies "
     "within 0.000001 of the largest value of the padded trace's output from that of the same trace padded"
     " with 250 zero samples at each end and decomposed over the whole of it, from a ProcessingStartTime "
