@@ -10,6 +10,8 @@
 #include "steps/kit/MuteGate.h"
 #include "voklib/cards/MuteCard.h"
 
+#include <algorithm>
+
 /// The parameters that all moveout steps have.
 struct MoveoutParameters
 {
@@ -53,6 +55,14 @@ public:
     /// Warns of a port without a link and of a card that has no effect; false when the card does not load.
     bool LinkMuteCard(SbProcessingStep& step, const AuxiliaryPort& port, int dimension,
                       PreferredMute preferred);
+
+    /// How many samples past a trace's end its time tables and moved samples reach. A stretch that lasts
+    /// through the trace's end has its mute found after it, as in the same trace continued with zeros, and
+    /// the mute's ramp rises inside the trace.
+    int SamplesPastTheEnd() const
+    {
+        return m_parameters.ApplyStretchMute ? std::max(m_parameters.TaperLength, 0) + 2 : 0;
+    }
 
     void Load(const SeismicTrace& trace, MoveoutTrace& loaded) const;
     /// The trace with `before` zeros in front of its first sample and `after` behind its last: on an axis

@@ -46,17 +46,20 @@ void SbMcApplyNHNMO::GetParameters(StepParameterList& parameters) const
 
 bool SbMcApplyNHNMO::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    m_times = ConvertedWaveTimes(SamplesPerTrace(), SampleInterval(), Moveout.InterpolationType,
-                                 InputData().StartValue);
-    m_pVelocities.assign(m_times.VelocitySamples(), 0);
     m_kernel = MoveoutKernel(Moveout);
-    m_moved.resize(SamplesPerTrace());
+    const int samples = SamplesPerTrace() + m_kernel.SamplesPastTheEnd();
+    m_times =
+        ConvertedWaveTimes(samples, SampleInterval(), Moveout.InterpolationType, InputData().StartValue);
+    m_pVelocities.assign(m_times.VelocitySamples(), 0);
+    m_gammas.resize(samples);
+    m_moved.resize(samples);
     return m_velocity.Initialize(*this, VelocityPort, ConstantMoveoutVelocity, InputData().Dimension) &&
            m_gamma.Initialize(*this, GammaPort, ConstantGamma, InputData().Dimension);
 }
 
 // Each trace moves out on its own axis; the P velocities stand at P-P times, which are earlier than the
-// trace's PS times and may lie before its first sample, so that they are taken from 0 ms.
+// trace's PS times and may lie before its first sample, so that they are taken from 0 ms. The tables reach
+// past the trace's end, where the gammas are asked at the times that lie there.
 bool SbMcApplyNHNMO::ProcessRecord()
 {
     for (SeismicTrace& trace : Output()) {
@@ -69,11 +72,13 @@ bool SbMcApplyNHNMO::ProcessRecord()
             m_velocity.ValuesFrom(trace, 0, m_pVelocities);
             m_times.SetVelocities(m_pVelocities);
         }
-        if (m_gamma.MoveTo(trace))
-            m_times.SetGammas(m_gamma.Values());
+        if (m_gamma.MoveTo(trace)) {
+            m_gamma.ValuesFrom(trace, trace.Header.StartTime, m_gammas);
+            m_times.SetGammas(m_gammas);
+        }
         m_kernel.Load(trace, m_source);
         m_kernel.Apply(m_source, m_times.Times(m_source.Offset), m_moved);
-        trace.SetSamples(m_moved);
+        trace.SetSamples(std::span(m_moved).first(trace.Samples().size()));
     }
     return true;
 }

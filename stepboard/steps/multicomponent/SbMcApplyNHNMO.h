@@ -44,5 +44,6 @@ private:
     std::vector<float> m_pVelocities; ///< From 0 ms.
     MoveoutKernel m_kernel;
     MoveoutTrace m_source;
+    std::vector<float> m_gammas; ///< At the tables' times.
     std::vector<float> m_moved;
 };

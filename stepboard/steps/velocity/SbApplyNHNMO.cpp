@@ -47,23 +47,31 @@ void SbApplyNHNMO::GetParameters(StepParameterList& parameters) const
 
 bool SbApplyNHNMO::InitializeJob(SeismicRecord*, SeismicRecord*)
 {
-    m_times = numerics::MoveoutTimes(SamplesPerTrace(), SampleInterval());
     m_kernel = MoveoutKernel(Moveout);
-    m_moved.resize(SamplesPerTrace());
+    const int samples = SamplesPerTrace() + m_kernel.SamplesPastTheEnd();
+    m_times = numerics::MoveoutTimes(samples, SampleInterval());
+    m_velocities.resize(samples);
+    m_etas.resize(samples);
+    m_moved.resize(samples);
     return m_velocity.Initialize(*this, VelocityPort, ConstantMoveoutVelocity, InputData().Dimension) &&
            m_eta.Initialize(*this, EtaPort, ConstantEta, InputData().Dimension);
 }
 
+// The tables reach past the trace's end, where the functions are asked at the times that lie there.
 bool SbApplyNHNMO::ProcessRecord()
 {
     for (SeismicTrace& trace : Output()) {
-        const bool restarted = m_times.restart(trace.Header.StartTime);
-        if (m_velocity.MoveTo(trace) || restarted)
-            m_times.set_velocities(m_velocity.Values());
-        m_eta.MoveTo(trace);
+        const float start = trace.Header.StartTime;
+        const bool restarted = m_times.restart(start);
+        if (m_velocity.MoveTo(trace) || restarted) {
+            m_velocity.ValuesFrom(trace, start, m_velocities);
+            m_times.set_velocities(m_velocities);
+        }
+        if (m_eta.MoveTo(trace) || restarted)
+            m_eta.ValuesFrom(trace, start, m_etas);
         m_kernel.Load(trace, m_source);
-        m_kernel.Apply(m_source, m_times.nonhyperbolic(m_source.Offset, m_eta.Values()), m_moved);
-        trace.SetSamples(m_moved);
+        m_kernel.Apply(m_source, m_times.nonhyperbolic(m_source.Offset, m_etas), m_moved);
+        trace.SetSamples(std::span(m_moved).first(trace.Samples().size()));
     }
     return true;
 }

@@ -42,5 +42,6 @@ private:
     numerics::MoveoutTimes m_times;
     MoveoutKernel m_kernel;
     MoveoutTrace m_source;
+    std::vector<float> m_velocities, m_etas; ///< At the tables' times.
     std::vector<float> m_moved;
 };

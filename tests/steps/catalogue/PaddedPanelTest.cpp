@@ -2503,16 +2503,13 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
 /// Steps that the drawn test finds off and that are not mended yet, with what is off at its worst.
 const std::vector<FoundOff> DrawnNotYetMended{
     {1002,
-     "PercentStretch of 1 to 4, up to 0.33 off within a few samples of the record's end, where the stretch "
-     "lies near the limit over many samples"},
+     "the stretch mute's edge, inside the trace, a sample from the padded record's, where the far traces' "
+     "stretch crosses the limit: up to 0.10 off at a TaperLength of 0, 0.065 at a PercentStretch of 1, "
+     "0.031 at its row's setting"},
     {1808,
      "CompressionalVelocity of 1 to 4 m/s, statics of a second and more: the trace shifted out of itself "
      "holds zeros, where the longer padded record, or its twin from 0 ms, keeps the little that its "
      "fractional shift leaks back, 1 off where the padded record holds nothing else"},
-    {2003,
-     "a PercentStretch of 1 or 3 with a TaperLength longer than the trace, up to 0.47 off, where the trace is "
-     "stretched past the limit through its end: the record is muted whole, and the padded record's mute, "
-     "in the zeros after it, ramps up across the record"},
 };
 
 const FoundOff* DrawnFoundOffAt(int code)

@@ -278,3 +278,18 @@ TEST(ConstantGammaStacksDialog, ShowsOneDecimalAndSwitchesTheMuteCard)
     EXPECT_EQ(step.FirstGamma, 1.85F);
     EXPECT_EQ(step.AmplitudeType, ScanAmplitudes::True);
 }
+
+// Far traces stretched past the limit through their end have their mute after it, where the same traces
+// continued with zeros find it, and the mute's long ramp rises inside them.
+TEST(PsMoveout, AStretchThroughTheTracesEndRampsAsTheTraceWithZerosAfterItDoes)
+{
+    const PanelRecordShape shape{.Traces = 17, .Samples = 500, .Interval = 4, .Gather = true};
+    const RecordPadding padding{.After = 500};
+    const Settings settings{
+        {"ConstantMoveoutVelocity", 1000}, {"ConstantGamma", 2}, {"PercentStretch", 2}, {"TaperLength", 400}};
+    const JobOutput own = RunStep<SbMcApplyNHNMO>(PanelRecord(shape), settings);
+    const PanelDistance distance =
+        PaddedDistance(own, RunStep<SbMcApplyNHNMO>(PanelRecord(shape, padding), settings), shape, padding);
+    EXPECT_LT(distance.Largest, 1e-4) << distance.Where;
+    EXPECT_GT(Rms(own.Samples(0, shape.Traces - 1)), 0) << "the far trace is muted whole";
+}

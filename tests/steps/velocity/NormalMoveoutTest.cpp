@@ -643,3 +643,20 @@ TEST_F(VelocityField, GivesEachTraceTheVelocitiesOfItsOwnTimes)
         }
     }
 }
+
+// Far traces stretched past the limit through their end have their mute after it, where the same traces
+// continued with zeros find it, and the mute's long ramp rises inside them.
+TEST(NonhyperbolicMoveout, AStretchThroughTheTracesEndRampsAsTheTraceWithZerosAfterItDoes)
+{
+    const PanelRecordShape shape{.Traces = 17, .Samples = 500, .Interval = 4, .Gather = true};
+    const RecordPadding padding{.After = 500};
+    const Settings settings{{"ConstantMoveoutVelocity", 1000},
+                            {"ConstantEta", 0.05},
+                            {"PercentStretch", 2},
+                            {"TaperLength", 400}};
+    const JobOutput own = RunStep<SbApplyNHNMO>(PanelRecord(shape), settings);
+    const PanelDistance distance =
+        PaddedDistance(own, RunStep<SbApplyNHNMO>(PanelRecord(shape, padding), settings), shape, padding);
+    EXPECT_LT(distance.Largest, 1e-4) << distance.Where;
+    EXPECT_GT(Rms(own.Samples(0, shape.Traces - 1)), 0) << "the far trace is muted whole";
+}
