@@ -1,6 +1,7 @@
 #include "steps/statics/SbFlatDatumStatics.h"
 
 #include "engine/SbAuxiliary.h"
+#include "numerics/Phase.h"
 #include "steps/statics/CardFileNames.h"
 #include "steps/statics/StationCards.h"
 
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 const StepInfo SbFlatDatumStatics::Info{
     .Code = 1808,
@@ -55,7 +57,6 @@ bool SbFlatDatumStatics::InitializeJob(SeismicRecord*, SeismicRecord*)
     m_model = {.Datum = FlatDatumElevation, .Velocity = CompressionalVelocity, .UsesUpholes = UseUpholes};
     if (!OpenCard(m_sourceCard, SourcePort) || !OpenCard(m_receiverCard, ReceiverPort))
         return false;
-    m_shifter.Prepare(SamplesPerTrace(), numerics::ShiftMode::Fractional, TraceShifter::Ends::AsTheyAre);
     m_sources.clear();
     m_receivers.clear();
     return true;
@@ -73,6 +74,21 @@ void SbFlatDatumStatics::Note(Stations& stations, const StationStatic& station)
     stations.try_emplace({station.LineValue, station.LocationValue}, station);
 }
 
+// The trace continued with zeros on the side that it moves to, as far as the shift reaches, shifted, and
+// cut back to the trace's own samples: it keeps what the interpolation's tails of the moved samples leave in
+// it, as the trace continued by hand does, and nothing of them comes round into it from its other end,
+// however far they move.
+void SbFlatDatumStatics::ShiftContinued(SeismicTrace& trace, double shift)
+{
+    const std::size_t count = trace.Samples().size();
+    const auto reach = static_cast<std::size_t>(std::ceil(std::abs(shift))) + 1;
+    std::vector<float> continued(count + reach, 0.0F), shifted(continued.size(), 0.0F);
+    const std::size_t first = shift > 0 ? 0 : reach;
+    trace.GetSamples(std::span(continued).subspan(first, count));
+    numerics::fft_shift(continued, shift, shifted, numerics::ShiftMode::Fractional);
+    trace.SetSamples(std::span(shifted).subspan(first, count));
+}
+
 bool SbFlatDatumStatics::ProcessRecord()
 {
     for (SeismicTrace& trace : Output()) {
@@ -80,7 +96,8 @@ bool SbFlatDatumStatics::ProcessRecord()
         const double sourceStatic = SourceElevationStatic(header, m_model);
         const double receiverStatic = ReceiverElevationStatic(header, m_model);
         const double total = sourceStatic + receiverStatic;
-        if (!m_shifter.Shift(trace, total / SampleInterval())) {
+        const double shift = total / SampleInterval();
+        if (!(std::abs(shift) < static_cast<double>(trace.Samples().size()))) {
             Console()->Message("**** WARNING ****  Illegal datum static for trace. Static is larger than the "
                                "number of samples in the trace.");
             Console()->Message(QString("**** WARNING ****  Source elevation : %1\t\tReciever elevation : "
@@ -89,8 +106,8 @@ bool SbFlatDatumStatics::ProcessRecord()
                                    .arg(header.ReceiverElevation, 0, 'g', 6)
                                    .arg(FlatDatumElevation, 0, 'g', 6));
             // A static as long as the trace or longer moves every sample out of it, as it moves them out
-            // of the same trace continued with zeros: the trace holds none, and its headers the static. One
-            // that its headers' words of milliseconds cannot hold leaves the trace as it came.
+            // of the same trace continued with zeros; its headers hold the static. One that its headers'
+            // words of milliseconds cannot hold leaves the trace as it came.
             constexpr double mostHeld = 32767;
             const auto held = [&](double earlier, double added) {
                 return std::abs(earlier + added) <= mostHeld;
@@ -98,8 +115,8 @@ bool SbFlatDatumStatics::ProcessRecord()
             if (!std::isfinite(total) || !held(header.SourceStatic, sourceStatic) ||
                 !held(header.ReceiverStatic, receiverStatic) || !held(header.StaticTime, total))
                 continue;
-            std::ranges::fill(trace.Samples(), 0.0);
         }
+        ShiftContinued(trace, shift);
         Note(m_sources, SourceStation(header, m_model, sourceStatic));
         Note(m_receivers, ReceiverStation(header, m_model, receiverStatic));
         RecordDatumStatics(header, FlatDatumElevation, sourceStatic, receiverStatic);

@@ -6,7 +6,6 @@
 
 #include "engine/SbProcessingStep.h"
 #include "steps/kit/LinkedCard.h"
-#include "steps/kit/TraceShifter.h"
 #include "steps/statics/ElevationStatics.h"
 #include "voklib/cards/StaticCard.h"
 
@@ -46,9 +45,10 @@ private:
     bool OpenCard(OutputCard<StaticCard>& card, const AuxiliaryPort& port);
     static void Note(Stations& stations, const StationStatic& station);
     bool Prepare(OutputCard<StaticCard>& card, const Stations& stations);
+    /// Delays the trace by `shift` samples, fractional.
+    static void ShiftContinued(SeismicTrace& trace, double shift);
 
     DatumModel m_model;
-    TraceShifter m_shifter;
     OutputCard<StaticCard> m_sourceCard, m_receiverCard;
     bool m_cardsReady = false; ///< The cards hold the statics, and can be written.
     Stations m_sources, m_receivers;

@@ -1420,7 +1420,33 @@ Outputs CrossedTraces(Fixtures fixture, const JobOutput& own, const JobOutput& p
 /// it holds nothing above a transform's rounding of the fixture's events, whose peak is about 1), and the
 /// largest magnitude where the padded output holds nothing within 20 ms and a
 /// trace; as Compare, but a finding to be named, not a failure of its own.
-Distance CrossedDistance(const Outputs& outputs)
+/// The peaks of what a step is given: of the trace a hundred times as strong, and of the others.
+struct InputLevels
+{
+    double Field = 0;
+    double Strong = 0;
+};
+
+InputLevels LevelsOf(const TestData& input)
+{
+    InputLevels levels;
+    for (const SeismicRecord& record : input.Records)
+        for (int trace = 0; trace < record.TraceCount(); ++trace)
+            for (const double sample : record[trace].Samples())
+                if (std::isfinite(sample)) {
+                    double& level = trace == CrossedStrongTrace ? levels.Strong : levels.Field;
+                    level = std::max(level, std::abs(sample));
+                }
+    levels.Strong = std::max(levels.Strong, levels.Field);
+    return levels;
+}
+
+/// An output is held to its own peak, but never to less than this share of what the step was given: where
+/// the padded record keeps only the tails and the rounding of what moved out of the record, those are not
+/// taken for the output's level.
+constexpr double LeastLevel = 0.1;
+
+Distance CrossedDistance(const Outputs& outputs, const InputLevels& input)
 {
     // The trace a hundred times as strong is held to its own peak, the others to theirs, so that it hides
     // nothing of them; never to less than theirs, so that where the padded record leaves it only the
@@ -1430,9 +1456,10 @@ Distance CrossedDistance(const Outputs& outputs)
         for (const double sample : samples)
             (place.second == CrossedStrongTrace ? strongPeak : peak) =
                 std::max(place.second == CrossedStrongTrace ? strongPeak : peak, std::abs(sample));
+    peak = std::max(peak, LeastLevel * input.Field);
     if (!(peak > 1e-6))
         peak = std::max(strongPeak, 1.0);
-    strongPeak = std::max(strongPeak, peak);
+    strongPeak = std::max({strongPeak, peak, LeastLevel * input.Strong});
     const auto at = [&](int trace, std::size_t sample) {
         std::ostringstream text;
         text << "trace " << trace << ", " << outputs.Start + static_cast<double>(sample) * outputs.Interval
@@ -1960,8 +1987,9 @@ std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shap
                           .After = row.Padded.After == 0 ? 0 : samples(250),
                           .Lines = row.Padded.Lines == 0 ? 0 : shape.Lines};
     const int nanTrace = noNumbers ? shape.Traces / 2 : -1;
-    const JobOutput own =
-        RunRow(run, CrossedFixture(row.On, shape, {0, 0, 0}, row.Gather, row.Offset, nanTrace));
+    const TestData input = CrossedFixture(row.On, shape, {0, 0, 0}, row.Gather, row.Offset, nanTrace);
+    const InputLevels levels = LevelsOf(input);
+    const JobOutput own = RunRow(run, input);
     if (WantsMoreThanTheRecord(row.Code, own))
         return "";
     const std::string where = RunName(variant, shape) + ": ";
@@ -2010,7 +2038,8 @@ std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shap
             undelayed.Start = 0;
         const JobOutput twin =
             RunRow(run, CrossedFixture(row.On, undelayed, early, row.Gather, row.Offset, nanTrace));
-        if (twin.Completed() && PeakFrom(twin, undelayed.Start - 0.5 * shape.Interval) > 0)
+        if (twin.Completed() && PeakFrom(twin, undelayed.Start - 0.5 * shape.Interval) >
+                                    row.FalseAbove * LeastLevel * levels.Field)
             return where + "nothing comes out, padded or not, where its undelayed twin gives something";
     }
     // A row whose method reaches the record's edges is held to its bound inside them, and everywhere to give
@@ -2024,7 +2053,7 @@ std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shap
                                                                                         : row.SampleInterval);
         within = row.InsideWithin;
     }
-    const Distance distance = CrossedDistance(outputs);
+    const Distance distance = CrossedDistance(outputs, levels);
     std::ostringstream text;
     if (!(distance.Largest < within))
         text << where << distance.Largest << " off the padded record at " << distance.Where;
@@ -2506,10 +2535,6 @@ const std::vector<FoundOff> DrawnNotYetMended{
      "the stretch mute's edge, inside the trace, a sample from the padded record's, where the far traces' "
      "stretch crosses the limit: up to 0.10 off at a TaperLength of 0, 0.065 at a PercentStretch of 1, "
      "0.031 at its row's setting"},
-    {1808,
-     "CompressionalVelocity of 1 to 4 m/s, statics of a second and more: the trace shifted out of itself "
-     "holds zeros, where the longer padded record, or its twin from 0 ms, keeps the little that its "
-     "fractional shift leaks back, 1 off where the padded record holds nothing else"},
 };
 
 const FoundOff* DrawnFoundOffAt(int code)

@@ -108,6 +108,43 @@ TEST(FlatDatumStatics, AStaticLongerThanTheTraceMovesAllOfItOut)
     }
 }
 
+// A trace shifted by about its length or more gives what the same trace continued by hand with zeros gives:
+// the interpolation's tails of the samples that moved just out of it stay in it, and none of them comes round
+// into its other end.
+TEST(FlatDatumStatics, AShiftOfAboutTheTracesLengthGivesWhatTheTraceContinuedWithZerosGives)
+{
+    constexpr int samples = 500, added = 1000;
+    const auto events = [](double time) { return Ricker(time - 10) + Ricker(time - 990); };
+    // Surface and datum 0: the static is twice the datum's elevation over the velocity.
+    for (const double total : {1000.6, 999.0, 1300.0, -1000.6, -999.0}) {
+        const Settings settings{{"CompressionalVelocity", 1000}, {"FlatDatumElevation", total / 2}};
+        const bool later = total > 0;
+        const JobOutput own = RunStep<SbFlatDatumStatics>(
+            MakeGathers({.Records = 1, .Traces = 1, .Samples = samples},
+                        [&](const TraceHeaderValues&, double time) { return events(time); }),
+            settings);
+        const JobOutput continued =
+            RunStep<SbFlatDatumStatics>(MakeGathers({.Records = 1, .Traces = 1, .Samples = samples + added},
+                                                    [&](const TraceHeaderValues&, double time) {
+                                                        return events(later ? time : time - 2.0 * added);
+                                                    }),
+                                        settings);
+        ASSERT_TRUE(own.Completed() && continued.Completed()) << own.Console << continued.Console;
+        const std::vector<double> kept = own.Samples(0, 0);
+        const std::vector<double> all = continued.Samples(0, 0);
+        const std::span<const double> whole = std::span(all).subspan(later ? 0 : added, samples);
+        double largest = 0, tail = 0;
+        for (int k = 0; k < samples; ++k) {
+            largest = std::max(largest, std::abs(kept[k] - whole[k]));
+            tail = std::max(tail, std::abs(whole[k]));
+        }
+        EXPECT_LT(largest, 2e-3) << total << " ms";
+        if (std::abs(total) > 1000 && std::abs(total) < 1002) {
+            EXPECT_GT(tail, 4e-3) << total << " ms: the tails of the samples just out of the trace";
+        }
+    }
+}
+
 TEST(FlatDatumStatics, ApplyingItsHeaderStaticsNegatedGivesBackTheInput)
 {
     TestJob job;
