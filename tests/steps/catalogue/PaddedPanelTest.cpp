@@ -1614,6 +1614,9 @@ struct FoundOff
     const char* What;
     const char* Page = nullptr;
     const char* FoundAt = nullptr;
+    /// For the drawn test, the rows whose drawn values the entry explains: a draw that sets none of them
+    /// and is found off is a finding of its own. Empty: every finding of the step.
+    std::vector<const char*> Rows = {};
 };
 
 /// Steps found off where their method makes the padded record no reference, which their pages say.
@@ -2507,26 +2510,40 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
     {616,
      "a FilterOrder of as many live traces as the record holds or more, up to 0.38 off, where the record passes "
      "unfiltered and the padded record, of more traces, is filtered",
-     "A record with no more live traces than FilterOrder passes unfiltered"},
+     "A record with no more live traces than FilterOrder passes unfiltered",
+     nullptr,
+     {"FilterOrder"}},
     {514,
      "a window reaching beyond the trace, its whole trace or UseRunningAverage, up to 0.75 off, where the "
      "zeros or the zero traces added by hand are samples or channels of the level",
-     "zero samples beside the trace's own, before or after it, are samples of the level too"},
-    {608, "CoherenceExponent drawn from 0.08 to 4.3, up to 0.35 off, most from 1500 ms",
-     "the more the farther the exponent lies from 1"},
+     "zero samples beside the trace's own, before or after it, are samples of the level too",
+     nullptr,
+     {"MinTime", "MaxTime", "CalcDCWindow", "UseRunningAverage", "ChannelsToAverage", "UseGatherAverage",
+      "GathersToAverage"}},
+    {608,
+     "CoherenceExponent drawn from 0.08 to 4.3, up to 0.35 off, most from 1500 ms",
+     "the more the farther the exponent lies from 1",
+     nullptr,
+     {"CoherenceExponent"}},
     {635,
      "WindowSamples drawn above its row's edges of two traces and samples, up to 0.90 off, where the "
      "window reaches farther in",
-     "repeat the nearest median"},
+     "repeat the nearest median",
+     nullptr,
+     {"WindowSamples"}},
     {2208,
      "FilterMethod drawn to another filter than its row is padded for: the median or the moving average on "
      "the f-k row, padded across, up to 2.1 off at the record's first and last traces; the f-k filter on "
      "the median's row, padded in time, whose gain window and flanks follow the trace length, up to 1.6 off",
-     "where zero traces added by hand would vote in it"},
+     "where zero traces added by hand would vote in it",
+     nullptr,
+     {"FilterMethod"}},
     {909,
      "TraceTaperLength or TimeTaperLength of hundreds of traces or samples, up to 0.26 off at the record's "
      "first traces and last samples, and a MaxMigFreq of a few hertz, up to 0.77 off",
-     "The tapers stand on the record's own traces and samples"},
+     "The tapers stand on the record's own traces and samples",
+     nullptr,
+     {"TraceTaperLength", "TimeTaperLength", "MaxMigFreq"}},
 };
 
 /// Steps that the drawn test finds off and that are not mended yet, with what is off at its worst.
@@ -2536,6 +2553,14 @@ const std::vector<FoundOff> DrawnNotYetMended{
      "stretch crosses the limit: up to 0.10 off at a TaperLength of 0, 0.065 at a PercentStretch of 1, "
      "0.031 at its row's setting"},
 };
+
+/// Whether the entry explains what a draw found off: the draw sets one of the rows that the entry names.
+bool Explains(const FoundOff& off, const Variant& variant)
+{
+    return off.Rows.empty() || std::ranges::any_of(variant.Values, [&](const DrawnValue& value) {
+               return std::ranges::any_of(off.Rows, [&](const char* row) { return value.Name == row; });
+           });
+}
 
 const FoundOff* DrawnFoundOffAt(int code)
 {
@@ -2696,10 +2721,13 @@ TEST_P(DrawnRecords, SettingsDrawnInsideTheirRangesOnFieldRecordsGiveWhatThePadd
             if (finding.empty())
                 continue;
             const std::string named = "seed " + std::to_string(seed) + ", draw " + std::to_string(draw + 1);
+            // A step's entry explains the draws that set the rows it names; any other is found off as a
+            // step of no table is.
+            const bool known = off != nullptr && Explains(*off, variant);
             // A fresh draw of a step that stands in no table, off by less than half as much again as its
             // bound, is printed for its seed to be looked at and kept: so near the bound, a setting that no
             // run has met before is more often the bound's than the step's. Beyond that it fails.
-            if (fresh && off == nullptr) {
+            if (fresh && !known) {
                 Row looser = row;
                 looser.Within *= NearItsBound;
                 looser.InsideWithin *= NearItsBound;
@@ -2709,7 +2737,11 @@ TEST_P(DrawnRecords, SettingsDrawnInsideTheirRangesOnFieldRecordsGiveWhatThePadd
                     continue;
                 }
             }
-            findings.push_back(named + ": " + std::move(finding));
+            if (known)
+                findings.push_back(named + ": " + std::move(finding));
+            else
+                ADD_FAILURE() << named << ": " << finding
+                              << (off == nullptr ? "" : ", a draw that its entry does not explain");
         }
     }
     ReportFindings(findings, off == nullptr ? nullptr : off->What, false);
@@ -2760,6 +2792,17 @@ TEST(DrawnSettings, KeptSeedsAndStepsNotYetMendedAreOfStepsThatTheDrawnTestRuns)
         ASSERT_NE(off.Page, nullptr) << off.Code;
         EXPECT_THAT(BuiltInSteps().Make(off.Code)->GetInfo().Details, testing::HasSubstr(off.Page))
             << off.Code;
+        // Each names the rows whose draws it explains, rows that the drawn test draws.
+        EXPECT_FALSE(off.Rows.empty()) << off.Code;
+        const std::unique_ptr<KajStep> step = BuiltInSteps().Make(off.Code);
+        const ParameterTable table = TableAt(*step, AtItsDefaults(off.Code).Parameters);
+        for (const char* row : off.Rows)
+            EXPECT_TRUE(std::ranges::any_of(table.Entries(),
+                                            [&](const ParameterTable::Entry& entry) {
+                                                return entry.Member() &&
+                                                       table.RowName(entry.Name(), 0) == row;
+                                            }))
+                << off.Code << " has no row " << row;
     }
 }
 
