@@ -60,6 +60,10 @@ enum class Measure {
     MostLeadOfThePicks,      ///< ms, the most
     LastAgainstAnEvent,      ///< the largest magnitude within 6 ms of the last event against that of another
     LastAgainstThePadded,    ///< the same against that of the padded model's output
+    PaddedAgainstTheLast,    ///< the padded model's output within 6 ms of the last event against the model's
+    LeftNearTheEvent, ///< the largest magnitude of traces `Trace` to `Through` from 50 to 200 ms off the
+                      ///< first event, beyond its wavelet
+    LeftFarOff, ///< the same further than 200 ms off it
 };
 
 /// Zeros added to the model by hand: ms before and after each trace, and zero traces at each side.
@@ -79,7 +83,8 @@ struct Reading
     double Rounding;                ///< the page's rounding of the figure
     bool FollowsTheWavelet = false; ///< the sentence says that it follows the wavelet's period
     double Neighbours = 0;          ///< the neighbours' tolerance where it is not the row's
-    int Through = -1; ///< OffThePadded: the last trace read, from `Trace` on (from the end where negative)
+    int Through = -1; ///< OffThePadded, LeftNearTheEvent, LeftFarOff: the last trace read, from `Trace` on
+                      ///< (from the end where negative)
     int Against = 0;  ///< LastAgainstAnEvent: the other event, by its place in the model
 };
 

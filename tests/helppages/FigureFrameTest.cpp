@@ -3,6 +3,7 @@
 #include "numerics/Pfa.h"
 #include "numerics/Phase.h"
 #include "steps/amplitude/SbAmpEqual.h"
+#include "steps/amplitude/SbSphDivCorr.h"
 #include "steps/amplitude/SbWindowedAGC.h"
 #include "steps/catalogue/Catalogue.h"
 #include "steps/decon/SbQFilter.h"
@@ -18,6 +19,7 @@
 #include "steps/multichannel/SbFKVelocityFilter.h"
 #include "steps/multichannel/SbFXDeconvolution.h"
 #include "steps/multichannel/SbFXNoiseAttenuation.h"
+#include "steps/radon_taup/SbAdaptiveRadonDemultiple.h"
 #include "steps/radon_taup/SbRadialTransformFilter.h"
 #include "steps/radon_taup/SbRadonDemultiple.h"
 #include "steps/radon_taup/SbTauPInverse.h"
@@ -719,6 +721,88 @@ const Row RadonPrimary{
     "the wavelet's frequency",
     {Move::WaveletHigher, Move::WaveletLower}};
 
+constexpr const char* AdaptiveRadonSays =
+    "at the defaults (moveouts from -200 to 1800 ms, 200 of them, multiples from 200 ms), a flat 25 Hz Ricker "
+    "primary alone at 1000 ms on 24 traces 100 m apart from 0 to 2300 m, of 2 s at 4 ms, comes out at 0.75 "
+    "of its amplitude at zero offset, 0.41 at 1200 m and 0.21 at 2300 m (the sample at its time), and leaves "
+    "up to 0.05 of its peak beyond its wavelet (from 50 to 200 ms of itself) at offsets from 1200 m and "
+    "0.007 further off, within 0.005 at any sampling, record length and time of the event, figures that "
+    "follow the wavelet's frequency.";
+
+constexpr const char* AdaptiveRadonFittedSays =
+    "from -50 to 450 ms, the same primary comes out at 0.96 at zero offset and 0.65 at 2300 m, within 0.005 "
+    "at 2 ms and with the event 10 % later, figures that follow the wavelet's frequency.";
+
+const Model AdaptiveRadonModel{
+    .Traces = 24, .Spacing = 100, .Length = 2000, .Interval = 4, .Events = {{1000}}};
+
+/// What the adaptive least-squares model keeps of a flat primary at the defaults: at the sample of its peak
+/// across the gather, and what it leaves beside it.
+const Row AdaptiveRadonPrimary{
+    SbAdaptiveRadonDemultiple::Info,
+    AdaptiveRadonSays,
+    AdaptiveRadonModel,
+    {{SbAdaptiveRadonDemultiple::Info.Code, {}}},
+    {{Measure::SampleAtEvent, 0, 0.75, 0.005},
+     {Measure::SampleAtEvent, 12, 0.41, 0.005},
+     {Measure::SampleAtEvent, 23, 0.21, 0.005},
+     {.What = Measure::LeftNearTheEvent, .Trace = 12, .Figure = 0.05, .Rounding = 0.005},
+     {.What = Measure::LeftFarOff, .Trace = 0, .Figure = 0.007, .Rounding = 0.0005}},
+    0.005,
+    "within 0.005 at any sampling, record length and time of the event, figures that follow the wavelet's "
+    "frequency",
+    {Move::WaveletHigher, Move::WaveletLower}};
+
+/// The same primary with a moveout range that fits it.
+const Row AdaptiveRadonFitted{
+    SbAdaptiveRadonDemultiple::Info,
+    AdaptiveRadonFittedSays,
+    AdaptiveRadonModel,
+    {{SbAdaptiveRadonDemultiple::Info.Code, {{"MinMoveout", -50}, {"MaxMoveout", 450}}}},
+    {{Measure::SampleAtEvent, 0, 0.96, 0.005}, {Measure::SampleAtEvent, 23, 0.65, 0.005}},
+    0.005,
+    "within 0.005 at 2 ms and with the event 10 % later, figures that follow the wavelet's frequency",
+    {Move::WaveletHigher, Move::WaveletLower}};
+
+constexpr const char* AmpEqualBesideSays =
+    "With Method 1 the record's RMS amplitude is the mean over its live traces, so that the same record with "
+    "32 silent traces beside its 257 is scaled about 1.06 times as strongly (a flat 25 Hz Ricker event at "
+    "400 ms on traces at zero offset of 1000 ms at 2 ms, 16 silent traces at each side, Clipping 1000000; the same within "
+    "0.001 at 1 ms, for wavelets of 20 and 30 Hz and with the event 10 % later).";
+
+/// A record scaled by its RMS over its live traces, against the same record beside silent traces.
+const Row AmpEqualBeside{
+    SbAmpEqual::Info,
+    AmpEqualBesideSays,
+    {.Traces = 257, .Length = 1000, .Interval = 2, .Events = {{400}}},
+    {{SbAmpEqual::Info.Code, {{"Method", 1}, {"Clipping", 1000000}}}},
+    {{.What = Measure::PaddedAgainstTheLast, .Trace = 0, .Figure = 1.06, .Rounding = 0.005},
+     {.What = Measure::PaddedAgainstTheLast, .Trace = -1, .Figure = 1.06, .Rounding = 0.005}},
+    0.001,
+    "the same within 0.001 at 1 ms, for wavelets of 20 and 30 Hz and with the event 10 % "
+    "later",
+    {},
+    {.Sides = 16}};
+
+constexpr const char* SphDivPaddedSays =
+    "with TimeExponent 2, a trace from 0 to 1000 ms padded with 250 ms of zeros after it comes out about 0.83 "
+    "times as strong (a 25 Hz Ricker wavelet at 500 ms on a trace of 4 ms, UseNormalization on; the same "
+    "within 0.005 at 2 ms, for wavelets of 20 and 30 Hz and with the wavelet 10 % later, whatever the trace "
+    "holds).";
+
+/// A trace whose normalized gain curve is measured against the same trace with zeros appended.
+const Row SphDivPadded{
+    SbSphDivCorr::Info,
+    SphDivPaddedSays,
+    {.Length = 1000, .Interval = 4, .Events = {{500}}},
+    {{SbSphDivCorr::Info.Code, {{"TimeExponent", 2}, {"UseNormalization", true}}}},
+    {{.What = Measure::PaddedAgainstTheLast, .Trace = 0, .Figure = 0.83, .Rounding = 0.005}},
+    0.005,
+    "the same within 0.005 at 2 ms, for wavelets of 20 and 30 Hz and with the wavelet 10 % "
+    "later",
+    {},
+    {.After = 250}};
+
 const Row Table[] = {
     {SbFKFilter::Info,
      FkFilterSays,
@@ -819,12 +903,17 @@ const Row Table[] = {
               {{.What = Measure::LastAgainstThePadded, .Figure = 0.69, .Rounding = 0.005}}),
     FxNoiseSides,
     RadonPrimary,
+    AdaptiveRadonPrimary,
+    AdaptiveRadonFitted,
+    AmpEqualBeside,
+    SphDivPadded,
 };
 
 bool AgainstThePadded(Measure measure)
 {
     return measure == Measure::OffThePadded || measure == Measure::OffThePaddedAbsolutely ||
-           measure == Measure::OffThePaddedOfItsOwn || measure == Measure::LastAgainstThePadded;
+           measure == Measure::OffThePaddedOfItsOwn || measure == Measure::LastAgainstThePadded ||
+           measure == Measure::PaddedAgainstTheLast;
 }
 
 /// The largest magnitude within 6 ms of `time`, on samples `interval` ms apart of which the first lies at
@@ -997,6 +1086,29 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
         return PeakNear(output.Samples(0, trace), 0, model.Interval, last) /
                PeakNear(padded->Samples(0, trace + padding.Sides), -padding.Before, model.Interval, last);
     }
+    if (reading.What == Measure::PaddedAgainstTheLast) {
+        const int trace =
+            reading.Trace < 0 ? output.Records.at(0).TraceCount() + reading.Trace : reading.Trace;
+        const double last = model.Events.back().Time;
+        return PeakNear(padded->Samples(0, trace + padding.Sides), -padding.Before, model.Interval, last) /
+               PeakNear(output.Samples(0, trace), 0, model.Interval, last);
+    }
+    if (reading.What == Measure::LeftNearTheEvent || reading.What == Measure::LeftFarOff) {
+        const int traces = output.Records.at(0).TraceCount();
+        const int from = reading.Trace < 0 ? traces + reading.Trace : reading.Trace;
+        const int through = reading.Through < 0 ? traces + reading.Through : reading.Through;
+        const double event = model.Events.front().Time;
+        double left = 0;
+        for (int trace = from; trace <= through; ++trace) {
+            const std::vector<double> samples = output.Samples(0, trace);
+            for (std::size_t i = 0; i < samples.size(); ++i) {
+                const double off = std::abs(static_cast<double>(i) * model.Interval - event);
+                if (reading.What == Measure::LeftNearTheEvent ? off > 50 && off <= 200 : off > 200)
+                    left = std::max(left, std::abs(samples[i]));
+            }
+        }
+        return left;
+    }
     if (AgainstThePadded(reading.What))
         return OffThePadded(output, *padded, model, padding, reading);
     if (reading.What == Measure::LeastLeadOfThePicks || reading.What == Measure::MostLeadOfThePicks) {
@@ -1054,6 +1166,9 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
     case Measure::LeastLeadOfThePicks:
     case Measure::MostLeadOfThePicks:
     case Measure::LastAgainstThePadded:
+    case Measure::PaddedAgainstTheLast:
+    case Measure::LeftNearTheEvent:
+    case Measure::LeftFarOff:
     case Measure::LargestOfAll: return 0;
     case Measure::EnvelopePeak:
     case Measure::PhaseAtTheEnvelopesPeak: {

@@ -1067,14 +1067,16 @@ const PageFigure Figures[] = {
      "RadonDemultiple.PrimariesAreThoseOfALeastSquaresRadon"},
     {SbAdaptiveRadonDemultiple::Info, "FilteringSteps.html",
      "at the defaults (moveouts from -200 to 1800 ms, 200 of them, multiples from 200 ms), a flat 25 Hz Ricker "
-     "primary alone on 24 traces 100 m apart from 0 to 2300 m comes out at 0.75 of its amplitude at zero "
-     "offset, 0.41 at 1200 m and 0.21 at 2300 m, and leaves up to 0.05 of its peak beyond its wavelet within "
-     "200 ms of itself at offsets from 1200 m and 0.007 further off, at any sampling, record length and time "
-     "of the event.",
-     "AdaptiveRadonDemultiple.AFlatPrimaryKeepsWhatThePageSays"},
+     "primary alone at 1000 ms on 24 traces 100 m apart from 0 to 2300 m, of 2 s at 4 ms, comes out at 0.75 "
+     "of its amplitude at zero offset, 0.41 at 1200 m and 0.21 at 2300 m (the sample at its time), and leaves "
+     "up to 0.05 of its peak beyond its wavelet (from 50 to 200 ms of itself) at offsets from 1200 m and "
+     "0.007 further off, within 0.005 at any sampling, record length and time of the event, figures that "
+     "follow the wavelet's frequency.",
+     FigureFrameTest},
     {SbAdaptiveRadonDemultiple::Info, "FilteringSteps.html",
-     "from -50 to 450 ms, the same primary comes out at 0.96 at zero offset and 0.65 at 2300 m.",
-     "AdaptiveRadonDemultiple.AFlatPrimaryKeepsWhatThePageSays"},
+     "from -50 to 450 ms, the same primary comes out at 0.96 at zero offset and 0.65 at 2300 m, within 0.005 "
+     "at 2 ms and with the event 10 % later, figures that follow the wavelet's frequency.",
+     FigureFrameTest},
     {SbFKKShaping::Info, "WaveletShapingSteps.html",
      "On a line of 8 CMPs 12.5 m apart sliced over a window of 500 ms at 4 ms, a 25 Hz Ricker event 20 ms from "
      "either end of the window leaves at most half a hundredth of its peak at the other end, in each mode at "
@@ -1082,12 +1084,16 @@ const PageFigure Figures[] = {
      "FKKShaping.AnEventNearAnEndDoesNotComeBackAtTheOtherWithoutExpansion"},
     {SbAmpEqual::Info, "AmplitudeAdjustmentSteps.html",
      "With Method 1 the record's RMS amplitude is the mean over its live traces, so that the same record with "
-     "32 silent traces beside its 257 is scaled about 1.06 times as strongly.",
-     "AmplitudeEqualization.SilentTracesBesideARecordScaleItAsItsPageSays"},
+     "32 silent traces beside its 257 is scaled about 1.06 times as strongly (a flat 25 Hz Ricker event at "
+     "400 ms on traces at zero offset of 1000 ms at 2 ms, 16 silent traces at each side, Clipping 1000000; "
+     "the same within 0.001 at 1 ms, for wavelets of 20 and 30 Hz and with the event 10 % later).",
+     FigureFrameTest},
     {SbSphDivCorr::Info, "AmplitudeAdjustmentSteps.html",
      "with TimeExponent 2, a trace from 0 to 1000 ms padded with 250 ms of zeros after it comes out about 0.83 "
-     "times as strong.",
-     "SphericalDivergence.ATracePaddedWithZerosIsNormalizedAsItsPageSays"},
+     "times as strong (a 25 Hz Ricker wavelet at 500 ms on a trace of 4 ms, UseNormalization on; the same "
+     "within 0.005 at 2 ms, for wavelets of 20 and 30 Hz and with the wavelet 10 % later, whatever the trace "
+     "holds).",
+     FigureFrameTest},
     {SbFootprintFilter::Info, "FilteringSteps.html",
      "on a cube of 15 lines by 72 locations of 60 samples of 4 ms, with 25 Hz Ricker events flat at 8, 40 and "
      "230 ms and one dipping 4 ms a line and 2 ms a location from 60 ms, the output lies at the defaults up to "
