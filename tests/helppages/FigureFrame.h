@@ -26,6 +26,13 @@ struct Event
     double Height = 1;
 };
 
+/// What each event lays on the traces.
+enum class Signal {
+    Ricker, ///< the model's wavelet, or a spike where it is 0 Hz
+    Level,  ///< a constant level of the event's height over the whole trace
+    Sine,   ///< a sine of the wavelet's frequency and the event's height, rising through 0 at its time
+};
+
 /// A line of traces from 0 ms, one record.
 struct Model
 {
@@ -37,6 +44,7 @@ struct Model
     std::vector<Event> Events;
     bool Stacked = false; ///< a stacked 2-D line: CMPs `Spacing` apart along east, offset 0, in a 2-D survey
     bool Levels = false;  ///< the levels of a record without a group interval, one unit apart
+    Signal Of = Signal::Ricker;
 };
 
 /// What is measured on one trace of the output, against the model's event of height 1 unless it says.
@@ -45,6 +53,7 @@ enum class Measure {
     SampleAtEvent,     ///< the sample at the first event's time
     EnvelopePeak,      ///< the largest value of the trace's envelope
     LargestFromAfter,  ///< the largest magnitude from 100 ms after the first event to the trace's end
+    LargestInside,     ///< the largest magnitude away from the trace's first and last 100 ms
     MsOffOfTheLargest, ///< how far the largest magnitude lies from the first event's time, ms
     LargestOfAll,      ///< the largest magnitude of every trace of the output
     OffThePadded,      ///< the most that any output sample lies from that of the padded model, against the
@@ -63,7 +72,7 @@ enum class Measure {
     PaddedAgainstTheLast,    ///< the padded model's output within 6 ms of the last event against the model's
     LeftNearTheEvent, ///< the largest magnitude of traces `Trace` to `Through` from 50 to 200 ms off the
                       ///< first event, beyond its wavelet
-    LeftFarOff, ///< the same further than 200 ms off it
+    LeftFarOff,       ///< the same further than 200 ms off it
 };
 
 /// Zeros added to the model by hand: ms before and after each trace, and zero traces at each side.

@@ -30,6 +30,8 @@
 #include "steps/spectral/SbShortTimeFourier.h"
 #include "steps/spectral/SbStockwell.h"
 #include "steps/statics/SbFirstBreakAutopicker.h"
+#include "steps/velocity/SbEtaSemblance.h"
+#include "steps/velocity/SbSemblance.h"
 #include "steps/vsp/SbVspDecon.h"
 #include "steps/vsp/SbVspWavefieldSeparation.h"
 #include "support/flow/DatasetFiles.h"
@@ -803,6 +805,36 @@ const Row SphDivPadded{
     {},
     {.After = 250}};
 
+constexpr const char* SemblanceFloorSays =
+    "On 24 traces at zero offset of 1 s at 2 ms that hold the same signal, at the default window of 24 "
+    "ms, a constant level of 0.1 comes out at 0.194, a 25 Hz sine of that peak at 0.109 where it is "
+    "highest away from the traces' first and last 100 ms, and a 25 Hz Ricker wavelet of that peak at "
+    "500 ms at 0.095 at its peak, on the panel's first trace; within 0.0005 with the signals 10 % "
+    "later, and the level at any sampling, while the sine's and the wavelet's "
+    "figures depend on the sample interval, which changes the window's weights, and on their frequency";
+
+/// A signal of a tenth on every trace of a zero-offset gather, scanned at the defaults: what the
+/// denominator's floor leaves of its semblance on the panel's first trace.
+Row SemblanceFloor(const StepInfo& step, Signal signal, Measure what, double figure)
+{
+    const bool level = signal == Signal::Level;
+    return {step,
+            SemblanceFloorSays,
+            {.Traces = 24,
+             .Length = 1000,
+             .Wavelet = level ? 0.0 : 25.0,
+             .Events = {{.Time = 500, .Height = 0.1}},
+             .Of = signal},
+            {{step.Code, {}}},
+            {{what, 0, figure, 0.0005}},
+            0.0005,
+            level ? "within 0.0005 with the signals 10 % later, and the level at any sampling"
+                  : "the sine's and the wavelet's figures depend on the sample interval, which changes the "
+                    "window's weights, and on their frequency",
+            level ? std::vector<Move>{}
+                  : std::vector<Move>{Move::HalfTheInterval, Move::WaveletHigher, Move::WaveletLower}};
+}
+
 const Row Table[] = {
     {SbFKFilter::Info,
      FkFilterSays,
@@ -907,6 +939,12 @@ const Row Table[] = {
     AdaptiveRadonFitted,
     AmpEqualBeside,
     SphDivPadded,
+    SemblanceFloor(SbSemblance::Info, Signal::Level, Measure::SampleAtEvent, 0.194),
+    SemblanceFloor(SbSemblance::Info, Signal::Sine, Measure::LargestInside, 0.109),
+    SemblanceFloor(SbSemblance::Info, Signal::Ricker, Measure::SampleAtEvent, 0.095),
+    SemblanceFloor(SbEtaSemblance::Info, Signal::Level, Measure::SampleAtEvent, 0.194),
+    SemblanceFloor(SbEtaSemblance::Info, Signal::Sine, Measure::LargestInside, 0.109),
+    SemblanceFloor(SbEtaSemblance::Info, Signal::Ricker, Measure::SampleAtEvent, 0.095),
 };
 
 bool AgainstThePadded(Measure measure)
@@ -954,9 +992,15 @@ TestData Build(const Model& model, const Padding& padding = {})
                     at = 1000 *
                          std::sqrt(std::pow(event.Time / 1000, 2) + 4 * x * x / std::pow(event.Velocity, 2));
                 }
-                sample += event.Height * (model.Wavelet > 0
-                                              ? Ricker(time - at, model.Wavelet)
-                                              : (std::abs(time - at) < model.Interval / 2 ? 1.0 : 0.0));
+                if (model.Of == Signal::Level)
+                    sample += event.Height;
+                else if (model.Of == Signal::Sine)
+                    sample +=
+                        event.Height * std::sin(2 * std::numbers::pi * model.Wavelet * (time - at) / 1000);
+                else
+                    sample += event.Height * (model.Wavelet > 0
+                                                  ? Ricker(time - at, model.Wavelet)
+                                                  : (std::abs(time - at) < model.Interval / 2 ? 1.0 : 0.0));
             }
             return sample;
         });
@@ -1134,7 +1178,8 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
         output.Samples(0, reading.Trace < 0 ? traces + reading.Trace : reading.Trace);
     const double event = model.Events.front().Time;
     const Event& last = model.Events.back();
-    double largest = 0, largestAt = 0, after = 0, nearTheLast = 0;
+    double largest = 0, largestAt = 0, after = 0, nearTheLast = 0, inside = 0;
+    const double end = static_cast<double>(samples.size()) * model.Interval;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const double time = static_cast<double>(i) * model.Interval;
         if (std::abs(samples[i]) > largest) {
@@ -1143,6 +1188,8 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
         }
         if (time >= event + 100)
             after = std::max(after, std::abs(samples[i]));
+        if (time >= 100 && time < end - 100)
+            inside = std::max(inside, std::abs(samples[i]));
         if (std::abs(time - last.Time) <= 100)
             nearTheLast = std::max(nearTheLast, std::abs(samples[i]));
     }
@@ -1151,6 +1198,7 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
     case Measure::SampleAtEvent:
         return samples.at(static_cast<std::size_t>(std::lround(event / model.Interval)));
     case Measure::LargestFromAfter: return after;
+    case Measure::LargestInside: return inside;
     case Measure::GainAtTheLastEvent: return nearTheLast / last.Height;
     case Measure::MatchAtTheLastEvent: return MatchAt(samples, model, 0);
     case Measure::BestMatchAtTheLastEvent: return MatchAt(samples, model, BestLag(samples, model));

@@ -1055,9 +1055,12 @@ constexpr const char* FigureFrameTest = "FigureFrame.EachRowIsMeasuredByItsRoadO
 
 /// The semblance scans share their page's words of the denominator's floor.
 constexpr const char* SemblanceFloorFigures =
-    "On 24 traces of 2 ms that hold the same signal, at the default window of 24 ms, a constant level of 0.1 "
-    "comes out at 0.194, a 25 Hz sine of that peak at 0.109 where it is highest, and a 25 Hz Ricker wavelet "
-    "of that peak at 0.095 at its peak";
+    "On 24 traces at zero offset of 1 s at 2 ms that hold the same signal, at the default window of 24 "
+    "ms, a constant level of 0.1 comes out at 0.194, a 25 Hz sine of that peak at 0.109 where it is "
+    "highest away from the traces' first and last 100 ms, and a 25 Hz Ricker wavelet of that peak at "
+    "500 ms at 0.095 at its peak, on the panel's first trace; within 0.0005 with the signals 10 % "
+    "later, and the level at any sampling, while the sine's and the wavelet's "
+    "figures depend on the sample interval, which changes the window's weights, and on their frequency";
 
 const PageFigure Figures[] = {
     {SbRadonDemultiple::Info, "FilteringSteps.html",
@@ -1363,10 +1366,8 @@ const PageFigure Figures[] = {
     {SbWindowedAGC::Info, "AmplitudeAdjustmentSteps.html", "(26 dB)",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {SbQuadratureFilter::Info, "FilteringSteps.html", "advances its phase by 90 degrees", FigureFrameTest},
-    {SbSemblance::Info, "VelocitiesSteps.html", SemblanceFloorFigures,
-     "Semblance.AnAmplitudeOfATenthOn24TracesGivesWhatThePageSays"},
-    {SbEtaSemblance::Info, "etasemblance.html", SemblanceFloorFigures,
-     "Semblance.AnAmplitudeOfATenthOn24TracesGivesWhatThePageSays"},
+    {SbSemblance::Info, "VelocitiesSteps.html", SemblanceFloorFigures, FigureFrameTest},
+    {SbEtaSemblance::Info, "etasemblance.html", SemblanceFloorFigures, FigureFrameTest},
 };
 
 /// Texts of these pages that hold a number and give no figure for what the step does: the words of a file,
