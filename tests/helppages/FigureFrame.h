@@ -33,6 +33,13 @@ enum class Signal {
     Sine,   ///< a sine of the wavelet's frequency and the event's height, rising through 0 at its time
 };
 
+/// A knee of a velocity card: a two-way time, ms, and the velocity there, m/s.
+struct Knee
+{
+    double Time;
+    double Velocity;
+};
+
 /// A line of traces from 0 ms, one record.
 struct Model
 {
@@ -45,6 +52,7 @@ struct Model
     bool Stacked = false; ///< a stacked 2-D line: CMPs `Spacing` apart along east, offset 0, in a 2-D survey
     bool Levels = false;  ///< the levels of a record without a group interval, one unit apart
     Signal Of = Signal::Ricker;
+    std::vector<Knee> RmsCard{}; ///< an RMS velocity card of one function, which the road's last step reads
 };
 
 /// What is measured on one trace of the output, against the model's event of height 1 unless it says.
@@ -69,10 +77,12 @@ enum class Measure {
     MostLeadOfThePicks,      ///< ms, the most
     LastAgainstAnEvent,      ///< the largest magnitude within 6 ms of the last event against that of another
     LastAgainstThePadded,    ///< the same against that of the padded model's output
-    PaddedAgainstTheLast,    ///< the padded model's output within 6 ms of the last event against the model's
-    LeftNearTheEvent, ///< the largest magnitude of traces `Trace` to `Through` from 50 to 200 ms off the
-                      ///< first event, beyond its wavelet
-    LeftFarOff,       ///< the same further than 200 ms off it
+    PlaceOfTheLargest, ///< where on the output's axis, from its first sample at 0, the largest magnitude from
+                       ///< `From` to `To` on that axis lies
+    PaddedAgainstTheLast, ///< the padded model's output within 6 ms of the last event against the model's
+    LeftNearTheEvent,     ///< the largest magnitude of traces `Trace` to `Through` from 50 to 200 ms off the
+                          ///< first event, beyond its wavelet
+    LeftFarOff,           ///< the same further than 200 ms off it
 };
 
 /// Zeros added to the model by hand: ms before and after each trace, and zero traces at each side.
@@ -95,6 +105,8 @@ struct Reading
     int Through = -1; ///< OffThePadded, LeftNearTheEvent, LeftFarOff: the last trace read, from `Trace` on
                       ///< (from the end where negative)
     int Against = 0;  ///< LastAgainstAnEvent: the other event, by its place in the model
+    double From = 0;  ///< PlaceOfTheLargest: the part of the output's axis searched
+    double To = 0;
 };
 
 /// How the model is moved for its neighbours.

@@ -5,6 +5,7 @@
 #include "steps/amplitude/SbAmpEqual.h"
 #include "steps/amplitude/SbSphDivCorr.h"
 #include "steps/amplitude/SbWindowedAGC.h"
+#include "steps/auxiliary/CardSteps.h"
 #include "steps/catalogue/Catalogue.h"
 #include "steps/decon/SbQFilter.h"
 #include "steps/decon/SbSpecWhite.h"
@@ -24,6 +25,7 @@
 #include "steps/radon_taup/SbRadonDemultiple.h"
 #include "steps/radon_taup/SbTauPInverse.h"
 #include "steps/radon_taup/SbTauPTransform.h"
+#include "steps/raytracing/SbTimeDepth.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/spectral/LagDistributions.h"
 #include "steps/spectral/SbFrequencySlice.h"
@@ -34,6 +36,7 @@
 #include "steps/velocity/SbSemblance.h"
 #include "steps/vsp/SbVspDecon.h"
 #include "steps/vsp/SbVspWavefieldSeparation.h"
+#include "support/cards/CardFiles.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
 
@@ -835,6 +838,59 @@ Row SemblanceFloor(const StepInfo& step, Signal signal, Measure what, double fig
                   : std::vector<Move>{Move::HalfTheInterval, Move::WaveletHigher, Move::WaveletLower}};
 }
 
+constexpr const char* TimeDepthSays =
+    "In three layers of 2000, 3000 and 4000 m/s, 400 ms (two-way) each, given by an RMS card with a knee at "
+    "each boundary, 25 Hz Ricker reflectors half-way through the second and third layers, at 600 and 1000 ms "
+    "on a trace of 1.6 s at 4 ms, at 700 and 1400 m, come out (where the output's largest magnitude lies near "
+    "each, at an Increment of 5 m with InterpolationType 102, to the output's sample at 2 ms and for wavelets "
+    "of 20 and 30 Hz) at 675 and 1375 m: 3.6 % and 1.8 % shallow.";
+
+constexpr const char* TimeDepthBlockySays =
+    "In the same model the two reflectors come out within 10 m of their depths, about one input sample, at 2 "
+    "ms too and for wavelets of 20 and 30 Hz.";
+
+/// The RMS velocity at a two-way time of three layers of 2000, 3000 and 4000 m/s, 400 ms each.
+double LayersRms(double time)
+{
+    const double layers[] = {2000, 3000, 4000};
+    double sum = 0;
+    for (int layer = 0; layer < 3; ++layer)
+        sum += layers[layer] * layers[layer] * std::clamp(time - 400 * layer, 0.0, 400.0);
+    return time > 0 ? std::sqrt(sum / time) : layers[0];
+}
+
+/// Reflectors inside the layers of an RMS card of a knee at each boundary, turned into depth: where each
+/// comes out. The average velocity at a knee is exact, but between knees it grows like v - c / t, not along a
+/// straight line, so that the smooth mode's straight line between the knees puts them shallower; the blocky
+/// mode sums the layers, its first sample one sample deep.
+Row TimeDepthReflectors(bool blocky, const char* says, double shallower, double deeper, double within,
+                        const char* words)
+{
+    return {
+        SbTimeDepth::Info,
+        says,
+        {.Length = 1600,
+         .Interval = 4,
+         .Events = {{600}, {1000}},
+         .RmsCard =
+             {{0, LayersRms(0)}, {400, LayersRms(400)}, {800, LayersRms(800)}, {1200, LayersRms(1200)}}},
+        {{SbTimeDepth::Info.Code,
+          {{"UseCardVelocity", true},
+           {"UseBlockyVelocities", blocky},
+           {"Increment", 5},
+           {"NumberOutputSamples", 400},
+           {"InterpolationType", 102}}}},
+        {{.What = Measure::PlaceOfTheLargest, .Figure = shallower, .Rounding = within, .From = 0, .To = 1050},
+         {.What = Measure::PlaceOfTheLargest,
+          .Figure = deeper,
+          .Rounding = within,
+          .From = 1050,
+          .To = 2000}},
+        within,
+        words,
+        {Move::EventsLater}};
+}
+
 const Row Table[] = {
     {SbFKFilter::Info,
      FkFilterSays,
@@ -945,6 +1001,12 @@ const Row Table[] = {
     SemblanceFloor(SbEtaSemblance::Info, Signal::Level, Measure::SampleAtEvent, 0.194),
     SemblanceFloor(SbEtaSemblance::Info, Signal::Sine, Measure::LargestInside, 0.109),
     SemblanceFloor(SbEtaSemblance::Info, Signal::Ricker, Measure::SampleAtEvent, 0.095),
+    TimeDepthReflectors(false, TimeDepthSays, 675, 1375, 2.5,
+                        "to the output's sample at 2 ms and for wavelets of 20 and 30 Hz"),
+    TimeDepthReflectors(
+        true, TimeDepthBlockySays, 700, 1400, 10,
+        "within 10 m of their depths, about one input sample, at 2 ms too and for wavelets of 20 "
+        "and 30 Hz"),
 };
 
 bool AgainstThePadded(Measure measure)
@@ -1029,6 +1091,23 @@ TestData Input(const Model& model, const Padding& padding)
     return data;
 }
 
+/// An RMS velocity card of one function at CMP 1 of line 1, laid into the project's auxiliary files as a
+/// user lays one; its path for the card step.
+QString LayCard(const TemporaryProject& project, const std::vector<Knee>& knees)
+{
+    const auto line = [](std::initializer_list<double> numbers) {
+        QByteArray text;
+        for (const double number : numbers)
+            text += QByteArray::number(number, 'g', 9).leftJustified(10);
+        return text + '\n';
+    };
+    QByteArray card = CardHead("13 KAJ 3.0 RMS (Stacking) Velocity File", "CMP") + line({1}) +
+                      line({1, 1, static_cast<double>(knees.size()), 0, 0});
+    for (const Knee& knee : knees)
+        card += line({knee.Time, knee.Velocity});
+    return project.Write("Auxiliary/v.txt", card);
+}
+
 /// The road run on the model, padded or not, as a user's flows run it: a stacked line in a 2-D survey of its
 /// CMP spacing.
 JobOutput RunRoad(const Row& row, const Model& model, bool padded = false)
@@ -1059,6 +1138,8 @@ JobOutput RunRoad(const Row& row, const Model& model, bool padded = false)
     }
     if (row.LinksTheInput)
         flow->Link<SbSeismicFile>({{"FileName", "input.sgy"}});
+    if (!model.RmsCard.empty())
+        flow->Link<SbVelocityFunction>({{"FileName", LayCard(job.Project, model.RmsCard)}});
     return RequireCompleted(job.Run());
 }
 
@@ -1153,6 +1234,19 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
         }
         return left;
     }
+    if (reading.What == Measure::PlaceOfTheLargest) {
+        const double interval = output.Description.SampleInterval;
+        const std::vector<double> samples = output.Samples(
+            0, reading.Trace < 0 ? output.Records.at(0).TraceCount() + reading.Trace : reading.Trace);
+        double largest = -1, at = 0;
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            if (const double place = static_cast<double>(i) * interval;
+                place >= reading.From && place <= reading.To && std::abs(samples[i]) > largest) {
+                largest = std::abs(samples[i]);
+                at = place;
+            }
+        return at;
+    }
     if (AgainstThePadded(reading.What))
         return OffThePadded(output, *padded, model, padding, reading);
     if (reading.What == Measure::LeastLeadOfThePicks || reading.What == Measure::MostLeadOfThePicks) {
@@ -1217,6 +1311,7 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
     case Measure::PaddedAgainstTheLast:
     case Measure::LeftNearTheEvent:
     case Measure::LeftFarOff:
+    case Measure::PlaceOfTheLargest:
     case Measure::LargestOfAll: return 0;
     case Measure::EnvelopePeak:
     case Measure::PhaseAtTheEnvelopesPeak: {

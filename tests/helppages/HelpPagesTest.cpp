@@ -1231,14 +1231,18 @@ const PageFigure Figures[] = {
      "A point diffractor, gathered along the line of CMPs as well, keeps about 45 degrees,",
      "PreStackPspiMigration.AFlatReflectorComesOutZeroPhaseAtTheScaleThePageGives"},
     {SbTimeDepth::Info, "MigrationSteps.html",
-     "In three layers of 2000, 3000 and 4000 m/s, 400 ms (two-way) each, with a knee at each boundary, "
-     "reflectors half-way through the second and third layers, at 700 and 1400 m, come out at 675 and 1375 m:",
-     "TimeDepth.TheSmoothModePutsAReflectorInsideALayerShallowAndTheBlockyModeAtItsDepth"},
+     "In three layers of 2000, 3000 and 4000 m/s, 400 ms (two-way) each, given by an RMS card with a knee at "
+     "each boundary, 25 Hz Ricker reflectors half-way through the second and third layers, at 600 and 1000 ms "
+     "on a trace of 1.6 s at 4 ms, at 700 and 1400 m, come out (where the output's largest magnitude lies near "
+     "each, at an Increment of 5 m with InterpolationType 102, to the output's sample at 2 ms and for wavelets "
+     "of 20 and 30 Hz) at 675 and 1375 m:",
+     FigureFrameTest},
     {SbTimeDepth::Info, "MigrationSteps.html", "3.6 % and 1.8 % shallow.",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {SbTimeDepth::Info, "MigrationSteps.html",
-     "In the same model the two reflectors come out within 10 m of their depths, about one input sample.",
-     "TimeDepth.TheSmoothModePutsAReflectorInsideALayerShallowAndTheBlockyModeAtItsDepth"},
+     "In the same model the two reflectors come out within 10 m of their depths, about one input sample, at 2 "
+     "ms too and for wavelets of 20 and 30 Hz.",
+     FigureFrameTest},
     {SbVspCalculateTraveltimes::Info, "VSPSteps.html",
      "at its defaults 16 to 17 ms before the peak of a 30 Hz Ricker wavelet on 1 ms samples, 14 to 16 ms on "
      "2 ms samples,",
