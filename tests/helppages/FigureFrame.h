@@ -14,8 +14,17 @@
 
 namespace figures {
 
+/// What each event lays on the traces.
+enum class Signal {
+    Ricker, ///< the model's wavelet, or a spike where it is 0 Hz
+    Level,  ///< a constant level of the event's height over the whole trace
+    Sine,   ///< a sine of the wavelet's frequency and the event's height, rising through 0 at its time
+    Step,   ///< a level of the event's height from its time to the trace's end
+};
+
 /// A Ricker wavelet of `Height` on every trace of the line, at `Time` ms on the first trace and `MsPerTrace`
-/// later on each next one, or a spike of that height at that time where the model's wavelet is 0 Hz.
+/// later on each next one, or a spike of that height at that time where the model's wavelet is 0 Hz; or
+/// another signal of that height.
 struct Event
 {
     double Time = 0;
@@ -24,13 +33,8 @@ struct Event
     double Velocity = 0; ///< m/s: a diffraction's hyperbola, its apex at `Time` ms on trace `Apex`
     int Apex = 0;
     double Height = 1;
-};
-
-/// What each event lays on the traces.
-enum class Signal {
-    Ricker, ///< the model's wavelet, or a spike where it is 0 Hz
-    Level,  ///< a constant level of the event's height over the whole trace
-    Sine,   ///< a sine of the wavelet's frequency and the event's height, rising through 0 at its time
+    Signal Of = Signal::Ricker;
+    int OnTrace = -1; ///< the only trace that holds it, or every trace where negative
 };
 
 /// A knee of a velocity card: a two-way time, ms, and the velocity there, m/s.
@@ -51,7 +55,6 @@ struct Model
     std::vector<Event> Events;
     bool Stacked = false; ///< a stacked 2-D line: CMPs `Spacing` apart along east, offset 0, in a 2-D survey
     bool Levels = false;  ///< the levels of a record without a group interval, one unit apart
-    Signal Of = Signal::Ricker;
     std::vector<Knee> RmsCard{}; ///< an RMS velocity card of one function, which the road's last step reads
 };
 
@@ -77,6 +80,7 @@ enum class Measure {
     MostLeadOfThePicks,      ///< ms, the most
     LastAgainstAnEvent,      ///< the largest magnitude within 6 ms of the last event against that of another
     LastAgainstThePadded,    ///< the same against that of the padded model's output
+    SamplesLeftAsGiven,      ///< how many of the trace's last samples come out as the model holds them
     PlaceOfTheLargest, ///< where on the output's axis, from its first sample at 0, the largest magnitude from
                        ///< `From` to `To` on that axis lies
     PaddedAgainstTheLast, ///< the padded model's output within 6 ms of the last event against the model's

@@ -20,6 +20,7 @@
 #include "steps/multichannel/SbFKVelocityFilter.h"
 #include "steps/multichannel/SbFXDeconvolution.h"
 #include "steps/multichannel/SbFXNoiseAttenuation.h"
+#include "steps/noise/SbCoherentNoiseAttenuation.h"
 #include "steps/radon_taup/SbAdaptiveRadonDemultiple.h"
 #include "steps/radon_taup/SbRadialTransformFilter.h"
 #include "steps/radon_taup/SbRadonDemultiple.h"
@@ -826,8 +827,7 @@ Row SemblanceFloor(const StepInfo& step, Signal signal, Measure what, double fig
             {.Traces = 24,
              .Length = 1000,
              .Wavelet = level ? 0.0 : 25.0,
-             .Events = {{.Time = 500, .Height = 0.1}},
-             .Of = signal},
+             .Events = {{.Time = 500, .Height = 0.1, .Of = signal}}},
             {{step.Code, {}}},
             {{what, 0, figure, 0.0005}},
             0.0005,
@@ -889,6 +889,35 @@ Row TimeDepthReflectors(bool blocky, const char* says, double shallower, double 
         within,
         words,
         {Move::EventsLater}};
+}
+
+constexpr const char* CoherentNoiseEndSays =
+    "(at the default of 50 ms, the last 25 samples of 2 ms; at 37 ms on 8 ms samples, the last 4: of a 10 Hz "
+    "sine of height 1 on 5 traces of 1 s, with a level of 10 added to the middle one from 800 ms on, at a "
+    "MaxPcentVariation of 200, TraceStep 1 and SetToZero, the middle trace's last samples that come out as "
+    "they went in, a count that follows the sample interval, the same with the sine at 8 and 12 Hz and the "
+    "level from 880 ms)";
+
+/// A burst to the end of the middle trace, which the trace's last window keeps: how many of its last samples
+/// come out as they went in, at a WindowLength of `window` ms or, where it is 0, at the default.
+Row CoherentNoiseEnd(double interval, double window, double left)
+{
+    return {
+        SbCoherentNoiseAttenuation::Info,
+        CoherentNoiseEndSays,
+        {.Traces = 5,
+         .Length = 1000,
+         .Interval = interval,
+         .Wavelet = 10,
+         .Events = {{.Of = Signal::Sine}, {.Time = 800, .Height = 10, .Of = Signal::Step, .OnTrace = 2}}},
+        {{SbCoherentNoiseAttenuation::Info.Code,
+          With(window > 0 ? Settings{{"WindowLength", window}} : Settings{},
+               {{"MaxPcentVariation", 200}, {"TraceStep", 1}, {"SetToZero", true}})}},
+        {{Measure::SamplesLeftAsGiven, 2, left, 0}},
+        0,
+        "a count that follows the sample interval, the same with the sine at 8 and 12 Hz and the level from "
+        "880 ms",
+        {Move::HalfTheInterval}};
 }
 
 const Row Table[] = {
@@ -1007,6 +1036,8 @@ const Row Table[] = {
         true, TimeDepthBlockySays, 700, 1400, 10,
         "within 10 m of their depths, about one input sample, at 2 ms too and for wavelets of 20 "
         "and 30 Hz"),
+    CoherentNoiseEnd(2, 0, 25),
+    CoherentNoiseEnd(8, 37, 4),
 };
 
 bool AgainstThePadded(Measure measure)
@@ -1054,9 +1085,13 @@ TestData Build(const Model& model, const Padding& padding = {})
                     at = 1000 *
                          std::sqrt(std::pow(event.Time / 1000, 2) + 4 * x * x / std::pow(event.Velocity, 2));
                 }
-                if (model.Of == Signal::Level)
+                if (event.OnTrace >= 0 && event.OnTrace != trace)
+                    continue;
+                if (event.Of == Signal::Level)
                     sample += event.Height;
-                else if (model.Of == Signal::Sine)
+                else if (event.Of == Signal::Step)
+                    sample += time >= at - 1e-6 ? event.Height : 0.0;
+                else if (event.Of == Signal::Sine)
                     sample +=
                         event.Height * std::sin(2 * std::numbers::pi * model.Wavelet * (time - at) / 1000);
                 else
@@ -1234,6 +1269,16 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
         }
         return left;
     }
+    if (reading.What == Measure::SamplesLeftAsGiven) {
+        const int trace =
+            reading.Trace < 0 ? output.Records.at(0).TraceCount() + reading.Trace : reading.Trace;
+        const std::vector<double> out = output.Samples(0, trace), given = Input(model, {}).Samples(0, trace);
+        std::size_t left = 0;
+        while (left < out.size() && left < given.size() &&
+               std::abs(out[out.size() - 1 - left] - given[given.size() - 1 - left]) < 1e-5)
+            ++left;
+        return static_cast<double>(left);
+    }
     if (reading.What == Measure::PlaceOfTheLargest) {
         const double interval = output.Description.SampleInterval;
         const std::vector<double> samples = output.Samples(
@@ -1312,6 +1357,7 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
     case Measure::LeftNearTheEvent:
     case Measure::LeftFarOff:
     case Measure::PlaceOfTheLargest:
+    case Measure::SamplesLeftAsGiven:
     case Measure::LargestOfAll: return 0;
     case Measure::EnvelopePeak:
     case Measure::PhaseAtTheEnvelopesPeak: {

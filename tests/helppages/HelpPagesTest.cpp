@@ -1272,8 +1272,12 @@ const PageFigure Figures[] = {
      "a neighbour whose RMS is under 5 % of the mean disables the test, so the ratio stays below 290 %:",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {SbCoherentNoiseAttenuation::Info, "EditingSteps.html",
-     "(at the default of 50 ms, the last 25 samples of 2 ms; at 37 ms on 8 ms samples, the last 4)",
-     "CoherentNoiseAttenuation.TheTracesLastWindowOfSamplesIsNeverReplaced"},
+     "(at the default of 50 ms, the last 25 samples of 2 ms; at 37 ms on 8 ms samples, the last 4: of a 10 Hz "
+     "sine of height 1 on 5 traces of 1 s, with a level of 10 added to the middle one from 800 ms on, at a "
+     "MaxPcentVariation of 200, TraceStep 1 and SetToZero, the middle trace's last samples that come out as "
+     "they went in, a count that follows the sample interval, the same with the sine at 8 and 12 Hz and the "
+     "level from 880 ms)",
+     FigureFrameTest},
     {SbSpikingDecon::Info, "WaveletShapingSteps.html",
      "with Moveout1Velocity 2000, the gate of 0 to 1000 ms on a trace of 1000 ms at an offset of 1000 m "
      "designs from the whole trace, and on the same trace with zeros after it from 500 ms on.",
