@@ -7,11 +7,13 @@
 #include "steps/amplitude/SbWindowedAGC.h"
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/catalogue/Catalogue.h"
+#include "steps/decon/SbFKKShaping.h"
 #include "steps/decon/SbQFilter.h"
 #include "steps/decon/SbSpecWhite.h"
 #include "steps/editing/SbSeismicResample.h"
 #include "steps/filter/SbGaborDeconvolution.h"
 #include "steps/filter/SbQuadratureFilter.h"
+#include "steps/frequencydata/SbFreqSliceToTimeTrace.h"
 #include "steps/frequencydata/SbTimeSliceToTrace.h"
 #include "steps/migration/SbKirchhoffPostStack.h"
 #include "steps/migration/SbPSPIMigration.h"
@@ -920,6 +922,44 @@ Row CoherentNoiseEnd(double interval, double window, double left)
         {Move::HalfTheInterval}};
 }
 
+constexpr const char* FkkEndsSays =
+    "On a line of 8 CMPs 12.5 m apart sliced over a window of 500 ms at 4 ms, a 25 Hz Ricker event 20 ms from "
+    "either end of the window comes out within 0.0001 of its peak of what the line recorded from -1000 ms, "
+    "with zeros before 0 ms, gives at the defaults, 0.004 with PhaseShift and 0.0005 in ApplyMode and in "
+    "ApplyPreMigMode, with a TransformExpansion of 1, 1.5 or 2 (Frequency Slices, the slices read by slice "
+    "number, the shaping, the slices read by CMP line, Frequency Slices To Time Traces to 496 ms), each within "
+    "as much of itself at 2 ms, for wavelets of 20 and 30 Hz and with the event near the window's start 10 % "
+    "later.";
+
+/// A line sliced over its own window and shaped in the f-k-k domain, against the same line with zeros before
+/// it: what the shaping spreads from an event near one end of the window does not come back at the other, at
+/// most `off`.
+Row FkkEnds(double at, const Settings& mode, double expansion, double off)
+{
+    return {SbFKKShaping::Info,
+            FkkEndsSays,
+            {.Traces = 8, .Spacing = 12.5, .Length = 500, .Interval = 4, .Events = {{at}}, .Stacked = true},
+            {{SbFrequencySlice::Info.Code, {{"TransformExpansion", expansion}}},
+             {ReadBack, ReadSlices(SlicesBySlice(""))},
+             {SbFKKShaping::Info.Code, mode},
+             {ReadBack, ReadSlices(SlicesByLine(""))},
+             {SbFreqSliceToTimeTrace::Info.Code, {{"MaxTime", 496}}}},
+            {{.What = Measure::OffThePaddedAbsolutely, .Trace = 0, .Figure = off / 2, .Rounding = off / 2}},
+            off,
+            "each within as much of itself at 2 ms, for wavelets of 20 and 30 Hz and with the event near the "
+            "window's start 10 % later",
+            at > 250 ? std::vector<Move>{Move::EventsLater} : std::vector<Move>{},
+            {.Before = 1000}};
+}
+
+/// The shaping's modes, each with the most that the page gives for it.
+const std::pair<Settings, double> FkkModes[] = {
+    {{}, 0.0001},
+    {{{"PhaseShift", true}}, 0.004},
+    {{{"ReplaceMode", false}, {"ApplyMode", true}}, 0.0005},
+    {{{"ReplaceMode", false}, {"ApplyPreMigMode", true}}, 0.0005},
+};
+
 const Row Table[] = {
     {SbFKFilter::Info,
      FkFilterSays,
@@ -1038,6 +1078,30 @@ const Row Table[] = {
         "and 30 Hz"),
     CoherentNoiseEnd(2, 0, 25),
     CoherentNoiseEnd(8, 37, 4),
+    FkkEnds(20, FkkModes[0].first, 1, FkkModes[0].second),
+    FkkEnds(480, FkkModes[0].first, 1, FkkModes[0].second),
+    FkkEnds(20, FkkModes[0].first, 1.5, FkkModes[0].second),
+    FkkEnds(480, FkkModes[0].first, 1.5, FkkModes[0].second),
+    FkkEnds(20, FkkModes[0].first, 2, FkkModes[0].second),
+    FkkEnds(480, FkkModes[0].first, 2, FkkModes[0].second),
+    FkkEnds(20, FkkModes[1].first, 1, FkkModes[1].second),
+    FkkEnds(480, FkkModes[1].first, 1, FkkModes[1].second),
+    FkkEnds(20, FkkModes[1].first, 1.5, FkkModes[1].second),
+    FkkEnds(480, FkkModes[1].first, 1.5, FkkModes[1].second),
+    FkkEnds(20, FkkModes[1].first, 2, FkkModes[1].second),
+    FkkEnds(480, FkkModes[1].first, 2, FkkModes[1].second),
+    FkkEnds(20, FkkModes[2].first, 1, FkkModes[2].second),
+    FkkEnds(480, FkkModes[2].first, 1, FkkModes[2].second),
+    FkkEnds(20, FkkModes[2].first, 1.5, FkkModes[2].second),
+    FkkEnds(480, FkkModes[2].first, 1.5, FkkModes[2].second),
+    FkkEnds(20, FkkModes[2].first, 2, FkkModes[2].second),
+    FkkEnds(480, FkkModes[2].first, 2, FkkModes[2].second),
+    FkkEnds(20, FkkModes[3].first, 1, FkkModes[3].second),
+    FkkEnds(480, FkkModes[3].first, 1, FkkModes[3].second),
+    FkkEnds(20, FkkModes[3].first, 1.5, FkkModes[3].second),
+    FkkEnds(480, FkkModes[3].first, 1.5, FkkModes[3].second),
+    FkkEnds(20, FkkModes[3].first, 2, FkkModes[3].second),
+    FkkEnds(480, FkkModes[3].first, 2, FkkModes[3].second),
 };
 
 bool AgainstThePadded(Measure measure)
