@@ -367,6 +367,9 @@ private:
     /// The dataset's records in the order of its keys, where its order holds only some of its traces:
     /// known where that order is the one that the dataset had before.
     std::optional<int> m_wholeRecords;
+    /// The limits that an order of some traces was made for, as supergathers of them: those supergathers
+    /// are made of it alone.
+    std::optional<std::array<RangeLimit, SortLevelCount>> m_supergathersWithin;
     AppendedRuns m_appendedRecords; ///< The last records, where the index does not know them yet.
 
     EncodingWarnings m_warnings;

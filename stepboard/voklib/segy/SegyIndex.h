@@ -226,8 +226,15 @@ public:
     /// error, if the rows cannot be read or the sort's scratch file cannot be written.
     std::optional<int> CountRecords(DataSortKeys keys) const;
     /// Moves the record-level values onto the increments of the dataset's range limits, in the rows too,
-    /// and joins the records that then agree. False, with a warning, if the rows cannot be read.
-    bool FormSupergathers();
+    /// and joins the records that then agree. An order of some traces stays one where `keepsPartial` says
+    /// that it holds every trace that the limits can pass once moved; otherwise all traces are sorted
+    /// first. False, with a warning, if the rows cannot be read.
+    bool FormSupergathers(bool keepsPartial = false);
+    /// The levels whose values supergathers of records by `keys` move.
+    static int SupergatherLevelCount(DataSortKeys keys)
+    {
+        return keys.Flag == RecordFlag::OnEachTrace ? 0 : RecordLevelCount(keys.Flag);
+    }
 
     /// Changes every row, and the dataset's ranges of the keys that the change refreshes; Write keeps the
     /// rows. False, with a warning, if the rows cannot be read or written.
