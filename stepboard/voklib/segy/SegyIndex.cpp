@@ -536,6 +536,13 @@ bool SegyIndex::Adopt(SegyIndexFile file, IndexMode mode, bool inFileOrder)
     m_dataset.TracesPerRecord = std::min(m_dataset.TracesPerRecord, m_dataset.TotalTraces);
     if (mode == IndexMode::HeaderOnly)
         return true;
+    const bool leavesUnsorted = std::exchange(m_leavesUnsorted, false);
+    m_openedUnsorted = false;
+    if ((!inFileOrder || !m_file.IsReadInFileOrder()) && leavesUnsorted) {
+        m_order = SortList(Rows().RowCount(), Scratch());
+        m_hasRows = m_openedUnsorted = true;
+        return true;
+    }
     if (!inFileOrder || !m_file.IsReadInFileOrder())
         return SortAllRows();
     // The records are those that the file lists, as a sort would cut them.

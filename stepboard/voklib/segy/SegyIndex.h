@@ -139,6 +139,10 @@ public:
     /// For ReadDiskFile, while another job appends to the data file: the file as it was before, of which
     /// the index is read as it then stood.
     void ReadAsOf(std::optional<FileStamp> data) { m_wantedData = data; }
+    /// For the next ReadDiskFile: rows that it would sort are left in file order, with no records, for
+    /// the caller to sort at once, as SortTracesKept does; OpenedUnsorted then says so.
+    void LeaveUnsortedOnReading() { m_leavesUnsorted = true; }
+    bool OpenedUnsorted() const { return m_openedUnsorted; }
     /// Of an index read in the order that its file holds: adds the rows of traces appended to the data
     /// file, now `data`, whose ranges and samples `extremes` gives, to the index file after what it holds;
     /// the index is then read as the whole file's. Where they go on in the order of rows in order and begin
@@ -300,4 +304,6 @@ private:
     DataSortKeys m_fileOrderKeys;
     bool m_checksRowsAsRead = false;
     std::optional<FileStamp> m_wantedData;
+    bool m_leavesUnsorted = false;
+    bool m_openedUnsorted = false;
 };

@@ -665,6 +665,48 @@ TEST_F(SegyLimitedSort, SupergathersSortOnlyTheTracesThatTheirGroupsPass)
     EXPECT_EQ(ReadFileBytes(indexPath), indexBytes);
 }
 
+// An index that holds no order of its rows, as one of the version before, opened for a read in its own order
+// within limits, sorts only the traces that the limits can pass: the records of the whole sort, and the
+// counts of what it left out.
+TEST_F(SegyLimitedSort, AnIndexWithoutItsOrderSortsOnOpeningOnlyWhatTheLimitsPass)
+{
+    WriteFileBytes(indexPath, IndexAsVersion(14, indexPath, indexBytes).value());
+    indexBytes = ReadFileBytes(indexPath);
+    const struct
+    {
+        const char* Name;
+        LevelLimits Limits;
+        bool Supergathers;
+        const char* Says;
+    } reads[] = {
+        {"three shots", {RangeLimit{true, 5, 7}}, false, "a total of 3 out of 40 records"},
+        {"some channels of them",
+         {RangeLimit{true, 5, 7}, RangeLimit{true, 3, 9, 2}},
+         false,
+         "a total of 3 out of 40 records"},
+        {"groups of shots", {RangeLimit{true, 4, 12, 4, 3}}, true, "a total of 3 supergathers"},
+        {"a level that makes no record",
+         {RangeLimit{}, RangeLimit{true, 3, 9, 2}},
+         false,
+         "out of 40 records"},
+    };
+    for (const auto& [name, limits, supergathers, says] : reads) {
+        SCOPED_TRACE(name);
+        console.Clear();
+        const auto expected = SortedWholeThenLimited(ByShot, limits, supergathers);
+        ASSERT_FALSE(expected.empty());
+        SegyData data(&console, path, limits, supergathers);
+        ASSERT_TRUE(data.IsValid()) << console.Text();
+        ASSERT_FALSE(data.Index()->IsInFileOrder());
+        EXPECT_EQ(data.SortKeys, ByShot);
+        ASSERT_TRUE(data.ApplyRangeLimits()) << console.Text();
+        EXPECT_EQ(Contents(data), expected);
+        EXPECT_EQ(data.Index()->TraceCount(), limits[0].Limited ? TracesOf(expected) : 960);
+        EXPECT_THAT(console.Text(), HasSubstr(says));
+    }
+    EXPECT_EQ(ReadFileBytes(indexPath), indexBytes);
+}
+
 // The records that the limits leave out are counted where the order is the index's own, whose records the
 // index counts; in another order they were never sorted, and the traces left out are counted instead.
 TEST_F(SegyLimitedSort, SaysHowManyRecordsOrTracesItLeftOut)
