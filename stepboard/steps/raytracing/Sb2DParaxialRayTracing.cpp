@@ -442,8 +442,14 @@ bool Sb2DParaxialRayTracing::ReadVelocityField(Model& model)
             true);
     }
     if (!(lateralInterval > 0) || !(meanSpacing > 0))
-        return Refuse("the CMP coordinates of the velocity field's traces do not advance along the line, nor "
-                      "do their offsets: set SetCmpInterval and the traces' interval in CmpInterval");
+        return Refuse(PortMismatch{
+            .Words = "the CMP coordinates of the velocity field's traces do not advance along the line, "
+                     "nor do their offsets",
+            .Named = m_fieldNamed,
+            .Trace = laterals,
+            .Differences = {{"distance from trace 1", "0 m", "more than 0 m", "the ray tracing's"}},
+            .Why = "set SetCmpInterval and the traces' interval in CmpInterval"}
+                          .Told());
 
     model.VelocityGrid = kaj::RayGrid::Make(laterals, 0, lateralInterval, depths, 0, depthInterval);
     return true;

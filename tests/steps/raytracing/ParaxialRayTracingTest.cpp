@@ -376,7 +376,12 @@ TEST(ParaxialRayTracing, RefusesAFieldWithoutVelocitiesOrCoordinates)
     LinkModel(job, field, Stations({{.Location = 1, .Easting = 500}, {.Location = 2, .Easting = 600}}));
     const JobOutput unplaced = job.Run();
     EXPECT_TRUE(unplaced.Failed());
-    EXPECT_THAT(unplaced.Console, HasSubstr("do not advance along the line"));
+    EXPECT_THAT(unplaced.Console,
+                HasSubstr("do not advance along the line, nor do their offsets: trace 41 of "
+                          "record 1 of "));
+    EXPECT_THAT(unplaced.Console,
+                HasSubstr("linked to its \"Velocity-field File\" port: distance from trace 1 0 m, "
+                          "the ray tracing's more than 0 m; set SetCmpInterval"));
 }
 
 // Create Velocity Field lays a line of its own out with no map coordinates: every CMP easting is 0, and
