@@ -1053,14 +1053,10 @@ struct PageFigure
 /// A figure that a row of the figure frame measures on the model that the page's sentence beside it states.
 constexpr const char* FigureFrameTest = "FigureFrame.EachRowIsMeasuredByItsRoadOnItsModelAndItsNeighbours";
 
-/// The semblance scans share their page's words of the denominator's floor.
+/// The semblance scans share their page's words of the denominator's floor, whose models the figure frame
+/// holds whole.
 constexpr const char* SemblanceFloorFigures =
-    "On 24 traces at zero offset of 1 s at 2 ms that hold the same signal, at the default window of 24 "
-    "ms, a constant level of 0.1 comes out at 0.194, a 25 Hz sine of that peak at 0.109 where it is "
-    "highest away from the traces' first and last 100 ms, and a 25 Hz Ricker wavelet of that peak at "
-    "500 ms at 0.095 at its peak, on the panel's first trace; within 0.0005 with the signals 10 % "
-    "later, and the level at any sampling, while the sine's and the wavelet's "
-    "figures depend on the sample interval, which changes the window's weights, and on their frequency";
+    "a constant level of 0.1 comes out at 0.194, a 25 Hz sine of that peak at 0.109";
 
 const PageFigure Figures[] = {
     {SbRadonDemultiple::Info, "FilteringSteps.html",
