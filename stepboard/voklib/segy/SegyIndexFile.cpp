@@ -320,7 +320,6 @@ bool SegyIndexFile::WalkSegments(const QFile& file, std::span<const RunTableEntr
 {
     const qint64 size = m_sizeRead;
     std::vector<Segment> found;
-    std::vector<IndexProperties> described;
     qint64 at = RunsStart();
     qint64 traces = m_ownTraces, records = m_ownRecords;
     bool pastTable = table.empty();
@@ -396,9 +395,7 @@ bool SegyIndexFile::WalkSegments(const QFile& file, std::span<const RunTableEntr
                 m_goesOn = wantsReplaced;
                 break;
             }
-            const auto kept = replaced - found.begin();
             found.erase(replaced, found.end());
-            described.resize(static_cast<std::size_t>(kept));
             traces = head->FirstTrace;
             records = head->FirstRecord;
             merged = true;
@@ -444,26 +441,15 @@ bool SegyIndexFile::WalkSegments(const QFile& file, std::span<const RunTableEntr
         }
         segment.PropertiesStart = propertiesStart;
         segment.End = propertiesStart + run.PropertiesSize;
-        QByteArray propertyBytes(static_cast<qsizetype>(run.PropertiesSize), Qt::Uninitialized);
         if (segment.End > size) {
             m_goesOn = true;
             break;
         }
-        if (ReadFileAt(file.handle(), propertiesStart,
-                       std::span(propertyBytes.data(), propertyBytes.size())) != propertyBytes.size())
-            break;
-        IndexProperties properties = Properties;
-        QDataStream stream(propertyBytes);
-        properties.Read(stream, IndexProperties::CurrentVersion);
-        if (stream.status() != QDataStream::Ok ||
-            properties.Description.TotalTraces != traces + run.TraceCount ||
-            properties.Description.Records != records + run.RecordCount ||
-            !properties.IsSound(Format.TraceHeaderSize))
-            break;
         m_goesOn = false;
         segment.PropertiesEnd = segment.End;
-        const std::optional<qint64> listSize =
-            ReadFieldFileList(file, segment.End, size, run.FirstTrace, run.TraceCount, segment.FieldFiles);
+        // The list of its field files is passed by its own head; its tail is read once the runs that stand
+        // are known.
+        const std::optional<qint64> listSize = FieldFileListExtent(file, segment.End, size);
         segment.End += listSize.value_or(0);
         // A merged run fills its room; a list in it that cannot be read is passed by.
         if (roomEnd >= 0 && !listSize && segment.End < roomEnd)
@@ -473,15 +459,48 @@ bool SegyIndexFile::WalkSegments(const QFile& file, std::span<const RunTableEntr
         segment.Merged = merged;
         merged = false;
         found.push_back(segment);
-        described.push_back(properties);
         traces += run.TraceCount;
         records += run.RecordCount;
         at = walked = segment.End;
         roomEnd = -1;
         pastTable = pastTable || found.size() == table.size();
     }
+    // The description of each run is read once the walk has found those that stand, so that the runs that
+    // merged runs replaced are passed by their heads alone: the runs stand up to the first whose
+    // description does not read or does not agree with its head.
+    std::vector<IndexProperties> described;
+    for (const Segment& segment : found) {
+        QByteArray propertyBytes(static_cast<qsizetype>(segment.PropertiesEnd - segment.PropertiesStart),
+                                 Qt::Uninitialized);
+        if (ReadFileAt(file.handle(), segment.PropertiesStart,
+                       std::span(propertyBytes.data(), propertyBytes.size())) != propertyBytes.size())
+            break;
+        IndexProperties properties = Properties;
+        QDataStream stream(propertyBytes);
+        properties.Read(stream, IndexProperties::CurrentVersion);
+        if (stream.status() != QDataStream::Ok ||
+            properties.Description.TotalTraces != qint64{segment.FirstTrace} + segment.TraceCount ||
+            properties.Description.Records != qint64{segment.FirstRecord} + segment.RecordCount ||
+            !properties.IsSound(Format.TraceHeaderSize))
+            break;
+        described.push_back(std::move(properties));
+    }
+    if (described.size() < found.size()) {
+        found.resize(described.size());
+        m_goesOn = false;
+        pastTable = pastTable && found.size() >= table.size();
+        walked = found.empty() ? RunsStart() : found.back().End;
+        std::erase_if(merges, [&](const Reservation& each) { return each.Start >= walked; });
+    }
     if (!pastTable)
         return false;
+    for (Segment& segment : found) {
+        if (segment.End > segment.PropertiesEnd)
+            static_cast<void>(ReadFieldFileList(file, segment.PropertiesEnd, size, segment.FirstTrace,
+                                                segment.TraceCount, segment.FieldFiles));
+        else
+            segment.FieldFiles = {.FirstTrace = segment.FirstTrace, .TraceCount = segment.TraceCount};
+    }
     std::size_t taken = found.size();
     if (WantedData && !(found.empty() ? BuiltFrom == WantedData : found.back().BuiltFrom == *WantedData)) {
         const auto describes = [&](const Segment& segment) { return segment.BuiltFrom == *WantedData; };
@@ -1925,6 +1944,23 @@ bool SegyIndexFile::WriteBackup(VokConsole* console, const QString& path) const
         return stream.status() == QDataStream::Ok;
     });
     return result || console->Fail("error creating index backup file: " + Printable(path), true);
+}
+
+std::optional<qint64> SegyIndexFile::FieldFileListExtent(const QFile& file, qint64 at, qint64 size)
+{
+    std::array<char, FieldFileListHeadSize> head{};
+    const qint64 headAt = at + SegmentHeadSize;
+    if (at < 0 || headAt + std::ssize(head) > size ||
+        ReadFileAt(file.handle(), headAt, head) != std::ssize(head))
+        return std::nullopt;
+    const auto count = qFromBigEndian<qint32>(head.data() + 4);
+    const auto listSize = qFromBigEndian<qint64>(head.data() + 8);
+    if (qFromBigEndian<quint32>(head.data()) != FieldFileListSignature ||
+        qFromBigEndian<quint32>(head.data() + 20) != FieldFileListSignature ||
+        qFromBigEndian<quint32>(head.data() + 16) != HeadChecksum(head.data(), 16) || count < 0 ||
+        listSize != FieldFileListSize(count) || listSize > size - at)
+        return std::nullopt;
+    return listSize;
 }
 
 std::optional<qint64> SegyIndexFile::ReadFieldFileList(const QFile& file, qint64 at, qint64 size,

@@ -344,6 +344,8 @@ private:
     {
         return m_walkedEnd >= 0 ? m_walkedEnd : m_segments.empty() ? RunsStart() : m_segments.back().End;
     }
+    /// The size of the list of field files at `at`, where its own head holds.
+    static std::optional<qint64> FieldFileListExtent(const QFile& file, qint64 at, qint64 size);
     /// Of the list of field files at `at`, of the traces from `firstTrace` on: its size, where its own head
     /// holds; then `part` is that of a list that names those traces, or one without a list.
     static std::optional<qint64> ReadFieldFileList(const QFile& file, qint64 at, qint64 size, int firstTrace,
