@@ -37,6 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SeismicRecord record(&dataset);
     for (int number = 1; number <= std::min(dataset.NumberOfRecords(), RecordsRead); ++number)
         dataset.ReadRecordAt(record, number);
+    // The field files of a shot appended again, from the lists of the runs or from their rows.
+    for (int fieldFile = 0; fieldFile <= 4; ++fieldFile)
+        static_cast<void>(dataset.IndexHoldsValue(TraceHeaderKey::FieldFile, fieldFile));
     if (dataset.SetSortKeys({.Primary = TraceHeaderKey::Offset, .Flag = RecordFlag::OnPrimary})) {
         for (int number = 1; number <= std::min(dataset.NumberOfRecords(), RecordsRead); ++number)
             dataset.ReadRecordAt(record, number);

@@ -3,16 +3,21 @@
 #include "base/FileSync.h"
 #include "base/JobCommit.h"
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 std::shared_ptr<IndexFileUnderway> IndexFileUnderway::Begin(const QString& target, qint64 headerSize,
-                                                            int columnCount)
+                                                            int columnCount,
+                                                            std::optional<int> fieldFileColumn)
 {
     auto file = std::make_shared<SavingFile>(target);
     if (headerSize < 0 || columnCount < 1 || !file->open(QIODevice::ReadWrite))
         return nullptr;
-    return std::shared_ptr<IndexFileUnderway>(
-        new IndexFileUnderway(std::move(file), target, headerSize, columnCount));
+    return std::shared_ptr<IndexFileUnderway>(new IndexFileUnderway(
+        std::move(file), target, headerSize, columnCount,
+        fieldFileColumn && *fieldFileColumn >= 0 && *fieldFileColumn < columnCount ? fieldFileColumn
+                                                                                   : std::nullopt));
 }
 
 bool IndexFileUnderway::Write(int first, std::span<const double> values)
@@ -23,7 +28,33 @@ bool IndexFileUnderway::Write(int first, std::span<const double> values)
     for (std::size_t i = 0; i < values.size(); ++i)
         index_cells::Encode(values[i], cells.data() + i * index_cells::Size);
     const qint64 position = m_headerSize + qint64{first} * m_columnCount * index_cells::Size;
-    return first >= 0 && WriteAt(position, cells.data(), std::ssize(cells));
+    if (first < 0 || !WriteAt(position, cells.data(), std::ssize(cells)))
+        return false;
+    if (m_fieldFileColumn) {
+        const auto columns = static_cast<std::size_t>(m_columnCount);
+        const std::lock_guard lock(m_lock);
+        m_rowsWritten += static_cast<qint64>(values.size() / columns);
+        for (auto cell = static_cast<std::size_t>(*m_fieldFileColumn);
+             m_fieldFilesWhole && cell < values.size(); cell += columns) {
+            const double value = values[cell];
+            m_fieldFilesWhole = value > std::numeric_limits<int>::min() - 1.0 &&
+                                value < std::numeric_limits<int>::max() + 1.0;
+            if (m_fieldFilesWhole && (m_fieldFiles.empty() || m_fieldFiles.back() != static_cast<int>(value)))
+                m_fieldFiles.push_back(static_cast<int>(value));
+        }
+    }
+    return true;
+}
+
+std::optional<std::vector<int>> IndexFileUnderway::FieldFiles(int rowCount) const
+{
+    const std::lock_guard lock(m_lock);
+    if (!m_fieldFileColumn || !m_fieldFilesWhole || m_rowsWritten != rowCount)
+        return std::nullopt;
+    std::vector<int> fieldFiles = m_fieldFiles;
+    std::ranges::sort(fieldFiles);
+    fieldFiles.erase(std::unique(fieldFiles.begin(), fieldFiles.end()), fieldFiles.end());
+    return fieldFiles;
 }
 
 bool IndexFileUnderway::WriteAfterRows(int rowCount, qint64 offset, const QByteArray& bytes)

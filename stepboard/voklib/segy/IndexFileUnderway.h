@@ -10,15 +10,18 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
+#include <vector>
 
 class IndexFileUnderway
 {
 public:
     /// Creates the new file for `target`, with room for a header of `headerSize` bytes before rows of
-    /// `columnCount` values. Null if it cannot be created.
-    static std::shared_ptr<IndexFileUnderway> Begin(const QString& target, qint64 headerSize,
-                                                    int columnCount);
+    /// `columnCount` values. Null if it cannot be created. The field files of the rows, in column
+    /// `fieldFileColumn`, are gathered as they are written.
+    static std::shared_ptr<IndexFileUnderway> Begin(const QString& target, qint64 headerSize, int columnCount,
+                                                    std::optional<int> fieldFileColumn = std::nullopt);
 
     const QString& Target() const { return m_target; }
     qint64 HeaderSize() const { return m_headerSize; }
@@ -32,6 +35,9 @@ public:
     /// The first `rowCount` rows, read from the file as they are needed, by any number of threads. They
     /// keep this file open. Empty if what was written cannot be read back.
     std::optional<IndexRows> Rows(int rowCount);
+    /// The field files of the first `rowCount` rows, sorted and each once, where each of them was written
+    /// once and holds a whole number that is one; nothing otherwise.
+    std::optional<std::vector<int>> FieldFiles(int rowCount) const;
     /// Whether `rows` are read from this file.
     bool Holds(const IndexRows& rows) const { return rows.File() == m_file.get(); }
     /// The system's reason why a write or the flush of the rows failed, such as a full disk; empty while
@@ -44,9 +50,10 @@ public:
     FileResult Commit(const QByteArray& header);
 
 private:
-    IndexFileUnderway(std::shared_ptr<SavingFile> file, QString target, qint64 headerSize, int columnCount)
+    IndexFileUnderway(std::shared_ptr<SavingFile> file, QString target, qint64 headerSize, int columnCount,
+                      std::optional<int> fieldFileColumn)
         : m_file(std::move(file)), m_target(std::move(target)), m_headerSize(headerSize),
-          m_columnCount(columnCount)
+          m_columnCount(columnCount), m_fieldFileColumn(fieldFileColumn)
     {}
     bool WriteAt(qint64 position, const char* bytes, qint64 size);
     // Under the lock.
@@ -60,6 +67,11 @@ private:
     mutable std::mutex m_lock; ///< Over the file's position.
     bool m_failed = false;
     QString m_failure;
+    const std::optional<int> m_fieldFileColumn;
+    // Under the lock: the field files of the rows written, and how many rows were.
+    std::vector<int> m_fieldFiles;
+    bool m_fieldFilesWhole = true;
+    qint64 m_rowsWritten = 0;
 };
 
 /// The rows of an index that has been built, and the file that they were written into, if they were.

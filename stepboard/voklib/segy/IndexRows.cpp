@@ -93,6 +93,37 @@ bool IndexRows::ForEachBlock(const std::function<bool(int first, std::span<const
     return true;
 }
 
+bool IndexRows::ForEachBlockIn(
+    int from, int to, const std::function<bool(int first, std::span<const double> values)>& take) const
+{
+    from = std::max(from, 0);
+    to = std::min(to, m_rowCount);
+    if (from >= to)
+        return true;
+    const auto columns = static_cast<std::size_t>(m_columnCount);
+    if (m_file) {
+        std::vector<double> buffer;
+        for (int first = from; first < to; first += RowsPerBlock()) {
+            const int rows = std::min(RowsPerBlock(), to - first);
+            buffer.resize(static_cast<std::size_t>(rows) * columns);
+            if (!ReadCells(qint64{first} * m_columnCount, buffer) || !take(first, buffer))
+                return false;
+        }
+        return true;
+    }
+    // Rows in memory: the part of each block that lies in the range.
+    bool refused = false;
+    ForEachBlock([&](int first, std::span<const double> values) {
+        const int count = static_cast<int>(values.size() / std::max<std::size_t>(columns, 1));
+        const int begin = std::max(first, from), end = std::min(first + count, to);
+        if (begin < end && !take(begin, values.subspan(static_cast<std::size_t>(begin - first) * columns,
+                                                       static_cast<std::size_t>(end - begin) * columns)))
+            refused = true;
+        return !refused && first + count < to;
+    });
+    return !refused;
+}
+
 // The cells are read a block at a time into a buffer of the thread's own, which is kept.
 bool IndexRows::ReadCells(qint64 firstCell, std::span<double> values) const
 {

@@ -82,6 +82,9 @@ public:
     /// Gives `take` the rows in file order, a block at a time: the first row of the block and the block's
     /// values, row after row. False if a block cannot be read or `take` gives false.
     bool ForEachBlock(const std::function<bool(int first, std::span<const double> values)>& take) const;
+    /// As ForEachBlock, of the rows from `from` up to `to` alone.
+    bool ForEachBlockIn(int from, int to,
+                        const std::function<bool(int first, std::span<const double> values)>& take) const;
 
     /// Whether both hold the same values, wherever they are; rows that cannot be read differ.
     friend bool operator==(const IndexRows& one, const IndexRows& other);

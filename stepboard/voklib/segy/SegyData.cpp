@@ -295,6 +295,8 @@ std::set<int> SegyData::IndexedValues(TraceHeaderKey key) const
 
 std::optional<bool> SegyData::IndexHoldsValue(TraceHeaderKey key, int value) const
 {
+    if (m_index && key == TraceHeaderKey::FieldFile && !m_index->IsFileOrderFirstBy(key))
+        return m_index->HoldsFieldFile(value);
     if (!m_index || !m_index->IsFileOrderFirstBy(key))
         return std::nullopt;
     // The traces stand in the order of the key's values: those whose whole number is `value` lie from the

@@ -216,8 +216,10 @@ public:
     /// where the index does not hold the key or its rows cannot be read.
     std::set<int> IndexedValues(TraceHeaderKey key) const;
     /// Whether an indexed trace has `value` as the whole number of `key`, found by a search where the
-    /// order that the index file holds is by that key first, as a few rows; nothing in other orders, where
-    /// it would take them all (IndexedValues), or where the rows cannot be read.
+    /// order that the index file holds is by that key first, as a few rows; of a field file in other
+    /// orders, from the lists of field files that the index file holds, and from the rows that it lists
+    /// none of; nothing in other orders of other keys, where it would take them all (IndexedValues), or
+    /// where the rows cannot be read.
     std::optional<bool> IndexHoldsValue(TraceHeaderKey key, int value) const;
     /// Scans the file for these keys, sorts by the dataset's sort keys and writes the index file, which
     /// replaces the earlier one once it is whole. It works on a file that is being written, too. After a

@@ -552,8 +552,9 @@ TraceRowTally::FileMaker SegyData::IndexFileMaker(const TraceHeaderKeyMap& keys)
     header.Format = m_format;
     header.Keys = keys;
     header.BuiltFrom = FileStamp{};
-    return [path, size = header.HeaderBytes().size(), columns = keys.ColumnCount()] {
-        return IndexFileUnderway::Begin(path, size, columns);
+    return [path, size = header.HeaderBytes().size(), columns = keys.ColumnCount(),
+            fieldFiles = keys.ColumnOf(TraceHeaderKey::FieldFile)] {
+        return IndexFileUnderway::Begin(path, size, columns, fieldFiles);
     };
 }
 

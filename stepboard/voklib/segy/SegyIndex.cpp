@@ -859,7 +859,8 @@ std::shared_ptr<IndexFileUnderway> SegyIndex::BeginFile() const
     header.Underway.reset();
     header.Format = m_dataset.Format();
     header.BuiltFrom = FileStamp{};
-    return IndexFileUnderway::Begin(path, header.HeaderBytes().size(), Keys().ColumnCount());
+    return IndexFileUnderway::Begin(path, header.HeaderBytes().size(), Keys().ColumnCount(),
+                                    Keys().ColumnOf(TraceHeaderKey::FieldFile));
 }
 
 bool SegyIndex::IsWritablePath(const QString& path) const
@@ -1201,9 +1202,11 @@ bool SegyIndex::Write()
     if (underway && underway->Holds(Rows()) && underway->Target() == path) {
         const QByteArray header = m_file.HeaderBytes();
         if (header.size() == underway->HeaderSize()) {
-            if (!m_file.WriteAfterRows([&](qint64 offset, const QByteArray& bytes) {
-                    return underway->WriteAfterRows(Rows().RowCount(), offset, bytes);
-                }))
+            if (!m_file.WriteAfterRows(
+                    [&](qint64 offset, const QByteArray& bytes) {
+                        return underway->WriteAfterRows(Rows().RowCount(), offset, bytes);
+                    },
+                    underway->FieldFiles(Rows().RowCount())))
                 return FailToWrite(underway->Failure());
             if (const FileResult committed = underway->Commit(header); !committed)
                 return FailToWrite(committed.Reason);
@@ -1244,4 +1247,48 @@ void SegyIndex::ResetHeaderRanges()
             m_dataset.Ranges[info.Key] = info.Holds<int>() ? emptyForIntegers : emptyForReals;
     }
     m_dataset.MaximumAbsoluteAmplitude = DatasetDescription::NoAmplitude;
+}
+
+std::optional<bool> SegyIndex::HoldsFieldFile(int value) const
+{
+    const std::optional<int> column = Keys().ColumnOf(TraceHeaderKey::FieldFile);
+    if (!column || Rows().ColumnCount() != Keys().ColumnCount())
+        return std::nullopt;
+    // The lists lie in the file that the rows are read from; rows held in memory may have changed since.
+    const QFile* file = Rows().File();
+    std::vector<SegyIndexFile::FieldFilePart> parts;
+    if (file)
+        parts = m_file.FieldFileParts();
+    const qint64 listedEnd = parts.empty() ? 0 : qint64{parts.back().FirstTrace} + parts.back().TraceCount;
+    if (listedEnd > Rows().RowCount())
+        parts.clear();
+    const int partsEnd = parts.empty() ? 0 : static_cast<int>(listedEnd);
+    if (partsEnd < Rows().RowCount())
+        parts.push_back({.FirstTrace = partsEnd, .TraceCount = Rows().RowCount() - partsEnd});
+    const auto columns = static_cast<std::size_t>(Rows().ColumnCount());
+    for (const SegyIndexFile::FieldFilePart& part : parts) {
+        if (part.Listed) {
+            if (value < part.Minimum || value > part.Maximum)
+                continue;
+            if (const std::optional<std::vector<int>> listed = SegyIndexFile::ListedFieldFiles(*file, part)) {
+                if (std::ranges::binary_search(*listed, value))
+                    return true;
+                continue;
+            }
+        }
+        bool found = false;
+        const bool read = Rows().ForEachBlockIn(
+            part.FirstTrace, part.FirstTrace + part.TraceCount, [&](int, std::span<const double> cells) {
+                for (auto cell = static_cast<std::size_t>(*column); cell < cells.size() && !found;
+                     cell += columns)
+                    found = cells[cell] > value - 1.0 && cells[cell] < value + 1.0 &&
+                            static_cast<int>(cells[cell]) == value;
+                return !found;
+            });
+        if (found)
+            return true;
+        if (!read)
+            return std::nullopt;
+    }
+    return false;
 }

@@ -224,6 +224,10 @@ public:
     {
         return m_inFileOrder && m_fileOrderKeys.Primary == key;
     }
+    /// Whether any trace holds field file `value`: from the lists of the field files of the rows where the
+    /// index file has them and they hold, from the rows elsewhere. Nothing if the rows cannot be read or
+    /// hold no field file.
+    std::optional<bool> HoldsFieldFile(int value) const;
     /// Whether the order holds only some of the traces.
     bool IsPartialOrder() const { return !m_inFileOrder && m_order.IsPartial(); }
     /// The number of records in the order of `keys`, which leaves the index's own as it is. Nothing, with an

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -46,6 +47,22 @@ constexpr int TouchedRecordSize = 3 * sizeof(std::int32_t);
 constexpr int ListEntrySize = sizeof(std::int32_t);
 /// A description is a few hundred bytes; more is no description.
 constexpr qint64 MostPropertiesSize = qint64{1} << 16;
+
+/// After the file's own rows, order and records, and after the description of each run: the field files that
+/// those rows hold, sorted and each once, so that an append looks a shot up in them and not in the rows.
+/// The list begins with as many zeros as a head, which a reader that knows no lists takes for a run cut
+/// short and stops before; then its own head (its count of field files and its whole size under a checksum,
+/// between two signatures), the field files, and a tail that names the rows it lists (their first trace and
+/// count), its count, the least and the greatest field file, the checksum of the field files and its own,
+/// between two signatures.
+constexpr quint32 FieldFileListSignature = 0x5342464c;
+constexpr int FieldFileListHeadSize = 24;
+constexpr int FieldFileEntrySize = sizeof(std::int32_t);
+constexpr int FieldFileListTailSize = 36;
+constexpr qint64 FieldFileListSize(qint64 count)
+{
+    return SegmentHeadSize + FieldFileListHeadSize + count * FieldFileEntrySize + FieldFileListTailSize;
+}
 
 quint32 HeadChecksum(const char* bytes, int size, quint32 hash = 2166136261U)
 {
@@ -157,6 +174,69 @@ QString OpenIndexInPlace(QFile& file, const QString& path)
     return OpenInPlace(file, path, twins);
 }
 
+QByteArray EncodeFieldFileList(int firstTrace, int traceCount, std::span<const int> fieldFiles)
+{
+    const auto count = static_cast<qint32>(fieldFiles.size());
+    const qint64 size = FieldFileListSize(count);
+    std::vector<char> bytes(static_cast<std::size_t>(size));
+    char* head = bytes.data() + SegmentHeadSize;
+    qToBigEndian(FieldFileListSignature, head);
+    qToBigEndian(count, head + 4);
+    qToBigEndian(size, head + 8);
+    qToBigEndian(HeadChecksum(head, 16), head + 16);
+    qToBigEndian(FieldFileListSignature, head + 20);
+    char* entries = head + FieldFileListHeadSize;
+    for (std::size_t i = 0; i < fieldFiles.size(); ++i)
+        qToBigEndian<qint32>(fieldFiles[i], entries + i * FieldFileEntrySize);
+    char* tail = entries + qsizetype{count} * FieldFileEntrySize;
+    qToBigEndian(FieldFileListSignature, tail);
+    qToBigEndian<qint32>(firstTrace, tail + 4);
+    qToBigEndian<qint32>(traceCount, tail + 8);
+    qToBigEndian(count, tail + 12);
+    qToBigEndian<qint32>(fieldFiles.empty() ? 0 : fieldFiles.front(), tail + 16);
+    qToBigEndian<qint32>(fieldFiles.empty() ? 0 : fieldFiles.back(), tail + 20);
+    qToBigEndian(HeadChecksum(entries, static_cast<int>(qsizetype{count} * FieldFileEntrySize)), tail + 24);
+    qToBigEndian(HeadChecksum(tail, 28), tail + 28);
+    qToBigEndian(FieldFileListSignature, tail + 32);
+    return QByteArray(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+/// Gathers the field files of rows block by block, as they go by for another purpose.
+class FieldFileGathering
+{
+public:
+    FieldFileGathering(std::optional<int> column, int columnCount)
+        : m_column(column), m_columns(static_cast<std::size_t>(std::max(columnCount, 1)))
+    {}
+    void Take(std::span<const double> cells)
+    {
+        for (auto cell = static_cast<std::size_t>(m_column.value_or(0));
+             m_column && m_whole && cell < cells.size(); cell += m_columns) {
+            const double value = cells[cell];
+            // Each is looked up as the whole number it is.
+            m_whole = value > std::numeric_limits<int>::min() - 1.0 &&
+                      value < std::numeric_limits<int>::max() + 1.0;
+            if (m_whole && (m_fieldFiles.empty() || m_fieldFiles.back() != static_cast<int>(value)))
+                m_fieldFiles.push_back(static_cast<int>(value));
+        }
+    }
+    /// The list, of rows from `firstTrace` on; empty where there is none to give.
+    QByteArray List(int firstTrace, int traceCount)
+    {
+        if (!m_column || !m_whole || traceCount <= 0)
+            return {};
+        std::ranges::sort(m_fieldFiles);
+        m_fieldFiles.erase(std::unique(m_fieldFiles.begin(), m_fieldFiles.end()), m_fieldFiles.end());
+        return EncodeFieldFileList(firstTrace, traceCount, m_fieldFiles);
+    }
+
+private:
+    std::optional<int> m_column;
+    std::size_t m_columns;
+    bool m_whole = true;
+    std::vector<int> m_fieldFiles;
+};
+
 } // namespace
 
 bool SegyIndexFile::ReadHeader(VokConsole* console, const QString& path)
@@ -215,10 +295,21 @@ bool SegyIndexFile::ReadSegments(const QFile& file)
     m_walkedEnd = -1;
     m_goesOn = false;
     m_sizeRead = file.size();
-    if (Version < IndexProperties::CurrentVersion || RowsInOrder == OrderStored)
+    m_ownFieldFiles = {.FirstTrace = 0, .TraceCount = m_ownTraces};
+    m_ownListSize = 0;
+    m_fieldFileParts = {m_ownFieldFiles};
+    if (!TakesRuns())
         return true;
+    if (const std::optional<qint64> listSize =
+            ReadFieldFileList(file, OwnEnd(), m_sizeRead, 0, m_ownTraces, m_ownFieldFiles))
+        m_ownListSize = *listSize;
     const std::vector<RunTableEntry> table = ReadRunTable(file);
-    return (!table.empty() && WalkSegments(file, table)) || WalkSegments(file, {});
+    if (!(!table.empty() && WalkSegments(file, table)) && !WalkSegments(file, {}))
+        return false;
+    m_fieldFileParts = {m_ownFieldFiles};
+    for (const Segment& segment : m_segments)
+        m_fieldFileParts.push_back(segment.FieldFiles);
+    return true;
 }
 
 // The runs are taken one after the other while each is whole and follows the one before; the last that
@@ -229,7 +320,7 @@ bool SegyIndexFile::WalkSegments(const QFile& file, std::span<const RunTableEntr
 {
     const qint64 size = m_sizeRead;
     std::vector<Segment> found;
-    qint64 at = OwnEnd();
+    qint64 at = RunsStart();
     qint64 traces = m_ownTraces, records = m_ownRecords;
     bool pastTable = table.empty();
     m_goesOn = false;
@@ -355,7 +446,14 @@ bool SegyIndexFile::WalkSegments(const QFile& file, std::span<const RunTableEntr
             break;
         }
         m_goesOn = false;
-        // A merged run fills its room.
+        segment.PropertiesEnd = segment.End;
+        // The list of its field files is passed by its own head; its tail is read once the runs that stand
+        // are known.
+        const std::optional<qint64> listSize = FieldFileListExtent(file, segment.End, size);
+        segment.End += listSize.value_or(0);
+        // A merged run fills its room; a list in it that cannot be read is passed by.
+        if (roomEnd >= 0 && !listSize && segment.End < roomEnd)
+            segment.End = roomEnd;
         if (roomEnd >= 0 && segment.End != roomEnd)
             break;
         segment.Merged = merged;
@@ -372,7 +470,7 @@ bool SegyIndexFile::WalkSegments(const QFile& file, std::span<const RunTableEntr
     // description does not read or does not agree with its head.
     std::vector<IndexProperties> described;
     for (const Segment& segment : found) {
-        QByteArray propertyBytes(static_cast<qsizetype>(segment.End - segment.PropertiesStart),
+        QByteArray propertyBytes(static_cast<qsizetype>(segment.PropertiesEnd - segment.PropertiesStart),
                                  Qt::Uninitialized);
         if (ReadFileAt(file.handle(), segment.PropertiesStart,
                        std::span(propertyBytes.data(), propertyBytes.size())) != propertyBytes.size())
@@ -391,11 +489,18 @@ bool SegyIndexFile::WalkSegments(const QFile& file, std::span<const RunTableEntr
         found.resize(described.size());
         m_goesOn = false;
         pastTable = pastTable && found.size() >= table.size();
-        walked = found.empty() ? OwnEnd() : found.back().End;
+        walked = found.empty() ? RunsStart() : found.back().End;
         std::erase_if(merges, [&](const Reservation& each) { return each.Start >= walked; });
     }
     if (!pastTable)
         return false;
+    for (Segment& segment : found) {
+        if (segment.End > segment.PropertiesEnd)
+            static_cast<void>(ReadFieldFileList(file, segment.PropertiesEnd, size, segment.FirstTrace,
+                                                segment.TraceCount, segment.FieldFiles));
+        else
+            segment.FieldFiles = {.FirstTrace = segment.FirstTrace, .TraceCount = segment.TraceCount};
+    }
     std::size_t taken = found.size();
     if (WantedData && !(found.empty() ? BuiltFrom == WantedData : found.back().BuiltFrom == *WantedData)) {
         const auto describes = [&](const Segment& segment) { return segment.BuiltFrom == *WantedData; };
@@ -409,7 +514,7 @@ bool SegyIndexFile::WalkSegments(const QFile& file, std::span<const RunTableEntr
     }
     m_goesOn = m_goesOn || taken < found.size();
     if (taken < found.size()) {
-        walked = taken == 0 ? OwnEnd() : found[taken - 1].End;
+        walked = taken == 0 ? RunsStart() : found[taken - 1].End;
         std::erase_if(merges, [&](const Reservation& each) { return each.Start >= walked; });
     }
     found.resize(taken);
@@ -579,7 +684,8 @@ using BodyWriter = std::function<bool(const std::function<bool(const char* bytes
 /// Writes a run from `start` on: its head, over zeros that it replaces last, what `body` gives and the
 /// description. The reason where it cannot, with nothing after `start` left.
 std::optional<QString> WriteRun(const QString& path, qint64 start, SegmentHead head, const BodyWriter& body,
-                                const QByteArray& propertyBytes)
+                                const QByteArray& propertyBytes,
+                                const std::function<QByteArray()>& fieldFileList = {})
 {
     QFile file(path);
     head.PropertiesSize = propertyBytes.size();
@@ -590,8 +696,12 @@ std::optional<QString> WriteRun(const QString& path, qint64 start, SegmentHead h
         return objection;
     bool written = file.resize(start) && file.seek(start) &&
                    write(std::array<char, SegmentHeadSize>{}.data(), SegmentHeadSize);
-    written =
-        written && body(write) && write(propertyBytes.constData(), propertyBytes.size()) && file.flush();
+    written = written && body(write) && write(propertyBytes.constData(), propertyBytes.size());
+    if (written && fieldFileList) {
+        const QByteArray list = fieldFileList();
+        written = write(list.constData(), list.size());
+    }
+    written = written && file.flush();
     std::optional<QString> failure =
         written ? SyncToDisk(file.handle()) : std::optional<QString>(FileErrorText(file, errno));
     if (!failure) {
@@ -608,19 +718,24 @@ std::optional<QString> WriteRun(const QString& path, qint64 start, SegmentHead h
 /// Writes a run of new rows, followed by `tail`.
 bool WriteRun(VokConsole* console, const QString& path, const QString& datasetName, qint64 start,
               const SegmentHead& head, const IndexRows& rows, const QByteArray& tail,
-              const QByteArray& propertyBytes)
+              const QByteArray& propertyBytes, std::optional<int> fieldFileColumn)
 {
     TraceProgress progress(console, QString("Writing SEGY index for %1").arg(datasetName), rows.RowCount());
+    // The list of the run's field files is gathered as its rows are written.
+    FieldFileGathering fieldFiles(fieldFileColumn, rows.ColumnCount());
     const auto body = [&](const std::function<bool(const char*, qint64)>& write) {
         return TransferBlocks(rows, progress,
                               [&](std::span<const double> values, char* cells, int size) {
+                                  fieldFiles.Take(values);
                                   for (std::size_t i = 0; i < values.size(); ++i)
                                       index_cells::Encode(values[i], cells + i * CellSize);
                                   return write(cells, size);
                               }) &&
                write(tail.constData(), tail.size());
     };
-    const std::optional<QString> failure = WriteRun(path, start, head, body, propertyBytes);
+    const std::optional<QString> failure = WriteRun(path, start, head, body, propertyBytes, [&] {
+        return fieldFiles.List(head.FirstTrace, head.TraceCount);
+    });
     return !failure || console->Fail("error writing index file: " + Printable(path) + " - " + *failure, true);
 }
 
@@ -692,7 +807,11 @@ bool SegyIndexFile::AppendRun(VokConsole* console, const QString& path, const In
                            .ColumnCount = rows.ColumnCount(),
                            .BuiltFrom = data};
     const QByteArray propertyBytes = PropertyBytes(properties);
-    return WriteRun(console, path, current.DatasetName, current.End(), head, rows, table, propertyBytes) &&
+    const std::optional<int> fieldFiles = rows.ColumnCount() == current.Keys.ColumnCount()
+                                              ? current.Keys.ColumnOf(TraceHeaderKey::FieldFile)
+                                              : std::nullopt;
+    return WriteRun(console, path, current.DatasetName, current.End(), head, rows, table, propertyBytes,
+                    fieldFiles) &&
            MergeTiers(console, path, RunSize(rows, table, propertyBytes));
 }
 
@@ -736,7 +855,11 @@ bool SegyIndexFile::AppendSortedRun(VokConsole* console, const QString& path,
                            .Sorted = true,
                            .TouchedCount = static_cast<qint32>(touched.size())};
     const QByteArray propertyBytes = PropertyBytes(properties);
-    return WriteRun(console, path, current.DatasetName, current.End(), head, rows, tail, propertyBytes) &&
+    const std::optional<int> fieldFiles = rows.ColumnCount() == current.Keys.ColumnCount()
+                                              ? current.Keys.ColumnOf(TraceHeaderKey::FieldFile)
+                                              : std::nullopt;
+    return WriteRun(console, path, current.DatasetName, current.End(), head, rows, tail, propertyBytes,
+                    fieldFiles) &&
            MergeTiers(console, path, RunSize(rows, tail, propertyBytes));
 }
 
@@ -887,13 +1010,29 @@ std::optional<SegyIndexFile::MergedRun> SegyIndexFile::MergeOf(const QFile& file
                               {}});
         }
     }
-    QByteArray propertyBytes(static_cast<qsizetype>(lastRun.End - lastRun.PropertiesStart),
+    QByteArray propertyBytes(static_cast<qsizetype>(lastRun.PropertiesEnd - lastRun.PropertiesStart),
                              Qt::Uninitialized);
     if (ReadFileAt(file.handle(), lastRun.PropertiesStart,
                    std::span(propertyBytes.data(), propertyBytes.size())) != propertyBytes.size())
         return std::nullopt;
     head.PropertiesSize = propertyBytes.size();
     pieces.push_back({0, propertyBytes.size(), propertyBytes});
+    // The merged run lists the field files of its runs where each of them lists its own.
+    std::vector<int> fieldFiles, both;
+    bool listed = true;
+    for (std::size_t run = first; run < end && listed; ++run) {
+        const std::optional<std::vector<int>> own = ListedFieldFiles(file, m_segments[run].FieldFiles);
+        listed = own.has_value();
+        if (listed) {
+            both.clear();
+            std::ranges::set_union(fieldFiles, *own, std::back_inserter(both));
+            std::swap(fieldFiles, both);
+        }
+    }
+    if (listed) {
+        const QByteArray list = EncodeFieldFileList(head.FirstTrace, head.TraceCount, fieldFiles);
+        pieces.push_back({0, list.size(), list});
+    }
     merged.Size = SegmentHeadSize;
     for (const Piece& piece : pieces)
         merged.Size += piece.Size;
@@ -1144,7 +1283,7 @@ std::optional<QString> SegyIndexFile::RowDamage(const QString& path) const
     if ((RowsInOrder || OrderStored) && !RecordCountsAreSound())
         return QString("its counts of records and traces disagree");
     const qint64 rowsEnd = RowsEnd();
-    if (!m_segments.empty() || m_goesOn) {
+    if (!m_segments.empty() || m_goesOn || m_ownListSize > 0) {
         if (!HasItsSize(file.size()))
             return QString(
                        "it holds %1 bytes, and its %2 traces and the %3 runs appended after them end at byte %4")
@@ -1197,7 +1336,7 @@ bool SegyIndexFile::Read(VokConsole* console, const QString& path, IndexMode mod
     const bool listsRecords = RowsInOrder || OrderStored;
     if (!startsWithPosition || !Properties.IsSound(Format.TraceHeaderSize) || (RowsInOrder && OrderStored) ||
         (listsRecords && !RecordCountsAreSound()) ||
-        !(m_segments.empty() && !m_goesOn
+        !(m_segments.empty() && !m_goesOn && m_ownListSize == 0
               ? RowsFillTheRest(stream, OrderSize() + RecordTableSize(), m_sizeRead)
               : stream.status() == QDataStream::Ok && HasItsSize(m_sizeRead)))
         return ReportDamage(console, path);
@@ -1490,6 +1629,8 @@ bool SegyIndexFile::LeaveRowsIn(const QString& path)
         written.RowDamage(path) || !file->open(QIODevice::ReadOnly))
         return false;
     Rows = IndexRows(std::move(file), written.m_rowsStart, Rows.ColumnCount(), Rows.RowCount());
+    // The lists of field files are those of the file written.
+    m_fieldFileParts = written.m_fieldFileParts;
     return true;
 }
 
@@ -1709,8 +1850,8 @@ bool SegyIndexFile::WritesStoredOrder() const
            RecordStarts.size() == (Properties.MostTraces > 1 ? records : 0);
 }
 
-bool SegyIndexFile::WriteAfterRows(
-    const std::function<bool(qint64 offset, const QByteArray& bytes)>& write) const
+bool SegyIndexFile::WriteAfterRows(const std::function<bool(qint64 offset, const QByteArray& bytes)>& write,
+                                   const std::optional<std::vector<int>>& fieldFiles) const
 {
     qint64 offset = 0;
     if (WritesStoredOrder()) {
@@ -1728,7 +1869,17 @@ bool SegyIndexFile::WriteAfterRows(
         }
     }
     const QByteArray recordStarts = RecordTableBytes();
-    return recordStarts.isEmpty() || write(offset, recordStarts);
+    if (!recordStarts.isEmpty() && !write(offset, recordStarts))
+        return false;
+    offset += recordStarts.size();
+    // Rows that runs are appended to are followed by the list of their field files.
+    if (WritesInOrder() == WritesStoredOrder() || Rows.RowCount() != Properties.Description.TotalTraces)
+        return true;
+    const QByteArray list = !fieldFiles ? FieldFileList(Keys, Rows, 0)
+                            : fieldFiles->empty() || !Keys.ColumnOf(TraceHeaderKey::FieldFile)
+                                ? QByteArray()
+                                : EncodeFieldFileList(0, Rows.RowCount(), *fieldFiles);
+    return list.isEmpty() || write(offset, list);
 }
 
 QByteArray SegyIndexFile::RecordTableBytes() const
@@ -1793,4 +1944,92 @@ bool SegyIndexFile::WriteBackup(VokConsole* console, const QString& path) const
         return stream.status() == QDataStream::Ok;
     });
     return result || console->Fail("error creating index backup file: " + Printable(path), true);
+}
+
+std::optional<qint64> SegyIndexFile::FieldFileListExtent(const QFile& file, qint64 at, qint64 size)
+{
+    std::array<char, FieldFileListHeadSize> head{};
+    const qint64 headAt = at + SegmentHeadSize;
+    if (at < 0 || headAt + std::ssize(head) > size ||
+        ReadFileAt(file.handle(), headAt, head) != std::ssize(head))
+        return std::nullopt;
+    const auto count = qFromBigEndian<qint32>(head.data() + 4);
+    const auto listSize = qFromBigEndian<qint64>(head.data() + 8);
+    if (qFromBigEndian<quint32>(head.data()) != FieldFileListSignature ||
+        qFromBigEndian<quint32>(head.data() + 20) != FieldFileListSignature ||
+        qFromBigEndian<quint32>(head.data() + 16) != HeadChecksum(head.data(), 16) || count < 0 ||
+        listSize != FieldFileListSize(count) || listSize > size - at)
+        return std::nullopt;
+    return listSize;
+}
+
+std::optional<qint64> SegyIndexFile::ReadFieldFileList(const QFile& file, qint64 at, qint64 size,
+                                                       int firstTrace, int traceCount, FieldFilePart& part)
+{
+    part = {.FirstTrace = firstTrace, .TraceCount = traceCount};
+    std::array<char, SegmentHeadSize + FieldFileListHeadSize> head{};
+    if (at < 0 || at + std::ssize(head) > size || ReadFileAt(file.handle(), at, head) != std::ssize(head) ||
+        !std::all_of(head.begin(), head.begin() + SegmentHeadSize, [](char byte) { return byte == 0; }))
+        return std::nullopt;
+    const char* own = head.data() + SegmentHeadSize;
+    const auto count = qFromBigEndian<qint32>(own + 4);
+    const auto listSize = qFromBigEndian<qint64>(own + 8);
+    if (qFromBigEndian<quint32>(own) != FieldFileListSignature ||
+        qFromBigEndian<quint32>(own + 20) != FieldFileListSignature ||
+        qFromBigEndian<quint32>(own + 16) != HeadChecksum(own, 16) || count < 0 ||
+        listSize != FieldFileListSize(count) || listSize > size - at)
+        return std::nullopt;
+    // The list's size holds: it is passed by, and read where its tail names these rows.
+    std::array<char, FieldFileListTailSize> tail{};
+    if (ReadFileAt(file.handle(), at + listSize - FieldFileListTailSize, tail) != std::ssize(tail))
+        return std::nullopt;
+    const auto minimum = qFromBigEndian<qint32>(tail.data() + 16);
+    const auto maximum = qFromBigEndian<qint32>(tail.data() + 20);
+    if (qFromBigEndian<quint32>(tail.data()) == FieldFileListSignature &&
+        qFromBigEndian<quint32>(tail.data() + 32) == FieldFileListSignature &&
+        qFromBigEndian<quint32>(tail.data() + 28) == HeadChecksum(tail.data(), 28) &&
+        qFromBigEndian<qint32>(tail.data() + 4) == firstTrace &&
+        qFromBigEndian<qint32>(tail.data() + 8) == traceCount &&
+        qFromBigEndian<qint32>(tail.data() + 12) == count && count >= 1 && count <= traceCount &&
+        count <= std::numeric_limits<int>::max() / FieldFileEntrySize && minimum <= maximum) {
+        part.Listed = true;
+        part.Minimum = minimum;
+        part.Maximum = maximum;
+        part.Count = count;
+        part.EntriesStart = at + SegmentHeadSize + FieldFileListHeadSize;
+        part.Checksum = qFromBigEndian<quint32>(tail.data() + 24);
+    }
+    return listSize;
+}
+
+std::optional<std::vector<int>> SegyIndexFile::ListedFieldFiles(const QFile& file, const FieldFilePart& part)
+{
+    if (!part.Listed || part.Count < 1)
+        return std::nullopt;
+    std::vector<char> bytes(static_cast<std::size_t>(part.Count) * FieldFileEntrySize);
+    if (ReadFileAt(file.handle(), part.EntriesStart, bytes) != std::ssize(bytes) ||
+        HeadChecksum(bytes.data(), static_cast<int>(bytes.size())) != part.Checksum)
+        return std::nullopt;
+    std::vector<int> fieldFiles(static_cast<std::size_t>(part.Count));
+    for (std::size_t i = 0; i < fieldFiles.size(); ++i) {
+        fieldFiles[i] = qFromBigEndian<qint32>(bytes.data() + i * FieldFileEntrySize);
+        if (i > 0 && fieldFiles[i] <= fieldFiles[i - 1])
+            return std::nullopt;
+    }
+    if (fieldFiles.front() != part.Minimum || fieldFiles.back() != part.Maximum)
+        return std::nullopt;
+    return fieldFiles;
+}
+
+QByteArray SegyIndexFile::FieldFileList(const TraceHeaderKeyMap& keys, const IndexRows& rows, int firstTrace)
+{
+    const std::optional<int> column = keys.ColumnOf(TraceHeaderKey::FieldFile);
+    if (!column || rows.RowCount() <= 0 || rows.ColumnCount() != keys.ColumnCount())
+        return {};
+    FieldFileGathering fieldFiles(column, rows.ColumnCount());
+    const bool read = rows.ForEachBlock([&](int, std::span<const double> cells) {
+        fieldFiles.Take(cells);
+        return true;
+    });
+    return read ? fieldFiles.List(firstTrace, rows.RowCount()) : QByteArray();
 }

@@ -156,11 +156,38 @@ struct SegyIndexFile
     /// in file order, or as the starts set hold it, for rows built in order. The one after the last gives
     /// the trace count. Nothing if it cannot be read.
     std::optional<int> RecordStart(int record) const;
+    /// The field files that a part of the rows holds, the file's own or a run's, as the list after it
+    /// gives them: its traces and, where the list is found whole, the least and the greatest of them and
+    /// where the list lies. A part without a list, or with one that does not prove itself, is read row by
+    /// row.
+    struct FieldFilePart
+    {
+        int FirstTrace = 0;
+        int TraceCount = 0;
+        bool Listed = false;
+        int Minimum = 0;
+        int Maximum = 0;
+        int Count = 0;
+        qint64 EntriesStart = 0;
+        quint32 Checksum = 0;
+    };
+    /// The file's own rows, then each run taken, of the file last read or written; none before.
+    const std::vector<FieldFilePart>& FieldFileParts() const { return m_fieldFileParts; }
+    /// The field files of a part, sorted and each once, read from `file` (the one the rows were read from);
+    /// nothing where they do not agree with their checksum.
+    static std::optional<std::vector<int>> ListedFieldFiles(const QFile& file, const FieldFilePart& part);
+    /// The list of the field files of `rows`, which are traces from `firstTrace` on, as the file holds it
+    /// after them; empty where the keys hold no field file or a row holds one that is no whole number.
+    static QByteArray FieldFileList(const TraceHeaderKeyMap& keys, const IndexRows& rows, int firstTrace);
+
     /// What precedes the rows in the file.
     QByteArray HeaderBytes() const;
     /// Gives `write` what follows the rows, a block at a time with its place from the rows' end: the order,
-    /// where one is stored, and the record starts, where there are any. False where `write` gives false.
-    bool WriteAfterRows(const std::function<bool(qint64 offset, const QByteArray& bytes)>& write) const;
+    /// where one is stored, the record starts, where there are any, and the list of the rows' field files,
+    /// where runs are appended after them: `fieldFiles`, where they were gathered as the rows were written,
+    /// else from the rows. False where `write` gives false.
+    bool WriteAfterRows(const std::function<bool(qint64 offset, const QByteArray& bytes)>& write,
+                        const std::optional<std::vector<int>>& fieldFiles = std::nullopt) const;
     /// `shownPath` names the file in messages where it is written under a temporary name.
     bool Write(VokConsole* console, const QString& path, const QString& shownPath = {}) const;
     /// After a Write to `path`: the rows are left in that file, and read from it as they are needed. False,
@@ -185,6 +212,8 @@ private:
         qint64 PropertiesStart = 0;
         qint64 End = 0;
         bool Merged = false; ///< A run that took the place of others.
+        qint64 PropertiesEnd = 0;
+        FieldFilePart FieldFiles;
         FileStamp BuiltFrom;
         /// Of a run that carries its own order: the records it touched, with, for each and for the end, the
         /// new records before it, the run's traces in the records before it and the place of its traces in
@@ -219,6 +248,11 @@ private:
     int m_ownRecords = 0;
     int m_ownMostTraces = 0;
     std::vector<Segment> m_segments; ///< Those taken, up to the one that WantedData asked for.
+    /// The list of the field files of the file's own rows, where it has one, and its size.
+    FieldFilePart m_ownFieldFiles;
+    qint64 m_ownListSize = 0;
+    /// Those and the lists of the runs taken, as the file that the rows are read from holds them.
+    std::vector<FieldFilePart> m_fieldFileParts;
     /// Whether the file goes on after the runs taken: later runs, or one that was cut short.
     bool m_goesOn = false;
     std::vector<Reservation> m_merges; ///< Of the runs taken.
@@ -304,9 +338,22 @@ private:
     bool ClearRunTable(QFile& file) const;
     /// Where what the file itself holds ends, and where the runs taken end.
     qint64 OwnEnd() const { return RowsEnd() + OrderSize() + RecordTableSize(); }
+    /// Where the runs begin: after what the file itself holds and the list of its field files.
+    qint64 RunsStart() const { return OwnEnd() + m_ownListSize; }
     qint64 End() const
     {
-        return m_walkedEnd >= 0 ? m_walkedEnd : m_segments.empty() ? OwnEnd() : m_segments.back().End;
+        return m_walkedEnd >= 0 ? m_walkedEnd : m_segments.empty() ? RunsStart() : m_segments.back().End;
+    }
+    /// The size of the list of field files at `at`, where its own head holds.
+    static std::optional<qint64> FieldFileListExtent(const QFile& file, qint64 at, qint64 size);
+    /// Of the list of field files at `at`, of the traces from `firstTrace` on: its size, where its own head
+    /// holds; then `part` is that of a list that names those traces, or one without a list.
+    static std::optional<qint64> ReadFieldFileList(const QFile& file, qint64 at, qint64 size, int firstTrace,
+                                                   int traceCount, FieldFilePart& part);
+    /// Whether the file is one whose runs are read after its own rows.
+    bool TakesRuns() const
+    {
+        return Version >= IndexProperties::CurrentVersion && RowsInOrder != OrderStored;
     }
     int OwnTraces() const { return m_segments.empty() ? Properties.Description.TotalTraces : m_ownTraces; }
     int OwnRecords() const { return m_segments.empty() ? Properties.Description.Records : m_ownRecords; }

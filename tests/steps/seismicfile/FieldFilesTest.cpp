@@ -315,3 +315,65 @@ TEST(FieldFiles, AnImportThatAppendsNamesAShotThatTheDatasetHoldsAndACutFileOnce
             << output.Console;
     }
 }
+
+// An append onto a dataset indexed by bin, where the index cannot be searched by field file, names a shot
+// that the dataset holds already from the lists of the field files of the import's rows and of its runs,
+// merged or not, on one thread as on several.
+TEST(FieldFiles, AnAppendByBinNamesAShotThatTheImportOrAMergedRunHolds)
+{
+    const Settings byBin{{"PrimarySortKey", TraceHeaderKey::CmpLine},
+                         {"SecondarySortKey", TraceHeaderKey::CmpLocation},
+                         {"RecordKey", RecordFlag::OnSecondary}};
+    // Shots of one channel on one line, whose bins are those of the shots before: each record is a bin,
+    // and each shot's trace one of them.
+    const auto putShots = [](const QString& path, std::initializer_list<int> fieldFiles) {
+        LaidOutSegy file;
+        for (const int fieldFile : fieldFiles)
+            for (LaidOutTrace& trace : RisingTraces(1, 20, fieldFile, 100, fieldFile)) {
+                trace.CmpLine = 1;
+                trace.CmpLocation = fieldFile % 5 + 1;
+                file.Traces.push_back(std::move(trace));
+            }
+        file.Write(path);
+    };
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        FileJob job;
+        const auto importing = [&](const char* name, bool appends) {
+            Settings settings = byBin;
+            settings.push_back({"FileName", name});
+            FlowBuilder& flow = job.NewFlow().Then<SbSegyImport>(settings);
+            if (appends)
+                flow.Then<SbSeismicFile>({{"FileName", "bins.sgy"}, {"AppendOutput", true}});
+            job.Console.Clear();
+            RequireCompleted(job.Run(threads));
+            // Each record of the shot is named, a bin of it each.
+            QStringList named = job.Console.Warnings().filter("already holds field file");
+            named.removeDuplicates();
+            named.sort();
+            return named;
+        };
+        putShots(job.Path("bins.sgy"), {1, 2, 3, 4, 5, 6});
+        EXPECT_THAT(importing("bins.sgy", false), testing::IsEmpty());
+        // Four tapes: the fourth run merges the four.
+        for (const int first : {11, 13, 15, 17}) {
+            putShots(job.Path("tape.sgy"), {first, first + 1});
+            EXPECT_THAT(importing("tape.sgy", true), testing::IsEmpty()) << first;
+        }
+        {
+            RecordingConsole console;
+            const SegyData data(&console, job.Path("bins.sgy"), IndexMode::FullRead);
+            ASSERT_TRUE(data.IsValid()) << console.Text();
+            EXPECT_FALSE(data.Index()->IsFileOrderFirstBy(TraceHeaderKey::FieldFile));
+        }
+        // Shot 3 of the import, shot 16 of the merged run, and a new one.
+        putShots(job.Path("tape.sgy"), {3, 16, 21});
+        EXPECT_EQ(importing("tape.sgy", true),
+                  QStringList({"bins.sgy already holds field file 16: the record of it is appended again.",
+                               "bins.sgy already holds field file 3: the record of it is appended again."}));
+        // The next append holds those and shot 21 too.
+        putShots(job.Path("tape.sgy"), {21, 22});
+        EXPECT_EQ(importing("tape.sgy", true),
+                  QStringList({"bins.sgy already holds field file 21: the record of it is appended again."}));
+    }
+}

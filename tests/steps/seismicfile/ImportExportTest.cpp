@@ -154,8 +154,10 @@ TEST(ImportExport, AFormatFileGivesTheLayoutBothWays)
     EXPECT_EQ(imported.Trace(1, 2).Header.Offset, 200);
     EXPECT_EQ(imported.Samples(1, 2).front(), 203);
 
-    // An index cut short is rebuilt by the layout that it holds.
-    QFile::resize(job.Path("shots.indx"), job.Bytes("shots.indx").size() - 13);
+    // An index cut short is rebuilt by the layout that it holds; the list of field files after its rows it
+    // can do without.
+    const QByteArray index = job.Bytes("shots.indx");
+    QFile::resize(job.Path("shots.indx"), index.size() - FieldFileListBytes(index) - 13);
     job.Read("shots.sgy");
     const JobOutput rebuilt = RequireCompleted(job.Collect());
     EXPECT_THAT(rebuilt.Console, HasSubstr("its rows are read again from the data file"));
@@ -459,6 +461,8 @@ TEST(ImportExport, ADamagedIndexIsRebuiltFromItsDataWhereItsHeaderReadsAndOtherw
     job.NewFlow().Then<SbSegyImport>(byChannel);
     ExpectRisingByChannel(RequireCompleted(job.Collect()));
     const QByteArray whole = job.Bytes("shots.indx");
+    // Before the list of the field files of its rows.
+    const qsizetype own = whole.size() - FieldFileListBytes(whole);
     const auto read = [&](bool imports) -> FlowBuilder& {
         return imports ? job.NewFlow().Then<SbSegyImport>(byChannel) : job.Read("shots.sgy");
     };
@@ -476,9 +480,9 @@ TEST(ImportExport, ADamagedIndexIsRebuiltFromItsDataWhereItsHeaderReadsAndOtherw
                         "240 traces end at byte %2, their order at byte %3, the starts of its 6 records "
                         "at byte %4): its rows are read again from the data file")
                     .arg(whole.size() / 2)
-                    .arg(whole.size() - 240 * 4 - 6 * 4)
-                    .arg(whole.size() - 6 * 4)
-                    .arg(whole.size())
+                    .arg(own - 240 * 4 - 6 * 4)
+                    .arg(own - 6 * 4)
+                    .arg(own)
                     .toStdString()));
         EXPECT_THAT(output.Console, Not(HasSubstr("Error")));
         EXPECT_EQ(ComparableIndex(job.Bytes("shots.indx")), ComparableIndex(whole));

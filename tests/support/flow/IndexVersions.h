@@ -11,6 +11,18 @@
 
 #include <optional>
 
+/// The size of the list of field files that ends an index's bytes, if one does: 64 zeros, a head of 24
+/// bytes, the field files, 4 bytes each, and a tail of 36 bytes that holds their count 12 bytes after its
+/// start and ends in the list's signature.
+inline qsizetype FieldFileListBytes(const QByteArray& bytes)
+{
+    const qsizetype size = bytes.size();
+    if (size < 124 || qFromBigEndian<quint32>(bytes.constData() + size - 4) != 0x5342464cU)
+        return 0;
+    const auto count = qFromBigEndian<qint32>(bytes.constData() + size - 24);
+    return count > 0 && qsizetype{count} * 4 + 124 <= size ? qsizetype{count} * 4 + 124 : 0;
+}
+
 /// The bytes of the index at `path`, as version 14 or 13 held them. Version 14 lacks the flag that says
 /// whether the order of rows not in order follows them, which follows the flag of rows in order, and that
 /// order with the starts of its records; version 13 lacks the flag of rows in order too, which follows the
@@ -26,6 +38,8 @@ inline std::optional<QByteArray> IndexAsVersion(int version, const QString& path
     const qsizetype flag = 12 + (nameBytes == 0xFFFF'FFFFU ? 0 : static_cast<qsizetype>(nameBytes)) + 12 + 16;
     const qsizetype records = file.Properties.Description.Records;
     const bool listsRecords = file.Properties.MostTraces > 1;
+    // Neither lists the field files of its rows after them.
+    bytes.chop(FieldFileListBytes(bytes));
     if (file.Version == 15) {
         if (file.OrderStored)
             bytes.chop(qsizetype{file.Properties.Description.TotalTraces} * 4 +

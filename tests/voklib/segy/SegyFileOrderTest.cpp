@@ -181,7 +181,7 @@ TEST_F(SegyFileOrder, AnIndexOfTheVersionBeforeGivesTheSameRecords)
     QByteArray bytes = ReadFileBytes(indexPath);
     ASSERT_EQ(bytes.mid(56, 2).toHex(), "0100");
     bytes.remove(56, 2);
-    bytes.chop(300 * 4);
+    bytes.chop(FieldFileListBytes(bytes) + 300 * 4);
     bytes[7] = 13;
     WriteFileBytes(indexPath, bytes);
     SegyData older = OpenIndexed();
@@ -347,7 +347,8 @@ TEST_F(SegyFileOrder, AShotOrderSurveyIsReadByItsBinsInTheOrderItsIndexHolds)
         EXPECT_TRUE(file.OrderStored && !file.RowsInOrder);
         const QByteArray bytes = ReadFileBytes(indexPath);
         const int rowsEnd = IndexRowsEnd();
-        EXPECT_EQ(bytes.size() - rowsEnd, 4 * std::ssize(headers) + 4 * std::ssize(reference));
+        EXPECT_EQ(bytes.size() - FieldFileListBytes(bytes) - rowsEnd,
+                  4 * std::ssize(headers) + 4 * std::ssize(reference));
         int position = 0;
         for (const std::vector<int>& record : reference) {
             for (const int trace : record)
@@ -442,8 +443,8 @@ TEST_F(SegyFileOrder, ADamagedRowOrRecordStartRefusesItsRecord)
     const Headers headers = ShotsInOrder(1, 100);
     WriteIndexed(headers);
     const TraceLists reference = ReferenceRecords(headers, ByShot);
-    const qint64 size = ReadFileBytes(indexPath).size();
-    const qint64 recordStarts = size - 100 * 4;
+    const QByteArray written = ReadFileBytes(indexPath);
+    const qint64 recordStarts = written.size() - FieldFileListBytes(written) - 100 * 4;
     const int columns = OpenIndexed().Index()->Keys().ColumnCount();
     // Record 49 is shot 49, of five traces.
     const int trace = reference[48].front() + 1;

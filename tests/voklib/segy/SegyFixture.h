@@ -3,6 +3,7 @@
 
 #include "support/core/Files.h"
 #include "support/core/RecordingConsole.h"
+#include "support/flow/IndexVersions.h"
 #include "voklib/segy/SegyData.h"
 
 #include <gmock/gmock.h>
@@ -110,7 +111,8 @@ protected:
     int IndexRowsEnd() const
     {
         SegyIndexFile file;
-        const auto size = static_cast<int>(ReadFileBytes(indexPath).size());
+        const QByteArray bytes = ReadFileBytes(indexPath);
+        const auto size = static_cast<int>(bytes.size() - FieldFileListBytes(bytes));
         if (!file.ReadHeader(VokConsole::Silent(), indexPath))
             return size;
         const int traces = file.Properties.Description.TotalTraces;

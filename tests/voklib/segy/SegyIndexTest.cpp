@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <functional>
+#include <set>
 #include <thread>
 #include <tuple>
 #include <unistd.h>
@@ -131,7 +132,17 @@ TEST_F(SegyIndexTest, TheFileHasItsFixedLayout)
     EXPECT_EQ(hex(PropertiesStart + 77, 16), "40140000000000004014000000000000");
     EXPECT_EQ(hex(keysStart - 8, 12), "000000090000000900000005");
     EXPECT_EQ(hex(rowsStart, 2 * CellSize), "000000060040ac2000000000000000000600401c000000000000");
-    EXPECT_EQ(bytes.size(), rowsStart + 5 * CellSize);
+    // The rows are followed by the list of their field files: 64 zeros, a head (signature, count, size,
+    // checksum, signature), the field files, and a tail (signature, the first trace and the count of those
+    // it lists, its count, the least and the greatest, the two checksums, signature).
+    const int list = rowsStart + 5 * CellSize;
+    EXPECT_EQ(bytes.size(), list + 64 + 24 + 4 + 36);
+    EXPECT_EQ(hex(list, 64), QByteArray(128, '0'));
+    EXPECT_EQ(hex(list + 64, 16), "5342464c000000010000000000000080");
+    EXPECT_EQ(hex(list + 84, 8), "5342464c00000007");
+    EXPECT_EQ(hex(list + 92, 24), "5342464c000000000000000100000001000000070000000"
+                                  "7");
+    EXPECT_EQ(hex(list + 124, 4), "5342464c");
 }
 
 TEST_F(SegyIndexTest, TheDescriptionSurvives)
@@ -260,7 +271,11 @@ TEST_F(SegyIndexTest, OnlyTheFileNamesSuffixIsCut)
 
 TEST_F(SegyIndexTest, AnIndexThatIsDamagedOrDoesNotFitIsRefused)
 {
-    const auto indexSize = [&] { return ReadFileBytes(indexPath).size(); };
+    // Of what the index holds before the list of its field files, which it can do without.
+    const auto indexSize = [&] {
+        const QByteArray bytes = ReadFileBytes(indexPath);
+        return bytes.size() - FieldFileListBytes(bytes);
+    };
     const std::pair<std::function<void()>, const char*> cases[] = {
         {[&] { QFile::remove(indexPath); }, "error opening index file."},
         {[&] { Patch(indexPath, 1, "000003ec"); }, "does not appear to be a segy index file"},
@@ -328,6 +343,7 @@ TEST_F(SegyIndexTest, OlderVersionsAreReadAsFarAsTheyGo)
 {
     WriteIndexed({{.Channel = 3, .GatherIndex = 9}});
     QByteArray bytes = ReadFileBytes(indexPath);
+    bytes.chop(FieldFileListBytes(bytes)); // No version before 15 lists field files.
     const int keysStart = bytes.size() - 7 * CellSize - 800 - 60;
     bytes.remove(keysStart - 8, 8); // The range of the gather index came with version 11,
     // the data file's stamp with 13, the flag of rows in order with 14 and that of their order with 15.
@@ -1322,16 +1338,21 @@ TEST(SegyIndexFindings, EachInputOfTheFuzzCorpusIsReadOrRefusedOverTheLineItWasF
 {
     ScratchFolder folder;
     RecordingConsole console;
-    const QByteArray sound = appended_line::Write(&console, folder.Path());
+    const QByteArray soundBytes = appended_line::Write(&console, folder.Path());
     const QDir corpus(SourcePath("tests/fuzz/corpus/index"));
     const QStringList inputs = corpus.entryList(QDir::Files);
     ASSERT_TRUE(inputs.contains("run-overflow.indx"));
+    // The sound index, with the lists of the field files of its runs, and one as it stood before them.
+    ASSERT_EQ(ReadFileBytes(corpus.filePath("line.indx")), soundBytes);
+    ASSERT_TRUE(inputs.contains("line-unlisted.indx"));
     for (const QString& input : inputs) {
         SCOPED_TRACE(input.toStdString());
         const QByteArray bytes = ReadFileBytes(corpus.filePath(input));
         WriteFileBytes(appended_line::IndexPath(folder.Path()), bytes);
         SegyData data(&console, appended_line::DataPath(folder.Path()), IndexMode::FullRead);
-        if (bytes == sound) {
+        // The index as the writer makes it, and as it stood before it listed field files, read whole.
+        const bool sound = bytes == soundBytes || input == "line-unlisted.indx";
+        if (sound) {
             ASSERT_TRUE(data.IsValid()) << console.Text();
         }
         if (!data.IsValid())
@@ -1340,12 +1361,113 @@ TEST(SegyIndexFindings, EachInputOfTheFuzzCorpusIsReadOrRefusedOverTheLineItWasF
         int read = 0;
         for (int number = 1; number <= data.NumberOfRecords(); ++number)
             read += data.ReadRecordAt(record, number) ? 1 : 0;
-        if (bytes == sound) {
+        if (sound) {
             EXPECT_EQ(read, 3);
         }
+        // A damaged list of field files is passed over for the rows: the answer is that of the rows, or none.
+        for (int fieldFile = 0; fieldFile <= 4; ++fieldFile)
+            static_cast<void>(data.IndexHoldsValue(TraceHeaderKey::FieldFile, fieldFile));
         if (data.SetSortKeys({.Primary = TraceHeaderKey::Offset, .Flag = RecordFlag::OnPrimary})) {
             for (int number = 1; number <= data.NumberOfRecords(); ++number)
                 data.ReadRecordAt(record, number);
         }
+    }
+}
+
+// Each run lists the field files of its rows after them, as do the rows that an index written whole holds,
+// and a merged run the union of its runs' lists: an append onto a survey in another order than by field
+// file finds a shot again in them. A list that does not prove itself, cut, changed or another run's, is
+// passed over and its rows are read: it never hides a field file that the rows hold, nor adds one.
+TEST_F(SegyIndexTest, AFieldFileIsFoundInTheListsOfTheRunsAndOfTheRowsBeforeThem)
+{
+    shape.SortKeys = ByCmp;
+    WriteIndexed(ShuffledShots(4, 3));
+    for (int shot = 5; shot <= 24; ++shot) {
+        Headers headers;
+        for (int channel = 1; channel <= 3; ++channel)
+            headers.push_back({.FieldFile = 2 * shot,
+                               .Channel = channel,
+                               .Cmp = 2.F * static_cast<float>(shot % 9) + channel,
+                               .Offset = 25.F * channel});
+        ASSERT_EQ(AppendAndIndex(headers), std::optional(true)) << console.Text();
+    }
+    const std::set<int> held = {1, 2, 3, 4};
+    std::set<int> all = held;
+    for (int shot = 5; shot <= 24; ++shot)
+        all.insert(2 * shot);
+    const auto expectHeld = [&](const char* what) {
+        SCOPED_TRACE(what);
+        SegyData data = OpenIndexed();
+        ASSERT_TRUE(data.IsValid() && !data.Index()->IsFileOrderFirstBy(Key::FieldFile)) << console.Text();
+        for (int fieldFile = 0; fieldFile <= 50; ++fieldFile)
+            EXPECT_EQ(data.IndexHoldsValue(Key::FieldFile, fieldFile), std::optional(all.contains(fieldFile)))
+                << fieldFile;
+        EXPECT_EQ(data.IndexHoldsValue(Key::FieldFile, 1000), std::optional(false));
+    };
+    const QByteArray intact = ReadFileBytes(indexPath);
+    SegyIndexFile index;
+    ASSERT_TRUE(index.ReadHeader(&console, indexPath));
+    const std::vector<SegyIndexFile::FieldFilePart> parts = index.FieldFileParts();
+    ASSERT_GE(parts.size(), 3U);
+
+    ASSERT_TRUE(std::ranges::all_of(parts, &SegyIndexFile::FieldFilePart::Listed));
+    EXPECT_EQ(std::pair(parts.front().Minimum, parts.front().Maximum), std::pair(1, 4));
+    EXPECT_TRUE(std::ranges::any_of(parts, [](const auto& part) {
+        return part.Count > 1 && part.FirstTrace > 0;
+    })) << "a merged run lists the field files of the runs it took";
+    expectHeld("as written");
+    if (BytesReadAndWritten().first >= 0) {
+        // A field file is looked up in the lists whose range holds it, not in the rows.
+        SegyData data = OpenIndexed();
+        const qint64 rows =
+            qint64{data.Index()->Rows().RowCount()} * data.Index()->Keys().ColumnCount() * CellSize;
+        for (const int fieldFile : {3, 30, 31, 48}) {
+            const qint64 before = BytesReadAndWritten().first;
+            EXPECT_EQ(data.IndexHoldsValue(Key::FieldFile, fieldFile),
+                      std::optional(all.contains(fieldFile)));
+            EXPECT_LT(BytesReadAndWritten().first - before, rows / 10) << fieldFile;
+        }
+    }
+
+    const auto entry = [&](const SegyIndexFile::FieldFilePart& part, int at) {
+        return static_cast<int>(part.EntriesStart) + 4 * at;
+    };
+    const auto bigEndian = [](qint32 value) {
+        QByteArray bytes(4, 0);
+        qToBigEndian(value, bytes.data());
+        return bytes.toHex();
+    };
+    const SegyIndexFile::FieldFilePart& merged =
+        *std::ranges::find_if(parts, [](const auto& part) { return part.Count > 1 && part.FirstTrace > 0; });
+    const SegyIndexFile::FieldFilePart& last = parts.back();
+    const struct
+    {
+        const char* What;
+        std::function<void()> Damage;
+    } cases[] = {
+        {"a field file of the rows before the runs changed",
+         [&] { Patch(indexPath, entry(parts.front(), 0) + 1, bigEndian(1000).constData()); }},
+        {"a field file of a merged run changed",
+         [&] { Patch(indexPath, entry(merged, merged.Count - 1) + 1, bigEndian(999).constData()); }},
+        {"the list of the last run cut", [&] { QFile::resize(indexPath, intact.size() - 10); }},
+        {"the list of the last run that of another",
+         [&] {
+             // A list of as many field files, whose tail names other rows.
+             const auto same = std::find_if(parts.begin(), parts.end() - 1,
+                                            [&](const auto& part) { return part.Count == last.Count; });
+             ASSERT_NE(same, parts.end() - 1);
+             const SegyIndexFile::FieldFilePart& other = *same;
+             QByteArray bytes = ReadFileBytes(indexPath);
+             const qsizetype size = 64 + 24 + 4 * qsizetype{last.Count} + 36;
+             const qsizetype from = other.EntriesStart - 88, to = last.EntriesStart - 88;
+             bytes.replace(to, size, bytes.mid(from, size));
+             WriteFileBytes(indexPath, bytes);
+         }},
+    };
+    for (const auto& [what, damage] : cases) {
+        WriteFileBytes(indexPath, intact);
+        damage();
+        EXPECT_EQ(SegyIndex::Check(path).State, IndexState::Current) << what;
+        expectHeld(what);
     }
 }
