@@ -1633,7 +1633,7 @@ std::vector<Unlike> OtherDatasetsOf(const Row& row, Matching matching)
 
 /// Steps some of whose refusals of a port's dataset are still worded on their own, not yet through the kit's
 /// check: they must name the port or what it pairs by, and each is printed.
-const std::set<int> NotYetThroughTheKit{638, 910, 914, 917};
+const std::set<int> NotYetThroughTheKit{910, 914, 917};
 
 /// Ways of a row whose refusal comes from a step after the row's, one of those above, in its words: the
 /// tables of a cube numbered otherwise than the data lack the data's CMPs, which the migration after the ray
