@@ -1633,13 +1633,7 @@ std::vector<Unlike> OtherDatasetsOf(const Row& row, Matching matching)
 
 /// Steps some of whose refusals of a port's dataset are still worded on their own, not yet through the kit's
 /// check: they must name the port or what it pairs by, and each is printed.
-const std::set<int> NotYetThroughTheKit{910, 914, 917};
-
-/// Ways of a row whose refusal comes from a step after the row's, one of those above, in its words: the
-/// tables of a cube numbered otherwise than the data lack the data's CMPs, which the migration after the ray
-/// tracing meets.
-const std::set<std::pair<int, Unlike>> RefusedAfterItInWordsOfTheirOwn{{915, Unlike::CmpNumbersShifted},
-                                                                       {915, Unlike::RecordKeysShifted}};
+const std::set<int> NotYetThroughTheKit{};
 
 /// Whether the console holds a refusal that the kit's one check gave for the dataset on the port labelled
 /// `label`, or on a port of a step after it: "trace 3 of record 2 of port.sgy, linked to its "Label" port:
@@ -1685,8 +1679,7 @@ void ExpectMatchedOrRefused(const Row& row, Matching matching, const QString& la
         // Every refusal of a port's dataset passes through the kit's one check, which names the port, the
         // record and trace, and both values.
         const bool throughTheKit = RefusedThroughTheKit(console, label, row.Downstream);
-        if (NotYetThroughTheKit.contains(row.Code) ||
-            RefusedAfterItInWordsOfTheirOwn.contains({row.Code, way.Kind})) {
+        if (NotYetThroughTheKit.contains(row.Code)) {
             // Refusals of their own words, which name the port or what it pairs by.
             EXPECT_TRUE(namesPort() ||
                         (!MatchedByPlaces(matching) && matching != Matching::PositionsToTrace &&
