@@ -94,7 +94,13 @@ QString TablePlacesFault(SegyData& tables, const TableGrid& grid,
     const double tolerance = 0.01 * std::min(grid.PositionSpacing, grid.LateralInterval);
     for (int record = 1; record <= grid.PositionCount; ++record) {
         if (!tables.HeaderFromIndexAt(header, record, 1))
-            return QString("record %1 of the traveltime tables of %2 does not read").arg(record).arg(named);
+            return PortMismatch{.Words = "the traveltime tables lack a record",
+                                .Named = named,
+                                .Record = record,
+                                .Trace = 0,
+                                .Differences = {{"records", QString::number(tables.NumberOfRecords()),
+                                                 QString::number(grid.PositionCount), "their description's"}}}
+                .Told();
         const double place = placeOf(header.Header);
         const double expected = grid.FirstPositionOffset + (record - 1) * double{grid.PositionSpacing};
         if (!(std::abs(place - expected) <= std::max(tolerance, 1.0)))
@@ -109,8 +115,17 @@ QString TablePlacesFault(SegyData& tables, const TableGrid& grid,
                 .Told();
     }
     for (const int trace : {1, 2, grid.LateralCount}) {
-        if (!tables.HeaderFromIndexAt(header, 1, trace))
-            return QString("trace %1 of the traveltime tables of %2 does not read").arg(trace).arg(named);
+        if (!tables.HeaderFromIndexAt(header, 1, trace)) {
+            int held = 0;
+            while (held < grid.LateralCount && tables.HeaderFromIndexAt(header, 1, held + 1))
+                ++held;
+            return PortMismatch{.Words = "the traveltime tables' first record lacks a node",
+                                .Named = named,
+                                .Trace = 0,
+                                .Differences = {{"nodes", QString::number(held),
+                                                 QString::number(grid.LateralCount), "their description's"}}}
+                .Told();
+        }
         const double expected = grid.LateralAt(trace - 1);
         // Offsets are stored as whole numbers.
         if (!(std::abs(header.Header.Offset - expected) <= 0.5 + tolerance))
@@ -133,14 +148,18 @@ QString TableTimesFault(std::span<const float> milliseconds, const TableGrid& gr
 {
     const auto depths = static_cast<std::size_t>(grid.DepthCount);
     if (grid.LateralCount < 1 || milliseconds.size() != depths * static_cast<std::size_t>(grid.LateralCount))
-        return QString(
-                   "record %1 of the traveltime tables of %2 holds %3 times, not a time for each of their "
-                   "%4 nodes at %5 depths")
-            .arg(record)
-            .arg(named)
-            .arg(milliseconds.size())
-            .arg(grid.LateralCount)
-            .arg(grid.DepthCount);
+        return PortMismatch{
+            .Words = "the traveltime tables must hold a time for each node at each depth",
+            .Named = named,
+            .Record = record,
+            .Trace = 0,
+            .Differences = {{"times", QString::number(milliseconds.size()),
+                             QString("%1, %2 nodes at %3 depths")
+                                 .arg(depths * static_cast<std::size_t>(std::max(grid.LateralCount, 0)))
+                                 .arg(grid.LateralCount)
+                                 .arg(grid.DepthCount),
+                             "their description's"}}}
+            .Told();
     const auto column = [&](int node) {
         return milliseconds.subspan(static_cast<std::size_t>(node) * depths, depths);
     };
@@ -155,13 +174,16 @@ QString TableTimesFault(std::span<const float> milliseconds, const TableGrid& gr
                 leastTime = time;
             }
     if (least >= 0 && !(std::abs(grid.LateralAt(least) - position) <= 1.01 * grid.LateralInterval))
-        return QString("record %1 of the traveltime tables of %2, the table of a position %3 m along their "
-                       "line, holds its least time at the node %4 m along it: it is the table of another "
-                       "place")
-            .arg(record)
-            .arg(named)
-            .arg(position)
-            .arg(grid.LateralAt(least));
+        return PortMismatch{
+            .Words = QString("the table of a position %1 m along the line is the table of "
+                             "another place")
+                         .arg(position),
+            .Named = named,
+            .Record = record,
+            .Trace = least + 1,
+            .Differences = {{"least time at the node", QString("%1 m").arg(grid.LateralAt(least)),
+                             QString("%1 m").arg(position), "the position's"}}}
+            .Told();
     // Two nodes on one side of the position lie at other distances from it, and no ray reaches both at
     // the same time at every depth.
     for (int node = 1; node < grid.LateralCount; ++node) {
@@ -170,13 +192,15 @@ QString TableTimesFault(std::span<const float> milliseconds, const TableGrid& gr
             continue;
         const std::span<const float> first = column(node - 1), second = column(node);
         if (std::ranges::any_of(first, reached) && std::ranges::equal(first, second))
-            return QString("record %1 of the traveltime tables of %2 holds the same times at the nodes %3 m "
-                           "and %4 m along their line, as where a node is a copy of its neighbour: they are "
-                           "not the times of their places")
-                .arg(record)
-                .arg(named)
-                .arg(before)
-                .arg(here);
+            return PortMismatch{
+                .Words = "the traveltime tables hold a node that is a copy of its neighbour",
+                .Named = named,
+                .Record = record,
+                .Trace = node + 1,
+                .Differences = {{"times at the node", QString("%1 m").arg(here), QString("%1 m").arg(before),
+                                 QString("those of node %1 at").arg(node)}},
+                .Why = "a node at another distance from the position takes other times"}
+                .Told();
     }
     return {};
 }

@@ -5,6 +5,7 @@
 #include "numerics/Statistics.h"
 #include "project/KajProject.h"
 #include "steps/kit/Banner.h"
+#include "steps/kit/DatasetAgreement.h"
 #include "steps/kit/DatasetWriter.h"
 #include "steps/kit/ParaxialFan.h"
 #include "steps/kit/RequiredLink.h"
@@ -353,9 +354,22 @@ bool SbWaveEqDemultiple::OpenTables()
         return Refuse("UseAuxiliaryTravelTimes asks for a linked dataset of traveltime tables");
     const std::optional<TableGrid> grid = TableGridOf(*m_linkedTables);
     if (!grid || grid->PositionCount < 2 || grid->LateralCount < 2 || grid->DepthCount < 2) {
-        const QString name = m_linkedTables.Named();
-        return Fail(
-            QString("%1 Auxiliary volume must be Travel Time Tables Type.  Correct and resubmit.").arg(name));
+        PortMismatch told{.Words = "Auxiliary volume must be Travel Time Tables Type.",
+                          .Named = m_linkedTables.Named(),
+                          .Trace = 0};
+        if (!grid)
+            told.Differences.push_back({"dataset kind",
+                                        QString::number(static_cast<int>(m_linkedTables->Kind)), "95 or 96",
+                                        "the step's"});
+        else {
+            const std::pair<const char*, int> counts[] = {{"positions", grid->PositionCount},
+                                                          {"nodes", grid->LateralCount},
+                                                          {"depths", grid->DepthCount}};
+            for (const auto& [what, count] : counts)
+                if (count < 2)
+                    told.Differences.push_back({what, QString::number(count), "at least 2", "the step's"});
+        }
+        return Refuse(told.Told());
     }
     m_grid = *grid;
     const SeismicRecord* first = m_linkedTables.Read(*this, 1);
@@ -380,13 +394,31 @@ bool SbWaveEqDemultiple::LateralIntervalOf(const SeismicRecord& field, float& in
     interval = increment;
     // The traces lie where their CMP coordinates place them: a field whose description gives another
     // interval, as one that lost traces on the way, is refused.
-    if (spacing && increment > 0 && increment < 1000 && std::abs(*spacing - increment) > 0.01F * increment)
-        return Refuse(
-            QString("the velocity field %1 gives a CMP interval of %2, but its traces lie %3 apart by "
-                    "their CMP coordinates: give the field the interval of its traces")
-                .arg(m_velocity.Named())
-                .arg(increment)
-                .arg(static_cast<double>(*spacing)));
+    if (spacing && increment > 0 && increment < 1000 && std::abs(*spacing - increment) > 0.01F * increment) {
+        // The first trace that lies off its place by the interval, as the first beyond a trace that was lost;
+        // coordinates are whole numbers, so that each may lie up to half a unit off.
+        const TraceHeaderValues& first = field[0].Header;
+        const auto fromFirst = [&](int trace) {
+            const TraceHeaderValues& here = field[trace - 1].Header;
+            return numerics::distance2d(first.CmpEasting, first.CmpNorthing, here.CmpEasting,
+                                        here.CmpNorthing);
+        };
+        int trace = 2;
+        while (trace < field.TraceCount() &&
+               std::abs(fromFirst(trace) - (trace - 1) * double{increment}) <= 0.5 * increment)
+            ++trace;
+        return Refuse(PortMismatch{
+            .Words = "the velocity field's CMP interval must be that of its traces",
+            .Named = m_velocity.Named(),
+            .Trace = trace,
+            .Differences = {{"distance from trace 1 by their CMP coordinates",
+                             QString::number(fromFirst(trace)),
+                             QString::number((trace - 1) * double{increment}), "its CMP interval's"}},
+            .Why = QString("its traces lie %1 apart on the whole: give the field the interval of "
+                           "its traces")
+                       .arg(static_cast<double>(*spacing))}
+                          .Told());
+    }
     if (!(increment > 0 && increment < 1000)) {
         // A field imported without its CMP interval still has its traces' CMP coordinates.
         if (!spacing)
@@ -486,13 +518,16 @@ bool SbWaveEqDemultiple::ComputeTables()
     const int depths =
         field->TraceCount() > 0 ? static_cast<int>(velocities.size()) / field->TraceCount() : 0;
     const int laterals = field->TraceCount();
-    if (laterals < 3 || depths < 3)
+    if (laterals < 3 || depths < 3) {
+        PortMismatch few{.Named = m_velocity.Named(), .Trace = 0};
+        if (laterals < 3)
+            few.Differences.push_back({"traces", QString::number(laterals), "at least 3", "the step's"});
+        if (depths < 3)
+            few.Differences.push_back({"depths", QString::number(depths), "at least 3", "the step's"});
         return Banner(
             69, {"\tThe number of lateral and depth samples of the Velocity Field must be not less than 3!",
-                 QString("\tThe velocity field %1 holds %2 traces of %3 depths")
-                     .arg(m_velocity.Named())
-                     .arg(laterals)
-                     .arg(depths)});
+                 "\t" + few.Told()});
+    }
 
     float lateralInterval = 0;
     if (!LateralIntervalOf(*field, lateralInterval))
@@ -840,16 +875,19 @@ bool SbWaveEqDemultiple::MeasureRecord(Record& record)
         const float deepest =
             m_grid.FirstDepth + static_cast<float>(m_grid.DepthCount - 1) * m_grid.DepthInterval;
         const std::optional<float> reach = m_tables->Time(source, source, deepest);
-        return Fail(
-            QString("record %1: the sea bottom's time of %2 s below its source, at %3 %4, lies below the "
-                    "%5, which reach %6 there at their last depth, %7")
-                .arg(CurrentRecordNumber())
-                .arg(time)
-                .arg(NorthingDirection ? "northing" : "easting")
-                .arg(CoordinateOf(source))
-                .arg(TablesName())
-                .arg(reach ? QString("%1 s two-way").arg(2 * *reach) : QString("no time"))
-                .arg(deepest));
+        {
+            PortMismatch told = TablesAt(source);
+            told.Words =
+                QString("record %1: the sea bottom below its source, at %2 %3, lies below the tables")
+                    .arg(CurrentRecordNumber())
+                    .arg(NorthingDirection ? "northing" : "easting")
+                    .arg(CoordinateOf(source));
+            told.Differences.push_back({QString("time at their last depth, %1,").arg(deepest),
+                                        reach ? QString("%1 s two-way").arg(2 * *reach) : QString("none"),
+                                        QString("%1 s").arg(time), "the sea bottom's"});
+            told.Why = QString("the %1 reach no deeper").arg(TablesName());
+            return Fail(told.Told());
+        }
     }
 
     WaterGather& gather = record.gather;
@@ -866,6 +904,24 @@ bool SbWaveEqDemultiple::MeasureRecord(Record& record)
     return true;
 }
 
+PortMismatch SbWaveEqDemultiple::TablesAt(float place) const
+{
+    const auto nearest = [place](int count, const auto& at) {
+        int best = 0;
+        for (int i = 1; i < count; ++i)
+            if (std::abs(at(i) - place) < std::abs(at(best) - place))
+                best = i;
+        return best + 1;
+    };
+    const int node = nearest(m_grid.LateralCount, [this](int i) { return m_grid.LateralAt(i); });
+    // The tables traced here are those of the field's one record, whose traces are their nodes.
+    if (m_ownTables)
+        return {.Named = m_velocity.Named(), .Record = 1, .Trace = node};
+    return {.Named = m_linkedTables.Named(),
+            .Record = nearest(m_grid.PositionCount, [this](int i) { return m_tables->PositionAt(i); }),
+            .Trace = node};
+}
+
 bool SbWaveEqDemultiple::ReachesTheTables(float source, const std::vector<float>& sorted)
 {
     // A source beyond the tables' positions, as the last sources of a line are beyond the receivers whose
@@ -874,33 +930,47 @@ bool SbWaveEqDemultiple::ReachesTheTables(float source, const std::vector<float>
     const float lastLateral = m_grid.LateralAt(m_grid.LateralCount - 1);
     const QString axis = NorthingDirection ? "northing" : "easting";
     if (!(m_grid.PositionSpacing > 1.0F) || source < m_grid.FirstLateral - margin ||
-        source > lastLateral + margin)
+        source > lastLateral + margin) {
+        PortMismatch told = TablesAt(source);
+        told.Words = QString("Record %1").arg(CurrentRecordNumber());
+        if (!(m_grid.PositionSpacing > 1.0F))
+            told.Differences.push_back(
+                {"position spacing", QString("%1 m").arg(m_grid.PositionSpacing), "above 1 m", "the step's"});
+        else
+            told.Differences.push_back({"lateral nodes from",
+                                        QString("%1 %2 to %3")
+                                            .arg(axis)
+                                            .arg(CoordinateOf(m_grid.FirstLateral))
+                                            .arg(CoordinateOf(lastLateral)),
+                                        QString("%1 %2").arg(axis).arg(CoordinateOf(source)),
+                                        "its source at"});
+        told.Why = QString("the %1 hold positions %2 apart from %3 %4 to %5")
+                       .arg(TablesName())
+                       .arg(m_grid.PositionSpacing)
+                       .arg(axis)
+                       .arg(CoordinateOf(m_tables->PositionAt(0)))
+                       .arg(CoordinateOf(m_tables->PositionAt(m_grid.PositionCount - 1)));
         return Banner(69, {"\tThe coordinates of sources does not fit the travel time table file!",
-                           QString("\tRecord %1: its source lies at %2 %3; the %4, hold positions %5 apart "
-                                   "from %2 %6 to %7, and lateral nodes from %8 to %9")
-                               .arg(CurrentRecordNumber())
-                               .arg(axis)
-                               .arg(CoordinateOf(source))
-                               .arg(TablesName())
-                               .arg(m_grid.PositionSpacing)
-                               .arg(CoordinateOf(m_tables->PositionAt(0)))
-                               .arg(CoordinateOf(m_tables->PositionAt(m_grid.PositionCount - 1)))
-                               .arg(CoordinateOf(m_grid.FirstLateral))
-                               .arg(CoordinateOf(lastLateral))});
-    if (sorted.front() < m_grid.FirstLateral - margin || sorted.back() > lastLateral + margin)
-        return Banner(69,
-                      {"\tMigration output range is out of traveltime table!",
-                       QString("\tRecord %1: its receivers lie from %2 %3 to %4; the lateral nodes of the "
-                               "%5, from %2 %6 to %7. The velocity field must reach past every receiver "
-                               "of the line: Create Velocity Field extends it beyond the line's "
-                               "stations with ExtendVelocityField and ExtraLocs")
-                           .arg(CurrentRecordNumber())
-                           .arg(axis)
-                           .arg(CoordinateOf(sorted.front()))
-                           .arg(CoordinateOf(sorted.back()))
-                           .arg(TablesName())
-                           .arg(CoordinateOf(m_grid.FirstLateral))
-                           .arg(CoordinateOf(lastLateral))});
+                           "\t" + told.Told()});
+    }
+    if (sorted.front() < m_grid.FirstLateral - margin || sorted.back() > lastLateral + margin) {
+        PortMismatch told =
+            TablesAt(sorted.front() < m_grid.FirstLateral - margin ? sorted.front() : sorted.back());
+        told.Words = QString("Record %1").arg(CurrentRecordNumber());
+        told.Differences.push_back({"lateral nodes from",
+                                    QString("%1 %2 to %3")
+                                        .arg(axis)
+                                        .arg(CoordinateOf(m_grid.FirstLateral))
+                                        .arg(CoordinateOf(lastLateral)),
+                                    QString("%1 %2 to %3")
+                                        .arg(axis)
+                                        .arg(CoordinateOf(sorted.front()))
+                                        .arg(CoordinateOf(sorted.back())),
+                                    "its receivers from"});
+        told.Why = "the velocity field must reach past every receiver of the line: Create Velocity Field "
+                   "extends it beyond the line's stations with ExtendVelocityField and ExtraLocs";
+        return Banner(69, {"\tMigration output range is out of traveltime table!", "\t" + told.Told()});
+    }
 
     // A receiver takes the tables of the positions about it: one beyond the first or last position by more
     // than half their spacing, as where the tables lack the position of a receiver at an end of the line,
@@ -909,20 +979,26 @@ bool SbWaveEqDemultiple::ReachesTheTables(float source, const std::vector<float>
     const float firstPosition = m_tables->PositionAt(0);
     const float lastPosition = m_tables->PositionAt(m_grid.PositionCount - 1);
     const float reach = 0.5F * m_grid.PositionSpacing + 0.01F;
-    if (sorted.front() < firstPosition - reach || sorted.back() > lastPosition + reach)
-        return Refuse(
-            QString("record %1: its receivers lie from %2 %3 to %4, beyond the positions of the %5, "
-                    "which hold positions %6 m apart from %2 %7 to %8: a receiver more than half "
-                    "that beyond them has no table of its place. Link the tables of every "
-                    "receiver position of the line")
-                .arg(CurrentRecordNumber())
-                .arg(axis)
-                .arg(CoordinateOf(sorted.front()))
-                .arg(CoordinateOf(sorted.back()))
-                .arg(TablesName())
-                .arg(m_grid.PositionSpacing)
-                .arg(CoordinateOf(firstPosition))
-                .arg(CoordinateOf(lastPosition)));
+    if (sorted.front() < firstPosition - reach || sorted.back() > lastPosition + reach) {
+        PortMismatch told = TablesAt(sorted.front() < firstPosition - reach ? sorted.front() : sorted.back());
+        told.Words = QString("record %1: its receivers lie beyond the positions of the tables")
+                         .arg(CurrentRecordNumber());
+        told.Differences.push_back({"positions from",
+                                    QString("%1 %2 to %3")
+                                        .arg(axis)
+                                        .arg(CoordinateOf(firstPosition))
+                                        .arg(CoordinateOf(lastPosition)),
+                                    QString("%1 %2 to %3")
+                                        .arg(axis)
+                                        .arg(CoordinateOf(sorted.front()))
+                                        .arg(CoordinateOf(sorted.back())),
+                                    "its receivers from"});
+        told.Why =
+            QString("the positions lie %1 m apart, and a receiver more than half that beyond them has no "
+                    "table of its place. Link the tables of every receiver position of the line")
+                .arg(m_grid.PositionSpacing);
+        return Refuse(told.Told());
+    }
     return true;
 }
 

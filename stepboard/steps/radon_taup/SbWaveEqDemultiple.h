@@ -19,6 +19,7 @@
 
 class DatasetWriter;
 struct OutputFile;
+struct PortMismatch;
 
 class SbWaveEqDemultiple : public SbProcessingStep
 {
@@ -94,6 +95,9 @@ private:
     /// The coordinate along the line of a lateral place of the tables.
     double CoordinateOf(float place) const;
     QString TablesName() const;
+    /// A refusal of the tables at the table and node nearest `place`, or of the field they were traced in at
+    /// its trace nearest it.
+    PortMismatch TablesAt(float place) const;
     bool ReadTable(int position, numerics::MatrixView<float> rows);
 
     LinkedDataset m_velocity;

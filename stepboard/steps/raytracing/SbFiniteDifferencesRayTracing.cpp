@@ -2,6 +2,7 @@
 
 #include "numerics/CheckedConversion.h"
 #include "numerics/WorkArray.h"
+#include "steps/kit/DatasetAgreement.h"
 #include "steps/raytracing/PrestackPositions.h"
 
 #include <algorithm>
@@ -50,6 +51,9 @@ struct SourceReceiverPosition
     double Easting = 0;
     double Northing = 0;
     double Elevation = 0;
+    /// The first trace of the prestack data at the position, from 1.
+    int Record = 0;
+    int Trace = 0;
 };
 
 struct CubeTracePosition
@@ -186,27 +190,75 @@ bool SbFiniteDifferencesRayTracing::ReadCube(Model& model)
     model.CubeAxes[0] = {nx, std::abs(static_cast<float>(cube.Grid.LocationSpacing))};
     model.CubeAxes[1] = {ny, std::abs(static_cast<float>(cube.Grid.LineSpacing))};
     model.CubeAxes[2] = {nz, cube.SampleInterval};
-    if (nx < 2 || ny < 2 || nz < 2)
-        return Refuse(QString("the velocity cube %1 must have at least 2 traces, records and samples")
-                          .arg(m_velocity.Named()));
-    if (!std::ranges::all_of(model.CubeAxes, [](const Axis& axis) { return axis.spacing > 0; }))
-        return Refuse(
-            QString("the velocity cube %1 has no bin sizes or depth interval").arg(m_velocity.Named()));
+    if (nx < 2 || ny < 2 || nz < 2) {
+        PortMismatch few{.Words = "the velocity cube must have at least 2 traces, records and samples",
+                         .Named = m_velocity.Named(),
+                         .Trace = 0};
+        const std::pair<const char*, int> counts[] = {
+            {"traces a record", nx}, {"records", ny}, {"samples a trace", nz}};
+        for (const auto& [what, count] : counts)
+            if (count < 2)
+                few.Differences.push_back({what, QString::number(count), "at least 2", "the step's"});
+        return Refuse(few.Told());
+    }
+    if (!std::ranges::all_of(model.CubeAxes, [](const Axis& axis) { return axis.spacing > 0; })) {
+        PortMismatch unspaced{.Words = "the velocity cube has no bin sizes or depth interval",
+                              .Named = m_velocity.Named(),
+                              .Trace = 0};
+        const char* names[] = {"CMP spacing along a line", "line spacing", "depth interval"};
+        for (int axis = 0; axis < 3; ++axis)
+            if (!(model.CubeAxes[axis].spacing > 0))
+                unspaced.Differences.push_back(
+                    {names[axis], QString::number(model.CubeAxes[axis].spacing), "above 0", "the step's"});
+        return Refuse(unspaced.Told());
+    }
     if (!numerics::fits_integer<int>(double(nx) * ny * nz))
         return Refuse(QString("the velocity cube %1 has too many samples").arg(m_velocity.Named()));
     model.Cube.Records = ny;
     model.Velocities = numerics::WorkArray<float, 3>(nz, ny, nx);
     std::vector<float> samples(static_cast<std::size_t>(nz));
+    // A line that lacks a CMP or holds one twice has another count of traces than most: the cube's traces
+    // spread over its records give the count of a line, against which the first such line is refused at the
+    // first trace that stands elsewhere than the first line's trace of its number.
+    const int typical =
+        cube.TotalTraces > 0 ? static_cast<int>(std::lround(double(cube.TotalTraces) / ny)) : nx;
+    const auto uneven = [&](const SeismicRecord& record, int number, int wanted) {
+        PortMismatch told{.Words = "the records of the velocity cube must each hold a line of as many CMPs",
+                          .Named = m_velocity.Named(),
+                          .Record = number,
+                          .Trace = 0};
+        const int common = std::min(wanted, record.TraceCount());
+        for (int ix = 0; ix < common && !model.TracePositions.empty(); ++ix) {
+            const CubeTracePosition& known = model.TracePositions.front()[static_cast<std::size_t>(ix)];
+            const float location = record[ix].HeaderValueFloat(TraceHeaderKey::CmpLocation);
+            if (std::abs(location - known.CmpLocation) > 0.01F) {
+                told.Trace = ix + 1;
+                told.Differences.push_back({"CMP location", QString::number(location),
+                                            QString::number(known.CmpLocation), "its first record's"});
+                break;
+            }
+        }
+        told.Differences.push_back({"traces", QString::number(record.TraceCount()), QString::number(wanted),
+                                    number == 1 ? "its other records'" : "its first record's"});
+        return Refuse(told.Told());
+    };
     for (int iy = 0; iy < ny; ++iy) {
         const SeismicRecord* record = m_velocity.Read(*this, iy + 1);
         if (!record)
             return false;
-        if (record->TraceCount() != nx)
-            return Refuse(QString("record %1 of the velocity cube %4 has %2 traces, not %3")
-                              .arg(iy + 1)
-                              .arg(record->TraceCount())
-                              .arg(nx)
-                              .arg(m_velocity.Named()));
+        if (record->TraceCount() != typical)
+            return uneven(*record, iy + 1, typical);
+        if (record->TraceCount() != nx) {
+            // The cube's description counts more traces a record than its records hold.
+            if (iy + 1 < ny)
+                continue;
+            return Refuse(PortMismatch{.Words = "the velocity cube's description does not count its traces",
+                                       .Named = m_velocity.Named(),
+                                       .Trace = 0,
+                                       .Differences = {{"traces a record", QString::number(nx),
+                                                        QString::number(typical), "its records'"}}}
+                              .Told());
+        }
         std::vector<CubeTracePosition>& line = model.TracePositions.emplace_back();
         for (int ix = 0; ix < nx; ++ix) {
             const SeismicTrace& trace = (*record)[ix];
@@ -246,16 +298,17 @@ bool SbFiniteDifferencesRayTracing::PlaceLines(Model& model)
         const float apart = steps[static_cast<std::size_t>(iy - 1)] / lineStep;
         if (!(lineStep != 0 && apart >= 1 && std::abs(apart - std::round(apart)) < 0.01F &&
               numerics::fits_integer<int>(double(apart) + model.RecordLines[iy - 1])))
-            return Refuse(QString("the records of the velocity cube %1 are not its CMP lines in order, each "
-                                  "a whole number of line steps from the one before: record %2 is CMP line "
-                                  "%3 and record %4 CMP line %5, where the lines lie %6 apart. A cube holds "
-                                  "one record a line, as Create Velocity Field makes it")
-                              .arg(m_velocity.Named())
-                              .arg(iy)
-                              .arg(lines[iy - 1])
-                              .arg(iy + 1)
-                              .arg(lines[iy])
-                              .arg(lineStep));
+            return Refuse(PortMismatch{
+                .Words = "the records of the velocity cube are not its CMP lines in order, each a whole "
+                         "number of line steps from the one before",
+                .Named = m_velocity.Named(),
+                .Record = iy + 1,
+                .Differences = {{"CMP line", QString::number(lines[iy]),
+                                 QString::number(lines[iy - 1]) +
+                                     QString(", the lines lying %1 apart").arg(lineStep),
+                                 "record " + QString::number(iy) + "'s"}},
+                .Why = "a cube holds one record a line, as Create Velocity Field makes it"}
+                              .Told());
         model.RecordLines[iy] = model.RecordLines[iy - 1] + static_cast<int>(std::lround(apart));
     }
     const int lineCount = model.RecordLines.back() + 1;
@@ -319,17 +372,21 @@ bool SbFiniteDifferencesRayTracing::MakeSlownessGrid(Model& model)
     } else {
         if (cube[0].spacing != cube[1].spacing || cube[0].spacing != cube[2].spacing) {
             const float finest = std::min({cube[0].spacing, cube[1].spacing, cube[2].spacing});
-            return Fail(
-                QString(
-                    "The velocity cube is not regularly samples in Inline/Xline/Depth Dirrections, Please "
-                    "use the Grid spacing option: its CMPs lie %1 apart along a line and its lines %2 "
-                    "apart, its depths %3 apart. Set DefineGridSpacing on and DefinedGridSpacing to the "
-                    "spacing of the computation, such as %4, the finest of the three (%5).")
-                    .arg(cube[0].spacing)
-                    .arg(cube[1].spacing)
-                    .arg(cube[2].spacing)
-                    .arg(finest)
-                    .arg(m_velocity.Named()));
+            PortMismatch uneven{.Words = "The velocity cube is not regularly samples in Inline/Xline/Depth "
+                                         "Dirrections, Please use the Grid spacing option",
+                                .Named = m_velocity.Named(),
+                                .Trace = 0,
+                                .Why = QString("set DefineGridSpacing on and DefinedGridSpacing to the "
+                                               "spacing of the computation, such as %1, the finest of the "
+                                               "three")
+                                           .arg(finest)};
+            if (cube[1].spacing != cube[0].spacing)
+                uneven.Differences.push_back({"line spacing", QString::number(cube[1].spacing),
+                                              QString::number(cube[0].spacing), "its CMP spacing"});
+            if (cube[2].spacing != cube[0].spacing)
+                uneven.Differences.push_back({"depth interval", QString::number(cube[2].spacing),
+                                              QString::number(cube[0].spacing), "its CMP spacing"});
+            return Fail(uneven.Told());
         }
         model.Mesh = cube[0].spacing;
         std::ranges::copy(cube, model.GridAxes);
@@ -373,7 +430,17 @@ bool SbFiniteDifferencesRayTracing::CollectPositions(Model& model)
     if (!IndexHoldsPositions(*this, prestack, keys, RayTraceSources ? "source" : "receiver"))
         return false;
     SeismicTrace trace;
+    SeismicTrace previous;
+    // The index runs in sort order, so that a record begins where the keys that make one change.
+    const std::vector<TraceHeaderKey> recordKeys = PairingKeys::Of(prestack.SortKeys).Records;
+    int record = 0, traceOfRecord = 0;
     for (int n = 0; n < prestack.TotalTraces && prestack.HeaderFromIndex(trace, n); ++n) {
+        if (n == 0 || !KeyMismatch(trace, previous, recordKeys).isEmpty()) {
+            ++record;
+            traceOfRecord = 0;
+        }
+        ++traceOfRecord;
+        previous = trace;
         const SourceReceiverPosition candidate{
             .Line = trace.HeaderValueFloat(RayTraceSources ? Key::SourceLine : Key::ReceiverLine),
             .Location = trace.HeaderValueFloat(RayTraceSources ? Key::SourceLocation : Key::ReceiverLocation),
@@ -381,6 +448,8 @@ bool SbFiniteDifferencesRayTracing::CollectPositions(Model& model)
             .Northing =
                 trace.HeaderValueDouble(RayTraceSources ? Key::SourceNorthing : Key::ReceiverNorthing),
             .Elevation = RecordSurface ? trace.HeaderValueDouble(SrcElevationHeaderValue) : 0,
+            .Record = record,
+            .Trace = traceOfRecord,
         };
         const bool known = std::ranges::any_of(model.Positions, [&](const SourceReceiverPosition& position) {
             return std::abs(position.Line - candidate.Line) < 0.1F &&
@@ -473,17 +542,28 @@ bool SbFiniteDifferencesRayTracing::ProcessRecord()
     int muted = 0;
     if (!GridPosition(record - 1, place, muted)) {
         const SourceReceiverPosition& position = model.Positions[static_cast<std::size_t>(record - 1)];
-        return Fail(
-            QString(
-                "The Source/Receiver Lay out or right on the edge of the velocity cube. (Record #%1) The "
-                "%2 at easting %3 and northing %4, of %6, lies at or beyond the edge of the velocity cube "
-                "%5.")
-                .arg(record)
-                .arg(RayTraceSources ? "source" : "receiver")
-                .arg(position.Easting)
-                .arg(position.Northing)
-                .arg(m_velocity.Named())
-                .arg(m_prestack.Named()));
+        const auto at = [](double easting, double northing) {
+            return QString("(%1, %2)").arg(easting).arg(northing);
+        };
+        const CubeTracePosition& first = model.TracePositions.front().front();
+        const CubeTracePosition& last = model.TracePositions.back().back();
+        const QString station = RayTraceSources ? "source" : "receiver";
+        return Fail(PortMismatch{
+            .Words = QString("The Source/Receiver Lay out or right on the edge of the velocity cube. "
+                             "(Record #%1)")
+                         .arg(record),
+            .Named = m_prestack.Named(),
+            .Record = position.Record,
+            .Trace = position.Trace,
+            .Differences = {{station + " easting and northing", at(position.Easting, position.Northing),
+                             at(first.CmpEasting, first.CmpNorthing) + " to " +
+                                 at(last.CmpEasting, last.CmpNorthing),
+                             "the velocity cube's from"}},
+            .Why = QString("the cube is %1: its first CMP at %2, its last at %3, and a %4 at or beyond "
+                           "its edge has no traveltimes")
+                       .arg(m_velocity.Named(), at(first.CmpEasting, first.CmpNorthing),
+                            at(last.CmpEasting, last.CmpNorthing), station)}
+                        .Told());
     }
 
     const auto [nxg, nyg, nzg] = model.GridAxes;

@@ -167,6 +167,27 @@ TEST(WaveEqDemultiple, RefusesMissingPicksAndTablesOfAnotherKind)
     }
 }
 
+// A field that lost a trace on the way no longer lies at the CMP interval that it gives: it is refused at the
+// first trace beyond the gap, with its distance and the interval's.
+TEST(WaveEqDemultiple, RefusesAFieldThatLostATraceAtTheTraceBeyondTheGap)
+{
+    TestData field = WaterField();
+    field.Records[0].RemoveTrace(10); // from 1: the traces from 10 on lie a trace farther than before
+    field.UpdateDescription();
+    field.Description.CmpInterval = 12.5F;
+    TestJob job;
+    job.Input(ShotGathers()).Then<SbWaveEqDemultiple>();
+    LinkField(job, field);
+    LinkSeaBottom(job);
+    const JobOutput refused = job.Run();
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console,
+                HasSubstr("the velocity field's CMP interval must be that of its traces: trace "
+                          "10 of record 1 of "));
+    EXPECT_THAT(refused.Console, HasSubstr("\"Velocity-field File\" port: distance from trace 1 by their CMP "
+                                           "coordinates 125, its CMP interval's 112.5"));
+}
+
 // A field that does not reach the receivers, and one too shallow for the sea bottom, are refused, naming
 // the record, the places and the tables' reach.
 TEST(WaveEqDemultiple, NamesTheReachOfTablesThatMissTheLine)
@@ -184,23 +205,23 @@ TEST(WaveEqDemultiple, NamesTheReachOfTablesThatMissTheLine)
     const JobOutput short_ = run(late);
     EXPECT_TRUE(short_.Failed());
     EXPECT_THAT(short_.Console, HasSubstr("Migration output range is out of traveltime table!"));
-    EXPECT_THAT(short_.Console, HasSubstr("Record 1: its receivers lie from northing 0 to 575; the lateral "
-                                          "nodes of the traveltime tables ray traced in the velocity field"));
+    EXPECT_THAT(short_.Console, HasSubstr("Record 1: trace 1 of record 1 of "));
     EXPECT_THAT(
         short_.Console,
-        HasSubstr("field.sgy, linked to its \"Velocity-field File\" port, from northing 100 to 1337.5. "
-                  "The velocity field must reach "
-                  "past every receiver of the line: Create Velocity Field extends it "
-                  "beyond the line's stations with ExtendVelocityField and ExtraLocs"));
+        HasSubstr("field.sgy, linked to its \"Velocity-field File\" port: lateral nodes from northing "
+                  "100 to 1337.5, its receivers from northing 0 to 575; the velocity field must reach "
+                  "past every receiver of the line: Create Velocity Field extends it beyond the "
+                  "line's stations with ExtendVelocityField and ExtraLocs"));
 
     // 100 m of water is 133 ms two-way; the field reaches 50 m.
     const JobOutput shallow = run(FieldAlongNorthing(100, 11, [](double) { return 1500.0; }));
     EXPECT_TRUE(shallow.Failed());
     EXPECT_THAT(shallow.Console,
-                HasSubstr("record 1: the sea bottom's time of 0.13333 s below its source, at "
-                          "northing 600, lies below the traveltime tables ray traced in the "
-                          "velocity field"));
-    EXPECT_THAT(shallow.Console, HasSubstr("which reach 0.0666667 s two-way there at their last depth, 50"));
+                HasSubstr("record 1: the sea bottom below its source, at northing 600, lies below the "
+                          "tables: trace 49 of record 1 of "));
+    EXPECT_THAT(shallow.Console,
+                HasSubstr("\"Velocity-field File\" port: time at their last depth, 50, 0.0666667 s two-way, "
+                          "the sea bottom's 0.13333 s"));
 }
 
 // Picks of the sea-bottom reflection that lie before their offset over the water's velocity, as picks made
@@ -711,9 +732,14 @@ TEST(WaveEqDemultiple, RefusesReceiversBeyondTheLinkedTablesPositions)
             tables.Description.PanelAxisFirst += tables.Description.PanelAxisLast;
         SCOPED_TRACE(first);
         line.ExpectRefused(
-            tables, {first ? "record 1: its receivers lie from northing 0 to 575, beyond the positions"
-                           : "record 2: its receivers lie from northing 100 to 675, beyond the positions",
-                     "\"Arrival Traveltimes\" port, which hold positions 25 m apart"});
+            tables,
+            {first
+                 ? "record 1: its receivers lie beyond the positions of the tables: trace 1 of record 1 of"
+                 : "record 2: its receivers lie beyond the positions of the tables: trace 55 of record 27 of",
+             first ? "\"Arrival Traveltimes\" port: positions from northing 25 to 675, its receivers from "
+                     "northing 0 to 575; the positions lie 25 m apart"
+                   : "\"Arrival Traveltimes\" port: positions from northing 0 to 650, its receivers from "
+                     "northing 100 to 675; the positions lie 25 m apart"});
     }
 }
 
@@ -729,10 +755,11 @@ TEST(WaveEqDemultiple, RefusesLinkedTablesOfTimesCopiedToAnotherPlace)
         trace.Header.UserDefined1 += 25;
     }
     record.UpdateDescription();
-    line.ExpectRefused(record, {"record 29 of the traveltime tables of",
-                                "tables.sgy, linked to its \"Arrival Traveltimes\" port, the table of a "
-                                "position 700 m along their line, holds its least time at the node 675 m "
-                                "along it: it is the table of another place"});
+    line.ExpectRefused(record,
+                       {"the table of a position 700 m along the line is the table of another place: "
+                        "trace 55 of record 29 of",
+                        "tables.sgy, linked to its \"Arrival Traveltimes\" port: least time at the node "
+                        "675 m, the position's 700 m"});
 
     TestData node = line.tables;
     for (SeismicRecord& table : node.Records) {
@@ -740,9 +767,9 @@ TEST(WaveEqDemultiple, RefusesLinkedTablesOfTimesCopiedToAnotherPlace)
         copy.Header.Offset += 12.5F;
     }
     node.UpdateDescription();
-    line.ExpectRefused(node,
-                       {"holds the same times at the nodes 700 m and 712.5 m along their line, as where "
-                        "a node is a copy of its neighbour"});
+    line.ExpectRefused(
+        node, {"a node that is a copy of its neighbour: trace 58 of record 1 of",
+               "\"Arrival Traveltimes\" port: times at the node 712.5 m, those of node 57 at 700 m"});
 }
 
 // A record scaled by a factor gives the output scaled by it, at field amplitudes in counts and far below 1:

@@ -137,7 +137,9 @@ TEST(FiniteDifferencesRayTracing, TablesOnUnequalBinsHoldStraightRayTimes)
     const JobOutput refused = RunTables(irregular, Cube(10, 20, 10, 2000), places);
     EXPECT_TRUE(refused.Failed());
     EXPECT_THAT(refused.Console, HasSubstr("not regularly samples in Inline/Xline/Depth Dirrections"));
-    EXPECT_THAT(refused.Console, HasSubstr("10 apart along a line and its lines 20 apart"));
+    EXPECT_THAT(refused.Console, HasSubstr("Dirrections, Please use the Grid spacing option: record 1 of "));
+    EXPECT_THAT(refused.Console,
+                HasSubstr("\"Velocity-field File\" port: line spacing 20, its CMP spacing 10"));
     EXPECT_THAT(refused.Console,
                 HasSubstr("DefinedGridSpacing to the spacing of the computation, such as 10"));
 }
@@ -183,8 +185,7 @@ TEST(FiniteDifferencesRayTracing, RefusesWhatItCannotCompute)
          20,
          {{1, 40, 40}, {2, 60, 40}, {3, 40, 60}, {4, 140, 40}, {5, 60, 60}, {6, 160, 40}, {7, 180, 40}},
          {},
-         "right on the edge of the velocity cube. (Record #4) The receiver at easting 140 and northing 40, "
-         "of "},
+         "right on the edge of the velocity cube. (Record #4): trace 4 of record 1 of "},
         {"no grid spacing",
          20,
          {{1, 40, 40}},
@@ -201,9 +202,11 @@ TEST(FiniteDifferencesRayTracing, RefusesWhatItCannotCompute)
             ASSERT_FALSE(job.Console.Errors().isEmpty());
             EXPECT_THAT(job.Console.Errors().front().toStdString(), HasSubstr(test.Message));
             if (std::string_view(test.Name) == "a position beyond the cube") {
-                EXPECT_THAT(
-                    output.Console,
-                    HasSubstr("\"Prestack data\" port, lies at or beyond the edge of the velocity cube"));
+                EXPECT_THAT(output.Console,
+                            HasSubstr("\"Prestack data\" port: receiver easting and northing (140, 40), the "
+                                      "velocity cube's from (0, 0) to "));
+                EXPECT_THAT(output.Console,
+                            HasSubstr("\"Velocity-field File\" port: its first CMP at (0, 0)"));
             }
         }
     }
@@ -356,9 +359,9 @@ TEST(FiniteDifferencesRayTracing, RefusesACubeWhoseLinesAreNoWholeStepsApart)
     TestJob job;
     const JobOutput refused = RunTables(job, cube, {{1, 40, 40}});
     EXPECT_TRUE(refused.Failed());
+    EXPECT_THAT(refused.Console, HasSubstr("trace 1 of record 3 of "));
     EXPECT_THAT(refused.Console,
-                HasSubstr("record 2 is CMP line 4 and record 3 CMP line 7, where the lines lie "
-                          "2 apart"));
+                HasSubstr("\"Velocity-field File\" port: CMP line 7, record 2's 4, the lines lying 2 apart"));
 }
 
 // Without the coordinates in the prestack data's index every position would lie at the cube's first trace.
