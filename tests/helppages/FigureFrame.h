@@ -60,6 +60,7 @@ enum class Measure {
     MostLeadOfThePicks,      ///< ms, the most
     LastAgainstAnEvent,      ///< the largest magnitude within 6 ms of the last event against that of another
     LastAgainstThePadded,    ///< the same against that of the padded model's output
+    PicksOffThePadded, ///< ms, the most that a trace's pick in User defined 1 lies from the padded model's
 };
 
 /// Zeros added to the model by hand: ms before and after each trace, and zero traces at each side.
