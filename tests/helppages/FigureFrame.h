@@ -80,7 +80,8 @@ enum class Measure {
     MostLeadOfThePicks,      ///< ms, the most
     LastAgainstAnEvent,      ///< the largest magnitude within 6 ms of the last event against that of another
     LastAgainstThePadded,    ///< the same against that of the padded model's output
-    SamplesLeftAsGiven,      ///< how many of the trace's last samples come out as the model holds them
+    PicksOffThePadded,  ///< ms, the most that a trace's pick in User defined 1 lies from the padded model's
+    SamplesLeftAsGiven, ///< how many of the trace's last samples come out as the model holds them
     PlaceOfTheLargest, ///< where on the output's axis, from its first sample at 0, the largest magnitude from
                        ///< `From` to `To` on that axis lies
     PaddedAgainstTheLast, ///< the padded model's output within 6 ms of the last event against the model's

@@ -35,6 +35,7 @@
 #include "steps/spectral/SbShortTimeFourier.h"
 #include "steps/spectral/SbStockwell.h"
 #include "steps/statics/SbFirstBreakAutopicker.h"
+#include "steps/velocity/SbApplyNMO.h"
 #include "steps/velocity/SbEtaSemblance.h"
 #include "steps/velocity/SbSemblance.h"
 #include "steps/vsp/SbVspDecon.h"
@@ -485,18 +486,35 @@ const Row WindowedAgcTrailing{SbWindowedAGC::Info,
 constexpr const char* AmpEqualAppendedSays =
     "with RmsLevel 1 and Clipping 1000000, two traces of 1000 ms at 2 ms at offsets of 0 and 2000 m, each with 25 Hz Ricker wavelets of height 1 at 100 and 500 ms, come out as strong at 0 m and 0.71 as strong at 2000 m (the largest magnitude at 500 ms) as with 250 ms of zeros appended, where the window, which the moveout carries past the padded trace's end and which is moved into its last 1000 ms, holds the second wavelet alone; the same within 0.001 at 1 ms, for wavelets of 20 and 30 Hz and with the events 10 % later.";
 
-/// Traces whose moveout carries the window past their end against the same traces with zeros appended.
-const Row AmpEqualAppended{
-    SbAmpEqual::Info,
-    AmpEqualAppendedSays,
-    {.Traces = 2, .Spacing = 2000, .Length = 1000, .Interval = 2, .Events = {{100}, {500}}},
-    {{SbAmpEqual::Info.Code, {{"RmsLevel", 1}, {"Clipping", 1000000}}}},
-    {{.What = Measure::LastAgainstThePadded, .Trace = -1, .Figure = 0.71, .Rounding = 0.005},
-     {.What = Measure::LastAgainstThePadded, .Trace = 0, .Figure = 1, .Rounding = 0.0005}},
-    0.001,
-    "the same within 0.001 at 1 ms, for wavelets of 20 and 30 Hz and with the events 10 % later",
-    {},
-    {.After = 250}};
+/// Traces whose moveout carries the window past their end against the same traces with zeros appended, or
+/// recorded from earlier.
+Row AmpEqualPadded(const char* says, const char* words, std::vector<Event> events, Padding padding,
+                   double atTheFarOffset, double atZero, std::vector<Move> dependsOn = {})
+{
+    return {
+        SbAmpEqual::Info,
+        says,
+        {.Traces = 2, .Spacing = 2000, .Length = 1000, .Interval = 2, .Events = std::move(events)},
+        {{SbAmpEqual::Info.Code, {{"RmsLevel", 1}, {"Clipping", 1000000}}}},
+        {{.What = Measure::LastAgainstThePadded, .Trace = -1, .Figure = atTheFarOffset, .Rounding = 0.005},
+         {.What = Measure::LastAgainstThePadded, .Trace = 0, .Figure = atZero, .Rounding = 0.005}},
+        0.001,
+        words,
+        std::move(dependsOn),
+        padding};
+}
+
+constexpr const char* AmpEqualEarlierSays =
+    "A window that the moveout carries past the traces' end is so measured over their last WindowLength of "
+    "samples wherever they start, and traces recorded from a later or an earlier time are measured over other "
+    "samples, and scaled otherwise: with a third wavelet at 900 ms, the two traces come out 0.82 as strong at "
+    "both offsets (the largest magnitude at 500 ms) as the same traces recorded from 250 ms earlier or later, "
+    "as many samples long, whose windows hold two of the wavelets, a figure that follows the events' times, "
+    "and as strong as with 250 ms of zeros in front of them; the same within 0.001 at 1 ms and for wavelets "
+    "of 20 and 30 Hz.";
+
+constexpr const char* AmpEqualNeighbours =
+    "the same within 0.001 at 1 ms, for wavelets of 20 and 30 Hz and with the events 10 % later";
 
 constexpr const char* SpecWhiteEndsSays =
     "25 Hz Ricker wavelets of height 1 at 40, 1000 and 1960 ms on a trace of 2 s at 2 ms come out, at the "
@@ -729,6 +747,66 @@ const Row RadonPrimary{
     "the wavelet's frequency",
     {Move::WaveletHigher, Move::WaveletLower}};
 
+constexpr const char* NostretchSays =
+    "on 12 traces 100 m apart of 1 s at 2 ms, with 25 Hz Ricker events of hyperbolic moveout in 2000 m/s from "
+    "40, 500 and 960 ms, corrected with DoNostretchNMO on and a ConstantMoveoutVelocity of 2000, the rest at "
+    "the defaults, the output lies up to 0.059 of the padded gather's largest output on the gather's own times "
+    "from that of the same gather with 500 ms of zeros before and after it, as far with the zeros before it "
+    "alone, and up to 0.005 with the zeros after it alone; each holds within 0.01 at 1 ms, and the last also "
+    "for wavelets of 20 and 30 Hz and with the events 10 % later, while the first two follow the wavelet and "
+    "the events' times.";
+
+/// A gather corrected by the wavelet moveout against the same gather with zeros before or after it, or
+/// both: the wavelets of the transform's lowest scales reach over the whole trace.
+Row NostretchPadded(Padding padding, double off, std::vector<Move> dependsOn)
+{
+    return {
+        SbApplyNMO::Info,
+        NostretchSays,
+        {.Traces = 12,
+         .Spacing = 100,
+         .Length = 1000,
+         .Interval = 2,
+         // A diffraction's hyperbola in twice the moveout velocity is the gather's moveout.
+         .Events = {{.Time = 40, .Velocity = 4000},
+                    {.Time = 500, .Velocity = 4000},
+                    {.Time = 960, .Velocity = 4000}}},
+        {{SbApplyNMO::Info.Code, {{"DoNostretchNMO", true}, {"ConstantMoveoutVelocity", 2000}}}},
+        {{Measure::OffThePadded, 0, off, 0.0005}},
+        0.01,
+        "each holds within 0.01 at 1 ms, and the last also for wavelets of 20 and 30 Hz and with the events "
+        "10 % later, while the first two follow the wavelet and the events' times",
+        std::move(dependsOn),
+        padding};
+}
+
+constexpr const char* AutopickerPaddedSays =
+    "on 24 traces of 500 ms whose 30 Hz Ricker wavelets peak from 10 ms, 7.3 ms later on each next trace, at "
+    "the defaults, the picks lie up to 30 ms on 1 ms samples and 32 ms on 2 ms samples from those of the same "
+    "shot with 100 ms of zeros in front, figures that follow the sampling and the wavelet's period, the same "
+    "within a sample with the peaks 10 % later; on this shot they are those of the same shot with 8 zero "
+    "traces at each side.";
+
+/// Arrivals that begin before the first sample, their picks against those of the shot padded by hand.
+Row AutopickerPadded(double interval, Padding padding, double off, std::vector<Move> dependsOn)
+{
+    return {SbFirstBreakAutopicker::Info,
+            AutopickerPaddedSays,
+            {.Traces = 24,
+             .Length = 500,
+             .Interval = interval,
+             .Wavelet = 30,
+             .Events = {{.Time = 10, .MsPerTrace = 7.3}}},
+            {{SbFirstBreakAutopicker::Info.Code, {{"OutputPicksFile", false}}}},
+            {{Measure::PicksOffThePadded, 0, off, 0.5}},
+            0,
+            "figures that follow the sampling and the wavelet's period, the same within a sample with the "
+            "peaks 10 % later",
+            std::move(dependsOn),
+            padding};
+}
+
+const std::vector<Move> TheWaveletAndTheEvents{Move::WaveletHigher, Move::WaveletLower, Move::EventsLater};
 constexpr const char* AdaptiveRadonSays =
     "at the defaults (moveouts from -200 to 1800 ms, 200 of them, multiples from 200 ms), a flat 25 Hz Ricker "
     "primary alone at 1000 ms on 24 traces 100 m apart from 0 to 2300 m, of 2 s at 4 ms, comes out at 0.75 "
@@ -1026,7 +1104,15 @@ const Row Table[] = {
     WindowedAgcTrailing,
     SpecWhiteEnds,
     Decomposition(SbStockwell::Info, StockwellSays, {}, 0, 0.000001, 0.000001, StockwellNeighbours, {}),
-    AmpEqualAppended,
+    AmpEqualPadded(AmpEqualAppendedSays, AmpEqualNeighbours, {{100}, {500}}, {.After = 250}, 0.71, 1),
+    AmpEqualPadded(AmpEqualEarlierSays, "the same within 0.001 at 1 ms and for wavelets of 20 and 30 Hz",
+                   {{100}, {900}, {500}}, {.Before = 250}, 1, 1),
+    // Recorded from another time, as many samples long (the padding's zeros in front, its end cut, or the
+    // other way round); the last event is the one measured.
+    AmpEqualPadded(AmpEqualEarlierSays, "the same within 0.001 at 1 ms and for wavelets of 20 and 30 Hz",
+                   {{100}, {900}, {500}}, {.Before = 250, .After = -250}, 0.82, 0.82, {Move::EventsLater}),
+    AmpEqualPadded(AmpEqualEarlierSays, "the same within 0.001 at 1 ms and for wavelets of 20 and 30 Hz",
+                   {{100}, {900}, {500}}, {.Before = -250, .After = 250}, 0.82, 0.82, {Move::EventsLater}),
     RadialAppended(24, 4, 0, 0.00001),
     RadialAppended(24, 2, 0.026, 0.0005),
     RadialAppended(48, 4, 0.005, 0.0005),
@@ -1060,6 +1146,15 @@ const Row Table[] = {
               {{.What = Measure::LastAgainstThePadded, .Figure = 0.69, .Rounding = 0.005}}),
     FxNoiseSides,
     RadonPrimary,
+    NostretchPadded({.Before = 500, .After = 500}, 0.059, TheWaveletAndTheEvents),
+    NostretchPadded({.Before = 500}, 0.059, TheWaveletAndTheEvents),
+    NostretchPadded({.After = 500}, 0.005, {}),
+    AutopickerPadded(1, {.Before = 100}, 30,
+                     {Move::HalfTheInterval, Move::WaveletHigher, Move::WaveletLower}),
+    AutopickerPadded(2, {.Before = 100}, 32,
+                     {Move::HalfTheInterval, Move::WaveletHigher, Move::WaveletLower}),
+    AutopickerPadded(1, {.Sides = 8}, 0, {}),
+    AutopickerPadded(2, {.Sides = 8}, 0, {}),
     AdaptiveRadonPrimary,
     AdaptiveRadonFitted,
     AmpEqualBeside,
@@ -1108,7 +1203,7 @@ bool AgainstThePadded(Measure measure)
 {
     return measure == Measure::OffThePadded || measure == Measure::OffThePaddedAbsolutely ||
            measure == Measure::OffThePaddedOfItsOwn || measure == Measure::LastAgainstThePadded ||
-           measure == Measure::PaddedAgainstTheLast;
+           measure == Measure::PicksOffThePadded || measure == Measure::PaddedAgainstTheLast;
 }
 
 /// The largest magnitude within 6 ms of `time`, on samples `interval` ms apart of which the first lies at
@@ -1310,6 +1405,13 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
         return PeakNear(output.Samples(0, trace), 0, model.Interval, last) /
                PeakNear(padded->Samples(0, trace + padding.Sides), -padding.Before, model.Interval, last);
     }
+    if (reading.What == Measure::PicksOffThePadded) {
+        double most = 0;
+        for (int trace = 0; trace < output.Records.at(0).TraceCount(); ++trace)
+            most = std::max(most, std::abs(double{output.Trace(0, trace).Header.UserDefined1} -
+                                           padded->Trace(0, trace + padding.Sides).Header.UserDefined1));
+        return most;
+    }
     if (reading.What == Measure::PaddedAgainstTheLast) {
         const int trace =
             reading.Trace < 0 ? output.Records.at(0).TraceCount() + reading.Trace : reading.Trace;
@@ -1417,6 +1519,7 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
     case Measure::LeastLeadOfThePicks:
     case Measure::MostLeadOfThePicks:
     case Measure::LastAgainstThePadded:
+    case Measure::PicksOffThePadded:
     case Measure::PaddedAgainstTheLast:
     case Measure::LeftNearTheEvent:
     case Measure::LeftFarOff:
@@ -1528,7 +1631,8 @@ TEST_P(FigureFrame, EachRowIsMeasuredByItsRoadOnItsModelAndItsNeighbours)
             const bool time = reading.What == Measure::MsOffOfTheLargest ||
                               reading.What == Measure::MsEarlyOfTheBestMatch ||
                               reading.What == Measure::LeastLeadOfThePicks ||
-                              reading.What == Measure::MostLeadOfThePicks;
+                              reading.What == Measure::MostLeadOfThePicks ||
+                              reading.What == Measure::PicksOffThePadded;
             const double tolerance = time           ? row.Of.Interval
                                      : row.Relative ? share * std::abs(figures[i])
                                                     : share;

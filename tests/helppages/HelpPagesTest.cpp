@@ -57,6 +57,7 @@
 #include "steps/radon_taup/SbTauPTransform.h"
 #include "steps/radon_taup/SbWaveEqDemultiple.h"
 #include "steps/raytracing/Sb2DParaxialRayTracing.h"
+#include "steps/raytracing/Sb2DPrestackDatuming.h"
 #include "steps/raytracing/SbTimeDepth.h"
 #include "steps/spectral/LagDistributions.h"
 #include "steps/spectral/SbFrequencySlice.h"
@@ -1103,6 +1104,22 @@ const PageFigure Figures[] = {
      "0.59 of the events' height off that of the cube padded by hand with 30 zero lines and locations at each "
      "side, and within 0.03 of it with a NoiseThreshold of 4 or with NoiseRemoval off.",
      "FootprintFilter.TheSlicesOfACubeComeOutAsThoseOfTheCubePaddedByHand"},
+    {Sb2DPrestackDatuming::Info, "MigrationSteps.html",
+     "a shot at 300 m into 41 receivers from 100 to 500 m every 10 m, of 500 ms at 2 ms, each trace a 25 Hz "
+     "Ricker wavelet at 300 ms, datumed 200 m down or up through straight-ray tables in 2000 m/s with a "
+     "MigLateralAperature of 250 and a MigAngleAperature of 90, lies up to 0.087 of the padded shot's largest "
+     "output on the shot's own times from what the same shot with 500 ms of zeros before and after it gives "
+     "at a FreqHighCut of 6.3 Hz (0.088 datumed up), 0.042 at 12.5 Hz, 0.017 at 25 Hz and 0.0005 at 50 Hz, "
+     "and within 0.000001 from 100 Hz, the default of 250 among them: figures that follow the wavelet's frequency, as the high "
+     "cut's place in its spectrum sets them.",
+     "PrestackDatuming.APaddedShotIsFilteredOtherwiseTheMoreTheLowerTheHighCutAsThePageSays"},
+    {SbFXYMedianFilter::Info, "FilteringSteps.html",
+     "on a cube of 7 lines by 20 locations of 600 ms at 4 ms with flat 25 Hz Ricker events at 300 and 590 ms, "
+     "at the defaults, the first keeps its peak of 1 on every trace, where the same cube padded by hand with "
+     "two zero lines and locations at each side loses it wholly at each corner trace and the next one along "
+     "either side, whose box holds more zeros than live traces, and keeps it on the other outermost traces; "
+     "the same at 2 ms.",
+     "FxyMedianFilter.AFlatEventKeepsItsPeakAtTheCubesSidesAsThePageSays"},
     {SbFKFilter::Info, "FilteringSteps.html",
      "an event flat across all N traces keeps about (1 - N/K)/2 of its amplitude in the middle of the record "
      "with UsePositiveK, and (1 + N/K)/2 with UseNegativeK, where K is at least 2N: about a quarter and "

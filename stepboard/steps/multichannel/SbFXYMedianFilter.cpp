@@ -26,8 +26,11 @@ const StepInfo SbFXYMedianFilter::Info{
         "nearly whole, one dipping two or three samples a trace leaves false events, and shorter panes "
         "leave less.</p>\n"
         "<p>The box stays within the volume's first and last lines and traces, and there the edges repeat "
-        "the nearest median: an event near a side is kept where a volume padded by hand with zero lines and "
-        "traces would lose it to the zeros.</p>",
+        "the nearest median: on a cube of 7 lines by 20 locations of 600 ms at 4 ms with flat 25 Hz Ricker "
+        "events at 300 and 590 ms, at the defaults, the first keeps its peak of 1 on every trace, where the "
+        "same cube padded by hand with two zero lines and locations at each side loses it wholly at each "
+        "corner trace and the next one along either side, whose box holds more zeros than live traces, and "
+        "keeps it on the other outermost traces; the same at 2 ms.</p>",
     .SpansPanel = true,
 };
 

@@ -336,3 +336,40 @@ TEST(PrestackDatuming, SumsWhatTheFilterSpreadsPastTheTracesEndsWhateverTheirDel
     const JobOutput padded = RequireCompleted(Datum(paddedJob, PaddedByHand(shot, 250), settings));
     EXPECT_EQ(DifferencesAtTraceTimes(padded, output, {.From = 0, .To = 498, .Tolerance = 0.1}), "");
 }
+
+// The page's shot against the same shot with 500 ms of zeros before and after it, datumed down and up at
+// each high cut that the page names: how far the outputs lie apart on the shot's own times, against the
+// padded shot's largest output there.
+TEST(PrestackDatuming, APaddedShotIsFilteredOtherwiseTheMoreTheLowerTheHighCutAsThePageSays)
+{
+    const TestData shot = ShotOverTables(1, 200, [](double t) { return Wavelet(t - 300); });
+    const struct
+    {
+        float HighCut;
+        double Down;
+        double Up;
+        double Rounding;
+    } cases[] = {{6.3F, 0.087, 0.088, 0.0005},  {12.5F, 0.042, 0.042, 0.0005}, {25, 0.017, 0.017, 0.0005},
+                 {50, 0.0005, 0.0005, 0.00005}, {100, 0, 0, 0.000001},         {250, 0, 0, 0.000001}};
+    for (const auto& [highCut, down, up, rounding] : cases) {
+        for (const int upOrDown : {1, 0}) {
+            SCOPED_TRACE(testing::Message() << "FreqHighCut " << highCut << ", UpOrDown " << upOrDown);
+            Settings settings = PlaneWave;
+            settings.insert(settings.end(), {{"UpOrDown", upOrDown}, {"FreqHighCut", highCut}});
+            TestJob job, paddedJob;
+            const JobOutput output = RequireCompleted(Datum(job, shot, settings));
+            const JobOutput padded = RequireCompleted(Datum(paddedJob, PaddedByHand(shot, 250), settings));
+            ASSERT_EQ(output.Records.at(0).TraceCount(), 41);
+            double peak = 0, off = 0;
+            for (int trace = 0; trace < 41; ++trace) {
+                const std::vector<double> own = output.Samples(0, trace), far = padded.Samples(0, trace);
+                ASSERT_EQ(far.size(), own.size() + 500);
+                for (std::size_t s = 0; s < own.size(); ++s) {
+                    peak = std::max(peak, std::abs(far[s + 250]));
+                    off = std::max(off, std::abs(own[s] - far[s + 250]));
+                }
+            }
+            EXPECT_NEAR(off / peak, upOrDown == 0 ? up : down, rounding);
+        }
+    }
+}
