@@ -64,10 +64,16 @@ void SbRickerFilter::BuildRickerSpectrum()
     const auto waveletSamples = static_cast<float>(periodsInWavelet / CenterFrequency / secondsPerSample);
     const double peak = numerics::truncate_to(waveletSamples / 2) + 1.0;
 
-    std::vector<float> wavelet(m_filter.Length());
-    for (int sample = 0; sample < m_filter.Length(); ++sample) {
-        const double angle = std::numbers::pi * (peak - sample) * CenterFrequency * secondsPerSample;
-        wavelet[sample] = static_cast<float>(std::exp(-angle * angle) * (1 - 2 * angle * angle));
+    // A wavelet longer than the transform is laid round it, each sample onto the one a transform length
+    // before it: its spectrum at the transform's frequencies is then that of the whole wavelet, as a longer
+    // trace's transform finds it, where the transform of its first samples alone would be another.
+    const int length = m_filter.Length();
+    const auto end = std::max<std::int64_t>(length, static_cast<std::int64_t>(2 * peak) + 1);
+    std::vector<float> wavelet(length);
+    for (std::int64_t sample = 0; sample < end; ++sample) {
+        const double angle =
+            std::numbers::pi * (peak - static_cast<double>(sample)) * CenterFrequency * secondsPerSample;
+        wavelet[sample % length] += static_cast<float>(std::exp(-angle * angle) * (1 - 2 * angle * angle));
     }
     m_gains.resize(m_filter.BinCount());
     std::ranges::transform(m_filter.Load(wavelet), m_gains.begin(), numerics::complex_abs);

@@ -53,3 +53,20 @@ TEST(RickerFilter, EventsAtTheTracesEndsComeOutAsFromTheTracePaddedByHand)
             << frequency << " Hz";
     }
 }
+
+// A wavelet many times longer than the trace is the same wavelet to the trace as to the trace padded by hand:
+// a trace of 50 ms through wavelets of 0.5 and 2 Hz.
+TEST(RickerFilter, AWaveletLongerThanTheTraceFiltersItAsTheTracePaddedByHand)
+{
+    const auto events = [](auto&, double time) { return time < 0 || time > 48 ? 0.0 : Ricker(time - 20); };
+    for (const double frequency : {0.5, 2.0}) {
+        const Settings settings{{"CenterFrequency", frequency}};
+        const std::vector<double> output =
+            RunStep<SbRickerFilter>(MakeGathers({.Samples = 25}, events), settings).Samples();
+        const std::vector<double> padded =
+            RunStep<SbRickerFilter>(MakeDelayedGathers({.Samples = 525}, -500, events), settings).Samples();
+        const double peak = std::abs(padded[PeakIndex(padded)]);
+        EXPECT_LT(LargestDifference(output, {padded.begin() + 250, padded.begin() + 275}), 0.001 * peak)
+            << frequency << " Hz";
+    }
+}
