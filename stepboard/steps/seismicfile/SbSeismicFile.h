@@ -218,10 +218,12 @@ private:
         bool WritesBehind = false; ///< Workers leave their writes to the turn; see DatasetWriter.
         bool Replaced = false;     ///< By the step before this one.
         bool KeepsSourceHeaders = false;
-        /// Of an append or a real-time job: the field files that the dataset holds, from the records that
-        /// the job has written and, once one of them falls within the range of those from before the job,
-        /// from the index, so that an append that goes on after them reads nothing of it.
+        /// Of an append or a real-time job: the field files that the dataset held before the job, as far
+        /// as the index was asked for them (once one of the job's falls within their range), so that an
+        /// append that goes on after them reads nothing of it.
         std::set<int> HeldFieldFiles;
+        /// The field files of the records that the job has written.
+        std::set<int> WrittenFieldFiles;
         HeaderRange EarlierFieldFiles = HeaderRange::Empty();
         bool EarlierFieldFilesRead = false;
         std::mutex WarningLock;
@@ -261,6 +263,8 @@ private:
     void WarnOfHeldFieldFiles(const std::set<int>& fieldFiles);
     /// Whether the record is of an append or a real-time job, whose field files are weighed so.
     bool NamesHeldFieldFiles() const;
+    /// Whether each record that the step writes is one shot's, as a field file's records are.
+    bool RecordsAreShots() const;
     QString RepeatedRecordsText() const;
     void ReportRecordsHeld(const DatasetWriter& writer) const;
     void DeleteEarlierOutput();

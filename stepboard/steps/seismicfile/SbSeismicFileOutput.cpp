@@ -304,6 +304,14 @@ std::set<int> FieldFilesOf(const SeismicRecord& record)
 
 } // namespace
 
+bool SbSeismicFile::RecordsAreShots() const
+{
+    // Records whose order is not known are taken as a recorder's, one shot each.
+    const DataSortKeys keys = InputData().SortKeys;
+    const int levels = RecordLevelCount(keys.Flag);
+    return IsRealTime() || levels == 0 || keys.Keys()[levels - 1] == TraceHeaderKey::FieldFile;
+}
+
 bool SbSeismicFile::NamesHeldFieldFiles() const
 {
     return m_incoming->TraceCount() > 0 && (IsRealTime() || m_run->Writer->IsAppending());
@@ -343,7 +351,8 @@ bool SbSeismicFile::WriteRecord()
 // A folder that still holds the shots of an earlier acquisition is read from its first file again, a
 // recorder may write a shot again under its number, and a tape or a file imported again holds shots that
 // the dataset has: each record of a field file that the dataset holds already, from before the job or from
-// earlier in it, is named.
+// an earlier record of it where its records are shots, is named. Where they are bins or CMPs, a shot lies
+// in many of them, and the job's own earlier records say nothing of a shot that comes again.
 void SbSeismicFile::WarnOfHeldFieldFiles(const std::set<int>& fieldFiles)
 {
     const std::scoped_lock lock(m_run->WarningLock);
@@ -353,7 +362,7 @@ void SbSeismicFile::WarnOfHeldFieldFiles(const std::set<int>& fieldFiles)
     const SegyData& dataset = m_run->Writer->Dataset();
     for (const int number : fieldFiles) {
         if (m_run->EarlierFieldFilesRead || number < earlier.Minimum || number > earlier.Maximum ||
-            m_run->HeldFieldFiles.contains(number))
+            m_run->HeldFieldFiles.contains(number) || m_run->WrittenFieldFiles.contains(number))
             continue;
         const std::optional<bool> held = dataset.IndexHoldsValue(TraceHeaderKey::FieldFile, number);
         if (!held) {
@@ -364,8 +373,10 @@ void SbSeismicFile::WarnOfHeldFieldFiles(const std::set<int>& fieldFiles)
         }
     }
     bool repeated = false;
+    const bool ofShots = RecordsAreShots();
     for (const int fieldFile : fieldFiles) {
-        if (!m_run->HeldFieldFiles.insert(fieldFile).second) {
+        const bool written = !m_run->WrittenFieldFiles.insert(fieldFile).second;
+        if (m_run->HeldFieldFiles.contains(fieldFile) || (written && ofShots)) {
             repeated = true;
             Console()->Warning(QString("%1 already holds field file %2: the record of it is appended again.")
                                    .arg(Printable(QFileInfo(GetFileName()).fileName()))

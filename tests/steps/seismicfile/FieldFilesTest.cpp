@@ -375,5 +375,17 @@ TEST(FieldFiles, AnAppendByBinNamesAShotThatTheImportOrAMergedRunHolds)
         putShots(job.Path("tape.sgy"), {21, 22});
         EXPECT_EQ(importing("tape.sgy", true),
                   QStringList({"bins.sgy already holds field file 21: the record of it is appended again."}));
+        // A new shot of three channels lies in three bins, records of the append that share it: nothing is
+        // named, until it comes again.
+        LaidOutSegy spread;
+        spread.Traces = RisingTraces(3, 20, 31, 100, 31);
+        for (int channel = 0; LaidOutTrace & trace : spread.Traces) {
+            trace.CmpLine = 1;
+            trace.CmpLocation = ++channel;
+        }
+        spread.Write(job.Path("tape.sgy"));
+        EXPECT_THAT(importing("tape.sgy", true), testing::IsEmpty());
+        EXPECT_EQ(importing("tape.sgy", true),
+                  QStringList({"bins.sgy already holds field file 31: the record of it is appended again."}));
     }
 }
