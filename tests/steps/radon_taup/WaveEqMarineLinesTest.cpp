@@ -326,6 +326,9 @@ const std::vector<KeptSeed> KeptSeeds{
      {0.98, 0.98, 0.82, 1.0, 0.1},
      "a floor dipping 1.7 degrees under 62 m, one pick a record: 1.76 of the fifth multiple, 0.990 since the "
      "source's side is predicted"},
+    {664926865,
+     {0.98, 0.99, 0.5, 0.26, 0.19},
+     "a floor dipping 2.1 degrees under 66 m: 0.254 of the first multiple, 0.185 of a peg-leg"},
 };
 
 unsigned DrawnSeed()
