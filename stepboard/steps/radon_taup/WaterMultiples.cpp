@@ -699,7 +699,8 @@ void SubtractMatched(std::span<float> data, std::span<const float> prediction, i
                                                                 matched[static_cast<std::size_t>(m)]);
 }
 
-void KeepWhereLower(std::span<float> data, std::span<const float> given, int shortWindow, int firstIndex)
+void KeepWhereLower(std::span<float> data, std::span<const float> given, int shortWindow, int firstIndex,
+                    double most)
 {
     const int samples = static_cast<int>(data.size());
     const int hop = std::max(1, shortWindow / 2);
@@ -713,7 +714,7 @@ void KeepWhereLower(std::span<float> data, std::span<const float> given, int sho
                 before +=
                     taper[static_cast<std::size_t>(i)] * std::pow(given[static_cast<std::size_t>(m)], 2);
             }
-        if (after <= before)
+        if (after <= most * before)
             continue;
         for (int i = 0; i < 2 * hop; ++i)
             if (const int m = start + i; m >= 0 && m < samples)

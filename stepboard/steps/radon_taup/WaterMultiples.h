@@ -97,7 +97,8 @@ WaterPrediction PredictWaterMultiples(const WaterGather& gather, const OneWayTab
 void SubtractMatched(std::span<float> data, std::span<const float> prediction, int window, int halfLength,
                      int shortWindow, int firstIndex);
 
-/// Where `data` holds more energy than `given` in a window of `shortWindow` samples, half overlapping on the
-/// trace's time axis as in SubtractMatched, it takes `given` there: a subtraction leaves no more than was
-/// there.
-void KeepWhereLower(std::span<float> data, std::span<const float> given, int shortWindow, int firstIndex);
+/// Where `data` holds more than `most` times the energy of `given` in a window of `shortWindow` samples, half
+/// overlapping on the trace's time axis as in SubtractMatched, it takes `given` there: with `most` 1, a
+/// subtraction leaves no more than was there.
+void KeepWhereLower(std::span<float> data, std::span<const float> given, int shortWindow, int firstIndex,
+                    double most = 1);
