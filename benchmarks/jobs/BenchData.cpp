@@ -500,12 +500,22 @@ void WriteGrowthFlows(const KajProject& project)
     // A bin that 71 of the shots appended one by one and as tapes reach.
     const Settings oneBinLimits = {{"LimitPrimary", true},   {"MinPrimary", 37},  {"MaxPrimary", 37},
                                    {"LimitSecondary", true}, {"MinSecondary", 1}, {"MaxSecondary", 1}};
-    // The same bin of the surveys indexed by field file, which the read sorts by bin.
+    // The supergather of the 3 x 3 bins about line 37, location 2.
+    const Settings supergatherLimits = {
+        {"LimitPrimary", true},  {"MinPrimary", 37},        {"MaxPrimary", 37},
+        {"PrimaryGroupSize", 3}, {"LimitSecondary", true},  {"MinSecondary", 2},
+        {"MaxSecondary", 2},     {"SecondaryGroupSize", 3}, {"CreateSupergathers", true}};
+    // The same bin of the surveys indexed by field file, which the read sorts by bin, and its supergather.
     for (const QString survey : {"append-1x-grown", "append-10x-grown"}) {
-        Settings oneBin = WithFile(byBin, survey + ".sgy");
-        oneBin.insert(oneBin.end(), oneBinLimits.begin(), oneBinLimits.end());
-        SaveFlow(project, survey + "-bin.xml",
-                 NewFlow().Then(SeismicFile, oneBin).Then(SeismicFile, {{"FileName", survey + "-bin.sgy"}}));
+        for (const auto& [job, limits] :
+             {std::pair{"bin", oneBinLimits}, {"supergather", supergatherLimits}}) {
+            Settings read = WithFile(byBin, survey + ".sgy");
+            read.insert(read.end(), limits.begin(), limits.end());
+            SaveFlow(project, survey + "-" + job + ".xml",
+                     NewFlow()
+                         .Then(SeismicFile, read)
+                         .Then(SeismicFile, {{"FileName", survey + "-" + job + ".sgy"}}));
+        }
     }
     for (const QString set : {"append-bins-1x", "append-bins-10x"}) {
         SaveFlow(project, set + "-whole-import.xml",

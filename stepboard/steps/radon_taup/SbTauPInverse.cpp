@@ -376,6 +376,13 @@ bool SbTauPInverse::ProcessRecord()
     return true;
 }
 
+namespace {
+
+/// How many frequencies a piece of the systems' shared work holds.
+constexpr int FrequenciesAPiece = 16;
+
+} // namespace
+
 // Per frequency: U on the regular grid, the first row G of LᴴL from the output coordinates, the model M
 // solving (LᴴL + pre-whitening) M = U, and D = L M at the output. L[x][p] = e^(+iωxp).
 bool SbTauPInverse::Invert(const RayGrid& grid, numerics::MatrixView<const float> rows,
@@ -419,30 +426,35 @@ bool SbTauPInverse::Invert(const RayGrid& grid, numerics::MatrixView<const float
             phases.Phase[k] *= phases.Step[k];
     };
 
-    // Each frequency's row of LᴴL and its system on their own, over a block of them.
+    // Each frequency's row of LᴴL and its system on their own, over a block of them. The solver runs
+    // along the block's frequencies in its inner loops, so a block holds several at any thread count:
+    // blocks of one frequency cost a third more.
     numerics::WorkArray<complex, 2> model(bins, grid.Count);
-    if (!ShareWork(bins, [&](int first, int end) {
-            const int width = end - first;
-            numerics::WorkArray<complex, 2> firstRows(width, grid.Count), sides(width, grid.Count),
-                solution(width, grid.Count);
-            Phases phases;
-            for (const float coordinate : coordinates) {
-                startPhases(phases, coordinate, 0, first, end);
-                for (int lag = 0; lag < grid.Count; ++lag) {
-                    const std::span<complex> lagRow = firstRows[lag];
-                    for (int k = 0; k < width; ++k)
-                        lagRow[k] += complex(phases.Phase[k]);
-                    advance(phases);
+    if (!ShareWork(
+            bins,
+            [&](int first, int end) {
+                const int width = end - first;
+                numerics::WorkArray<complex, 2> firstRows(width, grid.Count), sides(width, grid.Count),
+                    solution(width, grid.Count);
+                Phases phases;
+                for (const float coordinate : coordinates) {
+                    startPhases(phases, coordinate, 0, first, end);
+                    for (int lag = 0; lag < grid.Count; ++lag) {
+                        const std::span<complex> lagRow = firstRows[lag];
+                        for (int k = 0; k < width; ++k)
+                            lagRow[k] += complex(phases.Phase[k]);
+                        advance(phases);
+                    }
                 }
-            }
-            for (complex& zeroLag : firstRows[0])
-                zeroLag *= PercentPreWhiten * 0.01F + 1;
-            for (int p = 0; p < grid.Count; ++p)
-                std::copy_n(regular[p].begin() + first, width, sides[p].begin());
-            numerics::toeplitz_hermitian_columns(firstRows, sides, solution);
-            for (int p = 0; p < grid.Count; ++p)
-                std::copy_n(solution[p].begin(), width, model[p].begin() + first);
-        }))
+                for (complex& zeroLag : firstRows[0])
+                    zeroLag *= PercentPreWhiten * 0.01F + 1;
+                for (int p = 0; p < grid.Count; ++p)
+                    std::copy_n(regular[p].begin() + first, width, sides[p].begin());
+                numerics::toeplitz_hermitian_columns(firstRows, sides, solution);
+                for (int p = 0; p < grid.Count; ++p)
+                    std::copy_n(solution[p].begin(), width, model[p].begin() + first);
+            },
+            FrequenciesAPiece))
         return false;
 
     const int count = static_cast<int>(coordinates.size());

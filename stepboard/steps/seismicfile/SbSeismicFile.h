@@ -168,12 +168,14 @@ protected:
     static QString KeyNames(const std::vector<TraceHeaderKey>& keys);
     /// The keys of the levels that sort, as KeyNames gives them.
     static QString SortKeyNames(DataSortKeys order);
-    /// ReadFile for a job: anything but a whole index is an error.
-    bool OpenThroughIndex();
+    /// ReadFile for a job: anything but a whole index is an error. With `withinLimits`, for a read in the
+    /// index's order that the levels' limits then select from, an index that holds no order sorts only the
+    /// traces that they can pass.
+    bool OpenThroughIndex(bool withinLimits = false);
     /// OpenThroughIndex, once an index that is out of date has been rebuilt by RebuildOldIndex; where it
     /// cannot be, the job fails saying why and the index stays as it was. The flow's own input and a
     /// dataset linked to a port both open this way.
-    bool OpenThroughCurrentIndex();
+    bool OpenThroughCurrentIndex(bool withinLimits = false);
     /// Brings the open dataset into processing order and selects its records.
     bool InitOutputRecord();
     /// Why no record passes the limits of `recordLevels`, naming the rows that the flow turned on.

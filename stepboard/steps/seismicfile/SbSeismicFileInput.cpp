@@ -47,7 +47,9 @@ bool SbSeismicFile::OpenInput()
         return Console()->Fail(MissingFileMessage() + " \n");
     const TraceHeaderKeyMap flowKeys = IndexKeys;
     LogStage("SbSeismicFile::InitPrimary before ReadFile(FullRead) ");
-    if (!OpenThroughCurrentIndex() || !IndexHolds(flowKeys))
+    // A read in the index's order sorts no more than its limits can pass, where the index holds no order.
+    const bool withinLimits = !OverrideSort && std::ranges::any_of(Levels, &SortLevel::Limited);
+    if (!OpenThroughCurrentIndex(withinLimits) || !IndexHolds(flowKeys))
         return false;
     LogStage("SbSeismicFile::InitPrimary after ReadFile(FullRead) ");
     for (int index = 0; const SortLevel& level : Levels) {
@@ -105,7 +107,7 @@ bool SbSeismicFile::OpenWithoutIndex(const SegyFormat& format)
 
 // A project copied without its files' times, or a data file touched, has an index that no longer records
 // its data file; it is rebuilt, as any that is out of date, before the dataset is read through it.
-bool SbSeismicFile::OpenThroughCurrentIndex()
+bool SbSeismicFile::OpenThroughCurrentIndex(bool withinLimits)
 {
     // A job that was killed after it put a new dataset in place and before its index left that index whole
     // beside it, which takes its place now.
@@ -113,10 +115,10 @@ bool SbSeismicFile::OpenThroughCurrentIndex()
         SegyIndex::Settle(Console(), GetFileName());
     if (IndexExists() && !RebuildOldIndex())
         return false;
-    return OpenThroughIndex();
+    return OpenThroughIndex(withinLimits);
 }
 
-bool SbSeismicFile::OpenThroughIndex()
+bool SbSeismicFile::OpenThroughIndex(bool withinLimits)
 {
     // A dataset that a port reads comes here by its name alone: a folder, a device or a pipe there is
     // named for what it is, with its index or without one.
@@ -131,7 +133,13 @@ bool SbSeismicFile::OpenThroughIndex()
     // The dataset that rebuilt the index goes first, with its order of every trace, so that a job never
     // holds two orders of the same dataset at once.
     CloseFile();
-    m_dataset = std::make_unique<SegyData>(Console(), GetFileName(), IndexMode::FullRead);
+    if (withinLimits) {
+        std::array<RangeLimit, SortLevelCount> limits{};
+        std::ranges::transform(Levels, limits.begin(), &SortLevel::Limit);
+        m_dataset = std::make_unique<SegyData>(Console(), GetFileName(), limits, CreateSupergathers);
+    } else {
+        m_dataset = std::make_unique<SegyData>(Console(), GetFileName(), IndexMode::FullRead);
+    }
     // A sort of the traces on the disk, which may take minutes, ends when the job is stopped.
     m_dataset->AbortRequested = [this] { return IsJobEnding(); };
     if (!m_dataset->IsValid()) {

@@ -99,6 +99,15 @@ SegyData::SegyData(VokConsole* console, const QString& path, IndexMode mode) : S
     m_valid = OpenThroughIndex(path, OpenMode::Read, mode);
 }
 
+SegyData::SegyData(VokConsole* console, const QString& path,
+                   const std::array<RangeLimit, SortLevelCount>& limits, bool supergathers)
+    : SegyData(console, SegyFormat())
+{
+    RangeLimits = limits;
+    CreateSupergathers = supergathers;
+    m_valid = OpenThroughIndex(path, OpenMode::Read, IndexMode::FullRead, true);
+}
+
 SegyData::SegyData(VokConsole* console, const QString& path, FileList, const SegyFormat& format)
     : SegyData(console, format)
 {
@@ -190,7 +199,8 @@ bool SegyData::OpenDevice(const QString& path, OpenMode mode)
     return m_device->IsOpen() || TakeDeviceFailure();
 }
 
-bool SegyData::OpenThroughIndex(const QString& path, OpenMode openMode, IndexMode indexMode)
+bool SegyData::OpenThroughIndex(const QString& path, OpenMode openMode, IndexMode indexMode,
+                                bool withinLimits)
 {
     if (!OpenDevice(SegyIndex::DataPath(path), openMode))
         return false;
@@ -218,6 +228,8 @@ bool SegyData::OpenThroughIndex(const QString& path, OpenMode openMode, IndexMod
         m_indexedData = FileStamp::Of(SegyIndex::DataPath(path));
     auto index = std::make_unique<SegyIndex>(*this);
     index->ReadAsOf(check.EarlierData);
+    if (withinLimits)
+        index->LeaveUnsortedOnReading();
     // A file that is only read, or appended to, is read in the order that its index holds, where that is
     // its own: an append needs no other, and takes nothing of the traces that are there.
     if (!index->ReadDiskFile(indexMode, openMode == OpenMode::Read || openMode == OpenMode::Update))
@@ -225,6 +237,11 @@ bool SegyData::OpenThroughIndex(const QString& path, OpenMode openMode, IndexMod
 
     m_index = std::move(index);
     m_headerOnly = indexMode == IndexMode::HeaderOnly;
+    // Rows that the index holds in no order of its own are sorted here, as far as the read takes them.
+    if (m_index->OpenedUnsorted() && !SetSortKeysWithinLimits(SortKeys)) {
+        m_index.reset();
+        return false;
+    }
     m_layout.TraceLength = TraceLength;
     BytesPerSample = static_cast<float>(SampleSize(SampleFormatCode));
     if (!ReadHeaders()) {

@@ -64,6 +64,11 @@ public:
     SegyData(VokConsole* console, const QString& path, OpenMode mode, const SegyFormat& format);
     /// Opens a file through its index, which brings the format and the description.
     SegyData(VokConsole* console, const QString& path, IndexMode mode);
+    /// Opens a file through its index for a read in the index's order that ApplyRangeLimits then selects
+    /// from by `limits`, with `supergathers` as CreateSupergathers: an index that holds no order of its
+    /// own sorts, as SetSortKeysWithinLimits, only the traces that the limits can pass.
+    SegyData(VokConsole* console, const QString& path, const std::array<RangeLimit, SortLevelCount>& limits,
+             bool supergathers);
     /// Opens the files beside `path` that have its suffix, in name order, as one record each; see
     /// ReadNextRecord. The description changes with each file.
     SegyData(VokConsole* console, const QString& path, FileList, const SegyFormat& format);
@@ -262,7 +267,8 @@ private:
     DiskDevice& Disk() const { return static_cast<DiskDevice&>(*m_device); }
     bool CheckOpenMode(const QString& path, OpenMode mode, bool creates) const;
     bool OpenDevice(const QString& path, OpenMode mode);
-    bool OpenThroughIndex(const QString& path, OpenMode openMode, IndexMode indexMode);
+    bool OpenThroughIndex(const QString& path, OpenMode openMode, IndexMode indexMode,
+                          bool withinLimits = false);
     bool CheckAppendCompatibility(const DatasetDescription& incoming) const;
     bool ListInputFiles(const QString& path);
     bool OpenNextFile();
@@ -367,6 +373,9 @@ private:
     /// The dataset's records in the order of its keys, where its order holds only some of its traces:
     /// known where that order is the one that the dataset had before.
     std::optional<int> m_wholeRecords;
+    /// The limits that an order of some traces was made for, as supergathers of them: those supergathers
+    /// are made of it alone.
+    std::optional<std::array<RangeLimit, SortLevelCount>> m_supergathersWithin;
     AppendedRuns m_appendedRecords; ///< The last records, where the index does not know them yet.
 
     EncodingWarnings m_warnings;

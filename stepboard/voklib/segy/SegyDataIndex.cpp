@@ -159,6 +159,7 @@ bool SegyData::SetSortKeys(DataSortKeys keys)
         return false;
     }
     m_wholeRecords.reset();
+    m_supergathersWithin.reset();
     Records += static_cast<int>(m_appendedRecords.size());
     m_currentRecord = 1;
     m_currentTrace = 1;
@@ -230,11 +231,11 @@ bool SegyData::SetSortKeysWithinLimits(DataSortKeys keys)
         limits[level] = RangeLimits[level];
         limited = limited || limits[level].Limited;
     }
-    if (!limited || CreateSupergathers || !ReadsThroughIndex() || !m_appendedRecords.empty())
+    if (!limited || !ReadsThroughIndex() || !m_appendedRecords.empty())
         return SetSortKeys(keys);
     // The order that the index file holds is what a sort by its keys gives, and the limits find their
-    // records in it by a search.
-    if (m_index->IsFileOrderBy(keys)) {
+    // records in it by a search; supergathers move the values, and are sorted again whatever the order.
+    if (m_index->IsFileOrderBy(keys) && !CreateSupergathers) {
         SortKeys = keys;
         m_currentRecord = 1;
         m_currentTrace = 1;
@@ -243,16 +244,28 @@ bool SegyData::SetSortKeysWithinLimits(DataSortKeys keys)
     const bool sameOrder = keys == SortKeys && !m_index->IsPartialOrder();
     const int records = Records;
     SortKeys = keys;
+    // Supergathers are made of the values snapped to their groups, and their records pass or fail by
+    // those: the traces are tested as they will be snapped.
+    const int snappedLevels = CreateSupergathers ? SegyIndex::SupergatherLevelCount(keys) : 0;
+    const auto asTested = [&](std::array<double, SortLevelCount> values) {
+        for (int level = 0; level < snappedLevels; ++level) {
+            if (limits[level].GroupSize > 1 && keys.Keys()[level] != TraceHeaderKey::None)
+                values[level] = limits[level].SnapToGroup(values[level]);
+        }
+        return values;
+    };
     TracesWithinLimits within(limits);
-    bool sorted = m_index->SortTracesKept(keys, [&](const auto& values) { return within.Keeps(values); });
+    bool sorted =
+        m_index->SortTracesKept(keys, [&](const auto& values) { return within.Keeps(asTested(values)); });
     if (sorted && within.LeftOutMayJoin())
-        sorted =
-            m_index->SortTracesKept(keys, [&](const auto& values) { return within.KeepsAllClose(values); });
+        sorted = m_index->SortTracesKept(
+            keys, [&](const auto& values) { return within.KeepsAllClose(asTested(values)); });
     if (!sorted) {
         m_status = DeviceStatus::BadIndex;
         return false;
     }
     m_wholeRecords = sameOrder ? std::optional(records) : std::nullopt;
+    m_supergathersWithin = CreateSupergathers ? std::optional(RangeLimits) : std::nullopt;
     m_currentRecord = 1;
     m_currentTrace = 1;
     return true;
@@ -359,7 +372,9 @@ bool SegyData::ApplyRangeLimits()
         return false;
     // Supergathers join the dataset's records, and are counted apart from them.
     const int datasetRecords = Records;
-    if (CreateSupergathers && !m_index->FormSupergathers())
+    const bool ofSomeTraces = CreateSupergathers && m_index->IsPartialOrder() && m_supergathersWithin &&
+                              *m_supergathersWithin == RangeLimits;
+    if (CreateSupergathers && !m_index->FormSupergathers(ofSomeTraces))
         return FailForFile(DeviceStatus::BadIndex, "the rows of the index cannot be read for file: ");
     const std::optional<std::pair<int, int>> reach = RecordsInReach();
     if (!reach)
@@ -379,6 +394,13 @@ bool SegyData::ApplyRangeLimits()
     if (m_selectedRecords.empty()) {
         Console()->Error("range limiting parameters have resulted in no records being input into processing.",
                          true);
+    } else if (ofSomeTraces) {
+        Console()->Message(
+            QString("Based on range limiting settings, a total of %1 supergathers from the input "
+                    "dataset will be processed; %2 of its traces, outside the limits, were "
+                    "left out before the sort.")
+                .arg(NumberOfRecords())
+                .arg(m_index->Rows().RowCount() - m_index->TraceCount()));
     } else if (CreateSupergathers) {
         Console()->Message(QString("Based on range limiting settings, a total of %1 out of %2 supergathers, "
                                    "joined from the %3 records of the input dataset, will be processed.")

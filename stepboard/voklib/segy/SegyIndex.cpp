@@ -536,6 +536,13 @@ bool SegyIndex::Adopt(SegyIndexFile file, IndexMode mode, bool inFileOrder)
     m_dataset.TracesPerRecord = std::min(m_dataset.TracesPerRecord, m_dataset.TotalTraces);
     if (mode == IndexMode::HeaderOnly)
         return true;
+    const bool leavesUnsorted = std::exchange(m_leavesUnsorted, false);
+    m_openedUnsorted = false;
+    if ((!inFileOrder || !m_file.IsReadInFileOrder()) && leavesUnsorted) {
+        m_order = SortList(Rows().RowCount(), Scratch());
+        m_hasRows = m_openedUnsorted = true;
+        return true;
+    }
     if (!inFileOrder || !m_file.IsReadInFileOrder())
         return SortAllRows();
     // The records are those that the file lists, as a sort would cut them.
@@ -1013,20 +1020,22 @@ void SegyIndex::BuildRecords()
     m_dataset.TracesPerRecord = m_order.MostTraces();
 }
 
-bool SegyIndex::FormSupergathers()
+bool SegyIndex::FormSupergathers(bool keepsPartial)
 {
     // The values change here, in the rows too, which are all brought into memory for it anyway.
-    if (!SortFileOrder() || !TakeWholeOrder() || !HoldRows() || !m_order.HoldValues())
+    if (!SortFileOrder() || (!(keepsPartial && m_order.IsPartial()) && !TakeWholeOrder()) || !HoldRows() ||
+        !m_order.HoldValues())
         return false;
     ForgetOrder();
     const DataSortKeys keys = m_dataset.SortKeys;
-    const int levelCount = keys.Flag == RecordFlag::OnEachTrace ? 0 : RecordLevelCount(keys.Flag);
+    const int levelCount = SupergatherLevelCount(keys);
     for (int level = 0; level < levelCount; ++level) {
         const RangeLimit& limit = m_dataset.RangeLimits[level];
         const TraceHeaderKey key = keys.Keys()[level];
         if (limit.GroupSize <= 1 || key == TraceHeaderKey::None)
             continue;
-        for (int trace = 0; trace < m_order.TraceCount(); ++trace) {
+        for (int position = 0; position < m_order.TraceCount(); ++position) {
+            const int trace = m_order.TraceAt(position);
             const double snapped = limit.SnapToGroup(m_order.Value(trace, level).value_or(0.0));
             m_order.SetValue(trace, level, snapped);
             Keys().SetValue(Rows().Held().Row(trace), key, snapped);

@@ -139,6 +139,10 @@ public:
     /// For ReadDiskFile, while another job appends to the data file: the file as it was before, of which
     /// the index is read as it then stood.
     void ReadAsOf(std::optional<FileStamp> data) { m_wantedData = data; }
+    /// For the next ReadDiskFile: rows that it would sort are left in file order, with no records, for
+    /// the caller to sort at once, as SortTracesKept does; OpenedUnsorted then says so.
+    void LeaveUnsortedOnReading() { m_leavesUnsorted = true; }
+    bool OpenedUnsorted() const { return m_openedUnsorted; }
     /// Of an index read in the order that its file holds: adds the rows of traces appended to the data
     /// file, now `data`, whose ranges and samples `extremes` gives, to the index file after what it holds;
     /// the index is then read as the whole file's. Where they go on in the order of rows in order and begin
@@ -226,8 +230,15 @@ public:
     /// error, if the rows cannot be read or the sort's scratch file cannot be written.
     std::optional<int> CountRecords(DataSortKeys keys) const;
     /// Moves the record-level values onto the increments of the dataset's range limits, in the rows too,
-    /// and joins the records that then agree. False, with a warning, if the rows cannot be read.
-    bool FormSupergathers();
+    /// and joins the records that then agree. An order of some traces stays one where `keepsPartial` says
+    /// that it holds every trace that the limits can pass once moved; otherwise all traces are sorted
+    /// first. False, with a warning, if the rows cannot be read.
+    bool FormSupergathers(bool keepsPartial = false);
+    /// The levels whose values supergathers of records by `keys` move.
+    static int SupergatherLevelCount(DataSortKeys keys)
+    {
+        return keys.Flag == RecordFlag::OnEachTrace ? 0 : RecordLevelCount(keys.Flag);
+    }
 
     /// Changes every row, and the dataset's ranges of the keys that the change refreshes; Write keeps the
     /// rows. False, with a warning, if the rows cannot be read or written.
@@ -293,4 +304,6 @@ private:
     DataSortKeys m_fileOrderKeys;
     bool m_checksRowsAsRead = false;
     std::optional<FileStamp> m_wantedData;
+    bool m_leavesUnsorted = false;
+    bool m_openedUnsorted = false;
 };

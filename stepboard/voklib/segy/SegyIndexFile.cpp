@@ -229,7 +229,6 @@ bool SegyIndexFile::WalkSegments(const QFile& file, std::span<const RunTableEntr
 {
     const qint64 size = m_sizeRead;
     std::vector<Segment> found;
-    std::vector<IndexProperties> described;
     qint64 at = OwnEnd();
     qint64 traces = m_ownTraces, records = m_ownRecords;
     bool pastTable = table.empty();
@@ -305,9 +304,7 @@ bool SegyIndexFile::WalkSegments(const QFile& file, std::span<const RunTableEntr
                 m_goesOn = wantsReplaced;
                 break;
             }
-            const auto kept = replaced - found.begin();
             found.erase(replaced, found.end());
-            described.resize(static_cast<std::size_t>(kept));
             traces = head->FirstTrace;
             records = head->FirstRecord;
             merged = true;
@@ -353,22 +350,10 @@ bool SegyIndexFile::WalkSegments(const QFile& file, std::span<const RunTableEntr
         }
         segment.PropertiesStart = propertiesStart;
         segment.End = propertiesStart + run.PropertiesSize;
-        QByteArray propertyBytes(static_cast<qsizetype>(run.PropertiesSize), Qt::Uninitialized);
         if (segment.End > size) {
             m_goesOn = true;
             break;
         }
-        if (ReadFileAt(file.handle(), propertiesStart,
-                       std::span(propertyBytes.data(), propertyBytes.size())) != propertyBytes.size())
-            break;
-        IndexProperties properties = Properties;
-        QDataStream stream(propertyBytes);
-        properties.Read(stream, IndexProperties::CurrentVersion);
-        if (stream.status() != QDataStream::Ok ||
-            properties.Description.TotalTraces != traces + run.TraceCount ||
-            properties.Description.Records != records + run.RecordCount ||
-            !properties.IsSound(Format.TraceHeaderSize))
-            break;
         m_goesOn = false;
         // A merged run fills its room.
         if (roomEnd >= 0 && segment.End != roomEnd)
@@ -376,12 +361,38 @@ bool SegyIndexFile::WalkSegments(const QFile& file, std::span<const RunTableEntr
         segment.Merged = merged;
         merged = false;
         found.push_back(segment);
-        described.push_back(properties);
         traces += run.TraceCount;
         records += run.RecordCount;
         at = walked = segment.End;
         roomEnd = -1;
         pastTable = pastTable || found.size() == table.size();
+    }
+    // The description of each run is read once the walk has found those that stand, so that the runs that
+    // merged runs replaced are passed by their heads alone: the runs stand up to the first whose
+    // description does not read or does not agree with its head.
+    std::vector<IndexProperties> described;
+    for (const Segment& segment : found) {
+        QByteArray propertyBytes(static_cast<qsizetype>(segment.End - segment.PropertiesStart),
+                                 Qt::Uninitialized);
+        if (ReadFileAt(file.handle(), segment.PropertiesStart,
+                       std::span(propertyBytes.data(), propertyBytes.size())) != propertyBytes.size())
+            break;
+        IndexProperties properties = Properties;
+        QDataStream stream(propertyBytes);
+        properties.Read(stream, IndexProperties::CurrentVersion);
+        if (stream.status() != QDataStream::Ok ||
+            properties.Description.TotalTraces != qint64{segment.FirstTrace} + segment.TraceCount ||
+            properties.Description.Records != qint64{segment.FirstRecord} + segment.RecordCount ||
+            !properties.IsSound(Format.TraceHeaderSize))
+            break;
+        described.push_back(std::move(properties));
+    }
+    if (described.size() < found.size()) {
+        found.resize(described.size());
+        m_goesOn = false;
+        pastTable = pastTable && found.size() >= table.size();
+        walked = found.empty() ? OwnEnd() : found.back().End;
+        std::erase_if(merges, [&](const Reservation& each) { return each.Start >= walked; });
     }
     if (!pastTable)
         return false;

@@ -1,4 +1,5 @@
 #include "FileJob.h"
+#include "support/flow/IndexVersions.h"
 #include "support/widgets/Driver.h"
 
 #include <QtEndian>
@@ -135,6 +136,53 @@ TEST(SeismicFile, LimitsAndSupergathersOnAGrid)
         members.insert(trace.Header.FieldFile);
     }
     EXPECT_THAT(members, ElementsAre(34, 35, 36, 43, 44, 45, 52, 53, 54));
+}
+
+// A read in the order of an index that holds none of its own, as one of the version before, sorts only what
+// its limits can pass as it opens, on one worker or four: the records that the index's own order gives, and
+// its supergathers, whose traces left out it counts.
+TEST(SeismicFile, LimitsOnAnIndexWithoutItsOrderGiveTheRecordsOfThatOrder)
+{
+    TestData byLocation = Grid();
+    byLocation.Description.SortKeys = {CmpLocation, CmpLine, None, None, RecordFlag::OnPrimary};
+    FileJob job;
+    job.Save("grid.sgy", byLocation);
+    const struct
+    {
+        const char* Name;
+        Settings Parameters;
+        const char* Says;
+    } reads[] = {
+        {"locations 4 to 6", Limit("Primary", 4, 6), "a total of 3 out of 9 records"},
+        {"supergathers of locations", Limit("Primary", 2, 5, 3, 3) + Settings{{"CreateSupergathers", true}},
+         "a total of 2 supergathers from the input dataset will be processed; 54 of its traces"},
+        {"locations 4 to 6, lines 1 to 2", Limit("Primary", 4, 6) + Limit("Secondary", 1, 2),
+         "a total of 3 out of 9 records"},
+    };
+    std::vector<JobOutput> ordered;
+    for (const auto& read : reads) {
+        job.Read("grid.sgy", read.Parameters);
+        ordered.push_back(RequireCompleted(job.Collect()));
+        ASSERT_FALSE(ordered.back().Records.empty()) << read.Name;
+    }
+    const QString index = job.Path("grid.indx");
+    WriteFileBytes(index, IndexAsVersion(14, index, job.Bytes("grid.indx")).value());
+    const auto before = job.Snapshot();
+    for (std::size_t number = 0; number < std::size(reads); ++number) {
+        for (const int workers : {1, 4}) {
+            SCOPED_TRACE(testing::Message() << reads[number].Name << ", " << workers << " workers");
+            job.Read("grid.sgy", reads[number].Parameters);
+            const JobOutput output = RequireCompleted(job.Collect(workers));
+            EXPECT_THAT(output.Console, testing::HasSubstr(reads[number].Says));
+            ASSERT_EQ(TraceCounts(output), TraceCounts(ordered[number]));
+            for (std::size_t record = 0; record < output.Records.size(); ++record) {
+                for (int trace = 0; trace < output.Records[record].TraceCount(); ++trace)
+                    EXPECT_EQ(output.Trace(static_cast<int>(record), trace),
+                              ordered[number].Trace(static_cast<int>(record), trace));
+            }
+        }
+    }
+    EXPECT_TRUE(job.Snapshot() == before);
 }
 
 TEST(SeismicFile, ASortKeyThatTheIndexLacksIsRefusedNamingTheImportThatAddsIt)

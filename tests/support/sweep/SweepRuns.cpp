@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
+#include <numeric>
 #include <signal.h>
 #include <thread>
 #include <unistd.h>
@@ -161,6 +163,24 @@ QString LastLines(const QString& console, int count)
 void Runner::RunAll(std::size_t count, const std::function<pid_t(std::size_t, const QString&)>& start,
                     const std::function<void(std::size_t, const Outcome&)>& judge)
 {
+    std::vector<std::size_t> indices(count);
+    std::iota(indices.begin(), indices.end(), std::size_t{0});
+    std::vector<std::size_t> overran;
+    RunSome(indices, Jobs, start, judge, Jobs > 1 ? &overran : nullptr);
+    if (overran.empty())
+        return;
+    const int jobs = std::max(1, Jobs / 4);
+    std::printf("%zu runs overran beside others: again, %d at a time\n", overran.size(), jobs);
+    std::fflush(stdout);
+    RunSome(overran, jobs, start, judge, nullptr);
+}
+
+void Runner::RunSome(const std::vector<std::size_t>& indices, int jobs,
+                     const std::function<pid_t(std::size_t, const QString&)>& start,
+                     const std::function<void(std::size_t, const Outcome&)>& judge,
+                     std::vector<std::size_t>* overran)
+{
+    const std::size_t count = indices.size();
     struct Running
     {
         std::size_t Index;
@@ -168,6 +188,7 @@ void Runner::RunAll(std::size_t count, const std::function<pid_t(std::size_t, co
         QString Folder;
         QElapsedTimer Clock;
         bool Stopped = false;
+        bool Overran = false;
         double StoppedAt = 0;
         bool UserStopped = false;
         double UserStoppedAt = 0;
@@ -175,8 +196,8 @@ void Runner::RunAll(std::size_t count, const std::function<pid_t(std::size_t, co
     std::vector<Running> running;
     std::size_t next = 0, done = 0;
     while (done < count) {
-        while (running.size() < static_cast<std::size_t>(Jobs) && next < count) {
-            const std::size_t index = next++;
+        while (running.size() < static_cast<std::size_t>(jobs) && next < count) {
+            const std::size_t index = indices[next++];
             Running job{index, 0, QString("%1/run-%2").arg(Work).arg(m_serial++), {}};
             job.Process = start(index, job.Folder);
             job.Clock.start();
@@ -195,6 +216,14 @@ void Runner::RunAll(std::size_t count, const std::function<pid_t(std::size_t, co
             rusage usage{};
             const pid_t ended = ::wait4(job->Process, &status, WNOHANG, &usage);
             const double seconds = job->Clock.elapsed() / 1000.0;
+            if (ended == job->Process && job->Overran && overran) {
+                overran->push_back(job->Index);
+                if (!Keep)
+                    QDir(job->Folder).removeRecursively();
+                ++done;
+                job = running.erase(job);
+                continue;
+            }
             if (ended == job->Process) {
                 Outcome outcome;
                 outcome.Ended = true;
@@ -231,6 +260,7 @@ void Runner::RunAll(std::size_t count, const std::function<pid_t(std::size_t, co
                 ::kill(-job->Process, SIGKILL);
             } else if (!job->Stopped && seconds > Seconds) {
                 job->Stopped = true;
+                job->Overran = true;
                 job->StoppedAt = seconds;
                 ::kill(-job->Process, SIGTERM);
             } else if (job->Stopped && seconds - job->StoppedAt > 5) {

@@ -84,11 +84,21 @@ struct Runner
     bool Keep = false;
 
     /// `start(index, folder)` starts the index-th of `count` runs, giving its process or 0; `judge(index,
-    /// outcome)` is handed how it ended.
+    /// outcome)` is handed how it ended. A run that overran `Seconds` beside others runs once more after
+    /// them all, a quarter as many at a time, and is judged by that: the runs of one step lie together,
+    /// so the heaviest meet one another on a machine that is busy besides, while a run that does not end
+    /// overruns there too.
     void RunAll(std::size_t count, const std::function<pid_t(std::size_t, const QString&)>& start,
                 const std::function<void(std::size_t, const Outcome&)>& judge);
 
 private:
+    /// Runs the runs of `indices`, `jobs` at a time; those that overran go to `overran` where it is given,
+    /// unjudged.
+    void RunSome(const std::vector<std::size_t>& indices, int jobs,
+                 const std::function<pid_t(std::size_t, const QString&)>& start,
+                 const std::function<void(std::size_t, const Outcome&)>& judge,
+                 std::vector<std::size_t>* overran);
+
     int m_serial = 0;
 };
 

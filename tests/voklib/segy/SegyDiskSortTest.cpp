@@ -564,10 +564,12 @@ protected:
     }
 
     /// Sorted whole by `keys`, then selected by `limits`: what a limited read must give.
-    std::vector<std::vector<double>> SortedWholeThenLimited(DataSortKeys keys, const LevelLimits& limits)
+    std::vector<std::vector<double>> SortedWholeThenLimited(DataSortKeys keys, const LevelLimits& limits,
+                                                            bool supergathers = false)
     {
         SegyData whole = OpenIndexed();
         whole.RangeLimits = limits;
+        whole.CreateSupergathers = supergathers;
         EXPECT_TRUE(whole.SetSortKeys(keys));
         return whole.ApplyRangeLimits() ? Contents(whole) : std::vector<std::vector<double>>{};
     }
@@ -623,6 +625,84 @@ TEST_F(SegyLimitedSort, SortsOnlyTheTracesThatTheLimitsCanPass)
                 EXPECT_GT(limited.SortScratchWritten, 0);
             }
         }
+    }
+    EXPECT_EQ(ReadFileBytes(indexPath), indexBytes);
+}
+
+// Supergathers within limits are sorted from the traces whose values, moved onto their groups, the limits
+// can pass, in every order and the index's own: the same supergathers, trace for trace, as those of the
+// whole sort, and an order of those traces alone.
+TEST_F(SegyLimitedSort, SupergathersSortOnlyTheTracesThatTheirGroupsPass)
+{
+    const LimitedRead reads[] = {
+        {"groups of CMPs", ByCmp, {RangeLimit{true, 10, 60, 4, 3}}},
+        {"even groups", ByCmp, {RangeLimit{true, 20, 40, 5, 4}}},
+        {"groups of bins", ByBin, {RangeLimit{true, 30, 50, 10, 5}, RangeLimit{true, 100, 400, 100, 3}}},
+        {"groups of shots, the index's own order", ByShot, {RangeLimit{true, 4, 12, 4, 3}}},
+        {"groups on no increment", ByCmp, {RangeLimit{true, 10, 60, 0, 3}}},
+    };
+    for (const LimitedRead& read : reads) {
+        for (const std::size_t memory : {SortScratch::DefaultMemory, std::size_t{2000}}) {
+            SCOPED_TRACE(testing::Message() << read.Name << ", memory " << memory);
+            console.Clear();
+            const auto expected = SortedWholeThenLimited(read.Keys, read.Limits, true);
+            ASSERT_FALSE(expected.empty());
+            SegyData limited = OpenIndexed();
+            limited.SortMemory = memory;
+            limited.RangeLimits = read.Limits;
+            limited.CreateSupergathers = true;
+            ASSERT_TRUE(limited.SetSortKeysWithinLimits(read.Keys) && limited.ApplyRangeLimits())
+                << console.Text();
+            EXPECT_EQ(Contents(limited), expected);
+            EXPECT_EQ(limited.Index()->TraceCount(), TracesOf(expected));
+            EXPECT_THAT(console.Text(), HasSubstr(QString("a total of %1 supergathers from the input dataset "
+                                                          "will be processed; %2 of its traces")
+                                                      .arg(expected.size())
+                                                      .arg(960 - TracesOf(expected))
+                                                      .toStdString()));
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(indexPath), indexBytes);
+}
+
+// An index that holds no order of its rows, as one of the version before, opened for a read in its own order
+// within limits, sorts only the traces that the limits can pass: the records of the whole sort, and the
+// counts of what it left out.
+TEST_F(SegyLimitedSort, AnIndexWithoutItsOrderSortsOnOpeningOnlyWhatTheLimitsPass)
+{
+    WriteFileBytes(indexPath, IndexAsVersion(14, indexPath, indexBytes).value());
+    indexBytes = ReadFileBytes(indexPath);
+    const struct
+    {
+        const char* Name;
+        LevelLimits Limits;
+        bool Supergathers;
+        const char* Says;
+    } reads[] = {
+        {"three shots", {RangeLimit{true, 5, 7}}, false, "a total of 3 out of 40 records"},
+        {"some channels of them",
+         {RangeLimit{true, 5, 7}, RangeLimit{true, 3, 9, 2}},
+         false,
+         "a total of 3 out of 40 records"},
+        {"groups of shots", {RangeLimit{true, 4, 12, 4, 3}}, true, "a total of 3 supergathers"},
+        {"a level that makes no record",
+         {RangeLimit{}, RangeLimit{true, 3, 9, 2}},
+         false,
+         "out of 40 records"},
+    };
+    for (const auto& [name, limits, supergathers, says] : reads) {
+        SCOPED_TRACE(name);
+        console.Clear();
+        const auto expected = SortedWholeThenLimited(ByShot, limits, supergathers);
+        ASSERT_FALSE(expected.empty());
+        SegyData data(&console, path, limits, supergathers);
+        ASSERT_TRUE(data.IsValid()) << console.Text();
+        ASSERT_FALSE(data.Index()->IsInFileOrder());
+        EXPECT_EQ(data.SortKeys, ByShot);
+        ASSERT_TRUE(data.ApplyRangeLimits()) << console.Text();
+        EXPECT_EQ(Contents(data), expected);
+        EXPECT_EQ(data.Index()->TraceCount(), limits[0].Limited ? TracesOf(expected) : 960);
+        EXPECT_THAT(console.Text(), HasSubstr(says));
     }
     EXPECT_EQ(ReadFileBytes(indexPath), indexBytes);
 }
@@ -718,13 +798,17 @@ TEST_F(SegyLimitedSort, TracesWithinTheToleranceOfALimitGoWithTheirRecord)
     for (const float cmp : {50.F, 49.99995F, 51.F, 48.99995F, 49.F, 50.00004F})
         headers.push_back({.FieldFile = 1, .Channel = static_cast<int>(headers.size()) + 1, .Cmp = cmp});
     WriteIndexed(headers);
-    for (const RangeLimit& limit : {RangeLimit{true, 49, 49}, RangeLimit{true, 50, 50},
-                                    RangeLimit{true, 48, 48}, RangeLimit{true, 49, 51, 2}}) {
-        SCOPED_TRACE(limit.Minimum);
+    for (const RangeLimit& limit :
+         {RangeLimit{true, 49, 49}, RangeLimit{true, 50, 50}, RangeLimit{true, 48, 48},
+          RangeLimit{true, 49, 51, 2}, RangeLimit{true, 47, 47, 3, 3}, RangeLimit{true, 50, 50, 3, 2}}) {
+        SCOPED_TRACE(testing::Message() << limit.Minimum << " in groups of " << limit.GroupSize);
+        const bool supergathers = limit.GroupSize > 1;
         SegyData data = OpenIndexed();
         data.RangeLimits = {limit};
+        data.CreateSupergathers = supergathers;
         ASSERT_TRUE(data.SetSortKeysWithinLimits(ByCmp));
-        const std::vector<std::vector<double>> expected = SortedWholeThenLimited(ByCmp, {limit});
+        const std::vector<std::vector<double>> expected =
+            SortedWholeThenLimited(ByCmp, {limit}, supergathers);
         ASSERT_EQ(data.ApplyRangeLimits(), !expected.empty());
         if (!expected.empty()) {
             EXPECT_EQ(Contents(data), expected);

@@ -1213,6 +1213,35 @@ TEST_F(SegyIndexTest, AnAppendWritesAtMostTheFanoutTimesWhatItAddsForEachTier)
     }
 }
 
+// The index of a dataset that grows by many appends, read while merges take its runs in over several
+// appends: of the runs that those merges replace it reads the heads alone, and the descriptions of the runs
+// that stand, so that it reads about what it reads after the first append, however many runs lie in it.
+TEST_F(SegyIndexTest, ReadingAGrownIndexPassesTheRunsThatMergesReplacedByTheirHeads)
+{
+    if (BytesReadAndWritten().first < 0)
+        GTEST_SKIP() << "the system does not count a process's bytes";
+    WriteIndexed(ShuffledShots(4, 10));
+    const auto headerRead = [&] {
+        const qint64 before = BytesReadAndWritten().first;
+        SegyIndexFile index;
+        EXPECT_TRUE(index.ReadHeader(&console, indexPath)) << console.Text();
+        return BytesReadAndWritten().first - before;
+    };
+    qint64 first = 0, most = 0;
+    for (int shot = 5; shot < 5 + 256; ++shot) {
+        Headers headers;
+        for (int channel = 1; channel <= 200; ++channel)
+            headers.push_back({.FieldFile = shot, .Channel = channel, .Cmp = 2.F * shot + channel});
+        ASSERT_EQ(AppendAndIndex(headers), std::optional(true)) << console.Text();
+        const qint64 read = headerRead();
+        first = first == 0 ? read : first;
+        most = std::max(most, read);
+    }
+    // The runs that stand are a few of each tier, about as many as the merges under way pass by; before,
+    // the description of each of those went with it, three times this.
+    EXPECT_LE(most, 3 * first) << "after the first append " << first;
+}
+
 // An append reads and writes what it adds, and of the index what does not grow with the dataset: the same
 // shots cost as much onto ten times the traces, in an index by shot, where they go on in its order, and in
 // one by bin, where their bins meet the dataset's last ones; the merges of their runs too, the worst as the
