@@ -14,8 +14,17 @@
 
 namespace figures {
 
+/// What each event lays on the traces.
+enum class Signal {
+    Ricker, ///< the model's wavelet, or a spike where it is 0 Hz
+    Level,  ///< a constant level of the event's height over the whole trace
+    Sine,   ///< a sine of the wavelet's frequency and the event's height, rising through 0 at its time
+    Step,   ///< a level of the event's height from its time to the trace's end
+};
+
 /// A Ricker wavelet of `Height` on every trace of the line, at `Time` ms on the first trace and `MsPerTrace`
-/// later on each next one, or a spike of that height at that time where the model's wavelet is 0 Hz.
+/// later on each next one, or a spike of that height at that time where the model's wavelet is 0 Hz; or
+/// another signal of that height.
 struct Event
 {
     double Time = 0;
@@ -24,6 +33,15 @@ struct Event
     double Velocity = 0; ///< m/s: a diffraction's hyperbola, its apex at `Time` ms on trace `Apex`
     int Apex = 0;
     double Height = 1;
+    Signal Of = Signal::Ricker;
+    int OnTrace = -1; ///< the only trace that holds it, or every trace where negative
+};
+
+/// A knee of a velocity card: a two-way time, ms, and the velocity there, m/s.
+struct Knee
+{
+    double Time;
+    double Velocity;
 };
 
 /// A line of traces from 0 ms, one record.
@@ -37,6 +55,7 @@ struct Model
     std::vector<Event> Events;
     bool Stacked = false; ///< a stacked 2-D line: CMPs `Spacing` apart along east, offset 0, in a 2-D survey
     bool Levels = false;  ///< the levels of a record without a group interval, one unit apart
+    std::vector<Knee> RmsCard{}; ///< an RMS velocity card of one function, which the road's last step reads
 };
 
 /// What is measured on one trace of the output, against the model's event of height 1 unless it says.
@@ -45,6 +64,7 @@ enum class Measure {
     SampleAtEvent,     ///< the sample at the first event's time
     EnvelopePeak,      ///< the largest value of the trace's envelope
     LargestFromAfter,  ///< the largest magnitude from 100 ms after the first event to the trace's end
+    LargestInside,     ///< the largest magnitude away from the trace's first and last 100 ms
     MsOffOfTheLargest, ///< how far the largest magnitude lies from the first event's time, ms
     LargestOfAll,      ///< the largest magnitude of every trace of the output
     OffThePadded,      ///< the most that any output sample lies from that of the padded model, against the
@@ -60,6 +80,13 @@ enum class Measure {
     MostLeadOfThePicks,      ///< ms, the most
     LastAgainstAnEvent,      ///< the largest magnitude within 6 ms of the last event against that of another
     LastAgainstThePadded,    ///< the same against that of the padded model's output
+    SamplesLeftAsGiven,      ///< how many of the trace's last samples come out as the model holds them
+    PlaceOfTheLargest, ///< where on the output's axis, from its first sample at 0, the largest magnitude from
+                       ///< `From` to `To` on that axis lies
+    PaddedAgainstTheLast, ///< the padded model's output within 6 ms of the last event against the model's
+    LeftNearTheEvent,     ///< the largest magnitude of traces `Trace` to `Through` from 50 to 200 ms off the
+                          ///< first event, beyond its wavelet
+    LeftFarOff,           ///< the same further than 200 ms off it
 };
 
 /// Zeros added to the model by hand: ms before and after each trace, and zero traces at each side.
@@ -79,8 +106,11 @@ struct Reading
     double Rounding;                ///< the page's rounding of the figure
     bool FollowsTheWavelet = false; ///< the sentence says that it follows the wavelet's period
     double Neighbours = 0;          ///< the neighbours' tolerance where it is not the row's
-    int Through = -1; ///< OffThePadded: the last trace read, from `Trace` on (from the end where negative)
+    int Through = -1; ///< OffThePadded, LeftNearTheEvent, LeftFarOff: the last trace read, from `Trace` on
+                      ///< (from the end where negative)
     int Against = 0;  ///< LastAgainstAnEvent: the other event, by its place in the model
+    double From = 0;  ///< PlaceOfTheLargest: the part of the output's axis searched
+    double To = 0;
 };
 
 /// How the model is moved for its neighbours.

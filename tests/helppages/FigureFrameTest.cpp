@@ -3,13 +3,17 @@
 #include "numerics/Pfa.h"
 #include "numerics/Phase.h"
 #include "steps/amplitude/SbAmpEqual.h"
+#include "steps/amplitude/SbSphDivCorr.h"
 #include "steps/amplitude/SbWindowedAGC.h"
+#include "steps/auxiliary/CardSteps.h"
 #include "steps/catalogue/Catalogue.h"
+#include "steps/decon/SbFKKShaping.h"
 #include "steps/decon/SbQFilter.h"
 #include "steps/decon/SbSpecWhite.h"
 #include "steps/editing/SbSeismicResample.h"
 #include "steps/filter/SbGaborDeconvolution.h"
 #include "steps/filter/SbQuadratureFilter.h"
+#include "steps/frequencydata/SbFreqSliceToTimeTrace.h"
 #include "steps/frequencydata/SbTimeSliceToTrace.h"
 #include "steps/migration/SbKirchhoffPostStack.h"
 #include "steps/migration/SbPSPIMigration.h"
@@ -18,18 +22,24 @@
 #include "steps/multichannel/SbFKVelocityFilter.h"
 #include "steps/multichannel/SbFXDeconvolution.h"
 #include "steps/multichannel/SbFXNoiseAttenuation.h"
+#include "steps/noise/SbCoherentNoiseAttenuation.h"
+#include "steps/radon_taup/SbAdaptiveRadonDemultiple.h"
 #include "steps/radon_taup/SbRadialTransformFilter.h"
 #include "steps/radon_taup/SbRadonDemultiple.h"
 #include "steps/radon_taup/SbTauPInverse.h"
 #include "steps/radon_taup/SbTauPTransform.h"
+#include "steps/raytracing/SbTimeDepth.h"
 #include "steps/seismicfile/SbSeismicFile.h"
 #include "steps/spectral/LagDistributions.h"
 #include "steps/spectral/SbFrequencySlice.h"
 #include "steps/spectral/SbShortTimeFourier.h"
 #include "steps/spectral/SbStockwell.h"
 #include "steps/statics/SbFirstBreakAutopicker.h"
+#include "steps/velocity/SbEtaSemblance.h"
+#include "steps/velocity/SbSemblance.h"
 #include "steps/vsp/SbVspDecon.h"
 #include "steps/vsp/SbVspWavefieldSeparation.h"
+#include "support/cards/CardFiles.h"
 #include "support/flow/DatasetFiles.h"
 #include "support/flow/TestJob.h"
 
@@ -719,6 +729,237 @@ const Row RadonPrimary{
     "the wavelet's frequency",
     {Move::WaveletHigher, Move::WaveletLower}};
 
+constexpr const char* AdaptiveRadonSays =
+    "at the defaults (moveouts from -200 to 1800 ms, 200 of them, multiples from 200 ms), a flat 25 Hz Ricker "
+    "primary alone at 1000 ms on 24 traces 100 m apart from 0 to 2300 m, of 2 s at 4 ms, comes out at 0.75 "
+    "of its amplitude at zero offset, 0.41 at 1200 m and 0.21 at 2300 m (the sample at its time), and leaves "
+    "up to 0.05 of its peak beyond its wavelet (from 50 to 200 ms of itself) at offsets from 1200 m and "
+    "0.007 further off, within 0.005 at any sampling, record length and time of the event, figures that "
+    "follow the wavelet's frequency.";
+
+constexpr const char* AdaptiveRadonFittedSays =
+    "from -50 to 450 ms, the same primary comes out at 0.96 at zero offset and 0.65 at 2300 m, within 0.005 "
+    "at 2 ms and with the event 10 % later, figures that follow the wavelet's frequency.";
+
+const Model AdaptiveRadonModel{
+    .Traces = 24, .Spacing = 100, .Length = 2000, .Interval = 4, .Events = {{1000}}};
+
+/// What the adaptive least-squares model keeps of a flat primary at the defaults: at the sample of its peak
+/// across the gather, and what it leaves beside it.
+const Row AdaptiveRadonPrimary{
+    SbAdaptiveRadonDemultiple::Info,
+    AdaptiveRadonSays,
+    AdaptiveRadonModel,
+    {{SbAdaptiveRadonDemultiple::Info.Code, {}}},
+    {{Measure::SampleAtEvent, 0, 0.75, 0.005},
+     {Measure::SampleAtEvent, 12, 0.41, 0.005},
+     {Measure::SampleAtEvent, 23, 0.21, 0.005},
+     {.What = Measure::LeftNearTheEvent, .Trace = 12, .Figure = 0.05, .Rounding = 0.005},
+     {.What = Measure::LeftFarOff, .Trace = 0, .Figure = 0.007, .Rounding = 0.0005}},
+    0.005,
+    "within 0.005 at any sampling, record length and time of the event, figures that follow the wavelet's "
+    "frequency",
+    {Move::WaveletHigher, Move::WaveletLower}};
+
+/// The same primary with a moveout range that fits it.
+const Row AdaptiveRadonFitted{
+    SbAdaptiveRadonDemultiple::Info,
+    AdaptiveRadonFittedSays,
+    AdaptiveRadonModel,
+    {{SbAdaptiveRadonDemultiple::Info.Code, {{"MinMoveout", -50}, {"MaxMoveout", 450}}}},
+    {{Measure::SampleAtEvent, 0, 0.96, 0.005}, {Measure::SampleAtEvent, 23, 0.65, 0.005}},
+    0.005,
+    "within 0.005 at 2 ms and with the event 10 % later, figures that follow the wavelet's frequency",
+    {Move::WaveletHigher, Move::WaveletLower}};
+
+constexpr const char* AmpEqualBesideSays =
+    "With Method 1 the record's RMS amplitude is the mean over its live traces, so that the same record with "
+    "32 silent traces beside its 257 is scaled about 1.06 times as strongly (a flat 25 Hz Ricker event at "
+    "400 ms on traces at zero offset of 1000 ms at 2 ms, 16 silent traces at each side, Clipping 1000000; the same within "
+    "0.001 at 1 ms, for wavelets of 20 and 30 Hz and with the event 10 % later).";
+
+/// A record scaled by its RMS over its live traces, against the same record beside silent traces.
+const Row AmpEqualBeside{
+    SbAmpEqual::Info,
+    AmpEqualBesideSays,
+    {.Traces = 257, .Length = 1000, .Interval = 2, .Events = {{400}}},
+    {{SbAmpEqual::Info.Code, {{"Method", 1}, {"Clipping", 1000000}}}},
+    {{.What = Measure::PaddedAgainstTheLast, .Trace = 0, .Figure = 1.06, .Rounding = 0.005},
+     {.What = Measure::PaddedAgainstTheLast, .Trace = -1, .Figure = 1.06, .Rounding = 0.005}},
+    0.001,
+    "the same within 0.001 at 1 ms, for wavelets of 20 and 30 Hz and with the event 10 % "
+    "later",
+    {},
+    {.Sides = 16}};
+
+constexpr const char* SphDivPaddedSays =
+    "with TimeExponent 2, a trace from 0 to 1000 ms padded with 250 ms of zeros after it comes out about 0.83 "
+    "times as strong (a 25 Hz Ricker wavelet at 500 ms on a trace of 4 ms, UseNormalization on; the same "
+    "within 0.005 at 2 ms, for wavelets of 20 and 30 Hz and with the wavelet 10 % later, whatever the trace "
+    "holds).";
+
+/// A trace whose normalized gain curve is measured against the same trace with zeros appended.
+const Row SphDivPadded{
+    SbSphDivCorr::Info,
+    SphDivPaddedSays,
+    {.Length = 1000, .Interval = 4, .Events = {{500}}},
+    {{SbSphDivCorr::Info.Code, {{"TimeExponent", 2}, {"UseNormalization", true}}}},
+    {{.What = Measure::PaddedAgainstTheLast, .Trace = 0, .Figure = 0.83, .Rounding = 0.005}},
+    0.005,
+    "the same within 0.005 at 2 ms, for wavelets of 20 and 30 Hz and with the wavelet 10 % "
+    "later",
+    {},
+    {.After = 250}};
+
+constexpr const char* SemblanceFloorSays =
+    "On 24 traces at zero offset of 1 s at 2 ms that hold the same signal, at the default window of 24 "
+    "ms, a constant level of 0.1 comes out at 0.194, a 25 Hz sine of that peak at 0.109 where it is "
+    "highest away from the traces' first and last 100 ms, and a 25 Hz Ricker wavelet of that peak at "
+    "500 ms at 0.095 at its peak, on the panel's first trace; within 0.0005 with the signals 10 % "
+    "later, and the level at any sampling, while the sine's and the wavelet's "
+    "figures depend on the sample interval, which changes the window's weights, and on their frequency";
+
+/// A signal of a tenth on every trace of a zero-offset gather, scanned at the defaults: what the
+/// denominator's floor leaves of its semblance on the panel's first trace.
+Row SemblanceFloor(const StepInfo& step, Signal signal, Measure what, double figure)
+{
+    const bool level = signal == Signal::Level;
+    return {step,
+            SemblanceFloorSays,
+            {.Traces = 24,
+             .Length = 1000,
+             .Wavelet = level ? 0.0 : 25.0,
+             .Events = {{.Time = 500, .Height = 0.1, .Of = signal}}},
+            {{step.Code, {}}},
+            {{what, 0, figure, 0.0005}},
+            0.0005,
+            level ? "within 0.0005 with the signals 10 % later, and the level at any sampling"
+                  : "the sine's and the wavelet's figures depend on the sample interval, which changes the "
+                    "window's weights, and on their frequency",
+            level ? std::vector<Move>{}
+                  : std::vector<Move>{Move::HalfTheInterval, Move::WaveletHigher, Move::WaveletLower}};
+}
+
+constexpr const char* TimeDepthSays =
+    "In three layers of 2000, 3000 and 4000 m/s, 400 ms (two-way) each, given by an RMS card with a knee at "
+    "each boundary, 25 Hz Ricker reflectors half-way through the second and third layers, at 600 and 1000 ms "
+    "on a trace of 1.6 s at 4 ms, at 700 and 1400 m, come out (where the output's largest magnitude lies near "
+    "each, at an Increment of 5 m with InterpolationType 102, to the output's sample at 2 ms and for wavelets "
+    "of 20 and 30 Hz) at 675 and 1375 m: 3.6 % and 1.8 % shallow.";
+
+constexpr const char* TimeDepthBlockySays =
+    "In the same model the two reflectors come out within 10 m of their depths, about one input sample, at 2 "
+    "ms too and for wavelets of 20 and 30 Hz.";
+
+/// The RMS velocity at a two-way time of three layers of 2000, 3000 and 4000 m/s, 400 ms each.
+double LayersRms(double time)
+{
+    const double layers[] = {2000, 3000, 4000};
+    double sum = 0;
+    for (int layer = 0; layer < 3; ++layer)
+        sum += layers[layer] * layers[layer] * std::clamp(time - 400 * layer, 0.0, 400.0);
+    return time > 0 ? std::sqrt(sum / time) : layers[0];
+}
+
+/// Reflectors inside the layers of an RMS card of a knee at each boundary, turned into depth: where each
+/// comes out. The average velocity at a knee is exact, but between knees it grows like v - c / t, not along a
+/// straight line, so that the smooth mode's straight line between the knees puts them shallower; the blocky
+/// mode sums the layers, its first sample one sample deep.
+Row TimeDepthReflectors(bool blocky, const char* says, double shallower, double deeper, double within,
+                        const char* words)
+{
+    return {
+        SbTimeDepth::Info,
+        says,
+        {.Length = 1600,
+         .Interval = 4,
+         .Events = {{600}, {1000}},
+         .RmsCard =
+             {{0, LayersRms(0)}, {400, LayersRms(400)}, {800, LayersRms(800)}, {1200, LayersRms(1200)}}},
+        {{SbTimeDepth::Info.Code,
+          {{"UseCardVelocity", true},
+           {"UseBlockyVelocities", blocky},
+           {"Increment", 5},
+           {"NumberOutputSamples", 400},
+           {"InterpolationType", 102}}}},
+        {{.What = Measure::PlaceOfTheLargest, .Figure = shallower, .Rounding = within, .From = 0, .To = 1050},
+         {.What = Measure::PlaceOfTheLargest,
+          .Figure = deeper,
+          .Rounding = within,
+          .From = 1050,
+          .To = 2000}},
+        within,
+        words,
+        {Move::EventsLater}};
+}
+
+constexpr const char* CoherentNoiseEndSays =
+    "(at the default of 50 ms, the last 25 samples of 2 ms; at 37 ms on 8 ms samples, the last 4: of a 10 Hz "
+    "sine of height 1 on 5 traces of 1 s, with a level of 10 added to the middle one from 800 ms on, at a "
+    "MaxPcentVariation of 200, TraceStep 1 and SetToZero, the middle trace's last samples that come out as "
+    "they went in, a count that follows the sample interval, the same with the sine at 8 and 12 Hz and the "
+    "level from 880 ms)";
+
+/// A burst to the end of the middle trace, which the trace's last window keeps: how many of its last samples
+/// come out as they went in, at a WindowLength of `window` ms or, where it is 0, at the default.
+Row CoherentNoiseEnd(double interval, double window, double left)
+{
+    return {
+        SbCoherentNoiseAttenuation::Info,
+        CoherentNoiseEndSays,
+        {.Traces = 5,
+         .Length = 1000,
+         .Interval = interval,
+         .Wavelet = 10,
+         .Events = {{.Of = Signal::Sine}, {.Time = 800, .Height = 10, .Of = Signal::Step, .OnTrace = 2}}},
+        {{SbCoherentNoiseAttenuation::Info.Code,
+          With(window > 0 ? Settings{{"WindowLength", window}} : Settings{},
+               {{"MaxPcentVariation", 200}, {"TraceStep", 1}, {"SetToZero", true}})}},
+        {{Measure::SamplesLeftAsGiven, 2, left, 0}},
+        0,
+        "a count that follows the sample interval, the same with the sine at 8 and 12 Hz and the level from "
+        "880 ms",
+        {Move::HalfTheInterval}};
+}
+
+constexpr const char* FkkEndsSays =
+    "On a line of 8 CMPs 12.5 m apart sliced over a window of 500 ms at 4 ms, a 25 Hz Ricker event 20 ms from "
+    "either end of the window comes out within 0.0001 of its peak of what the line recorded from -1000 ms, "
+    "with zeros before 0 ms, gives at the defaults, 0.004 with PhaseShift and 0.0005 in ApplyMode and in "
+    "ApplyPreMigMode, with a TransformExpansion of 1, 1.5 or 2 (Frequency Slices, the slices read by slice "
+    "number, the shaping, the slices read by CMP line, Frequency Slices To Time Traces to 496 ms), each within "
+    "as much of itself at 2 ms, for wavelets of 20 and 30 Hz and with the event near the window's start 10 % "
+    "later.";
+
+/// A line sliced over its own window and shaped in the f-k-k domain, against the same line with zeros before
+/// it: what the shaping spreads from an event near one end of the window does not come back at the other, at
+/// most `off`.
+Row FkkEnds(double at, const Settings& mode, double expansion, double off)
+{
+    return {SbFKKShaping::Info,
+            FkkEndsSays,
+            {.Traces = 8, .Spacing = 12.5, .Length = 500, .Interval = 4, .Events = {{at}}, .Stacked = true},
+            {{SbFrequencySlice::Info.Code, {{"TransformExpansion", expansion}}},
+             {ReadBack, ReadSlices(SlicesBySlice(""))},
+             {SbFKKShaping::Info.Code, mode},
+             {ReadBack, ReadSlices(SlicesByLine(""))},
+             {SbFreqSliceToTimeTrace::Info.Code, {{"MaxTime", 496}}}},
+            {{.What = Measure::OffThePaddedAbsolutely, .Trace = 0, .Figure = off / 2, .Rounding = off / 2}},
+            off,
+            "each within as much of itself at 2 ms, for wavelets of 20 and 30 Hz and with the event near the "
+            "window's start 10 % later",
+            at > 250 ? std::vector<Move>{Move::EventsLater} : std::vector<Move>{},
+            {.Before = 1000}};
+}
+
+/// The shaping's modes, each with the most that the page gives for it.
+const std::pair<Settings, double> FkkModes[] = {
+    {{}, 0.0001},
+    {{{"PhaseShift", true}}, 0.004},
+    {{{"ReplaceMode", false}, {"ApplyMode", true}}, 0.0005},
+    {{{"ReplaceMode", false}, {"ApplyPreMigMode", true}}, 0.0005},
+};
+
 const Row Table[] = {
     {SbFKFilter::Info,
      FkFilterSays,
@@ -819,12 +1060,55 @@ const Row Table[] = {
               {{.What = Measure::LastAgainstThePadded, .Figure = 0.69, .Rounding = 0.005}}),
     FxNoiseSides,
     RadonPrimary,
+    AdaptiveRadonPrimary,
+    AdaptiveRadonFitted,
+    AmpEqualBeside,
+    SphDivPadded,
+    SemblanceFloor(SbSemblance::Info, Signal::Level, Measure::SampleAtEvent, 0.194),
+    SemblanceFloor(SbSemblance::Info, Signal::Sine, Measure::LargestInside, 0.109),
+    SemblanceFloor(SbSemblance::Info, Signal::Ricker, Measure::SampleAtEvent, 0.095),
+    SemblanceFloor(SbEtaSemblance::Info, Signal::Level, Measure::SampleAtEvent, 0.194),
+    SemblanceFloor(SbEtaSemblance::Info, Signal::Sine, Measure::LargestInside, 0.109),
+    SemblanceFloor(SbEtaSemblance::Info, Signal::Ricker, Measure::SampleAtEvent, 0.095),
+    TimeDepthReflectors(false, TimeDepthSays, 675, 1375, 2.5,
+                        "to the output's sample at 2 ms and for wavelets of 20 and 30 Hz"),
+    TimeDepthReflectors(
+        true, TimeDepthBlockySays, 700, 1400, 10,
+        "within 10 m of their depths, about one input sample, at 2 ms too and for wavelets of 20 "
+        "and 30 Hz"),
+    CoherentNoiseEnd(2, 0, 25),
+    CoherentNoiseEnd(8, 37, 4),
+    FkkEnds(20, FkkModes[0].first, 1, FkkModes[0].second),
+    FkkEnds(480, FkkModes[0].first, 1, FkkModes[0].second),
+    FkkEnds(20, FkkModes[0].first, 1.5, FkkModes[0].second),
+    FkkEnds(480, FkkModes[0].first, 1.5, FkkModes[0].second),
+    FkkEnds(20, FkkModes[0].first, 2, FkkModes[0].second),
+    FkkEnds(480, FkkModes[0].first, 2, FkkModes[0].second),
+    FkkEnds(20, FkkModes[1].first, 1, FkkModes[1].second),
+    FkkEnds(480, FkkModes[1].first, 1, FkkModes[1].second),
+    FkkEnds(20, FkkModes[1].first, 1.5, FkkModes[1].second),
+    FkkEnds(480, FkkModes[1].first, 1.5, FkkModes[1].second),
+    FkkEnds(20, FkkModes[1].first, 2, FkkModes[1].second),
+    FkkEnds(480, FkkModes[1].first, 2, FkkModes[1].second),
+    FkkEnds(20, FkkModes[2].first, 1, FkkModes[2].second),
+    FkkEnds(480, FkkModes[2].first, 1, FkkModes[2].second),
+    FkkEnds(20, FkkModes[2].first, 1.5, FkkModes[2].second),
+    FkkEnds(480, FkkModes[2].first, 1.5, FkkModes[2].second),
+    FkkEnds(20, FkkModes[2].first, 2, FkkModes[2].second),
+    FkkEnds(480, FkkModes[2].first, 2, FkkModes[2].second),
+    FkkEnds(20, FkkModes[3].first, 1, FkkModes[3].second),
+    FkkEnds(480, FkkModes[3].first, 1, FkkModes[3].second),
+    FkkEnds(20, FkkModes[3].first, 1.5, FkkModes[3].second),
+    FkkEnds(480, FkkModes[3].first, 1.5, FkkModes[3].second),
+    FkkEnds(20, FkkModes[3].first, 2, FkkModes[3].second),
+    FkkEnds(480, FkkModes[3].first, 2, FkkModes[3].second),
 };
 
 bool AgainstThePadded(Measure measure)
 {
     return measure == Measure::OffThePadded || measure == Measure::OffThePaddedAbsolutely ||
-           measure == Measure::OffThePaddedOfItsOwn || measure == Measure::LastAgainstThePadded;
+           measure == Measure::OffThePaddedOfItsOwn || measure == Measure::LastAgainstThePadded ||
+           measure == Measure::PaddedAgainstTheLast;
 }
 
 /// The largest magnitude within 6 ms of `time`, on samples `interval` ms apart of which the first lies at
@@ -865,9 +1149,19 @@ TestData Build(const Model& model, const Padding& padding = {})
                     at = 1000 *
                          std::sqrt(std::pow(event.Time / 1000, 2) + 4 * x * x / std::pow(event.Velocity, 2));
                 }
-                sample += event.Height * (model.Wavelet > 0
-                                              ? Ricker(time - at, model.Wavelet)
-                                              : (std::abs(time - at) < model.Interval / 2 ? 1.0 : 0.0));
+                if (event.OnTrace >= 0 && event.OnTrace != trace)
+                    continue;
+                if (event.Of == Signal::Level)
+                    sample += event.Height;
+                else if (event.Of == Signal::Step)
+                    sample += time >= at - 1e-6 ? event.Height : 0.0;
+                else if (event.Of == Signal::Sine)
+                    sample +=
+                        event.Height * std::sin(2 * std::numbers::pi * model.Wavelet * (time - at) / 1000);
+                else
+                    sample += event.Height * (model.Wavelet > 0
+                                                  ? Ricker(time - at, model.Wavelet)
+                                                  : (std::abs(time - at) < model.Interval / 2 ? 1.0 : 0.0));
             }
             return sample;
         });
@@ -894,6 +1188,23 @@ TestData Input(const Model& model, const Padding& padding)
     if (model.Levels)
         data.Description.GroupInterval = 0;
     return data;
+}
+
+/// An RMS velocity card of one function at CMP 1 of line 1, laid into the project's auxiliary files as a
+/// user lays one; its path for the card step.
+QString LayCard(const TemporaryProject& project, const std::vector<Knee>& knees)
+{
+    const auto line = [](std::initializer_list<double> numbers) {
+        QByteArray text;
+        for (const double number : numbers)
+            text += QByteArray::number(number, 'g', 9).leftJustified(10);
+        return text + '\n';
+    };
+    QByteArray card = CardHead("13 KAJ 3.0 RMS (Stacking) Velocity File", "CMP") + line({1}) +
+                      line({1, 1, static_cast<double>(knees.size()), 0, 0});
+    for (const Knee& knee : knees)
+        card += line({knee.Time, knee.Velocity});
+    return project.Write("Auxiliary/v.txt", card);
 }
 
 /// The road run on the model, padded or not, as a user's flows run it: a stacked line in a 2-D survey of its
@@ -926,6 +1237,8 @@ JobOutput RunRoad(const Row& row, const Model& model, bool padded = false)
     }
     if (row.LinksTheInput)
         flow->Link<SbSeismicFile>({{"FileName", "input.sgy"}});
+    if (!model.RmsCard.empty())
+        flow->Link<SbVelocityFunction>({{"FileName", LayCard(job.Project, model.RmsCard)}});
     return RequireCompleted(job.Run());
 }
 
@@ -997,6 +1310,52 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
         return PeakNear(output.Samples(0, trace), 0, model.Interval, last) /
                PeakNear(padded->Samples(0, trace + padding.Sides), -padding.Before, model.Interval, last);
     }
+    if (reading.What == Measure::PaddedAgainstTheLast) {
+        const int trace =
+            reading.Trace < 0 ? output.Records.at(0).TraceCount() + reading.Trace : reading.Trace;
+        const double last = model.Events.back().Time;
+        return PeakNear(padded->Samples(0, trace + padding.Sides), -padding.Before, model.Interval, last) /
+               PeakNear(output.Samples(0, trace), 0, model.Interval, last);
+    }
+    if (reading.What == Measure::LeftNearTheEvent || reading.What == Measure::LeftFarOff) {
+        const int traces = output.Records.at(0).TraceCount();
+        const int from = reading.Trace < 0 ? traces + reading.Trace : reading.Trace;
+        const int through = reading.Through < 0 ? traces + reading.Through : reading.Through;
+        const double event = model.Events.front().Time;
+        double left = 0;
+        for (int trace = from; trace <= through; ++trace) {
+            const std::vector<double> samples = output.Samples(0, trace);
+            for (std::size_t i = 0; i < samples.size(); ++i) {
+                const double off = std::abs(static_cast<double>(i) * model.Interval - event);
+                if (reading.What == Measure::LeftNearTheEvent ? off > 50 && off <= 200 : off > 200)
+                    left = std::max(left, std::abs(samples[i]));
+            }
+        }
+        return left;
+    }
+    if (reading.What == Measure::SamplesLeftAsGiven) {
+        const int trace =
+            reading.Trace < 0 ? output.Records.at(0).TraceCount() + reading.Trace : reading.Trace;
+        const std::vector<double> out = output.Samples(0, trace), given = Input(model, {}).Samples(0, trace);
+        std::size_t left = 0;
+        while (left < out.size() && left < given.size() &&
+               std::abs(out[out.size() - 1 - left] - given[given.size() - 1 - left]) < 1e-5)
+            ++left;
+        return static_cast<double>(left);
+    }
+    if (reading.What == Measure::PlaceOfTheLargest) {
+        const double interval = output.Description.SampleInterval;
+        const std::vector<double> samples = output.Samples(
+            0, reading.Trace < 0 ? output.Records.at(0).TraceCount() + reading.Trace : reading.Trace);
+        double largest = -1, at = 0;
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            if (const double place = static_cast<double>(i) * interval;
+                place >= reading.From && place <= reading.To && std::abs(samples[i]) > largest) {
+                largest = std::abs(samples[i]);
+                at = place;
+            }
+        return at;
+    }
     if (AgainstThePadded(reading.What))
         return OffThePadded(output, *padded, model, padding, reading);
     if (reading.What == Measure::LeastLeadOfThePicks || reading.What == Measure::MostLeadOfThePicks) {
@@ -1022,7 +1381,8 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
         output.Samples(0, reading.Trace < 0 ? traces + reading.Trace : reading.Trace);
     const double event = model.Events.front().Time;
     const Event& last = model.Events.back();
-    double largest = 0, largestAt = 0, after = 0, nearTheLast = 0;
+    double largest = 0, largestAt = 0, after = 0, nearTheLast = 0, inside = 0;
+    const double end = static_cast<double>(samples.size()) * model.Interval;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const double time = static_cast<double>(i) * model.Interval;
         if (std::abs(samples[i]) > largest) {
@@ -1031,6 +1391,8 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
         }
         if (time >= event + 100)
             after = std::max(after, std::abs(samples[i]));
+        if (time >= 100 && time < end - 100)
+            inside = std::max(inside, std::abs(samples[i]));
         if (std::abs(time - last.Time) <= 100)
             nearTheLast = std::max(nearTheLast, std::abs(samples[i]));
     }
@@ -1039,6 +1401,7 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
     case Measure::SampleAtEvent:
         return samples.at(static_cast<std::size_t>(std::lround(event / model.Interval)));
     case Measure::LargestFromAfter: return after;
+    case Measure::LargestInside: return inside;
     case Measure::GainAtTheLastEvent: return nearTheLast / last.Height;
     case Measure::MatchAtTheLastEvent: return MatchAt(samples, model, 0);
     case Measure::BestMatchAtTheLastEvent: return MatchAt(samples, model, BestLag(samples, model));
@@ -1054,6 +1417,11 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
     case Measure::LeastLeadOfThePicks:
     case Measure::MostLeadOfThePicks:
     case Measure::LastAgainstThePadded:
+    case Measure::PaddedAgainstTheLast:
+    case Measure::LeftNearTheEvent:
+    case Measure::LeftFarOff:
+    case Measure::PlaceOfTheLargest:
+    case Measure::SamplesLeftAsGiven:
     case Measure::LargestOfAll: return 0;
     case Measure::EnvelopePeak:
     case Measure::PhaseAtTheEnvelopesPeak: {

@@ -1053,11 +1053,10 @@ struct PageFigure
 /// A figure that a row of the figure frame measures on the model that the page's sentence beside it states.
 constexpr const char* FigureFrameTest = "FigureFrame.EachRowIsMeasuredByItsRoadOnItsModelAndItsNeighbours";
 
-/// The semblance scans share their page's words of the denominator's floor.
+/// The semblance scans share their page's words of the denominator's floor, whose models the figure frame
+/// holds whole.
 constexpr const char* SemblanceFloorFigures =
-    "On 24 traces of 2 ms that hold the same signal, at the default window of 24 ms, a constant level of 0.1 "
-    "comes out at 0.194, a 25 Hz sine of that peak at 0.109 where it is highest, and a 25 Hz Ricker wavelet "
-    "of that peak at 0.095 at its peak";
+    "a constant level of 0.1 comes out at 0.194, a 25 Hz sine of that peak at 0.109";
 
 const PageFigure Figures[] = {
     {SbRadonDemultiple::Info, "FilteringSteps.html",
@@ -1067,27 +1066,37 @@ const PageFigure Figures[] = {
      "RadonDemultiple.PrimariesAreThoseOfALeastSquaresRadon"},
     {SbAdaptiveRadonDemultiple::Info, "FilteringSteps.html",
      "at the defaults (moveouts from -200 to 1800 ms, 200 of them, multiples from 200 ms), a flat 25 Hz Ricker "
-     "primary alone on 24 traces 100 m apart from 0 to 2300 m comes out at 0.75 of its amplitude at zero "
-     "offset, 0.41 at 1200 m and 0.21 at 2300 m, and leaves up to 0.05 of its peak beyond its wavelet within "
-     "200 ms of itself at offsets from 1200 m and 0.007 further off, at any sampling, record length and time "
-     "of the event.",
-     "AdaptiveRadonDemultiple.AFlatPrimaryKeepsWhatThePageSays"},
+     "primary alone at 1000 ms on 24 traces 100 m apart from 0 to 2300 m, of 2 s at 4 ms, comes out at 0.75 "
+     "of its amplitude at zero offset, 0.41 at 1200 m and 0.21 at 2300 m (the sample at its time), and leaves "
+     "up to 0.05 of its peak beyond its wavelet (from 50 to 200 ms of itself) at offsets from 1200 m and "
+     "0.007 further off, within 0.005 at any sampling, record length and time of the event, figures that "
+     "follow the wavelet's frequency.",
+     FigureFrameTest},
     {SbAdaptiveRadonDemultiple::Info, "FilteringSteps.html",
-     "from -50 to 450 ms, the same primary comes out at 0.96 at zero offset and 0.65 at 2300 m.",
-     "AdaptiveRadonDemultiple.AFlatPrimaryKeepsWhatThePageSays"},
+     "from -50 to 450 ms, the same primary comes out at 0.96 at zero offset and 0.65 at 2300 m, within 0.005 "
+     "at 2 ms and with the event 10 % later, figures that follow the wavelet's frequency.",
+     FigureFrameTest},
     {SbFKKShaping::Info, "WaveletShapingSteps.html",
      "On a line of 8 CMPs 12.5 m apart sliced over a window of 500 ms at 4 ms, a 25 Hz Ricker event 20 ms from "
-     "either end of the window leaves at most half a hundredth of its peak at the other end, in each mode at "
-     "its defaults, with any TransformExpansion.",
-     "FKKShaping.AnEventNearAnEndDoesNotComeBackAtTheOtherWithoutExpansion"},
+     "either end of the window comes out within 0.0001 of its peak of what the line recorded from -1000 ms, "
+     "with zeros before 0 ms, gives at the defaults, 0.004 with PhaseShift and 0.0005 in ApplyMode and in "
+     "ApplyPreMigMode, with a TransformExpansion of 1, 1.5 or 2 (Frequency Slices, the slices read by slice "
+     "number, the shaping, the slices read by CMP line, Frequency Slices To Time Traces to 496 ms), each "
+     "within as much of itself at 2 ms, for wavelets of 20 and 30 Hz and with the event near the window's "
+     "start 10 % later.",
+     FigureFrameTest},
     {SbAmpEqual::Info, "AmplitudeAdjustmentSteps.html",
      "With Method 1 the record's RMS amplitude is the mean over its live traces, so that the same record with "
-     "32 silent traces beside its 257 is scaled about 1.06 times as strongly.",
-     "AmplitudeEqualization.SilentTracesBesideARecordScaleItAsItsPageSays"},
+     "32 silent traces beside its 257 is scaled about 1.06 times as strongly (a flat 25 Hz Ricker event at "
+     "400 ms on traces at zero offset of 1000 ms at 2 ms, 16 silent traces at each side, Clipping 1000000; "
+     "the same within 0.001 at 1 ms, for wavelets of 20 and 30 Hz and with the event 10 % later).",
+     FigureFrameTest},
     {SbSphDivCorr::Info, "AmplitudeAdjustmentSteps.html",
      "with TimeExponent 2, a trace from 0 to 1000 ms padded with 250 ms of zeros after it comes out about 0.83 "
-     "times as strong.",
-     "SphericalDivergence.ATracePaddedWithZerosIsNormalizedAsItsPageSays"},
+     "times as strong (a 25 Hz Ricker wavelet at 500 ms on a trace of 4 ms, UseNormalization on; the same "
+     "within 0.005 at 2 ms, for wavelets of 20 and 30 Hz and with the wavelet 10 % later, whatever the trace "
+     "holds).",
+     FigureFrameTest},
     {SbFootprintFilter::Info, "FilteringSteps.html",
      "on a cube of 15 lines by 72 locations of 60 samples of 4 ms, with 25 Hz Ricker events flat at 8, 40 and "
      "230 ms and one dipping 4 ms a line and 2 ms a location from 60 ms, the output lies at the defaults up to "
@@ -1222,14 +1231,18 @@ const PageFigure Figures[] = {
      "A point diffractor, gathered along the line of CMPs as well, keeps about 45 degrees,",
      "PreStackPspiMigration.AFlatReflectorComesOutZeroPhaseAtTheScaleThePageGives"},
     {SbTimeDepth::Info, "MigrationSteps.html",
-     "In three layers of 2000, 3000 and 4000 m/s, 400 ms (two-way) each, with a knee at each boundary, "
-     "reflectors half-way through the second and third layers, at 700 and 1400 m, come out at 675 and 1375 m:",
-     "TimeDepth.TheSmoothModePutsAReflectorInsideALayerShallowAndTheBlockyModeAtItsDepth"},
+     "In three layers of 2000, 3000 and 4000 m/s, 400 ms (two-way) each, given by an RMS card with a knee at "
+     "each boundary, 25 Hz Ricker reflectors half-way through the second and third layers, at 600 and 1000 ms "
+     "on a trace of 1.6 s at 4 ms, at 700 and 1400 m, come out (where the output's largest magnitude lies near "
+     "each, at an Increment of 5 m with InterpolationType 102, to the output's sample at 2 ms and for wavelets "
+     "of 20 and 30 Hz) at 675 and 1375 m:",
+     FigureFrameTest},
     {SbTimeDepth::Info, "MigrationSteps.html", "3.6 % and 1.8 % shallow.",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {SbTimeDepth::Info, "MigrationSteps.html",
-     "In the same model the two reflectors come out within 10 m of their depths, about one input sample.",
-     "TimeDepth.TheSmoothModePutsAReflectorInsideALayerShallowAndTheBlockyModeAtItsDepth"},
+     "In the same model the two reflectors come out within 10 m of their depths, about one input sample, at 2 "
+     "ms too and for wavelets of 20 and 30 Hz.",
+     FigureFrameTest},
     {SbVspCalculateTraveltimes::Info, "VSPSteps.html",
      "at its defaults 16 to 17 ms before the peak of a 30 Hz Ricker wavelet on 1 ms samples, 14 to 16 ms on "
      "2 ms samples,",
@@ -1259,8 +1272,12 @@ const PageFigure Figures[] = {
      "a neighbour whose RMS is under 5 % of the mean disables the test, so the ratio stays below 290 %:",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {SbCoherentNoiseAttenuation::Info, "EditingSteps.html",
-     "(at the default of 50 ms, the last 25 samples of 2 ms; at 37 ms on 8 ms samples, the last 4)",
-     "CoherentNoiseAttenuation.TheTracesLastWindowOfSamplesIsNeverReplaced"},
+     "(at the default of 50 ms, the last 25 samples of 2 ms; at 37 ms on 8 ms samples, the last 4: of a 10 Hz "
+     "sine of height 1 on 5 traces of 1 s, with a level of 10 added to the middle one from 800 ms on, at a "
+     "MaxPcentVariation of 200, TraceStep 1 and SetToZero, the middle trace's last samples that come out as "
+     "they went in, a count that follows the sample interval, the same with the sine at 8 and 12 Hz and the "
+     "level from 880 ms)",
+     FigureFrameTest},
     {SbSpikingDecon::Info, "WaveletShapingSteps.html",
      "with Moveout1Velocity 2000, the gate of 0 to 1000 ms on a trace of 1000 ms at an offset of 1000 m "
      "designs from the whole trace, and on the same trace with zeros after it from 500 ms on.",
@@ -1357,10 +1374,8 @@ const PageFigure Figures[] = {
     {SbWindowedAGC::Info, "AmplitudeAdjustmentSteps.html", "(26 dB)",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {SbQuadratureFilter::Info, "FilteringSteps.html", "advances its phase by 90 degrees", FigureFrameTest},
-    {SbSemblance::Info, "VelocitiesSteps.html", SemblanceFloorFigures,
-     "Semblance.AnAmplitudeOfATenthOn24TracesGivesWhatThePageSays"},
-    {SbEtaSemblance::Info, "etasemblance.html", SemblanceFloorFigures,
-     "Semblance.AnAmplitudeOfATenthOn24TracesGivesWhatThePageSays"},
+    {SbSemblance::Info, "VelocitiesSteps.html", SemblanceFloorFigures, FigureFrameTest},
+    {SbEtaSemblance::Info, "etasemblance.html", SemblanceFloorFigures, FigureFrameTest},
 };
 
 /// Texts of these pages that hold a number and give no figure for what the step does: the words of a file,

@@ -31,7 +31,9 @@ const StepInfo SbAmpEqual::Info{
         "later or an earlier time are measured over other samples, and scaled otherwise. With Method 1 "
         "the record's RMS amplitude is the "
         "mean over its live traces, so that the same record with 32 silent traces beside its 257 is scaled "
-        "about 1.06 times as strongly.</p>",
+        "about 1.06 times as strongly (a flat 25 Hz Ricker event at 400 ms on traces at zero offset of 1000 "
+        "ms at 2 ms, 16 silent traces at each side, Clipping 1000000; the same within 0.001 at 1 ms, for "
+        "wavelets of 20 and 30 Hz and with the event 10 % later).</p>",
 };
 
 void SbAmpEqual::Describe(ParameterTable& table)

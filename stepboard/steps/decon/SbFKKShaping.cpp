@@ -29,10 +29,14 @@ const StepInfo SbFKKShaping::Info{
         "its lines, so that what the shaping spreads beyond the grid's sides does not come back at the "
         "other side. Along time the slices hold the window that Frequency Slices transformed, with the "
         "zeros by which it extended it, 250 ms at the least: the filter's response to an event near the "
-        "window's ends runs into those zeros. On a line of 8 CMPs 12.5 m apart sliced over a window of 500 "
-        "ms at 4 ms, a 25 Hz Ricker event 20 ms from either end of the window leaves at most half a "
-        "hundredth of its peak at the other end, in each mode at its defaults, with any "
-        "TransformExpansion.</p>",
+        "window's ends runs into those zeros. "
+        "On a line of 8 CMPs 12.5 m apart sliced over a window of 500 ms at 4 ms, a 25 Hz Ricker event 20 ms "
+        "from either end of the window comes out within 0.0001 of its peak of what the line recorded from "
+        "-1000 ms, with zeros before 0 ms, gives at the defaults, 0.004 with PhaseShift and 0.0005 in "
+        "ApplyMode and in ApplyPreMigMode, with a TransformExpansion of 1, 1.5 or 2 (Frequency Slices, the "
+        "slices read by slice number, the shaping, the slices read by CMP line, Frequency Slices To Time "
+        "Traces to 496 ms), each within as much of itself at 2 ms, for wavelets of 20 and 30 Hz and with the "
+        "event near the window's start 10 % later.</p>",
     .SurveyReads = "MidpointDimension CrosslineDimension InlineDimension",
     .SpansPanel = true,
 };

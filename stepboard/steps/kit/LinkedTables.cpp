@@ -63,13 +63,18 @@ bool LinkedTables::Open(SbProcessingStep& step, const std::array<AuxiliaryPort, 
                 .arg(grid.DepthInterval)
                 .arg(grid.FirstDepth);
         };
-        return step.Fail(PortMismatch{
-            .Words = "Both source and receiver travel time tables must have the "
-                     "same geometry.",
-            .Named = Named(1),
-            .Trace = 0,
-            .Differences = {{"depths", depths(*second), depths(*first), "the tables of " + Named(0) + "'s"}}}
-                             .Told());
+        // Either table may be the one that was traced otherwise: each is named with both depth axes.
+        const auto against = [&](int table, const TableGrid& held, const TableGrid& wanted) {
+            return PortMismatch{
+                .Named = Named(table),
+                .Trace = 0,
+                .Differences = {{"depths", depths(held), depths(wanted),
+                                 table == 0 ? "the receiver tables'" : "the source tables'"}}};
+        };
+        PortMismatch mismatch = against(1, *second, *first);
+        mismatch.Words = "Both source and receiver travel time tables must have the same geometry.";
+        mismatch.Why = against(0, *first, *second).Told();
+        return step.Fail(mismatch.Told());
     }
     m_grid = *first;
     // The refusals name the rows that hold the depths, and the tables' own.
@@ -97,6 +102,10 @@ bool LinkedTables::Open(SbProcessingStep& step, const std::array<AuxiliaryPort, 
                                .Told());
 
     m_index = step.SharedBuilt<Index>([&](Index& index) {
+        for (int table = 0; table < 2; ++table) {
+            index.TwoRecordKeys[table] = layouts[table].RecordKeys[1] != TraceHeaderKey::None;
+            index.TwoTraceKeys[table] = layouts[table].TraceKeys[1] != TraceHeaderKey::None;
+        }
         return IndexTable(step, 0, layouts[0], index.Tables[0]) &&
                IndexTable(step, 1, layouts[1], index.Tables[1]);
     });
@@ -162,7 +171,12 @@ bool LinkedTables::IndexTable(SbProcessingStep& step, int table, const TableLayo
         }
     }
     if (keys.Records.empty())
-        return step.Refuse(QString("the traveltime tables of %1 hold no records").arg(Named(table)));
+        return step.Refuse(
+            PortMismatch{.Words = "the traveltime tables hold a record at each position",
+                         .Named = Named(table),
+                         .Trace = 0,
+                         .Differences = {{"records", "none", "one or more", "the migration's"}}}
+                .Told());
     if (m_records == Records::Own && !EveryRecordHoldsEachNode(step, table, layout, keys))
         return false;
     std::ranges::stable_sort(keys.Records, {}, &Entry::Keys);
@@ -244,12 +258,95 @@ std::optional<int> LinkedTables::FindTrace(int table, int record, TableKeys keys
 std::optional<QString> LinkedTables::TimesFault(int table, int record, int trace,
                                                 const SeismicTrace& times) const
 {
-    if (std::ranges::none_of(times.Samples(), [](double time) { return std::isnan(time); }))
+    const std::span<const double> samples = times.Samples();
+    const auto notANumber = std::ranges::find_if(samples, [](double time) { return std::isnan(time); });
+    if (notANumber == samples.end())
         return std::nullopt;
-    return QString("trace %1 of record %2 of the traveltime tables %3 holds a time that is no number")
-        .arg(trace + 1)
-        .arg(record)
-        .arg(Named(table));
+    const float depth =
+        m_grid.FirstDepth + static_cast<float>(notANumber - samples.begin()) * m_grid.DepthInterval;
+    return PortMismatch{
+        .Words = "the traveltime tables hold a time at every depth of every node",
+        .Named = Named(table),
+        .Record = record,
+        .Trace = trace + 1,
+        .Differences = {{QString("time at %1 m").arg(depth), "no number", "a time", "the migration's"}}}
+        .Told();
+}
+
+// The index held the record and trace; the file no longer gives them whole.
+QString LinkedTables::ReadFault(int table, int record, int trace) const
+{
+    const int records = m_data[table]->NumberOfRecords();
+    if (record < 1 || record > records)
+        return PortMismatch{.Words = "the traveltime tables are read as their index holds them",
+                            .Named = Named(table),
+                            .Record = record,
+                            .Trace = 0,
+                            .Differences = {{"records", QString::number(records),
+                                             QString("%1 or more").arg(record), "the index's"}}}
+            .Told();
+    return PortMismatch{
+        .Words = "the traveltime tables are read as their index holds them",
+        .Named = Named(table),
+        .Record = record,
+        .Trace = trace + 1,
+        .Differences = {{trace < 0 ? "record" : "trace", "cut short or unreadable", "whole", "the index's"}}}
+        .Told();
+}
+
+QString LinkedTables::KeysText(int table, TableKeys keys, bool traces) const
+{
+    const bool two = traces ? m_index->TwoTraceKeys[table] : m_index->TwoRecordKeys[table];
+    return two ? QString("%1/%2").arg(keys[0]).arg(keys[1]) : QString::number(keys[0]);
+}
+
+namespace {
+
+/// The entry whose first key lies nearest to `keys`, and of those the one whose second key does.
+template <class Entry>
+const Entry* NearestOf(const std::vector<Entry>& entries, TableKeys keys)
+{
+    const auto distance = [&](const Entry& entry) {
+        return std::pair{std::abs(entry.Keys[0] - keys[0]), std::abs(entry.Keys[1] - keys[1])};
+    };
+    const auto nearest = std::ranges::min_element(entries, {}, distance);
+    return nearest == entries.end() ? nullptr : &*nearest;
+}
+
+} // namespace
+
+QString LinkedTables::NoRecordAt(int table, TableKeys keys, const QString& words, const QString& what,
+                                 const QString& against) const
+{
+    const Entry* nearest = NearestOf(m_index->Tables[table].Records, keys);
+    PortMismatch mismatch{.Words = words, .Named = Named(table), .Trace = 0};
+    if (nearest) {
+        mismatch.Record = nearest->Number;
+        mismatch.Differences.push_back({"the nearest " + what, KeysText(table, nearest->Keys, false),
+                                        KeysText(table, keys, false), against});
+    } else {
+        mismatch.Differences.push_back({what, "none", KeysText(table, keys, false), against});
+    }
+    return mismatch.Told();
+}
+
+QString LinkedTables::NoTraceAt(int table, int record, TableKeys keys, const QString& words,
+                                const QString& what) const
+{
+    const auto& traces = m_index->Tables[table].Traces;
+    const int index = m_records == Records::Alike ? 1 : record;
+    const Entry* nearest = index >= 1 && index <= static_cast<int>(traces.size())
+                               ? NearestOf(traces[static_cast<std::size_t>(index - 1)], keys)
+                               : nullptr;
+    PortMismatch mismatch{.Words = words, .Named = Named(table), .Record = record, .Trace = 0};
+    if (nearest) {
+        mismatch.Trace = nearest->Number + 1;
+        mismatch.Differences.push_back(
+            {"the nearest " + what, KeysText(table, nearest->Keys, true), KeysText(table, keys, true)});
+    } else {
+        mismatch.Differences.push_back({what, "none", KeysText(table, keys, true)});
+    }
+    return mismatch.Told();
 }
 
 bool LinkedTables::CheckTimes(SbProcessingStep& step, int table, int record, int trace,
@@ -264,7 +361,7 @@ std::optional<QString> LinkedTables::ReadInto(int table, int record, SeismicReco
     // Records are read without the lock: the dataset reads them at their own positions.
     SegyData& data = const_cast<SegyData&>(*m_data[table]);
     if (record < 1 || record > data.NumberOfRecords() || !data.ReadRecordAt(target, record))
-        return QString("record %1 of the traveltime tables %2 does not read").arg(record).arg(Named(table));
+        return ReadFault(table, record, -1);
     if (const QString objection = m_data[table].RecordObjection(target, record); !objection.isEmpty())
         return objection;
     for (int trace = 0; trace < target.TraceCount(); ++trace)
@@ -291,10 +388,7 @@ std::optional<QString> LinkedTables::ReadTraceInto(int table, int record, int tr
     SegyData& data = const_cast<SegyData&>(*m_data[table]);
     target.SetSampleCount(data.SamplesPerTrace);
     if (!data.ReadTraceSharedAt(target, record, trace + 1))
-        return QString("trace %1 of record %2 of the traveltime tables %3 does not read")
-            .arg(trace + 1)
-            .arg(record)
-            .arg(Named(table));
+        return ReadFault(table, record, trace);
     if (const QString objection = m_data[table].TraceObjection(target, record, trace); !objection.isEmpty())
         return objection;
     return TimesFault(table, record, trace, target);

@@ -64,6 +64,16 @@ public:
     /// The trace of that record, counted from 0 as the record is served.
     std::optional<int> FindTrace(int table, int record, TableKeys keys) const;
 
+    /// The refusal of a place that no record of the table holds, as FindRecord missed it: `words`, the
+    /// step's own, then the record of the table nearest to `keys`, with its keys, named `what`
+    /// ("source Line/Loc"), and the data's, or those of what `against` names.
+    QString NoRecordAt(int table, TableKeys keys, const QString& words, const QString& what,
+                       const QString& against = "the data's") const;
+    /// The same for a node that record `record` of the table lacks: its nearest trace, and the data's keys.
+    QString NoTraceAt(int table, int record, TableKeys keys, const QString& words, const QString& what) const;
+    /// The keys as a refusal gives them: "21", or "1/21" where the table has two.
+    QString KeysText(int table, TableKeys keys, bool traces) const;
+
     /// The record lasts until another of the same table is read through this object. Null, with the job
     /// failed, when it does not read or holds a time that is no number.
     const SeismicRecord* Read(SbProcessingStep& step, int table, int record);
@@ -86,6 +96,9 @@ private:
     struct Index
     {
         std::array<Keys, 2> Tables;
+        /// Whether each table's records and traces are keyed by two values.
+        std::array<bool, 2> TwoRecordKeys{};
+        std::array<bool, 2> TwoTraceKeys{};
     };
 
     bool CheckLayout(SbProcessingStep& step, const SegyData& data, const TableLayout& layout,
@@ -96,6 +109,7 @@ private:
     bool CheckTimes(SbProcessingStep& step, int table, int record, int trace,
                     const SeismicTrace& times) const;
     std::optional<QString> TimesFault(int table, int record, int trace, const SeismicTrace& times) const;
+    QString ReadFault(int table, int record, int trace) const;
 
     std::array<LinkedDataset, 2> m_data;
     std::shared_ptr<const Index> m_index;

@@ -1,5 +1,6 @@
 #include "steps/migration/KirchhoffDepthStep.h"
 
+#include "steps/kit/DatasetAgreement.h"
 #include "steps/migration/MigrationChecks.h"
 
 #include <cmath>
@@ -24,6 +25,28 @@ KirchhoffDepthStep::StationsOf(const TraceHeaderValues& trace, const TraceHeader
                          receivers ? table.ReceiverNorthing : table.SourceNorthing, 0};
     places.Distance = Distance(places.Easting, places.Northing, places.TableEasting, places.TableNorthing);
     return places;
+}
+
+QString KirchhoffDepthStep::PlaceText(double easting, double northing)
+{
+    return QString("easting %1 and northing %2").arg(easting).arg(northing);
+}
+
+QString KirchhoffDepthStep::StationMismatch(const TraceHeaderValues& trace, const StationPlaces& places,
+                                            bool receivers, const QString& named, int record, int node)
+{
+    return PortMismatch{.Words = "the traveltime tables were traced for other positions",
+                        .Named = named,
+                        .Record = record,
+                        .Trace = node + 1,
+                        .Differences = {{QString("%1 %2/%3 at")
+                                             .arg(receivers ? "receiver" : "source")
+                                             .arg(receivers ? trace.ReceiverLine : trace.SourceLine)
+                                             .arg(receivers ? trace.ReceiverLocation : trace.SourceLocation),
+                                         PlaceText(places.TableEasting, places.TableNorthing),
+                                         PlaceText(places.Easting, places.Northing)}},
+                        .Why = QString("%1 m apart").arg(places.Distance)}
+        .Told();
 }
 
 bool KirchhoffDepthStep::CanConnect(const KajStep& other) const

@@ -50,6 +50,12 @@ protected:
     };
     static StationPlaces StationsOf(const TraceHeaderValues& trace, const TraceHeaderValues& table,
                                     bool receivers);
+    /// A place as a refusal gives it: "easting 120 and northing 40".
+    static QString PlaceText(double easting, double northing);
+    /// The refusal of a table, trace `node` of record `record` of the tables `named`, that holds the
+    /// trace's receiver, or its source, elsewhere than the trace has it.
+    static QString StationMismatch(const TraceHeaderValues& trace, const StationPlaces& places,
+                                   bool receivers, const QString& named, int record, int node);
 
     bool IsShotGather() const { return InputDataType == 0; }
     /// The table of the record's common end, and that of each trace's other end.

@@ -1,5 +1,6 @@
 #include "steps/migration/Sb3DKirchhoffPreStackDepth.h"
 
+#include "steps/kit/DatasetAgreement.h"
 #include "steps/migration/MigrationChecks.h"
 #include "steps/migration/PreStackSummation.h"
 #include "voklib/kernels/KirchhoffKernels.h"
@@ -159,27 +160,28 @@ bool Sb3DKirchhoffPreStackDepth::MissingRecord(int table, const TraceHeaderValue
     const bool sources = table == 0;
     const double line = sources ? header.SourceLine : header.ReceiverLine;
     const double location = sources ? header.SourceLocation : header.ReceiverLocation;
-    return Fail(
+    const QString words =
         QString(sources ? "the Auxiliary source traveltime file doesn't contain a record for the folowing "
                           "source Line/Loc %1/%2"
                         : "the Auxiliary receiver traveltime file doesn't contain a record for the "
                           "folowing receiver Line/Loc %1/%2")
             .arg(static_cast<int>(line))
-            .arg(location) +
-        QString(" (%1)").arg(m_tables.Named(table)));
+            .arg(location);
+    return Fail(m_tables.NoRecordAt(table, {line, location}, words,
+                                    sources ? "source Line/Loc" : "receiver Line/Loc"));
 }
 
-bool Sb3DKirchhoffPreStackDepth::MissingNode(int table, const TraceHeaderValues& header)
+bool Sb3DKirchhoffPreStackDepth::MissingNode(int table, int record, const TraceHeaderValues& header)
 {
-    return Fail(
+    const QString words =
         QString(table == 0
                     ? "the Auxiliary source traveltime file doesn't contain a trace for the folowing Cmp "
                       "Line/Loc %1/%2"
                     : "the Auxiliary receiver traveltime file doesn't contain a trace for the "
                       "folowing Cmp Line/Loc %1/%2")
             .arg(header.CmpLine)
-            .arg(header.CmpLocation) +
-        QString(" (%1)").arg(m_tables.Named(table)));
+            .arg(header.CmpLocation);
+    return Fail(m_tables.NoTraceAt(table, record, CmpOf(header), words, "Cmp Line/Loc"));
 }
 
 // Before any trace is migrated, and with the message that the first trace without its table trace would
@@ -209,13 +211,13 @@ bool Sb3DKirchhoffPreStackDepth::FindNodes(int fixedRecord, Nodes& nodes)
         const TableKeys cmp = CmpOf(trace.Header);
         const std::optional<int> fixedNode = m_tables.FindTrace(CommonTable(), fixedRecord, cmp);
         if (!fixedNode)
-            return MissingNode(CommonTable(), trace.Header);
+            return MissingNode(CommonTable(), fixedRecord, trace.Header);
         nodes.FixedNodes[i] = *fixedNode;
         if (nodes.MovingRecords[static_cast<std::size_t>(firstLive)] == 0)
             return MissingRecord(TraceTable(), input[firstLive].Header);
         const std::optional<int> movingNode = m_tables.FindTrace(TraceTable(), 1, cmp);
         if (!movingNode)
-            return MissingNode(TraceTable(), trace.Header);
+            return MissingNode(TraceTable(), 1, trace.Header);
         nodes.MovingNodes[i] = *movingNode;
         // The first image point also meets every trace whose moving end has no record.
         for (std::size_t j = 0; i == static_cast<std::size_t>(firstLive) && j < traces; ++j)
@@ -315,42 +317,34 @@ void Sb3DKirchhoffPreStackDepth::AddTrace(const SeismicTrace& image, const Seism
 // The tables' CMP of an image point's number must lie at its place: a cube numbered otherwise than the
 // data's bins would image each point at another's.
 std::optional<QString> Sb3DKirchhoffPreStackDepth::PlaceFault(const TraceHeaderValues& point,
-                                                              const TraceHeaderValues& node, int table) const
+                                                              const TraceHeaderValues& node, int record,
+                                                              int trace, int table) const
 {
     const double distance = Distance(point.CmpEasting, point.CmpNorthing, node.CmpEasting, node.CmpNorthing);
     if (distance <= std::max(1.0, 0.25 * static_cast<double>(InputData().GroupInterval)))
         return std::nullopt;
-    return QString("CMP %1/%2 of the input data lies at easting %3 and northing %4, the traveltime tables' "
-                   "CMP of that number, in %5, at easting %6 and northing %7, %8 m away: the velocity cube "
-                   "that they were traced in numbers its CMPs otherwise than the data's bins")
-        .arg(point.CmpLine)
-        .arg(point.CmpLocation)
-        .arg(point.CmpEasting)
-        .arg(point.CmpNorthing)
-        .arg(m_tables.Named(table))
-        .arg(node.CmpEasting)
-        .arg(node.CmpNorthing)
-        .arg(distance);
+    return PortMismatch{.Words =
+                            "the velocity cube that the traveltime tables were traced in numbers its CMPs "
+                            "otherwise than the data's bins",
+                        .Named = m_tables.Named(table),
+                        .Record = record,
+                        .Trace = trace + 1,
+                        .Differences = {{QString("CMP %1/%2 at").arg(node.CmpLine).arg(node.CmpLocation),
+                                         PlaceText(node.CmpEasting, node.CmpNorthing),
+                                         PlaceText(point.CmpEasting, point.CmpNorthing)}},
+                        .Why = QString("%1 m apart").arg(distance)}
+        .Told();
 }
 
 std::optional<QString> Sb3DKirchhoffPreStackDepth::StationFault(const TraceHeaderValues& trace,
-                                                                const TraceHeaderValues& node) const
+                                                                const TraceHeaderValues& table, int record,
+                                                                int node) const
 {
     const bool receivers = IsShotGather();
-    const StationPlaces places = StationsOf(trace, node, receivers);
+    const StationPlaces places = StationsOf(trace, table, receivers);
     if (places.Distance <= std::max(1.0, 0.25 * static_cast<double>(InputData().GroupInterval)))
         return std::nullopt;
-    return QString("the %1 %2/%3 of the input data lies at easting %4 and northing %5, its table in %6 at "
-                   "easting %7 and northing %8, %9 m away: the tables were traced for other positions")
-        .arg(receivers ? "receiver" : "source")
-        .arg(receivers ? trace.ReceiverLine : trace.SourceLine)
-        .arg(receivers ? trace.ReceiverLocation : trace.SourceLocation)
-        .arg(places.Easting)
-        .arg(places.Northing)
-        .arg(m_tables.Named(TraceTable()))
-        .arg(places.TableEasting)
-        .arg(places.TableNorthing)
-        .arg(places.Distance);
+    return StationMismatch(trace, places, receivers, m_tables.Named(TraceTable()), record, node);
 }
 
 // The output traces are shared among the job's threads; each reads its own table traces.
@@ -385,10 +379,11 @@ bool Sb3DKirchhoffPreStackDepth::ProcessRecord()
                 std::optional<QString>& fault = faults[static_cast<std::size_t>(i)];
                 std::ranges::fill(column.Sums, 0.0);
                 if (!trace.IsDead()) {
-                    fault = m_tables.ReadTraceInto(CommonTable(), nodes.FixedRecord,
-                                                   nodes.FixedNodes[static_cast<std::size_t>(i)], fixedTimes);
+                    const int fixedNode = nodes.FixedNodes[static_cast<std::size_t>(i)];
+                    fault = m_tables.ReadTraceInto(CommonTable(), nodes.FixedRecord, fixedNode, fixedTimes);
                     if (fault ||
-                        (placed && (fault = PlaceFault(trace.Header, fixedTimes.Header, CommonTable()))))
+                        (placed && (fault = PlaceFault(trace.Header, fixedTimes.Header, nodes.FixedRecord,
+                                                       fixedNode, CommonTable()))))
                         continue;
                     PrepareColumn(trace, fixedTimes, depths, column);
                     for (int j = 0; j < input.TraceCount() && !fault; ++j) {
@@ -398,13 +393,14 @@ bool Sb3DKirchhoffPreStackDepth::ProcessRecord()
                         const SeismicTrace& other = input[j];
                         if (other.IsDead())
                             continue;
-                        fault = m_tables.ReadTraceInto(
-                            TraceTable(), nodes.MovingRecords[static_cast<std::size_t>(j)],
-                            nodes.MovingNodes[static_cast<std::size_t>(i)], movingTimes);
+                        const int movingRecord = nodes.MovingRecords[static_cast<std::size_t>(j)];
+                        const int movingNode = nodes.MovingNodes[static_cast<std::size_t>(i)];
+                        fault = m_tables.ReadTraceInto(TraceTable(), movingRecord, movingNode, movingTimes);
                         if (!fault && placed)
-                            fault = PlaceFault(trace.Header, movingTimes.Header, TraceTable());
+                            fault = PlaceFault(trace.Header, movingTimes.Header, movingRecord, movingNode,
+                                               TraceTable());
                         if (!fault && placed)
-                            fault = StationFault(other.Header, movingTimes.Header);
+                            fault = StationFault(other.Header, movingTimes.Header, movingRecord, movingNode);
                         if (!fault)
                             AddTrace(trace, other, m_filtered[static_cast<std::size_t>(j)], movingTimes,
                                      depths, column);

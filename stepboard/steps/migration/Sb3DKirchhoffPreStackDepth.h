@@ -29,11 +29,12 @@ private:
 
     std::optional<int> PositionRecord(int table, const TraceHeaderValues& header) const;
     bool MissingRecord(int table, const TraceHeaderValues& header);
-    bool MissingNode(int table, const TraceHeaderValues& header);
+    bool MissingNode(int table, int record, const TraceHeaderValues& header);
     std::optional<QString> PlaceFault(const TraceHeaderValues& point, const TraceHeaderValues& node,
-                                      int table) const;
+                                      int record, int trace, int table) const;
     /// Where the table of a trace's moving end holds its position elsewhere than the trace's station.
-    std::optional<QString> StationFault(const TraceHeaderValues& trace, const TraceHeaderValues& node) const;
+    std::optional<QString> StationFault(const TraceHeaderValues& trace, const TraceHeaderValues& table,
+                                        int record, int node) const;
     bool FindNodes(int fixedRecord, Nodes& nodes);
     Depths DepthAxis() const;
     void PrepareColumn(const SeismicTrace& image, const SeismicTrace& fixedTimes, const Depths& depths,

@@ -259,7 +259,8 @@ void SbKirchhoffPreStackDepth::MigrateTrace(int image, const SeismicTrace& commo
 
 // The tables of a record's common end are found by its station number, and must lie where it lies: the ray
 // tracing merged positions within half a group interval.
-bool SbKirchhoffPreStackDepth::CommonEndMatches(const TraceHeaderValues& first, const SeismicRecord& common)
+bool SbKirchhoffPreStackDepth::CommonEndMatches(const TraceHeaderValues& first, const SeismicRecord& common,
+                                                int record)
 {
     if (common.TraceCount() == 0)
         return true;
@@ -268,18 +269,7 @@ bool SbKirchhoffPreStackDepth::CommonEndMatches(const TraceHeaderValues& first, 
     const StationPlaces places = StationsOf(first, table, !shots);
     if (places.Distance <= std::max(1.0, 0.5 * static_cast<double>(m_traceSpacing) + 0.1))
         return true;
-    return Refuse(
-        QString("the %1 traveltime table %2, holds %1 %3/%4 at easting %5 and northing %6, %7 m from "
-                "the input's %1 of that number, at easting %8 and northing %9: the tables were "
-                "traced for other positions")
-            .arg(shots ? "source" : "receiver", m_tables.Named(CommonTable()))
-            .arg(shots ? first.SourceLine : first.ReceiverLine)
-            .arg(shots ? first.SourceLocation : first.ReceiverLocation)
-            .arg(places.TableEasting)
-            .arg(places.TableNorthing)
-            .arg(places.Distance)
-            .arg(places.Easting)
-            .arg(places.Northing));
+    return Refuse(StationMismatch(first, places, !shots, m_tables.Named(CommonTable()), record, 0));
 }
 
 // A table holds a trace for each of its CMPs, under the CMP's number and at its place. Data with CMP
@@ -366,33 +356,26 @@ bool SbKirchhoffPreStackDepth::TableCmps(const SeismicRecord& common, int record
 // that lacks it, or holds it elsewhere, was traced in another velocity field.
 std::optional<QString>
 SbKirchhoffPreStackDepth::OtherTableFault(const TraceHeaderValues& node,
-                                          const std::optional<TraceHeaderValues>& other) const
+                                          const std::optional<TraceHeaderValues>& other, int record) const
 {
-    const QString common = IsShotGather() ? "source" : "receiver";
-    const QString trace = IsShotGather() ? "receiver" : "source";
+    const QString words = "the two traveltime tables were traced in different velocity fields";
+    const QString against = QString("the %1 table's").arg(IsShotGather() ? "source" : "receiver");
     if (!other)
-        return QString(
-                   "the %1 traveltime table %2, holds no record of CMP %3/%4, which the %5 table %6, holds at "
-                   "easting %7 and northing %8: the two tables were traced in different velocity fields")
-            .arg(trace, m_tables.Named(TraceTable()))
-            .arg(node.CmpLine)
-            .arg(node.CmpLocation)
-            .arg(common, m_tables.Named(CommonTable()))
-            .arg(node.CmpEasting)
-            .arg(node.CmpNorthing);
+        return m_tables.NoRecordAt(TraceTable(), {node.CmpLocation, 0}, words, "CMP location", against) +
+               QString("; the %1 table %2, holds CMP %3/%4 at %5")
+                   .arg(IsShotGather() ? "source" : "receiver", m_tables.Named(CommonTable()))
+                   .arg(node.CmpLine)
+                   .arg(node.CmpLocation)
+                   .arg(PlaceText(node.CmpEasting, node.CmpNorthing));
     if (Distance(node.CmpEasting, node.CmpNorthing, other->CmpEasting, other->CmpNorthing) <= 1)
         return std::nullopt;
-    return QString(
-               "the %1 traveltime table %2, holds CMP %3/%4 at easting %5 and northing %6, the %7 table %8, at "
-               "easting %9 and northing %10: the two tables were traced in different velocity fields")
-        .arg(trace, m_tables.Named(TraceTable()))
-        .arg(node.CmpLine)
-        .arg(node.CmpLocation)
-        .arg(other->CmpEasting)
-        .arg(other->CmpNorthing)
-        .arg(common, m_tables.Named(CommonTable()))
-        .arg(node.CmpEasting)
-        .arg(node.CmpNorthing);
+    return PortMismatch{.Words = words,
+                        .Named = m_tables.Named(TraceTable()),
+                        .Record = record,
+                        .Differences = {{QString("CMP %1/%2 at").arg(node.CmpLine).arg(node.CmpLocation),
+                                         PlaceText(other->CmpEasting, other->CmpNorthing),
+                                         PlaceText(node.CmpEasting, node.CmpNorthing), against}}}
+        .Told();
 }
 
 // An image point that the tables do not reach gets no image, and a trace whose other end has no table adds
@@ -441,8 +424,16 @@ bool SbKirchhoffPreStackDepth::SayUnpaired(const SeismicRecord& common, int comm
                 .arg(m_tables.Named(CommonTable()))
                 .arg(west)
                 .arg(east);
-        if (unreached.size() == live)
-            return Refuse(text.chopped(1));
+        if (unreached.size() == live) {
+            const std::optional<double> cmp = cmps[static_cast<std::size_t>(unreached.front())];
+            return Refuse(m_tables.NoTraceAt(CommonTable(), commonRecord,
+                                             {cmp.value_or(first.CmpLocation), 0},
+                                             QString("the %1 image points of record %2 lie at no CMP of the "
+                                                     "traveltime tables")
+                                                 .arg(unreached.size())
+                                                 .arg(CurrentRecordNumber()),
+                                             "CMP location"));
+        }
         WarnOnce("unreached image points", text);
     }
     if (paired < 0)
@@ -477,7 +468,12 @@ bool SbKirchhoffPreStackDepth::SayUnpaired(const SeismicRecord& common, int comm
             .arg(CurrentRecordNumber())
             .arg(end, station(first), station(last), m_tables.Named(TraceTable()));
     if (unpaired.size() == live)
-        return Refuse(text.chopped(1));
+        return Refuse(m_tables.NoTraceAt(
+            TraceTable(), paired, {IsShotGather() ? first.ReceiverLocation : first.SourceLocation, 0},
+            QString("the %1 traces of record %2 have no table in the traveltime tables")
+                .arg(unpaired.size())
+                .arg(CurrentRecordNumber()),
+            end + " location"));
     WarnOnce("unpaired trace ends", text);
     return true;
 }
@@ -491,14 +487,16 @@ bool SbKirchhoffPreStackDepth::ProcessRecord()
     const double commonLocation = IsShotGather() ? first.SourceLocation : first.ReceiverLocation;
     const std::optional<int> commonRecord = m_tables.FindRecord(CommonTable(), {commonLocation, 0});
     if (!commonRecord)
-        return Fail(QString(IsShotGather()
-                                ? "the Auxiliary source traveltime file doesn't contain a record for the "
-                                  "folowing source Line/Loc %1/%2"
-                                : "the Auxiliary receiver traveltime file doesn't contain a record for the "
-                                  "folowing receiver Line/Loc %1/%2")
-                        .arg(IsShotGather() ? first.SourceLine : first.ReceiverLine)
-                        .arg(commonLocation) +
-                    QString(" (%1)").arg(m_tables.Named(CommonTable())));
+        return Fail(m_tables.NoRecordAt(
+            CommonTable(), {commonLocation, 0},
+            QString(IsShotGather()
+                        ? "the Auxiliary source traveltime file doesn't contain a record for the "
+                          "folowing source Line/Loc %1/%2"
+                        : "the Auxiliary receiver traveltime file doesn't contain a record for the "
+                          "folowing receiver Line/Loc %1/%2")
+                .arg(IsShotGather() ? first.SourceLine : first.ReceiverLine)
+                .arg(commonLocation),
+            IsShotGather() ? "source location" : "receiver location"));
     const SeismicRecord* common = m_tables.Read(*this, CommonTable(), *commonRecord);
     if (!common)
         return false;
@@ -506,7 +504,7 @@ bool SbKirchhoffPreStackDepth::ProcessRecord()
     kirchhoff::FilterRecord(input, m_filter, KirchhoffWaveletFilter::Aperture::Line, m_filtered,
                             [this](int count, const auto& work) { ShareWork(count, work, 1); });
     std::vector<std::optional<double>> cmps;
-    if (!CommonEndMatches(first, *common) || !TableCmps(*common, *commonRecord, cmps))
+    if (!CommonEndMatches(first, *common, *commonRecord) || !TableCmps(*common, *commonRecord, cmps))
         return false;
     if (!SayUnpaired(*common, *commonRecord, cmps))
         return false;
@@ -530,7 +528,7 @@ bool SbKirchhoffPreStackDepth::ProcessRecord()
                 const int tablesRecord = cmp ? m_tables.FindRecord(TraceTable(), {*cmp, 0}).value_or(-1) : -1;
                 if (!trace.IsDead() && own >= 0 && tablesRecord < 0) {
                     faults[static_cast<std::size_t>(i)] =
-                        OtherTableFault((*common)[own].Header, std::nullopt);
+                        OtherTableFault((*common)[own].Header, std::nullopt, 0);
                     continue;
                 }
                 if (!trace.IsDead() && own >= 0 && tablesRecord >= 0) {
@@ -543,7 +541,8 @@ bool SbKirchhoffPreStackDepth::ProcessRecord()
                     }
                     if ((faults[static_cast<std::size_t>(i)] = OtherTableFault(
                              (*common)[own].Header,
-                             tables.TraceCount() > 0 ? std::optional(tables[0].Header) : std::nullopt)))
+                             tables.TraceCount() > 0 ? std::optional(tables[0].Header) : std::nullopt,
+                             tablesRecord)))
                         continue;
                     MigrateTrace(i, (*common)[own], tables, tablesRecord, depths, column);
                 }

@@ -34,10 +34,10 @@ private:
     bool SayUnpaired(const SeismicRecord& common, int commonRecord,
                      const std::vector<std::optional<double>>& cmps);
     /// False, with the job refused, where the common end's table lies elsewhere than the record's.
-    bool CommonEndMatches(const TraceHeaderValues& first, const SeismicRecord& common);
+    bool CommonEndMatches(const TraceHeaderValues& first, const SeismicRecord& common, int record);
     /// Why the other table's record of a common-end table's CMP node does not serve it, if it does not.
     std::optional<QString> OtherTableFault(const TraceHeaderValues& node,
-                                           const std::optional<TraceHeaderValues>& other) const;
+                                           const std::optional<TraceHeaderValues>& other, int record) const;
     void MigrateTrace(int image, const SeismicTrace& common, const SeismicRecord& tables, int tablesRecord,
                       const Depths& depths, Column& column) const;
     void AddTrace(std::span<const double> samples, const SeismicTrace& table, float distance,

@@ -26,7 +26,11 @@ const StepInfo SbCoherentNoiseAttenuation::Info{
         "<p>The window is centred on each sample and held inside the trace: a sample within half a window "
         "of the trace's first sample is judged by the trace's first window, and the trace's last "
         "WindowLength of samples are never replaced, but left as they are (at the default of 50 ms, the "
-        "last 25 samples of 2 ms; at 37 ms on 8 ms samples, the last 4), where a record padded with zeros "
+        "last 25 samples of 2 ms; at 37 ms on 8 ms samples, the last 4: of a 10 Hz sine of height 1 on 5 "
+        "traces of 1 s, with a level of 10 added to the middle one from 800 ms on, at a MaxPcentVariation "
+        "of 200, TraceStep 1 and SetToZero, the middle trace's last samples that come out as they went in, "
+        "a count that follows the sample interval, the same with the sine at 8 and 12 Hz and the level "
+        "from 880 ms), where a record padded with zeros "
         "after its end has them judged and replaced: there the two differ by as much as the replaced "
         "samples hold.</p>",
     .SpansPanel = true,

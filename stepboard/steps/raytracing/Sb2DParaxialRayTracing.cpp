@@ -3,6 +3,7 @@
 #include "numerics/CheckedConversion.h"
 #include "numerics/Statistics.h"
 #include "steps/kit/Banner.h"
+#include "steps/kit/DatasetAgreement.h"
 #include "steps/raytracing/PrestackPositions.h"
 
 #include <algorithm>
@@ -362,13 +363,18 @@ bool Sb2DParaxialRayTracing::ReadVelocityField(Model& model)
     const float length = static_cast<float>(samples) * depthInterval;
     const int depths = std::min(samples, numerics::truncate_to<int>(std::trunc(length / depthInterval)));
     int laterals = traces->TraceCount();
-    if (laterals < 3 || depths < 3)
+    if (laterals < 3 || depths < 3) {
+        PortMismatch fewer{.Named = m_fieldNamed, .Trace = 0};
+        if (laterals < 3)
+            fewer.Differences.push_back(
+                {"traces", QString::number(laterals), "3 or more", "the ray tracing's"});
+        if (depths < 3)
+            fewer.Differences.push_back(
+                {"depths", QString::number(depths), "3 or more", "the ray tracing's"});
         return Banner(69, {"\tThe number of lateral and depth samples of the Velocity Field must be not less "
                            "than 3!",
-                           QString("\tThe velocity field %1 holds %2 traces of %3 depths")
-                               .arg(m_fieldNamed)
-                               .arg(laterals)
-                               .arg(depths)});
+                           '\t' + fewer.Told()});
+    }
 
     model.Velocities.resize(static_cast<std::size_t>(laterals) * static_cast<std::size_t>(depths));
     float spacingSum = 0, offsetSum = 0;
@@ -386,9 +392,19 @@ bool Sb2DParaxialRayTracing::ReadVelocityField(Model& model)
             offsetSum += std::abs(velocityTrace.Header.Offset - before.Offset);
         }
     }
-    if (!std::ranges::all_of(model.Velocities, [](float v) { return v > 0 && std::isfinite(v); }))
-        return Refuse(QString("the velocity field %1 holds velocities of 0 or below")
-                          .arg(Printable(field->DataFileName())));
+    const auto unusable =
+        std::ranges::find_if(model.Velocities, [](float v) { return !(v > 0 && std::isfinite(v)); });
+    if (unusable != model.Velocities.end()) {
+        const auto sample = static_cast<int>(unusable - model.Velocities.begin());
+        return Refuse(PortMismatch{
+            .Words = "the velocity field holds velocities above 0 alone",
+            .Named = m_fieldNamed,
+            .Trace = sample / depths + 1,
+            .Differences =
+                {{QString("velocity at %1 m").arg(static_cast<float>(sample % depths) * depthInterval),
+                  QString::number(*unusable), "above 0", "the ray tracing's"}}}
+                          .Told());
+    }
     if (spacingSum > 0)
         laterals = FillGaps(model, depths);
 
@@ -426,8 +442,14 @@ bool Sb2DParaxialRayTracing::ReadVelocityField(Model& model)
             true);
     }
     if (!(lateralInterval > 0) || !(meanSpacing > 0))
-        return Refuse("the CMP coordinates of the velocity field's traces do not advance along the line, nor "
-                      "do their offsets: set SetCmpInterval and the traces' interval in CmpInterval");
+        return Refuse(PortMismatch{
+            .Words = "the CMP coordinates of the velocity field's traces do not advance along the line, "
+                     "nor do their offsets",
+            .Named = m_fieldNamed,
+            .Trace = laterals,
+            .Differences = {{"distance from trace 1", "0 m", "more than 0 m", "the ray tracing's"}},
+            .Why = "set SetCmpInterval and the traces' interval in CmpInterval"}
+                          .Told());
 
     model.VelocityGrid = kaj::RayGrid::Make(laterals, 0, lateralInterval, depths, 0, depthInterval);
     return true;
@@ -580,8 +602,13 @@ bool Sb2DParaxialRayTracing::CollectPositions(Model& model)
             return first.Line != second.Line ? first.Line < second.Line : first.Location < second.Location;
         });
     if (positions.empty())
-        return Refuse(QString("%1 gives no %2 positions")
-                          .arg(Printable(prestack->DataFileName()), RayTraceSources ? "source" : "receiver"));
+        return Refuse(
+            PortMismatch{.Words = "the prestack data give the positions that the tables are traced from",
+                         .Named = m_prestackNamed,
+                         .Trace = 0,
+                         .Differences = {{RayTraceSources ? "source positions" : "receiver positions", "none",
+                                          "one or more", "the ray tracing's"}}}
+                .Told());
     return true;
 }
 
@@ -816,19 +843,27 @@ bool Sb2DParaxialRayTracing::CheckGeometry(const Model& model)
     const kaj::RayGrid& field = model.VelocityGrid;
     const kaj::RayGrid& table = model.TableNodes;
     if (model.Positions.empty() || field.ox > model.Table.FirstPositionOffset ||
-        model.LastPositionLateral > field.LastX())
+        model.LastPositionLateral > field.LastX()) {
+        // Either may be what moved: the positions of the data or the traces of the field.
+        const QString traces = QString("%1 to %2 m").arg(field.ox).arg(field.LastX());
+        const QString positions =
+            model.Positions.empty()
+                ? QString("none within the field")
+                : QString("%1 to %2 m").arg(model.Table.FirstPositionOffset).arg(model.LastPositionLateral);
+        const PortMismatch ofPositions{
+            .Named = m_prestackNamed,
+            .Trace = 0,
+            .Differences = {{"positions along the line", positions, traces, "the velocity field's traces'"}}};
+        const PortMismatch ofTraces{
+            .Named = m_fieldNamed,
+            .Trace = 0,
+            .Differences = {{"traces along the line", traces, positions, "the positions'"}}};
         return Banner(94,
                       {"\tSource lies outside of specified velocity grid ",
                        "\tThe x-coordinate of the first source is smaller then the first lateral velocity "
                        "sample",
-                       QString("\tThe positions of %6 lie from %1 to %2 m along the line of the velocity "
-                               "field %3, whose traces reach from %4 to %5 m")
-                           .arg(model.Table.FirstPositionOffset)
-                           .arg(model.LastPositionLateral)
-                           .arg(m_fieldNamed)
-                           .arg(field.ox)
-                           .arg(field.LastX())
-                           .arg(m_prestackNamed)});
+                       '\t' + ofPositions.Told(), '\t' + ofTraces.Told()});
+    }
     if (table.ox < field.ox || table.LastX() > field.LastX() || table.oz < field.oz ||
         table.LastZ() > field.LastZ())
         return Banner(
@@ -837,13 +872,16 @@ bool Sb2DParaxialRayTracing::CheckGeometry(const Model& model)
              "\tThe first lateral Travel times sample is smaller then the first lateral velocity "
              "sample",
              "\tOr", "\tThe first Depth Travel times sample is smaller then the first Depth velocity sample",
-             QString("\tThe velocity field %1, reaches from %2 to %3 m along its line and from %4 to %5 m "
-                     "down")
-                 .arg(m_fieldNamed)
-                 .arg(field.ox)
-                 .arg(field.LastX())
-                 .arg(field.oz)
-                 .arg(field.LastZ())});
+             '\t' +
+                 PortMismatch{
+                     .Named = m_fieldNamed,
+                     .Trace = 0,
+                     .Differences = {{"traces along the line",
+                                      QString("%1 to %2 m").arg(field.ox).arg(field.LastX()),
+                                      QString("%1 to %2 m").arg(table.ox).arg(table.LastX()), "the tables'"},
+                                     {"depths", QString("%1 to %2 m").arg(field.oz).arg(field.LastZ()),
+                                      QString("%1 to %2 m").arg(table.oz).arg(table.LastZ()), "the tables'"}}}
+                     .Told()});
     return true;
 }
 

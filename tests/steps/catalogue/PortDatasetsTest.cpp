@@ -1633,7 +1633,7 @@ std::vector<Unlike> OtherDatasetsOf(const Row& row, Matching matching)
 
 /// Steps some of whose refusals of a port's dataset are still worded on their own, not yet through the kit's
 /// check: they must name the port or what it pairs by, and each is printed.
-const std::set<int> NotYetThroughTheKit{638, 910, 914, 915, 917};
+const std::set<int> NotYetThroughTheKit{638, 915};
 
 /// Whether the console holds a refusal that the kit's one check gave for the dataset on the port labelled
 /// `label`, or on a port of a step after it: "trace 3 of record 2 of port.sgy, linked to its "Label" port:

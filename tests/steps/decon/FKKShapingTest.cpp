@@ -232,27 +232,3 @@ TEST(FKKShaping, ALineIsShapedAlikeWhereverItsRecordsAndGridEnd)
         EXPECT_LT(Largest(side, 24, 32), 0.0015 * peak);
     }
 }
-
-// Sliced with no expansion, the window's own length, the shaping's tail of an event near one end came back
-// at the other: 0.05 of its peak. The slices hold a quarter of a second of zeros after the traces at the
-// least.
-TEST(FKKShaping, AnEventNearAnEndDoesNotComeBackAtTheOtherWithoutExpansion)
-{
-    for (const double expansion : {1.0, 1.5, 2.0}) {
-        const Settings slicing{{"TransformExpansion", expansion}};
-        for (const Settings& mode : Modes) {
-            SCOPED_TRACE(mode.empty() ? "Replace" : mode.back().Name.toStdString());
-            SCOPED_TRACE(expansion);
-            for (const double at : {20.0, 480.0}) {
-                const auto edge = [=](int, double time) { return Ricker(time - at); };
-                const auto padded = [=](int, double time) {
-                    return time >= 1000 && time < 1500 ? Ricker(time - 1000 - at) : 0.0;
-                };
-                const JobOutput own = ShapeLine(Line(8, 125, edge), mode, slicing);
-                const JobOutput reference = ShapeLine(Line(8, 375, padded), mode, slicing);
-                // At most half a hundredth of the peak, as the page says.
-                EXPECT_LT(LineDifference(own, reference, 250), 0.005) << at;
-            }
-        }
-    }
-}

@@ -58,11 +58,12 @@ TEST(KirchhoffPreStackDepth3D, RefusesTablesWhoseCmpsLieElsewhere)
     const JobOutput refused = Migrate(shot, Grid);
     ASSERT_TRUE(refused.Failed());
     EXPECT_THAT(refused.Console,
-                HasSubstr("CMP 8/6 of the input data lies at easting 120 and northing 175, the "
-                          "traveltime tables' CMP of that number, in"));
-    EXPECT_THAT(refused.Console,
-                HasSubstr("sources.sgy, linked to its \"Source travel time table\" port, at easting 100 and "
-                          "northing 175, 20 m away"));
+                HasSubstr("the velocity cube that the traveltime tables were traced in numbers its CMPs "
+                          "otherwise than the data's bins: trace 47 of record 1 of "));
+    EXPECT_THAT(
+        refused.Console,
+        HasSubstr("sources.sgy, linked to its \"Source travel time table\" port: CMP 8/6 at easting 100 "
+                  "and northing 175, the data's easting 120 and northing 175; 20 m apart"));
 }
 
 TEST(KirchhoffPreStackDepth3D, RefusesWhatCannotMigrate)
@@ -110,14 +111,22 @@ TEST(KirchhoffPreStackDepth3D, RefusesWhatCannotMigrate)
         .Link<SbSeismicFile>({{"FileName", "receivers.sgy"}});
     const JobOutput nan = broken.Run(8);
     EXPECT_TRUE(nan.Failed());
-    EXPECT_THAT(nan.Console, HasSubstr("record 11 of the traveltime tables"));
-    EXPECT_THAT(nan.Console, HasSubstr("holds a time that is no number"));
+    EXPECT_THAT(nan.Console,
+                HasSubstr("the traveltime tables hold a time at every depth of every node: trace "));
+    EXPECT_THAT(nan.Console, HasSubstr(" of record 11 of "));
+    EXPECT_THAT(nan.Console,
+                HasSubstr("receivers.sgy, linked to its \"Receiver travel time table\" port: time at "
+                          "60 m no number, the migration's a time"));
 
     TestData elsewhere = CubeShot();
     elsewhere.Change([](SeismicTrace& trace) { trace.Header.SourceLocation = 40; });
     const JobOutput missing = Migrate(elsewhere, Grid);
     EXPECT_TRUE(missing.Failed());
-    EXPECT_THAT(missing.Console, HasSubstr("doesn't contain a record for the folowing source Line/Loc 1/40"));
+    EXPECT_THAT(missing.Console, HasSubstr("doesn't contain a record for the folowing source Line/Loc 1/40: "
+                                           "record 1 of "));
+    EXPECT_THAT(missing.Console,
+                HasSubstr("sources.sgy, linked to its \"Source travel time table\" port: the "
+                          "nearest source Line/Loc "));
 }
 
 namespace {

@@ -168,6 +168,35 @@ TEST(KirchhoffPreStackDepth, RefusesWhatCannotMigrate)
     });
     EXPECT_THAT(unsorted.Console, HasSubstr("has to be sorted as: CmpLine / CmpLoc / ReceiverLoc"));
 
+    // Tables of two depth axes: either may be the one traced otherwise, and both are named with both axes.
+    const JobOutput deeper = run([&](TestJob& job) {
+        LinkTables(job, sources,
+                   StraightTables(TableKind::Receivers, ReceiverPlaces(), LocationEvery10, 2000, 20));
+    });
+    EXPECT_TRUE(deeper.Failed());
+    EXPECT_THAT(deeper.Console, HasSubstr("Both source and receiver travel time tables must have the same "
+                                          "geometry. record 1 of "));
+    EXPECT_THAT(deeper.Console,
+                HasSubstr("receivers.sgy, linked to its \"Receiver travel time table\" port: "
+                          "depths 101 every 10 m from 20 m, the source tables' 101 every 10 m "
+                          "from 0 m; record 1 of "));
+    EXPECT_THAT(deeper.Console,
+                HasSubstr("sources.sgy, linked to its \"Source travel time table\" port: depths "
+                          "101 every 10 m from 0 m, the receiver tables' 101 every 10 m from "
+                          "20 m"));
+
+    // A record none of whose receivers the tables hold adds nothing to the image, and is refused.
+    TestData away = Shot();
+    away.Change([](SeismicTrace& trace) { trace.Header.ReceiverLocation += 1000; });
+    const JobOutput unpaired = run([&](TestJob& job) { LinkTables(job, sources, receivers); }, away);
+    EXPECT_TRUE(unpaired.Failed());
+    EXPECT_THAT(unpaired.Console,
+                HasSubstr("the 81 traces of record 1 have no table in the traveltime tables: "
+                          "trace "));
+    EXPECT_THAT(unpaired.Console,
+                HasSubstr("receivers.sgy, linked to its \"Receiver travel time table\" port: "
+                          "the nearest receiver location "));
+
     qint64 fileTrace = 60;
     for (int record = 0; record < 40; ++record)
         fileTrace += receivers.Records.at(record).TraceCount();
@@ -181,7 +210,11 @@ TEST(KirchhoffPreStackDepth, RefusesWhatCannotMigrate)
     elsewhere.Change([](SeismicTrace& trace) { trace.Header.SourceLocation = 40; });
     const JobOutput missing = run([&](TestJob& job) { LinkTables(job, sources, receivers); }, elsewhere);
     EXPECT_TRUE(missing.Failed());
-    EXPECT_THAT(missing.Console, HasSubstr("doesn't contain a record for the folowing source Line/Loc 0/40"));
+    EXPECT_THAT(missing.Console,
+                HasSubstr("doesn't contain a record for the folowing source Line/Loc 0/40: record 1 of "));
+    EXPECT_THAT(missing.Console,
+                HasSubstr("sources.sgy, linked to its \"Source travel time table\" port: the "
+                          "nearest source location "));
 }
 
 namespace {
@@ -297,16 +330,21 @@ TEST(KirchhoffPreStackDepth, TablesAreMatchedToTheImagePointsByPlace)
     const JobOutput lacking = migrate(AsTheData, 161, layouts[0].second);
     ASSERT_EQ(lacking.Result, JobResult::Failed);
     EXPECT_THAT(lacking.Console,
-                HasSubstr("receivers.sgy, linked to its \"Receiver travel time table\" port, holds no "
-                          "record of CMP 1/21, which the source table"));
+                HasSubstr("the two traveltime tables were traced in different velocity fields: "
+                          "record "));
     EXPECT_THAT(lacking.Console,
-                HasSubstr("holds at easting 100 and northing 0: the two tables were traced in "
-                          "different velocity fields"));
+                HasSubstr("receivers.sgy, linked to its \"Receiver travel time table\" port: the nearest CMP "
+                          "location 1001, the source table's 21; the source table "));
+    EXPECT_THAT(lacking.Console, HasSubstr("holds CMP 1/21 at easting 100 and northing 0"));
     const JobOutput elsewhere = migrate(AsTheData, 161, layouts[1].second);
     ASSERT_EQ(elsewhere.Result, JobResult::Failed);
     EXPECT_THAT(elsewhere.Console,
-                HasSubstr("receivers.sgy, linked to its \"Receiver travel time table\" port, holds CMP "
-                          "1/21 at easting 700 and northing 0, the source table"));
+                HasSubstr("the two traveltime tables were traced in different velocity fields: trace 1 of "
+                          "record 21 of "));
+    EXPECT_THAT(
+        elsewhere.Console,
+        HasSubstr("receivers.sgy, linked to its \"Receiver travel time table\" port: CMP 1/21 at easting "
+                  "700 and northing 0, the source table's easting 100 and northing 0"));
 }
 
 TEST(KirchhoffPreStackDepth, ReceiverGathersTakeTheReceiverAsTheirCommonEnd)

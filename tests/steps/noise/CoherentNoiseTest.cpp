@@ -100,38 +100,6 @@ TEST(CoherentNoiseAttenuation, ItsRatioStaysBelow290AndItsLastWindowIsLeftAsItIs
         EXPECT_NEAR(output[sample], input[sample], 1e-5) << sample;
 }
 
-// The trace's last WindowLength of samples are left as they are, however strong, and the sample before them
-// is replaced: at the default of 50 ms the last 25 samples of 2 ms, at 37 ms the last 4 of 8 ms.
-TEST(CoherentNoiseAttenuation, TheTracesLastWindowOfSamplesIsNeverReplaced)
-{
-    const struct
-    {
-        float Interval;
-        double WindowLength;
-        int Left;
-    } cases[] = {{2, 50, 25}, {8, 37, 4}};
-    for (const auto& [interval, window, left] : cases) {
-        const int samples = static_cast<int>(1000 / interval);
-        const TestData input =
-            MakeGathers({.Traces = 5, .Samples = samples, .SampleInterval = interval},
-                        [&](const TraceHeaderValues& header, double time) {
-                            const bool burst =
-                                header.Channel == 3 && time >= interval * (samples - left - 1) - 0.5;
-                            return Sine(time, 10) + (burst ? 10.0 : 0.0);
-                        });
-        const Settings settings{
-            {"WindowLength", window}, {"MaxPcentVariation", 200}, {"TraceStep", 1}, {"SetToZero", true}};
-        const std::vector<double> output = RunStep<SbCoherentNoiseAttenuation>(input, settings).Samples(0, 2);
-        const std::vector<double> given = input.Samples(0, 2);
-        SCOPED_TRACE(interval);
-        EXPECT_EQ(output[samples - left - 1], 0);
-        EXPECT_LT(LargestDifference(std::vector(output.end() - left, output.end()),
-                                    std::vector(given.end() - left, given.end())),
-                  1e-5);
-    }
-    EXPECT_EQ(SbCoherentNoiseAttenuation().WindowLength, 50);
-}
-
 TEST(CoherentNoiseAttenuation, DeadTracesAreNeitherChangedNorNeighbours)
 {
     TestData input = Bursts().Change([](SeismicTrace& trace) {

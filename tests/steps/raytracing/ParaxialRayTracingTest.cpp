@@ -140,6 +140,11 @@ TEST(ParaxialRayTracing, RefusesWhatItCannotTrace)
          {{.Location = 1, .Easting = -50}, {.Location = 2, .Easting = 200}},
          {},
          "Source lies outside of specified velocity grid"},
+        {"positions beyond the field, both named",
+         {{.Location = 1, .Easting = -50}, {.Location = 2, .Easting = 200}},
+         {},
+         "linked to its \"Prestack data\" port: positions along the line -50 to 200 m, the velocity field's "
+         "traces' 0 to "},
         {"table beyond the field",
          {{.Location = 1, .Easting = 200}},
          {{"TimeTabGeom", true}, {"FirstDepthSampleInTime", 990}, {"DepthIntervalInTime", 5}},
@@ -359,7 +364,11 @@ TEST(ParaxialRayTracing, RefusesAFieldWithoutVelocitiesOrCoordinates)
     TestJob job;
     const JobOutput output = Trace(job, {{.Location = 1, .Easting = 500}}, {}, {.SurfaceVelocity = 0});
     EXPECT_TRUE(output.Failed());
-    EXPECT_THAT(output.Console, HasSubstr("velocities of 0 or below"));
+    EXPECT_THAT(output.Console,
+                HasSubstr("the velocity field holds velocities above 0 alone: trace 1 of record 1 of "));
+    EXPECT_THAT(output.Console,
+                HasSubstr("linked to its \"Velocity-field File\" port: velocity at 0 m 0, the ray "
+                          "tracing's above 0"));
 
     TestData field = VelocityField(Gradient, Traces, Interval, Traces, Interval);
     field.Change([](SeismicTrace& trace) { trace.Header.CmpEasting = trace.Header.Offset = 0; });
@@ -367,7 +376,12 @@ TEST(ParaxialRayTracing, RefusesAFieldWithoutVelocitiesOrCoordinates)
     LinkModel(job, field, Stations({{.Location = 1, .Easting = 500}, {.Location = 2, .Easting = 600}}));
     const JobOutput unplaced = job.Run();
     EXPECT_TRUE(unplaced.Failed());
-    EXPECT_THAT(unplaced.Console, HasSubstr("do not advance along the line"));
+    EXPECT_THAT(unplaced.Console,
+                HasSubstr("do not advance along the line, nor do their offsets: trace 41 of "
+                          "record 1 of "));
+    EXPECT_THAT(unplaced.Console,
+                HasSubstr("linked to its \"Velocity-field File\" port: distance from trace 1 0 m, "
+                          "the ray tracing's more than 0 m; set SetCmpInterval"));
 }
 
 // Create Velocity Field lays a line of its own out with no map coordinates: every CMP easting is 0, and

@@ -119,56 +119,6 @@ TEST(TimeDepth, RefusesAnEmptyOutputAxisAndAVelocityOfZero)
     EXPECT_THAT(missing.Console, HasSubstr("does not exist.  Correct and resubmit."));
 }
 
-// Three layers of 2000, 3000 and 4000 m/s, 400 ms (two-way) each, as an RMS card with a knee at each
-// boundary. Reflectors half-way through the second and third layers lie at 700 and 1400 m. The average
-// velocity at a knee is exact, but between knees it grows like v - c / t, not along a straight line, so
-// that the smooth mode's straight line between the knees puts them shallower; the blocky mode sums the
-// layers.
-TEST(TimeDepth, TheSmoothModePutsAReflectorInsideALayerShallowAndTheBlockyModeAtItsDepth)
-{
-    const TestData input = MakeGathers({.Samples = 400, .SampleInterval = 4}, [](auto&, double time) {
-        return Ricker(time - 600) + Ricker(time - 1000);
-    });
-    const auto rms = [](double time) {
-        const double layers[] = {2000, 3000, 4000};
-        double sum = 0;
-        for (int layer = 0; layer < 3; ++layer)
-            sum += layers[layer] * layers[layer] * std::clamp(time - 400 * layer, 0.0, 400.0);
-        return time > 0 ? std::sqrt(sum / time) : layers[0];
-    };
-    struct Case
-    {
-        bool Blocky;
-        double Shallower, Deeper; ///< m
-        double Within;            ///< m
-    };
-    // The smooth mode's average velocities are 2250 and 2750 m/s at the reflectors' times, 600 and 1000 ms,
-    // which put them at 675 and 1375 m, output samples of their own.
-    // The blocky mode's first sample lies one sample deep, and its velocities are smoothed over 10
-    // samples: it holds to 10 m, a little over an input sample, 4 ms, which is 8 m in the third layer.
-    for (const Case c : {Case{false, 675, 1375, 2.5}, Case{true, 700, 1400, 10}}) {
-        TestJob job;
-        job.Input(input).Then<SbTimeDepth>({{"UseCardVelocity", true},
-                                            {"UseBlockyVelocities", c.Blocky},
-                                            {"Increment", 5},
-                                            {"NumberOutputSamples", 400},
-                                            {"InterpolationType", 102}});
-        job.Flow.Link<SbVelocityFunction>(
-            {{"FileName", job.Project.Write("Auxiliary/v.txt",
-                                            CardHead("13 KAJ 3.0 RMS (Stacking) Velocity File", "CMP") +
-                                                NumberLines({{1},
-                                                             {1, 1, 4, 0, 0},
-                                                             {0, rms(0)},
-                                                             {400, rms(400)},
-                                                             {800, rms(800)},
-                                                             {1200, rms(1200)}}))}});
-        const std::vector<double> depths = RequireCompleted(job.Run()).Samples();
-        const std::span<const double> all(depths);
-        EXPECT_NEAR(5 * PeakIndex(all.first(210)), c.Shallower, c.Within) << c.Blocky;
-        EXPECT_NEAR(5 * (210 + PeakIndex(all.subspan(210))), c.Deeper, c.Within) << c.Blocky;
-    }
-}
-
 // Sample j of a trace stands at its delay plus j intervals: the same reflectors recorded with a delay come
 // out at the depths of the undelayed record's, on the output's axis from depth 0, with a constant velocity
 // and with a card in either mode; and back from depth to time, a section whose first sample lies deeper

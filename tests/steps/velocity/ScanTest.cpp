@@ -124,42 +124,6 @@ TEST(Semblance, StaysWithin0And1WhereTheMuteOpens)
     }
 }
 
-// The floor of the denominator weighs most on amplitudes below 1. On 24 traces of 2 ms at zero offset, at the
-// default window of 24 ms, a constant level of 0.1 gives 24·0.01/(1 + 24·0.01); a 25 Hz sine and a 25 Hz
-// Ricker wavelet of that peak have less energy in the window and come out lower, as the page says.
-TEST(Semblance, AnAmplitudeOfATenthOn24TracesGivesWhatThePageSays)
-{
-    using Scan = JobOutput (*)(TestData, const Settings&, int);
-    const std::pair<const char*, Scan> steps[] = {
-        {"velocity", RunStep<SbSemblance>},
-        {"eta", RunStep<SbEtaSemblance>},
-    };
-    const struct
-    {
-        const char* Model;
-        double (*Signal)(double milliseconds);
-        double Page;
-    } models[] = {
-        {"a constant level", [](double) { return 0.1; }, 0.194},
-        {"a 25 Hz sine", [](double time) { return 0.1 * std::sin(2 * std::numbers::pi * 25 * time / 1000); },
-         0.109},
-        {"a 25 Hz Ricker wavelet at 500 ms", [](double time) { return 0.1 * Ricker(time - 500); }, 0.095},
-    };
-    for (const auto& [step, scan] : steps)
-        for (const auto& [model, signal, page] : models) {
-            SCOPED_TRACE(testing::Message() << step << ", " << model);
-            const TestData gather =
-                MakeGathers({.Traces = 24, .Samples = 500, .SampleInterval = 2, .OffsetInterval = 0},
-                            [signal](const TraceHeaderValues&, double time) { return signal(time); });
-            const JobOutput panel = scan(gather, {{"FirstVelocity", 2000}, {"LastVelocity", 2000}}, 1);
-            // The largest, away from the ends of the traces.
-            const std::span<const double> samples = panel.Records.at(0)[0].Samples();
-            const double largest = std::ranges::max(samples.subspan(100, 300));
-            EXPECT_NEAR(largest, page, 0.0005);
-        }
-    EXPECT_NEAR(0.24 / 1.24, 0.194, 0.0005);
-}
-
 TEST(Scans, TheCardMuteWinsInASemblanceAndGivesWayInAStack)
 {
     const auto mutes = [](int code, const Settings& settings) {
