@@ -1517,7 +1517,7 @@ const std::map<QString, QStringList> DialogPageNoFigure{
     {"waveequationdemultiple.html",
      {"one in each window of 0.2 s", "in each window of 28 ms", "within 0.6 and 1.5 times",
       "A value of 0 or below gives 1500 m/s", "whose two paths lie 8 ms or more apart",
-      "in the windows of 28 ms where it leaves at most half"}},
+      "in the windows of 28 ms where it leaves at most half", "no more than 0.7 of the energy"}},
 };
 
 /// A page's text without its markup, its entities read, its blanks simplified.

@@ -1160,6 +1160,11 @@ constexpr double TraceSidesApart = 0.008;
 /// leave there: the peg-legs' other path goes where it is subtracted, and a primary, of which the prediction
 /// holds little, keeps what is not.
 constexpr double FlatFloorLeaves = 0.5;
+/// Over a flat floor, the most that the source's side may take from a window, in parts of the energy that its
+/// prediction holds there: the receiver's side has taken one path of a peg-leg or more, so what is left of
+/// the other is no stronger than its prediction, and where a primary lies on the peg-leg the matched gains
+/// would scale the prediction up to the primary and take that with it.
+constexpr double FlatFloorReach = 0.7;
 /// Seconds after the sea-bottom reflection's peak from which a trace holds nothing of it.
 constexpr double SeaFloorPassed = 0.04;
 
@@ -1234,7 +1239,8 @@ bool SbWaveEqDemultiple::ProcessRecord()
     // on each trace whose two paths lie 8 ms or more apart (nearer, its prediction lies a part of a wavelet
     // off and the receiver's side takes both), where it lowers what is left; over a flat floor on every
     // trace, where it at least halves what is left, as the other path of a peg-leg does and a primary that
-    // the prediction hardly holds does not.
+    // the prediction hardly holds does not, and takes no more than about the energy its prediction holds, so
+    // that a primary lying on a peg-leg is left as the receiver's side left it.
     const WaterGather& gather = record.gather;
     const auto sidesApart = [&](float place) {
         return 2.0 * std::abs(gather.SeaFloorAt(place) - gather.SeaFloor) / m_settings.SurfaceVelocity;
@@ -1269,6 +1275,8 @@ bool SbWaveEqDemultiple::ProcessRecord()
         std::vector<float> subtracted = leaves;
         SubtractMatched(subtracted, predicted, window, 0, shortWindow, firstIndexOf(k));
         KeepWhereLower(subtracted, leaves, shortWindow, firstIndexOf(k), flat ? FlatFloorLeaves : 1.0);
+        if (flat)
+            KeepWhereHeld(subtracted, leaves, predicted, FlatFloorReach, shortWindow, firstIndexOf(k));
         leaves = std::move(subtracted);
     }
     for (int k = 0; k < traces; ++k)

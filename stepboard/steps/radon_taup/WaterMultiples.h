@@ -102,3 +102,9 @@ void SubtractMatched(std::span<float> data, std::span<const float> prediction, i
 /// subtraction leaves no more than was there.
 void KeepWhereLower(std::span<float> data, std::span<const float> given, int shortWindow, int firstIndex,
                     double most = 1);
+
+/// Where what a subtraction took from `given` to leave `data` holds more than `reach` times the energy of
+/// the unmatched `prediction` in a window of `shortWindow` samples, half overlapping as in KeepWhereLower, it
+/// takes `given` there: a prediction scaled up past what it holds is fitting an event that it does not hold.
+void KeepWhereHeld(std::span<float> data, std::span<const float> given, std::span<const float> prediction,
+                   double reach, int shortWindow, int firstIndex);

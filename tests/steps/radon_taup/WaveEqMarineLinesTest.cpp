@@ -318,6 +318,15 @@ const std::vector<KeptSeed> KeptSeeds{
      {0.99, 0.99, 0.54, 0.1, 0.001},
      "a flat floor under 551 m, one pick a record: 0.385 of the first primary's peg-leg, alone at 1.79 s, "
      "0.0008 since its source's side is predicted"},
+    {1020,
+     {0.99, 0.99, 0.85, 0.1, 0.02},
+     "a floor dipping 0.17 degrees under 223 m, taken as flat: the second primary, on the first one's peg-leg, "
+     "kept 0.506 of its energy when the source's side was subtracted wherever it halved what was left, 0.878 "
+     "now that it takes no more than 0.7 of what its prediction holds"},
+    {1136656726,
+     {0.87, 0.93, 0.5, 0.1, 0.02},
+     "a flat floor under 126 m: the second primary keeps 0.874 of its energy, 0.938 of its stack, as after "
+     "the receiver's side alone"},
     {276842598, {0.99, 0.99, 0.5, 0.12, 0.11}, "a flat floor under 122 m: 0.113 of the third multiple"},
     {2385483674,
      {0.89, 0.94, 0.5, 0.1, 0.002},
