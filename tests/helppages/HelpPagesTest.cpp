@@ -1446,12 +1446,12 @@ const DialogPageFigure DialogPageFigures[] = {
      "a 25 Hz Ricker wavelet, the water-bottom multiples to the third order and the peg-legs of two primaries "
      "to the second, picks at the sea-bottom reflection's peak), of each event's energy in 20 ms about it on "
      "every trace, the step at its defaults leaves, with 48 receivers, 0.003 of the first water-bottom "
-     "multiple, 0.002 of the second and 0.007 of the third, 0.002 to 0.006 of the peg-legs, and keeps 1.00 and "
+     "multiple, 0.002 of the second and 0.007 of the third, 0.002 to 0.004 of the peg-legs, and keeps 1.00 and "
      "0.99 of the two primaries, measured along them against the line without multiples (1.00 of their stack "
      "without multiples).",
      "WaveEqDemultiple.WhatItLeavesOfEachEventOfALayeredMarineLine"},
     {"waveequationdemultiple.html",
-     "With 96 receivers, to 1200 m offset, it leaves 0.01, 0.005 and 0.010 of the multiples and 0.003 to 0.10 "
+     "With 96 receivers, to 1200 m offset, it leaves 0.01, 0.005 and 0.010 of the multiples and 0.003 to 0.09 "
      "of the peg-legs, and keeps 1.00 and 0.98 of the primaries (1.00 and 0.99 of their stack)",
      "WaveEqDemultiple.RemovesTheMultiplesOfFarTracesToo"},
     {"waveequationdemultiple.html",
@@ -1464,7 +1464,7 @@ const DialogPageFigure DialogPageFigures[] = {
      "first peg-legs), where the primary at 1.65 s comes within 15 ms of the first multiple beyond about 1.2 "
      "km of offset, the two primaries keep 0.92 and 1.00 of their energy on every trace, measured along them "
      "against the line without multiples (0.96 and 1.00 of their stack), and where the events lie 40 ms or "
-     "more apart the step leaves 0.002, 0.01 and 0.05 of the multiples and 0.01 and 0.03 of the peg-legs.",
+     "more apart the step leaves 0.002, 0.01 and 0.05 of the multiples and 0.003 and 0.002 of the peg-legs.",
      "WaveEqDemultiple.KeepsThePrimariesThatCrossTheMultiples"},
     {"waveequationdemultiple.html",
      "Under 80 m of water over 450 m at 1800 m/s and 2200 m/s below (the same spread and wavelet, 2 s, the "
@@ -1477,17 +1477,17 @@ const DialogPageFigure DialogPageFigures[] = {
      "Under 200 m of water over 400 m at 1900 m/s and 2500 m/s below (as the line under 600 m, but 96 receivers "
      "from 150 m offset), where each primary crosses a water-bottom multiple at the far offsets, the primaries "
      "keep 0.96 and 0.99 of their energy (0.98 and 0.99 of their stack), and where the events lie apart the "
-     "step leaves 0.017 and 0.017 of the first two multiples, under 0.03 of the third and 0.02 of each "
+     "step leaves 0.017 and 0.016 of the first two multiples, under 0.03 of the third and 0.01 of each "
      "peg-leg.",
      "WaveEqDemultiple.KeepsThePrimariesUnderTwoHundredMetresOfWater"},
     {"waveequationdemultiple.html",
      "The line under 600 m of water rebuilt from these words, of three of its shots, with one pick a "
      "record (the sea bottom's two-way time below the source), gives the same figures; its third multiple "
      "never lies 40 ms from the other events there. The same line at 2 ms, with spherical spreading (each "
-     "event's amplitude falling as 1/t), leaves 0.0003 and 0.002 of the first two multiples and 0.11 and "
-     "0.17 of the peg-legs, and the primary at 1.65 s keeps 0.89 of its energy (0.94 of its stack), the "
+     "event's amplitude falling as 1/t), leaves 0.0003 and 0.002 of the first two multiples and 0.0002 and "
+     "0.0005 of the peg-legs, and the primary at 1.65 s keeps 0.89 of its energy (0.94 of its stack), the "
      "one at 2.3 s 1.00. The line of 48 receivers at 2 ms and with a 30 Hz wavelet leaves 0.002, 0.002 "
-     "and 0.003 of the multiples and 0.001 to 0.004 of the peg-legs, and keeps 1.00 of the primaries.",
+     "and 0.003 of the multiples and 0.001 to 0.003 of the peg-legs, and keeps 1.00 of the primaries.",
      "WaveEqDemultipleLines.ThePagesLinesRebuiltFromItsWordsAndMovedALittle"},
     {"waveequationdemultiple.html",
      "On 66 lines drawn at random (from the seeds 1000 to 1021, 2000 to 2021 and 3000 to 3021 of the "
@@ -1500,7 +1500,7 @@ const DialogPageFigure DialogPageFigures[] = {
      "multiples, events weaker than a hundredth of the wavelet left out: over a flat floor each primary "
      "that lies 30 ms or more from every multiple at least a quarter as strong keeps at least 0.90 of its "
      "energy and 0.95 of its stack, and one under such a multiple at least 0.5; where the events lie 40 "
-     "ms or more apart the step leaves at most 0.1 of a water-bottom multiple and 0.11 of a peg-leg, but "
+     "ms or more apart the step leaves at most 0.1 of a water-bottom multiple and 0.02 of a peg-leg, but "
      "where the nearest receiver lies more than 2.4 times the water's depth from the source, as on a "
      "shelf under 50 m of water with the nearest receiver at 120 m or more, it leaves up to 0.25 of the "
      "first multiple (0.23 under 48 m with the nearest receiver at 144 m), whose paths on the near traces "
@@ -1513,9 +1513,12 @@ const DialogPageFigure DialogPageFigures[] = {
      "WaveEqDemultipleLines.HoldsThePagesFiguresOnLinesDrawnAfresh"},
     {"waveequationdemultiple.html",
      "Of 66 lines more, drawn the same way (from the seeds 5000 to 5031 and 6000 to 6031, and two of one "
-     "run), seven do worse, and the tests keep them: over a flat floor the step leaves up to 0.13 of a "
-     "peg-leg, 0.39 of one under 551 m of water with one pick a record, where it lies alone at 1.79 s, and "
-     "0.11 of the third multiple under 122 m; over a floor dipping 2 to 3 degrees with picks on every trace "
+     "run), four do worse, and the tests keep them: over a flat floor the step leaves 0.11 of the third "
+     "multiple under 122 m, and at most 0.018 of a peg-leg (0.0008 of the one that lies alone at 1.79 s "
+     "under 551 m of water with one pick a record); on three lines of other runs, under 273 m with the "
+     "nearest receiver at 149 m, it leaves 0.23 of the second multiple, under 104 m 0.26 of the fifth, and "
+     "under 85 m a primary keeps 0.89 of its energy (0.946 of its stack); over a floor dipping 2 to 3 "
+     "degrees with picks on every trace "
      "it leaves up to 0.37 of a water-bottom multiple; over one dipping 1.8 degrees with one pick a record a "
      "primary under a multiple keeps 0.41 of its energy.",
      "WaveEqDemultipleLines.HoldsThePagesFiguresOnLinesDrawnAfresh"},
@@ -1531,7 +1534,7 @@ const std::map<QString, QStringList> DialogPageNoFigure{
     {"waveequationdemultiple.html",
      {"one in each window of 0.2 s", "in each window of 28 ms", "within 0.6 and 1.5 times",
       "A value of 0 or below gives 1500 m/s", "whose two paths lie 8 ms or more apart",
-      "in the windows of 28 ms where it lowers"}},
+      "in the windows of 28 ms where it leaves at most half", "no more than 0.7 of the energy"}},
 };
 
 /// A page's text without its markup, its entities read, its blanks simplified.

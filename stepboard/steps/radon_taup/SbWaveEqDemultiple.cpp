@@ -1226,12 +1226,21 @@ double SbWaveEqDemultiple::SeaFloorReflection(const Record& record, const WaterP
 
 namespace {
 
-/// Seconds by which the round trips through the water on a trace's two sides must differ at some trace for
-/// the source's side to be predicted of its own: a quarter of the period of a wavelet of 60 Hz.
+/// Seconds by which the round trips through the water on a trace's two sides may differ at every trace of a
+/// floor taken as flat: a quarter of the period of a wavelet of 60 Hz.
 constexpr double SidesApart = 0.004;
 /// Seconds by which they must differ at a trace for its source's side to be subtracted: less, and the
 /// receiver's side, whose gains reach half as much again, takes both paths of a peg-leg.
 constexpr double TraceSidesApart = 0.008;
+/// Over a flat floor, the part of what the receiver's side leaves in a window that the source's side may
+/// leave there: the peg-legs' other path goes where it is subtracted, and a primary, of which the prediction
+/// holds little, keeps what is not.
+constexpr double FlatFloorLeaves = 0.5;
+/// Over a flat floor, the most that the source's side may take from a window, in parts of the energy that its
+/// prediction holds there: the receiver's side has taken one path of a peg-leg or more, so what is left of
+/// the other is no stronger than its prediction, and where a primary lies on the peg-leg the matched gains
+/// would scale the prediction up to the primary and take that with it.
+constexpr double FlatFloorReach = 0.7;
 /// Seconds after the sea-bottom reflection's peak from which a trace holds nothing of it.
 constexpr double SeaFloorPassed = 0.04;
 
@@ -1297,44 +1306,54 @@ bool SbWaveEqDemultiple::ProcessRecord()
         left[static_cast<std::size_t>(k)] = samples;
     }
 
-    // Over a dipping floor a peg-leg's path on the source's side comes apart from its path on the
-    // receiver's, which the prediction holds. Where the two round trips through the water differ by more than
-    // a few milliseconds at some trace, the source's side of the primaries that the subtraction leaves is
-    // predicted too, from the samples after the sea-bottom reflection, and subtracted where it lowers what
-    // is left.
+    // A peg-leg comes by two paths, the source's side and the receiver's, of which the prediction holds the
+    // receiver's. Over a flat floor the two take the same time, but the gains of the receiver's side, held
+    // towards those that fit the water-bottom multiples, do not always reach both. Over a dipping floor the
+    // source's side comes apart from the receiver's, by the difference of the water's depth below the source
+    // and below the receiver. So the source's side of the primaries that the subtraction leaves is
+    // predicted too, from the samples after the sea-bottom reflection, and subtracted: over a dipping floor
+    // on each trace whose two paths lie 8 ms or more apart (nearer, its prediction lies a part of a wavelet
+    // off and the receiver's side takes both), where it lowers what is left; over a flat floor on every
+    // trace, where it at least halves what is left, as the other path of a peg-leg does and a primary that
+    // the prediction hardly holds does not, and takes no more than about the energy its prediction holds, so
+    // that a primary lying on a peg-leg is left as the receiver's side left it.
     const WaterGather& gather = record.gather;
+    const auto sidesApart = [&](float place) {
+        return 2.0 * std::abs(gather.SeaFloorAt(place) - gather.SeaFloor) / m_settings.SurfaceVelocity;
+    };
     double apart = 0;
     for (const float place : gather.Places)
-        apart = std::max(apart, 2.0 * std::abs(gather.SeaFloorAt(place) - gather.SeaFloor) /
-                                    m_settings.SurfaceVelocity);
-    if (apart > SidesApart) {
-        WaterGather primaries = gather;
-        for (int k = 0; k < traces; ++k) {
-            std::vector<float>& trace = primaries.Traces[static_cast<std::size_t>(k)];
-            trace = left[static_cast<std::size_t>(k)];
-            const std::vector<float> after =
-                from(k, SeaFloorReflection(record, prediction, k) + SeaFloorPassed);
-            for (std::size_t m = 0; m < trace.size(); ++m)
-                trace[m] *= after[m];
-        }
-        const WaterPrediction sourceSide =
-            PredictWaterMultiples(primaries, *m_tables, m_settings, m_filter, PredictedSide::Source);
-        if (sourceSide.FilterFailed)
-            return Banner(94, {"\tThe low pass filter could not work correctely!",
-                               "\tthere was too much zero padding for the fft"});
-        for (int k = 0; k < traces; ++k) {
-            // Where the two paths lie within a wavelet of each other, the receiver's side took them both.
-            const float place = gather.Places[static_cast<std::size_t>(k)];
-            if (2.0 * std::abs(gather.SeaFloorAt(place) - gather.SeaFloor) / m_settings.SurfaceVelocity <
-                TraceSidesApart)
-                continue;
-            std::vector<float>& leaves = left[static_cast<std::size_t>(k)];
-            std::vector<float> subtracted = leaves;
-            SubtractMatched(subtracted, sourceSide.Traces[static_cast<std::size_t>(k)], window, 0,
-                            shortWindow, firstIndexOf(k));
-            KeepWhereLower(subtracted, leaves, shortWindow, firstIndexOf(k));
-            leaves = std::move(subtracted);
-        }
+        apart = std::max(apart, sidesApart(place));
+    const bool flat = apart <= SidesApart;
+    WaterGather primaries = gather;
+    for (int k = 0; k < traces; ++k) {
+        std::vector<float>& trace = primaries.Traces[static_cast<std::size_t>(k)];
+        trace = left[static_cast<std::size_t>(k)];
+        const std::vector<float> after = from(k, SeaFloorReflection(record, prediction, k) + SeaFloorPassed);
+        for (std::size_t m = 0; m < trace.size(); ++m)
+            trace[m] *= after[m];
+    }
+    const WaterPrediction sourceSide =
+        PredictWaterMultiples(primaries, *m_tables, m_settings, m_filter, PredictedSide::Source);
+    if (sourceSide.FilterFailed)
+        return Banner(94, {"\tThe low pass filter could not work correctely!",
+                           "\tthere was too much zero padding for the fft"});
+    for (int k = 0; k < traces; ++k) {
+        if (!flat && sidesApart(gather.Places[static_cast<std::size_t>(k)]) < TraceSidesApart)
+            continue;
+        // As the receiver's side, nothing before the sea-bottom reflection and a quarter of its time.
+        std::vector<float> predicted = sourceSide.Traces[static_cast<std::size_t>(k)];
+        const std::vector<float> early =
+            from(k, SeaFloorReflection(record, prediction, k) + 0.25 * belowSource);
+        for (std::size_t m = 0; m < predicted.size(); ++m)
+            predicted[m] *= early[m];
+        std::vector<float>& leaves = left[static_cast<std::size_t>(k)];
+        std::vector<float> subtracted = leaves;
+        SubtractMatched(subtracted, predicted, window, 0, shortWindow, firstIndexOf(k));
+        KeepWhereLower(subtracted, leaves, shortWindow, firstIndexOf(k), flat ? FlatFloorLeaves : 1.0);
+        if (flat)
+            KeepWhereHeld(subtracted, leaves, predicted, FlatFloorReach, shortWindow, firstIndexOf(k));
+        leaves = std::move(subtracted);
     }
     for (int k = 0; k < traces; ++k)
         Output()[k].SetSamples(left[static_cast<std::size_t>(k)]);

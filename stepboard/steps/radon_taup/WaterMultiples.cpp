@@ -699,7 +699,8 @@ void SubtractMatched(std::span<float> data, std::span<const float> prediction, i
                                                                 matched[static_cast<std::size_t>(m)]);
 }
 
-void KeepWhereLower(std::span<float> data, std::span<const float> given, int shortWindow, int firstIndex)
+void KeepWhereLower(std::span<float> data, std::span<const float> given, int shortWindow, int firstIndex,
+                    double most)
 {
     const int samples = static_cast<int>(data.size());
     const int hop = std::max(1, shortWindow / 2);
@@ -713,7 +714,35 @@ void KeepWhereLower(std::span<float> data, std::span<const float> given, int sho
                 before +=
                     taper[static_cast<std::size_t>(i)] * std::pow(given[static_cast<std::size_t>(m)], 2);
             }
-        if (after <= before)
+        if (after <= most * before)
+            continue;
+        for (int i = 0; i < 2 * hop; ++i)
+            if (const int m = start + i; m >= 0 && m < samples)
+                kept[static_cast<std::size_t>(m)] += taper[static_cast<std::size_t>(i)];
+    }
+    for (int m = 0; m < samples; ++m) {
+        const auto share = static_cast<float>(std::min(1.0, kept[static_cast<std::size_t>(m)]));
+        data[static_cast<std::size_t>(m)] +=
+            share * (given[static_cast<std::size_t>(m)] - data[static_cast<std::size_t>(m)]);
+    }
+}
+
+void KeepWhereHeld(std::span<float> data, std::span<const float> given, std::span<const float> prediction,
+                   double reach, int shortWindow, int firstIndex)
+{
+    const int samples = static_cast<int>(data.size());
+    const int hop = std::max(1, shortWindow / 2);
+    const std::vector<double> taper = HalfOverlapTaper(2 * hop);
+    std::vector<double> kept(static_cast<std::size_t>(samples), 0.0);
+    for (int start = FirstStart(hop, firstIndex); start < samples; start += hop) {
+        double taken = 0, held = 0;
+        for (int i = 0; i < 2 * hop; ++i)
+            if (const int m = start + i; m >= 0 && m < samples) {
+                const auto n = static_cast<std::size_t>(m);
+                taken += taper[static_cast<std::size_t>(i)] * std::pow(given[n] - data[n], 2);
+                held += taper[static_cast<std::size_t>(i)] * std::pow(prediction[n], 2);
+            }
+        if (taken <= reach * held)
             continue;
         for (int i = 0; i < 2 * hop; ++i)
             if (const int m = start + i; m >= 0 && m < samples)

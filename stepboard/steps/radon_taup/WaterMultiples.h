@@ -97,7 +97,14 @@ WaterPrediction PredictWaterMultiples(const WaterGather& gather, const OneWayTab
 void SubtractMatched(std::span<float> data, std::span<const float> prediction, int window, int halfLength,
                      int shortWindow, int firstIndex);
 
-/// Where `data` holds more energy than `given` in a window of `shortWindow` samples, half overlapping on the
-/// trace's time axis as in SubtractMatched, it takes `given` there: a subtraction leaves no more than was
-/// there.
-void KeepWhereLower(std::span<float> data, std::span<const float> given, int shortWindow, int firstIndex);
+/// Where `data` holds more than `most` times the energy of `given` in a window of `shortWindow` samples, half
+/// overlapping on the trace's time axis as in SubtractMatched, it takes `given` there: with `most` 1, a
+/// subtraction leaves no more than was there.
+void KeepWhereLower(std::span<float> data, std::span<const float> given, int shortWindow, int firstIndex,
+                    double most = 1);
+
+/// Where what a subtraction took from `given` to leave `data` holds more than `reach` times the energy of
+/// the unmatched `prediction` in a window of `shortWindow` samples, half overlapping as in KeepWhereLower, it
+/// takes `given` there: a prediction scaled up past what it holds is fitting an event that it does not hold.
+void KeepWhereHeld(std::span<float> data, std::span<const float> given, std::span<const float> prediction,
+                   double reach, int shortWindow, int firstIndex);

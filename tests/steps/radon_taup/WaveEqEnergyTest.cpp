@@ -278,11 +278,11 @@ void ExpectOnThePage(const Demultiplied& line, const LeftOnThePage& page)
 TEST(WaveEqDemultiple, WhatItLeavesOfEachEventOfALayeredMarineLine)
 {
     const Demultiplied line = OwnLine(48);
-    // "0.003 of the first water-bottom multiple, 0.002 of the second and 0.007 of the third, 0.002 to 0.006
+    // "0.003 of the first water-bottom multiple, 0.002 of the second and 0.007 of the third, 0.002 to 0.004
     // of the peg-legs, and keeps 1.00 and 0.99 of the two primaries (1.00 of their stack without multiples)"
     ExpectOnThePage(line, {.Multiples = {{{0.003, 3}, {0.002, 3}, {0.007, 3}}},
                            .LeastOfAPegLeg = {0.002, 3},
-                           .MostOfAPegLeg = {0.006, 3},
+                           .MostOfAPegLeg = {0.004, 3},
                            .Primaries = {{{1.00, 1.00}, {0.99, 1.00}}}});
     // At most this of a multiple's or a peg-leg's energy, at least this of a primary's and of its stack.
     for (const MarineLayers::Event& event : line.Events) {
@@ -302,11 +302,11 @@ TEST(WaveEqDemultiple, WhatItLeavesOfEachEventOfALayeredMarineLine)
 TEST(WaveEqDemultiple, RemovesTheMultiplesOfFarTracesToo)
 {
     const Demultiplied line = OwnLine(96);
-    // "0.01, 0.005 and 0.010 of the multiples and 0.003 to 0.10 of the peg-legs, and keeps 1.00 and 0.98 of
+    // "0.01, 0.005 and 0.010 of the multiples and 0.003 to 0.09 of the peg-legs, and keeps 1.00 and 0.98 of
     // the primaries (1.00 and 0.99 of their stack)"
     ExpectOnThePage(line, {.Multiples = {{{0.01, 2}, {0.005, 3}, {0.010, 3}}},
                            .LeastOfAPegLeg = {0.003, 3},
-                           .MostOfAPegLeg = {0.10, 2},
+                           .MostOfAPegLeg = {0.09, 2},
                            .Primaries = {{{1.00, 1.00}, {0.98, 0.99}}}});
     for (const MarineLayers::Event& event : line.Events)
         if (!event.Primary) {
@@ -342,12 +342,13 @@ TEST(WaveEqDemultiple, KeepsThePrimariesThatCrossTheMultiples)
 {
     const Demultiplied line(DeepWater());
     // "the two primaries keep 0.92 and 1.00 of their energy (0.96 and 1.00 of their stack), and where the
-    // events lie apart the step leaves 0.002, 0.01 and 0.05 of the multiples and 0.01 and 0.03 of the
+    // events lie apart the step leaves 0.002, 0.01 and 0.05 of the multiples and 0.003 and 0.002 of the
     // peg-legs"
     const std::map<std::string, EventFigure> page{
-        {"multiple 1", {0.002, 3}},        {"multiple 2", {0.01, 2}},      {"multiple 3", {0.05, 2}},
-        {"primary 1", {0.92, 2, 0.96}},    {"primary 2", {1.00, 2, 1.00}}, {"primary 1 peg-leg 1", {0.01, 2}},
-        {"primary 2 peg-leg 1", {0.03, 2}}};
+        {"multiple 1", {0.002, 3}},         {"multiple 2", {0.01, 2}},
+        {"multiple 3", {0.05, 2}},          {"primary 1", {0.92, 2, 0.96}},
+        {"primary 2", {1.00, 2, 1.00}},     {"primary 1 peg-leg 1", {0.003, 3}},
+        {"primary 2 peg-leg 1", {0.002, 3}}};
     EXPECT_THAT(ExpectEventsAsThePageGives(line, page), testing::IsEmpty());
     ExpectPrimariesKeptAndMultiplesGone(line, 3);
 }
@@ -459,9 +460,9 @@ TEST(WaveEqDemultiple, ShotsRecordedFromALaterTimeComeOutAsWithTheEarlierSamples
     };
     std::cout << "from 500 ms: " << apart(zeroed) << " of the input's peak from the line with its samples "
               << "before 500 ms set to 0, " << apart(whole) << " from the whole line\n";
-    // "within 0.08 of the input's peak ... and up to 0.58 of it apart from the line recorded from 0 ms"
+    // "within 0.08 of the input's peak ... and up to 0.59 of it apart from the line recorded from 0 ms"
     ExpectOnThePage(apart(zeroed), 0.08, 2, "apart from the line with its earlier samples set to 0");
-    ExpectOnThePage(apart(whole), 0.58, 2, "apart from the whole line");
+    ExpectOnThePage(apart(whole), 0.59, 2, "apart from the whole line");
 }
 
 // 200 m of water over 400 m at 1900 m/s and 2500 m/s below, 96 receivers from 150 m: each primary lies below
@@ -476,12 +477,12 @@ TEST(WaveEqDemultiple, KeepsThePrimariesUnderTwoHundredMetresOfWater)
     model.Channels = 96;
     const Demultiplied line(model);
     // "the primaries keep 0.96 and 0.99 of their energy (0.98 and 0.99 of their stack), and where the events
-    // lie apart the step leaves 0.017 and 0.017 of the first two multiples, under 0.03 of the third and 0.02
+    // lie apart the step leaves 0.017 and 0.016 of the first two multiples, under 0.03 of the third and 0.01
     // of each peg-leg"
     const std::map<std::string, EventFigure> page{
-        {"multiple 1", {0.017, 3}},         {"multiple 2", {0.017, 3}},
+        {"multiple 1", {0.017, 3}},         {"multiple 2", {0.016, 3}},
         {"primary 1", {0.96, 2, 0.98}},     {"primary 2", {0.99, 2, 0.99}},
-        {"primary 1 peg-leg 1", {0.02, 2}}, {"primary 2 peg-leg 1", {0.02, 2}}};
+        {"primary 1 peg-leg 1", {0.01, 2}}, {"primary 2 peg-leg 1", {0.01, 2}}};
     // "under 0.03 of the third"
     const auto unnamed = ExpectEventsAsThePageGives(line, page);
     ASSERT_EQ(unnamed.size(), 1U);

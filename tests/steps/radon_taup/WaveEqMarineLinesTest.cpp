@@ -267,7 +267,7 @@ PageFigures FiguresOf(const MarineSea& sea)
     // turn at the surface in the gap that the nearest trace fills.
     const bool gap = sea.Near > 2.4 * sea.Depth;
     return {
-        .Kept = 0.9, .Stacked = 0.95, .KeptUnder = 0.5, .MultipleLeft = gap ? 0.25 : 0.1, .PegLegLeft = 0.11};
+        .Kept = 0.9, .Stacked = 0.95, .KeptUnder = 0.5, .MultipleLeft = gap ? 0.25 : 0.1, .PegLegLeft = 0.02};
 }
 
 /// The page's figures for the few lines that do worse than most: the most that it says a line drawn afresh
@@ -285,7 +285,7 @@ PageFigures WorstFiguresOf(const MarineSea& sea)
             .Stacked = 0.95,
             .KeptUnder = 0.5,
             .MultipleLeft = gap ? 0.25 : 0.11,
-            .PegLegLeft = 0.39};
+            .PegLegLeft = 0.05};
 }
 
 bool Holds(const Measured& measured, const PageFigures& page)
@@ -306,12 +306,35 @@ struct KeptSeed
 };
 
 const std::vector<KeptSeed> KeptSeeds{
-    {5013, {0.99, 0.99, 0.5, 0.1, 0.13}, "a flat floor under 180 m: 0.123 of the second primary's peg-leg"},
-    {6027, {0.99, 0.99, 0.5, 0.1, 0.14}, "a flat floor under 165 m: 0.131 of the second primary's peg-leg"},
+    {5013,
+     {0.99, 0.99, 0.5, 0.1, 0.018},
+     "a flat floor under 180 m: 0.123 of the second primary's peg-leg, 0.018 since its source's side is "
+     "predicted"},
+    {6027,
+     {0.99, 0.99, 0.5, 0.1, 0.002},
+     "a flat floor under 165 m: 0.131 of the second primary's peg-leg, 0.002 since its source's side is "
+     "predicted"},
     {6030,
-     {0.99, 0.99, 0.54, 0.1, 0.39},
-     "a flat floor under 551 m, one pick a record: 0.385 of the first primary's peg-leg, alone at 1.79 s"},
+     {0.99, 0.99, 0.54, 0.1, 0.001},
+     "a flat floor under 551 m, one pick a record: 0.385 of the first primary's peg-leg, alone at 1.79 s, "
+     "0.0008 since its source's side is predicted"},
+    {1020,
+     {0.99, 0.99, 0.85, 0.1, 0.02},
+     "a floor dipping 0.17 degrees under 223 m, taken as flat: the second primary, on the first one's peg-leg, "
+     "kept 0.506 of its energy when the source's side was subtracted wherever it halved what was left, 0.878 "
+     "now that it takes no more than 0.7 of what its prediction holds"},
+    {1136656726,
+     {0.87, 0.93, 0.5, 0.1, 0.02},
+     "a flat floor under 126 m: the second primary keeps 0.874 of its energy, 0.938 of its stack, as after "
+     "the receiver's side alone"},
     {276842598, {0.99, 0.99, 0.5, 0.12, 0.11}, "a flat floor under 122 m: 0.113 of the third multiple"},
+    {2385483674,
+     {0.89, 0.94, 0.5, 0.1, 0.002},
+     "a flat floor under 85 m: the first primary keeps 0.891 of its energy, 0.946 of its stack"},
+    {594997442, {0.99, 0.99, 0.5, 0.26, 0.01}, "a flat floor under 104 m: 0.256 of the fifth multiple"},
+    {1257936378,
+     {0.99, 0.99, 0.5, 0.23, 0.002},
+     "a flat floor under 273 m, the nearest receiver at 149 m: 0.227 of the second multiple"},
     {5019,
      {0.98, 0.99, 0.40, 0.25, 2.0},
      "a floor dipping 1.8 degrees, one pick a record: the first primary keeps 0.412 under a multiple"},
@@ -468,42 +491,42 @@ TEST(WaveEqDemultipleLines, ThePagesLinesRebuiltFromItsWordsAndMovedALittle)
     const DemultipliedSea once(picked);
     Measure(once);
     // "the two primaries keep 0.92 and 1.00 of their energy (0.96 and 1.00 of their stack), and where the
-    // events lie apart the step leaves 0.002, 0.01 and 0.05 of the multiples and 0.01 and 0.03 of the
+    // events lie apart the step leaves 0.002, 0.01 and 0.05 of the multiples and 0.003 and 0.002 of the
     // peg-legs", of which the third multiple never lies apart on these receivers
     ExpectThePagesFigures(once, {{"multiple 1", {0.002, 3}},
                                  {"multiple 2", {0.01, 2}},
                                  {"primary 1", {0.92, 2, 0.96}},
                                  {"primary 2", {1.00, 2, 1.00}},
-                                 {"primary 1 peg-leg 1", {0.01, 2}},
-                                 {"primary 2 peg-leg 1", {0.03, 2}}});
+                                 {"primary 1 peg-leg 1", {0.003, 3}},
+                                 {"primary 2 peg-leg 1", {0.002, 3}}});
 
     MarineSea fine = DeepWaterOfThePage();
     fine.Interval = 2;
     fine.Spreading = true;
     const DemultipliedSea spread(fine);
     Measure(spread);
-    // "At 2 ms, with spherical spreading, ... 0.0003 and 0.002 of the first two multiples and 0.11 and 0.17
-    // of the peg-legs, and the primary at 1.65 s keeps 0.89 of its energy (0.94 of its stack)"
+    // "At 2 ms, with spherical spreading, ... 0.0003 and 0.002 of the first two multiples and 0.0002 and
+    // 0.0005 of the peg-legs, and the primary at 1.65 s keeps 0.89 of its energy (0.94 of its stack)"
     ExpectThePagesFigures(spread, {{"multiple 1", {0.0003, 4}},
                                    {"multiple 2", {0.002, 3}},
                                    {"primary 1", {0.89, 2, 0.94}},
                                    {"primary 2", {1.00, 2, 1.00}},
-                                   {"primary 1 peg-leg 1", {0.11, 2}},
-                                   {"primary 2 peg-leg 1", {0.17, 2}}});
+                                   {"primary 1 peg-leg 1", {0.0002, 4}},
+                                   {"primary 2 peg-leg 1", {0.0005, 4}}});
 
     MarineSea moved = FortyEightOfThePage();
     moved.Interval = 2;
     moved.Frequency = 30;
     const DemultipliedSea line(moved);
     Measure(line);
-    // "at 2 ms and with a 30 Hz wavelet it leaves 0.002, 0.002 and 0.003 of the multiples and 0.001 to 0.004
+    // "at 2 ms and with a 30 Hz wavelet it leaves 0.002, 0.002 and 0.003 of the multiples and 0.001 to 0.003
     // of the peg-legs, and keeps 1.00 of the primaries"
     ExpectThePagesFigures(line, {{"multiple 1", {0.002, 3}},
                                  {"multiple 2", {0.002, 3}},
                                  {"multiple 3", {0.003, 3}},
                                  {"primary 1", {1.00, 2, 1.00}},
                                  {"primary 2", {1.00, 2, 1.00}},
-                                 {"primary 1 peg-leg 1", {0.004, 3}},
+                                 {"primary 1 peg-leg 1", {0.003, 3}},
                                  {"primary 1 peg-leg 2", {0.001, 3}},
                                  {"primary 2 peg-leg 1", {0.001, 3}},
                                  {"primary 2 peg-leg 2", {0.002, 3}}});
