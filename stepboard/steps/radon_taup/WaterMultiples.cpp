@@ -699,22 +699,28 @@ void SubtractMatched(std::span<float> data, std::span<const float> prediction, i
                                                                 matched[static_cast<std::size_t>(m)]);
 }
 
-void KeepWhereLower(std::span<float> data, std::span<const float> given, int shortWindow, int firstIndex,
-                    double most)
+namespace {
+
+/// Puts `given` back into `data`, tapered, over each of the half-overlapping windows of `shortWindow` samples
+/// from `firstIndex` on that `restores(sum)` names, where `sum(f)` gives the window's taper times `f(n)`
+/// summed over its samples n.
+template <class Restores>
+void RestoreWindows(std::span<float> data, std::span<const float> given, int shortWindow, int firstIndex,
+                    Restores restores)
 {
     const int samples = static_cast<int>(data.size());
     const int hop = std::max(1, shortWindow / 2);
     const std::vector<double> taper = HalfOverlapTaper(2 * hop);
     std::vector<double> kept(static_cast<std::size_t>(samples), 0.0);
     for (int start = FirstStart(hop, firstIndex); start < samples; start += hop) {
-        double after = 0, before = 0;
-        for (int i = 0; i < 2 * hop; ++i)
-            if (const int m = start + i; m >= 0 && m < samples) {
-                after += taper[static_cast<std::size_t>(i)] * std::pow(data[static_cast<std::size_t>(m)], 2);
-                before +=
-                    taper[static_cast<std::size_t>(i)] * std::pow(given[static_cast<std::size_t>(m)], 2);
-            }
-        if (after <= most * before)
+        const auto sum = [&](auto f) {
+            double total = 0;
+            for (int i = 0; i < 2 * hop; ++i)
+                if (const int m = start + i; m >= 0 && m < samples)
+                    total += taper[static_cast<std::size_t>(i)] * f(static_cast<std::size_t>(m));
+            return total;
+        };
+        if (!restores(sum))
             continue;
         for (int i = 0; i < 2 * hop; ++i)
             if (const int m = start + i; m >= 0 && m < samples)
@@ -727,30 +733,24 @@ void KeepWhereLower(std::span<float> data, std::span<const float> given, int sho
     }
 }
 
+} // namespace
+
+void KeepWhereLower(std::span<float> data, std::span<const float> given, int shortWindow, int firstIndex,
+                    double most)
+{
+    RestoreWindows(data, given, shortWindow, firstIndex, [&](const auto& sum) {
+        const double after = sum([&](std::size_t n) { return std::pow(data[n], 2); });
+        const double before = sum([&](std::size_t n) { return std::pow(given[n], 2); });
+        return after > most * before;
+    });
+}
+
 void KeepWhereHeld(std::span<float> data, std::span<const float> given, std::span<const float> prediction,
                    double reach, int shortWindow, int firstIndex)
 {
-    const int samples = static_cast<int>(data.size());
-    const int hop = std::max(1, shortWindow / 2);
-    const std::vector<double> taper = HalfOverlapTaper(2 * hop);
-    std::vector<double> kept(static_cast<std::size_t>(samples), 0.0);
-    for (int start = FirstStart(hop, firstIndex); start < samples; start += hop) {
-        double taken = 0, held = 0;
-        for (int i = 0; i < 2 * hop; ++i)
-            if (const int m = start + i; m >= 0 && m < samples) {
-                const auto n = static_cast<std::size_t>(m);
-                taken += taper[static_cast<std::size_t>(i)] * std::pow(given[n] - data[n], 2);
-                held += taper[static_cast<std::size_t>(i)] * std::pow(prediction[n], 2);
-            }
-        if (taken <= reach * held)
-            continue;
-        for (int i = 0; i < 2 * hop; ++i)
-            if (const int m = start + i; m >= 0 && m < samples)
-                kept[static_cast<std::size_t>(m)] += taper[static_cast<std::size_t>(i)];
-    }
-    for (int m = 0; m < samples; ++m) {
-        const auto share = static_cast<float>(std::min(1.0, kept[static_cast<std::size_t>(m)]));
-        data[static_cast<std::size_t>(m)] +=
-            share * (given[static_cast<std::size_t>(m)] - data[static_cast<std::size_t>(m)]);
-    }
+    RestoreWindows(data, given, shortWindow, firstIndex, [&](const auto& sum) {
+        const double taken = sum([&](std::size_t n) { return std::pow(given[n] - data[n], 2); });
+        const double held = sum([&](std::size_t n) { return std::pow(prediction[n], 2); });
+        return taken > reach * held;
+    });
 }
