@@ -1284,10 +1284,14 @@ std::optional<QString> SegyIndexFile::RowDamage(const QString& path) const
         return QString("its counts of records and traces disagree");
     const qint64 rowsEnd = RowsEnd();
     if (!m_segments.empty() || m_goesOn || m_ownListSize > 0) {
-        if (!HasItsSize(file.size()))
+        // What an append beside the reader has written since the header was read is its own, going on
+        // after what the reader took: the file is judged at the size that it had then, and may not be
+        // shorter now.
+        const qint64 size = file.size() < m_sizeRead ? file.size() : m_sizeRead;
+        if (!HasItsSize(size))
             return QString(
                        "it holds %1 bytes, and its %2 traces and the %3 runs appended after them end at byte %4")
-                .arg(file.size())
+                .arg(size)
                 .arg(traceCount)
                 .arg(m_segments.size())
                 .arg(End());

@@ -991,6 +991,32 @@ TEST_F(SegyIndexTest, AnEmptyDatasetTakesItsFirstRecordsAsARun)
 // that carries its own order, the index file keeps its earlier bytes, and the dataset reads, by the
 // index's keys and by others, as through an index built whole from its data; read as the data file was
 // before an append, the index is what it was then.
+// An index read while an append goes on is judged at the size it had when it was read: what the append
+// writes after that is not damage, while an index cut shorter since is.
+TEST_F(SegyIndexTest, AnIndexThatGrowsAfterItWasReadIsNoDamageAndOneCutShorterIs)
+{
+    Headers headers;
+    for (int shot = 1; shot <= 4; ++shot)
+        for (int channel = 1; channel <= 5; ++channel)
+            headers.push_back({.FieldFile = shot, .Channel = channel, .Cmp = 2.F * shot + channel});
+    WriteIndexed({headers.begin(), headers.begin() + 10});
+    ASSERT_EQ(AppendAndIndex({headers.begin() + 10, headers.end()}), std::optional(true)) << console.Text();
+    SegyIndexFile read;
+    ASSERT_TRUE(read.ReadHeader(&console, indexPath));
+    ASSERT_EQ(read.AppendedRunCount(), 1);
+    EXPECT_EQ(read.RowDamage(indexPath), std::nullopt);
+    const QByteArray whole = ReadFileBytes(indexPath);
+    {
+        // The zeros that an append writes where its run's head will go, and its first rows.
+        QFile file(indexPath);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        ASSERT_EQ(file.write(QByteArray(4096, '\0')), 4096);
+    }
+    EXPECT_EQ(read.RowDamage(indexPath), std::nullopt);
+    ASSERT_TRUE(QFile::resize(indexPath, whole.size() - 8));
+    EXPECT_NE(read.RowDamage(indexPath), std::nullopt);
+}
+
 TEST_F(SegyIndexTest, AnAppendByBinCarriesItsOwnOrderAndReadsAsAnIndexBuiltWhole)
 {
     shape.SortKeys = ByCmp;
