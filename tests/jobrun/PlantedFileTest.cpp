@@ -448,6 +448,19 @@ protected:
             QStringList{"victim.txt"});
     }
 
+    /// The project as it was made, without its dataset where the real-time input makes it afresh, and with
+    /// an empty folder of field files to watch.
+    void ReadyTheAcquisition(bool fresh)
+    {
+        Restore();
+        if (fresh) {
+            Clear(Seismic("d.sgy"));
+            Clear(Seismic("d.indx"));
+        }
+        QDir(Seismic("Field")).removeRecursively();
+        QDir().mkpath(Seismic("Field"));
+    }
+
     /// The real-time input over the watched folder, appending its shots to d.sgy or, where `fresh`, making
     /// d.sgy anew, meets what is planted at a name beside it, before it starts or while it runs. Once its
     /// shots are in, or after a while where they do not come, it is stopped. It refuses at once naming the
@@ -459,13 +472,7 @@ protected:
                      << companion.Name << " as " << PlantName(plant)
                      << (swapped ? ", swapped in while " : " before ") << "the real-time input "
                      << (fresh ? "makes" : "appends to") << " the dataset");
-        Restore();
-        if (fresh) {
-            Clear(Seismic("d.sgy"));
-            Clear(Seismic("d.indx"));
-        }
-        QDir(Seismic("Field")).removeRecursively();
-        QDir().mkpath(Seismic("Field"));
+        ReadyTheAcquisition(fresh);
         const std::vector<int> shots{201, 202};
         for (const int shot : shots)
             PutFieldFile(shot);
@@ -553,13 +560,7 @@ protected:
         SCOPED_TRACE(testing::Message()
                      << (companion ? companion->Name : "nothing") << " as " << PlantName(plant)
                      << " before the real-time input " << (fresh ? "makes" : "appends to") << " the dataset");
-        Restore();
-        if (fresh) {
-            Clear(Seismic("d.sgy"));
-            Clear(Seismic("d.indx"));
-        }
-        QDir(Seismic("Field")).removeRecursively();
-        QDir().mkpath(Seismic("Field"));
+        ReadyTheAcquisition(fresh);
         QDir(Outside()).removeRecursively();
         QDir().mkpath(Outside());
         WriteFileBytes(Outside("victim.txt"), victim);

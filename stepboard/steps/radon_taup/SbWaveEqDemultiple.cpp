@@ -929,6 +929,10 @@ bool SbWaveEqDemultiple::ReachesTheTables(float source, const std::vector<float>
     const float margin = 0.5F * m_grid.LateralInterval;
     const float lastLateral = m_grid.LateralAt(m_grid.LateralCount - 1);
     const QString axis = NorthingDirection ? "northing" : "easting";
+    // A stretch of the line as a refusal names it: "easting 1000 to 3400".
+    const auto stretch = [&](float first, float last) {
+        return QString("%1 %2 to %3").arg(axis).arg(CoordinateOf(first)).arg(CoordinateOf(last));
+    };
     if (!(m_grid.PositionSpacing > 1.0F) || source < m_grid.FirstLateral - margin ||
         source > lastLateral + margin) {
         PortMismatch told = TablesAt(source);
@@ -937,11 +941,7 @@ bool SbWaveEqDemultiple::ReachesTheTables(float source, const std::vector<float>
             told.Differences.push_back(
                 {"position spacing", QString("%1 m").arg(m_grid.PositionSpacing), "above 1 m", "the step's"});
         else
-            told.Differences.push_back({"lateral nodes from",
-                                        QString("%1 %2 to %3")
-                                            .arg(axis)
-                                            .arg(CoordinateOf(m_grid.FirstLateral))
-                                            .arg(CoordinateOf(lastLateral)),
+            told.Differences.push_back({"lateral nodes from", stretch(m_grid.FirstLateral, lastLateral),
                                         QString("%1 %2").arg(axis).arg(CoordinateOf(source)),
                                         "its source at"});
         told.Why = QString("the %1 hold positions %2 apart from %3 %4 to %5")
@@ -957,16 +957,8 @@ bool SbWaveEqDemultiple::ReachesTheTables(float source, const std::vector<float>
         PortMismatch told =
             TablesAt(sorted.front() < m_grid.FirstLateral - margin ? sorted.front() : sorted.back());
         told.Words = QString("Record %1").arg(CurrentRecordNumber());
-        told.Differences.push_back({"lateral nodes from",
-                                    QString("%1 %2 to %3")
-                                        .arg(axis)
-                                        .arg(CoordinateOf(m_grid.FirstLateral))
-                                        .arg(CoordinateOf(lastLateral)),
-                                    QString("%1 %2 to %3")
-                                        .arg(axis)
-                                        .arg(CoordinateOf(sorted.front()))
-                                        .arg(CoordinateOf(sorted.back())),
-                                    "its receivers from"});
+        told.Differences.push_back({"lateral nodes from", stretch(m_grid.FirstLateral, lastLateral),
+                                    stretch(sorted.front(), sorted.back()), "its receivers from"});
         told.Why = "the velocity field must reach past every receiver of the line: Create Velocity Field "
                    "extends it beyond the line's stations with ExtendVelocityField and ExtraLocs";
         return Banner(69, {"\tMigration output range is out of traveltime table!", "\t" + told.Told()});
@@ -983,16 +975,8 @@ bool SbWaveEqDemultiple::ReachesTheTables(float source, const std::vector<float>
         PortMismatch told = TablesAt(sorted.front() < firstPosition - reach ? sorted.front() : sorted.back());
         told.Words = QString("record %1: its receivers lie beyond the positions of the tables")
                          .arg(CurrentRecordNumber());
-        told.Differences.push_back({"positions from",
-                                    QString("%1 %2 to %3")
-                                        .arg(axis)
-                                        .arg(CoordinateOf(firstPosition))
-                                        .arg(CoordinateOf(lastPosition)),
-                                    QString("%1 %2 to %3")
-                                        .arg(axis)
-                                        .arg(CoordinateOf(sorted.front()))
-                                        .arg(CoordinateOf(sorted.back())),
-                                    "its receivers from"});
+        told.Differences.push_back({"positions from", stretch(firstPosition, lastPosition),
+                                    stretch(sorted.front(), sorted.back()), "its receivers from"});
         told.Why =
             QString("the positions lie %1 m apart, and a receiver more than half that beyond them has no "
                     "table of its place. Link the tables of every receiver position of the line")

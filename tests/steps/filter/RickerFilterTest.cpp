@@ -35,38 +35,47 @@ TEST(RickerFilter, RefusesAFrequencyAboveNyquist)
     EXPECT_NE(RunStep<SbRickerFilter>(input, {{"CenterFrequency", 250}}).Samples(), input.Samples());
 }
 
+namespace {
+
+/// The step at each frequency on gathers of `samples` samples of 2 ms holding `events`, against the same
+/// gathers padded by hand with 500 ms of zeros before and after: within a thousandth of the padded output's
+/// peak.
+template <class Events>
+void ExpectAsPaddedByHand(int samples, Events events, std::initializer_list<double> frequencies)
+{
+    for (const double frequency : frequencies) {
+        const Settings settings{{"CenterFrequency", frequency}};
+        const std::vector<double> output =
+            RunStep<SbRickerFilter>(MakeGathers({.Samples = samples}, events), settings).Samples();
+        const std::vector<double> padded =
+            RunStep<SbRickerFilter>(MakeDelayedGathers({.Samples = samples + 500}, -500, events), settings)
+                .Samples();
+        const double peak = std::abs(padded[PeakIndex(padded)]);
+        EXPECT_LT(LargestDifference(output, {padded.begin() + 250, padded.begin() + 250 + samples}),
+                  0.001 * peak)
+            << frequency << " Hz";
+    }
+}
+
+} // namespace
+
 // Events at 8, 40 and 1990 ms of a 2 s trace come out as from the same trace padded by hand with 500 ms of
 // zeros before and after: neither end is brought round to the other.
 TEST(RickerFilter, EventsAtTheTracesEndsComeOutAsFromTheTracePaddedByHand)
 {
-    const auto events = [](auto&, double time) {
-        return time < 0 || time > 1998 ? 0.0 : Ricker(time - 8) + Ricker(time - 40) + Ricker(time - 1990);
-    };
-    for (const double frequency : {10.0, 30.0}) {
-        const Settings settings{{"CenterFrequency", frequency}};
-        const std::vector<double> output =
-            RunStep<SbRickerFilter>(MakeGathers({.Samples = 1000}, events), settings).Samples();
-        const std::vector<double> padded =
-            RunStep<SbRickerFilter>(MakeDelayedGathers({.Samples = 1500}, -500, events), settings).Samples();
-        const double peak = std::abs(padded[PeakIndex(padded)]);
-        EXPECT_LT(LargestDifference(output, {padded.begin() + 250, padded.begin() + 1250}), 0.001 * peak)
-            << frequency << " Hz";
-    }
+    ExpectAsPaddedByHand(1000,
+                         [](auto&, double time) {
+                             return time < 0 || time > 1998
+                                        ? 0.0
+                                        : Ricker(time - 8) + Ricker(time - 40) + Ricker(time - 1990);
+                         },
+                         {10.0, 30.0});
 }
 
 // A wavelet many times longer than the trace is the same wavelet to the trace as to the trace padded by hand:
 // a trace of 50 ms through wavelets of 0.5 and 2 Hz.
 TEST(RickerFilter, AWaveletLongerThanTheTraceFiltersItAsTheTracePaddedByHand)
 {
-    const auto events = [](auto&, double time) { return time < 0 || time > 48 ? 0.0 : Ricker(time - 20); };
-    for (const double frequency : {0.5, 2.0}) {
-        const Settings settings{{"CenterFrequency", frequency}};
-        const std::vector<double> output =
-            RunStep<SbRickerFilter>(MakeGathers({.Samples = 25}, events), settings).Samples();
-        const std::vector<double> padded =
-            RunStep<SbRickerFilter>(MakeDelayedGathers({.Samples = 525}, -500, events), settings).Samples();
-        const double peak = std::abs(padded[PeakIndex(padded)]);
-        EXPECT_LT(LargestDifference(output, {padded.begin() + 250, padded.begin() + 275}), 0.001 * peak)
-            << frequency << " Hz";
-    }
+    ExpectAsPaddedByHand(
+        25, [](auto&, double time) { return time < 0 || time > 48 ? 0.0 : Ricker(time - 20); }, {0.5, 2.0});
 }
