@@ -1519,8 +1519,9 @@ const DialogPageFigure DialogPageFigures[] = {
      "nearest receiver at 149 m, it leaves 0.23 of the second multiple, under 104 m 0.26 of the fifth, and "
      "under 85 m a primary keeps 0.89 of its energy (0.946 of its stack); over a floor dipping 2 to 3 "
      "degrees with picks on every trace "
-     "it leaves up to 0.37 of a water-bottom multiple; over one dipping 1.8 degrees with one pick a record a "
-     "primary under a multiple keeps 0.41 of its energy.",
+     "it leaves up to 0.37 of a water-bottom multiple, and on a line of a later run, under 147 m dipping 1.6 "
+     "degrees, 0.60 of the fifth; over one dipping 1.8 degrees with one pick a record a primary under a "
+     "multiple keeps 0.41 of its energy.",
      "WaveEqDemultipleLines.HoldsThePagesFiguresOnLinesDrawnAfresh"},
 };
 
