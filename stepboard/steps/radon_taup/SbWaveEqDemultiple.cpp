@@ -142,6 +142,7 @@ struct SbWaveEqDemultiple::Record
     std::vector<float> sources, receivers;
     float seaFloorTime = 0; ///< The sea bottom's two-way time below the source, s.
     float floorSlope = 0;   ///< Its change of depth along the line, m/m, from picks of the reflection.
+    bool floorOfItsOwnPicks = false; ///< The slope is that of the record's picks, not of the next shots'.
     WaterGather gather;
 };
 
@@ -897,7 +898,8 @@ bool SbWaveEqDemultiple::MeasureRecord(Record& record)
               .Interval = SampleInterval() / 1000,
               .Start = input[0].Header.StartTime / 1000,
               .SeaFloor = *depth,
-              .FloorSlope = record.floorSlope};
+              .FloorSlope = record.floorSlope,
+              .FloorOfItsOwnPicks = record.floorOfItsOwnPicks};
     gather.Traces.assign(traces, std::vector<float>(SamplesPerTrace()));
     for (int k = 0; k < traces; ++k)
         input[k].GetSamples(gather.Traces[static_cast<std::size_t>(k)]);
@@ -1100,6 +1102,7 @@ void SbWaveEqDemultiple::FitSeaFloor(Record& record) const
     }
     record.seaFloorTime = 0;
     record.floorSlope = 0;
+    record.floorOfItsOwnPicks = false;
     if (asGiven.empty())
         return;
     const auto spread = [](const std::vector<float>& times) {
@@ -1130,6 +1133,7 @@ void SbWaveEqDemultiple::FitSeaFloor(Record& record) const
         plane && misfit(*plane) < std::min(0.0005, 0.5 * misfit(flat))) {
         record.seaFloorTime = static_cast<float>(2 * plane->Depth / velocity);
         record.floorSlope = static_cast<float>(plane->Slope);
+        record.floorOfItsOwnPicks = true;
     }
 }
 

@@ -22,6 +22,11 @@ constexpr double ApertureTaper = 1.0 / 6;
 /// The anti-alias triangle's half-length, of the time between neighbouring traces along the operator.
 constexpr double AntiAliasLength = 1.25;
 
+/// The most bounces in the floor of which the moveout over a dipping floor takes the dip.
+constexpr double DipOrders = 6;
+/// Seconds about a water-bottom multiple's time below the source within which an event takes its dip.
+constexpr double MultipleWidth = 0.035;
+
 int Truncated(double value, int least, int most)
 {
     if (!(value > least))
@@ -157,6 +162,82 @@ struct NearTrace
     std::vector<float> Samples;
 };
 
+/// The dip, in parts of the sea floor's, at which the water layer's events at `atSource` below the source
+/// come: an event of n bounces in the floor, which lies about n times the floor's time below the source,
+/// comes as from a plane dipping n times as steeply, through the line where the floor meets the surface. A
+/// primary from below the floor, or its peg-leg, comes apart from those times and dips about as the floor
+/// does, for it crosses the water no more than once each way: between the multiples' times the dip falls to
+/// the floor's by a cos² taper over `MultipleWidth`.
+double DipOrderAt(double atSource, double floorTime, double dip)
+{
+    const double nearest = std::clamp(std::round(atSource / floorTime), 1.0, DipOrders);
+    double order = 1;
+    for (const double bounces : {nearest - 1, nearest, nearest + 1}) {
+        if (bounces < 1 || bounces > DipOrders)
+            continue;
+        const double time = floorTime * (dip != 0 ? std::sin(bounces * dip) / std::sin(dip) : bounces);
+        const double apart = std::abs(atSource - time) / MultipleWidth;
+        if (apart < 1)
+            order =
+                std::max(order, 1 + (bounces - 1) * std::pow(std::cos(0.5 * std::numbers::pi * apart), 2));
+    }
+    return order;
+}
+
+/// The time at signed offset `from` of what lies at `time` at signed offset `to` of one shot, for the events
+/// of the water layer over a sea floor that dips: from a plane of dip φ, whose reflection lies T below the
+/// source, the event comes at offset h at t² = T² + h²/v² + 2·T·h·sin(φ)/v. None where the event has no time
+/// at `to`.
+std::optional<double> DippingMoveout(const WaterGather& gather, double velocity, double time, double to,
+                                     double from)
+{
+    const double dip = std::atan(static_cast<double>(gather.FloorSlope));
+    const double floorTime = 2 * gather.SeaFloor * std::cos(dip) / velocity;
+    if (!(floorTime > 0))
+        return std::nullopt;
+    double atSource = time;
+    for (int pass = 0; pass < 4; ++pass) {
+        const double along = std::sin(DipOrderAt(atSource, floorTime, dip) * dip) / velocity;
+        const double a = to * along;
+        const double square = a * a + time * time - to * to / (velocity * velocity);
+        if (!(square >= 0))
+            return std::nullopt;
+        atSource = -a + std::sqrt(square);
+        if (!(atSource >= 0))
+            return std::nullopt;
+    }
+    const double along = std::sin(DipOrderAt(atSource, floorTime, dip) * dip) / velocity;
+    const double square =
+        atSource * atSource + from * from / (velocity * velocity) + 2 * atSource * from * along;
+    if (!(square >= 0))
+        return std::nullopt;
+    return std::sqrt(square);
+}
+
+/// The trace at signed offset `from` moved out to signed offset `to` over the dipping floor.
+std::vector<float> MovedOverTheDip(const WaterGather& gather, const std::vector<float>& trace,
+                                   double velocity, double from, double to)
+{
+    const int samples = static_cast<int>(trace.size());
+    std::vector<float> moved(trace.size(), 0.0F);
+    for (int m = 0; m < samples; ++m) {
+        const double time = gather.Start + m * static_cast<double>(gather.Interval);
+        if (time < 0)
+            continue;
+        const std::optional<double> there = DippingMoveout(gather, velocity, time, to, from);
+        if (!there)
+            continue;
+        const double u = (*there - gather.Start) / gather.Interval;
+        if (!(u >= 0 && u < samples - 1))
+            continue;
+        const auto k = static_cast<int>(std::floor(u));
+        const double f = u - k;
+        moved[static_cast<std::size_t>(m)] = static_cast<float>((1 - f) * trace[static_cast<std::size_t>(k)] +
+                                                                f * trace[static_cast<std::size_t>(k + 1)]);
+    }
+    return moved;
+}
+
 /// The places every receiver spacing from the source out to the nearest receiver, on both sides, where the
 /// gather has no trace: the nearest trace moved out from its offset to theirs along the hyperbolas of the
 /// reference velocity at the surface, as the water-layer events lie. Without them, the receivers within
@@ -187,6 +268,16 @@ std::vector<NearTrace> NearTraces(const WaterGather& gather, float velocity, flo
             if (std::ranges::any_of(gather.Places,
                                     [&](float p) { return std::abs(p - place) < 0.5F * gather.Spacing; }))
                 continue;
+            // Over a floor that the record's own picks give as dipping, the water layer's events come
+            // earlier on the side where it rises, the more so the more bounces they have made.
+            if (gather.FloorSlope != 0 && gather.FloorOfItsOwnPicks) {
+                near.push_back(
+                    {.Place = place,
+                     .Samples = MovedOverTheDip(
+                         gather, trace, velocity,
+                         gather.Places[static_cast<std::size_t>(nearest)] - gather.Source, side * offset)});
+                continue;
+            }
             // The time on the nearest trace of what lies at `time` here.
             const double lag = (reach * reach - offset * offset) / (static_cast<double>(velocity) * velocity);
             NearTrace moved{.Place = place, .Samples = std::vector<float>(static_cast<std::size_t>(samples))};

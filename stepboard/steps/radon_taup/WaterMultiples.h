@@ -65,6 +65,8 @@ struct WaterGather
     float Start = 0;      ///< The time of the traces' first sample, seconds.
     float SeaFloor = 0;   ///< Depth below the source.
     float FloorSlope = 0; ///< The sea floor's change of depth along the places, m/m.
+    /// Whether the slope is that of the record's own picks, on its traces, rather than the next shots'.
+    bool FloorOfItsOwnPicks = false;
 
     /// The sea floor's depth below a place.
     float SeaFloorAt(float place) const { return SeaFloor + (place - Source) * FloorSlope; }

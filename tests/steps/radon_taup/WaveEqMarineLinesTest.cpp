@@ -338,10 +338,14 @@ const std::vector<KeptSeed> KeptSeeds{
     {5019,
      {0.98, 0.99, 0.40, 0.25, 2.0},
      "a floor dipping 1.8 degrees, one pick a record: the first primary keeps 0.412 under a multiple"},
-    {6010, {0.7, 0.85, 0.70, 0.38, 2.0}, "a floor dipping 2.2 degrees: 0.374 of the third multiple"},
+    {6010,
+     {0.7, 0.85, 0.70, 0.01, 0.21},
+     "a floor dipping 2.2 degrees: 0.374 of the third multiple, 0.005 since the nearest trace is moved out to "
+     "the places before it as the water's events lie over the dip"},
     {6029,
-     {0.95, 0.97, 0.5, 0.32, 2.0},
-     "a floor dipping 3 degrees: 0.642 of the second multiple, 0.314 since the source's side is predicted"},
+     {0.95, 0.97, 0.5, 0.02, 0.015},
+     "a floor dipping 3 degrees: 0.642 of the second multiple, 0.314 since the source's side is predicted, "
+     "0.019 since the nearest trace is moved out over the dip"},
     {5026,
      {0.98, 0.99, 0.5, 0.25, 0.31},
      "a floor dipping 1.4 degrees: 2.01 of a peg-leg, 0.300 since the source's side is predicted"},
@@ -350,8 +354,9 @@ const std::vector<KeptSeed> KeptSeeds{
      "a floor dipping 1.7 degrees under 62 m, one pick a record: 1.76 of the fifth multiple, 0.990 since the "
      "source's side is predicted"},
     {664926865,
-     {0.98, 0.99, 0.5, 0.26, 0.19},
-     "a floor dipping 2.1 degrees under 66 m: 0.254 of the first multiple, 0.185 of a peg-leg"},
+     {0.98, 0.99, 0.5, 0.26, 0.18},
+     "a floor dipping 2.1 degrees under 66 m: 0.254 of the first multiple, 0.185 of a peg-leg, 0.174 since "
+     "the nearest trace is moved out over the dip"},
     {4263825519,
      {0.97, 0.98, 0.95, 0.6, 0.17},
      "a floor dipping 1.6 degrees under 147 m: 0.599 of the fifth multiple, 0.162 of a peg-leg"},
