@@ -240,7 +240,8 @@ std::vector<float> MovedOverTheDip(const WaterGather& gather, const std::vector<
 
 /// The places every receiver spacing from the source out to the nearest receiver, on both sides, where the
 /// gather has no trace: the nearest trace moved out from its offset to theirs along the hyperbolas of the
-/// reference velocity at the surface, as the water-layer events lie. Without them, the receivers within
+/// reference velocity at the surface, as the water-layer events lie, or over a floor that the record's own
+/// picks give as dipping, as they lie under that dip. Without them, the receivers within
 /// twice the nearest offset, whose multiples' paths turn at the surface in that gap, lack what the sum
 /// takes from there.
 std::vector<NearTrace> NearTraces(const WaterGather& gather, float velocity, float maxOffset)
