@@ -2498,10 +2498,11 @@ struct KeptSeed
 };
 
 const KeptSeed KeptSeeds[] = {
-    {514, 21000577, 1},  {524, 15000569, 2},  {608, 15000653, 1},     {616, 18000670, 2},
-    {634, 21000697, 2},  {635, 14000677, 2},  {906, 723484565976, 1}, {907, 19000964, 1},
-    {909, 20000969, 2},  {1002, 12001038, 1}, {2003, 21002066, 1},    {2208, 22002274, 1},
-    {620, 326001598, 1}, {646, 736002854, 2}, {629, 904003341, 2},    {909, 116386959414, 2},
+    {514, 21000577, 1},     {524, 15000569, 2},  {608, 15000653, 1},     {616, 18000670, 2},
+    {634, 21000697, 2},     {635, 14000677, 2},  {906, 723484565976, 1}, {907, 19000964, 1},
+    {909, 20000969, 2},     {1002, 12001038, 1}, {1002, 2001008, 2},     {2003, 21002066, 1},
+    {2208, 22002274, 1},    {620, 326001598, 1}, {646, 736002854, 2},    {629, 904003341, 2},
+    {909, 116386959414, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
@@ -2547,12 +2548,7 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
 };
 
 /// Steps that the drawn test finds off and that are not mended yet, with what is off at its worst.
-const std::vector<FoundOff> DrawnNotYetMended{
-    {1002,
-     "the stretch mute's edge, inside the trace, a sample from the padded record's, where the far traces' "
-     "stretch crosses the limit: up to 0.10 off at a TaperLength of 0, 0.065 at a PercentStretch of 1, "
-     "0.031 at its row's setting"},
-};
+const std::vector<FoundOff> DrawnNotYetMended{};
 
 /// Whether the entry explains what a draw found off: the draw sets one of the rows that the entry names.
 bool Explains(const FoundOff& off, const Variant& variant)
