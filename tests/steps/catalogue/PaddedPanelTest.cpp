@@ -2557,7 +2557,8 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
      {"FilterOrder"}},
     {514,
      "a window reaching beyond the trace, its whole trace or UseRunningAverage, up to 0.75 off, where the "
-     "zeros or the zero traces added by hand are samples or channels of the level",
+     "zeros added by hand are samples of the level, and the zero traces added by hand, dead, move the "
+     "record's first channels, which share one level, inwards",
      "zero samples beside the trace's own, before or after it, are samples of the level too",
      nullptr,
      {"MinTime", "MaxTime", "CalcDCWindow", "UseRunningAverage", "ChannelsToAverage", "UseGatherAverage",
