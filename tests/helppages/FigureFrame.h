@@ -29,8 +29,9 @@ struct Event
 {
     double Time = 0;
     double MsPerTrace = 0;
-    double Bend = 0;     ///< ms of parabolic moveout at the line's last trace
-    double Velocity = 0; ///< m/s: a diffraction's hyperbola, its apex at `Time` ms on trace `Apex`
+    double MsPerLine = 0; ///< ms later on each next CMP line of a cube
+    double Bend = 0;      ///< ms of parabolic moveout at the line's last trace
+    double Velocity = 0;  ///< m/s: a diffraction's hyperbola, its apex at `Time` ms on trace `Apex`
     int Apex = 0;
     double Height = 1;
     Signal Of = Signal::Ricker;
@@ -44,7 +45,7 @@ struct Knee
     double Velocity;
 };
 
-/// A line of traces from 0 ms, one record.
+/// A line of traces from 0 ms, one record; or a stacked cube of CMP lines, a record each.
 struct Model
 {
     int Traces = 1;
@@ -54,7 +55,8 @@ struct Model
     double Wavelet = 25; ///< Hz, the Ricker wavelet's peak frequency; 0 for spikes.
     std::vector<Event> Events;
     bool Stacked = false; ///< a stacked 2-D line: CMPs `Spacing` apart along east, offset 0, in a 2-D survey
-    bool Levels = false;  ///< the levels of a record without a group interval, one unit apart
+    int Lines = 0; ///< a stacked cube in a 3-D survey: this many CMP lines of `Traces` CMP locations each
+    bool Levels = false;         ///< the levels of a record without a group interval, one unit apart
     std::vector<Knee> RmsCard{}; ///< an RMS velocity card of one function, which the road's last step reads
 };
 
@@ -69,6 +71,7 @@ enum class Measure {
     LargestOfAll,      ///< the largest magnitude of every trace of the output
     OffThePadded,      ///< the most that any output sample lies from that of the padded model, against the
                        ///< largest magnitude of the padded model's output on the model's own traces and times
+                       ///< (of a cube, on every line)
     OffThePaddedAbsolutely,  ///< the same against the event's height of 1
     OffThePaddedOfItsOwn,    ///< the same against the largest magnitude of the model's own output
     PhaseAtTheEnvelopesPeak, ///< degrees: the phase p of the trace as a cos(wt + p) where its envelope peaks
@@ -90,12 +93,14 @@ enum class Measure {
     LeftFarOff,           ///< the same further than 200 ms off it
 };
 
-/// Zeros added to the model by hand: ms before and after each trace, and zero traces at each side.
+/// Zeros added to the model by hand: ms before and after each trace, and zero traces at each side; of a
+/// cube, zero CMP locations at each side of every line and zero lines before and after them.
 struct Padding
 {
     double Before = 0;
     double After = 0;
     int Sides = 0;
+    int Lines = 0;
 };
 
 /// A trace of the output: its index, or from the end where negative (-1 the last).

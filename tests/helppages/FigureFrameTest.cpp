@@ -14,6 +14,7 @@
 #include "steps/filter/SbGaborDeconvolution.h"
 #include "steps/filter/SbQuadratureFilter.h"
 #include "steps/frequencydata/SbFreqSliceToTimeTrace.h"
+#include "steps/frequencydata/SbTimeSlice.h"
 #include "steps/frequencydata/SbTimeSliceToTrace.h"
 #include "steps/migration/SbKirchhoffPostStack.h"
 #include "steps/migration/SbPSPIMigration.h"
@@ -22,6 +23,7 @@
 #include "steps/multichannel/SbFKVelocityFilter.h"
 #include "steps/multichannel/SbFXDeconvolution.h"
 #include "steps/multichannel/SbFXNoiseAttenuation.h"
+#include "steps/multichannel/SbFootprintFilter.h"
 #include "steps/noise/SbCoherentNoiseAttenuation.h"
 #include "steps/radon_taup/SbAdaptiveRadonDemultiple.h"
 #include "steps/radon_taup/SbRadialTransformFilter.h"
@@ -298,6 +300,51 @@ Settings ReadSlices(const Settings& named)
     std::ranges::copy_if(named, std::back_inserter(settings),
                          [](const Setting& setting) { return setting.Name != "FileName"; });
     return settings;
+}
+
+constexpr const char* FootprintSays =
+    "on a cube of 15 lines by 72 locations of 60 samples of 4 ms, with 25 Hz Ricker events flat at 8, 40 "
+    "and 230 ms and one dipping 4 ms a line and 2 ms a location from 60 ms, by the road below, the output "
+    "lies at the defaults up to 0.59 of the events' height off that of the cube padded by hand with 30 "
+    "zero lines and locations at each side, a figure that follows the spikes that the patch test takes, "
+    "and so the sample interval, the wavelet and the events' times (0.70 at 2 ms, 0.46 for a wavelet of "
+    "20 Hz), and 0.005 off it with a NoiseThreshold of 4 or with NoiseRemoval off, within 0.002 at 2 ms, "
+    "for wavelets of 20 and 30 Hz and with the events 10 % later.";
+
+constexpr const char* FootprintNeighbours =
+    "within 0.002 at 2 ms, for wavelets of 20 and 30 Hz and with the events 10 % later";
+
+/// The footprint page's cube, by its road of three flows (Time Slices; the slices read by slice number,
+/// filtered; the filtered slices read by CMP line, turned back into traces with the cube linked), against
+/// the cube padded by hand with zero lines and locations: at most `off` of the events' height apart. At the
+/// defaults the patch test judges each slice's spectrum with its zeros, and takes other spikes for a
+/// footprint than in the padded cube, which the model's every move changes.
+Row FootprintPadded(const Settings& settings, double off, double rounding, std::vector<Move> dependsOn)
+{
+    return {
+        SbFootprintFilter::Info,
+        FootprintSays,
+        {.Traces = 72,
+         .Length = 240,
+         .Interval = 4,
+         .Events = {{.Time = 8}, {.Time = 40}, {.Time = 230}, {.Time = 60, .MsPerTrace = 2, .MsPerLine = 4}},
+         .Lines = 15},
+        {{SbTimeSlice::Info.Code, {}},
+         {ReadBack, ReadSlices(SlicesBySlice(""))},
+         {SbFootprintFilter::Info.Code, settings},
+         {ReadBack, ReadSlices(SlicesByLine(""))},
+         {SbTimeSliceToTrace::Info.Code, {{"RestoreHeaders", true}}}},
+        {{.What = Measure::OffThePaddedAbsolutely,
+          .Trace = 0,
+          .Figure = off,
+          .Rounding = rounding,
+          .Through = -1}},
+        0.002,
+        FootprintNeighbours,
+        std::move(dependsOn),
+        {.Sides = 30, .Lines = 30},
+        {},
+        true};
 }
 
 constexpr const char* PspiEndsSays =
@@ -1096,6 +1143,10 @@ const Row Table[] = {
     StoltFocus(1.4, 5, 0.5, 4.3),
     PspiEnds(1, 1, 0.52, 0.005, 0.03),
     PspiEnds(40, 55, 0.002, 0.0005, 0.0015),
+    FootprintPadded({}, 0.59, 0.005,
+                    {Move::HalfTheInterval, Move::WaveletHigher, Move::WaveletLower, Move::EventsLater}),
+    FootprintPadded({{"NoiseThreshold", 4}}, 0.005, 0.0005, {}),
+    FootprintPadded({{"NoiseRemoval", false}}, 0.005, 0.0005, {}),
     KirchhoffLevel,
     FxDeconSides,
     ResampleStart,
@@ -1223,22 +1274,25 @@ TestData Build(const Model& model, const Padding& padding = {})
     const int samples =
         static_cast<int>(std::lround((padding.Before + model.Length + padding.After) / model.Interval));
     const double lastOffset = model.Spacing * (model.Traces - 1);
+    const int lines = model.Lines > 0 ? model.Lines + 2 * padding.Lines : 1;
     return MakeDelayedGathers(
-        {.Traces = model.Traces + 2 * padding.Sides,
+        {.Records = lines,
+         .Traces = model.Traces + 2 * padding.Sides,
          .Samples = samples,
          .SampleInterval = static_cast<float>(model.Interval),
          .OffsetInterval = static_cast<float>(model.Spacing)},
         static_cast<float>(-padding.Before),
         [&model, &padding, lastOffset](const TraceHeaderValues& header, double time) {
             const int trace = header.Channel - 1 - padding.Sides;
+            const int line = model.Lines > 0 ? header.FieldFile - 1 - padding.Lines : 0;
             if (time < -1e-6 || time > model.Length - model.Interval + 1e-6 || trace < 0 ||
-                trace >= model.Traces)
+                trace >= model.Traces || line < 0 || line >= std::max(model.Lines, 1))
                 return 0.0;
             double sample = 0;
             for (const Event& event : model.Events) {
                 const double bend =
                     lastOffset > 0 ? event.Bend * std::pow(std::abs(header.Offset) / lastOffset, 2) : 0.0;
-                double at = event.Time + event.MsPerTrace * trace + bend;
+                double at = event.Time + event.MsPerTrace * trace + event.MsPerLine * line + bend;
                 if (event.Velocity > 0) {
                     const double x = model.Spacing * (trace - event.Apex);
                     at = 1000 *
@@ -1280,6 +1334,25 @@ TestData Input(const Model& model, const Padding& padding)
                                      TraceHeaderKey::None, TraceHeaderKey::None, RecordFlag::OnPrimary};
         data.UpdateDescription();
     }
+    if (model.Lines > 0) {
+        // Lines and locations count from 1, the padding's first, as a user's cube of a grid's bins.
+        data.Change([&model](SeismicTrace& trace) {
+            TraceHeaderValues& header = trace.Header;
+            header.CmpLine = static_cast<float>(header.FieldFile);
+            header.CmpLocation = static_cast<float>(header.Channel);
+            header.Cmp = static_cast<float>((header.FieldFile - 1) * 100000 + header.Channel);
+            header.Offset = 0;
+            header.CmpEasting = model.Spacing * (header.Channel - 1);
+            header.CmpNorthing = model.Spacing * (header.FieldFile - 1);
+            header.SourceEasting = header.ReceiverEasting = header.CmpEasting;
+            header.SourceNorthing = header.ReceiverNorthing = header.CmpNorthing;
+        });
+        data.Description.Dimension = 3;
+        data.Description.Stacked = true;
+        data.Description.SortKeys = {TraceHeaderKey::CmpLine, TraceHeaderKey::CmpLocation,
+                                     TraceHeaderKey::None, TraceHeaderKey::None, RecordFlag::OnPrimary};
+        data.UpdateDescription();
+    }
     if (model.Levels)
         data.Description.GroupInterval = 0;
     return data;
@@ -1306,7 +1379,7 @@ QString LayCard(const TemporaryProject& project, const std::vector<Knee>& knees)
 /// CMP spacing.
 JobOutput RunRoad(const Row& row, const Model& model, bool padded = false)
 {
-    TestJob job(SurveyType::TwoD, [&model](SurveyRecord& survey) {
+    TestJob job(model.Lines > 0 ? SurveyType::ThreeD : SurveyType::TwoD, [&model](SurveyRecord& survey) {
         if (model.Stacked)
             survey.MidpointDimension = model.Spacing;
     });
@@ -1352,16 +1425,21 @@ double OffThePadded(const JobOutput& own, const JobOutput& padded, const Model& 
     double peak = 0, ownPeak = 0, off = 0;
     const int traces = own.Records.at(0).TraceCount();
     EXPECT_EQ(padded.Records.at(0).TraceCount(), traces + 2 * padding.Sides);
+    const int lines = model.Lines > 0 ? model.Lines : 1;
+    EXPECT_EQ(own.Records.size(), static_cast<std::size_t>(lines));
+    EXPECT_EQ(padded.Records.size(), static_cast<std::size_t>(lines + 2 * padding.Lines));
     const int from = onTheLine(reading.Trace), through = onTheLine(reading.Through);
-    for (int trace = 0; trace < traces; ++trace) {
-        const std::vector<double> x = own.Samples(0, trace), y = padded.Samples(0, trace + padding.Sides);
-        for (std::size_t t = 0; t < x.size() && t + shift < y.size(); ++t) {
-            peak = std::max(peak, std::abs(y[t + shift]));
-            ownPeak = std::max(ownPeak, std::abs(x[t]));
-            if (trace >= from && trace <= through)
-                off = std::max(off, std::abs(x[t] - y[t + shift]));
+    for (int line = 0; line < lines; ++line)
+        for (int trace = 0; trace < traces; ++trace) {
+            const std::vector<double> x = own.Samples(line, trace),
+                                      y = padded.Samples(line + padding.Lines, trace + padding.Sides);
+            for (std::size_t t = 0; t < x.size() && t + shift < y.size(); ++t) {
+                peak = std::max(peak, std::abs(y[t + shift]));
+                ownPeak = std::max(ownPeak, std::abs(x[t]));
+                if (trace >= from && trace <= through)
+                    off = std::max(off, std::abs(x[t] - y[t + shift]));
+            }
         }
-    }
     if (reading.What == Measure::OffThePaddedAbsolutely)
         return off;
     if (reading.What == Measure::OffThePaddedOfItsOwn)

@@ -1100,10 +1100,13 @@ const PageFigure Figures[] = {
      FigureFrameTest},
     {SbFootprintFilter::Info, "FilteringSteps.html",
      "on a cube of 15 lines by 72 locations of 60 samples of 4 ms, with 25 Hz Ricker events flat at 8, 40 and "
-     "230 ms and one dipping 4 ms a line and 2 ms a location from 60 ms, the output lies at the defaults up to "
-     "0.59 of the events' height off that of the cube padded by hand with 30 zero lines and locations at each "
-     "side, and within 0.03 of it with a NoiseThreshold of 4 or with NoiseRemoval off.",
-     "FootprintFilter.TheSlicesOfACubeComeOutAsThoseOfTheCubePaddedByHand"},
+     "230 ms and one dipping 4 ms a line and 2 ms a location from 60 ms, by the road below, the output lies at "
+     "the defaults up to 0.59 of the events' height off that of the cube padded by hand with 30 zero lines and "
+     "locations at each side, a figure that follows the spikes that the patch test takes, and so the sample "
+     "interval, the wavelet and the events' times (0.70 at 2 ms, 0.46 for a wavelet of 20 Hz), and 0.005 off "
+     "it with a NoiseThreshold of 4 or with NoiseRemoval off, within 0.002 at 2 ms, for wavelets of 20 and 30 "
+     "Hz and with the events 10 % later.",
+     FigureFrameTest},
     {Sb2DPrestackDatuming::Info, "MigrationSteps.html",
      "a shot at 300 m into 41 receivers from 100 to 500 m every 10 m, of 500 ms at 2 ms, each trace a 25 Hz "
      "Ricker wavelet at 300 ms, datumed 200 m down or up through straight-ray tables in 2000 m/s with a "
