@@ -33,6 +33,12 @@ struct Event
     double Bend = 0;      ///< ms of parabolic moveout at the line's last trace
     double Velocity = 0;  ///< m/s: a diffraction's hyperbola, its apex at `Time` ms on trace `Apex`
     int Apex = 0;
+    /// m: in the model's velocity that rises with depth, a plane of `Dip` degrees, down towards the line's
+    /// last trace, through this depth under trace `Apex`, at its zero-offset times; or, where `Point`, a
+    /// point diffractor there, whose wavelet a line's traces carry turned by 45 degrees.
+    double Depth = 0;
+    double Dip = 0;
+    bool Point = false;
     double Height = 1;
     Signal Of = Signal::Ricker;
     int OnTrace = -1; ///< the only trace that holds it, or every trace where negative
@@ -58,6 +64,11 @@ struct Model
     int Lines = 0; ///< a stacked cube in a 3-D survey: this many CMP lines of `Traces` CMP locations each
     bool Levels = false;         ///< the levels of a record without a group interval, one unit apart
     std::vector<Knee> RmsCard{}; ///< an RMS velocity card of one function, which the road's last step reads
+    /// m/s: a velocity that rises with depth from this at the surface by `Gradient` m/s a metre, which the
+    /// project holds as an interval velocity card of one function, a pair every 20 ms of vertical two-way
+    /// time, and the road's last step reads
+    double SurfaceVelocity = 0;
+    double Gradient = 0;
 };
 
 /// What is measured on one trace of the output, against the model's event of height 1 unless it says.
@@ -91,6 +102,17 @@ enum class Measure {
     LeftNearTheEvent,     ///< the largest magnitude of traces `Trace` to `Through` from 50 to 200 ms off the
                           ///< first event, beyond its wavelet
     LeftFarOff,           ///< the same further than 200 ms off it
+    // Of the model's wavelet, turned in phase and shifted, that best fits the output within 40 ms of where
+    // its time is sought, within 10 ms of the first event's vertical two-way time straight under the trace
+    // (of a point, under trace `Apex`), on traces `Trace` through `Through` every `Every`:
+    LeastLate,  ///< ms, the least that its time lies after that vertical time
+    MostLate,   ///< ms, the most
+    MostTurned, ///< degrees, its largest phase's magnitude
+    /// its least height against that of the same fit on the model with the event made level, on its trace
+    /// `Apex`; each sought about three times 10 ms apart, where it is highest
+    LeastAgainstTheLevel,
+    MostAgainstTheLevel, ///< its most
+    MostOffOfTheHighest, ///< ms: the most that the time of that fit lies from the vertical time
 };
 
 /// Zeros added to the model by hand: ms before and after each trace, and zero traces at each side; of a
@@ -117,6 +139,7 @@ struct Reading
     int Against = 0;  ///< LastAgainstAnEvent: the other event, by its place in the model
     double From = 0;  ///< PlaceOfTheLargest: the part of the output's axis searched
     double To = 0;
+    int Every = 1; ///< of the fits: the traces read from `Trace` through `Through`
 };
 
 /// How the model is moved for its neighbours.

@@ -361,63 +361,6 @@ INSTANTIATE_TEST_SUITE_P(, ImagingInVz, testing::ValuesIn(Steps),
                              return std::string(info.param.Name);
                          });
 
-// Stolt Migration's page gives, for each stretch factor, how late or early the planes land at the measured
-// CMPs and how far the diffractor's focus is turned: each within the page's rounding.
-TEST(StoltMigrationInVz, PlacesThePlanesAndTurnsTheDiffractorAsItsPageSays)
-{
-    struct PlaneDip
-    {
-        double Degrees;
-        /// ms, of the time less the vertical time over the measured CMPs: where `Range`, the ends of the
-        /// page's range, which the least and the most round to; otherwise what every time lies within.
-        double Least, Most;
-        bool Range = false;
-    };
-    struct Case
-    {
-        double Factor;
-        std::vector<PlaneDip> Planes;
-        double Turned, Rounding; ///< degrees
-    };
-    const Case cases[] = {
-        // Within 1.5 ms and zero phase at 15 and 30 degrees; 3 to 7 ms late at 45; turned by 46 degrees.
-        {1, {{15, -1.5, 1.5}, {30, -1.5, 1.5}, {45, 3, 7, true}}, 46, 0.5},
-        // Within 2 ms from 15 to 45 degrees; turned by 5 degrees.
-        {0.8, {{15, -2, 2}, {30, -2, 2}, {45, -2, 2}}, 5, 0.5},
-        // The 45-degree plane 6 to 7 ms early; turned by 50 degrees.
-        {0.6, {{45, -7, -6, true}}, 50, 0.5},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.Factor);
-        const auto migrate =
-            PostStack<SbStoltMigration>({{"UseAuxiliaryVelocity", true}, {"StretchFactor", test.Factor}});
-        for (const PlaneDip& dip : test.Planes) {
-            SCOPED_TRACE(dip.Degrees);
-            const Plane plane{dip.Degrees};
-            const JobOutput image = migrate(PlaneLine(plane));
-            double least = 1e9, most = -1e9;
-            for (const int trace : Measured) {
-                const double expected = VerticalTime(plane.DepthAt(Easting(trace)));
-                const Event event = EventNear(image.Samples(0, trace), expected, Interval);
-                least = std::min(least, event.Time - expected);
-                most = std::max(most, event.Time - expected);
-                EXPECT_NEAR(event.Phase, 0, 15) << trace;
-            }
-            if (dip.Range) {
-                EXPECT_NEAR(least, dip.Least, 0.5);
-                EXPECT_NEAR(most, dip.Most, 0.5);
-            } else {
-                EXPECT_GE(least, dip.Least);
-                EXPECT_LE(most, dip.Most);
-            }
-        }
-        const JobOutput diffractor = migrate(DiffractorLine());
-        const Event focus =
-            EventNear(diffractor.Samples(0, MiddleTrace), VerticalTime(MiddleDepth), Interval);
-        EXPECT_NEAR(std::abs(focus.Phase), test.Turned, test.Rounding);
-    }
-}
-
 // The pre-stack migrations against the same planes, in shot gathers. Each shot's traces are modelled by the
 // exact times of the gradient from the source to the plane and up to the receiver, through the point of the
 // plane where that time is least; the shots are migrated, and their images stacked by CMP.
