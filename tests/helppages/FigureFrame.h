@@ -109,10 +109,9 @@ enum class Measure {
     MostLate,   ///< ms, the most
     MostTurned, ///< degrees, its largest phase's magnitude
     /// its least height against that of the same fit on the model with the event made level, on its trace
-    /// `Apex`; each sought about three times 10 ms apart, where it is highest
+    /// `Apex`; each the highest of three, sought about times 10 ms apart round the vertical time
     LeastAgainstTheLevel,
     MostAgainstTheLevel, ///< its most
-    MostOffOfTheHighest, ///< ms: the most that the time of that fit lies from the vertical time
 };
 
 /// Zeros added to the model by hand: ms before and after each trace, and zero traces at each side; of a

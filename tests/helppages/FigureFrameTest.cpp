@@ -419,6 +419,53 @@ Row StoltVzTurn(double factor, double dip, double turned, double rounding, std::
             std::move(dependsOn)};
 }
 
+constexpr const char* PspiVzSays =
+    "Where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, given by an "
+    "interval velocity card, on a line of 151 CMPs 12.5 m apart, of 1 s at 4 ms, with 25 Hz Ricker planes "
+    "through a level reflector's depth of 500 m at the middle CMP, each on a line of its own, by the road "
+    "below with MaxTime 1000, measured there and 8 and 16 CMPs before it by the input's wavelet, turned "
+    "and shifted, that best fits the image within 20 ms of the vertical time of the plane's point under "
+    "the CMP, against the same fit of the level reflector at the middle CMP, planes of 15 and 30 degrees "
+    "at 400 to 520 ms come out within 0.03 of the level reflector's height with a MigrationStep of 1 or "
+    "5, and 0.94 to 1.01 as high at the default of 10; a plane of 45 degrees at 320 to 520 ms comes out "
+    "0.95 to 0.97 as high with a step of 1, 0.94 to 0.96 with 2, 0.880 to 0.895 with 5, and 0.56 to 0.72 "
+    "with 10. These hold within 0.015, those of the 30-degree plane at 10 and of the 45-degree plane "
+    "within 0.08 (at 10 within 0.13), for wavelets of 20 and 30 Hz and with the reflectors 10 % deeper in "
+    "time; they follow the sample interval.";
+
+constexpr const char* PspiVzNeighbours =
+    "These hold within 0.015, those of the 30-degree plane at 10 and of the 45-degree plane within 0.08 "
+    "(at 10 within 0.13), for wavelets of 20 and 30 Hz and with the reflectors 10 % deeper in time";
+
+/// PSPI's planes in v(z) at a MigrationStep, by the page's road of three flows, against the level reflector
+/// of the same line: the least and the most of their heights over the CMPs 16 and 8 before the middle one
+/// and at it, and held within `neighbours` for the model's neighbours.
+Row PspiVzPlane(int step, double dip, double least, double leastRounding, double most, double mostRounding,
+                double neighbours)
+{
+    const auto reading = [&](Measure what, double figure, double rounding) {
+        return Reading{
+            .What = what, .Trace = 59, .Figure = figure, .Rounding = rounding, .Through = 75, .Every = 8};
+    };
+    return {SbPSPIMigration::Info,
+            PspiVzSays,
+            VzLine(dip),
+            {{SbFrequencySlice::Info.Code, {}},
+             {ReadBack, ReadSlices(SlicesBySlice(""))},
+             {SbPSPIMigration::Info.Code,
+              {{"MaxTime", 1000}, {"MigrationStep", step}, {"UseAuxiliaryVelocityField", true}}},
+             {ReadBack, ReadSlices(SlicesByLine(""))},
+             {SbTimeSliceToTrace::Info.Code, {{"RestoreHeaders", true}}}},
+            {reading(Measure::LeastAgainstTheLevel, least, leastRounding),
+             reading(Measure::MostAgainstTheLevel, most, mostRounding)},
+            neighbours,
+            PspiVzNeighbours,
+            {Move::HalfTheInterval},
+            {},
+            {},
+            true};
+}
+
 constexpr const char* PspiEndsSays =
     "on 96 CMPs 25 m apart, of 256 samples of 4 ms, in 2000 m/s (UseConstantVelocity, MaxTime 1020), with 25 "
     "Hz Ricker events flat at 400 ms and dipping 4 ms a CMP from 200 ms at the first CMP, the first and last 24 are tapered, and, by the road "
@@ -1231,6 +1278,18 @@ const Row Table[] = {
     StoltVzTurn(0.8, -1, 5, 0.5, {Move::WaveletLower, Move::EventsLater}),
     StoltVzTimes(0.6, 45, -7, -6, 0.5),
     StoltVzTurn(0.6, -1, 50, 0.5, {Move::WaveletLower, Move::EventsLater}),
+    PspiVzPlane(1, 15, 1, 0.03, 1, 0.03, 0.015),
+    PspiVzPlane(1, 30, 1, 0.03, 1, 0.03, 0.015),
+    PspiVzPlane(5, 15, 1, 0.03, 1, 0.03, 0.015),
+    PspiVzPlane(5, 30, 1, 0.03, 1, 0.03, 0.015),
+    // The range at the default step spans both planes: the 15-degree plane's most is its top, the
+    // 30-degree plane's least its bottom.
+    PspiVzPlane(10, 15, 0.975, 0.04, 1.01, 0.005, 0.015),
+    PspiVzPlane(10, 30, 0.94, 0.005, 0.975, 0.04, 0.08),
+    PspiVzPlane(1, 45, 0.95, 0.005, 0.97, 0.005, 0.08),
+    PspiVzPlane(2, 45, 0.94, 0.005, 0.96, 0.005, 0.08),
+    PspiVzPlane(5, 45, 0.88, 0.0005, 0.895, 0.0005, 0.08),
+    PspiVzPlane(10, 45, 0.56, 0.005, 0.72, 0.005, 0.13),
     FootprintPadded({}, 0.59, 0.005,
                     {Move::HalfTheInterval, Move::WaveletHigher, Move::WaveletLower, Move::EventsLater}),
     FootprintPadded({{"NoiseThreshold", 4}}, 0.005, 0.0005, {}),
@@ -1710,8 +1769,7 @@ double BestLag(const std::vector<double>& samples, const Model& model)
 
 bool AgainstTheLevel(Measure measure)
 {
-    return measure == Measure::LeastAgainstTheLevel || measure == Measure::MostAgainstTheLevel ||
-           measure == Measure::MostOffOfTheHighest;
+    return measure == Measure::LeastAgainstTheLevel || measure == Measure::MostAgainstTheLevel;
 }
 
 /// The model with its first event made level.
@@ -1744,8 +1802,7 @@ double ReadFits(const JobOutput& output, const Model& model, const Reading& read
         double value = 0;
         if (AgainstTheLevel(reading.What)) {
             const Fit fit = HighestNear(samples, vertical, model, interval);
-            value = reading.What == Measure::MostOffOfTheHighest ? std::abs(fit.Time - vertical)
-                                                                 : fit.Height / levelHeight;
+            value = fit.Height / levelHeight;
         } else {
             const Fit fit = FitNear(samples, vertical, model, interval);
             value = reading.What == Measure::MostTurned ? std::abs(fit.Phase) : fit.Time - vertical;
@@ -1894,7 +1951,6 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
     case Measure::MostTurned:
     case Measure::LeastAgainstTheLevel:
     case Measure::MostAgainstTheLevel:
-    case Measure::MostOffOfTheHighest:
     case Measure::LargestOfAll: return 0;
     case Measure::EnvelopePeak:
     case Measure::PhaseAtTheEnvelopesPeak: {
