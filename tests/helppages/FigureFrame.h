@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace figures {
@@ -56,6 +57,9 @@ struct Model
     bool Stacked = false; ///< a stacked 2-D line: CMPs `Spacing` apart along east, offset 0, in a 2-D survey
     bool Levels = false;  ///< the levels of a record without a group interval, one unit apart
     std::vector<Knee> RmsCard{}; ///< an RMS velocity card of one function, which the road's last step reads
+    /// An F-K mute card of one zone, over every frequency from 0 to 240 Hz between these two wavenumbers,
+    /// cycles per km, which the road's last step reads; none where they are the same.
+    std::pair<double, double> FkZone{};
 };
 
 /// What is measured on one trace of the output, against the model's event of height 1 unless it says.
