@@ -1121,9 +1121,9 @@ constexpr const char* CoherencePaddedSays =
     "On 24 traces 25 m apart of 1 s at 4 ms, with a flat 25 Hz Ricker event at 300 ms and one dipping 8 ms a "
     "trace from 200 ms, the output lies up to 0.019 of the padded output's largest magnitude from what the "
     "same record with 1 s of zeros after it and 12 zero traces at each side gives at an exponent of 0.8, "
-    "0.007 at 1.2, 0.010 at 1.5 and 0.007 at 2, and no more than rounding at 1: it grows as the exponent "
-    "falls below 1, but not as it rises above it; the same within 0.003 at 2 ms, for wavelets of 20 and 30 "
-    "Hz and with the events 10 % later.";
+    "0.007 at 1.2, 0.010 at 1.5 and 0.007 at 2, and no more than rounding at 1, so that it does not grow with "
+    "the exponent's distance from 1; the same within 0.003 at 2 ms, for wavelets of 20 and 30 Hz and with the "
+    "events 10 % later.";
 
 /// A record against the same record padded with zeros after it and zero traces at its sides, at an exponent.
 Row CoherencePadded(double exponent, double off, double rounding)
@@ -1149,8 +1149,8 @@ constexpr const char* ButterDipPaddedSays =
     "the same record with 500 ms of zeros before and after it and 24 zero traces at each side gives at the "
     "defaults (dips of 4 to 40 ms a trace), 0.04 with DipType 102 at the default velocities (2.5 to 25 ms a "
     "trace, 25 m apart) and 0.46 with a maxFrequency of 1 (0.26 at 2 ms, a figure that follows the sample "
-    "interval), the same within 0.01 at 2 ms, for wavelets of 20 and 30 Hz and with the events 10 % later; "
-    "the zero traces alone change it by 0.0004 of it.";
+    "interval), the same within 0.01 at 2 ms, for wavelets of 20 and 30 Hz and with the events 10 % later, "
+    "and 0.0004 at the defaults from the record with the 24 zero traces at each side alone.";
 
 /// A short record against the same record padded in time and at its sides, or at its sides alone.
 Row ButterDipPadded(Settings settings, double interval, double off, std::vector<Move> dependsOn = {},

@@ -37,7 +37,8 @@ const StepInfo SbButterDipFilter::Info{
         "the defaults (dips of 4 to 40 ms a trace), 0.04 with DipType 102 at the default velocities (2.5 to "
         "25 ms a trace, 25 m apart) and 0.46 with a maxFrequency of 1 (0.26 at 2 ms, a figure that follows "
         "the sample interval), the same within 0.01 at 2 ms, for wavelets of 20 and 30 Hz and with the "
-        "events 10 % later; the zero traces alone change it by 0.0004 of it.</p>",
+        "events 10 % later, and 0.0004 at the defaults from the record with the 24 zero traces at each side "
+        "alone.</p>",
     .SpansPanel = true,
 };
 

@@ -30,8 +30,8 @@ const StepInfo SbCoherenceEnhancement::Info{
         "dipping 8 ms a trace from 200 ms, the output lies up to 0.019 of the padded output's largest "
         "magnitude from what the same record with 1 s of zeros after it and 12 zero traces at each side "
         "gives at an exponent of 0.8, 0.007 at 1.2, 0.010 at 1.5 and 0.007 at 2, and no more than rounding "
-        "at 1: it grows as the exponent falls below 1, but not as it rises above it; the same within 0.003 "
-        "at 2 ms, for wavelets of 20 and 30 Hz and with the events 10 % later.</p>",
+        "at 1, so that it does not grow with the exponent's distance from 1; the same within 0.003 at 2 ms, "
+        "for wavelets of 20 and 30 Hz and with the events 10 % later.</p>",
     .SpansPanel = true,
 };
 
