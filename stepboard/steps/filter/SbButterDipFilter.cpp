@@ -21,9 +21,9 @@ const StepInfo SbButterDipFilter::Info{
     .Details =
         "<p>Each trace is extended with zero samples to twice its length before its transform, and the "
         "pass across the traces runs on over as many zero traces after the last as the record holds, 32 at "
-        "least, before the pass back begins there, so that the record is filtered as if padded with zeros: "
-        "what the filter moves beyond its first samples, its last samples or its sides dies away there, and "
-        "its first and last traces are treated alike.</p>"
+        "least, before the pass back begins there, so that what the filter moves beyond the record's first "
+        "samples, its last samples or its sides by less than that dies away there, as in a record padded "
+        "with zeros, and its first and last traces are treated alike.</p>"
         "<p>From the frequency at which the maximum dip is aliased, half a cycle a trace, the pass keeps "
         "nothing, and just below it the pass across the traces keeps every dip: the pass falls to nothing by "
         "a half cosine over the tenth of that frequency below it, so that no step in frequency rings through "
