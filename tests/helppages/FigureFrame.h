@@ -96,6 +96,7 @@ struct Padding
     double Before = 0;
     double After = 0;
     int Sides = 0;
+    bool Recorded = false; ///< the time before holds the model's signal, as a trace recorded from earlier
 };
 
 /// A trace of the output: its index, or from the end where negative (-1 the last).
@@ -110,8 +111,8 @@ struct Reading
     int Through = -1; ///< OffThePadded, LeftNearTheEvent, LeftFarOff: the last trace read, from `Trace` on
                       ///< (from the end where negative)
     int Against = 0;  ///< LastAgainstAnEvent: the other event, by its place in the model
-    double From = 0;  ///< PlaceOfTheLargest: the part of the output's axis searched
-    double To = 0;
+    double From = 0;  ///< PlaceOfTheLargest: the part of the output's axis searched; OffThePadded and its
+    double To = 0;    ///< kin: the model's times read, where `To` lies past `From`
 };
 
 /// How the model is moved for its neighbours.

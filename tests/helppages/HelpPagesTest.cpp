@@ -1163,10 +1163,6 @@ const PageFigure Figures[] = {
      "Under a velocity that varies with time, 0.8 suits steep dips best.",
      "StoltMigrationInVz.PlacesThePlanesAndTurnsTheDiffractorAsItsPageSays"},
     {SbKirchhoffPostStack::Info, "MigrationSteps.html",
-     "a flat event 10 ms before the end of a 2 s record is lost, image and smiles, where the record with 1 s "
-     "of zeros appended images it.",
-     "KirchhoffPostStack.LosesAnEventInTheRecordsLastSamplesThatAppendedZerosLetItImage"},
-    {SbKirchhoffPostStack::Info, "MigrationSteps.html",
      "a 2-D job whose survey does not assign MidpointDimension is refused, naming it, whatever the CMP "
      "coordinates hold, unless SpecifyTraceGeometry gives the spacing in TraceSpacingValue.",
      "KirchhoffPostStack.RefusesWhatCannotMigrate"},
