@@ -16,6 +16,7 @@
 #include "steps/filter/SbQuadratureFilter.h"
 #include "steps/frequencydata/SbFreqSliceToTimeTrace.h"
 #include "steps/frequencydata/SbTimeSliceToTrace.h"
+#include "steps/migration/SbFKDMO.h"
 #include "steps/migration/SbKirchhoffPostStack.h"
 #include "steps/migration/SbPSPIMigration.h"
 #include "steps/migration/SbStoltMigration.h"
@@ -35,6 +36,7 @@
 #include "steps/spectral/SbFrequencySlice.h"
 #include "steps/spectral/SbShortTimeFourier.h"
 #include "steps/spectral/SbStockwell.h"
+#include "steps/statics/SbFirstArrivals.h"
 #include "steps/statics/SbFirstBreakAutopicker.h"
 #include "steps/velocity/SbApplyNMO.h"
 #include "steps/velocity/SbEtaSemblance.h"
@@ -1171,6 +1173,58 @@ Row DeconLater(const StepInfo& step, double gate, double reach, double within, d
             {.Before = 200, .Recorded = true}};
 }
 
+constexpr const char* DmoAfterSays =
+    "On a record of one offset of 1000 m, 64 CMPs 12.5 m apart, of 1 s at 4 ms, with 25 Hz Ricker events flat "
+    "at 600 ms and dipping 4 ms a CMP from 200 ms, at a DMO_Velocity of 2000, the output lies off that of "
+    "the same record with 500 ms of zeros after it by about 0.0012 of the latter's largest output on the "
+    "record's own times, and with 32 ms after it by about 0.0009, as much on the first 8 CMPs as on the middle "
+    "ones and the last 8; each within 0.0005 at 2 ms, for wavelets of 20 and 30 Hz and with the events 10 % "
+    "later.";
+
+/// A record of one offset against the same record with zeros after it, on the line's first, middle and last
+/// CMPs.
+Row DmoAfter(double after, double off)
+{
+    return {SbFKDMO::Info,
+            DmoAfterSays,
+            {.Traces = 64,
+             .Spacing = 12.5,
+             .Length = 1000,
+             .Interval = 4,
+             .Events = {{600}, {.Time = 200, .MsPerTrace = 4}},
+             .Stacked = true,
+             .Offset = 1000},
+            {{SbFKDMO::Info.Code, {{"DMO_Velocity", 2000}}}},
+            {{.What = Measure::OffThePadded, .Trace = 0, .Figure = off, .Rounding = 0.0001, .Through = 7},
+             {.What = Measure::OffThePadded, .Trace = 8, .Figure = off, .Rounding = 0.0001, .Through = -9},
+             {.What = Measure::OffThePadded, .Trace = -8, .Figure = off, .Rounding = 0.0001, .Through = -1}},
+            0.0005,
+            "each within 0.0005 at 2 ms, for wavelets of 20 and 30 Hz and with the events 10 % later",
+            {},
+            {.After = after}};
+}
+
+constexpr const char* PickTraceSays =
+    "On 4 traces of 500 ms at 2 ms with a 30 Hz Ricker wavelet at 20 ms, at the defaults (an energy window of "
+    "40 ms), the pick trace of the same record with 100 ms of zeros before it reaches its peak within the "
+    "record's first 38 ms, where the record's own lies off it by all of that peak; from 40 ms on the two are "
+    "the same, at 1 ms, for wavelets of 24 and 36 Hz and with the wavelet at 22 ms too.";
+
+/// The characteristic function of a record whose arrival lies in its first energy window, against that of
+/// the record with zeros before it.
+const Row PickTraceStart{
+    SbFirstArrivals::Info,
+    PickTraceSays,
+    {.Traces = 4, .Length = 500, .Interval = 2, .Wavelet = 30, .Events = {{20}}},
+    {{SbFirstArrivals::Info.Code, {{"ItOutputsPickTrace", true}, {"OutputPickTimes", false}}}},
+    {{.What = Measure::OffThePadded, .Trace = 0, .Figure = 1, .Rounding = 0.005, .To = 38},
+     {.What = Measure::OffThePadded, .Trace = 0, .Figure = 0, .Rounding = 1e-6, .From = 40, .To = 500}},
+    1e-6,
+    "from 40 ms on the two are the same, at 1 ms, for wavelets of 24 and 36 Hz and with the wavelet at 22 ms "
+    "too",
+    {},
+    {.Before = 100}};
+
 const Row Table[] = {
     {SbFKFilter::Info,
      FkFilterSays,
@@ -1353,6 +1407,9 @@ const Row Table[] = {
     DeconLater(SbPredictiveDecon::Info, 10, 170, 0.35, 0.055),
     DeconLater(SbPredictiveMultiChannelDecon::Info, 0, 170, 0.32, 0.042),
     DeconLater(SbPredictiveMultiChannelDecon::Info, 300, 170, 0.32, 0.036),
+    DmoAfter(500, 0.0012),
+    DmoAfter(32, 0.0009),
+    PickTraceStart,
     DeconLater(SbPredictiveMultiChannelDecon::Info, 10, 170, 0.35, 0.055),
 };
 
@@ -1430,8 +1487,9 @@ TestData Input(const Model& model, const Padding& padding)
             const int index = header.Channel - 1;
             header.Cmp = header.CmpLocation = static_cast<float>(index + 1);
             header.CmpEasting = model.Spacing * index;
-            header.Offset = 0;
-            header.SourceEasting = header.ReceiverEasting = header.CmpEasting;
+            header.Offset = static_cast<float>(model.Offset);
+            header.SourceEasting = header.CmpEasting - model.Offset / 2;
+            header.ReceiverEasting = header.CmpEasting + model.Offset / 2;
         });
         data.Description.CmpInterval = static_cast<float>(model.Spacing);
         data.Description.SortKeys = {TraceHeaderKey::CmpLine, TraceHeaderKey::CmpLocation,
