@@ -24,6 +24,7 @@
 #include "steps/multichannel/SbFKVelocityFilter.h"
 #include "steps/multichannel/SbFXDeconvolution.h"
 #include "steps/multichannel/SbFXNoiseAttenuation.h"
+#include "steps/multicomponent/SbMcReceiverStatics.h"
 #include "steps/noise/SbCoherentNoiseAttenuation.h"
 #include "steps/radon_taup/SbAdaptiveRadonDemultiple.h"
 #include "steps/radon_taup/SbRadialTransformFilter.h"
@@ -1225,6 +1226,24 @@ const Row PickTraceStart{
     {},
     {.Before = 100}};
 
+constexpr const char* StaticsScaleSays =
+    "On 4 traces of 1 s at 2 ms with a 25 Hz Ricker wavelet at 500 ms, at the defaults, the same traces with 1 "
+    "s of zeros appended leave their wavelet 1.41 times as high, the square root of the ratio of the two "
+    "lengths, within 0.001 at 1 ms, for wavelets of 20 and 30 Hz and with the wavelet at 550 ms.";
+
+/// Traces scaled to unit RMS over all of their samples, against the same traces with zeros appended.
+const Row StaticsScale{
+    SbMcReceiverStatics::Info,
+    StaticsScaleSays,
+    {.Traces = 4, .Length = 1000, .Interval = 2, .Events = {{500}}},
+    {{SbMcReceiverStatics::Info.Code, {}}},
+    {{.What = Measure::PaddedAgainstTheLast, .Trace = 0, .Figure = 1.41, .Rounding = 0.005},
+     {.What = Measure::PaddedAgainstTheLast, .Trace = -1, .Figure = 1.41, .Rounding = 0.005}},
+    0.001,
+    "within 0.001 at 1 ms, for wavelets of 20 and 30 Hz and with the wavelet at 550 ms",
+    {},
+    {.After = 1000}};
+
 const Row Table[] = {
     {SbFKFilter::Info,
      FkFilterSays,
@@ -1410,6 +1429,7 @@ const Row Table[] = {
     DmoAfter(500, 0.0012),
     DmoAfter(32, 0.0009),
     PickTraceStart,
+    StaticsScale,
     DeconLater(SbPredictiveMultiChannelDecon::Info, 10, 170, 0.35, 0.055),
 };
 
