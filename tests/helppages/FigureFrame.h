@@ -62,6 +62,7 @@ struct Model
     double Wavelet = 25; ///< Hz, the Ricker wavelet's peak frequency; 0 for spikes.
     std::vector<Event> Events;
     bool Stacked = false; ///< a stacked 2-D line: CMPs `Spacing` apart along east, offset 0, in a 2-D survey
+    double Offset = 0; ///< m, the offset of every trace of a stacked line: a record of one offset
     int Lines = 0; ///< a stacked cube in a 3-D survey: this many CMP lines of `Traces` CMP locations each
     bool Levels = false;         ///< the levels of a record without a group interval, one unit apart
     std::vector<Knee> RmsCard{}; ///< an RMS velocity card of one function, which the road's last step reads
@@ -126,6 +127,7 @@ struct Padding
     double After = 0;
     int Sides = 0;
     int Lines = 0;
+    bool Recorded = false; ///< the time before holds the model's signal, as a trace recorded from earlier
 };
 
 /// A trace of the output: its index, or from the end where negative (-1 the last).
@@ -140,8 +142,8 @@ struct Reading
     int Through = -1; ///< OffThePadded, LeftNearTheEvent, LeftFarOff: the last trace read, from `Trace` on
                       ///< (from the end where negative)
     int Against = 0;  ///< LastAgainstAnEvent: the other event, by its place in the model
-    double From = 0;  ///< PlaceOfTheLargest: the part of the output's axis searched
-    double To = 0;
+    double From = 0;  ///< PlaceOfTheLargest: the part of the output's axis searched; OffThePadded and its
+    double To = 0;    ///< kin: the model's times read, where `To` lies past `From`
     int Every = 1; ///< of the fits: the traces read from `Trace` through `Through`
 };
 

@@ -11,6 +11,7 @@
 #include "steps/decon/SbFKKShaping.h"
 #include "steps/decon/SbQFilter.h"
 #include "steps/decon/SbSpecWhite.h"
+#include "steps/decon/WienerSteps.h"
 #include "steps/editing/SbSeismicResample.h"
 #include "steps/filter/SbButterDipFilter.h"
 #include "steps/filter/SbCoherenceEnhancement.h"
@@ -20,6 +21,7 @@
 #include "steps/frequencydata/SbFreqSliceToTimeTrace.h"
 #include "steps/frequencydata/SbTimeSlice.h"
 #include "steps/frequencydata/SbTimeSliceToTrace.h"
+#include "steps/migration/SbFKDMO.h"
 #include "steps/migration/SbKirchhoffPostStack.h"
 #include "steps/migration/SbPSPIMigration.h"
 #include "steps/migration/SbStoltMigration.h"
@@ -28,6 +30,7 @@
 #include "steps/multichannel/SbFXDeconvolution.h"
 #include "steps/multichannel/SbFXNoiseAttenuation.h"
 #include "steps/multichannel/SbFootprintFilter.h"
+#include "steps/multicomponent/SbMcReceiverStatics.h"
 #include "steps/noise/SbCoherentNoiseAttenuation.h"
 #include "steps/radon_taup/SbAdaptiveRadonDemultiple.h"
 #include "steps/radon_taup/SbRadialTransformFilter.h"
@@ -40,6 +43,7 @@
 #include "steps/spectral/SbFrequencySlice.h"
 #include "steps/spectral/SbShortTimeFourier.h"
 #include "steps/spectral/SbStockwell.h"
+#include "steps/statics/SbFirstArrivals.h"
 #include "steps/statics/SbFirstBreakAutopicker.h"
 #include "steps/velocity/SbApplyNMO.h"
 #include "steps/velocity/SbEtaSemblance.h"
@@ -1365,6 +1369,208 @@ Row CrossCorrelationLength(double length, double place)
     return row;
 }
 
+constexpr const char* KirchhoffEndSays =
+    "a flat 25 Hz Ricker event at 1990 ms, 10 ms before the end of a line of 51 CMPs 12.5 m apart, of 2 s at "
+    "4 ms, migrated in 2000 m/s, keeps within 6 ms of its time less than 0.0001 of what the line with 1 s of "
+    "zeros appended images there, on the middle CMP and the first, the same at 2 ms and for wavelets of 20 "
+    "and 30 Hz: a figure that holds while the event lies in the record's last 3 %";
+
+/// A flat event in the record's last samples, against the record with zeros appended, on one CMP.
+Row KirchhoffEnd(int cmp)
+{
+    return {
+        SbKirchhoffPostStack::Info,
+        KirchhoffEndSays,
+        {.Traces = 51, .Spacing = 12.5, .Length = 2000, .Interval = 4, .Events = {{1990}}, .Stacked = true},
+        {{SbKirchhoffPostStack::Info.Code, {{"ConstantVelocityValue", 2000}}}},
+        {{.What = Measure::LastAgainstThePadded, .Trace = cmp, .Figure = 0, .Rounding = 0.0001}},
+        0.0001,
+        "the same at 2 ms and for wavelets of 20 and 30 Hz: a figure that holds while the event lies in "
+        "the record's last 3 %",
+        {Move::EventsLater},
+        {.After = 1000}};
+}
+
+constexpr const char* VspSidesSays =
+    "On the record above, at the default window of 5 levels, the moving average (FilterMethod 0) gives its "
+    "first level 0.41 and its second 0.20 of the padded record's largest output off those of the record with "
+    "2 zero traces at each side, about what a flat event's mean over 3 and 4 levels against one over 5 gives "
+    "(0.4 and 0.2 of its height), and its last two levels the same; the median (FilterMethod 1) gives its "
+    "first two levels and its last 0.26 and its last but one 0.14; from the third level to the third from last both give what the padded record gives. With the "
+    "events 10 % later each holds within 0.02, and the moving average's also at 2 ms and for wavelets of 20 "
+    "and 30 Hz, while the median's follow the wavelet and the sample interval.";
+
+/// The moving average or the median of the VSP record at its first, second and last levels, against the
+/// record with zero traces at each side, which vote in their windows.
+Row VspSeparationSides(int filter, double first, double second, double last, double lastButOne)
+{
+    Row row{
+        SbVspWavefieldSeparation::Info,
+        VspSidesSays,
+        {.Traces = 96,
+         .Length = 2000,
+         .Interval = 4,
+         .Events = {{8}, {40}, {1990}, {.Time = 200, .MsPerTrace = 4}, {.Time = 1400, .MsPerTrace = -4}},
+         .Levels = true},
+        {{SbVspWavefieldSeparation::Info.Code, {{"FilterMethod", filter}}}},
+        {{.What = Measure::OffThePadded, .Trace = 0, .Figure = first, .Rounding = 0.005, .Through = 0},
+         {.What = Measure::OffThePadded, .Trace = 1, .Figure = second, .Rounding = 0.005, .Through = 1},
+         {.What = Measure::OffThePadded, .Trace = -1, .Figure = last, .Rounding = 0.005, .Through = -1},
+         {.What = Measure::OffThePadded, .Trace = -2, .Figure = lastButOne, .Rounding = 0.005, .Through = -2},
+         {.What = Measure::OffThePadded, .Trace = 2, .Figure = 0, .Rounding = 1e-6, .Through = -3}},
+        0.02,
+        "With the events 10 % later each holds within 0.02, and the moving average's also at 2 ms and for "
+        "wavelets of 20 and 30 Hz, while the median's follow the wavelet and the sample interval",
+        {},
+        {.Sides = 2}};
+    if (filter != 0)
+        row.DependsOn = {Move::HalfTheInterval, Move::WaveletHigher, Move::WaveletLower};
+    return row;
+}
+
+constexpr const char* StoltEndsSays =
+    "On the diffraction below (its apex at 800 ms in 2000 m/s under the middle of 201 traces 10 m apart, of "
+    "1.6 s at 4 ms, 25 Hz Ricker wavelets), a TraceTaperLength of 20 makes the output lie up to 0.075 of the "
+    "padded line's largest output off that of the line with 20 zero traces at each side, where no taper "
+    "leaves less than 0.0001; with a flat event of the same wavelet added at 1440 ms, a TimeTaperLength of 50 "
+    "makes it lie up to 0.025 off that of the line with 200 ms of zeros after it, where no taper leaves less "
+    "than 0.001, a figure that follows the flat event's place among the tapered samples, which are counted in "
+    "samples; a MaxMigFreq of 5 Hz makes the diffraction's image lie up to 0.032 off that of the line "
+    "with 800 ms of zeros after it, one of 20 Hz 0.0066 and the default of 90 Hz 0.0009. At 2 ms, for "
+    "wavelets of 20 and 30 Hz and with the events 10 % later, the tapers' figures hold within 0.008 and the "
+    "cuts' within 0.002.";
+
+/// The Stolt page's diffraction, with a flat event near the end where `late`, migrated with a taper or a cut
+/// against the line padded by hand, which takes the tapered traces or samples, or lengthens the transform.
+Row StoltEnds(const Settings& more, Padding padding, double off, double rounding, double neighbours,
+              bool late = false, std::vector<Move> dependsOn = {})
+{
+    std::vector<Event> events{{.Time = 800, .Velocity = 2000, .Apex = 100}};
+    if (late)
+        events.push_back({1440});
+    return {SbStoltMigration::Info,
+            StoltEndsSays,
+            {.Traces = 201, .Spacing = 10, .Length = 1600, .Interval = 4, .Events = events, .Stacked = true},
+            {{SbStoltMigration::Info.Code, With({{"BackgroundVelocity", 2000}}, more)}},
+            {{.What = Measure::OffThePadded, .Trace = 0, .Figure = off, .Rounding = rounding}},
+            neighbours,
+            "At 2 ms, for wavelets of 20 and 30 Hz and with the events 10 % later, the tapers' figures hold "
+            "within 0.008 and the cuts' within 0.002",
+            std::move(dependsOn),
+            padding};
+}
+
+constexpr const char* DeconLaterSays =
+    "On a trace of 1 s at 2 ms with 25 Hz Ricker reflections at 30, 100, 240, 410, 530, 700 and 880 ms of 0.5, "
+    "-0.8, 1, 0.6, -0.5, 1 and -0.7, against the same trace recorded from 200 ms earlier, which also holds "
+    "reflections at -150 and -60 ms of 1 and -0.7, the output within the operator's reach of the start (150 "
+    "ms, and 170 ms with the prediction's 20) lies off the earlier trace's up to 0.48 of the latter's output "
+    "peak by spiking deconvolution at the defaults and 0.32 by predictive, and the later samples, which the "
+    "gate's scaling to its input's RMS moves with them, up to 0.034 and 0.042; a gate of 300 ms gives 0.31 "
+    "and 0.035 by spiking deconvolution and 0.32 and 0.036 by predictive, and one of 10 ms 0.39 and 0.043 "
+    "and 0.35 and 0.055, so that what a gate holds to design from moves the figures without an order: "
+    "figures that follow the wavelet, the sampling and the reflections' times.";
+
+/// A trace against the same trace recorded from earlier, within the operator's reach of its start and beyond.
+Row DeconLater(const StepInfo& step, double gate, double reach, double within, double beyond)
+{
+    return {step,
+            DeconLaterSays,
+            {.Length = 1000,
+             .Interval = 2,
+             .Events = {{.Time = -150},
+                        {.Time = -60, .Height = -0.7},
+                        {.Time = 30, .Height = 0.5},
+                        {.Time = 100, .Height = -0.8},
+                        {.Time = 240},
+                        {.Time = 410, .Height = 0.6},
+                        {.Time = 530, .Height = -0.5},
+                        {.Time = 700},
+                        {.Time = 880, .Height = -0.7}}},
+            {{step.Code, gate > 0 ? Settings{{"Window1Length", gate}} : Settings{}}},
+            {{.What = Measure::OffThePadded, .Trace = 0, .Figure = within, .Rounding = 0.005, .To = reach},
+             {.What = Measure::OffThePadded,
+              .Trace = 0,
+              .Figure = beyond,
+              .Rounding = 0.0005,
+              .From = reach + 1,
+              .To = 1000}},
+            0,
+            "figures that follow the wavelet, the sampling and the reflections' times",
+            {Move::HalfTheInterval, Move::WaveletHigher, Move::WaveletLower, Move::EventsLater},
+            {.Before = 200, .Recorded = true}};
+}
+
+constexpr const char* DmoAfterSays =
+    "On a record of one offset of 1000 m, 64 CMPs 12.5 m apart, of 1 s at 4 ms, with 25 Hz Ricker events flat "
+    "at 600 ms and dipping 4 ms a CMP from 200 ms, at a DMO_Velocity of 2000, the output lies off that of "
+    "the same record with 500 ms of zeros after it by about 0.0012 of the latter's largest output on the "
+    "record's own times, and with 32 ms after it by about 0.0009, as much on the first 8 CMPs as on the middle "
+    "ones and the last 8; each within 0.0005 at 2 ms, for wavelets of 20 and 30 Hz and with the events 10 % "
+    "later.";
+
+/// A record of one offset against the same record with zeros after it, on the line's first, middle and last
+/// CMPs.
+Row DmoAfter(double after, double off)
+{
+    return {SbFKDMO::Info,
+            DmoAfterSays,
+            {.Traces = 64,
+             .Spacing = 12.5,
+             .Length = 1000,
+             .Interval = 4,
+             .Events = {{600}, {.Time = 200, .MsPerTrace = 4}},
+             .Stacked = true,
+             .Offset = 1000},
+            {{SbFKDMO::Info.Code, {{"DMO_Velocity", 2000}}}},
+            {{.What = Measure::OffThePadded, .Trace = 0, .Figure = off, .Rounding = 0.0001, .Through = 7},
+             {.What = Measure::OffThePadded, .Trace = 8, .Figure = off, .Rounding = 0.0001, .Through = -9},
+             {.What = Measure::OffThePadded, .Trace = -8, .Figure = off, .Rounding = 0.0001, .Through = -1}},
+            0.0005,
+            "each within 0.0005 at 2 ms, for wavelets of 20 and 30 Hz and with the events 10 % later",
+            {},
+            {.After = after}};
+}
+
+constexpr const char* PickTraceSays =
+    "On 4 traces of 500 ms at 2 ms with a 30 Hz Ricker wavelet at 20 ms, at the defaults (an energy window of "
+    "40 ms), the pick trace of the same record with 100 ms of zeros before it reaches its peak within the "
+    "record's first 38 ms, where the record's own lies off it by all of that peak; from 40 ms on the two are "
+    "the same, at 1 ms, for wavelets of 24 and 36 Hz and with the wavelet at 22 ms too.";
+
+/// The characteristic function of a record whose arrival lies in its first energy window, against that of
+/// the record with zeros before it.
+const Row PickTraceStart{
+    SbFirstArrivals::Info,
+    PickTraceSays,
+    {.Traces = 4, .Length = 500, .Interval = 2, .Wavelet = 30, .Events = {{20}}},
+    {{SbFirstArrivals::Info.Code, {{"ItOutputsPickTrace", true}, {"OutputPickTimes", false}}}},
+    {{.What = Measure::OffThePadded, .Trace = 0, .Figure = 1, .Rounding = 0.005, .To = 38},
+     {.What = Measure::OffThePadded, .Trace = 0, .Figure = 0, .Rounding = 1e-6, .From = 40, .To = 500}},
+    1e-6,
+    "from 40 ms on the two are the same, at 1 ms, for wavelets of 24 and 36 Hz and with the wavelet at 22 ms "
+    "too",
+    {},
+    {.Before = 100}};
+
+constexpr const char* StaticsScaleSays =
+    "On 4 traces of 1 s at 2 ms with a 25 Hz Ricker wavelet at 500 ms, at the defaults, the same traces with 1 "
+    "s of zeros appended leave their wavelet 1.41 times as high, the square root of the ratio of the two "
+    "lengths, within 0.001 at 1 ms, for wavelets of 20 and 30 Hz and with the wavelet at 550 ms.";
+
+/// Traces scaled to unit RMS over all of their samples, against the same traces with zeros appended.
+const Row StaticsScale{
+    SbMcReceiverStatics::Info,
+    StaticsScaleSays,
+    {.Traces = 4, .Length = 1000, .Interval = 2, .Events = {{500}}},
+    {{SbMcReceiverStatics::Info.Code, {}}},
+    {{.What = Measure::PaddedAgainstTheLast, .Trace = 0, .Figure = 1.41, .Rounding = 0.005},
+     {.What = Measure::PaddedAgainstTheLast, .Trace = -1, .Figure = 1.41, .Rounding = 0.005}},
+    0.001,
+    "within 0.001 at 1 ms, for wavelets of 20 and 30 Hz and with the wavelet at 550 ms",
+    {},
+    {.After = 1000}};
+
 const Row Table[] = {
     {SbFKFilter::Info,
      FkFilterSays,
@@ -1575,6 +1781,34 @@ const Row Table[] = {
     FkkEnds(480, FkkModes[3].first, 1.5, FkkModes[3].second),
     FkkEnds(20, FkkModes[3].first, 2, FkkModes[3].second),
     FkkEnds(480, FkkModes[3].first, 2, FkkModes[3].second),
+    KirchhoffEnd(25),
+    KirchhoffEnd(0),
+    VspSeparationSides(0, 0.41, 0.20, 0.41, 0.20),
+    VspSeparationSides(1, 0.26, 0.26, 0.26, 0.14),
+    StoltEnds({{"TraceTaperLength", 20}}, {.Sides = 20}, 0.075, 0.0005, 0.008),
+    StoltEnds({}, {.Sides = 20}, 0, 0.0001, 0.0001),
+    StoltEnds({{"TimeTaperLength", 50}}, {.After = 200}, 0.025, 0.0005, 0.008, true,
+              {Move::HalfTheInterval, Move::EventsLater}),
+    StoltEnds({}, {.After = 200}, 0, 0.001, 0.001, true),
+    StoltEnds({{"MaxMigFreq", 5}}, {.After = 800}, 0.032, 0.0005, 0.002),
+    StoltEnds({{"MaxMigFreq", 20}}, {.After = 800}, 0.0066, 0.00005, 0.002),
+    StoltEnds({}, {.After = 800}, 0.0009, 0.00005, 0.002),
+    DeconLater(SbSpikingDecon::Info, 0, 150, 0.48, 0.034),
+    DeconLater(SbSpikingDecon::Info, 300, 150, 0.31, 0.035),
+    DeconLater(SbSpikingDecon::Info, 10, 150, 0.39, 0.043),
+    DeconLater(SbSpikingMultiChannelDecon::Info, 0, 150, 0.48, 0.034),
+    DeconLater(SbSpikingMultiChannelDecon::Info, 300, 150, 0.31, 0.035),
+    DeconLater(SbSpikingMultiChannelDecon::Info, 10, 150, 0.39, 0.043),
+    DeconLater(SbPredictiveDecon::Info, 0, 170, 0.32, 0.042),
+    DeconLater(SbPredictiveDecon::Info, 300, 170, 0.32, 0.036),
+    DeconLater(SbPredictiveDecon::Info, 10, 170, 0.35, 0.055),
+    DeconLater(SbPredictiveMultiChannelDecon::Info, 0, 170, 0.32, 0.042),
+    DeconLater(SbPredictiveMultiChannelDecon::Info, 300, 170, 0.32, 0.036),
+    DmoAfter(500, 0.0012),
+    DmoAfter(32, 0.0009),
+    PickTraceStart,
+    StaticsScale,
+    DeconLater(SbPredictiveMultiChannelDecon::Info, 10, 170, 0.35, 0.055),
 };
 
 bool AgainstThePadded(Measure measure)
@@ -1729,7 +1963,8 @@ TestData Build(const Model& model, const Padding& padding = {})
         [&model, &padding, &depthTimes, lastOffset](const TraceHeaderValues& header, double time) {
             const int trace = header.Channel - 1 - padding.Sides;
             const int line = model.Lines > 0 ? header.FieldFile - 1 - padding.Lines : 0;
-            if (time < -1e-6 || time > model.Length - model.Interval + 1e-6 || trace < 0 ||
+            const double first = padding.Recorded ? -padding.Before : 0.0;
+            if (time < first - 1e-6 || time > model.Length - model.Interval + 1e-6 || trace < 0 ||
                 trace >= model.Traces || line < 0 || line >= std::max(model.Lines, 1))
                 return 0.0;
             double sample = 0;
@@ -1791,8 +2026,9 @@ TestData Input(const Model& model, const Padding& padding)
             const int index = header.Channel - 1;
             header.Cmp = header.CmpLocation = static_cast<float>(index + 1);
             header.CmpEasting = model.Spacing * index;
-            header.Offset = 0;
-            header.SourceEasting = header.ReceiverEasting = header.CmpEasting;
+            header.Offset = static_cast<float>(model.Offset);
+            header.SourceEasting = header.CmpEasting - model.Offset / 2;
+            header.ReceiverEasting = header.CmpEasting + model.Offset / 2;
         });
         data.Description.CmpInterval = static_cast<float>(model.Spacing);
         data.Description.SortKeys = {TraceHeaderKey::CmpLine, TraceHeaderKey::CmpLocation,
@@ -1922,7 +2158,10 @@ double OffThePadded(const JobOutput& own, const JobOutput& padded, const Model& 
             for (std::size_t t = 0; t < x.size() && t + shift < y.size(); ++t) {
                 peak = std::max(peak, std::abs(y[t + shift]));
                 ownPeak = std::max(ownPeak, std::abs(x[t]));
-                if (trace >= from && trace <= through)
+                const double time = static_cast<double>(t) * interval;
+                const bool read =
+                    reading.To <= reading.From || (time >= reading.From - 1e-6 && time <= reading.To + 1e-6);
+                if (trace >= from && trace <= through && read)
                     off = std::max(off, std::abs(x[t] - y[t + shift]));
             }
         }

@@ -1060,6 +1060,13 @@ constexpr const char* SemblanceFloorFigures =
     "a constant level of 0.1 comes out at 0.194, a 25 Hz sine of that peak at 0.109";
 
 const PageFigure Figures[] = {
+    {SbMcDynCrookedLineCcpBinning::Info, "MulticomponentSteps.html",
+     "A trace with its source at 400 m and its receiver at 600 m along a straight line from 0 to 3000 m, at "
+     "the defaults (a constant velocity of 2000 and a gamma of 2, locations 25 m apart from 1000 at the line's "
+     "start) with a LineWidth of 12.5, passes on the gather of location 1024, near the receiver, which its "
+     "samples reach from the direct arrival on, and the same trace recorded from 500 ms that of location 1021, "
+     "near the asymptotic conversion point two thirds of the way to the receiver.",
+     "DynamicCrookedLineCcpBinning.PassesOnTheGatherOfTheLastLocationThatTheRecordReaches"},
     {SbRadonDemultiple::Info, "FilteringSteps.html",
      "a flat 20 Hz Ricker primary at 600 ms on the same traces, of 500 samples of 4 ms, with a multiple of "
      "0.8 its amplitude at 1000 ms and 200 ms of parabolic moveout at 2300 m, keeps 0.83 and 0.64 at the "
@@ -1180,10 +1187,6 @@ const PageFigure Figures[] = {
      FigureFrameTest},
     {SbStoltMigration::Info, "MigrationSteps.html",
      "Under a velocity that varies with time, 0.8 suits steep dips best.", FigureFrameTest},
-    {SbKirchhoffPostStack::Info, "MigrationSteps.html",
-     "a flat event 10 ms before the end of a 2 s record is lost, image and smiles, where the record with 1 s "
-     "of zeros appended images it.",
-     "KirchhoffPostStack.LosesAnEventInTheRecordsLastSamplesThatAppendedZerosLetItImage"},
     {SbKirchhoffPostStack::Info, "MigrationSteps.html",
      "a 2-D job whose survey does not assign MidpointDimension is refused, naming it, whatever the CMP "
      "coordinates hold, unless SpecifyTraceGeometry gives the spacing in TraceSpacingValue.",
