@@ -62,7 +62,7 @@ struct Model
     double Wavelet = 25; ///< Hz, the Ricker wavelet's peak frequency; 0 for spikes.
     std::vector<Event> Events;
     bool Stacked = false; ///< a stacked 2-D line: CMPs `Spacing` apart along east, offset 0, in a 2-D survey
-    double Offset = 0; ///< m, the offset of every trace of a stacked line: a record of one offset
+    double Offset = 0;    ///< m, the offset of every trace of a stacked line: a record of one offset
     int Lines = 0; ///< a stacked cube in a 3-D survey: this many CMP lines of `Traces` CMP locations each
     bool Levels = false;         ///< the levels of a record without a group interval, one unit apart
     std::vector<Knee> RmsCard{}; ///< an RMS velocity card of one function, which the road's last step reads
@@ -144,7 +144,7 @@ struct Reading
     int Against = 0;  ///< LastAgainstAnEvent: the other event, by its place in the model
     double From = 0;  ///< PlaceOfTheLargest: the part of the output's axis searched; OffThePadded and its
     double To = 0;    ///< kin: the model's times read, where `To` lies past `From`
-    int Every = 1; ///< of the fits: the traces read from `Trace` through `Through`
+    int Every = 1;    ///< of the fits: the traces read from `Trace` through `Through`
 };
 
 /// How the model is moved for its neighbours.
