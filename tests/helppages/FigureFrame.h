@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace figures {
@@ -69,6 +70,9 @@ struct Model
     /// time, and the road's last step reads
     double SurfaceVelocity = 0;
     double Gradient = 0;
+    /// An F-K mute card of one zone, over every frequency from 0 to 240 Hz between these two wavenumbers,
+    /// cycles per km, which the road's last step reads; none where they are the same.
+    std::pair<double, double> FkZone{};
 };
 
 /// What is measured on one trace of the output, against the model's event of height 1 unless it says.

@@ -4,6 +4,7 @@
 #include "numerics/Phase.h"
 #include "steps/amplitude/SbAmpEqual.h"
 #include "steps/amplitude/SbSphDivCorr.h"
+#include "steps/amplitude/SbWinTrace.h"
 #include "steps/amplitude/SbWindowedAGC.h"
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/catalogue/Catalogue.h"
@@ -11,6 +12,9 @@
 #include "steps/decon/SbQFilter.h"
 #include "steps/decon/SbSpecWhite.h"
 #include "steps/editing/SbSeismicResample.h"
+#include "steps/filter/SbButterDipFilter.h"
+#include "steps/filter/SbCoherenceEnhancement.h"
+#include "steps/filter/SbCrossCorrelation.h"
 #include "steps/filter/SbGaborDeconvolution.h"
 #include "steps/filter/SbQuadratureFilter.h"
 #include "steps/frequencydata/SbFreqSliceToTimeTrace.h"
@@ -1235,6 +1239,163 @@ const std::pair<Settings, double> FkkModes[] = {
     {{{"ReplaceMode", false}, {"ApplyPreMigMode", true}}, 0.0005},
 };
 
+constexpr const char* WinTraceAppendedSays =
+    "A trace from 0 to 1200 ms at 2 ms with 25 Hz Ricker wavelets of height 1 at 250, 750 and 1050 ms comes "
+    "out at the defaults 0.68 as strong at its last wavelet (the largest magnitude within 6 ms of it) as the "
+    "same trace with 300 ms of zeros appended, whose third window holds them, and 0.63 with that wavelet at "
+    "1150 ms: figures that follow where the wavelet lies in the window, the same at 1 ms and for wavelets of "
+    "20 and 30 Hz.";
+
+/// A window that reaches beyond the trace's end against the same trace with zeros appended, which it holds.
+Row WinTraceAppended(double last, double figure)
+{
+    return {SbWinTrace::Info,
+            WinTraceAppendedSays,
+            {.Length = 1200, .Interval = 2, .Events = {{250}, {750}, {last}}},
+            {{SbWinTrace::Info.Code, {}}},
+            {{.What = Measure::LastAgainstThePadded, .Figure = figure, .Rounding = 0.005}},
+            0.001,
+            "the same at 1 ms and for wavelets of 20 and 30 Hz",
+            {Move::EventsLater},
+            {.After = 300}};
+}
+
+constexpr const char* CoherentNoiseAcrossSays =
+    "(a 10 Hz sine of height 1 on 5 traces of 1 s at 2 ms, with a level of 10 added to the first one from "
+    "400 ms on, at a MaxPcentVariation of 200, TraceStep 1 and SetToZero: the first trace's samples that "
+    "its level raises are set to zero, where the record padded with two zero traces at each side keeps them "
+    "as they went in, the output lying off the padded record's by all of the padded output's largest "
+    "magnitude, while the other traces come out the same in both; the same at 1 ms, with the sine at 8 and 12 "
+    "Hz and the level from 440 ms)";
+
+/// A burst on the record's first trace, whose neighbour across the record's end is its last trace, against
+/// the record padded with zero traces, whose neighbours disable the test.
+const Row CoherentNoiseAcross{
+    SbCoherentNoiseAttenuation::Info,
+    CoherentNoiseAcrossSays,
+    {.Traces = 5,
+     .Length = 1000,
+     .Interval = 2,
+     .Wavelet = 10,
+     .Events = {{.Of = Signal::Sine}, {.Time = 400, .Height = 10, .Of = Signal::Step, .OnTrace = 0}}},
+    {{SbCoherentNoiseAttenuation::Info.Code,
+      {{"MaxPcentVariation", 200}, {"TraceStep", 1}, {"SetToZero", true}}}},
+    {{.What = Measure::OffThePadded, .Trace = 0, .Figure = 1, .Rounding = 1e-6, .Through = 0},
+     {.What = Measure::OffThePadded, .Trace = 1, .Figure = 0, .Rounding = 1e-6, .Through = -1}},
+    0,
+    "the same at 1 ms, with the sine at 8 and 12 Hz and the level from 440 ms",
+    {},
+    {.Sides = 2}};
+
+constexpr const char* FkZonePaddedSays =
+    "On 17 traces 25 m apart of 1 s at 2 ms, extended to 22 wavenumbers, with a flat 25 Hz Ricker event at "
+    "400 ms and one dipping 4 ms a trace from 200 ms, with DoAGC off, the output lies up to 0.05 of the "
+    "padded output's largest magnitude from what the same record with 48 zero traces at each side gives "
+    "where it rejects a zone of 2 to 30 cycles per km on one side of an FK mute card, 0.16 where it passes "
+    "it, 0.21 with UsePositiveK and 0.27 with UseNegativeK; the same within 0.01 at 1 ms, for wavelets of "
+    "20 and 30 Hz and with the events 10 % later.";
+
+/// A short record against the same record with zero traces at each side, filtered by the zone of a card or
+/// by a half of the wavenumbers.
+Row FkZonePadded(Settings more, bool zone, double off)
+{
+    return {SbFKFilter::Info,
+            FkZonePaddedSays,
+            {.Traces = 17,
+             .Spacing = 25,
+             .Length = 1000,
+             .Events = {{400}, {.Time = 200, .MsPerTrace = 4}},
+             .FkZone = zone ? std::pair{2.0, 30.0} : std::pair{0.0, 0.0}},
+            {{SbFKFilter::Info.Code, With(FkLine, more)}},
+            {{.What = Measure::OffThePadded, .Trace = 0, .Figure = off, .Rounding = 0.005, .Through = -1}},
+            0.01,
+            "the same within 0.01 at 1 ms, for wavelets of 20 and 30 Hz and with the events 10 % later",
+            {},
+            {.Sides = 48}};
+}
+
+constexpr const char* CoherencePaddedSays =
+    "On 24 traces 25 m apart of 1 s at 4 ms, with a flat 25 Hz Ricker event at 300 ms and one dipping 8 ms a "
+    "trace from 200 ms, the output lies up to 0.019 of the padded output's largest magnitude from what the "
+    "same record with 1 s of zeros after it and 12 zero traces at each side gives at an exponent of 0.8, "
+    "0.007 at 1.2, 0.010 at 1.5 and 0.007 at 2, and no more than rounding at 1, so that it does not grow with "
+    "the exponent's distance from 1; the same within 0.003 at 2 ms, for wavelets of 20 and 30 Hz and with the "
+    "events 10 % later.";
+
+/// A record against the same record padded with zeros after it and zero traces at its sides, at an exponent.
+Row CoherencePadded(double exponent, double off, double rounding)
+{
+    return {SbCoherenceEnhancement::Info,
+            CoherencePaddedSays,
+            {.Traces = 24,
+             .Spacing = 25,
+             .Length = 1000,
+             .Interval = 4,
+             .Events = {{300}, {.Time = 200, .MsPerTrace = 8}}},
+            {{SbCoherenceEnhancement::Info.Code, {{"CoherenceExponent", exponent}}}},
+            {{.What = Measure::OffThePadded, .Trace = 0, .Figure = off, .Rounding = rounding, .Through = -1}},
+            0.003,
+            "the same within 0.003 at 2 ms, for wavelets of 20 and 30 Hz and with the events 10 % later",
+            {},
+            {.After = 1000, .Sides = 12}};
+}
+
+constexpr const char* ButterDipPaddedSays =
+    "On 24 traces 25 m apart of 500 ms at 4 ms, with a flat 25 Hz Ricker event at 200 ms and one dipping 10 "
+    "ms a trace from 100 ms, the output lies up to 0.08 of the padded output's largest magnitude from what "
+    "the same record with 500 ms of zeros before and after it and 24 zero traces at each side gives at the "
+    "defaults (dips of 4 to 40 ms a trace), 0.04 with DipType 102 at the default velocities (2.5 to 25 ms a "
+    "trace, 25 m apart) and 0.46 with a maxFrequency of 1 (0.26 at 2 ms, a figure that follows the sample "
+    "interval), the same within 0.01 at 2 ms, for wavelets of 20 and 30 Hz and with the events 10 % later, "
+    "and 0.0004 at the defaults from the record with the 24 zero traces at each side alone.";
+
+/// A short record against the same record padded in time and at its sides, or at its sides alone.
+Row ButterDipPadded(Settings settings, double interval, double off, std::vector<Move> dependsOn = {},
+                    Padding padding = {.Before = 500, .After = 500, .Sides = 24})
+{
+    return {SbButterDipFilter::Info,
+            ButterDipPaddedSays,
+            {.Traces = 24,
+             .Spacing = 25,
+             .Length = 500,
+             .Interval = interval,
+             .Events = {{200}, {.Time = 100, .MsPerTrace = 10}}},
+            {{SbButterDipFilter::Info.Code, std::move(settings)}},
+            {{.What = Measure::OffThePadded,
+              .Trace = 0,
+              .Figure = off,
+              .Rounding = off < 0.01 ? 0.00005 : 0.005,
+              .Through = -1}},
+            off < 0.01 ? 0.0001 : 0.01,
+            "the same within 0.01 at 2 ms, for wavelets of 20 and 30 Hz and with the events 10 % later",
+            std::move(dependsOn),
+            padding};
+}
+
+constexpr const char* CrossCorrelationLengthSays =
+    "A 25 Hz Ricker wavelet of height 1 at 200 ms on a trace of 600 ms at 2 ms, correlated at the defaults "
+    "with itself as the pilot, peaks at 300 ms of the output, where the same trace with 600 ms of zeros "
+    "appended to it and to its pilot peaks at 500 ms, the ZeroLagTime; both peaks are 6.14, as the trace's "
+    "transform is as long as the trace, a height that follows the sample interval and the wavelet's "
+    "frequency, the places the same with the wavelet at 220 ms.";
+
+/// A wavelet correlated with itself on a trace of `length` ms: where the output peaks, and how high.
+Row CrossCorrelationLength(double length, double place)
+{
+    Row row{
+        SbCrossCorrelation::Info,
+        CrossCorrelationLengthSays,
+        {.Length = length, .Interval = 2, .Events = {{200}}},
+        {{SbCrossCorrelation::Info.Code, {}}},
+        {{.What = Measure::PlaceOfTheLargest, .Figure = place, .Rounding = 0, .From = 0, .To = 1000},
+         {.What = Measure::LargestMagnitude, .Figure = 6.14, .Rounding = 0.005, .FollowsTheWavelet = true}},
+        0.001,
+        "the places the same with the wavelet at 220 ms",
+        {Move::HalfTheInterval}};
+    row.LinksTheInput = true;
+    return row;
+}
+
 const Row Table[] = {
     {SbFKFilter::Info,
      FkFilterSays,
@@ -1403,6 +1564,25 @@ const Row Table[] = {
         "and 30 Hz"),
     CoherentNoiseEnd(2, 0, 25),
     CoherentNoiseEnd(8, 37, 4),
+    WinTraceAppended(1050, 0.68),
+    WinTraceAppended(1150, 0.63),
+    CoherentNoiseAcross,
+    FkZonePadded({}, true, 0.05),
+    FkZonePadded({{"FilterType", 1}}, true, 0.16),
+    FkZonePadded({{"UsePositiveK", true}}, false, 0.21),
+    FkZonePadded({{"UseNegativeK", true}}, false, 0.27),
+    CoherencePadded(0.8, 0.019, 0.0005),
+    CoherencePadded(1.2, 0.007, 0.0005),
+    CoherencePadded(1.5, 0.010, 0.0005),
+    CoherencePadded(2, 0.007, 0.0005),
+    CoherencePadded(1, 0, 0.000001),
+    ButterDipPadded({}, 4, 0.08),
+    ButterDipPadded({{"DipType", 102}}, 4, 0.04),
+    ButterDipPadded({{"maxFrequency", 1}}, 4, 0.46, {Move::HalfTheInterval}),
+    ButterDipPadded({{"maxFrequency", 1}}, 2, 0.26, {Move::HalfTheInterval}),
+    ButterDipPadded({}, 4, 0.0004, {}, {.Sides = 24}),
+    CrossCorrelationLength(600, 300),
+    CrossCorrelationLength(1200, 500),
     FkkEnds(20, FkkModes[0].first, 1, FkkModes[0].second),
     FkkEnds(480, FkkModes[0].first, 1, FkkModes[0].second),
     FkkEnds(20, FkkModes[0].first, 1.5, FkkModes[0].second),
@@ -1695,6 +1875,16 @@ QString LayCard(const TemporaryProject& project, const std::vector<Knee>& knees,
     return project.Write("Auxiliary/v.txt", card);
 }
 
+/// An F-K mute card of one zone over every frequency, between the wavenumbers `zone` in cycles per km, laid
+/// into the project's auxiliary files as a user lays one; its path for the card step.
+QString LayFkZone(const TemporaryProject& project, std::pair<double, double> zone)
+{
+    const auto [low, high] = zone;
+    return project.Write("Auxiliary/fk.txt", CardHead("9 KAJ 3.0 FK Mute File", "CMP") +
+                                                 NumberLines({{1}, {1, 1, 4}}) +
+                                                 NumberLines({{0, low}, {240, low}, {240, high}, {0, high}}));
+}
+
 /// The road run on the model, padded or not, as a user's flows run it: a stacked line in a 2-D survey of its
 /// CMP spacing.
 JobOutput RunRoad(const Row& row, const Model& model, bool padded = false)
@@ -1735,6 +1925,8 @@ JobOutput RunRoad(const Row& row, const Model& model, bool padded = false)
         flow->Link<SbVelocityFunction>(
             {{"FileName", LayCard(job.Project, knees, "13 KAJ 3.0 Interval Velocity File")}});
     }
+    if (model.FkZone.first != model.FkZone.second)
+        flow->Link<SbFKMute>({{"FileName", LayFkZone(job.Project, model.FkZone)}});
     return RequireCompleted(job.Run());
 }
 

@@ -1131,6 +1131,15 @@ const PageFigure Figures[] = {
      "FkFilter.AFlatEventKeepsTheShareOfItsHalf"},
     {SbDiffusionFilter::Info, "FilteringSteps.html", "data whose gradients lie well below 0.03 a sample,",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
+    {Sb3DDiffusionFilter::Info, "FilteringSteps.html",
+     "On a cube of 7 lines by 24 locations of 500 ms at 4 ms, with 25 Hz Ricker events flat at 8 and 40 ms "
+     "and 10 ms before its end and one dipping 4 ms a line and a location from 300 ms, the output lies at the "
+     "defaults up to 0.087 of the padded output's largest magnitude from what the same cube padded by hand "
+     "with two zero lines and locations at each side gives on the four corner traces, 0.070 on the other "
+     "traces of the outermost lines and locations, 0.015 on the next ones in, 0.002 on those two in and "
+     "0.0003 further in; the same within 0.002 at 2 ms, and with the dipping event at 330 ms but for the "
+     "corner traces, 0.073 there, a figure that follows the event's time.",
+     "Diffusion3D.TheCubesSidesDifferFromThePaddedCubesMostAtTheCornersAsThePageSays"},
     {SbWinTrace::Info, "AmplitudeAdjustmentSteps.html",
      "with windows of 500 ms from 0, 500 and 1000 ms on a trace from -100 to 900 ms, the second is measured over "
      "its first 400 ms and the third is left out.",

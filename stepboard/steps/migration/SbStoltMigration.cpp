@@ -51,7 +51,10 @@ const StepInfo SbStoltMigration::Info{
         "<p>Before its transforms a record is extended with zero traces by the distance that the migration "
         "can move an event beyond its ends, and with zero samples by its own (stretched) length, so that "
         "what migrates beyond the line or before 0 ms leaves it rather than coming back at its other end or "
-        "late. The output has the record's traces and samples.</p>\n"
+        "late. Below a W of 1 (a <code>StretchFactor</code> above 1) the migration reaches farther: an event "
+        "at time t moves as early as (1 - 1/W) t, and its steepest dips as far across as the velocity over "
+        "the root of W takes them, and the extensions grow with it (at 1.9, W = 0.1, nine times the record's "
+        "length and three times the distance). The output has the record's traces and samples.</p>\n"
         "<p>The tapers stand on the record's own traces and samples: <code>TraceTaperLength</code> weights "
         "its first and last traces and <code>TimeTaperLength</code> its last samples, which zero traces or "
         "samples added by hand would take in their place. <code>MaxMigFreq</code> cuts the spectrum "
@@ -369,9 +372,13 @@ bool SbStoltMigration::PrepareVelocity(const SeismicTrace& first)
     return true;
 }
 
+double SbStoltMigration::StretchW() const { return StretchFactor == 1 ? 1.0 : 2.0 - double{StretchFactor}; }
+
 int SbStoltMigration::Padding(float spacing) const
 {
-    return MigrationReach(m_vmax, m_grid.Samples() * double{m_interval}, spacing);
+    // Below a W of 1 the steepest dips migrate as at the velocity over the root of W, and reach as far.
+    const double fastest = m_vmax / std::sqrt(std::min(1.0, StretchW()));
+    return MigrationReach(fastest, m_grid.Samples() * double{m_interval}, spacing);
 }
 
 QString SbStoltMigration::ReachObjection(int traces, float spacing) const
@@ -401,9 +408,14 @@ QString SbStoltMigration::ReachObjection(int traces, float spacing) const
 int SbStoltMigration::TimeLength() const
 {
     const int stretched = m_stretch.OutputCount;
-    // A migration moves an event earlier by at most the traces' time: zeros of that length after them take
-    // what the periodic transform would bring back at their end from before 0 ms.
-    return ExtendedLength(stretched, stretched, TransformParity::Any);
+    // The mapping at W moves an event at time t to times from (1 - 1/W) t to t: earlier by at most the
+    // traces' time where W is 1 or more, and by 1/W - 1 times it below that (9 times at W 0.1). Zeros of
+    // that length after the traces take what the periodic transform would bring back at their end from
+    // before 0 ms.
+    const double earlier = std::max(1.0, 1 / StretchW() - 1) * stretched;
+    if (!(earlier < numerics::LongestPfaLength))
+        return 0;
+    return ExtendedLength(stretched, static_cast<int>(std::ceil(earlier)), TransformParity::Any);
 }
 
 void SbStoltMigration::LoadTrace(int index, std::span<float> row) const
