@@ -117,6 +117,13 @@ enum class Measure {
     /// `Apex`; each the highest of three, sought about times 10 ms apart round the vertical time
     LeastAgainstTheLevel,
     MostAgainstTheLevel, ///< its most
+    // Of the largest magnitude within 6 ms of the first event, against the model's own there:
+    LeastPeakAtTheFirst, ///< its least over every trace of every line of the output
+    /// its most on the padded model's output at each corner trace of the model's cube and the next one along
+    /// either side
+    MostPaddedPeakAtTheCorners,
+    LeastPaddedPeakOnTheOtherSides, ///< its least there on the other traces of the cube's outermost lines
+                                    ///< and locations
 };
 
 /// Zeros added to the model by hand: ms before and after each trace, and zero traces at each side; of a

@@ -29,6 +29,7 @@
 #include "steps/multichannel/SbFKVelocityFilter.h"
 #include "steps/multichannel/SbFXDeconvolution.h"
 #include "steps/multichannel/SbFXNoiseAttenuation.h"
+#include "steps/multichannel/SbFXYMedianFilter.h"
 #include "steps/multichannel/SbFootprintFilter.h"
 #include "steps/multicomponent/SbMcReceiverStatics.h"
 #include "steps/noise/SbCoherentNoiseAttenuation.h"
@@ -472,6 +473,36 @@ Row PspiVzPlane(int step, double dip, double least, double leastRounding, double
             {},
             {},
             true};
+}
+
+constexpr const char* FxyMedianSays =
+    "on a cube of 7 lines by 20 locations of 600 ms at 4 ms with flat 25 Hz Ricker events at 300 and 590 "
+    "ms, at the defaults, the first keeps its peak of 1, as its samples hold it (the largest magnitude "
+    "within 6 ms of it), on every trace, where the same cube padded by hand with two zero lines and "
+    "locations at each side loses it wholly at each corner trace and the next one along either side, "
+    "whose box holds more zeros than live traces, and keeps it on the other outermost traces; the same "
+    "within 0.005 at 2 ms, for wavelets of 20 and 30 Hz and with the events 10 % later.";
+
+constexpr const char* FxyMedianNeighbours =
+    "the same within 0.005 at 2 ms, for wavelets of 20 and 30 Hz and with the events 10 % later";
+
+/// The F-X-Y median's flat event at the sides of a cube of 7 lines by 20 locations, and at those of the cube
+/// padded with two zero lines and locations: the peak that every trace keeps, that which the padded cube's
+/// corner traces and the next along either side keep, and that which its other outermost traces keep.
+Row FxyMedianSides()
+{
+    return {
+        SbFXYMedianFilter::Info,
+        FxyMedianSays,
+        {.Traces = 20, .Length = 600, .Interval = 4, .Events = {{.Time = 300}, {.Time = 590}}, .Lines = 7},
+        {{SbFXYMedianFilter::Info.Code, {}}},
+        {{Measure::LeastPeakAtTheFirst, 0, 1, 0.005},
+         {Measure::MostPaddedPeakAtTheCorners, 0, 0, 0.005},
+         {Measure::LeastPaddedPeakOnTheOtherSides, 0, 1, 0.005}},
+        0.005,
+        FxyMedianNeighbours,
+        {},
+        {.Sides = 2, .Lines = 2}};
 }
 
 constexpr const char* PspiEndsSays =
@@ -1657,6 +1688,7 @@ const Row Table[] = {
     PspiVzPlane(2, 45, 0.94, 0.005, 0.96, 0.005, 0.08),
     PspiVzPlane(5, 45, 0.88, 0.0005, 0.895, 0.0005, 0.08),
     PspiVzPlane(10, 45, 0.56, 0.005, 0.72, 0.005, 0.13),
+    FxyMedianSides(),
     FootprintPadded({}, 0.59, 0.005,
                     {Move::HalfTheInterval, Move::WaveletHigher, Move::WaveletLower, Move::EventsLater}),
     FootprintPadded({{"NoiseThreshold", 4}}, 0.005, 0.0005, {}),
@@ -1814,8 +1846,10 @@ const Row Table[] = {
 bool AgainstThePadded(Measure measure)
 {
     return measure == Measure::OffThePadded || measure == Measure::OffThePaddedAbsolutely ||
-           measure == Measure::OffThePaddedOfItsOwn || measure == Measure::LastAgainstThePadded ||
-           measure == Measure::PicksOffThePadded || measure == Measure::PaddedAgainstTheLast;
+           measure == Measure::MostPaddedPeakAtTheCorners ||
+           measure == Measure::LeastPaddedPeakOnTheOtherSides || measure == Measure::OffThePaddedOfItsOwn ||
+           measure == Measure::LastAgainstThePadded || measure == Measure::PicksOffThePadded ||
+           measure == Measure::PaddedAgainstTheLast;
 }
 
 /// The largest magnitude within 6 ms of `time`, on samples `interval` ms apart of which the first lies at
@@ -2244,9 +2278,53 @@ double ReadFits(const JobOutput& output, const Model& model, const Reading& read
     return reading.What == Measure::LeastLate || reading.What == Measure::LeastAgainstTheLevel ? least : most;
 }
 
+/// The samples of a cube's trace by its line and location, counted from 0, whatever records the output
+/// holds it in.
+std::vector<double> CubeTrace(const JobOutput& output, int line, int location)
+{
+    for (const SeismicRecord& record : output.Records)
+        for (const SeismicTrace& trace : record)
+            if (std::lround(trace.Header.CmpLine) == line + 1 &&
+                std::lround(trace.Header.CmpLocation) == location + 1)
+                return {trace.Samples().begin(), trace.Samples().end()};
+    ADD_FAILURE() << "no trace at line " << line + 1 << ", location " << location + 1;
+    return {};
+}
+
 double Read(const JobOutput& output, const Model& model, const Reading& reading, const JobOutput* padded,
             const Padding& padding, const JobOutput* level = nullptr)
 {
+    if (reading.What == Measure::LeastPeakAtTheFirst || reading.What == Measure::MostPaddedPeakAtTheCorners ||
+        reading.What == Measure::LeastPaddedPeakOnTheOtherSides) {
+        const double first = model.Events.front().Time;
+        const int lines = std::max(model.Lines, 1);
+        // The model's own peak as its samples hold it, on every trace alike.
+        const TestData given = Input(model, {});
+        const double own = PeakNear(given.Samples(0, 0), 0, model.Interval, first);
+        const auto fromTheSide = [](int index, int count) { return std::min(index, count - 1 - index); };
+        double least = 1e9, most = 0;
+        for (int line = 0; line < lines; ++line)
+            for (int trace = 0; trace < model.Traces; ++trace) {
+                double peak = 0;
+                if (reading.What == Measure::LeastPeakAtTheFirst) {
+                    peak =
+                        PeakNear(CubeTrace(output, line, trace), 0, output.Description.SampleInterval, first);
+                } else {
+                    const int fromLine = fromTheSide(line, lines),
+                              fromTrace = fromTheSide(trace, model.Traces);
+                    if (fromLine > 0 && fromTrace > 0)
+                        continue;
+                    const bool corner = fromLine + fromTrace <= 1;
+                    if (corner != (reading.What == Measure::MostPaddedPeakAtTheCorners))
+                        continue;
+                    peak = PeakNear(CubeTrace(*padded, line + padding.Lines, trace + padding.Sides),
+                                    -padding.Before, padded->Description.SampleInterval, first);
+                }
+                least = std::min(least, peak);
+                most = std::max(most, peak);
+            }
+        return (reading.What == Measure::MostPaddedPeakAtTheCorners ? most : least) / own;
+    }
     if (reading.What == Measure::LeastLate || reading.What == Measure::MostLate ||
         reading.What == Measure::MostTurned || AgainstTheLevel(reading.What))
         return ReadFits(output, model, reading, level);
@@ -2377,6 +2455,9 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
     case Measure::LeftFarOff:
     case Measure::PlaceOfTheLargest:
     case Measure::SamplesLeftAsGiven:
+    case Measure::LeastPeakAtTheFirst:
+    case Measure::MostPaddedPeakAtTheCorners:
+    case Measure::LeastPaddedPeakOnTheOtherSides:
     case Measure::LeastLate:
     case Measure::MostLate:
     case Measure::MostTurned:

@@ -1124,12 +1124,13 @@ const PageFigure Figures[] = {
      "cut's place in its spectrum sets them.",
      "PrestackDatuming.APaddedShotIsFilteredOtherwiseTheMoreTheLowerTheHighCutAsThePageSays"},
     {SbFXYMedianFilter::Info, "FilteringSteps.html",
-     "on a cube of 7 lines by 20 locations of 600 ms at 4 ms with flat 25 Hz Ricker events at 300 and 590 ms, "
-     "at the defaults, the first keeps its peak of 1 on every trace, where the same cube padded by hand with "
-     "two zero lines and locations at each side loses it wholly at each corner trace and the next one along "
-     "either side, whose box holds more zeros than live traces, and keeps it on the other outermost traces; "
-     "the same at 2 ms.",
-     "FxyMedianFilter.AFlatEventKeepsItsPeakAtTheCubesSidesAsThePageSays"},
+     "on a cube of 7 lines by 20 locations of 600 ms at 4 ms with flat 25 Hz Ricker events at 300 and 590 "
+     "ms, at the defaults, the first keeps its peak of 1, as its samples hold it (the largest magnitude "
+     "within 6 ms of it), on every trace, where the same cube padded by hand with two zero lines and "
+     "locations at each side loses it wholly at each corner trace and the next one along either side, "
+     "whose box holds more zeros than live traces, and keeps it on the other outermost traces; the same "
+     "within 0.005 at 2 ms, for wavelets of 20 and 30 Hz and with the events 10 % later.",
+     FigureFrameTest},
     {SbFKFilter::Info, "FilteringSteps.html",
      "an event flat across all N traces keeps about (1 - N/K)/2 of its amplitude in the middle of the record "
      "with UsePositiveK, and (1 + N/K)/2 with UseNegativeK, where K is at least 2N: about a quarter and "
