@@ -47,6 +47,8 @@ private:
     UnheldSamples m_unheld;
     void Describe(ParameterTable& table) override;
     bool PrepareVelocity(const SeismicTrace& first);
+    /// Stolt's W, which the mapping works with: 2 less StretchFactor, but at 1.
+    double StretchW() const;
     /// The lateral extension, in traces, for a spacing.
     int Padding(float spacing) const;
     /// Why `traces` traces and the traces beyond them that the migration reaches, `spacing` apart, are more
