@@ -1,5 +1,6 @@
 #include "steps/migration/SbStoltMigration.h"
 
+#include "base/RecordBudget.h"
 #include "numerics/Pfa.h"
 #include "numerics/SincInterpolation.h"
 #include "numerics/WorkArray.h"
@@ -397,6 +398,16 @@ QString SbStoltMigration::ReachObjection(int traces, float spacing) const
         .arg(LongestLateral);
 }
 
+QString SbStoltMigration::PanelName(int traces, int pad) const
+{
+    return QString("%1 traces and the %2 beyond them that the migration reaches, over their %3 samples and "
+                   "the zeros after them that take what StretchFactor %4 moves before 0 ms")
+        .arg(traces)
+        .arg(pad)
+        .arg(m_stretch.OutputCount)
+        .arg(static_cast<double>(StretchFactor));
+}
+
 int SbStoltMigration::TimeLength() const
 {
     const int stretched = m_stretch.OutputCount;
@@ -483,6 +494,8 @@ bool SbStoltMigration::Migrate2D()
     const int width = ExtendedLength(traces, pad, TransformParity::Even);
     if (width == 0)
         return Refuse(ReachObjection(traces, m_traceSpacing));
+    if (const QString beyond = RecordBeyondBudget(width, longest, PanelName(traces, pad)); !beyond.isEmpty())
+        return Refuse(beyond);
     const int wavenumbers = width / 2 + 1;
     const auto step = static_cast<float>(2 * std::numbers::pi / (static_cast<float>(width) * m_traceSpacing));
 
@@ -613,6 +626,11 @@ bool SbStoltMigration::Migrate3D()
     if (stretched == 0)
         return Refuse("the traces and their extension in time are more than the transform takes");
     const int longest = std::max(stretched, count);
+    if (const QString beyond =
+            RecordBeyondBudget(qint64{rows} * columns, stretched,
+                               PanelName(lines * locations, std::max(padLines, padLocations)));
+        !beyond.isEmpty())
+        return Refuse(beyond);
 
     // One plane of the lines and locations for each stretched sample.
     const std::size_t planeSize = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
