@@ -78,14 +78,22 @@ const StepInfo SbStoltMigration::Info{
         "(an envelope of 10.8 times and a largest magnitude of 10.3 times on 401 traces); at the other "
         "factors it hardly changes.</p>\n"
         "<p>In a velocity that rises with depth, v(z) = 1800 + 0.5 z m/s, given by an interval velocity "
-        "card, on a line of 151 CMPs 12.5 m apart of 1 s at 4 ms, with planes that pass 500 m depth at the "
-        "middle CMP and a point diffractor there, measured at the middle CMP, 8 and 16 CMPs before it and "
-        "8 after it: at 1 planes of 15 and 30 degrees migrate within 1.5 ms of their vertical times and "
-        "zero phase, but one of 45 degrees lands 3 to 7 ms late, and the diffractor, whose steep flanks "
-        "land late too, focuses turned by 46 degrees; at 0.8 (W = 1.2) the planes of 15 to 45 degrees lie "
-        "within 2 ms and the diffractor is turned by 5 degrees, and at 0.6 the 45-degree plane lands 6 to "
-        "7 ms early and the diffractor is turned by 50 degrees. Under a velocity that varies with time, 0.8 "
-        "suits steep dips best.</p>\n" STEPBOARD_FROM_ZERO_TIMES_HTML,
+        "card, on a line of 151 CMPs 12.5 m apart of 1 s at 4 ms, with 25 Hz Ricker planes that pass 500 "
+        "m depth at the middle CMP and a point diffractor there, whose wavelet the line's traces carry "
+        "turned by 45 degrees, each on a line of its own, measured by the input's wavelet, turned and "
+        "shifted, that best fits the image within 10 ms of the vertical time of the reflector's point "
+        "under the CMP, at the middle CMP, 8 and 16 CMPs before it and 8 after it (the diffractor's at "
+        "the middle CMP): at 1 planes of 15 and 30 degrees migrate within 1.5 ms of their vertical times "
+        "and 1 degree of zero phase, but one of 45 degrees lands 3 to 7 ms late, turned by up to 14 "
+        "degrees, and the diffractor, whose steep flanks land late too, focuses turned by 46 degrees; at "
+        "0.8 (W = 1.2) the planes of 15 to 45 degrees lie within 2 ms, those of 15 and 30 degrees within "
+        "1 degree of zero phase and that of 45 turned by up to 4 degrees, and the diffractor is turned by "
+        "5 degrees, and at 0.6 the 45-degree plane lands 6 to 7 ms early and the diffractor is turned by "
+        "50 degrees. The times hold within 1.2 ms at 2 ms, for wavelets of 20 and 30 Hz and with the "
+        "reflectors 10 % deeper in time, and so do, within 3 degrees, the turns of the planes of 15 and "
+        "30 degrees and the diffractor's at 1; the other turns follow the wavelet and the depth (the "
+        "diffractor's at 0.8 is 0.3 degrees for a wavelet of 20 Hz). Under a velocity that varies with "
+        "time, 0.8 suits steep dips best.</p>\n" STEPBOARD_FROM_ZERO_TIMES_HTML,
     .SurveyReads = STEPBOARD_SURVEY_GRID_AGREEMENT_READS,
     .SpansPanel = true,
 };

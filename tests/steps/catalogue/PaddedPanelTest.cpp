@@ -2565,7 +2565,7 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
       "GathersToAverage"}},
     {608,
      "CoherenceExponent drawn from 0.08 to 4.3, up to 0.35 off, most from 1500 ms",
-     "the more the farther the exponent lies from 1",
+     "so that the output of a record differs from that of the record padded with zeros",
      nullptr,
      {"CoherenceExponent"}},
     {635,
