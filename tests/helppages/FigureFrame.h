@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace figures {
@@ -29,9 +30,16 @@ struct Event
 {
     double Time = 0;
     double MsPerTrace = 0;
-    double Bend = 0;     ///< ms of parabolic moveout at the line's last trace
-    double Velocity = 0; ///< m/s: a diffraction's hyperbola, its apex at `Time` ms on trace `Apex`
+    double MsPerLine = 0; ///< ms later on each next CMP line of a cube
+    double Bend = 0;      ///< ms of parabolic moveout at the line's last trace
+    double Velocity = 0;  ///< m/s: a diffraction's hyperbola, its apex at `Time` ms on trace `Apex`
     int Apex = 0;
+    /// m: in the model's velocity that rises with depth, a plane of `Dip` degrees, down towards the line's
+    /// last trace, through this depth under trace `Apex`, at its zero-offset times; or, where `Point`, a
+    /// point diffractor there, whose wavelet a line's traces carry turned by 45 degrees.
+    double Depth = 0;
+    double Dip = 0;
+    bool Point = false;
     double Height = 1;
     Signal Of = Signal::Ricker;
     int OnTrace = -1; ///< the only trace that holds it, or every trace where negative
@@ -44,7 +52,7 @@ struct Knee
     double Velocity;
 };
 
-/// A line of traces from 0 ms, one record.
+/// A line of traces from 0 ms, one record; or a stacked cube of CMP lines, a record each.
 struct Model
 {
     int Traces = 1;
@@ -54,8 +62,18 @@ struct Model
     double Wavelet = 25; ///< Hz, the Ricker wavelet's peak frequency; 0 for spikes.
     std::vector<Event> Events;
     bool Stacked = false; ///< a stacked 2-D line: CMPs `Spacing` apart along east, offset 0, in a 2-D survey
-    bool Levels = false;  ///< the levels of a record without a group interval, one unit apart
+    double Offset = 0;    ///< m, the offset of every trace of a stacked line: a record of one offset
+    int Lines = 0; ///< a stacked cube in a 3-D survey: this many CMP lines of `Traces` CMP locations each
+    bool Levels = false;         ///< the levels of a record without a group interval, one unit apart
     std::vector<Knee> RmsCard{}; ///< an RMS velocity card of one function, which the road's last step reads
+    /// m/s: a velocity that rises with depth from this at the surface by `Gradient` m/s a metre, which the
+    /// project holds as an interval velocity card of one function, a pair every 20 ms of vertical two-way
+    /// time, and the road's last step reads
+    double SurfaceVelocity = 0;
+    double Gradient = 0;
+    /// An F-K mute card of one zone, over every frequency from 0 to 240 Hz between these two wavenumbers,
+    /// cycles per km, which the road's last step reads; none where they are the same.
+    std::pair<double, double> FkZone{};
 };
 
 /// What is measured on one trace of the output, against the model's event of height 1 unless it says.
@@ -69,6 +87,7 @@ enum class Measure {
     LargestOfAll,      ///< the largest magnitude of every trace of the output
     OffThePadded,      ///< the most that any output sample lies from that of the padded model, against the
                        ///< largest magnitude of the padded model's output on the model's own traces and times
+                       ///< (of a cube, on every line)
     OffThePaddedAbsolutely,  ///< the same against the event's height of 1
     OffThePaddedOfItsOwn,    ///< the same against the largest magnitude of the model's own output
     PhaseAtTheEnvelopesPeak, ///< degrees: the phase p of the trace as a cos(wt + p) where its envelope peaks
@@ -88,14 +107,34 @@ enum class Measure {
     LeftNearTheEvent,     ///< the largest magnitude of traces `Trace` to `Through` from 50 to 200 ms off the
                           ///< first event, beyond its wavelet
     LeftFarOff,           ///< the same further than 200 ms off it
+    // Of the model's wavelet, turned in phase and shifted, that best fits the output within 40 ms of where
+    // its time is sought, within 10 ms of the first event's vertical two-way time straight under the trace
+    // (of a point, under trace `Apex`), on traces `Trace` through `Through` every `Every`:
+    LeastLate,  ///< ms, the least that its time lies after that vertical time
+    MostLate,   ///< ms, the most
+    MostTurned, ///< degrees, its largest phase's magnitude
+    /// its least height against that of the same fit on the model with the event made level, on its trace
+    /// `Apex`; each the highest of three, sought about times 10 ms apart round the vertical time
+    LeastAgainstTheLevel,
+    MostAgainstTheLevel, ///< its most
+    // Of the largest magnitude within 6 ms of the first event, against the model's own there:
+    LeastPeakAtTheFirst, ///< its least over every trace of every line of the output
+    /// its most on the padded model's output at each corner trace of the model's cube and the next one along
+    /// either side
+    MostPaddedPeakAtTheCorners,
+    LeastPaddedPeakOnTheOtherSides, ///< its least there on the other traces of the cube's outermost lines
+                                    ///< and locations
 };
 
-/// Zeros added to the model by hand: ms before and after each trace, and zero traces at each side.
+/// Zeros added to the model by hand: ms before and after each trace, and zero traces at each side; of a
+/// cube, zero CMP locations at each side of every line and zero lines before and after them.
 struct Padding
 {
     double Before = 0;
     double After = 0;
     int Sides = 0;
+    int Lines = 0;
+    bool Recorded = false; ///< the time before holds the model's signal, as a trace recorded from earlier
 };
 
 /// A trace of the output: its index, or from the end where negative (-1 the last).
@@ -110,8 +149,9 @@ struct Reading
     int Through = -1; ///< OffThePadded, LeftNearTheEvent, LeftFarOff: the last trace read, from `Trace` on
                       ///< (from the end where negative)
     int Against = 0;  ///< LastAgainstAnEvent: the other event, by its place in the model
-    double From = 0;  ///< PlaceOfTheLargest: the part of the output's axis searched
-    double To = 0;
+    double From = 0;  ///< PlaceOfTheLargest: the part of the output's axis searched; OffThePadded and its
+    double To = 0;    ///< kin: the model's times read, where `To` lies past `From`
+    int Every = 1;    ///< of the fits: the traces read from `Trace` through `Through`
 };
 
 /// How the model is moved for its neighbours.

@@ -4,17 +4,24 @@
 #include "numerics/Phase.h"
 #include "steps/amplitude/SbAmpEqual.h"
 #include "steps/amplitude/SbSphDivCorr.h"
+#include "steps/amplitude/SbWinTrace.h"
 #include "steps/amplitude/SbWindowedAGC.h"
 #include "steps/auxiliary/CardSteps.h"
 #include "steps/catalogue/Catalogue.h"
 #include "steps/decon/SbFKKShaping.h"
 #include "steps/decon/SbQFilter.h"
 #include "steps/decon/SbSpecWhite.h"
+#include "steps/decon/WienerSteps.h"
 #include "steps/editing/SbSeismicResample.h"
+#include "steps/filter/SbButterDipFilter.h"
+#include "steps/filter/SbCoherenceEnhancement.h"
+#include "steps/filter/SbCrossCorrelation.h"
 #include "steps/filter/SbGaborDeconvolution.h"
 #include "steps/filter/SbQuadratureFilter.h"
 #include "steps/frequencydata/SbFreqSliceToTimeTrace.h"
+#include "steps/frequencydata/SbTimeSlice.h"
 #include "steps/frequencydata/SbTimeSliceToTrace.h"
+#include "steps/migration/SbFKDMO.h"
 #include "steps/migration/SbKirchhoffPostStack.h"
 #include "steps/migration/SbPSPIMigration.h"
 #include "steps/migration/SbStoltMigration.h"
@@ -22,6 +29,9 @@
 #include "steps/multichannel/SbFKVelocityFilter.h"
 #include "steps/multichannel/SbFXDeconvolution.h"
 #include "steps/multichannel/SbFXNoiseAttenuation.h"
+#include "steps/multichannel/SbFXYMedianFilter.h"
+#include "steps/multichannel/SbFootprintFilter.h"
+#include "steps/multicomponent/SbMcReceiverStatics.h"
 #include "steps/noise/SbCoherentNoiseAttenuation.h"
 #include "steps/radon_taup/SbAdaptiveRadonDemultiple.h"
 #include "steps/radon_taup/SbRadialTransformFilter.h"
@@ -34,6 +44,7 @@
 #include "steps/spectral/SbFrequencySlice.h"
 #include "steps/spectral/SbShortTimeFourier.h"
 #include "steps/spectral/SbStockwell.h"
+#include "steps/statics/SbFirstArrivals.h"
 #include "steps/statics/SbFirstBreakAutopicker.h"
 #include "steps/velocity/SbApplyNMO.h"
 #include "steps/velocity/SbEtaSemblance.h"
@@ -298,6 +309,200 @@ Settings ReadSlices(const Settings& named)
     std::ranges::copy_if(named, std::back_inserter(settings),
                          [](const Setting& setting) { return setting.Name != "FileName"; });
     return settings;
+}
+
+constexpr const char* FootprintSays =
+    "on a cube of 15 lines by 72 locations of 60 samples of 4 ms, with 25 Hz Ricker events flat at 8, 40 "
+    "and 230 ms and one dipping 4 ms a line and 2 ms a location from 60 ms, by the road below, the output "
+    "lies at the defaults up to 0.59 of the events' height off that of the cube padded by hand with 30 "
+    "zero lines and locations at each side, a figure that follows the spikes that the patch test takes, "
+    "and so the sample interval, the wavelet and the events' times (0.70 at 2 ms, 0.46 for a wavelet of "
+    "20 Hz), and 0.005 off it with a NoiseThreshold of 4 or with NoiseRemoval off, within 0.002 at 2 ms, "
+    "for wavelets of 20 and 30 Hz and with the events 10 % later.";
+
+constexpr const char* FootprintNeighbours =
+    "within 0.002 at 2 ms, for wavelets of 20 and 30 Hz and with the events 10 % later";
+
+/// The footprint page's cube, by its road of three flows (Time Slices; the slices read by slice number,
+/// filtered; the filtered slices read by CMP line, turned back into traces with the cube linked), against
+/// the cube padded by hand with zero lines and locations: at most `off` of the events' height apart. At the
+/// defaults the patch test judges each slice's spectrum with its zeros, and takes other spikes for a
+/// footprint than in the padded cube, which the model's every move changes.
+Row FootprintPadded(const Settings& settings, double off, double rounding, std::vector<Move> dependsOn)
+{
+    return {
+        SbFootprintFilter::Info,
+        FootprintSays,
+        {.Traces = 72,
+         .Length = 240,
+         .Interval = 4,
+         .Events = {{.Time = 8}, {.Time = 40}, {.Time = 230}, {.Time = 60, .MsPerTrace = 2, .MsPerLine = 4}},
+         .Lines = 15},
+        {{SbTimeSlice::Info.Code, {}},
+         {ReadBack, ReadSlices(SlicesBySlice(""))},
+         {SbFootprintFilter::Info.Code, settings},
+         {ReadBack, ReadSlices(SlicesByLine(""))},
+         {SbTimeSliceToTrace::Info.Code, {{"RestoreHeaders", true}}}},
+        {{.What = Measure::OffThePaddedAbsolutely,
+          .Trace = 0,
+          .Figure = off,
+          .Rounding = rounding,
+          .Through = -1}},
+        0.002,
+        FootprintNeighbours,
+        std::move(dependsOn),
+        {.Sides = 30, .Lines = 30},
+        {},
+        true};
+}
+
+/// The line of 151 CMPs of the post-stack migrations in v(z) = 1800 + 0.5 z, of 1 s at 4 ms, with a plane
+/// of `dip` degrees through 500 m depth at the middle CMP, or a point diffractor there.
+Model VzLine(double dip, bool point = false)
+{
+    return {.Traces = 151,
+            .Spacing = 12.5,
+            .Length = 1000,
+            .Interval = 4,
+            .Events = {{.Apex = 75, .Depth = 500, .Dip = dip, .Point = point}},
+            .Stacked = true,
+            .SurfaceVelocity = 1800,
+            .Gradient = 0.5};
+}
+
+constexpr const char* StoltVzSays =
+    "In a velocity that rises with depth, v(z) = 1800 + 0.5 z m/s, given by an interval velocity card, on "
+    "a line of 151 CMPs 12.5 m apart of 1 s at 4 ms, with 25 Hz Ricker planes that pass 500 m depth at "
+    "the middle CMP and a point diffractor there, whose wavelet the line's traces carry turned by 45 "
+    "degrees, each on a line of its own, measured by the input's wavelet, turned and shifted, that best "
+    "fits the image within 10 ms of the vertical time of the reflector's point under the CMP, at the "
+    "middle CMP, 8 and 16 CMPs before it and 8 after it (the diffractor's at the middle CMP): at 1 planes "
+    "of 15 and 30 degrees migrate within 1.5 ms of their vertical times and 1 degree of zero phase, but "
+    "one of 45 degrees lands 3 to 7 ms late, turned by up to 14 degrees, and the diffractor, whose steep "
+    "flanks land late too, focuses turned by 46 degrees; at 0.8 (W = 1.2) the planes of 15 to 45 degrees "
+    "lie within 2 ms, those of 15 and 30 degrees within 1 degree of zero phase and that of 45 turned by "
+    "up to 4 degrees, and the diffractor is turned by 5 degrees, and at 0.6 the 45-degree plane lands 6 "
+    "to 7 ms early and the diffractor is turned by 50 degrees. The times hold within 1.2 ms at 2 ms, for "
+    "wavelets of 20 and 30 Hz and with the reflectors 10 % deeper in time, and so do, within 3 degrees, "
+    "the turns of the planes of 15 and 30 degrees and the diffractor's at 1; the other turns follow the "
+    "wavelet and the depth (the diffractor's at 0.8 is 0.3 degrees for a wavelet of 20 Hz).";
+
+constexpr const char* StoltVzNeighbours =
+    "The times hold within 1.2 ms at 2 ms, for wavelets of 20 and 30 Hz and with the reflectors 10 % "
+    "deeper in time";
+
+/// The CMPs that Stolt's page measures in v(z): 16 and 8 before the middle one, it and 8 after it.
+Reading StoltVzReading(Measure what, double figure, double rounding)
+{
+    return {.What = what, .Trace = 59, .Figure = figure, .Rounding = rounding, .Through = 83, .Every = 8};
+}
+
+/// Stolt's planes in v(z) at a StretchFactor: how late they land against their vertical times, the least and
+/// the most over the page's CMPs.
+Row StoltVzTimes(double factor, double dip, double least, double most, double within)
+{
+    return {
+        SbStoltMigration::Info,
+        StoltVzSays,
+        VzLine(dip),
+        {{SbStoltMigration::Info.Code, {{"UseAuxiliaryVelocity", true}, {"StretchFactor", factor}}}},
+        {StoltVzReading(Measure::LeastLate, least, within), StoltVzReading(Measure::MostLate, most, within)},
+        1.2,
+        StoltVzNeighbours};
+}
+
+/// How far Stolt turns a plane's image in v(z) over the page's CMPs, or the diffractor's at the middle one,
+/// where a `dip` is negative; held within 3 degrees for the model's neighbours but for the moves named.
+Row StoltVzTurn(double factor, double dip, double turned, double rounding, std::vector<Move> dependsOn = {})
+{
+    Reading reading = StoltVzReading(Measure::MostTurned, turned, rounding);
+    if (dip < 0)
+        reading.Trace = reading.Through = 75;
+    return {SbStoltMigration::Info,
+            StoltVzSays,
+            VzLine(std::max(dip, 0.0), dip < 0),
+            {{SbStoltMigration::Info.Code, {{"UseAuxiliaryVelocity", true}, {"StretchFactor", factor}}}},
+            {reading},
+            3,
+            StoltVzNeighbours,
+            std::move(dependsOn)};
+}
+
+constexpr const char* PspiVzSays =
+    "Where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, given by an "
+    "interval velocity card, on a line of 151 CMPs 12.5 m apart, of 1 s at 4 ms, with 25 Hz Ricker planes "
+    "through a level reflector's depth of 500 m at the middle CMP, each on a line of its own, by the road "
+    "below with MaxTime 1000, measured there and 8 and 16 CMPs before it by the input's wavelet, turned "
+    "and shifted, that best fits the image within 20 ms of the vertical time of the plane's point under "
+    "the CMP, against the same fit of the level reflector at the middle CMP, planes of 15 and 30 degrees "
+    "at 400 to 520 ms come out within 0.03 of the level reflector's height with a MigrationStep of 1 or "
+    "5, and 0.94 to 1.01 as high at the default of 10; a plane of 45 degrees at 320 to 520 ms comes out "
+    "0.95 to 0.97 as high with a step of 1, 0.94 to 0.96 with 2, 0.880 to 0.895 with 5, and 0.56 to 0.72 "
+    "with 10. These hold within 0.015, those of the 30-degree plane at 10 and of the 45-degree plane "
+    "within 0.08 (at 10 within 0.13), for wavelets of 20 and 30 Hz and with the reflectors 10 % deeper in "
+    "time; they follow the sample interval.";
+
+constexpr const char* PspiVzNeighbours =
+    "These hold within 0.015, those of the 30-degree plane at 10 and of the 45-degree plane within 0.08 "
+    "(at 10 within 0.13), for wavelets of 20 and 30 Hz and with the reflectors 10 % deeper in time";
+
+/// PSPI's planes in v(z) at a MigrationStep, by the page's road of three flows, against the level reflector
+/// of the same line: the least and the most of their heights over the CMPs 16 and 8 before the middle one
+/// and at it, and held within `neighbours` for the model's neighbours.
+Row PspiVzPlane(int step, double dip, double least, double leastRounding, double most, double mostRounding,
+                double neighbours)
+{
+    const auto reading = [&](Measure what, double figure, double rounding) {
+        return Reading{
+            .What = what, .Trace = 59, .Figure = figure, .Rounding = rounding, .Through = 75, .Every = 8};
+    };
+    return {SbPSPIMigration::Info,
+            PspiVzSays,
+            VzLine(dip),
+            {{SbFrequencySlice::Info.Code, {}},
+             {ReadBack, ReadSlices(SlicesBySlice(""))},
+             {SbPSPIMigration::Info.Code,
+              {{"MaxTime", 1000}, {"MigrationStep", step}, {"UseAuxiliaryVelocityField", true}}},
+             {ReadBack, ReadSlices(SlicesByLine(""))},
+             {SbTimeSliceToTrace::Info.Code, {{"RestoreHeaders", true}}}},
+            {reading(Measure::LeastAgainstTheLevel, least, leastRounding),
+             reading(Measure::MostAgainstTheLevel, most, mostRounding)},
+            neighbours,
+            PspiVzNeighbours,
+            {Move::HalfTheInterval},
+            {},
+            {},
+            true};
+}
+
+constexpr const char* FxyMedianSays =
+    "on a cube of 7 lines by 20 locations of 600 ms at 4 ms with flat 25 Hz Ricker events at 300 and 590 "
+    "ms, at the defaults, the first keeps its peak of 1, as its samples hold it (the largest magnitude "
+    "within 6 ms of it), on every trace, where the same cube padded by hand with two zero lines and "
+    "locations at each side loses it wholly at each corner trace and the next one along either side, "
+    "whose box holds more zeros than live traces, and keeps it on the other outermost traces; the same "
+    "within 0.005 at 2 ms, for wavelets of 20 and 30 Hz and with the events 10 % later.";
+
+constexpr const char* FxyMedianNeighbours =
+    "the same within 0.005 at 2 ms, for wavelets of 20 and 30 Hz and with the events 10 % later";
+
+/// The F-X-Y median's flat event at the sides of a cube of 7 lines by 20 locations, and at those of the cube
+/// padded with two zero lines and locations: the peak that every trace keeps, that which the padded cube's
+/// corner traces and the next along either side keep, and that which its other outermost traces keep.
+Row FxyMedianSides()
+{
+    return {
+        SbFXYMedianFilter::Info,
+        FxyMedianSays,
+        {.Traces = 20, .Length = 600, .Interval = 4, .Events = {{.Time = 300}, {.Time = 590}}, .Lines = 7},
+        {{SbFXYMedianFilter::Info.Code, {}}},
+        {{Measure::LeastPeakAtTheFirst, 0, 1, 0.005},
+         {Measure::MostPaddedPeakAtTheCorners, 0, 0, 0.005},
+         {Measure::LeastPaddedPeakOnTheOtherSides, 0, 1, 0.005}},
+        0.005,
+        FxyMedianNeighbours,
+        {},
+        {.Sides = 2, .Lines = 2}};
 }
 
 constexpr const char* PspiEndsSays =
@@ -1038,6 +1243,369 @@ const std::pair<Settings, double> FkkModes[] = {
     {{{"ReplaceMode", false}, {"ApplyPreMigMode", true}}, 0.0005},
 };
 
+constexpr const char* WinTraceAppendedSays =
+    "A trace from 0 to 1200 ms at 2 ms with 25 Hz Ricker wavelets of height 1 at 250, 750 and 1050 ms comes "
+    "out at the defaults 0.68 as strong at its last wavelet (the largest magnitude within 6 ms of it) as the "
+    "same trace with 300 ms of zeros appended, whose third window holds them, and 0.63 with that wavelet at "
+    "1150 ms: figures that follow where the wavelet lies in the window, the same at 1 ms and for wavelets of "
+    "20 and 30 Hz.";
+
+/// A window that reaches beyond the trace's end against the same trace with zeros appended, which it holds.
+Row WinTraceAppended(double last, double figure)
+{
+    return {SbWinTrace::Info,
+            WinTraceAppendedSays,
+            {.Length = 1200, .Interval = 2, .Events = {{250}, {750}, {last}}},
+            {{SbWinTrace::Info.Code, {}}},
+            {{.What = Measure::LastAgainstThePadded, .Figure = figure, .Rounding = 0.005}},
+            0.001,
+            "the same at 1 ms and for wavelets of 20 and 30 Hz",
+            {Move::EventsLater},
+            {.After = 300}};
+}
+
+constexpr const char* CoherentNoiseAcrossSays =
+    "(a 10 Hz sine of height 1 on 5 traces of 1 s at 2 ms, with a level of 10 added to the first one from "
+    "400 ms on, at a MaxPcentVariation of 200, TraceStep 1 and SetToZero: the first trace's samples that "
+    "its level raises are set to zero, where the record padded with two zero traces at each side keeps them "
+    "as they went in, the output lying off the padded record's by all of the padded output's largest "
+    "magnitude, while the other traces come out the same in both; the same at 1 ms, with the sine at 8 and 12 "
+    "Hz and the level from 440 ms)";
+
+/// A burst on the record's first trace, whose neighbour across the record's end is its last trace, against
+/// the record padded with zero traces, whose neighbours disable the test.
+const Row CoherentNoiseAcross{
+    SbCoherentNoiseAttenuation::Info,
+    CoherentNoiseAcrossSays,
+    {.Traces = 5,
+     .Length = 1000,
+     .Interval = 2,
+     .Wavelet = 10,
+     .Events = {{.Of = Signal::Sine}, {.Time = 400, .Height = 10, .Of = Signal::Step, .OnTrace = 0}}},
+    {{SbCoherentNoiseAttenuation::Info.Code,
+      {{"MaxPcentVariation", 200}, {"TraceStep", 1}, {"SetToZero", true}}}},
+    {{.What = Measure::OffThePadded, .Trace = 0, .Figure = 1, .Rounding = 1e-6, .Through = 0},
+     {.What = Measure::OffThePadded, .Trace = 1, .Figure = 0, .Rounding = 1e-6, .Through = -1}},
+    0,
+    "the same at 1 ms, with the sine at 8 and 12 Hz and the level from 440 ms",
+    {},
+    {.Sides = 2}};
+
+constexpr const char* FkZonePaddedSays =
+    "On 17 traces 25 m apart of 1 s at 2 ms, extended to 22 wavenumbers, with a flat 25 Hz Ricker event at "
+    "400 ms and one dipping 4 ms a trace from 200 ms, with DoAGC off, the output lies up to 0.05 of the "
+    "padded output's largest magnitude from what the same record with 48 zero traces at each side gives "
+    "where it rejects a zone of 2 to 30 cycles per km on one side of an FK mute card, 0.16 where it passes "
+    "it, 0.21 with UsePositiveK and 0.27 with UseNegativeK; the same within 0.01 at 1 ms, for wavelets of "
+    "20 and 30 Hz and with the events 10 % later.";
+
+/// A short record against the same record with zero traces at each side, filtered by the zone of a card or
+/// by a half of the wavenumbers.
+Row FkZonePadded(Settings more, bool zone, double off)
+{
+    return {SbFKFilter::Info,
+            FkZonePaddedSays,
+            {.Traces = 17,
+             .Spacing = 25,
+             .Length = 1000,
+             .Events = {{400}, {.Time = 200, .MsPerTrace = 4}},
+             .FkZone = zone ? std::pair{2.0, 30.0} : std::pair{0.0, 0.0}},
+            {{SbFKFilter::Info.Code, With(FkLine, more)}},
+            {{.What = Measure::OffThePadded, .Trace = 0, .Figure = off, .Rounding = 0.005, .Through = -1}},
+            0.01,
+            "the same within 0.01 at 1 ms, for wavelets of 20 and 30 Hz and with the events 10 % later",
+            {},
+            {.Sides = 48}};
+}
+
+constexpr const char* CoherencePaddedSays =
+    "On 24 traces 25 m apart of 1 s at 4 ms, with a flat 25 Hz Ricker event at 300 ms and one dipping 8 ms a "
+    "trace from 200 ms, the output lies up to 0.019 of the padded output's largest magnitude from what the "
+    "same record with 1 s of zeros after it and 12 zero traces at each side gives at an exponent of 0.8, "
+    "0.007 at 1.2, 0.010 at 1.5 and 0.007 at 2, and no more than rounding at 1, so that it does not grow with "
+    "the exponent's distance from 1; the same within 0.003 at 2 ms, for wavelets of 20 and 30 Hz and with the "
+    "events 10 % later.";
+
+/// A record against the same record padded with zeros after it and zero traces at its sides, at an exponent.
+Row CoherencePadded(double exponent, double off, double rounding)
+{
+    return {SbCoherenceEnhancement::Info,
+            CoherencePaddedSays,
+            {.Traces = 24,
+             .Spacing = 25,
+             .Length = 1000,
+             .Interval = 4,
+             .Events = {{300}, {.Time = 200, .MsPerTrace = 8}}},
+            {{SbCoherenceEnhancement::Info.Code, {{"CoherenceExponent", exponent}}}},
+            {{.What = Measure::OffThePadded, .Trace = 0, .Figure = off, .Rounding = rounding, .Through = -1}},
+            0.003,
+            "the same within 0.003 at 2 ms, for wavelets of 20 and 30 Hz and with the events 10 % later",
+            {},
+            {.After = 1000, .Sides = 12}};
+}
+
+constexpr const char* ButterDipPaddedSays =
+    "On 24 traces 25 m apart of 500 ms at 4 ms, with a flat 25 Hz Ricker event at 200 ms and one dipping 10 "
+    "ms a trace from 100 ms, the output lies up to 0.08 of the padded output's largest magnitude from what "
+    "the same record with 500 ms of zeros before and after it and 24 zero traces at each side gives at the "
+    "defaults (dips of 4 to 40 ms a trace), 0.04 with DipType 102 at the default velocities (2.5 to 25 ms a "
+    "trace, 25 m apart) and 0.46 with a maxFrequency of 1 (0.26 at 2 ms, a figure that follows the sample "
+    "interval), the same within 0.01 at 2 ms, for wavelets of 20 and 30 Hz and with the events 10 % later, "
+    "and 0.0004 at the defaults from the record with the 24 zero traces at each side alone.";
+
+/// A short record against the same record padded in time and at its sides, or at its sides alone.
+Row ButterDipPadded(Settings settings, double interval, double off, std::vector<Move> dependsOn = {},
+                    Padding padding = {.Before = 500, .After = 500, .Sides = 24})
+{
+    return {SbButterDipFilter::Info,
+            ButterDipPaddedSays,
+            {.Traces = 24,
+             .Spacing = 25,
+             .Length = 500,
+             .Interval = interval,
+             .Events = {{200}, {.Time = 100, .MsPerTrace = 10}}},
+            {{SbButterDipFilter::Info.Code, std::move(settings)}},
+            {{.What = Measure::OffThePadded,
+              .Trace = 0,
+              .Figure = off,
+              .Rounding = off < 0.01 ? 0.00005 : 0.005,
+              .Through = -1}},
+            off < 0.01 ? 0.0001 : 0.01,
+            "the same within 0.01 at 2 ms, for wavelets of 20 and 30 Hz and with the events 10 % later",
+            std::move(dependsOn),
+            padding};
+}
+
+constexpr const char* CrossCorrelationLengthSays =
+    "A 25 Hz Ricker wavelet of height 1 at 200 ms on a trace of 600 ms at 2 ms, correlated at the defaults "
+    "with itself as the pilot, peaks at 300 ms of the output, where the same trace with 600 ms of zeros "
+    "appended to it and to its pilot peaks at 500 ms, the ZeroLagTime; both peaks are 6.14, as the trace's "
+    "transform is as long as the trace, a height that follows the sample interval and the wavelet's "
+    "frequency, the places the same with the wavelet at 220 ms.";
+
+/// A wavelet correlated with itself on a trace of `length` ms: where the output peaks, and how high.
+Row CrossCorrelationLength(double length, double place)
+{
+    Row row{
+        SbCrossCorrelation::Info,
+        CrossCorrelationLengthSays,
+        {.Length = length, .Interval = 2, .Events = {{200}}},
+        {{SbCrossCorrelation::Info.Code, {}}},
+        {{.What = Measure::PlaceOfTheLargest, .Figure = place, .Rounding = 0, .From = 0, .To = 1000},
+         {.What = Measure::LargestMagnitude, .Figure = 6.14, .Rounding = 0.005, .FollowsTheWavelet = true}},
+        0.001,
+        "the places the same with the wavelet at 220 ms",
+        {Move::HalfTheInterval}};
+    row.LinksTheInput = true;
+    return row;
+}
+
+constexpr const char* KirchhoffEndSays =
+    "a flat 25 Hz Ricker event at 1990 ms, 10 ms before the end of a line of 51 CMPs 12.5 m apart, of 2 s at "
+    "4 ms, migrated in 2000 m/s, keeps within 6 ms of its time less than 0.0001 of what the line with 1 s of "
+    "zeros appended images there, on the middle CMP and the first, the same at 2 ms and for wavelets of 20 "
+    "and 30 Hz: a figure that holds while the event lies in the record's last 3 %";
+
+/// A flat event in the record's last samples, against the record with zeros appended, on one CMP.
+Row KirchhoffEnd(int cmp)
+{
+    return {
+        SbKirchhoffPostStack::Info,
+        KirchhoffEndSays,
+        {.Traces = 51, .Spacing = 12.5, .Length = 2000, .Interval = 4, .Events = {{1990}}, .Stacked = true},
+        {{SbKirchhoffPostStack::Info.Code, {{"ConstantVelocityValue", 2000}}}},
+        {{.What = Measure::LastAgainstThePadded, .Trace = cmp, .Figure = 0, .Rounding = 0.0001}},
+        0.0001,
+        "the same at 2 ms and for wavelets of 20 and 30 Hz: a figure that holds while the event lies in "
+        "the record's last 3 %",
+        {Move::EventsLater},
+        {.After = 1000}};
+}
+
+constexpr const char* VspSidesSays =
+    "On the record above, at the default window of 5 levels, the moving average (FilterMethod 0) gives its "
+    "first level 0.41 and its second 0.20 of the padded record's largest output on the record's own levels "
+    "and times off those of the record with "
+    "2 zero traces at each side, about what a flat event's mean over 3 and 4 levels against one over 5 gives "
+    "(0.4 and 0.2 of its height), and its last two levels the same; the median (FilterMethod 1) gives its "
+    "first two levels and its last 0.26 and its last but one 0.14; from the third level to the third from last both give what the padded record gives. With the "
+    "events 10 % later each holds within 0.02, and the moving average's also at 2 ms and for wavelets of 20 "
+    "and 30 Hz, while the median's follow the wavelet and the sample interval.";
+
+/// The moving average or the median of the VSP record at its first, second and last levels, against the
+/// record with zero traces at each side, which vote in their windows.
+Row VspSeparationSides(int filter, double first, double second, double last, double lastButOne)
+{
+    Row row{
+        SbVspWavefieldSeparation::Info,
+        VspSidesSays,
+        {.Traces = 96,
+         .Length = 2000,
+         .Interval = 4,
+         .Events = {{8}, {40}, {1990}, {.Time = 200, .MsPerTrace = 4}, {.Time = 1400, .MsPerTrace = -4}},
+         .Levels = true},
+        {{SbVspWavefieldSeparation::Info.Code, {{"FilterMethod", filter}}}},
+        {{.What = Measure::OffThePadded, .Trace = 0, .Figure = first, .Rounding = 0.005, .Through = 0},
+         {.What = Measure::OffThePadded, .Trace = 1, .Figure = second, .Rounding = 0.005, .Through = 1},
+         {.What = Measure::OffThePadded, .Trace = -1, .Figure = last, .Rounding = 0.005, .Through = -1},
+         {.What = Measure::OffThePadded, .Trace = -2, .Figure = lastButOne, .Rounding = 0.005, .Through = -2},
+         {.What = Measure::OffThePadded, .Trace = 2, .Figure = 0, .Rounding = 1e-6, .Through = -3}},
+        0.02,
+        "With the events 10 % later each holds within 0.02, and the moving average's also at 2 ms and for "
+        "wavelets of 20 and 30 Hz, while the median's follow the wavelet and the sample interval",
+        {},
+        {.Sides = 2}};
+    if (filter != 0)
+        row.DependsOn = {Move::HalfTheInterval, Move::WaveletHigher, Move::WaveletLower};
+    return row;
+}
+
+constexpr const char* StoltEndsSays =
+    "On the diffraction below (its apex at 800 ms in 2000 m/s under the middle of 201 traces 10 m apart, of "
+    "1.6 s at 4 ms, 25 Hz Ricker wavelets), a TraceTaperLength of 20 makes the output lie up to 0.075 of the "
+    "padded line's largest output on the line's own traces and times off that of the line with 20 zero "
+    "traces at each side, where no taper "
+    "leaves less than 0.0001; with a flat event of the same wavelet added at 1440 ms, a TimeTaperLength of 50 "
+    "makes it lie up to 0.025 off that of the line with 200 ms of zeros after it, where no taper leaves less "
+    "than 0.001, a figure that follows the flat event's place among the tapered samples, which are counted in "
+    "samples; a MaxMigFreq of 5 Hz makes the diffraction's image lie up to 0.032 off that of the line "
+    "with 800 ms of zeros after it, one of 20 Hz 0.0066 and the default of 90 Hz 0.0009. At 2 ms, for "
+    "wavelets of 20 and 30 Hz and with the events 10 % later, the tapers' figures hold within 0.008 and the "
+    "cuts' within 0.002.";
+
+/// The Stolt page's diffraction, with a flat event near the end where `late`, migrated with a taper or a cut
+/// against the line padded by hand, which takes the tapered traces or samples, or lengthens the transform.
+Row StoltEnds(const Settings& more, Padding padding, double off, double rounding, double neighbours,
+              bool late = false, std::vector<Move> dependsOn = {})
+{
+    std::vector<Event> events{{.Time = 800, .Velocity = 2000, .Apex = 100}};
+    if (late)
+        events.push_back({1440});
+    return {SbStoltMigration::Info,
+            StoltEndsSays,
+            {.Traces = 201, .Spacing = 10, .Length = 1600, .Interval = 4, .Events = events, .Stacked = true},
+            {{SbStoltMigration::Info.Code, With({{"BackgroundVelocity", 2000}}, more)}},
+            {{.What = Measure::OffThePadded, .Trace = 0, .Figure = off, .Rounding = rounding}},
+            neighbours,
+            "At 2 ms, for wavelets of 20 and 30 Hz and with the events 10 % later, the tapers' figures hold "
+            "within 0.008 and the cuts' within 0.002",
+            std::move(dependsOn),
+            padding};
+}
+
+constexpr const char* DeconLaterSays =
+    "On a trace of 1 s at 2 ms with 25 Hz Ricker reflections at 30, 100, 240, 410, 530, 700 and 880 ms of 0.5, "
+    "-0.8, 1, 0.6, -0.5, 1 and -0.7, against the same trace recorded from 200 ms earlier, which also holds "
+    "reflections at -150 and -60 ms of 1 and -0.7, the output within the operator's reach of the start (150 "
+    "ms, and 170 ms with the prediction's 20) lies off the earlier trace's up to 0.48 of the latter's "
+    "largest output on the later trace's times by spiking deconvolution at the defaults and 0.32 by "
+    "predictive, and the later samples, which the "
+    "gate's scaling to its input's RMS moves with them, up to 0.034 and 0.042; a gate of 300 ms gives 0.31 "
+    "and 0.035 by spiking deconvolution and 0.32 and 0.036 by predictive, and one of 10 ms 0.39 and 0.043 "
+    "and 0.35 and 0.055, so that what a gate holds to design from moves the figures without an order: "
+    "figures that follow the wavelet, the sampling and the reflections' times.";
+
+/// A trace against the same trace recorded from earlier, within the operator's reach of its start and beyond.
+Row DeconLater(const StepInfo& step, double gate, double reach, double within, double beyond)
+{
+    return {step,
+            DeconLaterSays,
+            {.Length = 1000,
+             .Interval = 2,
+             .Events = {{.Time = -150},
+                        {.Time = -60, .Height = -0.7},
+                        {.Time = 30, .Height = 0.5},
+                        {.Time = 100, .Height = -0.8},
+                        {.Time = 240},
+                        {.Time = 410, .Height = 0.6},
+                        {.Time = 530, .Height = -0.5},
+                        {.Time = 700},
+                        {.Time = 880, .Height = -0.7}}},
+            {{step.Code, gate > 0 ? Settings{{"Window1Length", gate}} : Settings{}}},
+            {{.What = Measure::OffThePadded, .Trace = 0, .Figure = within, .Rounding = 0.005, .To = reach},
+             {.What = Measure::OffThePadded,
+              .Trace = 0,
+              .Figure = beyond,
+              .Rounding = 0.0005,
+              .From = reach + 1,
+              .To = 1000}},
+            0,
+            "figures that follow the wavelet, the sampling and the reflections' times",
+            {Move::HalfTheInterval, Move::WaveletHigher, Move::WaveletLower, Move::EventsLater},
+            {.Before = 200, .Recorded = true}};
+}
+
+constexpr const char* DmoAfterSays =
+    "On a record of one offset of 1000 m, 64 CMPs 12.5 m apart, of 1 s at 4 ms, with 25 Hz Ricker events flat "
+    "at 600 ms and dipping 4 ms a CMP from 200 ms, at a DMO_Velocity of 2000, the output lies off that of "
+    "the same record with 500 ms of zeros after it by about 0.0012 of the latter's largest output on the "
+    "record's own times, and with 32 ms after it by about 0.0009, as much on the first 8 CMPs as on the middle "
+    "ones and the last 8; each within 0.0005 at 2 ms, for wavelets of 20 and 30 Hz and with the events 10 % "
+    "later.";
+
+/// A record of one offset against the same record with zeros after it, on the line's first, middle and last
+/// CMPs.
+Row DmoAfter(double after, double off)
+{
+    return {SbFKDMO::Info,
+            DmoAfterSays,
+            {.Traces = 64,
+             .Spacing = 12.5,
+             .Length = 1000,
+             .Interval = 4,
+             .Events = {{600}, {.Time = 200, .MsPerTrace = 4}},
+             .Stacked = true,
+             .Offset = 1000},
+            {{SbFKDMO::Info.Code, {{"DMO_Velocity", 2000}}}},
+            {{.What = Measure::OffThePadded, .Trace = 0, .Figure = off, .Rounding = 0.0001, .Through = 7},
+             {.What = Measure::OffThePadded, .Trace = 8, .Figure = off, .Rounding = 0.0001, .Through = -9},
+             {.What = Measure::OffThePadded, .Trace = -8, .Figure = off, .Rounding = 0.0001, .Through = -1}},
+            0.0005,
+            "each within 0.0005 at 2 ms, for wavelets of 20 and 30 Hz and with the events 10 % later",
+            {},
+            {.After = after}};
+}
+
+constexpr const char* PickTraceSays =
+    "On 4 traces of 500 ms at 2 ms with a 30 Hz Ricker wavelet at 20 ms, at the defaults (an energy window of "
+    "40 ms), the pick trace of the same record with 100 ms of zeros before it reaches its largest value over "
+    "the record's times within the record's first 38 ms, where the record's own lies off it by all of that "
+    "value; from 40 ms on the two are "
+    "the same, at 1 ms, for wavelets of 24 and 36 Hz and with the wavelet at 22 ms too.";
+
+/// The characteristic function of a record whose arrival lies in its first energy window, against that of
+/// the record with zeros before it.
+const Row PickTraceStart{
+    SbFirstArrivals::Info,
+    PickTraceSays,
+    {.Traces = 4, .Length = 500, .Interval = 2, .Wavelet = 30, .Events = {{20}}},
+    {{SbFirstArrivals::Info.Code, {{"ItOutputsPickTrace", true}, {"OutputPickTimes", false}}}},
+    {{.What = Measure::OffThePadded, .Trace = 0, .Figure = 1, .Rounding = 0.005, .To = 38},
+     {.What = Measure::OffThePadded, .Trace = 0, .Figure = 0, .Rounding = 1e-6, .From = 40, .To = 500}},
+    1e-6,
+    "from 40 ms on the two are the same, at 1 ms, for wavelets of 24 and 36 Hz and with the wavelet at 22 ms "
+    "too",
+    {},
+    {.Before = 100}};
+
+constexpr const char* StaticsScaleSays =
+    "On 4 traces of 1 s at 2 ms with a 25 Hz Ricker wavelet at 500 ms, at the defaults, the same traces with 1 "
+    "s of zeros appended leave their wavelet 1.41 times as high, the square root of the ratio of the two "
+    "lengths, within 0.001 at 1 ms, for wavelets of 20 and 30 Hz and with the wavelet at 550 ms.";
+
+/// Traces scaled to unit RMS over all of their samples, against the same traces with zeros appended.
+const Row StaticsScale{
+    SbMcReceiverStatics::Info,
+    StaticsScaleSays,
+    {.Traces = 4, .Length = 1000, .Interval = 2, .Events = {{500}}},
+    {{SbMcReceiverStatics::Info.Code, {}}},
+    {{.What = Measure::PaddedAgainstTheLast, .Trace = 0, .Figure = 1.41, .Rounding = 0.005},
+     {.What = Measure::PaddedAgainstTheLast, .Trace = -1, .Figure = 1.41, .Rounding = 0.005}},
+    0.001,
+    "within 0.001 at 1 ms, for wavelets of 20 and 30 Hz and with the wavelet at 550 ms",
+    {},
+    {.After = 1000}};
+
 const Row Table[] = {
     {SbFKFilter::Info,
      FkFilterSays,
@@ -1096,6 +1664,39 @@ const Row Table[] = {
     StoltFocus(1.4, 5, 0.5, 4.3),
     PspiEnds(1, 1, 0.52, 0.005, 0.03),
     PspiEnds(40, 55, 0.002, 0.0005, 0.0015),
+    StoltVzTimes(1, 15, 0, 0, 1.5),
+    StoltVzTimes(1, 30, 0, 0, 1.5),
+    StoltVzTimes(1, 45, 3, 7, 0.5),
+    StoltVzTurn(1, 15, 0, 1),
+    StoltVzTurn(1, 30, 0, 1),
+    StoltVzTurn(1, 45, 14, 0.5, {Move::WaveletHigher, Move::EventsLater}),
+    StoltVzTurn(1, -1, 46, 0.5),
+    StoltVzTimes(0.8, 15, 0, 0, 2),
+    StoltVzTimes(0.8, 30, 0, 0, 2),
+    StoltVzTimes(0.8, 45, 0, 0, 2),
+    StoltVzTurn(0.8, 15, 0, 1),
+    StoltVzTurn(0.8, 30, 0, 1),
+    StoltVzTurn(0.8, 45, 4, 0.5, {Move::EventsLater}),
+    StoltVzTurn(0.8, -1, 5, 0.5, {Move::WaveletLower, Move::EventsLater}),
+    StoltVzTimes(0.6, 45, -7, -6, 0.5),
+    StoltVzTurn(0.6, -1, 50, 0.5, {Move::WaveletLower, Move::EventsLater}),
+    PspiVzPlane(1, 15, 1, 0.03, 1, 0.03, 0.015),
+    PspiVzPlane(1, 30, 1, 0.03, 1, 0.03, 0.015),
+    PspiVzPlane(5, 15, 1, 0.03, 1, 0.03, 0.015),
+    PspiVzPlane(5, 30, 1, 0.03, 1, 0.03, 0.015),
+    // The range at the default step spans both planes: the 15-degree plane's most is its top, the
+    // 30-degree plane's least its bottom.
+    PspiVzPlane(10, 15, 0.975, 0.04, 1.01, 0.005, 0.015),
+    PspiVzPlane(10, 30, 0.94, 0.005, 0.975, 0.04, 0.08),
+    PspiVzPlane(1, 45, 0.95, 0.005, 0.97, 0.005, 0.08),
+    PspiVzPlane(2, 45, 0.94, 0.005, 0.96, 0.005, 0.08),
+    PspiVzPlane(5, 45, 0.88, 0.0005, 0.895, 0.0005, 0.08),
+    PspiVzPlane(10, 45, 0.56, 0.005, 0.72, 0.005, 0.13),
+    FxyMedianSides(),
+    FootprintPadded({}, 0.59, 0.005,
+                    {Move::HalfTheInterval, Move::WaveletHigher, Move::WaveletLower, Move::EventsLater}),
+    FootprintPadded({{"NoiseThreshold", 4}}, 0.005, 0.0005, {}),
+    FootprintPadded({{"NoiseRemoval", false}}, 0.005, 0.0005, {}),
     KirchhoffLevel,
     FxDeconSides,
     ResampleStart,
@@ -1173,6 +1774,25 @@ const Row Table[] = {
         "and 30 Hz"),
     CoherentNoiseEnd(2, 0, 25),
     CoherentNoiseEnd(8, 37, 4),
+    WinTraceAppended(1050, 0.68),
+    WinTraceAppended(1150, 0.63),
+    CoherentNoiseAcross,
+    FkZonePadded({}, true, 0.05),
+    FkZonePadded({{"FilterType", 1}}, true, 0.16),
+    FkZonePadded({{"UsePositiveK", true}}, false, 0.21),
+    FkZonePadded({{"UseNegativeK", true}}, false, 0.27),
+    CoherencePadded(0.8, 0.019, 0.0005),
+    CoherencePadded(1.2, 0.007, 0.0005),
+    CoherencePadded(1.5, 0.010, 0.0005),
+    CoherencePadded(2, 0.007, 0.0005),
+    CoherencePadded(1, 0, 0.000001),
+    ButterDipPadded({}, 4, 0.08),
+    ButterDipPadded({{"DipType", 102}}, 4, 0.04),
+    ButterDipPadded({{"maxFrequency", 1}}, 4, 0.46, {Move::HalfTheInterval}),
+    ButterDipPadded({{"maxFrequency", 1}}, 2, 0.26, {Move::HalfTheInterval}),
+    ButterDipPadded({}, 4, 0.0004, {}, {.Sides = 24}),
+    CrossCorrelationLength(600, 300),
+    CrossCorrelationLength(1200, 500),
     FkkEnds(20, FkkModes[0].first, 1, FkkModes[0].second),
     FkkEnds(480, FkkModes[0].first, 1, FkkModes[0].second),
     FkkEnds(20, FkkModes[0].first, 1.5, FkkModes[0].second),
@@ -1197,13 +1817,43 @@ const Row Table[] = {
     FkkEnds(480, FkkModes[3].first, 1.5, FkkModes[3].second),
     FkkEnds(20, FkkModes[3].first, 2, FkkModes[3].second),
     FkkEnds(480, FkkModes[3].first, 2, FkkModes[3].second),
+    KirchhoffEnd(25),
+    KirchhoffEnd(0),
+    VspSeparationSides(0, 0.41, 0.20, 0.41, 0.20),
+    VspSeparationSides(1, 0.26, 0.26, 0.26, 0.14),
+    StoltEnds({{"TraceTaperLength", 20}}, {.Sides = 20}, 0.075, 0.0005, 0.008),
+    StoltEnds({}, {.Sides = 20}, 0, 0.0001, 0.0001),
+    StoltEnds({{"TimeTaperLength", 50}}, {.After = 200}, 0.025, 0.0005, 0.008, true,
+              {Move::HalfTheInterval, Move::EventsLater}),
+    StoltEnds({}, {.After = 200}, 0, 0.001, 0.001, true),
+    StoltEnds({{"MaxMigFreq", 5}}, {.After = 800}, 0.032, 0.0005, 0.002),
+    StoltEnds({{"MaxMigFreq", 20}}, {.After = 800}, 0.0066, 0.00005, 0.002),
+    StoltEnds({}, {.After = 800}, 0.0009, 0.00005, 0.002),
+    DeconLater(SbSpikingDecon::Info, 0, 150, 0.48, 0.034),
+    DeconLater(SbSpikingDecon::Info, 300, 150, 0.31, 0.035),
+    DeconLater(SbSpikingDecon::Info, 10, 150, 0.39, 0.043),
+    DeconLater(SbSpikingMultiChannelDecon::Info, 0, 150, 0.48, 0.034),
+    DeconLater(SbSpikingMultiChannelDecon::Info, 300, 150, 0.31, 0.035),
+    DeconLater(SbSpikingMultiChannelDecon::Info, 10, 150, 0.39, 0.043),
+    DeconLater(SbPredictiveDecon::Info, 0, 170, 0.32, 0.042),
+    DeconLater(SbPredictiveDecon::Info, 300, 170, 0.32, 0.036),
+    DeconLater(SbPredictiveDecon::Info, 10, 170, 0.35, 0.055),
+    DeconLater(SbPredictiveMultiChannelDecon::Info, 0, 170, 0.32, 0.042),
+    DeconLater(SbPredictiveMultiChannelDecon::Info, 300, 170, 0.32, 0.036),
+    DmoAfter(500, 0.0012),
+    DmoAfter(32, 0.0009),
+    PickTraceStart,
+    StaticsScale,
+    DeconLater(SbPredictiveMultiChannelDecon::Info, 10, 170, 0.35, 0.055),
 };
 
 bool AgainstThePadded(Measure measure)
 {
     return measure == Measure::OffThePadded || measure == Measure::OffThePaddedAbsolutely ||
-           measure == Measure::OffThePaddedOfItsOwn || measure == Measure::LastAgainstThePadded ||
-           measure == Measure::PicksOffThePadded || measure == Measure::PaddedAgainstTheLast;
+           measure == Measure::MostPaddedPeakAtTheCorners ||
+           measure == Measure::LeastPaddedPeakOnTheOtherSides || measure == Measure::OffThePaddedOfItsOwn ||
+           measure == Measure::LastAgainstThePadded || measure == Measure::PicksOffThePadded ||
+           measure == Measure::PaddedAgainstTheLast;
 }
 
 /// The largest magnitude within 6 ms of `time`, on samples `interval` ms apart of which the first lies at
@@ -1217,33 +1867,159 @@ double PeakNear(const std::vector<double>& samples, double start, double interva
     return peak;
 }
 
+// The model's velocity that rises with depth, v(z) = v0 + g z: the rays are arcs of circles.
+double VelocityAt(const Model& model, double depth) { return model.SurfaceVelocity + model.Gradient * depth; }
+
+/// The vertical two-way time of a depth, ms.
+double VerticalTime(const Model& model, double depth)
+{
+    return 2000 / model.Gradient * std::log(VelocityAt(model, depth) / model.SurfaceVelocity);
+}
+
+/// The depth of a vertical two-way time in ms.
+double DepthOfTime(const Model& model, double time)
+{
+    return model.SurfaceVelocity * (std::exp(model.Gradient * time / 2000) - 1) / model.Gradient;
+}
+
+/// The one-way time in seconds from a point of the surface to a point `x` m along the line from it and
+/// `depth` m down.
+double OneWayTime(const Model& model, double x, double depth)
+{
+    const double g = model.Gradient;
+    return std::acosh(1 + g * g * (x * x + depth * depth) /
+                              (2 * model.SurfaceVelocity * VelocityAt(model, depth))) /
+           g;
+}
+
+double PlaneDepthAt(const Model& model, const Event& event, double x)
+{
+    return event.Depth + (x - model.Spacing * event.Apex) * std::tan(event.Dip * std::numbers::pi / 180);
+}
+
+/// The zero-offset two-way time in ms of an event in depth at a trace: of a plane, the least over its
+/// points, which a search along it finds.
+double ZeroOffsetTime(const Model& model, const Event& event, int trace)
+{
+    const double x = model.Spacing * trace;
+    if (event.Point)
+        return 2000 * OneWayTime(model, x - model.Spacing * event.Apex, event.Depth);
+    const auto time = [&](double s) {
+        const double z = PlaneDepthAt(model, event, s);
+        return z > 0 ? OneWayTime(model, s - x, z) : 1e9;
+    };
+    double left = x - 3000, right = x + 3000;
+    for (int i = 0; i < 200; ++i) {
+        const double a = left + (right - left) / 3, b = right - (right - left) / 3;
+        (time(a) < time(b) ? right : left) = time(a) < time(b) ? b : a;
+    }
+    return 2000 * time((left + right) / 2);
+}
+
+/// Where the migrated event lies on a trace in time: the vertical time of its point straight under it.
+double VerticalTimeUnder(const Model& model, const Event& event, int trace)
+{
+    return VerticalTime(model, event.Point ? event.Depth : PlaneDepthAt(model, event, model.Spacing * trace));
+}
+
+/// The model's wavelet and its quadrature on `count` samples `interval` ms apart, its peak at `time` ms.
+std::pair<std::vector<double>, std::vector<double>> Wavelets(int count, double time, double interval,
+                                                             double frequency)
+{
+    std::vector<numerics::complex> analytic(
+        static_cast<std::size_t>(numerics::pfa_valid_length_even(2 * count)));
+    for (std::size_t i = 0; i < analytic.size(); ++i)
+        analytic[i] = static_cast<float>(Ricker(interval * static_cast<double>(i) - time, frequency));
+    numerics::analytic_signal(analytic);
+    std::pair<std::vector<double>, std::vector<double>> wavelets;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+        wavelets.first.push_back(analytic[i].real());
+        wavelets.second.push_back(analytic[i].imag());
+    }
+    return wavelets;
+}
+
+struct Fit
+{
+    double Time = 0;  ///< ms
+    double Phase = 0; ///< degrees; 0 for the wavelet as the model lays it
+    double Height = 0;
+};
+
+/// The model's wavelet, turned in phase and shifted, that fits the trace best within 40 ms of it, its time
+/// sought every 0.1 ms within 10 ms of `near`: a least-squares fit of a cos(p) wavelet + a sin(p) quadrature.
+Fit FitNear(const std::vector<double>& samples, double near, const Model& model, double interval)
+{
+    const int count = static_cast<int>(samples.size());
+    Fit best;
+    for (double time = near - 10; time <= near + 10 + 1e-9; time += 0.1) {
+        const auto [wavelet, quadrature] = Wavelets(count, time, interval, model.Wavelet);
+        double inPhase = 0, across = 0, energy = 0;
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            if (std::abs(interval * static_cast<double>(i) - time) > 40)
+                continue;
+            inPhase += samples[i] * wavelet[i];
+            across += samples[i] * quadrature[i];
+            energy += wavelet[i] * wavelet[i];
+        }
+        if (const double height = std::hypot(inPhase, across) / energy; height > best.Height)
+            best = {time, std::atan2(across, inPhase) * 180 / std::numbers::pi, height};
+    }
+    return best;
+}
+
+/// The highest of the fits sought about three times 10 ms apart round `near`.
+Fit HighestNear(const std::vector<double>& samples, double near, const Model& model, double interval)
+{
+    Fit highest;
+    for (const double about : {near - 10, near, near + 10})
+        if (const Fit fit = FitNear(samples, about, model, interval); fit.Height > highest.Height)
+            highest = fit;
+    return highest;
+}
+
 /// The model's traces, with zeros before and after them and zero traces at each side where padded.
 TestData Build(const Model& model, const Padding& padding = {})
 {
     const int samples =
         static_cast<int>(std::lround((padding.Before + model.Length + padding.After) / model.Interval));
     const double lastOffset = model.Spacing * (model.Traces - 1);
-    return MakeDelayedGathers(
-        {.Traces = model.Traces + 2 * padding.Sides,
+    const int lines = model.Lines > 0 ? model.Lines + 2 * padding.Lines : 1;
+    // The times of the events in depth, trace by trace.
+    std::vector<std::vector<double>> depthTimes(model.Events.size());
+    for (std::size_t e = 0; e < model.Events.size(); ++e)
+        if (model.Events[e].Depth > 0)
+            for (int trace = 0; trace < model.Traces; ++trace)
+                depthTimes[e].push_back(ZeroOffsetTime(model, model.Events[e], trace));
+    TestData data = MakeDelayedGathers(
+        {.Records = lines,
+         .Traces = model.Traces + 2 * padding.Sides,
          .Samples = samples,
          .SampleInterval = static_cast<float>(model.Interval),
          .OffsetInterval = static_cast<float>(model.Spacing)},
         static_cast<float>(-padding.Before),
-        [&model, &padding, lastOffset](const TraceHeaderValues& header, double time) {
+        [&model, &padding, &depthTimes, lastOffset](const TraceHeaderValues& header, double time) {
             const int trace = header.Channel - 1 - padding.Sides;
-            if (time < -1e-6 || time > model.Length - model.Interval + 1e-6 || trace < 0 ||
-                trace >= model.Traces)
+            const int line = model.Lines > 0 ? header.FieldFile - 1 - padding.Lines : 0;
+            const double first = padding.Recorded ? -padding.Before : 0.0;
+            if (time < first - 1e-6 || time > model.Length - model.Interval + 1e-6 || trace < 0 ||
+                trace >= model.Traces || line < 0 || line >= std::max(model.Lines, 1))
                 return 0.0;
             double sample = 0;
-            for (const Event& event : model.Events) {
+            for (std::size_t e = 0; e < model.Events.size(); ++e) {
+                const Event& event = model.Events[e];
+                if (event.Point)
+                    continue;
                 const double bend =
                     lastOffset > 0 ? event.Bend * std::pow(std::abs(header.Offset) / lastOffset, 2) : 0.0;
-                double at = event.Time + event.MsPerTrace * trace + bend;
+                double at = event.Time + event.MsPerTrace * trace + event.MsPerLine * line + bend;
                 if (event.Velocity > 0) {
                     const double x = model.Spacing * (trace - event.Apex);
                     at = 1000 *
                          std::sqrt(std::pow(event.Time / 1000, 2) + 4 * x * x / std::pow(event.Velocity, 2));
                 }
+                if (event.Depth > 0)
+                    at = depthTimes[e][static_cast<std::size_t>(trace)];
                 if (event.OnTrace >= 0 && event.OnTrace != trace)
                     continue;
                 if (event.Of == Signal::Level)
@@ -1260,6 +2036,22 @@ TestData Build(const Model& model, const Padding& padding = {})
             }
             return sample;
         });
+    // A point's waves along a line carry its wavelet turned by 45 degrees.
+    for (std::size_t e = 0; e < model.Events.size(); ++e)
+        if (model.Events[e].Point)
+            data.Change([&](SeismicTrace& trace) {
+                const int index = trace.Header.Channel - 1 - padding.Sides;
+                if (index < 0 || index >= model.Traces)
+                    return;
+                const std::span<double> samples = trace.Samples();
+                const auto [wavelet, quadrature] =
+                    Wavelets(static_cast<int>(samples.size()),
+                             padding.Before + depthTimes[e][static_cast<std::size_t>(index)], model.Interval,
+                             model.Wavelet);
+                for (std::size_t i = 0; i < samples.size(); ++i)
+                    samples[i] += model.Events[e].Height * std::sqrt(0.5) * (wavelet[i] + quadrature[i]);
+            });
+    return data;
 }
 
 /// The model's traces as a stacked 2-D line where it is one.
@@ -1272,10 +2064,30 @@ TestData Input(const Model& model, const Padding& padding)
             const int index = header.Channel - 1;
             header.Cmp = header.CmpLocation = static_cast<float>(index + 1);
             header.CmpEasting = model.Spacing * index;
-            header.Offset = 0;
-            header.SourceEasting = header.ReceiverEasting = header.CmpEasting;
+            header.Offset = static_cast<float>(model.Offset);
+            header.SourceEasting = header.CmpEasting - model.Offset / 2;
+            header.ReceiverEasting = header.CmpEasting + model.Offset / 2;
         });
         data.Description.CmpInterval = static_cast<float>(model.Spacing);
+        data.Description.SortKeys = {TraceHeaderKey::CmpLine, TraceHeaderKey::CmpLocation,
+                                     TraceHeaderKey::None, TraceHeaderKey::None, RecordFlag::OnPrimary};
+        data.UpdateDescription();
+    }
+    if (model.Lines > 0) {
+        // Lines and locations count from 1, the padding's first, as a user's cube of a grid's bins.
+        data.Change([&model](SeismicTrace& trace) {
+            TraceHeaderValues& header = trace.Header;
+            header.CmpLine = static_cast<float>(header.FieldFile);
+            header.CmpLocation = static_cast<float>(header.Channel);
+            header.Cmp = static_cast<float>((header.FieldFile - 1) * 100000 + header.Channel);
+            header.Offset = 0;
+            header.CmpEasting = model.Spacing * (header.Channel - 1);
+            header.CmpNorthing = model.Spacing * (header.FieldFile - 1);
+            header.SourceEasting = header.ReceiverEasting = header.CmpEasting;
+            header.SourceNorthing = header.ReceiverNorthing = header.CmpNorthing;
+        });
+        data.Description.Dimension = 3;
+        data.Description.Stacked = true;
         data.Description.SortKeys = {TraceHeaderKey::CmpLine, TraceHeaderKey::CmpLocation,
                                      TraceHeaderKey::None, TraceHeaderKey::None, RecordFlag::OnPrimary};
         data.UpdateDescription();
@@ -1287,7 +2099,8 @@ TestData Input(const Model& model, const Padding& padding)
 
 /// An RMS velocity card of one function at CMP 1 of line 1, laid into the project's auxiliary files as a
 /// user lays one; its path for the card step.
-QString LayCard(const TemporaryProject& project, const std::vector<Knee>& knees)
+QString LayCard(const TemporaryProject& project, const std::vector<Knee>& knees,
+                const char* kind = "13 KAJ 3.0 RMS (Stacking) Velocity File")
 {
     const auto line = [](std::initializer_list<double> numbers) {
         QByteArray text;
@@ -1295,18 +2108,28 @@ QString LayCard(const TemporaryProject& project, const std::vector<Knee>& knees)
             text += QByteArray::number(number, 'g', 9).leftJustified(10);
         return text + '\n';
     };
-    QByteArray card = CardHead("13 KAJ 3.0 RMS (Stacking) Velocity File", "CMP") + line({1}) +
-                      line({1, 1, static_cast<double>(knees.size()), 0, 0});
+    QByteArray card =
+        CardHead(kind, "CMP") + line({1}) + line({1, 1, static_cast<double>(knees.size()), 0, 0});
     for (const Knee& knee : knees)
         card += line({knee.Time, knee.Velocity});
     return project.Write("Auxiliary/v.txt", card);
+}
+
+/// An F-K mute card of one zone over every frequency, between the wavenumbers `zone` in cycles per km, laid
+/// into the project's auxiliary files as a user lays one; its path for the card step.
+QString LayFkZone(const TemporaryProject& project, std::pair<double, double> zone)
+{
+    const auto [low, high] = zone;
+    return project.Write("Auxiliary/fk.txt", CardHead("9 KAJ 3.0 FK Mute File", "CMP") +
+                                                 NumberLines({{1}, {1, 1, 4}}) +
+                                                 NumberLines({{0, low}, {240, low}, {240, high}, {0, high}}));
 }
 
 /// The road run on the model, padded or not, as a user's flows run it: a stacked line in a 2-D survey of its
 /// CMP spacing.
 JobOutput RunRoad(const Row& row, const Model& model, bool padded = false)
 {
-    TestJob job(SurveyType::TwoD, [&model](SurveyRecord& survey) {
+    TestJob job(model.Lines > 0 ? SurveyType::ThreeD : SurveyType::TwoD, [&model](SurveyRecord& survey) {
         if (model.Stacked)
             survey.MidpointDimension = model.Spacing;
     });
@@ -1334,6 +2157,16 @@ JobOutput RunRoad(const Row& row, const Model& model, bool padded = false)
         flow->Link<SbSeismicFile>({{"FileName", "input.sgy"}});
     if (!model.RmsCard.empty())
         flow->Link<SbVelocityFunction>({{"FileName", LayCard(job.Project, model.RmsCard)}});
+    if (model.SurfaceVelocity > 0) {
+        // The interval velocity at each vertical two-way time: v0 e^(g t / 2).
+        std::vector<Knee> knees;
+        for (double time = 0; time <= model.Length + 200; time += 20)
+            knees.push_back({time, model.SurfaceVelocity * std::exp(model.Gradient * time / 2000)});
+        flow->Link<SbVelocityFunction>(
+            {{"FileName", LayCard(job.Project, knees, "13 KAJ 3.0 Interval Velocity File")}});
+    }
+    if (model.FkZone.first != model.FkZone.second)
+        flow->Link<SbFKMute>({{"FileName", LayFkZone(job.Project, model.FkZone)}});
     return RequireCompleted(job.Run());
 }
 
@@ -1352,16 +2185,24 @@ double OffThePadded(const JobOutput& own, const JobOutput& padded, const Model& 
     double peak = 0, ownPeak = 0, off = 0;
     const int traces = own.Records.at(0).TraceCount();
     EXPECT_EQ(padded.Records.at(0).TraceCount(), traces + 2 * padding.Sides);
+    const int lines = model.Lines > 0 ? model.Lines : 1;
+    EXPECT_EQ(own.Records.size(), static_cast<std::size_t>(lines));
+    EXPECT_EQ(padded.Records.size(), static_cast<std::size_t>(lines + 2 * padding.Lines));
     const int from = onTheLine(reading.Trace), through = onTheLine(reading.Through);
-    for (int trace = 0; trace < traces; ++trace) {
-        const std::vector<double> x = own.Samples(0, trace), y = padded.Samples(0, trace + padding.Sides);
-        for (std::size_t t = 0; t < x.size() && t + shift < y.size(); ++t) {
-            peak = std::max(peak, std::abs(y[t + shift]));
-            ownPeak = std::max(ownPeak, std::abs(x[t]));
-            if (trace >= from && trace <= through)
-                off = std::max(off, std::abs(x[t] - y[t + shift]));
+    for (int line = 0; line < lines; ++line)
+        for (int trace = 0; trace < traces; ++trace) {
+            const std::vector<double> x = own.Samples(line, trace),
+                                      y = padded.Samples(line + padding.Lines, trace + padding.Sides);
+            for (std::size_t t = 0; t < x.size() && t + shift < y.size(); ++t) {
+                peak = std::max(peak, std::abs(y[t + shift]));
+                ownPeak = std::max(ownPeak, std::abs(x[t]));
+                const double time = static_cast<double>(t) * interval;
+                const bool read =
+                    reading.To <= reading.From || (time >= reading.From - 1e-6 && time <= reading.To + 1e-6);
+                if (trace >= from && trace <= through && read)
+                    off = std::max(off, std::abs(x[t] - y[t + shift]));
+            }
         }
-    }
     if (reading.What == Measure::OffThePaddedAbsolutely)
         return off;
     if (reading.What == Measure::OffThePaddedOfItsOwn)
@@ -1395,9 +2236,102 @@ double BestLag(const std::vector<double>& samples, const Model& model)
     return best;
 }
 
-double Read(const JobOutput& output, const Model& model, const Reading& reading, const JobOutput* padded,
-            const Padding& padding)
+bool AgainstTheLevel(Measure measure)
 {
+    return measure == Measure::LeastAgainstTheLevel || measure == Measure::MostAgainstTheLevel;
+}
+
+/// The model with its first event made level.
+Model Levelled(Model model)
+{
+    model.Events.front().Dip = 0;
+    return model;
+}
+
+/// The fits of the first event in depth on the reading's traces, and of the level one on its trace `Apex`.
+double ReadFits(const JobOutput& output, const Model& model, const Reading& reading, const JobOutput* level)
+{
+    const Event& event = model.Events.front();
+    const int traces = output.Records.at(0).TraceCount();
+    const int from = reading.Trace < 0 ? traces + reading.Trace : reading.Trace;
+    const int through = reading.Through < 0 ? traces + reading.Through : reading.Through;
+    const double interval = output.Description.SampleInterval;
+    double levelHeight = 0;
+    if (AgainstTheLevel(reading.What)) {
+        const Model levelled = Levelled(model);
+        levelHeight =
+            HighestNear(level->Samples(0, event.Apex),
+                        VerticalTimeUnder(levelled, levelled.Events.front(), event.Apex), model, interval)
+                .Height;
+    }
+    double least = 1e9, most = -1e9;
+    for (int trace = from; trace <= through; trace += std::max(reading.Every, 1)) {
+        const double vertical = VerticalTimeUnder(model, event, trace);
+        const std::vector<double> samples = output.Samples(0, trace);
+        double value = 0;
+        if (AgainstTheLevel(reading.What)) {
+            const Fit fit = HighestNear(samples, vertical, model, interval);
+            value = fit.Height / levelHeight;
+        } else {
+            const Fit fit = FitNear(samples, vertical, model, interval);
+            value = reading.What == Measure::MostTurned ? std::abs(fit.Phase) : fit.Time - vertical;
+        }
+        least = std::min(least, value);
+        most = std::max(most, value);
+    }
+    return reading.What == Measure::LeastLate || reading.What == Measure::LeastAgainstTheLevel ? least : most;
+}
+
+/// The samples of a cube's trace by its line and location, counted from 0, whatever records the output
+/// holds it in.
+std::vector<double> CubeTrace(const JobOutput& output, int line, int location)
+{
+    for (const SeismicRecord& record : output.Records)
+        for (const SeismicTrace& trace : record)
+            if (std::lround(trace.Header.CmpLine) == line + 1 &&
+                std::lround(trace.Header.CmpLocation) == location + 1)
+                return {trace.Samples().begin(), trace.Samples().end()};
+    ADD_FAILURE() << "no trace at line " << line + 1 << ", location " << location + 1;
+    return {};
+}
+
+double Read(const JobOutput& output, const Model& model, const Reading& reading, const JobOutput* padded,
+            const Padding& padding, const JobOutput* level = nullptr)
+{
+    if (reading.What == Measure::LeastPeakAtTheFirst || reading.What == Measure::MostPaddedPeakAtTheCorners ||
+        reading.What == Measure::LeastPaddedPeakOnTheOtherSides) {
+        const double first = model.Events.front().Time;
+        const int lines = std::max(model.Lines, 1);
+        // The model's own peak as its samples hold it, on every trace alike.
+        const TestData given = Input(model, {});
+        const double own = PeakNear(given.Samples(0, 0), 0, model.Interval, first);
+        const auto fromTheSide = [](int index, int count) { return std::min(index, count - 1 - index); };
+        double least = 1e9, most = 0;
+        for (int line = 0; line < lines; ++line)
+            for (int trace = 0; trace < model.Traces; ++trace) {
+                double peak = 0;
+                if (reading.What == Measure::LeastPeakAtTheFirst) {
+                    peak =
+                        PeakNear(CubeTrace(output, line, trace), 0, output.Description.SampleInterval, first);
+                } else {
+                    const int fromLine = fromTheSide(line, lines),
+                              fromTrace = fromTheSide(trace, model.Traces);
+                    if (fromLine > 0 && fromTrace > 0)
+                        continue;
+                    const bool corner = fromLine + fromTrace <= 1;
+                    if (corner != (reading.What == Measure::MostPaddedPeakAtTheCorners))
+                        continue;
+                    peak = PeakNear(CubeTrace(*padded, line + padding.Lines, trace + padding.Sides),
+                                    -padding.Before, padded->Description.SampleInterval, first);
+                }
+                least = std::min(least, peak);
+                most = std::max(most, peak);
+            }
+        return (reading.What == Measure::MostPaddedPeakAtTheCorners ? most : least) / own;
+    }
+    if (reading.What == Measure::LeastLate || reading.What == Measure::MostLate ||
+        reading.What == Measure::MostTurned || AgainstTheLevel(reading.What))
+        return ReadFits(output, model, reading, level);
     if (reading.What == Measure::LastAgainstThePadded) {
         const int trace =
             reading.Trace < 0 ? output.Records.at(0).TraceCount() + reading.Trace : reading.Trace;
@@ -1525,6 +2459,14 @@ double Read(const JobOutput& output, const Model& model, const Reading& reading,
     case Measure::LeftFarOff:
     case Measure::PlaceOfTheLargest:
     case Measure::SamplesLeftAsGiven:
+    case Measure::LeastPeakAtTheFirst:
+    case Measure::MostPaddedPeakAtTheCorners:
+    case Measure::LeastPaddedPeakOnTheOtherSides:
+    case Measure::LeastLate:
+    case Measure::MostLate:
+    case Measure::MostTurned:
+    case Measure::LeastAgainstTheLevel:
+    case Measure::MostAgainstTheLevel:
     case Measure::LargestOfAll: return 0;
     case Measure::EnvelopePeak:
     case Measure::PhaseAtTheEnvelopesPeak: {
@@ -1552,8 +2494,11 @@ Model Moved(Model model, Move move)
     case Move::WaveletHigher: model.Wavelet *= 1.2; break;
     case Move::WaveletLower: model.Wavelet *= 0.8; break;
     case Move::EventsLater:
-        for (Event& event : model.Events)
+        for (Event& event : model.Events) {
             event.Time *= 1.1;
+            if (event.Depth > 0)
+                event.Depth = DepthOfTime(model, 1.1 * VerticalTime(model, event.Depth));
+        }
         break;
     }
     return model;
@@ -1602,12 +2547,20 @@ TEST_P(FigureFrame, EachRowIsMeasuredByItsRoadOnItsModelAndItsNeighbours)
     EXPECT_THAT(row.Says, testing::HasSubstr(row.NeighbourWords));
     const bool padded = std::ranges::any_of(
         row.Readings, [](const Reading& reading) { return AgainstThePadded(reading.What); });
-    const auto run = [&](const Model& model) {
-        return std::pair{RunRoad(row, model),
-                         padded ? std::optional(RunRoad(row, model, true)) : std::optional<JobOutput>()};
+    const bool level = std::ranges::any_of(
+        row.Readings, [](const Reading& reading) { return AgainstTheLevel(reading.What); });
+    struct Outputs
+    {
+        JobOutput Own;
+        std::optional<JobOutput> Padded, Level;
     };
-    const auto read = [&](const auto& outputs, const Model& model, const Reading& reading) {
-        return Read(outputs.first, model, reading, outputs.second ? &*outputs.second : nullptr, row.Padded);
+    const auto run = [&](const Model& model) {
+        return Outputs{RunRoad(row, model), padded ? std::optional(RunRoad(row, model, true)) : std::nullopt,
+                       level ? std::optional(RunRoad(row, Levelled(model))) : std::nullopt};
+    };
+    const auto read = [&](const Outputs& outputs, const Model& model, const Reading& reading) {
+        return Read(outputs.Own, model, reading, outputs.Padded ? &*outputs.Padded : nullptr, row.Padded,
+                    outputs.Level ? &*outputs.Level : nullptr);
     };
     const auto own = run(row.Of);
     std::vector<double> figures;

@@ -1060,6 +1060,13 @@ constexpr const char* SemblanceFloorFigures =
     "a constant level of 0.1 comes out at 0.194, a 25 Hz sine of that peak at 0.109";
 
 const PageFigure Figures[] = {
+    {SbMcDynCrookedLineCcpBinning::Info, "MulticomponentSteps.html",
+     "A trace with its source at 400 m and its receiver at 600 m along a straight line from 0 to 3000 m, at "
+     "the defaults (a constant velocity of 2000 and a gamma of 2, locations 25 m apart from 1000 at the line's "
+     "start) with a LineWidth of 12.5, passes on the gather of location 1024, near the receiver, which its "
+     "samples reach from the direct arrival on, and the same trace recorded from 500 ms that of location 1021, "
+     "near the asymptotic conversion point two thirds of the way to the receiver.",
+     "DynamicCrookedLineCcpBinning.PassesOnTheGatherOfTheLastLocationThatTheRecordReaches"},
     {SbRadonDemultiple::Info, "FilteringSteps.html",
      "a flat 20 Hz Ricker primary at 600 ms on the same traces, of 500 samples of 4 ms, with a multiple of "
      "0.8 its amplitude at 1000 ms and 200 ms of parabolic moveout at 2300 m, keeps 0.83 and 0.64 at the "
@@ -1100,10 +1107,13 @@ const PageFigure Figures[] = {
      FigureFrameTest},
     {SbFootprintFilter::Info, "FilteringSteps.html",
      "on a cube of 15 lines by 72 locations of 60 samples of 4 ms, with 25 Hz Ricker events flat at 8, 40 and "
-     "230 ms and one dipping 4 ms a line and 2 ms a location from 60 ms, the output lies at the defaults up to "
-     "0.59 of the events' height off that of the cube padded by hand with 30 zero lines and locations at each "
-     "side, and within 0.03 of it with a NoiseThreshold of 4 or with NoiseRemoval off.",
-     "FootprintFilter.TheSlicesOfACubeComeOutAsThoseOfTheCubePaddedByHand"},
+     "230 ms and one dipping 4 ms a line and 2 ms a location from 60 ms, by the road below, the output lies at "
+     "the defaults up to 0.59 of the events' height off that of the cube padded by hand with 30 zero lines and "
+     "locations at each side, a figure that follows the spikes that the patch test takes, and so the sample "
+     "interval, the wavelet and the events' times (0.70 at 2 ms, 0.46 for a wavelet of 20 Hz), and 0.005 off "
+     "it with a NoiseThreshold of 4 or with NoiseRemoval off, within 0.002 at 2 ms, for wavelets of 20 and 30 "
+     "Hz and with the events 10 % later.",
+     FigureFrameTest},
     {Sb2DPrestackDatuming::Info, "MigrationSteps.html",
      "a shot at 300 m into 41 receivers from 100 to 500 m every 10 m, of 500 ms at 2 ms, each trace a 25 Hz "
      "Ricker wavelet at 300 ms, datumed 200 m down or up through straight-ray tables in 2000 m/s with a "
@@ -1114,12 +1124,13 @@ const PageFigure Figures[] = {
      "cut's place in its spectrum sets them.",
      "PrestackDatuming.APaddedShotIsFilteredOtherwiseTheMoreTheLowerTheHighCutAsThePageSays"},
     {SbFXYMedianFilter::Info, "FilteringSteps.html",
-     "on a cube of 7 lines by 20 locations of 600 ms at 4 ms with flat 25 Hz Ricker events at 300 and 590 ms, "
-     "at the defaults, the first keeps its peak of 1 on every trace, where the same cube padded by hand with "
-     "two zero lines and locations at each side loses it wholly at each corner trace and the next one along "
-     "either side, whose box holds more zeros than live traces, and keeps it on the other outermost traces; "
-     "the same at 2 ms.",
-     "FxyMedianFilter.AFlatEventKeepsItsPeakAtTheCubesSidesAsThePageSays"},
+     "on a cube of 7 lines by 20 locations of 600 ms at 4 ms with flat 25 Hz Ricker events at 300 and 590 "
+     "ms, at the defaults, the first keeps its peak of 1, as its samples hold it (the largest magnitude "
+     "within 6 ms of it), on every trace, where the same cube padded by hand with two zero lines and "
+     "locations at each side loses it wholly at each corner trace and the next one along either side, "
+     "whose box holds more zeros than live traces, and keeps it on the other outermost traces; the same "
+     "within 0.005 at 2 ms, for wavelets of 20 and 30 Hz and with the events 10 % later.",
+     FigureFrameTest},
     {SbFKFilter::Info, "FilteringSteps.html",
      "an event flat across all N traces keeps about (1 - N/K)/2 of its amplitude in the middle of the record "
      "with UsePositiveK, and (1 + N/K)/2 with UseNegativeK, where K is at least 2N: about a quarter and "
@@ -1127,6 +1138,15 @@ const PageFigure Figures[] = {
      "FkFilter.AFlatEventKeepsTheShareOfItsHalf"},
     {SbDiffusionFilter::Info, "FilteringSteps.html", "data whose gradients lie well below 0.03 a sample,",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
+    {Sb3DDiffusionFilter::Info, "FilteringSteps.html",
+     "On a cube of 7 lines by 24 locations of 500 ms at 4 ms, with 25 Hz Ricker events flat at 8 and 40 ms "
+     "and 10 ms before its end and one dipping 4 ms a line and a location from 300 ms, the output lies at the "
+     "defaults up to 0.087 of the padded output's largest magnitude from what the same cube padded by hand "
+     "with two zero lines and locations at each side gives on the four corner traces, 0.070 on the other "
+     "traces of the outermost lines and locations, 0.015 on the next ones in, 0.002 on those two in and "
+     "0.0003 further in; the same within 0.002 at 2 ms, and with the dipping event at 330 ms but for the "
+     "corner traces, 0.073 there, a figure that follows the event's time.",
+     "Diffusion3D.TheCubesSidesDifferFromThePaddedCubesMostAtTheCornersAsThePageSays"},
     {SbWinTrace::Info, "AmplitudeAdjustmentSteps.html",
      "with windows of 500 ms from 0, 500 and 1000 ms on a trace from -100 to 900 ms, the second is measured over "
      "its first 400 ms and the third is left out.",
@@ -1150,22 +1170,24 @@ const PageFigure Figures[] = {
      "(an envelope of 10.8 times and a largest magnitude of 10.3 times on 401 traces)",
      "StoltMigration.AStretchFactorOtherThanOneBlursAConstantVelocitysFocus"},
     {SbStoltMigration::Info, "MigrationSteps.html",
-     "In a velocity that rises with depth, v(z) = 1800 + 0.5 z m/s, given by an interval velocity card, on a "
-     "line of 151 CMPs 12.5 m apart of 1 s at 4 ms, with planes that pass 500 m depth at the middle CMP and a "
-     "point diffractor there, measured at the middle CMP, 8 and 16 CMPs before it and 8 after it: at 1 planes "
-     "of 15 and 30 degrees migrate within 1.5 ms of their vertical times and zero phase, but one of 45 degrees "
-     "lands 3 to 7 ms late, and the diffractor, whose steep flanks land late too, focuses turned by 46 "
-     "degrees; at 0.8 (W = 1.2) the planes of 15 to 45 degrees lie within 2 ms and the diffractor is turned "
-     "by 5 degrees, and at 0.6 the 45-degree plane lands 6 to 7 ms early and the diffractor is turned by 50 "
-     "degrees.",
-     "StoltMigrationInVz.PlacesThePlanesAndTurnsTheDiffractorAsItsPageSays"},
+     "In a velocity that rises with depth, v(z) = 1800 + 0.5 z m/s, given by an interval velocity card, on "
+     "a line of 151 CMPs 12.5 m apart of 1 s at 4 ms, with 25 Hz Ricker planes that pass 500 m depth at "
+     "the middle CMP and a point diffractor there, whose wavelet the line's traces carry turned by 45 "
+     "degrees, each on a line of its own, measured by the input's wavelet, turned and shifted, that best "
+     "fits the image within 10 ms of the vertical time of the reflector's point under the CMP, at the "
+     "middle CMP, 8 and 16 CMPs before it and 8 after it (the diffractor's at the middle CMP): at 1 planes "
+     "of 15 and 30 degrees migrate within 1.5 ms of their vertical times and 1 degree of zero phase, but "
+     "one of 45 degrees lands 3 to 7 ms late, turned by up to 14 degrees, and the diffractor, whose steep "
+     "flanks land late too, focuses turned by 46 degrees; at 0.8 (W = 1.2) the planes of 15 to 45 degrees "
+     "lie within 2 ms, those of 15 and 30 degrees within 1 degree of zero phase and that of 45 turned by "
+     "up to 4 degrees, and the diffractor is turned by 5 degrees, and at 0.6 the 45-degree plane lands 6 "
+     "to 7 ms early and the diffractor is turned by 50 degrees. The times hold within 1.2 ms at 2 ms, for "
+     "wavelets of 20 and 30 Hz and with the reflectors 10 % deeper in time, and so do, within 3 degrees, "
+     "the turns of the planes of 15 and 30 degrees and the diffractor's at 1; the other turns follow the "
+     "wavelet and the depth (the diffractor's at 0.8 is 0.3 degrees for a wavelet of 20 Hz).",
+     FigureFrameTest},
     {SbStoltMigration::Info, "MigrationSteps.html",
-     "Under a velocity that varies with time, 0.8 suits steep dips best.",
-     "StoltMigrationInVz.PlacesThePlanesAndTurnsTheDiffractorAsItsPageSays"},
-    {SbKirchhoffPostStack::Info, "MigrationSteps.html",
-     "a flat event 10 ms before the end of a 2 s record is lost, image and smiles, where the record with 1 s "
-     "of zeros appended images it.",
-     "KirchhoffPostStack.LosesAnEventInTheRecordsLastSamplesThatAppendedZerosLetItImage"},
+     "Under a velocity that varies with time, 0.8 suits steep dips best.", FigureFrameTest},
     {SbKirchhoffPostStack::Info, "MigrationSteps.html",
      "a 2-D job whose survey does not assign MidpointDimension is refused, naming it, whatever the CMP "
      "coordinates hold, unless SpecifyTraceGeometry gives the spacing in TraceSpacingValue.",
@@ -1340,13 +1362,19 @@ const PageFigure Figures[] = {
      "down over one 800 m down.",
      "VspCdpTransform.PutsALayeredEarthsOffsetReflectionNearerTheWellAndEarlier"},
     {SbPSPIMigration::Info, "MigrationSteps.html",
-     "Where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, on a line of 151 "
-     "CMPs 12.5 m apart, of 1 s at 4 ms, with 25 Hz Ricker planes through a level reflector's depth of 500 m "
-     "at the middle CMP, measured there and 8 and 16 CMPs before it, planes of 15 and 30 degrees at 400 to "
-     "520 ms come out within 0.03 of the level reflector's height with a MigrationStep of 1 or 5, and 0.94 to "
-     "1.01 as high at the default of 10; a plane of 45 degrees at 320 to 520 ms comes out 0.97 as high with "
-     "a step of 1, 0.96 with 2, 0.89 to 0.90 with 5, and about 0.6 to 0.7 with 10, up to 9 ms from its place.",
-     "PostStackPspiInVz.PlanesComeOutAtTheLevelsThatItsPageGivesAtEachStep"},
+     "Where the velocity rises from 1800 m/s at the surface by 0.5 m/s for every metre down, given by an "
+     "interval velocity card, on a line of 151 CMPs 12.5 m apart, of 1 s at 4 ms, with 25 Hz Ricker planes "
+     "through a level reflector's depth of 500 m at the middle CMP, each on a line of its own, by the road "
+     "below with MaxTime 1000, measured there and 8 and 16 CMPs before it by the input's wavelet, turned "
+     "and shifted, that best fits the image within 20 ms of the vertical time of the plane's point under "
+     "the CMP, against the same fit of the level reflector at the middle CMP, planes of 15 and 30 degrees "
+     "at 400 to 520 ms come out within 0.03 of the level reflector's height with a MigrationStep of 1 or "
+     "5, and 0.94 to 1.01 as high at the default of 10; a plane of 45 degrees at 320 to 520 ms comes out "
+     "0.95 to 0.97 as high with a step of 1, 0.94 to 0.96 with 2, 0.880 to 0.895 with 5, and 0.56 to 0.72 "
+     "with 10. These hold within 0.015, those of the 30-degree plane at 10 and of the 45-degree plane "
+     "within 0.08 (at 10 within 0.13), for wavelets of 20 and 30 Hz and with the reflectors 10 % deeper in "
+     "time; they follow the sample interval.",
+     FigureFrameTest},
     {SbPSPIMigration::Info, "MigrationSteps.html",
      "on a line of 41 CMPs 25 m apart, of 256 samples of 4 ms, in 2000 m/s at the step's defaults, a 25 Hz "
      "Ricker plane dipping 20 degrees, whose image runs from 320 ms at the updip end to 684 ms at the downdip "

@@ -1625,6 +1625,37 @@ private:
 
 // A write beyond the limit fails as on a full disk: the job says which file and what the limit is, the
 // append is cut back to the earlier dataset, and what the first segment put in place stands.
+// An input cut short while a job reads it, after its index was read, does not read where its traces were:
+// the job fails naming the file, and the earlier output stays as it was.
+TEST_F(OutputSafety, AnInputCutShortAfterItWasIndexedFailsTheJobNamingItAndLeavesTheEarlierOutput)
+{
+    ASSERT_EQ(Run(earlierFlow), 0);
+    const Held earlier = HeldBy("out.sgy");
+    const QString input = Seismic("large.sgy");
+    const qint64 size = QFileInfo(input).size();
+    const QByteArray inputIndex = job.Project.Read("Seismic/large.indx");
+
+    QProcess process;
+    Start(process, newFlow, "1");
+    ASSERT_TRUE(WaitFor(process, [&] { return Written(Seismic(), "out.sgy") > 500'000; }));
+    const auto pid = static_cast<pid_t>(process.processId());
+    ::kill(pid, SIGSTOP);
+    ASSERT_TRUE(QFile::resize(input, size * 3 / 4));
+    ::kill(pid, SIGCONT);
+    ASSERT_TRUE(process.waitForFinished(PatienceMs));
+    const std::string printed = process.readAllStandardOutput().toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1) << printed;
+    EXPECT_THAT(printed,
+                HasSubstr("Error occurred reading from file: large.sgy - the file ends before byte "));
+    EXPECT_THAT(printed, EndsWith("Processing failed\n"));
+    EXPECT_THAT(printed, Not(HasSubstr("Processing complete")));
+    EXPECT_TRUE(HeldBy("out.sgy") == earlier);
+    // A reader leaves the index as it found it: the next job finds it stale and rebuilds it.
+    EXPECT_EQ(job.Project.Read("Seismic/large.indx"), inputIndex);
+    EXPECT_THAT(JobFiles(Seismic()), testing::IsEmpty());
+}
+
 TEST_F(OutputSafety, AJobUnderAFileSizeLimitFailsInTheMiddleOfAnAppendAndLeavesEveryOutput)
 {
     ASSERT_EQ(Run(earlierFlow), 0);

@@ -21,7 +21,17 @@ inline constexpr const char* DeconAmplitudeDetails =
     "to 2250 ms.</p>"
     "<p>A deconvolved sample takes the trace over the operator's length (and the prediction's) before it, so "
     "that the same trace recorded from a later time, which has lost those samples, gives the samples within "
-    "that reach of its start otherwise, the more so the less a gate holds to design from.</p>";
+    "that reach of its start otherwise, and, through the gate's scaling, the later ones a little otherwise "
+    "too. On a trace of 1 s at 2 ms with 25 Hz Ricker reflections at 30, 100, 240, 410, 530, 700 and 880 ms "
+    "of 0.5, -0.8, 1, 0.6, -0.5, 1 and -0.7, against the same trace recorded from 200 ms earlier, which also "
+    "holds reflections at -150 and -60 ms of 1 and -0.7, the output within the operator's reach of the start "
+    "(150 ms, and 170 ms with the prediction's 20) lies off the earlier trace's up to 0.48 of the latter's "
+    "largest output on the later trace's times by spiking deconvolution at the defaults and 0.32 by "
+    "predictive, and the later samples, "
+    "which the gate's scaling to its input's RMS moves with them, up to 0.034 and 0.042; a gate of 300 ms "
+    "gives 0.31 and 0.035 by spiking deconvolution and 0.32 and 0.036 by predictive, and one of 10 ms 0.39 "
+    "and 0.043 and 0.35 and 0.055, so that what a gate holds to design from moves the figures without an "
+    "order: figures that follow the wavelet, the sampling and the reflections' times.</p>";
 
 struct SbSpikingDecon : SbDecon
 {

@@ -21,18 +21,24 @@ const StepInfo SbButterDipFilter::Info{
     .Details =
         "<p>Each trace is extended with zero samples to twice its length before its transform, and the "
         "pass across the traces runs on over as many zero traces after the last as the record holds, 32 at "
-        "least, before the pass back begins there, so that the record is filtered as if padded with zeros: "
-        "what the filter moves beyond its first samples, its last samples or its sides dies away there, and "
-        "its first and last traces are treated alike.</p>"
+        "least, before the pass back begins there, so that what the filter moves beyond the record's first "
+        "samples, its last samples or its sides by less than that dies away there, as in a record padded "
+        "with zeros, and its first and last traces are treated alike.</p>"
         "<p>From the frequency at which the maximum dip is aliased, half a cycle a trace, the pass keeps "
         "nothing, and just below it the pass across the traces keeps every dip: the pass falls to nothing by "
         "a half cosine over the tenth of that frequency below it, so that no step in frequency rings through "
         "the trace. The reject returns the input from there.</p>"
-        "<p>A trace's length holds what moves a few samples a trace. The steep dips that low apparent "
-        "velocities give, and a maxFrequency of a few hertz, whose pass spans the whole trace, reach beyond "
-        "it and come round: with DipType 102 at the default velocities, or with a maxFrequency of 1, the "
-        "output of a short record differs from that of the record padded with zeros before and after it "
-        "and with zero traces at each side.</p>",
+        "<p>A trace's length holds what moves a few samples a trace. Steep dips, and a maxFrequency of a "
+        "few hertz, whose pass spans the whole trace, reach beyond it and come round, so that the output of "
+        "a short record differs from that of the record padded with zeros before and after it. On 24 traces "
+        "25 m apart of 500 ms at 4 ms, with a flat 25 Hz Ricker event at 200 ms and one dipping 10 ms a "
+        "trace from 100 ms, the output lies up to 0.08 of the padded output's largest magnitude from what "
+        "the same record with 500 ms of zeros before and after it and 24 zero traces at each side gives at "
+        "the defaults (dips of 4 to 40 ms a trace), 0.04 with DipType 102 at the default velocities (2.5 to "
+        "25 ms a trace, 25 m apart) and 0.46 with a maxFrequency of 1 (0.26 at 2 ms, a figure that follows "
+        "the sample interval), the same within 0.01 at 2 ms, for wavelets of 20 and 30 Hz and with the "
+        "events 10 % later, and 0.0004 at the defaults from the record with the 24 zero traces at each side "
+        "alone.</p>",
     .SpansPanel = true,
 };
 

@@ -25,8 +25,13 @@ const StepInfo SbCoherenceEnhancement::Info{
         "comes out scaled by k to the power CoherenceExponent.</p>"
         "<p>With an exponent other than 1 the power is taken of the record's spectrum on the bins of its "
         "transform, which zeros added by hand make finer, and the power of a finer spectrum is no finer "
-        "sampling of the power: the output of a record differs from that of the record padded with zeros, "
-        "the more the farther the exponent lies from 1.</p>",
+        "sampling of the power, so that the output of a record differs from that of the record padded with "
+        "zeros. On 24 traces 25 m apart of 1 s at 4 ms, with a flat 25 Hz Ricker event at 300 ms and one "
+        "dipping 8 ms a trace from 200 ms, the output lies up to 0.019 of the padded output's largest "
+        "magnitude from what the same record with 1 s of zeros after it and 12 zero traces at each side "
+        "gives at an exponent of 0.8, 0.007 at 1.2, 0.010 at 1.5 and 0.007 at 2, and no more than rounding "
+        "at 1, so that it does not grow with the exponent's distance from 1; the same within 0.003 at 2 ms, "
+        "for wavelets of 20 and 30 Hz and with the events 10 % later.</p>",
     .SpansPanel = true,
 };
 

@@ -51,10 +51,17 @@ double EstimateLevel(LevelEstimator estimator, std::span<const double> window)
 
 void ChannelLevelHistory::Average(std::vector<double>& levels, int depth)
 {
+    Average(levels, depth, std::vector<bool>(levels.size(), true));
+}
+
+void ChannelLevelHistory::Average(std::vector<double>& levels, int depth, const std::vector<bool>& live)
+{
     const std::scoped_lock lock(m_lock);
     if (m_channels.size() < levels.size())
         m_channels.resize(levels.size());
     for (std::size_t channel = 0; channel < levels.size(); ++channel) {
+        if (channel < live.size() && !live[channel])
+            continue;
         std::deque<double>& history = m_channels[channel];
         history.push_back(levels[channel]);
         if (std::ssize(history) > depth)

@@ -50,6 +50,9 @@ public:
     /// Adds each channel's level to its history, which keeps the latest `depth`, and replaces the level by
     /// their mean.
     void Average(std::vector<double>& levels, int depth);
+    /// As Average, but a channel that is not `live` in this record adds nothing to its history, and keeps
+    /// its level.
+    void Average(std::vector<double>& levels, int depth, const std::vector<bool>& live);
 
 private:
     std::mutex m_lock;

@@ -330,6 +330,19 @@ QString LinkedTables::NoRecordAt(int table, TableKeys keys, const QString& words
     return mismatch.Told();
 }
 
+std::optional<std::pair<int, TraceHeaderValues>>
+LinkedTables::RecordAtPlace(int table, double easting, double northing, double within) const
+{
+    for (const Entry& entry : m_index->Tables[table].Records) {
+        SeismicTrace first;
+        if (ReadTraceInto(table, entry.Number, 0, first))
+            continue;
+        if (std::hypot(first.Header.CmpEasting - easting, first.Header.CmpNorthing - northing) <= within)
+            return std::pair{entry.Number, first.Header};
+    }
+    return std::nullopt;
+}
+
 QString LinkedTables::NoTraceAt(int table, int record, TableKeys keys, const QString& words,
                                 const QString& what) const
 {

@@ -69,6 +69,10 @@ public:
     /// ("source Line/Loc"), and the data's, or those of what `against` names.
     QString NoRecordAt(int table, TableKeys keys, const QString& words, const QString& what,
                        const QString& against = "the data's") const;
+    /// The record, counted from 1, whose first trace's CMP lies within `within` of the place, with that
+    /// trace's header; none where no record that reads does. It reads a trace of each record: for a refusal.
+    std::optional<std::pair<int, TraceHeaderValues>> RecordAtPlace(int table, double easting, double northing,
+                                                                   double within) const;
     /// The same for a node that record `record` of the table lacks: its nearest trace, and the data's keys.
     QString NoTraceAt(int table, int record, TableKeys keys, const QString& words, const QString& what) const;
     /// The keys as a refusal gives them: "21", or "1/21" where the table has two.

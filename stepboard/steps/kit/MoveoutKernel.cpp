@@ -62,10 +62,16 @@ void MoveoutKernel::Load(const SeismicTrace& trace, MoveoutTrace& loaded, int be
 int MoveoutKernel::Apply(const MoveoutTrace& trace, std::span<const float> times,
                          std::span<float> moved) const
 {
+    return Apply(trace, times, times, moved);
+}
+
+int MoveoutKernel::Apply(const MoveoutTrace& trace, std::span<const float> times,
+                         std::span<const float> stretchTimes, std::span<float> moved) const
+{
     std::ranges::fill(moved, 0.0F);
     const int used = std::max(static_cast<int>(times.size()) - m_unusedSamples, 0);
     numerics::nmo_interpolate(m_parameters.InterpolationType, times.first(used), trace.Samples, moved);
-    return Mute(trace, times, moved);
+    return Mute(trace, stretchTimes.first(times.size()), moved);
 }
 
 int MoveoutKernel::Mute(const MoveoutTrace& trace, std::span<const float> times, std::span<float> moved) const

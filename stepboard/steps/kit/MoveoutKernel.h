@@ -70,7 +70,12 @@ public:
     void Load(const SeismicTrace& trace, MoveoutTrace& loaded, int before, int after) const;
     /// Overwrites `moved`, which is as long as `times`, and gives the mute sample.
     int Apply(const MoveoutTrace& trace, std::span<const float> times, std::span<float> moved) const;
-    /// The second half of Apply, for samples that were moved in another way.
+    /// As Apply, with the stretch measured on `stretchTimes`, the same positions counted from another
+    /// origin (0 ms), on which the steps between samples round alike whatever the trace's start.
+    int Apply(const MoveoutTrace& trace, std::span<const float> times, std::span<const float> stretchTimes,
+              std::span<float> moved) const;
+    /// The second half of Apply, for samples that were moved in another way; the stretch is measured on
+    /// `times`, which may be counted from any origin.
     int Mute(const MoveoutTrace& trace, std::span<const float> times, std::span<float> moved) const;
 
 private:

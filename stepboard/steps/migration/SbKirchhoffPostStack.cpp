@@ -66,9 +66,11 @@ const StepInfo SbKirchhoffPostStack::Info{
         "higher in a cube, whose traces sum those of every line around them. "
         "Scale the output with a gain step where its level must compare with the stack's.</p>\n"
         "<p>Diffraction times beyond 0.97 of the record length contribute nothing, so that an event in "
-        "the record's last samples is not imaged, nor is its part of the smiles that rise from it: a flat "
-        "event 10 ms before the end of a 2 s record is lost, image and smiles, where the record with 1 s "
-        "of zeros appended images it. "
+        "the record's last samples is not imaged, nor is its part of the smiles that rise from it: "
+        "a flat 25 Hz Ricker event at 1990 ms, 10 ms before the end of a line of 51 CMPs 12.5 m apart, of 2 "
+        "s at 4 ms, migrated in 2000 m/s, keeps within 6 ms of its time less than 0.0001 of what the line "
+        "with 1 s of zeros appended images there, on the middle CMP and the first, the same at 2 ms and for "
+        "wavelets of 20 and 30 Hz: a figure that holds while the event lies in the record's last 3 %. "
         "Append zero samples to the traces to image their last samples.</p>",
     .SurveyReads = STEPBOARD_SURVEY_LINE_READS " " STEPBOARD_SURVEY_GRID_AGREEMENT_READS,
     .SpansPanel = true,

@@ -360,6 +360,23 @@ SbKirchhoffPreStackDepth::OtherTableFault(const TraceHeaderValues& node,
 {
     const QString words = "the two traveltime tables were traced in different velocity fields";
     const QString against = QString("the %1 table's").arg(IsShotGather() ? "source" : "receiver");
+    // A table that numbers its CMPs otherwise is named by the CMP that lies at the node's place.
+    const auto cmp = [](const TraceHeaderValues& header) {
+        return QString("%1/%2").arg(header.CmpLine).arg(header.CmpLocation);
+    };
+    if (!other) {
+        if (const auto placed = m_tables.RecordAtPlace(TraceTable(), node.CmpEasting, node.CmpNorthing, 1))
+            return PortMismatch{
+                .Words = words,
+                .Named = m_tables.Named(TraceTable()),
+                .Record = placed->first,
+                .Trace = 0,
+                .Differences =
+                    {{QString("the CMP at its place, %1,").arg(PlaceText(node.CmpEasting, node.CmpNorthing)),
+                      cmp(placed->second), cmp(node), against}},
+                .Why = "the tables number their CMPs otherwise: trace both in one velocity field"}
+                .Told();
+    }
     if (!other)
         return m_tables.NoRecordAt(TraceTable(), {node.CmpLocation, 0}, words, "CMP location", against) +
                QString("; the %1 table %2, holds CMP %3/%4 at %5")

@@ -52,14 +52,20 @@ const StepInfo SbPSPIMigration::Info{
         "up to 0.002 of it; the first holds within 0.03 and the second within 0.0015 at 2 ms, for wavelets of "
         "20 and 30 Hz and with the events 10 % later.</p>\n"
         "<p>The images of a step's samples are interpolated between the wavefield at its top and the one "
-        "carried to its bottom, which takes more from steeper dips. Where the velocity rises from 1800 m/s "
-        "at the surface by 0.5 m/s for every metre down, on a line of 151 CMPs 12.5 m apart, of 1 s at 4 ms, "
-        "with 25 Hz Ricker planes through a level reflector's depth of 500 m at the middle CMP, measured there and 8 and "
-        "16 CMPs before it, planes of 15 and 30 degrees at 400 to 520 ms come out within 0.03 of the level "
-        "reflector's height with a <code>MigrationStep</code> of 1 or 5, and 0.94 to 1.01 as high at the "
-        "default of 10; a plane of 45 degrees at 320 to 520 ms comes out 0.97 as high with a step of 1, 0.96 "
-        "with 2, 0.89 to 0.90 with 5, and about 0.6 to 0.7 with 10, up to 9 ms from its place. Take a smaller step where steep dips matter.</p>\n" STEPBOARD_PSPI_TIMES_HTML
-            STEPBOARD_SLICE_ROADS_HTML,
+        "carried to its bottom, which takes more from steeper dips. Where the velocity rises from 1800 "
+        "m/s at the surface by 0.5 m/s for every metre down, given by an interval velocity card, on a "
+        "line of 151 CMPs 12.5 m apart, of 1 s at 4 ms, with 25 Hz Ricker planes through a level "
+        "reflector's depth of 500 m at the middle CMP, each on a line of its own, by the road below with "
+        "MaxTime 1000, measured there and 8 and 16 CMPs before it by the input's wavelet, turned and "
+        "shifted, that best fits the image within 20 ms of the vertical time of the plane's point under "
+        "the CMP, against the same fit of the level reflector at the middle CMP, planes of 15 and 30 "
+        "degrees at 400 to 520 ms come out within 0.03 of the level reflector's height with a "
+        "<code>MigrationStep</code> of 1 or 5, and 0.94 to 1.01 as high at the default of 10; a plane of "
+        "45 degrees at 320 to 520 ms comes out 0.95 to 0.97 as high with a step of 1, 0.94 to 0.96 with "
+        "2, 0.880 to 0.895 with 5, and 0.56 to 0.72 with 10. These hold within 0.015, those of the "
+        "30-degree plane at 10 and of the 45-degree plane within 0.08 (at 10 within 0.13), for wavelets "
+        "of 20 and 30 Hz and with the reflectors 10 % deeper in time; they follow the sample interval. Take a smaller step where "
+        "steep dips matter.</p>\n" STEPBOARD_PSPI_TIMES_HTML STEPBOARD_SLICE_ROADS_HTML,
     .SurveyReads = "MidpointDimension InlineDimension CrosslineDimension",
     .SpansPanel = true,
 };

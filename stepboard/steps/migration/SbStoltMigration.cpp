@@ -1,5 +1,6 @@
 #include "steps/migration/SbStoltMigration.h"
 
+#include "base/RecordBudget.h"
 #include "numerics/Pfa.h"
 #include "numerics/SincInterpolation.h"
 #include "numerics/WorkArray.h"
@@ -51,12 +52,26 @@ const StepInfo SbStoltMigration::Info{
         "<p>Before its transforms a record is extended with zero traces by the distance that the migration "
         "can move an event beyond its ends, and with zero samples by its own (stretched) length, so that "
         "what migrates beyond the line or before 0 ms leaves it rather than coming back at its other end or "
-        "late. The output has the record's traces and samples.</p>\n"
+        "late. Below a W of 1 (a <code>StretchFactor</code> above 1) the migration reaches farther: an event "
+        "at time t moves as early as (1 - 1/W) t, and its steepest dips as far across as the velocity over "
+        "the root of W takes them, and the extensions grow with it. The output has the record's traces and "
+        "samples.</p>\n"
         "<p>The tapers stand on the record's own traces and samples: <code>TraceTaperLength</code> weights "
         "its first and last traces and <code>TimeTaperLength</code> its last samples, which zero traces or "
         "samples added by hand would take in their place. <code>MaxMigFreq</code> cuts the spectrum "
         "sharply, so that a cut at a few hertz rings over the whole transform, whose length zero samples "
-        "added by hand change.</p>\n"
+        "added by hand change. On the diffraction below (its apex at 800 ms in 2000 m/s under the middle "
+        "of 201 traces 10 m apart, of 1.6 s at 4 ms, 25 Hz Ricker wavelets), a <code>TraceTaperLength</code> "
+        "of 20 makes the output lie up to 0.075 of the padded line's largest output on the line's own traces "
+        "and times off that of the line with 20 zero traces at each side, where no taper leaves less than "
+        "0.0001; with a flat event of the "
+        "same wavelet added at 1440 ms, a <code>TimeTaperLength</code> of 50 makes it lie up to 0.025 off "
+        "that of the line with 200 ms of zeros after it, where no taper leaves less than 0.001, a figure "
+        "that follows the flat event's place among the tapered samples, which are counted in samples; a "
+        "<code>MaxMigFreq</code> of 5 Hz makes the diffraction's image lie up to 0.032 off that of the line "
+        "with 800 ms of zeros after it, one of 20 Hz 0.0066 and the default of 90 Hz 0.0009. At 2 ms, for "
+        "wavelets of 20 and 30 Hz and with the events 10 % later, the tapers' figures hold within 0.008 and "
+        "the cuts' within 0.002.</p>\n"
         "<p><code>StretchFactor</code> is Stolt's stretch factor W, entered as 2 minus W: a value s other "
         "than 1 migrates with W = 2 - s. Gentle dips migrate at the velocity whatever the factor; the "
         "steepest migrate as at the velocity divided by the square root of W, so that below 1 steep dips "
@@ -74,14 +89,22 @@ const StepInfo SbStoltMigration::Info{
         "(an envelope of 10.8 times and a largest magnitude of 10.3 times on 401 traces); at the other "
         "factors it hardly changes.</p>\n"
         "<p>In a velocity that rises with depth, v(z) = 1800 + 0.5 z m/s, given by an interval velocity "
-        "card, on a line of 151 CMPs 12.5 m apart of 1 s at 4 ms, with planes that pass 500 m depth at the "
-        "middle CMP and a point diffractor there, measured at the middle CMP, 8 and 16 CMPs before it and "
-        "8 after it: at 1 planes of 15 and 30 degrees migrate within 1.5 ms of their vertical times and "
-        "zero phase, but one of 45 degrees lands 3 to 7 ms late, and the diffractor, whose steep flanks "
-        "land late too, focuses turned by 46 degrees; at 0.8 (W = 1.2) the planes of 15 to 45 degrees lie "
-        "within 2 ms and the diffractor is turned by 5 degrees, and at 0.6 the 45-degree plane lands 6 to "
-        "7 ms early and the diffractor is turned by 50 degrees. Under a velocity that varies with time, 0.8 "
-        "suits steep dips best.</p>\n" STEPBOARD_FROM_ZERO_TIMES_HTML,
+        "card, on a line of 151 CMPs 12.5 m apart of 1 s at 4 ms, with 25 Hz Ricker planes that pass 500 "
+        "m depth at the middle CMP and a point diffractor there, whose wavelet the line's traces carry "
+        "turned by 45 degrees, each on a line of its own, measured by the input's wavelet, turned and "
+        "shifted, that best fits the image within 10 ms of the vertical time of the reflector's point "
+        "under the CMP, at the middle CMP, 8 and 16 CMPs before it and 8 after it (the diffractor's at "
+        "the middle CMP): at 1 planes of 15 and 30 degrees migrate within 1.5 ms of their vertical times "
+        "and 1 degree of zero phase, but one of 45 degrees lands 3 to 7 ms late, turned by up to 14 "
+        "degrees, and the diffractor, whose steep flanks land late too, focuses turned by 46 degrees; at "
+        "0.8 (W = 1.2) the planes of 15 to 45 degrees lie within 2 ms, those of 15 and 30 degrees within "
+        "1 degree of zero phase and that of 45 turned by up to 4 degrees, and the diffractor is turned by "
+        "5 degrees, and at 0.6 the 45-degree plane lands 6 to 7 ms early and the diffractor is turned by "
+        "50 degrees. The times hold within 1.2 ms at 2 ms, for wavelets of 20 and 30 Hz and with the "
+        "reflectors 10 % deeper in time, and so do, within 3 degrees, the turns of the planes of 15 and "
+        "30 degrees and the diffractor's at 1; the other turns follow the wavelet and the depth (the "
+        "diffractor's at 0.8 is 0.3 degrees for a wavelet of 20 Hz). Under a velocity that varies with "
+        "time, 0.8 suits steep dips best.</p>\n" STEPBOARD_FROM_ZERO_TIMES_HTML,
     .SurveyReads = STEPBOARD_SURVEY_GRID_AGREEMENT_READS,
     .SpansPanel = true,
 };
@@ -361,9 +384,13 @@ bool SbStoltMigration::PrepareVelocity(const SeismicTrace& first)
     return true;
 }
 
+double SbStoltMigration::StretchW() const { return StretchFactor == 1 ? 1.0 : 2.0 - double{StretchFactor}; }
+
 int SbStoltMigration::Padding(float spacing) const
 {
-    return MigrationReach(m_vmax, m_grid.Samples() * double{m_interval}, spacing);
+    // Below a W of 1 the steepest dips migrate as at the velocity over the root of W, and reach as far.
+    const double fastest = m_vmax / std::sqrt(std::min(1.0, StretchW()));
+    return MigrationReach(fastest, m_grid.Samples() * double{m_interval}, spacing);
 }
 
 QString SbStoltMigration::ReachObjection(int traces, float spacing) const
@@ -390,12 +417,27 @@ QString SbStoltMigration::ReachObjection(int traces, float spacing) const
         .arg(LongestLateral);
 }
 
+QString SbStoltMigration::PanelName(int traces, int pad) const
+{
+    return QString("%1 traces and the %2 beyond them that the migration reaches, over their %3 samples and "
+                   "the zeros after them that take what StretchFactor %4 moves before 0 ms")
+        .arg(traces)
+        .arg(pad)
+        .arg(m_stretch.OutputCount)
+        .arg(static_cast<double>(StretchFactor));
+}
+
 int SbStoltMigration::TimeLength() const
 {
     const int stretched = m_stretch.OutputCount;
-    // A migration moves an event earlier by at most the traces' time: zeros of that length after them take
-    // what the periodic transform would bring back at their end from before 0 ms.
-    return ExtendedLength(stretched, stretched, TransformParity::Any);
+    // The mapping at W moves an event at time t to times from (1 - 1/W) t to t: earlier by at most the
+    // traces' time where W is 1 or more, and by 1/W - 1 times it below that (9 times at W 0.1). Zeros of
+    // that length after the traces take what the periodic transform would bring back at their end from
+    // before 0 ms.
+    const double earlier = std::max(1.0, 1 / StretchW() - 1) * stretched;
+    if (!(earlier < numerics::LongestPfaLength))
+        return 0;
+    return ExtendedLength(stretched, static_cast<int>(std::ceil(earlier)), TransformParity::Any);
 }
 
 void SbStoltMigration::LoadTrace(int index, std::span<float> row) const
@@ -471,6 +513,8 @@ bool SbStoltMigration::Migrate2D()
     const int width = ExtendedLength(traces, pad, TransformParity::Even);
     if (width == 0)
         return Refuse(ReachObjection(traces, m_traceSpacing));
+    if (const QString beyond = RecordBeyondBudget(width, longest, PanelName(traces, pad)); !beyond.isEmpty())
+        return Refuse(beyond);
     const int wavenumbers = width / 2 + 1;
     const auto step = static_cast<float>(2 * std::numbers::pi / (static_cast<float>(width) * m_traceSpacing));
 
@@ -601,6 +645,11 @@ bool SbStoltMigration::Migrate3D()
     if (stretched == 0)
         return Refuse("the traces and their extension in time are more than the transform takes");
     const int longest = std::max(stretched, count);
+    if (const QString beyond =
+            RecordBeyondBudget(qint64{rows} * columns, stretched,
+                               PanelName(lines * locations, std::max(padLines, padLocations)));
+        !beyond.isEmpty())
+        return Refuse(beyond);
 
     // One plane of the lines and locations for each stretched sample.
     const std::size_t planeSize = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);

@@ -47,6 +47,8 @@ private:
     UnheldSamples m_unheld;
     void Describe(ParameterTable& table) override;
     bool PrepareVelocity(const SeismicTrace& first);
+    /// Stolt's W, which the mapping works with: 2 less StretchFactor, but at 1.
+    double StretchW() const;
     /// The lateral extension, in traces, for a spacing.
     int Padding(float spacing) const;
     /// Why `traces` traces and the traces beyond them that the migration reaches, `spacing` apart, are more
@@ -56,6 +58,8 @@ private:
     /// The samples of the stretched traces with the zeros after them that take what the migration moves
     /// before 0 ms, or 0 where the transforms take none so long.
     int TimeLength() const;
+    /// The extended panel of `traces` traces and `pad` beyond them, as a refusal of its size names it.
+    QString PanelName(int traces, int pad) const;
     /// Warns, once a job, where the spacings that a volume migrates at contradict its traces' midpoints.
     void JudgeSpacing(float lineSpacing);
     /// Input trace `index` loaded onto the grid from 0 ms, tapered and stretched into the first samples of

@@ -29,10 +29,13 @@ const StepInfo SbFKFilter::Info{
         "of 1 s at 2 ms, with DoAGC off; the same within 0.03 at 1 ms, for wavelets of 20 and 30 Hz and "
         "for the event at 440 ms, but for the times off the event, which follow the wavelet's period).</p>\n"
         "<p>What the filter gives a record depends on its width, since its wavenumbers lie 1/(K dx) apart "
-        "and what a cut spreads across the traces falls off slowly: on 17 traces 25 m apart, extended to 22 "
-        "wavenumbers, a zone of 2 to 30 cycles per km on one side lies apart from what the same record "
-        "with 48 zero traces at each side gives, the more with UsePositiveK or UseNegativeK, and a "
-        "zone narrower than a wavenumber's step holds none of the record's: at a TraceSpacing of 0, taken as "
+        "and what a cut spreads across the traces falls off slowly. On 17 traces 25 m apart of 1 s at 2 ms, "
+        "extended to 22 wavenumbers, with a flat 25 Hz Ricker event at 400 ms and one dipping 4 ms a trace "
+        "from 200 ms, with DoAGC off, the output lies up to 0.05 of the padded output's largest magnitude "
+        "from what the same record with 48 zero traces at each side gives where it rejects a zone of 2 to 30 "
+        "cycles per km on one side of an FK mute card, 0.16 where it passes it, 0.21 with UsePositiveK and "
+        "0.27 with UseNegativeK; the same within 0.01 at 1 ms, for wavelets of 20 and 30 Hz and with the "
+        "events 10 % later. A zone narrower than a wavenumber's step holds none of the record's: at a TraceSpacing of 0, taken as "
         "1, the first wavenumber of those 17 traces is 45 cycles per km and the zone is not applied, where "
         "the padded record's 144 wavenumbers have four in it.</p>",
     .SpansPanel = true,

@@ -27,10 +27,12 @@ const StepInfo SbFXYMedianFilter::Info{
         "leave less.</p>\n"
         "<p>The box stays within the volume's first and last lines and traces, and there the edges repeat "
         "the nearest median: on a cube of 7 lines by 20 locations of 600 ms at 4 ms with flat 25 Hz Ricker "
-        "events at 300 and 590 ms, at the defaults, the first keeps its peak of 1 on every trace, where the "
-        "same cube padded by hand with two zero lines and locations at each side loses it wholly at each "
-        "corner trace and the next one along either side, whose box holds more zeros than live traces, and "
-        "keeps it on the other outermost traces; the same at 2 ms.</p>",
+        "events at 300 and 590 ms, at the defaults, the first keeps its peak of 1, as its samples hold it "
+        "(the largest magnitude within 6 ms of it), on every trace, where the same cube padded by hand "
+        "with two zero lines and locations at each side loses it wholly at each corner trace and the next "
+        "one along either side, whose box holds more zeros than live traces, and keeps it on the other "
+        "outermost traces; the same within 0.005 at 2 ms, for wavelets of 20 and 30 Hz and with the "
+        "events 10 % later.</p>",
     .SpansPanel = true,
 };
 

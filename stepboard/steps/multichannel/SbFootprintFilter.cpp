@@ -34,10 +34,13 @@ const StepInfo SbFootprintFilter::Info{
         "judges the spectrum of the slice with its zeros, whose spikes depend on how many zeros there are, "
         "so at its default threshold it can take other spikes for a footprint in the padded cube than in "
         "the cube itself: on a cube of 15 lines by 72 locations of 60 samples of 4 ms, with 25 Hz Ricker "
-        "events flat at 8, 40 and 230 ms and one dipping 4 ms a line and 2 ms a location from 60 ms, the "
-        "output lies at the defaults up to 0.59 of the events' height off that of the cube padded by hand "
-        "with 30 zero lines and locations at each side, and within 0.03 of it with a NoiseThreshold of 4 or "
-        "with NoiseRemoval off.</p>\n" STEPBOARD_SLICE_ROADS_HTML,
+        "events flat at 8, 40 and 230 ms and one dipping 4 ms a line and 2 ms a location from 60 ms, by the "
+        "road below, the output lies at the defaults up to 0.59 of the events' height off that of the cube "
+        "padded by hand with 30 zero lines and locations at each side, a figure that follows the spikes "
+        "that the patch test takes, and so the sample interval, the wavelet and the events' times (0.70 at "
+        "2 ms, 0.46 for a wavelet of 20 Hz), and 0.005 off it with a NoiseThreshold of 4 or with "
+        "NoiseRemoval off, within 0.002 at 2 ms, for wavelets of 20 and 30 Hz and with the events 10 % "
+        "later.</p>\n" STEPBOARD_SLICE_ROADS_HTML,
     .SpansPanel = true,
 };
 

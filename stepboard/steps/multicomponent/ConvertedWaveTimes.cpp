@@ -8,7 +8,7 @@ ConvertedWaveTimes::ConvertedWaveTimes(int sampleCount, float intervalMs,
     : m_interpolation(interpolation), m_intervalMs(intervalMs), m_interval(intervalMs / 1000),
       m_startMs(startMs), m_startSamples(startMs / intervalMs), m_undefined(std::min(-1.0F, -m_startSamples)),
       m_gammas(sampleCount), m_squaredDepths(sampleCount), m_conversionPoints(sampleCount),
-      m_table(sampleCount)
+      m_table(sampleCount), m_fromZero(sampleCount)
 {
     // The P-P time of a PS time t is 2t / (1 + gamma): earlier than t where gamma is above 1, later where it
     // is below, and earlier than 2t for every gamma, so that velocities through twice the last output time
@@ -56,7 +56,6 @@ void ConvertedWaveTimes::SetGamma(float gamma)
 void ConvertedWaveTimes::PrepareDepths()
 {
     const std::size_t count = m_table.size();
-    const float startSeconds = m_startMs / 1000;
     for (std::size_t sample = 0; sample < count; ++sample) {
         const float downShare = 1 / (1 + m_gammas[sample]);
         // The P-P time in samples from 0 ms; before 0 ms it takes no velocity.
@@ -70,7 +69,10 @@ void ConvertedWaveTimes::PrepareDepths()
                               m_pVelocities);
     for (std::size_t sample = 0; sample < count; ++sample) {
         const float downShare = 1 / (1 + m_gammas[sample]);
-        const float seconds = static_cast<float>(sample) * m_interval + startSeconds;
+        // From the sample's place on the axis from 0 ms, so that a time is the same whichever trace's
+        // sample stands there.
+        const auto seconds = static_cast<float>((static_cast<double>(sample) + m_startSamples) *
+                                                static_cast<double>(m_interval));
         const float depth = m_pVelocities[sample] * seconds * downShare;
         m_squaredDepths[sample] = depth * depth;
     }
@@ -96,8 +98,9 @@ std::span<const float> ConvertedWaveTimes::Times(float offset)
         const float pLeg = std::sqrt(toConversion * toConversion + m_squaredDepths[sample]);
         const float sLeg = std::sqrt(fromConversion * fromConversion + m_squaredDepths[sample]);
         const float time = (pLeg + m_gammas[sample] * sLeg) / m_pVelocities[sample] / m_interval;
-        m_table[sample] =
-            m_pVelocities[sample] != 0 && std::isfinite(time) ? time - m_startSamples : m_undefined;
+        const bool defined = m_pVelocities[sample] != 0 && std::isfinite(time);
+        m_fromZero[sample] = defined ? time : m_undefined + m_startSamples;
+        m_table[sample] = defined ? time - m_startSamples : m_undefined;
     }
     return m_table;
 }

@@ -34,6 +34,10 @@ public:
     /// Where the P velocity is 0 or not known, and at PS times before 0 ms, the position is that of 0 ms
     /// or one before the trace, which takes no sample.
     std::span<const float> Times(float offset);
+    /// The positions of the last Times, counted from 0 ms: the same at a time whichever trace's sample
+    /// stands there, so that a rule on the steps between them (the stretch mute) does not move with the
+    /// trace's start.
+    std::span<const float> TimesFromZero() const { return m_fromZero; }
 
 private:
     void PrepareDepths();
@@ -53,6 +57,7 @@ private:
     std::vector<float> m_squaredDepths;
     std::vector<float> m_conversionPoints;
     std::vector<float> m_table;
+    std::vector<float> m_fromZero;
 };
 
 /// How far the conversion point of a PS reflection at `psTime` (seconds) lies from the midpoint, towards

@@ -77,7 +77,8 @@ bool SbMcApplyNHNMO::ProcessRecord()
             m_times.SetGammas(m_gammas);
         }
         m_kernel.Load(trace, m_source);
-        m_kernel.Apply(m_source, m_times.Times(m_source.Offset), m_moved);
+        const std::span<const float> times = m_times.Times(m_source.Offset);
+        m_kernel.Apply(m_source, times, m_times.TimesFromZero(), m_moved);
         trace.SetSamples(std::span(m_moved).first(trace.Samples().size()));
     }
     return true;

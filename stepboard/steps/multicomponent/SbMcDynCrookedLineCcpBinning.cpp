@@ -29,7 +29,12 @@ const StepInfo SbMcDynCrookedLineCcpBinning::Info{
         "samples that fell into it at each time. The record passed on after each input record is the gather "
         "of the last location, in order of line and location number, that the record's samples reach, so "
         "that the same shots recorded from 500 ms later, whose samples reach other locations, may pass on "
-        "another gather.</p>",
+        "another gather. A trace with its source at 400 m and its receiver at 600 m along a straight line "
+        "from 0 to 3000 m, at the defaults (a constant velocity of 2000 and a gamma of 2, locations 25 m "
+        "apart from 1000 at the line's start) with a <code>LineWidth</code> of 12.5, passes on the gather of "
+        "location 1024, near the receiver, which its samples reach from the direct arrival on, and the same "
+        "trace recorded from 500 ms that of location 1021, near the asymptotic conversion point two thirds "
+        "of the way to the receiver.</p>",
 };
 
 void SbMcDynCrookedLineCcpBinning::Describe(ParameterTable& table)

@@ -17,7 +17,9 @@ const StepInfo SbRemoveDCBias::Info{
         "<p>A trace's level is the median, mean or mid-range of the samples that the trace holds in the "
         "window, or in the whole trace: zero samples beside the trace's own, before or after it, are "
         "samples of the level too. The running average across channels takes in the levels of the "
-        "channels beside each trace, as the record holds them.</p>",
+        "channels beside each trace, as the record holds them. A dead trace, flagged dead or all zeros, "
+        "stays as it is, and is left out of its neighbours' running average and of its channel's average "
+        "over the records.</p>",
 };
 
 void SbRemoveDCBias::Describe(ParameterTable& table)
@@ -77,8 +79,16 @@ QString SbRemoveDCBias::InputObjection(const DatasetDescription& input) const
 bool SbRemoveDCBias::ProcessRecord()
 {
     std::vector<double> levels;
+    std::vector<bool> live;
     levels.reserve(Output().TraceCount());
     for (const SeismicTrace& trace : Output()) {
+        // A dead trace has no level of its own to give its neighbours, and none is taken from it.
+        live.push_back(!trace.IsDead() &&
+                       std::ranges::any_of(trace.Samples(), [](double sample) { return sample != 0; }));
+        if (!live.back()) {
+            levels.push_back(0);
+            continue;
+        }
         // The window's times on the trace's own axis, as far as it holds them: a trace that starts inside
         // the window holds its end alone.
         const auto window = m_levelWindow.SamplesOf(trace, CalcDCWindow);
@@ -88,15 +98,19 @@ bool SbRemoveDCBias::ProcessRecord()
         levels.push_back(m_window.empty() ? 0 : EstimateLevel(BiasType, m_window));
     }
     if (m_acrossChannels)
-        levels = AcrossChannels(levels);
+        levels = AcrossChannels(levels, live);
     if (m_overGathers) {
         // The histories take the records in their order, whatever the number of workers.
         if (!WaitForTurn())
             return false;
-        m_histories->Average(levels, GathersToAverage);
+        m_histories->Average(levels, GathersToAverage, live);
     }
 
     for (int index = 0; SeismicTrace & trace : Output()) {
+        if (!live[static_cast<std::size_t>(index)]) {
+            ++index;
+            continue;
+        }
         const double level = levels[index++];
         for (double& sample : trace.Samples())
             sample -= level;
@@ -113,16 +127,22 @@ void SbRemoveDCBias::WarnOfTraceOutsideTheWindow(const SeismicTrace& trace)
 }
 
 // With h half the number of channels, the first h traces share the mean of their estimates; every later
-// one takes the mean of the estimates from h channels before it to h after, as far as the record goes.
-std::vector<double> SbRemoveDCBias::AcrossChannels(const std::vector<double>& levels) const
+// one takes the mean of the estimates from h channels before it to h after, as far as the record goes. Only
+// the live channels' estimates are averaged.
+std::vector<double> SbRemoveDCBias::AcrossChannels(const std::vector<double>& levels,
+                                                   const std::vector<bool>& live) const
 {
     const int traces = static_cast<int>(levels.size());
     const int half = std::min(ChannelsToAverage, traces) / 2;
     const auto meanOf = [&](int first, int last) {
         double sum = 0;
+        int count = 0;
         for (int channel = first; channel <= last; ++channel)
-            sum += levels[channel];
-        return sum / (last - first + 1);
+            if (live[static_cast<std::size_t>(channel)]) {
+                sum += levels[channel];
+                ++count;
+            }
+        return count > 0 ? sum / count : 0.0;
     };
 
     std::vector<double> smoothed(levels.size());

@@ -34,7 +34,8 @@ public:
 
 private:
     void Describe(ParameterTable& table) override;
-    std::vector<double> AcrossChannels(const std::vector<double>& levels) const;
+    std::vector<double> AcrossChannels(const std::vector<double>& levels,
+                                       const std::vector<bool>& live) const;
     /// The samples that the level is estimated from, on traces of the input's description.
     LevelWindow EstimationWindow(const DatasetDescription& input) const;
     /// Warns, once for the job, of a trace that lies wholly before or after the window.

@@ -7,6 +7,7 @@
 #include "steps/raytracing/PrestackPositions.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -64,6 +65,12 @@ struct SourceReceiverPosition
     double Easting = 0;
     double Northing = 0;
     double Elevation = 0;
+    /// Of the prestack data, from 1, where the position was first met; 0 for a place that the line lacks.
+    int Record = 0;
+    int Trace = 0;
+    /// A place that the line lacks, given a position between its neighbours: Record and Trace are the
+    /// neighbour's before it.
+    bool Lacked = false;
 };
 
 float Distance(double fromEasting, double fromNorthing, const SourceReceiverPosition& to)
@@ -166,7 +173,10 @@ public:
                                    static_cast<float>((1 - weight) * a.Location + weight * b.Location),
                                .Easting = (1 - weight) * a.Easting + weight * b.Easting,
                                .Northing = (1 - weight) * a.Northing + weight * b.Northing,
-                               .Elevation = (1 - weight) * a.Elevation + weight * b.Elevation};
+                               .Elevation = (1 - weight) * a.Elevation + weight * b.Elevation,
+                               .Record = a.Record,
+                               .Trace = a.Trace,
+                               .Lacked = true};
             m_held[place] = true;
             lacked << QString("%1 %2").arg(m_placed[place].Line).arg(m_placed[place].Location);
         }
@@ -184,29 +194,80 @@ private:
     std::vector<bool> m_held;
 };
 
+/// The record of the prestack data, and the trace within it, of each trace met in the order of the index:
+/// a record begins where a key of the levels that tell the records apart changes.
+class PrestackRecords
+{
+public:
+    explicit PrestackRecords(const DataSortKeys& keys) : m_eachTrace(keys.Flag == RecordFlag::OnEachTrace)
+    {
+        const int levels = RecordLevelCount(keys.Flag);
+        for (int level = 0; level < levels; ++level)
+            if (keys.Keys()[level] != TraceHeaderKey::None)
+                m_keys.push_back(keys.Keys()[level]);
+    }
+
+    void Meet(const SeismicTrace& trace)
+    {
+        bool begins = m_record == 0 || m_eachTrace;
+        for (std::size_t k = 0; k < m_keys.size(); ++k) {
+            const double value = trace.HeaderValueDouble(m_keys[k]);
+            begins = begins || !(std::abs(value - m_values[k]) < SortTolerance);
+            m_values[k] = value;
+        }
+        m_trace = begins ? 1 : m_trace + 1;
+        m_record += begins ? 1 : 0;
+    }
+
+    int Record() const { return m_record; }
+    int Trace() const { return m_trace; }
+
+private:
+    bool m_eachTrace;
+    std::vector<TraceHeaderKey> m_keys;
+    std::array<double, SortLevelCount> m_values{};
+    int m_record = 0;
+    int m_trace = 0;
+};
+
+/// A refusal of the positions of the prestack data `named` that names the record and trace where
+/// `position` was first met, or the lacking place between its neighbours' where the line lacks it.
+QString PositionFault(const QString& words, const QString& named, const SourceReceiverPosition& position,
+                      std::vector<PortMismatch::Difference> differences, const QString& why = {})
+{
+    return PortMismatch{.Words = words,
+                        .Named = named,
+                        .Record = position.Record,
+                        .Trace = position.Trace,
+                        .Differences = std::move(differences),
+                        .Why = why}
+        .Told();
+}
+
 /// The refusal of the positions of `named`, of the kind `kind`, that `misfit` finds off the places of
 /// `table`.
 QString MisfitFault(const char* kind, const QString& named, std::span<const SourceReceiverPosition> positions,
                     const TableGrid& table, const Misfit& misfit)
 {
     const SourceReceiverPosition& position = positions[misfit.Position];
-    return QString("the %1 positions of %2, do not lie at one spacing along the line: position %3 "
-                   "of %4, %5 %6 (easting %7, northing %8), lies %9 m along it, where the "
-                   "spacing of the line, %10 m from the first at %11 m, places the nearest "
-                   "position at %12 m%13. The tables hold positions at one spacing: link data "
-                   "whose positions lie at one spacing along the line, with or without gaps")
-        .arg(kind, named)
-        .arg(misfit.Position + 1)
-        .arg(positions.size())
-        .arg(position.Line)
-        .arg(position.Location)
-        .arg(position.Easting)
-        .arg(position.Northing)
-        .arg(misfit.Lateral)
-        .arg(table.PositionSpacing)
-        .arg(table.FirstPositionOffset)
-        .arg(misfit.Place)
-        .arg(misfit.Taken ? QString(", where an earlier position lies") : QString());
+    return PositionFault(
+        QString("the %1 positions do not lie at one spacing along the line, %2 m from the first at %3 m: "
+                "position %4 of %5, %6 %7 (easting %8, northing %9)")
+            .arg(kind)
+            .arg(table.PositionSpacing)
+            .arg(table.FirstPositionOffset)
+            .arg(misfit.Position + 1)
+            .arg(positions.size())
+            .arg(position.Line)
+            .arg(position.Location)
+            .arg(position.Easting)
+            .arg(position.Northing),
+        named, position,
+        {{"place along the line", QString("%1 m").arg(misfit.Lateral),
+          QString("%1 m%2").arg(misfit.Place).arg(misfit.Taken ? ", where an earlier position lies" : ""),
+          "the nearest at the line's spacing"}},
+        "the tables hold positions at one spacing: link data whose positions lie at one spacing along the "
+        "line, with or without gaps");
 }
 
 } // namespace
@@ -580,9 +641,11 @@ bool Sb2DParaxialRayTracing::CollectPositions(Model& model)
     const auto tolerance = static_cast<float>(static_cast<double>(prestack->GroupInterval * 0.5F) + 0.1);
     std::vector<SourceReceiverPosition>& positions = model.Positions;
     SeismicTrace trace;
+    PrestackRecords records(prestack->SortKeys);
     for (int index = 0; index < prestack->TotalTraces && prestack->HeaderFromIndex(trace, index); ++index) {
+        records.Meet(trace);
         const TraceHeaderValues& header = trace.Header;
-        const SourceReceiverPosition candidate =
+        SourceReceiverPosition candidate =
             RayTraceSources
                 ? SourceReceiverPosition{static_cast<float>(header.SourceLine),
                                          static_cast<float>(header.SourceLocation), header.SourceEasting,
@@ -594,6 +657,8 @@ bool Sb2DParaxialRayTracing::CollectPositions(Model& model)
             return std::abs(position.Easting - candidate.Easting) < tolerance &&
                    std::abs(position.Northing - candidate.Northing) < tolerance;
         });
+        candidate.Record = records.Record();
+        candidate.Trace = records.Trace();
         if (!known)
             positions.push_back(candidate);
     }
@@ -654,8 +719,12 @@ bool Sb2DParaxialRayTracing::PlacePositions(Model& model)
         table.PositionSpacing =
             Distance(lastTrace.CmpEasting, lastTrace.CmpNorthing, positions.front()) - 1.0F;
         if (!(table.PositionSpacing > 0))
-            return Refuse(
-                "the positions have no spacing: a single one lies within 1 of the last velocity trace");
+            return Refuse(PositionFault(
+                "the positions have no spacing: a single one lies within 1 of the last velocity trace",
+                m_prestackNamed, positions.front(),
+                {{"distance from the velocity field's last trace",
+                  QString("%1 m").arg(table.PositionSpacing + 1.0F), "more than 1 m", "the ray tracing's"}},
+                "link data of more than one position, or one farther from the field's last trace"));
     } else if (!PlaceAtLineSpacing(model)) {
         return false;
     }
@@ -694,8 +763,18 @@ bool Sb2DParaxialRayTracing::PlaceAtLineSpacing(Model& model)
     if (misfit)
         return Refuse(
             MisfitFault(RayTraceSources ? "source" : "receiver", m_prestackNamed, positions, table, *misfit));
-    if (!(table.PositionSpacing > 0))
-        return Refuse("the positions have no spacing: the first and the last lie at one place");
+    if (!(table.PositionSpacing > 0)) {
+        const SourceReceiverPosition &first = positions.front(), &last = positions.back();
+        return Refuse(PositionFault(
+            "the positions have no spacing: the first and the last lie at one place", m_prestackNamed, last,
+            {{"place", QString("easting %1, northing %2").arg(last.Easting).arg(last.Northing),
+              QString("easting %1, northing %2 (trace %3 of record %4)")
+                  .arg(first.Easting)
+                  .arg(first.Northing)
+                  .arg(first.Trace)
+                  .arg(first.Record),
+              "the first position's"}}));
+    }
     if (!places.Lacks())
         return true;
     QStringList lacked;
@@ -906,21 +985,26 @@ bool Sb2DParaxialRayTracing::CheckPositionDepths(const Model& model)
         if (!(depth > deepest))
             continue;
         const SourceReceiverPosition& position = model.Positions[k];
-        return Refuse(QString("%1 position %2 of %3, %4 %5 (easting %6, northing %7), lies %8 m down on the "
-                              "recording surface that %9 of the velocity field %10 gives, below its last "
-                              "depth, %11 m: no ray from it would reach the tables. Set "
-                              "SrcElevationHeaderValue to the header that holds the surface's depth")
-                          .arg(RayTraceSources ? "source" : "receiver")
-                          .arg(k + 1)
-                          .arg(m_prestackNamed)
-                          .arg(position.Line)
-                          .arg(position.Location)
-                          .arg(position.Easting)
-                          .arg(position.Northing)
-                          .arg(depth)
-                          .arg(TraceHeaderKeyName(SrcElevationHeaderValue))
-                          .arg(m_fieldNamed)
-                          .arg(deepest));
+        return Refuse(PositionFault(
+            QString(
+                "the %1 position %2, %3 %4 (easting %5, northing %6)%7, lies on the recording surface "
+                "that %8 of the velocity field %9 gives, below its last depth: no ray from it would reach "
+                "the tables")
+                .arg(RayTraceSources ? "source" : "receiver")
+                .arg(k + 1)
+                .arg(position.Line)
+                .arg(position.Location)
+                .arg(position.Easting)
+                .arg(position.Northing)
+                .arg(position.Lacked
+                         ? QString(", a place that the line lacks after the position of the trace "
+                                   "that follows")
+                         : QString())
+                .arg(TraceHeaderKeyName(SrcElevationHeaderValue))
+                .arg(m_fieldNamed),
+            m_prestackNamed, position,
+            {{"depth", QString("%1 m").arg(depth), QString("%1 m").arg(deepest), "the field's last depth"}},
+            "set SrcElevationHeaderValue to the header that holds the surface's depth"));
     }
     return true;
 }

@@ -168,9 +168,9 @@ protected:
     static QString KeyNames(const std::vector<TraceHeaderKey>& keys);
     /// The keys of the levels that sort, as KeyNames gives them.
     static QString SortKeyNames(DataSortKeys order);
-    /// ReadFile for a job: anything but a whole index is an error. With `withinLimits`, for a read in the
-    /// index's order that the levels' limits then select from, an index that holds no order sorts only the
-    /// traces that they can pass.
+    /// ReadFile for a job: anything but a whole index is an error. With `withinLimits`, for a read that the
+    /// levels' limits then select from, in the index's order or with OverrideSort in the flow's, an index
+    /// that holds no order sorts, in that order, only the traces that they can pass.
     bool OpenThroughIndex(bool withinLimits = false);
     /// OpenThroughIndex, once an index that is out of date has been rebuilt by RebuildOldIndex; where it
     /// cannot be, the job fails saying why and the index stays as it was. The flow's own input and a

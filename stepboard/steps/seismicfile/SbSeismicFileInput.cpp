@@ -47,8 +47,12 @@ bool SbSeismicFile::OpenInput()
         return Console()->Fail(MissingFileMessage() + " \n");
     const TraceHeaderKeyMap flowKeys = IndexKeys;
     LogStage("SbSeismicFile::InitPrimary before ReadFile(FullRead) ");
-    // A read in the index's order sorts no more than its limits can pass, where the index holds no order.
-    const bool withinLimits = !OverrideSort && std::ranges::any_of(Levels, &SortLevel::Limited);
+    // A read sorts no more than its limits can pass, where the index holds no order: in the index's order,
+    // or with OverrideSort in the flow's, which then limits the records that its own keys make.
+    const bool withinLimits =
+        OverrideSort
+            ? std::ranges::any_of(std::span(Levels).first(RecordLevelCount(RecordKey)), &SortLevel::Limited)
+            : std::ranges::any_of(Levels, &SortLevel::Limited);
     if (!OpenThroughCurrentIndex(withinLimits) || !IndexHolds(flowKeys))
         return false;
     LogStage("SbSeismicFile::InitPrimary after ReadFile(FullRead) ");
@@ -136,7 +140,8 @@ bool SbSeismicFile::OpenThroughIndex(bool withinLimits)
     if (withinLimits) {
         std::array<RangeLimit, SortLevelCount> limits{};
         std::ranges::transform(Levels, limits.begin(), &SortLevel::Limit);
-        m_dataset = std::make_unique<SegyData>(Console(), GetFileName(), limits, CreateSupergathers);
+        m_dataset = std::make_unique<SegyData>(Console(), GetFileName(), limits, CreateSupergathers,
+                                               OverrideSort ? std::optional(SortKeys()) : std::nullopt);
     } else {
         m_dataset = std::make_unique<SegyData>(Console(), GetFileName(), IndexMode::FullRead);
     }
@@ -391,7 +396,9 @@ bool SbSeismicFile::InitOutputRecord()
     m_dataset->CreateSupergathers = limited && CreateSupergathers;
     if (OverrideSort) {
         Console()->Message("Sorting SEGY file to processing order");
-        if (!(limited ? m_dataset->SetSortKeysWithinLimits(SortKeys()) : m_dataset->SetSortKeys(SortKeys())))
+        // An index that holds no order was sorted so as it opened, within the same limits.
+        if (!m_dataset->SortedOnOpening() &&
+            !(limited ? m_dataset->SetSortKeysWithinLimits(SortKeys()) : m_dataset->SetSortKeys(SortKeys())))
             return false;
         Console()->Message("Sorting complete\n");
     }

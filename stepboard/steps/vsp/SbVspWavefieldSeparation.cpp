@@ -46,7 +46,16 @@ const StepInfo SbVspWavefieldSeparation::Info{
         "the wavelet and the events' times, which set what the first and last half windows hold.</p>\n"
         "<p>The moving average and the median take their window across the traces that the record holds: "
         "at its first and last traces the window holds fewer of them, where zero traces added by hand "
-        "would vote in it.</p>",
+        "would vote in it. On the record above, at the default window of 5 levels, the moving average "
+        "(<code>FilterMethod</code> 0) gives its first level 0.41 and its second 0.20 of the padded record's "
+        "largest output on the record's own levels and times off those of the record with 2 zero traces at "
+        "each side, about what a flat event's "
+        "mean over 3 and 4 levels against one over 5 gives (0.4 and 0.2 of its height), and its last two "
+        "levels the same; the median (<code>FilterMethod</code> 1) gives its first two levels and its last "
+        "0.26 and its last but one 0.14; from the third level to the third from last both give what the "
+        "padded record gives. With the events 10 % later each holds within 0.02, and the moving average's "
+        "also at 2 ms and for wavelets of 20 and 30 Hz, while the median's follow the wavelet and the sample "
+        "interval.</p>",
 };
 
 namespace {

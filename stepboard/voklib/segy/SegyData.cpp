@@ -100,11 +100,13 @@ SegyData::SegyData(VokConsole* console, const QString& path, IndexMode mode) : S
 }
 
 SegyData::SegyData(VokConsole* console, const QString& path,
-                   const std::array<RangeLimit, SortLevelCount>& limits, bool supergathers)
+                   const std::array<RangeLimit, SortLevelCount>& limits, bool supergathers,
+                   std::optional<DataSortKeys> order)
     : SegyData(console, SegyFormat())
 {
     RangeLimits = limits;
     CreateSupergathers = supergathers;
+    m_openingOrder = order;
     m_valid = OpenThroughIndex(path, OpenMode::Read, IndexMode::FullRead, true);
 }
 
@@ -237,10 +239,14 @@ bool SegyData::OpenThroughIndex(const QString& path, OpenMode openMode, IndexMod
 
     m_index = std::move(index);
     m_headerOnly = indexMode == IndexMode::HeaderOnly;
-    // Rows that the index holds in no order of its own are sorted here, as far as the read takes them.
-    if (m_index->OpenedUnsorted() && !SetSortKeysWithinLimits(SortKeys)) {
-        m_index.reset();
-        return false;
+    // Rows that the index holds in no order of its own are sorted here, as far as the read takes them, in
+    // the order that the read asks for: no whole sort by the index's keys comes first.
+    if (m_index->OpenedUnsorted()) {
+        if (!SetSortKeysWithinLimits(m_openingOrder.value_or(SortKeys))) {
+            m_index.reset();
+            return false;
+        }
+        m_sortedOnOpening = m_openingOrder.has_value();
     }
     m_layout.TraceLength = TraceLength;
     BytesPerSample = static_cast<float>(SampleSize(SampleFormatCode));

@@ -64,11 +64,15 @@ public:
     SegyData(VokConsole* console, const QString& path, OpenMode mode, const SegyFormat& format);
     /// Opens a file through its index, which brings the format and the description.
     SegyData(VokConsole* console, const QString& path, IndexMode mode);
-    /// Opens a file through its index for a read in the index's order that ApplyRangeLimits then selects
-    /// from by `limits`, with `supergathers` as CreateSupergathers: an index that holds no order of its
-    /// own sorts, as SetSortKeysWithinLimits, only the traces that the limits can pass.
+    /// Opens a file through its index for a read in the index's order, or in `order` where one is given,
+    /// that ApplyRangeLimits then selects from by `limits`, with `supergathers` as CreateSupergathers: an
+    /// index that holds no order of its own sorts, as SetSortKeysWithinLimits, only the traces that the
+    /// limits can pass, and only once (SortedOnOpening).
     SegyData(VokConsole* console, const QString& path, const std::array<RangeLimit, SortLevelCount>& limits,
-             bool supergathers);
+             bool supergathers, std::optional<DataSortKeys> order = std::nullopt);
+    /// Whether the open sorted the rows, of an index that holds no order of its own, by the order that it
+    /// was given within its limits: a SetSortKeysWithinLimits by those keys would sort them again the same.
+    bool SortedOnOpening() const { return m_sortedOnOpening; }
     /// Opens the files beside `path` that have its suffix, in name order, as one record each; see
     /// ReadNextRecord. The description changes with each file.
     SegyData(VokConsole* console, const QString& path, FileList, const SegyFormat& format);
@@ -369,6 +373,9 @@ private:
     /// The data file as the index that was read describes it.
     std::optional<FileStamp> m_indexedData;
     bool m_headerOnly = false; ///< The index was read without its rows, so records cannot be found.
+    /// The order that a read within limits opens in, where it is not the index's own.
+    std::optional<DataSortKeys> m_openingOrder;
+    bool m_sortedOnOpening = false;
     bool m_writtenSinceIndexing = false;
     bool m_keepsSourceHeaders = false;
     std::vector<int> m_selectedRecords;

@@ -146,6 +146,7 @@ bool SegyData::LoadSortValues(DataSortKeys keys)
 // An index that is still empty is sorted by these keys when it is filled.
 bool SegyData::SetSortKeys(DataSortKeys keys)
 {
+    m_sortedOnOpening = false;
     if (!IsIndexed() || m_headerOnly)
         return NeedIndexRows();
     SortKeys = keys;
@@ -225,6 +226,7 @@ private:
 
 bool SegyData::SetSortKeysWithinLimits(DataSortKeys keys)
 {
+    m_sortedOnOpening = false;
     std::array<RangeLimit, SortLevelCount> limits{};
     bool limited = false;
     for (int level = 0; level < std::min(RecordLevelCount(keys.Flag), SortLevelCount); ++level) {

@@ -649,11 +649,11 @@ const SettingFoundOff SettingsKeptByTheirPages[] = {
     {2304,
      "Window1Length at 7.9 ms, inside its range: up to 0.12 off at +500 ms, within the operator's reach of "
      "the traces' start",
-     "gives the samples within that reach of its start otherwise, the more so the less a gate holds"},
+     "gives the samples within that reach of its start otherwise"},
     {2306,
      "Window1Length at 7.9 ms, inside its range: up to 0.48 off at +500 ms, within the operator's reach of "
      "the traces' start",
-     "gives the samples within that reach of its start otherwise, the more so the less a gate holds"},
+     "gives the samples within that reach of its start otherwise"},
     {2303, "Window1Length at 0, up to 0.16 off at +500 ms",
      "A gate that holds none of the trace is moved into"},
     {2309, "Window1Length at 0, up to 0.38 off at +500 ms",

@@ -425,6 +425,8 @@ struct Distance
 {
     double Largest = 0;
     std::string Where;
+    /// ms, of the largest, on the output's axis; not a number where no sample gives it.
+    double WhereTime = std::nan("");
     /// The largest magnitude where the padded output holds nothing within 20 ms, a trace and a line.
     double False = 0;
     std::string FalseWhere;
@@ -1479,6 +1481,7 @@ Distance CrossedDistance(const Outputs& outputs, const InputLevels& input)
             if (!(off <= distance.Largest)) {
                 distance.Largest = std::isnan(off) ? 1e9 : off;
                 distance.Where = at(place.second, sample);
+                distance.WhereTime = outputs.Start + static_cast<double>(sample) * outputs.Interval;
             }
             double near = 0;
             const auto first = static_cast<std::size_t>(std::max(0L, static_cast<long>(sample) - reach));
@@ -1603,6 +1606,9 @@ std::vector<Row> CrossedRows()
     return rows;
 }
 
+/// Where along the trace an entry's findings lie: in its first quarter, its last, either, or anywhere.
+enum class Along { Whole, Start, End, Ends };
+
 /// A step that the crossed test finds off at some of its settings or shapes, and what is off. Its findings
 /// fail nothing while it stands here; once it is found off nowhere, the test fails until it is taken out.
 /// Where the step's method makes it so, `Page` is the sentence of its help page that says it.
@@ -1617,6 +1623,9 @@ struct FoundOff
     /// For the drawn test, the rows whose drawn values the entry explains: a draw that sets none of them
     /// and is found off is a finding of its own. Empty: every finding of the step.
     std::vector<const char*> Rows = {};
+    /// For the drawn test, where along the trace the entry explains a finding: one elsewhere is a finding
+    /// of its own.
+    Along At = Along::Whole;
 };
 
 /// Steps found off where their method makes the padded record no reference, which their pages say.
@@ -1627,23 +1636,35 @@ const std::vector<FoundOff> KeptByTheirPages{
      "the first and last half-window of a trace take the gain of the trace's first and last whole window"},
     {111, "UseNormalization on, its gain curve scaled over the trace's own samples",
      "UseNormalization scales the gain curve to an RMS of 1 over the trace's own samples"},
-    {115, "its windows' gains near the trace's end",
-     "one that starts at or after the trace's end ends the list of windows there"},
+    {115,
+     "its windows' gains near the trace's end",
+     "one that starts at or after the trace's end ends the list of windows there",
+     nullptr,
+     {},
+     Along::End},
     {116, "its windows' gains near the trace's end",
      "A window is cut to the trace and measured over the part of it that the trace holds"},
     {617,
      "WindowSamples at 256, inside its range, on 17 traces: up to 1.06 off inside the row's edges, where "
      "every trace's window holds the whole record and no zero traces beyond it",
      "a window of more traces than the record holds cuts every trace's"},
-    {622, "ProcessingStartTime near the trace's end, up to 0.22 off at the window's last samples",
-     "a window that the trace's end cuts short holds, and is transformed over, only the samples"},
+    {622,
+     "ProcessingStartTime near the trace's end, up to 0.22 off at the window's last samples, and a window that "
+     "starts before the trace, 0.12 off at its first samples",
+     "The window is held to the trace, and its quadrature is taken over the window alone",
+     nullptr,
+     {},
+     Along::Ends},
     {529,
      "MaxPcentVariation inside its range, up to 0.45 off at the record's first and last TraceStep traces, "
      "whose neighbours lie across the record's ends, and within its window of the trace's end",
      "are taken across the record's ends"},
-    {602, "DoAGC on, its records' last samples, up to 0.33 off",
+    {602,
+     "DoAGC on, its records' first and last samples, up to 0.33 off",
      "the first and last half-window of a trace take the gain of its first and last whole",
-     "DoAGC on, 257 traces of 8 ms from -100 ms"},
+     "DoAGC on, 257 traces of 8 ms from -100 ms",
+     {},
+     Along::Ends},
     {603,
      "on 17 traces, its zone and a half of its wavenumbers spread past the zero traces that extend the "
      "record, up to 0.31 off at the record's first traces with TraceSpacing at 0, 0.06 at its row's setting",
@@ -1654,11 +1675,15 @@ const std::vector<FoundOff> KeptByTheirPages{
      "NumberOfIterations at 1000 and StructureScale at 99, up to 1.13 off, where the diffusion reaches "
      "farther in than its row's edges",
      "The diffusion does not reach beyond the record"},
-    {618, "from the first sample of a record from 1500 ms, 0.43 off",
+    {618, "from the first sample of a record from 1500 ms, 0.43 off, and what it leaves on the whole trace",
      "a spike of 1 on the first sample gives"},
     {621, "DipType 102, and maxFrequency at 1, up to 0.16 off", "reach beyond it and come round"},
-    {623, "DoAGC on, its records' last samples, up to 0.20 off",
-     "the first and last half-window of a trace take the gain of its first and last whole"},
+    {623,
+     "DoAGC on, its records' first and last samples, up to 0.20 off",
+     "the first and last half-window of a trace take the gain of its first and last whole",
+     nullptr,
+     {},
+     Along::Ends},
     {632,
      "against pilots of noise, ZeroLagTime of the whole trace up to 1.8 off, and on records of 4 ms "
      "0.044 off at its row's setting",
@@ -1686,8 +1711,12 @@ const std::vector<FoundOff> KeptByTheirPages{
      "has its moveout sampled more finely"},
     {913, "on 257 traces, whose taper is 50 CMPs long, up to 0.07 off 40 CMPs in",
      "by a raised cosine over 50 CMPs (or lines), or over a quarter of a shorter axis"},
-    {1101, "its ramp within a ramp's length of the trace's end, up to 0.96 off",
-     "The ramp at the foot of the mute rises only where the mute sample lies more than"},
+    {1101,
+     "its ramp within a ramp's length of the trace's end, up to 0.96 off",
+     "The ramp at the foot of the mute rises only where the mute sample lies more than",
+     nullptr,
+     {},
+     Along::End},
     {1205, "WindowLength longer than the trace, 0.2 off at its zero lag", "not scaled"},
     {1313, "its output sampled at other times where the padding is no whole number of output samples",
      "Coarser sampling keeps every k-th sample counted from the trace's first sample"},
@@ -1707,13 +1736,17 @@ const std::vector<FoundOff> KeptByTheirPages{
      "turns m times as fast as any change of the phase", "NumberOfHarmonics at 16"},
     {1812, "its window partly before a record that starts late",
      "The correlation window, widened by MaxStatic on either side, always lies whole inside the"},
-    {1813, "ItOutputsPickTrace on, from 1500 ms, 1 off at the record's first sample",
+    {1813,
+     "ItOutputsPickTrace on, from 1500 ms, 1 off at the record's first sample, and with an energy window of "
+     "hundreds of milliseconds, 1 off where the pick moves inside the trace",
      "The characteristic function is 0 over the trace's first energy window"},
     {1815, "from 1500 ms, up to 0.43 off", "measured on the first 100 samples of each trace"},
     {1816, "its picks, with AddPicksToData on, up to 1.32 off", "has no rise to pick there"},
     {1909, "its phase where the amplitude is near 0, up to 2 off", "the phase is undefined"},
     {1913, "its phase where the amplitude is near 0, up to 2 off", "by the least change in the trace"},
-    {2002, "DoNostretchNMO on, from 1500 ms, up to 0.19 off at the record's first sample",
+    {2002,
+     "DoNostretchNMO on, from 1500 ms, up to 0.19 off at the record's first sample, and 0.21 at the last of a "
+     "record from -100 ms",
      "the wavelet transform runs over the whole trace"},
     {2201, "on 257 traces, up to 0.64 off, its events within ten samples of an end",
      "tapers both its ends over ten samples"},
@@ -1975,9 +2008,14 @@ std::vector<std::string> CrossedInJobs(const Row& run, const JobOutput& own, con
 
 /// What is off in one run, or nothing; empty too where the job refuses the setting before it runs. With
 /// `inJobs`, what is off where the record is run in jobs of several records goes there.
+/// A run's finding, if any: empty where the output is right. `offAt`, where given, takes where along the
+/// record's trace the finding lies, 0 at its first sample and 1 at its last, or not a number where it names
+/// no sample.
 std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shape, bool noNumbers = false,
-                       std::vector<std::string>* inJobs = nullptr)
+                       std::vector<std::string>* inJobs = nullptr, double* offAt = nullptr)
 {
+    if (offAt)
+        *offAt = std::nan("");
     Row run = row;
     run.Parameters = SettingsFor(row, variant, shape);
     const auto samples = [&](double ms) { return static_cast<int>(std::lround(ms / shape.Interval)); };
@@ -2058,6 +2096,8 @@ std::string CrossedRun(const Row& row, const Variant& variant, const Shape& shap
     }
     const Distance distance = CrossedDistance(outputs, levels);
     std::ostringstream text;
+    if (!(distance.Largest < within) && offAt)
+        *offAt = (distance.WhereTime - shape.Start) / (shape.Interval * (shape.Samples() - 1));
     if (!(distance.Largest < within))
         text << where << distance.Largest << " off the padded record at " << distance.Where;
     else if (!(distance.False < row.FalseAbove))
@@ -2498,10 +2538,11 @@ struct KeptSeed
 };
 
 const KeptSeed KeptSeeds[] = {
-    {514, 21000577, 1},  {524, 15000569, 2},  {608, 15000653, 1},     {616, 18000670, 2},
-    {634, 21000697, 2},  {635, 14000677, 2},  {906, 723484565976, 1}, {907, 19000964, 1},
-    {909, 20000969, 2},  {1002, 12001038, 1}, {2003, 21002066, 1},    {2208, 22002274, 1},
-    {620, 326001598, 1}, {646, 736002854, 2}, {629, 904003341, 2},
+    {514, 21000577, 1},   {524, 15000569, 2},  {608, 15000653, 1},     {616, 18000670, 2},
+    {634, 21000697, 2},   {635, 14000677, 2},  {906, 723484565976, 1}, {907, 19000964, 1},
+    {909, 20000969, 2},   {1002, 12001038, 1}, {1002, 2001008, 2},     {622, 109000949, 2},
+    {1813, 112002149, 2}, {2003, 21002066, 1}, {2208, 22002274, 1},    {620, 326001598, 1},
+    {646, 736002854, 2},  {629, 904003341, 2}, {909, 116386959414, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,
@@ -2515,14 +2556,15 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
      {"FilterOrder"}},
     {514,
      "a window reaching beyond the trace, its whole trace or UseRunningAverage, up to 0.75 off, where the "
-     "zeros or the zero traces added by hand are samples or channels of the level",
+     "zeros added by hand are samples of the level, and the zero traces added by hand, dead, move the "
+     "record's first channels, which share one level, inwards",
      "zero samples beside the trace's own, before or after it, are samples of the level too",
      nullptr,
      {"MinTime", "MaxTime", "CalcDCWindow", "UseRunningAverage", "ChannelsToAverage", "UseGatherAverage",
       "GathersToAverage"}},
     {608,
      "CoherenceExponent drawn from 0.08 to 4.3, up to 0.35 off, most from 1500 ms",
-     "the more the farther the exponent lies from 1",
+     "so that the output of a record differs from that of the record padded with zeros",
      nullptr,
      {"CoherenceExponent"}},
     {635,
@@ -2538,29 +2580,39 @@ const std::vector<FoundOff> DrawnKeptByTheirPages{
      "where zero traces added by hand would vote in it",
      nullptr,
      {"FilterMethod"}},
-    // Every finding of Stolt's: a draw that sets none of those rows was found 0.37 off inside the record
-    // (VelocityScalar 1.903, BackgroundVelocity 908.872, StretchFactor 1.902, 96 traces of 8 ms from 1500 ms,
-    // trace 18 at 1908 ms; step seed 116386959414, draw 2), which nothing here explains yet.
     {909,
      "TraceTaperLength or TimeTaperLength of hundreds of traces or samples, up to 0.26 off at the record's "
      "first traces and last samples, and a MaxMigFreq of a few hertz, up to 0.77 off",
-     "The tapers stand on the record's own traces and samples"},
+     "The tapers stand on the record's own traces and samples",
+     nullptr,
+     {"TraceTaperLength", "TimeTaperLength", "MaxMigFreq"}},
 };
 
 /// Steps that the drawn test finds off and that are not mended yet, with what is off at its worst.
-const std::vector<FoundOff> DrawnNotYetMended{
-    {1002,
-     "the stretch mute's edge, inside the trace, a sample from the padded record's, where the far traces' "
-     "stretch crosses the limit: up to 0.10 off at a TaperLength of 0, 0.065 at a PercentStretch of 1, "
-     "0.031 at its row's setting"},
-};
+const std::vector<FoundOff> DrawnNotYetMended{};
 
-/// Whether the entry explains what a draw found off: the draw sets one of the rows that the entry names.
-bool Explains(const FoundOff& off, const Variant& variant)
+/// Whether a finding at `offAt` along the record's trace (0 its first sample, 1 its last) lies where the
+/// entry names: a finding at no sample lies only in the whole trace.
+bool LiesAlong(Along along, double offAt)
 {
-    return off.Rows.empty() || std::ranges::any_of(variant.Values, [&](const DrawnValue& value) {
-               return std::ranges::any_of(off.Rows, [&](const char* row) { return value.Name == row; });
-           });
+    switch (along) {
+    case Along::Whole: return true;
+    case Along::Start: return offAt <= 0.25;
+    case Along::End: return offAt >= 0.75;
+    case Along::Ends: return offAt <= 0.25 || offAt >= 0.75;
+    }
+    return false;
+}
+
+/// Whether the entry explains what a draw found off: the draw sets one of the rows that the entry names, and
+/// the finding lies where the entry names.
+bool Explains(const FoundOff& off, const Variant& variant, double offAt)
+{
+    const bool byItsRows =
+        off.Rows.empty() || std::ranges::any_of(variant.Values, [&](const DrawnValue& value) {
+            return std::ranges::any_of(off.Rows, [&](const char* row) { return value.Name == row; });
+        });
+    return byItsRows && LiesAlong(off.At, offAt);
 }
 
 const FoundOff* DrawnFoundOffAt(int code)
@@ -2718,13 +2770,14 @@ TEST_P(DrawnRecords, SettingsDrawnInsideTheirRangesOnFieldRecordsGiveWhatThePadd
         std::mt19937_64 random(seed);
         for (int draw = 0; draw < draws; ++draw) {
             const auto [variant, shape] = DrawOne(row, random);
-            std::string finding = CrossedRun(row, variant, shape);
+            double offAt = 0;
+            std::string finding = CrossedRun(row, variant, shape, false, nullptr, &offAt);
             if (finding.empty())
                 continue;
             const std::string named = "seed " + std::to_string(seed) + ", draw " + std::to_string(draw + 1);
-            // A step's entry explains the draws that set the rows it names; any other is found off as a
-            // step of no table is.
-            const bool known = off != nullptr && Explains(*off, variant);
+            // A step's entry explains the draws that set the rows it names, found off where along the trace
+            // it names; any other is found off as a step of no table is.
+            const bool known = off != nullptr && Explains(*off, variant, offAt);
             // A fresh draw of a step that stands in no table, off by less than half as much again as its
             // bound, is printed for its seed to be looked at and kept: so near the bound, a setting that no
             // run has met before is more often the bound's than the step's. Beyond that it fails.

@@ -84,6 +84,8 @@ enum class Unlike {
     OneSampleLonger,  ///< One sample more on every trace.
     OneSampleShorter, ///< One sample fewer on every trace.
     KeysReversed,     ///< The traces of every record in the other order.
+    StationOffLine,   ///< One trace's source and receiver three quarters of a group interval off the line.
+    StationsAtOneEnd, ///< Every source and receiver at the easting of the last receiver.
 };
 
 /// Where a way that changes one trace changes it: at the first key, a middle one or the last.
@@ -105,7 +107,8 @@ struct Way
 bool ChangesOneTrace(Unlike way)
 {
     using enum Unlike;
-    return way == TraceDead || way == TraceDoubled || way == TraceNaN || way == TraceMissing;
+    return way == TraceDead || way == TraceDoubled || way == TraceNaN || way == TraceMissing ||
+           way == StationOffLine;
 }
 
 const std::map<Unlike, const char*> UnlikeNames{
@@ -139,6 +142,8 @@ const std::map<Unlike, const char*> UnlikeNames{
     {Unlike::OneSampleLonger, "a sample longer"},
     {Unlike::OneSampleShorter, "a sample shorter"},
     {Unlike::KeysReversed, "the keys in reverse"},
+    {Unlike::StationOffLine, "a station off the line"},
+    {Unlike::StationsAtOneEnd, "every station at the last receiver"},
 };
 
 std::string NameOf(Way way)
@@ -218,10 +223,10 @@ std::vector<Unlike> WaysUnlike(Matching matching)
                                  TraceAdded, ShorterRecords, OneTrace, OffsetBinMissing});
         break;
     case Matching::PositionsToTrace:
-        ways.insert(ways.end(),
-                    {RecordKeysShifted, TraceKeysShifted, CmpsShifted, EverySecondRecord, EverySecondTrace,
-                     FirstRecordMissing, LastRecordMissing, RecordAdded, FirstTraceMissing, LastTraceMissing,
-                     TraceAdded, ShorterRecords, OneTrace, StationsShifted});
+        ways.insert(ways.end(), {RecordKeysShifted, TraceKeysShifted, CmpsShifted, EverySecondRecord,
+                                 EverySecondTrace, FirstRecordMissing, LastRecordMissing, RecordAdded,
+                                 FirstTraceMissing, LastTraceMissing, TraceAdded, ShorterRecords, OneTrace,
+                                 StationsShifted, StationOffLine, StationsAtOneEnd});
         break;
     case Matching::NotRead:
     case Matching::Undeclared: break;
@@ -379,6 +384,16 @@ void DropTrace(TestData& data, Matching matching, Place place)
     data.UpdateDescription();
 }
 
+void MoveOffLine(TestData& data, Matching matching, Place place)
+{
+    const auto [record, trace] = ChangedTrace(data, matching, place);
+    TraceHeaderValues& moved = data.Records[record][trace].Header;
+    const double off = 0.75 * data.Description.GroupInterval;
+    moved.SourceNorthing += off;
+    moved.ReceiverNorthing += off;
+    moved.CmpNorthing += off;
+}
+
 void ReverseTraces(TestData& data)
 {
     for (SeismicRecord& record : data.Records) {
@@ -465,6 +480,16 @@ TestData MadeUnlike(TestData data, Way changed, Matching matching)
     case TraceNaN: SpoilTrace(data, matching, changed.At); break;
     case TraceMissing: DropTrace(data, matching, changed.At); break;
     case KeysReversed: ReverseTraces(data); break;
+    case StationOffLine: MoveOffLine(data, matching, changed.At); break;
+    case StationsAtOneEnd: {
+        double last = 0;
+        data.Change([&last](SeismicTrace& trace) { last = std::max(last, trace.Header.ReceiverEasting); });
+        data.Change([last](SeismicTrace& trace) {
+            for (const TraceHeaderKey key : {SourceEasting, ReceiverEasting, CmpEasting})
+                trace.SetHeaderValueDouble(key, last);
+        });
+        break;
+    }
     case OneSampleLater: {
         const double interval = data.Description.SampleInterval;
         data.Change([interval](SeismicTrace& trace) { trace.Header.StartTime += interval; });
@@ -1625,8 +1650,12 @@ bool MakesTheMatchingDataset(const Row& row, Unlike way, Matching matching)
 std::vector<Unlike> OtherDatasetsOf(const Row& row, Matching matching)
 {
     std::vector<Unlike> ways;
+    // Off a line, or all at its end, is a fault of the positions of a 2-D line; those of a survey lie
+    // anywhere.
+    const bool survey = row.Matching().Description.Dimension == 3;
     for (const Unlike way : WaysUnlike(matching))
-        if (!MakesTheMatchingDataset(row, way, matching))
+        if (!MakesTheMatchingDataset(row, way, matching) &&
+            !(survey && (way == Unlike::StationOffLine || way == Unlike::StationsAtOneEnd)))
             ways.push_back(way);
     return ways;
 }

@@ -332,10 +332,14 @@ TEST(KirchhoffPreStackDepth, TablesAreMatchedToTheImagePointsByPlace)
     EXPECT_THAT(lacking.Console,
                 HasSubstr("the two traveltime tables were traced in different velocity fields: "
                           "record "));
-    EXPECT_THAT(lacking.Console,
-                HasSubstr("receivers.sgy, linked to its \"Receiver travel time table\" port: the nearest CMP "
-                          "location 1001, the source table's 21; the source table "));
-    EXPECT_THAT(lacking.Console, HasSubstr("holds CMP 1/21 at easting 100 and northing 0"));
+    // Named by the CMP that lies at the place of the source table's, not the one whose number is nearest.
+    EXPECT_THAT(lacking.Console, HasSubstr("different velocity fields: record 21 of "));
+    EXPECT_THAT(
+        lacking.Console,
+        HasSubstr(
+            "receivers.sgy, linked to its \"Receiver travel time table\" port: the CMP at its place, easting "
+            "100 and northing 0, 1/1021, the source table's 1/21; the tables number their CMPs "
+            "otherwise"));
     const JobOutput elsewhere = migrate(AsTheData, 161, layouts[1].second);
     ASSERT_EQ(elsewhere.Result, JobResult::Failed);
     EXPECT_THAT(elsewhere.Console,

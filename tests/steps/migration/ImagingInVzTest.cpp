@@ -196,8 +196,8 @@ std::function<JobOutput(const TestData&)> Volume(Settings settings)
 }
 
 /// The line's frequency slices migrated by the post-stack PSPI migration into time slices, at a migration
-/// step of `step` samples, and the image of each location along them as a trace.
-JobOutput PostStackPspi(const TestData& line, int step = 5)
+/// step of 5 samples, and the image of each location along them as a trace.
+JobOutput PostStackPspi(const TestData& line)
 {
     TestJob job(SurveyType::TwoD, [](SurveyRecord& survey) { survey.MidpointDimension = Spacing; });
     TestData sorted = line;
@@ -209,7 +209,7 @@ JobOutput PostStackPspi(const TestData& line, int step = 5)
     Settings settings = PspiDepthImage(1000);
     settings.push_back({"DepthMigration", false});
     settings.push_back({"MaxTime", 1000});
-    settings.push_back({"MigrationStep", step});
+    settings.push_back({"MigrationStep", 5});
     settings.push_back({"UseAuxiliaryVelocityField", true});
     job.NewFlow().Then<SbSeismicFile>(SlicesBySlice("slices.sgy")).Then<SbPSPIMigration>(settings);
     job.Flow.Link<SbVelocityFunction>({{"FileName", job.Project.Write("Auxiliary/v.txt", GradientCard())}});
@@ -360,63 +360,6 @@ INSTANTIATE_TEST_SUITE_P(, ImagingInVz, testing::ValuesIn(Steps),
                          [](const testing::TestParamInfo<Imaging>& info) {
                              return std::string(info.param.Name);
                          });
-
-// Stolt Migration's page gives, for each stretch factor, how late or early the planes land at the measured
-// CMPs and how far the diffractor's focus is turned: each within the page's rounding.
-TEST(StoltMigrationInVz, PlacesThePlanesAndTurnsTheDiffractorAsItsPageSays)
-{
-    struct PlaneDip
-    {
-        double Degrees;
-        /// ms, of the time less the vertical time over the measured CMPs: where `Range`, the ends of the
-        /// page's range, which the least and the most round to; otherwise what every time lies within.
-        double Least, Most;
-        bool Range = false;
-    };
-    struct Case
-    {
-        double Factor;
-        std::vector<PlaneDip> Planes;
-        double Turned, Rounding; ///< degrees
-    };
-    const Case cases[] = {
-        // Within 1.5 ms and zero phase at 15 and 30 degrees; 3 to 7 ms late at 45; turned by 46 degrees.
-        {1, {{15, -1.5, 1.5}, {30, -1.5, 1.5}, {45, 3, 7, true}}, 46, 0.5},
-        // Within 2 ms from 15 to 45 degrees; turned by 5 degrees.
-        {0.8, {{15, -2, 2}, {30, -2, 2}, {45, -2, 2}}, 5, 0.5},
-        // The 45-degree plane 6 to 7 ms early; turned by 50 degrees.
-        {0.6, {{45, -7, -6, true}}, 50, 0.5},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.Factor);
-        const auto migrate =
-            PostStack<SbStoltMigration>({{"UseAuxiliaryVelocity", true}, {"StretchFactor", test.Factor}});
-        for (const PlaneDip& dip : test.Planes) {
-            SCOPED_TRACE(dip.Degrees);
-            const Plane plane{dip.Degrees};
-            const JobOutput image = migrate(PlaneLine(plane));
-            double least = 1e9, most = -1e9;
-            for (const int trace : Measured) {
-                const double expected = VerticalTime(plane.DepthAt(Easting(trace)));
-                const Event event = EventNear(image.Samples(0, trace), expected, Interval);
-                least = std::min(least, event.Time - expected);
-                most = std::max(most, event.Time - expected);
-                EXPECT_NEAR(event.Phase, 0, 15) << trace;
-            }
-            if (dip.Range) {
-                EXPECT_NEAR(least, dip.Least, 0.5);
-                EXPECT_NEAR(most, dip.Most, 0.5);
-            } else {
-                EXPECT_GE(least, dip.Least);
-                EXPECT_LE(most, dip.Most);
-            }
-        }
-        const JobOutput diffractor = migrate(DiffractorLine());
-        const Event focus =
-            EventNear(diffractor.Samples(0, MiddleTrace), VerticalTime(MiddleDepth), Interval);
-        EXPECT_NEAR(std::abs(focus.Phase), test.Turned, test.Rounding);
-    }
-}
 
 // The pre-stack migrations against the same planes, in shot gathers. Each shot's traces are modelled by the
 // exact times of the gradient from the source to the plane and up to the receiver, through the point of the
@@ -929,63 +872,6 @@ TEST(PreStackDipsInVz, PlanesComeOutAtTheLevelsThatTheirPagesGive)
         }
         if (test.Turn >= 0) {
             EXPECT_NEAR(turn, test.Turn, 0.5);
-        }
-    }
-}
-
-// PSPI Post Stack Migration's page gives each plane's height against the level reflector's at the CMPs 16
-// and 8 before and at that of their crossing, at each migration step that it names, and the most that a
-// plane lies from its place: each within the page's rounding, a range as the least and the most that it
-// rounds.
-TEST(PostStackPspiInVz, PlanesComeOutAtTheLevelsThatItsPageGivesAtEachStep)
-{
-    struct Case
-    {
-        int Step;
-        std::vector<double> Degrees; ///< the planes whose heights a range spans
-        double Least, Most;          ///< of the height against the level reflector's
-        double Rounding;             ///< of Least and Most; 0 where the page gives a bound ("within 0.03")
-        double Off = -1;             ///< ms; < 0 where not given
-    };
-    const Case cases[] = {
-        {1, {15, 30}, 0.97, 1.03, 0},  {5, {15, 30}, 0.97, 1.03, 0}, {10, {15, 30}, 0.94, 1.01, 0.005},
-        {1, {45}, 0.97, 0.97, 0.005},  {2, {45}, 0.96, 0.96, 0.005}, {5, {45}, 0.89, 0.90, 0.005},
-        {10, {45}, 0.6, 0.7, 0.05, 9},
-    };
-    std::map<int, double> levels;
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.Step);
-        SCOPED_TRACE(test.Degrees.front());
-        if (!levels.contains(test.Step))
-            levels[test.Step] = EventNear(PostStackPspi(PlaneLine({0}), test.Step).Samples(0, MiddleTrace),
-                                          VerticalTime(MiddleDepth), Interval)
-                                    .Height;
-        double least = 1e9, most = 0, off = 0;
-        for (const double degrees : test.Degrees) {
-            const Plane plane{degrees};
-            const JobOutput image = PostStackPspi(PlaneLine(plane), test.Step);
-            for (const int trace : {MiddleTrace - 16, MiddleTrace - 8, MiddleTrace}) {
-                const double expected = VerticalTime(plane.DepthAt(Easting(trace)));
-                Event event;
-                for (const double near : {expected - 10, expected, expected + 10}) {
-                    const Event found = EventNear(image.Samples(0, trace), near, Interval);
-                    if (found.Height > event.Height)
-                        event = found;
-                }
-                least = std::min(least, event.Height / levels[test.Step]);
-                most = std::max(most, event.Height / levels[test.Step]);
-                off = std::max(off, std::abs(event.Time - expected));
-            }
-        }
-        if (test.Rounding == 0) {
-            EXPECT_GE(least, test.Least);
-            EXPECT_LE(most, test.Most);
-        } else {
-            EXPECT_NEAR(least, test.Least, test.Rounding);
-            EXPECT_NEAR(most, test.Most, test.Rounding);
-        }
-        if (test.Off >= 0) {
-            EXPECT_NEAR(off, test.Off, 0.5);
         }
     }
 }

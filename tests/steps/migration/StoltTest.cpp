@@ -179,6 +179,40 @@ TEST(StoltMigration, NoTraceHoldsFrequenciesAboveTheHighestMigrated)
     }
 }
 
+// Below a W of 1 (a StretchFactor above 1) the mapping moves an event up to 1/W - 1 times its time before
+// 0 ms, and its steepest dips as far across as the velocity over the root of W takes them: at 1.9 (W 0.1)
+// nine times and three times as far as at W 1. What goes there leaves the record: no migration puts an
+// event later than it was recorded, and a line padded by hand with zero traces and samples far beyond any
+// reach gives its own traces what the line gives.
+TEST(StoltMigration, WhatAStretchFactorNearTwoMovesBeyondTheRecordLeavesIt)
+{
+    const auto spike = [](int trace, double time) { return trace == 20 ? Ricker(time - 900) : 0.0; };
+    const Settings settings{{"BackgroundVelocity", 2000}, {"StretchFactor", 1.9}};
+    const JobOutput image = RequireCompleted(Migrate(StackedLine(41, 10, 250, 4, spike), settings));
+    double peak = 0, later = 0;
+    for (int trace = 0; trace < 41; ++trace) {
+        const std::vector<double> samples = image.Samples(0, trace);
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            (i * 4 > 960 ? later : peak) = std::max(i * 4 > 960 ? later : peak, std::abs(samples[i]));
+    }
+    EXPECT_GT(peak, 0.01);
+    EXPECT_LT(later, 0.01 * peak) << "after the event, of its image's peak " << peak;
+
+    // 150 zero traces at each side and 4 s of zeros after.
+    constexpr int Beside = 150;
+    const JobOutput padded = RequireCompleted(
+        Migrate(StackedLine(41 + 2 * Beside, 10, 1250, 4,
+                            [&](int trace, double time) { return spike(trace - Beside, time); }),
+                settings));
+    double off = 0;
+    for (int trace = 0; trace < 41; ++trace) {
+        const std::vector<double> own = image.Samples(0, trace), wide = padded.Samples(0, trace + Beside);
+        for (std::size_t i = 0; i < own.size(); ++i)
+            off = std::max(off, std::abs(own[i] - wide[i]));
+    }
+    EXPECT_LT(off, 0.01 * peak) << "off the padded line, of its image's peak " << peak;
+}
+
 TEST(StoltMigration, RefusesWhatCannotMigrate)
 {
     struct Case
@@ -198,6 +232,13 @@ TEST(StoltMigration, RefusesWhatCannotMigrate)
         {{{"UseAuxiliaryVelocity", true}}, "card holds no functions", {{0}}},
         {{{"StretchFactor", 2}}, "StretchFactor must be below 2, not 2"},
         {{{"StretchFactor", 1000}}, "StretchFactor must be below 2, not 1000"},
+        // So near 2 that what the migration moves beyond the line and before 0 ms needs more than one
+        // record may take, or more samples than the transform takes.
+        {{{"StretchFactor", 1.999}},
+         "21 traces and the 2371 beyond them that the migration reaches, over their 250 samples and the zeros "
+         "after them that take what StretchFactor 1.999 moves before 0 ms make a record of"},
+        {{{"StretchFactor", 1.99999}},
+         "the traces and their extension in time are more than the transform takes"},
         // A velocity whose migration reaches more traces beyond the line than any transform takes is refused
         // before any record, naming the rows that give it, or with a card at the first trace.
         {{{"BackgroundVelocity", 1e9}},

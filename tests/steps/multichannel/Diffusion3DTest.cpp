@@ -181,3 +181,47 @@ TEST(Diffusion3D, TheTracesEndsDiffuseAsOnTheCubePaddedByHand)
         EXPECT_LT(misfit.Largest, 1e-4) << misfit;
     }
 }
+
+// A missing line beyond the cube adds nothing and a missing location is a zero that stays one, where the
+// zero lines and locations of a cube padded by hand diffuse in turn: the page's figures by how far a trace
+// lies in from the cube's sides, against the padded cube's largest output.
+TEST(Diffusion3D, TheCubesSidesDifferFromThePaddedCubesMostAtTheCornersAsThePageSays)
+{
+    // Off at the corner traces, then at the other outermost traces and at each ring further in; the corners'
+    // follow the dipping event's time.
+    const double figures[] = {0.087, 0.070, 0.015, 0.002, 0.0003};
+    const double roundings[] = {0.0005, 0.0005, 0.0005, 0.0005, 0.00005};
+    struct Case
+    {
+        float Interval;
+        double PlaneTime;
+        double Corners;
+    };
+    for (const Case& model : {Case{4, 300, 0.087}, Case{2, 300, 0.087}, Case{4, 330, 0.073}}) {
+        SCOPED_TRACE(testing::Message()
+                     << model.Interval << " ms, the plane from " << model.PlaneTime << " ms");
+        const CubeShape shape{.Samples = static_cast<int>(500 / model.Interval),
+                              .Interval = model.Interval,
+                              .PlaneTime = model.PlaneTime};
+        const auto own = FilteredCube<Sb3DDiffusionFilter>(shape, {}, {});
+        const auto padded = FilteredCube<Sb3DDiffusionFilter>(shape, {.Lines = 2, .Locations = 2}, {});
+        ASSERT_EQ(own.size(), padded.size());
+        double peak = 0;
+        for (const auto& [at, samples] : padded)
+            for (const double sample : samples)
+                peak = std::max(peak, std::abs(sample));
+        std::vector<double> off(std::size(figures));
+        for (const auto& [at, samples] : own) {
+            const int line = std::min(at.first, shape.Lines - 1 - at.first);
+            const int location = std::min(at.second, shape.Locations - 1 - at.second);
+            const auto ring =
+                static_cast<std::size_t>(line == 0 && location == 0 ? 0 : 1 + std::min(line, location));
+            for (std::size_t i = 0; i < samples.size(); ++i)
+                off.at(ring) = std::max(off.at(ring), std::abs(samples[i] - padded.at(at)[i]) / peak);
+        }
+        const bool theModel = model.Interval == 4 && model.PlaneTime == 300;
+        EXPECT_NEAR(off[0], model.Corners, theModel ? roundings[0] : 0.002);
+        for (std::size_t ring = 1; ring < off.size(); ++ring)
+            EXPECT_NEAR(off[ring], figures[ring], theModel ? roundings[ring] : 0.002) << "ring " << ring;
+    }
+}

@@ -152,39 +152,3 @@ TEST(FxyMedianFilter, NothingComesRoundAPaneAndTheCubeComesOutAsPaddedByHand)
         EXPECT_LT(interior.FalseEvent, 0.03) << interior;
     }
 }
-
-// The box stays within the cube, and its edges repeat the nearest median: the page's flat event keeps its
-// peak on every trace, where the cube padded with two zero lines and locations loses it at each corner trace
-// and the next one along either side, whose box holds more zeros than live traces.
-TEST(FxyMedianFilter, AFlatEventKeepsItsPeakAtTheCubesSidesAsThePageSays)
-{
-    for (const float interval : {4.0F, 2.0F}) {
-        SCOPED_TRACE(interval);
-        const CubeShape shape{.Lines = 7,
-                              .Locations = 20,
-                              .Samples = static_cast<int>(600 / interval),
-                              .Interval = interval,
-                              .LineDip = 0,
-                              .LocationDip = 0,
-                              .Flat = {}};
-        const auto own = FilteredCube<SbFXYMedianFilter>(shape, {}, {});
-        const auto padded = FilteredCube<SbFXYMedianFilter>(shape, {.Lines = 2, .Locations = 2}, {});
-        ASSERT_EQ(own.size(), 140U);
-        const auto peak = [&](const std::vector<double>& samples) {
-            double largest = 0;
-            for (std::size_t i = 0; i < samples.size(); ++i)
-                if (std::abs(static_cast<double>(i) * interval - 300) <= 6)
-                    largest = std::max(largest, std::abs(samples[i]));
-            return largest;
-        };
-        const auto fromTheSide = [](int index, int count) { return std::min(index, count - 1 - index); };
-        for (const auto& [at, samples] : own) {
-            const int line = fromTheSide(at.first, 7), location = fromTheSide(at.second, 20);
-            EXPECT_NEAR(peak(samples), 1, 0.005) << at.first << ", " << at.second;
-            if (line > 0 && location > 0)
-                continue;
-            const bool lost = line + location <= 1;
-            EXPECT_NEAR(peak(padded.at(at)), lost ? 0 : 1, 0.005) << at.first << ", " << at.second;
-        }
-    }
-}

@@ -108,11 +108,12 @@ TEST(RemoveDCBias, AWindowOnATraceThatStartsInsideItEndsAtTheWindowsEnd)
 
 TEST(RemoveDCBias, TheChannelAverageIsCentredAndTheFirstChannelsShareOne)
 {
-    // Channel c has the level c squared. Five channels give h = 2.
+    // Channel c has the level c squared, and 1 more, so that no trace is of zeros, which would be dead.
+    // Five channels give h = 2.
     const JobOutput output =
-        RunStep<SbRemoveDCBias>(Levels(1, 7, [](int, int channel) { return channel * channel; }),
+        RunStep<SbRemoveDCBias>(Levels(1, 7, [](int, int channel) { return channel * channel + 1; }),
                                 {{"UseRunningAverage", 1}, {"ChannelsToAverage", 5}});
-    const double levels[] = {0, 1, 4, 9, 16, 25, 36};
+    const double levels[] = {0, 1, 4, 9, 16, 25, 36}; // and 1 more, as the smoothed ones below
     const double smoothed[] = {(0 + 1) / 2.0,
                                (0 + 1) / 2.0,
                                (0 + 1 + 4 + 9 + 16) / 5.0,
@@ -130,11 +131,57 @@ TEST(RemoveDCBias, TheChannelAverageIsCentredAndTheFirstChannelsShareOne)
     EXPECT_THAT(wide.Samples(0, 2), Each(testing::DoubleEq(2 - (1 + 2) / 2.0)));
 }
 
+// A dead trace, flagged dead or of zeros, stays as it is, and its neighbours' levels are theirs alone: on
+// records whose live traces all hold one level, every live trace comes out as zeros, at each average.
+TEST(RemoveDCBias, ADeadTraceStaysDeadAndGivesNoLevelToItsNeighbours)
+{
+    constexpr double level = 5;
+    const Settings averages[] = {
+        {{"UseRunningAverage", 1}, {"ChannelsToAverage", 5}},
+        {{"UseGatherAverage", 1}, {"GathersToAverage", 3}},
+        {{"UseRunningAverage", 1},
+         {"ChannelsToAverage", 3},
+         {"UseGatherAverage", 1},
+         {"GathersToAverage", 2}},
+    };
+    for (const bool flagged : {true, false}) {
+        // Trace 3 of record 1 is dead: flagged, holding samples of its own, or of zeros; so is the first
+        // trace of every record.
+        TestData input = Levels(3, 7, [](int, int) { return level; });
+        input.Change([&](SeismicTrace& trace) {
+            const bool dead =
+                trace.Header.Channel == 1 || (trace.Header.FieldFile == 2 && trace.Header.Channel == 4);
+            if (!dead)
+                return;
+            if (flagged) {
+                trace.Header.Kill();
+                std::ranges::fill(trace.Samples(), 2.0);
+            } else {
+                std::ranges::fill(trace.Samples(), 0.0);
+            }
+        });
+        for (const Settings& settings : averages) {
+            const JobOutput output = RequireCompleted(RunStep<SbRemoveDCBias>(input, settings));
+            for (int record = 0; record < 3; ++record)
+                for (int trace = 0; trace < 7; ++trace) {
+                    const SeismicTrace& given = input.Records[record][trace];
+                    const bool dead = given.IsDead() || given.Samples()[0] == 0;
+                    EXPECT_THAT(output.Samples(record, trace),
+                                Each(testing::DoubleEq(dead ? given.Samples()[0] : 0.0)))
+                        << "record " << record << ", trace " << trace
+                        << (flagged ? ", flagged" : ", of zeros") << (dead ? ", dead" : "");
+                    EXPECT_EQ(output.Trace(record, trace).IsDead(), given.IsDead());
+                }
+        }
+    }
+}
+
 TEST(RemoveDCBias, TheGatherAverageTakesTheLatestRecordsInTheirOrder)
 {
-    // Record r has the level r squared on channel 0 and 10 r on channel 1.
-    const TestData input =
-        Levels(8, 2, [](int record, int channel) { return channel == 0 ? record * record : 10.0 * record; });
+    // Record r has the level r squared on channel 0 and 10 r on channel 1, each 1 more, so that no trace
+    // is of zeros, which would be dead.
+    const TestData input = Levels(
+        8, 2, [](int record, int channel) { return 1 + (channel == 0 ? record * record : 10.0 * record); });
     const Settings settings{{"UseGatherAverage", 1}, {"GathersToAverage", 3}};
     for (const int threads : {1, 8}) {
         const JobOutput output = RunStep<SbRemoveDCBias>(input, settings, threads);

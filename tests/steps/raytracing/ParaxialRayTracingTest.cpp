@@ -294,11 +294,11 @@ TEST(ParaxialRayTracing, RefusesPositionsOffTheLinesSpacing)
     ASSERT_TRUE(refused.Failed());
     EXPECT_THAT(
         refused.Console,
-        HasSubstr("the receiver positions of " + job.Project.Path("Seismic/stations.sgy").toStdString() +
-                  ", linked to its \"Prestack data\" port, do not lie at one spacing along the line: "
-                  "position 4 of 7, 1 4 (easting 440, northing 0), lies 440 m along it, where the "
-                  "spacing of the line, 100 m from the first at 100 m, places the nearest position at "
-                  "400 m"));
+        HasSubstr("the receiver positions do not lie at one spacing along the line, 100 m from the first at "
+                  "100 m: position 4 of 7, 1 4 (easting 440, northing 0): trace 4 of record 1 of " +
+                  job.Project.Path("Seismic/stations.sgy").toStdString() +
+                  ", linked to its \"Prestack data\" port: place along the line 440 m, the nearest at the "
+                  "line's spacing 400 m;"));
     // Within a fifth of the spacing, it keeps its place.
     stations[3].Easting = 415;
     TestJob kept;
@@ -549,9 +549,49 @@ TEST(ParaxialRayTracing, RefusesPositionsThatTheSurfaceLaysBelowTheField)
     LinkModel(job, field, Stations({{.Location = 1, .Easting = 300}, {.Location = 2, .Easting = 600}}));
     const JobOutput output = job.Run();
     ASSERT_TRUE(output.Failed());
-    EXPECT_THAT(job.Console.Text(), HasSubstr("position 2 of"));
-    EXPECT_THAT(job.Console.Text(), HasSubstr("1200 m down"));
-    EXPECT_THAT(job.Console.Text(), HasSubstr("1000 m"));
+    EXPECT_THAT(job.Console.Text(),
+                HasSubstr("the receiver position 2, 1 2 (easting 600, northing 0), lies on the recording "
+                          "surface that Receiver elevation of the velocity field "));
+    EXPECT_THAT(
+        job.Console.Text(),
+        HasSubstr("below its last depth: no ray from it would reach the tables: trace 2 of record 1 of " +
+                  job.Project.Path("Seismic/stations.sgy").toStdString() +
+                  ", linked to its \"Prestack data\" port: depth 1200 m, the field's last depth 1000 m"));
+}
+
+// Positions that give the tables no spacing are refused naming the record and trace of the position, and
+// where it lies against where it must.
+TEST(ParaxialRayTracing, RefusesPositionsWithoutASpacingNamingTheirTrace)
+{
+    const struct
+    {
+        std::vector<Station> Stations;
+        float GroupInterval;
+        std::string Told;
+    } cases[] = {
+        {{{.Location = 1, .Easting = (Traces - 1) * double{Interval}}},
+         25,
+         "the positions have no spacing: a single one lies within 1 of the last velocity trace: trace 1 of "
+         "record 1 of STATIONS: distance from the velocity field's last trace 0 m, the ray tracing's more "
+         "than 1 m"},
+        // Below a group interval of 0 no two traces are taken for one station.
+        {{{.Location = 1, .Easting = 500}, {.Location = 2, .Easting = 500}},
+         -1,
+         "the positions have no spacing: the first and the last lie at one place: trace 2 of record 1 of "
+         "STATIONS: place easting 500, northing 0, the first position's easting 500, northing 0 (trace 1 of "
+         "record 1)"},
+    };
+    for (const auto& refused : cases) {
+        TestJob job;
+        job.NewFlow().Then<Sb2DParaxialRayTracing>({{"NumberOfTimeSamples", 1000}});
+        LinkModel(job, VelocityField(Gradient, Traces, Interval, Traces, Interval),
+                  Stations(refused.Stations, refused.GroupInterval));
+        ASSERT_TRUE(job.Run().Failed()) << refused.Told;
+        QString told = QString::fromStdString(refused.Told);
+        told.replace("STATIONS",
+                     job.Project.Path("Seismic/stations.sgy") + ", linked to its \"Prestack data\" port");
+        EXPECT_THAT(job.Console.Text(), HasSubstr(told.toStdString()));
+    }
 }
 
 // Settings that the step reads in its own way say how, and trace as they are read.

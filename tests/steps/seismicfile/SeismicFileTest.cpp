@@ -140,7 +140,8 @@ TEST(SeismicFile, LimitsAndSupergathersOnAGrid)
 
 // A read in the order of an index that holds none of its own, as one of the version before, sorts only what
 // its limits can pass as it opens, on one worker or four: the records that the index's own order gives, and
-// its supergathers, whose traces left out it counts.
+// its supergathers, whose traces left out it counts. With OverrideSort it sorts so in the flow's order, and
+// no whole sort in the index's comes first.
 TEST(SeismicFile, LimitsOnAnIndexWithoutItsOrderGiveTheRecordsOfThatOrder)
 {
     TestData byLocation = Grid();
@@ -158,6 +159,13 @@ TEST(SeismicFile, LimitsOnAnIndexWithoutItsOrderGiveTheRecordsOfThatOrder)
          "a total of 2 supergathers from the input dataset will be processed; 54 of its traces"},
         {"locations 4 to 6, lines 1 to 2", Limit("Primary", 4, 6) + Limit("Secondary", 1, 2),
          "a total of 3 out of 9 records"},
+        {"lines 2 to 3 in the flow's order, by line",
+         SortedBy(RecordFlag::OnPrimary, CmpLine, CmpLocation) + Limit("Primary", 2, 3),
+         "a total of 2 records from the input dataset will be processed; 126 of its traces"},
+        {"one bin in the flow's order, by bin",
+         SortedBy(RecordFlag::OnSecondary, CmpLine, CmpLocation) + Limit("Primary", 3, 3) +
+             Limit("Secondary", 5, 5),
+         "a total of 1 records from the input dataset will be processed; 160 of its traces"},
     };
     std::vector<JobOutput> ordered;
     for (const auto& read : reads) {
@@ -198,6 +206,12 @@ TEST(SeismicFile, ASortKeyThatTheIndexLacksIsRefusedNamingTheImportThatAddsIt)
                 HasSubstr("does not hold Source easting, which this step sorts by or indexes.  "
                           "Read the file once with a Segy Import step"));
     EXPECT_EQ(job.Bytes("in.indx"), index);
+    // So is one within limits, of an index that holds no order of its rows, which is sorted as it opens.
+    WriteFileBytes(job.Path("in.indx"), IndexAsVersion(14, job.Path("in.indx"), index).value());
+    const QByteArray olderIndex = job.Bytes("in.indx");
+    job.Read("in.sgy", sorted + Limit("Primary", 50, 75));
+    EXPECT_THAT(job.Collect(4).Console, HasSubstr("does not hold Source easting, which this step sorts by"));
+    EXPECT_EQ(job.Bytes("in.indx"), olderIndex);
 
     job.NewFlow().Then<SbSegyImport>(sorted + Settings{{"FileName", "in.sgy"}});
     EXPECT_THAT(RequireCompleted(job.Collect()).Console, HasSubstr("it is rebuilt with them"));

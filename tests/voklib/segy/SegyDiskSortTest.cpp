@@ -707,6 +707,33 @@ TEST_F(SegyLimitedSort, AnIndexWithoutItsOrderSortsOnOpeningOnlyWhatTheLimitsPas
     EXPECT_EQ(ReadFileBytes(indexPath), indexBytes);
 }
 
+// Such an index opened for a read in another order within limits sorts, as it opens, only the traces that
+// the limits can pass, in that order, and no whole sort by its own keys comes before: the records of the
+// whole sort in that order, selected. A sort by other keys afterwards sorts whole again.
+TEST_F(SegyLimitedSort, AnIndexWithoutItsOrderSortsOnOpeningInTheOrderAskedOnlyWhatTheLimitsPass)
+{
+    WriteFileBytes(indexPath, IndexAsVersion(14, indexPath, indexBytes).value());
+    indexBytes = ReadFileBytes(indexPath);
+    for (const LimitedRead& read : LimitedReads) {
+        SCOPED_TRACE(read.Name);
+        console.Clear();
+        const auto expected = SortedWholeThenLimited(read.Keys, read.Limits);
+        SegyData data(&console, path, read.Limits, false, read.Keys);
+        ASSERT_TRUE(data.IsValid()) << console.Text();
+        EXPECT_TRUE(data.SortedOnOpening());
+        EXPECT_EQ(data.SortKeys, read.Keys);
+        EXPECT_EQ(data.Index()->TraceCount(), TracesOf(expected));
+        ASSERT_EQ(data.ApplyRangeLimits(), !expected.empty());
+        if (!expected.empty()) {
+            EXPECT_EQ(Contents(data), expected);
+        }
+        ASSERT_TRUE(data.SetSortKeys(ByShot));
+        EXPECT_FALSE(data.SortedOnOpening());
+        EXPECT_EQ(data.Index()->TraceCount(), 960);
+    }
+    EXPECT_EQ(ReadFileBytes(indexPath), indexBytes);
+}
+
 // The records that the limits leave out are counted where the order is the index's own, whose records the
 // index counts; in another order they were never sorted, and the traces left out are counted instead.
 TEST_F(SegyLimitedSort, SaysHowManyRecordsOrTracesItLeftOut)
