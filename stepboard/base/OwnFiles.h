@@ -70,6 +70,9 @@ bool RemoveOwnFile(const QString& path);
 /// or to something else. Opens nothing.
 std::optional<FileIdentity> IdentityOf(const QString& path);
 
+/// The identity of the regular file open at `descriptor`; none where it is something else.
+std::optional<FileIdentity> IdentityOfOpen(int descriptor);
+
 /// Up to `length` bytes of the regular file that the path leads to, from `offset`, opened so that it cannot
 /// block; none where it is no regular file, is not the file of `identity`, or cannot be read.
 std::optional<QByteArray> ReadRegularFileAt(const QString& path, const FileIdentity& identity, qint64 offset,

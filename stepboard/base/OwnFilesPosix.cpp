@@ -294,6 +294,15 @@ std::optional<FileIdentity> IdentityOf(const QString& path)
     return FileIdentity{quint64(status.st_dev), quint64(status.st_ino)};
 }
 
+std::optional<FileIdentity> IdentityOfOpen(int descriptor)
+{
+    struct stat status
+    {};
+    if (descriptor < 0 || ::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return FileIdentity{quint64(status.st_dev), quint64(status.st_ino)};
+}
+
 std::optional<QByteArray> ReadRegularFileAt(const QString& path, const FileIdentity& identity, qint64 offset,
                                             qint64 length)
 {

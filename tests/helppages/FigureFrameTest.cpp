@@ -1424,7 +1424,8 @@ Row KirchhoffEnd(int cmp)
 
 constexpr const char* VspSidesSays =
     "On the record above, at the default window of 5 levels, the moving average (FilterMethod 0) gives its "
-    "first level 0.41 and its second 0.20 of the padded record's largest output off those of the record with "
+    "first level 0.41 and its second 0.20 of the padded record's largest output on the record's own levels "
+    "and times off those of the record with "
     "2 zero traces at each side, about what a flat event's mean over 3 and 4 levels against one over 5 gives "
     "(0.4 and 0.2 of its height), and its last two levels the same; the median (FilterMethod 1) gives its "
     "first two levels and its last 0.26 and its last but one 0.14; from the third level to the third from last both give what the padded record gives. With the "
@@ -1462,7 +1463,8 @@ Row VspSeparationSides(int filter, double first, double second, double last, dou
 constexpr const char* StoltEndsSays =
     "On the diffraction below (its apex at 800 ms in 2000 m/s under the middle of 201 traces 10 m apart, of "
     "1.6 s at 4 ms, 25 Hz Ricker wavelets), a TraceTaperLength of 20 makes the output lie up to 0.075 of the "
-    "padded line's largest output off that of the line with 20 zero traces at each side, where no taper "
+    "padded line's largest output on the line's own traces and times off that of the line with 20 zero "
+    "traces at each side, where no taper "
     "leaves less than 0.0001; with a flat event of the same wavelet added at 1440 ms, a TimeTaperLength of 50 "
     "makes it lie up to 0.025 off that of the line with 200 ms of zeros after it, where no taper leaves less "
     "than 0.001, a figure that follows the flat event's place among the tapered samples, which are counted in "
@@ -1495,8 +1497,9 @@ constexpr const char* DeconLaterSays =
     "On a trace of 1 s at 2 ms with 25 Hz Ricker reflections at 30, 100, 240, 410, 530, 700 and 880 ms of 0.5, "
     "-0.8, 1, 0.6, -0.5, 1 and -0.7, against the same trace recorded from 200 ms earlier, which also holds "
     "reflections at -150 and -60 ms of 1 and -0.7, the output within the operator's reach of the start (150 "
-    "ms, and 170 ms with the prediction's 20) lies off the earlier trace's up to 0.48 of the latter's output "
-    "peak by spiking deconvolution at the defaults and 0.32 by predictive, and the later samples, which the "
+    "ms, and 170 ms with the prediction's 20) lies off the earlier trace's up to 0.48 of the latter's "
+    "largest output on the later trace's times by spiking deconvolution at the defaults and 0.32 by "
+    "predictive, and the later samples, which the "
     "gate's scaling to its input's RMS moves with them, up to 0.034 and 0.042; a gate of 300 ms gives 0.31 "
     "and 0.035 by spiking deconvolution and 0.32 and 0.036 by predictive, and one of 10 ms 0.39 and 0.043 "
     "and 0.35 and 0.055, so that what a gate holds to design from moves the figures without an order: "
@@ -1565,8 +1568,9 @@ Row DmoAfter(double after, double off)
 
 constexpr const char* PickTraceSays =
     "On 4 traces of 500 ms at 2 ms with a 30 Hz Ricker wavelet at 20 ms, at the defaults (an energy window of "
-    "40 ms), the pick trace of the same record with 100 ms of zeros before it reaches its peak within the "
-    "record's first 38 ms, where the record's own lies off it by all of that peak; from 40 ms on the two are "
+    "40 ms), the pick trace of the same record with 100 ms of zeros before it reaches its largest value over "
+    "the record's times within the record's first 38 ms, where the record's own lies off it by all of that "
+    "value; from 40 ms on the two are "
     "the same, at 1 ms, for wavelets of 24 and 36 Hz and with the wavelet at 22 ms too.";
 
 /// The characteristic function of a record whose arrival lies in its first energy window, against that of

@@ -1160,9 +1160,6 @@ const PageFigure Figures[] = {
     {SbStoltMigration::Info, "MigrationSteps.html", "(the default 0.6, W = 1.4, at 0.85 of it)",
      "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
     {SbStoltMigration::Info, "MigrationSteps.html",
-     "(at 1.9, W = 0.1, nine times the record's length and three times the distance)",
-     "HelpPages.TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem"},
-    {SbStoltMigration::Info, "MigrationSteps.html",
      "A diffraction of 25 Hz Ricker wavelets of one height along its hyperbola, its apex at 800 ms in 2000 "
      "m/s under the middle of 201 traces 10 m apart, of 1.6 s at 4 ms, focuses to an envelope that peaks at 9 "
      "times its input's height, and holds half of that over 3 traces, at 1; at 6.4 times at 0.8 or 1.2; and "
@@ -1684,10 +1681,6 @@ TEST(HelpPages, TheFiguresThatPagesDeriveFromTheStepsValuesFollowFromThem)
     // least 0.05 of that mean.
     EXPECT_NEAR(100 * (3 - 2 * 0.05), 290, 1e-9);
     EXPECT_NEAR(1 / std::sqrt(2 - SbStoltMigration().StretchFactor), 0.85, 0.005);
-    // At a StretchFactor of 1.9 (W 0.1) an event moves up to 1/W - 1 times its time earlier, and the steepest
-    // dips as far across as the velocity over the root of W takes them.
-    EXPECT_NEAR(1 / (2 - 1.9) - 1, 9, 1e-9);
-    EXPECT_NEAR(1 / std::sqrt(2 - 1.9), 3, 0.2);
     const SbFXTraceInterp interpolation;
     EXPECT_NEAR(double(interpolation.WindowWidth) /
                     (interpolation.WindowWidth - 2 * interpolation.FilterOrder),

@@ -1,5 +1,6 @@
 #include "steps/migration/SbStoltMigration.h"
 
+#include "base/RecordBudget.h"
 #include "numerics/Pfa.h"
 #include "numerics/SincInterpolation.h"
 #include "numerics/WorkArray.h"
@@ -53,16 +54,17 @@ const StepInfo SbStoltMigration::Info{
         "what migrates beyond the line or before 0 ms leaves it rather than coming back at its other end or "
         "late. Below a W of 1 (a <code>StretchFactor</code> above 1) the migration reaches farther: an event "
         "at time t moves as early as (1 - 1/W) t, and its steepest dips as far across as the velocity over "
-        "the root of W takes them, and the extensions grow with it (at 1.9, W = 0.1, nine times the record's "
-        "length and three times the distance). The output has the record's traces and samples.</p>\n"
+        "the root of W takes them, and the extensions grow with it. The output has the record's traces and "
+        "samples.</p>\n"
         "<p>The tapers stand on the record's own traces and samples: <code>TraceTaperLength</code> weights "
         "its first and last traces and <code>TimeTaperLength</code> its last samples, which zero traces or "
         "samples added by hand would take in their place. <code>MaxMigFreq</code> cuts the spectrum "
         "sharply, so that a cut at a few hertz rings over the whole transform, whose length zero samples "
         "added by hand change. On the diffraction below (its apex at 800 ms in 2000 m/s under the middle "
         "of 201 traces 10 m apart, of 1.6 s at 4 ms, 25 Hz Ricker wavelets), a <code>TraceTaperLength</code> "
-        "of 20 makes the output lie up to 0.075 of the padded line's largest output off that of the line "
-        "with 20 zero traces at each side, where no taper leaves less than 0.0001; with a flat event of the "
+        "of 20 makes the output lie up to 0.075 of the padded line's largest output on the line's own traces "
+        "and times off that of the line with 20 zero traces at each side, where no taper leaves less than "
+        "0.0001; with a flat event of the "
         "same wavelet added at 1440 ms, a <code>TimeTaperLength</code> of 50 makes it lie up to 0.025 off "
         "that of the line with 200 ms of zeros after it, where no taper leaves less than 0.001, a figure "
         "that follows the flat event's place among the tapered samples, which are counted in samples; a "
@@ -415,6 +417,16 @@ QString SbStoltMigration::ReachObjection(int traces, float spacing) const
         .arg(LongestLateral);
 }
 
+QString SbStoltMigration::PanelName(int traces, int pad) const
+{
+    return QString("%1 traces and the %2 beyond them that the migration reaches, over their %3 samples and "
+                   "the zeros after them that take what StretchFactor %4 moves before 0 ms")
+        .arg(traces)
+        .arg(pad)
+        .arg(m_stretch.OutputCount)
+        .arg(static_cast<double>(StretchFactor));
+}
+
 int SbStoltMigration::TimeLength() const
 {
     const int stretched = m_stretch.OutputCount;
@@ -501,6 +513,8 @@ bool SbStoltMigration::Migrate2D()
     const int width = ExtendedLength(traces, pad, TransformParity::Even);
     if (width == 0)
         return Refuse(ReachObjection(traces, m_traceSpacing));
+    if (const QString beyond = RecordBeyondBudget(width, longest, PanelName(traces, pad)); !beyond.isEmpty())
+        return Refuse(beyond);
     const int wavenumbers = width / 2 + 1;
     const auto step = static_cast<float>(2 * std::numbers::pi / (static_cast<float>(width) * m_traceSpacing));
 
@@ -631,6 +645,11 @@ bool SbStoltMigration::Migrate3D()
     if (stretched == 0)
         return Refuse("the traces and their extension in time are more than the transform takes");
     const int longest = std::max(stretched, count);
+    if (const QString beyond =
+            RecordBeyondBudget(qint64{rows} * columns, stretched,
+                               PanelName(lines * locations, std::max(padLines, padLocations)));
+        !beyond.isEmpty())
+        return Refuse(beyond);
 
     // One plane of the lines and locations for each stretched sample.
     const std::size_t planeSize = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);

@@ -58,6 +58,8 @@ private:
     /// The samples of the stretched traces with the zeros after them that take what the migration moves
     /// before 0 ms, or 0 where the transforms take none so long.
     int TimeLength() const;
+    /// The extended panel of `traces` traces and `pad` beyond them, as a refusal of its size names it.
+    QString PanelName(int traces, int pad) const;
     /// Warns, once a job, where the spacings that a volume migrates at contradict its traces' midpoints.
     void JudgeSpacing(float lineSpacing);
     /// Input trace `index` loaded onto the grid from 0 ms, tapered and stretched into the first samples of

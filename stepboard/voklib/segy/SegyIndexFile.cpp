@@ -18,6 +18,8 @@
 #include <cerrno>
 #include <iterator>
 #include <limits>
+#include <list>
+#include <mutex>
 
 namespace {
 
@@ -72,6 +74,7 @@ quint32 HeadChecksum(const char* bytes, int size, quint32 hash = 2166136261U)
 }
 
 using SegmentHead = SegyIndexFile::RunHead;
+using RunRecordTable = SegyIndexFile::RunRecordTable;
 
 /// Of the head's bytes: the first 48 and, in that of a run that carries its own order, its count of records.
 quint32 HeadChecksum(const char* bytes, bool sorted)
@@ -277,6 +280,146 @@ qint64 SegyIndexFile::RecordTableSize() const
     return listsRecords && most > 1 ? qint64{OwnRecords()} * RecordStartSize : 0;
 }
 
+namespace {
+
+/// What was read of a run is known by its file, where the run begins, its head, and the records and traces
+/// before it. A run stays as it was written where it stands; one written where another stood, after the
+/// file was cut back, has a head of its own, which names the data file as it then stood.
+struct RunReadKey
+{
+    FileIdentity File;
+    qint64 Start = 0;
+    std::array<char, SegmentHeadSize> Head{};
+    int RecordsBefore = 0;
+    int TracesBefore = 0;
+
+    bool operator==(const RunReadKey&) const = default;
+};
+
+/// Of the runs last read, by any thread, what each read took from the file: a job takes the runs of its
+/// index several times as it checks the index, opens it and reads through it, and reads each run's table
+/// of records and its description from the file once. `Size` weighs what is kept.
+template <typename Read, std::size_t (*Size)(const Read&)>
+class RunsRead
+{
+public:
+    explicit RunsRead(std::size_t most) : m_most(most) {}
+
+    std::shared_ptr<const Read> Find(const RunReadKey& key)
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto found = std::ranges::find(m_kept, key, &Kept::Key);
+        if (found == m_kept.end())
+            return nullptr;
+        m_kept.splice(m_kept.begin(), m_kept, found);
+        return m_kept.front().Value;
+    }
+
+    void Keep(const RunReadKey& key, std::shared_ptr<const Read> value)
+    {
+        const std::size_t size = Size(*value);
+        if (size > m_most)
+            return;
+        const std::lock_guard lock(m_mutex);
+        if (const auto found = std::ranges::find(m_kept, key, &Kept::Key); found != m_kept.end()) {
+            m_size -= Size(*found->Value);
+            m_kept.erase(found);
+        }
+        m_kept.push_front({key, std::move(value)});
+        m_size += size;
+        while (m_size > m_most) {
+            m_size -= Size(*m_kept.back().Value);
+            m_kept.pop_back();
+        }
+    }
+
+private:
+    struct Kept
+    {
+        RunReadKey Key;
+        std::shared_ptr<const Read> Value;
+    };
+    const std::size_t m_most;
+    std::mutex m_mutex;
+    std::list<Kept> m_kept;
+    std::size_t m_size = 0;
+};
+
+std::size_t TableSize(const RunRecordTable& table) { return table.Touched.size() * 28; }
+std::size_t DescriptionSize(const QByteArray& bytes) { return static_cast<std::size_t>(bytes.size()) + 64; }
+
+/// About 28 MB of tables, and the descriptions of some thousands of runs.
+RunsRead<RunRecordTable, TableSize>& KnownTouchedTables()
+{
+    static RunsRead<RunRecordTable, TableSize> tables(std::size_t{28} << 20);
+    return tables;
+}
+
+RunsRead<QByteArray, DescriptionSize>& KnownDescriptions()
+{
+    static RunsRead<QByteArray, DescriptionSize> descriptions(std::size_t{4} << 20);
+    return descriptions;
+}
+
+std::optional<RunReadKey> RunReadKeyOf(const QFile& file, qint64 start,
+                                       std::span<const char, SegmentHeadSize> head, int recordsBefore,
+                                       int tracesBefore)
+{
+    const std::optional<FileIdentity> identity = IdentityOfOpen(file.handle());
+    if (!identity)
+        return std::nullopt;
+    RunReadKey key{
+        .File = *identity, .Start = start, .RecordsBefore = recordsBefore, .TracesBefore = tracesBefore};
+    std::ranges::copy(head, key.Head.begin());
+    return key;
+}
+
+/// The description of a run from `at`, of `size` bytes: as read before of the same run, where the file
+/// still holds its ends, else from the file.
+std::optional<QByteArray> ReadDescription(const QFile& file, const std::optional<RunReadKey>& key, qint64 at,
+                                          qint64 size)
+{
+    if (const std::shared_ptr<const QByteArray> known = key ? KnownDescriptions().Find(*key) : nullptr;
+        known && known->size() == size && size >= 16) {
+        std::array<char, 8> first{}, last{};
+        if (ReadFileAt(file.handle(), at, first) == 8 &&
+            ReadFileAt(file.handle(), at + size - 8, last) == 8 &&
+            std::equal(first.begin(), first.end(), known->begin()) &&
+            std::equal(last.begin(), last.end(), known->end() - 8))
+            return *known;
+    }
+    QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
+    if (ReadFileAt(file.handle(), at, std::span(bytes.data(), bytes.size())) != bytes.size())
+        return std::nullopt;
+    if (key)
+        KnownDescriptions().Keep(*key, std::make_shared<const QByteArray>(bytes));
+    return bytes;
+}
+
+SegyIndexFile::TouchedRecord DecodeTouched(const char* at)
+{
+    return {qFromBigEndian<std::int32_t>(at), qFromBigEndian<std::int32_t>(at + 4),
+            qFromBigEndian<std::int32_t>(at + 8)};
+}
+
+bool SameTouched(const SegyIndexFile::TouchedRecord& one, const SegyIndexFile::TouchedRecord& other)
+{
+    return one.Number == other.Number && one.Older == other.Older && one.Traces == other.Traces;
+}
+
+/// Whether the file holds the first and the last record of a table kept where its run's table lies.
+bool EndsAgree(const QFile& file, qint64 tableStart, const RunRecordTable& table)
+{
+    std::array<char, TouchedRecordSize> first{}, last{};
+    const qint64 lastAt = tableStart + static_cast<qint64>(table.Touched.size() - 1) * TouchedRecordSize;
+    return !table.Touched.empty() && ReadFileAt(file.handle(), tableStart, first) == TouchedRecordSize &&
+           ReadFileAt(file.handle(), lastAt, last) == TouchedRecordSize &&
+           SameTouched(DecodeTouched(first.data()), table.Touched.front()) &&
+           SameTouched(DecodeTouched(last.data()), table.Touched.back());
+}
+
+} // namespace
+
 std::vector<IndexRows::FilePart> SegyIndexFile::RowParts() const
 {
     std::vector<IndexRows::FilePart> parts{{0, m_rowsStart}};
@@ -423,6 +566,7 @@ bool SegyIndexFile::WalkSegments(const QFile& file, std::span<const RunTableEntr
                         .RowsStart = at + SegmentHeadSize,
                         .BuiltFrom = run.BuiltFrom,
                         .Sorted = run.Sorted};
+        std::ranges::copy(bytes, segment.Head.begin());
         segment.TableStart = segment.RowsStart + qint64{run.TraceCount} * run.ColumnCount * CellSize;
         qint64 propertiesStart = segment.TableStart + qint64{run.RecordCount} * RecordStartSize;
         if (run.Sorted) {
@@ -433,11 +577,10 @@ bool SegyIndexFile::WalkSegments(const QFile& file, std::span<const RunTableEntr
                 m_goesOn = true;
                 break;
             }
-            segment.Touched.resize(static_cast<std::size_t>(run.TouchedCount));
-            if (!ReadTouched(file, segment, segment.TableStart, static_cast<int>(records),
-                             static_cast<int>(traces)))
+            if (!ReadTouched(file, segment, static_cast<std::size_t>(run.TouchedCount),
+                             static_cast<int>(records), static_cast<int>(traces)))
                 break;
-            propertiesStart = segment.ListStart + segment.ListedBefore.back() * ListEntrySize;
+            propertiesStart = segment.ListStart + segment.Table->ListedBefore.back() * ListEntrySize;
         }
         segment.PropertiesStart = propertiesStart;
         segment.End = propertiesStart + run.PropertiesSize;
@@ -470,13 +613,13 @@ bool SegyIndexFile::WalkSegments(const QFile& file, std::span<const RunTableEntr
     // description does not read or does not agree with its head.
     std::vector<IndexProperties> described;
     for (const Segment& segment : found) {
-        QByteArray propertyBytes(static_cast<qsizetype>(segment.PropertiesEnd - segment.PropertiesStart),
-                                 Qt::Uninitialized);
-        if (ReadFileAt(file.handle(), segment.PropertiesStart,
-                       std::span(propertyBytes.data(), propertyBytes.size())) != propertyBytes.size())
+        const std::optional<QByteArray> propertyBytes = ReadDescription(
+            file, RunReadKeyOf(file, segment.Start, segment.Head, segment.FirstRecord, segment.FirstTrace),
+            segment.PropertiesStart, segment.PropertiesEnd - segment.PropertiesStart);
+        if (!propertyBytes)
             break;
         IndexProperties properties = Properties;
-        QDataStream stream(propertyBytes);
+        QDataStream stream(*propertyBytes);
         properties.Read(stream, IndexProperties::CurrentVersion);
         if (stream.status() != QDataStream::Ok ||
             properties.Description.TotalTraces != qint64{segment.FirstTrace} + segment.TraceCount ||
@@ -614,38 +757,52 @@ bool SegyIndexFile::ClearRunTable(QFile& file) const
            file.write(zeros.data(), std::ssize(zeros)) == std::ssize(zeros) && file.flush();
 }
 
-bool SegyIndexFile::ReadTouched(const QFile& file, Segment& segment, qint64 tableStart, int recordsBefore,
+bool SegyIndexFile::ReadTouched(const QFile& file, Segment& segment, std::size_t count, int recordsBefore,
                                 int tracesBefore) const
 {
-    std::vector<char> bytes(segment.Touched.size() * TouchedRecordSize);
+    const qint64 tableStart = segment.TableStart;
+    const std::optional<RunReadKey> key =
+        RunReadKeyOf(file, segment.Start, segment.Head, recordsBefore, tracesBefore);
+    if (key) {
+        std::shared_ptr<const RunRecordTable> known = KnownTouchedTables().Find(*key);
+        if (known && known->Touched.size() == count && EndsAgree(file, tableStart, *known)) {
+            segment.Table = std::move(known);
+            return true;
+        }
+    }
+    std::vector<char> bytes(count * TouchedRecordSize);
     if (ReadFileAt(file.handle(), tableStart, bytes) != std::ssize(bytes))
         return false;
-    const std::size_t count = segment.Touched.size();
-    segment.NewBefore.assign(count + 1, 0);
-    segment.AddedBefore.assign(count + 1, 0);
-    segment.ListedBefore.assign(count + 1, 0);
+    auto table = std::make_shared<RunRecordTable>();
+    table->Touched.resize(count);
+    table->NewBefore.assign(count + 1, 0);
+    table->AddedBefore.assign(count + 1, 0);
+    table->ListedBefore.assign(count + 1, 0);
     const qint64 recordsAfter = qint64{recordsBefore} + segment.RecordCount;
     const qint64 tracesAfter = qint64{tracesBefore} + segment.TraceCount;
     for (std::size_t i = 0; i < count; ++i) {
         const char* at = bytes.data() + i * TouchedRecordSize;
-        TouchedRecord& record = segment.Touched[i];
-        record = {qFromBigEndian<std::int32_t>(at), qFromBigEndian<std::int32_t>(at + 4),
-                  qFromBigEndian<std::int32_t>(at + 8)};
-        const std::int32_t previous = i == 0 ? 0 : segment.Touched[i - 1].Number;
+        TouchedRecord& record = table->Touched[i];
+        record = DecodeTouched(at);
+        const std::int32_t previous = i == 0 ? 0 : table->Touched[i - 1].Number;
         // Each lies within the order after the run, after the one before; it holds traces of the run; one
         // that the run joined was a record before it.
         if (record.Number <= previous || record.Number > recordsAfter || record.Older < 0 ||
             record.Traces <= record.Older || record.Traces > tracesAfter ||
-            (record.Older > 0 && record.Number - segment.NewBefore[i] > recordsBefore))
+            (record.Older > 0 && record.Number - table->NewBefore[i] > recordsBefore))
             return false;
-        segment.NewBefore[i + 1] = segment.NewBefore[i] + (record.Older == 0 ? 1 : 0);
-        segment.AddedBefore[i + 1] = segment.AddedBefore[i] + (record.Traces - record.Older);
-        segment.ListedBefore[i + 1] = segment.ListedBefore[i] + record.Traces;
-        if (segment.AddedBefore[i + 1] > segment.TraceCount || segment.ListedBefore[i + 1] > tracesAfter)
+        table->NewBefore[i + 1] = table->NewBefore[i] + (record.Older == 0 ? 1 : 0);
+        table->AddedBefore[i + 1] = table->AddedBefore[i] + (record.Traces - record.Older);
+        table->ListedBefore[i + 1] = table->ListedBefore[i] + record.Traces;
+        if (table->AddedBefore[i + 1] > segment.TraceCount || table->ListedBefore[i + 1] > tracesAfter)
             return false;
     }
-    return segment.NewBefore[count] == segment.RecordCount &&
-           segment.AddedBefore[count] == segment.TraceCount;
+    if (table->NewBefore[count] != segment.RecordCount || table->AddedBefore[count] != segment.TraceCount)
+        return false;
+    segment.Table = std::move(table);
+    if (key)
+        KnownTouchedTables().Keep(*key, segment.Table);
+    return true;
 }
 
 int SegyIndexFile::SortedRunCount() const { return static_cast<int>(m_segments.size() - FirstSortedRun()); }
@@ -915,15 +1072,15 @@ SegyIndexFile::MergedTouches(std::size_t first, std::size_t end,
     for (std::size_t run = first; run < end; ++run) {
         const Segment& segment = m_segments[run];
         next.clear();
-        next.reserve(touches.size() + segment.Touched.size());
+        next.reserve(touches.size() + segment.Table->Touched.size());
         // The records touched so far, numbered in the order before this run, and this run's, which it
         // numbers after it: each of its records stands before the earlier record of its number less the
         // new ones before it, a new one right before it.
         std::size_t earlier = 0;
         std::int32_t added = 0;
-        for (std::size_t entry = 0; entry < segment.Touched.size(); ++entry) {
-            const TouchedRecord& record = segment.Touched[entry];
-            const std::int32_t place = record.Number - segment.NewBefore[entry];
+        for (std::size_t entry = 0; entry < segment.Table->Touched.size(); ++entry) {
+            const TouchedRecord& record = segment.Table->Touched[entry];
+            const std::int32_t place = record.Number - segment.Table->NewBefore[entry];
             for (; earlier < touches.size() && touches[earlier].Number < place; ++earlier) {
                 MergedTouch moved = touches[earlier];
                 moved.Number += added;
@@ -950,7 +1107,7 @@ SegyIndexFile::MergedTouches(std::size_t first, std::size_t end,
     lists.clear();
     lists.reserve(touches.size());
     for (const MergedTouch& touch : touches) {
-        const TouchedRecord& last = m_segments[touch.Run].Touched[touch.Entry];
+        const TouchedRecord& last = m_segments[touch.Run].Table->Touched[touch.Entry];
         if ((!merged.empty() && touch.Number <= merged.back().Number) || touch.Older < 0 ||
             touch.Older >= last.Traces)
             return std::nullopt;
@@ -1005,8 +1162,8 @@ std::optional<SegyIndexFile::MergedRun> SegyIndexFile::MergeOf(const QFile& file
         pieces.push_back({0, table.size(), table});
         for (const auto& [run, entry] : lists) {
             const Segment& segment = m_segments[run];
-            pieces.push_back({segment.ListStart + segment.ListedBefore[entry] * ListEntrySize,
-                              qint64{segment.Touched[entry].Traces} * ListEntrySize,
+            pieces.push_back({segment.ListStart + segment.Table->ListedBefore[entry] * ListEntrySize,
+                              qint64{segment.Table->Touched[entry].Traces} * ListEntrySize,
                               {}});
         }
     }
@@ -1445,9 +1602,9 @@ std::optional<int> SegyIndexFile::MergedStart(int record) const
     qint64 added = 0;
     for (std::size_t run = m_segments.size(); run-- > FirstSortedRun();) {
         const Segment& segment = m_segments[run];
-        const std::size_t before = TouchedBefore(segment.Touched, record);
-        added += segment.AddedBefore[before];
-        record -= segment.NewBefore[before];
+        const std::size_t before = TouchedBefore(segment.Table->Touched, record);
+        added += segment.Table->AddedBefore[before];
+        record -= segment.Table->NewBefore[before];
     }
     const std::optional<int> start = BaseRecordStart(record);
     if (!start || *start + added > Properties.Description.TotalTraces)
@@ -1459,10 +1616,10 @@ SegyIndexFile::RecordPlace SegyIndexFile::PlaceOf(int record) const
 {
     for (std::size_t run = m_segments.size(); run-- > FirstSortedRun();) {
         const Segment& segment = m_segments[run];
-        const std::size_t before = TouchedBefore(segment.Touched, record);
-        if (before < segment.Touched.size() && segment.Touched[before].Number == record)
+        const std::size_t before = TouchedBefore(segment.Table->Touched, record);
+        if (before < segment.Table->Touched.size() && segment.Table->Touched[before].Number == record)
             return {.Run = static_cast<int>(run), .Entry = before, .Record = record};
-        record -= segment.NewBefore[before];
+        record -= segment.Table->NewBefore[before];
     }
     return {.Record = record};
 }
@@ -1497,12 +1654,12 @@ std::optional<std::pair<int, int>> SegyIndexFile::MergedRecord(int record) const
     read.Listed = place.Run >= 0;
     if (read.Listed) {
         const Segment& segment = m_segments[static_cast<std::size_t>(place.Run)];
-        const int count = segment.Touched[place.Entry].Traces;
+        const int count = segment.Table->Touched[place.Entry].Traces;
         if (count != *end - *first)
             return std::nullopt;
         std::vector<char> bytes(static_cast<std::size_t>(count) * ListEntrySize);
         if (ReadFileAt(m_recordsFile->handle(),
-                       segment.ListStart + segment.ListedBefore[place.Entry] * ListEntrySize,
+                       segment.ListStart + segment.Table->ListedBefore[place.Entry] * ListEntrySize,
                        bytes) != std::ssize(bytes))
             return std::nullopt;
         read.Traces.resize(static_cast<std::size_t>(count));
@@ -1558,7 +1715,7 @@ std::optional<int> SegyIndexFile::FirstTraceOf(int record) const
         const Segment& segment = m_segments[static_cast<std::size_t>(place.Run)];
         if (!m_recordsFile ||
             ReadFileAt(m_recordsFile->handle(),
-                       segment.ListStart + segment.ListedBefore[place.Entry] * ListEntrySize,
+                       segment.ListStart + segment.Table->ListedBefore[place.Entry] * ListEntrySize,
                        entry) != ListEntrySize)
             return std::nullopt;
     } else {

@@ -103,6 +103,16 @@ struct SegyIndexFile
         std::int32_t Older = 0;
         std::int32_t Traces = 0;
     };
+    /// The table of the records of a run that carries its own order, as read and checked: each record, and
+    /// for each and for the end, the new records before it, the run's traces in the records before it and
+    /// the place of its traces in the run's list.
+    struct RunRecordTable
+    {
+        std::vector<TouchedRecord> Touched;
+        std::vector<std::int32_t> NewBefore;
+        std::vector<std::int32_t> AddedBefore;
+        std::vector<qint64> ListedBefore;
+    };
     /// The most runs that carry their own order which an index holds before an append writes it whole:
     /// a reader looks a record up through each of them.
     static constexpr int MostSortedRuns = 96;
@@ -211,19 +221,16 @@ private:
         qint64 TableStart = 0;
         qint64 PropertiesStart = 0;
         qint64 End = 0;
-        bool Merged = false; ///< A run that took the place of others.
+        bool Merged = false;         ///< A run that took the place of others.
+        std::array<char, 64> Head{}; ///< As the file holds it.
         qint64 PropertiesEnd = 0;
         FieldFilePart FieldFiles;
         FileStamp BuiltFrom;
-        /// Of a run that carries its own order: the records it touched, with, for each and for the end, the
-        /// new records before it, the run's traces in the records before it and the place of its traces in
-        /// the run's list.
+        /// Of a run that carries its own order: the table of the records it touched, which other reads of
+        /// the same run share, and where its list of traces begins.
         bool Sorted = false;
         qint64 ListStart = 0;
-        std::vector<TouchedRecord> Touched;
-        std::vector<std::int32_t> NewBefore;
-        std::vector<std::int32_t> AddedBefore;
-        std::vector<qint64> ListedBefore;
+        std::shared_ptr<const RunRecordTable> Table;
     };
     /// A record of the order, as the runs give it: the run that lists its traces and its entry there, or,
     /// where none does (Run -1), the record of the order before the runs that it is.
@@ -309,8 +316,9 @@ private:
                                           const MergedRun& merged, qint64 budget);
     /// After an append of `added` bytes to the index at `path`: merges its runs where their tiers ask it.
     static bool MergeTiers(VokConsole* console, const QString& path, qint64 added);
-    /// Reads and checks the table of records of a run that carries its own order.
-    bool ReadTouched(const QFile& file, Segment& segment, qint64 tableStart, int recordsBefore,
+    /// Reads and checks the table of records of a run that carries its own order: from the file, or as it
+    /// was read before of the same run of the same file, where the file holds its ends.
+    bool ReadTouched(const QFile& file, Segment& segment, std::size_t count, int recordsBefore,
                      int tracesBefore) const;
     /// The size of the order of a file read, after its rows.
     qint64 OrderSize() const;

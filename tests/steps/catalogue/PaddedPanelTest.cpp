@@ -1649,11 +1649,12 @@ const std::vector<FoundOff> KeptByTheirPages{
      "every trace's window holds the whole record and no zero traces beyond it",
      "a window of more traces than the record holds cuts every trace's"},
     {622,
-     "ProcessingStartTime near the trace's end, up to 0.22 off at the window's last samples",
-     "a window that the trace's end cuts short holds, and is transformed over, only the samples",
+     "ProcessingStartTime near the trace's end, up to 0.22 off at the window's last samples, and a window that "
+     "starts before the trace, 0.12 off at its first samples",
+     "The window is held to the trace, and its quadrature is taken over the window alone",
      nullptr,
      {},
-     Along::End},
+     Along::Ends},
     {529,
      "MaxPcentVariation inside its range, up to 0.45 off at the record's first and last TraceStep traces, "
      "whose neighbours lie across the record's ends, and within its window of the trace's end",
@@ -1736,11 +1737,9 @@ const std::vector<FoundOff> KeptByTheirPages{
     {1812, "its window partly before a record that starts late",
      "The correlation window, widened by MaxStatic on either side, always lies whole inside the"},
     {1813,
-     "ItOutputsPickTrace on, from 1500 ms, 1 off at the record's first sample",
-     "The characteristic function is 0 over the trace's first energy window",
-     nullptr,
-     {},
-     Along::Start},
+     "ItOutputsPickTrace on, from 1500 ms, 1 off at the record's first sample, and with an energy window of "
+     "hundreds of milliseconds, 1 off where the pick moves inside the trace",
+     "The characteristic function is 0 over the trace's first energy window"},
     {1815, "from 1500 ms, up to 0.43 off", "measured on the first 100 samples of each trace"},
     {1816, "its picks, with AddPicksToData on, up to 1.32 off", "has no rise to pick there"},
     {1909, "its phase where the amplitude is near 0, up to 2 off", "the phase is undefined"},
@@ -2539,11 +2538,11 @@ struct KeptSeed
 };
 
 const KeptSeed KeptSeeds[] = {
-    {514, 21000577, 1},     {524, 15000569, 2},  {608, 15000653, 1},     {616, 18000670, 2},
-    {634, 21000697, 2},     {635, 14000677, 2},  {906, 723484565976, 1}, {907, 19000964, 1},
-    {909, 20000969, 2},     {1002, 12001038, 1}, {1002, 2001008, 2},     {2003, 21002066, 1},
-    {2208, 22002274, 1},    {620, 326001598, 1}, {646, 736002854, 2},    {629, 904003341, 2},
-    {909, 116386959414, 2},
+    {514, 21000577, 1},   {524, 15000569, 2},  {608, 15000653, 1},     {616, 18000670, 2},
+    {634, 21000697, 2},   {635, 14000677, 2},  {906, 723484565976, 1}, {907, 19000964, 1},
+    {909, 20000969, 2},   {1002, 12001038, 1}, {1002, 2001008, 2},     {622, 109000949, 2},
+    {1813, 112002149, 2}, {2003, 21002066, 1}, {2208, 22002274, 1},    {620, 326001598, 1},
+    {646, 736002854, 2},  {629, 904003341, 2}, {909, 116386959414, 2},
 };
 
 /// Steps that the drawn test finds off at values farther inside their ranges than the crossed tests run,

@@ -232,6 +232,13 @@ TEST(StoltMigration, RefusesWhatCannotMigrate)
         {{{"UseAuxiliaryVelocity", true}}, "card holds no functions", {{0}}},
         {{{"StretchFactor", 2}}, "StretchFactor must be below 2, not 2"},
         {{{"StretchFactor", 1000}}, "StretchFactor must be below 2, not 1000"},
+        // So near 2 that what the migration moves beyond the line and before 0 ms needs more than one
+        // record may take, or more samples than the transform takes.
+        {{{"StretchFactor", 1.999}},
+         "21 traces and the 2371 beyond them that the migration reaches, over their 250 samples and the zeros "
+         "after them that take what StretchFactor 1.999 moves before 0 ms make a record of"},
+        {{{"StretchFactor", 1.99999}},
+         "the traces and their extension in time are more than the transform takes"},
         // A velocity whose migration reaches more traces beyond the line than any transform takes is refused
         // before any record, naming the rows that give it, or with a card at the first trace.
         {{{"BackgroundVelocity", 1e9}},

@@ -1357,6 +1357,64 @@ TEST_F(SegyIndexTest, AnAppendCostsWhatItAddsWhateverTheDatasetHolds)
     }
 }
 
+// A read within limits of an index grown by runs that carry their own order takes the runs each time the
+// index is checked and opened, and reads each run's table of records once: it costs what the same read
+// through an index built whole costs, and gives the same traces.
+TEST_F(SegyIndexTest, ALimitedReadOfAGrownIndexReadsEachRunsTableOnce)
+{
+    if (BytesReadAndWritten().first < 0)
+        GTEST_SKIP() << "the system does not count a process's bytes";
+    shape.SortKeys = ByCmp;
+    DatasetDescription incoming = shape;
+    incoming.SampleFormatCode = SegyData::WrittenSampleFormat(format);
+    Headers headers;
+    for (int shot = 1; shot <= 100; ++shot)
+        for (int channel = 1; channel <= 24; ++channel)
+            headers.push_back({.FieldFile = shot, .Channel = channel, .Cmp = 2.F * shot + channel});
+    WriteIndexed(Headers(headers.begin(), headers.begin() + 40 * 24));
+    for (auto shot = headers.begin() + 40 * 24; shot != headers.end(); shot += 24) {
+        SegyData data(&console, path, SegyData::Appending(), incoming);
+        data.TallyAppendedTraces();
+        SeismicRecord record = RecordOf(Headers(shot, shot + 24));
+        ASSERT_TRUE(data.IsValid() && data.WriteRecord(record) && data.Close()) << console.Text();
+        ASSERT_EQ(data.IndexAppendedTraces(), std::optional(true)) << console.Text();
+    }
+    SegyIndexFile grownIndex;
+    ASSERT_TRUE(grownIndex.ReadHeader(&console, indexPath));
+    ASSERT_GT(grownIndex.SortedRunCount(), 1);
+    const QString copy = folder.Path("copy.sgy");
+    ASSERT_TRUE(IndexACopyWhole(copy)) << console.Text();
+    // The same bytes under a new file, as a job that starts finds them.
+    const QString moved = indexPath + ".moved";
+    ASSERT_TRUE(QFile::copy(indexPath, moved) && QFile::remove(indexPath) && QFile::rename(moved, indexPath));
+    const QByteArray indexBytes = ReadFileBytes(indexPath);
+
+    const std::array<RangeLimit, SortLevelCount> limits{RangeLimit{true, 150, 151}};
+    const auto limitedRead = [&](const QString& dataPath, std::vector<std::vector<double>>& traces) {
+        const qint64 before = BytesReadAndWritten().first;
+        SegyData data(&console, dataPath, limits, false);
+        EXPECT_TRUE(data.IsValid() && data.ApplyRangeLimits()) << console.Text();
+        SeismicRecord record;
+        for (int number = 1; data.IsValid() && number <= data.NumberOfRecords(); ++number) {
+            EXPECT_TRUE(data.ReadRecordAt(record, number)) << console.ErrorText();
+            for (const SeismicTrace& trace : record.Traces())
+                traces.push_back(SamplesOf(trace));
+        }
+        return BytesReadAndWritten().first - before;
+    };
+    std::vector<std::vector<double>> grown, whole;
+    const qint64 grownRead = limitedRead(path, grown);
+    const qint64 wholeRead = limitedRead(copy, whole);
+    EXPECT_EQ(grown, whole);
+    EXPECT_EQ(grown.size(), 24U);
+    EXPECT_LE(grownRead, wholeRead * 11 / 10) << grownRead << " against " << wholeRead;
+    // Read again, it reads no more; the file is as it was.
+    std::vector<std::vector<double>> again;
+    EXPECT_LE(limitedRead(path, again), grownRead);
+    EXPECT_EQ(again, grown);
+    EXPECT_EQ(ReadFileBytes(indexPath), indexBytes);
+}
+
 // What the fuzz program found over its appended line is replayed on the same line: each damaged index is
 // refused or read record by record, by its order and by another, and the undefined-behaviour checker of the
 // sanitizer build sees no arithmetic on a count or bound that the file gives before it is checked.
