@@ -241,6 +241,10 @@ bool SbPSPIMigration::BuildRun(Run& run)
     if (spare < 1)
         return Refuse("the slices hold no frequency above the band to carry the image out");
     run.PerRecord = (m_outputCount - 1) / spare + 1;
+    // The slices after the one nearest the cut carry the image, a share each in slice order. Counted from
+    // the slice numbers, not rounded from each slice's frequency: where the cut lies half way between two
+    // slices, that rounding gave two slices one share and skipped the next.
+    run.CutSlice = numerics::floor_to(double{band.HighCut - m_firstFrequency} / m_frequencyStep + 0.5) + 1;
     return SampleVelocity(run);
 }
 
@@ -303,7 +307,7 @@ bool SbPSPIMigration::ProcessRecord()
         return Migrate(frequency, *weight * SpectrumSideWeight(frequency));
     if (frequency <= m_run->Band.HighCut)
         return true;
-    return WriteImage(frequency);
+    return WriteImage(slice);
 }
 
 bool SbPSPIMigration::Migrate(float frequency, float weight)
@@ -399,10 +403,10 @@ bool SbPSPIMigration::Migrate(float frequency, float weight)
     return true;
 }
 
-bool SbPSPIMigration::WriteImage(float frequency)
+bool SbPSPIMigration::WriteImage(int slice)
 {
     const int perRecord = m_run->PerRecord;
-    const int m = static_cast<int>((frequency - m_run->Band.HighCut) / m_frequencyStep + 0.5F);
+    const int m = slice - m_run->CutSlice;
     const int whole = m_outputCount / perRecord;
     int first = 0, last = -1;
     if (m >= 1 && m <= whole) {

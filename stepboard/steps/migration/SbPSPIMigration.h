@@ -32,6 +32,7 @@ public:
     {
         pspi::Band Band;
         int PerRecord = 0;                   ///< Image samples that one output record carries.
+        int CutSlice = 0;                    ///< Number of the slice nearest the high cut.
         std::vector<KAJmat<float>> Velocity; ///< Of each migration step's top, lines by locations.
     };
 
@@ -42,7 +43,7 @@ private:
     bool SetGeometry();
     bool BuildRun(Run& run);
     bool SampleVelocity(Run& run);
-    bool WriteImage(float frequency);
+    bool WriteImage(int slice);
     bool Migrate(float frequency, float weight);
 
     std::shared_ptr<const Run> m_run;

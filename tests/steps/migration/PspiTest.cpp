@@ -16,6 +16,7 @@
 #include <complex>
 #include <functional>
 #include <numbers>
+#include <sstream>
 
 using testing::HasSubstr;
 using testing::Not;
@@ -492,12 +493,13 @@ namespace {
 /// and CMPs 25 m apart, by the road of its page, in three flows: Frequency Slices of the stack read by CMP
 /// line and CMP location; the slices read by Slice number, migrated; the image read by CMP line, turned into
 /// traces by Time Slices To Traces with the stack linked. A column a CMP.
-std::vector<std::vector<double>> TimeImage(const std::vector<std::vector<double>>& line)
+std::vector<std::vector<double>> TimeImage(const std::vector<std::vector<double>>& line, float interval = 4,
+                                           const Settings& band = {}, int threads = 2)
 {
     const int locations = static_cast<int>(line.size());
     const int samples = static_cast<int>(line.front().size());
-    TestData stack = StackedLine(locations, 25, samples, 4, [&](int c, double time) {
-        return line[static_cast<std::size_t>(c)][static_cast<std::size_t>(std::lround(time / 4))];
+    TestData stack = StackedLine(locations, 25, samples, interval, [&](int c, double time) {
+        return line[static_cast<std::size_t>(c)][static_cast<std::size_t>(std::lround(time / interval))];
     });
     stack.Description.SortKeys = {TraceHeaderKey::CmpLine, TraceHeaderKey::CmpLocation, TraceHeaderKey::None,
                                   TraceHeaderKey::None, RecordFlag::OnPrimary};
@@ -508,13 +510,17 @@ std::vector<std::vector<double>> TimeImage(const std::vector<std::vector<double>
     RequireCompleted(job.Run());
     job.NewFlow()
         .Then<SbSeismicFile>(SlicesBySlice("slices.sgy"))
-        .Then<SbPSPIMigration>({{"DepthMigration", false},
-                                {"MaxTime", 1020},
-                                {"UseConstantVelocity", true},
-                                {"ConstantVelocityValue", Velocity},
-                                {"UseAuxiliaryVelocityField", false}})
+        .Then<SbPSPIMigration>([&] {
+            Settings settings{{"DepthMigration", false},
+                              {"MaxTime", (samples - 1) * double{interval}},
+                              {"UseConstantVelocity", true},
+                              {"ConstantVelocityValue", Velocity},
+                              {"UseAuxiliaryVelocityField", false}};
+            settings.insert(settings.end(), band.begin(), band.end());
+            return settings;
+        }())
         .Then<SbSeismicFile>({{"FileName", "image.sgy"}});
-    RequireCompleted(job.Run(2));
+    RequireCompleted(job.Run(threads));
     job.NewFlow()
         .Then<SbSeismicFile>(SlicesByLine("image.sgy"))
         .Then<SbTimeSliceToTrace>({{"RestoreHeaders", true}})
@@ -577,4 +583,64 @@ TEST(PspiMigration, ADippingPlaneWeakensTowardsTheDownDipEndOfAShortLine)
     }
     EXPECT_NEAR(least, 1.02, 0.005);
     EXPECT_NEAR(most, 1.05, 0.005);
+}
+
+// A flat event migrates to itself through the band: the image at a CMP away from the ends is the stacked
+// trace passed through the band's weights, whatever the sample interval, and wherever the high cut falls
+// between two slices (75 Hz lies half way between two of them at 1 and 2 ms).
+TEST(PspiMigration, AFlatEventMigratesToItselfThroughTheBandAtEverySampleInterval)
+{
+    for (const float interval : {1.0F, 2.0F, 4.0F}) {
+        const int samples = static_cast<int>(1024 / interval);
+        std::vector<std::vector<double>> line(41, std::vector<double>(static_cast<std::size_t>(samples)));
+        for (std::vector<double>& trace : line)
+            for (int n = 0; n < samples; ++n)
+                trace[static_cast<std::size_t>(n)] = Ricker(interval * n - 500);
+        for (const auto& [pass, cut] :
+             {std::pair{50.0, 75.0}, std::pair{50.0, 60.0}, std::pair{100.0, 120.0}}) {
+            const std::vector<std::vector<double>> image =
+                TimeImage(line, interval, {{"HighPassFrequency", pass}, {"HighCutFrequency", cut}});
+            // The event through the step's band weights (full from 5 Hz to the pass frequency, a raised
+            // cosine to the cut and from 0 to 5 Hz), summed over a fine grid of frequencies.
+            const auto weight = [&](double f) {
+                if (f < 5)
+                    return 0.5 * (1 + std::cos(std::numbers::pi * (f - 5) / 5));
+                return f < pass ? 1.0 : 0.5 * (1 + std::cos(std::numbers::pi * (f - pass) / (cut - pass)));
+            };
+            constexpr double Df = 0.125;
+            std::vector<double> expected(static_cast<std::size_t>(samples));
+            for (double f = Df / 2; f < cut; f += Df) {
+                std::complex<double> spectrum;
+                for (int n = 0; n < samples; ++n)
+                    spectrum +=
+                        line[20][static_cast<std::size_t>(n)] *
+                        std::polar(interval / 1000.0, -2 * std::numbers::pi * f * interval * n / 1000);
+                for (int n = 0; n < samples; ++n)
+                    expected[static_cast<std::size_t>(n)] +=
+                        2 * Df * weight(f) *
+                        (spectrum * std::polar(1.0, 2 * std::numbers::pi * f * interval * n / 1000)).real();
+            }
+            double off = 0;
+            for (int n = 0; n < samples; ++n)
+                off = std::max(off, std::abs(image[20][static_cast<std::size_t>(n)] -
+                                             expected[static_cast<std::size_t>(n)]));
+            const std::string at =
+                (std::ostringstream() << interval << " ms, band " << pass << "/" << cut).str();
+            EXPECT_LT(off, 0.01) << at;
+            const PeakPhase peak = PhaseAtPeak(image[20]);
+            EXPECT_NEAR(peak.Sample * interval, 500, 0.1) << at;
+            EXPECT_NEAR(peak.Phase, 0, 1) << at;
+        }
+    }
+}
+
+// The records above the cut hand the image out in slice order whatever the worker count.
+TEST(PspiMigration, TheImageIsTheSameAtOneAndFourWorkers)
+{
+    std::vector<std::vector<double>> line(41, std::vector<double>(512));
+    for (int c = 0; c < 41; ++c)
+        for (int n = 0; n < 512; ++n)
+            line[static_cast<std::size_t>(c)][static_cast<std::size_t>(n)] =
+                Ricker(2.0 * n - 500) + Ricker(2.0 * n - 300 - 4.0 * c, 30);
+    EXPECT_EQ(TimeImage(line, 2, {}, 1), TimeImage(line, 2, {}, 4));
 }
